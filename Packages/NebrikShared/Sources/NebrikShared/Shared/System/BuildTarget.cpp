@@ -1,0 +1,133 @@
+#include "NebrikShared/Shared/System/BuildTarget.h"
+
+#include "Platform/Bundle/MainBundle.h"
+
+#include <QHashFunctions>
+
+const BuildTarget BuildTarget::nebrikDirect{BuildProduct::nebrik, BuildChannel::direct};
+const BuildTarget BuildTarget::nebrikAppStore{BuildProduct::nebrik, BuildChannel::appStore};
+const BuildTarget BuildTarget::zelvarDirect{BuildProduct::zelvar, BuildChannel::direct};
+const BuildTarget BuildTarget::zelvarAppStore{BuildProduct::zelvar, BuildChannel::appStore};
+const BuildTarget BuildTarget::stiktoDirect{BuildProduct::stikto, BuildChannel::direct};
+const BuildTarget BuildTarget::stiktoAppStore{BuildProduct::stikto, BuildChannel::appStore};
+
+QString toRaw(BuildProduct product)
+{
+    switch (product) {
+    case BuildProduct::nebrik: return QStringLiteral("nebrik");
+    case BuildProduct::zelvar: return QStringLiteral("zelvar");
+    case BuildProduct::stikto: return QStringLiteral("stikto");
+    }
+    return QStringLiteral("nebrik");
+}
+
+std::optional<BuildProduct> buildProductFromRaw(const QString& raw)
+{
+    for (BuildProduct p : allBuildProducts())
+        if (toRaw(p) == raw)
+            return p;
+    return std::nullopt;
+}
+
+QList<BuildProduct> allBuildProducts()
+{
+    return {BuildProduct::nebrik, BuildProduct::zelvar, BuildProduct::stikto};
+}
+
+QString toRaw(BuildChannel channel)
+{
+    return channel == BuildChannel::direct ? QStringLiteral("direct") : QStringLiteral("appStore");
+}
+
+std::optional<BuildChannel> buildChannelFromRaw(const QString& raw)
+{
+    if (raw == QLatin1String("direct"))
+        return BuildChannel::direct;
+    if (raw == QLatin1String("appStore"))
+        return BuildChannel::appStore;
+    return std::nullopt;
+}
+
+const QStringList& BuildTarget::nonNebrikBundleIDPrefixes()
+{
+    static const QStringList prefixes{zelvarBundleIDPrefix, stiktoBundleIDPrefix};
+    return prefixes;
+}
+
+const QList<BuildTarget>& BuildTarget::all()
+{
+    static const QList<BuildTarget> targets{nebrikDirect, nebrikAppStore, zelvarDirect,
+                                            zelvarAppStore, stiktoDirect, stiktoAppStore};
+    return targets;
+}
+
+BuildChannel BuildTarget::compiledChannel()
+{
+    static const BuildChannel channel =
+        buildChannelFromRaw(QStringLiteral(STIKTO_CHANNEL)).value_or(BuildChannel::direct);
+    return channel;
+}
+
+const BuildTarget& BuildTarget::current()
+{
+    static const BuildTarget target{productForBundleIdentifier(Platform::MainBundle::identifier()), compiledChannel()};
+    return target;
+}
+
+BuildProduct BuildTarget::productForBundleIdentifier(const std::optional<QString>& bundleIdentifier)
+{
+    if (!bundleIdentifier)
+        return BuildProduct::nebrik;
+    if (bundleIdentifier->startsWith(zelvarBundleIDPrefix))
+        return BuildProduct::zelvar;
+    if (bundleIdentifier->startsWith(stiktoBundleIDPrefix))
+        return BuildProduct::stikto;
+    return BuildProduct::nebrik;
+}
+
+QString BuildTarget::displayName() const
+{
+    switch (product) {
+    case BuildProduct::nebrik: return QStringLiteral("Nebrik");
+    case BuildProduct::zelvar: return QStringLiteral("Zelvar");
+    case BuildProduct::stikto: return QStringLiteral("Stikto");
+    }
+    return QStringLiteral("Nebrik");
+}
+
+QString BuildTarget::name() const
+{
+    return toRaw(product) + QLatin1Char('-') + toRaw(channel);
+}
+
+QString BuildTarget::bundleIdentifier() const
+{
+    switch (product) {
+    case BuildProduct::nebrik: return QStringLiteral("app.nebrik");
+    case BuildProduct::zelvar: return zelvarBundleIDPrefix;
+    case BuildProduct::stikto: return stiktoBundleIDPrefix;
+    }
+    return QStringLiteral("app.nebrik");
+}
+
+QUrl BuildTarget::websiteURL() const
+{
+    switch (product) {
+    case BuildProduct::nebrik: return QUrl(QStringLiteral("https://nebrik.app"));
+    case BuildProduct::zelvar: return QUrl(QStringLiteral("https://zelvar.app"));
+    case BuildProduct::stikto: return QUrl(QStringLiteral("https://stikto.app"));
+    }
+    return QUrl(QStringLiteral("https://nebrik.app"));
+}
+
+QUrl BuildTarget::privacyPolicyURL() const
+{
+    QUrl url = websiteURL();
+    url.setPath(channel == BuildChannel::direct ? QStringLiteral("/privacy") : QStringLiteral("/app-store-privacy"));
+    return url;
+}
+
+size_t qHash(const BuildTarget& target, size_t seed)
+{
+    return qHashMulti(seed, toRaw(target.product), toRaw(target.channel));
+}

@@ -1,0 +1,479 @@
+#include "Platform/Defaults/UserDefaults.h"
+
+#include "Platform/Bundle/MainBundle.h"
+#include "Platform/Files/AtomicFile.h"
+#include "Platform/Files/StandardFolders.h"
+#include "Platform/Json/JsonCodec.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QThread>
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+namespace Platform {
+
+namespace {
+
+std::atomic<UserDefaults*> g_standardOverride{nullptr};
+
+// Binary data and dates have no JSON form of their own; they are wrapped in a
+// one-key object with a reserved key.
+constexpr char kDataKey[] = "$data";
+constexpr char kDateKey[] = "$date";
+
+QJsonValue toJson(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short: return QJsonValue(value.toLongLong());
+    case QMetaType::ULongLong:
+    case QMetaType::ULong: {
+        const qulonglong u = value.toULongLong();
+        return u > qulonglong(std::numeric_limits<qint64>::max()) ? QJsonValue(double(u)) : QJsonValue(qint64(u));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: return value.toDouble();
+    case QMetaType::QString: return value.toString();
+    case QMetaType::QByteArray:
+        return QJsonObject{{kDataKey, QString::fromLatin1(value.toByteArray().toBase64())}};
+    case QMetaType::QDateTime:
+        return QJsonObject{{kDateKey, Json::secondsSinceReferenceDate(value.toDateTime())}};
+    case QMetaType::QStringList: {
+        QJsonArray array;
+        for (const QString& s : value.toStringList())
+            array.append(s);
+        return array;
+    }
+    case QMetaType::QVariantList: {
+        QJsonArray array;
+        for (const QVariant& v : value.toList())
+            array.append(toJson(v));
+        return array;
+    }
+    case QMetaType::QVariantMap: {
+        QJsonObject object;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            object.insert(it.key(), toJson(it.value()));
+        return object;
+    }
+    default: return QJsonValue(QJsonValue::Null);
+    }
+}
+
+QVariant fromJson(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool: return value.toBool();
+    case QJsonValue::Double: {
+        const QVariant v = value.toVariant();
+        if (v.typeId() == QMetaType::LongLong)
+            return v;
+        return value.toDouble();
+    }
+    case QJsonValue::String: return value.toString();
+    case QJsonValue::Array: {
+        QVariantList list;
+        for (const QJsonValue& v : value.toArray())
+            list.append(fromJson(v));
+        return list;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        if (object.size() == 1 && object.contains(kDataKey) && object.value(kDataKey).isString())
+            return QByteArray::fromBase64(object.value(kDataKey).toString().toLatin1());
+        if (object.size() == 1 && object.contains(kDateKey) && object.value(kDateKey).isDouble())
+            return Json::dateFromReferenceSeconds(object.value(kDateKey).toDouble());
+        QVariantMap map;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            map.insert(it.key(), fromJson(it.value()));
+        return map;
+    }
+    default: return QVariant();
+    }
+}
+
+bool containsNonFinite(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return !std::isfinite(value.toDouble());
+    case QMetaType::QVariantList:
+        for (const QVariant& v : value.toList())
+            if (containsNonFinite(v))
+                return true;
+        return false;
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            if (containsNonFinite(it.value()))
+                return true;
+        return false;
+    }
+    default: return false;
+    }
+}
+
+// Leading-integer parse as the platform's string conversion does: optional white
+// space, optional sign, digits; anything after them is ignored.
+qint64 parseLeadingInteger(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    qint64 value = 0;
+    bool overflow = false;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        const int digit = text[i].unicode() - u'0';
+        if (value > (std::numeric_limits<qint64>::max() - digit) / 10) {
+            overflow = true;
+            break;
+        }
+        value = value * 10 + digit;
+    }
+    if (overflow)
+        return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return negative ? -value : value;
+}
+
+double parseLeadingDouble(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    // Take the longest prefix that parses as a number.
+    for (qsizetype n = trimmed.size(); n > 0; --n) {
+        bool ok = false;
+        const double d = QLocale::c().toDouble(QStringView(trimmed).left(n), &ok);
+        if (ok)
+            return d;
+    }
+    return 0.0;
+}
+
+qint64 saturatingInteger(double d)
+{
+    if (!std::isfinite(d))
+        return 0;
+    if (d >= 9223372036854775807.0)
+        return std::numeric_limits<qint64>::max();
+    if (d <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(d);  // truncates toward zero
+}
+
+}  // namespace
+
+namespace DefaultsConversion {
+
+bool toBool(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool();
+    case QMetaType::Double:
+    case QMetaType::Float: return value.toDouble() != 0.0 && !std::isnan(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong: return value.toLongLong() != 0;
+    case QMetaType::QString: {
+        // "YES", "true" (any case) or a non-zero leading integer.
+        const QString s = value.toString().trimmed();
+        if (s.isEmpty())
+            return false;
+        const QChar c = s[0].toLower();
+        if (c == u'y' || c == u't')
+            return true;
+        return parseLeadingInteger(s) != 0;
+    }
+    default: return false;
+    }
+}
+
+qint64 toInteger(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool() ? 1 : 0;
+    case QMetaType::Double:
+    case QMetaType::Float: return saturatingInteger(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Long: return value.toLongLong();
+    case QMetaType::ULongLong:
+    case QMetaType::ULong: {
+        const qulonglong u = value.toULongLong();
+        return u > qulonglong(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(u);
+    }
+    case QMetaType::QString: return parseLeadingInteger(value.toString());
+    default: return 0;
+    }
+}
+
+double toDouble(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool() ? 1.0 : 0.0;
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong: return value.toDouble();
+    case QMetaType::QString: return parseLeadingDouble(value.toString());
+    default: return 0.0;
+    }
+}
+
+std::optional<QString> toString(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString: return value.toString();
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Double:
+    case QMetaType::Float: return QLocale::c().toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong: return value.toString();
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace DefaultsConversion
+
+UserDefaults::UserDefaults() = default;
+
+UserDefaults::UserDefaults(const QString& filePath) : m_path(filePath)
+{
+    load();
+}
+
+UserDefaults::~UserDefaults()
+{
+    synchronize();
+}
+
+UserDefaults& UserDefaults::standard()
+{
+    if (UserDefaults* overridden = g_standardOverride.load())
+        return *overridden;
+    static UserDefaults* instance = [] {
+        const QString id = MainBundle::identifier().value_or(QStringLiteral("app.nebrik"));
+        auto* defaults = new UserDefaults(StandardFolders::configuration(id) + "/defaults.json");
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, defaults, [defaults] { defaults->synchronize(); });
+        return defaults;
+    }();
+    return *instance;
+}
+
+void UserDefaults::setStandardForTesting(UserDefaults* defaults)
+{
+    g_standardOverride.store(defaults);
+}
+
+void UserDefaults::load()
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("[Nebrik] defaults: cannot read %s: %s", qPrintable(m_path), qPrintable(file.errorString()));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        const QString aside = AtomicFile::moveAside(m_path);
+        qWarning("[Nebrik] defaults: %s is unreadable, moved aside to %s", qPrintable(m_path), qPrintable(aside));
+        return;
+    }
+    const QJsonObject object = doc.object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        m_values.insert(it.key(), fromJson(it.value()));
+}
+
+void UserDefaults::registerDefaults(const QVariantMap& values)
+{
+    QMutexLocker locker(&m_mutex);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        m_registered.insert(it.key(), it.value());
+}
+
+QVariant UserDefaults::object(const QString& key) const
+{
+    QMutexLocker locker(&m_mutex);
+    const auto it = m_values.constFind(key);
+    if (it != m_values.constEnd())
+        return it.value();
+    return m_registered.value(key);
+}
+
+bool UserDefaults::hasPersistentValue(const QString& key) const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_values.contains(key);
+}
+
+bool UserDefaults::boolValue(const QString& key) const { return DefaultsConversion::toBool(object(key)); }
+qint64 UserDefaults::integer(const QString& key) const { return DefaultsConversion::toInteger(object(key)); }
+double UserDefaults::doubleValue(const QString& key) const { return DefaultsConversion::toDouble(object(key)); }
+std::optional<QString> UserDefaults::string(const QString& key) const { return DefaultsConversion::toString(object(key)); }
+
+std::optional<QByteArray> UserDefaults::data(const QString& key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return v.toByteArray();
+}
+
+std::optional<QVariantList> UserDefaults::array(const QString& key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() == QMetaType::QStringList) {
+        QVariantList list;
+        for (const QString& s : v.toStringList())
+            list.append(s);
+        return list;
+    }
+    if (v.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    return v.toList();
+}
+
+std::optional<QStringList> UserDefaults::stringArray(const QString& key) const
+{
+    const auto list = array(key);
+    if (!list)
+        return std::nullopt;
+    QStringList strings;
+    for (const QVariant& v : *list) {
+        if (v.typeId() != QMetaType::QString)
+            return std::nullopt;
+        strings.append(v.toString());
+    }
+    return strings;
+}
+
+std::optional<QVariantMap> UserDefaults::dictionary(const QString& key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return v.toMap();
+}
+
+std::optional<QDateTime> UserDefaults::date(const QString& key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() != QMetaType::QDateTime)
+        return std::nullopt;
+    return v.toDateTime();
+}
+
+bool UserDefaults::set(const QString& key, const QVariant& value)
+{
+    if (!value.isValid()) {
+        remove(key);
+        return true;
+    }
+    if (containsNonFinite(value))
+        return false;
+    {
+        QMutexLocker locker(&m_mutex);
+        m_values.insert(key, value);
+        m_dirty = true;
+    }
+    scheduleWrite();
+    Q_EMIT valueChanged(key);
+    return true;
+}
+
+void UserDefaults::remove(const QString& key)
+{
+    {
+        QMutexLocker locker(&m_mutex);
+        if (!m_values.remove(key))
+            return;
+        m_dirty = true;
+    }
+    scheduleWrite();
+    Q_EMIT valueChanged(key);
+}
+
+QStringList UserDefaults::persistentKeys() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_values.keys();
+}
+
+void UserDefaults::scheduleWrite()
+{
+    if (m_path.isEmpty())
+        return;
+    // Coalesce a burst of writes (a settings save touches many keys) into one
+    // file write on the next turn of the event loop; without a running loop,
+    // write at once.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        synchronize();
+        return;
+    }
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_writeQueued)
+            return;
+        m_writeQueued = true;
+    }
+    QMetaObject::invokeMethod(this, [this] { synchronize(); }, Qt::QueuedConnection);
+}
+
+bool UserDefaults::synchronize()
+{
+    QMutexLocker writeLocker(&m_writeMutex);
+    QByteArray bytes;
+    {
+        QMutexLocker locker(&m_mutex);
+        m_writeQueued = false;
+        if (!m_dirty || m_path.isEmpty())
+            return true;
+        QJsonObject object;
+        for (auto it = m_values.begin(); it != m_values.end(); ++it)
+            object.insert(it.key(), toJson(it.value()));
+        bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+        m_dirty = false;
+    }
+    QString error;
+    if (!AtomicFile::write(m_path, bytes, &error)) {
+        qWarning("[Nebrik] defaults: cannot write %s: %s", qPrintable(m_path), qPrintable(error));
+        QMutexLocker locker(&m_mutex);
+        m_dirty = true;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Platform

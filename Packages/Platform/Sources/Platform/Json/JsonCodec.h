@@ -1,0 +1,113 @@
+#pragma once
+// The JSON conventions shared by every stored record:
+// - a record is an object keyed by its property names; an absent optional is left
+//   out; decoding fails when a required key is missing or has the wrong type;
+// - an enumeration with associated values is an object with exactly one key, the
+//   case name, holding an object of its labelled values ("_0", "_1" for unlabelled);
+// - NaN and infinity are never written.
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QUuid>
+#include <optional>
+#include <stdexcept>
+
+namespace Platform::Json {
+
+// Thrown by every decoding helper; what() is a fixed English description.
+class DecodingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr char kInvalidNumberOfKeys[] = "Invalid number of keys found, expected one.";
+inline constexpr char kDataCorrupted[] = "The data couldn't be read because it isn't in the correct format.";
+
+// Parses a whole document (object or array at the top, or a bare value).
+QJsonValue parse(const QByteArray& data);
+
+struct WriteOptions {
+    bool pretty = false;
+    // Write "/" as "\/" inside strings, as some stored formats expect.
+    bool escapeSlashes = false;
+};
+// Keys come out sorted (QJsonObject keeps them in order). Throws DecodingError-free
+// std::invalid_argument when a non-finite number is found anywhere in the value.
+QByteArray write(const QJsonValue& value, WriteOptions options = {});
+QByteArray write(const QJsonObject& value, WriteOptions options = {});
+QByteArray write(const QJsonArray& value, WriteOptions options = {});
+
+// Reads the fields of one record. Every accessor throws DecodingError with a
+// message naming the key when a required key is missing or of the wrong type.
+// Optional accessors treat a missing key and null alike as absent.
+class Reader {
+public:
+    explicit Reader(const QJsonValue& value);  // throws when value is not an object
+    explicit Reader(QJsonObject object) : m_object(std::move(object)) {}
+
+    bool has(QStringView key) const;
+    const QJsonObject& object() const { return m_object; }
+
+    QJsonValue value(QStringView key) const;
+    QString string(QStringView key) const;
+    double number(QStringView key) const;
+    qint64 integer(QStringView key) const;  // must be a whole number within range
+    bool boolean(QStringView key) const;
+    QJsonObject nested(QStringView key) const;
+    QJsonArray array(QStringView key) const;
+    QUuid uuid(QStringView key) const;
+
+    std::optional<QString> optionalString(QStringView key) const;
+    std::optional<double> optionalNumber(QStringView key) const;
+    std::optional<qint64> optionalInteger(QStringView key) const;
+    std::optional<bool> optionalBoolean(QStringView key) const;
+    std::optional<QJsonObject> optionalNested(QStringView key) const;
+    std::optional<QJsonArray> optionalArray(QStringView key) const;
+    std::optional<QUuid> optionalUuid(QStringView key) const;
+
+private:
+    QJsonValue required(QStringView key) const;
+    QJsonObject m_object;
+};
+
+// Conversions of single values, throwing DecodingError on a type mismatch.
+QString toString(const QJsonValue& value);
+double toNumber(const QJsonValue& value);
+qint64 toInteger(const QJsonValue& value);
+bool toBoolean(const QJsonValue& value);
+QJsonObject toObject(const QJsonValue& value);
+QJsonArray toArray(const QJsonValue& value);
+
+// Writing optional fields: nothing is written for an absent value.
+template <typename T>
+void putOptional(QJsonObject& object, const QString& key, const std::optional<T>& value)
+{
+    if (value)
+        object.insert(key, QJsonValue(*value));
+}
+// A finite double as a JSON number; throws std::invalid_argument for NaN/infinity.
+QJsonValue finiteNumber(double value);
+
+// Enumerations with associated values.
+struct OneKey {
+    QString caseName;
+    QJsonValue payload;
+};
+// Throws DecodingError(kInvalidNumberOfKeys) unless value is an object with exactly one key.
+OneKey decodeOneKey(const QJsonValue& value);
+QJsonObject encodeOneKey(const QString& caseName, const QJsonValue& payload = QJsonObject());
+
+// Dates as seconds since 2001-01-01T00:00:00Z.
+double secondsSinceReferenceDate(const QDateTime& date);
+QDateTime dateFromReferenceSeconds(double seconds);
+// ISO 8601 in UTC with a Z and whole seconds ("2024-03-01T12:30:05Z").
+QString iso8601(const QDateTime& date);
+std::optional<QDateTime> parseIso8601(QStringView text);
+
+// UUIDs in their upper-case hyphenated text form without braces.
+QString uuidText(const QUuid& uuid);
+std::optional<QUuid> parseUuid(QStringView text);
+
+}  // namespace Platform::Json

@@ -1,0 +1,20 @@
+#pragma once
+// Turns SIGTERM, SIGINT and SIGHUP into an orderly quit on the main thread.
+// A logout ends programs with SIGTERM, so the first signal must let the event
+// loop finish its termination work (saving the board); a second signal of the
+// same kind ends the process at once with that signal.
+#include <functional>
+
+namespace Platform::TerminationSignals {
+
+// Installs the handlers once. `onSignal` runs on the main thread with the signal
+// number for the first signal of each kind; it should quit the event loop.
+// Must be called after the QCoreApplication exists.
+void install(std::function<void(int signalNumber)> onSignal);
+
+// Optional hook run inside the signal handler itself before the hand-off, for
+// writing a line with async-signal-safe calls only (write(2) to an open fd).
+using SignalSafeHook = void (*)(int signalNumber);
+void setSignalSafeHook(SignalSafeHook hook);
+
+}  // namespace Platform::TerminationSignals

@@ -1,0 +1,202 @@
+#include "Platform/Text/UnicodeText.h"
+
+#include <memory>
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utext.h>
+
+namespace Platform::UnicodeText {
+
+namespace {
+
+const UChar* utf16(QStringView text)
+{
+    return reinterpret_cast<const UChar*>(text.utf16());
+}
+
+// Character break iterators are costly to create; each thread keeps one.
+icu::BreakIterator* characterIterator()
+{
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> it(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+            it.reset();
+        return it;
+    }();
+    return iterator.get();
+}
+
+QString normalize(QStringView text, bool compose)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = compose ? icu::Normalizer2::getNFCInstance(status)
+                                                 : icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status) || !normalizer)
+        return text.toString();
+    const icu::UnicodeString source(false, utf16(text), int32_t(text.size()));
+    icu::UnicodeString result;
+    normalizer->normalize(source, result, status);
+    if (U_FAILURE(status))
+        return text.toString();
+    return QString(reinterpret_cast<const QChar*>(result.getBuffer()), result.length());
+}
+
+template <typename Mapper>
+QString mapCase(QStringView text, Mapper mapper)
+{
+    if (text.isEmpty())
+        return QString();
+    QString out;
+    int32_t capacity = int32_t(text.size()) + 16;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        out.resize(capacity);
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = mapper(reinterpret_cast<UChar*>(out.data()), capacity, utf16(text),
+                                      int32_t(text.size()), "", &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            capacity = length;
+            continue;
+        }
+        if (U_FAILURE(status))
+            return text.toString();
+        out.resize(length);
+        return out;
+    }
+    return text.toString();
+}
+
+}  // namespace
+
+QList<qsizetype> graphemeBoundaries(QStringView text)
+{
+    QList<qsizetype> bounds;
+    bounds.append(0);
+    if (text.isEmpty())
+        return bounds;
+    icu::BreakIterator* it = characterIterator();
+    if (!it) {
+        // Without ICU data fall back to code points.
+        for (qsizetype i = 0; i < text.size();) {
+            i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+            bounds.append(i);
+        }
+        return bounds;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UText* ut = utext_openUChars(nullptr, utf16(text), int64_t(text.size()), &status);
+    if (U_FAILURE(status))
+        return {0, text.size()};
+    it->setText(ut, status);
+    for (int32_t pos = it->next(); pos != icu::BreakIterator::DONE; pos = it->next())
+        bounds.append(pos);
+    utext_close(ut);
+    if (bounds.last() != text.size())
+        bounds.append(text.size());
+    return bounds;
+}
+
+QStringList graphemeClusters(QStringView text)
+{
+    const QList<qsizetype> bounds = graphemeBoundaries(text);
+    QStringList clusters;
+    clusters.reserve(bounds.size() - 1);
+    for (qsizetype i = 0; i + 1 < bounds.size(); ++i)
+        clusters.append(text.mid(bounds[i], bounds[i + 1] - bounds[i]).toString());
+    return clusters;
+}
+
+qsizetype graphemeCount(QStringView text)
+{
+    return graphemeBoundaries(text).size() - 1;
+}
+
+QString prefixGraphemes(QStringView text, qsizetype count)
+{
+    if (count <= 0)
+        return QString();
+    const QList<qsizetype> bounds = graphemeBoundaries(text);
+    if (count >= bounds.size() - 1)
+        return text.toString();
+    return text.left(bounds[count]).toString();
+}
+
+bool isWhitespaceOrNewline(char32_t codePoint)
+{
+    return u_isUWhiteSpace(UChar32(codePoint));
+}
+
+bool isNewline(char32_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+QString trimmed(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end) {
+        char32_t c = text[start].unicode();
+        qsizetype width = 1;
+        if (text[start].isHighSurrogate() && start + 1 < end && text[start + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[start], text[start + 1]);
+            width = 2;
+        }
+        if (!isWhitespaceOrNewline(c))
+            break;
+        start += width;
+    }
+    while (end > start) {
+        char32_t c = text[end - 1].unicode();
+        qsizetype width = 1;
+        if (text[end - 1].isLowSurrogate() && end - 2 >= start && text[end - 2].isHighSurrogate()) {
+            c = QChar::surrogateToUcs4(text[end - 2], text[end - 1]);
+            width = 2;
+        }
+        if (!isWhitespaceOrNewline(c))
+            break;
+        end -= width;
+    }
+    return text.mid(start, end - start).toString();
+}
+
+bool isBlank(QStringView text)
+{
+    return trimmed(text).isEmpty();
+}
+
+QString nfc(QStringView text) { return normalize(text, true); }
+QString nfd(QStringView text) { return normalize(text, false); }
+
+bool canonicallyEqual(QStringView a, QStringView b)
+{
+    if (a == b)
+        return true;
+    return nfc(a) == nfc(b);
+}
+
+QString lowercased(QStringView text) { return mapCase(text, u_strToLower); }
+QString uppercased(QStringView text) { return mapCase(text, u_strToUpper); }
+
+qsizetype utf8Length(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80)
+            bytes += 1;
+        else if (u < 0x800)
+            bytes += 2;
+        else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            bytes += 4;
+            ++i;
+        } else
+            bytes += 3;
+    }
+    return bytes;
+}
+
+}  // namespace Platform::UnicodeText

@@ -1,0 +1,43 @@
+#pragma once
+// Unicode text operations over ICU: user-perceived characters (extended grapheme
+// clusters), trimming of white space and newlines, canonical (NFC) comparison and
+// full case mapping. Everything that counts "characters" goes through here.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace Platform::UnicodeText {
+
+// Start offsets (in UTF-16 units) of each grapheme cluster, followed by text.size().
+// An empty text gives {0}.
+QList<qsizetype> graphemeBoundaries(QStringView text);
+QStringList graphemeClusters(QStringView text);
+qsizetype graphemeCount(QStringView text);
+// The first `count` grapheme clusters (the whole text when it has fewer).
+QString prefixGraphemes(QStringView text, qsizetype count);
+
+// The Unicode White_Space property: spaces (Zs), tab, the line and paragraph
+// separators and the newline controls U+000A to U+000D and U+0085.
+bool isWhitespaceOrNewline(char32_t codePoint);
+bool isNewline(char32_t codePoint);
+// Removes white space and newlines at both ends (whole code points).
+QString trimmed(QStringView text);
+// True when the text is empty or holds only white space and newlines.
+bool isBlank(QStringView text);
+
+// Canonical composition (NFC) and decomposition (NFD).
+QString nfc(QStringView text);
+QString nfd(QStringView text);
+// Equality after NFC normalisation of both sides ("é" equals "e\u0301").
+bool canonicallyEqual(QStringView a, QStringView b);
+
+// Full, locale-independent case mapping ("ß" upper-cases to "SS", "İ" lower-cases
+// to "i\u0307").
+QString lowercased(QStringView text);
+QString uppercased(QStringView text);
+
+// Length of the text in UTF-8 bytes (a lone surrogate counts as U+FFFD, 3 bytes).
+qsizetype utf8Length(QStringView text);
+
+}  // namespace Platform::UnicodeText

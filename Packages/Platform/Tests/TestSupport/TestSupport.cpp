@@ -1,0 +1,127 @@
+#include "TestSupport/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QThread>
+
+namespace TestSupport {
+
+namespace {
+const char* const kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                  "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
+}
+
+ScopedHome::ScopedHome()
+{
+    for (const char* name : kVariables) {
+        if (qEnvironmentVariableIsSet(name))
+            m_saved.append({name, qgetenv(name)});
+        else
+            m_saved.append({name, std::nullopt});
+    }
+    const QString root = m_dir.path();
+    QDir().mkpath(dataHome());
+    QDir().mkpath(configHome());
+    QDir().mkpath(cacheHome());
+    QDir().mkpath(stateHome());
+    QDir().mkpath(root + "/runtime");
+    QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", root.toUtf8());
+    qputenv("XDG_DATA_HOME", dataHome().toUtf8());
+    qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
+    qputenv("XDG_CACHE_HOME", cacheHome().toUtf8());
+    qputenv("XDG_STATE_HOME", stateHome().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toUtf8());
+}
+
+ScopedHome::~ScopedHome()
+{
+    for (const auto& [name, value] : m_saved) {
+        if (value)
+            qputenv(name.constData(), *value);
+        else
+            qunsetenv(name.constData());
+    }
+}
+
+QStringList ScopedHome::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    return env.toStringList();
+}
+
+ProcessResult run(const QString& program, const QStringList& args, int timeoutMs,
+                  const QByteArray& stdinData, const QStringList& environment)
+{
+    ProcessResult result;
+    QProcess process;
+    if (!environment.isEmpty())
+        process.setEnvironment(environment);
+    process.start(program, args);
+    if (!process.waitForStarted(timeoutMs))
+        return result;
+    if (!stdinData.isEmpty())
+        process.write(stdinData);
+    process.closeWriteChannel();
+    result.finished = process.waitForFinished(timeoutMs);
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
+    result.exitCode = process.exitCode();
+    result.exitStatus = process.exitStatus();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+bool waitUntil(const std::function<bool()>& predicate, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!predicate()) {
+        if (deadline.hasExpired())
+            return predicate();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(data) == data.size();
+}
+
+QString screenshotDir()
+{
+    const QString dir = QStringLiteral(STIKTO_BINARY_DIR) + "/screenshots";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString takeScreenshot(const QString& name)
+{
+    const QString path = screenshotDir() + "/" + name + ".png";
+    const ProcessResult r = run("import", {"-window", "root", path}, 15000);
+    if (!r.finished || r.exitCode != 0 || !QFile::exists(path))
+        return {};
+    return path;
+}
+
+}  // namespace TestSupport

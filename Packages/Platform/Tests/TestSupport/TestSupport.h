@@ -1,0 +1,62 @@
+#pragma once
+// Helpers shared by the test executables: a private home with its own XDG
+// folders, running subprocesses, waiting on the event loop, and screenshots of
+// the virtual desktop in scenario tests.
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+
+namespace TestSupport {
+
+// Points HOME and every XDG folder variable at a fresh temporary folder for the
+// lifetime of the object, restoring the previous values afterwards.
+class ScopedHome {
+public:
+    ScopedHome();
+    ~ScopedHome();
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+
+    QString path() const { return m_dir.path(); }
+    QString dataHome() const { return m_dir.path() + "/.local/share"; }
+    QString configHome() const { return m_dir.path() + "/.config"; }
+    QString cacheHome() const { return m_dir.path() + "/.cache"; }
+    QString stateHome() const { return m_dir.path() + "/.local/state"; }
+    // Environment for a child process that should see this home.
+    QStringList environment() const;
+
+private:
+    QTemporaryDir m_dir;
+    QList<QPair<QByteArray, std::optional<QByteArray>>> m_saved;
+};
+
+struct ProcessResult {
+    int exitCode = -1;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    bool finished = false;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a program to completion (or until the timeout) and collects its output.
+ProcessResult run(const QString& program, const QStringList& args, int timeoutMs = 10000,
+                  const QByteArray& stdinData = {}, const QStringList& environment = {});
+
+// Spins the event loop until the predicate holds or the timeout passes.
+bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 5000);
+
+// Reads a whole file; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+bool writeFile(const QString& path, const QByteArray& data);
+
+// Where scenario tests put their screenshots: <build>/screenshots.
+QString screenshotDir();
+// Saves a screenshot of the whole virtual screen as <name>.png and returns its path
+// (empty when it could not be taken).
+QString takeScreenshot(const QString& name);
+
+}  // namespace TestSupport
