@@ -5,6 +5,8 @@ if(CCACHE_PROGRAM)
   # Precompiled headers need these sloppiness flags or ccache never hits.
   set(_launcher ${CMAKE_COMMAND} -E env
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      # Hash paths relative to the checkout so another clone (CI) hits the cache.
+      "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" "CCACHE_NOHASHDIR=1"
       ${CCACHE_PROGRAM})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
 endif()
