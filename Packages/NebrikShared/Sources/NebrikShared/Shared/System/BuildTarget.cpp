@@ -68,10 +68,25 @@ BuildChannel BuildTarget::compiledChannel()
     return channel;
 }
 
+namespace {
+std::optional<BuildTarget>& currentOverride()
+{
+    static std::optional<BuildTarget> target;
+    return target;
+}
+}  // namespace
+
 const BuildTarget& BuildTarget::current()
 {
+    if (const std::optional<BuildTarget>& forced = currentOverride())
+        return *forced;
     static const BuildTarget target{productForBundleIdentifier(Platform::MainBundle::identifier()), compiledChannel()};
     return target;
+}
+
+void BuildTarget::setCurrentForTesting(std::optional<BuildTarget> target)
+{
+    currentOverride() = target;
 }
 
 BuildProduct BuildTarget::productForBundleIdentifier(const std::optional<QString>& bundleIdentifier)

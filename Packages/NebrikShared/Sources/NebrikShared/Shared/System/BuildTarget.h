@@ -40,6 +40,9 @@ struct BuildTarget {
     // The running target: product from the executable's bundle identifier,
     // channel from the build. Computed once.
     static const BuildTarget& current();
+    // Makes current() answer the given target until it is called with nothing
+    // (the computed target again). Tests only.
+    static void setCurrentForTesting(std::optional<BuildTarget> target);
     static BuildProduct productForBundleIdentifier(const std::optional<QString>& bundleIdentifier);
 
     QString displayName() const;

@@ -1,0 +1,45 @@
+#include "NebrikShared/Shared/Hotkeys/DoubleTapModifier.h"
+
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Input/KeyCodes.h"
+
+QString toRaw(DoubleTapModifier modifier)
+{
+    switch (modifier) {
+    case DoubleTapModifier::off: return QStringLiteral("off");
+    case DoubleTapModifier::command: return QStringLiteral("command");
+    case DoubleTapModifier::option: return QStringLiteral("option");
+    case DoubleTapModifier::control: return QStringLiteral("control");
+    }
+    return QStringLiteral("off");
+}
+
+std::optional<DoubleTapModifier> doubleTapModifierFromRaw(const QString& raw)
+{
+    for (DoubleTapModifier modifier : allDoubleTapModifiers())
+        if (toRaw(modifier) == raw)
+            return modifier;
+    return std::nullopt;
+}
+
+QList<DoubleTapModifier> allDoubleTapModifiers()
+{
+    return {DoubleTapModifier::off, DoubleTapModifier::command, DoubleTapModifier::option,
+            DoubleTapModifier::control};
+}
+
+QString label(DoubleTapModifier modifier)
+{
+    return L(QStringLiteral("doubletap.") + toRaw(modifier));
+}
+
+std::optional<quint64> eventFlag(DoubleTapModifier modifier)
+{
+    switch (modifier) {
+    case DoubleTapModifier::off: return std::nullopt;
+    case DoubleTapModifier::command: return Platform::ModifierFlag::command;
+    case DoubleTapModifier::option: return Platform::ModifierFlag::option;
+    case DoubleTapModifier::control: return Platform::ModifierFlag::control;
+    }
+    return std::nullopt;
+}

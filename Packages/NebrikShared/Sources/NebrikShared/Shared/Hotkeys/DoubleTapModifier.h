@@ -1,0 +1,19 @@
+#pragma once
+// The modifier key of a double-tap or drawing action, stored by its raw value.
+// Command is the Super key, Option is Alt and Control is Ctrl.
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+enum class DoubleTapModifier { off, command, option, control };
+
+QString toRaw(DoubleTapModifier modifier);
+std::optional<DoubleTapModifier> doubleTapModifierFromRaw(const QString& raw);
+QList<DoubleTapModifier> allDoubleTapModifiers();
+// The identity in lists: the raw value.
+inline QString id(DoubleTapModifier modifier) { return toRaw(modifier); }
+// The localised name of the key.
+QString label(DoubleTapModifier modifier);
+// The key's modifier flag (Platform::ModifierFlag); nothing for off.
+std::optional<quint64> eventFlag(DoubleTapModifier modifier);

@@ -1,0 +1,52 @@
+#pragma once
+// One system-wide hot key: registered for as long as the object lives. All hot
+// keys of the process share one handler, which finds the callback by the hot
+// key's identifier (signature "NBHK" and the caller's number).
+//
+// To change a shortcut the owner makes the new hot key and drops the old one, in
+// either order: dropping the old one never takes the grab or the callback away
+// from a newer hot key with the same combination or identifier.
+#include "Platform/Input/HotKeyCenter.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class GlobalHotKey {
+public:
+    // Registers the combination; nothing when the window system refuses it (it is
+    // taken by another program, or the session has no X11).
+    static std::unique_ptr<GlobalHotKey> create(quint32 keyCode, quint32 modifiers, quint32 id,
+                                                std::function<void()> handler);
+    ~GlobalHotKey();
+    GlobalHotKey(const GlobalHotKey&) = delete;
+    GlobalHotKey& operator=(const GlobalHotKey&) = delete;
+
+    quint32 id() const { return m_id; }
+
+    // ⌘ ⌃ ⌥ ⇧ for the held modifiers, in this order, then the key label.
+    static QString displayName(quint32 keyCode, quint32 modifiers);
+    // "A", "↩︎", "Space" ...; "Key" and the decimal code for keys not in the table.
+    static QString keyLabel(quint32 keyCode);
+    // The key's character in a menu; empty for keys not in the table.
+    static QString menuKeyEquivalent(quint32 keyCode);
+
+    static constexpr quint32 defaultKeyCode = 9;
+    static constexpr quint32 defaultModifiers = 768;
+    static QString defaultDisplayName();
+
+    static constexpr quint32 signature = Platform::fourCharCode("NBHK");
+    static constexpr int handledStatus = 0;
+    static constexpr int notHandledStatus = -9874;
+    // The shared handler: calls the callback registered for the event's number
+    // when the signature is ours. Answers handledStatus or notHandledStatus.
+    static int handleHotKeyEvent(const std::optional<Platform::HotKeyIdentifier>& identifier);
+
+private:
+    explicit GlobalHotKey(quint32 id) : m_id(id) {}
+
+    std::optional<Platform::HotKeyRegistration> m_hotKeyRef;
+    quint32 m_id;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// Spacing of shortcut texts for display: a thin space between adjacent symbols
+// (⌘ ⇧ V), none inside words such as "Key122" or "Space".
+#include <QString>
+
+namespace KeySymbols {
+
+// Inserts U+2009 between two adjacent characters when neither is white space and
+// at least one is a symbol (anything but an ASCII letter or digit and the joining
+// punctuation - / – + ( )).
+QString spaced(const QString& text);
+
+}  // namespace KeySymbols
