@@ -94,19 +94,23 @@ protected:
         const QEvent::Type type = event->type();
         if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;
-        if (std::none_of(m_monitors.begin(), m_monitors.end(), [](const Monitor& m) { return !m.global; })) {
-            m_pending.reset();
-            return false;
-        }
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (type == QEvent::ShortcutOverride) {
-            // Qt asks the focus widget about shortcuts before it delivers the
-            // press; a swallowed press must not trigger a shortcut either.
-            const std::optional<KeyboardEvent> converted = keyboardEvent(key);
-            if (!converted)
-                return false;
-            const bool pass = dispatchLocal(*converted);
-            m_pending = Pending{fingerprint(key), pass};
+            // Qt asks the window and its focus widget about shortcuts before it
+            // delivers the press; a swallowed press must not trigger a shortcut
+            // either. The override may pass the filter more than once.
+            bool pass = true;
+            if (m_pending && m_pending->fingerprint == fingerprint(key)) {
+                pass = m_pending->pass;
+            } else {
+                if (!hasLocalMonitors())
+                    return false;
+                const std::optional<KeyboardEvent> converted = keyboardEvent(key);
+                if (!converted)
+                    return false;
+                pass = dispatchLocal(*converted);
+                m_pending = Pending{fingerprint(key), pass};
+            }
             if (!pass) {
                 event->accept();
                 return true;
@@ -117,9 +121,13 @@ protected:
         // from there, so the window level sees each event exactly once.
         if (!receiver->isWindowType())
             return false;
+        // The press that follows a shortcut override shares its fate, even when
+        // the monitor that decided is gone by now.
         std::optional<Pending> pending = std::exchange(m_pending, std::nullopt);
         if (type == QEvent::KeyPress && pending && pending->fingerprint == fingerprint(key))
             return !pending->pass;
+        if (!hasLocalMonitors())
+            return false;
         const std::optional<KeyboardEvent> converted = keyboardEvent(key);
         if (!converted)
             return false;
@@ -131,6 +139,11 @@ private:
         Fingerprint fingerprint;
         bool pass;
     };
+
+    bool hasLocalMonitors() const
+    {
+        return std::any_of(m_monitors.begin(), m_monitors.end(), [](const Monitor& m) { return !m.global; });
+    }
 
     GlobalKeyEventSource* globalSource()
     {
