@@ -1,5 +1,7 @@
 #include "TestSupport/TestSupport.h"
 
+#include "Platform/Build/BuildPaths.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -108,9 +110,22 @@ bool writeFile(const QString& path, const QByteArray& data)
     return file.write(data) == data.size();
 }
 
+QString sourceDir() { return Platform::BuildPaths::sourceDir(); }
+QString binaryDir() { return Platform::BuildPaths::binaryDir(); }
+
+QString fixturesDir(const QString& package)
+{
+    return sourceDir() + "/Packages/" + package + "/Tests/Fixtures";
+}
+
+QString stiktoExecutable()
+{
+    return binaryDir() + "/Packages/StiktoApp/stikto";
+}
+
 QString screenshotDir()
 {
-    const QString dir = QStringLiteral(STIKTO_BINARY_DIR) + "/screenshots";
+    const QString dir = binaryDir() + "/screenshots";
     QDir().mkpath(dir);
     return dir;
 }

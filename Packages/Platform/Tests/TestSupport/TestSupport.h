@@ -53,6 +53,13 @@ bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 5000);
 QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& data);
 
+// The source tree, the build tree, a package's Tests/Fixtures folder and the
+// stikto executable of this build.
+QString sourceDir();
+QString binaryDir();
+QString fixturesDir(const QString& package);
+QString stiktoExecutable();
+
 // Where scenario tests put their screenshots: <build>/screenshots.
 QString screenshotDir();
 // Saves a screenshot of the whole virtual screen as <name>.png and returns its path

@@ -21,7 +21,7 @@ TEST_P(StiktoSignalScenario, QuitsInOrderWithStatusZero)
     TestSupport::ScopedHome home;
     QProcess stikto;
     stikto.setProcessChannelMode(QProcess::ForwardedChannels);
-    stikto.start(QStringLiteral(STIKTO_EXECUTABLE), {});
+    stikto.start(TestSupport::stiktoExecutable(), {});
     ASSERT_TRUE(stikto.waitForStarted(5000));
     // Still running after it has had time to set up.
     EXPECT_FALSE(stikto.waitForFinished(1000)) << "stikto exited on its own";
