@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <algorithm>
 
 namespace TestSupport {
 
@@ -137,6 +138,29 @@ QString takeScreenshot(const QString& name)
     if (!r.finished || r.exitCode != 0 || !QFile::exists(path))
         return {};
     return path;
+}
+
+ScopedEnvironment& ScopedEnvironment::set(const char* name, const std::optional<QByteArray>& value)
+{
+    const bool seen = std::any_of(m_saved.cbegin(), m_saved.cend(),
+                                  [name](const auto& saved) { return saved.first == name; });
+    if (!seen)
+        m_saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+    return *this;
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
+        if (it->second)
+            qputenv(it->first.constData(), *it->second);
+        else
+            qunsetenv(it->first.constData());
+    }
 }
 
 }  // namespace TestSupport
