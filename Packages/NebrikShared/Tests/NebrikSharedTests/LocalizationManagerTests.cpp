@@ -195,7 +195,7 @@ TEST(LocalizationManager, InstalledLayoutIsSearchedBeforeTheSourceTree)
     ASSERT_EQ(folders.size(), 3);
     EXPECT_EQ(folders[0], "/opt/stikto/share/stikto/Localization");
     EXPECT_EQ(folders[1], "/opt/stikto/bin/Localization");
-    EXPECT_EQ(folders[2], QStringLiteral(STIKTO_SOURCE_DIR "/Packages/NebrikShared/Resources/Localization"));
+    EXPECT_EQ(folders[2], TestSupport::sourceDir() + QStringLiteral("/Packages/NebrikShared/Resources/Localization"));
 }
 
 // The shared instance behind L(), with the project's own tables.

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString tableFolder = QStringLiteral(STIKTO_SOURCE_DIR "/Packages/NebrikShared/Resources/Localization");
+const QString tableFolder = TestSupport::sourceDir() + QStringLiteral("/Packages/NebrikShared/Resources/Localization");
 const QStringList tableCodes{"en", "de", "fr", "es", "ja", "ko", "zh", "zh-Hant"};
 
 // Keys passed to L as a literal first argument: L("a.b"), L("a.b", n),
@@ -34,7 +34,7 @@ QSet<QString> lookedUpKeys(const QString& source)
 QHash<QString, QString> keysInSources()
 {
     QHash<QString, QString> keys;
-    QDirIterator files(QStringLiteral(STIKTO_SOURCE_DIR "/Packages"), {"*.cpp", "*.h"}, QDir::Files,
+    QDirIterator files(TestSupport::sourceDir() + QStringLiteral("/Packages"), {"*.cpp", "*.h"}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
@@ -140,7 +140,7 @@ TEST(LocalizationTables, AnInstalledStiktoFindsTheTables)
 {
     QTemporaryDir prefix;
     const TestSupport::ProcessResult install = TestSupport::run(
-        "cmake", {"--install", STIKTO_BINARY_DIR, "--component", "Localization", "--prefix", prefix.path()}, 60000);
+        "cmake", {"--install", TestSupport::binaryDir(), "--component", "Localization", "--prefix", prefix.path()}, 60000);
     ASSERT_TRUE(install.finished && install.exitCode == 0) << install.err.toStdString();
 
     const QStringList folders = LocalizationManager::searchFolders(prefix.path() + "/bin");

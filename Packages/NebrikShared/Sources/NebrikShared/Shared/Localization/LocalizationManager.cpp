@@ -1,5 +1,7 @@
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 
+#include "Platform/Build/BuildPaths.h"
+
 #include "NebrikShared/Shared/Localization/LocalizedFormat.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/System/NebrikLog.h"
@@ -130,7 +132,7 @@ QStringList LocalizationManager::searchFolders(const QString& executableFolder)
         folders.append(QDir::cleanPath(executableFolder + QStringLiteral("/../share/stikto/Localization")));
         folders.append(QDir::cleanPath(executableFolder + QStringLiteral("/Localization")));
     }
-    folders.append(QDir::cleanPath(QStringLiteral(STIKTO_SOURCE_DIR "/Packages/NebrikShared/Resources/Localization")));
+    folders.append(QDir::cleanPath(Platform::BuildPaths::sourceDir() + QStringLiteral("/Packages/NebrikShared/Resources/Localization")));
     return folders;
 }
 
