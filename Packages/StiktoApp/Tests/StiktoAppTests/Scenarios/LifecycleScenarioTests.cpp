@@ -14,6 +14,11 @@ struct SignalCase {
     int signal;
 };
 
+void PrintTo(const SignalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class StiktoSignalScenario : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(StiktoSignalScenario, QuitsInOrderWithStatusZero)
