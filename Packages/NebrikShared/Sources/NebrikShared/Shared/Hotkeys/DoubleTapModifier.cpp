@@ -30,7 +30,13 @@ QList<DoubleTapModifier> allDoubleTapModifiers()
 
 QString label(DoubleTapModifier modifier)
 {
-    return L(QStringLiteral("doubletap.") + toRaw(modifier));
+    switch (modifier) {
+    case DoubleTapModifier::off: return L(QStringLiteral("doubletap.off"));
+    case DoubleTapModifier::command: return L(QStringLiteral("doubletap.command"));
+    case DoubleTapModifier::option: return L(QStringLiteral("doubletap.option"));
+    case DoubleTapModifier::control: return L(QStringLiteral("doubletap.control"));
+    }
+    return L(QStringLiteral("doubletap.off"));
 }
 
 std::optional<quint64> eventFlag(DoubleTapModifier modifier)
