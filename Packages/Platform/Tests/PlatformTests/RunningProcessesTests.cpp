@@ -30,11 +30,14 @@ public:
         const QString mark = markPid ? QStringLiteral("export GIO_LAUNCHED_DESKTOP_FILE_PID=$$; ") : QString();
         m_process.start("/bin/sh", {"-c", mark + "exec \"$0\" 30", program});
         m_process.waitForStarted();
-        // Wait until the shell has become the program.
+        // Wait until the shell has become the program; the new program's
+        // environment shows in /proc a moment after its executable does.
+        const QString environ = "/proc/" + QString::number(m_process.processId()) + "/environ";
         TestSupport::waitUntil(
             [&] {
                 const auto p = RP::read(m_process.processId());
-                return p && p->executableName == QFileInfo(program).fileName();
+                return p && p->executableName == QFileInfo(program).fileName() &&
+                       TestSupport::readFile(environ).contains("GIO_LAUNCHED_DESKTOP_FILE_PID=");
             },
             5000);
     }
