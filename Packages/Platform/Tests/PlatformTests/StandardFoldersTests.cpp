@@ -30,31 +30,6 @@ int modeOf(const QString& path)
     return int(st.st_mode & 07777);
 }
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<QByteArray> value) : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_old = qgetenv(name);
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            qputenv(m_name, *m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<QByteArray> m_old;
-};
-
 TEST(StandardFolders, MapsTheBundleFoldersOntoXdgAndCreatesThemPrivate)
 {
     TestSupport::ScopedHome home;
@@ -93,19 +68,23 @@ TEST_P(XdgVariables, AbsoluteValuesAreUsedOthersFallBackUnderHome)
     TestSupport::ScopedHome home;
     const QString fallback = home.path() + "/" + c.fallbackUnderHome;
     {
-        ScopedEnv env(c.variable, (home.path() + "/custom//place/").toUtf8());
+        TestSupport::ScopedEnvironment env;
+        env.set(c.variable, (home.path() + "/custom//place/").toUtf8());
         EXPECT_EQ(c.base(), home.path() + "/custom/place");
     }
     {
-        ScopedEnv env(c.variable, QByteArray("relative/place"));
+        TestSupport::ScopedEnvironment env;
+        env.set(c.variable, QByteArray("relative/place"));
         EXPECT_EQ(c.base(), fallback) << "a relative value must be ignored";
     }
     {
-        ScopedEnv env(c.variable, QByteArray(""));
+        TestSupport::ScopedEnvironment env;
+        env.set(c.variable, QByteArray(""));
         EXPECT_EQ(c.base(), fallback);
     }
     {
-        ScopedEnv env(c.variable, std::nullopt);
+        TestSupport::ScopedEnvironment env;
+        env.set(c.variable, std::nullopt);
         EXPECT_EQ(c.base(), fallback);
     }
 }
@@ -141,8 +120,8 @@ TEST(StandardFolders, EnsurePrivateFolderCreatesParentsAndRefusesFiles)
 TEST(StandardFolders, TemporaryWithoutRuntimeFolderIsOursInTheSharedTemp)
 {
     QTemporaryDir tmp;
-    ScopedEnv tmpdir("TMPDIR", tmp.path().toUtf8());
-    ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+    TestSupport::ScopedEnvironment env;
+    env.set("TMPDIR", tmp.path().toUtf8()).set("XDG_RUNTIME_DIR", std::nullopt);
     const QString expected = tmp.path() + "/app.nebrik.test-" + QString::number(getuid());
 
     // A folder of ours left too open is tightened.
