@@ -92,8 +92,9 @@ QList<qsizetype> graphemeBoundaries(QStringView text)
     if (U_FAILURE(status))
         return {0, text.size()};
     it->setText(ut, status);
-    for (int32_t pos = it->next(); pos != icu::BreakIterator::DONE; pos = it->next())
-        bounds.append(pos);
+    if (U_SUCCESS(status))
+        for (int32_t pos = it->next(); pos != icu::BreakIterator::DONE; pos = it->next())
+            bounds.append(pos);
     utext_close(ut);
     if (bounds.last() != text.size())
         bounds.append(text.size());
