@@ -1,0 +1,197 @@
+#include "Platform/Pasteboard/Pasteboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace Platform {
+
+namespace {
+
+QClipboard* clipboard()
+{
+    return qGuiApp ? QGuiApplication::clipboard() : nullptr;
+}
+
+// Formats that carry no content: Qt's own made-up ones, and the targets of
+// the X selection protocol that an owner lists beside its data.
+bool isInternalFormat(const QString& format)
+{
+    static const QStringList protocolTargets{"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE",
+                                             "INSERT_SELECTION", "INSERT_PROPERTY"};
+    return format.startsWith(QLatin1String("application/x-qt-")) || protocolTargets.contains(format);
+}
+
+QList<PasteboardRepresentation> splitUriList(const QByteArray& list)
+{
+    QList<PasteboardRepresentation> out;
+    for (const QByteArray& line : list.split('\n')) {
+        const QByteArray url = line.trimmed();
+        if (!url.isEmpty() && !url.startsWith('#'))
+            out.append({Pasteboard::uriListType, url});
+    }
+    return out;
+}
+
+QList<PasteboardRepresentation> read(const QMimeData* data)
+{
+    QList<PasteboardRepresentation> out;
+    if (!data)
+        return out;
+    for (const QString& format : data->formats()) {
+        if (isInternalFormat(format))
+            continue;
+        const QByteArray bytes = data->data(format);
+        if (format == Pasteboard::uriListType)
+            out.append(splitUriList(bytes));
+        else
+            out.append({format, bytes});
+    }
+    return out;
+}
+
+// One set of targets for the selection: the first data of each type wins, URLs
+// join one list.
+QMimeData* makeMimeData(const QList<PasteboardRepresentation>& representations)
+{
+    auto* data = new QMimeData;
+    QByteArray uris;
+    for (const PasteboardRepresentation& rep : representations) {
+        if (rep.mimeType == Pasteboard::uriListType) {
+            uris += rep.data + "\r\n";
+        } else if (!data->hasFormat(rep.mimeType)) {
+            data->setData(rep.mimeType, rep.data);
+        }
+    }
+    if (!uris.isEmpty())
+        data->setData(Pasteboard::uriListType, uris);
+    return data;
+}
+
+}  // namespace
+
+Pasteboard& Pasteboard::general()
+{
+    static Pasteboard* pasteboard = new Pasteboard;
+    return *pasteboard;
+}
+
+Pasteboard::Pasteboard()
+{
+    if (QClipboard* board = clipboard())
+        connect(board, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard)
+                clipboardChanged();
+        });
+}
+
+void Pasteboard::clipboardChanged()
+{
+    if (m_publishing)
+        return;
+    QClipboard* board = clipboard();
+    // Qt may report our own write a second time once the server confirms it.
+    if (board && board->ownsClipboard() && board->mimeData(QClipboard::Clipboard) == m_published)
+        return;
+    m_published = nullptr;
+    m_pendingClear = false;
+    m_generation.clear();
+    ++m_changeCount;
+    Q_EMIT changed(m_changeCount);
+}
+
+QList<PasteboardRepresentation> Pasteboard::representations() const
+{
+    if (m_pendingClear)
+        return {};
+    QClipboard* board = clipboard();
+    return board ? read(board->mimeData(QClipboard::Clipboard)) : QList<PasteboardRepresentation>{};
+}
+
+QStringList Pasteboard::types() const
+{
+    QStringList out;
+    for (const PasteboardRepresentation& rep : representations())
+        if (!out.contains(rep.mimeType))
+            out.append(rep.mimeType);
+    return out;
+}
+
+bool Pasteboard::hasContent() const
+{
+    return !representations().isEmpty();
+}
+
+qint64 Pasteboard::clearContents()
+{
+    ++m_changeCount;
+    m_generation.clear();
+    if (!m_pendingClear) {
+        m_pendingClear = true;
+        QMetaObject::invokeMethod(this, &Pasteboard::flushPendingClear, Qt::QueuedConnection);
+    }
+    Q_EMIT changed(m_changeCount);
+    return m_changeCount;
+}
+
+void Pasteboard::flushPendingClear()
+{
+    if (!m_pendingClear)
+        return;
+    m_pendingClear = false;
+    publish(new QMimeData);
+}
+
+bool Pasteboard::write(const QList<PasteboardRepresentation>& representations)
+{
+    // Writing over content that is not of our current generation starts one.
+    if (!m_pendingClear && m_published == nullptr)
+        clearContents();
+    m_generation.append(representations);
+    m_pendingClear = false;
+    return publish(makeMimeData(m_generation));
+}
+
+bool Pasteboard::addRepresentations(const QList<PasteboardRepresentation>& representations)
+{
+    QClipboard* board = clipboard();
+    if (!board)
+        return false;
+    const bool ownedHere = m_pendingClear || board->ownsClipboard();
+    QList<PasteboardRepresentation> content = m_published ? m_generation : this->representations();
+    for (const PasteboardRepresentation& rep : representations) {
+        const bool present = std::any_of(content.begin(), content.end(),
+                                         [&](const PasteboardRepresentation& r) { return r.mimeType == rep.mimeType; });
+        if (!present)
+            content.append(rep);
+    }
+    if (!ownedHere) {
+        // Taking over another program's content is a change of its own.
+        ++m_changeCount;
+        Q_EMIT changed(m_changeCount);
+    }
+    m_generation = content;
+    m_pendingClear = false;
+    return publish(makeMimeData(m_generation));
+}
+
+bool Pasteboard::publish(QMimeData* data)
+{
+    QClipboard* board = clipboard();
+    if (!board) {
+        delete data;
+        return false;
+    }
+    m_publishing = true;
+    board->setMimeData(data, QClipboard::Clipboard);
+    m_publishing = false;
+    m_published = data;
+    // On X11 the server may refuse the selection (another client holds a grab).
+    const bool accepted = board->mimeData(QClipboard::Clipboard) == data
+                          && (QGuiApplication::platformName() != QLatin1String("xcb") || board->ownsClipboard());
+    if (!accepted)
+        m_published = nullptr;
+    return accepted;
+}
+
+}  // namespace Platform

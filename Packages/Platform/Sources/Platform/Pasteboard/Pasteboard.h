@@ -1,0 +1,77 @@
+#pragma once
+// The system clipboard (the X11 CLIPBOARD selection) as a pasteboard: its
+// content as a list of representations (a MIME type with its bytes), a change
+// count of our own, and writes.
+//
+// The change count advances once on every change of the selection (another
+// program taking it over, reported by XFixes through Qt) and synchronously on
+// this program's own writes: clearing starts a new generation, and the writes
+// that follow it fill that generation without advancing the count again. The
+// selection itself changes once per write: a clear that no write follows
+// empties it on the next turn of the event loop.
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QMimeData;
+
+namespace Platform {
+
+struct PasteboardRepresentation {
+    QString mimeType;
+    QByteArray data;
+    friend bool operator==(const PasteboardRepresentation&, const PasteboardRepresentation&) = default;
+};
+
+class Pasteboard : public QObject {
+    Q_OBJECT
+public:
+    // The MIME type of one URL of a text/uri-list; each listed URL becomes one
+    // representation of this type whose data is the URL's encoded text.
+    static inline const QString uriListType = QStringLiteral("text/uri-list");
+
+    static Pasteboard& general();
+    // "CLIPBOARD".
+    QString name() const { return QStringLiteral("CLIPBOARD"); }
+
+    qint64 changeCount() const { return m_changeCount; }
+
+    // The content in the order its owner offers it. Qt's own internal formats are
+    // left out; a text/uri-list becomes one representation per URL.
+    QList<PasteboardRepresentation> representations() const;
+    // The MIME types on offer, as the owner lists them.
+    QStringList types() const;
+    bool hasContent() const;
+
+    // Starts a new, empty generation and answers its change count.
+    qint64 clearContents();
+    // Adds representations to the current generation; a type that is already
+    // there keeps its first data (text/uri-list entries are joined into one
+    // list). False when the window system refuses the clipboard.
+    bool write(const QList<PasteboardRepresentation>& representations);
+    // Adds representations of new types to the content as it is now, whoever
+    // wrote it. The count advances only when the content was another
+    // program's.
+    bool addRepresentations(const QList<PasteboardRepresentation>& representations);
+
+Q_SIGNALS:
+    void changed(qint64 changeCount);
+
+private:
+    Pasteboard();
+    void clipboardChanged();
+    bool publish(QMimeData* data);
+    void flushPendingClear();
+
+    qint64 m_changeCount = 0;
+    // The data we handed to the clipboard last; a change that leaves it in place
+    // is the echo of our own write.
+    const QMimeData* m_published = nullptr;
+    bool m_publishing = false;
+    bool m_pendingClear = false;
+    QList<PasteboardRepresentation> m_generation;
+};
+
+}  // namespace Platform

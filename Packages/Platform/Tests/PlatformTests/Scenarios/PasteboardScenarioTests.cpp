@@ -1,0 +1,149 @@
+// The clipboard as a pasteboard on the virtual desktop, against xclip.
+#include "Platform/Pasteboard/Pasteboard.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <ostream>
+#include <gtest/gtest.h>
+
+using Platform::Pasteboard;
+using Platform::PasteboardRepresentation;
+using TestSupport::run;
+using TestSupport::waitUntil;
+
+namespace Platform {
+void PrintTo(const PasteboardRepresentation& rep, std::ostream* os)
+{
+    *os << rep.mimeType.toStdString() << ": " << rep.data.left(40).toStdString();
+}
+}  // namespace Platform
+
+namespace {
+
+// Runs a program while this process goes on serving the clipboard.
+TestSupport::ProcessResult runServing(const QString& program, const QStringList& args, const QByteArray& input = {})
+{
+    TestSupport::ProcessResult result;
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForStarted(5000))
+        return result;
+    process.write(input);
+    process.closeWriteChannel();
+    result.finished = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000);
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
+    result.exitCode = process.exitCode();
+    result.exitStatus = process.exitStatus();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+void settle(int ms = 400)
+{
+    QElapsedTimer timer;
+    timer.start();
+    waitUntil([&] { return timer.elapsed() >= ms; }, ms + 100);
+}
+
+void xclipIn(const QString& type, const QByteArray& data)
+{
+    const auto result = runServing("xclip", {"-selection", "clipboard", "-t", type, "-i"}, data);
+    ASSERT_TRUE(result.finished && result.exitCode == 0) << result.err.toStdString();
+}
+
+QByteArray xclipOut(const QString& type)
+{
+    const auto result = runServing("xclip", {"-selection", "clipboard", "-t", type, "-o"});
+    EXPECT_TRUE(result.finished && result.exitCode == 0) << result.err.toStdString();
+    return result.out;
+}
+
+QByteArray pngBytes()
+{
+    QImage image(7, 5, QImage::Format_ARGB32);
+    image.fill(QColor(20, 120, 220, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Waits for the next change and checks that no second one follows.
+void expectOneChangeAfter(Pasteboard& board, qint64 before)
+{
+    EXPECT_TRUE(waitUntil([&] { return board.changeCount() > before; }));
+    settle();
+    EXPECT_EQ(board.changeCount(), before + 1);
+}
+
+}  // namespace
+
+TEST(PasteboardScenario, TextAndImagesCopiedElsewhereAreReadAsRepresentations)
+{
+    Pasteboard& board = Pasteboard::general();
+    qint64 count = board.changeCount();
+
+    xclipIn("UTF8_STRING", "héllo wörld");
+    expectOneChangeAfter(board, count);
+    const auto text = board.representations();
+    EXPECT_TRUE(text.contains(PasteboardRepresentation{"text/plain", "héllo wörld"})) << board.types().join(", ").toStdString();
+
+    count = board.changeCount();
+    const QByteArray png = pngBytes();
+    xclipIn("image/png", png);
+    expectOneChangeAfter(board, count);
+    EXPECT_EQ(board.types(), QStringList{"image/png"});
+    EXPECT_EQ(board.representations(), (QList<PasteboardRepresentation>{{"image/png", png}}));
+
+    count = board.changeCount();
+    xclipIn("text/uri-list", "# a comment\r\nfile:///tmp/a%20b.txt\r\nhttps://example.com/x\r\n");
+    expectOneChangeAfter(board, count);
+    EXPECT_EQ(board.representations(), (QList<PasteboardRepresentation>{{Pasteboard::uriListType, "file:///tmp/a%20b.txt"},
+                                                                        {Pasteboard::uriListType, "https://example.com/x"}}));
+}
+
+TEST(PasteboardScenario, OurWritesCountOnceAndAreServedToOthers)
+{
+    Pasteboard& board = Pasteboard::general();
+    const qint64 before = board.changeCount();
+    const qint64 cleared = board.clearContents();
+    EXPECT_EQ(cleared, before + 1);
+    ASSERT_TRUE(board.write({{"text/plain", "pinned note"}, {"application/x-example-marker", "1"}}));
+    EXPECT_EQ(board.changeCount(), cleared);
+    settle();
+    EXPECT_EQ(board.changeCount(), cleared);
+
+    const QByteArray targets = xclipOut("TARGETS");
+    EXPECT_TRUE(targets.contains("application/x-example-marker")) << targets.toStdString();
+    EXPECT_TRUE(targets.contains("UTF8_STRING")) << targets.toStdString();
+    EXPECT_EQ(xclipOut("UTF8_STRING"), "pinned note");
+    EXPECT_EQ(xclipOut("application/x-example-marker"), "1");
+
+    // Adding to our own content is no new change.
+    ASSERT_TRUE(board.addRepresentations({{"application/x-example-second", ""}, {"text/plain", "other"}}));
+    EXPECT_EQ(board.changeCount(), cleared);
+    settle();
+    EXPECT_EQ(board.changeCount(), cleared);
+    EXPECT_TRUE(xclipOut("TARGETS").contains("application/x-example-second"));
+    EXPECT_EQ(xclipOut("UTF8_STRING"), "pinned note");
+
+    // Another program taking the clipboard over is one change.
+    xclipIn("UTF8_STRING", "theirs");
+    expectOneChangeAfter(board, cleared);
+    EXPECT_TRUE(board.representations().contains(PasteboardRepresentation{"text/plain", "theirs"}));
+
+    // A clear that no write follows empties the clipboard for the others too.
+    const qint64 emptied = board.clearContents();
+    EXPECT_TRUE(board.representations().isEmpty());
+    settle();
+    EXPECT_EQ(board.changeCount(), emptied);
+    EXPECT_FALSE(xclipOut("TARGETS").contains("UTF8_STRING"));
+}
