@@ -17,10 +17,14 @@ bool codePointLess(QStringView a, QStringView b)
     qsizetype i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         char32_t x = a[i].unicode(), y = b[j].unicode();
-        if (QChar::isHighSurrogate(x) && i + 1 < a.size() && a[i + 1].isLowSurrogate())
-            x = QChar::surrogateToUcs4(a[i].unicode(), a[++i].unicode());
-        if (QChar::isHighSurrogate(y) && j + 1 < b.size() && b[j + 1].isLowSurrogate())
-            y = QChar::surrogateToUcs4(b[j].unicode(), b[++j].unicode());
+        if (QChar::isHighSurrogate(x) && i + 1 < a.size() && a[i + 1].isLowSurrogate()) {
+            x = QChar::surrogateToUcs4(a[i].unicode(), a[i + 1].unicode());
+            ++i;
+        }
+        if (QChar::isHighSurrogate(y) && j + 1 < b.size() && b[j + 1].isLowSurrogate()) {
+            y = QChar::surrogateToUcs4(b[j].unicode(), b[j + 1].unicode());
+            ++j;
+        }
         if (x != y)
             return x < y;
         ++i;
