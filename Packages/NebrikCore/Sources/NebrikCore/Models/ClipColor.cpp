@@ -118,13 +118,13 @@ int hexDigit(QChar c)
     return -1;
 }
 
-// Split at commas, dropping empty pieces; each piece trimmed of white space.
+// Split at commas, dropping empty components; each trimmed of white space.
 QStringList splitComponents(QStringView inner)
 {
-    QStringList pieces;
-    for (QStringView piece : inner.split(u',', Qt::SkipEmptyParts))
-        pieces.append(Platform::UnicodeText::trimmed(piece));
-    return pieces;
+    QStringList components;
+    for (QStringView component : inner.split(u',', Qt::SkipEmptyParts))
+        components.append(Platform::UnicodeText::trimmed(component));
+    return components;
 }
 
 // The text between the first "(" and the last ")", at least three characters.

@@ -1,5 +1,5 @@
 #pragma once
-// Showing a large text in part, and reading it in pieces.
+// Showing the beginning of a large text, and reading it in chunks.
 #include <QString>
 #include <QStringView>
 

@@ -64,7 +64,7 @@ QStringList normalizedLines(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (isLineBreak(text[i].unicode())) {
             take(i);
-            start = i + 1;  // CR LF: the LF then ends an empty piece, which is dropped
+            start = i + 1;  // CR LF: the LF then ends an empty line, which is dropped
         }
     }
     take(text.size());
