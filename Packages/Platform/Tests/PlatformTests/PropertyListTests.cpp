@@ -140,3 +140,13 @@ TEST(PropertyListTests, XmlAcceptsTheUsualSpellings)
 }
 
 }  // namespace
+
+TEST(PropertyListTests, WrittenStringArraysReadBack)
+{
+    const QStringList cases[] = {{}, {"/tmp/a.txt"}, {"/tmp/<odd> & \"quoted\" 'name'.png", u"/home/ü/日本.pdf"_qs, ""}};
+    for (const QStringList& strings : cases) {
+        const QByteArray xml = Platform::PropertyList::writeXmlStringArray(strings);
+        EXPECT_TRUE(xml.contains("<plist version=\"1.0\">")) << xml.toStdString();
+        EXPECT_EQ(Platform::PropertyList::readStringArray(xml), strings) << xml.toStdString();
+    }
+}

@@ -46,6 +46,10 @@ struct ProcessResult {
 // Runs a program to completion (or until the timeout) and collects its output.
 ProcessResult run(const QString& program, const QStringList& args, int timeoutMs = 10000,
                   const QByteArray& stdinData = {}, const QStringList& environment = {});
+// The same, but the event loop keeps running meanwhile, so that this process can
+// answer the program (serve the clipboard to xclip, for instance).
+ProcessResult runServing(const QString& program, const QStringList& args, int timeoutMs = 10000,
+                         const QByteArray& stdinData = {});
 
 // Spins the event loop until the predicate holds or the timeout passes.
 bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 5000);

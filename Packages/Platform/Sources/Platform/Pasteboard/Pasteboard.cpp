@@ -2,13 +2,14 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMimeData>
 
 namespace Platform {
 
 namespace {
 
-QClipboard* clipboard()
+QClipboard* systemClipboard()
 {
     return qGuiApp ? QGuiApplication::clipboard() : nullptr;
 }
@@ -72,11 +73,19 @@ QMimeData* makeMimeData(const QList<PasteboardRepresentation>& representations)
 
 Pasteboard& Pasteboard::general()
 {
-    static Pasteboard* pasteboard = new Pasteboard;
-    return *pasteboard;
+    return withName(QStringLiteral("CLIPBOARD"));
 }
 
-Pasteboard::Pasteboard()
+Pasteboard& Pasteboard::withName(const QString& name)
+{
+    static QHash<QString, Pasteboard*> boards;
+    Pasteboard*& board = boards[name];
+    if (!board)
+        board = new Pasteboard(name);
+    return *board;
+}
+
+Pasteboard::Pasteboard(QString name) : m_name(std::move(name))
 {
     if (QClipboard* board = clipboard())
         connect(board, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
@@ -100,10 +109,17 @@ void Pasteboard::clipboardChanged()
     Q_EMIT changed(m_changeCount);
 }
 
+QClipboard* Pasteboard::clipboard() const
+{
+    return isClipboard() ? systemClipboard() : nullptr;
+}
+
 QList<PasteboardRepresentation> Pasteboard::representations() const
 {
     if (m_pendingClear)
         return {};
+    if (!isClipboard())
+        return read(m_memory.get());
     QClipboard* board = clipboard();
     return board ? read(board->mimeData(QClipboard::Clipboard)) : QList<PasteboardRepresentation>{};
 }
@@ -147,17 +163,22 @@ bool Pasteboard::write(const QList<PasteboardRepresentation>& representations)
     // Writing over content that is not of our current generation starts one.
     if (!m_pendingClear && m_published == nullptr)
         clearContents();
+    const qsizetype kept = m_generation.size();
+    const bool clearPending = std::exchange(m_pendingClear, false);
     m_generation.append(representations);
-    m_pendingClear = false;
-    return publish(makeMimeData(m_generation));
+    if (publish(makeMimeData(m_generation)))
+        return true;
+    // Refused: the generation stays as it was (cleared, when it was new).
+    m_generation.resize(kept);
+    m_pendingClear = clearPending;
+    return false;
 }
 
 bool Pasteboard::addRepresentations(const QList<PasteboardRepresentation>& representations)
 {
-    QClipboard* board = clipboard();
-    if (!board)
+    if (isClipboard() && !clipboard())
         return false;
-    const bool ownedHere = m_pendingClear || board->ownsClipboard();
+    const bool ownedHere = m_pendingClear || isOwnedByThisProcess();
     QList<PasteboardRepresentation> content = m_published ? m_generation : this->representations();
     for (const PasteboardRepresentation& rep : representations) {
         const bool present = std::any_of(content.begin(), content.end(),
@@ -175,8 +196,29 @@ bool Pasteboard::addRepresentations(const QList<PasteboardRepresentation>& repre
     return publish(makeMimeData(m_generation));
 }
 
+bool Pasteboard::isOwnedByThisProcess() const
+{
+    if (!isClipboard())
+        return true;
+    QClipboard* board = clipboard();
+    if (!board)
+        return false;
+    // Only X11 has other programs to own the clipboard.
+    return board->ownsClipboard() || QGuiApplication::platformName() != QLatin1String("xcb");
+}
+
 bool Pasteboard::publish(QMimeData* data)
 {
+    if (m_refusingWrites) {
+        delete data;
+        return false;
+    }
+    if (!isClipboard()) {
+        // A private pasteboard keeps its generation itself.
+        m_published = data;
+        m_memory.reset(data);
+        return true;
+    }
     QClipboard* board = clipboard();
     if (!board) {
         delete data;

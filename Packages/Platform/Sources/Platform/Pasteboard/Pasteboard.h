@@ -10,11 +10,15 @@
 // selection itself changes once per write: a clear that no write follows
 // empties it on the next turn of the event loop.
 #include <QByteArray>
+#include <QMimeData>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QClipboard;
 class QMimeData;
 
 namespace Platform {
@@ -33,8 +37,13 @@ public:
     static inline const QString uriListType = QStringLiteral("text/uri-list");
 
     static Pasteboard& general();
-    // "CLIPBOARD".
-    QString name() const { return QStringLiteral("CLIPBOARD"); }
+    // A pasteboard of this program's own; the name "CLIPBOARD" gives general().
+    static Pasteboard& withName(const QString& name);
+    QString name() const { return m_name; }
+
+    // True when the content was written by this program (through this layer or
+    // straight through Qt), false when another program owns it.
+    bool isOwnedByThisProcess() const;
 
     qint64 changeCount() const { return m_changeCount; }
 
@@ -56,22 +65,32 @@ public:
     // program's.
     bool addRepresentations(const QList<PasteboardRepresentation>& representations);
 
+    // Makes every later write fail as a window system that refuses the clipboard
+    // would, until called with false. Tests only.
+    void setRefusingWritesForTesting(bool refusing) { m_refusingWrites = refusing; }
+
 Q_SIGNALS:
     void changed(qint64 changeCount);
 
 private:
-    Pasteboard();
+    explicit Pasteboard(QString name);
+    bool isClipboard() const { return m_name == QLatin1String("CLIPBOARD"); }
+    QClipboard* clipboard() const;
     void clipboardChanged();
     bool publish(QMimeData* data);
     void flushPendingClear();
 
+    QString m_name;
     qint64 m_changeCount = 0;
     // The data we handed to the clipboard last; a change that leaves it in place
     // is the echo of our own write.
     const QMimeData* m_published = nullptr;
     bool m_publishing = false;
     bool m_pendingClear = false;
+    bool m_refusingWrites = false;
     QList<PasteboardRepresentation> m_generation;
+    // The content of a private pasteboard.
+    std::unique_ptr<QMimeData> m_memory;
 };
 
 }  // namespace Platform

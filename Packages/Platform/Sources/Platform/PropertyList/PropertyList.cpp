@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -444,6 +445,23 @@ std::optional<QStringList> readStringArray(const QByteArray& data)
         strings.append(element.toString());
     }
     return strings;
+}
+
+QByteArray writeXmlStringArray(const QStringList& strings)
+{
+    QByteArray out;
+    QXmlStreamWriter writer(&out);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeStartElement("plist");
+    writer.writeAttribute("version", "1.0");
+    writer.writeStartElement("array");
+    for (const QString& string : strings)
+        writer.writeTextElement("string", string);
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return out;
 }
 
 }  // namespace Platform::PropertyList

@@ -25,4 +25,7 @@ std::optional<QVariant> readBinary(const QByteArray& data);
 // Nothing when the data does not parse or holds anything else.
 std::optional<QStringList> readStringArray(const QByteArray& data);
 
+// The XML form of an array of texts, which readStringArray reads back.
+QByteArray writeXmlStringArray(const QStringList& strings);
+
 }  // namespace Platform::PropertyList

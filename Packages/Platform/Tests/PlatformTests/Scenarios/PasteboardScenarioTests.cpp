@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QProcess>
 #include <ostream>
 #include <gtest/gtest.h>
 
@@ -23,28 +22,6 @@ void PrintTo(const PasteboardRepresentation& rep, std::ostream* os)
 
 namespace {
 
-// Runs a program while this process goes on serving the clipboard.
-TestSupport::ProcessResult runServing(const QString& program, const QStringList& args, const QByteArray& input = {})
-{
-    TestSupport::ProcessResult result;
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForStarted(5000))
-        return result;
-    process.write(input);
-    process.closeWriteChannel();
-    result.finished = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000);
-    if (!result.finished) {
-        process.kill();
-        process.waitForFinished(1000);
-    }
-    result.exitCode = process.exitCode();
-    result.exitStatus = process.exitStatus();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
 void settle(int ms = 400)
 {
     QElapsedTimer timer;
@@ -54,13 +31,13 @@ void settle(int ms = 400)
 
 void xclipIn(const QString& type, const QByteArray& data)
 {
-    const auto result = runServing("xclip", {"-selection", "clipboard", "-t", type, "-i"}, data);
+    const auto result = TestSupport::runServing("xclip", {"-selection", "clipboard", "-t", type, "-i"}, 10000, data);
     ASSERT_TRUE(result.finished && result.exitCode == 0) << result.err.toStdString();
 }
 
 QByteArray xclipOut(const QString& type)
 {
-    const auto result = runServing("xclip", {"-selection", "clipboard", "-t", type, "-o"});
+    const auto result = TestSupport::runServing("xclip", {"-selection", "clipboard", "-t", type, "-o"});
     EXPECT_TRUE(result.finished && result.exitCode == 0) << result.err.toStdString();
     return result.out;
 }
