@@ -1,7 +1,7 @@
 #include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
 
 #include "NebrikShared/Shared/System/BuildTarget.h"
-#include "NebrikShared/Shared/System/NebrikLog.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "Platform/Files/FileBookmark.h"
 
 #include <QMimeData>
@@ -35,7 +35,7 @@ std::shared_ptr<FileBookmarkStoring> activeStore()
 
 void logSandbox(const QString& message)
 {
-    NebrikLog::app(QStringLiteral("[sandbox] ") + message);
+    LaunchDiagnostics::log(QStringLiteral("sandbox"), message);
 }
 
 QString lastPathComponent(const QUrl& url)
