@@ -1,0 +1,12 @@
+#pragma once
+// The application that content came from: its bundle identifier and display
+// name, either of which may be unknown.
+#include <QString>
+#include <optional>
+
+struct SourceApp {
+    std::optional<QString> bundleID;
+    std::optional<QString> name;
+
+    friend bool operator==(const SourceApp&, const SourceApp&) = default;
+};
