@@ -6,6 +6,8 @@
 # run on Qt's offscreen platform.
 # Scenario tests: Tests/<Name>Tests/Scenarios/*.cpp, labelled "scenario", each
 # test run inside its own virtual desktop (scripts/test-desktop).
+# No compile command carries an absolute path (see Platform/Build/BuildPaths.h):
+# STIKTO_TEST_FIXTURES is a call that finds Tests/Fixtures at run time.
 function(stikto_package name)
   cmake_parse_arguments(P "" "EXCLUDE" "DEPS;PCH;TEST_DEPS;SCENARIO_DEFS" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
@@ -28,8 +30,7 @@ function(stikto_package name)
       STIKTO_BUNDLE_IDENTIFIER="${STIKTO_BUNDLE_IDENTIFIER}"
       STIKTO_CHANNEL="${STIKTO_CHANNEL}"
       STIKTO_VERSION="${PROJECT_VERSION}"
-      STIKTO_BUILD_NUMBER="${STIKTO_BUILD_NUMBER}"
-      STIKTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+      STIKTO_BUILD_NUMBER="${STIKTO_BUILD_NUMBER}")
   if(P_PCH)
     target_precompile_headers(${name} PRIVATE ${P_PCH})
   endif()
@@ -48,7 +49,7 @@ function(stikto_package name)
     target_link_libraries(${name}Tests PRIVATE ${name} ${P_TEST_DEPS} StiktoTestSupport)
     target_include_directories(${name}Tests PRIVATE ${_tdir})
     target_compile_definitions(${name}Tests PRIVATE
-        STIKTO_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/Tests/Fixtures")
+        "STIKTO_TEST_FIXTURES=(::TestSupport::fixturesDir(QStringLiteral(\"${name}\")))")
     target_precompile_headers(${name}Tests REUSE_FROM StiktoTestSupport)
     gtest_discover_tests(${name}Tests
         DISCOVERY_MODE PRE_TEST
@@ -59,7 +60,7 @@ function(stikto_package name)
     target_link_libraries(${name}Scenarios PRIVATE ${name} ${P_TEST_DEPS} StiktoTestSupport)
     target_include_directories(${name}Scenarios PRIVATE ${_tdir})
     target_compile_definitions(${name}Scenarios PRIVATE
-        STIKTO_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/Tests/Fixtures"
+        "STIKTO_TEST_FIXTURES=(::TestSupport::fixturesDir(QStringLiteral(\"${name}\")))"
         ${P_SCENARIO_DEFS})
     target_precompile_headers(${name}Scenarios REUSE_FROM StiktoTestSupport)
     set_target_properties(${name}Scenarios PROPERTIES

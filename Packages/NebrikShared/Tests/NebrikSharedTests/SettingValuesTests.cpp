@@ -9,6 +9,7 @@
 #include "NebrikShared/Shared/Settings/AppearanceMode.h"
 #include "NebrikShared/Shared/Settings/OpenWindowPosition.h"
 #include "NebrikShared/Shared/Settings/PanelDisplayMode.h"
+#include "TestSupport/TestSupport.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -110,8 +111,8 @@ TEST(SettingValues, LabelKeysAreInEveryTable)
          << QStringLiteral("common.add") << QStringLiteral("common.cancel");
 
     for (const char* code : {"en", "de", "fr", "es", "ja", "ko", "zh", "zh-Hant"}) {
-        QFile file(QStringLiteral(STIKTO_SOURCE_DIR "/Packages/NebrikShared/Resources/Localization/%1.json")
-                       .arg(QLatin1String(code)));
+        QFile file(TestSupport::sourceDir() +
+                   QStringLiteral("/Packages/NebrikShared/Resources/Localization/%1.json").arg(QLatin1String(code)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << code;
         const QJsonObject table = QJsonDocument::fromJson(file.readAll()).object();
         for (const QString& key : keys) {

@@ -1,5 +1,7 @@
 #include "TestSupport/TestSupport.h"
 
+#include "Platform/Build/BuildPaths.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <algorithm>
 
 namespace TestSupport {
 
@@ -108,9 +111,22 @@ bool writeFile(const QString& path, const QByteArray& data)
     return file.write(data) == data.size();
 }
 
+QString sourceDir() { return Platform::BuildPaths::sourceDir(); }
+QString binaryDir() { return Platform::BuildPaths::binaryDir(); }
+
+QString fixturesDir(const QString& package)
+{
+    return sourceDir() + "/Packages/" + package + "/Tests/Fixtures";
+}
+
+QString stiktoExecutable()
+{
+    return binaryDir() + "/Packages/StiktoApp/stikto";
+}
+
 QString screenshotDir()
 {
-    const QString dir = QStringLiteral(STIKTO_BINARY_DIR) + "/screenshots";
+    const QString dir = binaryDir() + "/screenshots";
     QDir().mkpath(dir);
     return dir;
 }
@@ -122,6 +138,29 @@ QString takeScreenshot(const QString& name)
     if (!r.finished || r.exitCode != 0 || !QFile::exists(path))
         return {};
     return path;
+}
+
+ScopedEnvironment& ScopedEnvironment::set(const char* name, const std::optional<QByteArray>& value)
+{
+    const bool seen = std::any_of(m_saved.cbegin(), m_saved.cend(),
+                                  [name](const auto& saved) { return saved.first == name; });
+    if (!seen)
+        m_saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+    return *this;
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
+        if (it->second)
+            qputenv(it->first.constData(), *it->second);
+        else
+            qunsetenv(it->first.constData());
+    }
 }
 
 }  // namespace TestSupport

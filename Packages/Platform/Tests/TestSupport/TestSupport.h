@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <optional>
+#include <ostream>
 
 namespace TestSupport {
 
@@ -53,10 +54,39 @@ bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 5000);
 QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& data);
 
+// The source tree, the build tree, a package's Tests/Fixtures folder and the
+// stikto executable of this build.
+QString sourceDir();
+QString binaryDir();
+QString fixturesDir(const QString& package);
+QString stiktoExecutable();
+
 // Where scenario tests put their screenshots: <build>/screenshots.
 QString screenshotDir();
 // Saves a screenshot of the whole virtual screen as <name>.png and returns its path
 // (empty when it could not be taken).
 QString takeScreenshot(const QString& name);
 
+// Sets or clears environment variables for the lifetime of the object,
+// restoring each one's previous value (or absence) afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment() = default;
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+    // nullopt unsets the variable.
+    ScopedEnvironment& set(const char* name, const std::optional<QByteArray>& value);
+
+private:
+    QList<QPair<QByteArray, std::optional<QByteArray>>> m_saved;
+};
+
 }  // namespace TestSupport
+
+// GoogleTest shows a QString in failure messages as quoted UTF-8 text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -42,14 +43,23 @@ double SystemScheduler::uptime() const
 
 ScheduledAction SystemScheduler::after(double seconds, std::function<void()> action)
 {
-    auto cancelled = std::make_shared<bool>(false);
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
     const double ms = std::isfinite(seconds) ? std::clamp(seconds * 1000.0, 0.0, 2147483647.0) : 0.0;
-    QObject* context = QCoreApplication::instance();
-    QTimer::singleShot(std::chrono::milliseconds(qint64(std::llround(ms))), context,
-                       [cancelled, action = std::move(action)] {
-                           if (!*cancelled)
-                               action();
-                       });
+    const std::chrono::milliseconds delay(qint64(std::llround(ms)));
+    auto start = [delay, cancelled, action = std::move(action)]() mutable {
+        QTimer::singleShot(delay, Qt::PreciseTimer, QCoreApplication::instance(),
+                           [cancelled, action = std::move(action)] {
+                               if (!cancelled->load())
+                                   action();
+                           });
+    };
+    QCoreApplication* app = QCoreApplication::instance();
+    // A timer belongs to the thread that starts it, and a thread without an event
+    // loop never fires one: start it on the main thread.
+    if (app && QThread::currentThread() != app->thread())
+        QMetaObject::invokeMethod(app, std::move(start), Qt::QueuedConnection);
+    else
+        start();
     return ScheduledAction(cancelled);
 }
 
@@ -62,7 +72,7 @@ QDateTime ManualScheduler::now() const
 
 ScheduledAction ManualScheduler::after(double seconds, std::function<void()> action)
 {
-    auto cancelled = std::make_shared<bool>(false);
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
     const double delay = std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0;
     m_entries.push_back({m_uptime + delay, m_nextOrder++, std::move(action), cancelled});
     return ScheduledAction(cancelled);
@@ -80,7 +90,7 @@ void ManualScheduler::advance(double seconds)
         Entry entry = std::move(*next);
         m_entries.erase(next);
         m_uptime = std::max(m_uptime, entry.deadline);
-        if (!*entry.cancelled)
+        if (!entry.cancelled->load())
             entry.action();
     }
     m_uptime = target;
@@ -88,7 +98,7 @@ void ManualScheduler::advance(double seconds)
 
 int ManualScheduler::pendingCount() const
 {
-    return int(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !*e.cancelled; }));
+    return int(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.cancelled->load(); }));
 }
 
 }  // namespace Platform

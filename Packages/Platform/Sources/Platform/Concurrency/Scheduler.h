@@ -2,8 +2,10 @@
 // Time and delayed work on the main thread, behind an interface so that tests can
 // drive every delay, timer and debounce without sleeping.
 #include <QDateTime>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Platform {
 
@@ -11,17 +13,18 @@ namespace Platform {
 // action has run; destroying the handle does NOT cancel.
 class ScheduledAction {
 public:
+    using Flag = std::shared_ptr<std::atomic<bool>>;
     ScheduledAction() = default;
-    explicit ScheduledAction(std::shared_ptr<bool> cancelled) : m_cancelled(std::move(cancelled)) {}
+    explicit ScheduledAction(Flag cancelled) : m_cancelled(std::move(cancelled)) {}
     void cancel() const
     {
         if (m_cancelled)
-            *m_cancelled = true;
+            m_cancelled->store(true);
     }
     bool isValid() const { return bool(m_cancelled); }
 
 private:
-    std::shared_ptr<bool> m_cancelled;
+    Flag m_cancelled;
 };
 
 class Scheduler {
@@ -32,7 +35,8 @@ public:
     // Monotonic seconds from an arbitrary origin; never goes backwards.
     virtual double uptime() const = 0;
     // Runs action once on the main thread after `seconds` (0 or less: on the next
-    // turn of the event loop), unless cancelled first.
+    // turn of the event loop), unless cancelled first. May be called from any
+    // thread; the delay then counts from when the main thread picks it up.
     virtual ScheduledAction after(double seconds, std::function<void()> action) = 0;
 
     // The process-wide scheduler: the real clock and Qt timers, unless a test
@@ -70,7 +74,7 @@ private:
         double deadline;
         quint64 order;
         std::function<void()> action;
-        std::shared_ptr<bool> cancelled;
+        ScheduledAction::Flag cancelled;
     };
     QDateTime m_start;
     double m_uptime = 0;

@@ -10,11 +10,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QLocale>
 #include <QThread>
 #include <atomic>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace Platform {
 
@@ -27,47 +31,63 @@ std::atomic<UserDefaults*> g_standardOverride{nullptr};
 constexpr char kDataKey[] = "$data";
 constexpr char kDateKey[] = "$date";
 
-QJsonValue toJson(const QVariant& value)
+// The stored form of a value; nothing for a type the store cannot hold, a
+// non-finite number or an invalid date anywhere inside the value.
+std::optional<QJsonValue> toJson(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::Bool: return value.toBool();
+    case QMetaType::Bool: return QJsonValue(value.toBool());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::Long:
-    case QMetaType::Short: return QJsonValue(value.toLongLong());
+    case QMetaType::Short:
+    case QMetaType::UShort: return QJsonValue(value.toLongLong());
     case QMetaType::ULongLong:
     case QMetaType::ULong: {
         const qulonglong u = value.toULongLong();
         return u > qulonglong(std::numeric_limits<qint64>::max()) ? QJsonValue(double(u)) : QJsonValue(qint64(u));
     }
     case QMetaType::Double:
-    case QMetaType::Float: return value.toDouble();
-    case QMetaType::QString: return value.toString();
+    case QMetaType::Float:
+        if (!std::isfinite(value.toDouble()))
+            return std::nullopt;
+        return QJsonValue(value.toDouble());
+    case QMetaType::QString: return QJsonValue(value.toString());
     case QMetaType::QByteArray:
-        return QJsonObject{{kDataKey, QString::fromLatin1(value.toByteArray().toBase64())}};
+        return QJsonValue(QJsonObject{{kDataKey, QString::fromLatin1(value.toByteArray().toBase64())}});
     case QMetaType::QDateTime:
-        return QJsonObject{{kDateKey, Json::secondsSinceReferenceDate(value.toDateTime())}};
+        if (!value.toDateTime().isValid())
+            return std::nullopt;
+        return QJsonValue(QJsonObject{{kDateKey, Json::secondsSinceReferenceDate(value.toDateTime())}});
     case QMetaType::QStringList: {
         QJsonArray array;
         for (const QString& s : value.toStringList())
             array.append(s);
-        return array;
+        return QJsonValue(array);
     }
     case QMetaType::QVariantList: {
         QJsonArray array;
-        for (const QVariant& v : value.toList())
-            array.append(toJson(v));
-        return array;
+        for (const QVariant& v : value.toList()) {
+            const std::optional<QJsonValue> element = toJson(v);
+            if (!element)
+                return std::nullopt;
+            array.append(*element);
+        }
+        return QJsonValue(array);
     }
     case QMetaType::QVariantMap: {
         QJsonObject object;
         const QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            object.insert(it.key(), toJson(it.value()));
-        return object;
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            const std::optional<QJsonValue> element = toJson(it.value());
+            if (!element)
+                return std::nullopt;
+            object.insert(it.key(), *element);
+        }
+        return QJsonValue(object);
     }
-    default: return QJsonValue(QJsonValue::Null);
+    default: return std::nullopt;
     }
 }
 
@@ -103,27 +123,6 @@ QVariant fromJson(const QJsonValue& value)
     }
 }
 
-bool containsNonFinite(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: return !std::isfinite(value.toDouble());
-    case QMetaType::QVariantList:
-        for (const QVariant& v : value.toList())
-            if (containsNonFinite(v))
-                return true;
-        return false;
-    case QMetaType::QVariantMap: {
-        const QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            if (containsNonFinite(it.value()))
-                return true;
-        return false;
-    }
-    default: return false;
-    }
-}
-
 // Leading-integer parse as the platform's string conversion does: optional white
 // space, optional sign, digits; anything after them is ignored.
 qint64 parseLeadingInteger(const QString& text)
@@ -151,17 +150,35 @@ qint64 parseLeadingInteger(const QString& text)
     return negative ? -value : value;
 }
 
+// Leading decimal number (optional white space, sign, digits with an optional
+// fraction and exponent) read in the C locale, 0 when there is none. Words such
+// as "nan" or "inf" are not numbers here; too large a number reads as infinity.
 double parseLeadingDouble(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    // Take the longest prefix that parses as a number.
-    for (qsizetype n = trimmed.size(); n > 0; --n) {
-        bool ok = false;
-        const double d = QLocale::c().toDouble(QStringView(trimmed).left(n), &ok);
-        if (ok)
-            return d;
+    const QByteArray bytes = text.toUtf8();
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
     }
-    return 0.0;
+    if (p == end || !(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.'))
+        return 0.0;
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(p, end, value, std::chars_format::general);
+    if (stop == p)
+        return 0.0;
+    if (error == std::errc::result_out_of_range) {
+        const std::string_view number(p, size_t(stop - p));
+        const size_t exponent = number.find_first_of("eE");
+        const bool tooSmall = exponent != std::string_view::npos ? number.substr(exponent + 1).starts_with('-')
+                                                                 : number.starts_with('.') || number.starts_with("0.");
+        value = tooSmall ? 0.0 : HUGE_VAL;
+    }
+    return negative ? -value : value;
 }
 
 qint64 saturatingInteger(double d)
@@ -297,20 +314,30 @@ void UserDefaults::load()
     QFile file(m_path);
     if (!file.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("[Nebrik] defaults: cannot read %s: %s", qPrintable(m_path), qPrintable(file.errorString()));
-        return;
+    bool readable = file.open(QIODevice::ReadOnly);
+    QJsonObject object;
+    if (readable) {
+        const QByteArray bytes = file.readAll();
+        readable = file.error() == QFileDevice::NoError;
+        file.close();
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+        readable = readable && error.error == QJsonParseError::NoError && doc.isObject();
+        object = doc.object();
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+    if (!readable) {
+        // Never overwrite what could not be read: keep it beside the new file,
+        // and if even that fails, keep changes in memory only.
         const QString aside = AtomicFile::moveAside(m_path);
-        qWarning("[Nebrik] defaults: %s is unreadable, moved aside to %s", qPrintable(m_path), qPrintable(aside));
+        if (aside.isEmpty()) {
+            m_writeBlocked = true;
+            qWarning("[Nebrik] defaults: %s is unreadable and cannot be moved aside; changes will not be saved",
+                     qPrintable(m_path));
+        } else {
+            qWarning("[Nebrik] defaults: %s is unreadable, moved aside to %s", qPrintable(m_path), qPrintable(aside));
+        }
         return;
     }
-    const QJsonObject object = doc.object();
     for (auto it = object.begin(); it != object.end(); ++it)
         m_values.insert(it.key(), fromJson(it.value()));
 }
@@ -400,11 +427,14 @@ bool UserDefaults::set(const QString& key, const QVariant& value)
         remove(key);
         return true;
     }
-    if (containsNonFinite(value))
+    // Keep the value as the file will give it back, so that this run and the
+    // next one read the same thing.
+    const std::optional<QJsonValue> stored = toJson(value);
+    if (!stored)
         return false;
     {
         QMutexLocker locker(&m_mutex);
-        m_values.insert(key, value);
+        m_values.insert(key, fromJson(*stored));
         m_dirty = true;
     }
     scheduleWrite();
@@ -458,11 +488,11 @@ bool UserDefaults::synchronize()
     {
         QMutexLocker locker(&m_mutex);
         m_writeQueued = false;
-        if (!m_dirty || m_path.isEmpty())
-            return true;
+        if (!m_dirty || m_path.isEmpty() || m_writeBlocked)
+            return !m_writeBlocked;
         QJsonObject object;
         for (auto it = m_values.begin(); it != m_values.end(); ++it)
-            object.insert(it.key(), toJson(it.value()));
+            object.insert(it.key(), toJson(it.value()).value_or(QJsonValue()));
         bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
         m_dirty = false;
     }

@@ -22,7 +22,9 @@ class UserDefaults : public QObject {
 public:
     // A store kept in memory only (for tests and ephemeral domains).
     UserDefaults();
-    // A store backed by the JSON file at path; an unreadable file is moved aside.
+    // A store backed by the JSON file at path. A file that cannot be read or parsed
+    // is moved aside ("<path>.corrupt-<time>") and the store starts empty; when it
+    // cannot even be moved, the store keeps its changes in memory and never writes.
     explicit UserDefaults(const QString& filePath);
     ~UserDefaults() override;
 
@@ -52,14 +54,19 @@ public:
     std::optional<QDateTime> date(const QString& key) const;
 
     // Stores a value (bool, integer, double, QString, QByteArray, QDateTime,
-    // QVariantList, QVariantMap or QStringList). An invalid QVariant removes the key.
-    // Non-finite doubles are refused (the old value stays) and false is returned.
+    // QVariantList, QVariantMap or QStringList, nested freely). An invalid QVariant
+    // removes the key. Other types, non-finite numbers and invalid dates (anywhere
+    // in the value) are refused: the old value stays and false is returned.
+    // The value is kept in the form a reload gives back (integers as qint64, float
+    // as double, string lists as lists of strings, dates to the millisecond).
     bool set(const QString& key, const QVariant& value);
     void remove(const QString& key);
     // Every key of the persistent domain.
     QStringList persistentKeys() const;
 
-    // Writes pending changes now. Returns false when the file could not be written.
+    // Writes pending changes now (changes are otherwise written together on the
+    // next turn of the main event loop). Returns false when the file could not be
+    // written.
     bool synchronize();
 
 Q_SIGNALS:
@@ -77,6 +84,7 @@ private:
     QVariantMap m_values;
     bool m_dirty = false;
     bool m_writeQueued = false;
+    bool m_writeBlocked = false;
 };
 
 // Conversions shared with the typed reads, usable on any QVariant.

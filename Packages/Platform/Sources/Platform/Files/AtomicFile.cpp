@@ -24,7 +24,10 @@ bool write(const QString& path, const QByteArray& data, QString* errorOut)
         return false;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(data) != data.size()) {
+    // QSaveFile buffers small writes and does not notice when pushing that buffer
+    // out fails inside commit() (a full disk, the file-size limit): it would then
+    // put a truncated file in place of the old one. Flush here and check.
+    if (file.write(data) != data.size() || !file.flush()) {
         if (errorOut)
             *errorOut = file.errorString();
         file.cancelWriting();

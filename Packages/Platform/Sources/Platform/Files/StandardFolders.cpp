@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,7 +42,29 @@ QString temporary(const QString& bundleIdentifier)
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
         return created(runtime + "/" + bundleIdentifier);
-    return created(QDir::tempPath() + "/" + bundleIdentifier + "-" + QString::number(getuid()));
+    // The shared temporary folder is writable by everyone, so a folder of this
+    // name may have been planted by another user (or be a symbolic link). Use it
+    // only when it is a real folder of ours, tightened to 0700; otherwise make a
+    // fresh one with an unpredictable name.
+    static std::mutex lock;
+    static QString fallback;
+    std::lock_guard guard(lock);
+    const QString path = QDir::tempPath() + "/" + bundleIdentifier + "-" + QString::number(getuid());
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) == 0 || errno == EEXIST) {
+        struct stat st = {};
+        if (::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()) {
+            if ((st.st_mode & 077) != 0)
+                ::chmod(native.constData(), 0700);
+            return path;
+        }
+    }
+    if (fallback.isEmpty() || !QFileInfo(fallback).isDir()) {
+        QByteArray pattern = native + "-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            fallback = QFile::decodeName(pattern);
+    }
+    return fallback;
 }
 
 bool ensurePrivateFolder(const QString& path)

@@ -24,7 +24,9 @@ QString logs(const QString& bundleIdentifier);
 // $XDG_CONFIG_HOME/<bundle id>.
 QString configuration(const QString& bundleIdentifier);
 // A private temporary folder of this user: $XDG_RUNTIME_DIR/<bundle id> when the
-// runtime folder exists, else <temp>/<bundle id>-<uid>; created 0700.
+// runtime folder exists, else <temp>/<bundle id>-<uid> (0700, owned by this user;
+// when that name is taken by something else, a fresh <temp>/<bundle id>-<uid>-XXXXXX).
+// Empty when no folder could be made.
 QString temporary(const QString& bundleIdentifier);
 
 // Creates the folder and any missing parents, giving the created ones mode 0700.

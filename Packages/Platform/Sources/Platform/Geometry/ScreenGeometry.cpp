@@ -5,30 +5,32 @@
 
 namespace Platform::ScreenGeometry {
 
-// The flip axis is the primary screen's bottom edge: y-up 0 is Qt's primary.bottom edge.
-static double flipBase(const QRectF& primary)
-{
-    return primary.y() + primary.height();
-}
+// The y-up origin is the primary screen's bottom-left corner, wherever that
+// screen sits on the X11 root window: x is shifted by the primary's left edge
+// and y is flipped around its bottom edge.
+namespace {
+double originX(const QRectF& primary) { return primary.x(); }
+double flipBase(const QRectF& primary) { return primary.y() + primary.height(); }
+}  // namespace
 
 QPointF toQt(const QPointF& p, const QRectF& primary)
 {
-    return {p.x(), flipBase(primary) - p.y()};
+    return {p.x() + originX(primary), flipBase(primary) - p.y()};
 }
 
 QPointF fromQt(const QPointF& p, const QRectF& primary)
 {
-    return {p.x(), flipBase(primary) - p.y()};
+    return {p.x() - originX(primary), flipBase(primary) - p.y()};
 }
 
 QRectF toQt(const QRectF& r, const QRectF& primary)
 {
-    return {r.x(), flipBase(primary) - (r.y() + r.height()), r.width(), r.height()};
+    return {r.x() + originX(primary), flipBase(primary) - (r.y() + r.height()), r.width(), r.height()};
 }
 
 QRectF fromQt(const QRectF& r, const QRectF& primary)
 {
-    return {r.x(), flipBase(primary) - (r.y() + r.height()), r.width(), r.height()};
+    return {r.x() - originX(primary), flipBase(primary) - (r.y() + r.height()), r.width(), r.height()};
 }
 
 QRectF primaryScreenGeometry()

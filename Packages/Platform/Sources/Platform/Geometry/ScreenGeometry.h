@@ -1,7 +1,8 @@
 #pragma once
 // The model keeps global geometry with the origin at the bottom left of the
-// primary screen and y growing upwards; Qt and X11 use the top left with y
-// growing down. This is the only place that converts between the two.
+// primary screen and y growing upwards; Qt and X11 use the top left of the root
+// window (which need not be a corner of the primary screen) with y growing down.
+// This is the only place that converts between the two.
 #include <QPointF>
 #include <QRectF>
 

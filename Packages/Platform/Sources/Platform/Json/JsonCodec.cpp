@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <cmath>
 
@@ -273,9 +274,13 @@ QString iso8601(const QDateTime& date)
 
 std::optional<QDateTime> parseIso8601(QStringView text)
 {
-    QDateTime date = QDateTime::fromString(text.toString(), Qt::ISODate);
-    if (!date.isValid())
-        date = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
+    // A date and time with an explicit zone ("Z" or "+hh:mm"); a text without a
+    // zone would silently be read in the local time zone, so it is refused.
+    static const QRegularExpression form(QStringLiteral(
+        "^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?(Z|[+-]\\d{2}:?\\d{2})$"));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    const QDateTime date = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
     if (!date.isValid())
         return std::nullopt;
     return date.toUTC();

@@ -110,6 +110,8 @@ double secondsSinceReferenceDate(const QDateTime& date);
 QDateTime dateFromReferenceSeconds(double seconds);
 // ISO 8601 in UTC with a Z and whole seconds ("2024-03-01T12:30:05Z").
 QString iso8601(const QDateTime& date);
+// Reads "yyyy-MM-ddTHH:mm:ss[.fff]" followed by "Z" or a "+hh:mm" offset; a text
+// without a zone is refused rather than read in local time.
 std::optional<QDateTime> parseIso8601(QStringView text);
 
 // UUIDs in their upper-case hyphenated text form without braces.

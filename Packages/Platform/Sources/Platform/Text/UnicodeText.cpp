@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <unicode/brkiter.h>
+#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -46,7 +47,7 @@ QString normalize(QStringView text, bool compose)
 }
 
 template <typename Mapper>
-QString mapCase(QStringView text, Mapper mapper)
+QString mapCase(QStringView text, Mapper mapper, const char* locale = "")
 {
     if (text.isEmpty())
         return QString();
@@ -56,7 +57,7 @@ QString mapCase(QStringView text, Mapper mapper)
         out.resize(capacity);
         UErrorCode status = U_ZERO_ERROR;
         const int32_t length = mapper(reinterpret_cast<UChar*>(out.data()), capacity, utf16(text),
-                                      int32_t(text.size()), "", &status);
+                                      int32_t(text.size()), locale, &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             capacity = length;
             continue;
@@ -91,8 +92,9 @@ QList<qsizetype> graphemeBoundaries(QStringView text)
     if (U_FAILURE(status))
         return {0, text.size()};
     it->setText(ut, status);
-    for (int32_t pos = it->next(); pos != icu::BreakIterator::DONE; pos = it->next())
-        bounds.append(pos);
+    if (U_SUCCESS(status))
+        for (int32_t pos = it->next(); pos != icu::BreakIterator::DONE; pos = it->next())
+            bounds.append(pos);
     utext_close(ut);
     if (bounds.last() != text.size())
         bounds.append(text.size());
@@ -180,6 +182,15 @@ bool canonicallyEqual(QStringView a, QStringView b)
 
 QString lowercased(QStringView text) { return mapCase(text, u_strToLower); }
 QString uppercased(QStringView text) { return mapCase(text, u_strToUpper); }
+
+QString uppercased(QStringView text, const QString& localeIdentifier)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale = icu::Locale::forLanguageTag(localeIdentifier.toStdString(), status);
+    if (U_FAILURE(status))
+        return uppercased(text);
+    return mapCase(text, u_strToUpper, locale.getName());
+}
 
 qsizetype utf8Length(QStringView text)
 {

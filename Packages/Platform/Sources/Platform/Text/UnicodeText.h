@@ -36,6 +36,10 @@ bool canonicallyEqual(QStringView a, QStringView b);
 // to "i\u0307").
 QString lowercased(QStringView text);
 QString uppercased(QStringView text);
+// Upper-casing with the rules of a language (BCP 47 identifier such as "tr" or
+// "zh-Hant"): Turkish "i" becomes "İ". An identifier ICU rejects gives the
+// locale-independent mapping.
+QString uppercased(QStringView text, const QString& localeIdentifier);
 
 // Length of the text in UTF-8 bytes (a lone surrogate counts as U+FFFD, 3 bytes).
 qsizetype utf8Length(QStringView text);

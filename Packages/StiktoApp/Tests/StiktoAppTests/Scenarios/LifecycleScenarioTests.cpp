@@ -14,6 +14,11 @@ struct SignalCase {
     int signal;
 };
 
+void PrintTo(const SignalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class StiktoSignalScenario : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(StiktoSignalScenario, QuitsInOrderWithStatusZero)
@@ -21,7 +26,7 @@ TEST_P(StiktoSignalScenario, QuitsInOrderWithStatusZero)
     TestSupport::ScopedHome home;
     QProcess stikto;
     stikto.setProcessChannelMode(QProcess::ForwardedChannels);
-    stikto.start(QStringLiteral(STIKTO_EXECUTABLE), {});
+    stikto.start(TestSupport::stiktoExecutable(), {});
     ASSERT_TRUE(stikto.waitForStarted(5000));
     // Still running after it has had time to set up.
     EXPECT_FALSE(stikto.waitForFinished(1000)) << "stikto exited on its own";

@@ -1,10 +1,9 @@
 #include "NebrikShared/Shared/Localization/AppLanguage.h"
 
-QList<AppLanguage> allAppLanguages()
-{
-    return {AppLanguage::system, AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::es,
-            AppLanguage::ja,     AppLanguage::ko, AppLanguage::zh, AppLanguage::zhHant};
-}
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Locale/PreferredLanguages.h"
+
+#include <QHashFunctions>
 
 QString toRaw(AppLanguage language)
 {
@@ -19,7 +18,7 @@ QString toRaw(AppLanguage language)
     case AppLanguage::zh: return QStringLiteral("zh");
     case AppLanguage::zhHant: return QStringLiteral("zh-Hant");
     }
-    return {};
+    return QStringLiteral("system");
 }
 
 std::optional<AppLanguage> appLanguageFromRaw(const QString& raw)
@@ -28,4 +27,114 @@ std::optional<AppLanguage> appLanguageFromRaw(const QString& raw)
         if (toRaw(language) == raw)
             return language;
     return std::nullopt;
+}
+
+const QList<AppLanguage>& allAppLanguages()
+{
+    static const QList<AppLanguage> languages{AppLanguage::system, AppLanguage::en, AppLanguage::de,
+                                              AppLanguage::fr,     AppLanguage::es, AppLanguage::ja,
+                                              AppLanguage::ko,     AppLanguage::zh, AppLanguage::zhHant};
+    return languages;
+}
+
+QString displayName(AppLanguage language)
+{
+    switch (language) {
+    case AppLanguage::system: return L("settings.language.system");
+    case AppLanguage::en: return QStringLiteral("English");
+    case AppLanguage::de: return QStringLiteral("Deutsch");
+    case AppLanguage::fr: return QStringLiteral("Français");
+    case AppLanguage::es: return QStringLiteral("Español");
+    case AppLanguage::ja: return QStringLiteral("日本語");
+    case AppLanguage::ko: return QStringLiteral("한국어");
+    case AppLanguage::zh: return QStringLiteral("简体中文");
+    case AppLanguage::zhHant: return QStringLiteral("繁體中文");
+    }
+    return QString();
+}
+
+ResolvedLanguage resolved(AppLanguage language)
+{
+    switch (language) {
+    case AppLanguage::system: return resolvedLanguage(Platform::PreferredLanguages::current());
+    case AppLanguage::en: return ResolvedLanguage::en;
+    case AppLanguage::de: return ResolvedLanguage::de;
+    case AppLanguage::fr: return ResolvedLanguage::fr;
+    case AppLanguage::es: return ResolvedLanguage::es;
+    case AppLanguage::ja: return ResolvedLanguage::ja;
+    case AppLanguage::ko: return ResolvedLanguage::ko;
+    case AppLanguage::zh: return ResolvedLanguage::zh;
+    case AppLanguage::zhHant: return ResolvedLanguage::zhHant;
+    }
+    return ResolvedLanguage::en;
+}
+
+QString ocrLanguage(AppLanguage language)
+{
+    switch (language) {
+    case AppLanguage::system: return code(resolved(language));
+    case AppLanguage::en: return QStringLiteral("en-US");
+    case AppLanguage::de: return QStringLiteral("de-DE");
+    case AppLanguage::fr: return QStringLiteral("fr-FR");
+    case AppLanguage::es: return QStringLiteral("es-ES");
+    case AppLanguage::ja: return QStringLiteral("ja-JP");
+    case AppLanguage::ko: return QStringLiteral("ko-KR");
+    case AppLanguage::zh: return QStringLiteral("zh-Hans");
+    case AppLanguage::zhHant: return QStringLiteral("zh-Hant");
+    }
+    return QStringLiteral("en-US");
+}
+
+ResolvedLanguage resolvedLanguage(const QStringList& preferredLanguages)
+{
+    const QString first =
+        preferredLanguages.isEmpty() ? QStringLiteral("en") : preferredLanguages.first().toLower();
+    if (first.startsWith(QLatin1String("zh"))) {
+        for (const char* traditional : {"hant", "-tw", "-hk", "-mo"})
+            if (first.contains(QLatin1String(traditional)))
+                return ResolvedLanguage::zhHant;
+        return ResolvedLanguage::zh;
+    }
+    static const std::pair<const char*, ResolvedLanguage> prefixes[] = {
+        {"ja", ResolvedLanguage::ja}, {"ko", ResolvedLanguage::ko}, {"de", ResolvedLanguage::de},
+        {"fr", ResolvedLanguage::fr}, {"es", ResolvedLanguage::es}};
+    for (const auto& [prefix, language] : prefixes)
+        if (first.startsWith(QLatin1String(prefix)))
+            return language;
+    return ResolvedLanguage::en;
+}
+
+QString code(ResolvedLanguage language)
+{
+    switch (language) {
+    case ResolvedLanguage::en: return QStringLiteral("en");
+    case ResolvedLanguage::de: return QStringLiteral("de");
+    case ResolvedLanguage::fr: return QStringLiteral("fr");
+    case ResolvedLanguage::es: return QStringLiteral("es");
+    case ResolvedLanguage::ja: return QStringLiteral("ja");
+    case ResolvedLanguage::ko: return QStringLiteral("ko");
+    case ResolvedLanguage::zh: return QStringLiteral("zh");
+    case ResolvedLanguage::zhHant: return QStringLiteral("zh-Hant");
+    }
+    return QStringLiteral("en");
+}
+
+std::optional<ResolvedLanguage> resolvedLanguageFromRaw(const QString& raw)
+{
+    for (ResolvedLanguage language :
+         {ResolvedLanguage::en, ResolvedLanguage::de, ResolvedLanguage::fr, ResolvedLanguage::es,
+          ResolvedLanguage::ja, ResolvedLanguage::ko, ResolvedLanguage::zh, ResolvedLanguage::zhHant})
+        if (code(language) == raw)
+            return language;
+    return std::nullopt;
+}
+
+size_t qHash(AppLanguage language, size_t seed)
+{
+    return ::qHash(std::uint8_t(language), seed);
+}
+
+size_t qHash(ResolvedLanguage language, size_t seed)
+{
+    return ::qHash(std::uint8_t(language), seed);
 }

@@ -1,12 +1,13 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 
-// Placeholder until the localisation tables land: the key itself.
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+
 QString L(const QString& key)
 {
-    return key;
+    return LocalizationManager::shared().string(key);
 }
 
-QString L(const QString& key, const QList<LocalizedArgument>&)
+QString L(const QString& key, const QList<LocalizedArgument>& arguments)
 {
-    return key;
+    return LocalizationManager::shared().string(key, arguments);
 }

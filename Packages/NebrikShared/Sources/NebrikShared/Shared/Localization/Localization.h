@@ -1,12 +1,15 @@
 #pragma once
 // Localised text lookup by dotted key: the current language's table, then the
 // English table, then the key itself; "{appName}" becomes the product's name.
+// The tables and the current language live in LocalizationManager.
 #include <QList>
 #include <QString>
+#include <limits>
 #include <variant>
 
 // One argument of a formatted lookup. Table texts hold printf-style directives
-// (%@, %d, %ld, %1$@ ...) that are filled by our own type-checked formatter.
+// (%@, %d, %ld, %.1f, %1$@ ...) that are filled by our own type-checked
+// formatter (LocalizedFormat); a table text never reaches printf itself.
 class LocalizedArgument {
 public:
     LocalizedArgument(const QString& text) : m_value(text) {}
@@ -15,14 +18,23 @@ public:
     LocalizedArgument(long value) : m_value(qint64(value)) {}
     LocalizedArgument(long long value) : m_value(qint64(value)) {}
     LocalizedArgument(unsigned value) : m_value(qint64(value)) {}
+    LocalizedArgument(unsigned long value) : m_value(clamped(value)) {}
+    LocalizedArgument(unsigned long long value) : m_value(clamped(value)) {}
     LocalizedArgument(double value) : m_value(value) {}
     const std::variant<QString, qint64, double>& value() const { return m_value; }
 
 private:
+    template <typename Unsigned>
+    static qint64 clamped(Unsigned value)
+    {
+        constexpr auto max = std::numeric_limits<qint64>::max();
+        return value > Unsigned(max) ? max : qint64(value);
+    }
     std::variant<QString, qint64, double> m_value;
 };
 
 QString L(const QString& key);
+// An empty argument list returns the text unformatted (a "%" in it stays).
 QString L(const QString& key, const QList<LocalizedArgument>& arguments);
 
 template <typename First, typename... Rest>

@@ -61,10 +61,23 @@ const QList<BuildTarget>& BuildTarget::all()
     return targets;
 }
 
+namespace {
+constexpr bool sameText(const char* a, const char* b)
+{
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+// A misspelt channel must stop the build, not quietly become "direct".
+static_assert(sameText(STIKTO_CHANNEL, "direct") || sameText(STIKTO_CHANNEL, "appStore"),
+              "STIKTO_CHANNEL must be \"direct\" or \"appStore\"");
+}  // namespace
+
 BuildChannel BuildTarget::compiledChannel()
 {
-    static const BuildChannel channel =
-        buildChannelFromRaw(QStringLiteral(STIKTO_CHANNEL)).value_or(BuildChannel::direct);
+    constexpr BuildChannel channel = sameText(STIKTO_CHANNEL, "appStore") ? BuildChannel::appStore : BuildChannel::direct;
     return channel;
 }
 

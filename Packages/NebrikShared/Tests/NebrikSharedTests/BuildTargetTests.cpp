@@ -1,0 +1,182 @@
+// Which product and channel the process is, and what follows from that.
+#include "NebrikShared/Shared/System/BuildTarget.h"
+
+#include <QSet>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+template <typename Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+struct ProductCase {
+    const char* name;
+    std::optional<QString> bundleIdentifier;
+    BuildProduct product;
+};
+
+class ProductForBundleIdentifier : public ::testing::TestWithParam<ProductCase> {};
+
+TEST_P(ProductForBundleIdentifier, UsesPlainCaseSensitivePrefixes)
+{
+    EXPECT_EQ(BuildTarget::productForBundleIdentifier(GetParam().bundleIdentifier), GetParam().product);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProductForBundleIdentifier,
+    ::testing::Values(ProductCase{"absent", std::nullopt, BuildProduct::nebrik},
+                      ProductCase{"empty", QString(), BuildProduct::nebrik},
+                      ProductCase{"familyItself", "app.nebrik", BuildProduct::nebrik},
+                      ProductCase{"familyMember", "app.nebrik.agent", BuildProduct::nebrik},
+                      ProductCase{"zelvar", "app.nebrik.zelvar", BuildProduct::zelvar},
+                      ProductCase{"zelvarAgent", "app.nebrik.zelvar.agent", BuildProduct::zelvar},
+                      ProductCase{"stikto", "app.nebrik.stikto", BuildProduct::stikto},
+                      ProductCase{"stiktoPlainPrefix", "app.nebrik.stiktoX", BuildProduct::stikto},
+                      ProductCase{"otherVendor", "com.example.tool", BuildProduct::nebrik},
+                      ProductCase{"upperCase", "APP.NEBRIK.STIKTO", BuildProduct::nebrik},
+                      ProductCase{"prefixNotAtStart", "x.app.nebrik.stikto", BuildProduct::nebrik}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BuildProduct, RawValuesAreExactAndCaseSensitive)
+{
+    EXPECT_EQ(allBuildProducts(), (QList<BuildProduct>{BuildProduct::nebrik, BuildProduct::zelvar, BuildProduct::stikto}));
+    for (BuildProduct product : allBuildProducts())
+        EXPECT_EQ(buildProductFromRaw(toRaw(product)), product);
+    EXPECT_EQ(toRaw(BuildProduct::stikto), "stikto");
+    EXPECT_EQ(buildProductFromRaw("Stikto"), std::nullopt);
+    EXPECT_EQ(buildProductFromRaw("stikto "), std::nullopt);
+    EXPECT_EQ(buildProductFromRaw(""), std::nullopt);
+
+    EXPECT_EQ(toRaw(BuildChannel::direct), "direct");
+    EXPECT_EQ(toRaw(BuildChannel::appStore), "appStore");
+    EXPECT_EQ(buildChannelFromRaw("appStore"), BuildChannel::appStore);
+    EXPECT_EQ(buildChannelFromRaw("direct"), BuildChannel::direct);
+    EXPECT_EQ(buildChannelFromRaw("appstore"), std::nullopt);
+    EXPECT_EQ(buildChannelFromRaw("Direct"), std::nullopt);
+}
+
+struct NamesCase {
+    const char* name;
+    BuildTarget target;
+    const char* targetName;
+    const char* displayName;
+    const char* bundleIdentifier;
+};
+
+class BuildTargetNames : public ::testing::TestWithParam<NamesCase> {};
+
+TEST_P(BuildTargetNames, FollowTheProductAndChannel)
+{
+    const NamesCase& c = GetParam();
+    EXPECT_EQ(c.target.name(), c.targetName);
+    EXPECT_EQ(c.target.displayName(), c.displayName);
+    EXPECT_EQ(c.target.captureFolderName(), c.displayName);
+    EXPECT_EQ(c.target.bundleIdentifier(), c.bundleIdentifier);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuildTargetNames,
+    ::testing::Values(NamesCase{"nebrikDirect", BuildTarget::nebrikDirect, "nebrik-direct", "Nebrik", "app.nebrik"},
+                      NamesCase{"nebrikAppStore", BuildTarget::nebrikAppStore, "nebrik-appStore", "Nebrik", "app.nebrik"},
+                      NamesCase{"zelvarDirect", BuildTarget::zelvarDirect, "zelvar-direct", "Zelvar", "app.nebrik.zelvar"},
+                      NamesCase{"zelvarAppStore", BuildTarget::zelvarAppStore, "zelvar-appStore", "Zelvar",
+                                "app.nebrik.zelvar"},
+                      NamesCase{"stiktoDirect", BuildTarget::stiktoDirect, "stikto-direct", "Stikto", "app.nebrik.stikto"},
+                      NamesCase{"stiktoAppStore", BuildTarget::stiktoAppStore, "stikto-appStore", "Stikto",
+                                "app.nebrik.stikto"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BuildTarget, LinksAreSecureAndPrivacyPathFollowsTheChannel)
+{
+    QSet<QString> hosts;
+    for (const BuildTarget& target : BuildTarget::all()) {
+        const QUrl site = target.websiteURL();
+        const QUrl privacy = target.privacyPolicyURL();
+        EXPECT_EQ(site.scheme(), "https") << qPrintable(target.name());
+        EXPECT_FALSE(site.host().isEmpty());
+        EXPECT_EQ(privacy.scheme(), "https");
+        EXPECT_EQ(privacy.host(), site.host());
+        EXPECT_EQ(privacy.path(),
+                  target.channel == BuildChannel::direct ? QString("/privacy") : QString("/app-store-privacy"));
+        hosts.insert(site.host());
+    }
+    EXPECT_EQ(hosts.size(), 3) << "each product has a site of its own";
+    EXPECT_TRUE(BuildTarget::stiktoAppStore.privacyPolicyURL().toString().endsWith("/app-store-privacy"));
+    EXPECT_TRUE(BuildTarget::stiktoDirect.privacyPolicyURL().toString().endsWith("/privacy"));
+}
+
+TEST(BuildTarget, AllListsSixTargetsProductByProduct)
+{
+    const QList<BuildTarget> expected{BuildTarget::nebrikDirect,   BuildTarget::nebrikAppStore,
+                                      BuildTarget::zelvarDirect,   BuildTarget::zelvarAppStore,
+                                      BuildTarget::stiktoDirect,   BuildTarget::stiktoAppStore};
+    EXPECT_EQ(BuildTarget::all(), expected);
+    EXPECT_EQ(BuildTarget::nonNebrikBundleIDPrefixes(), (QStringList{"app.nebrik.zelvar", "app.nebrik.stikto"}));
+    // Equal targets hash alike; the six are told apart.
+    QSet<BuildTarget> set(expected.begin(), expected.end());
+    set.insert(BuildTarget{BuildProduct::stikto, BuildChannel::direct});
+    EXPECT_EQ(set.size(), 6);
+    EXPECT_EQ(qHash(BuildTarget::stiktoDirect, 7), qHash(BuildTarget{BuildProduct::stikto, BuildChannel::direct}, 7));
+    EXPECT_EQ(sizeof(BuildTarget), 2u);
+}
+
+TEST(BuildTarget, TheRunningTargetIsStiktoDirect)
+{
+    EXPECT_EQ(BuildTarget::compiledChannel(), BuildChannel::direct);
+    EXPECT_EQ(BuildTarget::current(), BuildTarget::stiktoDirect);
+    EXPECT_EQ(&BuildTarget::current(), &BuildTarget::current()) << "computed once";
+}
+
+using Switch = bool (BuildTarget::*)() const;
+
+struct SwitchCase {
+    const char* name;
+    Switch member;
+    // One letter per target in the order of BuildTarget::all(): y on, n off.
+    const char* values;
+};
+
+class FeatureSwitches : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(FeatureSwitches, FollowTheRuleForAllSixTargets)
+{
+    const SwitchCase& c = GetParam();
+    ASSERT_EQ(std::strlen(c.values), 6u);
+    for (int i = 0; i < 6; ++i) {
+        const BuildTarget& target = BuildTarget::all().at(i);
+        EXPECT_EQ((target.*c.member)(), c.values[i] == 'y') << qPrintable(target.name());
+    }
+}
+
+//                                                           N d  N a  Z d  Z a  S d  S a
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FeatureSwitches,
+    ::testing::Values(
+        SwitchCase{"historySyncEnabled", &BuildTarget::historySyncEnabled, "yynnnn"},
+        SwitchCase{"clipboardHistoryEnabled", &BuildTarget::clipboardHistoryEnabled, "yynnnn"},
+        SwitchCase{"translationCloudProvidersEnabled", &BuildTarget::translationCloudProvidersEnabled, "yynnnn"},
+        SwitchCase{"accentColorSettingEnabled", &BuildTarget::accentColorSettingEnabled, "yynnnn"},
+        SwitchCase{"textExpansionEnabled", &BuildTarget::textExpansionEnabled, "ynnnnn"},
+        SwitchCase{"postEventPasteEnabled", &BuildTarget::postEventPasteEnabled, "ynnnnn"},
+        SwitchCase{"recentCapturesShelfEnabled", &BuildTarget::recentCapturesShelfEnabled, "nnyynn"},
+        SwitchCase{"stickerBoardRestoreEnabled", &BuildTarget::stickerBoardRestoreEnabled, "nnnnyy"},
+        SwitchCase{"systemPermissionsListed", &BuildTarget::systemPermissionsListed, "yyyynn"},
+        SwitchCase{"launchesAtLoginByDefault", &BuildTarget::launchesAtLoginByDefault, "ynynnn"},
+        SwitchCase{"needsSecurityScopedFileAccess", &BuildTarget::needsSecurityScopedFileAccess, "nynyny"},
+        SwitchCase{"websiteLinkEnabled", &BuildTarget::websiteLinkEnabled, "ynynyn"},
+        SwitchCase{"autoScrollCaptureEnabled", &BuildTarget::autoScrollCaptureEnabled, "ynynyn"},
+        SwitchCase{"globalKeyboardMonitoringEnabled", &BuildTarget::globalKeyboardMonitoringEnabled, "ynynyn"},
+        SwitchCase{"axElementDetectionEnabled", &BuildTarget::axElementDetectionEnabled, "ynynyn"},
+        SwitchCase{"recordingKeyPillEnabled", &BuildTarget::recordingKeyPillEnabled, "ynynyn"},
+        SwitchCase{"fullDiskAccessRelevant", &BuildTarget::fullDiskAccessRelevant, "ynynyn"},
+        SwitchCase{"accessibilityPermissionOffered", &BuildTarget::accessibilityPermissionOffered, "ynynyn"},
+        SwitchCase{"softwareUpdatesEnabled", &BuildTarget::softwareUpdatesEnabled, "ynynyn"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

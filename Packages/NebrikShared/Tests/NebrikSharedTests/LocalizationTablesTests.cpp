@@ -1,0 +1,154 @@
+// The project's own localisation tables: every key the sources look up has an
+// English text, every table is an object of texts with the same keys in
+// alphabetical order, translations take the same arguments as the English
+// text, and an installed stikto finds the tables.
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/Localization/LocalizedFormat.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString tableFolder = TestSupport::sourceDir() + QStringLiteral("/Packages/NebrikShared/Resources/Localization");
+const QStringList tableCodes{"en", "de", "fr", "es", "ja", "ko", "zh", "zh-Hant"};
+
+// Keys passed to L as a literal first argument: L("a.b"), L("a.b", n),
+// L(QStringLiteral("a.b")).
+QSet<QString> lookedUpKeys(const QString& source)
+{
+    static const QRegularExpression call(
+        QStringLiteral(R"re((?<![\w.>:])L\(\s*(?:QStringLiteral\(\s*)?"((?:[^"\\\n]|\\.)*)")re"));
+    QSet<QString> keys;
+    for (auto it = call.globalMatch(source); it.hasNext();)
+        keys.insert(it.next().captured(1));
+    return keys;
+}
+
+// Every key looked up in the packages' sources, with the file it is in.
+QHash<QString, QString> keysInSources()
+{
+    QHash<QString, QString> keys;
+    QDirIterator files(TestSupport::sourceDir() + QStringLiteral("/Packages"), {"*.cpp", "*.h"}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (!path.contains(QLatin1String("/Sources/")))
+            continue;
+        for (const QString& key : lookedUpKeys(QString::fromUtf8(TestSupport::readFile(path))))
+            keys.insert(key, path);
+    }
+    return keys;
+}
+
+// The member names of a table's top-level object, in file order.
+QStringList keysInFileOrder(const QByteArray& json)
+{
+    QStringList keys;
+    int depth = 0;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '{' || c == '[')
+            ++depth;
+        else if (c == '}' || c == ']')
+            --depth;
+        else if (c == '"') {
+            const qsizetype start = i;
+            for (++i; i < json.size() && json[i] != '"'; ++i)
+                if (json[i] == '\\')
+                    ++i;
+            qsizetype after = i + 1;
+            while (after < json.size() && QChar::isSpace(json[after]))
+                ++after;
+            if (depth == 1 && after < json.size() && json[after] == ':') {
+                // Let the JSON reader undo the escapes.
+                const QJsonArray decoded =
+                    QJsonDocument::fromJson("[" + json.mid(start, i - start + 1) + "]").array();
+                keys.append(decoded.at(0).toString());
+            }
+        }
+    }
+    return keys;
+}
+
+TEST(LocalizationTables, KeyScannerFindsLiteralLookupsOnly)
+{
+    const QString source = R"(
+        L("menu.quit"); L( "menu.pin" , count); L(QStringLiteral("menu.copy"));
+        L("with \"quote\""); L(key); myL("not.mine"); QStringLiteral("not.a.lookup");
+        obj.L("member"); ptr->L("member"); ns::L("member");
+    )";
+    EXPECT_EQ(lookedUpKeys(source), (QSet<QString>{"menu.quit", "menu.pin", "menu.copy", R"(with \"quote\")"}));
+}
+
+TEST(LocalizationTables, KeyOrderScannerReadsTopLevelKeys)
+{
+    EXPECT_EQ(keysInFileOrder(R"({"b": "x \"y\": z", "a\u00e9": "{\"no\": 1}", "c" : "[1]"})"),
+              (QStringList{"b", "a\u00e9", "c"}));
+}
+
+TEST(LocalizationTables, EveryKeyLookedUpHasAnEnglishText)
+{
+    const std::optional<LocalizationManager::Table> english = LocalizationManager::readTable(tableFolder + "/en.json");
+    ASSERT_TRUE(english) << "en.json is missing or not an object of texts";
+    const QHash<QString, QString> keys = keysInSources();
+    // The language picker's own key, so a broken scan cannot pass unnoticed.
+    ASSERT_TRUE(keys.contains("settings.language.system"));
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        EXPECT_TRUE(english->contains(it.key())) << "en.json lacks \"" << it.key().toStdString() << "\", looked up in "
+                                                 << it.value().toStdString();
+}
+
+TEST(LocalizationTables, EveryTableHoldsTheEnglishKeysInOrderWithMatchingDirectives)
+{
+    const std::optional<LocalizationManager::Table> english = LocalizationManager::readTable(tableFolder + "/en.json");
+    ASSERT_TRUE(english);
+    QStringList englishKeys = english->keys();
+    std::sort(englishKeys.begin(), englishKeys.end());
+    for (const QString& code : tableCodes) {
+        SCOPED_TRACE(code.toStdString() + ".json");
+        const QString path = tableFolder + "/" + code + ".json";
+        const std::optional<LocalizationManager::Table> table = LocalizationManager::readTable(path);
+        ASSERT_TRUE(table) << "not a JSON object whose values are all strings";
+
+        const QStringList order = keysInFileOrder(TestSupport::readFile(path));
+        for (qsizetype i = 1; i < order.size(); ++i)
+            EXPECT_LE(order[i - 1], order[i])
+                << "keys out of alphabetical order (scripts/sort-localization sorts them)";
+        EXPECT_EQ(QSet<QString>(order.cbegin(), order.cend()).size(), order.size()) << "a key appears twice";
+
+        for (const QString& key : englishKeys)
+            EXPECT_TRUE(table->contains(key)) << "lacks \"" << key.toStdString() << "\"";
+        for (auto it = table->cbegin(); it != table->cend(); ++it) {
+            EXPECT_TRUE(english->contains(it.key())) << "\"" << it.key().toStdString() << "\" is not in en.json";
+            EXPECT_FALSE(it->trimmed().isEmpty()) << "\"" << it.key().toStdString() << "\" is empty";
+            const auto expected = LocalizedFormat::signature(english->value(it.key()));
+            const auto actual = LocalizedFormat::signature(*it);
+            EXPECT_FALSE(actual.conflict) << "\"" << it.key().toStdString() << "\" uses one argument two ways";
+            EXPECT_TRUE(actual == expected || !english->contains(it.key()))
+                << "\"" << it.key().toStdString() << "\" takes other arguments than in English";
+        }
+    }
+}
+
+TEST(LocalizationTables, AnInstalledStiktoFindsTheTables)
+{
+    QTemporaryDir prefix;
+    const TestSupport::ProcessResult install = TestSupport::run(
+        "cmake", {"--install", TestSupport::binaryDir(), "--component", "Localization", "--prefix", prefix.path()}, 60000);
+    ASSERT_TRUE(install.finished && install.exitCode == 0) << install.err.toStdString();
+
+    const QStringList folders = LocalizationManager::searchFolders(prefix.path() + "/bin");
+    for (const QString& code : tableCodes) {
+        const std::optional<QString> found = LocalizationManager::tableURL(code, folders);
+        ASSERT_EQ(found, prefix.path() + "/share/stikto/Localization/" + code + ".json");
+        EXPECT_EQ(LocalizationManager::readTable(*found), LocalizationManager::readTable(tableFolder + "/" + code + ".json"));
+    }
+}
+
+}  // namespace

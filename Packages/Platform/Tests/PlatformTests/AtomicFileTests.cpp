@@ -1,0 +1,118 @@
+// Whole-file writes that leave the old file in place when anything fails.
+#include "Platform/Files/AtomicFile.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace AF = Platform::AtomicFile;
+
+namespace {
+
+int modeOf(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST(AtomicFile, WritesA0600FileAndCreatesA0700Folder)
+{
+    QTemporaryDir root;
+    const QString path = root.path() + "/new/folder/data.json";
+    QString error;
+    ASSERT_TRUE(AF::write(path, "{\"a\":1}", &error)) << qPrintable(error);
+    EXPECT_EQ(TestSupport::readFile(path), "{\"a\":1}");
+    EXPECT_EQ(modeOf(path), 0600);
+    EXPECT_EQ(modeOf(root.path() + "/new"), 0700);
+    EXPECT_EQ(modeOf(root.path() + "/new/folder"), 0700);
+    EXPECT_EQ(entries(root.path() + "/new/folder"), QStringList{"data.json"}) << "no temporary file left";
+}
+
+TEST(AtomicFile, ReplacesContentAndTightensAnOpenFile)
+{
+    QTemporaryDir root;
+    const QString path = root.path() + "/data.json";
+    ASSERT_TRUE(TestSupport::writeFile(path, "old content that is longer"));
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    ASSERT_TRUE(AF::write(path, "new"));
+    EXPECT_EQ(TestSupport::readFile(path), "new");
+    EXPECT_EQ(modeOf(path), 0600);
+    ASSERT_TRUE(AF::write(path, QByteArray()));
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+}
+
+TEST(AtomicFile, FailsCleanlyWhenTheFolderCannotExist)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(TestSupport::writeFile(root.path() + "/plain", "keep"));
+    QString error;
+    EXPECT_FALSE(AF::write(root.path() + "/plain/data.json", "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(TestSupport::readFile(root.path() + "/plain"), "keep");
+
+    QDir().mkdir(root.path() + "/adir");
+    EXPECT_FALSE(AF::write(root.path() + "/adir", "x", &error)) << "a folder is never replaced by a file";
+    EXPECT_TRUE(QFileInfo(root.path() + "/adir").isDir());
+}
+
+// A write that fails half way (here: the file-size limit, which even root cannot
+// write past) leaves the old content untouched and no temporary file behind.
+TEST(AtomicFile, KeepsTheOldContentWhenTheWriteFails)
+{
+    QTemporaryDir root;
+    const QString path = root.path() + "/board.json";
+    ASSERT_TRUE(AF::write(path, "old"));
+
+    struct rlimit saved = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool written = AF::write(path, QByteArray(4096, 'x'), &error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(TestSupport::readFile(path), "old");
+    EXPECT_EQ(entries(root.path()), QStringList{"board.json"});
+}
+
+TEST(AtomicFile, MoveAsideKeepsEveryUnreadableFile)
+{
+    QTemporaryDir root;
+    const QString path = root.path() + "/defaults.json";
+    ASSERT_TRUE(TestSupport::writeFile(path, "garbage 1"));
+    const QString first = AF::moveAside(path);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(first.startsWith(path + ".corrupt-")) << qPrintable(first);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(TestSupport::readFile(first), "garbage 1");
+
+    // A second one within the same second gets a name of its own.
+    ASSERT_TRUE(TestSupport::writeFile(path, "garbage 2"));
+    const QString second = AF::moveAside(path);
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(TestSupport::readFile(first), "garbage 1");
+    EXPECT_EQ(TestSupport::readFile(second), "garbage 2");
+
+    EXPECT_EQ(AF::moveAside(root.path() + "/missing.json"), QString());
+}
+
+}  // namespace

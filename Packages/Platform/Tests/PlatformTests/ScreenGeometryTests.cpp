@@ -1,0 +1,99 @@
+// y-up model geometry (origin at the primary screen's bottom-left corner) and
+// Qt's top-left global coordinates.
+#include "Platform/Geometry/ScreenGeometry.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace SG = Platform::ScreenGeometry;
+
+namespace {
+
+template <typename Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A wide screen on the left and the primary screen (2560x1440) to its right,
+// 120 px lower: the primary's top-left is Qt (1920, 120), its bottom-left
+// Qt (1920, 1560).
+const QRectF kPrimary(1920, 120, 2560, 1440);
+
+struct PointCase {
+    const char* name;
+    QPointF yUp;
+    QPointF qt;
+};
+
+class ScreenGeometryPoints : public ::testing::TestWithParam<PointCase> {};
+
+TEST_P(ScreenGeometryPoints, ConvertBothWays)
+{
+    EXPECT_EQ(SG::toQt(GetParam().yUp, kPrimary), GetParam().qt);
+    EXPECT_EQ(SG::fromQt(GetParam().qt, kPrimary), GetParam().yUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenGeometryPoints,
+    ::testing::Values(PointCase{"originIsPrimaryBottomLeft", {0, 0}, {1920, 1560}},
+                      PointCase{"primaryTopLeft", {0, 1440}, {1920, 120}},
+                      PointCase{"primaryTopRight", {2560, 1440}, {4480, 120}},
+                      PointCase{"insidePrimary", {100.5, 200.25}, {2020.5, 1359.75}},
+                      PointCase{"rootWindowOrigin", {-1920, 1560}, {0, 0}},
+                      PointCase{"belowPrimaryOnLeftScreen", {-10, -20}, {1910, 1580}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RectCase {
+    const char* name;
+    QRectF yUp;
+    QRectF qt;
+};
+
+class ScreenGeometryRects : public ::testing::TestWithParam<RectCase> {};
+
+TEST_P(ScreenGeometryRects, KeepSizeAndMoveTheOriginCorner)
+{
+    EXPECT_EQ(SG::toQt(GetParam().yUp, kPrimary), GetParam().qt);
+    EXPECT_EQ(SG::fromQt(GetParam().qt, kPrimary), GetParam().yUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenGeometryRects,
+    ::testing::Values(RectCase{"wholePrimary", {0, 0, 2560, 1440}, {1920, 120, 2560, 1440}},
+                      // A 300x400 window whose bottom-left is 100 right of and 200 above the origin.
+                      RectCase{"windowOnPrimary", {100, 200, 300, 400}, {2020, 960, 300, 400}},
+                      RectCase{"windowOnLeftScreen", {-1900, 500, 200, 100}, {20, 960, 200, 100}},
+                      RectCase{"emptyRect", {10, 10, 0, 0}, {1930, 1550, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScreenGeometry, RoundTripsArbitraryValues)
+{
+    for (const QRectF& primary : {QRectF(0, 0, 1920, 1080), kPrimary, QRectF(-1280, -300, 1280, 1024)}) {
+        for (const QPointF& p : {QPointF(0, 0), QPointF(-333.25, 77.5), QPointF(5000, -4000)}) {
+            EXPECT_EQ(SG::fromQt(SG::toQt(p, primary), primary), p);
+            EXPECT_EQ(SG::toQt(SG::fromQt(p, primary), primary), p);
+        }
+        const QRectF r(12.5, -40, 640, 480);
+        EXPECT_EQ(SG::fromQt(SG::toQt(r, primary), primary), r);
+        // The rectangle's corners go where its points go.
+        EXPECT_EQ(SG::toQt(r, primary).topLeft(), SG::toQt(QPointF(r.left(), r.bottom()), primary));
+    }
+}
+
+TEST(ScreenGeometry, DefaultsToTheRunningPrimaryScreen)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRectF primary = screen->geometry();
+    EXPECT_EQ(SG::primaryScreenGeometry(), primary);
+    const QPointF qtTopLeft = primary.topLeft();
+    EXPECT_EQ(SG::fromQt(qtTopLeft), QPointF(0, primary.height()));
+    EXPECT_EQ(SG::toQt(QPointF(0, 0)), QPointF(primary.left(), primary.top() + primary.height()));
+    EXPECT_EQ(SG::toQt(QRectF(0, 0, 10, 10)), QRectF(primary.left(), primary.top() + primary.height() - 10, 10, 10));
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// Session signals: the first one of a kind becomes an orderly quit on the event
+// loop, a second one of the same kind ends the process at once. Each case runs in
+// a child process of its own.
+#include "Platform/System/TerminationSignals.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace TS = Platform::TerminationSignals;
+
+namespace {
+
+void spinEventLoop(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+}
+
+class TerminationSignalsDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(TerminationSignalsDeathTest, FirstSignalIsHandedToTheEventLoop)
+{
+    EXPECT_EXIT(
+        {
+            TS::setSignalSafeHook([](int) {
+                const char line[] = "hook ran\n";
+                [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line, sizeof line - 1);
+            });
+            TS::install([](int signalNumber) {
+                std::fprintf(stderr, "quit on signal %d\n", signalNumber);
+                std::exit(signalNumber == SIGTERM ? 7 : 1);
+            });
+            ::raise(SIGTERM);
+            spinEventLoop(3000);
+            std::exit(2);
+        },
+        ::testing::ExitedWithCode(7), "hook ran\nquit on signal 15");
+}
+
+TEST_F(TerminationSignalsDeathTest, SecondSignalOfTheSameKindEndsAtOnce)
+{
+    EXPECT_EXIT(
+        {
+            // The quit is "slow": the handler does nothing, as when the
+            // termination work hangs.
+            TS::install([](int) {});
+            ::raise(SIGTERM);
+            spinEventLoop(100);
+            ::raise(SIGTERM);
+            spinEventLoop(3000);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+}
+
+TEST_F(TerminationSignalsDeathTest, EachKindIsHandledOnceInOrder)
+{
+    EXPECT_EXIT(
+        {
+            static QList<int> seen;
+            TS::install([](int signalNumber) {
+                seen << signalNumber;
+                if (seen.size() == 3) {
+                    std::fprintf(stderr, "seen %d %d %d\n", seen[0], seen[1], seen[2]);
+                    std::exit(0);
+                }
+            });
+            for (int sig : {SIGHUP, SIGINT, SIGTERM}) {
+                ::raise(sig);
+                spinEventLoop(50);
+            }
+            spinEventLoop(3000);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "seen 1 2 15");
+}
+
+}  // namespace

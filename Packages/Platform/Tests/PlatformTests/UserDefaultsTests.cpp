@@ -1,0 +1,322 @@
+// The typed user-defaults store: registration domain, conversions, the JSON
+// file behind it and what happens when that file is damaged.
+#include "Platform/Defaults/UserDefaults.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QUrl>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <ostream>
+#include <sys/stat.h>
+
+using Platform::UserDefaults;
+namespace Conv = Platform::DefaultsConversion;
+
+namespace {
+
+template <typename Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+QJsonObject fileObject(const QString& path)
+{
+    return QJsonDocument::fromJson(TestSupport::readFile(path)).object();
+}
+
+constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+
+struct ConversionCase {
+    const char* name;
+    QVariant value;
+    bool asBool;
+    qint64 asInteger;
+    double asDouble;
+    std::optional<QString> asString;
+};
+
+class DefaultsConversions : public ::testing::TestWithParam<ConversionCase> {};
+
+TEST_P(DefaultsConversions, ReadEveryStoredTypeAsEveryScalar)
+{
+    const ConversionCase& c = GetParam();
+    EXPECT_EQ(Conv::toBool(c.value), c.asBool);
+    EXPECT_EQ(Conv::toInteger(c.value), c.asInteger);
+    if (std::isnan(c.asDouble))
+        EXPECT_TRUE(std::isnan(Conv::toDouble(c.value)));
+    else
+        EXPECT_DOUBLE_EQ(Conv::toDouble(c.value), c.asDouble);
+    EXPECT_EQ(Conv::toString(c.value), c.asString);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DefaultsConversions,
+    ::testing::Values(
+        ConversionCase{"missing", QVariant(), false, 0, 0.0, std::nullopt},
+        ConversionCase{"true", true, true, 1, 1.0, "1"},
+        ConversionCase{"false", false, false, 0, 0.0, "0"},
+        ConversionCase{"integer", qint64(42), true, 42, 42.0, "42"},
+        ConversionCase{"zero", qint64(0), false, 0, 0.0, "0"},
+        ConversionCase{"negativeInteger", qint64(-7), true, -7, -7.0, "-7"},
+        ConversionCase{"fractionTruncates", 3.7, true, 3, 3.7, "3.7"},
+        ConversionCase{"negativeFractionTruncatesTowardZero", -3.7, true, -3, -3.7, "-3.7"},
+        ConversionCase{"hugeDoubleSaturates", 1e300, true, kMax, 1e300, "1e+300"},
+        ConversionCase{"hugeNegativeDoubleSaturates", -1e300, true, kMin, -1e300, "-1e+300"},
+        ConversionCase{"nanReadsAsZero", std::nan(""), false, 0, std::nan(""), "nan"},
+        ConversionCase{"stringYes", "YES", true, 0, 0.0, "YES"},
+        ConversionCase{"stringTrueAnyCase", "True", true, 0, 0.0, "True"},
+        ConversionCase{"stringNo", "no", false, 0, 0.0, "no"},
+        ConversionCase{"stringLeadingNumber", " 42abc", true, 42, 42.0, " 42abc"},
+        ConversionCase{"stringSignedNumber", "-12", true, -12, -12.0, "-12"},
+        ConversionCase{"stringFraction", "3.5e2x", true, 3, 350.0, "3.5e2x"},
+        ConversionCase{"stringCommaIsNotADecimalPoint", "1,5", true, 1, 1.0, "1,5"},
+        ConversionCase{"stringZero", "0", false, 0, 0.0, "0"},
+        ConversionCase{"stringEmpty", "", false, 0, 0.0, ""},
+        ConversionCase{"stringTooLargeSaturates", "99999999999999999999", true, kMax, 1e20, "99999999999999999999"},
+        ConversionCase{"stringNanIsNotANumber", "nan", false, 0, 0.0, "nan"},
+        ConversionCase{"stringInfIsNotANumber", "inf", false, 0, 0.0, "inf"},
+        ConversionCase{"data", QByteArray("1"), false, 0, 0.0, std::nullopt},
+        ConversionCase{"list", QVariantList{1}, false, 0, 0.0, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UserDefaults, RegistrationDomainIsReadButNeverWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/defaults.json";
+    {
+        UserDefaults defaults(path);
+        defaults.registerDefaults({{"pinOpacity", 90}, {"theme", "dark"}});
+        EXPECT_EQ(defaults.integer("pinOpacity"), 90);
+        EXPECT_FALSE(defaults.hasPersistentValue("pinOpacity"));
+        EXPECT_TRUE(defaults.synchronize());
+        EXPECT_FALSE(QFile::exists(path)) << "registering alone writes nothing";
+
+        ASSERT_TRUE(defaults.set("pinOpacity", 50));
+        EXPECT_EQ(defaults.integer("pinOpacity"), 50);
+        ASSERT_TRUE(defaults.synchronize());
+        EXPECT_EQ(fileObject(path), (QJsonObject{{"pinOpacity", 50}}));
+
+        defaults.remove("pinOpacity");
+        EXPECT_EQ(defaults.integer("pinOpacity"), 90) << "removal uncovers the registered value";
+        EXPECT_EQ(defaults.string("theme"), "dark");
+        ASSERT_TRUE(defaults.synchronize());
+        EXPECT_EQ(fileObject(path), QJsonObject());
+    }
+    UserDefaults reopened(path);
+    EXPECT_EQ(reopened.object("pinOpacity"), QVariant());
+    EXPECT_EQ(reopened.persistentKeys(), QStringList());
+}
+
+TEST(UserDefaults, RemovalReportsOnlyRealChanges)
+{
+    UserDefaults defaults;
+    QSignalSpy changed(&defaults, &UserDefaults::valueChanged);
+    defaults.set("a", true);
+    defaults.remove("a");
+    defaults.remove("a");
+    defaults.remove("never");
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_EQ(changed.at(1).at(0).toString(), "a");
+    EXPECT_FALSE(defaults.hasPersistentValue("a"));
+    EXPECT_EQ(defaults.object("a"), QVariant());
+    defaults.set("b", 1);
+    defaults.set("b", QVariant());  // an invalid value removes too
+    EXPECT_FALSE(defaults.hasPersistentValue("b"));
+}
+
+TEST(UserDefaults, EveryTypeSurvivesAReloadUnchanged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/defaults.json";
+    const QDateTime date(QDate(2025, 6, 30), QTime(23, 59, 58, 123), QTimeZone::utc());
+    const QVariantMap values{
+        {"bool", true},
+        {"int", qint64(-12)},
+        {"bigInt", qint64(9007199254740993LL)},
+        {"double", 0.1},
+        {"string", QStringLiteral("Grüße / \"quoted\"")},
+        {"data", QByteArray("\x00\x01\xFFpng", 6)},
+        {"date", date},
+        {"strings", QStringList{"a", "b"}},
+        {"mixed", QVariantList{1, "two", QVariantList{3.5}, QVariantMap{{"k", false}}}},
+        {"dict", QVariantMap{{"x", 1}, {"when", date}, {"blob", QByteArray("z")}}},
+    };
+    {
+        UserDefaults first(path);
+        for (auto it = values.begin(); it != values.end(); ++it)
+            ASSERT_TRUE(first.set(it.key(), it.value())) << qPrintable(it.key());
+    }  // the destructor writes what is pending
+
+    const UserDefaults second(path);
+    EXPECT_EQ(second.persistentKeys().size(), values.size());
+    EXPECT_TRUE(second.boolValue("bool"));
+    EXPECT_EQ(second.integer("int"), -12);
+    EXPECT_EQ(second.integer("bigInt"), 9007199254740993LL);
+    EXPECT_EQ(second.doubleValue("double"), 0.1);
+    EXPECT_EQ(second.string("string"), QStringLiteral("Grüße / \"quoted\""));
+    EXPECT_EQ(second.data("data"), QByteArray("\x00\x01\xFFpng", 6));
+    EXPECT_EQ(second.date("date"), date);
+    EXPECT_EQ(second.stringArray("strings"), (QStringList{"a", "b"}));
+    EXPECT_EQ(second.array("mixed"), values["mixed"].toList());
+    EXPECT_EQ(second.dictionary("dict"), values["dict"].toMap());
+    // A list that is not all strings is no string array.
+    EXPECT_EQ(second.stringArray("mixed"), std::nullopt);
+    // Typed reads of the wrong kind give nothing.
+    EXPECT_EQ(second.data("string"), std::nullopt);
+    EXPECT_EQ(second.date("double"), std::nullopt);
+    EXPECT_EQ(second.dictionary("mixed"), std::nullopt);
+}
+
+TEST(UserDefaults, AValueReadsTheSameBeforeAndAfterAReload)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/defaults.json";
+    UserDefaults first(path);
+    first.set("small", int(5));
+    first.set("float", 1.5f);
+    first.set("list", QStringList{"x"});
+    ASSERT_TRUE(first.synchronize());
+    const UserDefaults second(path);
+    for (const char* key : {"small", "float", "list"})
+        EXPECT_EQ(first.object(key), second.object(key)) << key;
+}
+
+TEST(UserDefaults, ChangesInOneTurnOfTheEventLoopAreWrittenTogether)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/defaults.json";
+    UserDefaults defaults(path);
+    defaults.set("a", 1);
+    defaults.set("b", 2);
+    defaults.set("c", 3);
+    EXPECT_FALSE(QFile::exists(path)) << "nothing is written while the burst is still running";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return QFile::exists(path); }, 2000));
+    EXPECT_EQ(fileObject(path), (QJsonObject{{"a", 1}, {"b", 2}, {"c", 3}}));
+}
+
+TEST(UserDefaults, WritesA0600FileInA0700Folder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/app.nebrik.stikto/defaults.json";
+    UserDefaults defaults(path);
+    defaults.set("k", "v");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(modeOf(path), 0600);
+    EXPECT_EQ(modeOf(dir.path() + "/app.nebrik.stikto"), 0700);
+}
+
+struct RefusedCase {
+    const char* name;
+    QVariant value;
+};
+
+class UserDefaultsRefusal : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(UserDefaultsRefusal, KeepsTheOldValue)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/defaults.json";
+    UserDefaults defaults(path);
+    ASSERT_TRUE(defaults.set("k", 7));
+    QSignalSpy changed(&defaults, &UserDefaults::valueChanged);
+    EXPECT_FALSE(defaults.set("k", GetParam().value));
+    EXPECT_EQ(defaults.integer("k"), 7);
+    EXPECT_EQ(changed.size(), 0);
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(fileObject(path), (QJsonObject{{"k", 7}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserDefaultsRefusal,
+    ::testing::Values(RefusedCase{"nan", std::nan("")},
+                      RefusedCase{"infinity", std::numeric_limits<double>::infinity()},
+                      RefusedCase{"floatInfinity", std::numeric_limits<float>::infinity()},
+                      RefusedCase{"nanInsideList", QVariantList{1, std::nan("")}},
+                      RefusedCase{"infinityInsideDictionary",
+                                  QVariantMap{{"a", QVariantMap{{"b", -std::numeric_limits<double>::infinity()}}}}},
+                      RefusedCase{"invalidDate", QDateTime()},
+                      RefusedCase{"unsupportedType", QUrl("https://example.org")},
+                      RefusedCase{"unsupportedTypeInsideList", QVariantList{QUrl("https://example.org")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DamagedCase {
+    const char* name;
+    QByteArray content;
+};
+
+class UserDefaultsDamagedFile : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(UserDefaultsDamagedFile, IsMovedAsideAndNeverOverwritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/defaults.json";
+    ASSERT_TRUE(TestSupport::writeFile(path, GetParam().content));
+    {
+        UserDefaults defaults(path);
+        EXPECT_EQ(defaults.persistentKeys(), QStringList());
+        defaults.set("fresh", true);
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    const QStringList aside = QDir(dir.path()).entryList({"defaults.json.corrupt-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(TestSupport::readFile(dir.path() + "/" + aside.first()), GetParam().content);
+    EXPECT_EQ(fileObject(path), (QJsonObject{{"fresh", true}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UserDefaultsDamagedFile,
+                         ::testing::Values(DamagedCase{"truncated", "{\"a\": 1, \"b\""},
+                                           DamagedCase{"notJson", "bplist00\x01\x02"},
+                                           DamagedCase{"arrayAtTop", "[1, 2]"},
+                                           DamagedCase{"empty", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UserDefaults, AFolderInPlaceOfTheFileIsMovedAsideToo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/defaults.json";
+    ASSERT_TRUE(TestSupport::writeFile(path + "/inside.txt", "keep me"));
+    UserDefaults defaults(path);
+    defaults.set("k", 1);
+    ASSERT_TRUE(defaults.synchronize());
+    const QStringList aside = QDir(dir.path()).entryList({"defaults.json.corrupt-*"}, QDir::Dirs);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(TestSupport::readFile(dir.path() + "/" + aside.first() + "/inside.txt"), "keep me");
+    EXPECT_EQ(fileObject(path), (QJsonObject{{"k", 1}}));
+}
+
+TEST(UserDefaults, StandardLivesInTheConfigFolderAndTestsCanReplaceIt)
+{
+    TestSupport::ScopedHome home;
+    UserDefaults& real = UserDefaults::standard();
+    EXPECT_EQ(real.filePath(), home.configHome() + "/app.nebrik.stikto/defaults.json");
+    UserDefaults memory;
+    UserDefaults::setStandardForTesting(&memory);
+    EXPECT_EQ(&UserDefaults::standard(), &memory);
+    UserDefaults::standard().set("k", 1);
+    EXPECT_FALSE(real.hasPersistentValue("k"));
+    UserDefaults::setStandardForTesting(nullptr);
+    EXPECT_EQ(&UserDefaults::standard(), &real);
+}
+
+}  // namespace
