@@ -1,5 +1,6 @@
 // The settings record: its defaults, clamps and derived values.
 #include "NebrikShared/Shared/Settings/AppSettings.h"
+#include "NebrikShared/Shared/System/SiblingApp.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -129,6 +130,18 @@ TEST(AppSettingsRecord, DoubleTapsOnlyInDirectBuilds)
     EXPECT_EQ(s.effectivePinFirstItemDoubleTapModifier(BuildTarget::stiktoDirect), DoubleTapModifier::command);
     EXPECT_EQ(s.effectiveDoubleTapModifier(BuildTarget::nebrikAppStore), DoubleTapModifier::off);
     EXPECT_EQ(s.effectivePinFirstItemDoubleTapModifier(BuildTarget::zelvarAppStore), DoubleTapModifier::off);
+}
+
+TEST(AppSettingsRecord, OnlyNebrikYieldsCaptureToItsSibling)
+{
+    AppSettings handedOver;
+    handedOver.captureHandledBySiblingApp = true;
+    const AppSettings kept;
+    EXPECT_TRUE(SiblingApp::shouldYieldCapture(handedOver, BuildProduct::nebrik));
+    EXPECT_FALSE(SiblingApp::shouldYieldCapture(kept, BuildProduct::nebrik));
+    EXPECT_FALSE(SiblingApp::shouldYieldCapture(handedOver, BuildProduct::zelvar));
+    EXPECT_FALSE(SiblingApp::shouldYieldCapture(handedOver, BuildProduct::stikto));
+    EXPECT_FALSE(SiblingApp::shouldYieldCapture(handedOver));  // this build is stikto
 }
 
 TEST(AppSettingsRecord, PauseRemainingComponents)

@@ -13,7 +13,7 @@ namespace {
 
 using Platform::ApplicationCatalog;
 using Platform::DesktopEntry;
-using Platform::ProcessInfo;
+using Platform::RunningProcess;
 namespace Matching = Platform::ApplicationMatching;
 
 // Points XDG_DATA_DIRS somewhere for the life of the object.
@@ -117,29 +117,54 @@ DesktopEntry entryWith(const char* exec, const char* tryExec = "", const char* w
     return entry;
 }
 
+RunningProcess process(const char* executable, QStringList arguments, std::optional<QString> desktopFile = {})
+{
+    return RunningProcess{1, std::move(desktopFile), QString::fromUtf8(executable), std::move(arguments)};
+}
+
 TEST(ApplicationMatchingTest, ProgramsAndProcesses)
 {
     struct Case {
         const char* name;
         DesktopEntry entry;
-        ProcessInfo process;
+        RunningProcess process;
         bool matches;
     };
     const Case cases[] = {
-        {"ExecutableName", entryWith("gedit %U"), {1, "/usr/bin/gedit", {"gedit"}, "gedit"}, true},
-        {"ResolvedElsewhere", entryWith("firefox-esr %u"), {1, "/usr/lib/firefox-esr/firefox-esr", {"/usr/lib/firefox-esr/firefox-esr"}, "firefox-esr"}, true},
-        {"ArgvZeroOnly", entryWith("/opt/app/run"), {1, "", {"/opt/app/run", "-x"}, ""}, true},
-        {"TryExec", entryWith("launcher --x", "realapp"), {1, "/usr/bin/realapp", {"realapp"}, "realapp"}, true},
-        {"OtherProgram", entryWith("gedit"), {1, "/usr/bin/vim", {"vim"}, "vim"}, false},
-        {"ScriptUnderInterpreter", entryWith("python3 /usr/share/tool/tool.py"), {1, "/usr/bin/python3.11", {"python3", "/usr/share/tool/tool.py"}, "python3"}, true},
-        {"OtherScriptSameInterpreter", entryWith("python3 /usr/share/tool/tool.py"), {1, "/usr/bin/python3.11", {"python3", "/home/u/other.py"}, "python3"}, false},
-        {"InterpreterIsNotTheApp", entryWith("sh -c 'x'"), {1, "/usr/bin/dash", {"sh"}, "sh"}, false},
-        {"EnvPrefix", entryWith("env GDK_BACKEND=x11 app-bin"), {1, "/usr/bin/app-bin", {"app-bin"}, "app-bin"}, true},
-        {"LongCommandCut", entryWith("averyveryverylongprogramname"), {1, "", {}, "averyveryverylo"}, true},
-        {"NoExec", entryWith(""), {1, "/usr/bin/x", {"x"}, "x"}, false},
+        {"ExecutableName", entryWith("gedit %U"), process("gedit", {"gedit"}), true},
+        {"ResolvedElsewhere", entryWith("firefox-esr %u"), process("firefox-esr", {"/usr/lib/firefox-esr/firefox-esr"}), true},
+        {"ArgvZeroOnly", entryWith("/opt/app/run"), process("ld-linux-x86-64.so.2", {"/opt/app/run", "-x"}), true},
+        {"TryExec", entryWith("launcher --x", "realapp"), process("realapp", {"realapp"}), true},
+        {"OtherProgram", entryWith("gedit"), process("vim", {"vim"}), false},
+        {"ScriptUnderInterpreter", entryWith("python3 /usr/share/tool/tool.py"), process("python3.11", {"python3", "/usr/share/tool/tool.py"}), true},
+        {"OtherScriptSameInterpreter", entryWith("python3 /usr/share/tool/tool.py"), process("python3.11", {"python3", "/home/u/other.py"}), false},
+        {"InterpreterIsNotTheApp", entryWith("sh -c 'x'"), process("dash", {"sh"}), false},
+        {"EnvPrefix", entryWith("env GDK_BACKEND=x11 app-bin"), process("app-bin", {"app-bin"}), true},
+        // Launched from the desktop file itself: its id decides, whatever it runs.
+        {"LaunchedFromTheFile", entryWith("wrapper-script"), process("real-binary", {"real-binary"}, QStringLiteral("app")), true},
+        {"LaunchedFromAnotherFile", entryWith("x"), process("y", {"y"}, QStringLiteral("other")), false},
+        {"NoExec", entryWith(""), process("x", {"x"}), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Matching::matches(c.entry, c.process), c.matches) << c.name;
+}
+
+TEST(RunningProcessArguments, AreTheCommandLine)
+{
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("31")});
+    ASSERT_TRUE(sleeper.waitForStarted(5000));
+    std::optional<RunningProcess> read;
+    TestSupport::waitUntil([&] {
+        read = Platform::RunningProcesses::read(sleeper.processId());
+        return read && read->executableName == QLatin1String("sleep");
+    });
+    sleeper.kill();
+    sleeper.waitForFinished(2000);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->arguments.size(), 2);
+    EXPECT_EQ(QFileInfo(read->arguments[0]).fileName(), QStringLiteral("sleep"));
+    EXPECT_EQ(read->arguments[1], QStringLiteral("31"));
 }
 
 TEST(ApplicationMatchingTest, WindowClasses)

@@ -82,37 +82,28 @@ QStringList programKeys(const DesktopEntry& entry)
     return keys;
 }
 
-QStringList processKeys(const ProcessInfo& process)
+QStringList processKeys(const RunningProcess& process)
 {
     QStringList keys;
-    const QString executable = fileName(process.executable);
     const QString argv0 = process.arguments.isEmpty() ? QString() : fileName(process.arguments.first());
-    if (isInterpreter(executable) || isInterpreter(argv0) || isInterpreter(process.command)) {
+    if (isInterpreter(process.executableName) || isInterpreter(argv0)) {
         appendUnique(keys, scriptArgument(process.arguments, 1));
         return keys;
     }
-    appendUnique(keys, executable);
+    appendUnique(keys, process.executableName);
     appendUnique(keys, argv0);
-    appendUnique(keys, process.command);
     return keys;
 }
 
-bool matches(const DesktopEntry& entry, const ProcessInfo& process)
+bool matches(const DesktopEntry& entry, const RunningProcess& process)
 {
+    if (process.desktopFileId && !entry.id.isEmpty() && *process.desktopFileId == entry.id)
+        return true;
     const QStringList programs = programKeys(entry);
     if (programs.isEmpty())
         return false;
     const QStringList names = processKeys(process);
-    for (const QString& name : names) {
-        if (programs.contains(name))
-            return true;
-        // The kernel cuts command names to 15 bytes.
-        if (name == process.command && name.size() == 15)
-            for (const QString& program : programs)
-                if (program.startsWith(name))
-                    return true;
-    }
-    return false;
+    return std::any_of(names.begin(), names.end(), [&](const QString& name) { return programs.contains(name); });
 }
 
 bool matchesWindowClass(const DesktopEntry& entry, const QString& instance, const QString& windowClass)
@@ -168,44 +159,12 @@ QList<DesktopEntry> installedEntries()
     return entries;
 }
 
-std::optional<ProcessInfo> readProcess(qint64 pid)
-{
-    const QString base = QStringLiteral("/proc/%1").arg(pid);
-    ProcessInfo info;
-    info.pid = pid;
-    info.executable = QFile::symLinkTarget(base + QStringLiteral("/exe"));
-    QFile cmdline(base + QStringLiteral("/cmdline"));
-    if (cmdline.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = cmdline.read(64 * 1024);
-        for (const QByteArray& part : bytes.split('\0'))
-            if (!part.isEmpty())
-                info.arguments << QString::fromLocal8Bit(part);
-    }
-    QFile comm(base + QStringLiteral("/comm"));
-    if (comm.open(QIODevice::ReadOnly))
-        info.command = QString::fromLocal8Bit(comm.read(256)).trimmed();
-    if (info.executable.isEmpty() && info.arguments.isEmpty() && info.command.isEmpty())
-        return std::nullopt;
-    return info;
-}
-
 // This user's processes other than the program itself.
-QList<ProcessInfo> userProcesses()
+QList<RunningProcess> userProcesses()
 {
-    QList<ProcessInfo> processes;
-    const uint uid = ::getuid();
+    QList<RunningProcess> processes = RunningProcesses::list();
     const qint64 self = ::getpid();
-    const QStringList names = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        bool ok = false;
-        const qint64 pid = name.toLongLong(&ok);
-        if (!ok || pid == self)
-            continue;
-        if (QFileInfo(QStringLiteral("/proc/") + name).ownerId() != uid)
-            continue;
-        if (auto info = readProcess(pid))
-            processes << *info;
-    }
+    processes.removeIf([self](const RunningProcess& p) { return p.processIdentifier == self; });
     return processes;
 }
 
@@ -294,12 +253,12 @@ class SystemApplicationCatalog final : public ApplicationCatalog {
 public:
     QList<RunningApplication> runningApplications() const override
     {
-        const QList<ProcessInfo> processes = userProcesses();
+        const QList<RunningProcess> processes = userProcesses();
         QList<RunningApplication> running;
         for (const DesktopEntry& entry : installedEntries()) {
             if (!isListed(entry))
                 continue;
-            const bool isRunning = std::any_of(processes.begin(), processes.end(), [&](const ProcessInfo& process) {
+            const bool isRunning = std::any_of(processes.begin(), processes.end(), [&](const RunningProcess& process) {
                 return ApplicationMatching::matches(entry, process);
             });
             if (isRunning)
@@ -326,7 +285,7 @@ public:
             return ApplicationMatching::matchesWindowClass(entry, window->instance, window->windowClass);
         };
         if (window->pid) {
-            if (const auto process = readProcess(qint64(*window->pid))) {
+            if (const auto process = RunningProcesses::read(qint64(*window->pid))) {
                 QList<DesktopEntry> candidates;
                 for (const DesktopEntry& entry : entries)
                     if (entry.isApplication() && !entry.hidden && ApplicationMatching::matches(entry, *process))

@@ -4,6 +4,7 @@
 // identifiers the desktop-file ids; running applications are the desktop files
 // matched to this user's processes; the frontmost one owns the active X11 window.
 #include "Platform/Applications/DesktopEntry.h"
+#include "Platform/System/RunningProcesses.h"
 
 #include <QList>
 #include <QString>
@@ -40,23 +41,16 @@ public:
     static ApplicationCatalog& system();
 };
 
-// One process, as matched against desktop files.
-struct ProcessInfo {
-    qint64 pid = 0;
-    QString executable;      // resolved /proc/<pid>/exe, may be empty
-    QStringList arguments;   // /proc/<pid>/cmdline
-    QString command;         // /proc/<pid>/comm
-};
-
 // The matching rules, shared by the real catalog and its tests.
 namespace ApplicationMatching {
 // Names a desktop entry's program is known by: the file names of its Exec
 // program and TryExec; for an interpreter (sh, python3, env ...) the script's.
 QStringList programKeys(const DesktopEntry& entry);
-// Names a process is known by: its executable's and argv[0]'s file names, its
-// command name, and for an interpreter the script's file name.
-QStringList processKeys(const ProcessInfo& process);
-bool matches(const DesktopEntry& entry, const ProcessInfo& process);
+// Names a process is known by: its executable's and argv[0]'s file names, and for
+// an interpreter the script's file name.
+QStringList processKeys(const RunningProcess& process);
+// The process was launched from this desktop file, or runs its program.
+bool matches(const DesktopEntry& entry, const RunningProcess& process);
 // A window's WM_CLASS instance and class against StartupWMClass, the id and the program.
 bool matchesWindowClass(const DesktopEntry& entry, const QString& instance, const QString& windowClass);
 }  // namespace ApplicationMatching
