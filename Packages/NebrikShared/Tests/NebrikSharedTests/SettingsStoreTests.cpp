@@ -27,7 +27,7 @@ TEST(SettingsStoreTest, FreshDomainLoadsTheDefaultRecordAndSeedsTheCategories)
     const SettingsStore store(defaults);
     const AppSettings loaded = store.load();
     EXPECT_TRUE(loaded == AppSettings::defaultSettings());
-    EXPECT_EQ(loaded.openPanelHotkey, B::defaultOpenPanel());
+    EXPECT_EQ(loaded.openPanelHotkey, B::defaultOpenPanel);
     EXPECT_EQ(loaded.categories, FilterCategory::builtinDefaults());
     // The migration wrote the list and its marker, and nothing else.
     EXPECT_EQ(toSet(defaults.persistentKeys()), (QSet<QString>{"filterCategories", "categoriesSeededLinkColor"}));
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         // Hot keys with a default.
         LoadCase{"ShiftOnlyGivesTheDefault", {{"globalHotkeyKeyCode", 5}, {"globalHotkeyModifiers", 512}},
-                 [](const AppSettings& s) { EXPECT_EQ(s.openPanelHotkey, B::defaultOpenPanel()); }},
+                 [](const AppSettings& s) { EXPECT_EQ(s.openPanelHotkey, B::defaultOpenPanel); }},
         LoadCase{"DisabledPanelHotkey", {{"openPanelHotkeyEnabled", false}},
                  [](const AppSettings& s) { EXPECT_FALSE(s.openPanelHotkey.has_value()); }},
         LoadCase{"DisabledAsText", {{"screenshotHotkeyEnabled", "NO"}},
@@ -110,17 +110,17 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"StoredBinding", {{"recordingHotkeyKeyCode", 12}, {"recordingHotkeyModifiers", 0x1000}},
                  [](const AppSettings& s) { EXPECT_EQ(s.recordingHotkey, (B{12, 0x1000})); }},
         LoadCase{"EnabledWithoutCodeGivesTheDefault", {{"translateRegionHotkeyEnabled", true}},
-                 [](const AppSettings& s) { EXPECT_EQ(s.translateRegionHotkey, B::defaultTranslateRegion()); }},
+                 [](const AppSettings& s) { EXPECT_EQ(s.translateRegionHotkey, B::defaultTranslateRegion); }},
         LoadCase{"NegativeKeyCode", {{"screenshotHotkeyKeyCode", -1}, {"screenshotHotkeyModifiers", 256}},
-                 [](const AppSettings& s) { EXPECT_EQ(s.screenshotHotkey, B::defaultScreenshot()); }},
+                 [](const AppSettings& s) { EXPECT_EQ(s.screenshotHotkey, B::defaultScreenshot); }},
         LoadCase{"KeyCodePast32Bits", {{"screenshotHotkeyKeyCode", qint64(1) << 32}, {"screenshotHotkeyModifiers", 256}},
-                 [](const AppSettings& s) { EXPECT_EQ(s.screenshotHotkey, B::defaultScreenshot()); }},
+                 [](const AppSettings& s) { EXPECT_EQ(s.screenshotHotkey, B::defaultScreenshot); }},
         // 2^32 + 256 must not wrap to a valid command mask.
         LoadCase{"ModifiersPast32Bits",
                  {{"pinFirstItemHotkeyKeyCode", 1}, {"pinFirstItemHotkeyModifiers", (qint64(1) << 32) + 256}},
-                 [](const AppSettings& s) { EXPECT_EQ(s.pinFirstItemHotkey, B::defaultPinFirstItem()); }},
+                 [](const AppSettings& s) { EXPECT_EQ(s.pinFirstItemHotkey, B::defaultPinFirstItem); }},
         LoadCase{"KeyCodeAsHugeDouble", {{"screenshotHotkeyKeyCode", 1e300}, {"screenshotHotkeyModifiers", 256}},
-                 [](const AppSettings& s) { EXPECT_EQ(s.screenshotHotkey, B::defaultScreenshot()); }},
+                 [](const AppSettings& s) { EXPECT_EQ(s.screenshotHotkey, B::defaultScreenshot); }},
         // Opt-in hot keys.
         LoadCase{"OptInShiftOnlyGivesNone", {{"captureTextHotkeyKeyCode", 8}, {"captureTextHotkeyModifiers", 512}},
                  [](const AppSettings& s) { EXPECT_FALSE(s.captureTextHotkey.has_value()); }},

@@ -16,25 +16,6 @@ using Platform::DesktopEntry;
 using Platform::RunningProcess;
 namespace Matching = Platform::ApplicationMatching;
 
-// Points XDG_DATA_DIRS somewhere for the life of the object.
-class ScopedDataDirs {
-public:
-    explicit ScopedDataDirs(const QString& value) : m_saved(qgetenv("XDG_DATA_DIRS")), m_wasSet(qEnvironmentVariableIsSet("XDG_DATA_DIRS"))
-    {
-        qputenv("XDG_DATA_DIRS", value.toUtf8());
-    }
-    ~ScopedDataDirs()
-    {
-        if (m_wasSet)
-            qputenv("XDG_DATA_DIRS", m_saved);
-        else
-            qunsetenv("XDG_DATA_DIRS");
-    }
-
-private:
-    QByteArray m_saved;
-    bool m_wasSet;
-};
 
 QString writeDesktopFile(const QString& folder, const QString& relative, const QByteArray& text)
 {
@@ -79,7 +60,8 @@ TEST(DesktopEntryTest, ReadsTheMainGroupOnly)
 TEST(DesktopEntryTest, IdsFollowTheApplicationsFolder)
 {
     TestSupport::ScopedHome home;
-    ScopedDataDirs dirs(home.path() + QStringLiteral("/system"));
+    TestSupport::ScopedEnvironment dirs;
+    dirs.set("XDG_DATA_DIRS", (home.path() + QStringLiteral("/system")).toUtf8());
     const QString apps = home.dataHome() + QStringLiteral("/applications");
     EXPECT_EQ(DesktopEntry::idForPath(apps + QStringLiteral("/org.example.App.desktop")), QStringLiteral("org.example.App"));
     EXPECT_EQ(DesktopEntry::idForPath(apps + QStringLiteral("/kde/konsole.desktop")), QStringLiteral("kde-konsole"));
@@ -180,7 +162,8 @@ TEST(SystemApplicationCatalog, FindsDesktopFilesByIdInPrecedenceOrder)
 {
     TestSupport::ScopedHome home;
     const QString system = home.path() + QStringLiteral("/system");
-    ScopedDataDirs dirs(system);
+    TestSupport::ScopedEnvironment dirs;
+    dirs.set("XDG_DATA_DIRS", system.toUtf8());
     const QString user = home.dataHome() + QStringLiteral("/applications");
     const QByteArray text = "[Desktop Entry]\nType=Application\nName=A\nExec=a\n";
     const QString mine = writeDesktopFile(user, QStringLiteral("org.example.A.desktop"), text);
@@ -198,7 +181,8 @@ TEST(SystemApplicationCatalog, FindsDesktopFilesByIdInPrecedenceOrder)
 TEST(SystemApplicationCatalog, ListsRunningApplicationsOfThisUser)
 {
     TestSupport::ScopedHome home;
-    ScopedDataDirs dirs(home.path() + QStringLiteral("/none"));
+    TestSupport::ScopedEnvironment dirs;
+    dirs.set("XDG_DATA_DIRS", (home.path() + QStringLiteral("/none")).toUtf8());
     const QString apps = home.dataHome() + QStringLiteral("/applications");
     // A program no other test runs, so the list is exactly ours.
     const QString program = home.path() + QStringLiteral("/stikto-catalog-sleeper");

@@ -1,15 +1,15 @@
 #include "NebrikCore/Models/CaptureConfig.h"
 
-QString toRaw(CaptureConfig::Mode mode)
+QString CaptureConfig::toRaw(Mode mode)
 {
-    return mode == CaptureConfig::Mode::whitelist ? QStringLiteral("whitelist") : QStringLiteral("blacklist");
+    return mode == Mode::whitelist ? QStringLiteral("whitelist") : QStringLiteral("blacklist");
 }
 
-std::optional<CaptureConfig::Mode> captureModeFromRaw(const QString& raw)
+std::optional<CaptureConfig::Mode> CaptureConfig::modeFromRaw(QStringView raw)
 {
     if (raw == QLatin1String("blacklist"))
-        return CaptureConfig::Mode::blacklist;
+        return Mode::blacklist;
     if (raw == QLatin1String("whitelist"))
-        return CaptureConfig::Mode::whitelist;
+        return Mode::whitelist;
     return std::nullopt;
 }

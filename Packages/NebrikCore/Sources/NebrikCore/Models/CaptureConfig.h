@@ -1,27 +1,30 @@
 #pragma once
-// What clipboard capture records: the application lists and their mode, the
-// pause flag, the monitor's poll intervals and the retention policy.
+// The clipboard-capture settings: which applications' copies are recorded, whether
+// recording is paused, how often the clipboard monitor polls, and the retention
+// policy handed to the clip store after each capture.
 #include "NebrikCore/Models/RetentionPolicy.h"
 
 #include <QSet>
 #include <QString>
-#include <cstdint>
+#include <QStringView>
 #include <optional>
 
 struct CaptureConfig {
-    enum class Mode : std::uint8_t { blacklist, whitelist };
+    enum class Mode { blacklist, whitelist };
 
     Mode mode = Mode::blacklist;
     QSet<QString> blacklist;
     QSet<QString> whitelist;
     bool isPaused = false;
-    double activeInterval = 0.2;
-    double idleInterval = 1.0;
-    double idleAfter = 20.0;
-    RetentionPolicy retentionPolicy = RetentionPolicy::defaultPolicy();
+    double activeInterval = 0.2;  // seconds
+    double idleInterval = 1.0;    // seconds
+    double idleAfter = 20.0;      // seconds
+    RetentionPolicy retentionPolicy;
 
-    friend bool operator==(const CaptureConfig&, const CaptureConfig&) = default;
+    static CaptureConfig defaultConfig() { return CaptureConfig{}; }
+
+    static QString toRaw(Mode mode);
+    static std::optional<Mode> modeFromRaw(QStringView raw);
+
+    bool operator==(const CaptureConfig&) const = default;
 };
-
-QString toRaw(CaptureConfig::Mode mode);
-std::optional<CaptureConfig::Mode> captureModeFromRaw(const QString& raw);

@@ -44,7 +44,7 @@ QList<ClipKind> kindsFromJson(const QJsonValue& value)
     QList<ClipKind> kinds;
     for (const QJsonValue& element : Json::toArray(value)) {
         const QString raw = Json::toString(element);
-        const auto kind = clipKindFromRaw(raw);
+        const auto kind = ClipKinds::fromRaw(raw);
         if (!kind)
             invalidRawValue("ClipKind", raw);
         kinds << *kind;
@@ -57,7 +57,7 @@ QList<ClipSubkind> subkindsFromJson(const QJsonValue& value)
     QList<ClipSubkind> subkinds;
     for (const QJsonValue& element : Json::toArray(value)) {
         const QString raw = Json::toString(element);
-        const auto subkind = clipSubkindFromRaw(raw);
+        const auto subkind = ClipSubkinds::fromRaw(raw);
         if (!subkind)
             invalidRawValue("ClipSubkind", raw);
         subkinds << *subkind;
@@ -69,7 +69,7 @@ QJsonArray kindsToJson(const QList<ClipKind>& kinds)
 {
     QJsonArray array;
     for (ClipKind kind : kinds)
-        array.append(toRaw(kind));
+        array.append(ClipKinds::toRaw(kind));
     return array;
 }
 
@@ -77,7 +77,7 @@ QJsonArray subkindsToJson(const QList<ClipSubkind>& subkinds)
 {
     QJsonArray array;
     for (ClipSubkind subkind : subkinds)
-        array.append(toRaw(subkind));
+        array.append(ClipSubkinds::toRaw(subkind));
     return array;
 }
 

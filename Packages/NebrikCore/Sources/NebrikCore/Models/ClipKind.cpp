@@ -1,9 +1,12 @@
 #include "NebrikCore/Models/ClipKind.h"
 
-QList<ClipKind> allClipKinds()
+namespace ClipKinds {
+
+const QList<ClipKind>& allCases()
 {
-    return {ClipKind::text,    ClipKind::richText, ClipKind::html, ClipKind::image,
-            ClipKind::fileURL, ClipKind::color,    ClipKind::link, ClipKind::other};
+    static const QList<ClipKind> cases = {ClipKind::text,    ClipKind::richText, ClipKind::html, ClipKind::image,
+                                          ClipKind::fileURL, ClipKind::color,    ClipKind::link, ClipKind::other};
+    return cases;
 }
 
 QString toRaw(ClipKind kind)
@@ -21,10 +24,12 @@ QString toRaw(ClipKind kind)
     return {};
 }
 
-std::optional<ClipKind> clipKindFromRaw(const QString& raw)
+std::optional<ClipKind> fromRaw(QStringView raw)
 {
-    for (ClipKind kind : allClipKinds())
+    for (ClipKind kind : allCases())
         if (toRaw(kind) == raw)
             return kind;
     return std::nullopt;
 }
+
+}  // namespace ClipKinds

@@ -2,11 +2,16 @@
 // The coarse kind of a clip's content.
 #include <QList>
 #include <QString>
-#include <cstdint>
+#include <QStringView>
 #include <optional>
 
-enum class ClipKind : std::uint8_t { text, richText, html, image, fileURL, color, link, other };
+enum class ClipKind { text, richText, html, image, fileURL, color, link, other };
 
+namespace ClipKinds {
+
+// The raw value is the case name.
 QString toRaw(ClipKind kind);
-std::optional<ClipKind> clipKindFromRaw(const QString& raw);
-QList<ClipKind> allClipKinds();
+std::optional<ClipKind> fromRaw(QStringView raw);
+const QList<ClipKind>& allCases();
+
+}  // namespace ClipKinds

@@ -1,11 +1,15 @@
 #include "NebrikCore/Models/ClipSubkind.h"
 
-QList<ClipSubkind> allClipSubkinds()
+namespace ClipSubkinds {
+
+const QList<ClipSubkind>& allCases()
 {
-    return {ClipSubkind::code,        ClipSubkind::link,      ClipSubkind::color,        ClipSubkind::email,
-            ClipSubkind::table,       ClipSubkind::imageFile, ClipSubkind::videoFile,    ClipSubkind::audioFile,
-            ClipSubkind::archiveFile, ClipSubkind::documentFile, ClipSubkind::screenshot, ClipSubkind::recording,
-            ClipSubkind::none};
+    static const QList<ClipSubkind> cases = {
+        ClipSubkind::code,      ClipSubkind::link,         ClipSubkind::color,      ClipSubkind::email,
+        ClipSubkind::table,     ClipSubkind::imageFile,    ClipSubkind::videoFile,  ClipSubkind::audioFile,
+        ClipSubkind::archiveFile, ClipSubkind::documentFile, ClipSubkind::screenshot, ClipSubkind::recording,
+        ClipSubkind::none};
+    return cases;
 }
 
 QString toRaw(ClipSubkind subkind)
@@ -28,10 +32,12 @@ QString toRaw(ClipSubkind subkind)
     return {};
 }
 
-std::optional<ClipSubkind> clipSubkindFromRaw(const QString& raw)
+std::optional<ClipSubkind> fromRaw(QStringView raw)
 {
-    for (ClipSubkind subkind : allClipSubkinds())
+    for (ClipSubkind subkind : allCases())
         if (toRaw(subkind) == raw)
             return subkind;
     return std::nullopt;
 }
+
+}  // namespace ClipSubkinds

@@ -1,11 +1,11 @@
 #pragma once
-// The finer reading of a clip's content.
+// A finer reading of a clip's content than its kind.
 #include <QList>
 #include <QString>
-#include <cstdint>
+#include <QStringView>
 #include <optional>
 
-enum class ClipSubkind : std::uint8_t {
+enum class ClipSubkind {
     code,
     link,
     color,
@@ -21,6 +21,11 @@ enum class ClipSubkind : std::uint8_t {
     none,
 };
 
+namespace ClipSubkinds {
+
+// The raw value is the case name.
 QString toRaw(ClipSubkind subkind);
-std::optional<ClipSubkind> clipSubkindFromRaw(const QString& raw);
-QList<ClipSubkind> allClipSubkinds();
+std::optional<ClipSubkind> fromRaw(QStringView raw);
+const QList<ClipSubkind>& allCases();
+
+}  // namespace ClipSubkinds

@@ -1,6 +1,6 @@
 #pragma once
-// The application that content came from: its bundle identifier and display
-// name, either of which may be unknown.
+// The application that content came from: its bundle identifier and display name,
+// either of which may be unknown.
 #include <QString>
 #include <optional>
 
@@ -8,5 +8,5 @@ struct SourceApp {
     std::optional<QString> bundleID;
     std::optional<QString> name;
 
-    friend bool operator==(const SourceApp&, const SourceApp&) = default;
+    bool operator==(const SourceApp&) const = default;
 };

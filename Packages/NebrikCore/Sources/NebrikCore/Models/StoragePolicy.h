@@ -2,6 +2,7 @@
 // Fixed size limits of stored clip data, and cutting a text to a byte budget
 // without splitting a character.
 #include <QString>
+#include <QStringView>
 
 namespace StoragePolicy {
 
@@ -19,6 +20,6 @@ inline constexpr qint64 previewChunkSize = 65536;
 // The text itself when its UTF-8 length is at most maxBytes; otherwise its longest
 // prefix of whole user-perceived characters (grapheme clusters) that fits. A limit
 // of 0 or less gives the empty text.
-QString truncateToByteLimit(const QString& text, qint64 maxBytes);
+QString truncateToByteLimit(QStringView text, qint64 maxBytes);
 
 }  // namespace StoragePolicy

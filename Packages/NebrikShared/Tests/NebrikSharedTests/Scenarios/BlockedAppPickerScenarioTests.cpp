@@ -16,25 +16,6 @@
 
 namespace {
 
-class ScopedDataDirs {
-public:
-    explicit ScopedDataDirs(const QString& value)
-        : m_saved(qgetenv("XDG_DATA_DIRS")), m_wasSet(qEnvironmentVariableIsSet("XDG_DATA_DIRS"))
-    {
-        qputenv("XDG_DATA_DIRS", value.toUtf8());
-    }
-    ~ScopedDataDirs()
-    {
-        if (m_wasSet)
-            qputenv("XDG_DATA_DIRS", m_saved);
-        else
-            qunsetenv("XDG_DATA_DIRS");
-    }
-
-private:
-    QByteArray m_saved;
-    bool m_wasSet;
-};
 
 QString activeWindow()
 {
@@ -45,6 +26,8 @@ class BlockedAppPickerScenario : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Only the applications this test installs.
+        environment.set("XDG_DATA_DIRS", (home.path() + QStringLiteral("/no-system-apps")).toUtf8());
         const QString apps = home.dataHome() + QStringLiteral("/applications");
         QDir().mkpath(apps);
         ASSERT_TRUE(TestSupport::writeFile(apps + QStringLiteral("/test.MessageBox.desktop"),
@@ -66,7 +49,7 @@ protected:
     }
 
     TestSupport::ScopedHome home;
-    ScopedDataDirs dataDirs{home.path() + QStringLiteral("/no-system-apps")};
+    TestSupport::ScopedEnvironment environment;
     QProcess message;
     QString messageWindow;
 };

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-enum class DoubleTapModifier : std::uint8_t { off, command, option, control };
+enum class DoubleTapModifier { off, command, option, control };
 
 QString toRaw(DoubleTapModifier modifier);
 std::optional<DoubleTapModifier> doubleTapModifierFromRaw(const QString& raw);

@@ -19,8 +19,8 @@ AppSettings AppSettings::defaultSettings(const BuildTarget& target)
 {
     AppSettings settings;
     settings.launchAtLogin = target.launchesAtLoginByDefault();
-    settings.openPanelHotkey = GlobalHotkeyBinding::defaultOpenPanel();
-    settings.pinFirstItemHotkey = GlobalHotkeyBinding::defaultPinFirstItem();
+    settings.openPanelHotkey = GlobalHotkeyBinding::defaultOpenPanel;
+    settings.pinFirstItemHotkey = GlobalHotkeyBinding::defaultPinFirstItem;
     return settings;
 }
 

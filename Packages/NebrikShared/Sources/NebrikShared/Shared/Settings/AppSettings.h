@@ -58,7 +58,7 @@ struct AppSettings {
     // Hot keys and screenshots.
     std::optional<GlobalHotkeyBinding> openPanelHotkey;
     std::optional<GlobalHotkeyBinding> pinFirstItemHotkey;
-    std::optional<GlobalHotkeyBinding> screenshotHotkey = GlobalHotkeyBinding::defaultScreenshot();
+    std::optional<GlobalHotkeyBinding> screenshotHotkey = GlobalHotkeyBinding::defaultScreenshot;
     std::optional<GlobalHotkeyBinding> captureTextHotkey;
     std::optional<GlobalHotkeyBinding> scrollCaptureHotkey;
     std::optional<GlobalHotkeyBinding> delayedScreenshotHotkey;
@@ -71,7 +71,7 @@ struct AppSettings {
     bool screenshotElementSnap = true;
     bool scrollCaptureAutoScroll = false;
     // Screen recording.
-    std::optional<GlobalHotkeyBinding> recordingHotkey = GlobalHotkeyBinding::defaultRecording();
+    std::optional<GlobalHotkeyBinding> recordingHotkey = GlobalHotkeyBinding::defaultRecording;
     qint64 recordingFPS = 30;
     qint64 recordingGIFFPS = 10;
     qint64 recordingScale = 2;
@@ -99,7 +99,7 @@ struct AppSettings {
     // Presentation and translation.
     std::optional<GlobalHotkeyBinding> presentationHotkey;
     std::optional<GlobalHotkeyBinding> presentationAnnotateHotkey;
-    std::optional<GlobalHotkeyBinding> translateRegionHotkey = GlobalHotkeyBinding::defaultTranslateRegion();
+    std::optional<GlobalHotkeyBinding> translateRegionHotkey = GlobalHotkeyBinding::defaultTranslateRegion;
     bool autoTranslateClipboard = false;
     bool autoTranslateAllowsCloud = false;
     DoubleTapModifier presentationDrawModifier = DoubleTapModifier::control;

@@ -26,11 +26,11 @@ const QList<HotkeyKeys>& hotkeyTable()
     using B = GlobalHotkeyBinding;
     static const QList<HotkeyKeys> table = {
         {&AppSettings::openPanelHotkey, "openPanelHotkeyEnabled", "globalHotkeyKeyCode", "globalHotkeyModifiers",
-         B::defaultOpenPanel()},
+         B::defaultOpenPanel},
         {&AppSettings::pinFirstItemHotkey, "pinFirstItemHotkeyEnabled", "pinFirstItemHotkeyKeyCode",
-         "pinFirstItemHotkeyModifiers", B::defaultPinFirstItem()},
+         "pinFirstItemHotkeyModifiers", B::defaultPinFirstItem},
         {&AppSettings::screenshotHotkey, "screenshotHotkeyEnabled", "screenshotHotkeyKeyCode",
-         "screenshotHotkeyModifiers", B::defaultScreenshot()},
+         "screenshotHotkeyModifiers", B::defaultScreenshot},
         {&AppSettings::captureTextHotkey, "captureTextHotkeyEnabled", "captureTextHotkeyKeyCode",
          "captureTextHotkeyModifiers", std::nullopt},
         {&AppSettings::scrollCaptureHotkey, "scrollCaptureHotkeyEnabled", "scrollCaptureHotkeyKeyCode",
@@ -38,7 +38,7 @@ const QList<HotkeyKeys>& hotkeyTable()
         {&AppSettings::delayedScreenshotHotkey, "delayedScreenshotHotkeyEnabled", "delayedScreenshotHotkeyKeyCode",
          "delayedScreenshotHotkeyModifiers", std::nullopt},
         {&AppSettings::recordingHotkey, "recordingHotkeyEnabled", "recordingHotkeyKeyCode",
-         "recordingHotkeyModifiers", B::defaultRecording()},
+         "recordingHotkeyModifiers", B::defaultRecording},
         {&AppSettings::recordingPauseHotkey, "recordingPauseHotkeyEnabled", "recordingPauseHotkeyKeyCode",
          "recordingPauseHotkeyModifiers", std::nullopt},
         {&AppSettings::audioRecordingHotkey, "audioRecordingHotkeyEnabled", "audioRecordingHotkeyKeyCode",
@@ -50,7 +50,7 @@ const QList<HotkeyKeys>& hotkeyTable()
         {&AppSettings::presentationAnnotateHotkey, "presentationAnnotateHotkeyEnabled",
          "presentationAnnotateHotkeyKeyCode", "presentationAnnotateHotkeyModifiers", std::nullopt},
         {&AppSettings::translateRegionHotkey, "translateRegionHotkeyEnabled", "translateRegionHotkeyKeyCode",
-         "translateRegionHotkeyModifiers", B::defaultTranslateRegion()},
+         "translateRegionHotkeyModifiers", B::defaultTranslateRegion},
     };
     return table;
 }
@@ -216,7 +216,7 @@ const QList<EnumKey>& enumKeys()
         {"presentationDrawModifier", knownRaw<DoubleTapModifier, doubleTapModifierFromRaw>},
         {"doubleTapModifier", knownRaw<DoubleTapModifier, doubleTapModifierFromRaw>},
         {"pinFirstItemDoubleTapModifier", knownRaw<DoubleTapModifier, doubleTapModifierFromRaw>},
-        {"captureMode", knownRaw<CaptureConfig::Mode, captureModeFromRaw>},
+        {"captureMode", [](const QString& raw) { return CaptureConfig::modeFromRaw(raw).has_value(); }},
     };
     return keys;
 }
@@ -485,7 +485,7 @@ void SettingsStore::save(const AppSettings& s) const
     put("textExpansionPrefix", s.textExpansionPrefix.isEmpty() ? QStringLiteral(";") : s.textExpansionPrefix);
     put("textExpansionCaseSensitive", s.textExpansionCaseSensitive);
     put("textExpansionDirectTextLimit", qint64(512));
-    put("captureMode", toRaw(s.captureMode));
+    put("captureMode", CaptureConfig::toRaw(s.captureMode));
     put("previewVisible", s.previewVisible);
     put("resetSearchOnPanelHide", s.resetSearchOnPanelHide);
     put("syncEnabled", s.syncEnabled);
