@@ -393,8 +393,13 @@ AppSettings SettingsStore::load() const
     QList<FilterCategory> categories = CategorySeeding::resolve(decodeCategories(d.object(categoriesKey)));
     if (!d.boolValue(categoriesSeededKey)) {
         categories = CategorySeeding::injectingNewBuiltins(categories);
-        preserveUnreadable(categoriesKey, [](const QVariant& v) { return decodeCategories(v).has_value(); });
-        m_defaults.set(categoriesKey, FilterCategory::encodeList(categories));
+        try {
+            const QByteArray encoded = FilterCategory::encodeList(categories);
+            preserveUnreadable(categoriesKey, [](const QVariant& v) { return decodeCategories(v).has_value(); });
+            m_defaults.set(categoriesKey, encoded);
+        } catch (const std::exception&) {
+            // Nothing is written when the list cannot be encoded; the marker still is.
+        }
         m_defaults.set(categoriesSeededKey, true);
     }
     s.categories = categories;
