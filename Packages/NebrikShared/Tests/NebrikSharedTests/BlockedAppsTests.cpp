@@ -16,17 +16,17 @@
 
 namespace {
 
-using Platform::RunningApplication;
+using Platform::DesktopApplication;
 namespace Json = Platform::Json;
 
 class FakeCatalog final : public Platform::ApplicationCatalog {
 public:
-    QList<RunningApplication> running;
-    std::optional<RunningApplication> frontmost;
+    QList<DesktopApplication> running;
+    std::optional<DesktopApplication> frontmost;
     QHash<QString, QString> installed;  // id → desktop file
 
-    QList<RunningApplication> runningApplications() const override { return running; }
-    std::optional<RunningApplication> frontmostApplication() const override { return frontmost; }
+    QList<DesktopApplication> runningApplications() const override { return running; }
+    std::optional<DesktopApplication> frontmostApplication() const override { return frontmost; }
     std::optional<QString> desktopFilePath(const QString& id) const override
     {
         const auto it = installed.constFind(id);
@@ -121,12 +121,12 @@ TEST(BlockedAppPickerTest, FrontmostApplication)
 {
     FakeCatalog catalog;
     EXPECT_FALSE(BlockedAppPicker::frontmostApp(catalog).has_value());
-    catalog.frontmost = RunningApplication{QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"), {}, {}};
+    catalog.frontmost = DesktopApplication{QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"), {}, {}};
     EXPECT_EQ(BlockedAppPicker::frontmostApp(catalog),
               (BlockedAppEntry{"org.gnome.TextEditor", QStringLiteral("Text Editor")}));
-    catalog.frontmost = RunningApplication{QStringLiteral("app.nebrik.stikto"), QStringLiteral("Stikto"), {}, {}};
+    catalog.frontmost = DesktopApplication{QStringLiteral("app.nebrik.stikto"), QStringLiteral("Stikto"), {}, {}};
     EXPECT_FALSE(BlockedAppPicker::frontmostApp(catalog).has_value());  // never offers to exclude itself
-    catalog.frontmost = RunningApplication{QString(), std::nullopt, {}, {}};
+    catalog.frontmost = DesktopApplication{QString(), std::nullopt, {}, {}};
     EXPECT_FALSE(BlockedAppPicker::frontmostApp(catalog).has_value());
 }
 
@@ -150,8 +150,8 @@ protected:
         const QString apps = home.dataHome() + QStringLiteral("/applications");
         notes = writeFile(apps + QStringLiteral("/org.example.Notes.desktop"),
                           "[Desktop Entry]\nType=Application\nName=Notes\nExec=notes\n");
-        catalog.running = {RunningApplication{QStringLiteral("org.example.Notes"), QStringLiteral("Notes"), notes, {}},
-                           RunningApplication{QStringLiteral("org.example.Gone"), QStringLiteral("Gone"),
+        catalog.running = {DesktopApplication{QStringLiteral("org.example.Notes"), QStringLiteral("Notes"), notes, {}},
+                           DesktopApplication{QStringLiteral("org.example.Gone"), QStringLiteral("Gone"),
                                               apps + QStringLiteral("/gone.desktop"), {}}};
     }
 

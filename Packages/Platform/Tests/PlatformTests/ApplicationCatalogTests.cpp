@@ -178,7 +178,7 @@ TEST(SystemApplicationCatalog, FindsDesktopFilesByIdInPrecedenceOrder)
     EXPECT_FALSE(catalog.desktopFilePath(QString()).has_value());
 }
 
-TEST(SystemApplicationCatalog, ListsRunningApplicationsOfThisUser)
+TEST(SystemApplicationCatalog, ListsDesktopApplicationsOfThisUser)
 {
     TestSupport::ScopedHome home;
     TestSupport::ScopedEnvironment dirs;
@@ -202,7 +202,7 @@ TEST(SystemApplicationCatalog, ListsRunningApplicationsOfThisUser)
     QProcess sleeper;
     sleeper.start(program, {QStringLiteral("30")});
     ASSERT_TRUE(sleeper.waitForStarted(5000));
-    const QList<Platform::RunningApplication> running = catalog.runningApplications();
+    const QList<Platform::DesktopApplication> running = catalog.runningApplications();
     sleeper.kill();
     sleeper.waitForFinished(2000);
 

@@ -4,9 +4,11 @@
 // policy handed to the clip store after each capture.
 #include "NebrikCore/Models/RetentionPolicy.h"
 
+#include <QHashFunctions>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QSet>
 #include <QString>
-#include <QStringView>
 #include <optional>
 
 struct CaptureConfig {
@@ -26,5 +28,19 @@ struct CaptureConfig {
     static QString toRaw(Mode mode);
     static std::optional<Mode> modeFromRaw(QStringView raw);
 
+    // Paused refuses everything. Whitelist mode takes only listed identifiers (an
+    // unknown application never); blacklist mode takes everything not listed (an
+    // unknown application too). Identifiers are compared exactly.
+    bool allowsCapture(const std::optional<QString>& bundleID) const;
+
+    // The eight fields under their names; decoding requires every key. The lists
+    // are written sorted so equal configurations give equal text. Throws
+    // std::invalid_argument for a non-finite interval, never writing it.
+    QJsonObject toJson() const;
+    // Throws Platform::Json::DecodingError.
+    static CaptureConfig fromJson(const QJsonValue& value);
+
     bool operator==(const CaptureConfig&) const = default;
 };
+
+size_t qHash(const CaptureConfig& config, size_t seed = 0);

@@ -1,43 +1,160 @@
 #include "NebrikCore/Models/ClipSubkind.h"
 
+#include "Platform/Text/UnicodeText.h"
+
+#include <array>
+#include <unicode/uchar.h>
+
 namespace ClipSubkinds {
 
-const QList<ClipSubkind>& allCases()
+namespace {
+
+constexpr std::array<const char16_t*, 13> kNames{
+    u"code",      u"link",        u"color",        u"email",      u"table",      u"imageFile", u"videoFile",
+    u"audioFile", u"archiveFile", u"documentFile", u"screenshot", u"recording",  u"none"};
+
+// A character counts as a hexadecimal digit when it is one code point that the
+// Unicode data calls one (the ASCII forms and their full-width twins).
+bool isHexDigitCharacter(const QString& character)
 {
-    static const QList<ClipSubkind> cases = {
-        ClipSubkind::code,      ClipSubkind::link,         ClipSubkind::color,      ClipSubkind::email,
-        ClipSubkind::table,     ClipSubkind::imageFile,    ClipSubkind::videoFile,  ClipSubkind::audioFile,
-        ClipSubkind::archiveFile, ClipSubkind::documentFile, ClipSubkind::screenshot, ClipSubkind::recording,
-        ClipSubkind::none};
-    return cases;
+    const QList<uint> codePoints = character.toUcs4();
+    return codePoints.size() == 1 && u_isxdigit(UChar32(codePoints.first()));
 }
+
+// Rows split at line feeds; a CR LF pair is one character and does not split.
+QStringList tableLines(QStringView text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n' && !(i > 0 && text[i - 1] == u'\r')) {
+            if (i > start)
+                lines.append(text.sliced(start, i - start).toString());
+            start = i + 1;
+        }
+    }
+    if (text.size() > start)
+        lines.append(text.sliced(start).toString());
+    return lines;
+}
+
+}  // namespace
 
 QString toRaw(ClipSubkind subkind)
 {
-    switch (subkind) {
-    case ClipSubkind::code: return QStringLiteral("code");
-    case ClipSubkind::link: return QStringLiteral("link");
-    case ClipSubkind::color: return QStringLiteral("color");
-    case ClipSubkind::email: return QStringLiteral("email");
-    case ClipSubkind::table: return QStringLiteral("table");
-    case ClipSubkind::imageFile: return QStringLiteral("imageFile");
-    case ClipSubkind::videoFile: return QStringLiteral("videoFile");
-    case ClipSubkind::audioFile: return QStringLiteral("audioFile");
-    case ClipSubkind::archiveFile: return QStringLiteral("archiveFile");
-    case ClipSubkind::documentFile: return QStringLiteral("documentFile");
-    case ClipSubkind::screenshot: return QStringLiteral("screenshot");
-    case ClipSubkind::recording: return QStringLiteral("recording");
-    case ClipSubkind::none: return QStringLiteral("none");
-    }
-    return {};
+    return QString::fromUtf16(kNames[size_t(subkind)]);
 }
 
 std::optional<ClipSubkind> fromRaw(QStringView raw)
 {
-    for (ClipSubkind subkind : allCases())
-        if (toRaw(subkind) == raw)
-            return subkind;
+    for (size_t i = 0; i < kNames.size(); ++i)
+        if (raw == QStringView(kNames[i]))
+            return ClipSubkind(i);
     return std::nullopt;
+}
+
+const QList<ClipSubkind>& allCases()
+{
+    static const QList<ClipSubkind> cases = [] {
+        QList<ClipSubkind> list;
+        for (size_t i = 0; i < kNames.size(); ++i)
+            list.append(ClipSubkind(i));
+        return list;
+    }();
+    return cases;
+}
+
+bool isVideoFile(ClipSubkind subkind)
+{
+    return subkind == ClipSubkind::videoFile || subkind == ClipSubkind::recording;
+}
+
+bool isAudioFile(ClipSubkind subkind)
+{
+    return subkind == ClipSubkind::audioFile;
+}
+
+ClipSubkind detect(ClipKind kind, const std::optional<QString>& plainText)
+{
+    if (kind == ClipKind::color || !plainText)
+        return ClipSubkind::none;
+    const QString trimmed = Platform::UnicodeText::trimmed(*plainText);
+    if (trimmed.isEmpty())
+        return ClipSubkind::none;
+    if (looksLikeColor(trimmed))
+        return ClipSubkind::color;
+    const bool oneLine = !trimmed.contains(u'\n');
+    if (oneLine && looksLikeURL(trimmed))
+        return ClipSubkind::link;
+    if (oneLine && looksLikeEmail(trimmed))
+        return ClipSubkind::email;
+    const QStringList lines = tableLines(*plainText);
+    if (lines.size() >= 2
+        && std::all_of(lines.begin(), lines.end(), [](const QString& line) { return line.contains(u'\t'); }))
+        return ClipSubkind::table;
+    if (looksLikeCode(*plainText))
+        return ClipSubkind::code;
+    return ClipSubkind::none;
+}
+
+std::optional<QUrl> linkURL(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    const QString trimmed = Platform::UnicodeText::trimmed(*text);
+    if (!looksLikeURL(trimmed))
+        return std::nullopt;
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+bool looksLikeURL(QStringView text)
+{
+    const QString trimmed = Platform::UnicodeText::trimmed(text);
+    if (trimmed.contains(u'\n') || trimmed.contains(u' '))
+        return false;
+    return trimmed.startsWith(u"http://") || trimmed.startsWith(u"https://") || trimmed.startsWith(u"ftp://")
+        || trimmed.startsWith(u"mailto:");
+}
+
+bool looksLikeColor(QStringView text)
+{
+    using namespace Platform::UnicodeText;
+    const QString lowered = lowercased(trimmed(text));
+    if (lowered.startsWith(u'#')) {
+        const QStringList characters = graphemeClusters(lowered);
+        const qsizetype count = characters.size();
+        if ((count == 4 || count == 7 || count == 9)
+            && std::all_of(characters.begin() + 1, characters.end(), isHexDigitCharacter))
+            return true;
+    }
+    return lowered.startsWith(u"rgb(") || lowered.startsWith(u"rgba(") || lowered.startsWith(u"hsl(");
+}
+
+bool looksLikeEmail(QStringView text)
+{
+    const QString trimmed = Platform::UnicodeText::trimmed(text);
+    if (trimmed.contains(u' '))
+        return false;
+    const qsizetype at = trimmed.indexOf(u'@');
+    if (at <= 0)
+        return false;
+    const QStringView domain = QStringView(trimmed).sliced(at + 1);
+    return domain.contains(u'.') && !domain.endsWith(u'.');
+}
+
+bool looksLikeCode(QStringView text)
+{
+    static const std::array<const char16_t*, 14> tokens{u"{",    u"}",      u";",      u"=>",      u"()",
+                                                        u"func ", u"def ",   u"class ", u"import ", u"const ",
+                                                        u"let ",  u"var ",   u"</",     u"/>"};
+    int found = 0;
+    for (const char16_t* token : tokens)
+        if (text.contains(QStringView(token)))
+            ++found;
+    return found >= 2;
 }
 
 }  // namespace ClipSubkinds

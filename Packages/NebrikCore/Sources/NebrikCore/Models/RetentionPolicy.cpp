@@ -77,22 +77,33 @@ QJsonObject RetentionPolicy::toJson() const
     };
 }
 
+std::optional<RetentionPolicy::Count> RetentionPolicy::countFromCaseName(QStringView name)
+{
+    for (Count count : allCounts())
+        if (caseName(count) == name)
+            return count;
+    return std::nullopt;
+}
+
+std::optional<RetentionPolicy::Age> RetentionPolicy::ageFromCaseName(QStringView name)
+{
+    for (Age age : allAges())
+        if (caseName(age) == name)
+            return age;
+    return std::nullopt;
+}
+
 RetentionPolicy::Count RetentionPolicy::countFromJson(const QJsonValue& value)
 {
+    // Keys that name no case do not count.
     const Json::OneKey one = Json::decodeOneKey(value, {u"n100", u"n500", u"n2000", u"unlimited"});
-    for (Count count : allCounts())
-        if (caseName(count) == one.caseName)
-            return count;
-    throw Json::DecodingError(Json::kInvalidNumberOfKeys);
+    return *countFromCaseName(one.caseName);
 }
 
 RetentionPolicy::Age RetentionPolicy::ageFromJson(const QJsonValue& value)
 {
     const Json::OneKey one = Json::decodeOneKey(value, {u"d1", u"d7", u"d30", u"d90", u"forever"});
-    for (Age age : allAges())
-        if (caseName(age) == one.caseName)
-            return age;
-    throw Json::DecodingError(Json::kInvalidNumberOfKeys);
+    return *ageFromCaseName(one.caseName);
 }
 
 RetentionPolicy RetentionPolicy::fromJson(const QJsonValue& value)

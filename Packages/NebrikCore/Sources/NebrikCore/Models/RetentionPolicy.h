@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <optional>
 
@@ -30,6 +31,8 @@ struct RetentionPolicy {
     static QList<Age> allAges();
     static QString caseName(Count count);
     static QString caseName(Age age);
+    static std::optional<Count> countFromCaseName(QStringView name);
+    static std::optional<Age> ageFromCaseName(QStringView name);
 
     QJsonObject toJson() const;
     // Throws Platform::Json::DecodingError.

@@ -70,7 +70,7 @@ TEST_F(BlockedAppPickerScenario, FrontmostIsTheActiveWindowsApplicationButNeverI
     EXPECT_FALSE(BlockedAppPicker::frontmostApp().has_value());
 }
 
-TEST_F(BlockedAppPickerScenario, PickerListsTheRunningApplicationAndGivesItsEntry)
+TEST_F(BlockedAppPickerScenario, PickerListsTheDesktopApplicationAndGivesItsEntry)
 {
     QWidget settings;
     settings.setWindowTitle(QStringLiteral("Clipboard settings"));

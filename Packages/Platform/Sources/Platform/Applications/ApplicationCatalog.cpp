@@ -168,7 +168,7 @@ QList<RunningProcess> userProcesses()
     return processes;
 }
 
-RunningApplication toRunning(const DesktopEntry& entry)
+DesktopApplication toRunning(const DesktopEntry& entry)
 {
     return {entry.id, entry.displayName(), entry.path, entry.icon};
 }
@@ -251,10 +251,10 @@ std::optional<ActiveWindow> activeWindow()
 
 class SystemApplicationCatalog final : public ApplicationCatalog {
 public:
-    QList<RunningApplication> runningApplications() const override
+    QList<DesktopApplication> runningApplications() const override
     {
         const QList<RunningProcess> processes = userProcesses();
-        QList<RunningApplication> running;
+        QList<DesktopApplication> running;
         for (const DesktopEntry& entry : installedEntries()) {
             if (!isListed(entry))
                 continue;
@@ -266,19 +266,19 @@ public:
         }
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(running.begin(), running.end(), [&](const RunningApplication& a, const RunningApplication& b) {
+        std::stable_sort(running.begin(), running.end(), [&](const DesktopApplication& a, const DesktopApplication& b) {
             return collator.compare(a.name.value_or(a.desktopId), b.name.value_or(b.desktopId)) < 0;
         });
         return running;
     }
 
-    std::optional<RunningApplication> frontmostApplication() const override
+    std::optional<DesktopApplication> frontmostApplication() const override
     {
         const std::optional<ActiveWindow> window = activeWindow();
         if (!window)
             return std::nullopt;
         if (window->pid && qint64(*window->pid) == qint64(::getpid()))
-            return RunningApplication{ownIdentifier(), QGuiApplication::applicationDisplayName(), {}, {}};
+            return DesktopApplication{ownIdentifier(), QGuiApplication::applicationDisplayName(), {}, {}};
 
         const QList<DesktopEntry> entries = installedEntries();
         const auto byClass = [&](const DesktopEntry& entry) {

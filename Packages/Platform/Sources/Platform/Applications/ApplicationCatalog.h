@@ -12,7 +12,8 @@
 
 namespace Platform {
 
-struct RunningApplication {
+// An application with a desktop file, as the catalog lists it.
+struct DesktopApplication {
     QString desktopId;
     // The name shown to the user, when the desktop file gives one.
     std::optional<QString> name;
@@ -20,7 +21,7 @@ struct RunningApplication {
     QString desktopFilePath;
     QString icon;
 
-    friend bool operator==(const RunningApplication&, const RunningApplication&) = default;
+    friend bool operator==(const DesktopApplication&, const DesktopApplication&) = default;
 };
 
 class ApplicationCatalog {
@@ -29,11 +30,11 @@ public:
 
     // Applications with a desktop file that have a process of this user, sorted by
     // name, each once; the program itself is left out.
-    virtual QList<RunningApplication> runningApplications() const = 0;
+    virtual QList<DesktopApplication> runningApplications() const = 0;
     // The application owning the active window. The program itself is reported with
     // its own bundle identifier. Nothing when it cannot be told (no X11 display, no
     // active window, a window of no known application).
-    virtual std::optional<RunningApplication> frontmostApplication() const = 0;
+    virtual std::optional<DesktopApplication> frontmostApplication() const = 0;
     // The desktop file installing this id, first in XDG precedence order.
     virtual std::optional<QString> desktopFilePath(const QString& desktopId) const = 0;
 

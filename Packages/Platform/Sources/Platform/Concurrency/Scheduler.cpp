@@ -1,12 +1,12 @@
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <ctime>
 
 namespace Platform {
 
@@ -33,12 +33,11 @@ QDateTime SystemScheduler::now() const
 
 double SystemScheduler::uptime() const
 {
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return double(timer.nsecsElapsed()) / 1e9;
+    // The system's monotonic clock, so that times taken before anything else
+    // started (the launch log's first lines) still count from the system's start.
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 ScheduledAction SystemScheduler::after(double seconds, std::function<void()> action)

@@ -46,7 +46,8 @@ public:
     static void setSharedForTesting(Scheduler* scheduler);
 };
 
-// The real clock: QDateTime::currentDateTime, a monotonic timer and QTimer.
+// The real clock: QDateTime::currentDateTime, the system's monotonic clock
+// (seconds since the system started) and QTimer.
 class SystemScheduler final : public Scheduler {
 public:
     QDateTime now() const override;

@@ -9,7 +9,8 @@ namespace Platform::TerminationSignals {
 
 // Installs the handlers once. `onSignal` runs on the main thread with the signal
 // number for the first signal of each kind; it should quit the event loop.
-// Must be called after the QCoreApplication exists.
+// Must be called after the QCoreApplication exists. A signal that is ignored
+// when this runs (the process was started by nohup) is left ignored.
 void install(std::function<void(int signalNumber)> onSignal);
 
 // Optional hook run inside the signal handler itself before the hand-off, for

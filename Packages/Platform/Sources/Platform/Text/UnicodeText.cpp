@@ -210,4 +210,46 @@ qsizetype utf8Length(QStringView text)
     return bytes;
 }
 
+std::optional<QString> decodeUtf8Strict(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length;
+        unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;  // overlong
+            else if (lead == 0xED)
+                high = 0x9F;  // surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;  // overlong
+            else if (lead == 0xF4)
+                high = 0x8F;  // past U+10FFFF
+        } else {
+            return std::nullopt;
+        }
+        if (n - i < length || p[i + 1] < low || p[i + 1] > high)
+            return std::nullopt;
+        for (int k = 2; k < length; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return std::nullopt;
+        i += length;
+    }
+    // Well-formed: the conversion cannot lose anything. A leading byte-order mark
+    // is dropped, as the platform decoders do.
+    return QString::fromUtf8(bytes);
+}
+
 }  // namespace Platform::UnicodeText

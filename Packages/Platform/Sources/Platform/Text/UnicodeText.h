@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QByteArrayView>
+#include <optional>
 
 namespace Platform::UnicodeText {
 
@@ -43,5 +45,11 @@ QString uppercased(QStringView text, const QString& localeIdentifier);
 
 // Length of the text in UTF-8 bytes (a lone surrogate counts as U+FFFD, 3 bytes).
 qsizetype utf8Length(QStringView text);
+
+// Strict UTF-8 decoding: nothing for any ill-formed sequence (a stray or missing
+// continuation byte, an overlong form, an encoded surrogate, a value past
+// U+10FFFF). A leading byte-order mark is dropped. Empty bytes give the empty
+// text.
+std::optional<QString> decodeUtf8Strict(QByteArrayView bytes);
 
 }  // namespace Platform::UnicodeText

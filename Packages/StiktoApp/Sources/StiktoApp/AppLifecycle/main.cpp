@@ -1,9 +1,10 @@
 // The stikto executable: creates the application on X11 and runs its event loop
-// until it is asked to quit.
+// until it is asked to quit. Each step is a launch stage in the launch log.
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "Platform/System/TerminationSignals.h"
 
 #include <QApplication>
-#include <cstdlib>
+#include <QTimer>
 
 namespace {
 
@@ -18,18 +19,31 @@ void preferX11()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void configure(QApplication& app)
 {
-    preferX11();
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Stikto"));
     QApplication::setDesktopFileName(QStringLiteral(STIKTO_BUNDLE_IDENTIFIER));
     // Stickers and the main window come and go; the program lives on without them.
     QApplication::setQuitOnLastWindowClosed(false);
-
+    // SIGTERM (a logout), SIGINT and SIGHUP quit the event loop, so the
+    // termination work runs and the run is recorded as a clean exit.
     Platform::TerminationSignals::install([](int) { QCoreApplication::quit(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { LaunchDiagnostics::willTerminate(); });
+    // Launching has finished once the event loop turns for the first time.
+    QTimer::singleShot(0, &app, [] { LaunchDiagnostics::launchDidFinish(); });
+}
 
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    LaunchDiagnostics::begin();
+    preferX11();
+    LaunchDiagnostics::stage(QStringLiteral("NSApplication.shared"));
+    QApplication app(argc, argv);
+    LaunchDiagnostics::stage(QStringLiteral("StiktoAppDelegate.init"));
+    configure(app);
+    LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));
+    LaunchDiagnostics::runCrashTestIfRequested();
     return app.exec();
 }

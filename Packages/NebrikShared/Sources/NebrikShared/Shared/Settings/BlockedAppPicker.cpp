@@ -23,7 +23,7 @@ constexpr int kPathRole = Qt::UserRole + 1;
 // The list of running applications with Add and Cancel.
 class PickerDialog final : public QDialog {
 public:
-    PickerDialog(const QList<Platform::RunningApplication>& applications, QWidget* parent) : QDialog(parent)
+    PickerDialog(const QList<Platform::DesktopApplication>& applications, QWidget* parent) : QDialog(parent)
     {
         setObjectName(QStringLiteral("blockedAppPicker"));
         setWindowTitle(L(QStringLiteral("appfilter.choosePanelTitle")));
@@ -33,7 +33,7 @@ public:
         m_list->setObjectName(QStringLiteral("applications"));
         m_list->setIconSize(QSize(24, 24));
         m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-        for (const Platform::RunningApplication& app : applications) {
+        for (const Platform::DesktopApplication& app : applications) {
             auto* item = new QListWidgetItem(app.name.value_or(app.desktopId), m_list);
             item->setData(kPathRole, app.desktopFilePath);
             item->setToolTip(app.desktopId);
@@ -115,7 +115,7 @@ std::optional<BlockedAppEntry> installedEntry(const QString& bundleID, const Pla
 
 std::optional<BlockedAppEntry> frontmostApp(const Platform::ApplicationCatalog& catalog)
 {
-    const std::optional<Platform::RunningApplication> app = catalog.frontmostApplication();
+    const std::optional<Platform::DesktopApplication> app = catalog.frontmostApplication();
     if (!app || app->desktopId.isEmpty())
         return std::nullopt;
     if (app->desktopId == Platform::MainBundle::identifier())

@@ -1,0 +1,7 @@
+#include "NebrikCore/Errors/NebrikError.h"
+
+const char* NebrikError::what() const noexcept
+{
+    return std::holds_alternative<Capture>(m_value) ? "The operation couldn't be completed. (NebrikError.capture)"
+                                                    : "The operation couldn't be completed. (NebrikError.storage)";
+}

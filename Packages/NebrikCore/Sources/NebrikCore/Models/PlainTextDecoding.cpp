@@ -1,0 +1,127 @@
+#include "NebrikCore/Models/PlainTextDecoding.h"
+
+#include "NebrikCore/Models/UTI.h"
+#include "Platform/Text/UnicodeText.h"
+
+namespace PlainTextDecoding {
+
+namespace {
+
+const Representation* firstOfType(const Representations& representations, const QString& uti)
+{
+    for (const Representation& representation : representations)
+        if (representation.uti == uti)
+            return &representation;
+    return nullptr;
+}
+
+// allowCutPair: the data is a prefix, so a lead surrogate as the very last unit
+// is the first half of a character cut off, not an error.
+std::optional<QString> decodeUTF16Units(const QByteArray& data, bool allowCutPair)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
+    qsizetype size = data.size();
+    bool bigEndian = false;
+    qsizetype start = 0;
+    if (size >= 2) {
+        if (bytes[0] == 0xFE && bytes[1] == 0xFF) {
+            bigEndian = true;
+            start = 2;
+        } else if (bytes[0] == 0xFF && bytes[1] == 0xFE) {
+            start = 2;
+        }
+    }
+    if ((size - start) % 2 != 0)
+        --size;
+    QString text;
+    text.reserve((size - start) / 2);
+    for (qsizetype i = start; i + 1 < size; i += 2) {
+        const char16_t unit = bigEndian ? char16_t((bytes[i] << 8) | bytes[i + 1])
+                                        : char16_t((bytes[i + 1] << 8) | bytes[i]);
+        text.append(QChar(unit));
+    }
+    // Every surrogate must be half of a pair.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (QChar::isHighSurrogate(unit)) {
+            if (i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                ++i;
+                continue;
+            }
+            if (allowCutPair && i + 1 == text.size()) {
+                text.chop(1);
+                break;
+            }
+            return std::nullopt;
+        }
+        if (QChar::isLowSurrogate(unit))
+            return std::nullopt;
+    }
+    return text;
+}
+
+}  // namespace
+
+const QStringList& preferredUTIs()
+{
+    static const QStringList utis{UTI::plainText, UTI::text, UTI::utf16PlainText};
+    return utis;
+}
+
+std::optional<QString> decodeUTF16(const QByteArray& data)
+{
+    return decodeUTF16Units(data, false);
+}
+
+std::optional<QString> decode(const QByteArray& data, const QString& uti)
+{
+    if (uti == UTI::utf16PlainText)
+        return decodeUTF16(data);
+    return Platform::UnicodeText::decodeUtf8Strict(data);
+}
+
+std::optional<QString> decodePrefix(const QByteArray& data, const QString& uti)
+{
+    if (uti == UTI::utf16PlainText)
+        return decodeUTF16Units(data, true);
+    if (auto text = Platform::UnicodeText::decodeUtf8Strict(data))
+        return text;
+    QByteArrayView view(data);
+    for (int dropped = 0; dropped < 3; ++dropped) {
+        view.chop(1);
+        if (view.isEmpty())
+            return std::nullopt;
+        if (auto text = Platform::UnicodeText::decodeUtf8Strict(view))
+            return text;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> text(const Representations& representations)
+{
+    for (const QString& uti : preferredUTIs()) {
+        const Representation* representation = firstOfType(representations, uti);
+        if (!representation)
+            continue;
+        const auto decoded = decode(representation->data, uti);
+        if (decoded && !decoded->isEmpty())
+            return decoded;
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> utf8Data(const Representations& representations)
+{
+    for (const QString& uti : preferredUTIs()) {
+        const Representation* representation = firstOfType(representations, uti);
+        if (!representation)
+            continue;
+        if (uti != UTI::utf16PlainText)
+            return representation->data;
+        if (const auto decoded = decodeUTF16(representation->data))
+            return decoded->toUtf8();
+    }
+    return std::nullopt;
+}
+
+}  // namespace PlainTextDecoding

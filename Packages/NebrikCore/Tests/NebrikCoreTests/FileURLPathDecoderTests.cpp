@@ -1,0 +1,139 @@
+#include "NebrikCore/FileURL/FileURLPathDecoder.h"
+#include "NebrikCore/Models/UTI.h"
+
+#include "TestSupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Property lists of the given Python literals, as plistlib writes them; one
+// Python run serves a whole test.
+struct Plist {
+    QString literal;
+    bool binary;
+};
+QList<QByteArray> plists(const QList<Plist>& lists)
+{
+    QString code = QStringLiteral("import plistlib, base64\n");
+    for (const Plist& list : lists)
+        code += QStringLiteral("print(base64.b64encode(plistlib.dumps(%1, fmt=plistlib.%2)).decode())\n")
+                    .arg(list.literal, list.binary ? QStringLiteral("FMT_BINARY") : QStringLiteral("FMT_XML"));
+    const auto result = TestSupport::run(QStringLiteral("python3"), {QStringLiteral("-c"), code});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    QList<QByteArray> out;
+    for (const QByteArray& line : result.out.split('\n'))
+        if (!line.isEmpty())
+            out.append(QByteArray::fromBase64(line));
+    EXPECT_EQ(out.size(), lists.size());
+    while (out.size() < lists.size())
+        out.append(QByteArray());
+    return out;
+}
+
+TEST(FileURLPathDecoderTests, FilesystemPathOfOneText)
+{
+    using FileURLPathDecoder::filesystemPath;
+    struct Case {
+        QString text;
+        std::optional<QString> expected;
+    };
+    const QList<Case> cases{
+        {"file:///tmp/a%20b.txt", "/tmp/a b.txt"},
+        {"  file:///tmp/x.png\n", "/tmp/x.png"},
+        {QString("file:///tmp/nul.txt") + QChar(0) + QChar(0), "/tmp/nul.txt"},
+        {"/file:///tmp/stray.txt", "/tmp/stray.txt"},
+        {"file://localhost/etc/hosts", "/etc/hosts"},
+        {"file:///tmp/%C3%A9t%C3%A9", QString::fromUtf8("/tmp/\u00e9t\u00e9")},
+        {"file:///tmp/double%2520escaped", "/tmp/double escaped"},
+        {"file:///tmp/%FF", std::nullopt},  // the escaped bytes are no UTF-8
+        {"file:///tmp/a b", std::nullopt},  // a blank is no URL character
+        {"/tmp/plain path", "/tmp/plain path"},
+        {"/tmp/100%", "/tmp/100%"},          // an escape without two hex digits stays
+        {"/tmp/%41%42", "/tmp/AB"},
+        {"https://example.com/a", std::nullopt},
+        {"relative/path", std::nullopt},
+        {"~/notes.txt", std::nullopt},
+        {"", std::nullopt},
+        {" \n ", std::nullopt},
+        {"file://", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(filesystemPath(c.text), c.expected) << c.text.toStdString();
+}
+
+TEST(FileURLPathDecoderTests, ModernFileURLTypeDecidesAlone)
+{
+    using FileURLPathDecoder::paths;
+    // The byte reading and the text reading agree and are merged.
+    EXPECT_EQ(paths({{UTI::fileURL, "file:///tmp/a%20b.txt"}}), QStringList{"/tmp/a b.txt"});
+    // One representation per file, in order, each path once.
+    EXPECT_EQ(paths({{UTI::fileURL, "file:///tmp/1"}, {UTI::fileURL, "file:///tmp/2"}, {UTI::fileURL, "file:///tmp/1"}}),
+              (QStringList{"/tmp/1", "/tmp/2"}));
+    // Unreadable file-URL bytes end the search even though a legacy list holds a path.
+    const QByteArray legacy = plists({{"['/tmp/legacy']", false}}).first();
+    EXPECT_EQ(paths({{UTI::fileURL, "not a url"}, {UTI::filenamesPboardType, legacy}}),
+              QStringList());
+    // A trailing line end is no part of the path.
+    EXPECT_EQ(paths({{UTI::fileURL, "file:///tmp/line.txt\r\n"}}), QStringList{"/tmp/line.txt"});
+    // Two URLs each ended by a NUL, inside other bytes.
+    EXPECT_EQ(paths({{UTI::fileURL, QByteArray("junk file:///tmp/one\0file:///tmp/two\0", 37)}}),
+              (QStringList{"/tmp/one", "/tmp/two"}));
+    EXPECT_EQ(paths({}), QStringList());
+    EXPECT_EQ(paths({{UTI::plainText, "/tmp/not-a-file-type"}}), QStringList());
+}
+
+TEST(FileURLPathDecoderTests, PropertyListInsideAFileURLIsNotAPathText)
+{
+    // An XML list in the file-URL type: its text is not read as one path; a URL
+    // ended by a NUL is still found, one followed by more XML is not.
+    const char raw[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
+                       "<string>file:///tmp/kept\0</string><string>file:///tmp/lost</string></array></plist>\n";
+    const QByteArray xml(raw, sizeof raw - 1);
+    EXPECT_EQ(FileURLPathDecoder::paths({{UTI::fileURL, xml}}), QStringList{"/tmp/kept"});
+}
+
+TEST(FileURLPathDecoderTests, LegacyFileNameListsInBothForms)
+{
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "xml");
+        const QList<QByteArray> lists = plists({
+            {"['/tmp/dup', '/tmp/dup\\n', 'relative', 'file:///tmp/url%20form', '']", binary},
+            {"['/tmp/a', 1]", binary},
+            {"['file:///tmp/apple', '']", binary},
+        });
+        EXPECT_EQ(FileURLPathDecoder::paths({{UTI::filenamesPboardType, lists[0]}}),
+                  (QStringList{"/tmp/dup", "/tmp/url form"}));
+        // A list that holds anything but strings contributes nothing.
+        EXPECT_EQ(FileURLPathDecoder::paths({{UTI::filenamesPboardType, lists[1]}}), QStringList());
+        // The legacy URL type: a URL and an empty string.
+        EXPECT_EQ(FileURLPathDecoder::paths({{UTI::appleURLPboardType, lists[2]}}), QStringList{"/tmp/apple"});
+    }
+}
+
+TEST(FileURLPathDecoderTests, LegacySourcesAreTriedInOrder)
+{
+    const QList<QByteArray> lists = plists({{"['/tmp/from-names']", true},
+                                            {"['file:///tmp/from-apple', '']", true},
+                                            {"['/tmp/dyn-list']", false},
+                                            {"['/tmp/ignored']", false}});
+    const QByteArray names = lists[0];
+    const QByteArray apple = lists[1];
+    // The file-name list wins over the URL type, the URL type over the furl flavour.
+    EXPECT_EQ(FileURLPathDecoder::paths({{UTI::furlPboardType, "file:///tmp/from-furl"},
+                                         {UTI::appleURLPboardType, apple},
+                                         {UTI::filenamesPboardType, names}}),
+              QStringList{"/tmp/from-names"});
+    EXPECT_EQ(FileURLPathDecoder::paths({{UTI::furlPboardType, "file:///tmp/from-furl"}, {UTI::appleURLPboardType, apple}}),
+              QStringList{"/tmp/from-apple"});
+    EXPECT_EQ(FileURLPathDecoder::paths({{UTI::furlPboardType, "file:///tmp/from-furl"},
+                                         {UTI::filenamesPboardType, "garbage"}}),
+              QStringList{"/tmp/from-furl"});
+    // Dynamic types wrapping a legacy list, or carrying NUL-ended URLs.
+    EXPECT_EQ(FileURLPathDecoder::paths({{"dyn.ah62d4rv4gu8y", lists[2]},
+                                         {"dyn.ah62xyz", QByteArray("\x01\x02" "file:///tmp/dyn-url\0tail", 26)},
+                                         {"dyn.other", lists[3]}}),
+              (QStringList{"/tmp/dyn-list", "/tmp/dyn-url"}));
+}
+
+}  // namespace

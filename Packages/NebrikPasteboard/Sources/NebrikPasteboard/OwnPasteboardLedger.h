@@ -1,0 +1,39 @@
+#pragma once
+// The program's recent writes to the pasteboard, by the change count each write
+// produced, with how a clipboard recorder is to treat it. At most 64 entries, no
+// change count twice, oldest first. Safe from any thread.
+#include <QList>
+#include <QMutex>
+#include <optional>
+
+enum class OwnPasteboardWrite {
+    transient,        // not recorded
+    alreadyRecorded,  // already in the recorder's history; not recorded again
+    derived,          // derived by the program from something the user has; recorded
+};
+
+class OwnPasteboardLedger {
+public:
+    static constexpr qsizetype kCapacity = 64;
+
+    OwnPasteboardLedger() = default;
+    OwnPasteboardLedger(const OwnPasteboardLedger&) = delete;
+    OwnPasteboardLedger& operator=(const OwnPasteboardLedger&) = delete;
+
+    // The process-wide ledger, never released.
+    static OwnPasteboardLedger& shared();
+
+    // Replaces any entry of that change count with a newest one; the oldest
+    // entries go past 64.
+    void registerWrite(qint64 changeCount, OwnPasteboardWrite kind);
+    void forget(qint64 changeCount);
+    std::optional<OwnPasteboardWrite> kind(qint64 changeCount) const;
+
+private:
+    struct Entry {
+        qint64 changeCount;
+        OwnPasteboardWrite kind;
+    };
+    mutable QMutex m_lock;
+    QList<Entry> m_entries;
+};

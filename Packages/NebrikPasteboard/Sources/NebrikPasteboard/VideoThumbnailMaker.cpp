@@ -1,0 +1,16 @@
+#include "NebrikPasteboard/VideoThumbnailMaker.h"
+
+#include "NebrikPasteboard/ThumbnailMaker.h"
+#include "Platform/Media/VideoFrames.h"
+
+namespace VideoThumbnailMaker {
+
+std::optional<QByteArray> firstFramePNG(const QString& path, int maxPixel)
+{
+    const QImage frame = Platform::VideoFrames::firstFrame(path, maxPixel);
+    if (frame.isNull())
+        return std::nullopt;
+    return ThumbnailMaker::encodePNG(frame);
+}
+
+}  // namespace VideoThumbnailMaker

@@ -1,0 +1,150 @@
+#pragma once
+// The launch log: one plain-text file per product in the XDG state folder
+// ($XDG_STATE_HOME/<bundle id>/Logs/launch.log), rotated at start-up and capped
+// per run, each line also copied to standard error. Every run opens its section
+// with a header, records its launch stages in the log and in launch-state.json,
+// and leaves a crash block, a killed-by-signal line or an uncaught-exception
+// block behind when it dies, so that a launch that hangs or crashes can be
+// diagnosed from the next run's log.
+//
+// Calling order: begin() as the first statement of main; stage() at each step of
+// the launch (or step()); launchDidFinish() once the program is ready;
+// willTerminate() on the orderly way out.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+#include <exception>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace LaunchDiagnostics {
+
+// Rotation happens at start-up when launch.log is larger than this.
+inline constexpr qint64 rotationThreshold = 1048576;
+// Bytes one run may write to launch.log; later lines reach standard error only.
+inline constexpr qint64 sessionByteBudget = 8388608;
+inline constexpr char budgetMarker[] = "\n*** log budget exhausted for this session ***\n";
+
+// The record kept in launch-state.json and read back by the next run.
+struct SessionState {
+    enum class Phase { launching, running, exited };
+
+    Phase phase = Phase::launching;
+    QString stage;
+    QString version;
+    QString build;
+    QDateTime startedAt;
+    QDateTime updatedAt;
+    qint64 failedLaunches = 0;
+
+    friend bool operator==(const SessionState&, const SessionState&) = default;
+
+    // Compact JSON; dates as seconds since 2001-01-01 UTC.
+    QByteArray encode() const;
+    // None when the data is not JSON, a key is missing or mistyped, or the phase
+    // is not one of the three.
+    static std::optional<SessionState> decode(const QByteArray& data);
+};
+
+QString toRaw(SessionState::Phase phase);
+std::optional<SessionState::Phase> phaseFromRaw(const QString& raw);
+
+// The log folder (created 0700), launch.log, launch.log.1 and launch-state.json.
+QUrl directory();
+QUrl logURL();
+QUrl rotatedLogURL();
+QUrl stateURL();
+
+// One line: local time, the milliseconds since begin() and the message, which is
+// written verbatim. log(tag, message) writes "[tag] message".
+void log(const QString& message);
+void log(const QString& tag, const QString& message);
+// "<type>: <description> [domain=<domain> code=<code>]", then " userInfo=[...]"
+// when the error carries more (the paths of a filesystem error).
+QString describe(const std::exception& error);
+// describe() of the exception being handled; for use inside a catch block.
+QString describeCurrentException();
+
+// "yyyy-MM-dd HH:mm:ss.SSS [+%7.1fms] message\n" in local time.
+QString formatLine(const QDateTime& wallClock, double elapsedMilliseconds, const QString& message);
+// A number with a fixed count of decimals, never in the process locale
+// ("%.1f" is fixed(v, 1)); right-aligned in width characters when it is shorter.
+QString fixed(double value, int decimals, int width = 0);
+
+void begin();
+void stage(const QString& name);
+// The text the crash handlers print as the stage (at most 511 bytes kept).
+void breadcrumb(const QString& text);
+void launchDidFinish();
+void willTerminate();
+
+// As begin() found them: the previous run's state, the launches in a row that
+// never finished, and NEBRIK_SAFE_MODE=1.
+std::optional<SessionState> previousSession();
+qint64 consecutiveFailedLaunches();
+bool isSafeMode();
+
+// Provokes the failure that NEBRIK_CRASH_TEST names (segv, abort, overflow,
+// exception, fatal) to show its report; does nothing when the variable is unset.
+void runCrashTestIfRequested();
+
+namespace detail {
+double uptime();
+void stepSucceeded(const QString& label, double startedAt);
+void stepFailed(const QString& label, double startedAt, const QString& description);
+void measured(const QString& label, double startedAt);
+}  // namespace detail
+
+// A timed stage: logs "  ok  <label> (<ms>)" or "  FAIL <label> (<ms>): <error>"
+// and rethrows the body's exception unchanged.
+template <typename Body>
+std::invoke_result_t<Body&> step(const QString& label, Body&& body)
+{
+    stage(label);
+    const double startedAt = detail::uptime();
+    using Result = std::invoke_result_t<Body&>;
+    try {
+        if constexpr (std::is_void_v<Result>) {
+            body();
+            detail::stepSucceeded(label, startedAt);
+        } else {
+            Result result = body();
+            detail::stepSucceeded(label, startedAt);
+            return std::forward<Result>(result);
+        }
+    } catch (...) {
+        detail::stepFailed(label, startedAt, describeCurrentException());
+        throw;
+    }
+}
+
+// A timed breadcrumb: logs "  slow <label> (<ms>)" only when the body took more
+// than 20 ms. Changes neither the stage nor the state file.
+template <typename Body>
+std::invoke_result_t<Body&> measure(const QString& label, Body&& body)
+{
+    breadcrumb(label);
+    const double startedAt = detail::uptime();
+    using Result = std::invoke_result_t<Body&>;
+    if constexpr (std::is_void_v<Result>) {
+        body();
+        detail::measured(label, startedAt);
+    } else {
+        Result result = body();
+        detail::measured(label, startedAt);
+        return std::forward<Result>(result);
+    }
+}
+
+// Test hooks: forget everything begin() set up (closing the log file) so that a
+// test can begin a fresh run, and wait for a started environment inventory.
+namespace Testing {
+void reset();
+bool waitForInventory(int timeoutMs = 10000);
+QString currentStage();
+QByteArray breadcrumbBytes();
+}  // namespace Testing
+
+}  // namespace LaunchDiagnostics

@@ -1,0 +1,64 @@
+#pragma once
+// State and helpers shared by the launch-diagnostics sources; not for callers.
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
+
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+
+namespace LaunchDiagnostics::detail {
+
+inline constexpr std::size_t breadcrumbCapacity = 512;
+
+// Process-wide state. Created on first use and never destroyed, so that lines
+// logged while the process exits (the exit hook, a late background thread) never
+// meet a destroyed object.
+struct State {
+    // Guards the file writes, sessionBytes and the stage bookkeeping.
+    std::mutex lock;
+    qint64 sessionBytes = 0;
+    bool didBegin = false;
+    double stageStartedAt = 0;
+    QString currentStage = QStringLiteral("begin");
+    std::optional<QString> directory;
+
+    // Guards the three facts begin() reads and the inventory bookkeeping.
+    std::mutex factsLock;
+    std::optional<SessionState> previousSession;
+    qint64 consecutiveFailedLaunches = 0;
+    bool safeMode = false;
+    int inventoriesRunning = 0;
+    std::condition_variable inventoryDone;
+};
+State& state();
+
+// Read by the signal handlers, so plain lock-free atomics and a fixed buffer.
+extern std::atomic<int> logFD;
+extern std::atomic<double> beganAt;
+extern char breadcrumbStorage[breadcrumbCapacity];
+
+// The single path by which text reaches launch.log and standard error.
+void write(const QByteArray& text);
+void write(const QString& text);
+// Writes every byte unless the descriptor fails; safe inside a signal handler.
+void writeAll(int fd, const char* data, std::size_t size);
+
+void prepareLogFile();
+void installCrashHandlers();
+void installExceptionHandler();
+void writeHeader();
+void startEnvironmentInventory();
+// Waits until no environment inventory runs; false when the time ran out.
+bool waitForInventory(int timeoutMs);
+void writeSessionState(SessionState::Phase phase, const QString& stage);
+
+QString demangledTypeName(const std::type_info& type);
+// Extra facts of an error for describe(): empty when there are none.
+QString userInfoDescription(const std::exception& error);
+// The call stack of the calling thread, one symbolised frame per entry.
+QStringList callStackSymbols();
+
+}  // namespace LaunchDiagnostics::detail

@@ -1,0 +1,333 @@
+// A run from begin() to its end: the stages, the crash breadcrumb, the timed
+// steps, the session state file and the failed-launch count.
+#include "NebrikShared/Shared/System/LaunchDiagnosticsInternal.h"
+
+#include "Platform/Bundle/MainBundle.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Files/AtomicFile.h"
+#include "Platform/Json/JsonCodec.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <time.h>
+#include <unistd.h>
+
+namespace LaunchDiagnostics {
+
+using namespace detail;
+
+QString toRaw(SessionState::Phase phase)
+{
+    switch (phase) {
+    case SessionState::Phase::launching: return QStringLiteral("launching");
+    case SessionState::Phase::running: return QStringLiteral("running");
+    case SessionState::Phase::exited: return QStringLiteral("exited");
+    }
+    return QStringLiteral("launching");
+}
+
+std::optional<SessionState::Phase> phaseFromRaw(const QString& raw)
+{
+    for (SessionState::Phase phase :
+         {SessionState::Phase::launching, SessionState::Phase::running, SessionState::Phase::exited})
+        if (toRaw(phase) == raw)
+            return phase;
+    return std::nullopt;
+}
+
+QByteArray SessionState::encode() const
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("phase"), toRaw(phase));
+    object.insert(QStringLiteral("stage"), stage);
+    object.insert(QStringLiteral("version"), version);
+    object.insert(QStringLiteral("build"), build);
+    object.insert(QStringLiteral("startedAt"),
+                  Platform::Json::finiteNumber(Platform::Json::secondsSinceReferenceDate(startedAt)));
+    object.insert(QStringLiteral("updatedAt"),
+                  Platform::Json::finiteNumber(Platform::Json::secondsSinceReferenceDate(updatedAt)));
+    object.insert(QStringLiteral("failedLaunches"), failedLaunches);
+    return Platform::Json::write(object);
+}
+
+std::optional<SessionState> SessionState::decode(const QByteArray& data)
+{
+    try {
+        const Platform::Json::Reader reader(Platform::Json::parse(data));
+        const std::optional<Phase> phase = phaseFromRaw(reader.string(u"phase"));
+        if (!phase)
+            return std::nullopt;
+        SessionState state;
+        state.phase = *phase;
+        state.stage = reader.string(u"stage");
+        state.version = reader.string(u"version");
+        state.build = reader.string(u"build");
+        state.startedAt = Platform::Json::dateFromReferenceSeconds(reader.number(u"startedAt"));
+        state.updatedAt = Platform::Json::dateFromReferenceSeconds(reader.number(u"updatedAt"));
+        state.failedLaunches = reader.integer(u"failedLaunches");
+        if (!state.startedAt.isValid() || !state.updatedAt.isValid())
+            return std::nullopt;
+        return state;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+namespace detail {
+
+namespace {
+
+QString bundleValue(const std::optional<QString>& value)
+{
+    return value.value_or(QStringLiteral("?"));
+}
+
+// Runs when the process leaves through exit(). Formats its line with the C
+// library only: Qt's own statics may already be gone at this point.
+void exitHook()
+{
+    QByteArray stage;
+    {
+        State& s = state();
+        std::lock_guard guard(s.lock);
+        stage = s.currentStage.toUtf8();
+    }
+    timespec wall{};
+    timespec mono{};
+    ::clock_gettime(CLOCK_REALTIME, &wall);
+    ::clock_gettime(CLOCK_MONOTONIC, &mono);
+    tm local{};
+    ::localtime_r(&wall.tv_sec, &local);
+    char stamp[64];
+    const std::size_t length = std::strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S", &local);
+    const double elapsed = (double(mono.tv_sec) + double(mono.tv_nsec) / 1e9 - beganAt.load()) * 1000.0;
+    char millis[24];
+    std::snprintf(millis, sizeof(millis), ".%03ld", long(wall.tv_nsec / 1000000));
+    const QByteArray line = QByteArray(stamp, qsizetype(length)) + millis + " [+" +
+                            fixed(elapsed, 1, 7).toLatin1() + "ms] process exiting (atexit) \xe2\x80\x94 last stage: " +
+                            stage + "\n";
+    write(line);
+}
+
+}  // namespace
+
+void writeSessionState(SessionState::Phase phase, const QString& stage)
+{
+    const Platform::Scheduler& clock = Platform::Scheduler::shared();
+    const QDateTime now = clock.now();
+    SessionState record;
+    record.phase = phase;
+    record.stage = stage;
+    record.version = bundleValue(Platform::MainBundle::shortVersion());
+    record.build = bundleValue(Platform::MainBundle::buildNumber());
+    record.startedAt = now.addMSecs(-qint64((clock.uptime() - beganAt.load()) * 1000.0));
+    record.updatedAt = now;
+    record.failedLaunches = phase == SessionState::Phase::launching ? consecutiveFailedLaunches() : 0;
+    QByteArray data;
+    try {
+        data = record.encode();
+    } catch (const std::exception&) {
+        return;
+    }
+    Platform::AtomicFile::write(stateURL().toLocalFile(), data);
+}
+
+bool waitForInventory(int timeoutMs)
+{
+    State& s = state();
+    std::unique_lock guard(s.factsLock);
+    return s.inventoryDone.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                    [&] { return s.inventoriesRunning == 0; });
+}
+
+void stepSucceeded(const QString& label, double startedAt)
+{
+    log(QStringLiteral("  ok  ") + label + QStringLiteral(" (") + fixed((uptime() - startedAt) * 1000.0, 1) +
+        QStringLiteral("ms)"));
+}
+
+void stepFailed(const QString& label, double startedAt, const QString& description)
+{
+    log(QStringLiteral("  FAIL ") + label + QStringLiteral(" (") + fixed((uptime() - startedAt) * 1000.0, 1) +
+        QStringLiteral("ms): ") + description);
+}
+
+void measured(const QString& label, double startedAt)
+{
+    const double elapsed = uptime() - startedAt;
+    if (elapsed > 0.02)
+        log(QStringLiteral("  slow ") + label + QStringLiteral(" (") + fixed(elapsed * 1000.0, 1) +
+            QStringLiteral("ms)"));
+}
+
+}  // namespace detail
+
+void begin()
+{
+    State& s = state();
+    const double now = uptime();
+    {
+        std::lock_guard guard(s.lock);
+        if (s.didBegin)
+            return;
+        s.didBegin = true;
+        s.stageStartedAt = now;
+        s.currentStage = QStringLiteral("begin");
+        beganAt.store(now);
+    }
+    prepareLogFile();
+    installCrashHandlers();
+    installExceptionHandler();
+    // Registered after the clock above exists, so the hook runs before its end.
+    static const bool hookRegistered = std::atexit(exitHook) == 0;
+    Q_UNUSED(hookRegistered);
+
+    std::optional<SessionState> previous;
+    QFile file(stateURL().toLocalFile());
+    if (file.open(QIODevice::ReadOnly))
+        previous = SessionState::decode(file.readAll());
+    qint64 failed = 0;
+    if (previous && previous->phase == SessionState::Phase::launching) {
+        const qint64 stored = std::max<qint64>(previous->failedLaunches, 0);
+        failed = stored == std::numeric_limits<qint64>::max() ? stored : stored + 1;
+    }
+    {
+        std::lock_guard guard(s.factsLock);
+        s.previousSession = previous;
+        s.consecutiveFailedLaunches = failed;
+        s.safeMode = qEnvironmentVariableIsSet("NEBRIK_SAFE_MODE") && qgetenv("NEBRIK_SAFE_MODE") == "1";
+    }
+    writeHeader();
+    writeSessionState(SessionState::Phase::launching, QStringLiteral("begin"));
+}
+
+void stage(const QString& name)
+{
+    State& s = state();
+    const double now = uptime();
+    QString previous;
+    double elapsed = 0;
+    {
+        std::lock_guard guard(s.lock);
+        previous = s.currentStage;
+        elapsed = now - s.stageStartedAt;
+        s.currentStage = name;
+        s.stageStartedAt = now;
+    }
+    breadcrumb(name);
+    log(QStringLiteral("stage: ") + name + QStringLiteral("  (previous ") + previous + QStringLiteral(" took ") +
+        fixed(elapsed * 1000.0, 1) + QStringLiteral("ms)"));
+    writeSessionState(SessionState::Phase::launching, name);
+}
+
+void breadcrumb(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const std::size_t length = std::min<std::size_t>(std::size_t(bytes.size()), breadcrumbCapacity - 1);
+    // The handlers may read at any moment: end the old text first, copy, then
+    // end the new one, so a reader never runs past the buffer.
+    breadcrumbStorage[breadcrumbCapacity - 1] = '\0';
+    std::memcpy(breadcrumbStorage, bytes.constData(), length);
+    breadcrumbStorage[length] = '\0';
+}
+
+void launchDidFinish()
+{
+    State& s = state();
+    const double elapsed = uptime() - beganAt.load();
+    breadcrumb(QStringLiteral("running"));
+    {
+        std::lock_guard guard(s.lock);
+        s.currentStage = QStringLiteral("running");
+    }
+    log(QStringLiteral("launch complete in ") + fixed(elapsed * 1000.0, 1) + QStringLiteral("ms"));
+    {
+        std::lock_guard guard(s.factsLock);
+        s.consecutiveFailedLaunches = 0;
+    }
+    writeSessionState(SessionState::Phase::running, QStringLiteral("running"));
+    startEnvironmentInventory();
+}
+
+void willTerminate()
+{
+    // A background inventory still running while the process tears down would
+    // meet destroyed objects; it takes milliseconds, so let it finish.
+    waitForInventory(2000);
+    log(QStringLiteral("applicationWillTerminate \u2014 clean exit"));
+    writeSessionState(SessionState::Phase::exited, QStringLiteral("terminated"));
+}
+
+std::optional<SessionState> previousSession()
+{
+    State& s = state();
+    std::lock_guard guard(s.factsLock);
+    return s.previousSession;
+}
+
+qint64 consecutiveFailedLaunches()
+{
+    State& s = state();
+    std::lock_guard guard(s.factsLock);
+    return s.consecutiveFailedLaunches;
+}
+
+bool isSafeMode()
+{
+    State& s = state();
+    std::lock_guard guard(s.factsLock);
+    return s.safeMode;
+}
+
+namespace Testing {
+
+void reset()
+{
+    waitForInventory();
+    State& s = state();
+    {
+        std::lock_guard guard(s.lock);
+        const int fd = logFD.exchange(-1);
+        if (fd >= 0)
+            ::close(fd);
+        s.sessionBytes = 0;
+        s.didBegin = false;
+        s.stageStartedAt = 0;
+        s.currentStage = QStringLiteral("begin");
+        s.directory.reset();
+        beganAt.store(0);
+    }
+    {
+        std::lock_guard guard(s.factsLock);
+        s.previousSession.reset();
+        s.consecutiveFailedLaunches = 0;
+        s.safeMode = false;
+    }
+    std::memset(breadcrumbStorage, 0, breadcrumbCapacity);
+}
+
+bool waitForInventory(int timeoutMs)
+{
+    return detail::waitForInventory(timeoutMs);
+}
+
+QString currentStage()
+{
+    State& s = state();
+    std::lock_guard guard(s.lock);
+    return s.currentStage;
+}
+
+QByteArray breadcrumbBytes()
+{
+    return QByteArray(breadcrumbStorage, qsizetype(::strnlen(breadcrumbStorage, breadcrumbCapacity)));
+}
+
+}  // namespace Testing
+
+}  // namespace LaunchDiagnostics

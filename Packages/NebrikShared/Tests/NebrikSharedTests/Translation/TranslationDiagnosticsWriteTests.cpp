@@ -1,0 +1,137 @@
+// The translation log's writing path: standard error always, translation.log
+// within the per-process budget, one session header per opening.
+#include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
+#include "Platform/Bundle/MainBundle.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "System/LaunchLogFixture.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TranslationLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TranslationDiagnostics::Testing::reset();
+        Platform::Scheduler::setSharedForTesting(&m_clock);
+    }
+    void TearDown() override
+    {
+        TranslationDiagnostics::Testing::reset();
+        Platform::Scheduler::setSharedForTesting(nullptr);
+        Platform::MainBundle::setVersionForTesting(QStringLiteral(STIKTO_VERSION), QStringLiteral(STIKTO_BUILD_NUMBER));
+    }
+
+    QString logPath() const { return m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/translation.log"); }
+    QByteArray logText() const { return TestSupport::readFile(logPath()); }
+    // The file's bytes that count against the budget: everything but headers.
+    static qint64 countedBytes(const QByteArray& text)
+    {
+        qint64 total = 0;
+        for (const QByteArray& line : text.split('\n'))
+            if (!line.isEmpty() && !line.startsWith("=== session "))
+                total += line.size() + 1;
+        return total;
+    }
+    // A message whose file line ("HH:mm:ss.SSS " + message + "\n") is exactly n bytes.
+    static QString messageForLine(qint64 n) { return QString(int(n - 14), QLatin1Char('m')); }
+
+    TestSupport::ScopedHome m_home;
+    StandardErrorCapture m_stderr;
+    Platform::ManualScheduler m_clock{QDateTime(QDate(2026, 3, 4), QTime(8, 15, 2, 417), Qt::LocalTime)};
+};
+
+TEST_F(TranslationLogTest, NewFileStartsWithAnEmptyLineAndTheSessionHeader)
+{
+    Platform::MainBundle::setVersionForTesting(QStringLiteral("1.4.2"), QStringLiteral("87"));
+    TranslationDiagnostics::write(QStringLiteral("note  ocr queue=3ms perform=120ms at 100%"));
+    TranslationDiagnostics::write(QStringLiteral("second"));
+    const QString iso = m_clock.now().toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+    EXPECT_EQ(QString::fromUtf8(logText()),
+              QStringLiteral("\n=== session ") + iso +
+                  QStringLiteral(" Stikto 1.4.2 (87) ===\n"
+                                 "08:15:02.417 note  ocr queue=3ms perform=120ms at 100%\n"
+                                 "08:15:02.417 second\n"));
+    EXPECT_EQ(m_stderr.text(), QByteArray("[Nebrik][Translate] note  ocr queue=3ms perform=120ms at 100%\n"
+                                          "[Nebrik][Translate] second\n"));
+    EXPECT_EQ(fileMode(logPath()), 0600);
+    EXPECT_EQ(TranslationDiagnostics::logURL().toLocalFile(), logPath());
+}
+
+TEST_F(TranslationLogTest, EachProcessAppendsItsOwnHeaderWithDashesForAMissingVersion)
+{
+    ASSERT_TRUE(TestSupport::writeFile(logPath(), "earlier process\n"));
+    Platform::MainBundle::setVersionForTesting(std::nullopt, std::nullopt);
+    TranslationDiagnostics::write(QStringLiteral("line"));
+    EXPECT_TRUE(logText().startsWith("earlier process\n\n=== session "));
+    EXPECT_TRUE(logText().contains(" Stikto \xe2\x80\x94 (\xe2\x80\x94) ===\n08:15:02.417 line\n"));
+}
+
+struct BudgetCase {
+    const char* name;
+    qint64 firstLine;   // bytes of a first line
+    qint64 secondLine;  // bytes of the line that is tried next
+    bool secondAppended;
+};
+void PrintTo(const BudgetCase& c, std::ostream* os) { *os << c.name; }
+
+class TranslationLogBudget : public TranslationLogTest, public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(TranslationLogBudget, SkipsWholeLinesThatDoNotFitAndKeepsLaterOnesThatDo)
+{
+    TranslationDiagnostics::write(messageForLine(GetParam().firstLine));
+    TranslationDiagnostics::write(QStringLiteral("X") + messageForLine(GetParam().secondLine - 1));
+    const QByteArray text = logText();
+    EXPECT_EQ(text.contains("X"), GetParam().secondAppended);
+    const qint64 expected = GetParam().firstLine + (GetParam().secondAppended ? GetParam().secondLine : 0);
+    EXPECT_EQ(countedBytes(text), expected);
+    // Standard error always gets both.
+    EXPECT_EQ(m_stderr.text().count("[Nebrik][Translate] "), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TranslationLogBudget,
+    ::testing::Values(BudgetCase{"reachesExactly", TranslationDiagnostics::byteBudget - 20, 20, true},
+                      BudgetCase{"oneByteMore", TranslationDiagnostics::byteBudget - 20, 21, false},
+                      BudgetCase{"headerNotCounted", TranslationDiagnostics::byteBudget - 100, 100, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TranslationLogTest, AfterASkippedLineAShorterOneStillFits)
+{
+    TranslationDiagnostics::write(messageForLine(TranslationDiagnostics::byteBudget - 20));
+    TranslationDiagnostics::write(QStringLiteral("A") + messageForLine(29));
+    TranslationDiagnostics::write(QStringLiteral("B") + messageForLine(19));
+    TranslationDiagnostics::write(QStringLiteral("C") + messageForLine(14));
+    const QByteArray text = logText();
+    EXPECT_FALSE(text.contains('A'));
+    EXPECT_TRUE(text.contains('B'));
+    EXPECT_FALSE(text.contains('C'));
+    EXPECT_EQ(countedBytes(text), TranslationDiagnostics::byteBudget);
+    EXPECT_EQ(m_stderr.text().count("[Nebrik][Translate] "), 4);
+}
+
+TEST_F(TranslationLogTest, UnusableFolderStillCountsTheBudgetAndRetriesLater)
+{
+    // A file where the state folder should be: nothing can be created under it.
+    const QString blocker = m_home.stateHome() + QStringLiteral("/app.nebrik.stikto");
+    ASSERT_TRUE(TestSupport::writeFile(blocker, "not a folder"));
+    TranslationDiagnostics::write(QStringLiteral("A") + messageForLine(TranslationDiagnostics::byteBudget - 41));
+    EXPECT_TRUE(m_stderr.text().startsWith("[Nebrik][Translate] A"));
+    EXPECT_FALSE(QFile::exists(logPath()));
+
+    ASSERT_TRUE(QFile::remove(blocker));
+    TranslationDiagnostics::write(QStringLiteral("B") + messageForLine(40));
+    EXPECT_FALSE(QFile::exists(logPath()));
+    TranslationDiagnostics::write(QStringLiteral("C") + messageForLine(39));
+    const QByteArray text = logText();
+    EXPECT_TRUE(text.startsWith("\n=== session "));
+    EXPECT_EQ(countedBytes(text), 40);
+    EXPECT_TRUE(text.endsWith(QByteArray("C" + QByteArray(39 - 14, 'm') + "\n")));
+}
+
+}  // namespace

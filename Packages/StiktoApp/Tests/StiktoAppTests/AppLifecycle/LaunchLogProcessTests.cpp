@@ -1,0 +1,248 @@
+// The stikto executable's launch log as its runs leave it: crash blocks for each
+// crash-test mode, the next run's verdict on a launch that died, signals, and a
+// second copy running beside the first.
+#include "TestSupport/TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+
+class StiktoRuns : public ::testing::Test {
+protected:
+    QString logsFolder() const { return m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs"); }
+    QString log() const { return QString::fromUtf8(TestSupport::readFile(logsFolder() + "/launch.log")); }
+    QJsonObject state() const
+    {
+        return QJsonDocument::fromJson(TestSupport::readFile(logsFolder() + "/launch-state.json")).object();
+    }
+
+    // Starts stikto on the offscreen platform in the private home. `ignoreHangup`
+    // starts it the way nohup does.
+    void start(QProcess& process, const QStringList& extraEnvironment = {}, bool ignoreHangup = false)
+    {
+        QStringList environment = m_home.environment();
+        environment << QStringLiteral("QT_QPA_PLATFORM=offscreen") << extraEnvironment;
+        process.setEnvironment(environment);
+        process.setChildProcessModifier([ignoreHangup] {
+            // Crashes on purpose must not leave core files behind.
+            const rlimit none{0, 0};
+            ::setrlimit(RLIMIT_CORE, &none);
+            if (ignoreHangup)
+                ::signal(SIGHUP, SIG_IGN);
+        });
+        process.start(TestSupport::stiktoExecutable(), {});
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+
+    // The section of the log that the run with this process id wrote.
+    QString sectionOf(qint64 pid) const
+    {
+        const QString text = log();
+        const QString rule(78, QLatin1Char('='));
+        const qsizetype pidLine = text.indexOf(QStringLiteral("ms] pid        : ") + QString::number(pid) + "  ");
+        if (pidLine < 0)
+            return {};
+        const qsizetype start = text.lastIndexOf(rule, pidLine);
+        const qsizetype next = text.indexOf(rule, pidLine);
+        return text.mid(start, next < 0 ? -1 : next - start);
+    }
+
+    // Launched, and the environment inventory has written its last line.
+    bool waitUntilSettled(const QProcess& process)
+    {
+        return TestSupport::waitUntil(
+            [&] { return sectionOf(process.processId()).contains(QStringLiteral("ms] [env] screens = ")); }, 10000);
+    }
+
+    // A run that launches and is ended by SIGTERM, as a logout ends it.
+    void runAndTerminate(const QStringList& extraEnvironment = {})
+    {
+        QProcess stikto;
+        start(stikto, extraEnvironment);
+        ASSERT_TRUE(waitUntilSettled(stikto)) << log().toStdString();
+        ::kill(pid_t(stikto.processId()), SIGTERM);
+        ASSERT_TRUE(stikto.waitForFinished(5000));
+        EXPECT_EQ(stikto.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(stikto.exitCode(), 0);
+    }
+
+    // The text of the last run's section of the log.
+    QString lastSection() const
+    {
+        const QString text = log();
+        return text.mid(text.lastIndexOf(QString(78, QLatin1Char('='))));
+    }
+
+    TestSupport::ScopedHome m_home;
+};
+
+struct CrashCase {
+    const char* mode;
+    QList<int> signals;  // the signal that ends the process (a fault may come as either)
+    QStringList before;  // blocks expected between the crash-test line and the crash block
+};
+void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.mode; }
+
+class StiktoCrashTest : public StiktoRuns, public ::testing::WithParamInterface<CrashCase> {};
+
+TEST_P(StiktoCrashTest, LeavesACrashBlockAndALaunchingState)
+{
+    QProcess stikto;
+    start(stikto, {QStringLiteral("NEBRIK_CRASH_TEST=") + GetParam().mode});
+    ASSERT_TRUE(stikto.waitForFinished(10000));
+    EXPECT_EQ(stikto.exitStatus(), QProcess::CrashExit);
+    EXPECT_TRUE(GetParam().signals.contains(stikto.exitCode())) << "ended by signal " << stikto.exitCode();
+
+    const QString section = lastSection();
+    const QString testLine = QStringLiteral("ms] NEBRIK_CRASH_TEST=") + GetParam().mode +
+                             QStringLiteral(" \u2014 crashing on purpose\n");
+    const qsizetype testAt = section.indexOf(testLine);
+    ASSERT_GE(testAt, 0) << section.toStdString();
+    const QRegularExpression block(QStringLiteral("\n=== NEBRIK CRASH ===\nsignal : (\\d+)\nstage  : crash test: ") +
+                                   GetParam().mode +
+                                   QStringLiteral("\nthread : \\d+\nbacktrace:\n(.+\n)+=== END CRASH ===\n$"));
+    const QRegularExpressionMatch match = block.match(section);
+    ASSERT_TRUE(match.hasMatch()) << section.toStdString();
+    EXPECT_EQ(match.captured(1).toInt(), stikto.exitCode());
+    const QString between = section.mid(testAt + testLine.size(), match.capturedStart() - testAt - testLine.size());
+    QStringList found;
+    for (const QString& line : between.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.contains(QStringLiteral("ms]   ")))
+            found << (line.contains(QStringLiteral("ms] ")) ? line.mid(line.indexOf(QStringLiteral("ms] ")) + 4) : line);
+    EXPECT_EQ(found, GetParam().before);
+
+    // Standard error got the same block.
+    EXPECT_TRUE(stikto.readAllStandardError().contains(
+        (QStringLiteral("=== NEBRIK CRASH ===\nsignal : ") + QString::number(stikto.exitCode())).toUtf8()));
+    EXPECT_EQ(state().value("phase").toString(), QStringLiteral("launching"));
+    EXPECT_EQ(state().value("stage").toString(), QStringLiteral("NSApplication.run"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, StiktoCrashTest,
+    ::testing::Values(CrashCase{"segv", {SIGSEGV, SIGBUS}, {}}, CrashCase{"abort", {SIGABRT}, {}},
+                      CrashCase{"overflow", {SIGSEGV, SIGBUS}, {}},
+                      CrashCase{"exception",
+                                {SIGABRT},
+                                {"=== UNCAUGHT EXCEPTION ===", "name   : std::runtime_error", "reason : crash test",
+                                 "=== END EXCEPTION ==="}},
+                      CrashCase{"fatal", {SIGILL, SIGTRAP}, {"Fatal error: crash test"}}),
+    [](const auto& info) { return std::string(info.param.mode); });
+
+TEST_F(StiktoRuns, UnknownCrashModeOnlyLogsAndRunsOn)
+{
+    runAndTerminate({QStringLiteral("NEBRIK_CRASH_TEST=Segv")});
+    const QString section = lastSection();
+    EXPECT_TRUE(section.contains(QStringLiteral("ms] unknown NEBRIK_CRASH_TEST mode: Segv\n")));
+    EXPECT_FALSE(section.contains(QStringLiteral("NEBRIK CRASH")));
+    EXPECT_EQ(state().value("phase").toString(), QStringLiteral("exited"));
+}
+
+TEST_F(StiktoRuns, NextRunsCountLaunchesThatDied)
+{
+    for (int i = 0; i < 2; ++i) {
+        QProcess crashing;
+        start(crashing, {QStringLiteral("NEBRIK_CRASH_TEST=abort")});
+        ASSERT_TRUE(crashing.waitForFinished(10000));
+    }
+    EXPECT_EQ(state().value("failedLaunches").toInt(), 1);
+    EXPECT_TRUE(lastSection().contains(QStringLiteral(
+        "ms] CRITICAL   : the previous LAUNCH never completed \u2014 it died during stage 'NSApplication.run'\n")));
+
+    runAndTerminate();
+    QString section = lastSection();
+    EXPECT_TRUE(section.contains(QStringLiteral("ms] CRITICAL   : the previous LAUNCH never completed")));
+    EXPECT_TRUE(section.contains(QStringLiteral("ms] failedRuns : 2 consecutive launches never finished\n")));
+    EXPECT_EQ(state().value("failedLaunches").toInt(), 0);
+
+    runAndTerminate();
+    section = lastSection();
+    EXPECT_TRUE(section.contains(QStringLiteral("ms] lastSession: phase=exited stage=terminated startedAt=")));
+    EXPECT_TRUE(section.contains(QStringLiteral("ms] upgrade    : none (same version as last run)\n")));
+    EXPECT_TRUE(section.contains(QStringLiteral("ms] failedRuns : 0 consecutive launches never finished\n")));
+    EXPECT_FALSE(section.contains(QStringLiteral("CRITICAL")));
+}
+
+TEST_F(StiktoRuns, CrashBlockReachesStandardErrorWhenTheLogCannotBeWritten)
+{
+    ASSERT_TRUE(TestSupport::writeFile(m_home.stateHome() + "/app.nebrik.stikto", "a file, not a folder"));
+    QProcess stikto;
+    start(stikto, {QStringLiteral("NEBRIK_CRASH_TEST=abort")});
+    ASSERT_TRUE(stikto.waitForFinished(10000));
+    EXPECT_EQ(stikto.exitCode(), SIGABRT);
+    const QByteArray err = stikto.readAllStandardError();
+    EXPECT_TRUE(err.contains("=== NEBRIK CRASH ===\nsignal : 6\nstage  : crash test: abort\nthread : ")) << err.data();
+    EXPECT_TRUE(err.contains("=== END CRASH ===\n"));
+}
+
+TEST_F(StiktoRuns, TerminationLogsTheSignalThenEndsCleanly)
+{
+    runAndTerminate();
+    const QString section = lastSection();
+    const qsizetype killed =
+        section.indexOf(QStringLiteral("\n--- NEBRIK killed by signal 15 (external quit, not a crash) at stage: running\n"));
+    const qsizetype clean = section.indexOf(QStringLiteral("ms] applicationWillTerminate \u2014 clean exit\n"));
+    const qsizetype exiting = section.indexOf(QStringLiteral("ms] process exiting (atexit) \u2014 last stage: running\n"));
+    ASSERT_GE(killed, 0) << section.toStdString();
+    EXPECT_GT(clean, killed);
+    EXPECT_GT(exiting, clean);
+    EXPECT_EQ(state().value("phase").toString(), QStringLiteral("exited"));
+    EXPECT_EQ(state().value("stage").toString(), QStringLiteral("terminated"));
+}
+
+TEST_F(StiktoRuns, QuitSignalIsLoggedAndEndsTheProcessBySignal)
+{
+    QProcess stikto;
+    start(stikto);
+    ASSERT_TRUE(waitUntilSettled(stikto));
+    ::kill(pid_t(stikto.processId()), SIGQUIT);
+    ASSERT_TRUE(stikto.waitForFinished(5000));
+    EXPECT_EQ(stikto.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(stikto.exitCode(), SIGQUIT);
+    EXPECT_TRUE(log().endsWith(QStringLiteral("\n--- NEBRIK killed by signal ") + QString::number(SIGQUIT) +
+                               QStringLiteral(" (external quit, not a crash) at stage: running\n")));
+    EXPECT_EQ(state().value("phase").toString(), QStringLiteral("running"));
+}
+
+TEST_F(StiktoRuns, HangupIgnoredByTheParentStaysIgnored)
+{
+    QProcess stikto;
+    start(stikto, {}, /*ignoreHangup=*/true);
+    ASSERT_TRUE(waitUntilSettled(stikto));
+    ::kill(pid_t(stikto.processId()), SIGHUP);
+    EXPECT_FALSE(stikto.waitForFinished(700)) << "stikto quit on an ignored SIGHUP";
+    EXPECT_FALSE(log().contains(QStringLiteral("killed by signal")));
+    ::kill(pid_t(stikto.processId()), SIGTERM);
+    ASSERT_TRUE(stikto.waitForFinished(5000));
+    EXPECT_EQ(stikto.exitCode(), 0);
+}
+
+TEST_F(StiktoRuns, SecondCopyNamesTheFirstInItsHeader)
+{
+    QProcess first;
+    start(first);
+    ASSERT_TRUE(waitUntilSettled(first));
+    runAndTerminate();
+    // Other tests may run copies of their own at the same time: find ours in the list.
+    const QString section = lastSection();
+    const qsizetype line = section.indexOf(QStringLiteral("ms] otherInstances: "));
+    ASSERT_GE(line, 0);
+    const QString instances = section.mid(line).section(QLatin1Char('\n'), 0, 0);
+    const QString expected = QStringLiteral("pid=") + QString::number(first.processId()) + QStringLiteral(" path=") +
+                             QFileInfo(TestSupport::stiktoExecutable()).canonicalFilePath();
+    EXPECT_TRUE(instances.contains(expected)) << instances.toStdString();
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(5000));
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
+}  // namespace
