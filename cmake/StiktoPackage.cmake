@@ -31,7 +31,7 @@ function(stikto_package name)
       STIKTO_CHANNEL="${STIKTO_CHANNEL}"
       STIKTO_VERSION="${PROJECT_VERSION}"
       STIKTO_BUILD_NUMBER="${STIKTO_BUILD_NUMBER}")
-  if(P_PCH)
+  if(P_PCH AND STIKTO_USE_PCH)
     target_precompile_headers(${name} PRIVATE ${P_PCH})
   endif()
   endif()
@@ -50,7 +50,9 @@ function(stikto_package name)
     target_include_directories(${name}Tests PRIVATE ${_tdir})
     target_compile_definitions(${name}Tests PRIVATE
         "STIKTO_TEST_FIXTURES=(::TestSupport::fixturesDir(QStringLiteral(\"${name}\")))")
-    target_precompile_headers(${name}Tests REUSE_FROM StiktoTestSupport)
+    if(STIKTO_USE_PCH)
+      target_precompile_headers(${name}Tests REUSE_FROM StiktoTestSupport)
+    endif()
     gtest_discover_tests(${name}Tests
         DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS unit ENVIRONMENT "QT_QPA_PLATFORM=offscreen;NEBRIK_TEST_MODE=1")
@@ -62,7 +64,9 @@ function(stikto_package name)
     target_compile_definitions(${name}Scenarios PRIVATE
         "STIKTO_TEST_FIXTURES=(::TestSupport::fixturesDir(QStringLiteral(\"${name}\")))"
         ${P_SCENARIO_DEFS})
-    target_precompile_headers(${name}Scenarios REUSE_FROM StiktoTestSupport)
+    if(STIKTO_USE_PCH)
+      target_precompile_headers(${name}Scenarios REUSE_FROM StiktoTestSupport)
+    endif()
     set_target_properties(${name}Scenarios PROPERTIES
         CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/test-desktop)
     gtest_discover_tests(${name}Scenarios

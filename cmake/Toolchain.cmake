@@ -11,6 +11,18 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
 endif()
 
+# With a warm compiler cache a precompiled header only slows things down: every
+# cache lookup hashes the whole header image (150+ MB with Qt). Without ccache it
+# pays off.
+if(CCACHE_PROGRAM)
+  option(STIKTO_USE_PCH "Use precompiled headers" OFF)
+else()
+  option(STIKTO_USE_PCH "Use precompiled headers" ON)
+endif()
+
+# Line tables are enough for symbolising crash reports and keep objects small.
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "" FORCE)
+
 find_program(MOLD_PROGRAM mold)
 if(MOLD_PROGRAM)
   add_link_options(-fuse-ld=mold)

@@ -6,6 +6,7 @@
 #include "NebrikShared/Shared/Localization/LocalizedFormat.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QJsonDocument>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QRegularExpression>

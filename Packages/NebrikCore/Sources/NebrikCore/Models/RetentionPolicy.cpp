@@ -2,16 +2,17 @@
 
 #include "Platform/Json/JsonCodec.h"
 
-#include <array>
+#include <QHashFunctions>
 
-namespace {
+namespace Json = Platform::Json;
 
-constexpr std::array<const char16_t*, 4> kCountNames{u"n100", u"n500", u"n2000", u"unlimited"};
-constexpr std::array<const char16_t*, 5> kAgeNames{u"d1", u"d7", u"d30", u"d90", u"forever"};
+const RetentionPolicy& RetentionPolicy::defaultPolicy()
+{
+    static const RetentionPolicy policy{Count::unlimited, Age::forever, 1073741824};
+    return policy;
+}
 
-}  // namespace
-
-std::optional<int> RetentionPolicy::limit(Count count)
+std::optional<qint64> RetentionPolicy::limit(Count count)
 {
     switch (count) {
     case Count::n100: return 100;
@@ -22,70 +23,95 @@ std::optional<int> RetentionPolicy::limit(Count count)
     return std::nullopt;
 }
 
-std::optional<qint64> RetentionPolicy::seconds(Age age)
+std::optional<double> RetentionPolicy::seconds(Age age)
 {
     switch (age) {
-    case Age::d1: return 86400;
-    case Age::d7: return 604800;
-    case Age::d30: return 2592000;
-    case Age::d90: return 7776000;
+    case Age::d1: return 86400.0;
+    case Age::d7: return 604800.0;
+    case Age::d30: return 2592000.0;
+    case Age::d90: return 7776000.0;
     case Age::forever: return std::nullopt;
     }
     return std::nullopt;
 }
 
+QList<RetentionPolicy::Count> RetentionPolicy::allCounts()
+{
+    return {Count::n100, Count::n500, Count::n2000, Count::unlimited};
+}
+
+QList<RetentionPolicy::Age> RetentionPolicy::allAges()
+{
+    return {Age::d1, Age::d7, Age::d30, Age::d90, Age::forever};
+}
+
 QString RetentionPolicy::caseName(Count count)
 {
-    return QString::fromUtf16(kCountNames[size_t(count)]);
+    switch (count) {
+    case Count::n100: return QStringLiteral("n100");
+    case Count::n500: return QStringLiteral("n500");
+    case Count::n2000: return QStringLiteral("n2000");
+    case Count::unlimited: return QStringLiteral("unlimited");
+    }
+    return {};
 }
 
 QString RetentionPolicy::caseName(Age age)
 {
-    return QString::fromUtf16(kAgeNames[size_t(age)]);
+    switch (age) {
+    case Age::d1: return QStringLiteral("d1");
+    case Age::d7: return QStringLiteral("d7");
+    case Age::d30: return QStringLiteral("d30");
+    case Age::d90: return QStringLiteral("d90");
+    case Age::forever: return QStringLiteral("forever");
+    }
+    return {};
+}
+
+QJsonObject RetentionPolicy::toJson() const
+{
+    return QJsonObject{
+        {QStringLiteral("count"), Json::encodeOneKey(caseName(count))},
+        {QStringLiteral("age"), Json::encodeOneKey(caseName(age))},
+        {QStringLiteral("attachmentByteCap"), QJsonValue(attachmentByteCap)},
+    };
 }
 
 std::optional<RetentionPolicy::Count> RetentionPolicy::countFromCaseName(QStringView name)
 {
-    for (size_t i = 0; i < kCountNames.size(); ++i)
-        if (name == QStringView(kCountNames[i]))
-            return Count(i);
+    for (Count count : allCounts())
+        if (caseName(count) == name)
+            return count;
     return std::nullopt;
 }
 
 std::optional<RetentionPolicy::Age> RetentionPolicy::ageFromCaseName(QStringView name)
 {
-    for (size_t i = 0; i < kAgeNames.size(); ++i)
-        if (name == QStringView(kAgeNames[i]))
-            return Age(i);
+    for (Age age : allAges())
+        if (caseName(age) == name)
+            return age;
     return std::nullopt;
 }
 
-QJsonObject RetentionPolicy::toJson() const
+RetentionPolicy::Count RetentionPolicy::countFromJson(const QJsonValue& value)
 {
-    QJsonObject object;
-    object.insert(QStringLiteral("count"), Platform::Json::encodeOneKey(caseName(count)));
-    object.insert(QStringLiteral("age"), Platform::Json::encodeOneKey(caseName(age)));
-    object.insert(QStringLiteral("attachmentByteCap"), QJsonValue(attachmentByteCap));
-    return object;
+    // Keys that name no case do not count.
+    const Json::OneKey one = Json::decodeOneKey(value, {u"n100", u"n500", u"n2000", u"unlimited"});
+    return *countFromCaseName(one.caseName);
+}
+
+RetentionPolicy::Age RetentionPolicy::ageFromJson(const QJsonValue& value)
+{
+    const Json::OneKey one = Json::decodeOneKey(value, {u"d1", u"d7", u"d30", u"d90", u"forever"});
+    return *ageFromCaseName(one.caseName);
 }
 
 RetentionPolicy RetentionPolicy::fromJson(const QJsonValue& value)
 {
-    using Platform::Json::DecodingError;
-    const Platform::Json::Reader reader(value);
+    const Json::Reader reader(value);
     RetentionPolicy policy;
-    const auto countCase = Platform::Json::decodeOneKey(reader.nested(u"count"));
-    Platform::Json::toObject(countCase.payload);
-    const auto count = countFromCaseName(countCase.caseName);
-    if (!count)
-        throw DecodingError("Cannot initialize Count from invalid case \"" + countCase.caseName.toStdString() + "\"");
-    const auto ageCase = Platform::Json::decodeOneKey(reader.nested(u"age"));
-    Platform::Json::toObject(ageCase.payload);
-    const auto age = ageFromCaseName(ageCase.caseName);
-    if (!age)
-        throw DecodingError("Cannot initialize Age from invalid case \"" + ageCase.caseName.toStdString() + "\"");
-    policy.count = *count;
-    policy.age = *age;
+    policy.count = countFromJson(reader.nested(u"count"));
+    policy.age = ageFromJson(reader.nested(u"age"));
     policy.attachmentByteCap = reader.integer(u"attachmentByteCap");
     return policy;
 }

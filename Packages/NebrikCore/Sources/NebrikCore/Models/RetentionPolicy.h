@@ -1,40 +1,44 @@
 #pragma once
-// How long and how much clip history is kept: a count limit, an age limit and a
-// byte cap for attachments.
-#include <QHashFunctions>
+// How much clip history is kept: at most a number of clips, at most an age, and a
+// byte cap for attachments. JSON: {"count":{"<case>":{}},"age":{"<case>":{}},
+// "attachmentByteCap":<integer>}.
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
+#include <QStringView>
+#include <cstdint>
 #include <optional>
 
 struct RetentionPolicy {
-    enum class Count { n100, n500, n2000, unlimited };
-    enum class Age { d1, d7, d30, d90, forever };
+    enum class Count : std::uint8_t { n100, n500, n2000, unlimited };
+    enum class Age : std::uint8_t { d1, d7, d30, d90, forever };
 
     Count count = Count::unlimited;
     Age age = Age::forever;
-    qint64 attachmentByteCap = 1073741824;  // bytes
+    qint64 attachmentByteCap = 1073741824;
 
-    // 100, 500, 2000; nothing for unlimited.
-    static std::optional<int> limit(Count count);
-    // 86400, 604800, 2592000, 7776000 seconds; nothing for forever.
-    static std::optional<qint64> seconds(Age age);
+    friend bool operator==(const RetentionPolicy&, const RetentionPolicy&) = default;
 
+    // Unlimited count, kept forever, 1 GiB of attachments.
+    static const RetentionPolicy& defaultPolicy();
+
+    // The most clips kept; none for unlimited.
+    static std::optional<qint64> limit(Count count);
+    // The oldest clip kept, in seconds; none for forever.
+    static std::optional<double> seconds(Age age);
+    static QList<Count> allCounts();
+    static QList<Age> allAges();
     static QString caseName(Count count);
     static QString caseName(Age age);
     static std::optional<Count> countFromCaseName(QStringView name);
     static std::optional<Age> ageFromCaseName(QStringView name);
 
-    // Count unlimited, age forever, 1 GiB of attachments.
-    static RetentionPolicy defaultPolicy() { return RetentionPolicy{}; }
-
-    // {"count": {"<case>": {}}, "age": {"<case>": {}}, "attachmentByteCap": n};
-    // all three keys are required when decoding.
     QJsonObject toJson() const;
     // Throws Platform::Json::DecodingError.
     static RetentionPolicy fromJson(const QJsonValue& value);
-
-    bool operator==(const RetentionPolicy&) const = default;
+    static Count countFromJson(const QJsonValue& value);
+    static Age ageFromJson(const QJsonValue& value);
 };
 
 size_t qHash(const RetentionPolicy& policy, size_t seed = 0);

@@ -6,22 +6,19 @@ namespace StoragePolicy {
 
 QString truncateToByteLimit(QStringView text, qint64 maxBytes)
 {
-    using namespace Platform::UnicodeText;
-    if (utf8Length(text) <= maxBytes)
+    if (qint64(Platform::UnicodeText::utf8Length(text)) <= maxBytes)
         return text.toString();
-    if (maxBytes <= 0)
-        return QString();
-    const QList<qsizetype> bounds = graphemeBoundaries(text);
+    const QList<qsizetype> boundaries = Platform::UnicodeText::graphemeBoundaries(text);
     qint64 used = 0;
     qsizetype end = 0;
-    for (qsizetype i = 0; i + 1 < bounds.size(); ++i) {
-        const qint64 size = utf8Length(text.sliced(bounds[i], bounds[i + 1] - bounds[i]));
-        if (used + size > maxBytes)
+    for (qsizetype i = 0; i + 1 < boundaries.size(); ++i) {
+        const QStringView character = text.mid(boundaries[i], boundaries[i + 1] - boundaries[i]);
+        used += qint64(Platform::UnicodeText::utf8Length(character));
+        if (used > maxBytes)
             break;
-        used += size;
-        end = bounds[i + 1];
+        end = boundaries[i + 1];
     }
-    return text.first(end).toString();
+    return text.left(end).toString();
 }
 
 }  // namespace StoragePolicy

@@ -231,6 +231,25 @@ OneKey decodeOneKey(const QJsonValue& value)
     return {object.begin().key(), object.begin().value()};
 }
 
+OneKey decodeOneKey(const QJsonValue& value, std::initializer_list<QStringView> caseNames)
+{
+    const QJsonObject object = toObject(value);
+    const QStringView* found = nullptr;
+    int count = 0;
+    for (const QStringView& name : caseNames) {
+        if (object.contains(name)) {
+            found = &name;
+            ++count;
+        }
+    }
+    if (count != 1)
+        throw DecodingError(kInvalidNumberOfKeys);
+    const QString key = found->toString();
+    const QJsonValue payload = object.value(key);
+    toObject(payload);
+    return {key, payload};
+}
+
 QJsonObject encodeOneKey(const QString& caseName, const QJsonValue& payload)
 {
     return QJsonObject{{caseName, payload}};

@@ -11,6 +11,7 @@
 #include <QJsonValue>
 #include <QString>
 #include <QUuid>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 
@@ -97,6 +98,11 @@ struct OneKey {
 };
 // Throws DecodingError(kInvalidNumberOfKeys) unless value is an object with exactly one key.
 OneKey decodeOneKey(const QJsonValue& value);
+// The same for a closed set of cases, where keys that name no case are ignored:
+// exactly one of `caseNames` must be present (else kInvalidNumberOfKeys), and its
+// value must be an object (else a type mismatch). Throws a type mismatch when
+// `value` is not an object.
+OneKey decodeOneKey(const QJsonValue& value, std::initializer_list<QStringView> caseNames);
 QJsonObject encodeOneKey(const QString& caseName, const QJsonValue& payload = QJsonObject());
 
 // Dates as seconds since 2001-01-01T00:00:00Z.

@@ -80,7 +80,11 @@ std::optional<RunningProcess> read(qint64 pid)
     std::optional<QString> name = executableName(pid);
     if (!name)
         return std::nullopt;
-    return RunningProcess{pid, desktopFileId(pid), std::move(*name)};
+    QStringList arguments;
+    for (const QByteArray& argument : readAll(procPath(pid, "cmdline")).split('\0'))
+        if (!argument.isEmpty())
+            arguments.append(QFile::decodeName(argument));
+    return RunningProcess{pid, desktopFileId(pid), std::move(*name), std::move(arguments)};
 }
 
 QList<RunningProcess> list()

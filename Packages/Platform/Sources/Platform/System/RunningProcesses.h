@@ -3,6 +3,7 @@
 // by (the desktop-file id it was launched from, when known) and its executable.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace Platform {
@@ -14,6 +15,8 @@ struct RunningProcess {
     std::optional<QString> desktopFileId;
     // File name of the executable ("stikto"); a deleted executable keeps its name.
     QString executableName;
+    // The command line, argv[0] first; empty when it cannot be read.
+    QStringList arguments;
 
     friend bool operator==(const RunningProcess&, const RunningProcess&) = default;
 };

@@ -1,5 +1,6 @@
 #include "NebrikShared/Shared/System/SiblingApp.h"
 
+#include "NebrikShared/Shared/Settings/AppSettings.h"
 #include "Platform/Bundle/MainBundle.h"
 
 #include <QCoreApplication>
@@ -84,6 +85,16 @@ bool isRunning(const QList<Platform::RunningProcess>& processes, const QString& 
 bool isRunning()
 {
     return isRunning(runningProcesses(), bundleIdentifier(), Platform::MainBundle::identifier(), qint64(::getpid()));
+}
+
+bool shouldYieldCapture(const AppSettings& settings, BuildProduct running)
+{
+    return running == BuildProduct::nebrik && settings.captureHandledBySiblingApp;
+}
+
+bool shouldYieldCapture(const AppSettings& settings)
+{
+    return shouldYieldCapture(settings, BuildTarget::current().product);
 }
 
 void setProcessListForTesting(std::function<QList<Platform::RunningProcess>()> list)

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+struct AppSettings;
+
 namespace SiblingApp {
 
 // "app.nebrik.zelvar" when the running product is nebrik, else "app.nebrik".
@@ -35,6 +37,11 @@ bool isRunning();
 // own identifier are skipped; true at the first one that matches the prefix.
 bool isRunning(const QList<Platform::RunningProcess>& processes, const QString& siblingPrefix,
                const std::optional<QString>& ownIdentifier, qint64 ownProcessIdentifier);
+
+// Whether screen capture is left to the sibling: only the nebrik product yields,
+// and only when the user has handed capture to the sibling application.
+bool shouldYieldCapture(const AppSettings& settings);
+bool shouldYieldCapture(const AppSettings& settings, BuildProduct running);
 
 // Replaces the process list isRunning() reads (an empty function restores /proc).
 // Tests only.

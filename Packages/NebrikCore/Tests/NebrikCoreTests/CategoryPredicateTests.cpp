@@ -1,0 +1,162 @@
+// Reading and writing category predicates, date ranges and application references.
+#include "NebrikCore/Models/CategoryPredicate.h"
+#include "Platform/Json/JsonCodec.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+using P = CategoryPredicate;
+namespace Json = Platform::Json;
+
+P read(const char* text)
+{
+    return P::fromJson(Json::parse(QByteArray(text)));
+}
+
+std::string readError(const char* text)
+{
+    try {
+        read(text);
+    } catch (const Json::DecodingError& error) {
+        return error.what();
+    }
+    return "<no error>";
+}
+
+struct ReadCase {
+    const char* json;
+    P expected;
+};
+
+class PredicateReads : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(PredicateReads, GiveTheCase)
+{
+    EXPECT_EQ(read(GetParam().json), GetParam().expected) << GetParam().json;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Json, PredicateReads,
+    ::testing::Values(
+        ReadCase{R"({"isSnippet":{}})", P::isSnippet()},
+        // The payload of a case without values may hold anything.
+        ReadCase{R"({"isSnippet":{"x":1}})", P::isSnippet()},
+        // Keys that name no case do not count.
+        ReadCase{R"({"kind":{"_0":["text"]},"note":"x"})", P::kind({ClipKind::text})},
+        ReadCase{R"({"subkind":{"_0":["link","screenshot"]}})", P::subkind({ClipSubkind::link, ClipSubkind::screenshot})},
+        ReadCase{R"({"type":{"kinds":["image"],"subkinds":[],"extra":true}})", P::type({ClipKind::image}, {})},
+        ReadCase{R"({"dateRange":{"_0":{"today":{}}}})", P::dateRange(DateRangeRule::today())},
+        ReadCase{R"({"dateRange":{"_0":{"lastDays":{"_0":3}}}})", P::dateRange(DateRangeRule::lastDays(3))},
+        ReadCase{R"({"dateRange":{"_0":{"olderThanDays":{"_0":-2}}}})", P::dateRange(DateRangeRule::olderThanDays(-2))},
+        ReadCase{R"({"textContains":{"_0":"  word \n"}})", P::textContains(QStringLiteral("  word \n"))},
+        ReadCase{R"({"sizeAtLeastKB":{"_0":9007199254740993}})", P::sizeAtLeastKB(9007199254740993LL)},
+        ReadCase{R"({"manualCategory":{"_0":"ABC"}})", P::manualCategory(QStringLiteral("ABC"))},
+        ReadCase{R"({"app":{"_0":[{"bundleID":null,"name":"Mail"},{}]}})",
+                 P::app({AppRef{std::nullopt, QStringLiteral("Mail")}, AppRef{}})}));
+
+struct ErrorCase {
+    const char* json;
+    const char* error;  // exact text, or empty for "fails somehow"
+};
+
+class PredicateReadFailures : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(PredicateReadFailures, Fail)
+{
+    const std::string error = readError(GetParam().json);
+    EXPECT_NE(error, "<no error>") << GetParam().json;
+    if (*GetParam().error) {
+        EXPECT_EQ(error, GetParam().error) << GetParam().json;
+    }
+}
+
+constexpr char kOneKey[] = "Invalid number of keys found, expected one.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Json, PredicateReadFailures,
+    ::testing::Values(ErrorCase{R"({"kind":{"_0":["text"]},"subkind":{"_0":["link"]}})", kOneKey},
+                      ErrorCase{R"({"color":{}})", kOneKey},
+                      ErrorCase{R"({})", kOneKey},
+                      ErrorCase{R"({"dateRange":{"_0":{"lastDays":{"_0":3},"today":{}}}})", kOneKey},
+                      ErrorCase{R"({"dateRange":{"_0":{}}})", kOneKey},
+                      ErrorCase{R"({"isSnippet":true})", ""},          // the payload is no object
+                      ErrorCase{R"(["isSnippet"])", ""},               // the predicate is no object
+                      ErrorCase{R"({"type":{"kinds":["image"]}})", ""},  // subkinds is required
+                      ErrorCase{R"({"kind":{"_0":["picture"]}})", ""},   // no ClipKind raw value
+                      ErrorCase{R"({"kind":{"_0":["Text"]}})", ""},      // raw values match exactly
+                      ErrorCase{R"({"kind":{}})", ""},                   // "_0" is required
+                      ErrorCase{R"({"sizeAtLeastKB":{"_0":1.5}})", ""},  // not an integer
+                      ErrorCase{R"({"textContains":{"_0":5}})", ""},
+                      ErrorCase{R"({"app":{"_0":[{"bundleID":7}]}})", ""}));
+
+TEST(CategoryPredicateJson, EveryCaseReadsBackEqual)
+{
+    const QList<P> predicates = {
+        P::kind({ClipKind::text, ClipKind::text}),
+        P::subkind({}),
+        P::type({ClipKind::html, ClipKind::text}, {ClipSubkind::none}),
+        P::app({AppRef{QStringLiteral("org.gnome.gedit"), std::nullopt}, AppRef{}}),
+        P::dateRange(DateRangeRule::olderThanDays(30)),
+        P::textContains(QStringLiteral("a/b \"quoted\" é")),
+        P::isSnippet(),
+        P::sizeAtLeastKB(-1),
+        P::manualCategory(QString()),
+    };
+    for (const P& p : predicates) {
+        const QByteArray text = Json::write(p.toJson());
+        EXPECT_EQ(read(text.constData()), p) << text.constData();
+    }
+}
+
+TEST(CategoryPredicateJson, WritesTheDocumentedForm)
+{
+    EXPECT_EQ(Json::write(P::type({ClipKind::image}, {}).toJson()), R"({"type":{"kinds":["image"],"subkinds":[]}})");
+    EXPECT_EQ(Json::write(P::isSnippet().toJson()), R"({"isSnippet":{}})");
+    EXPECT_EQ(Json::write(P::dateRange(DateRangeRule::lastDays(7)).toJson()),
+              R"({"dateRange":{"_0":{"lastDays":{"_0":7}}}})");
+    EXPECT_EQ(Json::write(AppRef{}.toJson()), "{}");
+}
+
+TEST(CategoryPredicateEquality, ListsAreOrderedAndTextsCanonical)
+{
+    EXPECT_NE(P::type({ClipKind::text, ClipKind::html}, {}), P::type({ClipKind::html, ClipKind::text}, {}));
+    EXPECT_NE(P::textContains(QStringLiteral("Word")), P::textContains(QStringLiteral("word")));
+    // "é" precomposed and decomposed are the same text, and hash alike.
+    const P composed = P::textContains(QStringLiteral("caf\u00e9"));
+    const P decomposed = P::textContains(QStringLiteral("cafe\u0301"));
+    EXPECT_EQ(composed, decomposed);
+    EXPECT_EQ(qHash(composed), qHash(decomposed));
+    EXPECT_EQ(QSet<P>({composed, decomposed}).size(), 1);
+    // Absent is not the empty text.
+    EXPECT_NE((AppRef{std::nullopt, QStringLiteral("x")}), (AppRef{QString(), QStringLiteral("x")}));
+    EXPECT_NE(P::dateRange(DateRangeRule::lastDays(1)), P::dateRange(DateRangeRule::olderThanDays(1)));
+    EXPECT_NE(qHash(P::type({ClipKind::text}, {})), qHash(P::type({}, {ClipSubkind::code})));
+}
+
+struct AppRefCase {
+    AppRef ref;
+    const char* id;
+    const char* displayName;
+};
+
+TEST(AppRefTest, IdAndDisplayNameGoByPresence)
+{
+    const QString mail = QStringLiteral("Mail");
+    const QString bundle = QStringLiteral("org.example.mail");
+    const AppRefCase cases[] = {
+        {AppRef{}, "", "Unknown app"},
+        {AppRef{QString(), mail}, "", "Mail"},
+        {AppRef{std::nullopt, mail}, "Mail", "Mail"},
+        {AppRef{bundle, std::nullopt}, "org.example.mail", "org.example.mail"},
+        {AppRef{bundle, QString()}, "org.example.mail", ""},
+        {AppRef{bundle, mail}, "org.example.mail", "Mail"},
+    };
+    for (const AppRefCase& c : cases) {
+        EXPECT_EQ(c.ref.id(), QString::fromUtf8(c.id));
+        EXPECT_EQ(c.ref.displayName(), QString::fromUtf8(c.displayName));
+    }
+}
+
+}  // namespace

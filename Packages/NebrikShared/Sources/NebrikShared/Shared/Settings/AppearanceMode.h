@@ -1,0 +1,26 @@
+#pragma once
+// The interface theme: light, dark or the system's appearance.
+#include "Platform/Appearance/SystemColorScheme.h"
+
+#include <QPalette>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+enum class AppearanceMode : std::uint8_t { system, light, dark };
+
+QString toRaw(AppearanceMode value);
+// Only an exact raw value gives a case ("Dark" gives nothing).
+std::optional<AppearanceMode> appearanceModeFromRaw(const QString& raw);
+QList<AppearanceMode> allAppearanceModes();
+// The localisation key of the case's label, and the label itself.
+QString labelKey(AppearanceMode value);
+QString label(AppearanceMode value);
+
+// The colour scheme a window is drawn in; none follows the system.
+std::optional<Platform::SystemColorScheme::Scheme> preferredColorScheme(AppearanceMode mode);
+// The palette to give a window; none for system (the window keeps the desktop's).
+std::optional<QPalette> windowAppearance(AppearanceMode mode);
+// Whether the mode shows dark, given whether the system appearance is dark.
+bool resolvedIsDark(AppearanceMode mode, bool systemIsDark);

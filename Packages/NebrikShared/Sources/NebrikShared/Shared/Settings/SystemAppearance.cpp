@@ -1,0 +1,12 @@
+#include "NebrikShared/Shared/Settings/SystemAppearance.h"
+
+#include "Platform/Appearance/SystemColorScheme.h"
+
+namespace SystemAppearance {
+
+bool isDark()
+{
+    return Platform::SystemColorScheme::isDark();
+}
+
+}  // namespace SystemAppearance

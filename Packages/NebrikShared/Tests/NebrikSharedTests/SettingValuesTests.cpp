@@ -1,0 +1,125 @@
+// The small enumerations of the settings record: raw values, labels and the
+// little logic that goes with them.
+#include "NebrikShared/Capture/CaptureCard/CaptureCardCorner.h"
+#include "NebrikShared/Capture/Recording/AudioRecordingQuality.h"
+#include "NebrikShared/Capture/Recording/RecordingCameraBackground.h"
+#include "NebrikShared/Capture/Recording/RecordingCameraQuality.h"
+#include "NebrikShared/Capture/Recording/RecordingCameraShape.h"
+#include "NebrikShared/Shared/Settings/AccentColor.h"
+#include "NebrikShared/Shared/Settings/AppearanceMode.h"
+#include "NebrikShared/Shared/Settings/OpenWindowPosition.h"
+#include "NebrikShared/Shared/Settings/PanelDisplayMode.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every case's raw value reads back; only exact raw values read at all.
+template <typename Enum>
+void expectRawValues(const QList<Enum>& all, std::optional<Enum> (*fromRaw)(const QString&), const QStringList& raws)
+{
+    ASSERT_EQ(all.size(), raws.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(toRaw(all[i]), raws[i]);
+        EXPECT_EQ(fromRaw(raws[i]), all[i]);
+        EXPECT_FALSE(fromRaw(raws[i].toUpper()).has_value()) << raws[i].toStdString();
+        EXPECT_FALSE(fromRaw(raws[i] + u' ').has_value());
+    }
+    EXPECT_FALSE(fromRaw(QString()).has_value());
+}
+
+TEST(SettingValues, RawValuesInCaseOrder)
+{
+    expectRawValues(allAppearanceModes(), appearanceModeFromRaw, {"system", "light", "dark"});
+    expectRawValues(allAccentColors(), accentColorFromRaw, {"graphite", "amber", "indigo", "blue"});
+    expectRawValues(allPanelDisplayModes(), panelDisplayModeFromRaw, {"window", "bottomBar", "topBar"});
+    expectRawValues(allOpenWindowPositions(), openWindowPositionFromRaw,
+                    {"activeScreenCenter", "mainScreenCenter", "nearMouse", "lastPosition"});
+    expectRawValues(allRecordingCameraShapes(), recordingCameraShapeFromRaw, {"circle", "square", "wide", "classic"});
+    expectRawValues(allRecordingCameraBackgrounds(), recordingCameraBackgroundFromRaw, {"none", "blur", "remove"});
+    expectRawValues(allRecordingCameraQualities(), recordingCameraQualityFromRaw, {"hd720", "hd1080"});
+    expectRawValues(allAudioRecordingQualities(), audioRecordingQualityFromRaw, {"voice", "standard", "high"});
+    expectRawValues(allCaptureCardCorners(), captureCardCornerFromRaw, {"bottomRight", "bottomLeft", "topRight", "topLeft"});
+    EXPECT_EQ(appearanceModeFromRaw(QStringLiteral("Dark")), std::nullopt);
+}
+
+TEST(SettingValues, AppearanceMode)
+{
+    EXPECT_TRUE(resolvedIsDark(AppearanceMode::system, true));
+    EXPECT_FALSE(resolvedIsDark(AppearanceMode::system, false));
+    EXPECT_TRUE(resolvedIsDark(AppearanceMode::dark, false));
+    EXPECT_FALSE(resolvedIsDark(AppearanceMode::light, true));
+    EXPECT_FALSE(windowAppearance(AppearanceMode::system).has_value());
+    EXPECT_FALSE(preferredColorScheme(AppearanceMode::system).has_value());
+    EXPECT_EQ(preferredColorScheme(AppearanceMode::dark), Platform::SystemColorScheme::Scheme::dark);
+    // The window palettes really are light and dark.
+    EXPECT_TRUE(Platform::SystemColorScheme::paletteIsDark(*windowAppearance(AppearanceMode::dark)));
+    EXPECT_FALSE(Platform::SystemColorScheme::paletteIsDark(*windowAppearance(AppearanceMode::light)));
+}
+
+TEST(SettingValues, AccentColors)
+{
+    struct Row {
+        AccentColor color;
+        std::uint32_t hex, ink;
+        double soft, line;
+    };
+    const Row rows[] = {
+        {AccentColor::graphite, 0x7C8190, 0xFFFFFF, 0.2, 0.55},
+        {AccentColor::amber, 0xF3B63A, 0x3D2E00, 0.2, 0.55},
+        {AccentColor::indigo, 0x7A5AE0, 0xFFFFFF, 0.18, 0.55},
+        {AccentColor::blue, 0x2A99FE, 0xFFFFFF, 0.18, 0.55},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(hex(r.color), r.hex);
+        EXPECT_EQ(inkHex(r.color), r.ink);
+        EXPECT_EQ(softOpacity(r.color), r.soft);
+        EXPECT_EQ(lineOpacity(r.color), r.line);
+    }
+}
+
+TEST(SettingValues, PanelDisplayModeBars)
+{
+    EXPECT_FALSE(isBar(PanelDisplayMode::window));
+    EXPECT_EQ(barEdge(PanelDisplayMode::window), BarEdge::bottom);
+    EXPECT_TRUE(isBar(PanelDisplayMode::bottomBar));
+    EXPECT_EQ(barEdge(PanelDisplayMode::bottomBar), BarEdge::bottom);
+    EXPECT_TRUE(isBar(PanelDisplayMode::topBar));
+    EXPECT_EQ(barEdge(PanelDisplayMode::topBar), BarEdge::top);
+    EXPECT_EQ(allOpenWindowPositions().first(), OpenWindowPosition::activeScreenCenter);
+}
+
+TEST(SettingValues, LabelKeysAreInEveryTable)
+{
+    QStringList keys;
+    for (AppearanceMode v : allAppearanceModes())
+        keys << labelKey(v);
+    for (AccentColor v : allAccentColors())
+        keys << labelKey(v);
+    for (PanelDisplayMode v : allPanelDisplayModes())
+        keys << labelKey(v);
+    for (OpenWindowPosition v : allOpenWindowPositions())
+        keys << labelKey(v);
+    EXPECT_EQ(labelKey(AppearanceMode::dark), QStringLiteral("appearance.dark"));
+    EXPECT_EQ(labelKey(OpenWindowPosition::nearMouse), QStringLiteral("window.position.nearMouse"));
+    EXPECT_EQ(labelKey(PanelDisplayMode::bottomBar), QStringLiteral("panel.displayMode.bottomBar"));
+    keys << QStringLiteral("appfilter.choosePanelTitle") << QStringLiteral("appfilter.noRunningApps")
+         << QStringLiteral("common.add") << QStringLiteral("common.cancel");
+
+    for (const char* code : {"en", "de", "fr", "es", "ja", "ko", "zh", "zh-Hant"}) {
+        QFile file(TestSupport::sourceDir() +
+                   QStringLiteral("/Packages/NebrikShared/Resources/Localization/%1.json").arg(QLatin1String(code)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << code;
+        const QJsonObject table = QJsonDocument::fromJson(file.readAll()).object();
+        for (const QString& key : keys) {
+            EXPECT_TRUE(table.value(key).isString()) << code << ": " << key.toStdString();
+            EXPECT_FALSE(table.value(key).toString().isEmpty()) << code << ": " << key.toStdString();
+        }
+    }
+}
+
+}  // namespace
