@@ -7,28 +7,10 @@
 
 namespace {
 
-// Property lists of the given Python literals, as plistlib writes them; one
-// Python run serves a whole test.
-struct Plist {
-    QString literal;
-    bool binary;
-};
+using Plist = TestSupport::PlistLiteral;
 QList<QByteArray> plists(const QList<Plist>& lists)
 {
-    QString code = QStringLiteral("import plistlib, base64\n");
-    for (const Plist& list : lists)
-        code += QStringLiteral("print(base64.b64encode(plistlib.dumps(%1, fmt=plistlib.%2)).decode())\n")
-                    .arg(list.literal, list.binary ? QStringLiteral("FMT_BINARY") : QStringLiteral("FMT_XML"));
-    const auto result = TestSupport::run(QStringLiteral("python3"), {QStringLiteral("-c"), code});
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    QList<QByteArray> out;
-    for (const QByteArray& line : result.out.split('\n'))
-        if (!line.isEmpty())
-            out.append(QByteArray::fromBase64(line));
-    EXPECT_EQ(out.size(), lists.size());
-    while (out.size() < lists.size())
-        out.append(QByteArray());
-    return out;
+    return TestSupport::plistlib(lists);
 }
 
 TEST(FileURLPathDecoderTests, FilesystemPathOfOneText)

@@ -19,14 +19,6 @@
 
 namespace {
 
-const Representation* firstOfType(const Representations& representations, const QString& uti)
-{
-    for (const Representation& representation : representations)
-        if (representation.uti == uti)
-            return &representation;
-    return nullptr;
-}
-
 QByteArray prefix(const QByteArray& data, qsizetype bytes)
 {
     return data.size() <= bytes ? data : data.first(bytes);

@@ -15,14 +15,6 @@ namespace AF = Platform::AtomicFile;
 
 namespace {
 
-int modeOf(const QString& path)
-{
-    struct stat st = {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
-
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -35,9 +27,9 @@ TEST(AtomicFile, WritesA0600FileAndCreatesA0700Folder)
     QString error;
     ASSERT_TRUE(AF::write(path, "{\"a\":1}", &error)) << qPrintable(error);
     EXPECT_EQ(TestSupport::readFile(path), "{\"a\":1}");
-    EXPECT_EQ(modeOf(path), 0600);
-    EXPECT_EQ(modeOf(root.path() + "/new"), 0700);
-    EXPECT_EQ(modeOf(root.path() + "/new/folder"), 0700);
+    EXPECT_EQ(TestSupport::fileMode(path), 0600);
+    EXPECT_EQ(TestSupport::fileMode(root.path() + "/new"), 0700);
+    EXPECT_EQ(TestSupport::fileMode(root.path() + "/new/folder"), 0700);
     EXPECT_EQ(entries(root.path() + "/new/folder"), QStringList{"data.json"}) << "no temporary file left";
 }
 
@@ -49,7 +41,7 @@ TEST(AtomicFile, ReplacesContentAndTightensAnOpenFile)
     ::chmod(QFile::encodeName(path).constData(), 0644);
     ASSERT_TRUE(AF::write(path, "new"));
     EXPECT_EQ(TestSupport::readFile(path), "new");
-    EXPECT_EQ(modeOf(path), 0600);
+    EXPECT_EQ(TestSupport::fileMode(path), 0600);
     ASSERT_TRUE(AF::write(path, QByteArray()));
     EXPECT_EQ(QFileInfo(path).size(), 0);
 }

@@ -11,23 +11,13 @@
 
 namespace {
 
-// Serialises Python literals with plistlib, the reference writer of both forms,
-// in one Python run.
+// Serialises Python literals with plistlib in one Python run.
 QList<QByteArray> plistlib(const QStringList& literals, const char* format)
 {
-    QString code = QStringLiteral("import plistlib, base64, datetime\n");
+    QList<TestSupport::PlistLiteral> items;
     for (const QString& literal : literals)
-        code += QStringLiteral("print(base64.b64encode(plistlib.dumps(%1, fmt=plistlib.%2)).decode())\n")
-                    .arg(literal, QLatin1String(format));
-    const auto result = TestSupport::run(QStringLiteral("python3"), {QStringLiteral("-c"), code});
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    QList<QByteArray> out;
-    for (const QByteArray& line : result.out.split('\n'))
-        if (!line.isEmpty())
-            out.append(QByteArray::fromBase64(line));
-    while (out.size() < literals.size())
-        out.append(QByteArray());
-    return out;
+        items.append({literal, qstrcmp(format, "FMT_BINARY") == 0});
+    return TestSupport::plistlib(items);
 }
 
 QByteArray plistlib(const QString& literal, const char* format)

@@ -22,14 +22,6 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.name;
 }
 
-int modeOf(const QString& path)
-{
-    struct stat st = {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
-
 TEST(StandardFolders, MapsTheBundleFoldersOntoXdgAndCreatesThemPrivate)
 {
     TestSupport::ScopedHome home;
@@ -47,10 +39,10 @@ TEST(StandardFolders, MapsTheBundleFoldersOntoXdgAndCreatesThemPrivate)
     for (const auto& folder : folders) {
         EXPECT_EQ(folder.path, folder.expected);
         EXPECT_TRUE(QFileInfo(folder.path).isDir()) << qPrintable(folder.path);
-        EXPECT_EQ(modeOf(folder.path), 0700) << qPrintable(folder.path);
+        EXPECT_EQ(TestSupport::fileMode(folder.path), 0700) << qPrintable(folder.path);
     }
     // The Logs parent made on the way is private too.
-    EXPECT_EQ(modeOf(home.stateHome() + "/app.nebrik.stikto"), 0700);
+    EXPECT_EQ(TestSupport::fileMode(home.stateHome() + "/app.nebrik.stikto"), 0700);
 }
 
 struct XdgCase {
@@ -102,14 +94,14 @@ TEST(StandardFolders, EnsurePrivateFolderCreatesParentsAndRefusesFiles)
     const QString nested = root.path() + "/a/b/c";
     EXPECT_TRUE(SF::ensurePrivateFolder(nested));
     for (const QString& path : QStringList{root.path() + "/a", root.path() + "/a/b", nested})
-        EXPECT_EQ(modeOf(path), 0700) << qPrintable(path);
+        EXPECT_EQ(TestSupport::fileMode(path), 0700) << qPrintable(path);
 
     // An existing folder is accepted as it is (it may be the user's own).
     QDir().mkdir(root.path() + "/shared");
     QFile::setPermissions(root.path() + "/shared", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                        QFile::ReadGroup | QFile::ExeGroup);
     EXPECT_TRUE(SF::ensurePrivateFolder(root.path() + "/shared"));
-    EXPECT_EQ(modeOf(root.path() + "/shared"), 0750);
+    EXPECT_EQ(TestSupport::fileMode(root.path() + "/shared"), 0750);
 
     ASSERT_TRUE(TestSupport::writeFile(root.path() + "/file", "x"));
     EXPECT_FALSE(SF::ensurePrivateFolder(root.path() + "/file"));
@@ -128,7 +120,7 @@ TEST(StandardFolders, TemporaryWithoutRuntimeFolderIsOursInTheSharedTemp)
     ASSERT_TRUE(QDir().mkdir(expected));
     ::chmod(QFile::encodeName(expected).constData(), 0777);
     EXPECT_EQ(SF::temporary("app.nebrik.test"), expected);
-    EXPECT_EQ(modeOf(expected), 0700);
+    EXPECT_EQ(TestSupport::fileMode(expected), 0700);
 
     // A symbolic link planted under the expected name is not followed.
     const QString planted = tmp.path() + "/planted";
@@ -138,7 +130,7 @@ TEST(StandardFolders, TemporaryWithoutRuntimeFolderIsOursInTheSharedTemp)
     const QString chosen = SF::temporary("app.nebrik.other");
     EXPECT_NE(chosen, linked);
     EXPECT_TRUE(chosen.startsWith(linked + "-")) << qPrintable(chosen);
-    EXPECT_EQ(modeOf(chosen), 0700);
+    EXPECT_EQ(TestSupport::fileMode(chosen), 0700);
     EXPECT_FALSE(QFileInfo(chosen).isSymLink());
 }
 

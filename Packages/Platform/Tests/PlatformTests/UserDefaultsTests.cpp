@@ -31,14 +31,6 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.name;
 }
 
-int modeOf(const QString& path)
-{
-    struct stat st = {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
-
 QJsonObject fileObject(const QString& path)
 {
     return QJsonDocument::fromJson(TestSupport::readFile(path)).object();
@@ -222,8 +214,8 @@ TEST(UserDefaults, WritesA0600FileInA0700Folder)
     UserDefaults defaults(path);
     defaults.set("k", "v");
     ASSERT_TRUE(defaults.synchronize());
-    EXPECT_EQ(modeOf(path), 0600);
-    EXPECT_EQ(modeOf(dir.path() + "/app.nebrik.stikto"), 0700);
+    EXPECT_EQ(TestSupport::fileMode(path), 0600);
+    EXPECT_EQ(TestSupport::fileMode(dir.path() + "/app.nebrik.stikto"), 0700);
 }
 
 struct RefusedCase {

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <algorithm>
 
 namespace TestSupport {
@@ -114,6 +116,32 @@ bool waitUntil(const std::function<bool()>& predicate, int timeoutMs)
         QThread::msleep(5);
     }
     return true;
+}
+
+int fileMode(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+QList<QByteArray> plistlib(const QList<PlistLiteral>& literals)
+{
+    QString code = QStringLiteral("import plistlib, base64, datetime\n");
+    for (const PlistLiteral& item : literals)
+        code += QStringLiteral("print(base64.b64encode(plistlib.dumps(%1, fmt=plistlib.%2)).decode())\n")
+                    .arg(item.literal, item.binary ? QStringLiteral("FMT_BINARY") : QStringLiteral("FMT_XML"));
+    const ProcessResult result = run(QStringLiteral("python3"), {QStringLiteral("-c"), code});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    QList<QByteArray> out;
+    for (const QByteArray& line : result.out.split('\n'))
+        if (!line.isEmpty())
+            out.append(QByteArray::fromBase64(line));
+    EXPECT_EQ(out.size(), literals.size());
+    while (out.size() < literals.size())
+        out.append(QByteArray());
+    return out;
 }
 
 QByteArray readFile(const QString& path)

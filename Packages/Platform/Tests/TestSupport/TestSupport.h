@@ -54,6 +54,17 @@ ProcessResult runServing(const QString& program, const QStringList& args, int ti
 // Spins the event loop until the predicate holds or the timeout passes.
 bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 5000);
 
+// The permission bits of a path (not following a final link), -1 when it is missing.
+int fileMode(const QString& path);
+
+// Property lists written by Python's plistlib, the reference writer of both the
+// XML and the binary form: one Python run for all the literals.
+struct PlistLiteral {
+    QString literal;  // a Python expression, e.g. ["/tmp/a b.txt"]
+    bool binary = false;
+};
+QList<QByteArray> plistlib(const QList<PlistLiteral>& literals);
+
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& data);

@@ -7,14 +7,6 @@ namespace PlainTextDecoding {
 
 namespace {
 
-const Representation* firstOfType(const Representations& representations, const QString& uti)
-{
-    for (const Representation& representation : representations)
-        if (representation.uti == uti)
-            return &representation;
-    return nullptr;
-}
-
 // allowCutPair: the data is a prefix, so a lead surrogate as the very last unit
 // is the first half of a character cut off, not an error.
 std::optional<QString> decodeUTF16Units(const QByteArray& data, bool allowCutPair)

@@ -27,3 +27,11 @@ size_t qHash(const Representation& representation, size_t seed)
 {
     return qHashMulti(seed, representation.uti, representation.data);
 }
+
+const Representation* firstOfType(const Representations& representations, const QString& uti)
+{
+    for (const Representation& representation : representations)
+        if (representation.uti == uti)
+            return &representation;
+    return nullptr;
+}

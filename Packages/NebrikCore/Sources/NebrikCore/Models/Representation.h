@@ -25,3 +25,6 @@ struct Representation {
 size_t qHash(const Representation& representation, size_t seed = 0);
 
 using Representations = QList<Representation>;
+
+// The first representation of the type in pasteboard order, or none.
+const Representation* firstOfType(const Representations& representations, const QString& uti);

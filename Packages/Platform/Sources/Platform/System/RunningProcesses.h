@@ -16,7 +16,7 @@ struct RunningProcess {
     // File name of the executable ("stikto"); a deleted executable keeps its name.
     QString executableName;
     // The command line, argv[0] first; empty when it cannot be read.
-    QStringList arguments;
+    QStringList arguments = {};
 
     friend bool operator==(const RunningProcess&, const RunningProcess&) = default;
 };
