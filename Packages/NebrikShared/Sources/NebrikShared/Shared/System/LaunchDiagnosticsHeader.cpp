@@ -2,6 +2,7 @@
 // environment inventory logged once launching has finished.
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/System/ByteCount.h"
+#include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
 #include "NebrikShared/Shared/System/LaunchDiagnosticsInternal.h"
 
 #include "NebrikShared/Shared/System/BuildTarget.h"
@@ -174,8 +175,9 @@ void logBackgroundInventory()
         log(QStringLiteral("env"), QStringLiteral("freeDisk = ") + byteCount(home.bytesAvailable()));
     log(QStringLiteral("env"),
         QStringLiteral("localizationTable = ") + LocalizationManager::shared().diagnosticDescription());
-    // No file-bookmark store reports here yet.
-    log(QStringLiteral("env"), QStringLiteral("fileBookmarks = n/a"));
+    const std::optional<int> bookmarks = SecurityScopedFileAccess::storedCount();
+    log(QStringLiteral("env"), QStringLiteral("fileBookmarks = ") +
+                                   (bookmarks ? QString::number(*bookmarks) : QStringLiteral("n/a")));
 }
 
 void logMainThreadInventory()
