@@ -48,6 +48,7 @@ function(stikto_package name)
     add_executable(${name}Tests ${_tests})
     target_link_libraries(${name}Tests PRIVATE ${name} ${P_TEST_DEPS} StiktoTestSupport)
     target_include_directories(${name}Tests PRIVATE ${_tdir})
+    target_compile_options(${name}Tests PRIVATE ${STIKTO_TEST_COMPILE_OPTIONS})
     target_compile_definitions(${name}Tests PRIVATE
         "STIKTO_TEST_FIXTURES=(::TestSupport::fixturesDir(QStringLiteral(\"${name}\")))")
     if(STIKTO_USE_PCH)
@@ -61,6 +62,7 @@ function(stikto_package name)
     add_executable(${name}Scenarios ${_scenarios})
     target_link_libraries(${name}Scenarios PRIVATE ${name} ${P_TEST_DEPS} StiktoTestSupport)
     target_include_directories(${name}Scenarios PRIVATE ${_tdir})
+    target_compile_options(${name}Scenarios PRIVATE ${STIKTO_TEST_COMPILE_OPTIONS})
     target_compile_definitions(${name}Scenarios PRIVATE
         "STIKTO_TEST_FIXTURES=(::TestSupport::fixturesDir(QStringLiteral(\"${name}\")))"
         ${P_SCENARIO_DEFS})

@@ -23,6 +23,10 @@ endif()
 # Line tables are enough for symbolising crash reports and keep objects small.
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "" FORCE)
 
+# Test code is template-heavy and needs neither speed nor debug info; compiling
+# it unoptimised takes a third less time. The code under test keeps its flags.
+set(STIKTO_TEST_COMPILE_OPTIONS -O0 -g0)
+
 find_program(MOLD_PROGRAM mold)
 if(MOLD_PROGRAM)
   add_link_options(-fuse-ld=mold)

@@ -26,9 +26,11 @@ TEST(KeyCodes, VirtualKeysMapToThePhysicalKeysAndBack)
         EXPECT_EQ(KeyCodes::virtualKeyCode(c.evdev), c.virtualKey) << c.evdev;
     }
     // Every mapped key round-trips.
-    for (quint32 code = 0; code < 128; ++code)
-        if (const auto evdev = KeyCodes::evdevCode(code))
+    for (quint32 code = 0; code < 128; ++code) {
+        if (const auto evdev = KeyCodes::evdevCode(code)) {
             EXPECT_EQ(KeyCodes::virtualKeyCode(*evdev), code) << code;
+        }
+    }
     EXPECT_EQ(KeyCodes::evdevCode(KeyCodes::function), std::nullopt);
     EXPECT_EQ(KeyCodes::virtualKeyCode(KEY_PLAYPAUSE), std::nullopt);
 }
