@@ -139,7 +139,9 @@ TEST(RunningProcessArguments, AreTheCommandLine)
     std::optional<RunningProcess> read;
     TestSupport::waitUntil([&] {
         read = Platform::RunningProcesses::read(sleeper.processId());
-        return read && read->executableName == QLatin1String("sleep");
+        // Right after exec the kernel may show the new executable a moment
+        // before its command line.
+        return read && read->executableName == QLatin1String("sleep") && !read->arguments.isEmpty();
     });
     sleeper.kill();
     sleeper.waitForFinished(2000);
