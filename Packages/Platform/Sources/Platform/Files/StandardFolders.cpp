@@ -13,7 +13,7 @@ namespace Platform::StandardFolders {
 namespace {
 QString fromEnv(const char* variable, const QString& fallbackUnderHome)
 {
-    // The base directory specification says relative paths are invalid and ignored.
+    // XDG treats a relative base directory as invalid: ignore it.
     const QString value = qEnvironmentVariable(variable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
         return QDir::cleanPath(value);
