@@ -59,8 +59,10 @@ QStringList ScopedHome::environment() const
     return env.toStringList();
 }
 
-ProcessResult run(const QString& program, const QStringList& args, int timeoutMs,
-                  const QByteArray& stdinData, const QStringList& environment)
+namespace {
+// Starts the program, feeds it stdin, and waits for it with `wait`; kills it on timeout.
+ProcessResult runWith(const QString& program, const QStringList& args, int timeoutMs, const QByteArray& stdinData,
+                      const QStringList& environment, const std::function<bool(QProcess&)>& wait)
 {
     ProcessResult result;
     QProcess process;
@@ -72,7 +74,7 @@ ProcessResult run(const QString& program, const QStringList& args, int timeoutMs
     if (!stdinData.isEmpty())
         process.write(stdinData);
     process.closeWriteChannel();
-    result.finished = process.waitForFinished(timeoutMs);
+    result.finished = wait(process);
     if (!result.finished) {
         process.kill();
         process.waitForFinished(1000);
@@ -83,27 +85,22 @@ ProcessResult run(const QString& program, const QStringList& args, int timeoutMs
     result.err = process.readAllStandardError();
     return result;
 }
+}  // namespace
+
+ProcessResult run(const QString& program, const QStringList& args, int timeoutMs,
+                  const QByteArray& stdinData, const QStringList& environment)
+{
+    return runWith(program, args, timeoutMs, stdinData, environment,
+                   [timeoutMs](QProcess& process) { return process.waitForFinished(timeoutMs); });
+}
 
 ProcessResult runServing(const QString& program, const QStringList& args, int timeoutMs, const QByteArray& stdinData)
 {
-    ProcessResult result;
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForStarted(timeoutMs))
-        return result;
-    if (!stdinData.isEmpty())
-        process.write(stdinData);
-    process.closeWriteChannel();
-    result.finished = waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
-    if (!result.finished) {
-        process.kill();
-        process.waitForFinished(1000);
-    }
-    result.exitCode = process.exitCode();
-    result.exitStatus = process.exitStatus();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    // The event loop keeps turning, so the child can talk to our own windows and
+    // clipboard while it runs.
+    return runWith(program, args, timeoutMs, stdinData, {}, [timeoutMs](QProcess& process) {
+        return waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
+    });
 }
 
 bool waitUntil(const std::function<bool()>& predicate, int timeoutMs)

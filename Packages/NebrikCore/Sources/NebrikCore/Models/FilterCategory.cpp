@@ -156,18 +156,12 @@ FilterCategory FilterCategory::fromJson(const QJsonValue& value)
 
 QByteArray FilterCategory::encodeList(const QList<FilterCategory>& categories)
 {
-    QJsonArray array;
-    for (const FilterCategory& category : categories)
-        array.append(category.toJson());
-    return Json::write(array);
+    return Json::encodeArray(categories);
 }
 
 QList<FilterCategory> FilterCategory::decodeList(const QByteArray& data)
 {
-    QList<FilterCategory> categories;
-    for (const QJsonValue& element : Json::toArray(Json::parse(data)))
-        categories << fromJson(element);
-    return categories;
+    return Json::decodeArray<FilterCategory>(data);
 }
 
 size_t qHash(const FilterCategory& category, size_t seed)

@@ -81,6 +81,25 @@ bool toBoolean(const QJsonValue& value);
 QJsonObject toObject(const QJsonValue& value);
 QJsonArray toArray(const QJsonValue& value);
 
+// A whole list of records as one JSON array, each element through the record's
+// own toJson()/fromJson(); decoding throws DecodingError on the first bad element.
+template <typename T>
+QByteArray encodeArray(const QList<T>& items)
+{
+    QJsonArray array;
+    for (const T& item : items)
+        array.append(item.toJson());
+    return write(array);
+}
+template <typename T>
+QList<T> decodeArray(const QByteArray& data)
+{
+    QList<T> items;
+    for (const QJsonValue& element : toArray(parse(data)))
+        items.append(T::fromJson(element));
+    return items;
+}
+
 // Writing optional fields: nothing is written for an absent value.
 template <typename T>
 void putOptional(QJsonObject& object, const QString& key, const std::optional<T>& value)

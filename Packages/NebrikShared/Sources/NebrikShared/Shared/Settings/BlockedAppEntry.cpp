@@ -33,18 +33,12 @@ BlockedAppEntry BlockedAppEntry::fromJson(const QJsonValue& value)
 
 QByteArray BlockedAppEntry::encodeList(const QList<BlockedAppEntry>& entries)
 {
-    QJsonArray array;
-    for (const BlockedAppEntry& entry : entries)
-        array.append(entry.toJson());
-    return Json::write(array);
+    return Json::encodeArray(entries);
 }
 
 QList<BlockedAppEntry> BlockedAppEntry::decodeList(const QByteArray& data)
 {
-    QList<BlockedAppEntry> entries;
-    for (const QJsonValue& element : Json::toArray(Json::parse(data)))
-        entries << fromJson(element);
-    return entries;
+    return Json::decodeArray<BlockedAppEntry>(data);
 }
 
 size_t qHash(const BlockedAppEntry& entry, size_t seed)
