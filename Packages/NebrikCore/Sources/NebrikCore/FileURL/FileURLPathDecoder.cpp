@@ -24,17 +24,6 @@ QString trimmedText(QStringView text)
     return trimmed.sliced(begin, end - begin);
 }
 
-int hexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 // The path of a file URL, percent escapes removed twice over: once as the URL's
 // path, once more as the path text (kept as it is when that second pass fails).
 // The platform's file reference URLs do not exist here, so every file URL is
@@ -131,8 +120,8 @@ std::optional<QString> removingPercentEncoding(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'%') {
-            const int high = i + 1 < text.size() ? hexValue(text[i + 1].unicode()) : -1;
-            const int low = i + 2 < text.size() ? hexValue(text[i + 2].unicode()) : -1;
+            const int high = i + 1 < text.size() ? Platform::UnicodeText::hexDigitValue(text[i + 1].unicode()) : -1;
+            const int low = i + 2 < text.size() ? Platform::UnicodeText::hexDigitValue(text[i + 2].unicode()) : -1;
             if (high < 0 || low < 0)
                 return std::nullopt;
             bytes.append(char(high * 16 + low));

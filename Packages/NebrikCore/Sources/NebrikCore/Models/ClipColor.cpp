@@ -106,18 +106,6 @@ std::optional<qint64> intComponent(QStringView s)
     return value;
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // Split at commas, dropping empty components; each trimmed of white space.
 QStringList splitComponents(QStringView inner)
 {
@@ -246,7 +234,7 @@ std::optional<ClipColor> ClipColor::parseHex(QStringView text)
     if (digits.size() > 8)
         return std::nullopt;
     for (qsizetype i = 0; i < digits.size(); ++i) {
-        values[i] = hexDigit(digits[i]);
+        values[i] = Platform::UnicodeText::hexDigitValue(digits[i].unicode());
         if (values[i] < 0)
             return std::nullopt;
     }

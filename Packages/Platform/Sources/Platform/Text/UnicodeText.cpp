@@ -192,6 +192,17 @@ QString uppercased(QStringView text, const QString& localeIdentifier)
     return mapCase(text, u_strToUpper, locale.getName());
 }
 
+int hexDigitValue(char32_t c)
+{
+    if (c >= U'0' && c <= U'9')
+        return int(c - U'0');
+    if (c >= U'a' && c <= U'f')
+        return int(c - U'a') + 10;
+    if (c >= U'A' && c <= U'F')
+        return int(c - U'A') + 10;
+    return -1;
+}
+
 qsizetype utf8Length(QStringView text)
 {
     qsizetype bytes = 0;

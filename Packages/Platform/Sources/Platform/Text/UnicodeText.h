@@ -43,6 +43,9 @@ QString uppercased(QStringView text);
 // locale-independent mapping.
 QString uppercased(QStringView text, const QString& localeIdentifier);
 
+// The value of an ASCII hexadecimal digit (0-9, a-f, A-F), -1 for anything else.
+int hexDigitValue(char32_t c);
+
 // Length of the text in UTF-8 bytes (a lone surrogate counts as U+FFFD, 3 bytes).
 qsizetype utf8Length(QStringView text);
 
