@@ -255,6 +255,15 @@ private:
         return count;
     }
 
+    // The element count of a data, string or collection object: the low nibble,
+    // or an integer object after the marker when the nibble is 0xF.
+    std::optional<quint64> objectCount(quint8 low, quint64& position) const
+    {
+        if (low != 0x0F)
+            return low;
+        return extendedCount(position);
+    }
+
     std::optional<QVariant> object(quint64 index, int depth)
     {
         if (index >= m_offsets.size() || depth > kMaxDepth || m_onPath[index])
@@ -324,13 +333,10 @@ private:
         case 0x4:
         case 0x5:
         case 0x6: {
-            quint64 count = low;
-            if (low == 0x0F) {
-                const auto extended = extendedCount(position);
-                if (!extended)
-                    return std::nullopt;
-                count = *extended;
-            }
+            const auto counted = objectCount(low, position);
+            if (!counted)
+                return std::nullopt;
+            const quint64 count = *counted;
             const quint64 unit = high == 0x6 ? 2 : 1;
             if (count > m_tableOffset || !fits(position, count * unit))
                 return std::nullopt;
@@ -356,13 +362,10 @@ private:
         case 0xA:
         case 0xC:
         case 0xD: {
-            quint64 count = low;
-            if (low == 0x0F) {
-                const auto extended = extendedCount(position);
-                if (!extended)
-                    return std::nullopt;
-                count = *extended;
-            }
+            const auto counted = objectCount(low, position);
+            if (!counted)
+                return std::nullopt;
+            const quint64 count = *counted;
             const quint64 refs = high == 0xD ? count * 2 : count;
             if (count > m_offsets.size() || !fits(position, refs * m_refSize))
                 return std::nullopt;
