@@ -4,18 +4,15 @@
 #include "Platform/Bundle/MainBundle.h"
 
 #include <QLocale>
+#include "TestSupport/TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
 
 namespace {
 
-template <typename Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using TestSupport::PrintTo;
 
 struct VersionCase {
     const char* name;

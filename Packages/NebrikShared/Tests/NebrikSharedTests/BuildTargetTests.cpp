@@ -3,17 +3,14 @@
 
 #include <QSet>
 #include <cstring>
+#include "TestSupport/TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 
 namespace {
 
-template <typename Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using TestSupport::PrintTo;
 
 struct ProductCase {
     const char* name;

@@ -13,12 +13,7 @@ using Platform::RunningProcess;
 
 namespace {
 
-template <typename Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using TestSupport::PrintTo;
 
 TEST(SiblingApp, PairsNebrikWithZelvarAndEveryOtherProductWithNebrik)
 {

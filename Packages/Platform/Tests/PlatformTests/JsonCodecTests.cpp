@@ -3,6 +3,8 @@
 
 #include <QTimeZone>
 #include <cmath>
+#include "TestSupport/TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
@@ -11,12 +13,7 @@ namespace Json = Platform::Json;
 
 namespace {
 
-template <typename Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using TestSupport::PrintTo;
 
 // A record as later code writes one: two required fields, two optional ones.
 struct Sample {

@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include "TestSupport/TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -11,12 +13,7 @@ namespace SG = Platform::ScreenGeometry;
 
 namespace {
 
-template <typename Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using TestSupport::PrintTo;
 
 // A wide screen on the left and the primary screen (2560x1440) to its right,
 // 120 px lower: the primary's top-left is Qt (1920, 120), its bottom-left

@@ -15,12 +15,7 @@ namespace SF = Platform::StandardFolders;
 
 namespace {
 
-template <typename Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using TestSupport::PrintTo;
 
 TEST(StandardFolders, MapsTheBundleFoldersOntoXdgAndCreatesThemPrivate)
 {

@@ -1,6 +1,8 @@
 // User-perceived characters, trimming, canonical comparison and case mapping.
 #include "Platform/Text/UnicodeText.h"
 
+#include "TestSupport/TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -9,12 +11,7 @@ namespace UT = Platform::UnicodeText;
 namespace {
 
 // Test names show the case's name, not its bytes.
-template <typename Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using TestSupport::PrintTo;
 
 struct ClusterCase {
     const char* name;

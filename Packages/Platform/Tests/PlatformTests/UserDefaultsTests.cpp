@@ -24,12 +24,7 @@ namespace Conv = Platform::DefaultsConversion;
 
 namespace {
 
-template <typename Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using TestSupport::PrintTo;
 
 QJsonObject fileObject(const QString& path)
 {

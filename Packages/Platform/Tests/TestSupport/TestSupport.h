@@ -13,6 +13,16 @@
 
 namespace TestSupport {
 
+// Names a table case by its `name` field in test output. gtest finds a PrintTo
+// through the case type's own namespace: bring it in with
+// `using TestSupport::PrintTo;` there.
+template <typename Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // Points HOME and every XDG folder variable at a fresh temporary folder for the
 // lifetime of the object, restoring the previous values afterwards.
 class ScopedHome {
