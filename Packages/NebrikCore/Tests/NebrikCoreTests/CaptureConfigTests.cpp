@@ -4,8 +4,8 @@
 #include "Platform/Json/JsonCodec.h"
 
 #include <QJsonArray>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 

@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{R"({"isSnippet":{"x":1}})", P::isSnippet()},
         // Keys that name no case do not count.
         ReadCase{R"({"kind":{"_0":["text"]},"note":"x"})", P::kind({ClipKind::text})},
-        ReadCase{R"({"subkind":{"_0":["link","screenshot"]}})", P::subkind({ClipSubkind::link, ClipSubkind::screenshot})},
+        ReadCase{R"({"subkind":{"_0":["link","screenshot"]}})",
+                 P::subkind({ClipSubkind::link, ClipSubkind::screenshot})},
         ReadCase{R"({"type":{"kinds":["image"],"subkinds":[],"extra":true}})", P::type({ClipKind::image}, {})},
         ReadCase{R"({"dateRange":{"_0":{"today":{}}}})", P::dateRange(DateRangeRule::today())},
         ReadCase{R"({"dateRange":{"_0":{"lastDays":{"_0":3}}}})", P::dateRange(DateRangeRule::lastDays(3))},
@@ -74,22 +75,21 @@ TEST_P(PredicateReadFailures, Fail)
 
 constexpr char kOneKey[] = "Invalid number of keys found, expected one.";
 
-INSTANTIATE_TEST_SUITE_P(
-    Json, PredicateReadFailures,
-    ::testing::Values(ErrorCase{R"({"kind":{"_0":["text"]},"subkind":{"_0":["link"]}})", kOneKey},
-                      ErrorCase{R"({"color":{}})", kOneKey},
-                      ErrorCase{R"({})", kOneKey},
-                      ErrorCase{R"({"dateRange":{"_0":{"lastDays":{"_0":3},"today":{}}}})", kOneKey},
-                      ErrorCase{R"({"dateRange":{"_0":{}}})", kOneKey},
-                      ErrorCase{R"({"isSnippet":true})", ""},          // the payload is no object
-                      ErrorCase{R"(["isSnippet"])", ""},               // the predicate is no object
-                      ErrorCase{R"({"type":{"kinds":["image"]}})", ""},  // subkinds is required
-                      ErrorCase{R"({"kind":{"_0":["picture"]}})", ""},   // no ClipKind raw value
-                      ErrorCase{R"({"kind":{"_0":["Text"]}})", ""},      // raw values match exactly
-                      ErrorCase{R"({"kind":{}})", ""},                   // "_0" is required
-                      ErrorCase{R"({"sizeAtLeastKB":{"_0":1.5}})", ""},  // not an integer
-                      ErrorCase{R"({"textContains":{"_0":5}})", ""},
-                      ErrorCase{R"({"app":{"_0":[{"bundleID":7}]}})", ""}));
+INSTANTIATE_TEST_SUITE_P(Json, PredicateReadFailures,
+                         ::testing::Values(ErrorCase{R"({"kind":{"_0":["text"]},"subkind":{"_0":["link"]}})", kOneKey},
+                                           ErrorCase{R"({"color":{}})", kOneKey}, ErrorCase{R"({})", kOneKey},
+                                           ErrorCase{R"({"dateRange":{"_0":{"lastDays":{"_0":3},"today":{}}}})",
+                                                     kOneKey},
+                                           ErrorCase{R"({"dateRange":{"_0":{}}})", kOneKey},
+                                           ErrorCase{R"({"isSnippet":true})", ""},  // the payload is no object
+                                           ErrorCase{R"(["isSnippet"])", ""},       // the predicate is no object
+                                           ErrorCase{R"({"type":{"kinds":["image"]}})", ""},  // subkinds is required
+                                           ErrorCase{R"({"kind":{"_0":["picture"]}})", ""},   // no ClipKind raw value
+                                           ErrorCase{R"({"kind":{"_0":["Text"]}})", ""},  // raw values match exactly
+                                           ErrorCase{R"({"kind":{}})", ""},               // "_0" is required
+                                           ErrorCase{R"({"sizeAtLeastKB":{"_0":1.5}})", ""},  // not an integer
+                                           ErrorCase{R"({"textContains":{"_0":5}})", ""},
+                                           ErrorCase{R"({"app":{"_0":[{"bundleID":7}]}})", ""}));
 
 TEST(CategoryPredicateJson, EveryCaseReadsBackEqual)
 {

@@ -69,8 +69,9 @@ TEST(CategoryRuleJson, ReadsTheDocumentedExampleAndWritesItBack)
         R"({"combinator":"any","predicates":[{"type":{"kinds":["image"],"subkinds":["screenshot"]}},)"
         R"({"dateRange":{"_0":{"lastDays":{"_0":7}}}},{"isSnippet":{}}]})";
     const CategoryRule rule = CategoryRule::fromJson(Json::parse(text));
-    const CategoryRule expected{
-        C::any, {P::type({K::image}, {S::screenshot}), P::dateRange(DateRangeRule::lastDays(7)), P::isSnippet()}};
+    const CategoryRule expected{C::any,
+                                {P::type({K::image}, {S::screenshot}), P::dateRange(DateRangeRule::lastDays(7)),
+                                 P::isSnippet()}};
     EXPECT_EQ(rule, expected);
     EXPECT_EQ(CategoryRule::fromJson(Json::parse(Json::write(rule.toJson()))), rule);
     EXPECT_EQ(Json::write(CategoryRule{C::all, {}}.toJson()), R"({"combinator":"all","predicates":[]})");

@@ -7,7 +7,10 @@
 
 namespace {
 
-std::optional<ClipColor> rgba(int r, int g, int b, double a = 1) { return ClipColor(r, g, b, a); }
+std::optional<ClipColor> rgba(int r, int g, int b, double a = 1)
+{
+    return ClipColor(r, g, b, a);
+}
 
 TEST(ClipColorTests, ParseTable)
 {
@@ -86,14 +89,14 @@ TEST(ClipColorTests, ParseTable)
 // hsl() against Python's colorsys over a grid, rounding halves away from zero.
 TEST(ClipColorTests, HslMatchesColorsys)
 {
-    const QString script = QStringLiteral(
-        "import colorsys, math\n"
-        "for h in [0, 15, 30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330, 359.5]:\n"
-        "  for s in [0, 10, 25, 50, 75, 100]:\n"
-        "    for l in [0, 5, 25, 40, 50, 60, 75, 95, 100]:\n"
-        "      r, g, b = colorsys.hls_to_rgb(h / 360.0, l / 100.0, s / 100.0)\n"
-        "      rnd = lambda v: int(math.floor(v * 255 + 0.5))\n"
-        "      print(h, s, l, rnd(r), rnd(g), rnd(b))\n");
+    const QString script =
+        QStringLiteral("import colorsys, math\n"
+                       "for h in [0, 15, 30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330, 359.5]:\n"
+                       "  for s in [0, 10, 25, 50, 75, 100]:\n"
+                       "    for l in [0, 5, 25, 40, 50, 60, 75, 95, 100]:\n"
+                       "      r, g, b = colorsys.hls_to_rgb(h / 360.0, l / 100.0, s / 100.0)\n"
+                       "      rnd = lambda v: int(math.floor(v * 255 + 0.5))\n"
+                       "      print(h, s, l, rnd(r), rnd(g), rnd(b))\n");
     const auto result = TestSupport::run(QStringLiteral("python3"), {QStringLiteral("-c"), script});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QStringList lines = QString::fromUtf8(result.out).split('\n', Qt::SkipEmptyParts);
@@ -125,7 +128,9 @@ TEST(ClipColorTests, FormatsAndHexOutput)
     for (const ClipColor& color : {ClipColor(0, 0, 0, 1), ClipColor(255, 255, 255, 1), ClipColor(200, 30, 90, 1)}) {
         const auto back = ClipColor::parse(color.formats()[2].value);
         ASSERT_TRUE(back);
-        EXPECT_LE(std::abs(back->red - color.red) + std::abs(back->green - color.green) + std::abs(back->blue - color.blue), 6);
+        EXPECT_LE(std::abs(back->red - color.red) + std::abs(back->green - color.green) +
+                      std::abs(back->blue - color.blue),
+                  6);
     }
 }
 

@@ -6,8 +6,14 @@
 
 namespace {
 
-std::optional<QString> none() { return std::nullopt; }
-std::optional<QString> some(const char* text) { return QString::fromUtf8(text); }
+std::optional<QString> none()
+{
+    return std::nullopt;
+}
+std::optional<QString> some(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 TEST(ClipKindTests, ClassifyTakesTheFirstRuleThatHolds)
 {

@@ -31,7 +31,7 @@ TEST(FileURLPathDecoderTests, FilesystemPathOfOneText)
         {"file:///tmp/%FF", std::nullopt},  // the escaped bytes are no UTF-8
         {"file:///tmp/a b", std::nullopt},  // a blank is no URL character
         {"/tmp/plain path", "/tmp/plain path"},
-        {"/tmp/100%", "/tmp/100%"},          // an escape without two hex digits stays
+        {"/tmp/100%", "/tmp/100%"},  // an escape without two hex digits stays
         {"/tmp/%41%42", "/tmp/AB"},
         {"https://example.com/a", std::nullopt},
         {"relative/path", std::nullopt},
@@ -50,12 +50,12 @@ TEST(FileURLPathDecoderTests, ModernFileURLTypeDecidesAlone)
     // The byte reading and the text reading agree and are merged.
     EXPECT_EQ(paths({{UTI::fileURL, "file:///tmp/a%20b.txt"}}), QStringList{"/tmp/a b.txt"});
     // One representation per file, in order, each path once.
-    EXPECT_EQ(paths({{UTI::fileURL, "file:///tmp/1"}, {UTI::fileURL, "file:///tmp/2"}, {UTI::fileURL, "file:///tmp/1"}}),
+    EXPECT_EQ(paths(
+                  {{UTI::fileURL, "file:///tmp/1"}, {UTI::fileURL, "file:///tmp/2"}, {UTI::fileURL, "file:///tmp/1"}}),
               (QStringList{"/tmp/1", "/tmp/2"}));
     // Unreadable file-URL bytes end the search even though a legacy list holds a path.
     const QByteArray legacy = plists({{"['/tmp/legacy']", false}}).first();
-    EXPECT_EQ(paths({{UTI::fileURL, "not a url"}, {UTI::filenamesPboardType, legacy}}),
-              QStringList());
+    EXPECT_EQ(paths({{UTI::fileURL, "not a url"}, {UTI::filenamesPboardType, legacy}}), QStringList());
     // A trailing line end is no part of the path.
     EXPECT_EQ(paths({{UTI::fileURL, "file:///tmp/line.txt\r\n"}}), QStringList{"/tmp/line.txt"});
     // Two URLs each ended by a NUL, inside other bytes.
@@ -106,14 +106,17 @@ TEST(FileURLPathDecoderTests, LegacySourcesAreTriedInOrder)
                                          {UTI::appleURLPboardType, apple},
                                          {UTI::filenamesPboardType, names}}),
               QStringList{"/tmp/from-names"});
-    EXPECT_EQ(FileURLPathDecoder::paths({{UTI::furlPboardType, "file:///tmp/from-furl"}, {UTI::appleURLPboardType, apple}}),
+    EXPECT_EQ(FileURLPathDecoder::paths(
+                  {{UTI::furlPboardType, "file:///tmp/from-furl"}, {UTI::appleURLPboardType, apple}}),
               QStringList{"/tmp/from-apple"});
-    EXPECT_EQ(FileURLPathDecoder::paths({{UTI::furlPboardType, "file:///tmp/from-furl"},
-                                         {UTI::filenamesPboardType, "garbage"}}),
+    EXPECT_EQ(FileURLPathDecoder::paths(
+                  {{UTI::furlPboardType, "file:///tmp/from-furl"}, {UTI::filenamesPboardType, "garbage"}}),
               QStringList{"/tmp/from-furl"});
     // Dynamic types wrapping a legacy list, or carrying NUL-ended URLs.
     EXPECT_EQ(FileURLPathDecoder::paths({{"dyn.ah62d4rv4gu8y", lists[2]},
-                                         {"dyn.ah62xyz", QByteArray("\x01\x02" "file:///tmp/dyn-url\0tail", 26)},
+                                         {"dyn.ah62xyz", QByteArray("\x01\x02"
+                                                                    "file:///tmp/dyn-url\0tail",
+                                                                    26)},
                                          {"dyn.other", lists[3]}}),
               (QStringList{"/tmp/dyn-list", "/tmp/dyn-url"}));
 }

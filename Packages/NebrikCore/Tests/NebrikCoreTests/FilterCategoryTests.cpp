@@ -29,8 +29,14 @@ FilterCategory builtin(const char* id)
 
 FilterCategory user(const char* id)
 {
-    return FilterCategory{QString::fromLatin1(id), QStringLiteral("Mine"), QStringLiteral("star"), std::nullopt,
-                          false, false, CategoryKind::smart, CategoryRule{CategoryRule::Combinator::all, {}}};
+    return FilterCategory{QString::fromLatin1(id),
+                          QStringLiteral("Mine"),
+                          QStringLiteral("star"),
+                          std::nullopt,
+                          false,
+                          false,
+                          CategoryKind::smart,
+                          CategoryRule{CategoryRule::Combinator::all, {}}};
 }
 
 TEST(FilterCategoryBuiltins, AreTheNineInOrder)
@@ -87,9 +93,8 @@ TEST(FilterCategoryJson, ReadsTheDocumentedExampleAndRoundTrips)
 TEST(FilterCategoryJson, OptionalAndRequiredKeys)
 {
     const auto category = [](const char* fields) {
-        return FilterCategory::fromJson(Json::parse(
-            QByteArray(R"({"id":"x","name":"X","symbol":"s",)") + fields +
-            R"(,"rule":{"combinator":"all","predicates":[]}})"));
+        return FilterCategory::fromJson(Json::parse(QByteArray(R"({"id":"x","name":"X","symbol":"s",)") + fields +
+                                                    R"(,"rule":{"combinator":"all","predicates":[]}})"));
     };
     const FilterCategory bare = category(R"("isBuiltin":false)");
     EXPECT_FALSE(bare.isHidden);
@@ -98,7 +103,7 @@ TEST(FilterCategoryJson, OptionalAndRequiredKeys)
     const FilterCategory nulls = category(R"("isBuiltin":false,"isHidden":null,"kind":null,"tint":null)");
     EXPECT_EQ(nulls, bare);
     EXPECT_EQ(category(R"("isBuiltin":false,"kind":"manual")").kind, CategoryKind::manual);
-    EXPECT_THROW(category(R"("isHidden":true)"), Json::DecodingError);             // isBuiltin required
+    EXPECT_THROW(category(R"("isHidden":true)"), Json::DecodingError);  // isBuiltin required
     EXPECT_THROW(category(R"("isBuiltin":false,"kind":"folder")"), Json::DecodingError);
     EXPECT_THROW(category(R"("isBuiltin":false,"kind":"Smart")"), Json::DecodingError);
     // One bad element fails the whole list.
@@ -139,7 +144,8 @@ TEST(FilterCategoryConstructors, NewCategoriesHaveFreshUpperCaseIds)
     const FilterCategory a = FilterCategory::newManual(QStringLiteral("A"), QStringLiteral("folder"), std::nullopt);
     const FilterCategory b = FilterCategory::newManual(QStringLiteral("A"), QStringLiteral("folder"), std::nullopt);
     EXPECT_NE(a.id, b.id);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")).match(a.id).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")).match(a.id).hasMatch());
     EXPECT_EQ(a.rule, (CategoryRule{CategoryRule::Combinator::all, {P::manualCategory(a.id)}}));
     EXPECT_TRUE(a.isManual());
     EXPECT_FALSE(a.isBuiltin);
@@ -177,15 +183,18 @@ FilterCategory retiredBuiltin()
 INSTANTIATE_TEST_SUITE_P(
     Lists, SeedingResolve,
     ::testing::Values(
-        SeedCase{"NothingStored", std::nullopt,
+        SeedCase{"NothingStored",
+                 std::nullopt,
                  {"all", "snippets", "today", "text", "image", "file", "link", "color", "other"}},
         SeedCase{"EmptyList", QList<FilterCategory>{}, {"all", "snippets"}},
-        SeedCase{"UsersAroundABuiltin", QList<FilterCategory>{user("A"), builtin("text"), user("B")},
+        SeedCase{"UsersAroundABuiltin",
+                 QList<FilterCategory>{user("A"), builtin("text"), user("B")},
                  {"all", "snippets", "A", "text", "B"}},
         SeedCase{"KeptWhereTheyAre", QList<FilterCategory>{builtin("snippets"), builtin("all")}, {"snippets", "all"}},
         SeedCase{"RetiredBuiltinDropped", QList<FilterCategory>{retiredBuiltin(), user("A")}, {"all", "snippets", "A"}},
         SeedCase{"SameEntryNotBuiltinStays", QList<FilterCategory>{user("retired")}, {"all", "snippets", "retired"}},
-        SeedCase{"FirstOfAnIdWins", QList<FilterCategory>{user("A"), builtin("all"), user("A"), builtin("all")},
+        SeedCase{"FirstOfAnIdWins",
+                 QList<FilterCategory>{user("A"), builtin("all"), user("A"), builtin("all")},
                  {"snippets", "A", "all"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -261,7 +270,8 @@ TEST(CategorySeedingTest, InjectingTheNewerBuiltins)
     EXPECT_EQ(inject({builtin("all"), builtin("snippets"), builtin("text"), builtin("other")}),
               (QStringList{"all", "snippets", "text", "link", "color", "other"}));
     EXPECT_EQ(inject({builtin("all"), builtin("snippets")}), (QStringList{"all", "snippets", "link", "color"}));
-    EXPECT_EQ(inject({builtin("link"), builtin("all"), builtin("other")}), (QStringList{"link", "all", "color", "other"}));
+    EXPECT_EQ(inject({builtin("link"), builtin("all"), builtin("other")}),
+              (QStringList{"link", "all", "color", "other"}));
     EXPECT_EQ(inject({}), (QStringList{"link", "color"}));
     // A hidden or renamed stored one counts as present.
     FilterCategory color = builtin("color");

@@ -24,7 +24,9 @@ TEST(PlainTextDecodingTests, Utf8PrefixDropsOnlyACutCharacter)
     EXPECT_EQ(decodePrefix("a\xC3", UTI::plainText), QStringLiteral("a"));
     EXPECT_EQ(decodePrefix("ab\xF0\x9F\x98", UTI::text), QStringLiteral("ab"));
     EXPECT_FALSE(decodePrefix("\xC3", UTI::plainText));
-    EXPECT_FALSE(decodePrefix("abc\xFF" "defgh", UTI::plainText));
+    EXPECT_FALSE(decodePrefix("abc\xFF"
+                              "defgh",
+                              UTI::plainText));
     EXPECT_EQ(decodePrefix("", UTI::plainText), QString());
     // The whole decoder is strict: a cut character is an error there.
     EXPECT_FALSE(PlainTextDecoding::decode("a\xC3", UTI::plainText));
@@ -62,8 +64,7 @@ TEST(PlainTextDecodingTests, TextAndUtf8DataFollowTheTypeOrder)
     EXPECT_EQ(PlainTextDecoding::utf8Data(emptyThenUtf16), QByteArray(""));
 
     // The second UTF-8 representation is never tried; the generic text type is.
-    const Representations invalidFirst{
-        {UTI::plainText, "\xFF"}, {UTI::plainText, "second"}, {UTI::text, "generic"}};
+    const Representations invalidFirst{{UTI::plainText, "\xFF"}, {UTI::plainText, "second"}, {UTI::text, "generic"}};
     EXPECT_EQ(PlainTextDecoding::text(invalidFirst), QStringLiteral("generic"));
     EXPECT_EQ(PlainTextDecoding::utf8Data(invalidFirst), QByteArray("\xFF"));
 
@@ -80,7 +81,8 @@ TEST(TextNormalizerTests, LineEndsTrimAndComposition)
 
 TEST(TitleHeuristicTests, Titles)
 {
-    EXPECT_EQ(TitleHeuristic::title(u"  a \tb  \n\n c "), QStringLiteral("a b") + TitleHeuristic::lineBreakSymbol + "c");
+    EXPECT_EQ(TitleHeuristic::title(u"  a \tb  \n\n c "),
+              QStringLiteral("a b") + TitleHeuristic::lineBreakSymbol + "c");
     EXPECT_EQ(TitleHeuristic::lineBreakSymbol.toUtf8().size(), 8);
     EXPECT_EQ(TitleHeuristic::title(u" \n\t\u2028 "), QString());
     EXPECT_EQ(TitleHeuristic::title(u"a\u2029b\u0085c\vd\fe"),

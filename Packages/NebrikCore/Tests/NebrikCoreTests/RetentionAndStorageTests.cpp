@@ -88,32 +88,30 @@ TEST_P(TruncateToByteLimit, KeepsWholeCharacters)
     EXPECT_EQ(StoragePolicy::truncateToByteLimit(GetParam().text, GetParam().limit), GetParam().expected);
 }
 
-const QString kHello = QStringLiteral("h\u00e9llo");                       // 6 bytes
-const QString kCombining = QStringLiteral("e\u0301");                      // 3 bytes, one character
+const QString kHello = QStringLiteral("h\u00e9llo");                                   // 6 bytes
+const QString kCombining = QStringLiteral("e\u0301");                                  // 3 bytes, one character
 const QString kFamily = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");  // 18 bytes, one character
-const QString kFlag = QStringLiteral("\U0001F1E9\U0001F1EA");              // 8 bytes, one character
+const QString kFlag = QStringLiteral("\U0001F1E9\U0001F1EA");                          // 8 bytes, one character
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TruncateToByteLimit,
-    ::testing::Values(
-        CutCase{"AccentCutAfterH", kHello, 2, QStringLiteral("h")},
-        CutCase{"AccentKept", kHello, 3, QStringLiteral("h\u00e9")},
-        CutCase{"FitsExactly", kHello, 6, kHello},
-        CutCase{"FitsEasily", kHello, 100, kHello},
-        CutCase{"CombiningNeverSplit", kCombining, 2, QString()},
-        CutCase{"CombiningAfterBase", QStringLiteral("ae\u0301\u0323b"), 5, QStringLiteral("a")},
-        CutCase{"CombiningWhole", QStringLiteral("ae\u0301\u0323b"), 6, QStringLiteral("ae\u0301\u0323")},
-        CutCase{"EmojiTooLong", QStringLiteral("\U0001F600"), 3, QString()},
-        CutCase{"EmojiFits", QStringLiteral("a\U0001F600b"), 5, QStringLiteral("a\U0001F600")},
-        CutCase{"ZwjSequenceIsOneCharacter", QStringLiteral("x") + kFamily, 18, QStringLiteral("x")},
-        CutCase{"ZwjSequenceWhole", QStringLiteral("x") + kFamily + QStringLiteral("y"), 19,
-                QStringLiteral("x") + kFamily},
-        CutCase{"FlagNotHalved", kFlag + kFlag, 12, kFlag},
-        CutCase{"CrLfStaysTogether", QStringLiteral("a\r\nb"), 2, QStringLiteral("a")},
-        CutCase{"ZeroLimit", QStringLiteral("abc"), 0, QString()},
-        CutCase{"NegativeLimit", QStringLiteral("abc"), -5, QString()},
-        CutCase{"EmptyText", QString(), -1, QString()},
-        CutCase{"EmptyTextZero", QString(), 0, QString()}),
+    ::testing::Values(CutCase{"AccentCutAfterH", kHello, 2, QStringLiteral("h")},
+                      CutCase{"AccentKept", kHello, 3, QStringLiteral("h\u00e9")},
+                      CutCase{"FitsExactly", kHello, 6, kHello}, CutCase{"FitsEasily", kHello, 100, kHello},
+                      CutCase{"CombiningNeverSplit", kCombining, 2, QString()},
+                      CutCase{"CombiningAfterBase", QStringLiteral("ae\u0301\u0323b"), 5, QStringLiteral("a")},
+                      CutCase{"CombiningWhole", QStringLiteral("ae\u0301\u0323b"), 6, QStringLiteral("ae\u0301\u0323")},
+                      CutCase{"EmojiTooLong", QStringLiteral("\U0001F600"), 3, QString()},
+                      CutCase{"EmojiFits", QStringLiteral("a\U0001F600b"), 5, QStringLiteral("a\U0001F600")},
+                      CutCase{"ZwjSequenceIsOneCharacter", QStringLiteral("x") + kFamily, 18, QStringLiteral("x")},
+                      CutCase{"ZwjSequenceWhole", QStringLiteral("x") + kFamily + QStringLiteral("y"), 19,
+                              QStringLiteral("x") + kFamily},
+                      CutCase{"FlagNotHalved", kFlag + kFlag, 12, kFlag},
+                      CutCase{"CrLfStaysTogether", QStringLiteral("a\r\nb"), 2, QStringLiteral("a")},
+                      CutCase{"ZeroLimit", QStringLiteral("abc"), 0, QString()},
+                      CutCase{"NegativeLimit", QStringLiteral("abc"), -5, QString()},
+                      CutCase{"EmptyText", QString(), -1, QString()},
+                      CutCase{"EmptyTextZero", QString(), 0, QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoragePolicyTest, Constants)

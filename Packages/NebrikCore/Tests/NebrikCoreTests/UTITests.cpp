@@ -6,11 +6,11 @@ namespace {
 
 TEST(UTITests, ImageIdentifiers)
 {
-    for (const char* yes : {"public.png", "public.jpeg", "public.tiff", "public.image", "com.compuserve.gif",
-                            "public.camera-raw-image"})
+    for (const char* yes :
+         {"public.png", "public.jpeg", "public.tiff", "public.image", "com.compuserve.gif", "public.camera-raw-image"})
         EXPECT_TRUE(UTI::isImage(QString::fromLatin1(yes))) << yes;
-    for (const char* no : {"public.heic", "com.microsoft.bmp-image", "PUBLIC.PNG", "public.IMAGE", "public.utf8-plain-text",
-                           ""})
+    for (const char* no :
+         {"public.heic", "com.microsoft.bmp-image", "PUBLIC.PNG", "public.IMAGE", "public.utf8-plain-text", ""})
         EXPECT_FALSE(UTI::isImage(QString::fromLatin1(no))) << no;
 }
 

@@ -31,8 +31,8 @@ QStringList allPlainTextCandidates(const Representations& representations)
         for (const Representation& representation : representations) {
             if (representation.uti != uti)
                 continue;
-            const auto text = PlainTextDecoding::decodePrefix(
-                prefix(representation.data, PasteboardReader::kPlainTextPrefix), uti);
+            const auto text =
+                PlainTextDecoding::decodePrefix(prefix(representation.data, PasteboardReader::kPlainTextPrefix), uti);
             if (text && !text->isEmpty())
                 candidates.append(*text);
         }
@@ -118,7 +118,8 @@ std::optional<QString> proprietaryPayloadLabel(const Representations& representa
     const Representation* html = firstOfType(representations, UTI::html);
     if (!html)
         return std::nullopt;
-    const auto text = PlainTextDecoding::decodePrefix(prefix(html->data, PasteboardReader::kHTMLLabelPrefix), UTI::html);
+    const auto text =
+        PlainTextDecoding::decodePrefix(prefix(html->data, PasteboardReader::kHTMLLabelPrefix), UTI::html);
     if (!text)
         return std::nullopt;
     if (text->contains(u"(figma)") || text->contains(u"(figmeta)"))
@@ -153,8 +154,7 @@ QString PasteboardReader::strippedHTML(const QString& html)
     static const QRegularExpression openComment(QStringLiteral("<!--[\\s\\S]*$"));
     static const QRegularExpression tags(QStringLiteral("<[^>]+>"));
     static const QRegularExpression openTag(QStringLiteral("<[a-zA-Z/!][^>]*$"));
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     const QString blank = QStringLiteral(" ");
     QString text = html;
     text.replace(comments, blank);

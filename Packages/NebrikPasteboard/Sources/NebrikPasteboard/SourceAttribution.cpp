@@ -21,8 +21,8 @@ bool isTrimmable(char32_t c)
 
 bool isAllowed(char32_t c)
 {
-    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'-'
-        || c == U'.' || c == U'_';
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'-' || c == U'.' ||
+           c == U'_';
 }
 
 }  // namespace
@@ -40,8 +40,8 @@ std::optional<QString> markerBundleID(const std::optional<QByteArray>& data)
         ++begin;
     while (end > begin && isTrimmable(codePoints[end - 1]))
         --end;
-    const QString trimmed = QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()) + begin,
-                                              end - begin);
+    const QString trimmed =
+        QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()) + begin, end - begin);
     if (trimmed.isEmpty() || Platform::UnicodeText::graphemeCount(trimmed) > kMaxLength)
         return std::nullopt;
     for (qsizetype i = begin; i < end; ++i)

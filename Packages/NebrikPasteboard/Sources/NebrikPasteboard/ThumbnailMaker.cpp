@@ -44,8 +44,8 @@ std::optional<QByteArray> ThumbnailMaker::encodePNG(const QImage& source)
     if (source.isNull())
         return std::nullopt;
     QImage image = source;
-    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono
-        || image.format() == QImage::Format_MonoLSB)
+    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
+        image.format() == QImage::Format_MonoLSB)
         image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     // A bare image over the same pixels carries no text chunks of the original.
     QImage bare(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format());

@@ -8,10 +8,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimeZone>
-#include <QFileInfo>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -109,7 +109,11 @@ TEST(PasteboardReaderTests, DerivedTextPrefersColours)
     EXPECT_EQ(PasteboardReader::derivePlainText({{UTI::plainText, "\xC3\x28"}, {UTI::utf16PlainText, utf16}}),
               std::nullopt);
     // …unless one of them looks like a colour.
-    const QByteArray utf16Colour = QByteArray("\xFF\xFE") + QByteArray("#\0" "1\0" "2\0" "3\0", 8);
+    const QByteArray utf16Colour = QByteArray("\xFF\xFE") + QByteArray("#\0"
+                                                                       "1\0"
+                                                                       "2\0"
+                                                                       "3\0",
+                                                                       8);
     EXPECT_EQ(PasteboardReader::derivePlainText({{UTI::plainText, "\xC3\x28"}, {UTI::utf16PlainText, utf16Colour}}),
               QStringLiteral("#123"));
     // An empty UTF-8 representation gives the empty text and a text clip.
@@ -157,8 +161,8 @@ TEST(PasteboardReaderTests, HtmlOfficeSuitesAndLabels)
 
     const auto docsWithText = capture({{UTI::html, docs}, {UTI::plainText, "Hello team,\n\nsee you at ten."}});
     ASSERT_TRUE(docsWithText);
-    EXPECT_EQ(docsWithText->preview, QString::fromUtf8("Google Docs \u00B7 Hello team,") + TitleHeuristic::lineBreakSymbol +
-                                         "see you at ten.");
+    EXPECT_EQ(docsWithText->preview, QString::fromUtf8("Google Docs \u00B7 Hello team,") +
+                                         TitleHeuristic::lineBreakSymbol + "see you at ten.");
     EXPECT_EQ(docsWithText->contentHash, ContentHash::text(u"Hello team,\n\nsee you at ten."));
 
     const auto figmaAndDocs = capture({{UTI::html, docs + "<span>(figma)</span>"}, {UTI::plainText, "Greeting"}});
@@ -248,15 +252,19 @@ TEST(PasteboardReaderTests, EveryFileURLForm)
     };
     const QList<Case> cases{
         {"file URL", {{UTI::fileURL, fileURL(report)}}, {report}, ClipSubkind::documentFile},
-        {"two file URLs", {{UTI::fileURL, fileURL(photo)}, {UTI::fileURL, fileURL(report)}}, {photo, report},
+        {"two file URLs",
+         {{UTI::fileURL, fileURL(photo)}, {UTI::fileURL, fileURL(report)}},
+         {photo, report},
          ClipSubkind::none},
         {"binary file-name list", {{UTI::filenamesPboardType, binaryList}}, {report, photo}, ClipSubkind::none},
         {"XML file-name list", {{UTI::filenamesPboardType, xmlList}}, {report}, ClipSubkind::documentFile},
         {"legacy URL type", {{UTI::appleURLPboardType, appleURL}}, {report}, ClipSubkind::documentFile},
         {"furl flavour", {{UTI::furlPboardType, fileURL(photo)}}, {photo}, ClipSubkind::imageFile},
-        {"dynamic type", {{"dyn.ah62d4rv4gu8yc6durvwwa3xmrvw1gkdusm1044pxqyuha2pxsvw0e55bsmwca7d3sbwu", 
-                           "\x02\x00" + fileURL(photo) + QByteArray(1, '\0')}},
-         {photo}, ClipSubkind::imageFile},
+        {"dynamic type",
+         {{"dyn.ah62d4rv4gu8yc6durvwwa3xmrvw1gkdusm1044pxqyuha2pxsvw0e55bsmwca7d3sbwu",
+           "\x02\x00" + fileURL(photo) + QByteArray(1, '\0')}},
+         {photo},
+         ClipSubkind::imageFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

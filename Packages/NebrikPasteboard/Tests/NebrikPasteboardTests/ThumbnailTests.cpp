@@ -25,11 +25,11 @@ QByteArray encode(const QImage& image, const char* format)
 QByteArray jpegWithOrientation(const QImage& image, int orientation)
 {
     const QByteArray jpeg = encode(image, "JPEG");
-    QByteArray tiff("MM\0*\0\0\0\x08", 8);                      // big-endian header, IFD at 8
-    tiff += QByteArray("\0\x01", 2);                             // one entry
-    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8);           // Orientation, SHORT, count 1
+    QByteArray tiff("MM\0*\0\0\0\x08", 8);              // big-endian header, IFD at 8
+    tiff += QByteArray("\0\x01", 2);                    // one entry
+    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8);  // Orientation, SHORT, count 1
     tiff += char(0) + QByteArray(1, char(orientation)) + QByteArray(2, '\0');
-    tiff += QByteArray(4, '\0');                                 // no next IFD
+    tiff += QByteArray(4, '\0');  // no next IFD
     const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
     const int length = exif.size() + 2;
     QByteArray segment("\xFF\xE1", 2);
@@ -98,8 +98,8 @@ TEST(ThumbnailTests, OrientationTagAndAnimation)
 
     QTemporaryDir dir;
     const QString gif = dir.filePath("anim.gif");
-    const auto made = TestSupport::run(QStringLiteral("convert"),
-                                       {"-delay", "10", "-size", "12x8", "xc:red", "xc:blue", gif}, 60000);
+    const auto made =
+        TestSupport::run(QStringLiteral("convert"), {"-delay", "10", "-size", "12x8", "xc:red", "xc:blue", gif}, 60000);
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     const QImage first = decoded(ThumbnailMaker(50).makePNG(TestSupport::readFile(gif)));
     ASSERT_EQ(first.size(), QSize(12, 8));
@@ -118,8 +118,8 @@ TEST(ThumbnailTests, VideoFirstFrameIsUpright)
         const auto result = TestSupport::run(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + args, 60000);
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     };
-    ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=10", "-t", "0.5", "-pix_fmt", "yuv420p", "-c:v",
-            "libx264", plain});
+    ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=10", "-t", "0.5", "-pix_fmt", "yuv420p", "-c:v", "libx264",
+            plain});
     // The rotation travels as stream metadata into the container's display matrix.
     ffmpeg({"-i", plain, "-c", "copy", "-metadata:s:v:0", "rotate=90", rotated});
     // ffmpeg's own first frame, turned by its automatic rotation, is the reference.

@@ -27,7 +27,10 @@ struct ResolveCase {
     ResolvedLanguage expected;
 };
 
-void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ResolveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PreferredLanguageResolution : public ::testing::TestWithParam<ResolveCase> {};
 
@@ -36,26 +39,25 @@ TEST_P(PreferredLanguageResolution, ResolvesTheFirstEntry)
     EXPECT_EQ(code(resolvedLanguage(GetParam().preferred)), code(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PreferredLanguageResolution,
-    ::testing::Values(ResolveCase{"Taiwan", {"zh-TW"}, ResolvedLanguage::zhHant},
-                      ResolveCase{"HongKong", {"zh-HK"}, ResolvedLanguage::zhHant},
-                      ResolveCase{"Macau", {"zh-MO"}, ResolvedLanguage::zhHant},
-                      ResolveCase{"HantScript", {"zh-Hant-CN"}, ResolvedLanguage::zhHant},
-                      ResolveCase{"HantTaiwan", {"zh-Hant-TW"}, ResolvedLanguage::zhHant},
-                      ResolveCase{"UpperCase", {"ZH-HANT"}, ResolvedLanguage::zhHant},
-                      ResolveCase{"HansChina", {"zh-Hans-CN"}, ResolvedLanguage::zh},
-                      ResolveCase{"PlainChinese", {"zh"}, ResolvedLanguage::zh},
-                      ResolveCase{"Singapore", {"zh-SG"}, ResolvedLanguage::zh},
-                      ResolveCase{"Japanese", {"ja-JP"}, ResolvedLanguage::ja},
-                      ResolveCase{"Korean", {"ko-KR"}, ResolvedLanguage::ko},
-                      ResolveCase{"Austrian", {"de-AT"}, ResolvedLanguage::de},
-                      ResolveCase{"Canadian", {"fr-CA"}, ResolvedLanguage::fr},
-                      ResolveCase{"LatinAmerican", {"es-419"}, ResolvedLanguage::es},
-                      ResolveCase{"OnlyFirstCounts", {"pt-BR", "de-DE"}, ResolvedLanguage::en},
-                      ResolveCase{"Unknown", {"xx"}, ResolvedLanguage::en},
-                      ResolveCase{"Empty", {}, ResolvedLanguage::en}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PreferredLanguageResolution,
+                         ::testing::Values(ResolveCase{"Taiwan", {"zh-TW"}, ResolvedLanguage::zhHant},
+                                           ResolveCase{"HongKong", {"zh-HK"}, ResolvedLanguage::zhHant},
+                                           ResolveCase{"Macau", {"zh-MO"}, ResolvedLanguage::zhHant},
+                                           ResolveCase{"HantScript", {"zh-Hant-CN"}, ResolvedLanguage::zhHant},
+                                           ResolveCase{"HantTaiwan", {"zh-Hant-TW"}, ResolvedLanguage::zhHant},
+                                           ResolveCase{"UpperCase", {"ZH-HANT"}, ResolvedLanguage::zhHant},
+                                           ResolveCase{"HansChina", {"zh-Hans-CN"}, ResolvedLanguage::zh},
+                                           ResolveCase{"PlainChinese", {"zh"}, ResolvedLanguage::zh},
+                                           ResolveCase{"Singapore", {"zh-SG"}, ResolvedLanguage::zh},
+                                           ResolveCase{"Japanese", {"ja-JP"}, ResolvedLanguage::ja},
+                                           ResolveCase{"Korean", {"ko-KR"}, ResolvedLanguage::ko},
+                                           ResolveCase{"Austrian", {"de-AT"}, ResolvedLanguage::de},
+                                           ResolveCase{"Canadian", {"fr-CA"}, ResolvedLanguage::fr},
+                                           ResolveCase{"LatinAmerican", {"es-419"}, ResolvedLanguage::es},
+                                           ResolveCase{"OnlyFirstCounts", {"pt-BR", "de-DE"}, ResolvedLanguage::en},
+                                           ResolveCase{"Unknown", {"xx"}, ResolvedLanguage::en},
+                                           ResolveCase{"Empty", {}, ResolvedLanguage::en}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppLanguage, ConcreteChoicesResolveToThemselves)
 {

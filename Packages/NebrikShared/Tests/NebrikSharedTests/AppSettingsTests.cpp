@@ -83,7 +83,7 @@ TEST(AppSettingsRecord, RetentionPolicyFromHistoryLimitAndRetentionDays)
     using C = RetentionPolicy::Count;
     using A = RetentionPolicy::Age;
     const Case cases[] = {
-        {0, 0, C::unlimited, A::forever}, {100, 7, C::n100, A::d7},     {500, 30, C::n500, A::d30},
+        {0, 0, C::unlimited, A::forever}, {100, 7, C::n100, A::d7},           {500, 30, C::n500, A::d30},
         {2000, 90, C::n2000, A::d90},     {250, 1, C::unlimited, A::forever}, {-100, 14, C::unlimited, A::forever},
     };
     for (const Case& c : cases) {
@@ -153,10 +153,19 @@ TEST(AppSettingsRecord, PauseRemainingComponents)
     const double inf = std::numeric_limits<double>::infinity();
     const qint64 max = std::numeric_limits<qint64>::max();
     const Case cases[] = {
-        {0, 0, 1},    {59, 0, 1},      {60, 0, 1},       {61, 0, 2},  {3600, 1, 0}, {3601, 1, 1},
-        {7199, 2, 0}, {-30, 0, 1},     {std::nan(""), 0, 1}, {-inf, 0, 1},
+        {0, 0, 1},
+        {59, 0, 1},
+        {60, 0, 1},
+        {61, 0, 2},
+        {3600, 1, 0},
+        {3601, 1, 1},
+        {7199, 2, 0},
+        {-30, 0, 1},
+        {std::nan(""), 0, 1},
+        {-inf, 0, 1},
         // Too long to count: saturates instead of overflowing.
-        {inf, max / 60, max % 60},     {1e300, max / 60, max % 60},
+        {inf, max / 60, max % 60},
+        {1e300, max / 60, max % 60},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AppSettings::pauseRemainingComponents(c.seconds), std::make_pair(c.hours, c.minutes)) << c.seconds;

@@ -3,8 +3,8 @@
 #include "NebrikShared/Shared/System/ByteCount.h"
 #include "Platform/Bundle/MainBundle.h"
 
-#include <QLocale>
 #include "TestSupport/TestSupport.h"
+#include <QLocale>
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -66,24 +66,20 @@ constexpr qint64 kMax = std::numeric_limits<qint64>::max();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ByteCountText,
-    ::testing::Values(ByteCase{"zeroIsANumber", 0, "0 bytes"}, ByteCase{"one", 1, "1 byte"},
-                      ByteCase{"two", 2, "2 bytes"}, ByteCase{"largestByteCount", 999, "999 bytes"},
-                      ByteCase{"oneKilobyte", 1000, "1 KB"}, ByteCase{"kilobytesHaveNoFraction", 1499, "1 KB"},
-                      ByteCase{"halfRoundsAwayFromZero", 1500, "2 KB"}, ByteCase{"notBinary", 1024, "1 KB"},
-                      ByteCase{"justBelowAMegabyte", 999'499, "999 KB"},
-                      ByteCase{"roundsUpIntoMegabytes", 999'500, "1 MB"},
-                      ByteCase{"wholeMegabyteDropsZero", 1'000'000, "1 MB"},
-                      ByteCase{"megabytesHaveOneDigit", 1'500'000, "1.5 MB"},
-                      ByteCase{"megabyteRounding", 1'250'000, "1.3 MB"},
-                      ByteCase{"roundsUpIntoGigabytes", 999'960'000, "1 GB"},
-                      ByteCase{"gigabytesHaveTwoDigits", 12'345'678'901, "12.35 GB"},
-                      ByteCase{"trailingZeroDropped", 1'500'000'000, "1.5 GB"},
-                      ByteCase{"smallFractionKept", 1'010'000'000, "1.01 GB"},
-                      ByteCase{"terabytes", 2'000'000'000'000, "2 TB"},
-                      ByteCase{"petabytes", 1'234'000'000'000'000, "1.23 PB"},
-                      ByteCase{"largestValue", kMax, "9.22 EB"}, ByteCase{"minusOne", -1, "-1 byte"},
-                      ByteCase{"negativeMegabytes", -1'500'000, "-1.5 MB"},
-                      ByteCase{"smallestValue", std::numeric_limits<qint64>::min(), "-9.22 EB"}),
+    ::testing::Values(
+        ByteCase{"zeroIsANumber", 0, "0 bytes"}, ByteCase{"one", 1, "1 byte"}, ByteCase{"two", 2, "2 bytes"},
+        ByteCase{"largestByteCount", 999, "999 bytes"}, ByteCase{"oneKilobyte", 1000, "1 KB"},
+        ByteCase{"kilobytesHaveNoFraction", 1499, "1 KB"}, ByteCase{"halfRoundsAwayFromZero", 1500, "2 KB"},
+        ByteCase{"notBinary", 1024, "1 KB"}, ByteCase{"justBelowAMegabyte", 999'499, "999 KB"},
+        ByteCase{"roundsUpIntoMegabytes", 999'500, "1 MB"}, ByteCase{"wholeMegabyteDropsZero", 1'000'000, "1 MB"},
+        ByteCase{"megabytesHaveOneDigit", 1'500'000, "1.5 MB"}, ByteCase{"megabyteRounding", 1'250'000, "1.3 MB"},
+        ByteCase{"roundsUpIntoGigabytes", 999'960'000, "1 GB"},
+        ByteCase{"gigabytesHaveTwoDigits", 12'345'678'901, "12.35 GB"},
+        ByteCase{"trailingZeroDropped", 1'500'000'000, "1.5 GB"},
+        ByteCase{"smallFractionKept", 1'010'000'000, "1.01 GB"}, ByteCase{"terabytes", 2'000'000'000'000, "2 TB"},
+        ByteCase{"petabytes", 1'234'000'000'000'000, "1.23 PB"}, ByteCase{"largestValue", kMax, "9.22 EB"},
+        ByteCase{"minusOne", -1, "-1 byte"}, ByteCase{"negativeMegabytes", -1'500'000, "-1.5 MB"},
+        ByteCase{"smallestValue", std::numeric_limits<qint64>::min(), "-9.22 EB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ByteCount, IgnoresTheProcessLocale)

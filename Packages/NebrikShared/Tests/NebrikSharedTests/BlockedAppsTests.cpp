@@ -55,7 +55,8 @@ TEST(BlockedAppEntryTest, DisplayName)
         {QStringLiteral("Two Words"), "Two Words"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ((BlockedAppEntry{QStringLiteral("org.example.app"), c.name}).displayName(), QString::fromUtf8(c.display));
+        EXPECT_EQ((BlockedAppEntry{QStringLiteral("org.example.app"), c.name}).displayName(),
+                  QString::fromUtf8(c.display));
 }
 
 TEST(BlockedAppEntryTest, JsonAndEquality)
@@ -82,8 +83,8 @@ TEST(BlockedAppPickerTest, EntryFromADesktopFile)
     const QString apps = home.dataHome() + QStringLiteral("/applications");
     const QString app = writeFile(apps + QStringLiteral("/org.example.Notes.desktop"),
                                   "[Desktop Entry]\nType=Application\nName=Notes\nExec=notes\n");
-    const QString nameless = writeFile(apps + QStringLiteral("/org.example.Bare.desktop"),
-                                       "[Desktop Entry]\nType=Application\nExec=bare\n");
+    const QString nameless =
+        writeFile(apps + QStringLiteral("/org.example.Bare.desktop"), "[Desktop Entry]\nType=Application\nExec=bare\n");
     const QString link = writeFile(apps + QStringLiteral("/org.example.Web.desktop"),
                                    "[Desktop Entry]\nType=Link\nName=Web\nURL=https://example.org\n");
     const QString junk = writeFile(apps + QStringLiteral("/junk.desktop"), "not a desktop file\n");
@@ -121,7 +122,8 @@ TEST(BlockedAppPickerTest, FrontmostApplication)
 {
     FakeCatalog catalog;
     EXPECT_FALSE(BlockedAppPicker::frontmostApp(catalog).has_value());
-    catalog.frontmost = DesktopApplication{QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"), {}, {}};
+    catalog.frontmost =
+        DesktopApplication{QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"), {}, {}};
     EXPECT_EQ(BlockedAppPicker::frontmostApp(catalog),
               (BlockedAppEntry{"org.gnome.TextEditor", QStringLiteral("Text Editor")}));
     catalog.frontmost = DesktopApplication{QStringLiteral("app.nebrik.stikto"), QStringLiteral("Stikto"), {}, {}};
@@ -151,8 +153,10 @@ protected:
         notes = writeFile(apps + QStringLiteral("/org.example.Notes.desktop"),
                           "[Desktop Entry]\nType=Application\nName=Notes\nExec=notes\n");
         catalog.running = {DesktopApplication{QStringLiteral("org.example.Notes"), QStringLiteral("Notes"), notes, {}},
-                           DesktopApplication{QStringLiteral("org.example.Gone"), QStringLiteral("Gone"),
-                                              apps + QStringLiteral("/gone.desktop"), {}}};
+                           DesktopApplication{QStringLiteral("org.example.Gone"),
+                                              QStringLiteral("Gone"),
+                                              apps + QStringLiteral("/gone.desktop"),
+                                              {}}};
     }
 
     void pick()

@@ -1,9 +1,9 @@
 // Which product and channel the process is, and what follows from that.
 #include "NebrikShared/Shared/System/BuildTarget.h"
 
+#include "TestSupport/TestSupport.h"
 #include <QSet>
 #include <cstring>
-#include "TestSupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -25,24 +25,25 @@ TEST_P(ProductForBundleIdentifier, UsesPlainCaseSensitivePrefixes)
     EXPECT_EQ(BuildTarget::productForBundleIdentifier(GetParam().bundleIdentifier), GetParam().product);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProductForBundleIdentifier,
-    ::testing::Values(ProductCase{"absent", std::nullopt, BuildProduct::nebrik},
-                      ProductCase{"empty", QString(), BuildProduct::nebrik},
-                      ProductCase{"familyItself", "app.nebrik", BuildProduct::nebrik},
-                      ProductCase{"familyMember", "app.nebrik.agent", BuildProduct::nebrik},
-                      ProductCase{"zelvar", "app.nebrik.zelvar", BuildProduct::zelvar},
-                      ProductCase{"zelvarAgent", "app.nebrik.zelvar.agent", BuildProduct::zelvar},
-                      ProductCase{"stikto", "app.nebrik.stikto", BuildProduct::stikto},
-                      ProductCase{"stiktoPlainPrefix", "app.nebrik.stiktoX", BuildProduct::stikto},
-                      ProductCase{"otherVendor", "com.example.tool", BuildProduct::nebrik},
-                      ProductCase{"upperCase", "APP.NEBRIK.STIKTO", BuildProduct::nebrik},
-                      ProductCase{"prefixNotAtStart", "x.app.nebrik.stikto", BuildProduct::nebrik}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ProductForBundleIdentifier,
+                         ::testing::Values(ProductCase{"absent", std::nullopt, BuildProduct::nebrik},
+                                           ProductCase{"empty", QString(), BuildProduct::nebrik},
+                                           ProductCase{"familyItself", "app.nebrik", BuildProduct::nebrik},
+                                           ProductCase{"familyMember", "app.nebrik.agent", BuildProduct::nebrik},
+                                           ProductCase{"zelvar", "app.nebrik.zelvar", BuildProduct::zelvar},
+                                           ProductCase{"zelvarAgent", "app.nebrik.zelvar.agent", BuildProduct::zelvar},
+                                           ProductCase{"stikto", "app.nebrik.stikto", BuildProduct::stikto},
+                                           ProductCase{"stiktoPlainPrefix", "app.nebrik.stiktoX", BuildProduct::stikto},
+                                           ProductCase{"otherVendor", "com.example.tool", BuildProduct::nebrik},
+                                           ProductCase{"upperCase", "APP.NEBRIK.STIKTO", BuildProduct::nebrik},
+                                           ProductCase{"prefixNotAtStart", "x.app.nebrik.stikto",
+                                                       BuildProduct::nebrik}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildProduct, RawValuesAreExactAndCaseSensitive)
 {
-    EXPECT_EQ(allBuildProducts(), (QList<BuildProduct>{BuildProduct::nebrik, BuildProduct::zelvar, BuildProduct::stikto}));
+    EXPECT_EQ(allBuildProducts(),
+              (QList<BuildProduct>{BuildProduct::nebrik, BuildProduct::zelvar, BuildProduct::stikto}));
     for (BuildProduct product : allBuildProducts())
         EXPECT_EQ(buildProductFromRaw(toRaw(product)), product);
     EXPECT_EQ(toRaw(BuildProduct::stikto), "stikto");
@@ -79,14 +80,13 @@ TEST_P(BuildTargetNames, FollowTheProductAndChannel)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BuildTargetNames,
-    ::testing::Values(NamesCase{"nebrikDirect", BuildTarget::nebrikDirect, "nebrik-direct", "Nebrik", "app.nebrik"},
-                      NamesCase{"nebrikAppStore", BuildTarget::nebrikAppStore, "nebrik-appStore", "Nebrik", "app.nebrik"},
-                      NamesCase{"zelvarDirect", BuildTarget::zelvarDirect, "zelvar-direct", "Zelvar", "app.nebrik.zelvar"},
-                      NamesCase{"zelvarAppStore", BuildTarget::zelvarAppStore, "zelvar-appStore", "Zelvar",
-                                "app.nebrik.zelvar"},
-                      NamesCase{"stiktoDirect", BuildTarget::stiktoDirect, "stikto-direct", "Stikto", "app.nebrik.stikto"},
-                      NamesCase{"stiktoAppStore", BuildTarget::stiktoAppStore, "stikto-appStore", "Stikto",
-                                "app.nebrik.stikto"}),
+    ::testing::Values(
+        NamesCase{"nebrikDirect", BuildTarget::nebrikDirect, "nebrik-direct", "Nebrik", "app.nebrik"},
+        NamesCase{"nebrikAppStore", BuildTarget::nebrikAppStore, "nebrik-appStore", "Nebrik", "app.nebrik"},
+        NamesCase{"zelvarDirect", BuildTarget::zelvarDirect, "zelvar-direct", "Zelvar", "app.nebrik.zelvar"},
+        NamesCase{"zelvarAppStore", BuildTarget::zelvarAppStore, "zelvar-appStore", "Zelvar", "app.nebrik.zelvar"},
+        NamesCase{"stiktoDirect", BuildTarget::stiktoDirect, "stikto-direct", "Stikto", "app.nebrik.stikto"},
+        NamesCase{"stiktoAppStore", BuildTarget::stiktoAppStore, "stikto-appStore", "Stikto", "app.nebrik.stikto"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildTarget, LinksAreSecureAndPrivacyPathFollowsTheChannel)
@@ -110,9 +110,9 @@ TEST(BuildTarget, LinksAreSecureAndPrivacyPathFollowsTheChannel)
 
 TEST(BuildTarget, AllListsSixTargetsProductByProduct)
 {
-    const QList<BuildTarget> expected{BuildTarget::nebrikDirect,   BuildTarget::nebrikAppStore,
-                                      BuildTarget::zelvarDirect,   BuildTarget::zelvarAppStore,
-                                      BuildTarget::stiktoDirect,   BuildTarget::stiktoAppStore};
+    const QList<BuildTarget> expected{BuildTarget::nebrikDirect, BuildTarget::nebrikAppStore,
+                                      BuildTarget::zelvarDirect, BuildTarget::zelvarAppStore,
+                                      BuildTarget::stiktoDirect, BuildTarget::stiktoAppStore};
     EXPECT_EQ(BuildTarget::all(), expected);
     EXPECT_EQ(BuildTarget::nonNebrikBundleIDPrefixes(), (QStringList{"app.nebrik.zelvar", "app.nebrik.stikto"}));
     // Equal targets hash alike; the six are told apart.

@@ -52,8 +52,9 @@ private:
 
 TEST(DoubleTapModifier, RawValuesLabelsAndFlags)
 {
-    EXPECT_EQ(allDoubleTapModifiers(), (QList<DoubleTapModifier>{DoubleTapModifier::off, DoubleTapModifier::command,
-                                                                  DoubleTapModifier::option, DoubleTapModifier::control}));
+    EXPECT_EQ(allDoubleTapModifiers(),
+              (QList<DoubleTapModifier>{DoubleTapModifier::off, DoubleTapModifier::command, DoubleTapModifier::option,
+                                        DoubleTapModifier::control}));
     const QStringList raws{"off", "command", "option", "control"};
     for (int i = 0; i < raws.size(); ++i) {
         const DoubleTapModifier m = allDoubleTapModifiers()[i];
@@ -78,22 +79,91 @@ TEST(DoubleTapMonitor, TimingOfTwoTaps)
         int expectedCalls;
     };
     const Case cases[] = {
-        {"0.25 s apart", [](Keyboard& k) { k.tap(Flag::command); k.wait(0.19); k.tap(Flag::command); }, 1},
-        {"0.35 s apart", [](Keyboard& k) { k.tap(Flag::command); k.wait(0.29); k.tap(Flag::command); }, 0},
-        {"exactly 0.3 s apart", [](Keyboard& k) { k.tap(Flag::command); k.wait(0.24); k.tap(Flag::command); }, 1},
+        {"0.25 s apart",
+         [](Keyboard& k) {
+             k.tap(Flag::command);
+             k.wait(0.19);
+             k.tap(Flag::command);
+         },
+         1},
+        {"0.35 s apart",
+         [](Keyboard& k) {
+             k.tap(Flag::command);
+             k.wait(0.29);
+             k.tap(Flag::command);
+         },
+         0},
+        {"exactly 0.3 s apart",
+         [](Keyboard& k) {
+             k.tap(Flag::command);
+             k.wait(0.24);
+             k.tap(Flag::command);
+         },
+         1},
         {"late second tap starts a new pair",
-         [](Keyboard& k) { k.tap(Flag::command); k.wait(0.5); k.tap(Flag::command); k.wait(0.1); k.tap(Flag::command); }, 1},
+         [](Keyboard& k) {
+             k.tap(Flag::command);
+             k.wait(0.5);
+             k.tap(Flag::command);
+             k.wait(0.1);
+             k.tap(Flag::command);
+         },
+         1},
         {"three quick taps fire once",
-         [](Keyboard& k) { k.tap(Flag::command); k.wait(0.05); k.tap(Flag::command); k.wait(0.05); k.tap(Flag::command); }, 1},
+         [](Keyboard& k) {
+             k.tap(Flag::command);
+             k.wait(0.05);
+             k.tap(Flag::command);
+             k.wait(0.05);
+             k.tap(Flag::command);
+         },
+         1},
         {"four quick taps fire twice",
-         [](Keyboard& k) { for (int i = 0; i < 4; ++i) { k.tap(Flag::command); k.wait(0.05); } }, 2},
+         [](Keyboard& k) {
+             for (int i = 0; i < 4; ++i) {
+                 k.tap(Flag::command);
+                 k.wait(0.05);
+             }
+         },
+         2},
         {"shift joins in between",
-         [](Keyboard& k) { k.tap(Flag::command); k.modifiers(Flag::command | Flag::shift); k.modifiers(0); k.tap(Flag::command); }, 0},
+         [](Keyboard& k) {
+             k.tap(Flag::command);
+             k.modifiers(Flag::command | Flag::shift);
+             k.modifiers(0);
+             k.tap(Flag::command);
+         },
+         0},
         {"a key in between",
-         [](Keyboard& k) { k.tap(Flag::command); k.type(0); k.tap(Flag::command); }, 0},
-        {"another modifier tapped", [](Keyboard& k) { k.tap(Flag::option); k.wait(0.05); k.tap(Flag::option); }, 0},
-        {"caps lock on", [](Keyboard& k) { k.tap(Flag::command, Flag::capsLock); k.wait(0.05); k.tap(Flag::command, Flag::capsLock); }, 1},
-        {"held long", [](Keyboard& k) { k.modifiers(Flag::command); k.wait(1.0); k.modifiers(0); k.wait(0.1); k.tap(Flag::command); }, 0},
+         [](Keyboard& k) {
+             k.tap(Flag::command);
+             k.type(0);
+             k.tap(Flag::command);
+         },
+         0},
+        {"another modifier tapped",
+         [](Keyboard& k) {
+             k.tap(Flag::option);
+             k.wait(0.05);
+             k.tap(Flag::option);
+         },
+         0},
+        {"caps lock on",
+         [](Keyboard& k) {
+             k.tap(Flag::command, Flag::capsLock);
+             k.wait(0.05);
+             k.tap(Flag::command, Flag::capsLock);
+         },
+         1},
+        {"held long",
+         [](Keyboard& k) {
+             k.modifiers(Flag::command);
+             k.wait(1.0);
+             k.modifiers(0);
+             k.wait(0.1);
+             k.tap(Flag::command);
+         },
+         0},
     };
     for (const Case& c : cases) {
         FakeGlobalKeySource source;
@@ -115,7 +185,8 @@ TEST(DoubleTapMonitor, AnEventSeenByBothMonitorsCountsOnce)
     ASSERT_TRUE(monitor);
     const auto both = [&](QEvent::Type type, ulong ms) {
         const bool press = type == QEvent::KeyPress;
-        source.send({KeyboardEvent::Type::flagsChanged, Platform::KeyCodes::control, press ? Flag::control : 0, ms / 1000.0});
+        source.send(
+            {KeyboardEvent::Type::flagsChanged, Platform::KeyCodes::control, press ? Flag::control : 0, ms / 1000.0});
         sendKey(window, type, Qt::Key_Control, press ? Qt::NoModifier : Qt::ControlModifier, ms);
     };
     both(QEvent::KeyPress, 1000);

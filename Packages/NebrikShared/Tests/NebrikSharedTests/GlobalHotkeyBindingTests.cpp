@@ -47,13 +47,31 @@ TEST(GlobalHotkeyBinding, KeyLabelsAndMenuEquivalentsFollowTheKeyTable)
         QString menu;
     };
     const Case cases[] = {
-        {0, "A", "a"}, {1, "S", "s"}, {6, "Z", "z"}, {11, "B", "b"}, {16, "Y", "y"}, {22, "6", "6"},
-        {23, "5", "5"}, {25, "9", "9"}, {26, "7", "7"}, {28, "8", "8"}, {29, "0", "0"}, {31, "O", "o"},
-        {45, "N", "n"}, {46, "M", "m"},
-        {36, u"↩\uFE0E"_qs, "\r"}, {76, u"↩\uFE0E"_qs, "\r"}, {48, u"⇥"_qs, "\t"}, {49, "Space", " "},
+        {0, "A", "a"},
+        {1, "S", "s"},
+        {6, "Z", "z"},
+        {11, "B", "b"},
+        {16, "Y", "y"},
+        {22, "6", "6"},
+        {23, "5", "5"},
+        {25, "9", "9"},
+        {26, "7", "7"},
+        {28, "8", "8"},
+        {29, "0", "0"},
+        {31, "O", "o"},
+        {45, "N", "n"},
+        {46, "M", "m"},
+        {36, u"↩\uFE0E"_qs, "\r"},
+        {76, u"↩\uFE0E"_qs, "\r"},
+        {48, u"⇥"_qs, "\t"},
+        {49, "Space", " "},
         {53, "Esc", "\x1B"},
         // Codes outside the table: punctuation, Delete, function keys, arrows, keypad.
-        {10, "Key10", ""}, {24, "Key24", ""}, {51, "Key51", ""}, {122, "Key122", ""}, {126, "Key126", ""},
+        {10, "Key10", ""},
+        {24, "Key24", ""},
+        {51, "Key51", ""},
+        {122, "Key122", ""},
+        {126, "Key126", ""},
         {82, "Key82", ""},
     };
     for (const Case& c : cases) {
@@ -77,8 +95,8 @@ TEST(GlobalHotkeyBinding, PredefinedBindingsAndValidity)
         quint32 modifiers;
         bool valid;
     };
-    const Case cases[] = {{0, false},      {0x200, false}, {0x100, true},  {0x800, true},
-                          {0x1000, true},  {0xA00, true},  {0x400, false}, {0x1B00, true}};
+    const Case cases[] = {{0, false},     {0x200, false}, {0x100, true},  {0x800, true},
+                          {0x1000, true}, {0xA00, true},  {0x400, false}, {0x1B00, true}};
     for (const Case& c : cases)
         EXPECT_EQ((GlobalHotkeyBinding{0, c.modifiers}.isValid()), c.valid) << c.modifiers;
 
@@ -109,7 +127,9 @@ TEST(GlobalHotkeyBinding, BindingFromAKeyPress)
     };
     const Case cases[] = {
         {"command C", {Type::keyDown, 8, Flag::command, 1}, GlobalHotkeyBinding{8, 0x100}},
-        {"caps lock changes nothing", {Type::keyDown, 8, Flag::command | Flag::capsLock, 1}, GlobalHotkeyBinding{8, 0x100}},
+        {"caps lock changes nothing",
+         {Type::keyDown, 8, Flag::command | Flag::capsLock, 1},
+         GlobalHotkeyBinding{8, 0x100}},
         {"option shift A", {Type::keyDown, 0, Flag::option | Flag::shift, 1}, GlobalHotkeyBinding{0, 0xA00}},
         {"control option 1", {Type::keyDown, 18, Flag::control | Flag::option, 1}, GlobalHotkeyBinding{18, 0x1800}},
         {"F1 with control", {Type::keyDown, 122, Flag::control, 1}, GlobalHotkeyBinding{122, 0x1000}},

@@ -36,7 +36,10 @@ public:
         field->setFocus();
     }
     QWindow* window() { return widget.windowHandle(); }
-    void click(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(window(), key, modifiers); }
+    void click(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window(), key, modifiers);
+    }
 
     HotkeyRecorderGroup group;
     QWidget widget;
@@ -59,8 +62,8 @@ TEST(HotkeyPillRecorder, AcceptsOnlyCombinationsWithCommandOptionOrControl)
         {"super A", Qt::Key_A, Qt::MetaModifier, GlobalHotkeyBinding{0, 0x100}},
         {"ctrl 1", Qt::Key_1, Qt::ControlModifier, GlobalHotkeyBinding{18, 0x1000}},
         {"alt shift A", Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier, GlobalHotkeyBinding{0, 0xA00}},
-        {"ctrl alt super shift V", Qt::Key_V, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier,
-         GlobalHotkeyBinding{9, 0x1B00}},
+        {"ctrl alt super shift V", Qt::Key_V,
+         Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier, GlobalHotkeyBinding{9, 0x1B00}},
         {"ctrl F1", Qt::Key_F1, Qt::ControlModifier, GlobalHotkeyBinding{122, 0x1000}},
         {"ctrl space", Qt::Key_Space, Qt::ControlModifier, GlobalHotkeyBinding{49, 0x1000}},
         {"shift A", Qt::Key_A, Qt::ShiftModifier, std::nullopt},

@@ -14,7 +14,10 @@ struct NameCase {
     const char* expected;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LanguageNames : public ::testing::TestWithParam<NameCase> {};
 
@@ -27,13 +30,10 @@ TEST_P(LanguageNames, NamesTheCodeInTheLocale)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LanguageNames,
     ::testing::Values(
-        NameCase{"EnglishInEnglish", "en", "en", "English"},
-        NameCase{"EnglishInGerman", "en", "de", "Englisch"},
+        NameCase{"EnglishInEnglish", "en", "en", "English"}, NameCase{"EnglishInGerman", "en", "de", "Englisch"},
         // Lower-case names are sentence-cased with the locale's rules.
-        NameCase{"EnglishInFrench", "en", "fr", "Anglais"},
-        NameCase{"EnglishInSpanish", "en", "es", "Inglés"},
-        NameCase{"EnglishInJapanese", "en", "ja", "英語"},
-        NameCase{"EnglishInKorean", "en", "ko", "영어"},
+        NameCase{"EnglishInFrench", "en", "fr", "Anglais"}, NameCase{"EnglishInSpanish", "en", "es", "Inglés"},
+        NameCase{"EnglishInJapanese", "en", "ja", "英語"}, NameCase{"EnglishInKorean", "en", "ko", "영어"},
         NameCase{"EnglishInSimplifiedChinese", "en", "zh", "英语"},
         NameCase{"EnglishInTraditionalChinese", "en", "zh-Hant", "英文"},
         NameCase{"GermanInFrench", "de", "fr", "Allemand"},
@@ -44,10 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"TraditionalChinese", "zh-Hant", "en", "Chinese (Traditional)"},
         NameCase{"TraditionalChineseInFrench", "zh-Hant", "fr", "Chinois (traditionnel)"},
         NameCase{"SerbianLatin", "sr-Latn", "en", "Serbian (Latin)"},
-        NameCase{"EmptyPieceIgnored", "en--US", "en", "English"},
-        NameCase{"UnknownUnchanged", "xx", "de", "xx"},
-        NameCase{"UnknownWithScriptUnchanged", "xx-Latn", "en", "xx-Latn"},
-        NameCase{"EmptyUnchanged", "", "en", ""}),
+        NameCase{"EmptyPieceIgnored", "en--US", "en", "English"}, NameCase{"UnknownUnchanged", "xx", "de", "xx"},
+        NameCase{"UnknownWithScriptUnchanged", "xx-Latn", "en", "xx-Latn"}, NameCase{"EmptyUnchanged", "", "en", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LanguageDisplayName, FollowsTheInterfaceLanguage)
@@ -71,7 +69,9 @@ TEST(LanguageDisplayName, FollowsTheInterfaceLanguage)
 
     {
         TestSupport::ScopedEnvironment env;
-        env.set("LANGUAGE", std::nullopt).set("LC_ALL", std::nullopt).set("LC_MESSAGES", std::nullopt)
+        env.set("LANGUAGE", std::nullopt)
+            .set("LC_ALL", std::nullopt)
+            .set("LC_MESSAGES", std::nullopt)
             .set("LANG", QByteArray("fr_BE.UTF-8"));
         shared.apply(AppLanguage::system);
         EXPECT_EQ(LanguageDisplayName::uiLocale(), "fr");

@@ -42,8 +42,10 @@ TEST(LiveAppSettingsTest, ObserversRunInRegistrationOrderOncePerChange)
 {
     LiveAppSettings live(AppSettings::defaultSettings());
     QStringList calls;
-    auto a = live.observe([&](const AppSettings& s) { calls << QStringLiteral("A%1").arg(s.captureCardDismissSeconds); });
-    auto b = live.observe([&](const AppSettings& s) { calls << QStringLiteral("B%1").arg(s.captureCardDismissSeconds); });
+    auto a =
+        live.observe([&](const AppSettings& s) { calls << QStringLiteral("A%1").arg(s.captureCardDismissSeconds); });
+    auto b =
+        live.observe([&](const AppSettings& s) { calls << QStringLiteral("B%1").arg(s.captureCardDismissSeconds); });
     live.update(changed(1));
     live.update(changed(2));
     EXPECT_EQ(calls, (QStringList{"A1", "B1", "A2", "B2"}));
@@ -138,7 +140,9 @@ TEST(LiveAppSettingsTest, ATokenThatOutlivesItsSettingsDoesNothing)
     auto token = live->observe([](const AppSettings&) {});
     live.reset();
     // Releasing it must not touch the destroyed object.
-    { LiveAppSettings::ObservationToken released = std::move(token); }
+    {
+        LiveAppSettings::ObservationToken released = std::move(token);
+    }
     SUCCEED();
 }
 

@@ -39,7 +39,9 @@ private:
 // The gettext variables that make the system's first language `posixLocale`.
 void setSystemLanguage(TestSupport::ScopedEnvironment& env, const char* posixLocale)
 {
-    env.set("LANGUAGE", std::nullopt).set("LC_ALL", std::nullopt).set("LC_MESSAGES", std::nullopt)
+    env.set("LANGUAGE", std::nullopt)
+        .set("LC_ALL", std::nullopt)
+        .set("LC_MESSAGES", std::nullopt)
         .set("LANG", QByteArray(posixLocale));
 }
 
@@ -50,7 +52,10 @@ struct LookupCase {
     const char* expected;
 };
 
-void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LookupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ManagerLookup : public ::testing::TestWithParam<LookupCase> {};
 
@@ -64,17 +69,16 @@ TEST_P(ManagerLookup, CurrentTableThenEnglishThenKey)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ManagerLookup,
-    ::testing::Values(
-        LookupCase{"GermanText", AppLanguage::de, "greeting", "Hallo"},
-        LookupCase{"GermanFallsBackToEnglish", AppLanguage::de, "onlyEnglish", "Only in English"},
-        LookupCase{"UnknownKeyIsItself", AppLanguage::de, "no.such.key", "no.such.key"},
-        LookupCase{"EnglishText", AppLanguage::en, "greeting", "Hello"},
-        LookupCase{"AppNameEverywhere", AppLanguage::de, "brand", "Stikto hält Stikto oben"},
-        LookupCase{"AppNameInEnglish", AppLanguage::en, "brand", "Stikto keeps Stikto on top"},
-        LookupCase{"NumberValueEmptiesTable", AppLanguage::ja, "greeting", "Hello"},
-        LookupCase{"MalformedTableIsEmpty", AppLanguage::ko, "greeting", "Hello"},
-        LookupCase{"ArrayTableIsEmpty", AppLanguage::es, "greeting", "Hello"},
-        LookupCase{"MissingTableIsEmpty", AppLanguage::zhHant, "greeting", "Hello"}),
+    ::testing::Values(LookupCase{"GermanText", AppLanguage::de, "greeting", "Hallo"},
+                      LookupCase{"GermanFallsBackToEnglish", AppLanguage::de, "onlyEnglish", "Only in English"},
+                      LookupCase{"UnknownKeyIsItself", AppLanguage::de, "no.such.key", "no.such.key"},
+                      LookupCase{"EnglishText", AppLanguage::en, "greeting", "Hello"},
+                      LookupCase{"AppNameEverywhere", AppLanguage::de, "brand", "Stikto hält Stikto oben"},
+                      LookupCase{"AppNameInEnglish", AppLanguage::en, "brand", "Stikto keeps Stikto on top"},
+                      LookupCase{"NumberValueEmptiesTable", AppLanguage::ja, "greeting", "Hello"},
+                      LookupCase{"MalformedTableIsEmpty", AppLanguage::ko, "greeting", "Hello"},
+                      LookupCase{"ArrayTableIsEmpty", AppLanguage::es, "greeting", "Hello"},
+                      LookupCase{"MissingTableIsEmpty", AppLanguage::zhHant, "greeting", "Hello"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LocalizationManager, FormatsOnlyWhenGivenArguments)
@@ -111,9 +115,8 @@ TEST(LocalizationManager, WithoutEnglishEveryLookupIsItsKey)
     LocalizationManager manager({empty.path()});
     EXPECT_EQ(manager.string("greeting"), "greeting");
     EXPECT_EQ(manager.tableSource(), "missing");
-    EXPECT_EQ(manager.diagnosticDescription(),
-              "language=system resolved=" + code(resolved(AppLanguage::system))
-                  + " keys=0 fallbackKeys=0 source=missing");
+    EXPECT_EQ(manager.diagnosticDescription(), "language=system resolved=" + code(resolved(AppLanguage::system)) +
+                                                   " keys=0 fallbackKeys=0 source=missing");
 }
 
 TEST(LocalizationManager, TableSourceNamesTheFileEvenWhenItDoesNotDecode)
@@ -160,9 +163,8 @@ TEST(LocalizationManager, EachApplyNotifiesOnceWithTheNewTextsInPlace)
     TableFolder tables;
     LocalizationManager manager({tables.path()});
     QStringList seen;
-    QObject::connect(&manager, &LocalizationManager::languageChanged, [&](AppLanguage language) {
-        seen.append(toRaw(language) + "=" + manager.string("greeting"));
-    });
+    QObject::connect(&manager, &LocalizationManager::languageChanged,
+                     [&](AppLanguage language) { seen.append(toRaw(language) + "=" + manager.string("greeting")); });
     manager.apply(AppLanguage::de);
     EXPECT_EQ(seen, QStringList{"de=Hallo"});
     // The same language again still reloads and republishes.

@@ -6,9 +6,9 @@
 #include "NebrikShared/Shared/Localization/LocalizedFormat.h"
 #include "TestSupport/TestSupport.h"
 
-#include <QJsonDocument>
 #include <QDirIterator>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -68,8 +68,7 @@ QStringList keysInFileOrder(const QByteArray& json)
                 ++after;
             if (depth == 1 && after < json.size() && json[after] == ':') {
                 // Let the JSON reader undo the escapes.
-                const QJsonArray decoded =
-                    QJsonDocument::fromJson("[" + json.mid(start, i - start + 1) + "]").array();
+                const QJsonArray decoded = QJsonDocument::fromJson("[" + json.mid(start, i - start + 1) + "]").array();
                 keys.append(decoded.at(0).toString());
             }
         }
@@ -101,8 +100,8 @@ TEST(LocalizationTables, EveryKeyLookedUpHasAnEnglishText)
     // The language picker's own key, so a broken scan cannot pass unnoticed.
     ASSERT_TRUE(keys.contains("settings.language.system"));
     for (auto it = keys.cbegin(); it != keys.cend(); ++it)
-        EXPECT_TRUE(english->contains(it.key())) << "en.json lacks \"" << it.key().toStdString() << "\", looked up in "
-                                                 << it.value().toStdString();
+        EXPECT_TRUE(english->contains(it.key()))
+            << "en.json lacks \"" << it.key().toStdString() << "\", looked up in " << it.value().toStdString();
 }
 
 TEST(LocalizationTables, EveryTableHoldsTheEnglishKeysInOrderWithMatchingDirectives)
@@ -140,15 +139,18 @@ TEST(LocalizationTables, EveryTableHoldsTheEnglishKeysInOrderWithMatchingDirecti
 TEST(LocalizationTables, AnInstalledStiktoFindsTheTables)
 {
     QTemporaryDir prefix;
-    const TestSupport::ProcessResult install = TestSupport::run(
-        "cmake", {"--install", TestSupport::binaryDir(), "--component", "Localization", "--prefix", prefix.path()}, 60000);
+    const TestSupport::ProcessResult install = TestSupport::run("cmake",
+                                                                {"--install", TestSupport::binaryDir(), "--component",
+                                                                 "Localization", "--prefix", prefix.path()},
+                                                                60000);
     ASSERT_TRUE(install.finished && install.exitCode == 0) << install.err.toStdString();
 
     const QStringList folders = LocalizationManager::searchFolders(prefix.path() + "/bin");
     for (const QString& code : tableCodes) {
         const std::optional<QString> found = LocalizationManager::tableURL(code, folders);
         ASSERT_EQ(found, prefix.path() + "/share/stikto/Localization/" + code + ".json");
-        EXPECT_EQ(LocalizationManager::readTable(*found), LocalizationManager::readTable(tableFolder + "/" + code + ".json"));
+        EXPECT_EQ(LocalizationManager::readTable(*found),
+                  LocalizationManager::readTable(tableFolder + "/" + code + ".json"));
     }
 }
 

@@ -15,7 +15,10 @@ struct FormatCase {
     const char* expected;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LocalizedFormatting : public ::testing::TestWithParam<FormatCase> {};
 
@@ -34,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FormatCase{"Integer", "%d stickers", {3}, "3 stickers"},
         FormatCase{"LengthModifiers", "%ld/%lld/%i/%hd/%zd", {1, 2, 3, 4, 5}, "1/2/3/4/5"},
-        FormatCase{"Negative", "%d", {-42}, "-42"},
-        FormatCase{"Smallest", "%lld", {int64Min}, "-9223372036854775808"},
+        FormatCase{"Negative", "%d", {-42}, "-42"}, FormatCase{"Smallest", "%lld", {int64Min}, "-9223372036854775808"},
         FormatCase{"Unsigned", "%u of %lu", {7u, 8ul}, "7 of 8"},
         FormatCase{"Hex", "%x %X %04x", {255, 255, 10}, "ff FF 000a"},
         FormatCase{"Objects", "%@ and %@", {"tea", QStringLiteral("緑茶")}, "tea and 緑茶"},
@@ -43,10 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"Positional", "%2$@ before %1$@", {"a", "b"}, "b before a"},
         FormatCase{"PositionalTwice", "%1$@, %1$@, %2$d", {"go", 2}, "go, go, 2"},
         FormatCase{"PositionalMixed", "%2$ld: %1$.1f%%", {12.25, 3}, "3: 12.2%"},
-        FormatCase{"Fixed", "%f", {1.5}, "1.500000"},
-        FormatCase{"Precision", "%.2f s", {3.14159}, "3.14 s"},
-        FormatCase{"NoDecimals", "%.0f%%", {99.6}, "100%"},
-        FormatCase{"IntegerWidensToFloat", "%.1f", {3}, "3.0"},
+        FormatCase{"Fixed", "%f", {1.5}, "1.500000"}, FormatCase{"Precision", "%.2f s", {3.14159}, "3.14 s"},
+        FormatCase{"NoDecimals", "%.0f%%", {99.6}, "100%"}, FormatCase{"IntegerWidensToFloat", "%.1f", {3}, "3.0"},
         FormatCase{"Scientific", "%e %E", {12345.678, 0.5}, "1.234568e+04 5.000000E-01"},
         FormatCase{"General", "%g %g %G", {0.0001, 100000.0, 1e-10}, "0.0001 100000 1E-10"},
         FormatCase{"Width", "[%5d][%-5d][%05d][%+d][% d]", {42, 42, -42, 5, 5}, "[   42][42   ][-0042][+5][ 5]"},
@@ -59,24 +59,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Mismatches never crash and never print garbage: the directive stays as written.
-INSTANTIATE_TEST_SUITE_P(
-    Mismatches, LocalizedFormatting,
-    ::testing::Values(
-        FormatCase{"MissingArgument", "%d and %d", {1}, "1 and %d"},
-        FormatCase{"MissingPositional", "%3$@ / %1$@", {"a"}, "%3$@ / a"},
-        FormatCase{"SurplusIgnored", "%d", {1, 2, "x"}, "1"},
-        FormatCase{"FloatForInteger", "%d items", {2.5}, "%d items"},
-        FormatCase{"TextForInteger", "%ld", {"seven"}, "%ld"},
-        FormatCase{"TextForFloat", "%.1f", {"1.5"}, "%.1f"},
-        FormatCase{"NegativeUnsigned", "%u / %x", {-1, -1}, "%u / %x"},
-        FormatCase{"MismatchStillUsesItsSlot", "%d %@", {"a", "b"}, "%d b"},
-        FormatCase{"ZeroPosition", "%0$@", {"a"}, "%0$@"},
-        FormatCase{"UnknownConversion", "%s %c %p", {"a", "b", "c"}, "%s %c %p"},
-        FormatCase{"LoneSignBeforeWord", "50% off, %d left", {5}, "50% off, 5 left"},
-        FormatCase{"TrailingPercent", "%d%", {5}, "5%"},
-        FormatCase{"HugeWidth", "%99999d|%.99999f", {1, 1.0}, "%99999d|%.99999f"},
-        FormatCase{"StarWidth", "%*d", {3, 4}, "%*d"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Mismatches, LocalizedFormatting,
+                         ::testing::Values(FormatCase{"MissingArgument", "%d and %d", {1}, "1 and %d"},
+                                           FormatCase{"MissingPositional", "%3$@ / %1$@", {"a"}, "%3$@ / a"},
+                                           FormatCase{"SurplusIgnored", "%d", {1, 2, "x"}, "1"},
+                                           FormatCase{"FloatForInteger", "%d items", {2.5}, "%d items"},
+                                           FormatCase{"TextForInteger", "%ld", {"seven"}, "%ld"},
+                                           FormatCase{"TextForFloat", "%.1f", {"1.5"}, "%.1f"},
+                                           FormatCase{"NegativeUnsigned", "%u / %x", {-1, -1}, "%u / %x"},
+                                           FormatCase{"MismatchStillUsesItsSlot", "%d %@", {"a", "b"}, "%d b"},
+                                           FormatCase{"ZeroPosition", "%0$@", {"a"}, "%0$@"},
+                                           FormatCase{"UnknownConversion", "%s %c %p", {"a", "b", "c"}, "%s %c %p"},
+                                           FormatCase{"LoneSignBeforeWord", "50% off, %d left", {5}, "50% off, 5 left"},
+                                           FormatCase{"TrailingPercent", "%d%", {5}, "5%"},
+                                           FormatCase{"HugeWidth", "%99999d|%.99999f", {1, 1.0}, "%99999d|%.99999f"},
+                                           FormatCase{"StarWidth", "%*d", {3, 4}, "%*d"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LocalizedFormat, LongestFixedFormFits)
 {

@@ -141,10 +141,11 @@ TEST_F(OwnPasteboardTest, MarkedWriterKeepsTheFirstDataOfAMarkerTypeAndEveryPlac
 TEST_F(OwnPasteboardTest, RelayRegistersAndMarksWhatTheBodyWrote)
 {
     const qint64 before = general.changeCount();
-    const auto relay = OwnPasteboard::relay(OwnPasteboardWrite::transient, general, nullptr, QString::fromUtf8(bundleID), [] {
-        QGuiApplication::clipboard()->setText("copied in a field");
-        return true;
-    });
+    const auto relay =
+        OwnPasteboard::relay(OwnPasteboardWrite::transient, general, nullptr, QString::fromUtf8(bundleID), [] {
+            QGuiApplication::clipboard()->setText("copied in a field");
+            return true;
+        });
     EXPECT_EQ(relay, (OwnPasteboard::Relay{true, true}));
     EXPECT_EQ(general.changeCount(), before + 1);
     EXPECT_EQ(shared.kind(before + 1), OwnPasteboardWrite::transient);
@@ -159,11 +160,12 @@ TEST_F(OwnPasteboardTest, RelayOfTwoChangesRegistersOnlyTheLastOne)
 {
     const qint64 before = general.changeCount();
     OwnPasteboardLedger ledger;
-    const auto relay = OwnPasteboard::relay(OwnPasteboardWrite::derived, general, &ledger, QString::fromUtf8(bundleID), [] {
-        QGuiApplication::clipboard()->setText("one");
-        QGuiApplication::clipboard()->setText("two");
-        return true;
-    });
+    const auto relay =
+        OwnPasteboard::relay(OwnPasteboardWrite::derived, general, &ledger, QString::fromUtf8(bundleID), [] {
+            QGuiApplication::clipboard()->setText("one");
+            QGuiApplication::clipboard()->setText("two");
+            return true;
+        });
     EXPECT_EQ(relay, (OwnPasteboard::Relay{true, true}));
     EXPECT_EQ(general.changeCount(), before + 2);
     EXPECT_EQ(ledger.kind(before + 1), std::nullopt);
@@ -192,10 +194,11 @@ TEST_F(OwnPasteboardTest, RelayWithoutAWriteRegistersNothing)
     OwnPasteboardLedger ledger;
     const qint64 before = general.changeCount();
     bool ran = false;
-    EXPECT_EQ(OwnPasteboard::relay(OwnPasteboardWrite::derived, general, &ledger, std::nullopt, [&] {
-                  ran = true;
-                  return false;
-              }),
+    EXPECT_EQ(OwnPasteboard::relay(OwnPasteboardWrite::derived, general, &ledger, std::nullopt,
+                                   [&] {
+                                       ran = true;
+                                       return false;
+                                   }),
               (OwnPasteboard::Relay{false, false}));
     EXPECT_TRUE(ran);
     EXPECT_EQ(OwnPasteboard::relay(OwnPasteboardWrite::derived, general, &ledger, std::nullopt, [] { return true; }),

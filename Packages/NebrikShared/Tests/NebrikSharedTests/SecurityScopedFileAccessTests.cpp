@@ -23,7 +23,8 @@ public:
         beginCalls.append(paths);
         QList<ScopedBookmarkEntry> entries;
         for (const QString& path : paths)
-            entries.append({QUrl::fromLocalFile(table.contains(path) ? "/resolved" + path : path), table.contains(path)});
+            entries.append(
+                {QUrl::fromLocalFile(table.contains(path) ? "/resolved" + path : path), table.contains(path)});
         return {entries, [this] { ++stops; }};
     }
     void save(const QMap<QString, QByteArray>& bookmarks) override { saves.append(bookmarks); }
@@ -69,7 +70,10 @@ protected:
         BuildTarget::setCurrentForTesting(std::nullopt);
         SSFA::resetForTesting();
     }
-    void useChannel(BuildChannel channel) { BuildTarget::setCurrentForTesting(BuildTarget{BuildProduct::stikto, channel}); }
+    void useChannel(BuildChannel channel)
+    {
+        BuildTarget::setCurrentForTesting(BuildTarget{BuildProduct::stikto, channel});
+    }
 
     QTemporaryDir dir;
     QString makeFile(const QString& name)
@@ -85,7 +89,7 @@ void expectInert(const std::shared_ptr<FakeStore>& store, const QString& existin
     const SSFA::Handle handle = SSFA::begin({"/a/one.png", "/b/two.pdf"});
     EXPECT_EQ(handle.scoped, std::nullopt);
     EXPECT_EQ(handle.accesses, (QList<SSFA::Access>{{QUrl::fromLocalFile("/a/one.png"), false},
-                                                     {QUrl::fromLocalFile("/b/two.pdf"), false}}));
+                                                    {QUrl::fromLocalFile("/b/two.pdf"), false}}));
     EXPECT_EQ(handle.urls(), (QList<QUrl>{QUrl::fromLocalFile("/a/one.png"), QUrl::fromLocalFile("/b/two.pdf")}));
     handle.stop();
     EXPECT_EQ(SSFA::storedCount(), std::nullopt);
@@ -133,8 +137,8 @@ TEST_F(SecurityScopedFileAccessTest, BeginAsksTheStoreForEveryPathInOrder)
     const SSFA::Handle handle = SSFA::begin({"/a/one.png", "/b/two.pdf", "/a/one.png"});
     ASSERT_TRUE(handle.scoped);
     EXPECT_EQ(handle.accesses, (QList<SSFA::Access>{{QUrl::fromLocalFile("/resolved/a/one.png"), true},
-                                                     {QUrl::fromLocalFile("/b/two.pdf"), false},
-                                                     {QUrl::fromLocalFile("/resolved/a/one.png"), true}}));
+                                                    {QUrl::fromLocalFile("/b/two.pdf"), false},
+                                                    {QUrl::fromLocalFile("/resolved/a/one.png"), true}}));
     handle.stop();
     EXPECT_EQ(store->stops, 1);
 
@@ -146,7 +150,8 @@ TEST_F(SecurityScopedFileAccessTest, BeginAsksTheStoreForEveryPathInOrder)
     EXPECT_EQ(store->beginCalls.size(), 2);
 
     EXPECT_EQ(SSFA::storedCount(), 1);
-    EXPECT_EQ(SSFA::inaccessible({"/b/two.pdf", "/a/one.png", "/b/two.pdf"}), (QStringList{"/b/two.pdf", "/b/two.pdf"}));
+    EXPECT_EQ(SSFA::inaccessible({"/b/two.pdf", "/a/one.png", "/b/two.pdf"}),
+              (QStringList{"/b/two.pdf", "/b/two.pdf"}));
     SSFA::pruneUnreferenced();
     EXPECT_EQ(store->prunes, 1);
 }
@@ -156,7 +161,8 @@ TEST_F(SecurityScopedFileAccessTest, WithAccessEndsTheGrantsAlsoWhenTheBodyThrow
     useChannel(BuildChannel::appStore);
     auto store = std::make_shared<FakeStore>();
     SSFA::configure(store);
-    const int size = SSFA::withAccess({"/x", "/y"}, [](const QList<SSFA::Access>& accesses) { return int(accesses.size()); });
+    const int size =
+        SSFA::withAccess({"/x", "/y"}, [](const QList<SSFA::Access>& accesses) { return int(accesses.size()); });
     EXPECT_EQ(size, 2);
     EXPECT_EQ(store->stops, 1);
     EXPECT_THROW(SSFA::withAccess({"/x"}, [](const QList<SSFA::Access>&) { throw std::runtime_error("unreadable"); }),

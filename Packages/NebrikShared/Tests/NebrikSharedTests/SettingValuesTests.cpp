@@ -43,7 +43,8 @@ TEST(SettingValues, RawValuesInCaseOrder)
     expectRawValues(allRecordingCameraBackgrounds(), recordingCameraBackgroundFromRaw, {"none", "blur", "remove"});
     expectRawValues(allRecordingCameraQualities(), recordingCameraQualityFromRaw, {"hd720", "hd1080"});
     expectRawValues(allAudioRecordingQualities(), audioRecordingQualityFromRaw, {"voice", "standard", "high"});
-    expectRawValues(allCaptureCardCorners(), captureCardCornerFromRaw, {"bottomRight", "bottomLeft", "topRight", "topLeft"});
+    expectRawValues(allCaptureCardCorners(), captureCardCornerFromRaw,
+                    {"bottomRight", "bottomLeft", "topRight", "topLeft"});
     EXPECT_EQ(appearanceModeFromRaw(QStringLiteral("Dark")), std::nullopt);
 }
 

@@ -3,16 +3,16 @@
 #include "NebrikShared/Shared/Settings/SettingsHoverButtonStyle.h"
 #include "Platform/Concurrency/Scheduler.h"
 
-#include <QEnterEvent>
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <gtest/gtest.h>
 
 namespace {
 
 class ProbeButton : public SettingsHoverButton {
 public:
-    using SettingsHoverButton::SettingsHoverButton;
     using SettingsHoverButton::hitButton;
+    using SettingsHoverButton::SettingsHoverButton;
 };
 
 void enter(QWidget& widget, QPointF at)

@@ -78,128 +78,185 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, SettingsLoadRule,
     ::testing::Values(
         // Bar height: clamped when above 0, else the default.
-        LoadCase{"BarHeightLowIsRaised", {{"barHeight", 100}}, [](const AppSettings& s) { EXPECT_EQ(s.barHeight, 240); }},
-        LoadCase{"BarHeightHighIsCut", {{"barHeight", 900.5}}, [](const AppSettings& s) { EXPECT_EQ(s.barHeight, 560); }},
+        LoadCase{"BarHeightLowIsRaised",
+                 {{"barHeight", 100}},
+                 [](const AppSettings& s) { EXPECT_EQ(s.barHeight, 240); }},
+        LoadCase{"BarHeightHighIsCut",
+                 {{"barHeight", 900.5}},
+                 [](const AppSettings& s) { EXPECT_EQ(s.barHeight, 560); }},
         LoadCase{"BarHeightZero", {{"barHeight", 0}}, [](const AppSettings& s) { EXPECT_EQ(s.barHeight, 340); }},
         LoadCase{"BarHeightNegative", {{"barHeight", -5}}, [](const AppSettings& s) { EXPECT_EQ(s.barHeight, 340); }},
-        LoadCase{"BarHeightNotANumber", {{"barHeight", "tall"}}, [](const AppSettings& s) { EXPECT_EQ(s.barHeight, 340); }},
-        LoadCase{"BarHeightNumericText", {{"barHeight", "300"}}, [](const AppSettings& s) { EXPECT_EQ(s.barHeight, 300); }},
-        LoadCase{"BarHeightInfiniteText", {{"barHeight", "inf"}}, [](const AppSettings& s) { EXPECT_EQ(s.barHeight, 340); }},
+        LoadCase{"BarHeightNotANumber",
+                 {{"barHeight", "tall"}},
+                 [](const AppSettings& s) { EXPECT_EQ(s.barHeight, 340); }},
+        LoadCase{"BarHeightNumericText",
+                 {{"barHeight", "300"}},
+                 [](const AppSettings& s) { EXPECT_EQ(s.barHeight, 300); }},
+        LoadCase{"BarHeightInfiniteText",
+                 {{"barHeight", "inf"}},
+                 [](const AppSettings& s) { EXPECT_EQ(s.barHeight, 340); }},
         // Window sizes are read as they are, never clamped.
-        LoadCase{"WindowSizeNotClamped", {{"windowWidth", 5000}, {"windowHeight", 10}},
+        LoadCase{"WindowSizeNotClamped",
+                 {{"windowWidth", 5000}, {"windowHeight", 10}},
                  [](const AppSettings& s) {
                      EXPECT_EQ(s.windowWidth, 5000);
                      EXPECT_EQ(s.windowHeight, 10);
                  }},
-        LoadCase{"WindowWidthNonFiniteText", {{"windowWidth", "nan"}},
+        LoadCase{"WindowWidthNonFiniteText",
+                 {{"windowWidth", "nan"}},
                  [](const AppSettings& s) { EXPECT_EQ(s.windowWidth, 0.0); }},
         // Optional doubles: any value gives a number, absence gives none.
-        LoadCase{"OriginFromAnyValue", {{"windowOriginX", 12.5}, {"windowOriginY", "abc"}, {"pausedUntil", true}},
+        LoadCase{"OriginFromAnyValue",
+                 {{"windowOriginX", 12.5}, {"windowOriginY", "abc"}, {"pausedUntil", true}},
                  [](const AppSettings& s) {
                      EXPECT_EQ(s.windowOriginX, 12.5);
                      EXPECT_EQ(s.windowOriginY, 0.0);
                      EXPECT_EQ(s.pausedUntil, 1.0);
                  }},
         // Hot keys with a default.
-        LoadCase{"ShiftOnlyGivesTheDefault", {{"globalHotkeyKeyCode", 5}, {"globalHotkeyModifiers", 512}},
+        LoadCase{"ShiftOnlyGivesTheDefault",
+                 {{"globalHotkeyKeyCode", 5}, {"globalHotkeyModifiers", 512}},
                  [](const AppSettings& s) { EXPECT_EQ(s.openPanelHotkey, B::defaultOpenPanel); }},
-        LoadCase{"DisabledPanelHotkey", {{"openPanelHotkeyEnabled", false}},
+        LoadCase{"DisabledPanelHotkey",
+                 {{"openPanelHotkeyEnabled", false}},
                  [](const AppSettings& s) { EXPECT_FALSE(s.openPanelHotkey.has_value()); }},
-        LoadCase{"DisabledAsText", {{"screenshotHotkeyEnabled", "NO"}},
+        LoadCase{"DisabledAsText",
+                 {{"screenshotHotkeyEnabled", "NO"}},
                  [](const AppSettings& s) { EXPECT_FALSE(s.screenshotHotkey.has_value()); }},
-        LoadCase{"StoredBinding", {{"recordingHotkeyKeyCode", 12}, {"recordingHotkeyModifiers", 0x1000}},
-                 [](const AppSettings& s) { EXPECT_EQ(s.recordingHotkey, (B{12, 0x1000})); }},
-        LoadCase{"EnabledWithoutCodeGivesTheDefault", {{"translateRegionHotkeyEnabled", true}},
+        LoadCase{"StoredBinding",
+                 {{"recordingHotkeyKeyCode", 12}, {"recordingHotkeyModifiers", 0x1000}},
+                 [](const AppSettings& s) {
+                     EXPECT_EQ(s.recordingHotkey, (B{12, 0x1000}));
+                 }},
+        LoadCase{"EnabledWithoutCodeGivesTheDefault",
+                 {{"translateRegionHotkeyEnabled", true}},
                  [](const AppSettings& s) { EXPECT_EQ(s.translateRegionHotkey, B::defaultTranslateRegion); }},
-        LoadCase{"NegativeKeyCode", {{"screenshotHotkeyKeyCode", -1}, {"screenshotHotkeyModifiers", 256}},
+        LoadCase{"NegativeKeyCode",
+                 {{"screenshotHotkeyKeyCode", -1}, {"screenshotHotkeyModifiers", 256}},
                  [](const AppSettings& s) { EXPECT_EQ(s.screenshotHotkey, B::defaultScreenshot); }},
-        LoadCase{"KeyCodePast32Bits", {{"screenshotHotkeyKeyCode", qint64(1) << 32}, {"screenshotHotkeyModifiers", 256}},
+        LoadCase{"KeyCodePast32Bits",
+                 {{"screenshotHotkeyKeyCode", qint64(1) << 32}, {"screenshotHotkeyModifiers", 256}},
                  [](const AppSettings& s) { EXPECT_EQ(s.screenshotHotkey, B::defaultScreenshot); }},
         // 2^32 + 256 must not wrap to a valid command mask.
         LoadCase{"ModifiersPast32Bits",
                  {{"pinFirstItemHotkeyKeyCode", 1}, {"pinFirstItemHotkeyModifiers", (qint64(1) << 32) + 256}},
                  [](const AppSettings& s) { EXPECT_EQ(s.pinFirstItemHotkey, B::defaultPinFirstItem); }},
-        LoadCase{"KeyCodeAsHugeDouble", {{"screenshotHotkeyKeyCode", 1e300}, {"screenshotHotkeyModifiers", 256}},
+        LoadCase{"KeyCodeAsHugeDouble",
+                 {{"screenshotHotkeyKeyCode", 1e300}, {"screenshotHotkeyModifiers", 256}},
                  [](const AppSettings& s) { EXPECT_EQ(s.screenshotHotkey, B::defaultScreenshot); }},
         // Opt-in hot keys.
-        LoadCase{"OptInShiftOnlyGivesNone", {{"captureTextHotkeyKeyCode", 8}, {"captureTextHotkeyModifiers", 512}},
+        LoadCase{"OptInShiftOnlyGivesNone",
+                 {{"captureTextHotkeyKeyCode", 8}, {"captureTextHotkeyModifiers", 512}},
                  [](const AppSettings& s) { EXPECT_FALSE(s.captureTextHotkey.has_value()); }},
-        LoadCase{"OptInWithoutEnabledKey", {{"captureTextHotkeyKeyCode", 8}, {"captureTextHotkeyModifiers", 256}},
-                 [](const AppSettings& s) { EXPECT_EQ(s.captureTextHotkey, (B{8, 256})); }},
-        LoadCase{"OptInWithoutModifiers", {{"presentationHotkeyKeyCode", 8}},
+        LoadCase{"OptInWithoutEnabledKey",
+                 {{"captureTextHotkeyKeyCode", 8}, {"captureTextHotkeyModifiers", 256}},
+                 [](const AppSettings& s) {
+                     EXPECT_EQ(s.captureTextHotkey, (B{8, 256}));
+                 }},
+        LoadCase{"OptInWithoutModifiers",
+                 {{"presentationHotkeyKeyCode", 8}},
                  [](const AppSettings& s) { EXPECT_FALSE(s.presentationHotkey.has_value()); }},
-        LoadCase{"OptInEnabledWithoutCode", {{"audioRecordingHotkeyEnabled", true}},
+        LoadCase{"OptInEnabledWithoutCode",
+                 {{"audioRecordingHotkeyEnabled", true}},
                  [](const AppSettings& s) { EXPECT_FALSE(s.audioRecordingHotkey.has_value()); }},
         // Keys read with a check of the value's kind.
-        LoadCase{"CameraSizeRaised", {{"recordingCameraSize", 40}},
+        LoadCase{"CameraSizeRaised",
+                 {{"recordingCameraSize", 40}},
                  [](const AppSettings& s) { EXPECT_EQ(s.recordingCameraSize, 72); }},
-        LoadCase{"CameraSizeKept", {{"recordingCameraSize", 200}},
+        LoadCase{"CameraSizeKept",
+                 {{"recordingCameraSize", 200}},
                  [](const AppSettings& s) { EXPECT_EQ(s.recordingCameraSize, 200); }},
-        LoadCase{"CameraSizeNegative", {{"recordingCameraSize", -1}},
+        LoadCase{"CameraSizeNegative",
+                 {{"recordingCameraSize", -1}},
                  [](const AppSettings& s) { EXPECT_EQ(s.recordingCameraSize, 0); }},
-        LoadCase{"CameraSizeText", {{"recordingCameraSize", "100"}},
+        LoadCase{"CameraSizeText",
+                 {{"recordingCameraSize", "100"}},
                  [](const AppSettings& s) { EXPECT_EQ(s.recordingCameraSize, 0); }},
-        LoadCase{"CameraSizeWholeDouble", {{"recordingCameraSize", 96.0}},
+        LoadCase{"CameraSizeWholeDouble",
+                 {{"recordingCameraSize", 96.0}},
                  [](const AppSettings& s) { EXPECT_EQ(s.recordingCameraSize, 96); }},
-        LoadCase{"CameraSizeFraction", {{"recordingCameraSize", 96.5}},
+        LoadCase{"CameraSizeFraction",
+                 {{"recordingCameraSize", 96.5}},
                  [](const AppSettings& s) { EXPECT_EQ(s.recordingCameraSize, 0); }},
-        LoadCase{"CameraSizeHugeDouble", {{"recordingCameraSize", 1e30}},
+        LoadCase{"CameraSizeHugeDouble",
+                 {{"recordingCameraSize", 1e30}},
                  [](const AppSettings& s) { EXPECT_EQ(s.recordingCameraSize, 0); }},
-        LoadCase{"CameraSizeBoolean", {{"recordingCameraSize", true}},
+        LoadCase{"CameraSizeBoolean",
+                 {{"recordingCameraSize", true}},
                  [](const AppSettings& s) { EXPECT_EQ(s.recordingCameraSize, 0); }},
         LoadCase{"DismissSecondsAbsent", {}, [](const AppSettings& s) { EXPECT_EQ(s.captureCardDismissSeconds, 10); }},
-        LoadCase{"DismissSecondsStored", {{"captureCardDismissSeconds", 20}},
+        LoadCase{"DismissSecondsStored",
+                 {{"captureCardDismissSeconds", 20}},
                  [](const AppSettings& s) { EXPECT_EQ(s.captureCardDismissSeconds, 20); }},
-        LoadCase{"DismissSecondsText", {{"captureCardDismissSeconds", "20"}},
+        LoadCase{"DismissSecondsText",
+                 {{"captureCardDismissSeconds", "20"}},
                  [](const AppSettings& s) { EXPECT_EQ(s.captureCardDismissSeconds, 10); }},
-        LoadCase{"DelaySecondsStored", {{"screenshotDelaySeconds", 2}, {"captureLibraryLimit", 50}},
+        LoadCase{"DelaySecondsStored",
+                 {{"screenshotDelaySeconds", 2}, {"captureLibraryLimit", 50}},
                  [](const AppSettings& s) {
                      EXPECT_EQ(s.screenshotDelaySeconds, 2);
                      EXPECT_EQ(s.captureLibraryLimit, 50);
                  }},
-        LoadCase{"DelaySecondsWrongKind", {{"screenshotDelaySeconds", "x"}, {"captureLibraryLimit", false}},
+        LoadCase{"DelaySecondsWrongKind",
+                 {{"screenshotDelaySeconds", "x"}, {"captureLibraryLimit", false}},
                  [](const AppSettings& s) {
                      EXPECT_EQ(s.screenshotDelaySeconds, 5);
                      EXPECT_EQ(s.captureLibraryLimit, 0);
                  }},
-        LoadCase{"CardEnabledFalse", {{"captureCardEnabled", false}},
+        LoadCase{"CardEnabledFalse",
+                 {{"captureCardEnabled", false}},
                  [](const AppSettings& s) { EXPECT_FALSE(s.captureCardEnabled); }},
-        LoadCase{"CardEnabledNotABoolean", {{"captureCardEnabled", 0}},
+        LoadCase{"CardEnabledNotABoolean",
+                 {{"captureCardEnabled", 0}},
                  [](const AppSettings& s) { EXPECT_TRUE(s.captureCardEnabled); }},
         // Fixed values.
         LoadCase{"OcrAlwaysOn", {{"ocrEnabled", false}}, [](const AppSettings& s) { EXPECT_TRUE(s.ocrEnabled); }},
-        LoadCase{"DirectTextLimitAlways512", {{"textExpansionDirectTextLimit", 100}},
+        LoadCase{"DirectTextLimitAlways512",
+                 {{"textExpansionDirectTextLimit", 100}},
                  [](const AppSettings& s) { EXPECT_EQ(s.textExpansionDirectTextLimit, 512); }},
-        LoadCase{"EmptyPrefix", {{"textExpansionPrefix", ""}},
+        LoadCase{"EmptyPrefix",
+                 {{"textExpansionPrefix", ""}},
                  [](const AppSettings& s) { EXPECT_EQ(s.textExpansionPrefix, QStringLiteral(";")); }},
-        LoadCase{"OwnPrefix", {{"textExpansionPrefix", "::"}},
+        LoadCase{"OwnPrefix",
+                 {{"textExpansionPrefix", "::"}},
                  [](const AppSettings& s) { EXPECT_EQ(s.textExpansionPrefix, QStringLiteral("::")); }},
         // Raw values match exactly.
-        LoadCase{"AppearanceCapitalised", {{"appearanceMode", "Dark"}},
+        LoadCase{"AppearanceCapitalised",
+                 {{"appearanceMode", "Dark"}},
                  [](const AppSettings& s) { EXPECT_EQ(s.appearanceMode, AppearanceMode::system); }},
-        LoadCase{"AppearanceExact", {{"appearanceMode", "dark"}, {"accentColor", "indigo"}},
+        LoadCase{"AppearanceExact",
+                 {{"appearanceMode", "dark"}, {"accentColor", "indigo"}},
                  [](const AppSettings& s) {
                      EXPECT_EQ(s.appearanceMode, AppearanceMode::dark);
                      EXPECT_EQ(s.accentColor, AccentColor::indigo);
                  }},
-        LoadCase{"CaptureModeCapitals", {{"captureMode", "WHITELIST"}},
+        LoadCase{"CaptureModeCapitals",
+                 {{"captureMode", "WHITELIST"}},
                  [](const AppSettings& s) { EXPECT_EQ(s.captureMode, CaptureConfig::Mode::blacklist); }},
-        LoadCase{"CaptureModeExact", {{"captureMode", "whitelist"}},
+        LoadCase{"CaptureModeExact",
+                 {{"captureMode", "whitelist"}},
                  [](const AppSettings& s) { EXPECT_EQ(s.captureMode, CaptureConfig::Mode::whitelist); }},
-        LoadCase{"CameraQuality", {{"recordingCameraQuality", "HD1080"}, {"recordingCameraShape", "wide"}},
+        LoadCase{"CameraQuality",
+                 {{"recordingCameraQuality", "HD1080"}, {"recordingCameraShape", "wide"}},
                  [](const AppSettings& s) {
                      EXPECT_EQ(s.recordingCameraQuality, RecordingCameraQuality::hd720);
                      EXPECT_EQ(s.recordingCameraShape, RecordingCameraShape::wide);
                  }},
-        LoadCase{"LanguageAndCorner", {{"appLanguage", "zh-Hant"}, {"captureCardCorner", "topLeft"}},
+        LoadCase{"LanguageAndCorner",
+                 {{"appLanguage", "zh-Hant"}, {"captureCardCorner", "topLeft"}},
                  [](const AppSettings& s) {
                      EXPECT_EQ(s.appLanguage, AppLanguage::zhHant);
                      EXPECT_EQ(s.captureCardCorner, CaptureCardCorner::topLeft);
                  }},
         LoadCase{"UnknownRawValuesFallBack",
-                 {{"panelDisplayMode", "sideBar"}, {"openWindowPosition", ""}, {"appLanguage", "zh-hant"},
-                  {"captureCardCorner", "TopLeft"}, {"recordingCameraBackground", 1}, {"audioRecordingQuality", "hi"},
-                  {"annotationDrawModifier", "shift"}, {"doubleTapModifier", "Command"}},
+                 {{"panelDisplayMode", "sideBar"},
+                  {"openWindowPosition", ""},
+                  {"appLanguage", "zh-hant"},
+                  {"captureCardCorner", "TopLeft"},
+                  {"recordingCameraBackground", 1},
+                  {"audioRecordingQuality", "hi"},
+                  {"annotationDrawModifier", "shift"},
+                  {"doubleTapModifier", "Command"}},
                  [](const AppSettings& s) {
                      EXPECT_EQ(s.panelDisplayMode, PanelDisplayMode::window);
                      EXPECT_EQ(s.openWindowPosition, OpenWindowPosition::activeScreenCenter);
@@ -211,13 +268,15 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(s.doubleTapModifier, DoubleTapModifier::off);
                  }},
         // Strings of another kind give none.
-        LoadCase{"DeviceIDOfAnotherKind", {{"recordingCameraDeviceID", 5}, {"audioRecordingInputDeviceID", "mic-1"}},
+        LoadCase{"DeviceIDOfAnotherKind",
+                 {{"recordingCameraDeviceID", 5}, {"audioRecordingInputDeviceID", "mic-1"}},
                  [](const AppSettings& s) {
                      EXPECT_FALSE(s.recordingCameraDeviceID.has_value());
                      EXPECT_EQ(s.audioRecordingInputDeviceID, QStringLiteral("mic-1"));
                  }},
         // Integer reads saturate instead of overflowing.
-        LoadCase{"HugeIntegerText", {{"historyLimit", "99999999999999999999999"}, {"retentionDays", -1e300}},
+        LoadCase{"HugeIntegerText",
+                 {{"historyLimit", "99999999999999999999999"}, {"retentionDays", -1e300}},
                  [](const AppSettings& s) {
                      EXPECT_EQ(s.historyLimit, std::numeric_limits<qint64>::max());
                      EXPECT_EQ(s.retentionDays, std::numeric_limits<qint64>::min());
@@ -226,11 +285,14 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"BlockedAppsList",
                  {{"blockedApps", QByteArray(R"([{"bundleID":"org.a","name":"A"},{"bundleID":"org.b"}])")}},
                  [](const AppSettings& s) {
-                     EXPECT_EQ(s.blockedApps, (QList<BlockedAppEntry>{{"org.a", QStringLiteral("A")}, {"org.b", std::nullopt}}));
+                     EXPECT_EQ(s.blockedApps,
+                               (QList<BlockedAppEntry>{{"org.a", QStringLiteral("A")}, {"org.b", std::nullopt}}));
                  }},
-        LoadCase{"BlockedAppsNotAList", {{"blockedApps", kNotAList}},
+        LoadCase{"BlockedAppsNotAList",
+                 {{"blockedApps", kNotAList}},
                  [](const AppSettings& s) { EXPECT_TRUE(s.blockedApps.isEmpty()); }},
-        LoadCase{"BlockedAppsEntryWithoutID", {{"blockedApps", QByteArray(R"([{"bundleID":"a"},{"name":"B"}])")}},
+        LoadCase{"BlockedAppsEntryWithoutID",
+                 {{"blockedApps", QByteArray(R"([{"bundleID":"a"},{"name":"B"}])")}},
                  [](const AppSettings& s) { EXPECT_TRUE(s.blockedApps.isEmpty()); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -389,7 +451,8 @@ AppSettings everythingChanged()
     FilterCategory text = *FilterCategory::builtinDefault(QStringLiteral("text"));
     text.isHidden = true;
     text.name = QStringLiteral("Words");
-    FilterCategory manual = FilterCategory::newManual(QStringLiteral("Work"), QStringLiteral("folder"), QStringLiteral("blue"));
+    FilterCategory manual =
+        FilterCategory::newManual(QStringLiteral("Work"), QStringLiteral("folder"), QStringLiteral("blue"));
     s.categories = {*FilterCategory::builtinDefault(QStringLiteral("snippets")), manual,
                     *FilterCategory::builtinDefault(QStringLiteral("all")), text};
     s.previewVisible = false;
@@ -432,7 +495,8 @@ TEST(SettingsStoreSave, SaveThenLoadGivesAnEqualRecord)
 TEST(SettingsStoreCategories, MigrationAddsNewerBuiltinsOnce)
 {
     UserDefaults defaults;
-    const FilterCategory mine = FilterCategory::newManual(QStringLiteral("Mine"), QStringLiteral("folder"), std::nullopt);
+    const FilterCategory mine =
+        FilterCategory::newManual(QStringLiteral("Mine"), QStringLiteral("folder"), std::nullopt);
     const QList<FilterCategory> stored = {*FilterCategory::builtinDefault(QStringLiteral("all")),
                                           *FilterCategory::builtinDefault(QStringLiteral("snippets")), mine,
                                           *FilterCategory::builtinDefault(QStringLiteral("other"))};
@@ -528,28 +592,90 @@ TEST(SettingsStoreFile, IsJsonKeyedByTheFieldNames)
     const QJsonObject object = document.object();
 
     const QSet<QString> expected = {
-        "launchAtLogin", "showPanelAtStartup", "playSoundOnCopy", "panelDisplayMode", "barHeight",
-        "openWindowPosition", "returnToTopAfterPaste", "historyLimit", "retentionDays", "ocrEnabled", "paused",
-        "appearanceMode", "accentColor", "appLanguage", "windowWidth", "windowHeight", "listWidth",
-        "openPanelHotkeyEnabled", "globalHotkeyKeyCode", "globalHotkeyModifiers",
-        "pinFirstItemHotkeyEnabled", "pinFirstItemHotkeyKeyCode", "pinFirstItemHotkeyModifiers",
-        "screenshotHotkeyEnabled", "screenshotHotkeyKeyCode", "screenshotHotkeyModifiers",
-        "captureTextHotkeyEnabled", "scrollCaptureHotkeyEnabled", "delayedScreenshotHotkeyEnabled",
-        "screenshotDelaySeconds", "captureCardEnabled", "captureCardCorner", "captureCardDismissSeconds",
-        "captureLibraryLimit", "captureHandledBySiblingApp", "screenshotElementSnap", "scrollCaptureAutoScroll",
-        "recordingHotkeyEnabled", "recordingHotkeyKeyCode", "recordingHotkeyModifiers", "recordingFPS",
-        "recordingGIFFPS", "recordingScale", "recordingShowsCursor", "recordingCountdown",
-        "recordingCaptureSystemAudio", "recordingCaptureMic", "recordingCameraEnabled", "recordingCameraSize",
-        "recordingCameraShape", "recordingCameraMirrored", "recordingCameraBackground", "recordingCameraQuality",
-        "recordingPauseHotkeyEnabled", "audioRecordingHotkeyEnabled", "audioRecordingPauseHotkeyEnabled",
-        "audioRecordingMaxMinutes", "audioRecordingQuality", "audioRecordingCapturesSystemAudio",
-        "annotationDrawModifier", "presentationHotkeyEnabled", "presentationAnnotateHotkeyEnabled",
-        "translateRegionHotkeyEnabled", "translateRegionHotkeyKeyCode", "translateRegionHotkeyModifiers",
-        "autoTranslateClipboard", "autoTranslateAllowsCloud", "presentationDrawModifier", "doubleTapModifier",
-        "pinFirstItemDoubleTapModifier", "textSnippetExpansionEnabled", "textExpansionPrefix",
-        "textExpansionCaseSensitive", "textExpansionDirectTextLimit", "blockedApps", "captureMode",
-        "filterCategories", "categoriesSeededLinkColor", "previewVisible", "resetSearchOnPanelHide", "syncEnabled",
-        "syncImageAssetLimitMB", "syncAssetPrefetchMB", "syncFileContentMB",
+        "launchAtLogin",
+        "showPanelAtStartup",
+        "playSoundOnCopy",
+        "panelDisplayMode",
+        "barHeight",
+        "openWindowPosition",
+        "returnToTopAfterPaste",
+        "historyLimit",
+        "retentionDays",
+        "ocrEnabled",
+        "paused",
+        "appearanceMode",
+        "accentColor",
+        "appLanguage",
+        "windowWidth",
+        "windowHeight",
+        "listWidth",
+        "openPanelHotkeyEnabled",
+        "globalHotkeyKeyCode",
+        "globalHotkeyModifiers",
+        "pinFirstItemHotkeyEnabled",
+        "pinFirstItemHotkeyKeyCode",
+        "pinFirstItemHotkeyModifiers",
+        "screenshotHotkeyEnabled",
+        "screenshotHotkeyKeyCode",
+        "screenshotHotkeyModifiers",
+        "captureTextHotkeyEnabled",
+        "scrollCaptureHotkeyEnabled",
+        "delayedScreenshotHotkeyEnabled",
+        "screenshotDelaySeconds",
+        "captureCardEnabled",
+        "captureCardCorner",
+        "captureCardDismissSeconds",
+        "captureLibraryLimit",
+        "captureHandledBySiblingApp",
+        "screenshotElementSnap",
+        "scrollCaptureAutoScroll",
+        "recordingHotkeyEnabled",
+        "recordingHotkeyKeyCode",
+        "recordingHotkeyModifiers",
+        "recordingFPS",
+        "recordingGIFFPS",
+        "recordingScale",
+        "recordingShowsCursor",
+        "recordingCountdown",
+        "recordingCaptureSystemAudio",
+        "recordingCaptureMic",
+        "recordingCameraEnabled",
+        "recordingCameraSize",
+        "recordingCameraShape",
+        "recordingCameraMirrored",
+        "recordingCameraBackground",
+        "recordingCameraQuality",
+        "recordingPauseHotkeyEnabled",
+        "audioRecordingHotkeyEnabled",
+        "audioRecordingPauseHotkeyEnabled",
+        "audioRecordingMaxMinutes",
+        "audioRecordingQuality",
+        "audioRecordingCapturesSystemAudio",
+        "annotationDrawModifier",
+        "presentationHotkeyEnabled",
+        "presentationAnnotateHotkeyEnabled",
+        "translateRegionHotkeyEnabled",
+        "translateRegionHotkeyKeyCode",
+        "translateRegionHotkeyModifiers",
+        "autoTranslateClipboard",
+        "autoTranslateAllowsCloud",
+        "presentationDrawModifier",
+        "doubleTapModifier",
+        "pinFirstItemDoubleTapModifier",
+        "textSnippetExpansionEnabled",
+        "textExpansionPrefix",
+        "textExpansionCaseSensitive",
+        "textExpansionDirectTextLimit",
+        "blockedApps",
+        "captureMode",
+        "filterCategories",
+        "categoriesSeededLinkColor",
+        "previewVisible",
+        "resetSearchOnPanelHide",
+        "syncEnabled",
+        "syncImageAssetLimitMB",
+        "syncAssetPrefetchMB",
+        "syncFileContentMB",
     };
     EXPECT_EQ(toSet(object.keys()), expected);
 
@@ -559,8 +685,11 @@ TEST(SettingsStoreFile, IsJsonKeyedByTheFieldNames)
     EXPECT_EQ(object.value(QStringLiteral("globalHotkeyModifiers")).toInteger(), 768);
     EXPECT_EQ(object.value(QStringLiteral("appearanceMode")).toString(), QStringLiteral("system"));
     // The category list is data holding the JSON array.
-    const QByteArray list = QByteArray::fromBase64(
-        object.value(QStringLiteral("filterCategories")).toObject().value(QStringLiteral("$data")).toString().toLatin1());
+    const QByteArray list = QByteArray::fromBase64(object.value(QStringLiteral("filterCategories"))
+                                                       .toObject()
+                                                       .value(QStringLiteral("$data"))
+                                                       .toString()
+                                                       .toLatin1());
     EXPECT_EQ(FilterCategory::decodeList(list), FilterCategory::builtinDefaults());
 
     // A later run reads it back.

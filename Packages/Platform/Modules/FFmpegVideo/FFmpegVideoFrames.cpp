@@ -50,8 +50,7 @@ int videoStreamIndex(AVFormatContext* format)
         return best;
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream* stream = format->streams[i];
-        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO
-            && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
             return int(i);
     }
     return -1;
@@ -94,8 +93,8 @@ QImage toImage(const AVFrame* frame)
     QImage image(width, height, QImage::Format_RGBA8888);
     if (image.isNull())
         return QImage();
-    SwsContext* scaler = sws_getContext(width, height, AVPixelFormat(frame->format), width, height,
-                                        AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    SwsContext* scaler = sws_getContext(width, height, AVPixelFormat(frame->format), width, height, AV_PIX_FMT_RGBA,
+                                        SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler)
         return QImage();
     uint8_t* destination[4] = {image.bits(), nullptr, nullptr, nullptr};
@@ -140,10 +139,14 @@ QImage applyDisplayMatrix(const QImage& image, const AVStream* stream)
     const double scaleX = std::hypot(a, c), scaleY = std::hypot(b, d);
     if (scaleX <= 0 || scaleY <= 0)
         return image;
-    a /= scaleX; c /= scaleX;
-    b /= scaleY; d /= scaleY;
+    a /= scaleX;
+    c /= scaleX;
+    b /= scaleY;
+    d /= scaleY;
     // Snap near-right angles so a quarter turn does not resample the picture.
-    auto snap = [](double v) { return std::fabs(v) < 1e-3 ? 0.0 : (std::fabs(std::fabs(v) - 1) < 1e-3 ? std::copysign(1.0, v) : v); };
+    auto snap = [](double v) {
+        return std::fabs(v) < 1e-3 ? 0.0 : (std::fabs(std::fabs(v) - 1) < 1e-3 ? std::copysign(1.0, v) : v);
+    };
     const QTransform transform(snap(a), snap(b), snap(c), snap(d), 0, 0);
     if (transform.isIdentity())
         return image;

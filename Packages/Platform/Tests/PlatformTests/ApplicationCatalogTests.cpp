@@ -16,7 +16,6 @@ using Platform::DesktopEntry;
 using Platform::RunningProcess;
 namespace Matching = Platform::ApplicationMatching;
 
-
 QString writeDesktopFile(const QString& folder, const QString& relative, const QByteArray& text)
 {
     const QString path = folder + u'/' + relative;
@@ -63,7 +62,8 @@ TEST(DesktopEntryTest, IdsFollowTheApplicationsFolder)
     TestSupport::ScopedEnvironment dirs;
     dirs.set("XDG_DATA_DIRS", (home.path() + QStringLiteral("/system")).toUtf8());
     const QString apps = home.dataHome() + QStringLiteral("/applications");
-    EXPECT_EQ(DesktopEntry::idForPath(apps + QStringLiteral("/org.example.App.desktop")), QStringLiteral("org.example.App"));
+    EXPECT_EQ(DesktopEntry::idForPath(apps + QStringLiteral("/org.example.App.desktop")),
+              QStringLiteral("org.example.App"));
     EXPECT_EQ(DesktopEntry::idForPath(apps + QStringLiteral("/kde/konsole.desktop")), QStringLiteral("kde-konsole"));
     EXPECT_EQ(DesktopEntry::idForPath(home.path() + QStringLiteral("/system/applications/a/b.desktop")),
               QStringLiteral("a-b"));
@@ -114,16 +114,20 @@ TEST(ApplicationMatchingTest, ProgramsAndProcesses)
     };
     const Case cases[] = {
         {"ExecutableName", entryWith("gedit %U"), process("gedit", {"gedit"}), true},
-        {"ResolvedElsewhere", entryWith("firefox-esr %u"), process("firefox-esr", {"/usr/lib/firefox-esr/firefox-esr"}), true},
+        {"ResolvedElsewhere", entryWith("firefox-esr %u"), process("firefox-esr", {"/usr/lib/firefox-esr/firefox-esr"}),
+         true},
         {"ArgvZeroOnly", entryWith("/opt/app/run"), process("ld-linux-x86-64.so.2", {"/opt/app/run", "-x"}), true},
         {"TryExec", entryWith("launcher --x", "realapp"), process("realapp", {"realapp"}), true},
         {"OtherProgram", entryWith("gedit"), process("vim", {"vim"}), false},
-        {"ScriptUnderInterpreter", entryWith("python3 /usr/share/tool/tool.py"), process("python3.11", {"python3", "/usr/share/tool/tool.py"}), true},
-        {"OtherScriptSameInterpreter", entryWith("python3 /usr/share/tool/tool.py"), process("python3.11", {"python3", "/home/u/other.py"}), false},
+        {"ScriptUnderInterpreter", entryWith("python3 /usr/share/tool/tool.py"),
+         process("python3.11", {"python3", "/usr/share/tool/tool.py"}), true},
+        {"OtherScriptSameInterpreter", entryWith("python3 /usr/share/tool/tool.py"),
+         process("python3.11", {"python3", "/home/u/other.py"}), false},
         {"InterpreterIsNotTheApp", entryWith("sh -c 'x'"), process("dash", {"sh"}), false},
         {"EnvPrefix", entryWith("env GDK_BACKEND=x11 app-bin"), process("app-bin", {"app-bin"}), true},
         // Launched from the desktop file itself: its id decides, whatever it runs.
-        {"LaunchedFromTheFile", entryWith("wrapper-script"), process("real-binary", {"real-binary"}, QStringLiteral("app")), true},
+        {"LaunchedFromTheFile", entryWith("wrapper-script"),
+         process("real-binary", {"real-binary"}, QStringLiteral("app")), true},
         {"LaunchedFromAnotherFile", entryWith("x"), process("y", {"y"}, QStringLiteral("other")), false},
         {"NoExec", entryWith(""), process("x", {"x"}), false},
     };
@@ -170,7 +174,8 @@ TEST(SystemApplicationCatalog, FindsDesktopFilesByIdInPrecedenceOrder)
     const QByteArray text = "[Desktop Entry]\nType=Application\nName=A\nExec=a\n";
     const QString mine = writeDesktopFile(user, QStringLiteral("org.example.A.desktop"), text);
     writeDesktopFile(system + QStringLiteral("/applications"), QStringLiteral("org.example.A.desktop"), text);
-    const QString nested = writeDesktopFile(system + QStringLiteral("/applications"), QStringLiteral("kde/b.desktop"), text);
+    const QString nested =
+        writeDesktopFile(system + QStringLiteral("/applications"), QStringLiteral("kde/b.desktop"), text);
 
     const ApplicationCatalog& catalog = ApplicationCatalog::system();
     EXPECT_EQ(catalog.desktopFilePath(QStringLiteral("org.example.A")), mine);

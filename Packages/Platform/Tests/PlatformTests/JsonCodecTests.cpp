@@ -1,9 +1,9 @@
 // The JSON conventions every stored record follows.
 #include "Platform/Json/JsonCodec.h"
 
+#include "TestSupport/TestSupport.h"
 #include <QTimeZone>
 #include <cmath>
-#include "TestSupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -138,8 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NonFiniteCase{"nanAlone", QJsonValue(std::nan(""))},
                       NonFiniteCase{"infInObject", QJsonObject{{"x", std::numeric_limits<double>::infinity()}}},
                       NonFiniteCase{"negInfInArray", QJsonArray{1, -std::numeric_limits<double>::infinity()}},
-                      NonFiniteCase{"nanDeepInside",
-                                    QJsonObject{{"a", QJsonArray{QJsonObject{{"b", std::nan("")}}}}}}),
+                      NonFiniteCase{"nanDeepInside", QJsonObject{{"a", QJsonArray{QJsonObject{{"b", std::nan("")}}}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonFiniteNumber, RefusesNonFinite)
@@ -173,16 +172,17 @@ TEST_P(OneKeyDecoding, AcceptsExactlyOneKey)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OneKeyDecoding,
-    ::testing::Values(
-        OneKeyCase{"labelledPayload", R"({"image":{"width":3}})", "image"},
-        OneKeyCase{"unlabelledPayload", R"({"text":{"_0":"hi"}})", "text"},
-        OneKeyCase{"emptyPayload", R"({"none":{}})", "none"},
-        OneKeyCase{"noKeys", R"({})", nullptr, "Invalid number of keys found, expected one."},
-        OneKeyCase{"twoKeys", R"({"image":{},"text":{}})", nullptr, "Invalid number of keys found, expected one."},
-        OneKeyCase{"notAnObject", R"("image")", nullptr, "Expected to decode Dictionary but found String instead."}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OneKeyDecoding,
+                         ::testing::Values(OneKeyCase{"labelledPayload", R"({"image":{"width":3}})", "image"},
+                                           OneKeyCase{"unlabelledPayload", R"({"text":{"_0":"hi"}})", "text"},
+                                           OneKeyCase{"emptyPayload", R"({"none":{}})", "none"},
+                                           OneKeyCase{"noKeys", R"({})", nullptr,
+                                                      "Invalid number of keys found, expected one."},
+                                           OneKeyCase{"twoKeys", R"({"image":{},"text":{}})", nullptr,
+                                                      "Invalid number of keys found, expected one."},
+                                           OneKeyCase{"notAnObject", R"("image")", nullptr,
+                                                      "Expected to decode Dictionary but found String instead."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonOneKey, EncodesCaseNameAroundItsPayload)
 {
@@ -229,18 +229,17 @@ TEST_P(Iso8601Parsing, NeedsAnExplicitZone)
 
 const QDateTime kNoon(QDate(2024, 3, 1), QTime(12, 30, 5), QTimeZone::utc());
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Iso8601Parsing,
-    ::testing::Values(IsoCase{"utc", "2024-03-01T12:30:05Z", kNoon},
-                      IsoCase{"positiveOffset", "2024-03-01T14:30:05+02:00", kNoon},
-                      IsoCase{"negativeOffsetWithoutColon", "2024-03-01T07:30:05-0500", kNoon},
-                      IsoCase{"milliseconds", "2024-03-01T12:30:05.250Z", kNoon.addMSecs(250)},
-                      IsoCase{"noZone", "2024-03-01T12:30:05", std::nullopt},
-                      IsoCase{"dateOnly", "2024-03-01", std::nullopt},
-                      IsoCase{"invalidMonth", "2024-13-01T12:30:05Z", std::nullopt},
-                      IsoCase{"spaceInsteadOfT", "2024-03-01 12:30:05Z", std::nullopt},
-                      IsoCase{"empty", "", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Iso8601Parsing,
+                         ::testing::Values(IsoCase{"utc", "2024-03-01T12:30:05Z", kNoon},
+                                           IsoCase{"positiveOffset", "2024-03-01T14:30:05+02:00", kNoon},
+                                           IsoCase{"negativeOffsetWithoutColon", "2024-03-01T07:30:05-0500", kNoon},
+                                           IsoCase{"milliseconds", "2024-03-01T12:30:05.250Z", kNoon.addMSecs(250)},
+                                           IsoCase{"noZone", "2024-03-01T12:30:05", std::nullopt},
+                                           IsoCase{"dateOnly", "2024-03-01", std::nullopt},
+                                           IsoCase{"invalidMonth", "2024-13-01T12:30:05Z", std::nullopt},
+                                           IsoCase{"spaceInsteadOfT", "2024-03-01 12:30:05Z", std::nullopt},
+                                           IsoCase{"empty", "", std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonDates, Iso8601WritesUtcWithZ)
 {

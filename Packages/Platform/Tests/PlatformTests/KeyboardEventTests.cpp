@@ -16,9 +16,9 @@ TEST(KeyCodes, VirtualKeysMapToThePhysicalKeysAndBack)
         quint32 virtualKey;
         int evdev;
     };
-    const Case cases[] = {{0, KEY_A},          {9, KEY_V},          {35, KEY_P},        {19, KEY_2},
-                          {36, KEY_ENTER},     {76, KEY_KPENTER},   {53, KEY_ESC},      {49, KEY_SPACE},
-                          {55, KEY_LEFTMETA},  {54, KEY_RIGHTMETA}, {59, KEY_LEFTCTRL}, {58, KEY_LEFTALT},
+    const Case cases[] = {{0, KEY_A},          {9, KEY_V},          {35, KEY_P},         {19, KEY_2},
+                          {36, KEY_ENTER},     {76, KEY_KPENTER},   {53, KEY_ESC},       {49, KEY_SPACE},
+                          {55, KEY_LEFTMETA},  {54, KEY_RIGHTMETA}, {59, KEY_LEFTCTRL},  {58, KEY_LEFTALT},
                           {56, KEY_LEFTSHIFT}, {122, KEY_F1},       {51, KEY_BACKSPACE}, {117, KEY_DELETE},
                           {126, KEY_UP},       {50, KEY_GRAVE}};
     for (const Case& c : cases) {
@@ -45,14 +45,16 @@ TEST(KeyboardEvent, QtKeyEventsBecomeKeyboardEvents)
         std::optional<KeyboardEvent> expected;
     };
     const Case cases[] = {
-        {"ctrl A", QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, KeyboardEvent{Type::keyDown, 0, Flag::control, 1.5}},
+        {"ctrl A", QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier,
+         KeyboardEvent{Type::keyDown, 0, Flag::control, 1.5}},
         {"A released", QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, KeyboardEvent{Type::keyUp, 0, 0, 1.5}},
         {"super shift 2", QEvent::KeyPress, Qt::Key_2, Qt::MetaModifier | Qt::ShiftModifier,
          KeyboardEvent{Type::keyDown, 19, Flag::command | Flag::shift, 1.5}},
         {"alt F1", QEvent::KeyPress, Qt::Key_F1, Qt::AltModifier, KeyboardEvent{Type::keyDown, 122, Flag::option, 1.5}},
         {"keypad enter", QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier,
          KeyboardEvent{Type::keyDown, 76, Flag::numericPad, 1.5}},
-        {"escape", QEvent::KeyPress, Qt::Key_Escape, Qt::MetaModifier, KeyboardEvent{Type::keyDown, 53, Flag::command, 1.5}},
+        {"escape", QEvent::KeyPress, Qt::Key_Escape, Qt::MetaModifier,
+         KeyboardEvent{Type::keyDown, 53, Flag::command, 1.5}},
         // Modifier keys report the state after the change.
         {"shift pressed", QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier,
          KeyboardEvent{Type::flagsChanged, 56, Flag::shift, 1.5}},

@@ -14,14 +14,17 @@ using Platform::PreferredLanguages::identifierFromPosixLocale;
 
 struct EnvironmentCase {
     const char* name;
-    const char* language;     // LANGUAGE
-    const char* lcAll;        // LC_ALL
-    const char* lcMessages;   // LC_MESSAGES
-    const char* lang;         // LANG
+    const char* language;    // LANGUAGE
+    const char* lcAll;       // LC_ALL
+    const char* lcMessages;  // LC_MESSAGES
+    const char* lang;        // LANG
     QStringList expected;
 };
 
-void PrintTo(const EnvironmentCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EnvironmentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PreferredLanguagesFromEnvironment : public ::testing::TestWithParam<EnvironmentCase> {};
 

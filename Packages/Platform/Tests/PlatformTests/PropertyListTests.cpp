@@ -29,11 +29,11 @@ const char* kForms[] = {"FMT_XML", "FMT_BINARY"};
 
 TEST(PropertyListTests, ReadsEveryValueKindInBothForms)
 {
-    const QString literal = QStringLiteral(
-        "{'paths': ['/tmp/a b', '/Users/\u00e9t\u00e9/\u65e5\u672c.txt', ''],"
-        " 'count': 42, 'negative': -7, 'big': 2**40, 'real': 2.5, 'yes': True, 'no': False,"
-        " 'blob': b'\\x00\\x01\\xff', 'when': datetime.datetime(2024, 3, 1, 12, 30, 5),"
-        " 'nested': {'deep': [[1], {'k': 'v'}]}, 'emoji': '\U0001F600'}");
+    const QString literal =
+        QStringLiteral("{'paths': ['/tmp/a b', '/Users/\u00e9t\u00e9/\u65e5\u672c.txt', ''],"
+                       " 'count': 42, 'negative': -7, 'big': 2**40, 'real': 2.5, 'yes': True, 'no': False,"
+                       " 'blob': b'\\x00\\x01\\xff', 'when': datetime.datetime(2024, 3, 1, 12, 30, 5),"
+                       " 'nested': {'deep': [[1], {'k': 'v'}]}, 'emoji': '\U0001F600'}");
     for (const char* form : kForms) {
         SCOPED_TRACE(form);
         const auto value = Platform::PropertyList::read(plistlib(literal, form));
@@ -48,8 +48,7 @@ TEST(PropertyListTests, ReadsEveryValueKindInBothForms)
         EXPECT_EQ(map.value("yes"), QVariant(true));
         EXPECT_EQ(map.value("no"), QVariant(false));
         EXPECT_EQ(map.value("blob").toByteArray(), QByteArray("\x00\x01\xff", 3));
-        EXPECT_EQ(map.value("when").toDateTime(),
-                  QDateTime(QDate(2024, 3, 1), QTime(12, 30, 5), QTimeZone::utc()));
+        EXPECT_EQ(map.value("when").toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(12, 30, 5), QTimeZone::utc()));
         EXPECT_EQ(map.value("nested").toMap().value("deep").toList().at(1).toMap().value("k").toString(), "v");
         EXPECT_EQ(map.value("emoji").toString(), QString::fromUtf8("\U0001F600"));
     }
@@ -78,11 +77,11 @@ TEST(PropertyListTests, RefusesMalformedAndHostileInput)
     const int tableOffset = cyclic.size();
     cyclic.append(char(8));  // offset of object 0
     QByteArray trailer(32, '\0');
-    trailer[6] = 1;                    // offset size
-    trailer[7] = 1;                    // reference size
-    trailer[15] = 1;                   // one object
-    trailer[23] = 0;                   // top object 0
-    trailer[31] = char(tableOffset);   // offset table
+    trailer[6] = 1;                   // offset size
+    trailer[7] = 1;                   // reference size
+    trailer[15] = 1;                  // one object
+    trailer[23] = 0;                  // top object 0
+    trailer[31] = char(tableOffset);  // offset table
     cyclic.append(trailer);
 
     // Nested far past any sane depth.
@@ -133,7 +132,9 @@ TEST(PropertyListTests, XmlAcceptsTheUsualSpellings)
 
 TEST(PropertyListTests, WrittenStringArraysReadBack)
 {
-    const QStringList cases[] = {{}, {"/tmp/a.txt"}, {"/tmp/<odd> & \"quoted\" 'name'.png", u"/home/ü/日本.pdf"_qs, ""}};
+    const QStringList cases[] = {{},
+                                 {"/tmp/a.txt"},
+                                 {"/tmp/<odd> & \"quoted\" 'name'.png", u"/home/ü/日本.pdf"_qs, ""}};
     for (const QStringList& strings : cases) {
         const QByteArray xml = Platform::PropertyList::writeXmlStringArray(strings);
         EXPECT_TRUE(xml.contains("<plist version=\"1.0\">")) << xml.toStdString();

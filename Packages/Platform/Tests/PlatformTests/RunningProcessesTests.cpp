@@ -60,9 +60,8 @@ TEST(RunningProcesses, ListsThisProcessByItsExecutable)
                                  [&](const RunningProcess& p) { return p.processIdentifier == self; });
     ASSERT_NE(it, processes.end());
     EXPECT_EQ(it->executableName, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-    EXPECT_TRUE(std::is_sorted(processes.begin(), processes.end(), [](const auto& a, const auto& b) {
-        return a.processIdentifier < b.processIdentifier;
-    }));
+    EXPECT_TRUE(std::is_sorted(processes.begin(), processes.end(),
+                               [](const auto& a, const auto& b) { return a.processIdentifier < b.processIdentifier; }));
 }
 
 TEST(RunningProcesses, ReadsTheDesktopFileOnlyForTheLaunchedProcess)

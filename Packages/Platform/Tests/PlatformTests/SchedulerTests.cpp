@@ -76,7 +76,7 @@ TEST(ManualScheduler, CancelledActionsNeverRun)
     EXPECT_EQ(scheduler.pendingCount(), 1);
     scheduler.advance(2);
     EXPECT_EQ(runs, 1);
-    kept.cancel();  // after it ran: harmless
+    kept.cancel();               // after it ran: harmless
     ScheduledAction().cancel();  // an empty handle too
     EXPECT_FALSE(ScheduledAction().isValid());
 }

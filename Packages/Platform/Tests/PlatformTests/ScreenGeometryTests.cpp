@@ -2,9 +2,9 @@
 // Qt's top-left global coordinates.
 #include "Platform/Geometry/ScreenGeometry.h"
 
+#include "TestSupport/TestSupport.h"
 #include <QGuiApplication>
 #include <QScreen>
-#include "TestSupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -34,15 +34,14 @@ TEST_P(ScreenGeometryPoints, ConvertBothWays)
     EXPECT_EQ(SG::fromQt(GetParam().qt, kPrimary), GetParam().yUp);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ScreenGeometryPoints,
-    ::testing::Values(PointCase{"originIsPrimaryBottomLeft", {0, 0}, {1920, 1560}},
-                      PointCase{"primaryTopLeft", {0, 1440}, {1920, 120}},
-                      PointCase{"primaryTopRight", {2560, 1440}, {4480, 120}},
-                      PointCase{"insidePrimary", {100.5, 200.25}, {2020.5, 1359.75}},
-                      PointCase{"rootWindowOrigin", {-1920, 1560}, {0, 0}},
-                      PointCase{"belowPrimaryOnLeftScreen", {-10, -20}, {1910, 1580}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenGeometryPoints,
+                         ::testing::Values(PointCase{"originIsPrimaryBottomLeft", {0, 0}, {1920, 1560}},
+                                           PointCase{"primaryTopLeft", {0, 1440}, {1920, 120}},
+                                           PointCase{"primaryTopRight", {2560, 1440}, {4480, 120}},
+                                           PointCase{"insidePrimary", {100.5, 200.25}, {2020.5, 1359.75}},
+                                           PointCase{"rootWindowOrigin", {-1920, 1560}, {0, 0}},
+                                           PointCase{"belowPrimaryOnLeftScreen", {-10, -20}, {1910, 1580}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RectCase {
     const char* name;

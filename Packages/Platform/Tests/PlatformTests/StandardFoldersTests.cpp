@@ -93,8 +93,8 @@ TEST(StandardFolders, EnsurePrivateFolderCreatesParentsAndRefusesFiles)
 
     // An existing folder is accepted as it is (it may be the user's own).
     QDir().mkdir(root.path() + "/shared");
-    QFile::setPermissions(root.path() + "/shared", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                       QFile::ReadGroup | QFile::ExeGroup);
+    QFile::setPermissions(root.path() + "/shared",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
     EXPECT_TRUE(SF::ensurePrivateFolder(root.path() + "/shared"));
     EXPECT_EQ(TestSupport::fileMode(root.path() + "/shared"), 0750);
 

@@ -26,8 +26,8 @@ TEST(SystemColorSchemeReply, UnwrapsReadOneAndReadAnswers)
         std::optional<Preference> expected;
     };
     const Case cases[] = {
-        {wrapped(QVariant(uint(1)), 1), Preference::preferDark},     // ReadOne
-        {wrapped(QVariant(uint(2)), 2), Preference::preferLight},    // Read (variant in a variant)
+        {wrapped(QVariant(uint(1)), 1), Preference::preferDark},   // ReadOne
+        {wrapped(QVariant(uint(2)), 2), Preference::preferLight},  // Read (variant in a variant)
         {wrapped(QVariant(uint(0)), 1), Preference::noPreference},
         {QVariant(uint(1)), Preference::preferDark},
         {wrapped(QVariant(uint(7)), 1), std::nullopt},  // a value the portal does not define
@@ -41,7 +41,7 @@ TEST(SystemColorSchemeReply, UnwrapsReadOneAndReadAnswers)
 TEST(SystemColorSchemeReply, NoBusNoAnswer)
 {
     const QDBusConnection nowhere = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                                                 QStringLiteral("stikto-test-nowhere"));
+                                                                  QStringLiteral("stikto-test-nowhere"));
     EXPECT_FALSE(Scheme::readPortalPreference(nowhere, 100).has_value());
     QDBusConnection::disconnectFromBus(QStringLiteral("stikto-test-nowhere"));
 }

@@ -35,22 +35,23 @@ TEST_P(GraphemeClusters, SplitsWhereAPersonSeesCharacters)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GraphemeClusters,
-    ::testing::Values(
-        ClusterCase{"empty", QString(), {}},
-        ClusterCase{"ascii", u"abc"_qs, {u"a"_qs, u"b"_qs, u"c"_qs}},
-        ClusterCase{"combiningAcute", u"e\u0301x"_qs, {u"e\u0301"_qs, u"x"_qs}},
-        ClusterCase{"twoCombiningMarks", u"e\u0301\u0323"_qs, {u"e\u0301\u0323"_qs}},
-        ClusterCase{"familyZwjSequence", u"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466!"_qs,
-                    {u"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"_qs, u"!"_qs}},
-        ClusterCase{"skinTone", u"\U0001F44D\U0001F3FD"_qs, {u"\U0001F44D\U0001F3FD"_qs}},
-        ClusterCase{"twoFlags", u"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7"_qs,
-                    {u"\U0001F1E9\U0001F1EA"_qs, u"\U0001F1EB\U0001F1F7"_qs}},
-        ClusterCase{"flagAndLoneRegionalIndicator", u"\U0001F1E9\U0001F1EA\U0001F1EB"_qs,
-                    {u"\U0001F1E9\U0001F1EA"_qs, u"\U0001F1EB"_qs}},
-        ClusterCase{"crlfIsOneCharacter", u"a\r\nb"_qs, {u"a"_qs, u"\r\n"_qs, u"b"_qs}},
-        ClusterCase{"lfcrIsTwo", u"\n\r"_qs, {u"\n"_qs, u"\r"_qs}},
-        ClusterCase{"hangulJamo", u"\u1112\u1161\u11AB"_qs, {u"\u1112\u1161\u11AB"_qs}},
-        ClusterCase{"devanagariVowelSign", u"\u0928\u093F"_qs, {u"\u0928\u093F"_qs}}),
+    ::testing::Values(ClusterCase{"empty", QString(), {}}, ClusterCase{"ascii", u"abc"_qs, {u"a"_qs, u"b"_qs, u"c"_qs}},
+                      ClusterCase{"combiningAcute", u"e\u0301x"_qs, {u"e\u0301"_qs, u"x"_qs}},
+                      ClusterCase{"twoCombiningMarks", u"e\u0301\u0323"_qs, {u"e\u0301\u0323"_qs}},
+                      ClusterCase{"familyZwjSequence",
+                                  u"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466!"_qs,
+                                  {u"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"_qs, u"!"_qs}},
+                      ClusterCase{"skinTone", u"\U0001F44D\U0001F3FD"_qs, {u"\U0001F44D\U0001F3FD"_qs}},
+                      ClusterCase{"twoFlags",
+                                  u"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7"_qs,
+                                  {u"\U0001F1E9\U0001F1EA"_qs, u"\U0001F1EB\U0001F1F7"_qs}},
+                      ClusterCase{"flagAndLoneRegionalIndicator",
+                                  u"\U0001F1E9\U0001F1EA\U0001F1EB"_qs,
+                                  {u"\U0001F1E9\U0001F1EA"_qs, u"\U0001F1EB"_qs}},
+                      ClusterCase{"crlfIsOneCharacter", u"a\r\nb"_qs, {u"a"_qs, u"\r\n"_qs, u"b"_qs}},
+                      ClusterCase{"lfcrIsTwo", u"\n\r"_qs, {u"\n"_qs, u"\r"_qs}},
+                      ClusterCase{"hangulJamo", u"\u1112\u1161\u11AB"_qs, {u"\u1112\u1161\u11AB"_qs}},
+                      ClusterCase{"devanagariVowelSign", u"\u0928\u093F"_qs, {u"\u0928\u093F"_qs}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnicodeTextPrefix, KeepsWholeClusters)
@@ -78,23 +79,22 @@ TEST_P(Trimming, RemovesWhiteSpaceAndNewlinesAtBothEnds)
     EXPECT_EQ(UT::isBlank(GetParam().text), GetParam().trimmed.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Trimming,
-    ::testing::Values(TrimCase{"empty", QString(), QString()},
-                      TrimCase{"onlySpaces", u"   "_qs, QString()},
-                      TrimCase{"asciiSpaceTabNewline", u"\t\n hi \r\n"_qs, u"hi"_qs},
-                      TrimCase{"nextLineAndLineSeparator", u"\u0085hi\u2028"_qs, u"hi"_qs},
-                      TrimCase{"paragraphSeparator", u"\u2029hi\u2029"_qs, u"hi"_qs},
-                      TrimCase{"ideographicSpaceAndNbsp", u"\u3000hi\u00A0"_qs, u"hi"_qs},
-                      TrimCase{"narrowAndMathSpaces", u"\u202F\u205F\u2003hi\u1680"_qs, u"hi"_qs},
-                      TrimCase{"verticalTabAndFormFeed", u"\v\fhi"_qs, u"hi"_qs},
-                      TrimCase{"interiorKept", u" a \u3000 b "_qs, u"a \u3000 b"_qs},
-                      TrimCase{"zeroWidthSpaceIsNotWhiteSpace", u"\u200Bhi"_qs, u"\u200Bhi"_qs},
-                      TrimCase{"byteOrderMarkIsNotWhiteSpace", u"\uFEFFhi"_qs, u"\uFEFFhi"_qs},
-                      TrimCase{"onlyZeroWidthSpace", u"\u200B"_qs, u"\u200B"_qs},
-                      TrimCase{"astralCharacterAtEnd", u" \U0001F600\n"_qs, u"\U0001F600"_qs},
-                      TrimCase{"allKindsOfBlank", u"\u3000\n\u0085\u2028 \t"_qs, QString()}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Trimming,
+                         ::testing::Values(TrimCase{"empty", QString(), QString()},
+                                           TrimCase{"onlySpaces", u"   "_qs, QString()},
+                                           TrimCase{"asciiSpaceTabNewline", u"\t\n hi \r\n"_qs, u"hi"_qs},
+                                           TrimCase{"nextLineAndLineSeparator", u"\u0085hi\u2028"_qs, u"hi"_qs},
+                                           TrimCase{"paragraphSeparator", u"\u2029hi\u2029"_qs, u"hi"_qs},
+                                           TrimCase{"ideographicSpaceAndNbsp", u"\u3000hi\u00A0"_qs, u"hi"_qs},
+                                           TrimCase{"narrowAndMathSpaces", u"\u202F\u205F\u2003hi\u1680"_qs, u"hi"_qs},
+                                           TrimCase{"verticalTabAndFormFeed", u"\v\fhi"_qs, u"hi"_qs},
+                                           TrimCase{"interiorKept", u" a \u3000 b "_qs, u"a \u3000 b"_qs},
+                                           TrimCase{"zeroWidthSpaceIsNotWhiteSpace", u"\u200Bhi"_qs, u"\u200Bhi"_qs},
+                                           TrimCase{"byteOrderMarkIsNotWhiteSpace", u"\uFEFFhi"_qs, u"\uFEFFhi"_qs},
+                                           TrimCase{"onlyZeroWidthSpace", u"\u200B"_qs, u"\u200B"_qs},
+                                           TrimCase{"astralCharacterAtEnd", u" \U0001F600\n"_qs, u"\U0001F600"_qs},
+                                           TrimCase{"allKindsOfBlank", u"\u3000\n\u0085\u2028 \t"_qs, QString()}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CanonicalCase {
     const char* name;
@@ -148,19 +148,18 @@ TEST_P(CaseMapping, UsesFullLocaleIndependentMapping)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaseMapping,
-    ::testing::Values(CaseMappingCase{"empty", QString(), QString(), QString()},
-                      CaseMappingCase{"fileExtension", u"JPG"_qs, u"jpg"_qs, u"JPG"_qs},
-                      CaseMappingCase{"capitalSharpS", u"\u1E9E"_qs, u"\u00DF"_qs, u"\u1E9E"_qs},
-                      CaseMappingCase{"sharpSUppercasesToTwoLetters", u"stra\u00DFe"_qs, u"stra\u00DFe"_qs,
-                                      u"STRASSE"_qs},
-                      CaseMappingCase{"dottedCapitalI", u"\u0130"_qs, u"i\u0307"_qs, u"\u0130"_qs},
-                      CaseMappingCase{"dotlessSmallI", u"\u0131"_qs, u"\u0131"_qs, u"I"_qs},
-                      CaseMappingCase{"greekFinalSigma", u"\u039F\u0394\u039F\u03A3"_qs,
-                                      u"\u03BF\u03B4\u03BF\u03C2"_qs, u"\u039F\u0394\u039F\u03A3"_qs},
-                      CaseMappingCase{"greekSigmaInsideWord", u"\u03A3\u0391"_qs, u"\u03C3\u03B1"_qs,
-                                      u"\u03A3\u0391"_qs},
-                      CaseMappingCase{"ligatureUppercases", u"\uFB01le"_qs, u"\uFB01le"_qs, u"FILE"_qs},
-                      CaseMappingCase{"astralDeseret", u"\U00010400"_qs, u"\U00010428"_qs, u"\U00010400"_qs}),
+    ::testing::Values(
+        CaseMappingCase{"empty", QString(), QString(), QString()},
+        CaseMappingCase{"fileExtension", u"JPG"_qs, u"jpg"_qs, u"JPG"_qs},
+        CaseMappingCase{"capitalSharpS", u"\u1E9E"_qs, u"\u00DF"_qs, u"\u1E9E"_qs},
+        CaseMappingCase{"sharpSUppercasesToTwoLetters", u"stra\u00DFe"_qs, u"stra\u00DFe"_qs, u"STRASSE"_qs},
+        CaseMappingCase{"dottedCapitalI", u"\u0130"_qs, u"i\u0307"_qs, u"\u0130"_qs},
+        CaseMappingCase{"dotlessSmallI", u"\u0131"_qs, u"\u0131"_qs, u"I"_qs},
+        CaseMappingCase{"greekFinalSigma", u"\u039F\u0394\u039F\u03A3"_qs, u"\u03BF\u03B4\u03BF\u03C2"_qs,
+                        u"\u039F\u0394\u039F\u03A3"_qs},
+        CaseMappingCase{"greekSigmaInsideWord", u"\u03A3\u0391"_qs, u"\u03C3\u03B1"_qs, u"\u03A3\u0391"_qs},
+        CaseMappingCase{"ligatureUppercases", u"\uFB01le"_qs, u"\uFB01le"_qs, u"FILE"_qs},
+        CaseMappingCase{"astralDeseret", u"\U00010400"_qs, u"\U00010428"_qs, u"\U00010400"_qs}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnicodeTextCaseMapping, LongTextGrowsPastTheFirstBuffer)
@@ -183,24 +182,23 @@ TEST_P(Utf8Length, CountsEncodedBytes)
     EXPECT_EQ(UT::utf8Length(GetParam().text), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WellFormed, Utf8Length,
-    ::testing::Values(Utf8Case{"empty", QString(), 0}, Utf8Case{"ascii", u"abc"_qs, 3},
-                      Utf8Case{"twoByte", u"\u00E9"_qs, 2}, Utf8Case{"threeByte", u"\u20AC"_qs, 3},
-                      Utf8Case{"astral", u"\U0001F600"_qs, 4},
-                      Utf8Case{"mixed", u"a\u00E9\u20AC\U0001F600"_qs, 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WellFormed, Utf8Length,
+                         ::testing::Values(Utf8Case{"empty", QString(), 0}, Utf8Case{"ascii", u"abc"_qs, 3},
+                                           Utf8Case{"twoByte", u"\u00E9"_qs, 2}, Utf8Case{"threeByte", u"\u20AC"_qs, 3},
+                                           Utf8Case{"astral", u"\U0001F600"_qs, 4},
+                                           Utf8Case{"mixed", u"a\u00E9\u20AC\U0001F600"_qs, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A lone surrogate counts as the replacement character U+FFFD would, 3 bytes.
 // (Qt's own encoder writes "?" for it, so the count is an upper bound there.)
-INSTANTIATE_TEST_SUITE_P(
-    LoneSurrogates, Utf8Length,
-    ::testing::Values(Utf8Case{"loneHighSurrogate", QString(QChar(0xD800)), 3},
-                      Utf8Case{"loneLowSurrogate", QString(QChar(0xDC00)), 3},
-                      Utf8Case{"loneSurrogateBetweenLetters", u"a"_qs + QChar(0xD83D) + u"b"_qs, 5},
-                      Utf8Case{"reversedPair", QString(QChar(0xDC00)) + QChar(0xD800), 6},
-                      Utf8Case{"highSurrogateAtEnd", u"\U0001F600"_qs + QChar(0xD83D), 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LoneSurrogates, Utf8Length,
+                         ::testing::Values(Utf8Case{"loneHighSurrogate", QString(QChar(0xD800)), 3},
+                                           Utf8Case{"loneLowSurrogate", QString(QChar(0xDC00)), 3},
+                                           Utf8Case{"loneSurrogateBetweenLetters", u"a"_qs + QChar(0xD83D) + u"b"_qs,
+                                                    5},
+                                           Utf8Case{"reversedPair", QString(QChar(0xDC00)) + QChar(0xD800), 6},
+                                           Utf8Case{"highSurrogateAtEnd", u"\U0001F600"_qs + QChar(0xD83D), 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnicodeTextUtf8Length, AgreesWithTheEncoderOnWellFormedText)
 {

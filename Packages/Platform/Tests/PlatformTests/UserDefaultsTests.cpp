@@ -61,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DefaultsConversions,
     ::testing::Values(
         ConversionCase{"missing", QVariant(), false, 0, 0.0, std::nullopt},
-        ConversionCase{"true", true, true, 1, 1.0, "1"},
-        ConversionCase{"false", false, false, 0, 0.0, "0"},
+        ConversionCase{"true", true, true, 1, 1.0, "1"}, ConversionCase{"false", false, false, 0, 0.0, "0"},
         ConversionCase{"integer", qint64(42), true, 42, 42.0, "42"},
         ConversionCase{"zero", qint64(0), false, 0, 0.0, "0"},
         ConversionCase{"negativeInteger", qint64(-7), true, -7, -7.0, "-7"},
@@ -78,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"stringSignedNumber", "-12", true, -12, -12.0, "-12"},
         ConversionCase{"stringFraction", "3.5e2x", true, 3, 350.0, "3.5e2x"},
         ConversionCase{"stringCommaIsNotADecimalPoint", "1,5", true, 1, 1.0, "1,5"},
-        ConversionCase{"stringZero", "0", false, 0, 0.0, "0"},
-        ConversionCase{"stringEmpty", "", false, 0, 0.0, ""},
+        ConversionCase{"stringZero", "0", false, 0, 0.0, "0"}, ConversionCase{"stringEmpty", "", false, 0, 0.0, ""},
         ConversionCase{"stringTooLargeSaturates", "99999999999999999999", true, kMax, 1e20, "99999999999999999999"},
         ConversionCase{"stringNanIsNotANumber", "nan", false, 0, 0.0, "nan"},
         ConversionCase{"stringInfIsNotANumber", "inf", false, 0, 0.0, "inf"},
@@ -274,8 +272,7 @@ TEST_P(UserDefaultsDamagedFile, IsMovedAsideAndNeverOverwritten)
 INSTANTIATE_TEST_SUITE_P(Cases, UserDefaultsDamagedFile,
                          ::testing::Values(DamagedCase{"truncated", "{\"a\": 1, \"b\""},
                                            DamagedCase{"notJson", "bplist00\x01\x02"},
-                                           DamagedCase{"arrayAtTop", "[1, 2]"},
-                                           DamagedCase{"empty", ""}),
+                                           DamagedCase{"arrayAtTop", "[1, 2]"}, DamagedCase{"empty", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UserDefaults, AFolderInPlaceOfTheFileIsMovedAsideToo)

@@ -9,15 +9,15 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <algorithm>
 
 namespace TestSupport {
 
 namespace {
-const char* const kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
-                                  "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
+const char* const kVariables[] = {"HOME",           "XDG_DATA_HOME",  "XDG_CONFIG_HOME",
+                                  "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
 }
 
 ScopedHome::ScopedHome()
@@ -87,8 +87,8 @@ ProcessResult runWith(const QString& program, const QStringList& args, int timeo
 }
 }  // namespace
 
-ProcessResult run(const QString& program, const QStringList& args, int timeoutMs,
-                  const QByteArray& stdinData, const QStringList& environment)
+ProcessResult run(const QString& program, const QStringList& args, int timeoutMs, const QByteArray& stdinData,
+                  const QStringList& environment)
 {
     return runWith(program, args, timeoutMs, stdinData, environment,
                    [timeoutMs](QProcess& process) { return process.waitForFinished(timeoutMs); });
@@ -158,8 +158,14 @@ bool writeFile(const QString& path, const QByteArray& data)
     return file.write(data) == data.size();
 }
 
-QString sourceDir() { return Platform::BuildPaths::sourceDir(); }
-QString binaryDir() { return Platform::BuildPaths::binaryDir(); }
+QString sourceDir()
+{
+    return Platform::BuildPaths::sourceDir();
+}
+QString binaryDir()
+{
+    return Platform::BuildPaths::binaryDir();
+}
 
 QString fixturesDir(const QString& package)
 {
@@ -189,8 +195,8 @@ QString takeScreenshot(const QString& name)
 
 ScopedEnvironment& ScopedEnvironment::set(const char* name, const std::optional<QByteArray>& value)
 {
-    const bool seen = std::any_of(m_saved.cbegin(), m_saved.cend(),
-                                  [name](const auto& saved) { return saved.first == name; });
+    const bool seen =
+        std::any_of(m_saved.cbegin(), m_saved.cend(), [name](const auto& saved) { return saved.first == name; });
     if (!seen)
         m_saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
     if (value)

@@ -17,7 +17,10 @@ namespace TestSupport {
 // through the case type's own namespace: bring it in with
 // `using TestSupport::PrintTo;` there.
 template <typename Case>
-    requires requires(const Case& c) { c.name; }
+requires requires(const Case& c)
+{
+    c.name;
+}
 void PrintTo(const Case& c, std::ostream* os)
 {
     *os << c.name;

@@ -5,8 +5,8 @@
 #include "Platform/Text/UnicodeText.h"
 
 #include <QSet>
-#include <algorithm>
 #include <QUrl>
+#include <algorithm>
 
 namespace FileURLPathDecoder {
 
@@ -82,7 +82,8 @@ QStringList decodeFileURLData(const QByteArray& data)
     // The bytes as one absolute URL. Control characters (a line end, a NUL) are no
     // part of a URL's byte form; the text reading below trims them instead.
     if (const auto text = Platform::UnicodeText::decodeUtf8Strict(data);
-        text && std::none_of(text->begin(), text->end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; })) {
+        text &&
+        std::none_of(text->begin(), text->end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; })) {
         const QUrl url(*text, QUrl::TolerantMode);
         if (url.isValid() && !url.isRelative() && url.scheme() == u"file")
             collector.add(concretePath(url));

@@ -70,7 +70,8 @@ CaptureConfig CaptureConfig::fromJson(const QJsonValue& value)
     const QString modeText = reader.string(u"mode");
     const auto mode = modeFromRaw(modeText);
     if (!mode)
-        throw Platform::Json::DecodingError("Cannot initialize Mode from invalid String value " + modeText.toStdString());
+        throw Platform::Json::DecodingError("Cannot initialize Mode from invalid String value " +
+                                            modeText.toStdString());
     config.mode = *mode;
     config.blacklist = stringSet(reader.array(u"blacklist"));
     config.whitelist = stringSet(reader.array(u"whitelist"));

@@ -35,8 +35,9 @@ size_t optionalTextHash(const std::optional<QString>& text, size_t seed)
 
 [[noreturn]] void invalidRawValue(const char* type, const QString& raw)
 {
-    throw Json::DecodingError(
-        QStringLiteral("Cannot initialize %1 from invalid String value %2").arg(QLatin1String(type), raw).toStdString());
+    throw Json::DecodingError(QStringLiteral("Cannot initialize %1 from invalid String value %2")
+                                  .arg(QLatin1String(type), raw)
+                                  .toStdString());
 }
 
 QList<ClipKind> kindsFromJson(const QJsonValue& value)
@@ -141,8 +142,7 @@ QJsonObject DateRangeRule::toJson() const
         return Json::encodeOneKey(QStringLiteral("today"));
     if (const auto* last = std::get_if<LastDays>(&value))
         return Json::encodeOneKey(QStringLiteral("lastDays"), single(QJsonValue(last->days)));
-    return Json::encodeOneKey(QStringLiteral("olderThanDays"),
-                              single(QJsonValue(std::get<OlderThanDays>(value).days)));
+    return Json::encodeOneKey(QStringLiteral("olderThanDays"), single(QJsonValue(std::get<OlderThanDays>(value).days)));
 }
 
 DateRangeRule DateRangeRule::fromJson(const QJsonValue& json)
@@ -225,9 +225,9 @@ QJsonObject CategoryPredicate::toJson() const
 
 CategoryPredicate CategoryPredicate::fromJson(const QJsonValue& json)
 {
-    const Json::OneKey one = Json::decodeOneKey(json, {u"kind", u"subkind", u"type", u"app", u"dateRange",
-                                                       u"textContains", u"isSnippet", u"sizeAtLeastKB",
-                                                       u"manualCategory"});
+    const Json::OneKey one =
+        Json::decodeOneKey(json, {u"kind", u"subkind", u"type", u"app", u"dateRange", u"textContains", u"isSnippet",
+                                  u"sizeAtLeastKB", u"manualCategory"});
     const QString& name = one.caseName;
     if (name == QLatin1String("isSnippet"))
         return isSnippet();  // any payload object will do

@@ -113,9 +113,15 @@ struct CategoryPredicate {
     static CategoryPredicate manualCategory(QString id) { return {ManualCategory{std::move(id)}}; }
 
     template <typename Case>
-    bool is() const { return std::holds_alternative<Case>(value); }
+    bool is() const
+    {
+        return std::holds_alternative<Case>(value);
+    }
     template <typename Case>
-    const Case* as() const { return std::get_if<Case>(&value); }
+    const Case* as() const
+    {
+        return std::get_if<Case>(&value);
+    }
 
     friend bool operator==(const CategoryPredicate&, const CategoryPredicate&) = default;
 

@@ -87,8 +87,8 @@ QList<FilterCategory> resolve(const std::optional<QList<FilterCategory>>& stored
 QList<FilterCategory> injectingNewBuiltins(QList<FilterCategory> categories)
 {
     for (const QString& id : newerBuiltinIDs()) {
-        const bool present = std::any_of(categories.begin(), categories.end(),
-                                         [&](const FilterCategory& c) { return key(c.id) == id; });
+        const bool present =
+            std::any_of(categories.begin(), categories.end(), [&](const FilterCategory& c) { return key(c.id) == id; });
         if (present)
             continue;
         const std::optional<FilterCategory> builtin = FilterCategory::builtinDefault(id);

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <charconv>
 #include <clocale>
-#include <cstdlib>
-#include <locale.h>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <locale.h>
 
 namespace {
 
@@ -193,8 +193,7 @@ ClipColor::ClipColor(qint64 r, qint64 g, qint64 b, double a)
     , green(int(std::clamp<qint64>(g, 0, 255)))
     , blue(int(std::clamp<qint64>(b, 0, 255)))
     , alpha(std::isnan(a) || a < 0 ? 0.0 : std::min(a, 1.0))
-{
-}
+{}
 
 QString ClipColor::hex() const
 {
@@ -239,15 +238,12 @@ std::optional<ClipColor> ClipColor::parseHex(QStringView text)
             return std::nullopt;
     }
     switch (digits.size()) {
-    case 3:
-        return ClipColor(values[0] * 17, values[1] * 17, values[2] * 17, 1);
-    case 6:
-        return ClipColor(values[0] * 16 + values[1], values[2] * 16 + values[3], values[4] * 16 + values[5], 1);
+    case 3: return ClipColor(values[0] * 17, values[1] * 17, values[2] * 17, 1);
+    case 6: return ClipColor(values[0] * 16 + values[1], values[2] * 16 + values[3], values[4] * 16 + values[5], 1);
     case 8:
         return ClipColor(values[0] * 16 + values[1], values[2] * 16 + values[3], values[4] * 16 + values[5],
                          (values[6] * 16 + values[7]) / 255.0);
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

@@ -183,11 +183,13 @@ ClipItem ClipItem::fromJson(const QJsonValue& value)
 
 size_t qHash(const ClipItem& item, size_t seed)
 {
-    auto opt = [](const std::optional<QString>& text) { return text ? QStringView(*text) : QStringView(u"\u0001absent"); };
+    auto opt = [](const std::optional<QString>& text) {
+        return text ? QStringView(*text) : QStringView(u"\u0001absent");
+    };
     seed = qHashMulti(seed, item.id, int(item.kind), int(item.subkind), item.preview, opt(item.customTitle),
                       opt(item.plainText), opt(item.ocrText));
     seed = qHashMulti(seed, item.source.has_value(), item.source ? qHash(*item.source) : 0, item.contentHash,
                       opt(item.thumbPath), item.byteSize, item.isSnippet, opt(item.manualCategoryID));
-    return qHashMulti(seed, opt(item.snippetAbbreviation), item.snippetExpansionEnabled, item.createdAt,
-                      item.updatedAt, item.lastUsedAt);
+    return qHashMulti(seed, opt(item.snippetAbbreviation), item.snippetExpansionEnabled, item.createdAt, item.updatedAt,
+                      item.lastUsedAt);
 }

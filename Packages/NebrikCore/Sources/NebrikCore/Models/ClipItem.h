@@ -16,7 +16,10 @@
 enum class OCRStatus { pending = 0, done = 1, failed = 2 };
 
 namespace OCRStatuses {
-inline int toRaw(OCRStatus status) { return int(status); }
+inline int toRaw(OCRStatus status)
+{
+    return int(status);
+}
 // Nothing for any number but 0, 1 and 2.
 std::optional<OCRStatus> fromRaw(qint64 raw);
 }  // namespace OCRStatuses

@@ -10,8 +10,8 @@ namespace ClipKinds {
 
 namespace {
 
-constexpr std::array<const char16_t*, 8> kNames{u"text", u"richText", u"html", u"image",
-                                               u"fileURL", u"color", u"link", u"other"};
+constexpr std::array<const char16_t*, 8> kNames{u"text",    u"richText", u"html", u"image",
+                                                u"fileURL", u"color",    u"link", u"other"};
 
 }  // namespace
 

@@ -9,9 +9,10 @@ namespace ClipSubkinds {
 
 namespace {
 
-constexpr std::array<const char16_t*, 13> kNames{
-    u"code",      u"link",        u"color",        u"email",      u"table",      u"imageFile", u"videoFile",
-    u"audioFile", u"archiveFile", u"documentFile", u"screenshot", u"recording",  u"none"};
+constexpr std::array<const char16_t*, 13> kNames{u"code",        u"link",         u"color",      u"email",
+                                                 u"table",       u"imageFile",    u"videoFile",  u"audioFile",
+                                                 u"archiveFile", u"documentFile", u"screenshot", u"recording",
+                                                 u"none"};
 
 // A character counts as a hexadecimal digit when it is one code point that the
 // Unicode data calls one (the ASCII forms and their full-width twins).
@@ -89,8 +90,8 @@ ClipSubkind detect(ClipKind kind, const std::optional<QString>& plainText)
     if (oneLine && looksLikeEmail(trimmed))
         return ClipSubkind::email;
     const QStringList lines = tableLines(*plainText);
-    if (lines.size() >= 2
-        && std::all_of(lines.begin(), lines.end(), [](const QString& line) { return line.contains(u'\t'); }))
+    if (lines.size() >= 2 &&
+        std::all_of(lines.begin(), lines.end(), [](const QString& line) { return line.contains(u'\t'); }))
         return ClipSubkind::table;
     if (looksLikeCode(*plainText))
         return ClipSubkind::code;
@@ -115,8 +116,8 @@ bool looksLikeURL(QStringView text)
     const QString trimmed = Platform::UnicodeText::trimmed(text);
     if (trimmed.contains(u'\n') || trimmed.contains(u' '))
         return false;
-    return trimmed.startsWith(u"http://") || trimmed.startsWith(u"https://") || trimmed.startsWith(u"ftp://")
-        || trimmed.startsWith(u"mailto:");
+    return trimmed.startsWith(u"http://") || trimmed.startsWith(u"https://") || trimmed.startsWith(u"ftp://") ||
+           trimmed.startsWith(u"mailto:");
 }
 
 bool looksLikeColor(QStringView text)
@@ -126,8 +127,8 @@ bool looksLikeColor(QStringView text)
     if (lowered.startsWith(u'#')) {
         const QStringList characters = graphemeClusters(lowered);
         const qsizetype count = characters.size();
-        if ((count == 4 || count == 7 || count == 9)
-            && std::all_of(characters.begin() + 1, characters.end(), isHexDigitCharacter))
+        if ((count == 4 || count == 7 || count == 9) &&
+            std::all_of(characters.begin() + 1, characters.end(), isHexDigitCharacter))
             return true;
     }
     return lowered.startsWith(u"rgb(") || lowered.startsWith(u"rgba(") || lowered.startsWith(u"hsl(");
@@ -147,9 +148,9 @@ bool looksLikeEmail(QStringView text)
 
 bool looksLikeCode(QStringView text)
 {
-    static const std::array<const char16_t*, 14> tokens{u"{",    u"}",      u";",      u"=>",      u"()",
-                                                        u"func ", u"def ",   u"class ", u"import ", u"const ",
-                                                        u"let ",  u"var ",   u"</",     u"/>"};
+    static const std::array<const char16_t*, 14> tokens{u"{",     u"}",    u";",      u"=>",      u"()",
+                                                        u"func ", u"def ", u"class ", u"import ", u"const ",
+                                                        u"let ",  u"var ", u"</",     u"/>"};
     int found = 0;
     for (const char16_t* token : tokens)
         if (text.contains(QStringView(token)))

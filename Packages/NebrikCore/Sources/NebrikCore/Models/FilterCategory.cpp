@@ -73,20 +73,22 @@ std::optional<FilterCategory> FilterCategory::builtinDefault(const QString& id)
     return std::nullopt;
 }
 
-FilterCategory FilterCategory::newCustom(const QString& name, const QString& symbol,
-                                         const std::optional<QString>& tint, const CategoryRule& rule)
+FilterCategory FilterCategory::newCustom(const QString& name, const QString& symbol, const std::optional<QString>& tint,
+                                         const CategoryRule& rule)
 {
-    return FilterCategory{Json::uuidText(QUuid::createUuid()), name, symbol, tint, false, false,
-                          CategoryKind::smart, rule};
+    return FilterCategory{
+        Json::uuidText(QUuid::createUuid()), name, symbol, tint, false, false, CategoryKind::smart, rule};
 }
 
-FilterCategory FilterCategory::newManual(const QString& name, const QString& symbol,
-                                         const std::optional<QString>& tint)
+FilterCategory FilterCategory::newManual(const QString& name, const QString& symbol, const std::optional<QString>& tint)
 {
     const QString id = Json::uuidText(QUuid::createUuid());
-    return FilterCategory{id,    name,
-                          symbol, tint,
-                          false, false,
+    return FilterCategory{id,
+                          name,
+                          symbol,
+                          tint,
+                          false,
+                          false,
                           CategoryKind::manual,
                           CategoryRule{CategoryRule::Combinator::all, {CategoryPredicate::manualCategory(id)}}};
 }

@@ -28,8 +28,8 @@ std::optional<QString> decodeUTF16Units(const QByteArray& data, bool allowCutPai
     QString text;
     text.reserve((size - start) / 2);
     for (qsizetype i = start; i + 1 < size; i += 2) {
-        const char16_t unit = bigEndian ? char16_t((bytes[i] << 8) | bytes[i + 1])
-                                        : char16_t((bytes[i + 1] << 8) | bytes[i]);
+        const char16_t unit =
+            bigEndian ? char16_t((bytes[i] << 8) | bytes[i + 1]) : char16_t((bytes[i + 1] << 8) | bytes[i]);
         text.append(QChar(unit));
     }
     // Every surrogate must be half of a pair.

@@ -15,8 +15,8 @@ Representation Representation::fromJson(const QJsonValue& value)
     const Platform::Json::Reader reader(value);
     Representation representation;
     representation.uti = reader.string(u"uti");
-    const auto decoded = QByteArray::fromBase64Encoding(reader.string(u"data").toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(reader.string(u"data").toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw Platform::Json::DecodingError(Platform::Json::kDataCorrupted);
     representation.data = *decoded;

@@ -44,8 +44,8 @@ const QSet<QString>& metadataMarkers()
 
 const QSet<QString>& imageFileExtensions()
 {
-    static const QSet<QString> set{"png", "jpg", "jpeg", "gif", "tiff", "tif", "bmp",
-                                   "heic", "heif", "webp", "svg", "ico", "avif"};
+    static const QSet<QString> set{"png",  "jpg",  "jpeg", "gif", "tiff", "tif", "bmp",
+                                   "heic", "heif", "webp", "svg", "ico",  "avif"};
     return set;
 }
 
@@ -57,8 +57,7 @@ const QSet<QString>& videoFileExtensions()
 
 const QSet<QString>& audioFileExtensions()
 {
-    static const QSet<QString> set{"mp3", "m4a", "wav", "flac", "aac", "ogg",
-                                   "aiff", "aif", "wma", "opus", "caf"};
+    static const QSet<QString> set{"mp3", "m4a", "wav", "flac", "aac", "ogg", "aiff", "aif", "wma", "opus", "caf"};
     return set;
 }
 
@@ -70,15 +69,14 @@ const QSet<QString>& archiveFileExtensions()
 
 const QSet<QString>& plainTextFileExtensions()
 {
-    static const QSet<QString> set{"txt", "md", "markdown", "text", "log",
-                                   "json", "xml", "yml", "yaml", "csv"};
+    static const QSet<QString> set{"txt", "md", "markdown", "text", "log", "json", "xml", "yml", "yaml", "csv"};
     return set;
 }
 
 const QSet<QString>& documentFileExtensions()
 {
-    static const QSet<QString> set{"pdf", "doc", "docx", "xls", "xlsx", "ppt", "pptx", "key",
-                                   "pages", "numbers", "rtf", "md", "txt", "csv", "epub"};
+    static const QSet<QString> set{"pdf",   "doc",     "docx", "xls", "xlsx", "ppt", "pptx", "key",
+                                   "pages", "numbers", "rtf",  "md",  "txt",  "csv", "epub"};
     return set;
 }
 
@@ -89,11 +87,29 @@ bool isImage(QStringView identifier)
     return identifier.startsWith(u"public.") && identifier.contains(u"image");
 }
 
-bool isImageFileExtension(QStringView extension) { return inSet(imageFileExtensions(), extension); }
-bool isVideoFileExtension(QStringView extension) { return inSet(videoFileExtensions(), extension); }
-bool isAudioFileExtension(QStringView extension) { return inSet(audioFileExtensions(), extension); }
-bool isArchiveFileExtension(QStringView extension) { return inSet(archiveFileExtensions(), extension); }
-bool isPlainTextFileExtension(QStringView extension) { return inSet(plainTextFileExtensions(), extension); }
-bool isDocumentFileExtension(QStringView extension) { return inSet(documentFileExtensions(), extension); }
+bool isImageFileExtension(QStringView extension)
+{
+    return inSet(imageFileExtensions(), extension);
+}
+bool isVideoFileExtension(QStringView extension)
+{
+    return inSet(videoFileExtensions(), extension);
+}
+bool isAudioFileExtension(QStringView extension)
+{
+    return inSet(audioFileExtensions(), extension);
+}
+bool isArchiveFileExtension(QStringView extension)
+{
+    return inSet(archiveFileExtensions(), extension);
+}
+bool isPlainTextFileExtension(QStringView extension)
+{
+    return inSet(plainTextFileExtensions(), extension);
+}
+bool isDocumentFileExtension(QStringView extension)
+{
+    return inSet(documentFileExtensions(), extension);
+}
 
 }  // namespace UTI

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 QString activeWindow()
 {
     return QString::fromUtf8(TestSupport::run(QStringLiteral("xdotool"), {"getactivewindow"}).out.trimmed());
@@ -33,8 +32,8 @@ protected:
         ASSERT_TRUE(TestSupport::writeFile(apps + QStringLiteral("/test.MessageBox.desktop"),
                                            "[Desktop Entry]\nType=Application\nName=Message Box\n"
                                            "Name[de]=Nachrichtenfenster\nExec=xmessage %U\nIcon=dialog-information\n"));
-        message.start(QStringLiteral("xmessage"),
-                      {"-geometry", "+700+120", "-buttons", "", "Copied text from this window stays out of the history"});
+        message.start(QStringLiteral("xmessage"), {"-geometry", "+700+120", "-buttons", "",
+                                                   "Copied text from this window stays out of the history"});
         ASSERT_TRUE(message.waitForStarted(5000));
         // xmessage sets no _NET_WM_PID: it is found, and told apart, by its window class.
         const TestSupport::ProcessResult search =

@@ -44,9 +44,9 @@ public:
     ~OtherClient() { xcb_disconnect(m_connection); }
     bool grab(xcb_keycode_t key, quint16 modifiers)
     {
-        xcb_generic_error_t* error = xcb_request_check(
-            m_connection, xcb_grab_key_checked(m_connection, 1, m_root, modifiers, key, XCB_GRAB_MODE_ASYNC,
-                                               XCB_GRAB_MODE_ASYNC));
+        xcb_generic_error_t* error =
+            xcb_request_check(m_connection, xcb_grab_key_checked(m_connection, 1, m_root, modifiers, key,
+                                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         std::free(error);
         return error == nullptr;
     }
@@ -146,9 +146,9 @@ TEST(HotKeyScenario, DoubleTappingControlIsSeenSystemWide)
 TEST(HotKeyScenario, TheGlobalMonitorReportsKeysAndModifiers)
 {
     QList<Platform::KeyboardEvent> events;
-    auto token = GlobalKeyboardMonitor::install(
-        Platform::KeyboardEventMask::keyDown | Platform::KeyboardEventMask::flagsChanged,
-        [&](const Platform::KeyboardEvent& e) { events.append(e); });
+    auto token =
+        GlobalKeyboardMonitor::install(Platform::KeyboardEventMask::keyDown | Platform::KeyboardEventMask::flagsChanged,
+                                       [&](const Platform::KeyboardEvent& e) { events.append(e); });
     ASSERT_TRUE(token);
     settle(200);
     pressKeys({"super+shift+v"});
@@ -157,9 +157,8 @@ TEST(HotKeyScenario, TheGlobalMonitorReportsKeysAndModifiers)
                            [](const auto& e) { return e.type == Platform::KeyboardEvent::Type::keyDown; });
     }));
     Platform::KeyboardMonitors::removeMonitor(*token);
-    const auto keyDown = std::find_if(events.begin(), events.end(), [](const auto& e) {
-        return e.type == Platform::KeyboardEvent::Type::keyDown;
-    });
+    const auto keyDown = std::find_if(events.begin(), events.end(),
+                                      [](const auto& e) { return e.type == Platform::KeyboardEvent::Type::keyDown; });
     ASSERT_NE(keyDown, events.end());
     EXPECT_EQ(keyDown->keyCode, 9u);
     EXPECT_EQ(keyDown->modifierFlags & Platform::ModifierFlag::shortcutMask,

@@ -72,11 +72,11 @@ TEST(OwnPasteboardScenario, ACopyInAFieldIsRelayedAsOurs)
     field.selectAll();
     Pasteboard& general = Pasteboard::general();
     OwnPasteboardLedger ledger;
-    const auto relay = OwnPasteboard::relay(OwnPasteboardWrite::transient, general, &ledger,
-                                            QStringLiteral("app.nebrik.stikto"), [&] {
-                                                field.copy();
-                                                return true;
-                                            });
+    const auto relay =
+        OwnPasteboard::relay(OwnPasteboardWrite::transient, general, &ledger, QStringLiteral("app.nebrik.stikto"), [&] {
+            field.copy();
+            return true;
+        });
     EXPECT_EQ(relay, (OwnPasteboard::Relay{true, true}));
     EXPECT_EQ(ledger.kind(general.changeCount()), OwnPasteboardWrite::transient);
     const QList<QByteArray> offered = targets();
@@ -90,13 +90,13 @@ TEST(OwnPasteboardScenario, AnotherProgramsWriteDuringARelayIsNotTakenForOurs)
     Pasteboard& general = Pasteboard::general();
     OwnPasteboardLedger ledger;
     const qint64 before = general.changeCount();
-    const auto relay = OwnPasteboard::relay(OwnPasteboardWrite::transient, general, &ledger,
-                                            QStringLiteral("app.nebrik.stikto"), [&] {
-                                                // The body claims the copy, but another program writes.
-                                                runServing("xclip", {"-selection", "clipboard", "-i"}, 10000, "theirs");
-                                                waitUntil([&] { return general.changeCount() > before; });
-                                                return true;
-                                            });
+    const auto relay =
+        OwnPasteboard::relay(OwnPasteboardWrite::transient, general, &ledger, QStringLiteral("app.nebrik.stikto"), [&] {
+            // The body claims the copy, but another program writes.
+            runServing("xclip", {"-selection", "clipboard", "-i"}, 10000, "theirs");
+            waitUntil([&] { return general.changeCount() > before; });
+            return true;
+        });
     EXPECT_GT(general.changeCount(), before);
     EXPECT_EQ(relay, (OwnPasteboard::Relay{true, false}));
     for (qint64 count = before; count <= general.changeCount() + 1; ++count)

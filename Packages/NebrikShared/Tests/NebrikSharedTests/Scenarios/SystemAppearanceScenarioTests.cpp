@@ -34,17 +34,20 @@ public:
         if (message.interface() != QLatin1String("org.freedesktop.portal.Settings"))
             return false;
         const QVariantList args = message.arguments();
-        const bool asksColorScheme = args.size() == 2 && args[0].toString() == QLatin1String("org.freedesktop.appearance") &&
+        const bool asksColorScheme = args.size() == 2 &&
+                                     args[0].toString() == QLatin1String("org.freedesktop.appearance") &&
                                      args[1].toString() == QLatin1String("color-scheme");
         QDBusMessage reply;
         if (!asksColorScheme) {
-            reply = message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("no such key"));
+            reply = message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                                             QStringLiteral("no such key"));
         } else if (message.member() == QLatin1String("ReadOne") && m_knowsReadOne) {
             reply = message.createReply(QVariant::fromValue(QDBusVariant(m_scheme)));
         } else if (message.member() == QLatin1String("Read")) {
             reply = message.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(m_scheme)))));
         } else {
-            reply = message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), QStringLiteral("no"));
+            reply = message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                                             QStringLiteral("no"));
         }
         connection.send(reply);
         return true;
@@ -129,10 +132,10 @@ TEST_F(SystemAppearanceScenario, APortalsPreferenceWinsOverThePalette)
     PortalOnTheBus portal(1, true);
     ASSERT_TRUE(portal.registered());
     // A real peer sees the same answer.
-    const TestSupport::ProcessResult peer = TestSupport::run(
-        QStringLiteral("gdbus"),
-        {"call", "--session", "--dest", kService, "--object-path", kPath, "--method",
-         "org.freedesktop.portal.Settings.ReadOne", "org.freedesktop.appearance", "color-scheme"});
+    const TestSupport::ProcessResult peer =
+        TestSupport::run(QStringLiteral("gdbus"),
+                         {"call", "--session", "--dest", kService, "--object-path", kPath, "--method",
+                          "org.freedesktop.portal.Settings.ReadOne", "org.freedesktop.appearance", "color-scheme"});
     EXPECT_EQ(peer.exitCode, 0) << peer.err.toStdString();
     EXPECT_EQ(peer.out.trimmed(), QByteArray("(<uint32 1>,)"));
 

@@ -33,8 +33,8 @@ QString lastSessionLine(const char* phase)
     return QStringLiteral("lastSession: phase=") + QLatin1String(phase) +
            QStringLiteral(" stage=NSApplication.run startedAt=2026-03-04T08:15:02Z updatedAt=2026-03-04T08:20:00Z");
 }
-const QString critical = QStringLiteral(
-    "CRITICAL   : the previous LAUNCH never completed \u2014 it died during stage 'NSApplication.run'");
+const QString critical =
+    QStringLiteral("CRITICAL   : the previous LAUNCH never completed \u2014 it died during stage 'NSApplication.run'");
 const QString note = QStringLiteral(
     "NOTE       : the previous session never ran applicationWillTerminate (crash, force quit, or killall) "
     "\u2014 see the previous session's tail above");
@@ -49,19 +49,21 @@ TEST_F(LaunchLogTest, HeaderLayoutOnFirstRun)
     ASSERT_EQ(rawLines.size(), 24);
     EXPECT_EQ(rawLines[0], QByteArray());
     EXPECT_EQ(rawLines[1], QByteArray(78, '='));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(
-                    "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\[\\+ *\\d+\\.\\dms\\] Nebrik launch \u2014 "
-                    "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"))
-                    .match(QString::fromUtf8(rawLines[2]))
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral(
+                "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\[\\+ *\\d+\\.\\dms\\] Nebrik launch \u2014 "
+                "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"))
+            .match(QString::fromUtf8(rawLines[2]))
+            .hasMatch())
         << rawLines[2].toStdString();
     EXPECT_EQ(rawLines[3], QByteArray(78, '-'));
 
     // Every labelled line, in order; then the closing rule.
     const QStringList lines = messages();
-    const QStringList labels{"app        : ", "bundleID   : ", "bundlePath : ", "executable : ", "pid        : ",
-                             "arch       : ", "macOS      : ", "hardware   : ", "locale     : ", "launchDelay: ",
-                             "lastSession: ", "failedRuns : ", "safeMode   : ", "translocated: ", "quarantine : ",
+    const QStringList labels{"app        : ", "bundleID   : ", "bundlePath : ",   "executable : ",  "pid        : ",
+                             "arch       : ", "macOS      : ", "hardware   : ",   "locale     : ",  "launchDelay: ",
+                             "lastSession: ", "failedRuns : ", "safeMode   : ",   "translocated: ", "quarantine : ",
                              "sandboxed  : ", "env        : ", "otherInstances: "};
     ASSERT_EQ(lines.size(), labels.size() + 1);
     for (int i = 0; i < labels.size(); ++i)
@@ -70,12 +72,14 @@ TEST_F(LaunchLogTest, HeaderLayoutOnFirstRun)
 
     EXPECT_EQ(lines[1], QStringLiteral("app        : Stikto " STIKTO_VERSION " (build " STIKTO_BUILD_NUMBER ")"));
     EXPECT_EQ(lines[2], QStringLiteral("bundleID   : app.nebrik.stikto"));
-    EXPECT_EQ(lines[4], QStringLiteral("executable : ") + QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+    EXPECT_EQ(lines[4],
+              QStringLiteral("executable : ") + QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^pid        : %1  uid=\\d+  euid=\\d+$").arg(::getpid()))
                     .match(lines[5])
                     .hasMatch());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^arch       : \\S+  rosetta=n/a$")).match(lines[6]).hasMatch());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^hardware   : .+  cpus=\\d+  ram=\\d+MB$")).match(lines[8]).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^hardware   : .+  cpus=\\d+  ram=\\d+MB$")).match(lines[8]).hasMatch());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^launchDelay: \\d+\\.\\dms from process start to begin\\(\\)$"))
                     .match(lines[10])
                     .hasMatch());
@@ -96,7 +100,10 @@ struct PreviousCase {
     QStringList expected;
     QStringList absent;
 };
-void PrintTo(const PreviousCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PreviousCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LaunchHeaderPrevious : public LaunchLogTest, public ::testing::WithParamInterface<PreviousCase> {};
 
@@ -117,36 +124,33 @@ TEST_P(LaunchHeaderPrevious, TellsHowThePreviousRunEnded)
 
 INSTANTIATE_TEST_SUITE_P(
     Phases, LaunchHeaderPrevious,
-    ::testing::Values(
-        PreviousCase{"launching",
-                     Phase::launching,
-                     "7",
-                     1,
-                     {"upgrade    : none (same version as last run)",
-                      lastSessionLine("launching"), critical,
-                      "failedRuns : 2 consecutive launches never finished"},
-                     {note}},
-        PreviousCase{"running",
-                     Phase::running,
-                     "7",
-                     0,
-                     {"upgrade    : none (same version as last run)", lastSessionLine("running"),
-                      note, "failedRuns : 0 consecutive launches never finished"},
-                     {critical}},
-        PreviousCase{"exited",
-                     Phase::exited,
-                     "7",
-                     0,
-                     {"upgrade    : none (same version as last run)", lastSessionLine("exited"),
-                      "failedRuns : 0 consecutive launches never finished"},
-                     {critical, note}},
-        PreviousCase{"upgraded",
-                     Phase::exited,
-                     "6",
-                     0,
-                     {"UPGRADE    : 0.9.0 (build 6) -> 0.9.0 (build 7)",
-                      lastSessionLine("exited")},
-                     {"upgrade    : none (same version as last run)"}}),
+    ::testing::Values(PreviousCase{"launching",
+                                   Phase::launching,
+                                   "7",
+                                   1,
+                                   {"upgrade    : none (same version as last run)", lastSessionLine("launching"),
+                                    critical, "failedRuns : 2 consecutive launches never finished"},
+                                   {note}},
+                      PreviousCase{"running",
+                                   Phase::running,
+                                   "7",
+                                   0,
+                                   {"upgrade    : none (same version as last run)", lastSessionLine("running"), note,
+                                    "failedRuns : 0 consecutive launches never finished"},
+                                   {critical}},
+                      PreviousCase{"exited",
+                                   Phase::exited,
+                                   "7",
+                                   0,
+                                   {"upgrade    : none (same version as last run)", lastSessionLine("exited"),
+                                    "failedRuns : 0 consecutive launches never finished"},
+                                   {critical, note}},
+                      PreviousCase{"upgraded",
+                                   Phase::exited,
+                                   "6",
+                                   0,
+                                   {"UPGRADE    : 0.9.0 (build 6) -> 0.9.0 (build 7)", lastSessionLine("exited")},
+                                   {"upgrade    : none (same version as last run)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchLogTest, HeaderListsNebrikVariablesAndSafeMode)
@@ -180,9 +184,8 @@ TEST_F(LaunchLogTest, InventoryFollowsTheLaunchAndEndsOnTheMainThread)
 {
     LaunchDiagnostics::begin();
     LaunchDiagnostics::launchDidFinish();
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        return messages().indexOf(QRegularExpression(QStringLiteral("\\[env\\] screens = .*"))) >= 0;
-    }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return messages().indexOf(QRegularExpression(QStringLiteral("\\[env\\] screens = .*"))) >= 0; }));
     QStringList env;
     for (const QString& line : messages())
         if (line.startsWith(QStringLiteral("[env] ")))
@@ -209,8 +212,7 @@ TEST_F(LaunchLogTest, InventoryCountsTheClipboardDataFiles)
     LaunchDiagnostics::launchDidFinish();
     ASSERT_TRUE(LaunchDiagnostics::Testing::waitForInventory());
     const QStringList lines = messages();
-    EXPECT_TRUE(lines.contains(QStringLiteral("[env] Nebrik.sqlite = ") +
-                               ByteCount::format(2500)));
+    EXPECT_TRUE(lines.contains(QStringLiteral("[env] Nebrik.sqlite = ") + ByteCount::format(2500)));
     EXPECT_TRUE(lines.contains(QStringLiteral("[env] Nebrik.sqlite-wal = missing")));
     EXPECT_TRUE(lines.contains(QStringLiteral("[env] thumbs/ = 2 entries")));
     EXPECT_TRUE(lines.contains(QStringLiteral("[env] attachments/ = 0 entries")));

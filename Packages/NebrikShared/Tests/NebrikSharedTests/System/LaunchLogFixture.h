@@ -12,8 +12,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryFile>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The permission bits of a file or folder; -1 when it does not exist.

@@ -21,7 +21,10 @@ struct LineCase {
     const char* message;
     const char* expected;
 };
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LaunchLineFormat : public ::testing::TestWithParam<LineCase> {};
 
@@ -88,7 +91,10 @@ struct RotationCase {
     qint64 size;
     bool rotated;
 };
-void PrintTo(const RotationCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RotationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LaunchLogRotation : public LaunchLogTest, public ::testing::WithParamInterface<RotationCase> {};
 
@@ -164,7 +170,8 @@ TEST(LaunchDescribe, NamesTypeDescriptionDomainAndCode)
 {
     EXPECT_EQ(LaunchDiagnostics::describe(std::runtime_error("boom")),
               QStringLiteral("std::runtime_error: boom [domain=std::runtime_error code=0]"));
-    EXPECT_EQ(LaunchDiagnostics::describe(std::system_error(std::make_error_code(std::errc::permission_denied), "open")),
+    EXPECT_EQ(LaunchDiagnostics::describe(
+                  std::system_error(std::make_error_code(std::errc::permission_denied), "open")),
               QStringLiteral("std::system_error: open: Permission denied [domain=generic code=13]"));
 
     const std::filesystem::filesystem_error fsError("copy", "/a b", "/c",
@@ -172,8 +179,8 @@ TEST(LaunchDescribe, NamesTypeDescriptionDomainAndCode)
     const QString text = LaunchDiagnostics::describe(fsError);
     EXPECT_TRUE(text.contains(QStringLiteral("filesystem_error: filesystem error: copy: No such file or directory")))
         << text.toStdString();
-    EXPECT_TRUE(text.endsWith(
-        QStringLiteral(" [domain=generic code=2] userInfo=[\"path1\": \"/a b\", \"path2\": \"/c\"]")))
+    EXPECT_TRUE(
+        text.endsWith(QStringLiteral(" [domain=generic code=2] userInfo=[\"path1\": \"/a b\", \"path2\": \"/c\"]")))
         << text.toStdString();
 }
 
@@ -198,8 +205,7 @@ TEST(NebrikLogRunningApp, DescribesTheRecordWithPlaceholders)
     EXPECT_EQ(NebrikLog::runningAppDescription(std::nullopt), QStringLiteral("nil"));
     Platform::RunningApplication app;
     app.processIdentifier = 4242;
-    EXPECT_EQ(NebrikLog::runningAppDescription(app),
-              QStringLiteral("? (?) pid=4242 active=false terminated=false"));
+    EXPECT_EQ(NebrikLog::runningAppDescription(app), QStringLiteral("? (?) pid=4242 active=false terminated=false"));
     app.localizedName = QStringLiteral("Text Editor");
     app.bundleIdentifier = QStringLiteral("org.gnome.TextEditor");
     app.isActive = true;

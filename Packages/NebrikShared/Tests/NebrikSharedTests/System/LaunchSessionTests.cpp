@@ -39,8 +39,8 @@ TEST(LaunchSessionStateCodec, RoundTripsCompactJsonWithReferenceDates)
     EXPECT_FALSE(data.contains(' '));
     EXPECT_FALSE(data.contains('\n'));
     const QJsonObject object = Platform::Json::parse(data).toObject();
-    EXPECT_EQ(object.keys(), (QStringList{"build", "failedLaunches", "phase", "stage", "startedAt", "updatedAt",
-                                          "version"}));
+    EXPECT_EQ(object.keys(),
+              (QStringList{"build", "failedLaunches", "phase", "stage", "startedAt", "updatedAt", "version"}));
     EXPECT_EQ(object.value("phase").toString(), QStringLiteral("running"));
     // 2026-03-04T08:15:02Z in seconds since 2001-01-01T00:00:00Z.
     EXPECT_DOUBLE_EQ(object.value("startedAt").toDouble(), 794304902.0);
@@ -52,7 +52,10 @@ struct DecodeCase {
     const char* json;
     bool readable;
 };
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LaunchSessionStateDecoding : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -64,20 +67,24 @@ TEST_P(LaunchSessionStateDecoding, AnyDamageMakesTheWholeFileUnreadable)
 INSTANTIATE_TEST_SUITE_P(
     Files, LaunchSessionStateDecoding,
     ::testing::Values(
-        DecodeCase{"complete",
-                   R"({"updatedAt":2.5,"stage":"s","phase":"exited","version":"1","build":"2","startedAt":1,"failedLaunches":0})",
-                   true},
-        DecodeCase{"unknownPhase",
-                   R"({"phase":"crashed","stage":"s","version":"1","build":"2","startedAt":1,"updatedAt":2,"failedLaunches":0})",
-                   false},
+        DecodeCase{
+            "complete",
+            R"({"updatedAt":2.5,"stage":"s","phase":"exited","version":"1","build":"2","startedAt":1,"failedLaunches":0})",
+            true},
+        DecodeCase{
+            "unknownPhase",
+            R"({"phase":"crashed","stage":"s","version":"1","build":"2","startedAt":1,"updatedAt":2,"failedLaunches":0})",
+            false},
         DecodeCase{"noFailedLaunches",
                    R"({"phase":"running","stage":"s","version":"1","build":"2","startedAt":1,"updatedAt":2})", false},
-        DecodeCase{"fractionalCount",
-                   R"({"phase":"running","stage":"s","version":"1","build":"2","startedAt":1,"updatedAt":2,"failedLaunches":1.5})",
-                   false},
-        DecodeCase{"stageNotText",
-                   R"({"phase":"running","stage":3,"version":"1","build":"2","startedAt":1,"updatedAt":2,"failedLaunches":0})",
-                   false},
+        DecodeCase{
+            "fractionalCount",
+            R"({"phase":"running","stage":"s","version":"1","build":"2","startedAt":1,"updatedAt":2,"failedLaunches":1.5})",
+            false},
+        DecodeCase{
+            "stageNotText",
+            R"({"phase":"running","stage":3,"version":"1","build":"2","startedAt":1,"updatedAt":2,"failedLaunches":0})",
+            false},
         DecodeCase{"notJson", "{\"phase\":", false}, DecodeCase{"array", "[]", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -95,8 +102,8 @@ TEST_F(LaunchLogTest, BeginWritesLaunchingStateAndFirstStageReportsBegin)
     EXPECT_EQ(fileMode(statePath()), 0600);
 
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.shared"));
-    EXPECT_TRUE(messages().constLast().startsWith(
-        QStringLiteral("stage: NSApplication.shared  (previous begin took ")));
+    EXPECT_TRUE(
+        messages().constLast().startsWith(QStringLiteral("stage: NSApplication.shared  (previous begin took ")));
     EXPECT_TRUE(messages().constLast().endsWith(QStringLiteral("ms)")));
     EXPECT_EQ(storedState()->stage, QStringLiteral("NSApplication.shared"));
     EXPECT_EQ(LaunchDiagnostics::Testing::breadcrumbBytes(), QByteArray("NSApplication.shared"));
@@ -139,7 +146,10 @@ struct CountCase {
     qint64 storedCount;
     qint64 expectedCount;
 };
-void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LaunchFailedCount : public LaunchLogTest, public ::testing::WithParamInterface<CountCase> {};
 
@@ -156,20 +166,20 @@ TEST_P(LaunchFailedCount, CountsOnlyLaunchesThatNeverFinished)
     EXPECT_EQ(storedState()->failedLaunches, GetParam().expectedCount);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Previous, LaunchFailedCount,
-    ::testing::Values(CountCase{"firstRun", std::nullopt, 0, 0}, CountCase{"launching", Phase::launching, 2, 3},
-                      CountCase{"running", Phase::running, 5, 0}, CountCase{"exited", Phase::exited, 5, 0},
-                      CountCase{"saturates", Phase::launching, std::numeric_limits<qint64>::max(),
-                                std::numeric_limits<qint64>::max()},
-                      CountCase{"negativeStoredCount", Phase::launching, -4, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Previous, LaunchFailedCount,
+                         ::testing::Values(CountCase{"firstRun", std::nullopt, 0, 0},
+                                           CountCase{"launching", Phase::launching, 2, 3},
+                                           CountCase{"running", Phase::running, 5, 0},
+                                           CountCase{"exited", Phase::exited, 5, 0},
+                                           CountCase{"saturates", Phase::launching, std::numeric_limits<qint64>::max(),
+                                                     std::numeric_limits<qint64>::max()},
+                                           CountCase{"negativeStoredCount", Phase::launching, -4, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchLogTest, DamagedStateFileCountsAsFirstRun)
 {
     ASSERT_TRUE(TestSupport::writeFile(
-        statePath(),
-        R"({"phase":"launching","stage":"s","version":"1","build":"2","startedAt":1,"updatedAt":2})"));
+        statePath(), R"({"phase":"launching","stage":"s","version":"1","build":"2","startedAt":1,"updatedAt":2})"));
     LaunchDiagnostics::begin();
     EXPECT_FALSE(LaunchDiagnostics::previousSession());
     EXPECT_EQ(LaunchDiagnostics::consecutiveFailedLaunches(), 0);
@@ -263,10 +273,11 @@ TEST_F(LaunchLogTest, MeasureLogsOnlyBodiesSlowerThanTwentyMilliseconds)
     const QByteArray state = TestSupport::readFile(statePath());
     const int lineCount = int(messages().size());
 
-    EXPECT_EQ(LaunchDiagnostics::measure(QStringLiteral("exactly twenty"), [&] {
-                  clock.advance(0.020);
-                  return 7;
-              }),
+    EXPECT_EQ(LaunchDiagnostics::measure(QStringLiteral("exactly twenty"),
+                                         [&] {
+                                             clock.advance(0.020);
+                                             return 7;
+                                         }),
               7);
     EXPECT_EQ(messages().size(), lineCount);
     EXPECT_EQ(LaunchDiagnostics::Testing::breadcrumbBytes(), QByteArray("exactly twenty"));
@@ -282,7 +293,10 @@ struct SafeModeCase {
     const char* value;  // nullptr: unset
     bool safe;
 };
-void PrintTo(const SafeModeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SafeModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LaunchSafeMode : public LaunchLogTest, public ::testing::WithParamInterface<SafeModeCase> {};
 

@@ -78,7 +78,10 @@ struct BudgetCase {
     qint64 secondLine;  // bytes of the line that is tried next
     bool secondAppended;
 };
-void PrintTo(const BudgetCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BudgetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TranslationLogBudget : public TranslationLogTest, public ::testing::WithParamInterface<BudgetCase> {};
 

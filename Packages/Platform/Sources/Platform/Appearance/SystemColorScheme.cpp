@@ -1,10 +1,10 @@
 #include "Platform/Appearance/SystemColorScheme.h"
 
+#include <QColor>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QColor>
 #include <QGuiApplication>
 #include <atomic>
 
@@ -63,7 +63,8 @@ std::optional<Preference> readPortalPreference(const QDBusConnection& bus, int t
     if (!bus.isConnected())
         return std::nullopt;
     QDBusMessage reply = callPortal(bus, "ReadOne", timeoutMs);
-    if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
+    if (reply.type() == QDBusMessage::ErrorMessage &&
+        reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
         reply = callPortal(bus, "Read", timeoutMs);  // portals before version 2
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
@@ -73,18 +74,20 @@ std::optional<Preference> readPortalPreference(const QDBusConnection& bus, int t
 QPalette palette(Scheme scheme)
 {
     struct Colors {
-        QColor window, windowText, base, alternateBase, text, button, buttonText, highlight, highlightedText,
-            link, disabledText, placeholder, toolTipBase, toolTipText;
+        QColor window, windowText, base, alternateBase, text, button, buttonText, highlight, highlightedText, link,
+            disabledText, placeholder, toolTipBase, toolTipText;
     };
     const Colors c = scheme == Scheme::dark
-        ? Colors{QColor(0x2b, 0x2b, 0x2e), QColor(0xec, 0xec, 0xee), QColor(0x1e, 0x1e, 0x21), QColor(0x26, 0x26, 0x2a),
-                 QColor(0xec, 0xec, 0xee), QColor(0x3a, 0x3a, 0x3e), QColor(0xec, 0xec, 0xee), QColor(0x2a, 0x82, 0xda),
-                 QColor(0xff, 0xff, 0xff), QColor(0x5a, 0xa9, 0xff), QColor(0x7a, 0x7a, 0x80), QColor(0x8a, 0x8a, 0x90),
-                 QColor(0x3a, 0x3a, 0x3e), QColor(0xec, 0xec, 0xee)}
-        : Colors{QColor(0xef, 0xef, 0xf1), QColor(0x1d, 0x1d, 0x1f), QColor(0xff, 0xff, 0xff), QColor(0xf5, 0xf5, 0xf7),
-                 QColor(0x1d, 0x1d, 0x1f), QColor(0xe6, 0xe6, 0xe9), QColor(0x1d, 0x1d, 0x1f), QColor(0x30, 0x8c, 0xc6),
-                 QColor(0xff, 0xff, 0xff), QColor(0x00, 0x66, 0xcc), QColor(0x9a, 0x9a, 0xa0), QColor(0x8a, 0x8a, 0x90),
-                 QColor(0xff, 0xff, 0xdc), QColor(0x1d, 0x1d, 0x1f)};
+                         ? Colors{QColor(0x2b, 0x2b, 0x2e), QColor(0xec, 0xec, 0xee), QColor(0x1e, 0x1e, 0x21),
+                                  QColor(0x26, 0x26, 0x2a), QColor(0xec, 0xec, 0xee), QColor(0x3a, 0x3a, 0x3e),
+                                  QColor(0xec, 0xec, 0xee), QColor(0x2a, 0x82, 0xda), QColor(0xff, 0xff, 0xff),
+                                  QColor(0x5a, 0xa9, 0xff), QColor(0x7a, 0x7a, 0x80), QColor(0x8a, 0x8a, 0x90),
+                                  QColor(0x3a, 0x3a, 0x3e), QColor(0xec, 0xec, 0xee)}
+                         : Colors{QColor(0xef, 0xef, 0xf1), QColor(0x1d, 0x1d, 0x1f), QColor(0xff, 0xff, 0xff),
+                                  QColor(0xf5, 0xf5, 0xf7), QColor(0x1d, 0x1d, 0x1f), QColor(0xe6, 0xe6, 0xe9),
+                                  QColor(0x1d, 0x1d, 0x1f), QColor(0x30, 0x8c, 0xc6), QColor(0xff, 0xff, 0xff),
+                                  QColor(0x00, 0x66, 0xcc), QColor(0x9a, 0x9a, 0xa0), QColor(0x8a, 0x8a, 0x90),
+                                  QColor(0xff, 0xff, 0xdc), QColor(0x1d, 0x1d, 0x1f)};
     QPalette p;
     p.setColor(QPalette::Window, c.window);
     p.setColor(QPalette::WindowText, c.windowText);

@@ -26,10 +26,10 @@ namespace {
 bool isInterpreter(const QString& name)
 {
     static const QSet<QString> names = {
-        QStringLiteral("sh"),     QStringLiteral("bash"),  QStringLiteral("dash"),    QStringLiteral("zsh"),
-        QStringLiteral("env"),    QStringLiteral("python"), QStringLiteral("perl"),   QStringLiteral("ruby"),
-        QStringLiteral("node"),   QStringLiteral("java"),  QStringLiteral("mono"),    QStringLiteral("gjs"),
-        QStringLiteral("wine"),   QStringLiteral("exec"),
+        QStringLiteral("sh"),   QStringLiteral("bash"),   QStringLiteral("dash"), QStringLiteral("zsh"),
+        QStringLiteral("env"),  QStringLiteral("python"), QStringLiteral("perl"), QStringLiteral("ruby"),
+        QStringLiteral("node"), QStringLiteral("java"),   QStringLiteral("mono"), QStringLiteral("gjs"),
+        QStringLiteral("wine"), QStringLiteral("exec"),
     };
     if (names.contains(name))
         return true;
@@ -240,7 +240,8 @@ std::optional<ActiveWindow> activeWindow()
     if (!window || *window == XCB_WINDOW_NONE)
         return std::nullopt;
     ActiveWindow active;
-    active.pid = cardinal(windowProperty(connection, *window, internAtom(connection, "_NET_WM_PID"), XCB_ATOM_CARDINAL));
+    active.pid =
+        cardinal(windowProperty(connection, *window, internAtom(connection, "_NET_WM_PID"), XCB_ATOM_CARDINAL));
     const QList<QByteArray> parts = windowProperty(connection, *window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
     if (!parts.isEmpty())
         active.instance = QString::fromLocal8Bit(parts.value(0));

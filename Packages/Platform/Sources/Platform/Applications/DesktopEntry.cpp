@@ -29,9 +29,7 @@ QString unescapeValue(QStringView raw)
         case 't': out.append(u'\t'); break;
         case 'r': out.append(u'\r'); break;
         case '\\': out.append(u'\\'); break;
-        default:
-            out.append(u'\\');
-            out.append(next);
+        default: out.append(u'\\'); out.append(next);
         }
     }
     return out;

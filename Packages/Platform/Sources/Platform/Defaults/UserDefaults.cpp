@@ -364,10 +364,22 @@ bool UserDefaults::hasPersistentValue(const QString& key) const
     return m_values.contains(key);
 }
 
-bool UserDefaults::boolValue(const QString& key) const { return DefaultsConversion::toBool(object(key)); }
-qint64 UserDefaults::integer(const QString& key) const { return DefaultsConversion::toInteger(object(key)); }
-double UserDefaults::doubleValue(const QString& key) const { return DefaultsConversion::toDouble(object(key)); }
-std::optional<QString> UserDefaults::string(const QString& key) const { return DefaultsConversion::toString(object(key)); }
+bool UserDefaults::boolValue(const QString& key) const
+{
+    return DefaultsConversion::toBool(object(key));
+}
+qint64 UserDefaults::integer(const QString& key) const
+{
+    return DefaultsConversion::toInteger(object(key));
+}
+double UserDefaults::doubleValue(const QString& key) const
+{
+    return DefaultsConversion::toDouble(object(key));
+}
+std::optional<QString> UserDefaults::string(const QString& key) const
+{
+    return DefaultsConversion::toString(object(key));
+}
 
 std::optional<QByteArray> UserDefaults::data(const QString& key) const
 {
@@ -478,7 +490,8 @@ void UserDefaults::scheduleWrite()
             return;
         m_writeQueued = true;
     }
-    QMetaObject::invokeMethod(this, [this] { synchronize(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { synchronize(); }, Qt::QueuedConnection);
 }
 
 bool UserDefaults::synchronize()

@@ -31,10 +31,8 @@ bool isPseudoFileSystem(const struct statfs& info)
     case CGROUP2_SUPER_MAGIC:
     case BPF_FS_MAGIC:
     case PSTOREFS_MAGIC:
-    case EFIVARFS_MAGIC:
-        return true;
-    default:
-        return false;
+    case EFIVARFS_MAGIC: return true;
+    default: return false;
     }
 }
 
@@ -61,8 +59,8 @@ int openChecked(const QString& path)
         return -1;
     struct stat after {};
     // The file opened must be the one looked at.
-    if (::fstat(fd, &after) != 0 || !S_ISREG(after.st_mode) || after.st_dev != before.st_dev
-        || after.st_ino != before.st_ino || isPseudoFileSystem(fd)) {
+    if (::fstat(fd, &after) != 0 || !S_ISREG(after.st_mode) || after.st_dev != before.st_dev ||
+        after.st_ino != before.st_ino || isPseudoFileSystem(fd)) {
         ::close(fd);
         return -1;
     }
@@ -114,8 +112,8 @@ bool isRegularFile(const QString& path)
     const QByteArray native = QFile::encodeName(path);
     struct stat info {};
     struct statfs fs {};
-    return ::stat(native.constData(), &info) == 0 && S_ISREG(info.st_mode)
-        && ::statfs(native.constData(), &fs) == 0 && !isPseudoFileSystem(fs);
+    return ::stat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) && ::statfs(native.constData(), &fs) == 0 &&
+           !isPseudoFileSystem(fs);
 }
 
 std::optional<Handle> open(const QString& path)

@@ -27,15 +27,39 @@ QString created(const QString& path)
 }
 }  // namespace
 
-QString dataHome() { return fromEnv("XDG_DATA_HOME", ".local/share"); }
-QString configHome() { return fromEnv("XDG_CONFIG_HOME", ".config"); }
-QString cacheHome() { return fromEnv("XDG_CACHE_HOME", ".cache"); }
-QString stateHome() { return fromEnv("XDG_STATE_HOME", ".local/state"); }
+QString dataHome()
+{
+    return fromEnv("XDG_DATA_HOME", ".local/share");
+}
+QString configHome()
+{
+    return fromEnv("XDG_CONFIG_HOME", ".config");
+}
+QString cacheHome()
+{
+    return fromEnv("XDG_CACHE_HOME", ".cache");
+}
+QString stateHome()
+{
+    return fromEnv("XDG_STATE_HOME", ".local/state");
+}
 
-QString applicationSupport(const QString& name) { return created(dataHome() + "/" + name); }
-QString caches(const QString& bundleIdentifier) { return created(cacheHome() + "/" + bundleIdentifier); }
-QString logs(const QString& bundleIdentifier) { return created(stateHome() + "/" + bundleIdentifier + "/Logs"); }
-QString configuration(const QString& bundleIdentifier) { return created(configHome() + "/" + bundleIdentifier); }
+QString applicationSupport(const QString& name)
+{
+    return created(dataHome() + "/" + name);
+}
+QString caches(const QString& bundleIdentifier)
+{
+    return created(cacheHome() + "/" + bundleIdentifier);
+}
+QString logs(const QString& bundleIdentifier)
+{
+    return created(stateHome() + "/" + bundleIdentifier + "/Logs");
+}
+QString configuration(const QString& bundleIdentifier)
+{
+    return created(configHome() + "/" + bundleIdentifier);
+}
 
 QString temporary(const QString& bundleIdentifier)
 {

@@ -9,8 +9,14 @@ namespace Platform::ScreenGeometry {
 // screen sits on the X11 root window: x is shifted by the primary's left edge
 // and y is flipped around its bottom edge.
 namespace {
-double originX(const QRectF& primary) { return primary.x(); }
-double flipBase(const QRectF& primary) { return primary.y() + primary.height(); }
+double originX(const QRectF& primary)
+{
+    return primary.x();
+}
+double flipBase(const QRectF& primary)
+{
+    return primary.y() + primary.height();
+}
 }  // namespace
 
 QPointF toQt(const QPointF& p, const QRectF& primary)
@@ -39,9 +45,21 @@ QRectF primaryScreenGeometry()
     return screen ? QRectF(screen->geometry()) : QRectF();
 }
 
-QPointF toQt(const QPointF& p) { return toQt(p, primaryScreenGeometry()); }
-QPointF fromQt(const QPointF& p) { return fromQt(p, primaryScreenGeometry()); }
-QRectF toQt(const QRectF& r) { return toQt(r, primaryScreenGeometry()); }
-QRectF fromQt(const QRectF& r) { return fromQt(r, primaryScreenGeometry()); }
+QPointF toQt(const QPointF& p)
+{
+    return toQt(p, primaryScreenGeometry());
+}
+QPointF fromQt(const QPointF& p)
+{
+    return fromQt(p, primaryScreenGeometry());
+}
+QRectF toQt(const QRectF& r)
+{
+    return toQt(r, primaryScreenGeometry());
+}
+QRectF fromQt(const QRectF& r)
+{
+    return fromQt(r, primaryScreenGeometry());
+}
 
 }  // namespace Platform::ScreenGeometry

@@ -31,11 +31,10 @@ HotKeyBackend& HotKeyCenter::backend()
     return *chosen;
 }
 
-std::optional<HotKeyRegistration> HotKeyCenter::add(const HotKeyCombination& combination,
-                                                    HotKeyIdentifier identifier)
+std::optional<HotKeyRegistration> HotKeyCenter::add(const HotKeyCombination& combination, HotKeyIdentifier identifier)
 {
-    const bool alreadyGrabbed = std::any_of(m_entries.begin(), m_entries.end(),
-                                            [&](const Entry& e) { return e.combination == combination; });
+    const bool alreadyGrabbed =
+        std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.combination == combination; });
     if (!alreadyGrabbed && !backend().grab(combination))
         return std::nullopt;
     m_entries.push_back({++m_last, combination, identifier});
@@ -50,8 +49,8 @@ void HotKeyCenter::remove(HotKeyRegistration registration)
         return;
     const HotKeyCombination combination = it->combination;
     m_entries.erase(it);
-    const bool stillHeld = std::any_of(m_entries.begin(), m_entries.end(),
-                                       [&](const Entry& e) { return e.combination == combination; });
+    const bool stillHeld =
+        std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.combination == combination; });
     if (!stillHeld)
         backend().ungrab(combination);
 }

@@ -30,8 +30,8 @@ struct HotKeyIdentifier {
 
 constexpr quint32 fourCharCode(const char (&code)[5])
 {
-    return (quint32(quint8(code[0])) << 24) | (quint32(quint8(code[1])) << 16) | (quint32(quint8(code[2])) << 8)
-           | quint32(quint8(code[3]));
+    return (quint32(quint8(code[0])) << 24) | (quint32(quint8(code[1])) << 16) | (quint32(quint8(code[2])) << 8) |
+           quint32(quint8(code[3]));
 }
 
 // Where grabs are made: the X server, or a test's fake.

@@ -52,7 +52,10 @@ std::optional<quint32> virtualKeyCode(int evdevCode);
 std::optional<quint32> virtualKeyCodeForQtKey(int qtKey);
 
 // True for the codes of the modifier keys themselves (54 to 63).
-constexpr bool isModifierKey(quint32 virtualKeyCode) { return virtualKeyCode >= 54 && virtualKeyCode <= 63; }
+constexpr bool isModifierKey(quint32 virtualKeyCode)
+{
+    return virtualKeyCode >= 54 && virtualKeyCode <= 63;
+}
 
 // The flag that a modifier key's code stands for (nothing for other keys and for
 // Caps Lock, which toggles rather than holds).

@@ -72,7 +72,8 @@ public:
     void remove(KeyboardMonitorToken token)
     {
         std::erase_if(m_monitors, [token](const Monitor& m) { return m.token == token; });
-        if (m_globalRunning && std::none_of(m_monitors.begin(), m_monitors.end(), [](const Monitor& m) { return m.global; })) {
+        if (m_globalRunning &&
+            std::none_of(m_monitors.begin(), m_monitors.end(), [](const Monitor& m) { return m.global; })) {
             m_globalRunning = false;
             globalSource()->stop();
         }

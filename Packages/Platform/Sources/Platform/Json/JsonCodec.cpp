@@ -96,8 +96,14 @@ QByteArray write(const QJsonValue& value, WriteOptions options)
     return options.escapeSlashes ? escapeSlashes(text) : text;
 }
 
-QByteArray write(const QJsonObject& value, WriteOptions options) { return write(QJsonValue(value), options); }
-QByteArray write(const QJsonArray& value, WriteOptions options) { return write(QJsonValue(value), options); }
+QByteArray write(const QJsonObject& value, WriteOptions options)
+{
+    return write(QJsonValue(value), options);
+}
+QByteArray write(const QJsonArray& value, WriteOptions options)
+{
+    return write(QJsonValue(value), options);
+}
 
 Reader::Reader(const QJsonValue& value)
 {
@@ -122,7 +128,8 @@ QJsonValue Reader::required(QStringView key) const
     if (it == m_object.constEnd())
         throw DecodingError(QStringLiteral("No value associated with key \"%1\".").arg(key).toStdString());
     if (it.value().isNull())
-        throw DecodingError(QStringLiteral("Expected a value for key \"%1\" but found null instead.").arg(key).toStdString());
+        throw DecodingError(
+            QStringLiteral("Expected a value for key \"%1\" but found null instead.").arg(key).toStdString());
     return it.value();
 }
 
@@ -177,12 +184,30 @@ QJsonArray toArray(const QJsonValue& v)
     return v.toArray();
 }
 
-QString Reader::string(QStringView key) const { return toString(required(key)); }
-double Reader::number(QStringView key) const { return toNumber(required(key)); }
-qint64 Reader::integer(QStringView key) const { return toInteger(required(key)); }
-bool Reader::boolean(QStringView key) const { return toBoolean(required(key)); }
-QJsonObject Reader::nested(QStringView key) const { return toObject(required(key)); }
-QJsonArray Reader::array(QStringView key) const { return toArray(required(key)); }
+QString Reader::string(QStringView key) const
+{
+    return toString(required(key));
+}
+double Reader::number(QStringView key) const
+{
+    return toNumber(required(key));
+}
+qint64 Reader::integer(QStringView key) const
+{
+    return toInteger(required(key));
+}
+bool Reader::boolean(QStringView key) const
+{
+    return toBoolean(required(key));
+}
+QJsonObject Reader::nested(QStringView key) const
+{
+    return toObject(required(key));
+}
+QJsonArray Reader::array(QStringView key) const
+{
+    return toArray(required(key));
+}
 
 QUuid Reader::uuid(QStringView key) const
 {
@@ -202,12 +227,30 @@ static std::optional<T> optionalOf(const QJsonObject& object, QStringView key, F
     return convert(it.value());
 }
 
-std::optional<QString> Reader::optionalString(QStringView key) const { return optionalOf<QString>(m_object, key, toString); }
-std::optional<double> Reader::optionalNumber(QStringView key) const { return optionalOf<double>(m_object, key, toNumber); }
-std::optional<qint64> Reader::optionalInteger(QStringView key) const { return optionalOf<qint64>(m_object, key, toInteger); }
-std::optional<bool> Reader::optionalBoolean(QStringView key) const { return optionalOf<bool>(m_object, key, toBoolean); }
-std::optional<QJsonObject> Reader::optionalNested(QStringView key) const { return optionalOf<QJsonObject>(m_object, key, toObject); }
-std::optional<QJsonArray> Reader::optionalArray(QStringView key) const { return optionalOf<QJsonArray>(m_object, key, toArray); }
+std::optional<QString> Reader::optionalString(QStringView key) const
+{
+    return optionalOf<QString>(m_object, key, toString);
+}
+std::optional<double> Reader::optionalNumber(QStringView key) const
+{
+    return optionalOf<double>(m_object, key, toNumber);
+}
+std::optional<qint64> Reader::optionalInteger(QStringView key) const
+{
+    return optionalOf<qint64>(m_object, key, toInteger);
+}
+std::optional<bool> Reader::optionalBoolean(QStringView key) const
+{
+    return optionalOf<bool>(m_object, key, toBoolean);
+}
+std::optional<QJsonObject> Reader::optionalNested(QStringView key) const
+{
+    return optionalOf<QJsonObject>(m_object, key, toObject);
+}
+std::optional<QJsonArray> Reader::optionalArray(QStringView key) const
+{
+    return optionalOf<QJsonArray>(m_object, key, toArray);
+}
 
 std::optional<QUuid> Reader::optionalUuid(QStringView key) const
 {
@@ -276,8 +319,8 @@ std::optional<QDateTime> parseIso8601(QStringView text)
 {
     // A date and time with an explicit zone ("Z" or "+hh:mm"); a text without a
     // zone would silently be read in the local time zone, so it is refused.
-    static const QRegularExpression form(QStringLiteral(
-        "^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?(Z|[+-]\\d{2}:?\\d{2})$"));
+    static const QRegularExpression form(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?(Z|[+-]\\d{2}:?\\d{2})$"));
     if (!form.match(text).hasMatch())
         return std::nullopt;
     const QDateTime date = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);

@@ -18,8 +18,8 @@ QString messagesLocale()
 
 bool isCLocale(const QString& name)
 {
-    return name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX")
-           || name.startsWith(QLatin1String("C."));
+    return name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX") ||
+           name.startsWith(QLatin1String("C."));
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ QClipboard* systemClipboard()
 // the X selection protocol that an owner lists beside its data.
 bool isInternalFormat(const QString& format)
 {
-    static const QStringList protocolTargets{"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE",
-                                             "INSERT_SELECTION", "INSERT_PROPERTY"};
+    static const QStringList protocolTargets{"TARGETS", "MULTIPLE",         "TIMESTAMP",      "SAVE_TARGETS",
+                                             "DELETE",  "INSERT_SELECTION", "INSERT_PROPERTY"};
     return format.startsWith(QLatin1String("application/x-qt-")) || protocolTargets.contains(format);
 }
 
@@ -229,8 +229,8 @@ bool Pasteboard::publish(QMimeData* data)
     m_publishing = false;
     m_published = data;
     // On X11 the server may refuse the selection (another client holds a grab).
-    const bool accepted = board->mimeData(QClipboard::Clipboard) == data
-                          && (QGuiApplication::platformName() != QLatin1String("xcb") || board->ownsClipboard());
+    const bool accepted = board->mimeData(QClipboard::Clipboard) == data &&
+                          (QGuiApplication::platformName() != QLatin1String("xcb") || board->ownsClipboard());
     if (!accepted)
         m_published = nullptr;
     return accepted;

@@ -10,8 +10,8 @@
 // selection itself changes once per write: a clear that no write follows
 // empties it on the next turn of the event loop.
 #include <QByteArray>
-#include <QMimeData>
 #include <QList>
+#include <QMimeData>
 #include <QObject>
 #include <QString>
 #include <QStringList>

@@ -209,8 +209,8 @@ public:
             return std::nullopt;
         if (objectCount == 0 || objectCount > kMaxObjects || top >= objectCount)
             return std::nullopt;
-        if (tableOffset < 8 || tableOffset > quint64(trailer)
-            || objectCount * m_offsetSize > quint64(trailer) - tableOffset)
+        if (tableOffset < 8 || tableOffset > quint64(trailer) ||
+            objectCount * m_offsetSize > quint64(trailer) - tableOffset)
             return std::nullopt;
         m_offsets.resize(objectCount);
         for (quint64 i = 0; i < objectCount; ++i) {
@@ -293,8 +293,8 @@ private:
                 // 128-bit integers: only values that fit 64 bits are accepted.
                 const quint64 upper = unsignedAt(qsizetype(position), 8);
                 const quint64 lower = unsignedAt(qsizetype(position + 8), 8);
-                const bool fitsSigned = (upper == 0 && lower <= quint64(std::numeric_limits<qint64>::max()))
-                    || (upper == ~quint64(0) && lower > quint64(std::numeric_limits<qint64>::max()));
+                const bool fitsSigned = (upper == 0 && lower <= quint64(std::numeric_limits<qint64>::max())) ||
+                                        (upper == ~quint64(0) && lower > quint64(std::numeric_limits<qint64>::max()));
                 if (!fitsSigned)
                     return std::nullopt;
                 return QVariant(qint64(lower));
@@ -378,8 +378,8 @@ private:
                     const quint64 keyRef = unsignedAt(qsizetype(position + i * m_refSize), m_refSize);
                     const quint64 valueRef = unsignedAt(qsizetype(position + (count + i) * m_refSize), m_refSize);
                     const auto key = object(keyRef, depth + 1);
-                    const auto value = key && key->typeId() == QMetaType::QString ? object(valueRef, depth + 1)
-                                                                                 : std::nullopt;
+                    const auto value =
+                        key && key->typeId() == QMetaType::QString ? object(valueRef, depth + 1) : std::nullopt;
                     if (!value)
                         ok = false;
                     else
@@ -403,8 +403,7 @@ private:
             m_onPath[index] = false;
             return result;
         }
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
         }
     }
 

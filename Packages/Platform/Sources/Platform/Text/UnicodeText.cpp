@@ -34,8 +34,8 @@ icu::BreakIterator* characterIterator()
 QString normalize(QStringView text, bool compose)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* normalizer = compose ? icu::Normalizer2::getNFCInstance(status)
-                                                 : icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2* normalizer =
+        compose ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
     if (U_FAILURE(status) || !normalizer)
         return text.toString();
     const icu::UnicodeString source(false, utf16(text), int32_t(text.size()));
@@ -56,8 +56,8 @@ QString mapCase(QStringView text, Mapper mapper, const char* locale = "")
     for (int attempt = 0; attempt < 2; ++attempt) {
         out.resize(capacity);
         UErrorCode status = U_ZERO_ERROR;
-        const int32_t length = mapper(reinterpret_cast<UChar*>(out.data()), capacity, utf16(text),
-                                      int32_t(text.size()), locale, &status);
+        const int32_t length =
+            mapper(reinterpret_cast<UChar*>(out.data()), capacity, utf16(text), int32_t(text.size()), locale, &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             capacity = length;
             continue;
@@ -170,8 +170,14 @@ bool isBlank(QStringView text)
     return trimmed(text).isEmpty();
 }
 
-QString nfc(QStringView text) { return normalize(text, true); }
-QString nfd(QStringView text) { return normalize(text, false); }
+QString nfc(QStringView text)
+{
+    return normalize(text, true);
+}
+QString nfd(QStringView text)
+{
+    return normalize(text, false);
+}
 
 bool canonicallyEqual(QStringView a, QStringView b)
 {
@@ -180,8 +186,14 @@ bool canonicallyEqual(QStringView a, QStringView b)
     return nfc(a) == nfc(b);
 }
 
-QString lowercased(QStringView text) { return mapCase(text, u_strToLower); }
-QString uppercased(QStringView text) { return mapCase(text, u_strToUpper); }
+QString lowercased(QStringView text)
+{
+    return mapCase(text, u_strToLower);
+}
+QString uppercased(QStringView text)
+{
+    return mapCase(text, u_strToUpper);
+}
 
 QString uppercased(QStringView text, const QString& localeIdentifier)
 {

@@ -2,11 +2,11 @@
 // Unicode text operations over ICU: user-perceived characters (extended grapheme
 // clusters), trimming of white space and newlines, canonical (NFC) comparison and
 // full case mapping. Everything that counts "characters" goes through here.
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <QByteArrayView>
 #include <optional>
 
 namespace Platform::UnicodeText {

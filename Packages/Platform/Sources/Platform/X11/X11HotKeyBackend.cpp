@@ -4,8 +4,8 @@
 #include "Platform/X11/X11Session.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <cstdlib>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -144,8 +144,8 @@ bool X11HotKeyBackend::grab(const HotKeyCombination& combination)
 
 void X11HotKeyBackend::ungrab(const HotKeyCombination& combination)
 {
-    const auto it = std::find_if(m_grabs.begin(), m_grabs.end(),
-                                 [&](const Grab& g) { return g.combination == combination; });
+    const auto it =
+        std::find_if(m_grabs.begin(), m_grabs.end(), [&](const Grab& g) { return g.combination == combination; });
     if (it == m_grabs.end())
         return;
     const Grab grab = *it;
@@ -190,8 +190,8 @@ bool X11HotKeyBackend::nativeEventFilter(const QByteArray& eventType, void* mess
         return false;
     // Auto-repeat arrives as further presses, with or without a release of the
     // same time stamp in between.
-    const bool repeat = m_down.count(key->detail) > 0
-                        || (m_lastReleasedKey == key->detail && m_lastReleaseTime == key->time);
+    const bool repeat =
+        m_down.count(key->detail) > 0 || (m_lastReleasedKey == key->detail && m_lastReleaseTime == key->time);
     m_down.insert(key->detail);
     if (!repeat && onPressed) {
         const HotKeyCombination combination = grab->combination;

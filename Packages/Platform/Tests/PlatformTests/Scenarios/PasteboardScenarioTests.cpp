@@ -5,8 +5,8 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
-#include <ostream>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using Platform::Pasteboard;
 using Platform::PasteboardRepresentation;
@@ -71,7 +71,8 @@ TEST(PasteboardScenario, TextAndImagesCopiedElsewhereAreReadAsRepresentations)
     xclipIn("UTF8_STRING", "héllo wörld");
     expectOneChangeAfter(board, count);
     const auto text = board.representations();
-    EXPECT_TRUE(text.contains(PasteboardRepresentation{"text/plain", "héllo wörld"})) << board.types().join(", ").toStdString();
+    EXPECT_TRUE(text.contains(PasteboardRepresentation{"text/plain", "héllo wörld"}))
+        << board.types().join(", ").toStdString();
 
     count = board.changeCount();
     const QByteArray png = pngBytes();
@@ -83,8 +84,9 @@ TEST(PasteboardScenario, TextAndImagesCopiedElsewhereAreReadAsRepresentations)
     count = board.changeCount();
     xclipIn("text/uri-list", "# a comment\r\nfile:///tmp/a%20b.txt\r\nhttps://example.com/x\r\n");
     expectOneChangeAfter(board, count);
-    EXPECT_EQ(board.representations(), (QList<PasteboardRepresentation>{{Pasteboard::uriListType, "file:///tmp/a%20b.txt"},
-                                                                        {Pasteboard::uriListType, "https://example.com/x"}}));
+    EXPECT_EQ(board.representations(),
+              (QList<PasteboardRepresentation>{{Pasteboard::uriListType, "file:///tmp/a%20b.txt"},
+                                               {Pasteboard::uriListType, "https://example.com/x"}}));
 }
 
 TEST(PasteboardScenario, OurWritesCountOnceAndAreServedToOthers)

@@ -18,7 +18,10 @@ struct OsReleaseCase {
     const char* text;
     const char* prettyName;
 };
-void PrintTo(const OsReleaseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OsReleaseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class OsReleasePrettyName : public ::testing::TestWithParam<OsReleaseCase> {};
 
@@ -42,12 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SystemInfoKernelValue, TakesTheFirstLineUpToANul)
 {
     QTemporaryDir dir;
-    const QList<QPair<QByteArray, QString>> cases{
-        {"ThinkPad X1 Carbon\n", QStringLiteral("ThinkPad X1 Carbon")},
-        {QByteArray("Model\0junk\n", 11), QStringLiteral("Model")},
-        {"\n", QStringLiteral("?")},
-        {"", QStringLiteral("?")},
-        {"bad \xff byte\n", QStringLiteral("bad \ufffd byte")}};
+    const QList<QPair<QByteArray, QString>> cases{{"ThinkPad X1 Carbon\n", QStringLiteral("ThinkPad X1 Carbon")},
+                                                  {QByteArray("Model\0junk\n", 11), QStringLiteral("Model")},
+                                                  {"\n", QStringLiteral("?")},
+                                                  {"", QStringLiteral("?")},
+                                                  {"bad \xff byte\n", QStringLiteral("bad \ufffd byte")}};
     int n = 0;
     for (const auto& [content, expected] : cases) {
         const QString path = dir.path() + "/value" + QString::number(n++);

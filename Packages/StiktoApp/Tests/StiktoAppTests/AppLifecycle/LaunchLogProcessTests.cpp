@@ -90,7 +90,10 @@ struct CrashCase {
     QList<int> signals;  // the signal that ends the process (a fault may come as either)
     QStringList before;  // blocks expected between the crash-test line and the crash block
 };
-void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.mode; }
+void PrintTo(const CrashCase& c, std::ostream* os)
+{
+    *os << c.mode;
+}
 
 class StiktoCrashTest : public StiktoRuns, public ::testing::WithParamInterface<CrashCase> {};
 
@@ -103,8 +106,8 @@ TEST_P(StiktoCrashTest, LeavesACrashBlockAndALaunchingState)
     EXPECT_TRUE(GetParam().signals.contains(stikto.exitCode())) << "ended by signal " << stikto.exitCode();
 
     const QString section = lastSection();
-    const QString testLine = QStringLiteral("ms] NEBRIK_CRASH_TEST=") + GetParam().mode +
-                             QStringLiteral(" \u2014 crashing on purpose\n");
+    const QString testLine =
+        QStringLiteral("ms] NEBRIK_CRASH_TEST=") + GetParam().mode + QStringLiteral(" \u2014 crashing on purpose\n");
     const qsizetype testAt = section.indexOf(testLine);
     ASSERT_GE(testAt, 0) << section.toStdString();
     const QRegularExpression block(QStringLiteral("\n=== NEBRIK CRASH ===\nsignal : (\\d+)\nstage  : crash test: ") +
@@ -117,7 +120,8 @@ TEST_P(StiktoCrashTest, LeavesACrashBlockAndALaunchingState)
     QStringList found;
     for (const QString& line : between.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         if (!line.contains(QStringLiteral("ms]   ")))
-            found << (line.contains(QStringLiteral("ms] ")) ? line.mid(line.indexOf(QStringLiteral("ms] ")) + 4) : line);
+            found << (line.contains(QStringLiteral("ms] ")) ? line.mid(line.indexOf(QStringLiteral("ms] ")) + 4)
+                                                            : line);
     EXPECT_EQ(found, GetParam().before);
 
     // Standard error got the same block.
@@ -127,16 +131,15 @@ TEST_P(StiktoCrashTest, LeavesACrashBlockAndALaunchingState)
     EXPECT_EQ(state().value("stage").toString(), QStringLiteral("NSApplication.run"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, StiktoCrashTest,
-    ::testing::Values(CrashCase{"segv", {SIGSEGV, SIGBUS}, {}}, CrashCase{"abort", {SIGABRT}, {}},
-                      CrashCase{"overflow", {SIGSEGV, SIGBUS}, {}},
-                      CrashCase{"exception",
-                                {SIGABRT},
-                                {"=== UNCAUGHT EXCEPTION ===", "name   : std::runtime_error", "reason : crash test",
-                                 "=== END EXCEPTION ==="}},
-                      CrashCase{"fatal", {SIGILL, SIGTRAP}, {"Fatal error: crash test"}}),
-    [](const auto& info) { return std::string(info.param.mode); });
+INSTANTIATE_TEST_SUITE_P(Modes, StiktoCrashTest,
+                         ::testing::Values(CrashCase{"segv", {SIGSEGV, SIGBUS}, {}}, CrashCase{"abort", {SIGABRT}, {}},
+                                           CrashCase{"overflow", {SIGSEGV, SIGBUS}, {}},
+                                           CrashCase{"exception",
+                                                     {SIGABRT},
+                                                     {"=== UNCAUGHT EXCEPTION ===", "name   : std::runtime_error",
+                                                      "reason : crash test", "=== END EXCEPTION ==="}},
+                                           CrashCase{"fatal", {SIGILL, SIGTRAP}, {"Fatal error: crash test"}}),
+                         [](const auto& info) { return std::string(info.param.mode); });
 
 TEST_F(StiktoRuns, UnknownCrashModeOnlyLogsAndRunsOn)
 {
@@ -188,10 +191,11 @@ TEST_F(StiktoRuns, TerminationLogsTheSignalThenEndsCleanly)
 {
     runAndTerminate();
     const QString section = lastSection();
-    const qsizetype killed =
-        section.indexOf(QStringLiteral("\n--- NEBRIK killed by signal 15 (external quit, not a crash) at stage: running\n"));
+    const qsizetype killed = section.indexOf(
+        QStringLiteral("\n--- NEBRIK killed by signal 15 (external quit, not a crash) at stage: running\n"));
     const qsizetype clean = section.indexOf(QStringLiteral("ms] applicationWillTerminate \u2014 clean exit\n"));
-    const qsizetype exiting = section.indexOf(QStringLiteral("ms] process exiting (atexit) \u2014 last stage: running\n"));
+    const qsizetype exiting =
+        section.indexOf(QStringLiteral("ms] process exiting (atexit) \u2014 last stage: running\n"));
     ASSERT_GE(killed, 0) << section.toStdString();
     EXPECT_GT(clean, killed);
     EXPECT_GT(exiting, clean);

@@ -36,9 +36,7 @@ TEST(LaunchLogScenario, TwoSessionsEndedBySigtermLeaveTwoSectionsAndAnExitedStat
         ASSERT_TRUE(stikto.waitForStarted(5000));
         // The last line of the inventory comes from the event loop: the session is up.
         ASSERT_TRUE(TestSupport::waitUntil(
-            [&] {
-                return TestSupport::readFile(logs + "/launch.log").count("ms] [env] screens = ") == run + 1;
-            },
+            [&] { return TestSupport::readFile(logs + "/launch.log").count("ms] [env] screens = ") == run + 1; },
             10000));
         ::kill(pid_t(stikto.processId()), SIGTERM);
         ASSERT_TRUE(stikto.waitForFinished(5000));
@@ -77,14 +75,14 @@ TEST(LaunchLogScenario, TwoSessionsEndedBySigtermLeaveTwoSectionsAndAnExitedStat
         EXPECT_TRUE(lines.contains(QStringLiteral("[env] accessibilityTrusted = true")));
         EXPECT_GE(lines.indexOf(QRegularExpression(QStringLiteral("\\[env\\] screens = \\d+x\\d+@1\\.0x"))), 0);
     }
-    EXPECT_TRUE(messagesOf(sections[0]).contains(
-        QStringLiteral("lastSession: none (first run with diagnostics, or logs were cleared)")));
-    EXPECT_GE(messagesOf(sections[1]).indexOf(
-                  QRegularExpression(QStringLiteral("lastSession: phase=exited stage=terminated startedAt=.*"))),
+    EXPECT_TRUE(messagesOf(sections[0])
+                    .contains(QStringLiteral("lastSession: none (first run with diagnostics, or logs were cleared)")));
+    EXPECT_GE(messagesOf(sections[1])
+                  .indexOf(
+                      QRegularExpression(QStringLiteral("lastSession: phase=exited stage=terminated startedAt=.*"))),
               0);
 
-    const QJsonObject state =
-        QJsonDocument::fromJson(TestSupport::readFile(logs + "/launch-state.json")).object();
+    const QJsonObject state = QJsonDocument::fromJson(TestSupport::readFile(logs + "/launch-state.json")).object();
     EXPECT_EQ(state.value("phase").toString(), QStringLiteral("exited"));
     EXPECT_EQ(state.value("stage").toString(), QStringLiteral("terminated"));
     EXPECT_EQ(state.value("failedLaunches").toInt(-1), 0);

@@ -2,7 +2,8 @@
 
 QList<CaptureCardCorner> allCaptureCardCorners()
 {
-    return {CaptureCardCorner::bottomRight, CaptureCardCorner::bottomLeft, CaptureCardCorner::topRight, CaptureCardCorner::topLeft};
+    return {CaptureCardCorner::bottomRight, CaptureCardCorner::bottomLeft, CaptureCardCorner::topRight,
+            CaptureCardCorner::topLeft};
 }
 
 QString toRaw(CaptureCardCorner value)

@@ -1,5 +1,6 @@
 #pragma once
-// What is done with the background behind the person in the camera picture. Stored by its raw value; a raw value matches only exactly.
+// What is done with the background behind the person in the camera picture. Stored by its raw value; a raw value
+// matches only exactly.
 #include <QList>
 #include <QString>
 #include <cstdint>

@@ -2,7 +2,8 @@
 
 QList<RecordingCameraShape> allRecordingCameraShapes()
 {
-    return {RecordingCameraShape::circle, RecordingCameraShape::square, RecordingCameraShape::wide, RecordingCameraShape::classic};
+    return {RecordingCameraShape::circle, RecordingCameraShape::square, RecordingCameraShape::wide,
+            RecordingCameraShape::classic};
 }
 
 QString toRaw(RecordingCameraShape value)

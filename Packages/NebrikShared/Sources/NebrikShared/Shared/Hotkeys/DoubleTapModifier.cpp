@@ -24,8 +24,7 @@ std::optional<DoubleTapModifier> doubleTapModifierFromRaw(const QString& raw)
 
 QList<DoubleTapModifier> allDoubleTapModifiers()
 {
-    return {DoubleTapModifier::off, DoubleTapModifier::command, DoubleTapModifier::option,
-            DoubleTapModifier::control};
+    return {DoubleTapModifier::off, DoubleTapModifier::command, DoubleTapModifier::option, DoubleTapModifier::control};
 }
 
 QString label(DoubleTapModifier modifier)

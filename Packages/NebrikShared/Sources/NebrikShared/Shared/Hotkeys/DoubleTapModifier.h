@@ -12,7 +12,10 @@ QString toRaw(DoubleTapModifier modifier);
 std::optional<DoubleTapModifier> doubleTapModifierFromRaw(const QString& raw);
 QList<DoubleTapModifier> allDoubleTapModifiers();
 // The identity in lists: the raw value.
-inline QString id(DoubleTapModifier modifier) { return toRaw(modifier); }
+inline QString id(DoubleTapModifier modifier)
+{
+    return toRaw(modifier);
+}
 // The localised name of the key.
 QString label(DoubleTapModifier modifier);
 // The key's modifier flag (Platform::ModifierFlag); nothing for off.

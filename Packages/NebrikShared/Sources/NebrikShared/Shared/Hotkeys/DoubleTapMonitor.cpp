@@ -41,8 +41,7 @@ struct DoubleTapMonitor::State {
 
 DoubleTapMonitor::DoubleTapMonitor(quint64 target, std::function<void()> handler)
     : m_state(std::make_shared<State>(State{target, std::move(handler)}))
-{
-}
+{}
 
 std::unique_ptr<DoubleTapMonitor> DoubleTapMonitor::create(DoubleTapModifier modifier, std::function<void()> handler)
 {
@@ -60,15 +59,17 @@ std::unique_ptr<DoubleTapMonitor> DoubleTapMonitor::create(DoubleTapModifier mod
             state->lastTapTime = 0;
     };
     monitor->m_flagsGlobalMonitor = GlobalKeyboardMonitor::install(Mask::flagsChanged, onFlags);
-    monitor->m_flagsLocalMonitor = Platform::KeyboardMonitors::addLocalMonitor(Mask::flagsChanged, [onFlags](const KeyboardEvent& e) {
-        onFlags(e);
-        return true;
-    });
+    monitor->m_flagsLocalMonitor =
+        Platform::KeyboardMonitors::addLocalMonitor(Mask::flagsChanged, [onFlags](const KeyboardEvent& e) {
+            onFlags(e);
+            return true;
+        });
     monitor->m_keyGlobalMonitor = GlobalKeyboardMonitor::install(Mask::keyDown, onKey);
-    monitor->m_keyLocalMonitor = Platform::KeyboardMonitors::addLocalMonitor(Mask::keyDown, [onKey](const KeyboardEvent& e) {
-        onKey(e);
-        return true;
-    });
+    monitor->m_keyLocalMonitor =
+        Platform::KeyboardMonitors::addLocalMonitor(Mask::keyDown, [onKey](const KeyboardEvent& e) {
+            onKey(e);
+            return true;
+        });
     return monitor;
 }
 

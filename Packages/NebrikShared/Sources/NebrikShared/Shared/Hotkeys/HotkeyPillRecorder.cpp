@@ -102,11 +102,12 @@ public:
         if (isRecording) {
             if (!m_monitor) {
                 QPointer<HotkeyPillRecorder> recorder(m_recorder);
-                m_monitor = Platform::KeyboardMonitors::addLocalMonitor(
-                    Platform::KeyboardEventMask::keyDown | Platform::KeyboardEventMask::flagsChanged,
-                    [recorder](const Platform::KeyboardEvent& event) {
-                        return recorder ? handle(*recorder, event) : true;
-                    });
+                m_monitor =
+                    Platform::KeyboardMonitors::addLocalMonitor(Platform::KeyboardEventMask::keyDown |
+                                                                    Platform::KeyboardEventMask::flagsChanged,
+                                                                [recorder](const Platform::KeyboardEvent& event) {
+                                                                    return recorder ? handle(*recorder, event) : true;
+                                                                });
             }
         } else {
             removeMonitor();
@@ -237,12 +238,12 @@ private:
 HotkeyPillRecorder::HotkeyPillRecorder(std::optional<GlobalHotkeyBinding> binding, QString id,
                                        HotkeyRecorderGroup* activeRecorder,
                                        std::optional<GlobalHotkeyBinding> defaultBinding, QWidget* parent)
-    : QWidget(parent),
-      m_binding(binding),
-      m_id(std::move(id)),
-      m_group(activeRecorder),
-      m_defaultBinding(defaultBinding),
-      m_capture(std::make_unique<CaptureMonitor>(this))
+    : QWidget(parent)
+    , m_binding(binding)
+    , m_id(std::move(id))
+    , m_group(activeRecorder)
+    , m_defaultBinding(defaultBinding)
+    , m_capture(std::make_unique<CaptureMonitor>(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -327,8 +328,7 @@ void HotkeyPillRecorder::clickTrailingControl()
     const TrailingControl control = trailingControl();
     if (control == TrailingControl::none)
         return;
-    const std::optional<GlobalHotkeyBinding> next =
-        control == TrailingControl::clear ? std::nullopt : m_defaultBinding;
+    const std::optional<GlobalHotkeyBinding> next = control == TrailingControl::clear ? std::nullopt : m_defaultBinding;
     const bool changed = next != m_binding;
     m_binding = next;
     if (m_group)

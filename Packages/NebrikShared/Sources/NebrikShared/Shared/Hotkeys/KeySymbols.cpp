@@ -35,8 +35,8 @@ QString spaced(const QString& text)
         if (i > 0) {
             const Kind before = kindOf(characters[i - 1]);
             const Kind after = kindOf(characters[i]);
-            if (before != Kind::whitespace && after != Kind::whitespace
-                && (before == Kind::symbol || after == Kind::symbol))
+            if (before != Kind::whitespace && after != Kind::whitespace &&
+                (before == Kind::symbol || after == Kind::symbol))
                 out += QChar(0x2009);
         }
         out += characters[i];

@@ -87,17 +87,18 @@ QString ocrLanguage(AppLanguage language)
 
 ResolvedLanguage resolvedLanguage(const QStringList& preferredLanguages)
 {
-    const QString first =
-        preferredLanguages.isEmpty() ? QStringLiteral("en") : preferredLanguages.first().toLower();
+    const QString first = preferredLanguages.isEmpty() ? QStringLiteral("en") : preferredLanguages.first().toLower();
     if (first.startsWith(QLatin1String("zh"))) {
         for (const char* traditional : {"hant", "-tw", "-hk", "-mo"})
             if (first.contains(QLatin1String(traditional)))
                 return ResolvedLanguage::zhHant;
         return ResolvedLanguage::zh;
     }
-    static const std::pair<const char*, ResolvedLanguage> prefixes[] = {
-        {"ja", ResolvedLanguage::ja}, {"ko", ResolvedLanguage::ko}, {"de", ResolvedLanguage::de},
-        {"fr", ResolvedLanguage::fr}, {"es", ResolvedLanguage::es}};
+    static const std::pair<const char*, ResolvedLanguage> prefixes[] = {{"ja", ResolvedLanguage::ja},
+                                                                        {"ko", ResolvedLanguage::ko},
+                                                                        {"de", ResolvedLanguage::de},
+                                                                        {"fr", ResolvedLanguage::fr},
+                                                                        {"es", ResolvedLanguage::es}};
     for (const auto& [prefix, language] : prefixes)
         if (first.startsWith(QLatin1String(prefix)))
             return language;
@@ -122,8 +123,8 @@ QString code(ResolvedLanguage language)
 std::optional<ResolvedLanguage> resolvedLanguageFromRaw(const QString& raw)
 {
     for (ResolvedLanguage language :
-         {ResolvedLanguage::en, ResolvedLanguage::de, ResolvedLanguage::fr, ResolvedLanguage::es,
-          ResolvedLanguage::ja, ResolvedLanguage::ko, ResolvedLanguage::zh, ResolvedLanguage::zhHant})
+         {ResolvedLanguage::en, ResolvedLanguage::de, ResolvedLanguage::fr, ResolvedLanguage::es, ResolvedLanguage::ja,
+          ResolvedLanguage::ko, ResolvedLanguage::zh, ResolvedLanguage::zhHant})
         if (code(language) == raw)
             return language;
     return std::nullopt;

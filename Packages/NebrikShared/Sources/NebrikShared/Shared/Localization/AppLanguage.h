@@ -37,7 +37,10 @@ ResolvedLanguage resolvedLanguage(const QStringList& preferredLanguages);
 
 // "en", "de", …, "zh", "zh-Hant": the table file's name without ".json".
 QString code(ResolvedLanguage language);
-inline QString toRaw(ResolvedLanguage language) { return code(language); }
+inline QString toRaw(ResolvedLanguage language)
+{
+    return code(language);
+}
 std::optional<ResolvedLanguage> resolvedLanguageFromRaw(const QString& raw);
 
 size_t qHash(AppLanguage language, size_t seed = 0);

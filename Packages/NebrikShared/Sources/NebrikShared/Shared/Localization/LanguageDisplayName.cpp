@@ -48,7 +48,8 @@ QString of(const QString& code, const QString& locale)
 {
     const QStringList parts = pieces(code);
     if (hasScriptSubtag(parts))
-        if (const std::optional<QString> name = Platform::LocaleNames::identifierName(parts.join(QLatin1Char('-')), locale))
+        if (const std::optional<QString> name =
+                Platform::LocaleNames::identifierName(parts.join(QLatin1Char('-')), locale))
             return sentenceCased(*name, locale);
     const QString language = parts.isEmpty() ? code : parts.first();
     if (const std::optional<QString> name = Platform::LocaleNames::languageName(language, locale))

@@ -17,7 +17,10 @@
 
 namespace {
 
-QString englishCode() { return QStringLiteral("en"); }
+QString englishCode()
+{
+    return QStringLiteral("en");
+}
 
 LocalizationManager::Table loadTable(const std::optional<QString>& path)
 {
@@ -31,10 +34,7 @@ LocalizationManager::Table loadTable(const std::optional<QString>& path)
 
 }  // namespace
 
-LocalizationManager::LocalizationManager(QObject* parent)
-    : LocalizationManager(defaultSearchFolders(), parent)
-{
-}
+LocalizationManager::LocalizationManager(QObject* parent) : LocalizationManager(defaultSearchFolders(), parent) {}
 
 LocalizationManager::LocalizationManager(const QStringList& searchFolders, QObject* parent)
     : QObject(parent), m_folders(searchFolders)
@@ -65,10 +65,22 @@ std::shared_ptr<const LocalizationManager::State> LocalizationManager::state() c
     return m_state;
 }
 
-AppLanguage LocalizationManager::language() const { return state()->language; }
-LocalizationManager::Table LocalizationManager::table() const { return state()->table; }
-LocalizationManager::Table LocalizationManager::fallback() const { return state()->fallback; }
-QString LocalizationManager::tableSource() const { return state()->tableSource; }
+AppLanguage LocalizationManager::language() const
+{
+    return state()->language;
+}
+LocalizationManager::Table LocalizationManager::table() const
+{
+    return state()->table;
+}
+LocalizationManager::Table LocalizationManager::fallback() const
+{
+    return state()->fallback;
+}
+QString LocalizationManager::tableSource() const
+{
+    return state()->tableSource;
+}
 
 void LocalizationManager::apply(AppLanguage language)
 {
@@ -119,10 +131,10 @@ QString LocalizationManager::string(const QString& key, const QList<LocalizedArg
 QString LocalizationManager::diagnosticDescription() const
 {
     const std::shared_ptr<const State> current = state();
-    return QStringLiteral("language=") + toRaw(current->language) + QStringLiteral(" resolved=")
-           + code(resolved(current->language)) + QStringLiteral(" keys=") + QString::number(current->table.size())
-           + QStringLiteral(" fallbackKeys=") + QString::number(current->fallback.size())
-           + QStringLiteral(" source=") + current->tableSource;
+    return QStringLiteral("language=") + toRaw(current->language) + QStringLiteral(" resolved=") +
+           code(resolved(current->language)) + QStringLiteral(" keys=") + QString::number(current->table.size()) +
+           QStringLiteral(" fallbackKeys=") + QString::number(current->fallback.size()) + QStringLiteral(" source=") +
+           current->tableSource;
 }
 
 QStringList LocalizationManager::searchFolders(const QString& executableFolder)
@@ -132,7 +144,8 @@ QStringList LocalizationManager::searchFolders(const QString& executableFolder)
         folders.append(QDir::cleanPath(executableFolder + QStringLiteral("/../share/stikto/Localization")));
         folders.append(QDir::cleanPath(executableFolder + QStringLiteral("/Localization")));
     }
-    folders.append(QDir::cleanPath(Platform::BuildPaths::sourceDir() + QStringLiteral("/Packages/NebrikShared/Resources/Localization")));
+    folders.append(QDir::cleanPath(Platform::BuildPaths::sourceDir() +
+                                   QStringLiteral("/Packages/NebrikShared/Resources/Localization")));
     return folders;
 }
 

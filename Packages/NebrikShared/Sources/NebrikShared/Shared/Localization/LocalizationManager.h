@@ -66,8 +66,7 @@ public:
     static QStringList searchFolders(const QString& executableFolder);
     // The table file of a language code in the given folders; nothing when no
     // folder has it or the code is no plain language code.
-    static std::optional<QString> tableURL(const QString& code,
-                                           const QStringList& folders = defaultSearchFolders());
+    static std::optional<QString> tableURL(const QString& code, const QStringList& folders = defaultSearchFolders());
     // Reads one table; nothing when the file cannot be read or is not an object
     // of strings.
     static std::optional<Table> readTable(const QString& path);

@@ -11,7 +11,7 @@ namespace {
 constexpr int maxFieldSize = 999;
 
 struct Directive {
-    qsizetype end = 0;           // index just past the directive
+    qsizetype end = 0;            // index just past the directive
     std::optional<int> position;  // 0-based, for the %N$ form
     bool leftAlign = false;
     bool zeroPad = false;
@@ -22,7 +22,10 @@ struct Directive {
     char16_t conversion = 0;
 };
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // Reads digits at i; nothing when there are none or the number is too large.
 std::optional<int> readNumber(const QString& text, qsizetype& i)
@@ -100,7 +103,11 @@ ArgumentKind kindOf(char16_t conversion)
 {
     switch (conversion) {
     case u'@': return ArgumentKind::any;
-    case u'd': case u'i': case u'u': case u'x': case u'X': return ArgumentKind::integer;
+    case u'd':
+    case u'i':
+    case u'u':
+    case u'x':
+    case u'X': return ArgumentKind::integer;
     default: return ArgumentKind::number;
     }
 }

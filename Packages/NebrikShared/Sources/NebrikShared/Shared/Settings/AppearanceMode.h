@@ -2,8 +2,8 @@
 // The interface theme: light, dark or the system's appearance.
 #include "Platform/Appearance/SystemColorScheme.h"
 
-#include <QPalette>
 #include <QList>
+#include <QPalette>
 #include <QString>
 #include <cstdint>
 #include <optional>

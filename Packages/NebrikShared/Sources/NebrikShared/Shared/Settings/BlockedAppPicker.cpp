@@ -37,7 +37,7 @@ public:
             auto* item = new QListWidgetItem(app.name.value_or(app.desktopId), m_list);
             item->setData(kPathRole, app.desktopFilePath);
             item->setToolTip(app.desktopId);
-            QIcon icon = app.icon.isEmpty() ? QIcon()
+            QIcon icon = app.icon.isEmpty()          ? QIcon()
                          : app.icon.startsWith(u'/') ? QIcon(app.icon)
                                                      : QIcon::fromTheme(app.icon);
             if (icon.isNull())

@@ -13,8 +13,8 @@ namespace BlockedAppPicker {
 
 // The application owning the active window; none when it cannot be told or it is
 // the program itself (the program never offers to exclude itself).
-std::optional<BlockedAppEntry> frontmostApp(
-    const Platform::ApplicationCatalog& catalog = Platform::ApplicationCatalog::system());
+std::optional<BlockedAppEntry>
+frontmostApp(const Platform::ApplicationCatalog& catalog = Platform::ApplicationCatalog::system());
 
 // Shows a dialog listing the running applications, as a sheet of the active
 // window when there is a visible one, else on its own. Calls completion once, on
@@ -28,7 +28,8 @@ std::optional<BlockedAppEntry> entry(const QString& desktopFilePath);
 
 // The entry of an installed application; none when it is not installed, and one
 // without a name when its desktop file cannot be read.
-std::optional<BlockedAppEntry> installedEntry(
-    const QString& bundleID, const Platform::ApplicationCatalog& catalog = Platform::ApplicationCatalog::system());
+std::optional<BlockedAppEntry>
+installedEntry(const QString& bundleID,
+               const Platform::ApplicationCatalog& catalog = Platform::ApplicationCatalog::system());
 
 }  // namespace BlockedAppPicker

@@ -5,8 +5,7 @@
 
 LiveAppSettings::ObservationToken::ObservationToken(ObservationToken&& other) noexcept
     : m_id(std::exchange(other.m_id, QUuid())), m_owner(std::exchange(other.m_owner, nullptr))
-{
-}
+{}
 
 LiveAppSettings::ObservationToken& LiveAppSettings::ObservationToken::operator=(ObservationToken&& other) noexcept
 {
@@ -42,8 +41,7 @@ void LiveAppSettings::ObservationToken::release()
 }
 
 LiveAppSettings::LiveAppSettings(AppSettings initial, QObject* parent) : QObject(parent), m_settings(std::move(initial))
-{
-}
+{}
 
 LiveAppSettings& LiveAppSettings::shared()
 {

@@ -4,7 +4,8 @@
 
 QList<OpenWindowPosition> allOpenWindowPositions()
 {
-    return {OpenWindowPosition::activeScreenCenter, OpenWindowPosition::mainScreenCenter, OpenWindowPosition::nearMouse, OpenWindowPosition::lastPosition};
+    return {OpenWindowPosition::activeScreenCenter, OpenWindowPosition::mainScreenCenter, OpenWindowPosition::nearMouse,
+            OpenWindowPosition::lastPosition};
 }
 
 QString toRaw(OpenWindowPosition value)

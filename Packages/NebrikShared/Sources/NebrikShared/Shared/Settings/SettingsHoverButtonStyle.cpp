@@ -138,7 +138,8 @@ void SettingsHoverButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
     paintLabel(painter, bounds);
-    const QColor fill = SettingsHoverButtonStyle::highlight(isDown(), hoverAmount(), palette().color(QPalette::WindowText));
+    const QColor fill =
+        SettingsHoverButtonStyle::highlight(isDown(), hoverAmount(), palette().color(QPalette::WindowText));
     if (fill.alpha() > 0)
         painter.fillPath(m_style.shape(bounds), fill);
 }

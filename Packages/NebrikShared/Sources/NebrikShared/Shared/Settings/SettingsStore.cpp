@@ -37,8 +37,8 @@ const QList<HotkeyKeys>& hotkeyTable()
          "scrollCaptureHotkeyModifiers", std::nullopt},
         {&AppSettings::delayedScreenshotHotkey, "delayedScreenshotHotkeyEnabled", "delayedScreenshotHotkeyKeyCode",
          "delayedScreenshotHotkeyModifiers", std::nullopt},
-        {&AppSettings::recordingHotkey, "recordingHotkeyEnabled", "recordingHotkeyKeyCode",
-         "recordingHotkeyModifiers", B::defaultRecording},
+        {&AppSettings::recordingHotkey, "recordingHotkeyEnabled", "recordingHotkeyKeyCode", "recordingHotkeyModifiers",
+         B::defaultRecording},
         {&AppSettings::recordingPauseHotkey, "recordingPauseHotkeyEnabled", "recordingPauseHotkeyKeyCode",
          "recordingPauseHotkeyModifiers", std::nullopt},
         {&AppSettings::audioRecordingHotkey, "audioRecordingHotkeyEnabled", "audioRecordingHotkeyKeyCode",
@@ -109,8 +109,8 @@ std::optional<QString> optionalString(const Platform::UserDefaults& defaults, co
 }
 
 template <typename Enum>
-Enum enumRead(const Platform::UserDefaults& defaults, const char* name,
-              std::optional<Enum> (*fromRaw)(const QString&), Enum fallback)
+Enum enumRead(const Platform::UserDefaults& defaults, const char* name, std::optional<Enum> (*fromRaw)(const QString&),
+              Enum fallback)
 {
     const std::optional<QString> raw = optionalString(defaults, name);
     if (!raw)
@@ -355,8 +355,8 @@ AppSettings SettingsStore::load() const
     s.recordingCameraShape =
         enumRead(d, "recordingCameraShape", recordingCameraShapeFromRaw, RecordingCameraShape::circle);
     s.recordingCameraMirrored = boolRead("recordingCameraMirrored");
-    s.recordingCameraBackground = enumRead(d, "recordingCameraBackground", recordingCameraBackgroundFromRaw,
-                                           RecordingCameraBackground::none);
+    s.recordingCameraBackground =
+        enumRead(d, "recordingCameraBackground", recordingCameraBackgroundFromRaw, RecordingCameraBackground::none);
     s.recordingCameraQuality =
         enumRead(d, "recordingCameraQuality", recordingCameraQualityFromRaw, RecordingCameraQuality::hd720);
     s.audioRecordingInputDeviceID = optionalString(d, "audioRecordingInputDeviceID");
@@ -380,7 +380,8 @@ AppSettings SettingsStore::load() const
     s.textExpansionDirectTextLimit = 512;
     s.blockedApps = decodeBlockedApps(d.object(blockedAppsKey)).value_or(QList<BlockedAppEntry>());
     const std::optional<QString> mode = optionalString(d, "captureMode");
-    s.captureMode = mode == QLatin1String("whitelist") ? CaptureConfig::Mode::whitelist : CaptureConfig::Mode::blacklist;
+    s.captureMode =
+        mode == QLatin1String("whitelist") ? CaptureConfig::Mode::whitelist : CaptureConfig::Mode::blacklist;
     s.previewVisible = boolRead("previewVisible");
     s.resetSearchOnPanelHide = boolRead("resetSearchOnPanelHide");
     s.syncEnabled = boolRead("syncEnabled");

@@ -56,8 +56,8 @@ const QStringList& BuildTarget::nonNebrikBundleIDPrefixes()
 
 const QList<BuildTarget>& BuildTarget::all()
 {
-    static const QList<BuildTarget> targets{nebrikDirect, nebrikAppStore, zelvarDirect,
-                                            zelvarAppStore, stiktoDirect, stiktoAppStore};
+    static const QList<BuildTarget> targets{nebrikDirect,   nebrikAppStore, zelvarDirect,
+                                            zelvarAppStore, stiktoDirect,   stiktoAppStore};
     return targets;
 }
 
@@ -77,7 +77,8 @@ static_assert(sameText(STIKTO_CHANNEL, "direct") || sameText(STIKTO_CHANNEL, "ap
 
 BuildChannel BuildTarget::compiledChannel()
 {
-    constexpr BuildChannel channel = sameText(STIKTO_CHANNEL, "appStore") ? BuildChannel::appStore : BuildChannel::direct;
+    constexpr BuildChannel channel =
+        sameText(STIKTO_CHANNEL, "appStore") ? BuildChannel::appStore : BuildChannel::direct;
     return channel;
 }
 

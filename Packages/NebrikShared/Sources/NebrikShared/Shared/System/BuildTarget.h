@@ -78,6 +78,5 @@ private:
     constexpr bool isDirect() const { return channel == BuildChannel::direct; }
 };
 
-
 // Hashing feeds the product's raw value, then the channel's.
 size_t qHash(const BuildTarget& target, size_t seed = 0);

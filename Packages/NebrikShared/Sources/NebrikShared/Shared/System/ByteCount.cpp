@@ -44,10 +44,12 @@ QString format(qint64 bytes)
 {
     const bool negative = bytes < 0;
     // Two's complement negation in unsigned arithmetic also covers the minimum.
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(bytes) : static_cast<std::uint64_t>(bytes);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(bytes) : static_cast<std::uint64_t>(bytes);
     const QString sign = negative ? QStringLiteral("-") : QString();
     if (magnitude < kUnits[0].size)
-        return sign + QString::number(magnitude) + (magnitude == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+        return sign + QString::number(magnitude) +
+               (magnitude == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
 
     size_t index = 0;
     while (index + 1 < kUnits.size() && magnitude >= kUnits[index + 1].size)

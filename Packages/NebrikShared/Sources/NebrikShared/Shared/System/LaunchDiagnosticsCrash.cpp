@@ -55,8 +55,8 @@ void rawWriteInteger(long long value)
     std::size_t position = sizeof(buffer);
     const bool negative = value < 0;
     // Work on the magnitude as unsigned so the smallest value does not overflow.
-    unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
-                                            : static_cast<unsigned long long>(value);
+    unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     do {
         buffer[--position] = char('0' + magnitude % 10);
         magnitude /= 10;

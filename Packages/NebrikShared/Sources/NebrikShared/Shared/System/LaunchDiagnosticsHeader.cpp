@@ -2,8 +2,8 @@
 // environment inventory logged once launching has finished.
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/System/ByteCount.h"
-#include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
 #include "NebrikShared/Shared/System/LaunchDiagnosticsInternal.h"
+#include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
 
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "Platform/Bundle/MainBundle.h"
@@ -26,8 +26,8 @@
 #include <algorithm>
 #include <charconv>
 #include <sys/resource.h>
-#include <thread>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace LaunchDiagnostics::detail {
@@ -117,16 +117,14 @@ void writePreviousSession(const std::optional<SessionState>& previous, const QSt
         QStringLiteral(" updatedAt=") + Platform::Json::iso8601(previous->updatedAt));
     switch (previous->phase) {
     case SessionState::Phase::launching:
-        log(label("CRITICAL") +
-            QStringLiteral("the previous LAUNCH never completed \u2014 it died during stage '") + previous->stage +
-            QLatin1Char('\''));
+        log(label("CRITICAL") + QStringLiteral("the previous LAUNCH never completed \u2014 it died during stage '") +
+            previous->stage + QLatin1Char('\''));
         break;
     case SessionState::Phase::running:
         log(label("NOTE") + QStringLiteral("the previous session never ran applicationWillTerminate (crash, force "
                                            "quit, or killall) \u2014 see the previous session's tail above"));
         break;
-    case SessionState::Phase::exited:
-        break;
+    case SessionState::Phase::exited: break;
     }
 }
 
@@ -135,8 +133,8 @@ QString shortestDecimal(double value)
 {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    QString text = result.ec == std::errc() ? QString::fromLatin1(buffer, int(result.ptr - buffer))
-                                            : QStringLiteral("?");
+    QString text =
+        result.ec == std::errc() ? QString::fromLatin1(buffer, int(result.ptr - buffer)) : QStringLiteral("?");
     if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && text.at(text.size() - 1).isDigit())
         text += QStringLiteral(".0");
     return text;
@@ -163,11 +161,11 @@ void logBackgroundInventory()
         const QDir folder(supportDir + QLatin1Char('/') + QLatin1String(name));
         const bool listable = folder.exists() && folder.isReadable();
         const QString count =
-            listable ? QString::number(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                        QDir::NoDotAndDotDot)
-                                           .size()) +
-                           QStringLiteral(" entries")
-                     : QStringLiteral("missing");
+            listable
+                ? QString::number(
+                      folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size()) +
+                      QStringLiteral(" entries")
+                : QStringLiteral("missing");
         log(QStringLiteral("env"), QLatin1String(name) + QStringLiteral("/ = ") + count);
     }
     const QStorageInfo home(QDir::homePath());
@@ -176,8 +174,8 @@ void logBackgroundInventory()
     log(QStringLiteral("env"),
         QStringLiteral("localizationTable = ") + LocalizationManager::shared().diagnosticDescription());
     const std::optional<int> bookmarks = SecurityScopedFileAccess::storedCount();
-    log(QStringLiteral("env"), QStringLiteral("fileBookmarks = ") +
-                                   (bookmarks ? QString::number(*bookmarks) : QStringLiteral("n/a")));
+    log(QStringLiteral("env"),
+        QStringLiteral("fileBookmarks = ") + (bookmarks ? QString::number(*bookmarks) : QStringLiteral("n/a")));
 }
 
 void logMainThreadInventory()

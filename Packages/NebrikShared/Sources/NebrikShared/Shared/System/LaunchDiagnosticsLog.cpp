@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -96,8 +96,7 @@ void prepareLogFile()
 QString demangledTypeName(const std::type_info& type)
 {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                 std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     return status == 0 && name ? QString::fromUtf8(name.get()) : QString::fromUtf8(type.name());
 }
 
@@ -159,8 +158,8 @@ QString fixed(double value, int decimals, int width)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
-    const QString text = result.ec == std::errc() ? QString::fromLatin1(buffer, int(result.ptr - buffer))
-                                                  : QStringLiteral("?");
+    const QString text =
+        result.ec == std::errc() ? QString::fromLatin1(buffer, int(result.ptr - buffer)) : QStringLiteral("?");
     return width > 0 ? text.rightJustified(width, QLatin1Char(' ')) : text;
 }
 

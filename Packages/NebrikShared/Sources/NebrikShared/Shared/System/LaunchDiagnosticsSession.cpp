@@ -108,9 +108,8 @@ void exitHook()
     const double elapsed = (double(mono.tv_sec) + double(mono.tv_nsec) / 1e9 - beganAt.load()) * 1000.0;
     char millis[24];
     std::snprintf(millis, sizeof(millis), ".%03ld", long(wall.tv_nsec / 1000000));
-    const QByteArray line = QByteArray(stamp, qsizetype(length)) + millis + " [+" +
-                            fixed(elapsed, 1, 7).toLatin1() + "ms] process exiting (atexit) \xe2\x80\x94 last stage: " +
-                            stage + "\n";
+    const QByteArray line = QByteArray(stamp, qsizetype(length)) + millis + " [+" + fixed(elapsed, 1, 7).toLatin1() +
+                            "ms] process exiting (atexit) \xe2\x80\x94 last stage: " + stage + "\n";
     write(line);
 }
 

@@ -23,9 +23,18 @@ QString flag(bool value)
 }
 }  // namespace
 
-void app(const QString& message) { emitLine("App", message); }
-void key(const QString& message) { emitLine("Key", message); }
-void paste(const QString& message) { emitLine("Paste", message); }
+void app(const QString& message)
+{
+    emitLine("App", message);
+}
+void key(const QString& message)
+{
+    emitLine("Key", message);
+}
+void paste(const QString& message)
+{
+    emitLine("Paste", message);
+}
 
 QString runningAppDescription(const std::optional<Platform::RunningApplication>& app)
 {

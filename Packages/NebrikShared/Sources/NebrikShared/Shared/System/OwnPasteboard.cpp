@@ -130,7 +130,8 @@ bool write(OwnPasteboardWrite kind, const PasteboardObjects& objects, Platform::
     return written;
 }
 
-bool write(OwnPasteboardWrite kind, const QString& string, Platform::Pasteboard& pasteboard, OwnPasteboardLedger* ledger)
+bool write(OwnPasteboardWrite kind, const QString& string, Platform::Pasteboard& pasteboard,
+           OwnPasteboardLedger* ledger)
 {
     auto item = std::make_shared<PasteboardItem>();
     item->setData(string.toUtf8(), UTI::plainText);
@@ -175,8 +176,8 @@ Relay relay(OwnPasteboardWrite kind, Platform::Pasteboard& pasteboard, OwnPasteb
         return {true, true};
     PasteboardMarkers missing;
     for (const Representation& marker : markers(kind, true, bundleID)) {
-        const bool present = std::any_of(content.begin(), content.end(),
-                                         [&](const Representation& r) { return r.uti == marker.uti; });
+        const bool present =
+            std::any_of(content.begin(), content.end(), [&](const Representation& r) { return r.uti == marker.uti; });
         if (!present)
             missing.append(marker);
     }

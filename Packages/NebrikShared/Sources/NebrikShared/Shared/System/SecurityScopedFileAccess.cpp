@@ -120,8 +120,8 @@ void captureFromPasteboard(const QMimeData* pasteboard)
             continue;
         const auto bookmark = Platform::FileBookmark::create(url);
         if (const QString* error = std::get_if<QString>(&bookmark)) {
-            logSandbox(QStringLiteral("bookmark mint failed for ") + lastPathComponent(url) + QStringLiteral(": ")
-                       + *error);
+            logSandbox(QStringLiteral("bookmark mint failed for ") + lastPathComponent(url) + QStringLiteral(": ") +
+                       *error);
             continue;
         }
         table.insert(url.toLocalFile(), std::get<QByteArray>(bookmark));

@@ -36,8 +36,14 @@ QString displayName(BuildProduct running)
     return running == BuildProduct::nebrik ? QStringLiteral("Zelvar") : QStringLiteral("Nebrik");
 }
 
-QString bundleIdentifier() { return bundleIdentifier(BuildTarget::current().product); }
-QString displayName() { return displayName(BuildTarget::current().product); }
+QString bundleIdentifier()
+{
+    return bundleIdentifier(BuildTarget::current().product);
+}
+QString displayName()
+{
+    return displayName(BuildTarget::current().product);
+}
 
 bool matches(const QString& bundleID, const QString& siblingPrefix)
 {

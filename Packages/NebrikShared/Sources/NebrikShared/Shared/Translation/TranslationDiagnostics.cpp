@@ -63,10 +63,9 @@ int openLog()
     if (fd < 0)
         return -1;
     ::fchmod(fd, 0600);
-    const QByteArray header = "\n=== session " +
-                              Platform::Json::iso8601(Platform::Scheduler::shared().now()).toUtf8() + ' ' +
-                              BuildTarget::current().displayName().toUtf8() + ' ' + versionDisplayString().toUtf8() +
-                              " ===\n";
+    const QByteArray header = "\n=== session " + Platform::Json::iso8601(Platform::Scheduler::shared().now()).toUtf8() +
+                              ' ' + BuildTarget::current().displayName().toUtf8() + ' ' +
+                              versionDisplayString().toUtf8() + " ===\n";
     writeAll(fd, header.constData(), header.size());
     return fd;
 }

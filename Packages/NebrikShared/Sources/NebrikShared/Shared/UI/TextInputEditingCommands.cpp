@@ -15,8 +15,8 @@ namespace {
 
 bool isTextView(const QObject* object)
 {
-    return qobject_cast<const QLineEdit*>(object) || qobject_cast<const QTextEdit*>(object)
-           || qobject_cast<const QPlainTextEdit*>(object);
+    return qobject_cast<const QLineEdit*>(object) || qobject_cast<const QTextEdit*>(object) ||
+           qobject_cast<const QPlainTextEdit*>(object);
 }
 
 }  // namespace
