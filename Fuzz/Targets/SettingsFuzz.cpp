@@ -1,0 +1,32 @@
+// The settings record read from a user-defaults file of any content: loading
+// never fails, and the loaded record, saved and loaded again (from the same store
+// and from the file), is the same record.
+#include "NebrikShared/Shared/Settings/SettingsStore.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Targets/FuzzSupport.h"
+#include "Targets/FuzzTargets.h"
+
+namespace Fuzz {
+
+int fuzzSettings(const std::uint8_t* data, std::size_t size)
+{
+    const ScratchFolder scratch;
+    const QString path = scratch.file(QStringLiteral("defaults.json"));
+    if (!scratch.write(QStringLiteral("defaults.json"), bytes(data, size)))
+        return 0;
+
+    AppSettings loaded;
+    {
+        Platform::UserDefaults defaults(path);
+        const SettingsStore store(defaults);
+        loaded = store.load();
+        store.save(loaded);
+        require(store.load() == loaded, "saving the loaded settings changes none of them");
+        require(defaults.synchronize(), "the settings are written to the file");
+    }
+    Platform::UserDefaults reopened(path);
+    require(SettingsStore(reopened).load() == loaded, "the saved settings read back the same from the file");
+    return 0;
+}
+
+}  // namespace Fuzz
