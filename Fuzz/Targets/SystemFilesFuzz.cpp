@@ -6,9 +6,11 @@
 #include "Platform/Files/FileBookmark.h"
 #include "Platform/Locale/PreferredLanguages.h"
 #include "Platform/System/SystemInfo.h"
+#include "Platform/Text/UnicodeText.h"
 #include "Targets/FuzzSupport.h"
 #include "Targets/FuzzTargets.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QUrl>
 #include <variant>
@@ -54,7 +56,8 @@ void checkLocale(const QString& posixName)
 }
 
 // The stored bytes as they stand, and as the path of a bookmark in the form
-// create() writes.
+// create() writes: an absolute UTF-8 path without NUL resolves to the file it
+// names, anything else to nothing.
 void checkBookmark(const QByteArray& data)
 {
     Platform::FileBookmark::resolve(data);
@@ -66,10 +69,12 @@ void checkBookmark(const QByteArray& data)
     const QByteArray& bookmark = std::get<QByteArray>(made);
     const QByteArray header = bookmark.left(bookmark.size() - scratch.path().toUtf8().size());
     const auto resolved = Platform::FileBookmark::resolve(header + data);
-    const QString path = QString::fromUtf8(data);
-    if (path.startsWith(u'/') && path.toUtf8() == data && !path.contains(QChar(0))) {
+    const auto path = Platform::UnicodeText::decodeUtf8Strict(data);
+    if (path && path->startsWith(u'/') && !path->contains(QChar(0))) {
         require(resolved.has_value(), "a bookmark of an absolute path resolves");
-        require(resolved->url.toLocalFile() == path, "a bookmark resolves to the path it holds");
+        require(resolved->url.toLocalFile() == QDir::cleanPath(*path), "a bookmark resolves to the path it holds");
+    } else {
+        require(!resolved, "a bookmark of no absolute path resolves to nothing");
     }
 }
 

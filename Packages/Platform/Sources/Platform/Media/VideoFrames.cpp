@@ -8,6 +8,7 @@
 #include <QLibrary>
 #include <QMutex>
 #include <QStringList>
+#include <memory>
 
 namespace Platform::VideoFrames {
 
@@ -32,6 +33,9 @@ FirstFrameFunction resolveModule()
     static QMutex mutex;
     static bool tried = false;
     static FirstFrameFunction function = nullptr;
+    // Never unloaded: frames may be requested for the rest of the run. The
+    // handle is released at exit (which leaves the module loaded).
+    static std::unique_ptr<QLibrary> library;
     QMutexLocker locker(&mutex);
     if (tried)
         return function;
@@ -41,12 +45,12 @@ FirstFrameFunction resolveModule()
         const QString candidate = folder + QLatin1Char('/') + fileName;
         if (!QFile::exists(candidate))
             continue;
-        // Never unloaded: frames may be requested for the rest of the run.
-        auto* library = new QLibrary(candidate);
-        function = reinterpret_cast<FirstFrameFunction>(library->resolve(kFirstFrameSymbol));
-        if (function)
+        auto candidateLibrary = std::make_unique<QLibrary>(candidate);
+        function = reinterpret_cast<FirstFrameFunction>(candidateLibrary->resolve(kFirstFrameSymbol));
+        if (function) {
+            library = std::move(candidateLibrary);
             break;
-        delete library;
+        }
     }
     return function;
 }

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -30,6 +31,17 @@ protected:
     void start(QProcess& process, const QStringList& extraEnvironment = {}, bool ignoreHangup = false)
     {
         QStringList environment = m_home.environment();
+#ifdef STIKTO_SANITIZED
+        // AddressSanitizer takes SIGSEGV and SIGBUS over, reports the fault itself
+        // and exits normally; these runs want the program's own crash handler, as
+        // a release build has it.
+        const auto asan = std::find_if(environment.begin(), environment.end(),
+                                       [](const QString& entry) { return entry.startsWith(u"ASAN_OPTIONS="); });
+        QString options = asan == environment.end() ? QStringLiteral("ASAN_OPTIONS=") : *asan + u':';
+        if (asan != environment.end())
+            environment.erase(asan);
+        environment << options + QStringLiteral("handle_segv=0:handle_sigbus=0");
+#endif
         environment << QStringLiteral("QT_QPA_PLATFORM=offscreen") << extraEnvironment;
         process.setEnvironment(environment);
         process.setChildProcessModifier([ignoreHangup] {
