@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QWidget>
 #include <algorithm>
@@ -299,6 +300,68 @@ TEST(FloatingWindowScenario, AClickActivatesTheStickerOnlyThroughItsGate)
     const auto frontmost = Platform::ApplicationCatalog::system().frontmostApplication();
     ASSERT_TRUE(frontmost.has_value());
     EXPECT_EQ(frontmost->desktopId, Platform::MainBundle::identifier().value_or(QString()));
+
+    // Pinned "with key focus" by a click elsewhere: the new sticker becomes
+    // active once it is mapped, asking with that click's time.
+    quint32 deskClickTime = 0;
+    desk.onPress = [&](QMouseEvent* event) { deskClickTime = quint32(event->timestamp()); };
+    click(idOf(desk), {30, 30});
+    ASSERT_TRUE(waitUntil([&] { return deskClickTime != 0 && activeWindow() == idOf(desk); }, timeoutMs));
+    Card pinned(QColor(150, 60, 200, 230), QStringLiteral("pinned with key focus"));
+    pinned.setGeometry(620, 320, 260, 160);
+    FloatingWindow* withFocus =
+        Platform::makeFloating(pinned, FloatingWindow::Kind::panel, WindowLevel::sticker, stack);
+    withFocus->show(true, deskClickTime);
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == idOf(pinned); }, timeoutMs))
+        << hex(activeWindow()).toStdString();
+}
+
+TEST(X11PropertiesScenario, ReadWhatOtherProgramsWriteAndTheOtherWayRound)
+{
+    namespace X11 = Platform::X11;
+    Desk desk;
+    ASSERT_TRUE(waitUntil([&] { return desk.windowHandle() && desk.windowHandle()->isExposed(); }, timeoutMs));
+    const quint32 id = idOf(desk);
+    xcb_connection_t* connection = Platform::X11Session::connection();
+    const QStringList utf8 = QProcess::systemEnvironment() << "LC_ALL=C.UTF-8";
+
+    const auto set = [&](const char* name, const char* format, const QString& value) {
+        const auto result = run("xprop", {"-id", hex(id), "-f", name, format, "-set", name, value}, 10000, {}, utf8);
+        ASSERT_TRUE(result.finished && result.exitCode == 0) << result.err.toStdString();
+    };
+    set("_TEST_TEXT", "8u", QStringLiteral("Grüße ✓"));
+    set("_TEST_NUMBERS", "32c", "7,4294967295,0");
+    EXPECT_EQ(X11::readText(connection, id, X11::atom("_TEST_TEXT")), QStringLiteral("Grüße ✓"));
+    EXPECT_EQ(X11::readCardinals(connection, id, X11::atom("_TEST_NUMBERS")), (QList<uint32_t>{7, 4294967295u, 0}));
+    EXPECT_EQ(X11::readCardinal(connection, id, X11::atom("_TEST_NUMBERS")), 7u);
+    // Another type is no answer.
+    EXPECT_FALSE(X11::readText(connection, id, X11::atom("_TEST_NUMBERS")).has_value());
+    EXPECT_TRUE(X11::readAtoms(connection, id, X11::atom("_TEST_NUMBERS")).isEmpty());
+    EXPECT_FALSE(X11::readCardinal(connection, id, X11::atom("_TEST_MISSING")).has_value());
+
+    // WM_CLASS: two Latin-1 texts, as xprop shows them.
+    const QStringList names = X11::readTextList(connection, id, X11::atom("WM_CLASS"));
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(property(id, "WM_CLASS"), "WM_CLASS(STRING) = \"" + names[0] + "\", \"" + names[1] + "\"");
+    // What the window manager put on the root.
+    const auto active =
+        X11::readWindow(connection, Platform::X11Session::rootWindow(), X11::atom("_NET_ACTIVE_WINDOW"));
+    ASSERT_TRUE(active.has_value());
+    EXPECT_EQ(*active, activeWindow());
+
+    X11::writeUtf8String(connection, id, X11::atom("_TEST_WRITTEN"), QStringLiteral("Zoë ✓"));
+    X11::writeAtoms(connection, id, X11::atom("_TEST_ATOMS"), {X11::atom("_NET_WM_STATE_ABOVE")});
+    X11::writeString(connection, id, X11::atom("_TEST_LATIN"), QStringLiteral("Zoë ✓"));
+    Platform::X11Session::flush();
+    const auto shown = [&](const char* name) {
+        return QString::fromUtf8(run("xprop", {"-id", hex(id), name}, 10000, {}, utf8).out).trimmed();
+    };
+    EXPECT_TRUE(
+        waitUntil([&] { return shown("_TEST_WRITTEN") == "_TEST_WRITTEN(UTF8_STRING) = \"Zoë ✓\""; }, timeoutMs))
+        << shown("_TEST_WRITTEN").toStdString();
+    EXPECT_EQ(shown("_TEST_ATOMS"), "_TEST_ATOMS(ATOM) = _NET_WM_STATE_ABOVE");
+    // What Latin-1 cannot hold becomes a question mark.
+    EXPECT_EQ(X11::readText(connection, id, X11::atom("_TEST_LATIN")), QStringLiteral("Zoë ?"));
 }
 
 TEST(FloatingWindowScenario, TheInputRegionDecidesWhereClicksLand)
