@@ -1,7 +1,8 @@
 #pragma once
-// The logging category of the pasteboard package's own diagnostics ("stikto.pasteboard"). Its lines reach the
-// launch log through the program's Qt message handler; debug lines are off
-// unless QT_LOGGING_RULES turns them on.
+// The logging category of the pasteboard package's own diagnostics
+// ("stikto.pasteboard"). Its lines reach the launch log through the program's
+// Qt message handler; debug lines are off unless QT_LOGGING_RULES turns them
+// on.
 #include <QLoggingCategory>
 
 namespace NebrikPasteboard {
