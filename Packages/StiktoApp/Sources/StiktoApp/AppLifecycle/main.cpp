@@ -22,7 +22,7 @@ void preferX11()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-void configure(QApplication& app, AppServices& services)
+void configure()
 {
     QApplication::setApplicationName(QStringLiteral("Stikto"));
     QApplication::setDesktopFileName(QStringLiteral(STIKTO_BUNDLE_IDENTIFIER));
@@ -31,7 +31,6 @@ void configure(QApplication& app, AppServices& services)
     // SIGTERM (a logout), SIGINT and SIGHUP quit the event loop, so the
     // termination work runs and the run is recorded as a clean exit.
     Platform::TerminationSignals::install([](int) { QCoreApplication::quit(); });
-    services.connectLaunchDiagnostics(app);
 }
 
 }  // namespace
@@ -49,8 +48,9 @@ int main(int argc, char** argv)
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.shared"));
     QApplication app(argc, argv);
     LaunchDiagnostics::stage(QStringLiteral("StiktoAppDelegate.init"));
+    StiktoApp::configure();
     StiktoApp::AppServices services(StiktoApp::AppServices::processFoundations());
-    StiktoApp::configure(app, services);
+    services.connectLaunchDiagnostics(app);
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));
     LaunchDiagnostics::runCrashTestIfRequested();
     return app.exec();
