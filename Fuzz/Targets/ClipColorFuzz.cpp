@@ -9,6 +9,8 @@
 
 namespace Fuzz {
 
+using namespace NebrikCore;
+
 namespace {
 
 void checkColor(const std::optional<ClipColor>& color)

@@ -19,6 +19,9 @@
 
 namespace Fuzz {
 
+using namespace NebrikCore;
+using namespace NebrikPasteboard;
+
 namespace {
 
 Representations roundTrip(const Representations& representations)

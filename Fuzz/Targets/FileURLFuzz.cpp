@@ -10,6 +10,8 @@
 
 namespace Fuzz {
 
+using namespace NebrikCore;
+
 namespace {
 
 // A path the program may hand to the file system: absolute, and without a NUL

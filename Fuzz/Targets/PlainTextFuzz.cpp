@@ -9,6 +9,8 @@
 
 namespace Fuzz {
 
+using namespace NebrikCore;
+
 namespace {
 
 struct Utf8Scan {

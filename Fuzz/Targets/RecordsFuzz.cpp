@@ -20,6 +20,9 @@
 
 namespace Fuzz {
 
+using namespace NebrikCore;
+using namespace NebrikShared;
+
 namespace {
 
 using Platform::Json::DecodingError;

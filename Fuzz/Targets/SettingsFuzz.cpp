@@ -8,6 +8,8 @@
 
 namespace Fuzz {
 
+using namespace NebrikShared;
+
 int fuzzSettings(const std::uint8_t* data, std::size_t size)
 {
     const ScratchFolder scratch;
