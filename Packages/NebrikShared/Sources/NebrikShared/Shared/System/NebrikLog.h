@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+namespace NebrikShared {
+
 namespace NebrikLog {
 void app(const QString& message);
 void key(const QString& message);
@@ -19,3 +21,5 @@ void untagged(const QString& message);
 // with "?" for a missing name or identifier.
 QString runningAppDescription(const std::optional<Platform::RunningApplication>& app);
 }  // namespace NebrikLog
+
+}  // namespace NebrikShared
