@@ -13,7 +13,7 @@ namespace StiktoApp::SingleInstance {
 
 QString serviceName()
 {
-    return Platform::MainBundle::identifier().value_or(BuildTarget::current().bundleIdentifier());
+    return Platform::MainBundle::identifier().value_or(NebrikShared::BuildTarget::current().bundleIdentifier());
 }
 
 QString objectPath()

@@ -107,7 +107,7 @@ QIcon image(qreal side)
 
 QString accessibilityDescription()
 {
-    return BuildTarget::current().displayName();
+    return NebrikShared::BuildTarget::current().displayName();
 }
 
 QIcon image(qreal side, const QColor& color)

@@ -25,12 +25,12 @@ QList<QueryItem> queryItems(const QUrl& url)
     for (QStringView part : QStringView(query).split(u'&')) {
         const qsizetype equals = part.indexOf(u'=');
         const QStringView rawName = equals < 0 ? part : part.left(equals);
-        const std::optional<QString> name = FileURLPathDecoder::removingPercentEncoding(rawName);
+        const std::optional<QString> name = NebrikCore::FileURLPathDecoder::removingPercentEncoding(rawName);
         if (!name)
             continue;
         QueryItem item{*name, std::nullopt};
         if (equals >= 0)
-            item.value = FileURLPathDecoder::removingPercentEncoding(part.mid(equals + 1));
+            item.value = NebrikCore::FileURLPathDecoder::removingPercentEncoding(part.mid(equals + 1));
         items.append(item);
     }
     return items;

@@ -36,12 +36,12 @@ QString titleKey(StiktoHotkeyAction action)
     return QStringLiteral("stikto.action.") + toRaw(action);
 }
 
-std::optional<GlobalHotkeyBinding> defaultBinding(StiktoHotkeyAction action)
+std::optional<NebrikShared::GlobalHotkeyBinding> defaultBinding(StiktoHotkeyAction action)
 {
-    constexpr quint32 controlOption = CarbonModifier::control | CarbonModifier::option;
+    constexpr quint32 controlOption = NebrikShared::CarbonModifier::control | NebrikShared::CarbonModifier::option;
     switch (action) {
-    case StiktoHotkeyAction::pinClipboard: return GlobalHotkeyBinding{35, controlOption};  // P
-    case StiktoHotkeyAction::showList: return GlobalHotkeyBinding{37, controlOption};      // L
+    case StiktoHotkeyAction::pinClipboard: return NebrikShared::GlobalHotkeyBinding{35, controlOption};  // P
+    case StiktoHotkeyAction::showList: return NebrikShared::GlobalHotkeyBinding{37, controlOption};      // L
     default: return std::nullopt;
     }
 }

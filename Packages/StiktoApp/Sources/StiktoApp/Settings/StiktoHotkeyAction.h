@@ -28,6 +28,6 @@ QList<StiktoHotkeyAction> allStiktoHotkeyActions();
 QString titleKey(StiktoHotkeyAction action);
 // Control+Option+P for pinClipboard and Control+Option+L for showList; the
 // other actions have none until the user records one.
-std::optional<GlobalHotkeyBinding> defaultBinding(StiktoHotkeyAction action);
+std::optional<NebrikShared::GlobalHotkeyBinding> defaultBinding(StiktoHotkeyAction action);
 
 }  // namespace StiktoApp

@@ -14,7 +14,7 @@ namespace StiktoApp {
 struct StiktoPreferences {
     // An action without an entry has no hot key. A record made here starts with
     // none; the store's load() fills in the defaults.
-    std::map<StiktoHotkeyAction, GlobalHotkeyBinding> hotkeys;
+    std::map<StiktoHotkeyAction, NebrikShared::GlobalHotkeyBinding> hotkeys;
     bool restoresBoardAtLaunch = true;
     bool recordsHistory = true;
     PinHistoryRetention historyRetention = PinHistoryRetention::month;

@@ -59,12 +59,12 @@ StiktoPreferences StiktoPreferencesStore::load() const
     if (const std::optional<QString> raw = storedString(defaults, presenceKey))
         preferences.presence = stiktoPresenceFromRaw(*raw).value_or(StiktoPresence::menuBar);
     for (StiktoHotkeyAction action : allStiktoHotkeyActions())
-        if (const std::optional<GlobalHotkeyBinding> binding = loadHotkey(action))
+        if (const std::optional<NebrikShared::GlobalHotkeyBinding> binding = loadHotkey(action))
             preferences.hotkeys.emplace(action, *binding);
     return preferences;
 }
 
-std::optional<GlobalHotkeyBinding> StiktoPreferencesStore::loadHotkey(StiktoHotkeyAction action) const
+std::optional<NebrikShared::GlobalHotkeyBinding> StiktoPreferencesStore::loadHotkey(StiktoHotkeyAction action) const
 {
     if (defaults.object(hotkeyEnabledKey(action)).isValid() && !defaults.boolValue(hotkeyEnabledKey(action)))
         return std::nullopt;
@@ -72,12 +72,14 @@ std::optional<GlobalHotkeyBinding> StiktoPreferencesStore::loadHotkey(StiktoHotk
         return defaultBinding(action);
     const qint64 keyCode = defaults.integer(hotkeyKeyCodeKey(action));
     const qint64 modifiers = defaults.integer(hotkeyModifiersKey(action));
-    constexpr qint64 commandOptionControl = CarbonModifier::command | CarbonModifier::option | CarbonModifier::control;
+    constexpr qint64 commandOptionControl = NebrikShared::CarbonModifier::command |
+                                            NebrikShared::CarbonModifier::option |
+                                            NebrikShared::CarbonModifier::control;
     // Values written by another tool that no key code or mask can have, and a
     // mask without Command, Option or Control, leave the default in force.
     if (!fitsUnsigned32(keyCode) || !fitsUnsigned32(modifiers) || (modifiers & commandOptionControl) == 0)
         return defaultBinding(action);
-    return GlobalHotkeyBinding{quint32(keyCode), quint32(modifiers)};
+    return NebrikShared::GlobalHotkeyBinding{quint32(keyCode), quint32(modifiers)};
 }
 
 void StiktoPreferencesStore::save(const StiktoPreferences& preferences) const

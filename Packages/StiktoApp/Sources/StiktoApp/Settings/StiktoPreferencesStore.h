@@ -48,7 +48,7 @@ public:
     Platform::UserDefaults& defaults;
 
 private:
-    std::optional<GlobalHotkeyBinding> loadHotkey(StiktoHotkeyAction action) const;
+    std::optional<NebrikShared::GlobalHotkeyBinding> loadHotkey(StiktoHotkeyAction action) const;
 };
 
 }  // namespace StiktoApp

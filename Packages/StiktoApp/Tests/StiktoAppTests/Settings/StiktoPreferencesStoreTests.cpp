@@ -166,7 +166,7 @@ TEST(PreferencesSave, TurningAnActionOffKeepsItsKeysAndOnAgainRestoresThem)
     EXPECT_EQ(defaults.integer("stikto.hotkey.compose.keyCode"), 45);
 
     defaults.set("stikto.hotkey.compose.enabled", true);
-    EXPECT_EQ(store.load().hotkeys.at(Action::compose), (GlobalHotkeyBinding{45, 0x900}));
+    EXPECT_EQ(store.load().hotkeys.at(Action::compose), (NebrikShared::GlobalHotkeyBinding{45, 0x900}));
 }
 
 TEST(PreferencesSave, ABindingWithoutCommandOptionOrControlLoadsAsTheDefault)
@@ -177,7 +177,7 @@ TEST(PreferencesSave, ABindingWithoutCommandOptionOrControlLoadsAsTheDefault)
     p.hotkeys = {{Action::pinClipboard, {9, 0x200}}, {Action::reopenClosed, {15, 0}}};
     store.save(p);
     const StiktoPreferences loaded = store.load();
-    EXPECT_EQ(loaded.hotkeys.at(Action::pinClipboard), (GlobalHotkeyBinding{35, controlOption}));
+    EXPECT_EQ(loaded.hotkeys.at(Action::pinClipboard), (NebrikShared::GlobalHotkeyBinding{35, controlOption}));
     EXPECT_FALSE(loaded.hotkeys.contains(Action::reopenClosed));
 }
 

@@ -29,7 +29,7 @@ QIcon iconFor(const QString& icon)
 
 }  // namespace
 
-std::optional<QIcon> image(const SourceApp& app, const Platform::ApplicationCatalog& catalog)
+std::optional<QIcon> image(const NebrikCore::SourceApp& app, const Platform::ApplicationCatalog& catalog)
 {
     if (!app.bundleID || app.bundleID->isEmpty())
         return std::nullopt;
