@@ -2,6 +2,7 @@
 // application to add, over a fake desktop.
 #include "NebrikShared/Shared/Settings/BlockedAppPicker.h"
 #include "NebrikShared/Shared/Settings/DefaultAppExclusions.h"
+#include "NebrikShared/Shared/Settings/UI/BlockedAppPickerDialog.h"
 #include "Platform/Json/JsonCodec.h"
 #include "TestSupport/TestSupport.h"
 

@@ -1,7 +1,7 @@
 // The shortcut recorder driven by key presses through its window, the way the
 // window system delivers them (shortcut override first, then the press).
-#include "NebrikShared/Shared/Hotkeys/HotkeyPillRecorder.h"
 #include "NebrikShared/Shared/Hotkeys/KeySymbols.h"
+#include "NebrikShared/Shared/Hotkeys/UI/HotkeyPillRecorder.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 
 #include <QLineEdit>

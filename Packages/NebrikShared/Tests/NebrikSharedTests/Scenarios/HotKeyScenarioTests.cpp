@@ -63,7 +63,7 @@ private:
 TEST(HotKeyScenario, ControlAltPFiresTheRegisteredHotKeyExactlyOnce)
 {
     int calls = 0;
-    auto hotKey = GlobalHotKey::create(keyP, controlOption, 1, [&] { ++calls; });
+    auto hotKey = GlobalHotKey::create(Platform::HotKeyCenter::shared(), keyP, controlOption, 1, [&] { ++calls; });
     ASSERT_TRUE(hotKey);
     pressKeys({"ctrl+alt+p"});
     EXPECT_TRUE(waitUntil([&] { return calls > 0; }));
@@ -92,9 +92,10 @@ TEST(HotKeyScenario, ControlAltPFiresTheRegisteredHotKeyExactlyOnce)
 TEST(HotKeyScenario, ReplacingAHotKeyKeepsTheGrabForTheNewOne)
 {
     int oldCalls = 0, newCalls = 0;
-    auto current = GlobalHotKey::create(keyP, controlOption, 4, [&] { ++oldCalls; });
+    auto current = GlobalHotKey::create(Platform::HotKeyCenter::shared(), keyP, controlOption, 4, [&] { ++oldCalls; });
     ASSERT_TRUE(current);
-    auto replacement = GlobalHotKey::create(keyP, controlOption, 4, [&] { ++newCalls; });
+    auto replacement =
+        GlobalHotKey::create(Platform::HotKeyCenter::shared(), keyP, controlOption, 4, [&] { ++newCalls; });
     ASSERT_TRUE(replacement);
     current = std::move(replacement);  // the old hot key goes last
     pressKeys({"ctrl+alt+p"});
@@ -110,7 +111,8 @@ TEST(HotKeyScenario, ACombinationAnotherClientGrabbedIsRefused)
         OtherClient other;
         ASSERT_TRUE(other.grab(xKeycodeP, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
         int calls = 0;
-        EXPECT_EQ(GlobalHotKey::create(keyP, controlOption, 2, [&] { ++calls; }), nullptr);
+        EXPECT_EQ(GlobalHotKey::create(Platform::HotKeyCenter::shared(), keyP, controlOption, 2, [&] { ++calls; }),
+                  nullptr);
         pressKeys({"ctrl+alt+p"});
         settle();
         EXPECT_EQ(calls, 0);
@@ -121,7 +123,7 @@ TEST(HotKeyScenario, ACombinationAnotherClientGrabbedIsRefused)
     // the combination can be had, in every lock variant.
     settle(100);
     int calls = 0;
-    auto hotKey = GlobalHotKey::create(keyP, controlOption, 2, [&] { ++calls; });
+    auto hotKey = GlobalHotKey::create(Platform::HotKeyCenter::shared(), keyP, controlOption, 2, [&] { ++calls; });
     ASSERT_TRUE(hotKey);
     pressKeys({"Caps_Lock", "ctrl+alt+p", "Caps_Lock"});
     EXPECT_TRUE(waitUntil([&] { return calls == 1; }));

@@ -4,6 +4,7 @@
 #include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/JsonCodec.h"
+#include "Platform/System/LogCategory.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -331,10 +332,11 @@ void UserDefaults::load()
         const QString aside = AtomicFile::moveAside(m_path);
         if (aside.isEmpty()) {
             m_writeBlocked = true;
-            qWarning("[Nebrik] defaults: %s is unreadable and cannot be moved aside; changes will not be saved",
-                     qPrintable(m_path));
+            qCWarning(lcPlatform, "defaults: %s is unreadable and cannot be moved aside; changes will not be saved",
+                      qPrintable(m_path));
         } else {
-            qWarning("[Nebrik] defaults: %s is unreadable, moved aside to %s", qPrintable(m_path), qPrintable(aside));
+            qCWarning(lcPlatform, "defaults: %s is unreadable, moved aside to %s", qPrintable(m_path),
+                      qPrintable(aside));
         }
         return;
     }
@@ -511,7 +513,7 @@ bool UserDefaults::synchronize()
     }
     QString error;
     if (!AtomicFile::write(m_path, bytes, &error)) {
-        qWarning("[Nebrik] defaults: cannot write %s: %s", qPrintable(m_path), qPrintable(error));
+        qCWarning(lcPlatform, "defaults: cannot write %s: %s", qPrintable(m_path), qPrintable(error));
         QMutexLocker locker(&m_mutex);
         m_dirty = true;
         return false;

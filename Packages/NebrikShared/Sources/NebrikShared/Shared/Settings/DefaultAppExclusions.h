@@ -15,8 +15,7 @@ namespace DefaultAppExclusions {
 const QStringList& bundleIDs();
 
 // The entries of those that are installed, in the same order.
-QList<BlockedAppEntry>
-installedEntries(const Platform::ApplicationCatalog& catalog = Platform::ApplicationCatalog::system());
+QList<BlockedAppEntry> installedEntries(const Platform::ApplicationCatalog& catalog);
 
 }  // namespace DefaultAppExclusions
 

@@ -7,13 +7,15 @@
 // block behind when it dies, so that a launch that hangs or crashes can be
 // diagnosed from the next run's log.
 //
-// Calling order: begin() as the first statement of main; stage() at each step of
-// the launch (or step()); launchDidFinish() once the program is ready;
-// willTerminate() on the orderly way out.
+// Calling order: begin() as the first statement of main, then
+// installQtMessageHandler(); stage() at each step of the launch (or step());
+// launchDidFinish() once the program is ready; willTerminate() on the orderly way
+// out.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QUrl>
+#include <QtGlobal>
 #include <exception>
 #include <optional>
 #include <type_traits>
@@ -68,6 +70,18 @@ void log(const QString& tag, const QString& message);
 QString describe(const std::exception& error);
 // describe() of the exception being handled; for use inside a catch block.
 QString describeCurrentException();
+
+// Qt's own messages (warnings of widgets, the platform plugin, D-Bus) and the
+// lines of the packages' logging categories, as launch-log lines
+// "[<category>] <level>: <text>". Installed once, early in main; answers the
+// handler it replaced. Messages may come from any thread.
+QtMessageHandler installQtMessageHandler();
+QString qtMessageLine(QtMsgType type, const char* category, const QString& text);
+// A message may carry outside text: each control character becomes visible so
+// that the message stays one plain line. "\n", "\r", "\t" and "\\" for those
+// four, "\xHH" for the other C0 and C1 controls and DEL, "\u2028" and "\u2029"
+// for the line and paragraph separators.
+QString escapeControlCharacters(const QString& text);
 
 // "yyyy-MM-dd HH:mm:ss.SSS [+%7.1fms] message\n" in local time.
 QString formatLine(const QDateTime& wallClock, double elapsedMilliseconds, const QString& message);
