@@ -86,7 +86,7 @@ ParsedRequest open(const QStringList& uris)
             continue;
         }
         return refused(QStringLiteral("URI ") + position(i) +
-                       QStringLiteral(" is neither a stikto: or stikto-local: URL nor a local file URL with an "
+                       QStringLiteral(" is not a stikto: or stikto-local: URL, nor a local file URL with an "
                                       "absolute path"));
     }
     return {ApplicationRequest::open(urls), {}};
