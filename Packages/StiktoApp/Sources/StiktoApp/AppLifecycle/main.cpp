@@ -73,18 +73,17 @@ std::optional<int> claimOrHandOff(ApplicationService& requests, const QStringLis
     }
 }
 
-void configure(QApplication& app, AppServices& services)
+void configure()
 {
     QApplication::setApplicationName(QStringLiteral("Stikto"));
     QApplication::setDesktopFileName(QStringLiteral(STIKTO_BUNDLE_IDENTIFIER));
     QApplication::setWindowIcon(StiktoMark::applicationIcon());
-    NebrikShared::ScrollbarStyle::applyToApplication(services.defaults());
+    NebrikShared::ScrollbarStyle::applyToApplication();
     // Stickers and the main window come and go; the program lives on without them.
     QApplication::setQuitOnLastWindowClosed(false);
     // SIGTERM (a logout), SIGINT and SIGHUP quit the event loop, so the
     // termination work runs and the run is recorded as a clean exit.
     Platform::TerminationSignals::install([](int) { QCoreApplication::quit(); });
-    services.connectLaunchDiagnostics(app);
 }
 
 }  // namespace
@@ -124,8 +123,9 @@ int main(int argc, char** argv)
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.shared"));
     QApplication app(argc, argv);
     LaunchDiagnostics::stage(QStringLiteral("StiktoAppDelegate.init"));
+    configure();
     AppServices services(AppServices::processFoundations(), std::move(requests));
-    configure(app, services);
+    services.connectLaunchDiagnostics(app);
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));
     LaunchDiagnostics::runCrashTestIfRequested();
     return app.exec();

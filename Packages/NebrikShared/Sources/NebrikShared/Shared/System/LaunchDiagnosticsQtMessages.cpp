@@ -2,7 +2,11 @@
 // process, whichever thread or library raised it.
 #include "NebrikShared/Shared/System/LaunchDiagnosticsInternal.h"
 
+#include "Platform/Concurrency/Scheduler.h"
+
 #include <QLoggingCategory>
+#include <cstdlib>
+#include <mutex>
 #include <unistd.h>
 
 namespace NebrikShared::LaunchDiagnostics {
@@ -76,6 +80,15 @@ QString qtMessageLine(QtMsgType type, const char* category, const QString& text)
 
 QtMessageHandler installQtMessageHandler()
 {
+    // Messages raised while the process's statics are destroyed must not meet a
+    // destroyed clock: Qt's own handler takes over before the scheduler goes
+    // (exit handlers run in the reverse order of their registration, and the
+    // scheduler is made first).
+    static std::once_flag restoreAtExit;
+    std::call_once(restoreAtExit, [] {
+        Platform::Scheduler::shared();
+        std::atexit([] { qInstallMessageHandler(nullptr); });
+    });
     return qInstallMessageHandler(&handleQtMessage);
 }
 
