@@ -25,7 +25,8 @@ protected:
     }
     QString installed(const QString& relative) const { return m_prefix.path() + u'/' + relative; }
 
-    QTemporaryDir m_prefix;
+    // A prefix with a space and a quote, as a folder in a home may have.
+    QTemporaryDir m_prefix{QDir::tempPath() + QStringLiteral("/stikto's prefix-XXXXXX")};
 };
 
 TEST_F(Installation, PutsEveryFileWhereTheDesktopAndTheProgramLookForIt)
@@ -58,8 +59,12 @@ TEST_F(Installation, PutsEveryFileWhereTheDesktopAndTheProgramLookForIt)
     EXPECT_TRUE(entry.contains(QStringLiteral("\nName[de]=Zwischenablage anheften\n")));
     EXPECT_TRUE(entry.contains(QStringLiteral("\nName[zh_TW]=\u65b0\u589e\u4fbf\u689d\n")));
 
+    // The bus splits Exec like a shell: the path is quoted, and the file escapes
+    // the quote's backslash.
+    QString quoted = installed("bin/stikto");
+    quoted.replace(QStringLiteral("'"), QStringLiteral("'\\\\''"));
     EXPECT_EQ(TestSupport::readFile(installed("share/dbus-1/services/app.nebrik.stikto.service")),
-              "[D-BUS Service]\nName=app.nebrik.stikto\nExec=" + installed("bin/stikto").toUtf8() + "\n");
+              "[D-BUS Service]\nName=app.nebrik.stikto\nExec='" + quoted.toUtf8() + "'\n");
 }
 
 TEST_F(Installation, TheBusStartsTheInstalledProgramWhenItsNameIsCalled)
