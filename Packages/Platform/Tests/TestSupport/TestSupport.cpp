@@ -123,6 +123,34 @@ int fileMode(const QString& path)
     return int(st.st_mode & 07777);
 }
 
+bool makeFifo(const QString& path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+QString entryKind(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    if (S_ISREG(st.st_mode))
+        return QStringLiteral("file");
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("link");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("fifo");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("folder");
+    return QStringLiteral("other");
+}
+
+QStringList movedAside(const QString& path)
+{
+    const QFileInfo info(path);
+    return QDir(info.absolutePath())
+        .entryList({info.fileName() + ".corrupt-*"}, QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name);
+}
+
 QList<QByteArray> plistlib(const QList<PlistLiteral>& literals)
 {
     QString code = QStringLiteral("import plistlib, base64, datetime\n");
