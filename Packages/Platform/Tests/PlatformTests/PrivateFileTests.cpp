@@ -6,10 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
 #include <fcntl.h>
 #include <functional>
-#include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,24 +16,6 @@ namespace PF = Platform::PrivateFile;
 using Status = PF::ReadResult::Status;
 
 namespace {
-
-// Runs body on another thread; when it is still blocked after the timeout (on
-// a FIFO), opens the FIFO from the other end to release it and reports false.
-template <typename Body>
-bool finishesWithoutBlocking(const QString& fifo, Body body)
-{
-    auto done = std::async(std::launch::async, body);
-    if (done.wait_for(std::chrono::seconds(20)) == std::future_status::ready)
-        return true;
-    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
-    const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-    if (writer >= 0)
-        ::close(writer);
-    done.wait();
-    if (reader >= 0)
-        ::close(reader);
-    return false;
-}
 
 int ownerOnly(const QString& path, mode_t mode)
 {
@@ -74,7 +54,7 @@ TEST(PrivateFile, ReadsOnlyWhatIsARegularFile)
     };
     for (const auto& c : cases) {
         PF::ReadResult result;
-        ASSERT_TRUE(finishesWithoutBlocking(c.path, [&] { result = PF::read(c.path, c.links, PF::Owner::anyone); }))
+        ASSERT_TRUE(TestSupport::finishesWithoutBlocking(c.path, [&] { result = PF::read(c.path, c.links, PF::Owner::anyone); }))
             << c.name;
         EXPECT_EQ(result.status, c.expected) << c.name;
         EXPECT_EQ(result.data, c.expected == Status::ok ? QByteArray("content") : QByteArray()) << c.name;
@@ -165,7 +145,7 @@ TEST(PrivateFile, AnythingElseAtALogsPlaceIsMovedAsideUntouched)
         const QString path = dir.path() + "/log" + QString::number(++n) + ".log";
         ASSERT_TRUE(c.make(path)) << c.name;
         PF::LogFile log;
-        ASSERT_TRUE(finishesWithoutBlocking(path, [&] { log = PF::openLog(path, path + ".1", 16); })) << c.name;
+        ASSERT_TRUE(TestSupport::finishesWithoutBlocking(path, [&] { log = PF::openLog(path, path + ".1", 16); })) << c.name;
         ASSERT_GE(log.fd, 0) << c.name << ": " << qPrintable(log.error);
         ASSERT_EQ(::write(log.fd, "line\n", 5), 5);
         ::close(log.fd);

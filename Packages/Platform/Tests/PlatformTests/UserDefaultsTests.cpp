@@ -14,10 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QUrl>
-#include <chrono>
 #include <cmath>
-#include <fcntl.h>
-#include <future>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
@@ -355,19 +352,13 @@ TEST(UserDefaults, ASettingsFileThatIsNoFileNeitherBlocksNorIsLost)
     QTemporaryDir dir;
     const QString path = dir.path() + "/defaults.json";
     ASSERT_TRUE(TestSupport::makeFifo(path));
-    auto loading = std::async(std::launch::async, [&] {
+    bool saved = false;
+    EXPECT_TRUE(TestSupport::finishesWithoutBlocking(path, [&] {
         UserDefaults defaults(path);
         defaults.set("k", 1);
-        return defaults.synchronize();
-    });
-    if (loading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-        // Release the reader stuck on the FIFO before failing.
-        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY);
-        ::close(writer);
-        loading.wait();
-        FAIL() << "loading the settings waited on a FIFO";
-    }
-    EXPECT_TRUE(loading.get());
+        saved = defaults.synchronize();
+    })) << "loading the settings waited on a FIFO";
+    EXPECT_TRUE(saved);
     const QStringList aside = TestSupport::movedAside(path);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(TestSupport::entryKind(dir.path() + "/" + aside.first()), "fifo");

@@ -10,8 +10,12 @@
 #include <QProcessEnvironment>
 #include <QThread>
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -126,6 +130,24 @@ int fileMode(const QString& path)
 bool makeFifo(const QString& path)
 {
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+bool finishesWithoutBlocking(const QString& fifoPath, const std::function<void()>& body, int timeoutMs)
+{
+    auto done = std::async(std::launch::async, body);
+    if (done.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready)
+        return true;
+    const QByteArray fifo = QFile::encodeName(fifoPath);
+    // A reader lets a blocked writer go on; a writer that closes at once gives a
+    // blocked reader the end of the data.
+    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0)
+        ::close(writer);
+    done.wait();
+    if (reader >= 0)
+        ::close(reader);
+    return false;
 }
 
 QString entryKind(const QString& path)

@@ -80,6 +80,10 @@ QList<QByteArray> plistlib(const QList<PlistLiteral>& literals);
 
 // Makes a FIFO (a named pipe) at path, mode 0600.
 bool makeFifo(const QString& path);
+// Runs body on another thread and waits for it. When it is still running after
+// the timeout (stuck opening the FIFO at fifoPath), opens the FIFO from both
+// ends to let it go on, waits for it and answers false.
+bool finishesWithoutBlocking(const QString& fifoPath, const std::function<void()>& body, int timeoutMs = 20000);
 // What is at the path itself (a final link not followed): "file", "link", "fifo",
 // "folder", "other" or "missing".
 QString entryKind(const QString& path);

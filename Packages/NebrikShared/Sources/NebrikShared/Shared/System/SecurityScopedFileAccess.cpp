@@ -103,7 +103,7 @@ void mint(const QUrl& fileURL)
         return;
     const auto bookmark = Platform::FileBookmark::create(fileURL);
     if (!std::holds_alternative<QByteArray>(bookmark)) {
-        logSandbox(QStringLiteral("mint failed for ") + lastPathComponent(fileURL));
+        logSandbox(QStringLiteral("mint failed for ") + LaunchDiagnostics::escaped(lastPathComponent(fileURL)));
         return;
     }
     store->save({{fileURL.toLocalFile(), std::get<QByteArray>(bookmark)}});
@@ -120,8 +120,8 @@ void captureFromPasteboard(const QMimeData* pasteboard)
             continue;
         const auto bookmark = Platform::FileBookmark::create(url);
         if (const QString* error = std::get_if<QString>(&bookmark)) {
-            logSandbox(QStringLiteral("bookmark mint failed for ") + lastPathComponent(url) + QStringLiteral(": ") +
-                       *error);
+            logSandbox(QStringLiteral("bookmark mint failed for ") + LaunchDiagnostics::escaped(lastPathComponent(url)) + QStringLiteral(": ") +
+                       LaunchDiagnostics::escaped(*error));
             continue;
         }
         table.insert(url.toLocalFile(), std::get<QByteArray>(bookmark));
