@@ -54,8 +54,9 @@ TEST(PrivateFile, ReadsOnlyWhatIsARegularFile)
     };
     for (const auto& c : cases) {
         PF::ReadResult result;
-        ASSERT_TRUE(TestSupport::finishesWithoutBlocking(c.path, [&] { result = PF::read(c.path, c.links, PF::Owner::anyone); }))
-            << c.name;
+        ASSERT_TRUE(TestSupport::finishesWithoutBlocking(c.path, [&] {
+            result = PF::read(c.path, c.links, PF::Owner::anyone);
+        })) << c.name;
         EXPECT_EQ(result.status, c.expected) << c.name;
         EXPECT_EQ(result.data, c.expected == Status::ok ? QByteArray("content") : QByteArray()) << c.name;
         EXPECT_EQ(result.reason.isEmpty(), c.expected != Status::unreadable) << c.name;
@@ -145,7 +146,8 @@ TEST(PrivateFile, AnythingElseAtALogsPlaceIsMovedAsideUntouched)
         const QString path = dir.path() + "/log" + QString::number(++n) + ".log";
         ASSERT_TRUE(c.make(path)) << c.name;
         PF::LogFile log;
-        ASSERT_TRUE(TestSupport::finishesWithoutBlocking(path, [&] { log = PF::openLog(path, path + ".1", 16); })) << c.name;
+        ASSERT_TRUE(TestSupport::finishesWithoutBlocking(path, [&] { log = PF::openLog(path, path + ".1", 16); }))
+            << c.name;
         ASSERT_GE(log.fd, 0) << c.name << ": " << qPrintable(log.error);
         ASSERT_EQ(::write(log.fd, "line\n", 5), 5);
         ::close(log.fd);

@@ -81,9 +81,10 @@ TEST_F(LaunchLogTest, AnUnreadableStateIsKeptAsideNotOverwritten)
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(TestSupport::readFile(logsFolder() + "/" + aside.first()), damaged);
     EXPECT_EQ(storedState()->phase, Phase::launching);
-    EXPECT_EQ(messages().filter(QStringLiteral("lastSession: unknown: launch-state.json is unreadable "
-                                               "(not a session record, moved aside to ") +
-                                logsFolder())
+    EXPECT_EQ(messages()
+                  .filter(QStringLiteral("lastSession: unknown: launch-state.json is unreadable "
+                                         "(not a session record, moved aside to ") +
+                          logsFolder())
                   .size(),
               1)
         << logText().toStdString();
@@ -187,9 +188,9 @@ TEST_F(LaunchLogTest, OutsideValuesCannotForgeLinesOrControlTheTerminal)
         EXPECT_FALSE(text.contains("\n2026-01-01 00:00:00.000"));
     }
     const QStringList lines = messages();
-    EXPECT_TRUE(lines.contains(QStringLiteral(
-        "CRITICAL   : the previous LAUNCH never completed \u2014 it died during stage "
-        "'s\\n2026-01-01 00:00:00.000 [+    0.0ms] CRITICAL: forged\\x1b[2J\\x00\\x9bend'")))
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("CRITICAL   : the previous LAUNCH never completed \u2014 it died during stage "
+                       "'s\\n2026-01-01 00:00:00.000 [+    0.0ms] CRITICAL: forged\\x1b[2J\\x00\\x9bend'")))
         << logText().toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("UPGRADE    : 9\\r\\n (build 7\\x07) -> ")).size(), 1);
     EXPECT_TRUE(lines.contains(QStringLiteral("env        : [\"NEBRIK_TITLE\": \"\\x1b]0;pwned\\x07\\ttab\"]")));
@@ -202,7 +203,7 @@ TEST(LaunchEscaping, KeepsTextAndEscapesEveryControlCharacter)
         QString expected;
     } cases[] = {
         {QStringLiteral("plain text, \u00e9t\u00e9 \U0001F600 \\ \""), QStringLiteral("plain text, \u00e9t\u00e9 "
-                                                                                       "\U0001F600 \\ \"")},
+                                                                                      "\U0001F600 \\ \"")},
         {QStringLiteral("a\nb\rc\td"), QStringLiteral("a\\nb\\rc\\td")},
         {QString(QChar(0)) + QChar(0x1F) + QChar(0x7F) + QChar(0x80) + QChar(0x9F) + QChar(0xA0),
          QStringLiteral("\\x00\\x1f\\x7f\\x80\\x9f\u00a0")},

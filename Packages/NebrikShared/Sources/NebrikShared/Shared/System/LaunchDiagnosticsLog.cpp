@@ -89,8 +89,8 @@ void prepareLogFile()
             QStringLiteral("; no log files are written, lines go to standard error only"));
         return;
     }
-    const Platform::PrivateFile::LogFile file = Platform::PrivateFile::openLog(
-        logURL().toLocalFile(), rotatedLogURL().toLocalFile(), rotationThreshold);
+    const Platform::PrivateFile::LogFile file =
+        Platform::PrivateFile::openLog(logURL().toLocalFile(), rotatedLogURL().toLocalFile(), rotationThreshold);
     logFD.store(file.fd);
     if (file.fd < 0)
         log(QStringLiteral("launch log unavailable: cannot open ") + escaped(logURL().toLocalFile()) +
@@ -187,8 +187,7 @@ QString escaped(QStringView value)
         case '\n': out += QStringLiteral("\\n"); break;
         case '\r': out += QStringLiteral("\\r"); break;
         case '\t': out += QStringLiteral("\\t"); break;
-        default:
-            out += QStringLiteral("\\x") + QString::number(u, 16).rightJustified(2, QLatin1Char('0'));
+        default: out += QStringLiteral("\\x") + QString::number(u, 16).rightJustified(2, QLatin1Char('0'));
         }
     }
     return out;
@@ -230,8 +229,9 @@ QString describe(const std::exception& error)
         domain = QString::fromUtf8(systemError->code().category().name());
         code = systemError->code().value();
     }
-    QString text = type + QStringLiteral(": ") + escaped(QString::fromUtf8(error.what())) + QStringLiteral(" [domain=") +
-                   domain + QStringLiteral(" code=") + QString::number(code) + QLatin1Char(']');
+    QString text = type + QStringLiteral(": ") + escaped(QString::fromUtf8(error.what())) +
+                   QStringLiteral(" [domain=") + domain + QStringLiteral(" code=") + QString::number(code) +
+                   QLatin1Char(']');
     const QString info = userInfoDescription(error);
     if (!info.isEmpty())
         text += QStringLiteral(" userInfo=") + info;

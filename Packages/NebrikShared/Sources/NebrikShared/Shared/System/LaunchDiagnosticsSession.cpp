@@ -150,8 +150,9 @@ std::optional<SessionState> readPreviousState()
     if (path.isEmpty())
         return std::nullopt;
     // A state record is a few hundred bytes.
-    const Platform::PrivateFile::ReadResult file = Platform::PrivateFile::read(
-        path, Platform::PrivateFile::Links::refuse, Platform::PrivateFile::Owner::thisUser, 65536);
+    const Platform::PrivateFile::ReadResult file =
+        Platform::PrivateFile::read(path, Platform::PrivateFile::Links::refuse, Platform::PrivateFile::Owner::thisUser,
+                                    65536);
     if (file.status == Platform::PrivateFile::ReadResult::Status::missing)
         return std::nullopt;
     std::optional<SessionState> previous;

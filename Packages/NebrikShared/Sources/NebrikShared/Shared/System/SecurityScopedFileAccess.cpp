@@ -120,7 +120,8 @@ void captureFromPasteboard(const QMimeData* pasteboard)
             continue;
         const auto bookmark = Platform::FileBookmark::create(url);
         if (const QString* error = std::get_if<QString>(&bookmark)) {
-            logSandbox(QStringLiteral("bookmark mint failed for ") + LaunchDiagnostics::escaped(lastPathComponent(url)) + QStringLiteral(": ") +
+            logSandbox(QStringLiteral("bookmark mint failed for ") +
+                       LaunchDiagnostics::escaped(lastPathComponent(url)) + QStringLiteral(": ") +
                        LaunchDiagnostics::escaped(*error));
             continue;
         }

@@ -81,13 +81,13 @@ int openLog(bool& reported)
     if (file.fd < 0) {
         if (std::exchange(reported, true))
             return -1;
-        writeToStandardError("translation log unavailable: cannot open " +
-                             LaunchDiagnostics::escaped(path).toUtf8() + ": " +
-                             LaunchDiagnostics::escaped(file.error).toUtf8() + "; lines go to standard error only");
+        writeToStandardError("translation log unavailable: cannot open " + LaunchDiagnostics::escaped(path).toUtf8() +
+                             ": " + LaunchDiagnostics::escaped(file.error).toUtf8() +
+                             "; lines go to standard error only");
         return -1;
     }
-    QByteArray header = "\n=== session " + Platform::Json::iso8601(Platform::Scheduler::shared().now()).toUtf8() +
-                        ' ' + BuildTarget::current().displayName().toUtf8() + ' ' + versionDisplayString().toUtf8() +
+    QByteArray header = "\n=== session " + Platform::Json::iso8601(Platform::Scheduler::shared().now()).toUtf8() + ' ' +
+                        BuildTarget::current().displayName().toUtf8() + ' ' + versionDisplayString().toUtf8() +
                         " ===\n";
     if (!file.movedAside.isEmpty())
         header += "note  translation.log was no regular file of this user; moved aside to " +
