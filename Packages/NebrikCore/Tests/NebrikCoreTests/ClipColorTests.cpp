@@ -5,6 +5,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+using namespace NebrikCore;
+
 namespace {
 
 std::optional<ClipColor> rgba(int r, int g, int b, double a = 1)
@@ -97,7 +99,8 @@ TEST(ClipColorTests, HslMatchesColorsys)
                        "      r, g, b = colorsys.hls_to_rgb(h / 360.0, l / 100.0, s / 100.0)\n"
                        "      rnd = lambda v: int(math.floor(v * 255 + 0.5))\n"
                        "      print(h, s, l, rnd(r), rnd(g), rnd(b))\n");
-    const auto result = TestSupport::run(QStringLiteral("python3"), {QStringLiteral("-c"), script});
+    const auto result =
+        TestSupport::run(QStringLiteral("python3"), {QStringLiteral("-c"), script}, TestSupport::helperTimeoutMs);
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QStringList lines = QString::fromUtf8(result.out).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 14 * 6 * 9);

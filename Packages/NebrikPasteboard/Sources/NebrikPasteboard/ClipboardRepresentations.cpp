@@ -9,6 +9,12 @@
 #include <algorithm>
 #include <optional>
 
+namespace NebrikPasteboard {
+
+using NebrikCore::Representation;
+using NebrikCore::Representations;
+namespace UTI = NebrikCore::UTI;
+
 namespace ClipboardRepresentations {
 
 namespace {
@@ -108,3 +114,5 @@ Representations read(const Platform::Pasteboard& pasteboard)
 }
 
 }  // namespace ClipboardRepresentations
+
+}  // namespace NebrikPasteboard

@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using namespace NebrikCore;
+using namespace NebrikPasteboard;
+
 namespace {
 
 const PasteboardReader kReader(ThumbnailMaker(256));
@@ -236,7 +239,8 @@ TEST(PasteboardReaderTests, EveryFileURLForm)
         "print(base64.b64encode(plistlib.dumps(paths, fmt=plistlib.FMT_BINARY)).decode())\n"
         "print(base64.b64encode(plistlib.dumps(paths[:1], fmt=plistlib.FMT_XML)).decode())\n"
         "print(base64.b64encode(plistlib.dumps(['file://' + paths[0].replace(' ', '%20'), ''])).decode())\n");
-    const auto python = TestSupport::run(QStringLiteral("python3"), {QStringLiteral("-c"), code, report, photo});
+    const auto python = TestSupport::run(QStringLiteral("python3"), {QStringLiteral("-c"), code, report, photo},
+                                         TestSupport::helperTimeoutMs);
     ASSERT_EQ(python.exitCode, 0) << python.err.toStdString();
     const QList<QByteArray> lines = python.out.split('\n');
     const QByteArray binaryList = QByteArray::fromBase64(lines[0]);

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace NebrikPasteboard;
+
 namespace {
 
 QByteArray encode(const QImage& image, const char* format)
@@ -99,7 +101,8 @@ TEST(ThumbnailTests, OrientationTagAndAnimation)
     QTemporaryDir dir;
     const QString gif = dir.filePath("anim.gif");
     const auto made =
-        TestSupport::run(QStringLiteral("convert"), {"-delay", "10", "-size", "12x8", "xc:red", "xc:blue", gif}, 60000);
+        TestSupport::run(QStringLiteral("convert"), {"-delay", "10", "-size", "12x8", "xc:red", "xc:blue", gif},
+                         TestSupport::helperTimeoutMs);
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     const QImage first = decoded(ThumbnailMaker(50).makePNG(TestSupport::readFile(gif)));
     ASSERT_EQ(first.size(), QSize(12, 8));

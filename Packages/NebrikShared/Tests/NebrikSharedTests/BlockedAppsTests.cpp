@@ -2,6 +2,7 @@
 // application to add, over a fake desktop.
 #include "NebrikShared/Shared/Settings/BlockedAppPicker.h"
 #include "NebrikShared/Shared/Settings/DefaultAppExclusions.h"
+#include "NebrikShared/Shared/Settings/UI/BlockedAppPickerDialog.h"
 #include "Platform/Json/JsonCodec.h"
 #include "TestSupport/TestSupport.h"
 
@@ -13,6 +14,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using namespace NebrikCore;
+using namespace NebrikShared;
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace NebrikShared;
+
 using Platform::HotKeyCombination;
 
 namespace {
@@ -22,8 +24,10 @@ TEST(GlobalHotKey, APressCallsTheCallbackOfItsIdentifier)
 {
     FakeHotKeyBackend backend;
     int first = 0, second = 0;
-    auto a = GlobalHotKey::create(ctrlAltP.keyCode, ctrlAltP.modifiers, 1, [&] { ++first; });
-    auto b = GlobalHotKey::create(superShiftV.keyCode, superShiftV.modifiers, 2, [&] { ++second; });
+    auto a = GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 1,
+                                  [&] { ++first; });
+    auto b = GlobalHotKey::create(Platform::HotKeyCenter::shared(), superShiftV.keyCode, superShiftV.modifiers, 2,
+                                  [&] { ++second; });
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->id(), 1u);
     backend.press(ctrlAltP);
@@ -44,14 +48,18 @@ TEST(GlobalHotKey, ARefusedCombinationYieldsNothingAndLeavesNoCallback)
     FakeHotKeyBackend backend;
     backend.refused = {ctrlAltP};
     int calls = 0;
-    EXPECT_EQ(GlobalHotKey::create(ctrlAltP.keyCode, ctrlAltP.modifiers, 7, [&] { ++calls; }), nullptr);
+    EXPECT_EQ(GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 7,
+                                   [&] { ++calls; }),
+              nullptr);
     EXPECT_EQ(GlobalHotKey::handleHotKeyEvent(ours(7)), GlobalHotKey::notHandledStatus);
     EXPECT_EQ(calls, 0);
 
     // A refusal with the identifier of a live hot key leaves that one working.
-    auto live = GlobalHotKey::create(superShiftV.keyCode, superShiftV.modifiers, 7, [&] { ++calls; });
+    auto live = GlobalHotKey::create(Platform::HotKeyCenter::shared(), superShiftV.keyCode, superShiftV.modifiers, 7,
+                                     [&] { ++calls; });
     ASSERT_TRUE(live);
-    EXPECT_EQ(GlobalHotKey::create(ctrlAltP.keyCode, ctrlAltP.modifiers, 7, [] {}), nullptr);
+    EXPECT_EQ(GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 7, [] {}),
+              nullptr);
     backend.press(superShiftV);
     EXPECT_EQ(calls, 1);
 }
@@ -62,15 +70,18 @@ TEST(GlobalHotKey, ReplacingInEitherOrderLeavesTheNewHotKeyWorking)
     int oldCalls = 0, newCalls = 0;
 
     // Release first, then create.
-    auto old = GlobalHotKey::create(ctrlAltP.keyCode, ctrlAltP.modifiers, 3, [&] { ++oldCalls; });
+    auto old = GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 3,
+                                    [&] { ++oldCalls; });
     old.reset();
-    auto replacement = GlobalHotKey::create(ctrlAltP.keyCode, ctrlAltP.modifiers, 3, [&] { ++newCalls; });
+    auto replacement = GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 3,
+                                            [&] { ++newCalls; });
     backend.press(ctrlAltP);
     EXPECT_EQ(oldCalls, 0);
     EXPECT_EQ(newCalls, 1);
 
     // Create first, then release the old one: same combination and identifier.
-    auto newer = GlobalHotKey::create(ctrlAltP.keyCode, ctrlAltP.modifiers, 3, [&] { newCalls += 10; });
+    auto newer = GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 3,
+                                      [&] { newCalls += 10; });
     ASSERT_TRUE(newer);
     replacement.reset();
     EXPECT_TRUE(backend.grabbed.contains(ctrlAltP));
@@ -78,7 +89,8 @@ TEST(GlobalHotKey, ReplacingInEitherOrderLeavesTheNewHotKeyWorking)
     EXPECT_EQ(newCalls, 11);
 
     // A new combination under the old identifier, old one released afterwards.
-    auto moved = GlobalHotKey::create(superShiftV.keyCode, superShiftV.modifiers, 3, [&] { newCalls += 100; });
+    auto moved = GlobalHotKey::create(Platform::HotKeyCenter::shared(), superShiftV.keyCode, superShiftV.modifiers, 3,
+                                      [&] { newCalls += 100; });
     newer.reset();
     EXPECT_FALSE(backend.grabbed.contains(ctrlAltP));
     backend.press(superShiftV);
@@ -89,8 +101,10 @@ TEST(GlobalHotKey, ACombinationHeldTwiceIsGrabbedOnceAndPressesGoToTheNewest)
 {
     FakeHotKeyBackend backend;
     int first = 0, second = 0;
-    auto a = GlobalHotKey::create(ctrlAltP.keyCode, ctrlAltP.modifiers, 1, [&] { ++first; });
-    auto b = GlobalHotKey::create(ctrlAltP.keyCode, ctrlAltP.modifiers, 2, [&] { ++second; });
+    auto a = GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 1,
+                                  [&] { ++first; });
+    auto b = GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 2,
+                                  [&] { ++second; });
     ASSERT_TRUE(a && b);
     EXPECT_EQ(backend.grabRequests, 1);
     backend.press(ctrlAltP);
@@ -105,7 +119,8 @@ TEST(GlobalHotKey, EventsThatAreNotOursAreNotHandled)
 {
     FakeHotKeyBackend backend;
     int calls = 0;
-    auto a = GlobalHotKey::create(ctrlAltP.keyCode, ctrlAltP.modifiers, 5, [&] { ++calls; });
+    auto a = GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 5,
+                                  [&] { ++calls; });
     EXPECT_EQ(GlobalHotKey::handleHotKeyEvent(std::nullopt), GlobalHotKey::notHandledStatus);
     EXPECT_EQ(GlobalHotKey::handleHotKeyEvent(Platform::HotKeyIdentifier{Platform::fourCharCode("XXXX"), 5}),
               GlobalHotKey::notHandledStatus);
@@ -120,7 +135,7 @@ TEST(GlobalHotKey, ACallbackMayReleaseItsOwnHotKey)
     FakeHotKeyBackend backend;
     std::unique_ptr<GlobalHotKey> hotKey;
     int calls = 0;
-    hotKey = GlobalHotKey::create(ctrlAltP.keyCode, ctrlAltP.modifiers, 9, [&] {
+    hotKey = GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 9, [&] {
         ++calls;
         hotKey.reset();
     });
@@ -134,5 +149,6 @@ TEST(GlobalHotKey, WithoutAnX11SessionNothingRegisters)
 {
     // The unit tests run on the offscreen platform: no X server to grab on.
     EXPECT_FALSE(Platform::HotKeyCenter::shared().isAvailable());
-    EXPECT_EQ(GlobalHotKey::create(ctrlAltP.keyCode, ctrlAltP.modifiers, 1, [] {}), nullptr);
+    EXPECT_EQ(GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 1, [] {}),
+              nullptr);
 }

@@ -1,7 +1,7 @@
 // The shortcut recorder driven by key presses through its window, the way the
 // window system delivers them (shortcut override first, then the press).
-#include "NebrikShared/Shared/Hotkeys/HotkeyPillRecorder.h"
 #include "NebrikShared/Shared/Hotkeys/KeySymbols.h"
+#include "NebrikShared/Shared/Hotkeys/UI/HotkeyPillRecorder.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 
 #include <QLineEdit>
@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+using namespace NebrikShared;
 
 namespace {
 

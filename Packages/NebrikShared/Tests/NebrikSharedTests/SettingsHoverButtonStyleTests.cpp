@@ -1,11 +1,18 @@
 // The hover highlight: its colours, its hit area and its hover animation on a
-// manual clock.
+// manual clock, for the button and for the highlight over any other widget.
 #include "NebrikShared/Shared/Settings/SettingsHoverButtonStyle.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsHoverButton.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsHoverHighlight.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
+
+using namespace NebrikShared;
 
 namespace {
 
@@ -97,4 +104,129 @@ TEST(SettingsHoverButtonStyle, HoverFadesInAndOutOverATwelfthOfASecond)
     }
     EXPECT_EQ(clock.pendingCount(), 0);
     Platform::Scheduler::setSharedForTesting(nullptr);
+}
+
+TEST(HoverHighlightAnimation, AReversedFadeGoesOnFromWhereItWasAndStopsAskingForFrames)
+{
+    Platform::ManualScheduler clock;
+    int frames = 0;
+    {
+        HoverHighlightAnimation fade(clock, [&] { ++frames; });
+        fade.setHovered(true);
+        clock.advance(0.06);
+        const qreal halfway = fade.amount();
+        EXPECT_GT(halfway, 0.5);
+        EXPECT_LT(halfway, 1);
+
+        // The pointer leaves half-way: no jump, then down to nothing.
+        fade.setHovered(false);
+        EXPECT_NEAR(fade.amount(), halfway, 1e-9);
+        clock.advance(0.06);
+        EXPECT_GT(fade.amount(), 0);
+        EXPECT_LT(fade.amount(), halfway);
+        clock.advance(0.07);
+        EXPECT_EQ(fade.amount(), 0);
+        EXPECT_GE(frames, 12);  // about 60 a second while fading
+
+        // Done: nothing more is asked for, and the same state changes nothing.
+        clock.advance(0.1);
+        const int settled = frames;
+        fade.setHovered(false);
+        clock.advance(1);
+        EXPECT_EQ(frames, settled);
+        EXPECT_EQ(clock.pendingCount(), 0);
+
+        fade.setHovered(true);
+        EXPECT_GT(clock.pendingCount(), 0);
+    }
+    // Destroyed mid-fade: its frame never runs.
+    EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+class SettingsHoverHighlightTest : public ::testing::Test {
+protected:
+    SettingsHoverHighlightTest() { Platform::Scheduler::setSharedForTesting(&clock); }
+    ~SettingsHoverHighlightTest() override { Platform::Scheduler::setSharedForTesting(nullptr); }
+
+    Platform::ManualScheduler clock;
+};
+
+TEST_F(SettingsHoverHighlightTest, FadesInOverTheContentWithoutAPressedState)
+{
+    QWidget content;
+    content.resize(120, 32);
+    content.show();
+    SettingsHoverHighlight* highlight = settingsHoverHighlight(&content, 8);
+    EXPECT_EQ(highlight->parentWidget(), &content);
+    EXPECT_EQ(highlight->cornerRadius(), 8);
+    EXPECT_EQ(highlight->highlightOpacity(), 0);
+
+    enter(content, QPointF(60, 16));
+    EXPECT_TRUE(highlight->isHovered());
+    clock.advance(0.06);
+    EXPECT_GT(highlight->highlightOpacity(), 0.035);
+    EXPECT_LT(highlight->highlightOpacity(), 0.07);
+    clock.advance(0.06);
+    EXPECT_NEAR(highlight->highlightOpacity(), 0.07, 0.004);
+
+    // A press on the content does not deepen it.
+    QTest::mousePress(&content, Qt::LeftButton, {}, QPoint(60, 16));
+    EXPECT_NEAR(highlight->highlightOpacity(), 0.07, 0.004);
+    QTest::mouseRelease(&content, Qt::LeftButton, {}, QPoint(60, 16));
+
+    leave(content);
+    EXPECT_FALSE(highlight->isHovered());
+    clock.advance(0.2);
+    EXPECT_EQ(highlight->highlightOpacity(), 0);
+
+    // Hiding the content drops the hover without waiting for the pointer.
+    enter(content, QPointF(60, 16));
+    content.hide();
+    EXPECT_FALSE(highlight->isHovered());
+}
+
+TEST_F(SettingsHoverHighlightTest, DrawsTheRoundedRectangleInThePrimaryColourOverTheContent)
+{
+    QWidget content;
+    content.setAutoFillBackground(true);
+    QPalette palette = content.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    content.setPalette(palette);
+    content.resize(100, 40);
+    settingsHoverHighlight(&content, 12);
+
+    const QImage plain = content.grab().toImage();
+    enter(content, QPointF(50, 20));
+    clock.advance(0.2);
+    const QImage hovered = content.grab().toImage();
+
+    // Black at 7 % over white, inside the rounded rectangle only.
+    const int expected = qRound(255 * (1 - SettingsHoverButtonStyle::hoveredOpacity));
+    EXPECT_NEAR(qGray(hovered.pixel(50, 20)), expected, 2);
+    EXPECT_NEAR(qGray(hovered.pixel(3, 20)), expected, 2);
+    EXPECT_EQ(hovered.pixel(0, 0), plain.pixel(0, 0));
+    EXPECT_EQ(hovered.pixel(99, 39), plain.pixel(99, 39));
+    EXPECT_EQ(qGray(plain.pixel(50, 20)), 255);
+}
+
+TEST_F(SettingsHoverHighlightTest, FollowsTheContentsSizeAndLeavesItsHitAreaAlone)
+{
+    QWidget content;
+    content.resize(100, 40);
+    content.show();
+    SettingsHoverHighlight* highlight = settingsHoverHighlight(&content, 6);
+    EXPECT_EQ(highlight->geometry(), content.rect());
+    content.resize(180, 60);
+    EXPECT_EQ(highlight->geometry(), QRect(0, 0, 180, 60));
+
+    // A child added later stays below the highlight, and still gets the clicks.
+    auto* button = new QPushButton(QStringLiteral("Open"), &content);
+    button->setGeometry(10, 10, 60, 30);
+    button->show();
+    EXPECT_EQ(content.children().last(), highlight);
+    EXPECT_EQ(content.childAt(QPoint(20, 20)), button);
+    // Nowhere does the highlight itself answer: the content keeps its hit area.
+    EXPECT_EQ(content.childAt(QPoint(0, 0)), nullptr);
+    EXPECT_EQ(content.childAt(QPoint(150, 50)), nullptr);
 }

@@ -179,7 +179,7 @@ QList<QByteArray> plistlib(const QList<PlistLiteral>& literals)
     for (const PlistLiteral& item : literals)
         code += QStringLiteral("print(base64.b64encode(plistlib.dumps(%1, fmt=plistlib.%2)).decode())\n")
                     .arg(item.literal, item.binary ? QStringLiteral("FMT_BINARY") : QStringLiteral("FMT_XML"));
-    const ProcessResult result = run(QStringLiteral("python3"), {QStringLiteral("-c"), code});
+    const ProcessResult result = run(QStringLiteral("python3"), {QStringLiteral("-c"), code}, helperTimeoutMs);
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     QList<QByteArray> out;
     for (const QByteArray& line : result.out.split('\n'))

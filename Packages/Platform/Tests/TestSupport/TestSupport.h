@@ -57,6 +57,10 @@ struct ProcessResult {
 };
 
 // Runs a program to completion (or until the timeout) and collects its output.
+// How long a helper program that makes fixtures (python3, ImageMagick) may take:
+// its start alone can take seconds on a loaded two-core machine.
+inline constexpr int helperTimeoutMs = 120000;
+
 ProcessResult run(const QString& program, const QStringList& args, int timeoutMs = 10000,
                   const QByteArray& stdinData = {}, const QStringList& environment = {});
 // The same, but the event loop keeps running meanwhile, so that this process can

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <algorithm>
 
+namespace NebrikCore {
+
 namespace FileURLPathDecoder {
 
 namespace {
@@ -207,3 +209,5 @@ QStringList paths(const Representations& representations)
 }
 
 }  // namespace FileURLPathDecoder
+
+}  // namespace NebrikCore

@@ -12,6 +12,8 @@
 #include <QStringView>
 #include <optional>
 
+namespace NebrikCore {
+
 namespace FileURLPathDecoder {
 
 // Possibly empty; never holds duplicates or empty strings.
@@ -27,3 +29,5 @@ std::optional<QString> filesystemPath(QStringView text);
 std::optional<QString> removingPercentEncoding(QStringView text);
 
 }  // namespace FileURLPathDecoder
+
+}  // namespace NebrikCore

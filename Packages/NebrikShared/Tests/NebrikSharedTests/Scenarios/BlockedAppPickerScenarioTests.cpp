@@ -2,6 +2,7 @@
 // and the picker listing the running applications, with another X client
 // (xmessage) as the application found.
 #include "NebrikShared/Shared/Settings/BlockedAppPicker.h"
+#include "NebrikShared/Shared/Settings/UI/BlockedAppPickerDialog.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+using namespace NebrikShared;
 
 namespace {
 
@@ -57,7 +60,8 @@ TEST_F(BlockedAppPickerScenario, FrontmostIsTheActiveWindowsApplicationButNeverI
 {
     TestSupport::run(QStringLiteral("xdotool"), {"windowactivate", "--sync", messageWindow});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return activeWindow() == messageWindow; }));
-    EXPECT_EQ(BlockedAppPicker::frontmostApp(), (BlockedAppEntry{"test.MessageBox", QStringLiteral("Message Box")}));
+    EXPECT_EQ(BlockedAppPicker::frontmostApp(Platform::ApplicationCatalog::system()),
+              (BlockedAppEntry{"test.MessageBox", QStringLiteral("Message Box")}));
 
     QWidget own;
     own.setWindowTitle(QStringLiteral("Stikto settings"));
@@ -66,7 +70,7 @@ TEST_F(BlockedAppPickerScenario, FrontmostIsTheActiveWindowsApplicationButNeverI
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&own));
     TestSupport::run(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(own.winId())});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return activeWindow() == QString::number(own.winId()); }));
-    EXPECT_FALSE(BlockedAppPicker::frontmostApp().has_value());
+    EXPECT_FALSE(BlockedAppPicker::frontmostApp(Platform::ApplicationCatalog::system()).has_value());
 }
 
 TEST_F(BlockedAppPickerScenario, PickerListsTheDesktopApplicationAndGivesItsEntry)
@@ -81,10 +85,12 @@ TEST_F(BlockedAppPickerScenario, PickerListsTheDesktopApplicationAndGivesItsEntr
 
     int calls = 0;
     std::optional<BlockedAppEntry> picked;
-    BlockedAppPicker::pickApplication([&](std::optional<BlockedAppEntry> entry) {
-        ++calls;
-        picked = std::move(entry);
-    });
+    BlockedAppPicker::pickApplication(
+        [&](std::optional<BlockedAppEntry> entry) {
+            ++calls;
+            picked = std::move(entry);
+        },
+        Platform::ApplicationCatalog::system());
 
     QDialog* dialog = nullptr;
     ASSERT_TRUE(TestSupport::waitUntil([&] {

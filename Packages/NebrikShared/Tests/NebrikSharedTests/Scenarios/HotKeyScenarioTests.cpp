@@ -4,12 +4,14 @@
 #include "NebrikShared/Shared/Hotkeys/GlobalHotKey.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalKeyboardMonitor.h"
 #include "Platform/Input/KeyCodes.h"
+#include "Platform/X11/X11Reply.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QElapsedTimer>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
+
+using namespace NebrikShared;
 
 using TestSupport::run;
 using TestSupport::waitUntil;
@@ -44,10 +46,9 @@ public:
     ~OtherClient() { xcb_disconnect(m_connection); }
     bool grab(xcb_keycode_t key, quint16 modifiers)
     {
-        xcb_generic_error_t* error =
+        const Platform::X11::Error error(
             xcb_request_check(m_connection, xcb_grab_key_checked(m_connection, 1, m_root, modifiers, key,
-                                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        std::free(error);
+                                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
         return error == nullptr;
     }
 
@@ -61,7 +62,7 @@ private:
 TEST(HotKeyScenario, ControlAltPFiresTheRegisteredHotKeyExactlyOnce)
 {
     int calls = 0;
-    auto hotKey = GlobalHotKey::create(keyP, controlOption, 1, [&] { ++calls; });
+    auto hotKey = GlobalHotKey::create(Platform::HotKeyCenter::shared(), keyP, controlOption, 1, [&] { ++calls; });
     ASSERT_TRUE(hotKey);
     pressKeys({"ctrl+alt+p"});
     EXPECT_TRUE(waitUntil([&] { return calls > 0; }));
@@ -90,9 +91,10 @@ TEST(HotKeyScenario, ControlAltPFiresTheRegisteredHotKeyExactlyOnce)
 TEST(HotKeyScenario, ReplacingAHotKeyKeepsTheGrabForTheNewOne)
 {
     int oldCalls = 0, newCalls = 0;
-    auto current = GlobalHotKey::create(keyP, controlOption, 4, [&] { ++oldCalls; });
+    auto current = GlobalHotKey::create(Platform::HotKeyCenter::shared(), keyP, controlOption, 4, [&] { ++oldCalls; });
     ASSERT_TRUE(current);
-    auto replacement = GlobalHotKey::create(keyP, controlOption, 4, [&] { ++newCalls; });
+    auto replacement =
+        GlobalHotKey::create(Platform::HotKeyCenter::shared(), keyP, controlOption, 4, [&] { ++newCalls; });
     ASSERT_TRUE(replacement);
     current = std::move(replacement);  // the old hot key goes last
     pressKeys({"ctrl+alt+p"});
@@ -108,7 +110,8 @@ TEST(HotKeyScenario, ACombinationAnotherClientGrabbedIsRefused)
         OtherClient other;
         ASSERT_TRUE(other.grab(xKeycodeP, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
         int calls = 0;
-        EXPECT_EQ(GlobalHotKey::create(keyP, controlOption, 2, [&] { ++calls; }), nullptr);
+        EXPECT_EQ(GlobalHotKey::create(Platform::HotKeyCenter::shared(), keyP, controlOption, 2, [&] { ++calls; }),
+                  nullptr);
         pressKeys({"ctrl+alt+p"});
         settle();
         EXPECT_EQ(calls, 0);
@@ -119,7 +122,7 @@ TEST(HotKeyScenario, ACombinationAnotherClientGrabbedIsRefused)
     // the combination can be had, in every lock variant.
     settle(100);
     int calls = 0;
-    auto hotKey = GlobalHotKey::create(keyP, controlOption, 2, [&] { ++calls; });
+    auto hotKey = GlobalHotKey::create(Platform::HotKeyCenter::shared(), keyP, controlOption, 2, [&] { ++calls; });
     ASSERT_TRUE(hotKey);
     pressKeys({"Caps_Lock", "ctrl+alt+p", "Caps_Lock"});
     EXPECT_TRUE(waitUntil([&] { return calls == 1; }));

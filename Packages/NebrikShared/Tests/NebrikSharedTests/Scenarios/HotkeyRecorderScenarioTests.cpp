@@ -1,6 +1,6 @@
 // The shortcut recorder on the virtual desktop, fed by real key presses from
 // xdotool, and the screenshot of a shortcuts page with it.
-#include "NebrikShared/Shared/Hotkeys/HotkeyPillRecorder.h"
+#include "NebrikShared/Shared/Hotkeys/UI/HotkeyPillRecorder.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "TestSupport/TestSupport.h"
 
@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+using namespace NebrikShared;
 
 using TestSupport::run;
 using TestSupport::waitUntil;

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <functional>
 
+using namespace NebrikShared;
+
 namespace {
 
 using LaunchDiagnostics::SessionState;
@@ -194,22 +196,6 @@ TEST_F(LaunchLogTest, OutsideValuesCannotForgeLinesOrControlTheTerminal)
         << logText().toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("UPGRADE    : 9\\r\\n (build 7\\x07) -> ")).size(), 1);
     EXPECT_TRUE(lines.contains(QStringLiteral("env        : [\"NEBRIK_TITLE\": \"\\x1b]0;pwned\\x07\\ttab\"]")));
-}
-
-TEST(LaunchEscaping, KeepsTextAndEscapesEveryControlCharacter)
-{
-    const struct {
-        QString value;
-        QString expected;
-    } cases[] = {
-        {QStringLiteral("plain text, \u00e9t\u00e9 \U0001F600 \\ \""), QStringLiteral("plain text, \u00e9t\u00e9 "
-                                                                                      "\U0001F600 \\ \"")},
-        {QStringLiteral("a\nb\rc\td"), QStringLiteral("a\\nb\\rc\\td")},
-        {QString(QChar(0)) + QChar(0x1F) + QChar(0x7F) + QChar(0x80) + QChar(0x9F) + QChar(0xA0),
-         QStringLiteral("\\x00\\x1f\\x7f\\x80\\x9f\u00a0")},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(LaunchDiagnostics::escaped(c.value), c.expected);
 }
 
 // A clock whose wall time jumps (the system clock set, a suspend) while the

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using namespace NebrikShared;
+
 namespace {
 
 class TranslationLogTest : public ::testing::Test {

@@ -1,5 +1,7 @@
 #include "Platform/Appearance/SystemColorScheme.h"
 
+#include "Platform/System/LogCategory.h"
+
 #include <QColor>
 #include <QDBusConnection>
 #include <QDBusError>
@@ -126,7 +128,7 @@ bool isDark()
             const std::optional<Preference> preference = readPortalPreference(bus, kPortalTimeoutMs);
             if (!preference) {
                 g_portalUnavailable.store(true);
-                qInfo("[Nebrik] appearance: no desktop portal colour scheme; using the palette");
+                qCInfo(lcPlatform, "appearance: no desktop portal colour scheme; using the palette");
             } else if (*preference != Preference::noPreference) {
                 return *preference == Preference::preferDark;
             }

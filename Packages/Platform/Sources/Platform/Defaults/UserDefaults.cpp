@@ -5,6 +5,7 @@
 #include "Platform/Files/PrivateFile.h"
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/JsonCodec.h"
+#include "Platform/System/LogCategory.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -298,8 +299,8 @@ UserDefaults& UserDefaults::standard()
         const QString id = MainBundle::identifier().value_or(QStringLiteral("app.nebrik"));
         const QString folder = StandardFolders::configuration(id);
         if (folder.isEmpty())
-            qWarning("[Nebrik] defaults: no settings folder of this user (no usable home, or the folder is another "
-                     "user's); settings last for this run only");
+            qCWarning(lcPlatform, "defaults: no settings folder of this user (no usable home, or the folder is "
+                                  "another user's); settings last for this run only");
         auto* defaults = folder.isEmpty() ? new UserDefaults() : new UserDefaults(folder + "/defaults.json");
         if (QCoreApplication* app = QCoreApplication::instance())
             QObject::connect(app, &QCoreApplication::aboutToQuit, defaults, [defaults] { defaults->synchronize(); });
@@ -339,11 +340,12 @@ void UserDefaults::load()
         const QString aside = AtomicFile::moveAside(m_path);
         if (aside.isEmpty()) {
             m_writeBlocked = true;
-            qWarning("[Nebrik] defaults: %s is unreadable (%s) and cannot be moved aside; changes will not be saved",
-                     qPrintable(m_path), qPrintable(reason));
+            qCWarning(lcPlatform,
+                      "defaults: %s is unreadable (%s) and cannot be moved aside; changes will not be saved",
+                      qPrintable(m_path), qPrintable(reason));
         } else {
-            qWarning("[Nebrik] defaults: %s is unreadable (%s), moved aside to %s", qPrintable(m_path),
-                     qPrintable(reason), qPrintable(aside));
+            qCWarning(lcPlatform, "defaults: %s is unreadable (%s), moved aside to %s", qPrintable(m_path),
+                      qPrintable(reason), qPrintable(aside));
         }
         return;
     }
@@ -355,9 +357,9 @@ void UserDefaults::load()
         // altered: it goes back exactly as read until the key is set anew.
         if (toJson(value) != std::optional<QJsonValue>(it.value())) {
             m_unrepresentable.insert(it.key(), it.value());
-            qWarning("[Nebrik] defaults: the value of \"%s\" in %s is not one this version can represent; it is kept "
-                     "as stored",
-                     qPrintable(it.key()), qPrintable(m_path));
+            qCWarning(lcPlatform,
+                      "defaults: the value of \"%s\" in %s is not one this version can represent; it is kept as stored",
+                      qPrintable(it.key()), qPrintable(m_path));
         }
     }
 }
@@ -536,7 +538,7 @@ bool UserDefaults::synchronize()
     }
     QString error;
     if (!AtomicFile::write(m_path, bytes, &error, AtomicFile::Links::follow)) {
-        qWarning("[Nebrik] defaults: cannot write %s: %s", qPrintable(m_path), qPrintable(error));
+        qCWarning(lcPlatform, "defaults: cannot write %s: %s", qPrintable(m_path), qPrintable(error));
         QMutexLocker locker(&m_mutex);
         m_dirty = true;
         return false;

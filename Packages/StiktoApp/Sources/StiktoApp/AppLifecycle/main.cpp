@@ -1,10 +1,13 @@
 // The stikto executable: creates the application on X11 and runs its event loop
-// until it is asked to quit. Each step is a launch stage in the launch log.
+// until it is asked to quit. Each step is a launch stage in the launch log. The
+// composition root (AppServices) is made here and nowhere else.
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "Platform/System/TerminationSignals.h"
+#include "StiktoApp/AppLifecycle/AppServices.h"
 
 #include <QApplication>
-#include <QTimer>
+
+namespace StiktoApp {
 
 namespace {
 
@@ -19,7 +22,7 @@ void preferX11()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-void configure(QApplication& app)
+void configure()
 {
     QApplication::setApplicationName(QStringLiteral("Stikto"));
     QApplication::setDesktopFileName(QStringLiteral(STIKTO_BUNDLE_IDENTIFIER));
@@ -28,21 +31,26 @@ void configure(QApplication& app)
     // SIGTERM (a logout), SIGINT and SIGHUP quit the event loop, so the
     // termination work runs and the run is recorded as a clean exit.
     Platform::TerminationSignals::install([](int) { QCoreApplication::quit(); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { LaunchDiagnostics::willTerminate(); });
-    // Launching has finished once the event loop turns for the first time.
-    QTimer::singleShot(0, &app, [] { LaunchDiagnostics::launchDidFinish(); });
 }
 
 }  // namespace
 
+}  // namespace StiktoApp
+
 int main(int argc, char** argv)
 {
+    namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
     LaunchDiagnostics::begin();
-    preferX11();
+    // Before the application exists, so that the platform plugin's own warnings
+    // reach the launch log too.
+    LaunchDiagnostics::installQtMessageHandler();
+    StiktoApp::preferX11();
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.shared"));
     QApplication app(argc, argv);
     LaunchDiagnostics::stage(QStringLiteral("StiktoAppDelegate.init"));
-    configure(app);
+    StiktoApp::configure();
+    StiktoApp::AppServices services(StiktoApp::AppServices::processFoundations());
+    services.connectLaunchDiagnostics(app);
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));
     LaunchDiagnostics::runCrashTestIfRequested();
     return app.exec();

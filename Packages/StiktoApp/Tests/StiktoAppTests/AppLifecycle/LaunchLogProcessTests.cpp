@@ -187,6 +187,23 @@ TEST_F(StiktoRuns, CrashBlockReachesStandardErrorWhenTheLogCannotBeWritten)
     EXPECT_TRUE(err.contains("=== END CRASH ===\n"));
 }
 
+TEST_F(StiktoRuns, QtsOwnWarningsReachTheLaunchLogOnOneLineEach)
+{
+    // The style name comes from outside the program, and Qt repeats it in a
+    // warning of its own while the application is made.
+    runAndTerminate({QStringLiteral("QT_STYLE_OVERRIDE=no\x1b[2Jsuch\nstyle")});
+    const QString section = lastSection();
+    const qsizetype warning = section.indexOf(
+        QStringLiteral("ms] [default] warning: QApplication: invalid style override 'no\\x1b[2Jsuch\\nstyle' passed, "
+                       "ignoring it.\\n\\tAvailable styles: "));
+    ASSERT_GE(warning, 0) << section.toStdString();
+    // Between the stages that make the application, and nothing of it unescaped.
+    EXPECT_GT(warning, section.indexOf(QStringLiteral("ms] stage: NSApplication.shared  (")));
+    EXPECT_LT(warning, section.indexOf(QStringLiteral("ms] stage: StiktoAppDelegate.init  (")));
+    EXPECT_FALSE(section.contains(QLatin1Char('\x1b')));
+    EXPECT_FALSE(section.contains(QStringLiteral("\nstyle")));
+}
+
 TEST_F(StiktoRuns, TerminationLogsTheSignalThenEndsCleanly)
 {
     runAndTerminate();

@@ -3,6 +3,8 @@
 #include "TestSupport/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -28,9 +30,16 @@ TEST_P(StiktoSignalScenario, QuitsInOrderWithStatusZero)
     stikto.setProcessChannelMode(QProcess::ForwardedChannels);
     stikto.start(TestSupport::stiktoExecutable(), {});
     ASSERT_TRUE(stikto.waitForStarted(5000));
-    // Still running after it has had time to set up.
-    EXPECT_FALSE(stikto.waitForFinished(1000)) << "stikto exited on its own";
-    ASSERT_EQ(stikto.state(), QProcess::Running);
+    // Launched (its launch state says so), and still running.
+    const QString stateFile = home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch-state.json");
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return stikto.state() != QProcess::Running ||
+                   QJsonDocument::fromJson(TestSupport::readFile(stateFile)).object().value("phase").toString() ==
+                       QLatin1String("running");
+        },
+        15000));
+    ASSERT_EQ(stikto.state(), QProcess::Running) << "stikto exited on its own";
 
     if (GetParam().signal == SIGTERM)
         TestSupport::takeScreenshot(QStringLiteral("lifecycle-running"));

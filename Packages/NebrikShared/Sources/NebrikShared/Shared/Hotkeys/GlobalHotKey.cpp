@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+namespace NebrikShared {
+
 namespace {
 
 struct Handler {
@@ -78,9 +80,8 @@ const KeyEntry* findKey(quint32 code)
     return nullptr;
 }
 
-void installSharedHandler()
+void installSharedHandler(Platform::HotKeyCenter& center)
 {
-    Platform::HotKeyCenter& center = Platform::HotKeyCenter::shared();
     if (!center.hasEventHandler())
         center.setEventHandler([](const Platform::HotKeyIdentifier& identifier) {
             return GlobalHotKey::handleHotKeyEvent(identifier) == GlobalHotKey::handledStatus;
@@ -89,10 +90,9 @@ void installSharedHandler()
 
 }  // namespace
 
-std::unique_ptr<GlobalHotKey> GlobalHotKey::create(quint32 keyCode, quint32 modifiers, quint32 id,
-                                                   std::function<void()> handler)
+std::unique_ptr<GlobalHotKey> GlobalHotKey::create(Platform::HotKeyCenter& center, quint32 keyCode, quint32 modifiers,
+                                                   quint32 id, std::function<void()> handler)
 {
-    Platform::HotKeyCenter& center = Platform::HotKeyCenter::shared();
     if (!center.isAvailable()) {
         static bool logged = false;
         if (!logged) {
@@ -101,8 +101,8 @@ std::unique_ptr<GlobalHotKey> GlobalHotKey::create(quint32 keyCode, quint32 modi
         }
         return nullptr;
     }
-    std::unique_ptr<GlobalHotKey> hotKey(new GlobalHotKey(id));
-    installSharedHandler();
+    std::unique_ptr<GlobalHotKey> hotKey(new GlobalHotKey(center, id));
+    installSharedHandler(center);
     hotKey->m_hotKeyRef = center.add({keyCode, modifiers}, {signature, id});
     // A refused combination leaves the table as it was: no callback of its own,
     // and a live hot key with the same identifier keeps its callback.
@@ -115,7 +115,7 @@ std::unique_ptr<GlobalHotKey> GlobalHotKey::create(quint32 keyCode, quint32 modi
 GlobalHotKey::~GlobalHotKey()
 {
     if (m_hotKeyRef)
-        Platform::HotKeyCenter::shared().remove(*m_hotKeyRef);
+        m_center.remove(*m_hotKeyRef);
     // A newer hot key may have taken over this identifier; its callback stays.
     const auto it = handlers().constFind(m_id);
     if (it != handlers().constEnd() && it->owner == this)
@@ -167,3 +167,5 @@ QString GlobalHotKey::defaultDisplayName()
 {
     return displayName(defaultKeyCode, defaultModifiers);
 }
+
+}  // namespace NebrikShared

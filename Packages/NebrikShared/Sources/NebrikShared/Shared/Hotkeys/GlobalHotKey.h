@@ -14,12 +14,15 @@
 #include <memory>
 #include <optional>
 
+namespace NebrikShared {
+
 class GlobalHotKey {
 public:
-    // Registers the combination; nothing when the window system refuses it (it is
-    // taken by another program, or the session has no X11).
-    static std::unique_ptr<GlobalHotKey> create(quint32 keyCode, quint32 modifiers, quint32 id,
-                                                std::function<void()> handler);
+    // Registers the combination with the centre, which must outlive the hot key;
+    // nothing when the window system refuses it (it is taken by another program,
+    // or the session has no X11).
+    static std::unique_ptr<GlobalHotKey> create(Platform::HotKeyCenter& center, quint32 keyCode, quint32 modifiers,
+                                                quint32 id, std::function<void()> handler);
     ~GlobalHotKey();
     GlobalHotKey(const GlobalHotKey&) = delete;
     GlobalHotKey& operator=(const GlobalHotKey&) = delete;
@@ -45,8 +48,11 @@ public:
     static int handleHotKeyEvent(const std::optional<Platform::HotKeyIdentifier>& identifier);
 
 private:
-    explicit GlobalHotKey(quint32 id) : m_id(id) {}
+    GlobalHotKey(Platform::HotKeyCenter& center, quint32 id) : m_center(center), m_id(id) {}
 
+    Platform::HotKeyCenter& m_center;
     std::optional<Platform::HotKeyRegistration> m_hotKeyRef;
     quint32 m_id;
 };
+
+}  // namespace NebrikShared

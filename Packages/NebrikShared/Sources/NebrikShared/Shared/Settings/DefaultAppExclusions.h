@@ -7,13 +7,16 @@
 #include <QList>
 #include <QStringList>
 
+namespace NebrikShared {
+
 namespace DefaultAppExclusions {
 
 // Desktop-file ids, in order: GNOME Passwords and Keys, KeePassXC.
 const QStringList& bundleIDs();
 
 // The entries of those that are installed, in the same order.
-QList<BlockedAppEntry>
-installedEntries(const Platform::ApplicationCatalog& catalog = Platform::ApplicationCatalog::system());
+QList<BlockedAppEntry> installedEntries(const Platform::ApplicationCatalog& catalog);
 
 }  // namespace DefaultAppExclusions
+
+}  // namespace NebrikShared

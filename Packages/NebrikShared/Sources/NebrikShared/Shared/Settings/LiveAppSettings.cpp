@@ -3,8 +3,20 @@
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "Platform/Concurrency/MainThread.h"
 
+#include <QScopedValueRollback>
+#include <utility>
+
+namespace NebrikShared {
+
+LiveAppSettings::ObservationToken::ObservationToken(QUuid id, QMetaObject::Connection connection,
+                                                    QPointer<LiveAppSettings> owner)
+    : m_id(id), m_connection(std::move(connection)), m_owner(std::move(owner))
+{}
+
 LiveAppSettings::ObservationToken::ObservationToken(ObservationToken&& other) noexcept
-    : m_id(std::exchange(other.m_id, QUuid())), m_owner(std::exchange(other.m_owner, nullptr))
+    : m_id(std::exchange(other.m_id, QUuid()))
+    , m_connection(std::exchange(other.m_connection, {}))
+    , m_owner(std::exchange(other.m_owner, nullptr))
 {}
 
 LiveAppSettings::ObservationToken& LiveAppSettings::ObservationToken::operator=(ObservationToken&& other) noexcept
@@ -12,6 +24,7 @@ LiveAppSettings::ObservationToken& LiveAppSettings::ObservationToken::operator=(
     if (this != &other) {
         release();
         m_id = std::exchange(other.m_id, QUuid());
+        m_connection = std::exchange(other.m_connection, {});
         m_owner = std::exchange(other.m_owner, nullptr);
     }
     return *this;
@@ -26,17 +39,18 @@ void LiveAppSettings::ObservationToken::release()
 {
     if (m_id.isNull())
         return;
-    const QUuid id = std::exchange(m_id, QUuid());
+    m_id = QUuid();
+    QMetaObject::Connection connection = std::exchange(m_connection, {});
     QPointer<LiveAppSettings> owner = std::exchange(m_owner, nullptr);
     if (Platform::MainThread::isCurrent()) {
         if (owner)
-            owner->removeObserver(id);
+            owner->disconnectObserver(connection);
         return;
     }
     // Observers are only touched on the main thread.
-    Platform::MainThread::post([owner, id] {
+    Platform::MainThread::post([owner, connection] {
         if (owner)
-            owner->removeObserver(id);
+            owner->disconnectObserver(connection);
     });
 }
 
@@ -45,36 +59,61 @@ LiveAppSettings::LiveAppSettings(AppSettings initial, QObject* parent) : QObject
 
 LiveAppSettings& LiveAppSettings::shared()
 {
-    static LiveAppSettings* instance = new LiveAppSettings(SettingsStore().load());
+    static LiveAppSettings* instance = new LiveAppSettings(SettingsStore(Platform::UserDefaults::standard()).load());
     return *instance;
 }
 
 void LiveAppSettings::setSettings(const AppSettings& settings)
 {
     m_settings = settings;
-    Q_EMIT settingsChanged(m_settings);
+    const QScopedValueRollback direct(m_reachesObservers, false);
+    // A copy: a receiver that changes the record meanwhile does not change what
+    // the later receivers are given.
+    const AppSettings published = m_settings;
+    Q_EMIT settingsChanged(published);
 }
 
 LiveAppSettings::ObservationToken LiveAppSettings::observe(Handler handler)
 {
-    const QUuid id = QUuid::createUuid();
-    m_observers.append(Observer{id, std::move(handler)});
-    return ObservationToken(id, QPointer<LiveAppSettings>(this));
+    // Qt leaves a connection made during an emission out of that emission, so
+    // an observer added during a round waits for the next one.
+    QMetaObject::Connection connection = connect(
+        this, &LiveAppSettings::settingsChanged, this,
+        [this, handler = std::move(handler)](const AppSettings& settings) {
+            if (m_reachesObservers)
+                handler(settings);
+        },
+        Qt::DirectConnection);
+    ++m_observerCount;
+    return ObservationToken(QUuid::createUuid(), std::move(connection), QPointer<LiveAppSettings>(this));
 }
 
 void LiveAppSettings::update(const AppSettings& settings)
 {
     if (settings == m_settings)
         return;
-    setSettings(settings);
-    // A copy: observers added during this round are not called, and observers
-    // released during it still are.
-    const QList<Observer> round = m_observers;
-    for (const Observer& observer : round)
-        observer.handler(settings);
+    m_settings = settings;
+    const AppSettings published = m_settings;
+    {
+        const QScopedValueRollback round(m_rounds, m_rounds + 1);
+        const QScopedValueRollback reaching(m_reachesObservers, true);
+        Q_EMIT settingsChanged(published);
+    }
+    if (m_rounds == 0)
+        for (const QMetaObject::Connection& released : std::exchange(m_releasedDuringRound, {}))
+            disconnectObserver(released);
 }
 
-void LiveAppSettings::removeObserver(const QUuid& id)
+void LiveAppSettings::disconnectObserver(const QMetaObject::Connection& connection)
 {
-    m_observers.removeIf([&](const Observer& observer) { return observer.id == id; });
+    // Qt would skip a connection cut during the emission; the round still owes
+    // this observer its call.
+    if (m_rounds > 0) {
+        m_releasedDuringRound.append(connection);
+        return;
+    }
+    if (QObject::disconnect(connection))
+        --m_observerCount;
 }
+
+}  // namespace NebrikShared

@@ -2,26 +2,34 @@
 // The process's current copy of the settings record. Code that needs a setting
 // when it acts reads settings(); code that must react to changes observes.
 // Main thread only.
+//
+// One channel carries every change: settingsChanged. An observer is a connection
+// to it held by an ObservationToken, and it answers the changes update() makes;
+// a record assigned directly with setSettings() is published without reaching
+// the observers.
 #include "NebrikShared/Shared/Settings/AppSettings.h"
 
 #include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
 #include <functional>
+
+namespace NebrikShared {
 
 class LiveAppSettings : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<void(const AppSettings&)>;
 
-    // Keeps its observer registered for exactly as long as it lives. Releasing it
-    // removes the observer (on the main thread); one that outlives its live
-    // settings does nothing.
+    // Keeps its observer connected for exactly as long as it lives. Releasing it
+    // disconnects the observer (on the main thread; after the round when an
+    // update() is calling the observers); one that outlives its live settings
+    // does nothing.
     class [[nodiscard]] ObservationToken {
     public:
         ObservationToken() = default;
-        ObservationToken(QUuid id, QPointer<LiveAppSettings> owner) : m_id(id), m_owner(std::move(owner)) {}
         ObservationToken(ObservationToken&& other) noexcept;
         ObservationToken& operator=(ObservationToken&& other) noexcept;
         ObservationToken(const ObservationToken&) = delete;
@@ -31,16 +39,21 @@ public:
         QUuid id() const { return m_id; }
 
     private:
+        friend class LiveAppSettings;
+        ObservationToken(QUuid id, QMetaObject::Connection connection, QPointer<LiveAppSettings> owner);
         void release();
+
         QUuid m_id;
+        QMetaObject::Connection m_connection;
         QPointer<LiveAppSettings> m_owner;
     };
 
     // Starts with the record and no observers; reads no store.
     explicit LiveAppSettings(AppSettings initial, QObject* parent = nullptr);
 
-    // The process-wide instance, made on first use with the record loaded from a
-    // store over the standard user defaults.
+    // A process-wide instance, made on first use with the record loaded from a
+    // store over the standard user defaults. The application's own instance is
+    // the one its composition root makes and hands down.
     static LiveAppSettings& shared();
 
     const AppSettings& settings() const { return m_settings; }
@@ -52,22 +65,27 @@ public:
     // makes current, in registration order.
     ObservationToken observe(Handler handler);
     // Does nothing for a record equal to the current one; otherwise makes it
-    // current, publishes it and calls the observers registered at this moment.
+    // current and publishes it, calling the observers connected at this moment,
+    // those released during the round included.
     void update(const AppSettings& settings);
 
-    qsizetype observerCount() const { return m_observers.size(); }
+    qsizetype observerCount() const { return m_observerCount; }
 
 Q_SIGNALS:
     // The published record changed; carries the new record.
     void settingsChanged(const AppSettings& settings);
 
 private:
-    void removeObserver(const QUuid& id);
+    void disconnectObserver(const QMetaObject::Connection& connection);
 
-    struct Observer {
-        QUuid id;
-        Handler handler;
-    };
     AppSettings m_settings;
-    QList<Observer> m_observers;
+    qsizetype m_observerCount = 0;
+    // True while an update() emits: observers answer only then.
+    bool m_reachesObservers = false;
+    // Rounds of update() running, and the observers released meanwhile; they are
+    // disconnected when the outermost round ends.
+    int m_rounds = 0;
+    QList<QMetaObject::Connection> m_releasedDuringRound;
 };
+
+}  // namespace NebrikShared

@@ -1,11 +1,9 @@
 #include "NebrikShared/Shared/Settings/SettingsHoverButtonStyle.h"
 
 #include <QEasingCurve>
-#include <QEnterEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPointer>
 #include <algorithm>
+
+namespace NebrikShared {
 
 namespace {
 
@@ -19,6 +17,8 @@ qreal easeOut(qreal progress)
     }();
     return curve.valueForProgress(std::clamp(progress, 0.0, 1.0));
 }
+
+constexpr double frameSeconds = 1.0 / 60.0;
 
 }  // namespace
 
@@ -43,126 +43,50 @@ QPainterPath SettingsHoverButtonStyle::shape(const QRectF& rect) const
     return path;
 }
 
-SettingsHoverButton::SettingsHoverButton(QWidget* parent) : SettingsHoverButton(SettingsHoverButtonStyle{}, parent) {}
+HoverHighlightAnimation::HoverHighlightAnimation(Platform::Scheduler& scheduler, std::function<void()> onFrame)
+    : m_scheduler(scheduler), m_onFrame(std::move(onFrame))
+{}
 
-SettingsHoverButton::SettingsHoverButton(SettingsHoverButtonStyle style, QWidget* parent)
-    : QAbstractButton(parent), m_style(style)
-{
-    setMouseTracking(true);
-    setAttribute(Qt::WA_Hover);
-}
-
-SettingsHoverButton::~SettingsHoverButton()
+HoverHighlightAnimation::~HoverHighlightAnimation()
 {
     m_frame.cancel();
 }
 
-void SettingsHoverButton::setButtonStyle(SettingsHoverButtonStyle style)
-{
-    m_style = style;
-    update();
-}
-
-QSize SettingsHoverButton::sizeHint() const
-{
-    const QFontMetrics metrics(font());
-    QSize size = metrics.size(Qt::TextSingleLine, text());
-    if (!icon().isNull())
-        size = QSize(size.width() + iconSize().width(), std::max(size.height(), iconSize().height()));
-    return size;
-}
-
-qreal SettingsHoverButton::hoverAmount() const
+qreal HoverHighlightAnimation::amount() const
 {
     const qreal target = m_hovered ? 1.0 : 0.0;
-    if (m_animationStart < 0)
+    if (m_start < 0)
         return target;
-    const double elapsed = Platform::Scheduler::shared().uptime() - m_animationStart;
-    const qreal progress = elapsed / SettingsHoverButtonStyle::hoverAnimationSeconds;
+    const double progress = (m_scheduler.uptime() - m_start) / SettingsHoverButtonStyle::hoverAnimationSeconds;
     if (progress >= 1)
         return target;
-    return m_animationFrom + (target - m_animationFrom) * easeOut(progress);
+    return m_from + (target - m_from) * easeOut(progress);
 }
 
-qreal SettingsHoverButton::highlightOpacity() const
-{
-    return SettingsHoverButtonStyle::highlight(isDown(), hoverAmount(), Qt::black).alphaF();
-}
-
-void SettingsHoverButton::setHovered(bool hovered)
+void HoverHighlightAnimation::setHovered(bool hovered)
 {
     if (hovered == m_hovered)
         return;
-    m_animationFrom = hoverAmount();
+    m_from = amount();
     m_hovered = hovered;
-    m_animationStart = Platform::Scheduler::shared().uptime();
+    m_start = m_scheduler.uptime();
     scheduleFrame();
-    update();
+    if (m_onFrame)
+        m_onFrame();
 }
 
-void SettingsHoverButton::scheduleFrame()
+void HoverHighlightAnimation::scheduleFrame()
 {
     m_frame.cancel();
-    QPointer<SettingsHoverButton> self(this);
-    m_frame = Platform::Scheduler::shared().after(1.0 / 60.0, [self] {
-        if (!self)
-            return;
-        self->update();
-        const double elapsed = Platform::Scheduler::shared().uptime() - self->m_animationStart;
-        if (elapsed < SettingsHoverButtonStyle::hoverAnimationSeconds)
-            self->scheduleFrame();
+    // The destructor cancels the frame, so it never runs on a destroyed animation.
+    m_frame = m_scheduler.after(frameSeconds, [this] {
+        if (m_scheduler.uptime() - m_start < SettingsHoverButtonStyle::hoverAnimationSeconds)
+            scheduleFrame();
         else
-            self->m_animationStart = -1;
+            m_start = -1;
+        if (m_onFrame)
+            m_onFrame();
     });
 }
 
-void SettingsHoverButton::paintLabel(QPainter& painter, const QRectF& rect)
-{
-    QRectF textRect = rect;
-    if (!icon().isNull()) {
-        const QSize size = iconSize();
-        const qreal x = text().isEmpty() ? rect.center().x() - size.width() / 2.0 : rect.left();
-        const QRectF iconRect(x, rect.center().y() - size.height() / 2.0, size.width(), size.height());
-        icon().paint(&painter, iconRect.toRect());
-        textRect.setLeft(iconRect.right());
-    }
-    if (!text().isEmpty()) {
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(textRect, Qt::AlignCenter, text());
-    }
-}
-
-void SettingsHoverButton::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = rect();
-    paintLabel(painter, bounds);
-    const QColor fill =
-        SettingsHoverButtonStyle::highlight(isDown(), hoverAmount(), palette().color(QPalette::WindowText));
-    if (fill.alpha() > 0)
-        painter.fillPath(m_style.shape(bounds), fill);
-}
-
-bool SettingsHoverButton::hitButton(const QPoint& pos) const
-{
-    return m_style.shape(QRectF(rect())).contains(QPointF(pos) + QPointF(0.5, 0.5));
-}
-
-void SettingsHoverButton::mouseMoveEvent(QMouseEvent* event)
-{
-    setHovered(hitButton(event->position().toPoint()));
-    QAbstractButton::mouseMoveEvent(event);
-}
-
-void SettingsHoverButton::enterEvent(QEnterEvent* event)
-{
-    setHovered(hitButton(event->position().toPoint()));
-    QAbstractButton::enterEvent(event);
-}
-
-void SettingsHoverButton::leaveEvent(QEvent* event)
-{
-    setHovered(false);
-    QAbstractButton::leaveEvent(event);
-}
+}  // namespace NebrikShared

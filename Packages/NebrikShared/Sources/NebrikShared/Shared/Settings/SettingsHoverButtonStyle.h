@@ -4,12 +4,18 @@
 // (the primary colour at 7 %) that deepens while it is pressed (14 %). Hovering
 // fades in and out over 0.12 seconds with an ease-out curve; the pressed state
 // shows at once. The rounded rectangle is also the button's hit area.
-#include <QAbstractButton>
+//
+// The style and its hover animation; the widgets that draw them are
+// UI/SettingsHoverButton (a button) and UI/SettingsHoverHighlight (the hover
+// highlight over any other widget, without the pressed state).
+#include "Platform/Concurrency/Scheduler.h"
+
 #include <QColor>
 #include <QPainterPath>
 #include <QRectF>
+#include <functional>
 
-#include "Platform/Concurrency/Scheduler.h"
+namespace NebrikShared {
 
 struct SettingsHoverButtonStyle {
     qreal cornerRadius = 6;
@@ -31,42 +37,31 @@ struct SettingsHoverButtonStyle {
     QPainterPath shape(const QRectF& rect) const;
 };
 
-// A button drawn in the style: its label (paintLabel), then the highlight.
-class SettingsHoverButton : public QAbstractButton {
-    Q_OBJECT
+// The hover state of one button or view and its fade. Each change starts a fade
+// from wherever the previous one had got to; while it runs, `onFrame` is called
+// on the scheduler about 60 times a second, and once more when it ends.
+class HoverHighlightAnimation {
 public:
-    explicit SettingsHoverButton(QWidget* parent = nullptr);
-    explicit SettingsHoverButton(SettingsHoverButtonStyle style, QWidget* parent = nullptr);
-    ~SettingsHoverButton() override;
-
-    const SettingsHoverButtonStyle& buttonStyle() const { return m_style; }
-    void setButtonStyle(SettingsHoverButtonStyle style);
+    HoverHighlightAnimation(Platform::Scheduler& scheduler, std::function<void()> onFrame);
+    ~HoverHighlightAnimation();
+    HoverHighlightAnimation(const HoverHighlightAnimation&) = delete;
+    HoverHighlightAnimation& operator=(const HoverHighlightAnimation&) = delete;
 
     bool isHovered() const { return m_hovered; }
-    // The highlight's opacity as drawn now.
-    qreal highlightOpacity() const;
-
-    QSize sizeHint() const override;
-
-protected:
-    // The label as the caller makes it; the style adds no padding, font or colour.
-    // By default the icon and the text, centred.
-    virtual void paintLabel(QPainter& painter, const QRectF& rect);
-    void paintEvent(QPaintEvent* event) override;
-    bool hitButton(const QPoint& pos) const override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void setHovered(bool hovered);
+    // 0 (not hovered) to 1 (hovered) as the fade stands now.
+    qreal amount() const;
 
 private:
-    void setHovered(bool hovered);
-    qreal hoverAmount() const;
     void scheduleFrame();
 
-    SettingsHoverButtonStyle m_style;
+    Platform::Scheduler& m_scheduler;
+    std::function<void()> m_onFrame;
     bool m_hovered = false;
-    // The hover animation: from this amount, towards m_hovered, since this time.
-    qreal m_animationFrom = 0;
-    double m_animationStart = -1;
+    // The fade: from this amount towards m_hovered, since this uptime.
+    qreal m_from = 0;
+    double m_start = -1;
     Platform::ScheduledAction m_frame;
 };
+
+}  // namespace NebrikShared

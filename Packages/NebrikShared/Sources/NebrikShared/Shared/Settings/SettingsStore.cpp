@@ -2,63 +2,33 @@
 
 #include "NebrikCore/Models/CategorySeeding.h"
 #include "NebrikShared/Shared/System/NebrikLog.h"
-#include "Platform/Json/JsonCodec.h"
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
+
+namespace NebrikShared {
+
+using NebrikCore::CaptureConfig;
+namespace CategorySeeding = NebrikCore::CategorySeeding;
+using NebrikCore::FilterCategory;
+using Platform::UserDefaults;
 
 namespace {
-
-using Hotkey = std::optional<GlobalHotkeyBinding> AppSettings::*;
-
-// The three keys of one hot key and the binding it falls back to (none for the
-// opt-in hot keys).
-struct HotkeyKeys {
-    Hotkey field;
-    const char* enabledKey;
-    const char* keyCodeKey;
-    const char* modifiersKey;
-    std::optional<GlobalHotkeyBinding> fallback;
-};
-
-const QList<HotkeyKeys>& hotkeyTable()
-{
-    using B = GlobalHotkeyBinding;
-    static const QList<HotkeyKeys> table = {
-        {&AppSettings::openPanelHotkey, "openPanelHotkeyEnabled", "globalHotkeyKeyCode", "globalHotkeyModifiers",
-         B::defaultOpenPanel},
-        {&AppSettings::pinFirstItemHotkey, "pinFirstItemHotkeyEnabled", "pinFirstItemHotkeyKeyCode",
-         "pinFirstItemHotkeyModifiers", B::defaultPinFirstItem},
-        {&AppSettings::screenshotHotkey, "screenshotHotkeyEnabled", "screenshotHotkeyKeyCode",
-         "screenshotHotkeyModifiers", B::defaultScreenshot},
-        {&AppSettings::captureTextHotkey, "captureTextHotkeyEnabled", "captureTextHotkeyKeyCode",
-         "captureTextHotkeyModifiers", std::nullopt},
-        {&AppSettings::scrollCaptureHotkey, "scrollCaptureHotkeyEnabled", "scrollCaptureHotkeyKeyCode",
-         "scrollCaptureHotkeyModifiers", std::nullopt},
-        {&AppSettings::delayedScreenshotHotkey, "delayedScreenshotHotkeyEnabled", "delayedScreenshotHotkeyKeyCode",
-         "delayedScreenshotHotkeyModifiers", std::nullopt},
-        {&AppSettings::recordingHotkey, "recordingHotkeyEnabled", "recordingHotkeyKeyCode", "recordingHotkeyModifiers",
-         B::defaultRecording},
-        {&AppSettings::recordingPauseHotkey, "recordingPauseHotkeyEnabled", "recordingPauseHotkeyKeyCode",
-         "recordingPauseHotkeyModifiers", std::nullopt},
-        {&AppSettings::audioRecordingHotkey, "audioRecordingHotkeyEnabled", "audioRecordingHotkeyKeyCode",
-         "audioRecordingHotkeyModifiers", std::nullopt},
-        {&AppSettings::audioRecordingPauseHotkey, "audioRecordingPauseHotkeyEnabled",
-         "audioRecordingPauseHotkeyKeyCode", "audioRecordingPauseHotkeyModifiers", std::nullopt},
-        {&AppSettings::presentationHotkey, "presentationHotkeyEnabled", "presentationHotkeyKeyCode",
-         "presentationHotkeyModifiers", std::nullopt},
-        {&AppSettings::presentationAnnotateHotkey, "presentationAnnotateHotkeyEnabled",
-         "presentationAnnotateHotkeyKeyCode", "presentationAnnotateHotkeyModifiers", std::nullopt},
-        {&AppSettings::translateRegionHotkey, "translateRegionHotkeyEnabled", "translateRegionHotkeyKeyCode",
-         "translateRegionHotkeyModifiers", B::defaultTranslateRegion},
-    };
-    return table;
-}
 
 QString key(const char* name)
 {
     return QString::fromLatin1(name);
 }
+
+// The defaults record: the registered values and the fallbacks of the reads.
+template <auto Field>
+const auto& defaultOf()
+{
+    return AppSettings::defaultSettings().*Field;
+}
+
+// --- Reading values --------------------------------------------------------
 
 // A value of an integer kind, or a finite whole double within range; a Boolean
 // or a string is not an integer.
@@ -95,7 +65,7 @@ bool isStoredUInt32(qint64 value)
 }
 
 // A string read: no value when the key holds none or another kind of value.
-std::optional<QString> optionalString(const Platform::UserDefaults& defaults, const QString& name)
+std::optional<QString> optionalString(const UserDefaults& defaults, const QString& name)
 {
     const QVariant value = defaults.object(name);
     if (value.typeId() != QMetaType::QString)
@@ -103,37 +73,392 @@ std::optional<QString> optionalString(const Platform::UserDefaults& defaults, co
     return value.toString();
 }
 
-std::optional<QString> optionalString(const Platform::UserDefaults& defaults, const char* name)
-{
-    return optionalString(defaults, key(name));
-}
-
-template <typename Enum>
-Enum enumRead(const Platform::UserDefaults& defaults, const char* name, std::optional<Enum> (*fromRaw)(const QString&),
-              Enum fallback)
-{
-    const std::optional<QString> raw = optionalString(defaults, name);
-    if (!raw)
-        return fallback;
-    return fromRaw(*raw).value_or(fallback);
-}
-
 // A double read; a non-finite value counts as no number (0.0), like any other
 // value the conversion cannot read.
-double doubleRead(const Platform::UserDefaults& defaults, const char* name)
+double doubleRead(const UserDefaults& defaults, const QString& name)
 {
-    const double d = defaults.doubleValue(key(name));
+    const double d = defaults.doubleValue(name);
     return std::isfinite(d) ? d : 0.0;
 }
 
-std::optional<double> optionalDouble(const Platform::UserDefaults& defaults, const char* name)
+std::optional<double> optionalDouble(const UserDefaults& defaults, const QString& name)
 {
-    if (!defaults.object(key(name)).isValid())
+    if (!defaults.object(name).isValid())
         return std::nullopt;
     return doubleRead(defaults, name);
 }
 
-std::optional<GlobalHotkeyBinding> hotkeyRead(const Platform::UserDefaults& defaults, const HotkeyKeys& keys)
+void writeDouble(UserDefaults& defaults, const QString& name, double value)
+{
+    // NaN and infinity are never stored; the previous value stays.
+    if (std::isfinite(value))
+        defaults.set(name, value);
+}
+
+template <typename List>
+std::optional<QList<List>> decodeList(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    try {
+        return List::decodeList(value.toByteArray());
+    } catch (const std::exception&) {
+        return std::nullopt;  // counts as nothing stored
+    }
+}
+
+template <typename List>
+bool decodesAsList(const QVariant& value)
+{
+    return decodeList<List>(value).has_value();
+}
+
+// When one list cannot be encoded its key is removed.
+template <typename List>
+void writeList(UserDefaults& defaults, const QString& name, const QList<List>& list)
+{
+    try {
+        defaults.set(name, List::encodeList(list));
+    } catch (const std::exception&) {
+        defaults.remove(name);
+    }
+}
+
+QString rawOf(CaptureConfig::Mode mode)
+{
+    return CaptureConfig::toRaw(mode);
+}
+
+template <typename Enum>
+QString rawOf(Enum value)
+{
+    return toRaw(value);
+}
+
+// Keeps the stored value of `name` under "<name>.backup" when it is there and
+// this version cannot read it; called before writing over it.
+void preserveUnreadable(UserDefaults& defaults, const QString& name, bool (*readable)(const QVariant&))
+{
+    if (!readable || !defaults.hasPersistentValue(name))
+        return;
+    const QVariant stored = defaults.object(name);
+    if (readable(stored))
+        return;
+    const QString backupKey = name + QLatin1String(SettingsStore::backupSuffix);
+    if (defaults.object(backupKey) == stored)
+        return;
+    if (defaults.set(backupKey, stored))
+        NebrikLog::app(QStringLiteral("settings: \"%1\" holds a value this version cannot read; kept it under \"%2\"")
+                           .arg(name, backupKey));
+}
+
+// --- The key table ---------------------------------------------------------
+
+// One key: its registered value (none when it is not registered), how it is read
+// into its field and written from it, and which stored values this version can
+// read (none when every value reads).
+struct KeyRule {
+    const char* name;
+    QVariant (*registered)(const AppSettings& defaults);
+    void (*load)(const UserDefaults& defaults, const QString& name, AppSettings& settings);
+    void (*save)(UserDefaults& defaults, const QString& name, const AppSettings& settings);
+    bool (*readable)(const QVariant& stored) = nullptr;
+};
+
+enum class Registration { none, registered };
+
+template <auto Field>
+QVariant registeredValue(const AppSettings& defaults)
+{
+    return QVariant(defaults.*Field);
+}
+
+template <auto Field>
+QVariant registeredRaw(const AppSettings& defaults)
+{
+    return rawOf(defaults.*Field);
+}
+
+template <auto Field>
+void putField(UserDefaults& defaults, const QString& name, const AppSettings& settings)
+{
+    defaults.set(name, settings.*Field);
+}
+
+template <auto Field>
+auto registrationOf(Registration registration) -> QVariant (*)(const AppSettings&)
+{
+    return registration == Registration::registered ? &registeredValue<Field> : nullptr;
+}
+
+// A Boolean, read with the defaults' conversions.
+template <auto Field>
+KeyRule flag(const char* name, Registration registration = Registration::registered)
+{
+    return {name, registrationOf<Field>(registration),
+            [](const UserDefaults& d, const QString& k, AppSettings& s) { s.*Field = d.boolValue(k); },
+            &putField<Field>};
+}
+
+// An integer, read with the defaults' conversions (saturating).
+template <auto Field>
+KeyRule number(const char* name, Registration registration = Registration::registered)
+{
+    return {name, registrationOf<Field>(registration),
+            [](const UserDefaults& d, const QString& k, AppSettings& s) { s.*Field = d.integer(k); }, &putField<Field>};
+}
+
+// An integer only when the stored value is one; anything else gives the default.
+template <auto Field>
+KeyRule exactNumber(const char* name)
+{
+    return {name, nullptr,
+            [](const UserDefaults& d, const QString& k, AppSettings& s) {
+                s.*Field = exactInteger(d.object(k)).value_or(defaultOf<Field>());
+            },
+            &putField<Field>};
+}
+
+// A double as stored, never clamped; non-finite values are neither read nor written.
+template <auto Field>
+KeyRule real(const char* name)
+{
+    return {name, &registeredValue<Field>,
+            [](const UserDefaults& d, const QString& k, AppSettings& s) { s.*Field = doubleRead(d, k); },
+            [](UserDefaults& d, const QString& k, const AppSettings& s) { writeDouble(d, k, s.*Field); }};
+}
+
+// One half of the stored window origin: written only when both halves are there.
+template <auto Field>
+KeyRule originHalf(const char* name)
+{
+    return {name, nullptr,
+            [](const UserDefaults& d, const QString& k, AppSettings& s) { s.*Field = optionalDouble(d, k); },
+            [](UserDefaults& d, const QString& k, const AppSettings& s) {
+                if (s.windowOriginX && s.windowOriginY && std::isfinite(*s.windowOriginX) &&
+                    std::isfinite(*s.windowOriginY))
+                    d.set(k, *(s.*Field));
+            }};
+}
+
+// A string that may be absent; another kind of stored value reads as none, and
+// none removes the key.
+template <auto Field>
+KeyRule optionalText(const char* name)
+{
+    return {name, nullptr,
+            [](const UserDefaults& d, const QString& k, AppSettings& s) { s.*Field = optionalString(d, k); },
+            [](UserDefaults& d, const QString& k, const AppSettings& s) {
+                if (const std::optional<QString>& value = s.*Field)
+                    d.set(k, *value);
+                else
+                    d.remove(k);
+            }};
+}
+
+// An enumeration by its raw value, matched exactly; anything else gives the
+// default, and a stored value this version does not know is kept aside before
+// it is written over.
+template <auto Field, auto fromRaw>
+KeyRule choice(const char* name, Registration registration = Registration::registered)
+{
+    return {name, registration == Registration::registered ? &registeredRaw<Field> : nullptr,
+            [](const UserDefaults& d, const QString& k, AppSettings& s) {
+                const std::optional<QString> raw = optionalString(d, k);
+                s.*Field = (raw ? fromRaw(*raw) : std::nullopt).value_or(defaultOf<Field>());
+            },
+            [](UserDefaults& d, const QString& k, const AppSettings& s) { d.set(k, rawOf(s.*Field)); },
+            [](const QVariant& stored) {
+                return stored.typeId() == QMetaType::QString && fromRaw(stored.toString()).has_value();
+            }};
+}
+
+// A list kept as JSON data; undecodable data reads as nothing stored.
+template <auto Field, typename List>
+KeyRule list(const char* name)
+{
+    return {name, nullptr,
+            [](const UserDefaults& d, const QString& k, AppSettings& s) {
+                s.*Field = decodeList<List>(d.object(k)).value_or(QList<List>());
+            },
+            [](UserDefaults& d, const QString& k, const AppSettings& s) { writeList<List>(d, k, s.*Field); },
+            &decodesAsList<List>};
+}
+
+const QList<KeyRule>& keyTable()
+{
+    using S = AppSettings;
+    using R = Registration;
+    static const QList<KeyRule> table = {
+        flag<&S::launchAtLogin>("launchAtLogin"),
+        flag<&S::showPanelAtStartup>("showPanelAtStartup"),
+        flag<&S::playSoundOnCopy>("playSoundOnCopy"),
+        choice<&S::panelDisplayMode, panelDisplayModeFromRaw>("panelDisplayMode"),
+        // Clamped into its range when above 0, else the default.
+        {"barHeight", &registeredValue<&S::barHeight>,
+         [](const UserDefaults& d, const QString& k, S& s) {
+             const double height = doubleRead(d, k);
+             s.barHeight = height > 0 ? S::clampedBarHeight(height) : defaultOf<&S::barHeight>();
+         },
+         [](UserDefaults& d, const QString& k, const S& s) { writeDouble(d, k, S::clampedBarHeight(s.barHeight)); }},
+        choice<&S::openWindowPosition, openWindowPositionFromRaw>("openWindowPosition"),
+        originHalf<&S::windowOriginX>("windowOriginX"),
+        originHalf<&S::windowOriginY>("windowOriginY"),
+        flag<&S::returnToTopAfterPaste>("returnToTopAfterPaste"),
+        number<&S::historyLimit>("historyLimit"),
+        number<&S::retentionDays>("retentionDays"),
+        // Text recognition is always on; the stored value is written but never read.
+        {"ocrEnabled", &registeredValue<&S::ocrEnabled>,
+         [](const UserDefaults&, const QString&, S& s) { s.ocrEnabled = true; }, &putField<&S::ocrEnabled>},
+        flag<&S::paused>("paused"),
+        {"pausedUntil", nullptr,
+         [](const UserDefaults& d, const QString& k, S& s) { s.pausedUntil = optionalDouble(d, k); },
+         [](UserDefaults& d, const QString& k, const S& s) {
+             if (s.pausedUntil)
+                 writeDouble(d, k, *s.pausedUntil);
+             else
+                 d.remove(k);
+         }},
+        choice<&S::appearanceMode, appearanceModeFromRaw>("appearanceMode", R::none),
+        choice<&S::accentColor, accentColorFromRaw>("accentColor", R::none),
+        choice<&S::appLanguage, appLanguageFromRaw>("appLanguage", R::none),
+        real<&S::windowWidth>("windowWidth"),
+        real<&S::windowHeight>("windowHeight"),
+        real<&S::listWidth>("listWidth"),
+        exactNumber<&S::screenshotDelaySeconds>("screenshotDelaySeconds"),
+        // Only a stored Boolean counts.
+        {"captureCardEnabled", nullptr,
+         [](const UserDefaults& d, const QString& k, S& s) {
+             const QVariant stored = d.object(k);
+             s.captureCardEnabled =
+                 stored.typeId() == QMetaType::Bool ? stored.toBool() : defaultOf<&S::captureCardEnabled>();
+         },
+         &putField<&S::captureCardEnabled>},
+        choice<&S::captureCardCorner, captureCardCornerFromRaw>("captureCardCorner", R::none),
+        exactNumber<&S::captureCardDismissSeconds>("captureCardDismissSeconds"),
+        exactNumber<&S::captureLibraryLimit>("captureLibraryLimit"),
+        flag<&S::captureHandledBySiblingApp>("captureHandledBySiblingApp", R::none),
+        flag<&S::screenshotElementSnap>("screenshotElementSnap"),
+        flag<&S::scrollCaptureAutoScroll>("scrollCaptureAutoScroll"),
+        number<&S::recordingFPS>("recordingFPS"),
+        number<&S::recordingGIFFPS>("recordingGIFFPS"),
+        number<&S::recordingScale>("recordingScale"),
+        flag<&S::recordingShowsCursor>("recordingShowsCursor"),
+        number<&S::recordingCountdown>("recordingCountdown"),
+        flag<&S::recordingCaptureSystemAudio>("recordingCaptureSystemAudio", R::none),
+        flag<&S::recordingCaptureMic>("recordingCaptureMic", R::none),
+        flag<&S::recordingCameraEnabled>("recordingCameraEnabled", R::none),
+        optionalText<&S::recordingCameraDeviceID>("recordingCameraDeviceID"),
+        // A whole number only; a size above 0 is at least 72.
+        {"recordingCameraSize", nullptr,
+         [](const UserDefaults& d, const QString& k, S& s) {
+             const qint64 size = exactInteger(d.object(k)).value_or(defaultOf<&S::recordingCameraSize>());
+             s.recordingCameraSize = size > 0 ? std::max<qint64>(size, 72) : 0;
+         },
+         &putField<&S::recordingCameraSize>},
+        choice<&S::recordingCameraShape, recordingCameraShapeFromRaw>("recordingCameraShape", R::none),
+        flag<&S::recordingCameraMirrored>("recordingCameraMirrored", R::none),
+        choice<&S::recordingCameraBackground, recordingCameraBackgroundFromRaw>("recordingCameraBackground", R::none),
+        choice<&S::recordingCameraQuality, recordingCameraQualityFromRaw>("recordingCameraQuality", R::none),
+        optionalText<&S::audioRecordingInputDeviceID>("audioRecordingInputDeviceID"),
+        number<&S::audioRecordingMaxMinutes>("audioRecordingMaxMinutes", R::none),
+        choice<&S::audioRecordingQuality, audioRecordingQualityFromRaw>("audioRecordingQuality", R::none),
+        flag<&S::audioRecordingCapturesSystemAudio>("audioRecordingCapturesSystemAudio", R::none),
+        choice<&S::annotationDrawModifier, doubleTapModifierFromRaw>("annotationDrawModifier"),
+        flag<&S::autoTranslateClipboard>("autoTranslateClipboard", R::none),
+        flag<&S::autoTranslateAllowsCloud>("autoTranslateAllowsCloud", R::none),
+        choice<&S::presentationDrawModifier, doubleTapModifierFromRaw>("presentationDrawModifier"),
+        choice<&S::doubleTapModifier, doubleTapModifierFromRaw>("doubleTapModifier"),
+        choice<&S::pinFirstItemDoubleTapModifier, doubleTapModifierFromRaw>("pinFirstItemDoubleTapModifier"),
+        flag<&S::textSnippetExpansionEnabled>("textSnippetExpansionEnabled"),
+        // An empty prefix is never kept: it reads and writes as the default.
+        {"textExpansionPrefix", &registeredValue<&S::textExpansionPrefix>,
+         [](const UserDefaults& d, const QString& k, S& s) {
+             const std::optional<QString> prefix = optionalString(d, k);
+             s.textExpansionPrefix = prefix && !prefix->isEmpty() ? *prefix : defaultOf<&S::textExpansionPrefix>();
+         },
+         [](UserDefaults& d, const QString& k, const S& s) {
+             d.set(k, s.textExpansionPrefix.isEmpty() ? defaultOf<&S::textExpansionPrefix>() : s.textExpansionPrefix);
+         }},
+        flag<&S::textExpansionCaseSensitive>("textExpansionCaseSensitive"),
+        // Fixed: the default is read and written whatever the record or the store holds.
+        {"textExpansionDirectTextLimit", &registeredValue<&S::textExpansionDirectTextLimit>,
+         [](const UserDefaults&, const QString&, S& s) {
+             s.textExpansionDirectTextLimit = defaultOf<&S::textExpansionDirectTextLimit>();
+         },
+         [](UserDefaults& d, const QString& k, const S&) { d.set(k, defaultOf<&S::textExpansionDirectTextLimit>()); }},
+        list<&S::blockedApps, BlockedAppEntry>("blockedApps"),
+        choice<&S::captureMode, CaptureConfig::modeFromRaw>("captureMode", R::none),
+        // Resolved against the built-ins; the one-time seeding follows in load().
+        {"filterCategories", nullptr,
+         [](const UserDefaults& d, const QString& k, S& s) {
+             s.categories = CategorySeeding::resolve(decodeList<FilterCategory>(d.object(k)));
+         },
+         [](UserDefaults& d, const QString& k, const S& s) { writeList<FilterCategory>(d, k, s.categories); },
+         &decodesAsList<FilterCategory>},
+        flag<&S::previewVisible>("previewVisible"),
+        flag<&S::resetSearchOnPanelHide>("resetSearchOnPanelHide"),
+        flag<&S::syncEnabled>("syncEnabled"),
+        number<&S::syncImageAssetLimitMB>("syncImageAssetLimitMB"),
+        number<&S::syncAssetPrefetchMB>("syncAssetPrefetchMB"),
+        number<&S::syncFileContentMB>("syncFileContentMB"),
+    };
+    return table;
+}
+
+// --- The hot-key table -----------------------------------------------------
+
+using Hotkey = std::optional<GlobalHotkeyBinding> AppSettings::*;
+
+// The three keys of one hot key, the binding it falls back to (none for the
+// opt-in hot keys), and whether its key code and modifiers are registered.
+struct HotkeyKeys {
+    Hotkey field;
+    const char* enabledKey;
+    const char* keyCodeKey;
+    const char* modifiersKey;
+    std::optional<GlobalHotkeyBinding> fallback;
+    Registration registration = Registration::none;
+};
+
+const QList<HotkeyKeys>& hotkeyTable()
+{
+    using B = GlobalHotkeyBinding;
+    using S = AppSettings;
+    constexpr Registration registered = Registration::registered;
+    static const QList<HotkeyKeys> table = {
+        {&S::openPanelHotkey, "openPanelHotkeyEnabled", "globalHotkeyKeyCode", "globalHotkeyModifiers",
+         B::defaultOpenPanel, registered},
+        {&S::pinFirstItemHotkey, "pinFirstItemHotkeyEnabled", "pinFirstItemHotkeyKeyCode",
+         "pinFirstItemHotkeyModifiers", B::defaultPinFirstItem, registered},
+        {&S::screenshotHotkey, "screenshotHotkeyEnabled", "screenshotHotkeyKeyCode", "screenshotHotkeyModifiers",
+         B::defaultScreenshot, registered},
+        {&S::captureTextHotkey, "captureTextHotkeyEnabled", "captureTextHotkeyKeyCode", "captureTextHotkeyModifiers",
+         std::nullopt},
+        {&S::scrollCaptureHotkey, "scrollCaptureHotkeyEnabled", "scrollCaptureHotkeyKeyCode",
+         "scrollCaptureHotkeyModifiers", std::nullopt},
+        {&S::delayedScreenshotHotkey, "delayedScreenshotHotkeyEnabled", "delayedScreenshotHotkeyKeyCode",
+         "delayedScreenshotHotkeyModifiers", std::nullopt},
+        {&S::recordingHotkey, "recordingHotkeyEnabled", "recordingHotkeyKeyCode", "recordingHotkeyModifiers",
+         B::defaultRecording, registered},
+        {&S::recordingPauseHotkey, "recordingPauseHotkeyEnabled", "recordingPauseHotkeyKeyCode",
+         "recordingPauseHotkeyModifiers", std::nullopt},
+        {&S::audioRecordingHotkey, "audioRecordingHotkeyEnabled", "audioRecordingHotkeyKeyCode",
+         "audioRecordingHotkeyModifiers", std::nullopt},
+        {&S::audioRecordingPauseHotkey, "audioRecordingPauseHotkeyEnabled", "audioRecordingPauseHotkeyKeyCode",
+         "audioRecordingPauseHotkeyModifiers", std::nullopt},
+        {&S::presentationHotkey, "presentationHotkeyEnabled", "presentationHotkeyKeyCode",
+         "presentationHotkeyModifiers", std::nullopt},
+        {&S::presentationAnnotateHotkey, "presentationAnnotateHotkeyEnabled", "presentationAnnotateHotkeyKeyCode",
+         "presentationAnnotateHotkeyModifiers", std::nullopt},
+        // Has a default binding, but its keys are not registered.
+        {&S::translateRegionHotkey, "translateRegionHotkeyEnabled", "translateRegionHotkeyKeyCode",
+         "translateRegionHotkeyModifiers", B::defaultTranslateRegion},
+    };
+    return table;
+}
+
+std::optional<GlobalHotkeyBinding> hotkeyRead(const UserDefaults& defaults, const HotkeyKeys& keys)
 {
     const QString enabled = key(keys.enabledKey);
     if (defaults.object(enabled).isValid() && !defaults.boolValue(enabled))
@@ -150,80 +475,19 @@ std::optional<GlobalHotkeyBinding> hotkeyRead(const Platform::UserDefaults& defa
     return binding.isValid() ? std::optional(binding) : keys.fallback;
 }
 
-void writeDouble(Platform::UserDefaults& defaults, const char* name, double value)
+void hotkeyWrite(UserDefaults& defaults, const HotkeyKeys& keys, const std::optional<GlobalHotkeyBinding>& binding)
 {
-    // NaN and infinity are never stored; the previous value stays.
-    if (std::isfinite(value))
-        defaults.set(key(name), value);
-}
-
-void writeOptional(Platform::UserDefaults& defaults, const char* name, const std::optional<QString>& value)
-{
-    if (value)
-        defaults.set(key(name), *value);
-    else
-        defaults.remove(key(name));
-}
-
-std::optional<QList<FilterCategory>> decodeCategories(const QVariant& value)
-{
-    if (value.typeId() != QMetaType::QByteArray)
-        return std::nullopt;
-    try {
-        return FilterCategory::decodeList(value.toByteArray());
-    } catch (const std::exception&) {
-        return std::nullopt;  // counts as nothing stored
+    defaults.set(key(keys.enabledKey), binding.has_value());
+    // Turning a hot key off keeps its last binding in storage.
+    if (binding) {
+        defaults.set(key(keys.keyCodeKey), qint64(binding->keyCode));
+        defaults.set(key(keys.modifiersKey), qint64(binding->carbonModifiers));
     }
-}
-
-std::optional<QList<BlockedAppEntry>> decodeBlockedApps(const QVariant& value)
-{
-    if (value.typeId() != QMetaType::QByteArray)
-        return std::nullopt;
-    try {
-        return BlockedAppEntry::decodeList(value.toByteArray());
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-// The enumeration keys and whether a stored string is one of their raw values.
-struct EnumKey {
-    const char* name;
-    bool (*known)(const QString&);
-};
-
-template <typename Enum, std::optional<Enum> (*fromRaw)(const QString&)>
-bool knownRaw(const QString& raw)
-{
-    return fromRaw(raw).has_value();
-}
-
-const QList<EnumKey>& enumKeys()
-{
-    static const QList<EnumKey> keys = {
-        {"panelDisplayMode", knownRaw<PanelDisplayMode, panelDisplayModeFromRaw>},
-        {"openWindowPosition", knownRaw<OpenWindowPosition, openWindowPositionFromRaw>},
-        {"appearanceMode", knownRaw<AppearanceMode, appearanceModeFromRaw>},
-        {"accentColor", knownRaw<AccentColor, accentColorFromRaw>},
-        {"appLanguage", knownRaw<AppLanguage, appLanguageFromRaw>},
-        {"captureCardCorner", knownRaw<CaptureCardCorner, captureCardCornerFromRaw>},
-        {"recordingCameraShape", knownRaw<RecordingCameraShape, recordingCameraShapeFromRaw>},
-        {"recordingCameraBackground", knownRaw<RecordingCameraBackground, recordingCameraBackgroundFromRaw>},
-        {"recordingCameraQuality", knownRaw<RecordingCameraQuality, recordingCameraQualityFromRaw>},
-        {"audioRecordingQuality", knownRaw<AudioRecordingQuality, audioRecordingQualityFromRaw>},
-        {"annotationDrawModifier", knownRaw<DoubleTapModifier, doubleTapModifierFromRaw>},
-        {"presentationDrawModifier", knownRaw<DoubleTapModifier, doubleTapModifierFromRaw>},
-        {"doubleTapModifier", knownRaw<DoubleTapModifier, doubleTapModifierFromRaw>},
-        {"pinFirstItemDoubleTapModifier", knownRaw<DoubleTapModifier, doubleTapModifierFromRaw>},
-        {"captureMode", [](const QString& raw) { return CaptureConfig::modeFromRaw(raw).has_value(); }},
-    };
-    return keys;
 }
 
 }  // namespace
 
-SettingsStore::SettingsStore(Platform::UserDefaults& defaults) : m_defaults(defaults)
+SettingsStore::SettingsStore(UserDefaults& defaults) : m_defaults(defaults)
 {
     m_defaults.registerDefaults(registrationDefaults());
 }
@@ -231,282 +495,56 @@ SettingsStore::SettingsStore(Platform::UserDefaults& defaults) : m_defaults(defa
 QVariantMap SettingsStore::registrationDefaults()
 {
     const AppSettings& d = AppSettings::defaultSettings();
-    const auto code = [](const std::optional<GlobalHotkeyBinding>& b) { return QVariant(qint64(b->keyCode)); };
-    const auto modifiers = [](const std::optional<GlobalHotkeyBinding>& b) {
-        return QVariant(qint64(b->carbonModifiers));
-    };
-    return QVariantMap{
-        {key("launchAtLogin"), d.launchAtLogin},
-        {key("showPanelAtStartup"), d.showPanelAtStartup},
-        {key("playSoundOnCopy"), d.playSoundOnCopy},
-        {key("panelDisplayMode"), toRaw(d.panelDisplayMode)},
-        {key("barHeight"), d.barHeight},
-        {key("openWindowPosition"), toRaw(d.openWindowPosition)},
-        {key("returnToTopAfterPaste"), d.returnToTopAfterPaste},
-        {key("historyLimit"), d.historyLimit},
-        {key("retentionDays"), d.retentionDays},
-        {key("ocrEnabled"), d.ocrEnabled},
-        {key("paused"), d.paused},
-        {key("windowWidth"), d.windowWidth},
-        {key("windowHeight"), d.windowHeight},
-        {key("listWidth"), d.listWidth},
-        {key("globalHotkeyKeyCode"), code(d.openPanelHotkey)},
-        {key("globalHotkeyModifiers"), modifiers(d.openPanelHotkey)},
-        {key("pinFirstItemHotkeyKeyCode"), code(d.pinFirstItemHotkey)},
-        {key("pinFirstItemHotkeyModifiers"), modifiers(d.pinFirstItemHotkey)},
-        {key("screenshotHotkeyKeyCode"), code(d.screenshotHotkey)},
-        {key("screenshotHotkeyModifiers"), modifiers(d.screenshotHotkey)},
-        {key("recordingHotkeyKeyCode"), code(d.recordingHotkey)},
-        {key("recordingHotkeyModifiers"), modifiers(d.recordingHotkey)},
-        {key("recordingFPS"), d.recordingFPS},
-        {key("recordingGIFFPS"), d.recordingGIFFPS},
-        {key("recordingScale"), d.recordingScale},
-        {key("recordingShowsCursor"), d.recordingShowsCursor},
-        {key("recordingCountdown"), d.recordingCountdown},
-        {key("doubleTapModifier"), toRaw(d.doubleTapModifier)},
-        {key("annotationDrawModifier"), toRaw(d.annotationDrawModifier)},
-        {key("presentationDrawModifier"), toRaw(d.presentationDrawModifier)},
-        {key("pinFirstItemDoubleTapModifier"), toRaw(d.pinFirstItemDoubleTapModifier)},
-        {key("textSnippetExpansionEnabled"), d.textSnippetExpansionEnabled},
-        {key("textExpansionPrefix"), d.textExpansionPrefix},
-        {key("textExpansionCaseSensitive"), d.textExpansionCaseSensitive},
-        {key("textExpansionDirectTextLimit"), d.textExpansionDirectTextLimit},
-        {key("screenshotElementSnap"), d.screenshotElementSnap},
-        {key("scrollCaptureAutoScroll"), d.scrollCaptureAutoScroll},
-        {key("previewVisible"), d.previewVisible},
-        {key("resetSearchOnPanelHide"), d.resetSearchOnPanelHide},
-        {key("syncEnabled"), d.syncEnabled},
-        {key("syncImageAssetLimitMB"), d.syncImageAssetLimitMB},
-        {key("syncAssetPrefetchMB"), d.syncAssetPrefetchMB},
-        {key("syncFileContentMB"), d.syncFileContentMB},
-    };
-}
-
-void SettingsStore::preserveUnreadable(const QString& storedKey,
-                                       const std::function<bool(const QVariant&)>& readable) const
-{
-    if (!m_defaults.hasPersistentValue(storedKey))
-        return;
-    const QVariant stored = m_defaults.object(storedKey);
-    if (readable(stored))
-        return;
-    const QString backupKey = storedKey + QLatin1String(backupSuffix);
-    if (m_defaults.object(backupKey) == stored)
-        return;
-    if (m_defaults.set(backupKey, stored))
-        NebrikLog::app(QStringLiteral("settings: \"%1\" holds a value this version cannot read; kept it under \"%2\"")
-                           .arg(storedKey, backupKey));
+    QVariantMap values;
+    for (const KeyRule& rule : keyTable())
+        if (rule.registered)
+            values.insert(key(rule.name), rule.registered(d));
+    for (const HotkeyKeys& keys : hotkeyTable()) {
+        const std::optional<GlobalHotkeyBinding>& binding = d.*keys.field;
+        if (keys.registration == Registration::registered && binding) {
+            values.insert(key(keys.keyCodeKey), qint64(binding->keyCode));
+            values.insert(key(keys.modifiersKey), qint64(binding->carbonModifiers));
+        }
+    }
+    return values;
 }
 
 AppSettings SettingsStore::load() const
 {
-    const Platform::UserDefaults& d = m_defaults;
-    const auto boolRead = [&](const char* name) { return d.boolValue(key(name)); };
-    const auto intRead = [&](const char* name) { return d.integer(key(name)); };
-    const auto checkedInt = [&](const char* name, qint64 fallback) {
-        return exactInteger(d.object(key(name))).value_or(fallback);
-    };
-
-    AppSettings s;
-    s.launchAtLogin = boolRead("launchAtLogin");
-    s.showPanelAtStartup = boolRead("showPanelAtStartup");
-    s.playSoundOnCopy = boolRead("playSoundOnCopy");
-    s.panelDisplayMode = enumRead(d, "panelDisplayMode", panelDisplayModeFromRaw, PanelDisplayMode::window);
-    const double barHeight = doubleRead(d, "barHeight");
-    s.barHeight = barHeight > 0 ? AppSettings::clampedBarHeight(barHeight) : 340;
-    s.openWindowPosition =
-        enumRead(d, "openWindowPosition", openWindowPositionFromRaw, OpenWindowPosition::activeScreenCenter);
-    s.windowOriginX = optionalDouble(d, "windowOriginX");
-    s.windowOriginY = optionalDouble(d, "windowOriginY");
-    s.returnToTopAfterPaste = boolRead("returnToTopAfterPaste");
-    s.historyLimit = intRead("historyLimit");
-    s.retentionDays = intRead("retentionDays");
-    s.ocrEnabled = true;
-    s.paused = boolRead("paused");
-    s.pausedUntil = optionalDouble(d, "pausedUntil");
-    s.appearanceMode = enumRead(d, "appearanceMode", appearanceModeFromRaw, AppearanceMode::system);
-    s.accentColor = enumRead(d, "accentColor", accentColorFromRaw, AccentColor::graphite);
-    s.appLanguage = enumRead(d, "appLanguage", appLanguageFromRaw, AppLanguage::system);
-    s.windowWidth = doubleRead(d, "windowWidth");
-    s.windowHeight = doubleRead(d, "windowHeight");
-    s.listWidth = doubleRead(d, "listWidth");
+    AppSettings settings;
+    for (const KeyRule& rule : keyTable())
+        rule.load(m_defaults, key(rule.name), settings);
     for (const HotkeyKeys& keys : hotkeyTable())
-        s.*keys.field = hotkeyRead(d, keys);
-    s.screenshotDelaySeconds = checkedInt("screenshotDelaySeconds", 5);
-    const QVariant cardEnabled = d.object(key("captureCardEnabled"));
-    s.captureCardEnabled = cardEnabled.typeId() == QMetaType::Bool ? cardEnabled.toBool() : true;
-    s.captureCardCorner = enumRead(d, "captureCardCorner", captureCardCornerFromRaw, CaptureCardCorner::bottomRight);
-    s.captureCardDismissSeconds = checkedInt("captureCardDismissSeconds", 10);
-    s.captureLibraryLimit = checkedInt("captureLibraryLimit", 0);
-    s.captureHandledBySiblingApp = boolRead("captureHandledBySiblingApp");
-    s.screenshotElementSnap = boolRead("screenshotElementSnap");
-    s.scrollCaptureAutoScroll = boolRead("scrollCaptureAutoScroll");
-    s.recordingFPS = intRead("recordingFPS");
-    s.recordingGIFFPS = intRead("recordingGIFFPS");
-    s.recordingScale = intRead("recordingScale");
-    s.recordingShowsCursor = boolRead("recordingShowsCursor");
-    s.recordingCountdown = intRead("recordingCountdown");
-    s.recordingCaptureSystemAudio = boolRead("recordingCaptureSystemAudio");
-    s.recordingCaptureMic = boolRead("recordingCaptureMic");
-    s.recordingCameraEnabled = boolRead("recordingCameraEnabled");
-    s.recordingCameraDeviceID = optionalString(d, "recordingCameraDeviceID");
-    const qint64 cameraSize = checkedInt("recordingCameraSize", 0);
-    s.recordingCameraSize = cameraSize > 0 ? std::max<qint64>(cameraSize, 72) : 0;
-    s.recordingCameraShape =
-        enumRead(d, "recordingCameraShape", recordingCameraShapeFromRaw, RecordingCameraShape::circle);
-    s.recordingCameraMirrored = boolRead("recordingCameraMirrored");
-    s.recordingCameraBackground =
-        enumRead(d, "recordingCameraBackground", recordingCameraBackgroundFromRaw, RecordingCameraBackground::none);
-    s.recordingCameraQuality =
-        enumRead(d, "recordingCameraQuality", recordingCameraQualityFromRaw, RecordingCameraQuality::hd720);
-    s.audioRecordingInputDeviceID = optionalString(d, "audioRecordingInputDeviceID");
-    s.audioRecordingMaxMinutes = intRead("audioRecordingMaxMinutes");
-    s.audioRecordingQuality =
-        enumRead(d, "audioRecordingQuality", audioRecordingQualityFromRaw, AudioRecordingQuality::standard);
-    s.audioRecordingCapturesSystemAudio = boolRead("audioRecordingCapturesSystemAudio");
-    s.annotationDrawModifier =
-        enumRead(d, "annotationDrawModifier", doubleTapModifierFromRaw, DoubleTapModifier::control);
-    s.autoTranslateClipboard = boolRead("autoTranslateClipboard");
-    s.autoTranslateAllowsCloud = boolRead("autoTranslateAllowsCloud");
-    s.presentationDrawModifier =
-        enumRead(d, "presentationDrawModifier", doubleTapModifierFromRaw, DoubleTapModifier::control);
-    s.doubleTapModifier = enumRead(d, "doubleTapModifier", doubleTapModifierFromRaw, DoubleTapModifier::off);
-    s.pinFirstItemDoubleTapModifier =
-        enumRead(d, "pinFirstItemDoubleTapModifier", doubleTapModifierFromRaw, DoubleTapModifier::off);
-    s.textSnippetExpansionEnabled = boolRead("textSnippetExpansionEnabled");
-    const std::optional<QString> prefix = optionalString(d, "textExpansionPrefix");
-    s.textExpansionPrefix = prefix && !prefix->isEmpty() ? *prefix : QStringLiteral(";");
-    s.textExpansionCaseSensitive = boolRead("textExpansionCaseSensitive");
-    s.textExpansionDirectTextLimit = 512;
-    s.blockedApps = decodeBlockedApps(d.object(blockedAppsKey)).value_or(QList<BlockedAppEntry>());
-    const std::optional<QString> mode = optionalString(d, "captureMode");
-    s.captureMode =
-        mode == QLatin1String("whitelist") ? CaptureConfig::Mode::whitelist : CaptureConfig::Mode::blacklist;
-    s.previewVisible = boolRead("previewVisible");
-    s.resetSearchOnPanelHide = boolRead("resetSearchOnPanelHide");
-    s.syncEnabled = boolRead("syncEnabled");
-    s.syncImageAssetLimitMB = intRead("syncImageAssetLimitMB");
-    s.syncAssetPrefetchMB = intRead("syncAssetPrefetchMB");
-    s.syncFileContentMB = intRead("syncFileContentMB");
-
-    // Categories: resolve what is stored; once per installation also add the
-    // newer built-ins and write the result back.
-    QList<FilterCategory> categories = CategorySeeding::resolve(decodeCategories(d.object(categoriesKey)));
-    if (!d.boolValue(categoriesSeededKey)) {
-        categories = CategorySeeding::injectingNewBuiltins(categories);
-        try {
-            const QByteArray encoded = FilterCategory::encodeList(categories);
-            preserveUnreadable(categoriesKey, [](const QVariant& v) { return decodeCategories(v).has_value(); });
-            m_defaults.set(categoriesKey, encoded);
-        } catch (const std::exception&) {
-            // Nothing is written when the list cannot be encoded; the marker still is.
-        }
-        m_defaults.set(categoriesSeededKey, true);
-    }
-    s.categories = categories;
-    return s;
+        settings.*keys.field = hotkeyRead(m_defaults, keys);
+    seedNewerCategories(settings);
+    return settings;
 }
 
-void SettingsStore::save(const AppSettings& s) const
+void SettingsStore::seedNewerCategories(AppSettings& settings) const
 {
-    Platform::UserDefaults& d = m_defaults;
-    const auto put = [&](const char* name, const QVariant& value) { d.set(key(name), value); };
-
-    // Values this version cannot read are kept aside before they are written over.
-    for (const EnumKey& enumKey : enumKeys())
-        preserveUnreadable(key(enumKey.name), [known = enumKey.known](const QVariant& v) {
-            return v.typeId() == QMetaType::QString && known(v.toString());
-        });
-    preserveUnreadable(categoriesKey, [](const QVariant& v) { return decodeCategories(v).has_value(); });
-    preserveUnreadable(blockedAppsKey, [](const QVariant& v) { return decodeBlockedApps(v).has_value(); });
-
-    put("launchAtLogin", s.launchAtLogin);
-    put("showPanelAtStartup", s.showPanelAtStartup);
-    put("playSoundOnCopy", s.playSoundOnCopy);
-    put("panelDisplayMode", toRaw(s.panelDisplayMode));
-    writeDouble(d, "barHeight", AppSettings::clampedBarHeight(s.barHeight));
-    put("openWindowPosition", toRaw(s.openWindowPosition));
-    // The origin is a pair: written only when both halves are there.
-    if (s.windowOriginX && s.windowOriginY && std::isfinite(*s.windowOriginX) && std::isfinite(*s.windowOriginY)) {
-        put("windowOriginX", *s.windowOriginX);
-        put("windowOriginY", *s.windowOriginY);
+    if (m_defaults.boolValue(categoriesSeededKey))
+        return;
+    settings.categories = CategorySeeding::injectingNewBuiltins(settings.categories);
+    try {
+        const QByteArray encoded = FilterCategory::encodeList(settings.categories);
+        preserveUnreadable(m_defaults, categoriesKey, &decodesAsList<FilterCategory>);
+        m_defaults.set(categoriesKey, encoded);
+    } catch (const std::exception&) {
+        // Nothing is written when the list cannot be encoded; the marker still is.
     }
-    put("returnToTopAfterPaste", s.returnToTopAfterPaste);
-    put("historyLimit", s.historyLimit);
-    put("retentionDays", s.retentionDays);
-    put("ocrEnabled", s.ocrEnabled);
-    put("paused", s.paused);
-    if (s.pausedUntil)
-        writeDouble(d, "pausedUntil", *s.pausedUntil);
-    else
-        d.remove(key("pausedUntil"));
-    put("appearanceMode", toRaw(s.appearanceMode));
-    put("accentColor", toRaw(s.accentColor));
-    put("appLanguage", toRaw(s.appLanguage));
-    writeDouble(d, "windowWidth", s.windowWidth);
-    writeDouble(d, "windowHeight", s.windowHeight);
-    writeDouble(d, "listWidth", s.listWidth);
-    for (const HotkeyKeys& keys : hotkeyTable()) {
-        const std::optional<GlobalHotkeyBinding>& binding = s.*keys.field;
-        put(keys.enabledKey, binding.has_value());
-        // Turning a hot key off keeps its last binding in storage.
-        if (binding) {
-            put(keys.keyCodeKey, qint64(binding->keyCode));
-            put(keys.modifiersKey, qint64(binding->carbonModifiers));
-        }
-    }
-    put("screenshotDelaySeconds", s.screenshotDelaySeconds);
-    put("captureCardEnabled", s.captureCardEnabled);
-    put("captureCardCorner", toRaw(s.captureCardCorner));
-    put("captureCardDismissSeconds", s.captureCardDismissSeconds);
-    put("captureLibraryLimit", s.captureLibraryLimit);
-    put("captureHandledBySiblingApp", s.captureHandledBySiblingApp);
-    put("screenshotElementSnap", s.screenshotElementSnap);
-    put("scrollCaptureAutoScroll", s.scrollCaptureAutoScroll);
-    put("recordingFPS", s.recordingFPS);
-    put("recordingGIFFPS", s.recordingGIFFPS);
-    put("recordingScale", s.recordingScale);
-    put("recordingShowsCursor", s.recordingShowsCursor);
-    put("recordingCountdown", s.recordingCountdown);
-    put("recordingCaptureSystemAudio", s.recordingCaptureSystemAudio);
-    put("recordingCaptureMic", s.recordingCaptureMic);
-    put("recordingCameraEnabled", s.recordingCameraEnabled);
-    writeOptional(d, "recordingCameraDeviceID", s.recordingCameraDeviceID);
-    put("recordingCameraSize", s.recordingCameraSize);
-    put("recordingCameraShape", toRaw(s.recordingCameraShape));
-    put("recordingCameraMirrored", s.recordingCameraMirrored);
-    put("recordingCameraBackground", toRaw(s.recordingCameraBackground));
-    put("recordingCameraQuality", toRaw(s.recordingCameraQuality));
-    writeOptional(d, "audioRecordingInputDeviceID", s.audioRecordingInputDeviceID);
-    put("audioRecordingMaxMinutes", s.audioRecordingMaxMinutes);
-    put("audioRecordingQuality", toRaw(s.audioRecordingQuality));
-    put("audioRecordingCapturesSystemAudio", s.audioRecordingCapturesSystemAudio);
-    put("annotationDrawModifier", toRaw(s.annotationDrawModifier));
-    put("autoTranslateClipboard", s.autoTranslateClipboard);
-    put("autoTranslateAllowsCloud", s.autoTranslateAllowsCloud);
-    put("presentationDrawModifier", toRaw(s.presentationDrawModifier));
-    put("doubleTapModifier", toRaw(s.doubleTapModifier));
-    put("pinFirstItemDoubleTapModifier", toRaw(s.pinFirstItemDoubleTapModifier));
-    put("textSnippetExpansionEnabled", s.textSnippetExpansionEnabled);
-    put("textExpansionPrefix", s.textExpansionPrefix.isEmpty() ? QStringLiteral(";") : s.textExpansionPrefix);
-    put("textExpansionCaseSensitive", s.textExpansionCaseSensitive);
-    put("textExpansionDirectTextLimit", qint64(512));
-    put("captureMode", CaptureConfig::toRaw(s.captureMode));
-    put("previewVisible", s.previewVisible);
-    put("resetSearchOnPanelHide", s.resetSearchOnPanelHide);
-    put("syncEnabled", s.syncEnabled);
-    put("syncImageAssetLimitMB", s.syncImageAssetLimitMB);
-    put("syncAssetPrefetchMB", s.syncAssetPrefetchMB);
-    put("syncFileContentMB", s.syncFileContentMB);
-
-    // The two lists; when one cannot be encoded its key is removed.
-    const auto putList = [&](const QString& listKey, const std::function<QByteArray()>& encode) {
-        try {
-            d.set(listKey, encode());
-        } catch (const std::exception&) {
-            d.remove(listKey);
-        }
-    };
-    putList(blockedAppsKey, [&] { return BlockedAppEntry::encodeList(s.blockedApps); });
-    putList(categoriesKey, [&] { return FilterCategory::encodeList(s.categories); });
+    m_defaults.set(categoriesSeededKey, true);
 }
+
+void SettingsStore::save(const AppSettings& settings) const
+{
+    for (const KeyRule& rule : keyTable()) {
+        const QString name = key(rule.name);
+        // Values this version cannot read are kept aside before they are written over.
+        preserveUnreadable(m_defaults, name, rule.readable);
+        rule.save(m_defaults, name, settings);
+    }
+    for (const HotkeyKeys& keys : hotkeyTable())
+        hotkeyWrite(m_defaults, keys, settings.*keys.field);
+}
+
+}  // namespace NebrikShared

@@ -1,8 +1,10 @@
 #pragma once
 // Keeps the settings record in the user defaults: registers its defaults, loads a
 // complete record with a fallback or clamp for every key, and saves a record back.
-// The only code that knows the keys of the shared settings. Stateless beyond the
-// defaults it wraps; every load reads every key afresh.
+// The only code that knows the keys of the shared settings: one table names each
+// key once, with its field, whether it is registered and how it is read and
+// written. Stateless beyond the defaults it wraps; every load reads every key
+// afresh.
 //
 // Stored data this version cannot read (a category list or an enumeration value
 // written by a newer version) is never written over silently: its old value is
@@ -14,6 +16,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+namespace NebrikShared {
+
 class SettingsStore {
 public:
     static inline const QString categoriesKey = QStringLiteral("filterCategories");
@@ -22,7 +26,7 @@ public:
     static constexpr char backupSuffix[] = ".backup";
 
     // Registers the defaults (again; registration is idempotent).
-    explicit SettingsStore(Platform::UserDefaults& defaults = Platform::UserDefaults::standard());
+    explicit SettingsStore(Platform::UserDefaults& defaults);
 
     // A complete record; never fails. The first load of an installation also
     // writes the category list with the newer built-ins and the seeding marker.
@@ -36,9 +40,11 @@ public:
     static QVariantMap registrationDefaults();
 
 private:
-    // Keeps the stored value of `key` under "<key>.backup" when it is there and
-    // `readable` says this version cannot read it; called before writing over it.
-    void preserveUnreadable(const QString& key, const std::function<bool(const QVariant&)>& readable) const;
+    // Once per installation: adds the newer built-in categories to the loaded
+    // list and writes it back with the marker.
+    void seedNewerCategories(AppSettings& settings) const;
 
     Platform::UserDefaults& m_defaults;
 };
+
+}  // namespace NebrikShared

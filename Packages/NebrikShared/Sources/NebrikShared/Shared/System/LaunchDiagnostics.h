@@ -9,18 +9,21 @@
 // regular file of this user (a symbolic link, a FIFO) or cannot be read is
 // moved aside ("<name>.corrupt-<time>") and the header says so.
 //
-// Calling order: begin() as the first statement of main; stage() at each step of
-// the launch (or step()); launchDidFinish() once the program is ready;
-// willTerminate() on the orderly way out.
+// Calling order: begin() as the first statement of main, then
+// installQtMessageHandler(); stage() at each step of the launch (or step());
+// launchDidFinish() once the program is ready; willTerminate() on the orderly way
+// out.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <QStringView>
 #include <QUrl>
+#include <QtGlobal>
 #include <exception>
 #include <optional>
 #include <type_traits>
 #include <utility>
+
+namespace NebrikShared {
 
 namespace LaunchDiagnostics {
 
@@ -65,20 +68,28 @@ QUrl stateURL();
 
 // One line: local time, the milliseconds since begin() and the message, which is
 // written verbatim. log(tag, message) writes "[tag] message". A value that comes
-// from outside the program goes in through escaped().
+// from outside the program (a file, the environment, another process) goes in
+// through escapeControlCharacters().
 void log(const QString& message);
 void log(const QString& tag, const QString& message);
-// A value from a file, the environment or another program as it may stand in a
-// log line: control characters (C0, DEL, C1) become "\n", "\r", "\t" or
-// "\xHH", so that no value can begin a line of its own or reach the terminal as
-// an escape sequence. Everything else is kept.
-QString escaped(QStringView value);
 // "<type>: <description> [domain=<domain> code=<code>]", then " userInfo=[...]"
 // when the error carries more (the paths of a filesystem error). The
-// description and the paths are escaped().
+// description and the paths have their control characters escaped.
 QString describe(const std::exception& error);
 // describe() of the exception being handled; for use inside a catch block.
 QString describeCurrentException();
+
+// Qt's own messages (warnings of widgets, the platform plugin, D-Bus) and the
+// lines of the packages' logging categories, as launch-log lines
+// "[<category>] <level>: <text>". Installed once, early in main; answers the
+// handler it replaced. Messages may come from any thread.
+QtMessageHandler installQtMessageHandler();
+QString qtMessageLine(QtMsgType type, const char* category, const QString& text);
+// A message may carry outside text: each control character becomes visible so
+// that the message stays one plain line. "\n", "\r", "\t" and "\\" for those
+// four, "\xHH" for the other C0 and C1 controls and DEL, "\u2028" and "\u2029"
+// for the line and paragraph separators.
+QString escapeControlCharacters(const QString& text);
 
 // "yyyy-MM-dd HH:mm:ss.SSS [+%7.1fms] message\n" in local time.
 QString formatLine(const QDateTime& wallClock, double elapsedMilliseconds, const QString& message);
@@ -161,3 +172,5 @@ QByteArray breadcrumbBytes();
 }  // namespace Testing
 
 }  // namespace LaunchDiagnostics
+
+}  // namespace NebrikShared

@@ -19,6 +19,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace NebrikShared {
+
 namespace LaunchDiagnostics {
 
 using namespace detail;
@@ -242,8 +244,9 @@ void runCrashTestIfRequested()
     if (!qEnvironmentVariableIsSet("NEBRIK_CRASH_TEST"))
         return;
     const QString mode = qEnvironmentVariable("NEBRIK_CRASH_TEST");
-    log(QStringLiteral("NEBRIK_CRASH_TEST=") + escaped(mode) + QStringLiteral(" \u2014 crashing on purpose"));
-    breadcrumb(QStringLiteral("crash test: ") + escaped(mode));
+    log(QStringLiteral("NEBRIK_CRASH_TEST=") + escapeControlCharacters(mode) +
+        QStringLiteral(" \u2014 crashing on purpose"));
+    breadcrumb(QStringLiteral("crash test: ") + escapeControlCharacters(mode));
     if (mode == QLatin1String("segv")) {
         volatile int* volatile nowhere = nullptr;
         *nowhere = 1;
@@ -259,7 +262,9 @@ void runCrashTestIfRequested()
         throw std::runtime_error("crash test");
     if (mode == QLatin1String("fatal"))
         fatalError("crash test");
-    log(QStringLiteral("unknown NEBRIK_CRASH_TEST mode: ") + escaped(mode));
+    log(QStringLiteral("unknown NEBRIK_CRASH_TEST mode: ") + escapeControlCharacters(mode));
 }
 
 }  // namespace LaunchDiagnostics
+
+}  // namespace NebrikShared

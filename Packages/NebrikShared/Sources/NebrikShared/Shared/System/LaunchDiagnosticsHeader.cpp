@@ -30,6 +30,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace NebrikShared {
+
 namespace LaunchDiagnostics::detail {
 
 namespace {
@@ -48,17 +50,12 @@ QString flag(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+// The control characters and backslashes escaped first, then the quotes.
 QString quoted(const QString& text)
 {
-    QString out;
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        default: out += c;
-        }
-    }
-    return QLatin1Char('"') + escaped(out) + QLatin1Char('"');
+    QString out = escapeControlCharacters(text);
+    out.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
 // The NEBRIK_* variables as ["NAME": "value", ...], sorted by name.
@@ -93,7 +90,7 @@ QString otherRunningInstances()
         if (app.processIdentifier == qint64(::getpid()))
             continue;
         others << QStringLiteral("pid=") + QString::number(app.processIdentifier) + QStringLiteral(" path=") +
-                      escaped(app.executablePath.value_or(QStringLiteral("?")));
+                      escapeControlCharacters(app.executablePath.value_or(QStringLiteral("?")));
     }
     return others.isEmpty() ? QStringLiteral("none") : others.join(QStringLiteral("; "));
 }
@@ -115,12 +112,13 @@ void writePreviousSession(const std::optional<SessionState>& previous, const QSt
         return;
     }
     // The record comes from a file: its texts are shown escaped.
-    const QString stage = escaped(previous->stage);
+    const QString stage = escapeControlCharacters(previous->stage);
     if (previous->version == version && previous->build == build)
         log(label("upgrade") + QStringLiteral("none (same version as last run)"));
     else
-        log(label("UPGRADE") + escaped(previous->version) + QStringLiteral(" (build ") + escaped(previous->build) +
-            QStringLiteral(") -> ") + version + QStringLiteral(" (build ") + build + QLatin1Char(')'));
+        log(label("UPGRADE") + escapeControlCharacters(previous->version) + QStringLiteral(" (build ") +
+            escapeControlCharacters(previous->build) + QStringLiteral(") -> ") + version + QStringLiteral(" (build ") +
+            build + QLatin1Char(')'));
     log(label("lastSession") + QStringLiteral("phase=") + toRaw(previous->phase) + QStringLiteral(" stage=") + stage +
         QStringLiteral(" startedAt=") + Platform::Json::iso8601(previous->startedAt) + QStringLiteral(" updatedAt=") +
         Platform::Json::iso8601(previous->updatedAt));
@@ -160,7 +158,7 @@ void logBackgroundInventory()
     const QString supportDir = Platform::StandardFolders::dataHome() + QStringLiteral("/app.nebrik.Nebrik");
     log(QStringLiteral("env"), QStringLiteral("buildTarget = ") + BuildTarget::current().name());
     log(QStringLiteral("env"), QStringLiteral("sandboxed = ") + flag(!Platform::SystemInfo::sandboxKind().isEmpty()));
-    log(QStringLiteral("env"), QStringLiteral("supportDir = ") + escaped(supportDir));
+    log(QStringLiteral("env"), QStringLiteral("supportDir = ") + escapeControlCharacters(supportDir));
     for (const char* name : {"Nebrik.sqlite", "Nebrik.sqlite-wal", "Nebrik.sqlite-shm"}) {
         const QFileInfo file(supportDir + QLatin1Char('/') + QLatin1String(name));
         log(QStringLiteral("env"), QLatin1String(name) + QStringLiteral(" = ") +
@@ -235,8 +233,8 @@ void writeHeader()
     log(label("bundleID") + Platform::MainBundle::identifier().value_or(QStringLiteral("nil")));
     // The folder the program was started from stands for the bundle.
     log(label("bundlePath") +
-        (executable.isEmpty() ? QStringLiteral("?") : escaped(QFileInfo(executable).absolutePath())));
-    log(label("executable") + (executable.isEmpty() ? QStringLiteral("nil") : escaped(executable)));
+        (executable.isEmpty() ? QStringLiteral("?") : escapeControlCharacters(QFileInfo(executable).absolutePath())));
+    log(label("executable") + (executable.isEmpty() ? QStringLiteral("nil") : escapeControlCharacters(executable)));
     log(label("pid") + QString::number(::getpid()) + QStringLiteral("  uid=") + QString::number(::getuid()) +
         QStringLiteral("  euid=") + QString::number(::geteuid()));
     log(label("arch") + Platform::SystemInfo::codeArchitecture() + QStringLiteral("  rosetta=n/a"));
@@ -245,8 +243,8 @@ void writeHeader()
         QString::number(Platform::SystemInfo::processorCount()) + QStringLiteral("  ram=") +
         QString::number(Platform::SystemInfo::physicalMemoryBytes() / 1048576) + QStringLiteral("MB"));
     const QLocale locale = QLocale::system();
-    log(label("locale") + escaped(locale.name()) + QStringLiteral("  preferred=") +
-        escaped(locale.uiLanguages().mid(0, 3).join(QLatin1Char(','))));
+    log(label("locale") + escapeControlCharacters(locale.name()) + QStringLiteral("  preferred=") +
+        escapeControlCharacters(locale.uiLanguages().mid(0, 3).join(QLatin1Char(','))));
     log(label("launchDelay") + fixed(Platform::SystemInfo::processStartDelay() * 1000.0, 1) +
         QStringLiteral("ms from process start to begin()"));
     writePreviousSession(previousSession(), version, build);
@@ -296,3 +294,5 @@ void startEnvironmentInventory()
 }
 
 }  // namespace LaunchDiagnostics::detail
+
+}  // namespace NebrikShared

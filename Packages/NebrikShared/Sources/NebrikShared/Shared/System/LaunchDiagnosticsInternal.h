@@ -11,6 +11,8 @@
 #include <mutex>
 #include <optional>
 
+namespace NebrikShared {
+
 namespace LaunchDiagnostics::detail {
 
 inline constexpr std::size_t breadcrumbCapacity = 512;
@@ -74,3 +76,5 @@ QString userInfoDescription(const std::exception& error);
 QStringList callStackSymbols();
 
 }  // namespace LaunchDiagnostics::detail
+
+}  // namespace NebrikShared

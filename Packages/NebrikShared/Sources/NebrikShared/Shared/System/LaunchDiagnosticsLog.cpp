@@ -23,6 +23,8 @@
 #include <typeinfo>
 #include <unistd.h>
 
+namespace NebrikShared {
+
 namespace LaunchDiagnostics {
 
 namespace detail {
@@ -83,7 +85,7 @@ void prepareLogFile()
                                 ? QStringLiteral("there is no usable home (HOME and XDG_STATE_HOME are unset or "
                                                  "not absolute paths)")
                                 : QStringLiteral("the log folder below ") +
-                                      escaped(Platform::StandardFolders::stateHome()) +
+                                      escapeControlCharacters(Platform::StandardFolders::stateHome()) +
                                       QStringLiteral(" could not be made or belongs to another user");
         log(QStringLiteral("launch log unavailable: ") + why +
             QStringLiteral("; no log files are written, lines go to standard error only"));
@@ -93,13 +95,14 @@ void prepareLogFile()
         Platform::PrivateFile::openLog(logURL().toLocalFile(), rotatedLogURL().toLocalFile(), rotationThreshold);
     logFD.store(file.fd);
     if (file.fd < 0)
-        log(QStringLiteral("launch log unavailable: cannot open ") + escaped(logURL().toLocalFile()) +
-            QStringLiteral(": ") + escaped(file.error) + QStringLiteral("; lines go to standard error only"));
+        log(QStringLiteral("launch log unavailable: cannot open ") + escapeControlCharacters(logURL().toLocalFile()) +
+            QStringLiteral(": ") + escapeControlCharacters(file.error) +
+            QStringLiteral("; lines go to standard error only"));
     if (!file.movedAside.isEmpty()) {
         State& s = state();
         std::lock_guard guard(s.factsLock);
         s.notes << QStringLiteral("launch.log was no regular file of this user; moved aside to ") +
-                       escaped(file.movedAside);
+                       escapeControlCharacters(file.movedAside);
     }
 }
 
@@ -117,11 +120,11 @@ QString userInfoDescription(const std::exception& error)
         return {};
     QStringList entries;
     if (!fsError->path1().empty())
-        entries << QStringLiteral("\"path1\": \"") + escaped(QString::fromStdString(fsError->path1().string())) +
-                       QLatin1Char('"');
+        entries << QStringLiteral("\"path1\": \"") +
+                       escapeControlCharacters(QString::fromStdString(fsError->path1().string())) + QLatin1Char('"');
     if (!fsError->path2().empty())
-        entries << QStringLiteral("\"path2\": \"") + escaped(QString::fromStdString(fsError->path2().string())) +
-                       QLatin1Char('"');
+        entries << QStringLiteral("\"path2\": \"") +
+                       escapeControlCharacters(QString::fromStdString(fsError->path2().string())) + QLatin1Char('"');
     return entries.isEmpty() ? QString() : QLatin1Char('[') + entries.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
@@ -173,26 +176,6 @@ QUrl stateURL()
     return inDirectory(QStringLiteral("launch-state.json"));
 }
 
-QString escaped(QStringView value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (const QChar c : value) {
-        const char16_t u = c.unicode();
-        if (u >= 0x20 && u != 0x7F && (u < 0x80 || u > 0x9F)) {
-            out += c;
-            continue;
-        }
-        switch (u) {
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        default: out += QStringLiteral("\\x") + QString::number(u, 16).rightJustified(2, QLatin1Char('0'));
-        }
-    }
-    return out;
-}
-
 QString fixed(double value, int decimals, int width)
 {
     char buffer[64];
@@ -229,7 +212,7 @@ QString describe(const std::exception& error)
         domain = QString::fromUtf8(systemError->code().category().name());
         code = systemError->code().value();
     }
-    QString text = type + QStringLiteral(": ") + escaped(QString::fromUtf8(error.what())) +
+    QString text = type + QStringLiteral(": ") + escapeControlCharacters(QString::fromUtf8(error.what())) +
                    QStringLiteral(" [domain=") + domain + QStringLiteral(" code=") + QString::number(code) +
                    QLatin1Char(']');
     const QString info = userInfoDescription(error);
@@ -255,3 +238,5 @@ QString describeCurrentException()
 }
 
 }  // namespace LaunchDiagnostics
+
+}  // namespace NebrikShared

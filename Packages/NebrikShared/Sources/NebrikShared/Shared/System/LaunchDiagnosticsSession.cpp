@@ -17,6 +17,8 @@
 #include <time.h>
 #include <unistd.h>
 
+namespace NebrikShared {
+
 namespace LaunchDiagnostics {
 
 using namespace detail;
@@ -167,8 +169,9 @@ std::optional<SessionState> readPreviousState()
     State& s = state();
     {
         std::lock_guard guard(s.factsLock);
-        s.unreadableState = escaped(reason) + (aside.isEmpty() ? QStringLiteral(", and it cannot be moved aside")
-                                                               : QStringLiteral(", moved aside to ") + escaped(aside));
+        s.unreadableState = escapeControlCharacters(reason) +
+                            (aside.isEmpty() ? QStringLiteral(", and it cannot be moved aside")
+                                             : QStringLiteral(", moved aside to ") + escapeControlCharacters(aside));
     }
     if (aside.isEmpty()) {
         std::lock_guard guard(s.lock);
@@ -373,3 +376,5 @@ QByteArray breadcrumbBytes()
 }  // namespace Testing
 
 }  // namespace LaunchDiagnostics
+
+}  // namespace NebrikShared

@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <mutex>
 
+namespace NebrikShared {
+
 namespace SecurityScopedFileAccess {
 
 namespace {
@@ -103,7 +105,8 @@ void mint(const QUrl& fileURL)
         return;
     const auto bookmark = Platform::FileBookmark::create(fileURL);
     if (!std::holds_alternative<QByteArray>(bookmark)) {
-        logSandbox(QStringLiteral("mint failed for ") + LaunchDiagnostics::escaped(lastPathComponent(fileURL)));
+        logSandbox(QStringLiteral("mint failed for ") +
+                   LaunchDiagnostics::escapeControlCharacters(lastPathComponent(fileURL)));
         return;
     }
     store->save({{fileURL.toLocalFile(), std::get<QByteArray>(bookmark)}});
@@ -121,8 +124,8 @@ void captureFromPasteboard(const QMimeData* pasteboard)
         const auto bookmark = Platform::FileBookmark::create(url);
         if (const QString* error = std::get_if<QString>(&bookmark)) {
             logSandbox(QStringLiteral("bookmark mint failed for ") +
-                       LaunchDiagnostics::escaped(lastPathComponent(url)) + QStringLiteral(": ") +
-                       LaunchDiagnostics::escaped(*error));
+                       LaunchDiagnostics::escapeControlCharacters(lastPathComponent(url)) + QStringLiteral(": ") +
+                       LaunchDiagnostics::escapeControlCharacters(*error));
             continue;
         }
         table.insert(url.toLocalFile(), std::get<QByteArray>(bookmark));
@@ -164,3 +167,5 @@ void resetForTesting()
 }
 
 }  // namespace SecurityScopedFileAccess
+
+}  // namespace NebrikShared

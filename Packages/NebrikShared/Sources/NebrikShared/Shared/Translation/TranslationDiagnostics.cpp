@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <utility>
 
+namespace NebrikShared {
+
 namespace TranslationDiagnostics {
 
 namespace {
@@ -81,8 +83,9 @@ int openLog(bool& reported)
     if (file.fd < 0) {
         if (std::exchange(reported, true))
             return -1;
-        writeToStandardError("translation log unavailable: cannot open " + LaunchDiagnostics::escaped(path).toUtf8() +
-                             ": " + LaunchDiagnostics::escaped(file.error).toUtf8() +
+        writeToStandardError("translation log unavailable: cannot open " +
+                             LaunchDiagnostics::escapeControlCharacters(path).toUtf8() + ": " +
+                             LaunchDiagnostics::escapeControlCharacters(file.error).toUtf8() +
                              "; lines go to standard error only");
         return -1;
     }
@@ -91,7 +94,7 @@ int openLog(bool& reported)
                         " ===\n";
     if (!file.movedAside.isEmpty())
         header += "note  translation.log was no regular file of this user; moved aside to " +
-                  LaunchDiagnostics::escaped(file.movedAside).toUtf8() + '\n';
+                  LaunchDiagnostics::escapeControlCharacters(file.movedAside).toUtf8() + '\n';
     writeAll(file.fd, header.constData(), header.size());
     return file.fd;
 }
@@ -138,3 +141,5 @@ void reset()
 }  // namespace Testing
 
 }  // namespace TranslationDiagnostics
+
+}  // namespace NebrikShared

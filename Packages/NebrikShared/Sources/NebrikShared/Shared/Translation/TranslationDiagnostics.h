@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUrl>
 
+namespace NebrikShared {
+
 namespace TranslationDiagnostics {
 
 // Bytes of lines one process may append to translation.log.
@@ -29,3 +31,5 @@ void reset();
 }
 
 }  // namespace TranslationDiagnostics
+
+}  // namespace NebrikShared

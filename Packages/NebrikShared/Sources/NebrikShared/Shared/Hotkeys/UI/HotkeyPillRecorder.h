@@ -8,30 +8,18 @@
 // The recorders of one page share a HotkeyRecorderGroup: at most one of them
 // records at a time, and starting one ends the other.
 #include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
+#include "NebrikShared/Shared/Hotkeys/HotkeyRecorderGroup.h"
 
-#include <QObject>
 #include <QString>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
 class QLabel;
+
+namespace NebrikShared {
+
 class SettingsHoverButton;
-
-// The identity of the recorder of a page that is recording, if any.
-class HotkeyRecorderGroup : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    const std::optional<QString>& activeRecorder() const { return m_active; }
-    void setActiveRecorder(const std::optional<QString>& id);
-
-Q_SIGNALS:
-    void activeRecorderChanged();
-
-private:
-    std::optional<QString> m_active;
-};
 
 class HotkeyPillRecorder : public QWidget {
     Q_OBJECT
@@ -92,3 +80,5 @@ private:
     QLabel* m_error = nullptr;
     std::unique_ptr<CaptureMonitor> m_capture;
 };
+
+}  // namespace NebrikShared

@@ -1,8 +1,8 @@
-#include "NebrikShared/Shared/Hotkeys/HotkeyPillRecorder.h"
+#include "NebrikShared/Shared/Hotkeys/UI/HotkeyPillRecorder.h"
 
 #include "NebrikShared/Shared/Hotkeys/KeySymbols.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Settings/SettingsHoverButtonStyle.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsHoverButton.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 #include "Platform/Input/KeyCodes.h"
 #include "Platform/Input/KeyboardMonitors.h"
@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
+
+namespace NebrikShared {
 
 namespace {
 
@@ -80,14 +82,6 @@ std::optional<QString> modifierString(quint64 flags)
 }
 
 }  // namespace
-
-void HotkeyRecorderGroup::setActiveRecorder(const std::optional<QString>& id)
-{
-    if (id == m_active)
-        return;
-    m_active = id;
-    Q_EMIT activeRecorderChanged();
-}
 
 // Captures the keys while recording: a local monitor of key presses and
 // modifier changes that swallows every one of them, so that the shortcut being
@@ -400,3 +394,5 @@ void HotkeyPillRecorder::refresh()
     m_error->setText(m_errorMessage.value_or(QString()));
     m_error->setVisible(m_errorMessage.has_value());
 }
+
+}  // namespace NebrikShared

@@ -1,0 +1,7 @@
+#include "StiktoApp/AppLifecycle/LogCategory.h"
+
+namespace StiktoApp {
+
+Q_LOGGING_CATEGORY(lcApp, "stikto.app", QtInfoMsg)
+
+}  // namespace StiktoApp
