@@ -38,7 +38,7 @@ QString own(const QString& base, const QString& name)
 QString home()
 {
     // Qt's home path falls back to the root folder when HOME is unset.
-    const QString value = QDir::cleanPath(qEnvironmentVariable("HOME"));
+    QString value = QDir::cleanPath(qEnvironmentVariable("HOME"));
     if (value.isEmpty() || !QDir::isAbsolutePath(value) || value == QLatin1String("/"))
         return QString();
     return value;
@@ -82,7 +82,7 @@ QString temporary(const QString& bundleIdentifier)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
-        if (const QString folder = own(runtime, bundleIdentifier); !folder.isEmpty())
+        if (QString folder = own(runtime, bundleIdentifier); !folder.isEmpty())
             return folder;
     // The shared temporary folder is writable by everyone, so a folder of this
     // name may have been planted by another user (or be a symbolic link). Use it

@@ -449,7 +449,7 @@ private:
                 return std::nullopt;
             list.append(element->value);
         }
-        result.value = QVariant(std::move(list));
+        result.value = QVariant(list);
         return result;
     }
 
@@ -468,7 +468,7 @@ private:
                 return std::nullopt;
             map.insert(key->value.toString(), value->value);
         }
-        result.value = QVariant(std::move(map));
+        result.value = QVariant(map);
         return result;
     }
 
