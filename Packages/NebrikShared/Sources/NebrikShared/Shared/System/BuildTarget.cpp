@@ -13,43 +13,6 @@ const BuildTarget BuildTarget::zelvarAppStore{BuildProduct::zelvar, BuildChannel
 const BuildTarget BuildTarget::stiktoDirect{BuildProduct::stikto, BuildChannel::direct};
 const BuildTarget BuildTarget::stiktoAppStore{BuildProduct::stikto, BuildChannel::appStore};
 
-QString toRaw(BuildProduct product)
-{
-    switch (product) {
-    case BuildProduct::nebrik: return QStringLiteral("nebrik");
-    case BuildProduct::zelvar: return QStringLiteral("zelvar");
-    case BuildProduct::stikto: return QStringLiteral("stikto");
-    }
-    return QStringLiteral("nebrik");
-}
-
-std::optional<BuildProduct> buildProductFromRaw(const QString& raw)
-{
-    for (BuildProduct p : allBuildProducts())
-        if (toRaw(p) == raw)
-            return p;
-    return std::nullopt;
-}
-
-QList<BuildProduct> allBuildProducts()
-{
-    return {BuildProduct::nebrik, BuildProduct::zelvar, BuildProduct::stikto};
-}
-
-QString toRaw(BuildChannel channel)
-{
-    return channel == BuildChannel::direct ? QStringLiteral("direct") : QStringLiteral("appStore");
-}
-
-std::optional<BuildChannel> buildChannelFromRaw(const QString& raw)
-{
-    if (raw == QLatin1String("direct"))
-        return BuildChannel::direct;
-    if (raw == QLatin1String("appStore"))
-        return BuildChannel::appStore;
-    return std::nullopt;
-}
-
 const QStringList& BuildTarget::nonNebrikBundleIDPrefixes()
 {
     static const QStringList prefixes{zelvarBundleIDPrefix, stiktoBundleIDPrefix};
