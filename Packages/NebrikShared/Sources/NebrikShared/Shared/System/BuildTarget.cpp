@@ -1,5 +1,6 @@
 #include "NebrikShared/Shared/System/BuildTarget.h"
 
+#include "Platform/Build/BuildInfo.h"
 #include "Platform/Bundle/MainBundle.h"
 
 #include <QHashFunctions>
@@ -26,24 +27,10 @@ const QList<BuildTarget>& BuildTarget::all()
     return targets;
 }
 
-namespace {
-constexpr bool sameText(const char* a, const char* b)
-{
-    while (*a != '\0' && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
-// A misspelt channel must stop the build, not quietly become "direct".
-static_assert(sameText(STIKTO_CHANNEL, "direct") || sameText(STIKTO_CHANNEL, "appStore"),
-              "STIKTO_CHANNEL must be \"direct\" or \"appStore\"");
-}  // namespace
-
 BuildChannel BuildTarget::compiledChannel()
 {
-    constexpr BuildChannel channel =
-        sameText(STIKTO_CHANNEL, "appStore") ? BuildChannel::appStore : BuildChannel::direct;
+    // Configuring refuses any other channel, so a build always names one of ours.
+    static const BuildChannel channel = fromRaw<BuildChannel>(Platform::BuildInfo::channel()).value();
     return channel;
 }
 

@@ -35,7 +35,8 @@ struct BuildTarget {
     static inline const QString stiktoBundleIDPrefix = QStringLiteral("app.nebrik.stikto");
     static const QStringList& nonNebrikBundleIDPrefixes();
     static const QList<BuildTarget>& all();
-    // Fixed when the program is built (the STIKTO_CHANNEL build setting).
+    // Fixed when the program is built (the STIKTO_CHANNEL build setting, see
+    // Platform/Build/BuildInfo.h).
     static BuildChannel compiledChannel();
 
     // The running target: product from the executable's bundle identifier,
