@@ -8,6 +8,7 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/UI/ScrollbarStyle.h"
+#include "Platform/Build/BuildInfo.h"
 #include "Platform/System/TerminationSignals.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/LaunchArguments.h"
@@ -76,7 +77,7 @@ std::optional<int> claimOrHandOff(ApplicationService& requests, const QStringLis
 void configure()
 {
     QApplication::setApplicationName(QStringLiteral("Stikto"));
-    QApplication::setDesktopFileName(QStringLiteral(STIKTO_BUNDLE_IDENTIFIER));
+    QApplication::setDesktopFileName(Platform::BuildInfo::bundleIdentifier());
     QApplication::setWindowIcon(StiktoMark::applicationIcon());
     NebrikShared::ScrollbarStyle::applyToApplication();
     // Stickers and the main window come and go; the program lives on without them.
