@@ -9,6 +9,7 @@
 #include <QTimeZone>
 #include <QVariantList>
 #include <QVariantMap>
+#include <algorithm>
 
 namespace Fuzz {
 
@@ -51,6 +52,34 @@ void checkRead(const std::optional<QVariant>& value)
         require(holdsPromisedTypes(*value), "a property list reads as the promised value types");
 }
 
+// Characters an XML 1.0 document can carry, surrogates only in pairs.
+bool xmlCanCarry(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const bool allowed =
+            c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD);
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+// Written texts read back exactly; only texts no XML document can carry are
+// refused.
+void checkWrite(const QStringList& texts)
+{
+    const auto written = Platform::PropertyList::writeXmlStringArray(texts);
+    const bool carriable = std::all_of(texts.begin(), texts.end(), xmlCanCarry);
+    require(written.has_value() == carriable, "exactly the texts an XML document cannot carry are refused");
+    if (written)
+        require(Platform::PropertyList::readStringArray(*written) == texts, "written texts read back unchanged");
+}
+
 }  // namespace
 
 int fuzzPropertyList(const std::uint8_t* data, std::size_t size)
@@ -60,18 +89,18 @@ int fuzzPropertyList(const std::uint8_t* data, std::size_t size)
     checkRead(Platform::PropertyList::readXml(input));
     checkRead(Platform::PropertyList::readBinary(input));
 
-    if (const auto strings = Platform::PropertyList::readStringArray(input)) {
-        const QByteArray written = Platform::PropertyList::writeXmlStringArray(*strings);
-        require(Platform::PropertyList::readStringArray(written) == strings,
-                "texts read from a list are written and read back unchanged");
-    }
+    if (const auto strings = Platform::PropertyList::readStringArray(input))
+        checkWrite(*strings);
 
-    // The file names the program itself puts on the clipboard.
-    QStringList texts;
-    for (const QByteArray& record : records(input))
-        texts.append(QString::fromUtf8(record));
-    const QByteArray written = Platform::PropertyList::writeXmlStringArray(texts);
-    require(Platform::PropertyList::readStringArray(written) == texts, "written texts read back unchanged");
+    // The file names the program itself puts on the clipboard, as UTF-8 and as
+    // raw UTF-16 code units (lone surrogates included).
+    QStringList utf8Texts, utf16Texts;
+    for (const QByteArray& record : records(input)) {
+        utf8Texts.append(QString::fromUtf8(record));
+        utf16Texts.append(QString(reinterpret_cast<const QChar*>(record.constData()), record.size() / 2));
+    }
+    checkWrite(utf8Texts);
+    checkWrite(utf16Texts);
     return 0;
 }
 

@@ -41,6 +41,11 @@ TEST(FileURLPathDecoderTests, FilesystemPathOfOneText)
         {"", std::nullopt},
         {" \n ", std::nullopt},
         {"file://", std::nullopt},
+        // A NUL ends a path for the system: what follows it is no extension.
+        {"file:///tmp/run.sh%00.pdf", std::nullopt},
+        {"/tmp/run.sh%00.pdf", std::nullopt},
+        {"file:///tmp/twice%2500.pdf", std::nullopt},
+        {QString("/tmp/inner") + QChar(0) + ".pdf", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(filesystemPath(c.text), c.expected) << c.text.toStdString();
@@ -65,6 +70,26 @@ TEST(FileURLPathDecoderTests, ModernFileURLTypeDecidesAlone)
               (QStringList{"/tmp/one", "/tmp/two"}));
     EXPECT_EQ(paths({}), QStringList());
     EXPECT_EQ(paths({{UTI::plainText, "/tmp/not-a-file-type"}}), QStringList());
+}
+
+TEST(FileURLPathDecoderTests, EveryDecodedPathIsAbsoluteAndWhole)
+{
+    using FileURLPathDecoder::paths;
+    const struct {
+        const char* name;
+        Representations representations;
+        QStringList expected;
+    } cases[] = {
+        {"relative file URL", {{UTI::fileURL, "file:relative/x.txt"}}, {}},
+        {"relative beside absolute",
+         {{UTI::fileURL, "file:relative/x.txt"}, {UTI::fileURL, "file:///tmp/kept.txt"}},
+         {"/tmp/kept.txt"}},
+        {"relative furl flavour", {{UTI::furlPboardType, "file:notes.txt"}}, {}},
+        {"escaped NUL", {{UTI::fileURL, "file:///tmp/run.sh%00.pdf"}}, {}},
+        {"escaped NUL in a furl flavour", {{UTI::furlPboardType, "file:///tmp/x%00.png"}}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(paths(c.representations), c.expected) << c.name;
 }
 
 TEST(FileURLPathDecoderTests, PropertyListInsideAFileURLIsNotAPathText)

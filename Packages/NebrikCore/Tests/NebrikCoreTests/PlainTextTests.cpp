@@ -25,13 +25,34 @@ TEST(PlainTextDecodingTests, Utf8PrefixDropsOnlyACutCharacter)
     using PlainTextDecoding::decodePrefix;
     EXPECT_EQ(decodePrefix("a\xC3", UTI::plainText), QStringLiteral("a"));
     EXPECT_EQ(decodePrefix("ab\xF0\x9F\x98", UTI::text), QStringLiteral("ab"));
-    EXPECT_FALSE(decodePrefix("\xC3", UTI::plainText));
     EXPECT_FALSE(decodePrefix("abc\xFF"
                               "defgh",
                               UTI::plainText));
     EXPECT_EQ(decodePrefix("", UTI::plainText), QString());
     // The whole decoder is strict: a cut character is an error there.
     EXPECT_FALSE(PlainTextDecoding::decode("a\xC3", UTI::plainText));
+}
+
+TEST(PlainTextDecodingTests, Utf8PrefixOfOnlyACutCharacterIsEmptyText)
+{
+    const struct {
+        const char* name;
+        QByteArray prefix;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"lead byte of two", "\xC3", QString()},
+        {"two bytes of three", "\xE2\x82", QString()},
+        {"three bytes of four", "\xF0\x9F\x98", QString()},
+        {"lead byte whose second byte is narrowed", "\xE0", QString()},
+        {"lead byte of the last plane", "\xF4\x8F", QString()},
+        {"continuation byte alone", "\x80", std::nullopt},
+        {"never a lead byte", "\xFF", std::nullopt},
+        {"overlong start", "\xE0\x80", std::nullopt},
+        {"encoded surrogate start", "\xED\xA0", std::nullopt},
+        {"past the last plane", "\xF4\x90", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlainTextDecoding::decodePrefix(c.prefix, UTI::plainText), c.expected) << c.name;
 }
 
 TEST(PlainTextDecodingTests, Utf16WithAndWithoutByteOrderMark)

@@ -4,7 +4,10 @@
 #include "NebrikPasteboard/PasteboardMimeTypes.h"
 #include "Platform/PropertyList/PropertyList.h"
 
+#include <QSet>
 #include <QUrl>
+#include <algorithm>
+#include <optional>
 
 namespace NebrikPasteboard {
 
@@ -21,7 +24,11 @@ const QString plainTextMime = QStringLiteral("text/plain");
 const QByteArray secretHint = QByteArrayLiteral("secret");
 
 // "copy" or "cut", then one file URL per line: the paths, as a property list.
-QByteArray pathsFromGnomeList(const QByteArray& data)
+// Names that no XML document can carry (a control character, say) would come
+// back from a property list altered, naming another file: such a list is offered
+// as file URLs instead, which keep every name exactly, each path once beside the
+// clipboard's own URI list.
+Representations fromGnomeList(const QByteArray& data, const QSet<QString>& pathsOfUriList)
 {
     QStringList paths;
     const QList<QByteArray> lines = data.split('\n');
@@ -30,7 +37,17 @@ QByteArray pathsFromGnomeList(const QByteArray& data)
         if (url.isLocalFile())
             paths.append(url.toLocalFile());
     }
-    return Platform::PropertyList::writeXmlStringArray(paths);
+    if (const std::optional<QByteArray> list = Platform::PropertyList::writeXmlStringArray(paths))
+        return {{UTI::filenamesPboardType, *list}};
+    Representations out;
+    QSet<QString> seen = pathsOfUriList;
+    for (const QString& path : paths) {
+        if (seen.contains(path))
+            continue;
+        seen.insert(path);
+        out.append({UTI::fileURL, QUrl::fromLocalFile(path).toEncoded()});
+    }
+    return out;
 }
 
 QByteArray gnomeListFromPaths(const QByteArray& propertyList)
@@ -51,13 +68,18 @@ bool contains(const Representations& representations, const QString& uti)
 
 Representations fromClipboard(const QList<Platform::PasteboardRepresentation>& clipboard)
 {
+    QSet<QString> pathsOfUriList;
+    for (const Platform::PasteboardRepresentation& rep : clipboard)
+        if (rep.mimeType == Platform::Pasteboard::uriListType)
+            if (const QUrl url = QUrl::fromEncoded(rep.data); url.isLocalFile())
+                pathsOfUriList.insert(url.toLocalFile());
     Representations out;
     for (const Platform::PasteboardRepresentation& rep : clipboard) {
         if (rep.mimeType == Platform::Pasteboard::uriListType) {
             const QUrl url = QUrl::fromEncoded(rep.data);
             out.append({url.isLocalFile() ? UTI::fileURL : UTI::url, rep.data});
         } else if (rep.mimeType == gnomeCopiedFiles) {
-            out.append({UTI::filenamesPboardType, pathsFromGnomeList(rep.data)});
+            out.append(fromGnomeList(rep.data, pathsOfUriList));
         } else {
             out.append({PasteboardMimeTypes::uti(rep.mimeType).value_or(rep.mimeType), rep.data});
         }

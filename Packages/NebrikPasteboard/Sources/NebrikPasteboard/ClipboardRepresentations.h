@@ -4,7 +4,9 @@
 // - each URL of a text/uri-list is one representation: public.file-url for a
 //   file URL, public.url for any other; written back, they join one list;
 // - x-special/gnome-copied-files becomes NSFilenamesPboardType (a property list
-//   of the paths) and back ("copy" and the file URLs);
+//   of the paths) and back ("copy" and the file URLs); a list holding a name
+//   that a property list cannot carry exactly (a control character) becomes one
+//   public.file-url per file instead;
 // - UTF-8 plain text is also offered as plain "text/plain", so that every X
 //   client finds it as UTF8_STRING;
 // - a write that carries the transient marker also carries KDE's

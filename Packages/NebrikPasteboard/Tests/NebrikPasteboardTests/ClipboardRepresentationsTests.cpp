@@ -1,4 +1,5 @@
 // The clipboard's MIME representations as type-identified ones and back.
+#include "NebrikCore/FileURL/FileURLPathDecoder.h"
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikPasteboard/ClipboardRepresentations.h"
 #include "Platform/PropertyList/PropertyList.h"
@@ -46,7 +47,7 @@ TEST(ClipboardRepresentations, WritingOffersPlainTextAndHidesTransientWrites)
         {UTI::plainText, "note"},
         {UTI::fileURL, "file:///tmp/x.png"},
         {UTI::url, "https://example.com/"},
-        {UTI::filenamesPboardType, Platform::PropertyList::writeXmlStringArray({"/tmp/a b.txt"})},
+        {UTI::filenamesPboardType, Platform::PropertyList::writeXmlStringArray({"/tmp/a b.txt"}).value()},
         {UTI::source, "app.nebrik.stikto"},
         {UTI::transient, ""},
         {"public.utf16-plain-text", "no clipboard form"},
@@ -68,4 +69,42 @@ TEST(ClipboardRepresentations, WritingOffersPlainTextAndHidesTransientWrites)
                     {"text/plain", "a"},
                     {"x-kde-passwordManagerHint", "secret"},
                     {"application/x-nspasteboard-transient", ""}}));
+}
+
+TEST(ClipboardRepresentations, CopiedFileNamesComeBackExactly)
+{
+    // A name read back altered may name another file: "a\x01b.txt" must never
+    // become "ab.txt".
+    const struct {
+        const char* name;
+        Clip clipboard;
+        QStringList paths;
+        QStringList types;
+    } cases[] = {
+        {"line ends in a property list",
+         {{"x-special/gnome-copied-files", "copy\nfile:///tmp/cr%0D%0Alf.txt\nfile:///tmp/lone%0Dcr.txt"}},
+         {"/tmp/cr\r\nlf.txt", "/tmp/lone\rcr.txt"},
+         {UTI::filenamesPboardType}},
+        {"control character as file URLs",
+         {{"x-special/gnome-copied-files", "copy\nfile:///tmp/a%01b.txt\nfile:///tmp/plain.txt"}},
+         {"/tmp/a\x01"
+          "b.txt",
+          "/tmp/plain.txt"},
+         {UTI::fileURL, UTI::fileURL}},
+        {"each file once beside the URI list",
+         {{"text/uri-list", "file:///tmp/a%01b.txt"},
+          {"x-special/gnome-copied-files", "copy\nfile:///tmp/a%01b.txt\nfile:///tmp/esc%1B.txt"}},
+         {"/tmp/a\x01"
+          "b.txt",
+          "/tmp/esc\x1b.txt"},
+         {UTI::fileURL, UTI::fileURL}},
+    };
+    for (const auto& c : cases) {
+        const Representations read = ClipboardRepresentations::fromClipboard(c.clipboard);
+        QStringList types;
+        for (const Representation& r : read)
+            types << r.uti;
+        EXPECT_EQ(types, c.types) << c.name;
+        EXPECT_EQ(FileURLPathDecoder::paths(read), c.paths) << c.name;
+    }
 }

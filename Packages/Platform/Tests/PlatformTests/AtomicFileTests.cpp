@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -85,6 +86,31 @@ TEST(AtomicFile, KeepsTheOldContentWhenTheWriteFails)
     EXPECT_EQ(entries(root.path()), QStringList{"board.json"});
 }
 
+TEST(AtomicFile, ALinkIsReplacedOrFollowedAsAsked)
+{
+    QTemporaryDir root;
+    const QString target = root.path() + "/elsewhere.txt";
+    ASSERT_TRUE(TestSupport::writeFile(target, "precious"));
+    ::chmod(QFile::encodeName(target).constData(), 0644);
+
+    const QString state = root.path() + "/state.json";
+    ASSERT_TRUE(QFile::link(target, state));
+    ASSERT_TRUE(AF::write(state, "state"));
+    EXPECT_EQ(TestSupport::entryKind(state), "file");
+    EXPECT_EQ(TestSupport::readFile(state), "state");
+    EXPECT_EQ(TestSupport::fileMode(state), 0600);
+    EXPECT_EQ(TestSupport::readFile(target), "precious");
+    EXPECT_EQ(TestSupport::fileMode(target), 0644);
+
+    // A settings file the user keeps elsewhere stays where it is.
+    const QString settings = root.path() + "/settings.json";
+    ASSERT_TRUE(QFile::link(target, settings));
+    ASSERT_TRUE(AF::write(settings, "settings", nullptr, AF::Links::follow));
+    EXPECT_EQ(TestSupport::entryKind(settings), "link");
+    EXPECT_EQ(TestSupport::readFile(target), "settings");
+    EXPECT_EQ(entries(root.path()), (QStringList{"elsewhere.txt", "settings.json", "state.json"}));
+}
+
 TEST(AtomicFile, MoveAsideKeepsEveryUnreadableFile)
 {
     QTemporaryDir root;
@@ -105,6 +131,28 @@ TEST(AtomicFile, MoveAsideKeepsEveryUnreadableFile)
     EXPECT_EQ(TestSupport::readFile(second), "garbage 2");
 
     EXPECT_EQ(AF::moveAside(root.path() + "/missing.json"), QString());
+
+    // Whatever stands there is moved as it is: a link (even one leading nowhere)
+    // stays a link, a FIFO is never opened.
+    const QString target = root.path() + "/target.txt";
+    ASSERT_TRUE(TestSupport::writeFile(target, "target"));
+    const struct {
+        const char* name;
+        QString kind;
+        std::function<bool(const QString&)> make;
+    } kinds[] = {
+        {"link", "link", [&](const QString& at) { return QFile::link(target, at); }},
+        {"dangling link", "link", [&](const QString& at) { return QFile::link(root.path() + "/nowhere", at); }},
+        {"FIFO", "fifo", [](const QString& at) { return TestSupport::makeFifo(at); }},
+    };
+    for (const auto& kind : kinds) {
+        const QString at = root.path() + "/" + kind.name + ".json";
+        ASSERT_TRUE(kind.make(at)) << kind.name;
+        const QString moved = AF::moveAside(at);
+        EXPECT_EQ(TestSupport::entryKind(moved), kind.kind) << kind.name;
+        EXPECT_EQ(TestSupport::entryKind(at), "missing") << kind.name;
+    }
+    EXPECT_EQ(TestSupport::readFile(target), "target");
 }
 
 }  // namespace

@@ -104,6 +104,72 @@ TEST(StandardFolders, EnsurePrivateFolderCreatesParentsAndRefusesFiles)
     EXPECT_FALSE(SF::ensurePrivateFolder(QString()));
 }
 
+TEST(StandardFolders, OurFoldersLeftOpenAreMadePrivateAgain)
+{
+    TestSupport::ScopedHome home;
+    const QString id = QStringLiteral("app.nebrik.stikto");
+    const QString folders[] = {home.dataHome() + "/" + id, home.cacheHome() + "/" + id, home.stateHome() + "/" + id,
+                               home.stateHome() + "/" + id + "/Logs", home.configHome() + "/" + id};
+    for (const QString& folder : folders) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ::chmod(QFile::encodeName(folder).constData(), 0777);
+    }
+    EXPECT_EQ(SF::applicationSupport(id), folders[0]);
+    EXPECT_EQ(SF::caches(id), folders[1]);
+    EXPECT_EQ(SF::logs(id), folders[3]);
+    EXPECT_EQ(SF::configuration(id), folders[4]);
+    for (const QString& folder : folders)
+        EXPECT_EQ(TestSupport::fileMode(folder), 0700) << qPrintable(folder);
+    // The base folders are the user's, not ours: left as they are.
+    ::chmod(QFile::encodeName(home.stateHome()).constData(), 0755);
+    SF::logs(id);
+    EXPECT_EQ(TestSupport::fileMode(home.stateHome()), 0755);
+}
+
+TEST(StandardFolders, AFolderOfAnotherUserIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    TestSupport::ScopedHome home;
+    const QString id = QStringLiteral("app.nebrik.stikto");
+    const QString theirs = home.configHome() + "/" + id;
+    ASSERT_TRUE(QDir().mkpath(theirs));
+    ::chmod(QFile::encodeName(theirs).constData(), 0777);
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+    EXPECT_EQ(SF::configuration(id), QString());
+    EXPECT_EQ(TestSupport::fileMode(theirs), 0777) << "not ours to change";
+    // Logs below a base of ours in a bundle folder of theirs: refused as well.
+    const QString theirState = home.stateHome() + "/" + id;
+    ASSERT_TRUE(QDir().mkpath(theirState));
+    ASSERT_EQ(::chown(QFile::encodeName(theirState).constData(), 65534, 65534), 0);
+    EXPECT_EQ(SF::logs(id), QString());
+    EXPECT_FALSE(QFileInfo::exists(theirState + "/Logs"));
+}
+
+TEST(StandardFolders, WithoutAUsableHomeNothingFallsBackToTheRoot)
+{
+    TestSupport::ScopedHome home;
+    const QString id = QStringLiteral("app.nebrik.stikto");
+    for (const std::optional<QByteArray>& value :
+         {std::optional<QByteArray>(), std::optional<QByteArray>(""), std::optional<QByteArray>("/"),
+          std::optional<QByteArray>("relative/home")}) {
+        SCOPED_TRACE(value ? value->toStdString() : "unset");
+        TestSupport::ScopedEnvironment env;
+        env.set("HOME", value)
+            .set("XDG_DATA_HOME", std::nullopt)
+            .set("XDG_CONFIG_HOME", std::nullopt)
+            .set("XDG_CACHE_HOME", std::nullopt)
+            .set("XDG_STATE_HOME", std::nullopt);
+        EXPECT_EQ(SF::home(), QString());
+        for (const QString& folder : {SF::dataHome(), SF::configHome(), SF::cacheHome(), SF::stateHome(),
+                                      SF::applicationSupport(id), SF::caches(id), SF::logs(id), SF::configuration(id)})
+            EXPECT_EQ(folder, QString());
+        // A base named outright needs no home.
+        env.set("XDG_STATE_HOME", home.stateHome().toUtf8());
+        EXPECT_EQ(SF::logs(id), home.stateHome() + "/" + id + "/Logs");
+    }
+}
+
 TEST(StandardFolders, TemporaryWithoutRuntimeFolderIsOursInTheSharedTemp)
 {
     QTemporaryDir tmp;

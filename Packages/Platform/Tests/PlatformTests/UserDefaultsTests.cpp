@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@
 #include <limits>
 #include <ostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Platform::UserDefaults;
 namespace Conv = Platform::DefaultsConversion;
@@ -287,6 +289,96 @@ TEST(UserDefaults, AFolderInPlaceOfTheFileIsMovedAsideToo)
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(TestSupport::readFile(dir.path() + "/" + aside.first() + "/inside.txt"), "keep me");
     EXPECT_EQ(fileObject(path), (QJsonObject{{"k", 1}}));
+}
+
+// Values another version (or a hand edit) stored that this build cannot hold as
+// they stand: each is written back exactly as read, until its key is set anew.
+TEST(UserDefaults, ValuesThisVersionCannotRepresentSurviveASave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/defaults.json";
+    const QByteArray stored = R"({
+        "listWithNull": [1, null, "x"],
+        "mapWithNull": {"a": null, "b": 2},
+        "nullAlone": null,
+        "dateOutOfRange": {"$date": 1e300},
+        "nestedDate": [{"when": {"$date": -1e300}}],
+        "dataNotBase64": {"$data": "not base64!"},
+        "dataUnpadded": {"$data": "QQ"},
+        "plain": 5,
+        "setAnew": [null],
+        "removed": {"$data": "***"}
+    })";
+    ASSERT_TRUE(TestSupport::writeFile(path, stored));
+    const QJsonObject original = QJsonDocument::fromJson(stored).object();
+
+    QStringList warnings;
+    static QStringList* sink = nullptr;
+    sink = &warnings;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { sink->append(text); });
+    {
+        UserDefaults defaults(path);
+        EXPECT_EQ(defaults.integer("plain"), 5);
+        EXPECT_EQ(defaults.array("listWithNull")->size(), 3);
+        defaults.set("setAnew", QVariantList{1});
+        defaults.remove("removed");
+        defaults.set("added", true);
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    qInstallMessageHandler(previous);
+
+    QJsonObject expected = original;
+    expected.insert("setAnew", QJsonArray{1});
+    expected.remove("removed");
+    expected.insert("added", true);
+    EXPECT_EQ(fileObject(path), expected);
+    // Each such value is reported once, by key.
+    for (const char* key :
+         {"listWithNull", "mapWithNull", "nullAlone", "dateOutOfRange", "nestedDate", "dataNotBase64", "dataUnpadded"})
+        EXPECT_EQ(warnings.filter(QStringLiteral("\"%1\"").arg(QLatin1String(key))).size(), 1) << key;
+    EXPECT_TRUE(warnings.filter("\"plain\"").isEmpty());
+
+    // The next load finds the same values again.
+    UserDefaults reloaded(path);
+    reloaded.set("another", 1);
+    ASSERT_TRUE(reloaded.synchronize());
+    expected.insert("another", 1);
+    EXPECT_EQ(fileObject(path), expected);
+}
+
+TEST(UserDefaults, ASettingsFileThatIsNoFileNeitherBlocksNorIsLost)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/defaults.json";
+    ASSERT_TRUE(TestSupport::makeFifo(path));
+    bool saved = false;
+    EXPECT_TRUE(TestSupport::finishesWithoutBlocking(path, [&] {
+        UserDefaults defaults(path);
+        defaults.set("k", 1);
+        saved = defaults.synchronize();
+    })) << "loading the settings waited on a FIFO";
+    EXPECT_TRUE(saved);
+    const QStringList aside = TestSupport::movedAside(path);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(TestSupport::entryKind(dir.path() + "/" + aside.first()), "fifo");
+    EXPECT_EQ(fileObject(path), (QJsonObject{{"k", 1}}));
+}
+
+TEST(UserDefaults, ASettingsFileKeptElsewhereStaysLinked)
+{
+    QTemporaryDir dir;
+    const QString kept = dir.path() + "/dotfiles/defaults.json";
+    ASSERT_TRUE(TestSupport::writeFile(kept, R"({"k": 1})"));
+    const QString path = dir.path() + "/config/defaults.json";
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/config"));
+    ASSERT_TRUE(QFile::link(kept, path));
+    UserDefaults defaults(path);
+    EXPECT_EQ(defaults.integer("k"), 1);
+    defaults.set("k", 2);
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(TestSupport::entryKind(path), "link");
+    EXPECT_EQ(fileObject(kept), (QJsonObject{{"k", 2}}));
 }
 
 TEST(UserDefaults, StandardLivesInTheConfigFolderAndTestsCanReplaceIt)

@@ -10,8 +10,12 @@
 #include <QProcessEnvironment>
 #include <QThread>
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -121,6 +125,52 @@ int fileMode(const QString& path)
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 07777);
+}
+
+bool makeFifo(const QString& path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+bool finishesWithoutBlocking(const QString& fifoPath, const std::function<void()>& body, int timeoutMs)
+{
+    auto done = std::async(std::launch::async, body);
+    if (done.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready)
+        return true;
+    const QByteArray fifo = QFile::encodeName(fifoPath);
+    // A reader lets a blocked writer go on; a writer that closes at once gives a
+    // blocked reader the end of the data.
+    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0)
+        ::close(writer);
+    done.wait();
+    if (reader >= 0)
+        ::close(reader);
+    return false;
+}
+
+QString entryKind(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    if (S_ISREG(st.st_mode))
+        return QStringLiteral("file");
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("link");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("fifo");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("folder");
+    return QStringLiteral("other");
+}
+
+QStringList movedAside(const QString& path)
+{
+    const QFileInfo info(path);
+    return QDir(info.absolutePath())
+        .entryList({info.fileName() + ".corrupt-*"}, QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name);
 }
 
 QList<QByteArray> plistlib(const QList<PlistLiteral>& literals)

@@ -82,6 +82,18 @@ struct PlistLiteral {
 };
 QList<QByteArray> plistlib(const QList<PlistLiteral>& literals);
 
+// Makes a FIFO (a named pipe) at path, mode 0600.
+bool makeFifo(const QString& path);
+// Runs body on another thread and waits for it. When it is still running after
+// the timeout (stuck opening the FIFO at fifoPath), opens the FIFO from both
+// ends to let it go on, waits for it and answers false.
+bool finishesWithoutBlocking(const QString& fifoPath, const std::function<void()>& body, int timeoutMs = 20000);
+// What is at the path itself (a final link not followed): "file", "link", "fifo",
+// "folder", "other" or "missing".
+QString entryKind(const QString& path);
+// The names of the entries "<file name>.corrupt-*" beside path, sorted.
+QStringList movedAside(const QString& path);
+
 // Reads a whole file; empty when it cannot be read.
 QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& data);

@@ -26,16 +26,26 @@ QString trimmedText(QStringView text)
     return trimmed.sliced(begin, end - begin);
 }
 
+// A path names a file only when it is absolute; a NUL ends a path for the
+// system, so a text holding one (an escaped %00) names no file at all, and its
+// tail must not pass for an extension.
+std::optional<QString> usablePath(QString path)
+{
+    if (!path.startsWith(u'/') || path.contains(QChar(0)))
+        return std::nullopt;
+    return path;
+}
+
 // The path of a file URL, percent escapes removed twice over: once as the URL's
 // path, once more as the path text (kept as it is when that second pass fails).
 // The platform's file reference URLs do not exist here, so every file URL is
-// already a path URL.
+// already a path URL. Empty when the URL names no absolute path ("file:x.txt").
 QString concretePath(const QUrl& url)
 {
     const auto path = removingPercentEncoding(url.path(QUrl::FullyEncoded));
     if (!path || path->isEmpty())
         return QString();
-    return removingPercentEncoding(*path).value_or(*path);
+    return usablePath(removingPercentEncoding(*path).value_or(*path)).value_or(QString());
 }
 
 struct Collector {
@@ -153,7 +163,7 @@ std::optional<QString> filesystemPath(QStringView text)
         return path;
     }
     if (trimmed.startsWith(u'/'))
-        return removingPercentEncoding(trimmed).value_or(trimmed);
+        return usablePath(removingPercentEncoding(trimmed).value_or(trimmed));
     return std::nullopt;
 }
 

@@ -3,7 +3,8 @@
 // file-URL type, the legacy file-name list, the legacy URL and file-URL flavours,
 // and dynamic types that wrap them or carry file URLs inside other bytes. Sources
 // are tried in a fixed order, the first that yields a path wins, and every path
-// comes out absolute, without percent escapes, once, in order of discovery.
+// comes out absolute, without percent escapes or NUL characters, once, in order
+// of discovery.
 #include "NebrikCore/Models/Representation.h"
 
 #include <QString>
@@ -19,7 +20,8 @@ namespace FileURLPathDecoder {
 QStringList paths(const Representations& representations);
 
 // One URL or path text to a path: "file://" URLs (also with a stray leading
-// slash) and absolute paths, percent escapes decoded. Nothing for any other text.
+// slash) and absolute paths, percent escapes decoded. Nothing for any other text,
+// and nothing when the decoded path holds a NUL character.
 std::optional<QString> filesystemPath(QStringView text);
 
 // Percent escapes decoded as UTF-8; nothing when an escape is malformed or the

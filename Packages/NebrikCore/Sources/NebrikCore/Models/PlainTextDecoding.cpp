@@ -54,6 +54,24 @@ std::optional<QString> decodeUTF16Units(const QByteArray& data, bool allowCutPai
     return text;
 }
 
+// The bytes are the first one to three bytes of a UTF-8 character whose end was
+// cut off: completed by continuation bytes (either extreme, as the lead byte may
+// narrow the second byte's range) they would be valid.
+bool isCutCharacter(QByteArrayView bytes)
+{
+    const auto lead = static_cast<unsigned char>(bytes.front());
+    const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (bytes.size() >= length)
+        return false;
+    for (const char fill : {'\x80', '\xBF'}) {
+        QByteArray completed = bytes.toByteArray();
+        completed.append(length - bytes.size(), fill);
+        if (Platform::UnicodeText::decodeUtf8Strict(completed))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 const QStringList& preferredUTIs()
@@ -84,7 +102,8 @@ std::optional<QString> decodePrefix(const QByteArray& data, const QString& uti)
     for (int dropped = 0; dropped < 3; ++dropped) {
         view.chop(1);
         if (view.isEmpty())
-            return std::nullopt;
+            // Only the cut character itself was there: its text is empty.
+            return isCutCharacter(data) ? std::optional<QString>(QString()) : std::nullopt;
         if (auto text = Platform::UnicodeText::decodeUtf8Strict(view))
             return text;
     }

@@ -22,7 +22,8 @@ std::optional<QString> decode(const QByteArray& data, const QString& uti);
 
 // The text of a prefix cut from a larger representation: a character cut by the
 // end of the prefix is dropped (up to three trailing bytes of UTF-8, or the lead
-// half of a UTF-16 surrogate pair); an invalid sequence elsewhere gives nothing.
+// half of a UTF-16 surrogate pair), so a prefix of nothing but a cut character
+// gives the empty text; an invalid sequence elsewhere gives nothing.
 std::optional<QString> decodePrefix(const QByteArray& data, const QString& uti);
 
 // Little-endian unless a byte-order mark says otherwise (FE FF: big-endian); an

@@ -1,4 +1,5 @@
 // The program's own clipboard writes as other programs see them, through xclip.
+#include "NebrikCore/FileURL/FileURLPathDecoder.h"
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikPasteboard/ClipboardRepresentations.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
@@ -129,4 +130,19 @@ TEST(OwnPasteboardScenario, ClipboardContentOfOthersReadsAsTypedRepresentations)
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(files[0].uti, UTI::filenamesPboardType);
     EXPECT_EQ(Platform::PropertyList::readStringArray(files[0].data), (QStringList{"/tmp/a.txt", "/tmp/b c.png"}));
+}
+
+TEST(OwnPasteboardScenario, FilesCopiedByAFileManagerKeepTheirExactNames)
+{
+    // Beside "ab.txt", a file named "a\x01b.txt": read back altered, the copy
+    // would name the other file.
+    Pasteboard& general = Pasteboard::general();
+    const qint64 before = general.changeCount();
+    runServing("xclip", {"-selection", "clipboard", "-t", "x-special/gnome-copied-files", "-i"}, 10000,
+               "copy\nfile:///tmp/a%01b.txt\nfile:///tmp/ab.txt\nfile:///tmp/two%0D%0Alines.txt");
+    ASSERT_TRUE(waitUntil([&] { return general.changeCount() > before; }));
+    EXPECT_EQ(FileURLPathDecoder::paths(ClipboardRepresentations::read(general)),
+              (QStringList{"/tmp/a\x01"
+                           "b.txt",
+                           "/tmp/ab.txt", "/tmp/two\r\nlines.txt"}));
 }

@@ -1,6 +1,7 @@
 // The translation log's writing path: standard error always, translation.log
 // within the per-process budget, one session header per opening.
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
+#include "Platform/Build/BuildInfo.h"
 #include "Platform/Bundle/MainBundle.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "System/LaunchLogFixture.h"
@@ -8,8 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace NebrikShared;
 
@@ -26,7 +29,7 @@ protected:
     {
         TranslationDiagnostics::Testing::reset();
         Platform::Scheduler::setSharedForTesting(nullptr);
-        Platform::MainBundle::setVersionForTesting(QStringLiteral(STIKTO_VERSION), QStringLiteral(STIKTO_BUILD_NUMBER));
+        Platform::MainBundle::setVersionForTesting(Platform::BuildInfo::version(), Platform::BuildInfo::buildNumber());
     }
 
     QString logPath() const { return m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/translation.log"); }
@@ -137,6 +140,67 @@ TEST_F(TranslationLogTest, UnusableFolderStillCountsTheBudgetAndRetriesLater)
     EXPECT_TRUE(text.startsWith("\n=== session "));
     EXPECT_EQ(countedBytes(text), 40);
     EXPECT_TRUE(text.endsWith(QByteArray("C" + QByteArray(39 - 14, 'm') + "\n")));
+}
+
+TEST_F(TranslationLogTest, ALargeLogIsRotatedWhenFirstOpened)
+{
+    const QByteArray old(TranslationDiagnostics::rotationThreshold + 1, 'o');
+    ASSERT_TRUE(TestSupport::writeFile(logPath(), old));
+    ASSERT_TRUE(TestSupport::writeFile(logPath() + ".1", "older generation\n"));
+    ::chmod(QFile::encodeName(logPath()).constData(), 0644);
+    TranslationDiagnostics::write(QStringLiteral("first"));
+    TranslationDiagnostics::write(QStringLiteral("second"));
+    EXPECT_EQ(TestSupport::readFile(logPath() + ".1"), old);
+    EXPECT_EQ(fileMode(logPath() + ".1"), 0600);
+    EXPECT_TRUE(logText().startsWith("\n=== session "));
+    EXPECT_TRUE(logText().endsWith(" first\n08:15:02.417 second\n"));
+
+    // At the threshold exactly it stays.
+    TranslationDiagnostics::Testing::reset();
+    const QByteArray atThreshold(TranslationDiagnostics::rotationThreshold, 'k');
+    ASSERT_TRUE(TestSupport::writeFile(logPath(), atThreshold));
+    TranslationDiagnostics::write(QStringLiteral("third"));
+    EXPECT_TRUE(logText().startsWith(QByteArray(atThreshold + "\n=== session ")));
+    EXPECT_EQ(TestSupport::readFile(logPath() + ".1"), old);
+}
+
+TEST_F(TranslationLogTest, ALinkOrFifoAtTheLogsPlaceIsMovedAside)
+{
+    const QString target = m_home.path() + QStringLiteral("/precious.txt");
+    const QByteArray precious(TranslationDiagnostics::rotationThreshold + 10, 'p');
+    ASSERT_TRUE(TestSupport::writeFile(target, precious));
+    ::chmod(QFile::encodeName(target).constData(), 0644);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(logPath()).absolutePath()));
+    for (const QString kind : {QStringLiteral("link"), QStringLiteral("fifo")}) {
+        SCOPED_TRACE(kind.toStdString());
+        TranslationDiagnostics::Testing::reset();
+        QFile::remove(logPath());
+        ASSERT_TRUE(kind == "link" ? QFile::link(target, logPath()) : TestSupport::makeFifo(logPath()));
+        EXPECT_TRUE(TestSupport::finishesWithoutBlocking(logPath(), [] {
+            TranslationDiagnostics::write(QStringLiteral("line"));
+        })) << "the log waited on a FIFO";
+        EXPECT_EQ(TestSupport::entryKind(logPath()), "file");
+        EXPECT_TRUE(logText().contains(" was no regular file of this user; moved aside to "));
+        EXPECT_TRUE(logText().endsWith(" line\n"));
+        EXPECT_EQ(TestSupport::entryKind(logPath() + ".1"), "missing");
+    }
+    const QStringList aside = TestSupport::movedAside(logPath());
+    ASSERT_EQ(aside.size(), 2);
+    EXPECT_EQ(TestSupport::readFile(target), precious);
+    EXPECT_EQ(fileMode(target), 0644);
+}
+
+TEST_F(TranslationLogTest, ALogThatCannotBeOpenedIsSaidOnceOnStandardError)
+{
+    TestSupport::ScopedEnvironment env;
+    for (const char* name : {"HOME", "XDG_STATE_HOME"})
+        env.set(name, std::nullopt);
+    for (int i = 0; i < 3; ++i)
+        TranslationDiagnostics::write(QStringLiteral("line %1").arg(i));
+    const QByteArray err = m_stderr.text();
+    EXPECT_EQ(err.count("translation log unavailable"), 1) << err.toStdString();
+    EXPECT_EQ(err.count("[Nebrik][Translate] line "), 3);
+    EXPECT_EQ(TranslationDiagnostics::logURL(), QUrl());
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include "Platform/Bundle/MainBundle.h"
 #include "Platform/Files/AtomicFile.h"
+#include "Platform/Files/PrivateFile.h"
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/JsonCodec.h"
 #include "Platform/System/LogCategory.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -297,7 +297,11 @@ UserDefaults& UserDefaults::standard()
         return *overridden;
     static UserDefaults* instance = [] {
         const QString id = MainBundle::identifier().value_or(QStringLiteral("app.nebrik"));
-        auto* defaults = new UserDefaults(StandardFolders::configuration(id) + "/defaults.json");
+        const QString folder = StandardFolders::configuration(id);
+        if (folder.isEmpty())
+            qCWarning(lcPlatform, "defaults: no settings folder of this user (no usable home, or the folder is "
+                                  "another user's); settings last for this run only");
+        auto* defaults = folder.isEmpty() ? new UserDefaults() : new UserDefaults(folder + "/defaults.json");
         if (QCoreApplication* app = QCoreApplication::instance())
             QObject::connect(app, &QCoreApplication::aboutToQuit, defaults, [defaults] { defaults->synchronize(); });
         return defaults;
@@ -312,18 +316,22 @@ void UserDefaults::setStandardForTesting(UserDefaults* defaults)
 
 void UserDefaults::load()
 {
-    QFile file(m_path);
-    if (!file.exists())
+    // A settings file kept elsewhere and linked to is the user's choice; a FIFO
+    // or any other non-file must not hold up the start.
+    const PrivateFile::ReadResult file =
+        PrivateFile::read(m_path, PrivateFile::Links::follow, PrivateFile::Owner::anyone);
+    if (file.status == PrivateFile::ReadResult::Status::missing)
         return;
-    bool readable = file.open(QIODevice::ReadOnly);
     QJsonObject object;
+    bool readable = file.status == PrivateFile::ReadResult::Status::ok;
+    QString reason = file.reason;
     if (readable) {
-        const QByteArray bytes = file.readAll();
-        readable = file.error() == QFileDevice::NoError;
-        file.close();
         QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-        readable = readable && error.error == QJsonParseError::NoError && doc.isObject();
+        const QJsonDocument doc = QJsonDocument::fromJson(file.data, &error);
+        readable = error.error == QJsonParseError::NoError && doc.isObject();
+        if (!readable)
+            reason =
+                error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString();
         object = doc.object();
     }
     if (!readable) {
@@ -332,16 +340,28 @@ void UserDefaults::load()
         const QString aside = AtomicFile::moveAside(m_path);
         if (aside.isEmpty()) {
             m_writeBlocked = true;
-            qCWarning(lcPlatform, "defaults: %s is unreadable and cannot be moved aside; changes will not be saved",
-                      qPrintable(m_path));
+            qCWarning(lcPlatform,
+                      "defaults: %s is unreadable (%s) and cannot be moved aside; changes will not be saved",
+                      qPrintable(m_path), qPrintable(reason));
         } else {
-            qCWarning(lcPlatform, "defaults: %s is unreadable, moved aside to %s", qPrintable(m_path),
-                      qPrintable(aside));
+            qCWarning(lcPlatform, "defaults: %s is unreadable (%s), moved aside to %s", qPrintable(m_path),
+                      qPrintable(reason), qPrintable(aside));
         }
         return;
     }
-    for (auto it = object.begin(); it != object.end(); ++it)
-        m_values.insert(it.key(), fromJson(it.value()));
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QVariant value = fromJson(it.value());
+        m_values.insert(it.key(), value);
+        // A value this build cannot hold as it stands (a null inside a list, a
+        // date out of range, data that is not base64) would be written back
+        // altered: it goes back exactly as read until the key is set anew.
+        if (toJson(value) != std::optional<QJsonValue>(it.value())) {
+            m_unrepresentable.insert(it.key(), it.value());
+            qCWarning(lcPlatform,
+                      "defaults: the value of \"%s\" in %s is not one this version can represent; it is kept as stored",
+                      qPrintable(it.key()), qPrintable(m_path));
+        }
+    }
 }
 
 void UserDefaults::registerDefaults(const QVariantMap& values)
@@ -449,6 +469,7 @@ bool UserDefaults::set(const QString& key, const QVariant& value)
     {
         QMutexLocker locker(&m_mutex);
         m_values.insert(key, fromJson(*stored));
+        m_unrepresentable.remove(key);
         m_dirty = true;
     }
     scheduleWrite();
@@ -462,6 +483,7 @@ void UserDefaults::remove(const QString& key)
         QMutexLocker locker(&m_mutex);
         if (!m_values.remove(key))
             return;
+        m_unrepresentable.remove(key);
         m_dirty = true;
     }
     scheduleWrite();
@@ -506,13 +528,16 @@ bool UserDefaults::synchronize()
         if (!m_dirty || m_path.isEmpty() || m_writeBlocked)
             return !m_writeBlocked;
         QJsonObject object;
-        for (auto it = m_values.begin(); it != m_values.end(); ++it)
-            object.insert(it.key(), toJson(it.value()).value_or(QJsonValue()));
+        for (auto it = m_values.begin(); it != m_values.end(); ++it) {
+            const auto stored = m_unrepresentable.constFind(it.key());
+            object.insert(it.key(),
+                          stored != m_unrepresentable.constEnd() ? *stored : toJson(it.value()).value_or(QJsonValue()));
+        }
         bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
         m_dirty = false;
     }
     QString error;
-    if (!AtomicFile::write(m_path, bytes, &error)) {
+    if (!AtomicFile::write(m_path, bytes, &error, AtomicFile::Links::follow)) {
         qCWarning(lcPlatform, "defaults: cannot write %s: %s", qPrintable(m_path), qPrintable(error));
         QMutexLocker locker(&m_mutex);
         m_dirty = true;

@@ -8,6 +8,8 @@
 // and from out-of-range numbers saturate.
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
+#include <QJsonValue>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -23,8 +25,12 @@ public:
     // A store kept in memory only (for tests and ephemeral domains).
     UserDefaults();
     // A store backed by the JSON file at path. A file that cannot be read or parsed
-    // is moved aside ("<path>.corrupt-<time>") and the store starts empty; when it
-    // cannot even be moved, the store keeps its changes in memory and never writes.
+    // (or is no regular file: a FIFO is never waited on) is moved aside
+    // ("<path>.corrupt-<time>") and the store starts empty; when it cannot even be
+    // moved, the store keeps its changes in memory and never writes. A stored
+    // value this build cannot represent (a null inside a list, a date out of
+    // range, data that is not base64) reads as best it can and is written back
+    // exactly as it was read, until its key is set or removed.
     explicit UserDefaults(const QString& filePath);
     ~UserDefaults() override;
 
@@ -82,6 +88,9 @@ private:
     QString m_path;
     QVariantMap m_registered;
     QVariantMap m_values;
+    // The stored form of loaded values this build cannot represent, written back
+    // unchanged while their key is not set anew.
+    QHash<QString, QJsonValue> m_unrepresentable;
     bool m_dirty = false;
     bool m_writeQueued = false;
     bool m_writeBlocked = false;

@@ -6,17 +6,68 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Platform::AtomicFile {
 
-bool write(const QString& path, const QByteArray& data, QString* errorOut)
+namespace {
+
+QString systemError(const char* step)
+{
+    return QString::fromLatin1(step) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// QSaveFile writes through a link to its target, so the replacing form writes
+// its own temporary file and renames it over the path: rename(2) replaces a
+// link itself.
+bool writeReplacing(const QString& path, const QByteArray& data, QString* errorOut)
 {
     const QFileInfo info(path);
-    if (!StandardFolders::ensurePrivateFolder(info.absolutePath())) {
+    QByteArray temporary = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
         if (errorOut)
-            *errorOut = QStringLiteral("cannot create folder %1").arg(info.absolutePath());
+            *errorOut = systemError("create temporary file");
         return false;
     }
+    bool ok = ::fchmod(fd, 0600) == 0;
+    const char* step = "set mode";
+    for (qsizetype written = 0; ok && written < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + written, std::size_t(data.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        step = "write";
+        if (ok)
+            written += n;
+    }
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        step = "sync";
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        step = "close";
+    }
+    if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        ok = false;
+        step = "rename";
+    }
+    if (!ok) {
+        if (errorOut)
+            *errorOut = systemError(step);
+        ::unlink(temporary.constData());
+    }
+    return ok;
+}
+
+bool writeFollowing(const QString& path, const QByteArray& data, QString* errorOut)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (errorOut)
@@ -41,13 +92,36 @@ bool write(const QString& path, const QByteArray& data, QString* errorOut)
     return true;
 }
 
+bool exists(const QByteArray& native)
+{
+    struct stat info = {};
+    return ::lstat(native.constData(), &info) == 0;
+}
+
+}  // namespace
+
+bool write(const QString& path, const QByteArray& data, QString* errorOut, Links links)
+{
+    const QFileInfo info(path);
+    if (!StandardFolders::ensurePrivateFolder(info.absolutePath())) {
+        if (errorOut)
+            *errorOut = QStringLiteral("cannot create folder %1").arg(info.absolutePath());
+        return false;
+    }
+    return links == Links::replace ? writeReplacing(path, data, errorOut) : writeFollowing(path, data, errorOut);
+}
+
 QString moveAside(const QString& path)
 {
+    const QByteArray source = QFile::encodeName(path);
+    if (path.isEmpty() || !exists(source))
+        return QString();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = path + ".corrupt-" + stamp;
-    for (int n = 2; QFileInfo::exists(target); ++n)
+    for (int n = 2; exists(QFile::encodeName(target)); ++n)
         target = path + ".corrupt-" + stamp + "-" + QString::number(n);
-    return QFile::rename(path, target) ? target : QString();
+    // rename(2) moves the entry itself, whatever it is, and never copies.
+    return ::rename(source.constData(), QFile::encodeName(target).constData()) == 0 ? target : QString();
 }
 
 }  // namespace Platform::AtomicFile

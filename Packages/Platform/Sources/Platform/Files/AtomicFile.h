@@ -6,14 +6,26 @@
 
 namespace Platform::AtomicFile {
 
+// What a write does when the path is a symbolic link.
+enum class Links {
+    // The new file takes the place of the link; whatever it pointed to is left
+    // alone. For the program's own state and log files.
+    replace,
+    // The link's target is written (atomically, beside the target), as an
+    // editor would: for files the user may keep elsewhere and link to.
+    follow,
+};
+
 // Writes data to path through a temporary file in the same folder and a rename,
 // so readers see either the old or the new content. Creates the folder (0700)
 // when missing; the file gets mode 0600. Returns false (and leaves any old file
 // as it was) when any step fails; errorOut receives the reason.
-bool write(const QString& path, const QByteArray& data, QString* errorOut = nullptr);
+bool write(const QString& path, const QByteArray& data, QString* errorOut = nullptr, Links links = Links::replace);
 
 // Renames an unreadable file to "<path>.corrupt-<yyyyMMdd-HHmmss>" so that a
-// later write does not destroy it. Returns the new path, empty on failure.
+// later write does not destroy it. Whatever is at the path is moved as it is
+// (a symbolic link stays a link, a FIFO is never opened) and nothing existing is
+// replaced. Returns the new path, empty on failure.
 QString moveAside(const QString& path);
 
 }  // namespace Platform::AtomicFile

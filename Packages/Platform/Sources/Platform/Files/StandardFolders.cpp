@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,15 +18,31 @@ QString fromEnv(const char* variable, const QString& fallbackUnderHome)
     const QString value = qEnvironmentVariable(variable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
         return QDir::cleanPath(value);
-    return QDir::cleanPath(QDir::homePath() + "/" + fallbackUnderHome);
+    const QString base = home();
+    if (base.isEmpty())
+        return QString();
+    return QDir::cleanPath(base + "/" + fallbackUnderHome);
 }
 
-QString created(const QString& path)
+// A folder of the program's own below a base folder; empty when there is no
+// base or the folder is refused.
+QString own(const QString& base, const QString& name)
 {
-    ensurePrivateFolder(path);
-    return path;
+    if (base.isEmpty() || name.isEmpty())
+        return QString();
+    const QString path = base + "/" + name;
+    return ensureOwnFolder(path) ? path : QString();
 }
 }  // namespace
+
+QString home()
+{
+    // Qt's home path falls back to the root folder when HOME is unset.
+    QString value = QDir::cleanPath(qEnvironmentVariable("HOME"));
+    if (value.isEmpty() || !QDir::isAbsolutePath(value) || value == QLatin1String("/"))
+        return QString();
+    return value;
+}
 
 QString dataHome()
 {
@@ -46,26 +63,27 @@ QString stateHome()
 
 QString applicationSupport(const QString& name)
 {
-    return created(dataHome() + "/" + name);
+    return own(dataHome(), name);
 }
 QString caches(const QString& bundleIdentifier)
 {
-    return created(cacheHome() + "/" + bundleIdentifier);
+    return own(cacheHome(), bundleIdentifier);
 }
 QString logs(const QString& bundleIdentifier)
 {
-    return created(stateHome() + "/" + bundleIdentifier + "/Logs");
+    return own(own(stateHome(), bundleIdentifier), QStringLiteral("Logs"));
 }
 QString configuration(const QString& bundleIdentifier)
 {
-    return created(configHome() + "/" + bundleIdentifier);
+    return own(configHome(), bundleIdentifier);
 }
 
 QString temporary(const QString& bundleIdentifier)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
-        return created(runtime + "/" + bundleIdentifier);
+        if (QString folder = own(runtime, bundleIdentifier); !folder.isEmpty())
+            return folder;
     // The shared temporary folder is writable by everyone, so a folder of this
     // name may have been planted by another user (or be a symbolic link). Use it
     // only when it is a real folder of ours, tightened to 0700; otherwise make a
@@ -108,6 +126,27 @@ bool ensurePrivateFolder(const QString& path)
     if (::mkdir(native.constData(), 0700) != 0 && !QFileInfo(clean).isDir())
         return false;
     return QFileInfo(clean).isDir();
+}
+
+bool ensureOwnFolder(const QString& path)
+{
+    if (!ensurePrivateFolder(path))
+        return false;
+    // Looked at and tightened through one descriptor, so that the folder checked
+    // is the folder changed. A link is followed: a folder kept elsewhere by its
+    // owner is still the program's own.
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    struct stat info = {};
+    bool usable = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+    if (usable && (info.st_mode & 077) != 0)
+        usable = ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return usable;
 }
 
 }  // namespace Platform::StandardFolders

@@ -6,10 +6,12 @@
 #include <QVariantMap>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace Platform::PropertyList {
@@ -19,9 +21,13 @@ namespace {
 constexpr int kMaxDepth = 512;
 // A binary list may hold at most this many objects; more is no clipboard payload.
 constexpr quint64 kMaxObjects = 1u << 22;
-// Objects may be shared, so a small list can describe a huge tree: the number of
-// values produced in all is bounded too.
-constexpr quint64 kMaxValuesProduced = 1u << 22;
+// Objects may be shared, so a small list can describe a huge tree. Each object is
+// decoded once and its value shared, but whoever walks the result still meets
+// every reference: the values and payload bytes of the whole tree are bounded.
+// A list without sharing stays within the value cap whenever it passes the
+// object count.
+constexpr quint64 kMaxElementsProduced = 1u << 22;
+constexpr quint64 kMaxBytesProduced = quint64(1) << 28;
 
 const QDateTime& referenceDate()
 {
@@ -221,7 +227,11 @@ public:
         }
         m_tableOffset = tableOffset;
         m_onPath.assign(objectCount, false);
-        return object(top, 0);
+        m_decoded.resize(objectCount);
+        const Decoded* result = object(top, 0);
+        if (!result)
+            return std::nullopt;
+        return result->value;
     }
 
 private:
@@ -264,12 +274,51 @@ private:
         return extendedCount(position);
     }
 
-    std::optional<QVariant> object(quint64 index, int depth)
+    // A decoded object with the size of the tree it stands for: its values (itself
+    // included), payload bytes and nesting height, references counted each time.
+    struct Decoded {
+        QVariant value;
+        quint64 elements = 1;
+        quint64 bytes = 0;
+        int height = 0;
+    };
+
+    static quint64 saturatingAdd(quint64 a, quint64 b)
+    {
+        return a > std::numeric_limits<quint64>::max() - b ? std::numeric_limits<quint64>::max() : a + b;
+    }
+
+    // The object at index, decoded on its first visit and shared by every later
+    // reference. Null when it is malformed, part of a reference cycle, nested too
+    // deep where it is referred to, or too large a tree.
+    const Decoded* object(quint64 index, int depth)
     {
         if (index >= m_offsets.size() || depth > kMaxDepth || m_onPath[index])
-            return std::nullopt;  // a reference cycle, or too deep
-        if (++m_produced > kMaxValuesProduced)
-            return std::nullopt;
+            return nullptr;  // a reference cycle, or too deep
+        if (!m_decoded[index]) {
+            std::optional<Decoded> decoded = decode(index, depth);
+            if (!decoded || decoded->elements > kMaxElementsProduced || decoded->bytes > kMaxBytesProduced)
+                return nullptr;
+            m_decoded[index] = std::move(decoded);
+        }
+        const Decoded& decoded = *m_decoded[index];
+        // A shared object first met high up may be referred to again further
+        // down: the tree it adds there must still respect the depth limit.
+        if (depth + decoded.height > kMaxDepth)
+            return nullptr;
+        return &decoded;
+    }
+
+    static std::optional<Decoded> leaf(QVariant value, quint64 bytes = 0)
+    {
+        Decoded decoded;
+        decoded.value = std::move(value);
+        decoded.bytes = bytes;
+        return decoded;
+    }
+
+    std::optional<Decoded> decode(quint64 index, int depth)
+    {
         quint64 position = m_offsets[index];
         const quint8 marker = quint8(m_data[qsizetype(position)]);
         ++position;
@@ -279,9 +328,9 @@ private:
         switch (high) {
         case 0x0:
             if (marker == 0x08)
-                return QVariant(false);
+                return leaf(QVariant(false));
             if (marker == 0x09)
-                return QVariant(true);
+                return leaf(QVariant(true));
             return std::nullopt;  // null and fill bytes are no values here
         case 0x1: {
             if (low > 4)
@@ -297,25 +346,24 @@ private:
                                         (upper == ~quint64(0) && lower > quint64(std::numeric_limits<qint64>::max()));
                 if (!fitsSigned)
                     return std::nullopt;
-                return QVariant(qint64(lower));
+                return leaf(QVariant(qint64(lower)));
             }
-            const quint64 raw = unsignedAt(qsizetype(position), width);
-            if (width == 8)
-                return QVariant(qint64(raw));  // eight bytes are two's complement
-            return QVariant(qint64(raw));      // shorter widths are unsigned
+            // Eight bytes are two's complement, shorter widths unsigned: both
+            // are the same cast here.
+            return leaf(QVariant(qint64(unsignedAt(qsizetype(position), width))));
         }
         case 0x2: {
             if (low == 2 && fits(position, 4)) {
                 const quint32 bits = quint32(unsignedAt(qsizetype(position), 4));
                 float value;
                 std::memcpy(&value, &bits, 4);
-                return QVariant(double(value));
+                return leaf(QVariant(double(value)));
             }
             if (low == 3 && fits(position, 8)) {
                 const quint64 bits = unsignedAt(qsizetype(position), 8);
                 double value;
                 std::memcpy(&value, &bits, 8);
-                return QVariant(value);
+                return leaf(QVariant(value));
             }
             return std::nullopt;
         }
@@ -328,7 +376,7 @@ private:
             const QDateTime date = dateFromReferenceSeconds(seconds);
             if (!date.isValid())
                 return std::nullopt;
-            return QVariant(date);
+            return leaf(QVariant(date));
         }
         case 0x4:
         case 0x5:
@@ -342,23 +390,23 @@ private:
                 return std::nullopt;
             const char* bytes = m_data.constData() + position;
             if (high == 0x4)
-                return QVariant(QByteArray(bytes, qsizetype(count)));
+                return leaf(QVariant(QByteArray(bytes, qsizetype(count))), count);
             if (high == 0x5) {
                 for (quint64 i = 0; i < count; ++i)
                     if (quint8(bytes[i]) > 0x7F)
                         return std::nullopt;
-                return QVariant(QString::fromLatin1(bytes, qsizetype(count)));
+                return leaf(QVariant(QString::fromLatin1(bytes, qsizetype(count))), count * 2);
             }
             QString text(qsizetype(count), Qt::Uninitialized);
             for (quint64 i = 0; i < count; ++i)
                 text[qsizetype(i)] = QChar(char16_t((quint8(bytes[2 * i]) << 8) | quint8(bytes[2 * i + 1])));
-            return QVariant(text);
+            return leaf(QVariant(text), count * 2);
         }
         case 0x8:
             // Archiver object references: read as their number.
             if (!fits(position, quint64(low) + 1))
                 return std::nullopt;
-            return QVariant(qint64(unsignedAt(qsizetype(position), low + 1)));
+            return leaf(QVariant(qint64(unsignedAt(qsizetype(position), low + 1))));
         case 0xA:
         case 0xC:
         case 0xD: {
@@ -367,44 +415,61 @@ private:
                 return std::nullopt;
             const quint64 count = *counted;
             const quint64 refs = high == 0xD ? count * 2 : count;
-            if (count > m_offsets.size() || !fits(position, refs * m_refSize))
+            // One object may be referred to any number of times: the references
+            // only have to lie within the data.
+            if (count > m_tableOffset || !fits(position, refs * m_refSize))
                 return std::nullopt;
             m_onPath[index] = true;
-            std::optional<QVariant> result;
-            if (high == 0xD) {
-                QVariantMap map;
-                bool ok = true;
-                for (quint64 i = 0; i < count && ok; ++i) {
-                    const quint64 keyRef = unsignedAt(qsizetype(position + i * m_refSize), m_refSize);
-                    const quint64 valueRef = unsignedAt(qsizetype(position + (count + i) * m_refSize), m_refSize);
-                    const auto key = object(keyRef, depth + 1);
-                    const auto value =
-                        key && key->typeId() == QMetaType::QString ? object(valueRef, depth + 1) : std::nullopt;
-                    if (!value)
-                        ok = false;
-                    else
-                        map.insert(key->toString(), *value);
-                }
-                if (ok)
-                    result = QVariant(map);
-            } else {
-                QVariantList list;
-                bool ok = true;
-                for (quint64 i = 0; i < count && ok; ++i) {
-                    const auto element = object(unsignedAt(qsizetype(position + i * m_refSize), m_refSize), depth + 1);
-                    if (!element)
-                        ok = false;
-                    else
-                        list.append(*element);
-                }
-                if (ok)
-                    result = QVariant(list);
-            }
+            std::optional<Decoded> result =
+                high == 0xD ? dictionary(position, count, depth) : array(position, count, depth);
             m_onPath[index] = false;
             return result;
         }
         default: return std::nullopt;
         }
+    }
+
+    // Adds a child's tree to its parent's; false once the sum is past the caps.
+    static bool include(Decoded& parent, const Decoded& child)
+    {
+        parent.elements = saturatingAdd(parent.elements, child.elements);
+        parent.bytes = saturatingAdd(parent.bytes, child.bytes);
+        parent.height = std::max(parent.height, child.height + 1);
+        return parent.elements <= kMaxElementsProduced && parent.bytes <= kMaxBytesProduced;
+    }
+
+    std::optional<Decoded> array(quint64 position, quint64 count, int depth)
+    {
+        Decoded result;
+        QVariantList list;
+        list.reserve(qsizetype(count));
+        for (quint64 i = 0; i < count; ++i) {
+            const Decoded* element = object(unsignedAt(qsizetype(position + i * m_refSize), m_refSize), depth + 1);
+            if (!element || !include(result, *element))
+                return std::nullopt;
+            list.append(element->value);
+        }
+        result.value = QVariant(list);
+        return result;
+    }
+
+    std::optional<Decoded> dictionary(quint64 position, quint64 count, int depth)
+    {
+        Decoded result;
+        QVariantMap map;
+        for (quint64 i = 0; i < count; ++i) {
+            const quint64 keyRef = unsignedAt(qsizetype(position + i * m_refSize), m_refSize);
+            const quint64 valueRef = unsignedAt(qsizetype(position + (count + i) * m_refSize), m_refSize);
+            const Decoded* key = object(keyRef, depth + 1);
+            if (!key || key->value.typeId() != QMetaType::QString || !include(result, *key))
+                return std::nullopt;
+            const Decoded* value = object(valueRef, depth + 1);
+            if (!value || !include(result, *value))
+                return std::nullopt;
+            map.insert(key->value.toString(), value->value);
+        }
+        result.value = QVariant(map);
+        return result;
     }
 
     const QByteArray& m_data;
@@ -413,7 +478,7 @@ private:
     quint64 m_tableOffset = 0;
     std::vector<quint64> m_offsets;
     std::vector<bool> m_onPath;
-    quint64 m_produced = 0;
+    std::vector<std::optional<Decoded>> m_decoded;
 };
 
 }  // namespace
@@ -449,8 +514,36 @@ std::optional<QStringList> readStringArray(const QByteArray& data)
     return strings;
 }
 
-QByteArray writeXmlStringArray(const QStringList& strings)
+namespace {
+
+// The characters of XML 1.0 documents: tab, line feed, carriage return and the
+// code points from U+0020 on, except surrogates, U+FFFE and U+FFFF.
+bool isXmlCharacter(char32_t c)
 {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool isXmlText(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (!isXmlCharacter(c))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<QByteArray> writeXmlStringArray(const QStringList& strings)
+{
+    if (!std::all_of(strings.begin(), strings.end(), isXmlText))
+        return std::nullopt;
     QByteArray out;
     QXmlStreamWriter writer(&out);
     writer.setAutoFormatting(true);
@@ -458,11 +551,22 @@ QByteArray writeXmlStringArray(const QStringList& strings)
     writer.writeStartElement("plist");
     writer.writeAttribute("version", "1.0");
     writer.writeStartElement("array");
-    for (const QString& string : strings)
-        writer.writeTextElement("string", string);
+    for (const QString& string : strings) {
+        writer.writeStartElement("string");
+        // A reader turns a literal carriage return (and CR LF) into a line feed.
+        const QStringList parts = string.split(QLatin1Char('\r'));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                writer.writeEntityReference(QStringLiteral("#13"));
+            writer.writeCharacters(parts[i]);
+        }
+        writer.writeEndElement();
+    }
     writer.writeEndElement();
     writer.writeEndElement();
     writer.writeEndDocument();
+    if (writer.hasError())
+        return std::nullopt;
     return out;
 }
 

@@ -7,8 +7,11 @@
 // 2^63 do not fit and make the list unreadable), double, bool, QDateTime (UTC),
 // QByteArray (data), QVariantList (arrays and sets) and QVariantMap
 // (dictionaries). Reading is bounded: nesting depth, object count and cycles of a
-// binary list are checked, so hostile input fails instead of hanging or crashing.
+// binary list are checked, an object referred to many times is decoded once and
+// shared, and the values and bytes one read may produce are capped (counting
+// every reference), so hostile input fails instead of hanging or crashing.
 #include <QByteArray>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -25,7 +28,11 @@ std::optional<QVariant> readBinary(const QByteArray& data);
 // Nothing when the data does not parse or holds anything else.
 std::optional<QStringList> readStringArray(const QByteArray& data);
 
-// The XML form of an array of texts, which readStringArray reads back.
-QByteArray writeXmlStringArray(const QStringList& strings);
+// The XML form of an array of texts, which readStringArray reads back exactly
+// (a carriage return is written as a character reference, so that line ends
+// survive). Nothing when a text holds a character no XML document can carry: a
+// control character other than tab, line feed and carriage return, an unpaired
+// surrogate, U+FFFE or U+FFFF.
+std::optional<QByteArray> writeXmlStringArray(const QStringList& strings);
 
 }  // namespace Platform::PropertyList

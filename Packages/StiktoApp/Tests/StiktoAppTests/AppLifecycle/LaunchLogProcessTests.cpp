@@ -31,7 +31,11 @@ protected:
     void start(QProcess& process, const QStringList& extraEnvironment = {}, bool ignoreHangup = false)
     {
         QStringList environment = m_home.environment();
-        environment << QStringLiteral("QT_QPA_PLATFORM=offscreen") << extraEnvironment;
+        // A session bus of nobody's: each copy runs on its own, as in a session
+        // of its own, and none meets a Stikto the desktop may be running.
+        environment << QStringLiteral("QT_QPA_PLATFORM=offscreen")
+                    << QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=") + m_home.path() + QStringLiteral("/no-bus")
+                    << extraEnvironment;
         process.setEnvironment(environment);
         process.setChildProcessModifier([ignoreHangup] {
             // Crashes on purpose must not leave core files behind.
@@ -278,6 +282,35 @@ TEST_F(StiktoRuns, SecondCopyNamesTheFirstInItsHeader)
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(5000));
     EXPECT_EQ(first.exitCode(), 0);
+}
+
+// FIFOs where the log and the state file belong, in a folder left open to
+// everyone: stikto starts anyway, moves each FIFO aside unopened and makes the
+// folder private again.
+TEST_F(StiktoRuns, FifosInPlaceOfItsFilesDoNotHoldUpTheLaunch)
+{
+    ASSERT_TRUE(QDir().mkpath(logsFolder()));
+    const QString fifos[] = {logsFolder() + "/launch.log", logsFolder() + "/launch-state.json"};
+    for (const QString& fifo : fifos)
+        ASSERT_TRUE(TestSupport::makeFifo(fifo));
+    ASSERT_TRUE(QFile::setPermissions(logsFolder(), QFileDevice::Permissions(0x7777)));
+
+    QProcess stikto;
+    start(stikto);
+    // A run stuck on a FIFO is killed when the process object goes.
+    ASSERT_TRUE(waitUntilSettled(stikto)) << "stikto did not finish launching";
+    ::kill(pid_t(stikto.processId()), SIGTERM);
+    ASSERT_TRUE(stikto.waitForFinished(5000));
+    EXPECT_EQ(stikto.exitCode(), 0);
+
+    for (const QString& fifo : fifos) {
+        const QStringList aside = TestSupport::movedAside(fifo);
+        ASSERT_EQ(aside.size(), 1) << qPrintable(fifo);
+        EXPECT_EQ(TestSupport::entryKind(QFileInfo(fifo).absolutePath() + "/" + aside.first()), "fifo");
+    }
+    EXPECT_EQ(TestSupport::entryKind(logsFolder() + "/launch.log"), "file");
+    EXPECT_EQ(state().value("phase").toString(), QStringLiteral("exited"));
+    EXPECT_EQ(TestSupport::fileMode(logsFolder()), 0700);
 }
 
 }  // namespace

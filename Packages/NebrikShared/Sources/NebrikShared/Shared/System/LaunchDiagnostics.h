@@ -5,12 +5,16 @@
 // with a header, records its launch stages in the log and in launch-state.json,
 // and leaves a crash block, a killed-by-signal line or an uncaught-exception
 // block behind when it dies, so that a launch that hangs or crashes can be
-// diagnosed from the next run's log.
+// diagnosed from the next run's log. A launch.log or launch-state.json that is no
+// regular file of this user (a symbolic link, a FIFO) or cannot be read is
+// moved aside ("<name>.corrupt-<time>") and the header says so.
 //
 // Calling order: begin() as the first statement of main, then
 // installQtMessageHandler(); stage() at each step of the launch (or step());
 // launchDidFinish() once the program is ready; willTerminate() on the orderly way
 // out.
+#include "NebrikShared/RawEnum.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -34,6 +38,7 @@ inline constexpr char budgetMarker[] = "\n*** log budget exhausted for this sess
 // The record kept in launch-state.json and read back by the next run.
 struct SessionState {
     enum class Phase { launching, running, exited };
+    friend RawTexts<u"launching", u"running", u"exited"> rawValues(Phase);
 
     Phase phase = Phase::launching;
     QString stage;
@@ -52,21 +57,24 @@ struct SessionState {
     static std::optional<SessionState> decode(const QByteArray& data);
 };
 
-QString toRaw(SessionState::Phase phase);
-std::optional<SessionState::Phase> phaseFromRaw(const QString& raw);
-
 // The log folder (created 0700), launch.log, launch.log.1 and launch-state.json.
+// All empty when there is no log folder of this user (no usable home, or the
+// folder is another user's): the run then writes no files and says so once on
+// standard error.
 QUrl directory();
 QUrl logURL();
 QUrl rotatedLogURL();
 QUrl stateURL();
 
 // One line: local time, the milliseconds since begin() and the message, which is
-// written verbatim. log(tag, message) writes "[tag] message".
+// written verbatim. log(tag, message) writes "[tag] message". A value that comes
+// from outside the program (a file, the environment, another process) goes in
+// through escapeControlCharacters().
 void log(const QString& message);
 void log(const QString& tag, const QString& message);
 // "<type>: <description> [domain=<domain> code=<code>]", then " userInfo=[...]"
-// when the error carries more (the paths of a filesystem error).
+// when the error carries more (the paths of a filesystem error). The
+// description and the paths have their control characters escaped.
 QString describe(const std::exception& error);
 // describe() of the exception being handled; for use inside a catch block.
 QString describeCurrentException();

@@ -244,8 +244,9 @@ void runCrashTestIfRequested()
     if (!qEnvironmentVariableIsSet("NEBRIK_CRASH_TEST"))
         return;
     const QString mode = qEnvironmentVariable("NEBRIK_CRASH_TEST");
-    log(QStringLiteral("NEBRIK_CRASH_TEST=") + mode + QStringLiteral(" \u2014 crashing on purpose"));
-    breadcrumb(QStringLiteral("crash test: ") + mode);
+    log(QStringLiteral("NEBRIK_CRASH_TEST=") + escapeControlCharacters(mode) +
+        QStringLiteral(" \u2014 crashing on purpose"));
+    breadcrumb(QStringLiteral("crash test: ") + escapeControlCharacters(mode));
     if (mode == QLatin1String("segv")) {
         volatile int* volatile nowhere = nullptr;
         *nowhere = 1;
@@ -261,7 +262,7 @@ void runCrashTestIfRequested()
         throw std::runtime_error("crash test");
     if (mode == QLatin1String("fatal"))
         fatalError("crash test");
-    log(QStringLiteral("unknown NEBRIK_CRASH_TEST mode: ") + mode);
+    log(QStringLiteral("unknown NEBRIK_CRASH_TEST mode: ") + escapeControlCharacters(mode));
 }
 
 }  // namespace LaunchDiagnostics

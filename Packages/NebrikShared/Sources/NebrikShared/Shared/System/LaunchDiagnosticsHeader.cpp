@@ -50,20 +50,12 @@ QString flag(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+// The control characters and backslashes escaped first, then the quotes.
 QString quoted(const QString& text)
 {
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        default: out += c;
-        }
-    }
-    return out + QLatin1Char('"');
+    QString out = escapeControlCharacters(text);
+    out.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
 // The NEBRIK_* variables as ["NAME": "value", ...], sorted by name.
@@ -98,7 +90,7 @@ QString otherRunningInstances()
         if (app.processIdentifier == qint64(::getpid()))
             continue;
         others << QStringLiteral("pid=") + QString::number(app.processIdentifier) + QStringLiteral(" path=") +
-                      app.executablePath.value_or(QStringLiteral("?"));
+                      escapeControlCharacters(app.executablePath.value_or(QStringLiteral("?")));
     }
     return others.isEmpty() ? QStringLiteral("none") : others.join(QStringLiteral("; "));
 }
@@ -106,21 +98,34 @@ QString otherRunningInstances()
 void writePreviousSession(const std::optional<SessionState>& previous, const QString& version, const QString& build)
 {
     if (!previous) {
-        log(label("lastSession") + QStringLiteral("none (first run with diagnostics, or logs were cleared)"));
+        State& s = state();
+        std::optional<QString> unreadable;
+        {
+            std::lock_guard guard(s.factsLock);
+            unreadable = s.unreadableState;
+        }
+        if (unreadable)
+            log(label("lastSession") + QStringLiteral("unknown: launch-state.json is unreadable (") + *unreadable +
+                QLatin1Char(')'));
+        else
+            log(label("lastSession") + QStringLiteral("none (first run with diagnostics, or logs were cleared)"));
         return;
     }
+    // The record comes from a file: its texts are shown escaped.
+    const QString stage = escapeControlCharacters(previous->stage);
     if (previous->version == version && previous->build == build)
         log(label("upgrade") + QStringLiteral("none (same version as last run)"));
     else
-        log(label("UPGRADE") + previous->version + QStringLiteral(" (build ") + previous->build +
-            QStringLiteral(") -> ") + version + QStringLiteral(" (build ") + build + QLatin1Char(')'));
-    log(label("lastSession") + QStringLiteral("phase=") + toRaw(previous->phase) + QStringLiteral(" stage=") +
-        previous->stage + QStringLiteral(" startedAt=") + Platform::Json::iso8601(previous->startedAt) +
-        QStringLiteral(" updatedAt=") + Platform::Json::iso8601(previous->updatedAt));
+        log(label("UPGRADE") + escapeControlCharacters(previous->version) + QStringLiteral(" (build ") +
+            escapeControlCharacters(previous->build) + QStringLiteral(") -> ") + version + QStringLiteral(" (build ") +
+            build + QLatin1Char(')'));
+    log(label("lastSession") + QStringLiteral("phase=") + toRaw(previous->phase) + QStringLiteral(" stage=") + stage +
+        QStringLiteral(" startedAt=") + Platform::Json::iso8601(previous->startedAt) + QStringLiteral(" updatedAt=") +
+        Platform::Json::iso8601(previous->updatedAt));
     switch (previous->phase) {
     case SessionState::Phase::launching:
         log(label("CRITICAL") + QStringLiteral("the previous LAUNCH never completed \u2014 it died during stage '") +
-            previous->stage + QLatin1Char('\''));
+            stage + QLatin1Char('\''));
         break;
     case SessionState::Phase::running:
         log(label("NOTE") + QStringLiteral("the previous session never ran applicationWillTerminate (crash, force "
@@ -153,7 +158,7 @@ void logBackgroundInventory()
     const QString supportDir = Platform::StandardFolders::dataHome() + QStringLiteral("/app.nebrik.Nebrik");
     log(QStringLiteral("env"), QStringLiteral("buildTarget = ") + BuildTarget::current().name());
     log(QStringLiteral("env"), QStringLiteral("sandboxed = ") + flag(!Platform::SystemInfo::sandboxKind().isEmpty()));
-    log(QStringLiteral("env"), QStringLiteral("supportDir = ") + supportDir);
+    log(QStringLiteral("env"), QStringLiteral("supportDir = ") + escapeControlCharacters(supportDir));
     for (const char* name : {"Nebrik.sqlite", "Nebrik.sqlite-wal", "Nebrik.sqlite-shm"}) {
         const QFileInfo file(supportDir + QLatin1Char('/') + QLatin1String(name));
         log(QStringLiteral("env"), QLatin1String(name) + QStringLiteral(" = ") +
@@ -227,8 +232,9 @@ void writeHeader()
         build + QLatin1Char(')'));
     log(label("bundleID") + Platform::MainBundle::identifier().value_or(QStringLiteral("nil")));
     // The folder the program was started from stands for the bundle.
-    log(label("bundlePath") + (executable.isEmpty() ? QStringLiteral("?") : QFileInfo(executable).absolutePath()));
-    log(label("executable") + (executable.isEmpty() ? QStringLiteral("nil") : executable));
+    log(label("bundlePath") +
+        (executable.isEmpty() ? QStringLiteral("?") : escapeControlCharacters(QFileInfo(executable).absolutePath())));
+    log(label("executable") + (executable.isEmpty() ? QStringLiteral("nil") : escapeControlCharacters(executable)));
     log(label("pid") + QString::number(::getpid()) + QStringLiteral("  uid=") + QString::number(::getuid()) +
         QStringLiteral("  euid=") + QString::number(::geteuid()));
     log(label("arch") + Platform::SystemInfo::codeArchitecture() + QStringLiteral("  rosetta=n/a"));
@@ -237,8 +243,8 @@ void writeHeader()
         QString::number(Platform::SystemInfo::processorCount()) + QStringLiteral("  ram=") +
         QString::number(Platform::SystemInfo::physicalMemoryBytes() / 1048576) + QStringLiteral("MB"));
     const QLocale locale = QLocale::system();
-    log(label("locale") + locale.name() + QStringLiteral("  preferred=") +
-        locale.uiLanguages().mid(0, 3).join(QLatin1Char(',')));
+    log(label("locale") + escapeControlCharacters(locale.name()) + QStringLiteral("  preferred=") +
+        escapeControlCharacters(locale.uiLanguages().mid(0, 3).join(QLatin1Char(','))));
     log(label("launchDelay") + fixed(Platform::SystemInfo::processStartDelay() * 1000.0, 1) +
         QStringLiteral("ms from process start to begin()"));
     writePreviousSession(previousSession(), version, build);
@@ -251,6 +257,14 @@ void writeHeader()
     log(label("sandboxed") + flag(!Platform::SystemInfo::sandboxKind().isEmpty()));
     log(label("env") + nebrikVariables());
     log(label("otherInstances") + otherRunningInstances());
+    QStringList notes;
+    {
+        State& s = state();
+        std::lock_guard guard(s.factsLock);
+        notes = s.notes;
+    }
+    for (const QString& note : notes)
+        log(label("NOTE") + note);
     write(QByteArray(78, '-') + '\n');
 }
 

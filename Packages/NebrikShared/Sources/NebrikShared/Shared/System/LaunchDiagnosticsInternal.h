@@ -2,7 +2,9 @@
 // State and helpers shared by the launch-diagnostics sources; not for callers.
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -26,6 +28,15 @@ struct State {
     double stageStartedAt = 0;
     QString currentStage = QStringLiteral("begin");
     std::optional<QString> directory;
+    // The wall-clock time of begin(), the same in every state this run writes.
+    QDateTime startedAt;
+    // False when an unreadable state file could not be moved aside: it is then
+    // never overwritten.
+    bool stateWritable = true;
+    // What begin() found amiss with the log files, for the header.
+    QStringList notes;
+    // Why the previous run's state could not be read, when it could not.
+    std::optional<QString> unreadableState;
 
     // Guards the three facts begin() reads and the inventory bookkeeping.
     std::mutex factsLock;
@@ -56,6 +67,7 @@ void startEnvironmentInventory();
 // Waits until no environment inventory runs; false when the time ran out.
 bool waitForInventory(int timeoutMs);
 void writeSessionState(SessionState::Phase phase, const QString& stage);
+std::optional<SessionState> readPreviousState();
 
 QString demangledTypeName(const std::type_info& type);
 // Extra facts of an error for describe(): empty when there are none.

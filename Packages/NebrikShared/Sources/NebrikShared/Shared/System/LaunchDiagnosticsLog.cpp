@@ -4,6 +4,7 @@
 
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Files/PrivateFile.h"
 #include "Platform/Files/StandardFolders.h"
 
 #include <QDir>
@@ -79,20 +80,30 @@ void write(const QString& text)
 void prepareLogFile()
 {
     const QString folder = directory().toLocalFile();
-    Platform::StandardFolders::ensurePrivateFolder(folder);
-    const QByteArray logPath = QFile::encodeName(logURL().toLocalFile());
-    const QByteArray rotatedPath = QFile::encodeName(rotatedLogURL().toLocalFile());
-    struct stat info = {};
-    if (::stat(logPath.constData(), &info) == 0 && info.st_size > rotationThreshold) {
-        ::unlink(rotatedPath.constData());
-        if (::rename(logPath.constData(), rotatedPath.constData()) == 0)
-            ::chmod(rotatedPath.constData(), 0600);
+    if (folder.isEmpty()) {
+        const QString why = Platform::StandardFolders::stateHome().isEmpty()
+                                ? QStringLiteral("there is no usable home (HOME and XDG_STATE_HOME are unset or "
+                                                 "not absolute paths)")
+                                : QStringLiteral("the log folder below ") +
+                                      escapeControlCharacters(Platform::StandardFolders::stateHome()) +
+                                      QStringLiteral(" could not be made or belongs to another user");
+        log(QStringLiteral("launch log unavailable: ") + why +
+            QStringLiteral("; no log files are written, lines go to standard error only"));
+        return;
     }
-    // The log holds environment values and paths: readable by its owner only.
-    const int fd = ::open(logPath.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::fchmod(fd, 0600);
-    logFD.store(fd);
+    const Platform::PrivateFile::LogFile file =
+        Platform::PrivateFile::openLog(logURL().toLocalFile(), rotatedLogURL().toLocalFile(), rotationThreshold);
+    logFD.store(file.fd);
+    if (file.fd < 0)
+        log(QStringLiteral("launch log unavailable: cannot open ") + escapeControlCharacters(logURL().toLocalFile()) +
+            QStringLiteral(": ") + escapeControlCharacters(file.error) +
+            QStringLiteral("; lines go to standard error only"));
+    if (!file.movedAside.isEmpty()) {
+        State& s = state();
+        std::lock_guard guard(s.factsLock);
+        s.notes << QStringLiteral("launch.log was no regular file of this user; moved aside to ") +
+                       escapeControlCharacters(file.movedAside);
+    }
 }
 
 QString demangledTypeName(const std::type_info& type)
@@ -109,11 +120,11 @@ QString userInfoDescription(const std::exception& error)
         return {};
     QStringList entries;
     if (!fsError->path1().empty())
-        entries << QStringLiteral("\"path1\": \"") + QString::fromStdString(fsError->path1().string()) +
-                       QLatin1Char('"');
+        entries << QStringLiteral("\"path1\": \"") +
+                       escapeControlCharacters(QString::fromStdString(fsError->path1().string())) + QLatin1Char('"');
     if (!fsError->path2().empty())
-        entries << QStringLiteral("\"path2\": \"") + QString::fromStdString(fsError->path2().string()) +
-                       QLatin1Char('"');
+        entries << QStringLiteral("\"path2\": \"") +
+                       escapeControlCharacters(QString::fromStdString(fsError->path2().string())) + QLatin1Char('"');
     return entries.isEmpty() ? QString() : QLatin1Char('[') + entries.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
@@ -138,22 +149,31 @@ QUrl directory()
     std::lock_guard guard(s.lock);
     if (!s.directory)
         s.directory = Platform::StandardFolders::logs(BuildTarget::current().bundleIdentifier());
-    return QUrl::fromLocalFile(*s.directory);
+    return s.directory->isEmpty() ? QUrl() : QUrl::fromLocalFile(*s.directory);
 }
+
+namespace {
+// A file of the log folder; empty without a folder.
+QUrl inDirectory(const QString& name)
+{
+    const QString folder = directory().toLocalFile();
+    return folder.isEmpty() ? QUrl() : QUrl::fromLocalFile(folder + QLatin1Char('/') + name);
+}
+}  // namespace
 
 QUrl logURL()
 {
-    return QUrl::fromLocalFile(directory().toLocalFile() + QStringLiteral("/launch.log"));
+    return inDirectory(QStringLiteral("launch.log"));
 }
 
 QUrl rotatedLogURL()
 {
-    return QUrl::fromLocalFile(directory().toLocalFile() + QStringLiteral("/launch.log.1"));
+    return inDirectory(QStringLiteral("launch.log.1"));
 }
 
 QUrl stateURL()
 {
-    return QUrl::fromLocalFile(directory().toLocalFile() + QStringLiteral("/launch-state.json"));
+    return inDirectory(QStringLiteral("launch-state.json"));
 }
 
 QString fixed(double value, int decimals, int width)
@@ -192,8 +212,9 @@ QString describe(const std::exception& error)
         domain = QString::fromUtf8(systemError->code().category().name());
         code = systemError->code().value();
     }
-    QString text = type + QStringLiteral(": ") + QString::fromUtf8(error.what()) + QStringLiteral(" [domain=") +
-                   domain + QStringLiteral(" code=") + QString::number(code) + QLatin1Char(']');
+    QString text = type + QStringLiteral(": ") + escapeControlCharacters(QString::fromUtf8(error.what())) +
+                   QStringLiteral(" [domain=") + domain + QStringLiteral(" code=") + QString::number(code) +
+                   QLatin1Char(']');
     const QString info = userInfoDescription(error);
     if (!info.isEmpty())
         text += QStringLiteral(" userInfo=") + info;

@@ -5,9 +5,9 @@
 #include "Platform/Bundle/MainBundle.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Files/AtomicFile.h"
+#include "Platform/Files/PrivateFile.h"
 #include "Platform/Json/JsonCodec.h"
 
-#include <QFile>
 #include <QJsonObject>
 #include <chrono>
 #include <cstdio>
@@ -22,25 +22,6 @@ namespace NebrikShared {
 namespace LaunchDiagnostics {
 
 using namespace detail;
-
-QString toRaw(SessionState::Phase phase)
-{
-    switch (phase) {
-    case SessionState::Phase::launching: return QStringLiteral("launching");
-    case SessionState::Phase::running: return QStringLiteral("running");
-    case SessionState::Phase::exited: return QStringLiteral("exited");
-    }
-    return QStringLiteral("launching");
-}
-
-std::optional<SessionState::Phase> phaseFromRaw(const QString& raw)
-{
-    for (SessionState::Phase phase :
-         {SessionState::Phase::launching, SessionState::Phase::running, SessionState::Phase::exited})
-        if (toRaw(phase) == raw)
-            return phase;
-    return std::nullopt;
-}
 
 QByteArray SessionState::encode() const
 {
@@ -61,7 +42,7 @@ std::optional<SessionState> SessionState::decode(const QByteArray& data)
 {
     try {
         const Platform::Json::Reader reader(Platform::Json::parse(data));
-        const std::optional<Phase> phase = phaseFromRaw(reader.string(u"phase"));
+        const std::optional<Phase> phase = fromRaw<Phase>(reader.string(u"phase"));
         if (!phase)
             return std::nullopt;
         SessionState state;
@@ -119,15 +100,20 @@ void exitHook()
 
 void writeSessionState(SessionState::Phase phase, const QString& stage)
 {
-    const Platform::Scheduler& clock = Platform::Scheduler::shared();
-    const QDateTime now = clock.now();
+    const QString path = stateURL().toLocalFile();
     SessionState record;
+    {
+        State& s = state();
+        std::lock_guard guard(s.lock);
+        if (path.isEmpty() || !s.stateWritable)
+            return;
+        record.startedAt = s.startedAt;
+    }
     record.phase = phase;
     record.stage = stage;
     record.version = bundleValue(Platform::MainBundle::shortVersion());
     record.build = bundleValue(Platform::MainBundle::buildNumber());
-    record.startedAt = now.addMSecs(-qint64((clock.uptime() - beganAt.load()) * 1000.0));
-    record.updatedAt = now;
+    record.updatedAt = Platform::Scheduler::shared().now();
     record.failedLaunches = phase == SessionState::Phase::launching ? consecutiveFailedLaunches() : 0;
     QByteArray data;
     try {
@@ -135,7 +121,44 @@ void writeSessionState(SessionState::Phase phase, const QString& stage)
     } catch (const std::exception&) {
         return;
     }
-    Platform::AtomicFile::write(stateURL().toLocalFile(), data);
+    Platform::AtomicFile::write(path, data);
+}
+
+// The previous run's state. A state file that is there but cannot be read (no
+// regular file of this user, damaged) is moved aside and noted, never
+// overwritten; when it cannot be moved, this run writes no state.
+std::optional<SessionState> readPreviousState()
+{
+    const QString path = stateURL().toLocalFile();
+    if (path.isEmpty())
+        return std::nullopt;
+    // A state record is a few hundred bytes.
+    const Platform::PrivateFile::ReadResult file =
+        Platform::PrivateFile::read(path, Platform::PrivateFile::Links::refuse, Platform::PrivateFile::Owner::thisUser,
+                                    65536);
+    if (file.status == Platform::PrivateFile::ReadResult::Status::missing)
+        return std::nullopt;
+    std::optional<SessionState> previous;
+    QString reason = file.reason;
+    if (file.status == Platform::PrivateFile::ReadResult::Status::ok) {
+        previous = SessionState::decode(file.data);
+        if (previous)
+            return previous;
+        reason = QStringLiteral("not a session record");
+    }
+    const QString aside = Platform::AtomicFile::moveAside(path);
+    State& s = state();
+    {
+        std::lock_guard guard(s.factsLock);
+        s.unreadableState = escapeControlCharacters(reason) +
+                            (aside.isEmpty() ? QStringLiteral(", and it cannot be moved aside")
+                                             : QStringLiteral(", moved aside to ") + escapeControlCharacters(aside));
+    }
+    if (aside.isEmpty()) {
+        std::lock_guard guard(s.lock);
+        s.stateWritable = false;
+    }
+    return std::nullopt;
 }
 
 bool waitForInventory(int timeoutMs)
@@ -179,6 +202,7 @@ void begin()
         s.didBegin = true;
         s.stageStartedAt = now;
         s.currentStage = QStringLiteral("begin");
+        s.startedAt = Platform::Scheduler::shared().now();
         beganAt.store(now);
     }
     prepareLogFile();
@@ -188,10 +212,7 @@ void begin()
     static const bool hookRegistered = std::atexit(exitHook) == 0;
     Q_UNUSED(hookRegistered);
 
-    std::optional<SessionState> previous;
-    QFile file(stateURL().toLocalFile());
-    if (file.open(QIODevice::ReadOnly))
-        previous = SessionState::decode(file.readAll());
+    const std::optional<SessionState> previous = readPreviousState();
     qint64 failed = 0;
     if (previous && previous->phase == SessionState::Phase::launching) {
         const qint64 stored = std::max<qint64>(previous->failedLaunches, 0);
@@ -301,10 +322,14 @@ void reset()
         s.stageStartedAt = 0;
         s.currentStage = QStringLiteral("begin");
         s.directory.reset();
+        s.startedAt = QDateTime();
+        s.stateWritable = true;
         beganAt.store(0);
     }
     {
         std::lock_guard guard(s.factsLock);
+        s.notes.clear();
+        s.unreadableState.reset();
         s.previousSession.reset();
         s.consecutiveFailedLaunches = 0;
         s.safeMode = false;

@@ -105,7 +105,8 @@ void mint(const QUrl& fileURL)
         return;
     const auto bookmark = Platform::FileBookmark::create(fileURL);
     if (!std::holds_alternative<QByteArray>(bookmark)) {
-        logSandbox(QStringLiteral("mint failed for ") + lastPathComponent(fileURL));
+        logSandbox(QStringLiteral("mint failed for ") +
+                   LaunchDiagnostics::escapeControlCharacters(lastPathComponent(fileURL)));
         return;
     }
     store->save({{fileURL.toLocalFile(), std::get<QByteArray>(bookmark)}});
@@ -122,8 +123,9 @@ void captureFromPasteboard(const QMimeData* pasteboard)
             continue;
         const auto bookmark = Platform::FileBookmark::create(url);
         if (const QString* error = std::get_if<QString>(&bookmark)) {
-            logSandbox(QStringLiteral("bookmark mint failed for ") + lastPathComponent(url) + QStringLiteral(": ") +
-                       *error);
+            logSandbox(QStringLiteral("bookmark mint failed for ") +
+                       LaunchDiagnostics::escapeControlCharacters(lastPathComponent(url)) + QStringLiteral(": ") +
+                       LaunchDiagnostics::escapeControlCharacters(*error));
             continue;
         }
         table.insert(url.toLocalFile(), std::get<QByteArray>(bookmark));

@@ -1,19 +1,19 @@
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
 
 #include "NebrikShared/Shared/System/BuildTarget.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "Platform/Bundle/MainBundle.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Files/PrivateFile.h"
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/JsonCodec.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace NebrikShared {
 
@@ -25,6 +25,9 @@ struct State {
     std::mutex writeLock;
     qint64 bytesAppended = 0;
     int fd = -1;
+    // A log that cannot be opened is tried again with the next line, and said
+    // on standard error once.
+    bool reportedUnavailable = false;
 };
 
 State& state()
@@ -55,29 +58,53 @@ QString versionDisplayString()
            Platform::MainBundle::buildNumber().value_or(dash) + QLatin1Char(')');
 }
 
-// Opens translation.log (creating folder and file, both private) and writes the
-// session header; -1 when it cannot be opened.
-int openLog()
+void writeToStandardError(const QByteArray& line)
+{
+    const QByteArray errorLine = "[Nebrik][Translate] " + line + '\n';
+    writeAll(STDERR_FILENO, errorLine.constData(), errorLine.size());
+}
+
+// Opens translation.log as the launch log is opened (a private regular file of
+// this user, rotated when large, anything else at its place moved aside) and
+// writes the session header; -1 when it cannot be opened, said on standard
+// error unless it was said before.
+int openLog(bool& reported)
 {
     const QString path = logURL().toLocalFile();
-    Platform::StandardFolders::ensurePrivateFolder(QFileInfo(path).absolutePath());
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (path.isEmpty()) {
+        if (std::exchange(reported, true))
+            return -1;
+        writeToStandardError("translation log unavailable: no log folder of this user (no usable home, or the "
+                             "folder is another user's); lines go to standard error only");
         return -1;
-    ::fchmod(fd, 0600);
-    const QByteArray header = "\n=== session " + Platform::Json::iso8601(Platform::Scheduler::shared().now()).toUtf8() +
-                              ' ' + BuildTarget::current().displayName().toUtf8() + ' ' +
-                              versionDisplayString().toUtf8() + " ===\n";
-    writeAll(fd, header.constData(), header.size());
-    return fd;
+    }
+    const Platform::PrivateFile::LogFile file =
+        Platform::PrivateFile::openLog(path, path + QStringLiteral(".1"), rotationThreshold);
+    if (file.fd < 0) {
+        if (std::exchange(reported, true))
+            return -1;
+        writeToStandardError("translation log unavailable: cannot open " +
+                             LaunchDiagnostics::escapeControlCharacters(path).toUtf8() + ": " +
+                             LaunchDiagnostics::escapeControlCharacters(file.error).toUtf8() +
+                             "; lines go to standard error only");
+        return -1;
+    }
+    QByteArray header = "\n=== session " + Platform::Json::iso8601(Platform::Scheduler::shared().now()).toUtf8() + ' ' +
+                        BuildTarget::current().displayName().toUtf8() + ' ' + versionDisplayString().toUtf8() +
+                        " ===\n";
+    if (!file.movedAside.isEmpty())
+        header += "note  translation.log was no regular file of this user; moved aside to " +
+                  LaunchDiagnostics::escapeControlCharacters(file.movedAside).toUtf8() + '\n';
+    writeAll(file.fd, header.constData(), header.size());
+    return file.fd;
 }
 
 }  // namespace
 
 QUrl logURL()
 {
-    return QUrl::fromLocalFile(Platform::StandardFolders::logs(BuildTarget::current().bundleIdentifier()) +
-                               QStringLiteral("/translation.log"));
+    const QString folder = Platform::StandardFolders::logs(BuildTarget::current().bundleIdentifier());
+    return folder.isEmpty() ? QUrl() : QUrl::fromLocalFile(folder + QStringLiteral("/translation.log"));
 }
 
 void write(const QString& message)
@@ -86,8 +113,7 @@ void write(const QString& message)
     const QByteArray line =
         Platform::Scheduler::shared().now().toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz")).toUtf8() + ' ' +
         text + '\n';
-    const QByteArray errorLine = "[Nebrik][Translate] " + text + '\n';
-    writeAll(STDERR_FILENO, errorLine.constData(), errorLine.size());
+    writeToStandardError(text);
 
     State& s = state();
     std::lock_guard guard(s.writeLock);
@@ -95,7 +121,7 @@ void write(const QString& message)
     if (s.bytesAppended + line.size() > byteBudget)
         return;
     if (s.fd < 0)
-        s.fd = openLog();
+        s.fd = openLog(s.reportedUnavailable);
     if (s.fd >= 0)
         writeAll(s.fd, line.constData(), line.size());
     s.bytesAppended += line.size();
@@ -110,6 +136,7 @@ void reset()
         ::close(s.fd);
     s.fd = -1;
     s.bytesAppended = 0;
+    s.reportedUnavailable = false;
 }
 }  // namespace Testing
 

@@ -2,7 +2,10 @@
 // The diagnostic log of everything translation does: every line goes to standard
 // error behind "[Nebrik][Translate] " and, within 4 MiB per process, to
 // translation.log in the product's log folder, stamped with the time of day.
-// Nothing here ever reports a failure to its caller.
+// The file is opened once per process as the launch log is: a private regular
+// file of this user, never through a link, renamed to translation.log.1 first
+// when larger than 1 MiB; a log that cannot be opened is said once on standard
+// error. Nothing here ever reports a failure to its caller.
 #include <QString>
 #include <QUrl>
 
@@ -12,11 +15,14 @@ namespace TranslationDiagnostics {
 
 // Bytes of lines one process may append to translation.log.
 inline constexpr qint64 byteBudget = 4194304;
+// A larger translation.log is renamed to translation.log.1 when first opened.
+inline constexpr qint64 rotationThreshold = 1048576;
 
 // Writes one message. A caller writing a free note begins it with "note  ".
 void write(const QString& message);
 
-// translation.log in the log folder ($XDG_STATE_HOME/<bundle id>/Logs).
+// translation.log in the log folder ($XDG_STATE_HOME/<bundle id>/Logs); empty
+// when there is no log folder of this user.
 QUrl logURL();
 
 // Test hook: closes the file and forgets the bytes written, as in a new process.
