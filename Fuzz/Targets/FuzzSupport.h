@@ -35,7 +35,8 @@ struct TypedRecord {
 QList<TypedRecord> typedRecords(const QByteArray& input);
 
 // A private folder of this process for files the decoders read, emptied when the
-// object goes out of scope (also of the files a decoder moved aside).
+// object goes out of scope (also of the files a decoder moved aside). All
+// objects share the one folder: use one at a time.
 class ScratchFolder {
 public:
     ScratchFolder();
