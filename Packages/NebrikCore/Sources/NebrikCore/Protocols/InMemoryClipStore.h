@@ -1,6 +1,7 @@
 #pragma once
 // A clip store that keeps everything in memory: the store a test hands to the
-// clipboard monitor, and the reference behaviour of the store contract.
+// clipboard monitor, and the reference behaviour of the store contract. A test
+// may derive from it to watch calls or make them fail.
 //
 // Choices the contract leaves open, made here:
 // - inserting content the store already holds moves that clip to the top of the
@@ -20,7 +21,7 @@
 
 namespace NebrikCore {
 
-class InMemoryClipStore final : public ClipStore {
+class InMemoryClipStore : public ClipStore {
 public:
     // The clock gives the time of edits and the "now" of retention ages.
     explicit InMemoryClipStore(std::shared_ptr<Clock> clock);

@@ -23,7 +23,9 @@ void ManualClock::sleep(Duration duration, std::stop_token stop)
 {
     std::unique_lock lock(m_mutex);
     const double deadline = m_elapsed + seconds(duration);
+    ++m_sleepers;
     m_moved.wait(lock, stop, [&] { return m_elapsed >= deadline; });
+    --m_sleepers;
     if (m_elapsed < deadline)
         throw CancellationError();
 }
@@ -68,6 +70,12 @@ int ManualClock::pendingCount() const
 {
     std::lock_guard lock(m_mutex);
     return int(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.cancelled->load(); }));
+}
+
+int ManualClock::sleeperCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sleepers;
 }
 
 }  // namespace NebrikCore

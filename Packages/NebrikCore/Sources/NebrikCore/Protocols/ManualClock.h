@@ -32,6 +32,8 @@ public:
     void advance(double seconds);
     // Actions still waiting; cancelled ones do not count.
     int pendingCount() const;
+    // Threads inside sleep() now, so a test can wait until a sleep has begun.
+    int sleeperCount() const;
 
 private:
     struct Entry {
@@ -46,6 +48,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable_any m_moved;
     double m_elapsed = 0;
+    int m_sleepers = 0;
     quint64 m_nextOrder = 0;
     std::vector<Entry> m_entries;
 };
