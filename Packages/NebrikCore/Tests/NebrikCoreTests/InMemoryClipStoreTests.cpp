@@ -149,8 +149,8 @@ TEST_F(PagingTest, AClipUsedAgainMovesToTheFirstPage)
 
 TEST_F(StoreTest, SearchFoldsCaseAndCompositionAndPages)
 {
-    store.insert(text(QStringLiteral("Summer \u00C9T\u00C9 report"), kStart));                   // precomposed
-    store.insert(text(QStringLiteral("notes: e\u0301te\u0301 plans"), kStart.addSecs(1)));        // decomposed
+    store.insert(text(QStringLiteral("Summer \u00C9T\u00C9 report"), kStart));              // precomposed
+    store.insert(text(QStringLiteral("notes: e\u0301te\u0301 plans"), kStart.addSecs(1)));  // decomposed
     store.insert(text(QStringLiteral("winter"), kStart.addSecs(2)));
     store.setCustomTitle(3, QStringLiteral("Été wishlist"));
     store.setOCRText(2, QStringLiteral("scanned BEACH"));
@@ -380,7 +380,7 @@ TEST_F(StoreTest, ObserversHearEveryChangeUntilCancelled)
     const Cancellable handle = store.observeChanges([&] { ++heard; });
     store.insert(text("a", kStart));
     store.setCustomTitle(1, QStringLiteral("A"));
-    store.page(std::nullopt, 5);  // reading changes nothing
+    store.page(std::nullopt, 5);                             // reading changes nothing
     store.applyRetention(RetentionPolicy::defaultPolicy());  // nothing removed
     EXPECT_EQ(store.remove(QList<qint64>{42}), 0);
     EXPECT_EQ(heard, 2);
