@@ -45,9 +45,9 @@ public:
     // Browsing. A limit of 0 or less gives the empty page.
     // 2. The history from the start (no cursor) or after the cursor.
     virtual ClipPage page(const std::optional<ClipPage::Cursor>& after, qsizetype limit) = 0;
-    // 3. Clips whose title, text, preview or recognised text contains the query
-    // (case and accents as typed are ignored the way the platform folds case); an
-    // empty query gives the whole history.
+    // 3. Clips whose title, text, preview or recognised text contains the query,
+    // whatever the case and however accents are composed; an empty query gives
+    // the whole history.
     virtual ClipPage search(const QString& query, const std::optional<ClipPage::Cursor>& after, qsizetype limit) = 0;
     // 4.
     virtual ClipItem item(qint64 id) = 0;
