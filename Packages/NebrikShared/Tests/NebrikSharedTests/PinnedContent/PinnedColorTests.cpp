@@ -100,8 +100,8 @@ TEST(PinnedColorPayload, TitleAndLines)
         payload.colors.append(PinnedColor(i / 4.0, 0, 0, 1));
     EXPECT_EQ(payload.title(), QStringLiteral("#000000 #400000 #800000 #BF0000 \u2026"));
 
-    const PinnedColorPayload three{{PinnedColor(1, 0, 0, 1), PinnedColor(0, 1, 0, 1, QStringLiteral("leaf")),
-                                    PinnedColor(0, 0, 1, 0.5)}};
+    const PinnedColorPayload three{
+        {PinnedColor(1, 0, 0, 1), PinnedColor(0, 1, 0, 1, QStringLiteral("leaf")), PinnedColor(0, 0, 1, 0.5)}};
     EXPECT_EQ(three.title(), QStringLiteral("#FF0000 #00FF00 #0000FF80"));
     EXPECT_EQ(three.text(PinnedColor::Format::hex), QStringLiteral("#FF0000\nleaf: #00FF00\n#0000FF80"));
     EXPECT_EQ(three.text(PinnedColor::Format::rgb),
@@ -226,10 +226,9 @@ TEST(PinnedColorStickerMetrics, GridSizeAndSwatchUnderAPoint)
         std::optional<int> index;
     };
     const Row rows[] = {
-        {{10, 290}, 0}, {{620, 290}, 5},          {{10, 10}, 6},
+        {{10, 290}, 0},   {{620, 290}, 5}, {{10, 10}, 6},
         {{200, 10}, {}},  // an empty cell of the last row
-        {{625, 290}, {}}, {{10, -1}, {}},
-        {{std::nan(""), 10}, {}},
+        {{625, 290}, {}}, {{10, -1}, {}},  {{std::nan(""), 10}, {}},
     };
     for (const Row& row : rows)
         EXPECT_EQ(index(row.point, area, 7), row.index) << row.point.x() << ", " << row.point.y();

@@ -57,8 +57,8 @@ std::vector<PayloadCase> payloadCases()
         {"pdf", PinnedPDFPayload{"/home/a/paper.pdf"}, Kind::pdf, "paper.pdf", standard, false, false, false},
         {"folderWithTrailingSlash", PinnedFilePayload{"/home/a/Folder/"}, Kind::file, "Folder", standard, false, false,
          false},
-        {"linkWithHost", PinnedLinkPayload{QUrl("https://example.com/a/b?c=d"), "see this"}, Kind::link,
-         "example.com", standard, false, false, false},
+        {"linkWithHost", PinnedLinkPayload{QUrl("https://example.com/a/b?c=d"), "see this"}, Kind::link, "example.com",
+         standard, false, false, false},
         {"mailLinkHasNoHost", PinnedLinkPayload{QUrl("mailto:someone@example.com"), "write to me"}, Kind::link,
          "write to me", standard, false, false, false},
         {"audio", PinnedAudioPayload{"/music/song.mp3"}, Kind::audio, "song.mp3", {240, 96}, false, false, false},
@@ -140,11 +140,10 @@ TEST_F(PinnedPayloadCopy, EachKindWritesWhatAPersonWouldPaste)
     };
     const Row rows[] = {
         {"text", PinnedTextPayload{"print(1)", "t", true}, UTI::plainText, "print(1)"},
-        {"link", PinnedLinkPayload{QUrl("https://example.com/a b"), "x"}, UTI::plainText,
-         "https://example.com/a%20b"},
+        {"link", PinnedLinkPayload{QUrl("https://example.com/a b"), "x"}, UTI::plainText, "https://example.com/a%20b"},
         {"colors",
-         PinnedColorPayload{{PinnedColor(1, 0, 0, 1), PinnedColor(0, 1, 0, 1, QStringLiteral("Leaf")),
-                             PinnedColor(0, 0, 1, 0.5)}},
+         PinnedColorPayload{
+             {PinnedColor(1, 0, 0, 1), PinnedColor(0, 1, 0, 1, QStringLiteral("Leaf")), PinnedColor(0, 0, 1, 0.5)}},
          UTI::plainText, "#FF0000\nLeaf: #00FF00\n#0000FF80"},
         {"file", PinnedFilePayload{"/tmp/some file.txt"}, UTI::fileURL, "file:///tmp/some%20file.txt"},
         {"audio", PinnedAudioPayload{"/tmp/a.mp3"}, UTI::fileURL, "file:///tmp/a.mp3"},

@@ -127,16 +127,15 @@ TEST(PinnedImageCGConversion, TurnsClockwiseThenMirrors)
         QPoint red;
     };
     const Row rows[] = {
-        {1, false, false, {100, 200}, {75, 50}},   // the former top edge is on the right
-        {1, true, false, {100, 200}, {25, 50}},    // and mirrored, on the left
-        {-1, false, false, {100, 200}, {25, 150}}, // one turn anticlockwise
-        {2, false, false, {200, 100}, {150, 75}},
-        {3, false, true, {100, 200}, {25, 50}},
+        {1, false, false, {100, 200}, {75, 50}},    // the former top edge is on the right
+        {1, true, false, {100, 200}, {25, 50}},     // and mirrored, on the left
+        {-1, false, false, {100, 200}, {25, 150}},  // one turn anticlockwise
+        {2, false, false, {200, 100}, {150, 75}},  {3, false, true, {100, 200}, {25, 50}},
         {0, true, true, {200, 100}, {150, 75}},
     };
     for (const Row& row : rows) {
-        const QImage result = PinnedImageCGConversion::transformed(image, row.turns, row.flipHorizontal,
-                                                                   row.flipVertical);
+        const QImage result =
+            PinnedImageCGConversion::transformed(image, row.turns, row.flipHorizontal, row.flipVertical);
         EXPECT_EQ(result.size(), row.size) << row.turns;
         EXPECT_TRUE(isRed(result.pixel(row.red))) << row.turns << row.flipHorizontal << row.flipVertical;
     }

@@ -51,9 +51,12 @@ inline QByteArray orientedJpeg(const QImage& stored, QImageIOHandler::Transforma
 // A 1 × 1 GIF with the given number of frames.
 inline QByteArray gif(int frames)
 {
-    QByteArray bytes = QByteArray::fromHex("474946383961010001008000" "00" "ffffff000000");
+    QByteArray bytes = QByteArray::fromHex("474946383961010001008000"
+                                           "00"
+                                           "ffffff000000");
     for (int i = 0; i < frames; ++i)
-        bytes += QByteArray::fromHex("2c00000000010001000002024401" "00");
+        bytes += QByteArray::fromHex("2c00000000010001000002024401"
+                                     "00");
     bytes += ';';
     return bytes;
 }

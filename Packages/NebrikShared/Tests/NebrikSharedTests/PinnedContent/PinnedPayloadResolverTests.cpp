@@ -48,8 +48,8 @@ struct Outcome {
 
 void PrintTo(const Outcome& outcome, std::ostream* os)
 {
-    *os << PinnedContentPayloadKinds::toRaw(outcome.kind).toStdString() << " \"" << outcome.title.toStdString()
-        << "\" " << outcome.detail.toStdString();
+    *os << PinnedContentPayloadKinds::toRaw(outcome.kind).toStdString() << " \"" << outcome.title.toStdString() << "\" "
+        << outcome.detail.toStdString();
 }
 
 Outcome outcome(const PinnedContentPayload& payload)
@@ -83,18 +83,23 @@ std::vector<ContentCase> contentCases()
     const QByteArray tiff = PinnedImageFixtures::encoded(PinnedImageFixtures::quartered(6, 4), "tiff");
     return {
         {"pngBeatsAnEarlierTiff", {rep(UTI::tiff, tiff), rep(UTI::png, png)}, Outcome{Kind::image, "6 × 4", UTI::png}},
-        {"anyPublicImageType", {rep("public.camera-raw-image", png)}, Outcome{Kind::image, "6 × 4",
-                                                                               "public.camera-raw-image"}},
+        {"anyPublicImageType",
+         {rep("public.camera-raw-image", png)},
+         Outcome{Kind::image, "6 × 4", "public.camera-raw-image"}},
         {"imageTypeOutsidePublic", {rep("com.example.image", png)}, std::nullopt},
-        {"httpsLink", {text("https://example.com/path?q=1")},
+        {"httpsLink",
+         {text("https://example.com/path?q=1")},
          Outcome{Kind::link, "example.com", "https://example.com/path?q=1"}},
-        {"ftpAddressIsText", {text("ftp://files.example.com/a")},
+        {"ftpAddressIsText",
+         {text("ftp://files.example.com/a")},
          Outcome{Kind::text, "ftp://files.example.com/a", "ftp://files.example.com/a"}},
-        {"mailAddressIsText", {text("mailto:someone@example.com")},
+        {"mailAddressIsText",
+         {text("mailto:someone@example.com")},
          Outcome{Kind::text, "mailto:someone@example.com", "mailto:someone@example.com"}},
         {"plainText", {text("Buy milk\tand bread")}, Outcome{Kind::text, "Buy milk and bread", "Buy milk\tand bread"}},
         {"colourTextIsNotPinnedHere", {text("#ff8800")}, std::nullopt},
-        {"brokenImageWithWebAddress", {rep(UTI::png, "not a png"), text("http://example.org")},
+        {"brokenImageWithWebAddress",
+         {rep(UTI::png, "not a png"), text("http://example.org")},
          Outcome{Kind::link, "example.org", "http://example.org"}},
         {"brokenImageWithOtherText", {rep(UTI::png, "not a png"), text("hello")}, std::nullopt},
         {"nothing", {}, std::nullopt},
@@ -224,9 +229,7 @@ TEST_F(PinnedFileResolution, APipeNamedLikeATextOrImageFileIsNeverOpened)
     ASSERT_EQ(::mkfifo(QFile::encodeName(imagePipe).constData(), 0600), 0);
     // Opening a FIFO for reading waits for a writer: resolve on another thread and
     // give up waiting rather than hang.
-    auto resolved = std::async(std::launch::async, [&] {
-        return std::pair{resolve(textPipe), resolve(imagePipe)};
-    });
+    auto resolved = std::async(std::launch::async, [&] { return std::pair{resolve(textPipe), resolve(imagePipe)}; });
     const bool finished = resolved.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     if (!finished) {
         // Release a stuck reader so that the thread can end.

@@ -82,9 +82,9 @@ TEST(PinnedTextResizeHitTesting, EdgesInTheScrollViewAndOnScreen)
         std::optional<Edge> edge;
     };
     const Row rows[] = {
-        {{297, 50}, false, Edge::right},     {{295, 100}, false, std::nullopt}, {{289, 11}, false, Edge::bottomRight},
-        {{289, 189}, true, Edge::bottomRight}, {{5, 5}, false, Edge::left},      {{150, 195}, false, Edge::top},
-        {{150, 195}, true, Edge::bottom},    {{150, 5}, false, Edge::bottom},   {{301, 50}, false, std::nullopt},
+        {{297, 50}, false, Edge::right},       {{295, 100}, false, std::nullopt}, {{289, 11}, false, Edge::bottomRight},
+        {{289, 189}, true, Edge::bottomRight}, {{5, 5}, false, Edge::left},       {{150, 195}, false, Edge::top},
+        {{150, 195}, true, Edge::bottom},      {{150, 5}, false, Edge::bottom},   {{301, 50}, false, std::nullopt},
         {{150, 100}, false, std::nullopt},
     };
     for (const Row& row : rows)

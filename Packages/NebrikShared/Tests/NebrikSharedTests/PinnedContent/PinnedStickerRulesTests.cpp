@@ -25,9 +25,8 @@ TEST(PinnedStickerPreferences, ReadsOnlyExactValuesOfTheRightType)
         int percent;
     };
     const Row rows[] = {
-        {qint64(5), 20},   {qint64(250), 100}, {qint64(55), 55},      {50.5, 100},
-        {60.0, 60},        {QStringLiteral("50"), 100},                {true, 100},
-        {qint64(-7), 20},  {1e300, 100},
+        {qint64(5), 20}, {qint64(250), 100}, {qint64(55), 55}, {50.5, 100}, {60.0, 60}, {QStringLiteral("50"), 100},
+        {true, 100},     {qint64(-7), 20},   {1e300, 100},
     };
     for (const Row& row : rows) {
         ASSERT_TRUE(defaults.set(opacityPercentKey, row.stored));
@@ -66,9 +65,8 @@ TEST(PinnedStickerRanges, ClampsAndScrollSteps)
         double opacity;
     };
     const Row opacityRows[] = {
-        {0.5, 10, false, 0.55}, {0.5, 10, true, 0.65},       {0.5, -100, true, 0},
-        {0.9, 10, true, 1},     {0.5, nan, true, 0.5},        {0.5, infinity, false, 0.5},
-        {0.5, -infinity, true, 0.5},
+        {0.5, 10, false, 0.55}, {0.5, 10, true, 0.65},       {0.5, -100, true, 0},        {0.9, 10, true, 1},
+        {0.5, nan, true, 0.5},  {0.5, infinity, false, 0.5}, {0.5, -infinity, true, 0.5},
     };
     for (const Row& row : opacityRows)
         EXPECT_NEAR(PinnedStickerOpacityScroll::adjustedOpacity(row.current, row.delta, row.precise), row.opacity,
@@ -89,8 +87,8 @@ TEST(PinnedStickerTransparency, RevealAndClickThrough)
         double hostOpacity;
     };
     const Row rows[] = {
-        {0, true, true, false, 1.0},          {0.0001, true, true, false, 1.0},
-        {0, false, false, true, 0.0},         {0.00011, true, false, false, 0.00011},
+        {0, true, true, false, 1.0},     {0.0001, true, true, false, 1.0},
+        {0, false, false, true, 0.0},    {0.00011, true, false, false, 0.00011},
         {0.5, false, false, false, 0.5},
     };
     for (const Row& row : rows) {
@@ -123,8 +121,8 @@ TEST(PinnedDocumentStickerMetrics, SizeByKindOfDocument)
         QSizeF size;
     };
     const Row rows[] = {
-        {"pptx", {800, 500}}, {"KEY", {800, 500}},    {"ods", {760, 520}}, {"Numbers", {760, 520}},
-        {"ttf", {520, 520}},  {"usdz", {520, 520}},   {"docx", {620, 800}}, {"", {620, 800}},
+        {"pptx", {800, 500}}, {"KEY", {800, 500}},  {"ods", {760, 520}},  {"Numbers", {760, 520}},
+        {"ttf", {520, 520}},  {"usdz", {520, 520}}, {"docx", {620, 800}}, {"", {620, 800}},
     };
     for (const Row& row : rows)
         EXPECT_EQ(PinnedDocumentStickerMetrics::initialSize(QString::fromUtf8(row.extension)), row.size)

@@ -153,7 +153,7 @@ std::optional<QImage> rasterizeDevice(QIODevice& device, double maxPixel)
     if (loaded.isNull()) {
         if (target.width() < size.width())
             reader.setScaledSize(reader.transformation() & QImageIOHandler::TransformationRotate90 ? target.transposed()
-                                                                                                     : target);
+                                                                                                   : target);
         loaded = reader.read();
         if (loaded.isNull())
             return std::nullopt;
