@@ -18,6 +18,8 @@ template <typename... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+template <typename... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 QJsonObject colorJson(const PinnedColor& color)
 {
@@ -122,7 +124,7 @@ PinnedContentPayload PinnedContentPayload::fromJson(const QJsonValue& json)
     }
     case Kind::color: {
         PinnedColorPayload colors;
-        for (const QJsonValue& color : reader.array(u"colors"))
+        for (const auto& color : reader.array(u"colors"))
             colors.colors.append(colorFromJson(color));
         return colors;
     }
