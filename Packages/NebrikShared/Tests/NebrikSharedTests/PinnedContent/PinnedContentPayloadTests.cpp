@@ -165,6 +165,9 @@ TEST_F(PinnedPayloadCopy, AStillImageCopiesItsOwnBytesAndIsRegisteredOnlyOnTheGe
     const PinnedContentPayload payload = imagePayload(jpeg, UTI::jpeg);
 
     Platform::Pasteboard& privateBoard = Platform::Pasteboard::withName(QStringLiteral("sticker-copy-image"));
+    // Change counts are per pasteboard: the general one may have registered the
+    // same number before.
+    OwnPasteboardLedger::shared().forget(privateBoard.changeCount() + 1);
     const Representations content = copied(payload, privateBoard);
     EXPECT_EQ(dataOf(content, UTI::jpeg), jpeg);
     EXPECT_FALSE(dataOf(content, UTI::png).has_value());
