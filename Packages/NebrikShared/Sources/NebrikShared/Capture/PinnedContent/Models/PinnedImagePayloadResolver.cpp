@@ -16,6 +16,9 @@
 
 namespace NebrikShared::PinnedImagePayloadResolver {
 
+using namespace NebrikCore;
+using namespace NebrikPasteboard;
+
 namespace {
 
 bool isImageFileExtension(const QString& lowered)
