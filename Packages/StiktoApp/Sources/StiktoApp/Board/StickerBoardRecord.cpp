@@ -11,6 +11,7 @@ namespace StiktoApp {
 
 namespace Json = Platform::Json;
 using NebrikShared::PinnedStickerRestoreState;
+using Kind = StickerBoardRecord::Kind;
 
 namespace {
 
@@ -113,7 +114,7 @@ PinnedStickerRestoreState StickerBoardRecord::restoreState() const
 
 QJsonObject StickerBoardRecord::toJson() const
 {
-    QJsonObject object{{"kind", StickerBoardRecordKinds::toRaw(kind)},
+    QJsonObject object{{"kind", Platform::toRaw(kind)},
                        {"frame", frameJson(frame)},
                        {"opacity", Json::finiteNumber(opacity)}};
     Json::putOptional(object, "path", path);
@@ -140,7 +141,7 @@ StickerBoardRecord StickerBoardRecord::fromJson(const QJsonValue& value)
     const Json::Reader reader(value);
     StickerBoardRecord record;
     const QString kindText = reader.string(u"kind");
-    const auto kind = StickerBoardRecordKinds::fromRaw(kindText);
+    const auto kind = Platform::fromRaw<Kind>(kindText);
     if (!kind)
         throw Json::DecodingError(
             QStringLiteral("Cannot initialize Kind from invalid String value %1").arg(kindText).toStdString());
@@ -167,46 +168,9 @@ StickerBoardRecord StickerBoardRecord::fromJson(const QJsonValue& value)
     return record;
 }
 
-namespace StickerBoardRecordKinds {
-
-const QList<StickerBoardRecord::Kind>& allCases()
-{
-    using Kind = StickerBoardRecord::Kind;
-    static const QList<Kind> cases{Kind::image, Kind::video, Kind::text,     Kind::file, Kind::pdf,
-                                   Kind::link,  Kind::audio, Kind::document, Kind::color};
-    return cases;
-}
-
-QString toRaw(StickerBoardRecord::Kind kind)
-{
-    using Kind = StickerBoardRecord::Kind;
-    switch (kind) {
-    case Kind::image: return QStringLiteral("image");
-    case Kind::video: return QStringLiteral("video");
-    case Kind::text: return QStringLiteral("text");
-    case Kind::file: return QStringLiteral("file");
-    case Kind::pdf: return QStringLiteral("pdf");
-    case Kind::link: return QStringLiteral("link");
-    case Kind::audio: return QStringLiteral("audio");
-    case Kind::document: return QStringLiteral("document");
-    case Kind::color: return QStringLiteral("color");
-    }
-    return {};
-}
-
-std::optional<StickerBoardRecord::Kind> fromRaw(QStringView raw)
-{
-    for (StickerBoardRecord::Kind kind : allCases())
-        if (toRaw(kind) == raw)
-            return kind;
-    return std::nullopt;
-}
-
-}  // namespace StickerBoardRecordKinds
-
 size_t qHash(StickerBoardRecord::Kind kind, size_t seed)
 {
-    return qHash(StickerBoardRecordKinds::toRaw(kind), seed);
+    return qHash(Platform::toRaw(kind), seed);
 }
 
 }  // namespace StiktoApp

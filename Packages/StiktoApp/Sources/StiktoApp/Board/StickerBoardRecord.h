@@ -11,19 +11,23 @@
 // opacity within 0...1, rotation within 0...3 quarter turns; a number that is
 // not finite is refused.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRestoreState.h"
+#include "Platform/Enum/RawEnum.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QUuid>
+#include <cstdint>
 #include <optional>
 
 namespace StiktoApp {
 
 struct StickerBoardRecord {
-    // Raw values are the case names.
-    enum class Kind { image, video, text, file, pdf, link, audio, document, color };
+    // Written as its raw value, the case name; an unknown text is no kind.
+    enum class Kind : std::uint8_t { image, video, text, file, pdf, link, audio, document, color };
+    friend Platform::RawTexts<u"image", u"video", u"text", u"file", u"pdf", u"link", u"audio", u"document", u"color">
+        rawValues(Kind);
 
     struct Size {
         double width = 0;
@@ -84,13 +88,7 @@ struct StickerBoardRecord {
     static StickerBoardRecord fromJson(const QJsonValue& value);
 };
 
-namespace StickerBoardRecordKinds {
-QString toRaw(StickerBoardRecord::Kind kind);
-// Absent for any text that is not exactly a case name.
-std::optional<StickerBoardRecord::Kind> fromRaw(QStringView raw);
-const QList<StickerBoardRecord::Kind>& allCases();
-}  // namespace StickerBoardRecordKinds
-
+// By raw value.
 size_t qHash(StickerBoardRecord::Kind kind, size_t seed = 0);
 
 }  // namespace StiktoApp

@@ -131,7 +131,9 @@ std::optional<QString> StickerBoardStore::storeAsset(const QByteArray& data, con
     const QString name = nameFor(data, extension);
     const std::optional<QUrl> url = assetURL(name);
     if (!url) {
-        m_guard->log(QStringLiteral("could not store sticker asset: there is no place for \"%1\"").arg(extension));
+        m_guard->log(QStringLiteral("could not store sticker asset: ") +
+                     (m_directory.isEmpty() ? QStringLiteral("there is no data folder")
+                                            : QStringLiteral("\"%1\" is no file name").arg(name)));
         return std::nullopt;
     }
     const QString path = url->toLocalFile();

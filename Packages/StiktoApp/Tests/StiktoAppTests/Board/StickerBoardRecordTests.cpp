@@ -276,14 +276,14 @@ TEST(StickerBoardRecord, ValuesFromAFileAreBroughtIntoWhatAWindowCanBe)
 TEST(StickerBoardRecord, KindsAreTheirCaseNames)
 {
     const QStringList raw{"image", "video", "text", "file", "pdf", "link", "audio", "document", "color"};
-    ASSERT_EQ(StickerBoardRecordKinds::allCases().size(), raw.size());
+    ASSERT_EQ(Platform::allCases<Kind>().size(), raw.size());
     for (qsizetype i = 0; i < raw.size(); ++i) {
-        const Kind kind = StickerBoardRecordKinds::allCases()[i];
-        EXPECT_EQ(StickerBoardRecordKinds::toRaw(kind), raw[i]);
-        EXPECT_EQ(StickerBoardRecordKinds::fromRaw(raw[i]), kind);
+        const Kind kind = Platform::allCases<Kind>()[i];
+        EXPECT_EQ(Platform::toRaw(kind), raw[i]);
+        EXPECT_EQ(Platform::fromRaw<Kind>(raw[i]), kind);
     }
-    EXPECT_EQ(StickerBoardRecordKinds::fromRaw(u"Image"), std::nullopt);
-    EXPECT_EQ(StickerBoardRecordKinds::fromRaw(u""), std::nullopt);
+    EXPECT_EQ(Platform::fromRaw<Kind>(u"Image"), std::nullopt);
+    EXPECT_EQ(Platform::fromRaw<Kind>(u""), std::nullopt);
     EXPECT_NE(qHash(Kind::image), qHash(Kind::video));
 }
 
