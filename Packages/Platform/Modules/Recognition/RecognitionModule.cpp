@@ -172,7 +172,7 @@ bool recognize(const QImage& image, const char* dataFolder, const char* language
     }
 }
 
-bool readQRCodes(const QImage& image, QList<QRCode>* codes)
+bool readQRCodes(const QImage& image, bool includeBinary, QList<QRCode>* codes)
 {
     try {
         const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
@@ -185,8 +185,11 @@ bool readQRCodes(const QImage& image, QList<QRCode>* codes)
         const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                     int(grey.bytesPerLine()));
         for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
+            if (!result.isValid())
+                continue;
             // A code holding bytes rather than text has no payload to offer.
-            if (!result.isValid() || result.contentType() == ZXing::ContentType::Binary)
+            const bool binary = result.contentType() == ZXing::ContentType::Binary;
+            if (binary && !includeBinary)
                 continue;
             const ZXing::Position& position = result.position();
             int left = position[0].x, right = position[0].x, top = position[0].y, bottom = position[0].y;
@@ -197,8 +200,8 @@ bool readQRCodes(const QImage& image, QList<QRCode>* codes)
                 bottom = std::max(bottom, point.y);
             }
             // The corners are pixel positions: the box takes in the last pixel too.
-            codes->append(
-                QRCode{QString::fromStdString(result.text()), QRectF(left, top, right - left + 1, bottom - top + 1)});
+            codes->append(QRCode{binary ? QString() : QString::fromStdString(result.text()),
+                                 QRectF(left, top, right - left + 1, bottom - top + 1)});
         }
         return true;
     } catch (...) {

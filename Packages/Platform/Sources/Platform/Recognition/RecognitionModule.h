@@ -14,8 +14,9 @@ struct ModuleEntryPoints {
     // a failure.
     bool (*recognize)(const QImage& image, const char* dataFolder, const char* languages, bool languageCorrection,
                       bool (*shouldStop)(const void* context), const void* context, QList<Line>* lines);
-    // Reads the QR codes of a prepared image.
-    bool (*readQRCodes)(const QImage& image, QList<QRCode>* codes);
+    // Reads the QR codes of a prepared image; with includeBinary, also those
+    // whose content is no text (their payload is then empty).
+    bool (*readQRCodes)(const QImage& image, bool includeBinary, QList<QRCode>* codes);
 };
 
 inline constexpr int kModuleVersion = 1;

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QThreadPool>
 #include <QTransform>
+#include <algorithm>
 #include <cstdlib>
 
 namespace Platform::TextRecognition {
@@ -96,6 +97,21 @@ QImage prepared(const QImage& image)
     return result.convertToFormat(QImage::Format_RGB888);
 }
 
+// Paints the QR codes of the image white, so that the text engine does not read
+// their modules as letters. The box is widened a little: the corners found lie
+// on the code's edge, and a sliver of modules left over still reads as text.
+void blankQRCodes(const ModuleEntryPoints* points, QImage& image)
+{
+    QList<QRCode> codes;
+    if (!points->readQRCodes(image, true, &codes) || codes.isEmpty())
+        return;
+    QPainter painter(&image);
+    for (const QRCode& code : codes) {
+        const double margin = 2 + 0.03 * std::max(code.box.width(), code.box.height());
+        painter.fillRect(code.box.adjusted(-margin, -margin, margin, margin), Qt::white);
+    }
+}
+
 QRectF scaledBack(const QRectF& box, double sx, double sy)
 {
     return QRectF(box.x() * sx, box.y() * sy, box.width() * sx, box.height() * sy);
@@ -162,9 +178,11 @@ std::optional<QList<Line>> recognize(const QImage& image, const Request& request
     const ModuleEntryPoints* points = entryPoints();
     if (!points)
         return std::nullopt;
-    const QImage input = prepared(image);
+    QImage input = prepared(image);
     if (input.isNull())
         return std::nullopt;
+    if (request.skipQRCodes)
+        blankQRCodes(points, input);
     QList<Line> lines;
     const QByteArray folder = QFile::encodeName(dataFolder());
     const QByteArray languages = request.dataNames.join(QLatin1Char('+')).toUtf8();
@@ -192,7 +210,7 @@ std::optional<QList<QRCode>> readQRCodes(const QImage& image)
         return std::nullopt;
     const QImage input = prepared(image);
     QList<QRCode> codes;
-    if (!points->readQRCodes(input, &codes))
+    if (!points->readQRCodes(input, false, &codes))
         return std::nullopt;
     if (input.size() != image.size()) {
         const double sx = double(image.width()) / input.width();
@@ -206,6 +224,11 @@ std::optional<QList<QRCode>> readQRCodes(const QImage& image)
 void start(std::function<void()> work, int priority)
 {
     workers().start(QRunnable::create(std::move(work)), priority);
+}
+
+bool waitForIdleForTesting(int timeoutMs)
+{
+    return workers().waitForDone(timeoutMs);
 }
 
 }  // namespace Platform::TextRecognition

@@ -61,6 +61,9 @@ struct Request {
     // The engine's dictionaries correct what it reads; off, it reports what it sees.
     bool languageCorrection = true;
     CancelFlag cancelled;
+    // QR codes are left out of the text: read as text, their modules come out
+    // as lines of stray letters.
+    bool skipQRCodes = true;
 };
 
 // Whether the module and its libraries load.
@@ -87,5 +90,10 @@ std::optional<QList<QRCode>> readQRCodes(const QImage& image);
 
 // Runs work on a recognition worker; a higher priority is taken first.
 void start(std::function<void()> work, int priority = 0);
+
+// Waits until no work is queued or running on the workers; false after the
+// timeout. What the work posted to the main thread is still to be delivered.
+// Tests only.
+bool waitForIdleForTesting(int timeoutMs);
 
 }  // namespace Platform::TextRecognition

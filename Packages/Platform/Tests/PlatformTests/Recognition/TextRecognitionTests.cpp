@@ -181,6 +181,24 @@ TEST_F(TextRecognition, QRCodesAreReadExactlyAndBinaryOnesLeftOut)
     EXPECT_TRUE(none->isEmpty());
 }
 
+TEST_F(TextRecognition, QRCodesAreNotReadAsText)
+{
+    // Read as text, the modules of a code come out as lines of stray letters;
+    // a code of binary data as much as one of text.
+    ASSERT_TRUE(TestSupport::RecognitionFixtures::renderText(path("label.png"), {1100, 460},
+                                                             {{"Scan the codes below", {40, 70}}}));
+    ASSERT_TRUE(TestSupport::RecognitionFixtures::renderQRCode(path("text.png"), "https://example.org/a/long/path"));
+    ASSERT_TRUE(
+        TestSupport::RecognitionFixtures::renderQRCode(path("binary.png"), QByteArray("\x01\xfe\x7f\x80", 4), true));
+    ASSERT_TRUE(
+        TestSupport::RecognitionFixtures::composite(path("label.png"), path("text.png"), {60, 120}, path("one.png")));
+    ASSERT_TRUE(
+        TestSupport::RecognitionFixtures::composite(path("one.png"), path("binary.png"), {520, 120}, path("both.png")));
+    const auto lines = TR::recognize(load(path("both.png")), english());
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(lineWords(*lines), lowerWords(QStringLiteral("Scan the codes below")));
+}
+
 TEST_F(TextRecognition, MissingLanguagesAreLeftOutAndLoggedOnce)
 {
     static QStringList messages;
