@@ -6,15 +6,14 @@
 #include "Platform/System/LogCategory.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QPainter>
 #include <QRunnable>
 #include <QSet>
 #include <QThreadPool>
-#include <QTransform>
 #include <algorithm>
-#include <cstdlib>
 
 namespace Platform::TextRecognition {
 

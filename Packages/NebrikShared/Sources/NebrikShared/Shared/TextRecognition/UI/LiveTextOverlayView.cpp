@@ -3,11 +3,13 @@
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPalette>
+#include <QPen>
 
 namespace NebrikShared {
 
