@@ -88,6 +88,28 @@ TEST(DesktopEntryTest, ExecArguments)
         EXPECT_EQ(DesktopEntry::execArguments(QString::fromUtf8(c.exec)), c.args) << c.exec;
 }
 
+// An Exec line written for arguments, read back from a file, runs exactly them.
+TEST(DesktopEntryTest, ExecLineRoundTripsThroughAFile)
+{
+    TestSupport::ScopedHome home;
+    const QList<QStringList> cases = {
+        {"/usr/bin/stikto"},
+        {"/opt/My Apps/stikto", "100%", "%U"},
+        {"/tmp/a\\b/\"q\"/$HOME/`id`/x;y|z&w", "it's", "~"},
+        {"/tmp/line\nbreak\ttab\rreturn", "", "  padded  "},
+        {QStringLiteral("/home/\u00e9l\u00e8ve/\U0001F4CC")},
+    };
+    for (const QStringList& args : cases) {
+        const QString path =
+            writeDesktopFile(home.path(), QStringLiteral("exec.desktop"),
+                             "[Desktop Entry]\nType=Application\nExec=" + DesktopEntry::execLine(args).toUtf8() + "\n");
+        const auto entry = DesktopEntry::read(path);
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(DesktopEntry::execArguments(entry->exec), args) << DesktopEntry::execLine(args).toStdString();
+    }
+    EXPECT_EQ(DesktopEntry::execLine({"/usr/bin/stikto"}), QStringLiteral("/usr/bin/stikto"));
+}
+
 DesktopEntry entryWith(const char* exec, const char* tryExec = "", const char* wmClass = "", const char* id = "app")
 {
     DesktopEntry entry;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 
 namespace Platform {
 
@@ -156,6 +157,8 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path, const std::o
             entry.noDisplay = isTrue(value);
         else if (key == QLatin1String("Hidden"))
             entry.hidden = isTrue(value);
+        else if (key == QLatin1String("X-GNOME-Autostart-enabled"))
+            entry.autostartEnabled = value.trimmed() != QLatin1String("false");
     }
     if (!sawMainGroup)
         return std::nullopt;
@@ -204,6 +207,41 @@ QStringList DesktopEntry::execArguments(const QString& exec)
     if (hasToken)
         args << current;
     return args;
+}
+
+QString DesktopEntry::execLine(const QStringList& arguments)
+{
+    // Characters that make an argument need quotes, and those that need a
+    // backslash inside them.
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    static const QString escapedInQuotes = QStringLiteral("\"`$\\");
+    QStringList quoted;
+    for (const QString& argument : arguments) {
+        QString out;
+        const bool needsQuotes = argument.isEmpty() || std::any_of(argument.begin(), argument.end(),
+                                                                   [](QChar c) { return reserved.contains(c); });
+        for (const QChar c : argument) {
+            if (c == u'%')
+                out.append(QStringLiteral("%%"));
+            else if (needsQuotes && escapedInQuotes.contains(c))
+                out.append(u'\\').append(c);
+            else
+                out.append(c);
+        }
+        quoted << (needsQuotes ? u'"' + out + u'"' : out);
+    }
+    // The string-value level: backslashes and control characters escaped.
+    QString value;
+    for (const QChar c : quoted.join(u' ')) {
+        switch (c.unicode()) {
+        case '\\': value.append(QStringLiteral("\\\\")); break;
+        case '\n': value.append(QStringLiteral("\\n")); break;
+        case '\t': value.append(QStringLiteral("\\t")); break;
+        case '\r': value.append(QStringLiteral("\\r")); break;
+        default: value.append(c);
+        }
+    }
+    return value;
 }
 
 }  // namespace Platform

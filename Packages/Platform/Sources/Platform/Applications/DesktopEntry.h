@@ -22,6 +22,8 @@ struct DesktopEntry {
     QString icon;
     bool noDisplay = false;
     bool hidden = false;
+    // X-GNOME-Autostart-enabled: an autostart entry the session's settings turned off is false.
+    bool autostartEnabled = true;
 
     // Name shown to the user: the localised name, else the name; none when both are empty.
     std::optional<QString> displayName() const;
@@ -37,6 +39,11 @@ struct DesktopEntry {
     // The Exec line split into arguments by the quoting rules of the format, with
     // field codes (%f, %U ...) dropped and "%%" kept as "%".
     static QStringList execArguments(const QString& exec);
+    // The value of an Exec key (after "Exec=") that runs exactly these arguments:
+    // each one quoted where it holds a reserved character, "%" doubled and the
+    // whole escaped as a string value. execArguments() of what read() makes of it
+    // gives the arguments back.
+    static QString execLine(const QStringList& arguments);
 };
 
 // $XDG_DATA_HOME/applications, then each $XDG_DATA_DIRS/applications, in

@@ -1,11 +1,27 @@
 // The stikto executable: creates the application on X11 and runs its event loop
 // until it is asked to quit. Each step is a launch stage in the launch log. The
 // composition root (AppServices) is made here and nowhere else.
+//
+// One copy runs per session. Before anything else, a start claims the program's
+// name on the session bus; when another copy holds it, this start hands its URLs
+// and files to that copy and ends, having written nothing.
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
+#include "NebrikShared/Shared/UI/ScrollbarStyle.h"
+#include "Platform/Build/BuildInfo.h"
 #include "Platform/System/TerminationSignals.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
+#include "StiktoApp/AppLifecycle/LaunchArguments.h"
+#include "StiktoApp/AppLifecycle/LogCategory.h"
+#include "StiktoApp/AppLifecycle/SingleInstance.h"
+#include "StiktoApp/Branding/StiktoMark.h"
 
 #include <QApplication>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <memory>
 
 namespace StiktoApp {
 
@@ -22,10 +38,48 @@ void preferX11()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+using NebrikShared::L;
+
+QStringList arguments(int argc, char** argv)
+{
+    QStringList out;
+    for (int i = 1; i < argc; ++i)
+        out << QFile::decodeName(argv[i]);
+    return out;
+}
+
+void printError(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+// Claims the name, or hands the URIs to the copy that holds it. Answers the
+// exit status when this start ends here.
+std::optional<int> claimOrHandOff(ApplicationService& requests, const QStringList& uris, SingleInstance::Claim& claim)
+{
+    for (int attempt = 0;; ++attempt) {
+        claim = SingleInstance::claim(requests);
+        if (claim.role != SingleInstance::Role::secondary)
+            return std::nullopt;
+        const std::optional<QString> failure = SingleInstance::handOff(uris);
+        if (!failure)
+            return 0;
+        // The copy that held the name quit meanwhile: claim it once more.
+        const bool ownerGone =
+            !SingleInstance::sessionConnection().interface()->isServiceRegistered(SingleInstance::serviceName());
+        if (!ownerGone || attempt > 0) {
+            printError(L("stikto.launch.handOffFailed", *failure));
+            return 1;
+        }
+    }
+}
+
 void configure()
 {
     QApplication::setApplicationName(QStringLiteral("Stikto"));
-    QApplication::setDesktopFileName(QStringLiteral(STIKTO_BUNDLE_IDENTIFIER));
+    QApplication::setDesktopFileName(Platform::BuildInfo::bundleIdentifier());
+    QApplication::setWindowIcon(StiktoMark::applicationIcon());
+    NebrikShared::ScrollbarStyle::applyToApplication();
     // Stickers and the main window come and go; the program lives on without them.
     QApplication::setQuitOnLastWindowClosed(false);
     // SIGTERM (a logout), SIGINT and SIGHUP quit the event loop, so the
@@ -40,16 +94,38 @@ void configure()
 int main(int argc, char** argv)
 {
     namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
+    using namespace StiktoApp;
+    const QStringList uris = LaunchArguments::uris(arguments(argc, argv), QDir::currentPath());
+    auto requests = std::make_unique<ApplicationService>();
+    SingleInstance::Claim claim;
+    // A second start writes no launch diagnostics: its section would make the
+    // running copy's next start count a launch that never finished.
+    if (const std::optional<int> status = claimOrHandOff(*requests, uris, claim))
+        return *status;
+
     LaunchDiagnostics::begin();
     // Before the application exists, so that the platform plugin's own warnings
     // reach the launch log too.
     LaunchDiagnostics::installQtMessageHandler();
-    StiktoApp::preferX11();
+    NebrikShared::ScrollbarStyle::applyOverride();
+    if (claim.role == SingleInstance::Role::alone)
+        qCWarning(lcApp).noquote() << "running without the session service:" << claim.detail;
+    // This start's own URLs and files are opened once launching has finished.
+    if (!uris.isEmpty()) {
+        ParsedRequest own = ApplicationRequests::open(uris);
+        if (own.request) {
+            requests->submit(std::move(*own.request));
+        } else {
+            qCWarning(lcApp).noquote() << "arguments refused:" << own.error;
+            printError(L("stikto.launch.argumentsRefused", own.error));
+        }
+    }
+    preferX11();
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.shared"));
     QApplication app(argc, argv);
     LaunchDiagnostics::stage(QStringLiteral("StiktoAppDelegate.init"));
-    StiktoApp::configure();
-    StiktoApp::AppServices services(StiktoApp::AppServices::processFoundations());
+    configure();
+    AppServices services(AppServices::processFoundations(), std::move(requests));
     services.connectLaunchDiagnostics(app);
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));
     LaunchDiagnostics::runCrashTestIfRequested();

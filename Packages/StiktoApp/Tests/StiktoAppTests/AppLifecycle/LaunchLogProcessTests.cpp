@@ -30,7 +30,11 @@ protected:
     void start(QProcess& process, const QStringList& extraEnvironment = {}, bool ignoreHangup = false)
     {
         QStringList environment = m_home.environment();
-        environment << QStringLiteral("QT_QPA_PLATFORM=offscreen") << extraEnvironment;
+        // A session bus of nobody's: each copy runs on its own, as in a session
+        // of its own, and none meets a Stikto the desktop may be running.
+        environment << QStringLiteral("QT_QPA_PLATFORM=offscreen")
+                    << QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=") + m_home.path() + QStringLiteral("/no-bus")
+                    << extraEnvironment;
         process.setEnvironment(environment);
         process.setChildProcessModifier([ignoreHangup] {
             // Crashes on purpose must not leave core files behind.

@@ -1,4 +1,5 @@
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
+#include "NebrikShared/RawEnum.h"
 
 #include "NebrikCore/Models/CategorySeeding.h"
 #include "NebrikShared/Shared/System/NebrikLog.h"
@@ -27,6 +28,10 @@ const auto& defaultOf()
 {
     return AppSettings::defaultSettings().*Field;
 }
+
+// The type of the settings field a member pointer names.
+template <auto Field>
+using FieldType = std::remove_cvref_t<decltype(std::declval<AppSettings>().*Field)>;
 
 // --- Reading values --------------------------------------------------------
 
@@ -124,17 +129,6 @@ void writeList(UserDefaults& defaults, const QString& name, const QList<List>& l
     }
 }
 
-QString rawOf(CaptureConfig::Mode mode)
-{
-    return CaptureConfig::toRaw(mode);
-}
-
-template <typename Enum>
-QString rawOf(Enum value)
-{
-    return toRaw(value);
-}
-
 // Keeps the stored value of `name` under "<name>.backup" when it is there and
 // this version cannot read it; called before writing over it.
 void preserveUnreadable(UserDefaults& defaults, const QString& name, bool (*readable)(const QVariant&))
@@ -176,7 +170,7 @@ QVariant registeredValue(const AppSettings& defaults)
 template <auto Field>
 QVariant registeredRaw(const AppSettings& defaults)
 {
-    return rawOf(defaults.*Field);
+    return toRaw(defaults.*Field);
 }
 
 template <auto Field>
@@ -259,17 +253,18 @@ KeyRule optionalText(const char* name)
 // An enumeration by its raw value, matched exactly; anything else gives the
 // default, and a stored value this version does not know is kept aside before
 // it is written over.
-template <auto Field, auto fromRaw>
+template <auto Field>
 KeyRule choice(const char* name, Registration registration = Registration::registered)
 {
     return {name, registration == Registration::registered ? &registeredRaw<Field> : nullptr,
             [](const UserDefaults& d, const QString& k, AppSettings& s) {
                 const std::optional<QString> raw = optionalString(d, k);
-                s.*Field = (raw ? fromRaw(*raw) : std::nullopt).value_or(defaultOf<Field>());
+                s.*Field = (raw ? fromRaw<FieldType<Field>>(*raw) : std::nullopt).value_or(defaultOf<Field>());
             },
-            [](UserDefaults& d, const QString& k, const AppSettings& s) { d.set(k, rawOf(s.*Field)); },
+            [](UserDefaults& d, const QString& k, const AppSettings& s) { d.set(k, toRaw(s.*Field)); },
             [](const QVariant& stored) {
-                return stored.typeId() == QMetaType::QString && fromRaw(stored.toString()).has_value();
+                return stored.typeId() == QMetaType::QString &&
+                       fromRaw<FieldType<Field>>(stored.toString()).has_value();
             }};
 }
 
@@ -293,7 +288,7 @@ const QList<KeyRule>& keyTable()
         flag<&S::launchAtLogin>("launchAtLogin"),
         flag<&S::showPanelAtStartup>("showPanelAtStartup"),
         flag<&S::playSoundOnCopy>("playSoundOnCopy"),
-        choice<&S::panelDisplayMode, panelDisplayModeFromRaw>("panelDisplayMode"),
+        choice<&S::panelDisplayMode>("panelDisplayMode"),
         // Clamped into its range when above 0, else the default.
         {"barHeight", &registeredValue<&S::barHeight>,
          [](const UserDefaults& d, const QString& k, S& s) {
@@ -301,7 +296,7 @@ const QList<KeyRule>& keyTable()
              s.barHeight = height > 0 ? S::clampedBarHeight(height) : defaultOf<&S::barHeight>();
          },
          [](UserDefaults& d, const QString& k, const S& s) { writeDouble(d, k, S::clampedBarHeight(s.barHeight)); }},
-        choice<&S::openWindowPosition, openWindowPositionFromRaw>("openWindowPosition"),
+        choice<&S::openWindowPosition>("openWindowPosition"),
         originHalf<&S::windowOriginX>("windowOriginX"),
         originHalf<&S::windowOriginY>("windowOriginY"),
         flag<&S::returnToTopAfterPaste>("returnToTopAfterPaste"),
@@ -319,9 +314,9 @@ const QList<KeyRule>& keyTable()
              else
                  d.remove(k);
          }},
-        choice<&S::appearanceMode, appearanceModeFromRaw>("appearanceMode", R::none),
-        choice<&S::accentColor, accentColorFromRaw>("accentColor", R::none),
-        choice<&S::appLanguage, appLanguageFromRaw>("appLanguage", R::none),
+        choice<&S::appearanceMode>("appearanceMode", R::none),
+        choice<&S::accentColor>("accentColor", R::none),
+        choice<&S::appLanguage>("appLanguage", R::none),
         real<&S::windowWidth>("windowWidth"),
         real<&S::windowHeight>("windowHeight"),
         real<&S::listWidth>("listWidth"),
@@ -334,7 +329,7 @@ const QList<KeyRule>& keyTable()
                  stored.typeId() == QMetaType::Bool ? stored.toBool() : defaultOf<&S::captureCardEnabled>();
          },
          &putField<&S::captureCardEnabled>},
-        choice<&S::captureCardCorner, captureCardCornerFromRaw>("captureCardCorner", R::none),
+        choice<&S::captureCardCorner>("captureCardCorner", R::none),
         exactNumber<&S::captureCardDismissSeconds>("captureCardDismissSeconds"),
         exactNumber<&S::captureLibraryLimit>("captureLibraryLimit"),
         flag<&S::captureHandledBySiblingApp>("captureHandledBySiblingApp", R::none),
@@ -356,20 +351,20 @@ const QList<KeyRule>& keyTable()
              s.recordingCameraSize = size > 0 ? std::max<qint64>(size, 72) : 0;
          },
          &putField<&S::recordingCameraSize>},
-        choice<&S::recordingCameraShape, recordingCameraShapeFromRaw>("recordingCameraShape", R::none),
+        choice<&S::recordingCameraShape>("recordingCameraShape", R::none),
         flag<&S::recordingCameraMirrored>("recordingCameraMirrored", R::none),
-        choice<&S::recordingCameraBackground, recordingCameraBackgroundFromRaw>("recordingCameraBackground", R::none),
-        choice<&S::recordingCameraQuality, recordingCameraQualityFromRaw>("recordingCameraQuality", R::none),
+        choice<&S::recordingCameraBackground>("recordingCameraBackground", R::none),
+        choice<&S::recordingCameraQuality>("recordingCameraQuality", R::none),
         optionalText<&S::audioRecordingInputDeviceID>("audioRecordingInputDeviceID"),
         number<&S::audioRecordingMaxMinutes>("audioRecordingMaxMinutes", R::none),
-        choice<&S::audioRecordingQuality, audioRecordingQualityFromRaw>("audioRecordingQuality", R::none),
+        choice<&S::audioRecordingQuality>("audioRecordingQuality", R::none),
         flag<&S::audioRecordingCapturesSystemAudio>("audioRecordingCapturesSystemAudio", R::none),
-        choice<&S::annotationDrawModifier, doubleTapModifierFromRaw>("annotationDrawModifier"),
+        choice<&S::annotationDrawModifier>("annotationDrawModifier"),
         flag<&S::autoTranslateClipboard>("autoTranslateClipboard", R::none),
         flag<&S::autoTranslateAllowsCloud>("autoTranslateAllowsCloud", R::none),
-        choice<&S::presentationDrawModifier, doubleTapModifierFromRaw>("presentationDrawModifier"),
-        choice<&S::doubleTapModifier, doubleTapModifierFromRaw>("doubleTapModifier"),
-        choice<&S::pinFirstItemDoubleTapModifier, doubleTapModifierFromRaw>("pinFirstItemDoubleTapModifier"),
+        choice<&S::presentationDrawModifier>("presentationDrawModifier"),
+        choice<&S::doubleTapModifier>("doubleTapModifier"),
+        choice<&S::pinFirstItemDoubleTapModifier>("pinFirstItemDoubleTapModifier"),
         flag<&S::textSnippetExpansionEnabled>("textSnippetExpansionEnabled"),
         // An empty prefix is never kept: it reads and writes as the default.
         {"textExpansionPrefix", &registeredValue<&S::textExpansionPrefix>,
@@ -388,7 +383,7 @@ const QList<KeyRule>& keyTable()
          },
          [](UserDefaults& d, const QString& k, const S&) { d.set(k, defaultOf<&S::textExpansionDirectTextLimit>()); }},
         list<&S::blockedApps, BlockedAppEntry>("blockedApps"),
-        choice<&S::captureMode, CaptureConfig::modeFromRaw>("captureMode", R::none),
+        choice<&S::captureMode>("captureMode", R::none),
         // Resolved against the built-ins; the one-time seeding follows in load().
         {"filterCategories", nullptr,
          [](const UserDefaults& d, const QString& k, S& s) {

@@ -13,6 +13,8 @@
 // installQtMessageHandler(); stage() at each step of the launch (or step());
 // launchDidFinish() once the program is ready; willTerminate() on the orderly way
 // out.
+#include "NebrikShared/RawEnum.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -36,6 +38,7 @@ inline constexpr char budgetMarker[] = "\n*** log budget exhausted for this sess
 // The record kept in launch-state.json and read back by the next run.
 struct SessionState {
     enum class Phase { launching, running, exited };
+    friend RawTexts<u"launching", u"running", u"exited"> rawValues(Phase);
 
     Phase phase = Phase::launching;
     QString stage;
@@ -53,9 +56,6 @@ struct SessionState {
     // is not one of the three.
     static std::optional<SessionState> decode(const QByteArray& data);
 };
-
-QString toRaw(SessionState::Phase phase);
-std::optional<SessionState::Phase> phaseFromRaw(const QString& raw);
 
 // The log folder (created 0700), launch.log, launch.log.1 and launch-state.json.
 // All empty when there is no log folder of this user (no usable home, or the

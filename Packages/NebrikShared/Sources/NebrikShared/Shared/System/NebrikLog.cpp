@@ -14,7 +14,8 @@ void emitLine(const char* tag, const QString& message)
     static std::once_flag opened;
     // No identity of our own: syslog names the lines after the program.
     std::call_once(opened, [] { ::openlog(nullptr, LOG_PID, LOG_USER); });
-    const QByteArray line = QByteArray("[Nebrik][") + tag + "] " + message.toUtf8();
+    const QByteArray prefix = tag ? QByteArray("[Nebrik][") + tag + "] " : QByteArray("[Nebrik] ");
+    const QByteArray line = prefix + message.toUtf8();
     // The message goes in as an argument, never as the format.
     ::syslog(LOG_NOTICE, "%s", line.constData());
 }
@@ -36,6 +37,10 @@ void key(const QString& message)
 void paste(const QString& message)
 {
     emitLine("Paste", message);
+}
+void untagged(const QString& message)
+{
+    emitLine(nullptr, message);
 }
 
 QString runningAppDescription(const std::optional<Platform::RunningApplication>& app)

@@ -1,0 +1,74 @@
+#include "StiktoApp/AppLifecycle/ApplicationDBusAdaptor.h"
+
+#include <QDBusArgument>
+#include <QDBusError>
+#include <QDBusVariant>
+
+namespace StiktoApp {
+
+namespace {
+
+// A variant's value as the request checks expect it: an array of strings as a
+// string list, a nested variant unwrapped; anything else as it came.
+QVariant plain(const QVariant& value)
+{
+    if (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+        return plain(value.value<QDBusVariant>().variant());
+    if (value.userType() == qMetaTypeId<QDBusArgument>()) {
+        const QDBusArgument argument = value.value<QDBusArgument>();
+        if (argument.currentSignature() == QLatin1String("as")) {
+            QStringList strings;
+            argument >> strings;
+            return strings;
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
+ApplicationDBusAdaptor::ApplicationDBusAdaptor(ApplicationService& service, const QDBusConnection& connection)
+    : QDBusAbstractAdaptor(&service), m_service(service), m_connection(connection)
+{}
+
+void ApplicationDBusAdaptor::refuse(const QDBusMessage& message, const QString& error)
+{
+    message.setDelayedReply(true);
+    m_connection.send(message.createErrorReply(QDBusError::InvalidArgs, error));
+}
+
+void ApplicationDBusAdaptor::Activate(const QVariantMap&, const QDBusMessage&)
+{
+    m_service.submit(ApplicationRequest::activate());
+}
+
+void ApplicationDBusAdaptor::Open(const QStringList& uris, const QVariantMap&, const QDBusMessage& message)
+{
+    ParsedRequest parsed = ApplicationRequests::open(uris);
+    if (!parsed.request)
+        return refuse(message, parsed.error);
+    m_service.submit(std::move(*parsed.request));
+}
+
+void ApplicationDBusAdaptor::ActivateAction(const QString& actionName, const QVariantList& parameter,
+                                            const QVariantMap&, const QDBusMessage& message)
+{
+    QVariantList values;
+    for (const QVariant& value : parameter)
+        values << plain(value);
+    ParsedRequest parsed = ApplicationRequests::action(actionName, values);
+    if (!parsed.request)
+        return refuse(message, parsed.error);
+    if (!std::holds_alternative<ApplicationRequest::Pin>(parsed.request->value)) {
+        m_service.submit(std::move(*parsed.request));
+        return;
+    }
+    // The caller learns whether anything was pinned.
+    message.setDelayedReply(true);
+    m_service.submit(std::move(*parsed.request), [connection = m_connection,
+                                                  message](const std::optional<QString>& failure) mutable {
+        connection.send(failure ? message.createErrorReply(nothingToPinError, *failure) : message.createReply());
+    });
+}
+
+}  // namespace StiktoApp

@@ -1,0 +1,60 @@
+#pragma once
+// org.freedesktop.Application on the session bus: Activate, Open and
+// ActivateAction, turned into checked requests for the ApplicationService.
+// Calls with arguments that fail the checks are answered with
+// org.freedesktop.DBus.Error.InvalidArgs and go no further. Activate, Open and
+// the plain actions are answered once queued; the "pin" action is answered when
+// it has been handled, with the error app.nebrik.stikto.Error.NothingToPin when
+// nothing could be pinned.
+//
+// The session bus is the user's own, so calls are accepted from any of its
+// peers, as the interface expects; their arguments are what is checked.
+#include "StiktoApp/AppLifecycle/ApplicationService.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace StiktoApp {
+
+class ApplicationDBusAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+    Q_CLASSINFO("D-Bus Introspection", "  <interface name=\"org.freedesktop.Application\">\n"
+                                       "    <method name=\"Activate\">\n"
+                                       "      <arg type=\"a{sv}\" name=\"platform_data\" direction=\"in\"/>\n"
+                                       "    </method>\n"
+                                       "    <method name=\"Open\">\n"
+                                       "      <arg type=\"as\" name=\"uris\" direction=\"in\"/>\n"
+                                       "      <arg type=\"a{sv}\" name=\"platform_data\" direction=\"in\"/>\n"
+                                       "    </method>\n"
+                                       "    <method name=\"ActivateAction\">\n"
+                                       "      <arg type=\"s\" name=\"action_name\" direction=\"in\"/>\n"
+                                       "      <arg type=\"av\" name=\"parameter\" direction=\"in\"/>\n"
+                                       "      <arg type=\"a{sv}\" name=\"platform_data\" direction=\"in\"/>\n"
+                                       "    </method>\n"
+                                       "  </interface>\n")
+public:
+    static inline const QString nothingToPinError = QStringLiteral("app.nebrik.stikto.Error.NothingToPin");
+
+    // Made as a child of the service, which is the object exported on the bus.
+    ApplicationDBusAdaptor(ApplicationService& service, const QDBusConnection& connection);
+
+public Q_SLOTS:
+    void Activate(const QVariantMap& platformData, const QDBusMessage& message);
+    void Open(const QStringList& uris, const QVariantMap& platformData, const QDBusMessage& message);
+    void ActivateAction(const QString& actionName, const QVariantList& parameter, const QVariantMap& platformData,
+                        const QDBusMessage& message);
+
+private:
+    void refuse(const QDBusMessage& message, const QString& error);
+
+    ApplicationService& m_service;
+    QDBusConnection m_connection;
+};
+
+}  // namespace StiktoApp

@@ -1,0 +1,128 @@
+#include "StiktoApp/AppLifecycle/ApplicationRequest.h"
+
+#include "StiktoApp/Pinning/StiktoURLCommand.h"
+
+#include <QMetaType>
+
+namespace StiktoApp {
+
+namespace {
+
+QString describeURL(const QUrl& url)
+{
+    if (url.isLocalFile())
+        return QStringLiteral("file");
+    if (const std::optional<StiktoURLCommand> command = StiktoURLCommand::parse(url))
+        return QStringLiteral("command ") + command->caseName();
+    return QStringLiteral("no command");
+}
+
+ParsedRequest refused(QString error)
+{
+    return {std::nullopt, std::move(error)};
+}
+
+// The argument's position, counted from 1, for error messages.
+QString position(qsizetype index)
+{
+    return QString::number(index + 1);
+}
+
+}  // namespace
+
+QString ApplicationRequest::description() const
+{
+    struct Describe {
+        QString operator()(const Activate&) const { return QStringLiteral("activate"); }
+        QString operator()(const Open& open) const
+        {
+            QStringList kinds;
+            for (const QUrl& url : open.urls)
+                kinds << describeURL(url);
+            return QStringLiteral("open: ") + kinds.join(QStringLiteral(", "));
+        }
+        QString operator()(const Perform& perform) const { return QStringLiteral("action ") + toRaw(perform.action); }
+        QString operator()(const Pin& pin) const
+        {
+            if (const auto* files = std::get_if<QList<QUrl>>(&pin.request.content))
+                return QStringLiteral("pin: ") + QString::number(files->size()) + QStringLiteral(" file(s)");
+            return QStringLiteral("pin: text");
+        }
+    };
+    return std::visit(Describe{}, value);
+}
+
+namespace ApplicationRequests {
+
+std::optional<QUrl> localFileURL(const QString& uri)
+{
+    const QUrl url(uri, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const QString host = url.host();
+    if (!host.isEmpty() && host != QLatin1String("localhost"))
+        return std::nullopt;
+    if (url.hasQuery() || url.hasFragment())
+        return std::nullopt;
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (!path.startsWith(u'/') || path.contains(QChar(u'\0')))
+        return std::nullopt;
+    return QUrl::fromLocalFile(path);
+}
+
+ParsedRequest open(const QStringList& uris)
+{
+    if (uris.isEmpty())
+        return refused(QStringLiteral("Open needs at least one URI"));
+    QList<QUrl> urls;
+    for (qsizetype i = 0; i < uris.size(); ++i) {
+        const QUrl url(uris[i], QUrl::StrictMode);
+        if (url.isValid() && StiktoURLCommand::isCommandScheme(url.scheme())) {
+            urls << url;
+            continue;
+        }
+        if (const std::optional<QUrl> file = localFileURL(uris[i])) {
+            urls << *file;
+            continue;
+        }
+        return refused(QStringLiteral("URI ") + position(i) +
+                       QStringLiteral(" is not a stikto: or stikto-local: URL, nor a local file URL with an "
+                                      "absolute path"));
+    }
+    return {ApplicationRequest::open(urls), {}};
+}
+
+ParsedRequest action(const QString& name, const QVariantList& parameters)
+{
+    if (name == pinActionName) {
+        if (parameters.size() != 1)
+            return refused(QStringLiteral("the pin action takes one parameter: a text or a list of file URIs"));
+        const QVariant& parameter = parameters.first();
+        if (parameter.typeId() == QMetaType::QString)
+            return {ApplicationRequest::pin({parameter.toString()}), {}};
+        if (parameter.typeId() != QMetaType::QStringList)
+            return refused(QStringLiteral("the pin action's parameter must be a string or an array of strings"));
+        const QStringList uris = parameter.toStringList();
+        if (uris.isEmpty())
+            return refused(QStringLiteral("the pin action needs at least one file URI"));
+        QList<QUrl> files;
+        for (qsizetype i = 0; i < uris.size(); ++i) {
+            const std::optional<QUrl> file = localFileURL(uris[i]);
+            if (!file)
+                return refused(QStringLiteral("file URI ") + position(i) +
+                               QStringLiteral(" is not a local file URL with an absolute path"));
+            files << *file;
+        }
+        return {ApplicationRequest::pin({files}), {}};
+    }
+    const std::optional<ApplicationAction> known = applicationActionFromRaw(name);
+    if (!known)
+        return refused(QStringLiteral("unknown action"));
+    if (!parameters.isEmpty())
+        return refused(QStringLiteral("the action takes no parameter"));
+    return {ApplicationRequest::perform(*known), {}};
+}
+
+}  // namespace ApplicationRequests
+
+}  // namespace StiktoApp

@@ -1,0 +1,68 @@
+#include "StiktoApp/AppLifecycle/SingleInstance.h"
+
+#include "NebrikShared/Shared/System/BuildTarget.h"
+#include "Platform/Bundle/MainBundle.h"
+#include "StiktoApp/AppLifecycle/ApplicationDBusAdaptor.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QVariantMap>
+
+namespace StiktoApp::SingleInstance {
+
+QString serviceName()
+{
+    return Platform::MainBundle::identifier().value_or(NebrikShared::BuildTarget::current().bundleIdentifier());
+}
+
+QString objectPath()
+{
+    return u'/' + QString(serviceName()).replace(u'.', u'/').replace(u'-', u'_');
+}
+
+QDBusConnection sessionConnection()
+{
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stikto-session"));
+}
+
+Claim claim(ApplicationService& service, QDBusConnection connection)
+{
+    if (!connection.isConnected())
+        return {Role::alone, QStringLiteral("no session bus: ") + connection.lastError().message()};
+    auto* adaptor = service.findChild<ApplicationDBusAdaptor*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!adaptor)
+        adaptor = new ApplicationDBusAdaptor(service, connection);
+    if (!connection.registerObject(objectPath(), &service, QDBusConnection::ExportAdaptors))
+        return {Role::alone, QStringLiteral("the object path is taken on this connection")};
+
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+        connection.interface()->registerService(serviceName(), QDBusConnectionInterface::DontQueueService,
+                                                QDBusConnectionInterface::DontAllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
+        return {Role::primary, {}};
+    connection.unregisterObject(objectPath());
+    if (reply.isValid())
+        return {Role::secondary, {}};
+    return {Role::alone, QStringLiteral("the bus refused the name: ") + reply.error().message()};
+}
+
+std::optional<QString> handOff(const QStringList& uris, QDBusConnection connection, QDBus::CallMode mode, int timeoutMs)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(serviceName(), objectPath(), interfaceName,
+                                       uris.isEmpty() ? QStringLiteral("Activate") : QStringLiteral("Open"));
+    if (uris.isEmpty())
+        call << QVariantMap();
+    else
+        call << uris << QVariantMap();
+    // Never start the program through the bus from here: this start is the one
+    // that found it running.
+    call.setAutoStartService(false);
+    const QDBusMessage answer = connection.call(call, mode, timeoutMs);
+    if (answer.type() == QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    return answer.errorMessage().isEmpty() ? answer.errorName() : answer.errorMessage();
+}
+
+}  // namespace StiktoApp::SingleInstance

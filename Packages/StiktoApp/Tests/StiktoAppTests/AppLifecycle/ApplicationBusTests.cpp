@@ -1,0 +1,175 @@
+// The program's service on a private session bus, called by gdbus as other
+// programs call it: the name is claimed once, calls made before launching has
+// finished wait and arrive in order, bad arguments are refused, the pin service
+// answers, and a second claimant hands its arguments to the first.
+#include "AppLifecycle/PrivateSessionBus.h"
+#include "AppLifecycle/RecordingRequestHandler.h"
+#include "StiktoApp/AppLifecycle/ApplicationDBusAdaptor.h"
+#include "StiktoApp/AppLifecycle/SingleInstance.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace StiktoApp {
+namespace {
+
+using TestSupport::PrintTo;
+
+class ApplicationBus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+        primary = QDBusConnection::connectToBus(bus.address(), QStringLiteral("primary"));
+        ASSERT_TRUE(primary.isConnected());
+        service.setHandler(&handler);
+    }
+    void TearDown() override
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("primary"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("secondary"));
+    }
+
+    QStringList gdbusArguments(const QString& method, const QStringList& arguments) const
+    {
+        return QStringList{QStringLiteral("call"),
+                           QStringLiteral("--address"),
+                           bus.address(),
+                           QStringLiteral("--dest"),
+                           QStringLiteral("app.nebrik.stikto"),
+                           QStringLiteral("--object-path"),
+                           QStringLiteral("/app/nebrik/stikto"),
+                           QStringLiteral("--method"),
+                           QStringLiteral("org.freedesktop.Application.") + method} +
+               arguments;
+    }
+    // Runs gdbus to its end while this process keeps serving the bus.
+    TestSupport::ProcessResult call(const QString& method, const QStringList& arguments) const
+    {
+        return TestSupport::runServing(QStringLiteral("gdbus"), gdbusArguments(method, arguments), 30000);
+    }
+
+    PrivateSessionBus bus;
+    QDBusConnection primary{QString()};
+    RecordingRequestHandler handler;
+    ApplicationService service;
+};
+
+TEST_F(ApplicationBus, CallsBeforeLaunchWaitAndArriveInOrder)
+{
+    ASSERT_EQ(SingleInstance::claim(service, primary).role, SingleInstance::Role::primary);
+
+    const auto open = call("Open", {"['stikto://clipboard', 'file:///tmp/a%20b.png']", "{}"});
+    EXPECT_EQ(open.exitCode, 0) << open.err.toStdString();
+    const auto action = call("ActivateAction", {"pinFile", "[]", "{}"});
+    EXPECT_EQ(action.exitCode, 0) << action.err.toStdString();
+    const auto activate = call("Activate", {"{'desktop-startup-id': <'x'>}"});
+    EXPECT_EQ(activate.exitCode, 0) << activate.err.toStdString();
+    EXPECT_TRUE(handler.received.isEmpty());
+
+    service.launchDidFinish();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return handler.received.size() == 3; }));
+    EXPECT_EQ(handler.received,
+              (QStringList{"open stikto://clipboard file:///tmp/a b.png", "perform pinFile", "activate"}));
+}
+
+struct RefusedCall {
+    const char* name;
+    const char* method;
+    QStringList arguments;
+};
+
+class ApplicationBusRefusal : public ApplicationBus, public ::testing::WithParamInterface<RefusedCall> {};
+
+TEST_P(ApplicationBusRefusal, AnswersInvalidArgsAndDeliversNothing)
+{
+    ASSERT_EQ(SingleInstance::claim(service, primary).role, SingleInstance::Role::primary);
+    service.launchDidFinish();
+    const auto result = call(QString::fromUtf8(GetParam().method), GetParam().arguments);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_TRUE(result.err.contains("org.freedesktop.DBus.Error.InvalidArgs")) << result.err.toStdString();
+    // A later good call is the first thing that arrives.
+    EXPECT_EQ(call("Activate", {"{}"}).exitCode, 0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !handler.received.isEmpty(); }));
+    EXPECT_EQ(handler.received, QStringList{"activate"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ApplicationBusRefusal,
+    ::testing::Values(RefusedCall{"OpenWebPage", "Open", {"['https://example.com/']", "{}"}},
+                      RefusedCall{"OpenRemoteFile", "Open", {"['file://server/x.png']", "{}"}},
+                      RefusedCall{"OpenRelativePath", "Open", {"['x.png']", "{}"}},
+                      RefusedCall{"OpenNothing", "Open", {"@as []", "{}"}},
+                      RefusedCall{"UnknownAction", "ActivateAction", {"runCommand", "[<'ls'>]", "{}"}},
+                      RefusedCall{"ActionWithParameter", "ActivateAction", {"quit", "[<'now'>]", "{}"}},
+                      RefusedCall{"PinNumber", "ActivateAction", {"pin", "[<42>]", "{}"}},
+                      RefusedCall{"PinWebPageAsFile", "ActivateAction", {"pin", "[<['https://example.com']>]", "{}"}}));
+
+TEST_F(ApplicationBus, PinAnswersOnceHandled)
+{
+    ASSERT_EQ(SingleInstance::claim(service, primary).role, SingleInstance::Role::primary);
+    // Called before launching has finished: the answer waits for the handler.
+    QProcess pin;
+    pin.start(QStringLiteral("gdbus"), gdbusArguments("ActivateAction", {"pin", "[<'a note'>]", "{}"}));
+    ASSERT_TRUE(pin.waitForStarted());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return service.pendingCount() == 1; }, 20000));
+    EXPECT_EQ(pin.state(), QProcess::Running);
+    service.launchDidFinish();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return pin.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(pin.exitCode(), 0) << pin.readAllStandardError().toStdString();
+    EXPECT_EQ(handler.received, QStringList{"pin text a note"});
+
+    handler.pinAnswer = QStringLiteral("Nothing here could be pinned");
+    const auto nothing = call("ActivateAction", {"pin", "[<['file:///tmp/missing.png']>]", "{}"});
+    EXPECT_NE(nothing.exitCode, 0);
+    EXPECT_TRUE(nothing.err.contains("app.nebrik.stikto.Error.NothingToPin")) << nothing.err.toStdString();
+    EXPECT_TRUE(nothing.err.contains("Nothing here could be pinned"));
+    EXPECT_EQ(handler.received.last(), QStringLiteral("pin files 1"));
+}
+
+TEST_F(ApplicationBus, ASecondClaimantHandsItsArgumentsToTheFirst)
+{
+    ASSERT_EQ(SingleInstance::claim(service, primary).role, SingleInstance::Role::primary);
+    service.launchDidFinish();
+
+    QDBusConnection secondary = QDBusConnection::connectToBus(bus.address(), QStringLiteral("secondary"));
+    RecordingRequestHandler unused;
+    ApplicationService second;
+    second.setHandler(&unused);
+    EXPECT_EQ(SingleInstance::claim(second, secondary).role, SingleInstance::Role::secondary);
+
+    EXPECT_EQ(SingleInstance::handOff({"stikto://new", "file:///tmp/x.png"}, secondary, QDBus::BlockWithGui),
+              std::nullopt);
+    EXPECT_EQ(SingleInstance::handOff({}, secondary, QDBus::BlockWithGui), std::nullopt);
+    const std::optional<QString> refused =
+        SingleInstance::handOff({"https://example.com/"}, secondary, QDBus::BlockWithGui);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_FALSE(refused->isEmpty());
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return handler.received.size() == 2; }));
+    EXPECT_EQ(handler.received, (QStringList{"open stikto://new file:///tmp/x.png", "activate"}));
+    EXPECT_TRUE(unused.received.isEmpty());
+
+    // The interface is only on the first: the second took it off the bus again.
+    const auto introspect =
+        TestSupport::runServing(QStringLiteral("gdbus"), {"introspect", "--address", bus.address(), "--dest",
+                                                          "app.nebrik.stikto", "--object-path", "/app/nebrik/stikto"});
+    EXPECT_EQ(introspect.exitCode, 0);
+    EXPECT_TRUE(introspect.out.contains("ActivateAction(in  s action_name,")) << introspect.out.toStdString();
+}
+
+TEST(ApplicationBusAlone, WithoutABusTheProgramRunsAlone)
+{
+    ApplicationService service;
+    const SingleInstance::Claim claim =
+        SingleInstance::claim(service, QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                                                     QStringLiteral("nowhere")));
+    EXPECT_EQ(claim.role, SingleInstance::Role::alone);
+    EXPECT_FALSE(claim.detail.isEmpty());
+    QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));
+}
+
+}  // namespace
+}  // namespace StiktoApp

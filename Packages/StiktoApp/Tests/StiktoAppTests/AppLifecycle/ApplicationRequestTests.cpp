@@ -1,0 +1,141 @@
+// The checks every outside request passes before it reaches the application:
+// Open's URIs, ActivateAction's names and parameters, and the program's own
+// arguments turned into URIs.
+#include "StiktoApp/AppLifecycle/ApplicationRequest.h"
+#include "StiktoApp/AppLifecycle/LaunchArguments.h"
+#include "TestSupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace StiktoApp {
+namespace {
+
+using TestSupport::PrintTo;
+using Request = ApplicationRequest;
+
+QUrl file(const char* path)
+{
+    return QUrl::fromLocalFile(QString::fromUtf8(path));
+}
+
+struct OpenCase {
+    const char* name;
+    QStringList uris;
+    std::optional<QList<QUrl>> accepted;  // none: refused
+};
+
+class OpenArguments : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpenArguments, AreChecked)
+{
+    const ParsedRequest parsed = ApplicationRequests::open(GetParam().uris);
+    if (!GetParam().accepted) {
+        EXPECT_FALSE(parsed.request.has_value());
+        EXPECT_FALSE(parsed.error.isEmpty());
+        return;
+    }
+    ASSERT_TRUE(parsed.request.has_value()) << parsed.error.toStdString();
+    EXPECT_EQ(*parsed.request, Request::open(*GetParam().accepted));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uris, OpenArguments,
+    ::testing::Values(
+        OpenCase{"CommandAndFilesInOrder",
+                 {"file:///tmp/a.png", "stikto://pin?text=hi", "STIKTO-LOCAL:history", "file:///tmp/b%20c.txt"},
+                 QList<QUrl>{file("/tmp/a.png"), QUrl("stikto://pin?text=hi"), QUrl("STIKTO-LOCAL:history"),
+                             file("/tmp/b c.txt")}},
+        // Whether it is a command is decided later: it is of the application's scheme.
+        OpenCase{"UnknownCommandPassesOn", {"stikto://nonsense"}, QList<QUrl>{QUrl("stikto://nonsense")}},
+        OpenCase{"LocalhostFile", {"file://localhost/tmp/x"}, QList<QUrl>{file("/tmp/x")}},
+        OpenCase{"FileWithDotDotKeptAsGiven", {"file:///tmp/a/../b"}, QList<QUrl>{file("/tmp/a/../b")}},
+        OpenCase{"None", {}, std::nullopt}, OpenCase{"WebPage", {"https://example.com/"}, std::nullopt},
+        OpenCase{"OneBadSpoilsTheCall", {"stikto://clipboard", "ftp://host/x"}, std::nullopt},
+        OpenCase{"RemoteFile", {"file://server/share/x.png"}, std::nullopt},
+        OpenCase{"RelativePath", {"notes.txt"}, std::nullopt},
+        OpenCase{"RelativeFileURL", {"file:notes.txt"}, std::nullopt},
+        OpenCase{"FileWithQuery", {"file:///tmp/x.png?size=2"}, std::nullopt},
+        OpenCase{"FileWithFragment", {"file:///tmp/x.pdf#page=2"}, std::nullopt},
+        OpenCase{"FileWithNul", {"file:///tmp/x%00.png"}, std::nullopt}, OpenCase{"Empty", {""}, std::nullopt},
+        OpenCase{"CommandLine", {"sh -c 'rm -rf ~'"}, std::nullopt}));
+
+struct ActionCase {
+    const char* name;
+    QString action;
+    QVariantList parameters;
+    std::optional<Request> accepted;
+};
+
+class ActionArguments : public ::testing::TestWithParam<ActionCase> {};
+
+TEST_P(ActionArguments, AreChecked)
+{
+    const ParsedRequest parsed = ApplicationRequests::action(GetParam().action, GetParam().parameters);
+    EXPECT_EQ(parsed.request, GetParam().accepted) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.error.isEmpty(), GetParam().accepted.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ActionArguments,
+    ::testing::Values(
+        ActionCase{"PinClipboard", "pinClipboard", {}, Request::perform(ApplicationAction::pinClipboard)},
+        ActionCase{"Quit", "quit", {}, Request::perform(ApplicationAction::quit)},
+        ActionCase{"ReopenAll", "reopenAll", {}, Request::perform(ApplicationAction::reopenAll)},
+        ActionCase{"NameInOtherCase", "PinClipboard", {}, std::nullopt},
+        ActionCase{"Unknown", "deleteEverything", {}, std::nullopt},
+        ActionCase{"ActionWithParameter", "pinFile", {QStringLiteral("/etc/passwd")}, std::nullopt},
+        ActionCase{"PinText", "pin", {QStringLiteral("a note")}, Request::pin({QStringLiteral("a note")})},
+        ActionCase{"PinEmptyTextIsTheHandlersToRefuse", "pin", {QString()}, Request::pin({QString()})},
+        ActionCase{"PinFiles",
+                   "pin",
+                   {QStringList{"file:///tmp/a.png", "file:///tmp/b.pdf"}},
+                   Request::pin({QList<QUrl>{file("/tmp/a.png"), file("/tmp/b.pdf")}})},
+        ActionCase{"PinNoFiles", "pin", {QStringList{}}, std::nullopt},
+        ActionCase{"PinCommandURLAsFile", "pin", {QStringList{"stikto://clipboard"}}, std::nullopt},
+        ActionCase{"PinRemoteFile", "pin", {QStringList{"file:///tmp/a", "file://host/b"}}, std::nullopt},
+        ActionCase{"PinNumber", "pin", {42}, std::nullopt}, ActionCase{"PinNothing", "pin", {}, std::nullopt},
+        ActionCase{"PinTwoTexts", "pin", {QStringLiteral("a"), QStringLiteral("b")}, std::nullopt}));
+
+TEST(ApplicationRequestDescription, NamesKindsButNeverTheContent)
+{
+    const Request open =
+        Request::open({QUrl("stikto://pin?text=secret"), file("/home/me/secret.png"), QUrl("stikto://nonsense")});
+    EXPECT_EQ(open.description(), QStringLiteral("open: command pinText, file, no command"));
+    EXPECT_EQ(Request::pin({QStringLiteral("secret")}).description(), QStringLiteral("pin: text"));
+    EXPECT_EQ(Request::pin({QList<QUrl>{file("/a"), file("/b")}}).description(), QStringLiteral("pin: 2 file(s)"));
+}
+
+struct ArgumentsCase {
+    const char* name;
+    QStringList arguments;
+    QStringList uris;
+};
+
+class StartArguments : public ::testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(StartArguments, BecomeURIs)
+{
+    EXPECT_EQ(LaunchArguments::uris(GetParam().arguments, QStringLiteral("/home/me/Pictures")), GetParam().uris);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, StartArguments,
+    ::testing::Values(
+        ArgumentsCase{"None", {}, {}},
+        ArgumentsCase{"CommandURLsKeptAsGiven",
+                      {"stikto://pin?text=a+b", "Stikto-Local:new"},
+                      {"stikto://pin?text=a+b", "Stikto-Local:new"}},
+        ArgumentsCase{"FileURLKept", {"file:///tmp/a%20b.png"}, {"file:///tmp/a%20b.png"}},
+        ArgumentsCase{"RelativePath", {"cat.png"}, {"file:///home/me/Pictures/cat.png"}},
+        ArgumentsCase{"AbsolutePathEncoded", {"/tmp/50% #1.png"}, {"file:///tmp/50%25%20%231.png"}},
+        ArgumentsCase{"OtherSchemeIsAPath", {"https://example.com"}, {"file:///home/me/Pictures/https://example.com"}},
+        ArgumentsCase{"ToolkitOptionsSkipped",
+                      {"-platform", "xcb", "--display", ":1", "-reverse", "a.png"},
+                      {"file:///home/me/Pictures/a.png"}},
+        ArgumentsCase{"AfterDoubleDashEverythingIsATarget",
+                      {"--", "-dash.png", "--"},
+                      {"file:///home/me/Pictures/-dash.png", "file:///home/me/Pictures/--"}},
+        ArgumentsCase{"EmptyArgumentIgnored", {""}, {}}));
+
+}  // namespace
+}  // namespace StiktoApp

@@ -1,0 +1,230 @@
+// One Stikto per desktop session, seen from outside: later starts hand their
+// URLs and files to the running copy and end without a trace in its launch log;
+// gdbus and xdg-open reach the running copy through the session bus and the
+// desktop entry; a URL opened while no copy runs starts one that handles it
+// once launched.
+#include "TestSupport/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString rule(78, QLatin1Char('='));
+
+class SingleInstanceScenario : public ::testing::Test {
+protected:
+    QString logPath() const { return m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch.log"); }
+    QString log() const { return QString::fromUtf8(TestSupport::readFile(logPath())); }
+
+    // Starts the first copy and waits until it has launched.
+    void startFirst()
+    {
+        m_first.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_first.start(TestSupport::stiktoExecutable(), {});
+        ASSERT_TRUE(m_first.waitForStarted(5000));
+        ASSERT_TRUE(
+            TestSupport::waitUntil([&] { return log().contains(QStringLiteral("ms] [env] screens = ")); }, 20000))
+            << log().toStdString();
+    }
+    void TearDown() override
+    {
+        if (m_first.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_first.processId()), SIGTERM);
+        EXPECT_TRUE(m_first.waitForFinished(10000));
+        EXPECT_EQ(m_first.exitCode(), 0);
+    }
+
+    // The request lines the running copy logged, in order.
+    QStringList requestLines() const
+    {
+        QStringList lines;
+        static const QRegularExpression request(QStringLiteral("ms\\] \\[stikto\\.app\\] info: request (.*)$"),
+                                                QRegularExpression::MultilineOption);
+        for (auto it = request.globalMatch(log()); it.hasNext();)
+            lines << it.next().captured(1);
+        return lines;
+    }
+    bool waitForRequests(qsizetype count)
+    {
+        return TestSupport::waitUntil([&] { return requestLines().size() >= count; }, 20000);
+    }
+
+    // The process id behind the program's bus name, as the bus tells it.
+    qint64 nameOwnerPid() const
+    {
+        const TestSupport::ProcessResult owner =
+            TestSupport::run(QStringLiteral("gdbus"),
+                             {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                              "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                              "app.nebrik.stikto"},
+                             20000);
+        static const QRegularExpression number(QStringLiteral("\\(uint32 (\\d+),\\)"));
+        const QRegularExpressionMatch match = number.match(QString::fromUtf8(owner.out));
+        return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+    }
+
+    // A later start with these arguments, run to its end in the given folder.
+    TestSupport::ProcessResult startAgain(const QStringList& arguments, const QString& folder = {})
+    {
+        QProcess second;
+        if (!folder.isEmpty())
+            second.setWorkingDirectory(folder);
+        second.start(TestSupport::stiktoExecutable(), arguments);
+        TestSupport::ProcessResult result;
+        result.finished = second.waitForStarted(5000) && second.waitForFinished(30000);
+        result.exitCode = second.exitCode();
+        result.exitStatus = second.exitStatus();
+        result.out = second.readAllStandardOutput();
+        result.err = second.readAllStandardError();
+        m_laterPids << second.processId();
+        return result;
+    }
+
+    TestSupport::ScopedHome m_home;
+    QProcess m_first;
+    QList<qint64> m_laterPids;
+};
+
+TEST_F(SingleInstanceScenario, LaterStartsHandOverAndLeaveNoTraceInTheLaunchLog)
+{
+    startFirst();
+    const QByteArray stateBefore = TestSupport::readFile(QFileInfo(logPath()).absolutePath() + "/launch-state.json");
+
+    const TestSupport::ProcessResult plain = startAgain({});
+    ASSERT_TRUE(plain.finished);
+    EXPECT_EQ(plain.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+
+    QDir(m_home.path()).mkpath(QStringLiteral("Pictures"));
+    const TestSupport::ProcessResult withURL =
+        startAgain({"stikto://pin?text=hello%20there", "cat.png"}, m_home.path() + QStringLiteral("/Pictures"));
+    ASSERT_TRUE(withURL.finished);
+    EXPECT_EQ(withURL.exitCode, 0) << withURL.err.toStdString();
+
+    ASSERT_TRUE(waitForRequests(2)) << log().toStdString();
+    EXPECT_EQ(requestLines(), (QStringList{"activate", "open: command pinText, file"}));
+    // Still the one copy that was started first.
+    EXPECT_EQ(m_first.state(), QProcess::Running);
+    EXPECT_EQ(nameOwnerPid(), m_first.processId());
+
+    // One section, the first copy's; no later start wrote a line or its state.
+    const QString text = log();
+    EXPECT_EQ(text.count(rule), 1);
+    EXPECT_EQ(text.count(QStringLiteral("ms] pid        : ")), 1);
+    for (qint64 pid : m_laterPids)
+        EXPECT_FALSE(text.contains(QStringLiteral("pid        : ") + QString::number(pid) + u' '));
+    EXPECT_EQ(TestSupport::readFile(QFileInfo(logPath()).absolutePath() + "/launch-state.json"), stateBefore);
+    TestSupport::takeScreenshot(QStringLiteral("single-instance-after-hand-off"));
+}
+
+TEST_F(SingleInstanceScenario, ALaterStartWithArgumentsTheRunningCopyRefusesSaysSoAndFails)
+{
+    startFirst();
+    const TestSupport::ProcessResult refused = startAgain({"file://fileserver/share/cat.png"});
+    ASSERT_TRUE(refused.finished);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("Stikto is already running but did not take the request"))
+        << refused.err.toStdString();
+    EXPECT_EQ(log().count(rule), 1);
+    EXPECT_EQ(m_first.state(), QProcess::Running);
+}
+
+TEST_F(SingleInstanceScenario, GdbusCallsReachTheRunningCopy)
+{
+    startFirst();
+    const auto call = [](const QString& method, const QStringList& arguments) {
+        return TestSupport::run(QStringLiteral("gdbus"),
+                                QStringList{"call", "--session", "--dest", "app.nebrik.stikto", "--object-path",
+                                            "/app/nebrik/stikto", "--method",
+                                            QStringLiteral("org.freedesktop.Application.") + method} +
+                                    arguments,
+                                20000);
+    };
+    const auto open = call("Open", {"['stikto://clipboard', 'stikto-local:history']", "{}"});
+    EXPECT_EQ(open.exitCode, 0) << open.err.toStdString();
+    const auto action = call("ActivateAction", {"toggleAll", "[]", "{}"});
+    EXPECT_EQ(action.exitCode, 0) << action.err.toStdString();
+    // Nothing pins yet: the pin service says so to its caller.
+    const auto pin = call("ActivateAction", {"pin", "[<'a note'>]", "{}"});
+    EXPECT_NE(pin.exitCode, 0);
+    EXPECT_TRUE(pin.err.contains("app.nebrik.stikto.Error.NothingToPin: There is nothing here that Stikto can pin."))
+        << pin.err.toStdString();
+    const auto bad = call("Open", {"['https://example.com/']", "{}"});
+    EXPECT_TRUE(bad.err.contains("org.freedesktop.DBus.Error.InvalidArgs")) << bad.err.toStdString();
+
+    ASSERT_TRUE(waitForRequests(3)) << log().toStdString();
+    EXPECT_EQ(requestLines(),
+              (QStringList{"open: command pinClipboard, command showMainWindow", "action toggleAll", "pin: text"}));
+}
+
+// The desktop entry registered as the handler of the stikto scheme, with the
+// built program first on the search path, as an installation would have it.
+class DesktopEntryScenario : public SingleInstanceScenario {
+protected:
+    void SetUp() override
+    {
+        const QString applications = m_home.dataHome() + QStringLiteral("/applications");
+        ASSERT_TRUE(QDir().mkpath(applications));
+        ASSERT_TRUE(QFile::copy(TestSupport::binaryDir() + QStringLiteral("/generated/app.nebrik.stikto.desktop"),
+                                applications + QStringLiteral("/app.nebrik.stikto.desktop")));
+        ASSERT_TRUE(TestSupport::writeFile(m_home.configHome() + QStringLiteral("/mimeapps.list"),
+                                           "[Default Applications]\n"
+                                           "x-scheme-handler/stikto=app.nebrik.stikto.desktop\n"
+                                           "x-scheme-handler/stikto-local=app.nebrik.stikto.desktop\n"));
+        m_path.set(
+            "PATH",
+            (QFileInfo(TestSupport::stiktoExecutable()).absolutePath() + u':' + qEnvironmentVariable("PATH")).toUtf8());
+        m_desktop.set("XDG_CURRENT_DESKTOP", std::nullopt).set("DE", std::nullopt);
+    }
+    TestSupport::ProcessResult xdgOpen(const QString& url)
+    {
+        return TestSupport::run(QStringLiteral("xdg-open"), {url}, 30000);
+    }
+
+    TestSupport::ScopedEnvironment m_path;
+    TestSupport::ScopedEnvironment m_desktop;
+};
+
+TEST_F(DesktopEntryScenario, XdgOpenHandsAURLToTheRunningCopy)
+{
+    startFirst();
+    const auto opened = xdgOpen(QStringLiteral("stikto://group?name=Work"));
+    EXPECT_EQ(opened.exitCode, 0) << opened.err.toStdString();
+    const auto local = xdgOpen(QStringLiteral("stikto-local://reopen"));
+    EXPECT_EQ(local.exitCode, 0) << local.err.toStdString();
+    ASSERT_TRUE(waitForRequests(2)) << log().toStdString();
+    EXPECT_EQ(requestLines(), (QStringList{"open: command switchGroup", "open: command reopenClosed"}));
+    EXPECT_EQ(log().count(rule), 1);
+}
+
+TEST_F(DesktopEntryScenario, AURLOpenedWhileNoCopyRunsStartsOneThatHandlesItOnceLaunched)
+{
+    // xdg-open runs the program it finds and waits for it: the copy it starts
+    // is the running one from then on.
+    QProcess opener;
+    opener.setProcessChannelMode(QProcess::ForwardedChannels);
+    opener.start(QStringLiteral("xdg-open"), {QStringLiteral("stikto://new")});
+    ASSERT_TRUE(opener.waitForStarted(5000));
+    ASSERT_TRUE(waitForRequests(1)) << log().toStdString();
+    EXPECT_EQ(requestLines(), QStringList{"open: command compose"});
+    // Handled once launching had finished.
+    const QString text = log();
+    EXPECT_LT(text.indexOf(QStringLiteral("ms] launch complete in ")), text.indexOf(QStringLiteral("info: request")));
+
+    const qint64 pid = nameOwnerPid();
+    ASSERT_GT(pid, 0);
+    ::kill(pid_t(pid), SIGTERM);
+    ASSERT_TRUE(opener.waitForFinished(20000));
+    EXPECT_EQ(opener.exitCode(), 0);
+    EXPECT_TRUE(log().contains(QStringLiteral("ms] applicationWillTerminate \u2014 clean exit\n")));
+}
+
+}  // namespace
