@@ -20,8 +20,9 @@ using TestSupport::RecognitionFixtures::lowerWords;
 
 namespace {
 
-// Three recognitions of a screenful in three languages on a busy machine.
-constexpr int kRecognitionTimeoutMs = 180000;
+// A recognition in three languages on a busy machine; within the two minutes a
+// scenario test may take as a whole.
+constexpr int kRecognitionTimeoutMs = 90000;
 
 struct Item {
     QString kind;
