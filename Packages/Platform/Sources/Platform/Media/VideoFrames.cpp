@@ -1,31 +1,13 @@
 #include "Platform/Media/VideoFrames.h"
 
-#include "Platform/Build/BuildPaths.h"
 #include "Platform/Files/RegularFile.h"
+#include "Platform/System/LoadableModule.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
 #include <QMutex>
-#include <QStringList>
 
 namespace Platform::VideoFrames {
 
 namespace {
-
-QStringList moduleFolders()
-{
-    QStringList folders;
-    const QString appDir = QCoreApplication::applicationDirPath();
-    if (!appDir.isEmpty()) {
-        folders << appDir << QDir::cleanPath(appDir + QStringLiteral("/../lib/stikto"));
-        // Executables run from the build tree find the module where it was built.
-        const QString buildRoot = QDir::cleanPath(BuildPaths::binaryDir());
-        if (QDir::cleanPath(appDir).startsWith(buildRoot + QLatin1Char('/')))
-            folders << buildRoot + QStringLiteral("/modules");
-    }
-    return folders;
-}
 
 FirstFrameFunction resolveModule()
 {
@@ -36,18 +18,7 @@ FirstFrameFunction resolveModule()
     if (tried)
         return function;
     tried = true;
-    const QString fileName = QStringLiteral("lib%1.so").arg(QLatin1String(kModuleBaseName));
-    for (const QString& folder : moduleFolders()) {
-        const QString candidate = folder + QLatin1Char('/') + fileName;
-        if (!QFile::exists(candidate))
-            continue;
-        // Never unloaded: frames may be requested for the rest of the run.
-        auto* library = new QLibrary(candidate);
-        function = reinterpret_cast<FirstFrameFunction>(library->resolve(kFirstFrameSymbol));
-        if (function)
-            break;
-        delete library;
-    }
+    function = reinterpret_cast<FirstFrameFunction>(LoadableModule::resolve(kModuleBaseName, kFirstFrameSymbol));
     return function;
 }
 
