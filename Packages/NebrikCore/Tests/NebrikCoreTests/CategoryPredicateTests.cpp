@@ -1,6 +1,7 @@
 // Reading and writing category predicates, date ranges and application references.
 #include "NebrikCore/Models/CategoryPredicate.h"
 #include "Platform/Json/JsonCodec.h"
+#include "TestSupport/TestSupport.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@ namespace {
 
 using P = CategoryPredicate;
 namespace Json = Platform::Json;
+
+using TestSupport::PrintTo;
 
 P read(const char* text)
 {
@@ -28,6 +31,7 @@ std::string readError(const char* text)
 }
 
 struct ReadCase {
+    const char* name;
     const char* json;
     P expected;
 };
@@ -42,24 +46,30 @@ TEST_P(PredicateReads, GiveTheCase)
 INSTANTIATE_TEST_SUITE_P(
     Json, PredicateReads,
     ::testing::Values(
-        ReadCase{R"({"isSnippet":{}})", P::isSnippet()},
+        ReadCase{"IsSnippet", R"({"isSnippet":{}})", P::isSnippet()},
         // The payload of a case without values may hold anything.
-        ReadCase{R"({"isSnippet":{"x":1}})", P::isSnippet()},
+        ReadCase{"PayloadOfACaseWithoutValuesIgnored", R"({"isSnippet":{"x":1}})", P::isSnippet()},
         // Keys that name no case do not count.
-        ReadCase{R"({"kind":{"_0":["text"]},"note":"x"})", P::kind({ClipKind::text})},
-        ReadCase{R"({"subkind":{"_0":["link","screenshot"]}})",
+        ReadCase{"KeysNamingNoCaseIgnored", R"({"kind":{"_0":["text"]},"note":"x"})", P::kind({ClipKind::text})},
+        ReadCase{"Subkinds", R"({"subkind":{"_0":["link","screenshot"]}})",
                  P::subkind({ClipSubkind::link, ClipSubkind::screenshot})},
-        ReadCase{R"({"type":{"kinds":["image"],"subkinds":[],"extra":true}})", P::type({ClipKind::image}, {})},
-        ReadCase{R"({"dateRange":{"_0":{"today":{}}}})", P::dateRange(DateRangeRule::today())},
-        ReadCase{R"({"dateRange":{"_0":{"lastDays":{"_0":3}}}})", P::dateRange(DateRangeRule::lastDays(3))},
-        ReadCase{R"({"dateRange":{"_0":{"olderThanDays":{"_0":-2}}}})", P::dateRange(DateRangeRule::olderThanDays(-2))},
-        ReadCase{R"({"textContains":{"_0":"  word \n"}})", P::textContains(QStringLiteral("  word \n"))},
-        ReadCase{R"({"sizeAtLeastKB":{"_0":9007199254740993}})", P::sizeAtLeastKB(9007199254740993LL)},
-        ReadCase{R"({"manualCategory":{"_0":"ABC"}})", P::manualCategory(QStringLiteral("ABC"))},
-        ReadCase{R"({"app":{"_0":[{"bundleID":null,"name":"Mail"},{}]}})",
-                 P::app({AppRef{std::nullopt, QStringLiteral("Mail")}, AppRef{}})}));
+        ReadCase{"Type", R"({"type":{"kinds":["image"],"subkinds":[],"extra":true}})", P::type({ClipKind::image}, {})},
+        ReadCase{"DateRangeToday", R"({"dateRange":{"_0":{"today":{}}}})", P::dateRange(DateRangeRule::today())},
+        ReadCase{"DateRangeLastDays", R"({"dateRange":{"_0":{"lastDays":{"_0":3}}}})",
+                 P::dateRange(DateRangeRule::lastDays(3))},
+        ReadCase{"DateRangeOlderThanNegativeDays", R"({"dateRange":{"_0":{"olderThanDays":{"_0":-2}}}})",
+                 P::dateRange(DateRangeRule::olderThanDays(-2))},
+        ReadCase{"TextContainsKeepsSpaces", R"({"textContains":{"_0":"  word \n"}})",
+                 P::textContains(QStringLiteral("  word \n"))},
+        ReadCase{"SizeBeyondDoublePrecision", R"({"sizeAtLeastKB":{"_0":9007199254740993}})",
+                 P::sizeAtLeastKB(9007199254740993LL)},
+        ReadCase{"ManualCategory", R"({"manualCategory":{"_0":"ABC"}})", P::manualCategory(QStringLiteral("ABC"))},
+        ReadCase{"AppsWithNullAndMissingFields", R"({"app":{"_0":[{"bundleID":null,"name":"Mail"},{}]}})",
+                 P::app({AppRef{std::nullopt, QStringLiteral("Mail")}, AppRef{}})}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ErrorCase {
+    const char* name;
     const char* json;
     const char* error;  // exact text, or empty for "fails somehow"
 };
@@ -77,21 +87,23 @@ TEST_P(PredicateReadFailures, Fail)
 
 constexpr char kOneKey[] = "Invalid number of keys found, expected one.";
 
-INSTANTIATE_TEST_SUITE_P(Json, PredicateReadFailures,
-                         ::testing::Values(ErrorCase{R"({"kind":{"_0":["text"]},"subkind":{"_0":["link"]}})", kOneKey},
-                                           ErrorCase{R"({"color":{}})", kOneKey}, ErrorCase{R"({})", kOneKey},
-                                           ErrorCase{R"({"dateRange":{"_0":{"lastDays":{"_0":3},"today":{}}}})",
-                                                     kOneKey},
-                                           ErrorCase{R"({"dateRange":{"_0":{}}})", kOneKey},
-                                           ErrorCase{R"({"isSnippet":true})", ""},  // the payload is no object
-                                           ErrorCase{R"(["isSnippet"])", ""},       // the predicate is no object
-                                           ErrorCase{R"({"type":{"kinds":["image"]}})", ""},  // subkinds is required
-                                           ErrorCase{R"({"kind":{"_0":["picture"]}})", ""},   // no ClipKind raw value
-                                           ErrorCase{R"({"kind":{"_0":["Text"]}})", ""},  // raw values match exactly
-                                           ErrorCase{R"({"kind":{}})", ""},               // "_0" is required
-                                           ErrorCase{R"({"sizeAtLeastKB":{"_0":1.5}})", ""},  // not an integer
-                                           ErrorCase{R"({"textContains":{"_0":5}})", ""},
-                                           ErrorCase{R"({"app":{"_0":[{"bundleID":7}]}})", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Json, PredicateReadFailures,
+    ::testing::Values(
+        ErrorCase{"TwoCases", R"({"kind":{"_0":["text"]},"subkind":{"_0":["link"]}})", kOneKey},
+        ErrorCase{"UnknownCase", R"({"color":{}})", kOneKey}, ErrorCase{"NoCase", R"({})", kOneKey},
+        ErrorCase{"DateRangeTwoCases", R"({"dateRange":{"_0":{"lastDays":{"_0":3},"today":{}}}})", kOneKey},
+        ErrorCase{"DateRangeNoCase", R"({"dateRange":{"_0":{}}})", kOneKey},
+        ErrorCase{"PayloadNoObject", R"({"isSnippet":true})", ""},                // the payload is no object
+        ErrorCase{"PredicateNoObject", R"(["isSnippet"])", ""},                   // the predicate is no object
+        ErrorCase{"TypeWithoutSubkinds", R"({"type":{"kinds":["image"]}})", ""},  // subkinds is required
+        ErrorCase{"UnknownKindRawValue", R"({"kind":{"_0":["picture"]}})", ""},   // no ClipKind raw value
+        ErrorCase{"KindRawValueInCapitals", R"({"kind":{"_0":["Text"]}})", ""},   // raw values match exactly
+        ErrorCase{"KindWithoutValue", R"({"kind":{}})", ""},                      // "_0" is required
+        ErrorCase{"SizeNotInteger", R"({"sizeAtLeastKB":{"_0":1.5}})", ""},       // not an integer
+        ErrorCase{"TextContainsNumber", R"({"textContains":{"_0":5}})", ""},
+        ErrorCase{"AppBundleIDNumber", R"({"app":{"_0":[{"bundleID":7}]}})", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CategoryPredicateJson, EveryCaseReadsBackEqual)
 {

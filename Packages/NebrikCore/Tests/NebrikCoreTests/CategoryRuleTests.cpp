@@ -2,6 +2,7 @@
 // subkind predicates.
 #include "NebrikCore/Models/CategoryRule.h"
 #include "Platform/Json/JsonCodec.h"
+#include "TestSupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ using C = CategoryRule::Combinator;
 using K = ClipKind;
 using S = ClipSubkind;
 namespace Json = Platform::Json;
+using TestSupport::PrintTo;
 
 struct MigrationCase {
     const char* name;

@@ -3,6 +3,7 @@
 #include "NebrikCore/Models/CategorySeeding.h"
 #include "NebrikCore/Models/FilterCategory.h"
 #include "Platform/Json/JsonCodec.h"
+#include "TestSupport/TestSupport.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ using P = CategoryPredicate;
 using K = ClipKind;
 using S = ClipSubkind;
 namespace Json = Platform::Json;
+using TestSupport::PrintTo;
 
 QStringList ids(const QList<FilterCategory>& categories)
 {

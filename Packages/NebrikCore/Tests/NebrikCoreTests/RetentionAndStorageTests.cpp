@@ -3,6 +3,7 @@
 #include "NebrikCore/Models/RetentionPolicy.h"
 #include "NebrikCore/Models/StoragePolicy.h"
 #include "Platform/Json/JsonCodec.h"
+#include "TestSupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ namespace {
 namespace Json = Platform::Json;
 using Count = RetentionPolicy::Count;
 using Age = RetentionPolicy::Age;
+using TestSupport::PrintTo;
 
 RetentionPolicy read(const char* text)
 {

@@ -141,6 +141,15 @@ TEST(TextInputEditingCommands, SelectAllGoesToTheFocusedFieldOrIsNotHandled)
     EXPECT_FALSE(Commands::performIfNeeded(key(Qt::Key_C, Qt::ControlModifier), false));
 }
 
+TEST(ResponderChain, EveryActionReachesTheSlotOfItsName)
+{
+    Window window;
+    for (EditAction action : allCases<EditAction>())
+        EXPECT_TRUE(ResponderChain::send(action, window.field)) << toRaw(action).toStdString();
+    QObject withoutSlots;
+    EXPECT_FALSE(ResponderChain::send(EditAction::copy, &withoutSlots));
+}
+
 TEST(StandardEditMenu, TheMenuHasQuitAndTheEditItems)
 {
     const std::unique_ptr<QMenuBar> bar = StandardEditMenu::makeMainMenu();

@@ -10,6 +10,7 @@
 #include "NebrikShared/Shared/Settings/AppearanceMode.h"
 #include "NebrikShared/Shared/Settings/OpenWindowPosition.h"
 #include "NebrikShared/Shared/Settings/PanelDisplayMode.h"
+#include "TestSupport/RawValues.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QFile>
@@ -21,20 +22,7 @@ using namespace NebrikShared;
 
 namespace {
 
-// Every case's raw value reads back, in case order; only exact raw values read at all.
-template <typename Enum>
-void expectRawValues(const QStringList& raws)
-{
-    const QList<Enum>& all = allCases<Enum>();
-    ASSERT_EQ(all.size(), raws.size());
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        EXPECT_EQ(toRaw(all[i]), raws[i]);
-        EXPECT_EQ(fromRaw<Enum>(raws[i]), all[i]);
-        EXPECT_FALSE(fromRaw<Enum>(raws[i].toUpper()).has_value()) << raws[i].toStdString();
-        EXPECT_FALSE(fromRaw<Enum>(QString(raws[i] + u' ')).has_value());
-    }
-    EXPECT_FALSE(fromRaw<Enum>(QString()).has_value());
-}
+using TestSupport::expectRawValues;
 
 TEST(SettingValues, RawValuesInCaseOrder)
 {
@@ -98,15 +86,8 @@ TEST(SettingValues, PanelDisplayModeBars)
 
 TEST(SettingValues, LabelKeysAreInEveryTable)
 {
-    QStringList keys;
-    for (AppearanceMode v : allCases<AppearanceMode>())
-        keys << labelKey(v);
-    for (AccentColor v : allCases<AccentColor>())
-        keys << labelKey(v);
-    for (PanelDisplayMode v : allCases<PanelDisplayMode>())
-        keys << labelKey(v);
-    for (OpenWindowPosition v : allCases<OpenWindowPosition>())
-        keys << labelKey(v);
+    QStringList keys = TestSupport::forEveryCase<AppearanceMode, AccentColor, PanelDisplayMode, OpenWindowPosition>(
+        [](auto v) { return labelKey(v); });
     EXPECT_EQ(labelKey(AppearanceMode::dark), QStringLiteral("appearance.dark"));
     EXPECT_EQ(labelKey(OpenWindowPosition::nearMouse), QStringLiteral("window.position.nearMouse"));
     EXPECT_EQ(labelKey(PanelDisplayMode::bottomBar), QStringLiteral("panel.displayMode.bottomBar"));

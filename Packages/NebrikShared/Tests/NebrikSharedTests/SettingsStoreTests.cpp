@@ -18,6 +18,7 @@ namespace {
 
 using Platform::UserDefaults;
 using B = GlobalHotkeyBinding;
+using TestSupport::PrintTo;
 
 QSet<QString> toSet(const QStringList& list)
 {

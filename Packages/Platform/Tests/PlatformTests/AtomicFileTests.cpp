@@ -155,4 +155,21 @@ TEST(AtomicFile, MoveAsideKeepsEveryUnreadableFile)
     EXPECT_EQ(TestSupport::readFile(target), "target");
 }
 
+TEST(AtomicFile, MoveAsideUnderALabelKeepsTheFileByItsReason)
+{
+    QTemporaryDir root;
+    const QString path = root.path() + "/board.json";
+    ASSERT_TRUE(TestSupport::writeFile(path, "{\"version\": 2}"));
+    const QString moved = AF::moveAside(path, "v2");
+    EXPECT_TRUE(moved.startsWith(path + ".v2-")) << qPrintable(moved);
+    EXPECT_EQ(TestSupport::readFile(moved), "{\"version\": 2}");
+    EXPECT_FALSE(QFile::exists(path));
+
+    // A label that would name another folder moves nothing.
+    ASSERT_TRUE(TestSupport::writeFile(path, "x"));
+    EXPECT_EQ(AF::moveAside(path, "../elsewhere"), QString());
+    EXPECT_EQ(AF::moveAside(path, ""), QString());
+    EXPECT_EQ(TestSupport::readFile(path), "x");
+}
+
 }  // namespace

@@ -20,7 +20,7 @@ QJsonArray sortedArray(const QSet<QString>& set)
 QSet<QString> stringSet(const QJsonArray& array)
 {
     QSet<QString> set;
-    for (const QJsonValue& value : array)
+    for (const QJsonValue value : array)
         set.insert(Platform::Json::toString(value));
     return set;
 }

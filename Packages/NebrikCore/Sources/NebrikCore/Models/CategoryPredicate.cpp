@@ -43,7 +43,8 @@ template <typename E>
 QList<E> casesFromJson(const QJsonValue& value, const char* typeName)
 {
     QList<E> cases;
-    for (const QJsonValue& element : Json::toArray(value))
+    const QJsonArray elements = Json::toArray(value);
+    for (const QJsonValue element : elements)
         cases << Json::caseFromRaw<E>(Json::toString(element), typeName);
     return cases;
 }
@@ -217,7 +218,8 @@ CategoryPredicate CategoryPredicate::fromJson(const QJsonValue& json)
     }
     if (name == QLatin1String("app")) {
         QList<AppRef> apps;
-        for (const QJsonValue& element : payload.array(u"_0"))
+        const QJsonArray elements = payload.array(u"_0");
+        for (const QJsonValue element : elements)
             apps << AppRef::fromJson(element);
         return app(std::move(apps));
     }

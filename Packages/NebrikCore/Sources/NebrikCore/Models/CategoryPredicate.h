@@ -108,7 +108,7 @@ struct CategoryPredicate {
         return {Type{std::move(kinds), std::move(subkinds)}};
     }
     static CategoryPredicate app(QList<AppRef> apps) { return {App{std::move(apps)}}; }
-    static CategoryPredicate dateRange(DateRangeRule range) { return {DateRange{std::move(range)}}; }
+    static CategoryPredicate dateRange(DateRangeRule range) { return {DateRange{range}}; }
     static CategoryPredicate textContains(QString text) { return {TextContains{std::move(text)}}; }
     static CategoryPredicate isSnippet() { return {IsSnippet{}}; }
     static CategoryPredicate sizeAtLeastKB(qint64 kilobytes) { return {SizeAtLeastKB{kilobytes}}; }

@@ -84,7 +84,8 @@ CategoryRule CategoryRule::fromJson(const QJsonValue& value)
 {
     const Json::Reader reader(value);
     CategoryRule rule{Json::caseFromRaw<Combinator>(reader.string(u"combinator"), "Combinator"), {}};
-    for (const QJsonValue& element : reader.array(u"predicates"))
+    const QJsonArray predicates = reader.array(u"predicates");
+    for (const QJsonValue element : predicates)
         rule.predicates << CategoryPredicate::fromJson(element);
     return rule;
 }

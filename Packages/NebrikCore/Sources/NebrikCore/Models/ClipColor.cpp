@@ -231,7 +231,7 @@ std::optional<ClipColor> ClipColor::parseHex(QStringView text)
     if (text.isEmpty())
         return std::nullopt;
     const QStringView digits = text.sliced(1);
-    int values[8];
+    qint64 values[8];
     if (digits.size() > 8)
         return std::nullopt;
     for (qsizetype i = 0; i < digits.size(); ++i) {

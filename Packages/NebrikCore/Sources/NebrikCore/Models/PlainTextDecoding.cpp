@@ -119,7 +119,7 @@ std::optional<QString> text(const Representations& representations)
         const Representation* representation = firstOfType(representations, uti);
         if (!representation)
             continue;
-        const auto decoded = decode(representation->data, uti);
+        auto decoded = decode(representation->data, uti);
         if (decoded && !decoded->isEmpty())
             return decoded;
     }

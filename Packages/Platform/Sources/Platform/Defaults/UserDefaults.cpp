@@ -97,7 +97,7 @@ QVariant fromJson(const QJsonValue& value)
     switch (value.type()) {
     case QJsonValue::Bool: return value.toBool();
     case QJsonValue::Double: {
-        const QVariant v = value.toVariant();
+        QVariant v = value.toVariant();
         if (v.typeId() == QMetaType::LongLong)
             return v;
         return value.toDouble();
@@ -105,7 +105,8 @@ QVariant fromJson(const QJsonValue& value)
     case QJsonValue::String: return value.toString();
     case QJsonValue::Array: {
         QVariantList list;
-        for (const QJsonValue& v : value.toArray())
+        const QJsonArray array = value.toArray();
+        for (const QJsonValue v : array)
             list.append(fromJson(v));
         return list;
     }

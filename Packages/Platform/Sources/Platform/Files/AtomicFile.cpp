@@ -113,13 +113,19 @@ bool write(const QString& path, const QByteArray& data, QString* errorOut, Links
 
 QString moveAside(const QString& path)
 {
+    return moveAside(path, QStringLiteral("corrupt"));
+}
+
+QString moveAside(const QString& path, const QString& label)
+{
     const QByteArray source = QFile::encodeName(path);
-    if (path.isEmpty() || !exists(source))
+    if (path.isEmpty() || label.isEmpty() || label.contains(u'/') || !exists(source))
         return QString();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = path + ".corrupt-" + stamp;
+    const QString base = path + "." + label + "-" + stamp;
+    QString target = base;
     for (int n = 2; exists(QFile::encodeName(target)); ++n)
-        target = path + ".corrupt-" + stamp + "-" + QString::number(n);
+        target = base + "-" + QString::number(n);
     // rename(2) moves the entry itself, whatever it is, and never copies.
     return ::rename(source.constData(), QFile::encodeName(target).constData()) == 0 ? target : QString();
 }

@@ -27,5 +27,9 @@ bool write(const QString& path, const QByteArray& data, QString* errorOut = null
 // (a symbolic link stays a link, a FIFO is never opened) and nothing existing is
 // replaced. Returns the new path, empty on failure.
 QString moveAside(const QString& path);
+// The same with another word in place of "corrupt" ("<path>.<label>-<stamp>"),
+// for a file kept for another reason, such as a format version this build does
+// not know ("v2").
+QString moveAside(const QString& path, const QString& label);
 
 }  // namespace Platform::AtomicFile

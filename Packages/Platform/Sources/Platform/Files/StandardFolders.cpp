@@ -91,7 +91,7 @@ QString temporary(const QString& bundleIdentifier)
     static std::mutex lock;
     static QString fallback;
     std::lock_guard guard(lock);
-    const QString path = QDir::tempPath() + "/" + bundleIdentifier + "-" + QString::number(getuid());
+    QString path = QDir::tempPath() + "/" + bundleIdentifier + "-" + QString::number(getuid());
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) == 0 || errno == EEXIST) {
         struct stat st = {};

@@ -38,7 +38,8 @@ void checkFinite(const QJsonValue& value)
         if (!std::isfinite(value.toDouble()))
             throw std::invalid_argument("JSON cannot hold a non-finite number");
     } else if (value.isArray()) {
-        for (const QJsonValue& v : value.toArray())
+        const QJsonArray array = value.toArray();
+        for (const QJsonValue v : array)
             checkFinite(v);
     } else if (value.isObject()) {
         const QJsonObject object = value.toObject();

@@ -97,7 +97,8 @@ template <typename T>
 QList<T> decodeArray(const QByteArray& data)
 {
     QList<T> items;
-    for (const QJsonValue& element : toArray(parse(data)))
+    const QJsonArray elements = toArray(parse(data));
+    for (const QJsonValue element : elements)
         items.append(T::fromJson(element));
     return items;
 }

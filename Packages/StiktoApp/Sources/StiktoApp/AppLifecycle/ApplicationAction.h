@@ -1,10 +1,9 @@
 #pragma once
 // The application's actions that take no argument, by the names other programs
 // use for them (D-Bus ActivateAction, the desktop file's actions).
-#include <QList>
-#include <QString>
+#include "StiktoApp/RawEnum.h"
+
 #include <cstdint>
-#include <optional>
 
 namespace StiktoApp {
 
@@ -22,10 +21,8 @@ enum class ApplicationAction : std::uint8_t {
     reopenAll,
     quit
 };
-
-QString toRaw(ApplicationAction action);
-// Exact names only.
-std::optional<ApplicationAction> applicationActionFromRaw(const QString& raw);
-QList<ApplicationAction> allApplicationActions();
+RawTexts<u"pinClipboard", u"pinFile", u"pinWebPage", u"composeNote", u"pickColor", u"toggleAll", u"closeAll",
+         u"showMainWindow", u"showHistory", u"reopenClosed", u"reopenAll", u"quit">
+    rawValues(ApplicationAction);
 
 }  // namespace StiktoApp

@@ -115,7 +115,7 @@ ParsedRequest action(const QString& name, const QVariantList& parameters)
         }
         return {ApplicationRequest::pin({files}), {}};
     }
-    const std::optional<ApplicationAction> known = applicationActionFromRaw(name);
+    const std::optional<ApplicationAction> known = fromRaw<ApplicationAction>(name);
     if (!known)
         return refused(QStringLiteral("unknown action"));
     if (!parameters.isEmpty())

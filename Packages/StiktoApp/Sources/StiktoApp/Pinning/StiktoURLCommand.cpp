@@ -1,6 +1,7 @@
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 
 #include "NebrikCore/FileURL/FileURLPathDecoder.h"
+#include "StiktoApp/RawEnum.h"
 
 #include <QList>
 #include <QStringView>
@@ -119,12 +120,10 @@ std::optional<StiktoURLCommand> StiktoURLCommand::parse(const QUrl& url)
         return toggleAll();
     if (word == QLatin1String("reopen"))
         return reopenClosed();
-    if (word == QLatin1String("open") || word == QLatin1String("desktop"))
+    if (word == QLatin1String("open"))
         return showMainWindow(Section::desktop);
-    if (word == QLatin1String("history"))
-        return showMainWindow(Section::history);
-    if (word == QLatin1String("favorites"))
-        return showMainWindow(Section::favorites);
+    if (const std::optional<Section> section = fromRaw<Section>(word))
+        return showMainWindow(*section);
     if (word == QLatin1String("group"))
         return groupCommand(queryItems(url));
     return std::nullopt;

@@ -3,8 +3,8 @@
 // order in which hot keys are loaded, saved, registered and listed; the raw
 // values are the case names.
 #include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
+#include "StiktoApp/RawEnum.h"
 
-#include <QList>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -20,10 +20,9 @@ enum class StiktoHotkeyAction : std::uint8_t {
     showList,
     pickColor
 };
+RawTexts<u"pinClipboard", u"pinFile", u"compose", u"toggleAll", u"reopenClosed", u"showList", u"pickColor">
+    rawValues(StiktoHotkeyAction);
 
-QString toRaw(StiktoHotkeyAction action);
-std::optional<StiktoHotkeyAction> stiktoHotkeyActionFromRaw(const QString& raw);
-QList<StiktoHotkeyAction> allStiktoHotkeyActions();
 // "stikto.action." followed by the raw value.
 QString titleKey(StiktoHotkeyAction action);
 // Control+Option+P for pinClipboard and Control+Option+L for showList; the

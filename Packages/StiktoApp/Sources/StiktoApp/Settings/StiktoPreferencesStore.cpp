@@ -54,11 +54,11 @@ StiktoPreferences StiktoPreferencesStore::load() const
     preferences.restoresBoardAtLaunch = boolOr(defaults, restoresBoardAtLaunchKey, true);
     preferences.recordsHistory = boolOr(defaults, recordsHistoryKey, true);
     if (const std::optional<QString> raw = storedString(defaults, historyRetentionKey))
-        preferences.historyRetention = pinHistoryRetentionFromRaw(*raw).value_or(PinHistoryRetention::month);
+        preferences.historyRetention = fromRaw<PinHistoryRetention>(*raw).value_or(PinHistoryRetention::month);
     preferences.groupHotkeysEnabled = defaults.boolValue(groupHotkeysEnabledKey);
     if (const std::optional<QString> raw = storedString(defaults, presenceKey))
-        preferences.presence = stiktoPresenceFromRaw(*raw).value_or(StiktoPresence::menuBar);
-    for (StiktoHotkeyAction action : allStiktoHotkeyActions())
+        preferences.presence = fromRaw<StiktoPresence>(*raw).value_or(StiktoPresence::menuBar);
+    for (StiktoHotkeyAction action : allCases<StiktoHotkeyAction>())
         if (const std::optional<NebrikShared::GlobalHotkeyBinding> binding = loadHotkey(action))
             preferences.hotkeys.emplace(action, *binding);
     return preferences;
@@ -89,7 +89,7 @@ void StiktoPreferencesStore::save(const StiktoPreferences& preferences) const
     defaults.set(groupHotkeysEnabledKey, preferences.groupHotkeysEnabled);
     defaults.set(historyRetentionKey, toRaw(preferences.historyRetention));
     defaults.set(presenceKey, toRaw(preferences.presence));
-    for (StiktoHotkeyAction action : allStiktoHotkeyActions()) {
+    for (StiktoHotkeyAction action : allCases<StiktoHotkeyAction>()) {
         const auto entry = preferences.hotkeys.find(action);
         if (entry == preferences.hotkeys.end()) {
             defaults.set(hotkeyEnabledKey(action), false);

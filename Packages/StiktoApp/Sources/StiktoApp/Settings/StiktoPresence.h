@@ -1,19 +1,16 @@
 #pragma once
 // Where the application shows itself: its tray icon, a taskbar entry, or both.
 // The raw values are the case names.
-#include <QList>
+#include "StiktoApp/RawEnum.h"
+
 #include <QString>
 #include <cstdint>
-#include <optional>
 
 namespace StiktoApp {
 
 enum class StiktoPresence : std::uint8_t { menuBar, menuBarAndDock, dock };
+RawTexts<u"menuBar", u"menuBarAndDock", u"dock"> rawValues(StiktoPresence);
 
-QString toRaw(StiktoPresence presence);
-// Exact and case-sensitive: "MenuBar" gives none.
-std::optional<StiktoPresence> stiktoPresenceFromRaw(const QString& raw);
-QList<StiktoPresence> allStiktoPresences();
 // "stikto.presence." followed by the raw value.
 QString titleKey(StiktoPresence presence);
 

@@ -124,7 +124,7 @@ QString LocalizationManager::string(const QString& key) const
 
 QString LocalizationManager::string(const QString& key, const QList<LocalizedArgument>& arguments) const
 {
-    const QString text = lookup(key);
+    QString text = lookup(key);
     if (arguments.isEmpty())
         return text;
     return LocalizedFormat::format(text, arguments);

@@ -13,7 +13,7 @@ namespace Json = Platform::Json;
 QString BlockedAppEntry::displayName() const
 {
     if (name) {
-        const QString trimmed = Platform::UnicodeText::trimmed(*name);
+        QString trimmed = Platform::UnicodeText::trimmed(*name);
         if (!trimmed.isEmpty())
             return trimmed;
     }

@@ -37,7 +37,7 @@ constexpr std::uint64_t pow10(int n)
 std::uint64_t scaled(std::uint64_t magnitude, const Unit& unit)
 {
     const unsigned __int128 numerator = static_cast<unsigned __int128>(magnitude) * pow10(unit.fractionDigits);
-    return static_cast<std::uint64_t>((numerator * 2 + unit.size) / (unit.size * 2));
+    return static_cast<std::uint64_t>((numerator * 2 + unit.size) / (static_cast<unsigned __int128>(unit.size) * 2));
 }
 
 }  // namespace

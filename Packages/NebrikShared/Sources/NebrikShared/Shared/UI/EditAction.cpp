@@ -1,5 +1,6 @@
 #include "NebrikShared/Shared/UI/EditAction.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -9,36 +10,13 @@ namespace NebrikShared {
 
 namespace {
 
-const char* slotSignature(EditAction action)
+// "undo:" names the slot undo().
+QByteArray slotSignature(EditAction action)
 {
-    switch (action) {
-    case EditAction::undo: return "undo()";
-    case EditAction::redo: return "redo()";
-    case EditAction::cut: return "cut()";
-    case EditAction::copy: return "copy()";
-    case EditAction::paste: return "paste()";
-    case EditAction::selectAll: return "selectAll()";
-    }
-    return "";
+    return toRaw(action).chopped(1).toLatin1() + "()";
 }
 
 }  // namespace
-
-QString toSelector(EditAction action)
-{
-    QString name = QString::fromLatin1(slotSignature(action));
-    name.chop(2);
-    return name + QLatin1Char(':');
-}
-
-std::optional<EditAction> editActionFromSelector(const QString& selector)
-{
-    for (EditAction action : {EditAction::undo, EditAction::redo, EditAction::cut, EditAction::copy, EditAction::paste,
-                              EditAction::selectAll})
-        if (toSelector(action) == selector)
-            return action;
-    return std::nullopt;
-}
 
 namespace ResponderChain {
 
@@ -54,7 +32,7 @@ bool send(EditAction action)
 
 bool send(EditAction action, QObject* from)
 {
-    const QByteArray signature = QMetaObject::normalizedSignature(slotSignature(action));
+    const QByteArray signature = QMetaObject::normalizedSignature(slotSignature(action).constData());
     for (QObject* responder = from; responder; responder = responder->parent()) {
         const QMetaObject* meta = responder->metaObject();
         const int index = meta->indexOfMethod(signature.constData());

@@ -3,18 +3,15 @@
 // responder chain, the action goes to the application's focus object and then up
 // its parents, to the first one with a slot of the action's name (undo(),
 // copy() ...: the slots of Qt's text fields and text views).
-#include <QString>
-#include <optional>
+#include "NebrikShared/RawEnum.h"
 
 class QObject;
 
 namespace NebrikShared {
 
+// The raw value is the action's selector: its slot's name and a colon.
 enum class EditAction { undo, redo, cut, copy, paste, selectAll };
-
-// "undo:", "redo:", "cut:", "copy:", "paste:", "selectAll:".
-QString toSelector(EditAction action);
-std::optional<EditAction> editActionFromSelector(const QString& selector);
+RawTexts<u"undo:", u"redo:", u"cut:", u"copy:", u"paste:", u"selectAll:"> rawValues(EditAction);
 
 namespace ResponderChain {
 

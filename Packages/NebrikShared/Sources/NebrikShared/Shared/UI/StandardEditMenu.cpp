@@ -24,7 +24,7 @@ void addEditItem(QMenu* menu, const QString& title, EditAction action, const QKe
     QAction* item = menu->addAction(title);
     item->setShortcut(shortcut);
     // The selector, for finding items by what they do.
-    item->setData(toSelector(action));
+    item->setData(toRaw(action));
     QObject::connect(item, &QAction::triggered, [action] { ResponderChain::send(action); });
 }
 
@@ -75,7 +75,7 @@ bool mainMenuContainsPaste(const QMenuBar* menu)
 {
     if (!menu)
         return false;
-    const QString paste = toSelector(EditAction::paste);
+    const QString paste = toRaw(EditAction::paste);
     for (const QAction* top : menu->actions()) {
         if (!top->menu())
             continue;

@@ -1,0 +1,112 @@
+#include "StiktoApp/Board/BoardFileGuard.h"
+
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
+#include "NebrikShared/Shared/System/NebrikLog.h"
+#include "Platform/Files/AtomicFile.h"
+#include "Platform/Files/PrivateFile.h"
+
+#include <QFileInfo>
+#include <QMutexLocker>
+
+namespace StiktoApp {
+
+namespace {
+
+QString shown(const QString& text)
+{
+    return NebrikShared::LaunchDiagnostics::escapeControlCharacters(text);
+}
+
+}  // namespace
+
+BoardFileGuard::BoardFileGuard(Log log, MoveAside moveAside)
+    : m_log(log ? std::move(log) : Log(NebrikShared::NebrikLog::app))
+    , m_moveAside(moveAside ? std::move(moveAside) : MoveAside([](const QString& path, const QString& label) {
+        return Platform::AtomicFile::moveAside(path, label);
+    }))
+{}
+
+void BoardFileGuard::log(const QString& message) const
+{
+    m_log(QStringLiteral("stikto: ") + message);
+}
+
+void BoardFileGuard::lockOut(const QString& holderDescription)
+{
+    {
+        QMutexLocker locker(&m_lock);
+        if (m_lockedOut)
+            return;
+        m_lockedOut = true;
+    }
+    log(QStringLiteral("the data folder is in use by %1: this copy neither restores, saves nor deletes stickers, "
+                       "history or bookmarks")
+            .arg(shown(holderDescription)));
+}
+
+bool BoardFileGuard::isLockedOut() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_lockedOut;
+}
+
+std::optional<QByteArray> BoardFileGuard::read(const QString& path)
+{
+    if (isLockedOut() || path.isEmpty())
+        return std::nullopt;
+    using namespace Platform::PrivateFile;
+    ReadResult result = Platform::PrivateFile::read(path, Links::refuse, Owner::thisUser, maximumFileBytes);
+    switch (result.status) {
+    case ReadResult::Status::ok: return std::move(result.data);
+    case ReadResult::Status::missing: return std::nullopt;
+    case ReadResult::Status::unreadable: break;
+    }
+    setAside(path, QStringLiteral("corrupt"), result.reason);
+    return std::nullopt;
+}
+
+void BoardFileGuard::setAside(const QString& path, const QString& label, const QString& reason)
+{
+    if (isLockedOut())
+        return;
+    const QString moved = m_moveAside(path, label);
+    const QString name = QFileInfo(path).fileName();
+    {
+        QMutexLocker locker(&m_lock);
+        m_collectionOff = true;
+        if (moved.isEmpty())
+            m_unsavable.insert(path);
+    }
+    if (moved.isEmpty())
+        log(QStringLiteral("%1 cannot be used (%2) and could not be moved aside: it is not written again and no "
+                           "sticker image is deleted until the next start")
+                .arg(shown(name), shown(reason)));
+    else
+        log(QStringLiteral("%1 cannot be used (%2): kept as %3; no sticker image is deleted until the next start")
+                .arg(shown(name), shown(reason), shown(QFileInfo(moved).fileName())));
+}
+
+bool BoardFileGuard::mayCollect() const
+{
+    QMutexLocker locker(&m_lock);
+    return !m_lockedOut && !m_collectionOff;
+}
+
+bool BoardFileGuard::maySave(const QString& path) const
+{
+    QMutexLocker locker(&m_lock);
+    return !m_lockedOut && !m_unsavable.contains(path);
+}
+
+void BoardFileGuard::checkSave(const QString& path) const
+{
+    QMutexLocker locker(&m_lock);
+    if (m_lockedOut)
+        throw BoardFileError("another copy of the program is using the data folder");
+    if (m_unsavable.contains(path))
+        throw BoardFileError(QStringLiteral("%1 could not be moved aside and is kept as it is")
+                                 .arg(QFileInfo(path).fileName())
+                                 .toStdString());
+}
+
+}  // namespace StiktoApp

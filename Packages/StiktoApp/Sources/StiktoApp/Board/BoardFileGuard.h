@@ -1,0 +1,76 @@
+#pragma once
+// What the board folder's stores (board.json with its assets, history.json,
+// bookmarks.json) may do with the user's data, shared by all three.
+//
+// A file that is there but cannot be used (it cannot be read, does not decode,
+// or has a format version this build does not know) is never overwritten: it is
+// moved aside as "<file>.corrupt-<time>" (or "<file>.v<N>-<time>" for a version)
+// and logged, and for the rest of the run no asset is deleted, since that file
+// may name images that nothing else does. When it cannot even be moved aside,
+// that file is not written again during the run, and the log says so.
+//
+// A copy of the program that does not own the data folder (another copy holds
+// its lock) is locked out: it reads nothing, writes nothing and deletes nothing.
+//
+// Any thread; the state is guarded by a lock of its own.
+#include <QByteArray>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace StiktoApp {
+
+// A board-folder file that could not be written; what() says why.
+class BoardFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class BoardFileGuard {
+public:
+    using Log = std::function<void(const QString& message)>;
+    // Moves what is at the path to "<path>.<label>-<time>"; answers the new
+    // path, empty when nothing was moved.
+    using MoveAside = std::function<QString(const QString& path, const QString& label)>;
+
+    // A file larger than this is not read (and counts as unusable).
+    static constexpr qint64 maximumFileBytes = qint64(256) * 1024 * 1024;
+
+    // Logs through the application log and moves files with AtomicFile unless
+    // told otherwise (tests).
+    explicit BoardFileGuard(Log log = {}, MoveAside moveAside = {});
+
+    // From now on nothing is read, written or deleted. Logs it once, naming the
+    // copy that holds the folder.
+    void lockOut(const QString& holderDescription);
+    bool isLockedOut() const;
+
+    // The whole file: nothing when it is missing or when locked out. What stands
+    // there but cannot be read as one of our files (a link, a FIFO, a folder,
+    // someone else's file, more than maximumFileBytes) is set aside first.
+    std::optional<QByteArray> read(const QString& path);
+    // The file at the path holds what this build cannot use: moves it aside
+    // under the label ("corrupt", "v2") and logs the reason.
+    void setAside(const QString& path, const QString& label, const QString& reason);
+
+    bool mayCollect() const;
+    bool maySave(const QString& path) const;
+    // Throws BoardFileError saying why the path may not be written.
+    void checkSave(const QString& path) const;
+
+    // One line of the application log, "stikto: " and the message.
+    void log(const QString& message) const;
+
+private:
+    Log m_log;
+    MoveAside m_moveAside;
+    mutable QMutex m_lock;
+    bool m_lockedOut = false;
+    bool m_collectionOff = false;
+    QSet<QString> m_unsavable;
+};
+
+}  // namespace StiktoApp

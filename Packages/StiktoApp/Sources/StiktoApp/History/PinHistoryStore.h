@@ -1,0 +1,30 @@
+#pragma once
+// history.json in the board folder. Reading never fails: no file gives an empty
+// history, and a file that cannot be used (unreadable, undecodable, another
+// format version) gives an empty history after the shared BoardFileGuard has
+// moved it aside, so that the next save does not destroy it.
+#include "StiktoApp/Board/BoardFileGuard.h"
+#include "StiktoApp/History/PinHistory.h"
+
+#include <QString>
+#include <memory>
+
+namespace StiktoApp {
+
+class PinHistoryStore {
+public:
+    explicit PinHistoryStore(QString url, std::shared_ptr<BoardFileGuard> guard = std::make_shared<BoardFileGuard>());
+
+    const QString& url() const { return m_url; }
+
+    // Writes the whole history atomically (0600, in a 0700 folder made when
+    // missing). Throws BoardFileError; the old file then stays as it was.
+    void save(const PinHistory& history) const;
+    PinHistory load() const;
+
+private:
+    QString m_url;
+    std::shared_ptr<BoardFileGuard> m_guard;
+};
+
+}  // namespace StiktoApp

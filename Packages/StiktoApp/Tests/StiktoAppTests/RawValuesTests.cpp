@@ -1,0 +1,47 @@
+// The raw values of the application's enumerations: stored preferences, hot-key
+// keys, D-Bus action names and URL sections all depend on them.
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "StiktoApp/AppLifecycle/ApplicationAction.h"
+#include "StiktoApp/History/PinHistoryRetention.h"
+#include "StiktoApp/MainWindow/StiktoMainModel.h"
+#include "StiktoApp/Settings/StiktoHotkeyAction.h"
+#include "StiktoApp/Settings/StiktoPresence.h"
+#include "TestSupport/RawValues.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace StiktoApp;
+using TestSupport::expectRawValues;
+
+TEST(StiktoRawValues, InCaseOrder)
+{
+    expectRawValues<PinHistoryRetention>({"week", "month", "quarter", "forever"});
+    expectRawValues<StiktoPresence>({"menuBar", "menuBarAndDock", "dock"});
+    expectRawValues<StiktoHotkeyAction>(
+        {"pinClipboard", "pinFile", "compose", "toggleAll", "reopenClosed", "showList", "pickColor"});
+    expectRawValues<ApplicationAction>({"pinClipboard", "pinFile", "pinWebPage", "composeNote", "pickColor",
+                                        "toggleAll", "closeAll", "showMainWindow", "showHistory", "reopenClosed",
+                                        "reopenAll", "quit"});
+    expectRawValues<StiktoMainModel::Section>({"desktop", "history", "favorites"});
+}
+
+// The title keys are put together from the raw values, so no scan of the
+// sources for L("...") sees them. The other tables have the same keys as the
+// English one.
+TEST(StiktoRawValues, EveryTitleKeyHasAText)
+{
+    EXPECT_EQ(titleKey(PinHistoryRetention::quarter), "stikto.history.retention.quarter");
+    const QStringList keys = TestSupport::forEveryCase<PinHistoryRetention, StiktoPresence, StiktoHotkeyAction>(
+        [](auto value) { return titleKey(value); });
+    const QString folder = TestSupport::sourceDir() + QStringLiteral("/Packages/NebrikShared/Resources/Localization");
+    const std::optional<QString> path = NebrikShared::LocalizationManager::tableURL(QStringLiteral("en"), {folder});
+    ASSERT_TRUE(path.has_value());
+    const std::optional<NebrikShared::LocalizationManager::Table> english =
+        NebrikShared::LocalizationManager::readTable(*path);
+    ASSERT_TRUE(english.has_value());
+    for (const QString& key : keys)
+        EXPECT_FALSE(english->value(key).isEmpty()) << key.toStdString();
+}
