@@ -1,7 +1,9 @@
-// Colours written in clip texts. The input is one text, and also a list of
-// candidate texts (one per record) of which the best colour is chosen.
+// Colours written in texts: a clip's colour, the best colour of several
+// candidate texts (one per record), and the colour list a colour sticker is
+// pinned from and stored as.
 #include "NebrikCore/Models/ClipColor.h"
 #include "NebrikCore/Titles/TitleHeuristic.h"
+#include "NebrikShared/Capture/PinnedContent/Color/PinnedColorParser.h"
 #include "Targets/FuzzSupport.h"
 #include "Targets/FuzzTargets.h"
 
@@ -29,6 +31,30 @@ void checkColor(const std::optional<ClipColor>& color)
     require(ClipColor::parse(formats[2].value).has_value(), "the HSL form reads as a colour");
 }
 
+// A colour sticker is stored as its text in one format and pinned again from
+// it: every format must read back as as many colours, and hex and rgb() texts
+// must come back as the same text.
+void checkColorList(const QString& text)
+{
+    const QList<NebrikShared::PinnedColor> colors = NebrikShared::PinnedColorParser::parse(text);
+    require(colors.size() <= NebrikShared::PinnedColorParser::maxColors, "a colour list holds at most 24 colours");
+    for (const NebrikShared::PinnedColor& color : colors)
+        for (const double component : {color.red, color.green, color.blue, color.alpha})
+            require(component >= 0 && component <= 1, "colour components lie in 0…1");
+    const auto payload = NebrikShared::PinnedColorParser::payload(text);
+    if (!payload)
+        return;
+    using Format = NebrikShared::PinnedColor::Format;
+    for (const Format format : {Format::hex, Format::rgb, Format::hsl}) {
+        const QString stored = payload->text(format);
+        const auto again = NebrikShared::PinnedColorParser::payload(stored);
+        require(again && again->colors.size() == payload->colors.size(),
+                "a colour sticker's stored text reads back as its colours");
+        if (format != Format::hsl)
+            require(again->text(format) == stored, "a colour sticker's stored text reads back unchanged");
+    }
+}
+
 }  // namespace
 
 int fuzzClipColor(const std::uint8_t* data, std::size_t size)
@@ -42,6 +68,8 @@ int fuzzClipColor(const std::uint8_t* data, std::size_t size)
         checkColor(ClipColor::parseRGB(text));
         checkColor(ClipColor::parseHSL(text));
     }
+
+    checkColorList(text);
 
     QStringList candidates;
     QStringList titles;

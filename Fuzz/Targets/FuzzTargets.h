@@ -27,7 +27,8 @@ int fuzzJson(const std::uint8_t* data, std::size_t size);
 int fuzzPlainText(const std::uint8_t* data, std::size_t size);
 // Property lists, binary and XML.
 int fuzzPropertyList(const std::uint8_t* data, std::size_t size);
-// Stored JSON records (clips, categories, rules, policies, the launch state).
+// Stored JSON records and files (clips, categories, rules, policies, the launch
+// state, the sticker board, the pin history, the bookmark table).
 int fuzzRecords(const std::uint8_t* data, std::size_t size);
 // The settings record read from a user-defaults file.
 int fuzzSettings(const std::uint8_t* data, std::size_t size);

@@ -1,7 +1,8 @@
-// Stored JSON records, read from files another version (or a damaged disk) may
-// have written. The first byte of the input picks the record, the rest is its
-// JSON text. A record that decodes must be written without fault and read back
-// as the same record.
+// Stored JSON records and files, read from what another version (or a damaged
+// disk) may have written: clips, categories, rules, policies, the launch state,
+// the sticker board, the pin history and the bookmark table. The first byte of
+// the input picks the record, the rest is its JSON text. A record that decodes must be written without fault and read
+// back as the same record.
 #include "NebrikCore/Models/CaptureConfig.h"
 #include "NebrikCore/Models/CategoryPredicate.h"
 #include "NebrikCore/Models/CategoryRule.h"
@@ -13,6 +14,12 @@
 #include "NebrikShared/Shared/Settings/BlockedAppEntry.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "Platform/Json/JsonCodec.h"
+#include "StiktoApp/Board/StickerBoardDocument.h"
+#include "StiktoApp/Board/StickerBoardRecord.h"
+#include "StiktoApp/Board/StiktoBookmarkStore.h"
+#include "StiktoApp/Groups/StickerGroup.h"
+#include "StiktoApp/Groups/StickerScene.h"
+#include "StiktoApp/History/PinHistory.h"
 #include "Targets/FuzzSupport.h"
 #include "Targets/FuzzTargets.h"
 
@@ -90,6 +97,22 @@ const std::vector<void (*)(const QByteArray&)>& kinds()
             roundTrip<QList<BlockedAppEntry>>(text, BlockedAppEntry::decodeList, BlockedAppEntry::encodeList);
         },
         sessionStateRoundTrip,
+        recordRoundTrip<StiktoApp::StickerBoardRecord>,
+        recordRoundTrip<StiktoApp::StickerGroup>,
+        recordRoundTrip<StiktoApp::StickerScene>,
+        recordRoundTrip<StiktoApp::PinHistoryEntry>,
+        [](const QByteArray& text) {
+            roundTrip<StiktoApp::StickerBoardDocument>(text, StiktoApp::StickerBoardDocument::decode,
+                                                       [](const auto& board) { return board.encode(); });
+        },
+        [](const QByteArray& text) {
+            roundTrip<StiktoApp::PinHistory>(text, StiktoApp::PinHistory::decode,
+                                             [](const auto& history) { return history.encode(); });
+        },
+        [](const QByteArray& text) {
+            roundTrip<QMap<QString, QByteArray>>(text, StiktoApp::StiktoBookmarkStore::decode,
+                                                 StiktoApp::StiktoBookmarkStore::encode);
+        },
     };
     return table;
 }
