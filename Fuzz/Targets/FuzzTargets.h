@@ -30,7 +30,10 @@ int fuzzPropertyList(const std::uint8_t* data, std::size_t size);
 // Stored JSON records and files (clips, categories, rules, policies, the launch
 // state, the sticker board, the pin history, the bookmark table).
 int fuzzRecords(const std::uint8_t* data, std::size_t size);
-// The settings record read from a user-defaults file.
+// What other programs ask of the application: D-Bus Open and pin requests,
+// stikto: URL commands and the program's arguments.
+int fuzzRequests(const std::uint8_t* data, std::size_t size);
+// The settings records read from a user-defaults file.
 int fuzzSettings(const std::uint8_t* data, std::size_t size);
 // Files of the desktop and the system: .desktop entries, Exec lines,
 // os-release, locale names and file bookmarks.
