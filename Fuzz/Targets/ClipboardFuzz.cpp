@@ -8,6 +8,7 @@
 #include "NebrikPasteboard/PasteboardReader.h"
 #include "NebrikPasteboard/SourceAttribution.h"
 #include "NebrikPasteboard/ThumbnailMaker.h"
+#include "NebrikShared/Capture/PinnedContent/Image/PinnedImageFrameCount.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/PropertyList/PropertyList.h"
 #include "Targets/FuzzSupport.h"
@@ -69,6 +70,11 @@ int fuzzClipboard(const std::uint8_t* data, std::size_t size)
                     "a source marker names letters, digits, '-', '.' and '_' only");
         }
     }
+
+    // An image pinned from the clipboard is asked whether it is animated.
+    for (const Representation& representation : read)
+        if (UTI::isImage(representation.uti))
+            NebrikShared::PinnedImageFrameCount::isMultiFrame(representation.data);
 
     RawPasteboard raw;
     raw.changeCount = 1;

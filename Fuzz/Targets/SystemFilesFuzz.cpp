@@ -1,7 +1,8 @@
 // Files and values the desktop and the system hand the program. Typed records
 // name what their bytes are: "desktop" (a .desktop file), "exec" (an Exec line),
-// "os-release", "locale" (a POSIX locale name) or "bookmark" (a stored file
-// bookmark's path).
+// "os-release", "locale" (a POSIX locale name), "bookmark" (a stored file
+// bookmark's path) or "text-file" (a text file pinned as a text sticker).
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedTextFilePayloadLoader.h"
 #include "Platform/Applications/DesktopEntry.h"
 #include "Platform/Files/FileBookmark.h"
 #include "Platform/Locale/PreferredLanguages.h"
@@ -78,6 +79,18 @@ void checkBookmark(const QByteArray& data)
     }
 }
 
+void checkTextFile(const QByteArray& data)
+{
+    const ScratchFolder scratch;
+    if (!scratch.write(QStringLiteral("note.txt"), data))
+        return;
+    const auto payload =
+        NebrikShared::PinnedTextFilePayloadLoader::payloadForFilePath(scratch.file(QStringLiteral("note.txt")));
+    if (payload)
+        require(!payload->text.trimmed().isEmpty() && payload->title == u"note.txt",
+                "a text file gives its text, never blank, titled by its name");
+}
+
 }  // namespace
 
 int fuzzSystemFiles(const std::uint8_t* data, std::size_t size)
@@ -94,6 +107,8 @@ int fuzzSystemFiles(const std::uint8_t* data, std::size_t size)
             checkLocale(QString::fromUtf8(record.data));
         } else if (record.type == u"bookmark") {
             checkBookmark(record.data);
+        } else if (record.type == u"text-file") {
+            checkTextFile(record.data);
         }
     }
     return 0;
