@@ -64,9 +64,16 @@ std::optional<QUrl> localFileURL(const QString& uri)
         return std::nullopt;
     if (url.hasQuery() || url.hasFragment())
         return std::nullopt;
-    const QString path = url.path(QUrl::FullyDecoded);
+    QString path = url.path(QUrl::FullyDecoded);
     if (!path.startsWith(u'/') || path.contains(QChar(u'\0')))
         return std::nullopt;
+    // A local path that starts with "//" ("file:////x", "file:///%2F/x") would
+    // come back from QUrl as a host, or as no file at all: one slash is the same
+    // path.
+    qsizetype slashes = 0;
+    while (slashes < path.size() && path[slashes] == u'/')
+        ++slashes;
+    path.remove(0, slashes - 1);
     return QUrl::fromLocalFile(path);
 }
 

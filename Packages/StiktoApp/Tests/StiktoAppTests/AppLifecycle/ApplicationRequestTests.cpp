@@ -49,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"UnknownCommandPassesOn", {"stikto://nonsense"}, QList<QUrl>{QUrl("stikto://nonsense")}},
         OpenCase{"LocalhostFile", {"file://localhost/tmp/x"}, QList<QUrl>{file("/tmp/x")}},
         OpenCase{"FileWithDotDotKeptAsGiven", {"file:///tmp/a/../b"}, QList<QUrl>{file("/tmp/a/../b")}},
-        OpenCase{"None", {}, std::nullopt}, OpenCase{"WebPage", {"https://example.com/"}, std::nullopt},
+        // Leading slashes of a path are one slash, never a host or no file.
+        OpenCase{"EncodedSlashAfterTheRoot", {"file://localhost/%2F/x"}, QList<QUrl>{file("/x")}},
+        OpenCase{"FourSlashes", {"file:////tmp/x"}, QList<QUrl>{file("/tmp/x")}}, OpenCase{"None", {}, std::nullopt},
+        OpenCase{"WebPage", {"https://example.com/"}, std::nullopt},
         OpenCase{"OneBadSpoilsTheCall", {"stikto://clipboard", "ftp://host/x"}, std::nullopt},
         OpenCase{"RemoteFile", {"file://server/share/x.png"}, std::nullopt},
         OpenCase{"RelativePath", {"notes.txt"}, std::nullopt},
