@@ -9,7 +9,6 @@
 #include "Targets/FuzzSupport.h"
 #include "Targets/FuzzTargets.h"
 
-#include <QDir>
 #include <QUrl>
 #include <QVariantList>
 
@@ -79,7 +78,7 @@ void checkArguments(const QStringList& lines)
     for (qsizetype i = 0; i < uris.size(); ++i) {
         if (uris[i] == given[i] || given[i].contains(QChar(0)))
             continue;
-        const QString path = QDir::isAbsolutePath(given[i]) ? given[i] : workingFolder + u'/' + given[i];
+        const QString path = given[i].startsWith(u'/') ? given[i] : workingFolder + u'/' + given[i];
         const std::optional<QUrl> file = ApplicationRequests::localFileURL(uris[i]);
         require(file && file->toLocalFile() == path, "a path argument reaches Open as the same path");
     }

@@ -2,7 +2,6 @@
 
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 
-#include <QDir>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -68,7 +67,8 @@ QStringList uris(const QStringList& arguments, const QString& workingFolder)
             out << argument;
             continue;
         }
-        const QString path = QDir::isAbsolutePath(argument) ? argument : workingFolder + u'/' + argument;
+        // Absolute as the system means it: Qt would take ":x" for a resource path.
+        const QString path = argument.startsWith(u'/') ? argument : workingFolder + u'/' + argument;
         out << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
     }
     return out;
