@@ -78,7 +78,10 @@ void checkArguments(const QStringList& lines)
     for (qsizetype i = 0; i < uris.size(); ++i) {
         if (uris[i] == given[i] || given[i].contains(QChar(0)))
             continue;
-        const QString path = given[i].startsWith(u'/') ? given[i] : workingFolder + u'/' + given[i];
+        QString path = given[i].startsWith(u'/') ? given[i] : workingFolder + u'/' + given[i];
+        // Leading slashes are one slash to the system.
+        while (path.startsWith(QLatin1String("//")))
+            path.remove(0, 1);
         const std::optional<QUrl> file = ApplicationRequests::localFileURL(uris[i]);
         require(file && file->toLocalFile() == path, "a path argument reaches Open as the same path");
     }

@@ -68,7 +68,10 @@ QStringList uris(const QStringList& arguments, const QString& workingFolder)
             continue;
         }
         // Absolute as the system means it: Qt would take ":x" for a resource path.
-        const QString path = argument.startsWith(u'/') ? argument : workingFolder + u'/' + argument;
+        QString path = argument.startsWith(u'/') ? argument : workingFolder + u'/' + argument;
+        // "//tmp/a" is /tmp/a; a URL would take "tmp" for a host.
+        while (path.startsWith(QLatin1String("//")))
+            path.remove(0, 1);
         out << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
     }
     return out;

@@ -132,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"RelativePath", {"cat.png"}, {"file:///home/me/Pictures/cat.png"}},
         ArgumentsCase{"AbsolutePathEncoded", {"/tmp/50% #1.png"}, {"file:///tmp/50%25%20%231.png"}},
         ArgumentsCase{"OtherSchemeIsAPath", {"https://example.com"}, {"file:///home/me/Pictures/https://example.com"}},
+        ArgumentsCase{"LeadingSlashesAreOne", {"//tmp/a.png", "///b"}, {"file:///tmp/a.png", "file:///b"}},
         ArgumentsCase{"LeadingColonIsARelativePath",
                       {":notes.txt", "://new"},
                       {"file:///home/me/Pictures/:notes.txt", "file:///home/me/Pictures/://new"}},
