@@ -133,10 +133,16 @@ TEST(SystemClockSchedule, ActionsRunSideBySide)
     SystemClock clock;
     std::atomic<bool> release = false;
     std::atomic<bool> second = false;
-    clock.schedule(0ms, [&] { waitUntil([&] { return release.load(); }, kWaitMs); });
+    std::atomic<bool> firstDone = false;
+    clock.schedule(0ms, [&] {
+        waitUntil([&] { return release.load(); }, kWaitMs);
+        firstDone = true;
+    });
     clock.schedule(20ms, [&] { second = true; });
     EXPECT_TRUE(waitUntil([&] { return second.load(); }, kWaitMs));
     release = true;
+    // The slow action reads this frame's variables until it ends.
+    EXPECT_TRUE(waitUntil([&] { return firstDone.load(); }, kWaitMs));
 }
 
 TEST(SystemClockSleep, CancellationRules)
