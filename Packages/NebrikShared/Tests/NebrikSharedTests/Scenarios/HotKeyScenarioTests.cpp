@@ -4,10 +4,10 @@
 #include "NebrikShared/Shared/Hotkeys/GlobalHotKey.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalKeyboardMonitor.h"
 #include "Platform/Input/KeyCodes.h"
+#include "Platform/X11/X11Reply.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QElapsedTimer>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -44,10 +44,9 @@ public:
     ~OtherClient() { xcb_disconnect(m_connection); }
     bool grab(xcb_keycode_t key, quint16 modifiers)
     {
-        xcb_generic_error_t* error =
+        const Platform::X11::Error error(
             xcb_request_check(m_connection, xcb_grab_key_checked(m_connection, 1, m_root, modifiers, key,
-                                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        std::free(error);
+                                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
         return error == nullptr;
     }
 

@@ -1,6 +1,8 @@
 #include "Platform/Applications/ApplicationCatalog.h"
 
 #include "Platform/Bundle/MainBundle.h"
+#include "Platform/X11/X11Properties.h"
+#include "Platform/X11/X11Session.h"
 
 #include <QCollator>
 #include <QDir>
@@ -9,12 +11,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSet>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 namespace Platform {
 
@@ -180,43 +178,6 @@ bool isListed(const DesktopEntry& entry)
 
 // --- X11 -------------------------------------------------------------------
 
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(strlen(name)), name), nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    free(reply);
-    return atom;
-}
-
-QByteArray windowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
-{
-    if (property == XCB_ATOM_NONE)
-        return {};
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr);
-    if (!reply)
-        return {};
-    QByteArray value;
-    if (reply->type == type) {
-        const int length = xcb_get_property_value_length(reply);
-        value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), length);
-    }
-    free(reply);
-    return value;
-}
-
-std::optional<quint32> cardinal(const QByteArray& value)
-{
-    if (value.size() < 4)
-        return std::nullopt;
-    quint32 result = 0;
-    memcpy(&result, value.constData(), sizeof(result));
-    return result;
-}
-
 struct ActiveWindow {
     std::optional<quint32> pid;
     QString instance;
@@ -225,28 +186,17 @@ struct ActiveWindow {
 
 std::optional<ActiveWindow> activeWindow()
 {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app)
-        return std::nullopt;
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return std::nullopt;
-    xcb_connection_t* connection = x11->connection();
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (!screen)
-        return std::nullopt;
-    const auto window = cardinal(
-        windowProperty(connection, screen->root, internAtom(connection, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW));
-    if (!window || *window == XCB_WINDOW_NONE)
+    xcb_connection_t* connection = X11Session::connection();
+    const auto window =
+        X11::readWindow(connection, X11Session::rootWindow(), X11::atom(connection, "_NET_ACTIVE_WINDOW"));
+    if (!window || *window == 0)
         return std::nullopt;
     ActiveWindow active;
-    active.pid =
-        cardinal(windowProperty(connection, *window, internAtom(connection, "_NET_WM_PID"), XCB_ATOM_CARDINAL));
-    const QList<QByteArray> parts = windowProperty(connection, *window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
-    if (!parts.isEmpty())
-        active.instance = QString::fromLocal8Bit(parts.value(0));
-    if (parts.size() > 1)
-        active.windowClass = QString::fromLocal8Bit(parts.value(1));
+    active.pid = X11::readCardinal(connection, *window, X11::atom(connection, "_NET_WM_PID"));
+    // WM_CLASS: the instance name, then the class name.
+    const QStringList names = X11::readTextList(connection, *window, X11::atom(connection, "WM_CLASS"));
+    active.instance = names.value(0);
+    active.windowClass = names.value(1);
     return active;
 }
 

@@ -1,12 +1,12 @@
 #include "Platform/X11/X11HotKeyBackend.h"
 
 #include "Platform/Input/KeyCodes.h"
+#include "Platform/X11/X11Reply.h"
 #include "Platform/X11/X11Session.h"
 
 #include <QCoreApplication>
 #include <X11/keysym.h>
 #include <algorithm>
-#include <cstdlib>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
@@ -30,11 +30,12 @@ struct ModifierMasks {
 ModifierMasks currentModifierMasks(xcb_connection_t* connection)
 {
     ModifierMasks masks;
-    auto* reply = xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
+    const X11::Reply<xcb_get_modifier_mapping_reply_t> reply(
+        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
     if (!reply)
         return masks;
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
-    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply);
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply.get());
     const int perModifier = reply->keycodes_per_modifier;
     bool foundAlt = false, foundSuper = false, foundNumLock = false;
     for (int modifier = 3; modifier < 8; ++modifier) {  // Mod1 to Mod5
@@ -59,7 +60,6 @@ ModifierMasks currentModifierMasks(xcb_connection_t* connection)
         }
     }
     xcb_key_symbols_free(symbols);
-    std::free(reply);
     return masks;
 }
 
@@ -123,10 +123,8 @@ bool X11HotKeyBackend::grab(const HotKeyCombination& combination)
         }
     bool refused = false;
     for (Request& request : requests)
-        if (xcb_generic_error_t* error = xcb_request_check(connection, request.cookie)) {
+        if (X11::Error(xcb_request_check(connection, request.cookie)))
             refused = true;
-            std::free(error);
-        }
     if (refused) {
         // Ungrabbing releases only this client's grabs, never the other holder's.
         for (const Request& request : requests)

@@ -1,0 +1,286 @@
+#include "Platform/Windows/FloatingWindow.h"
+
+#include "Platform/Windows/WindowSizeLimit.h"
+#include "Platform/X11/X11Session.h"
+#include "Platform/X11/X11Window.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
+#include <QSurfaceFormat>
+#include <algorithm>
+#include <cmath>
+
+namespace Platform {
+
+namespace {
+
+X11::Window nativeWindow(quint32 id)
+{
+    return id ? X11::Window(id) : X11::Window();
+}
+
+}  // namespace
+
+Qt::WindowFlags FloatingWindow::windowFlags(Kind kind)
+{
+    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint;
+    if (kind == Kind::overlay)
+        flags |= Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
+    return flags;
+}
+
+void FloatingWindow::prepare(QWindow& window, Kind kind)
+{
+    window.setFlags(windowFlags(kind));
+    QSurfaceFormat format = window.format();
+    format.setAlphaBufferSize(8);
+    window.setFormat(format);
+    // Qt's own switch for Qt::WA_ShowWithoutActivating: no user time on mapping,
+    // so the window manager does not give the new window the focus.
+    window.setProperty("_q_showWithoutActivating", true);
+    const int side = WindowSizeLimit::maximumSide(window.devicePixelRatio());
+    window.setMaximumSize(QSize(side, side));
+}
+
+FloatingWindow::FloatingWindow(QWindow* window, Kind kind, WindowLevel level, WindowStack& stack)
+    : m_kind(kind)
+    , m_level(kind == Kind::overlay ? WindowLevel::overlay : level)
+    , m_stack(stack)
+    , m_inputRegion(kind == Kind::overlay ? InputRegion::none() : InputRegion::whole())
+{
+    m_stack.add(*this);
+    attach(window);
+}
+
+FloatingWindow::~FloatingWindow()
+{
+    m_stack.remove(*this);
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+void FloatingWindow::attach(QWindow* window)
+{
+    if (m_window == window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    m_pendingActivation.reset();
+    if (!m_window)
+        return;
+    m_window->installEventFilter(this);
+    m_mapped = m_window->handle() && m_window->isVisible();
+    applyAll();
+}
+
+quint32 FloatingWindow::nativeId() const
+{
+    // winId() would create the native window; only an existing one is touched.
+    if (!m_window || !m_window->handle() || !X11Session::isAvailable())
+        return 0;
+    return quint32(m_window->winId());
+}
+
+void FloatingWindow::applyAll()
+{
+    const X11::Window native = nativeWindow(nativeId());
+    if (!native.isValid())
+        return;
+    applyStates();
+    native.setOpacity(m_opacity);
+    applyInputRegion();
+    native.setTextProperty(stickerIdProperty, m_stickerId);
+    X11Session::flush();
+}
+
+void FloatingWindow::applyStates()
+{
+    const X11::Window native = nativeWindow(nativeId());
+    // An override-redirect window has no window manager to ask.
+    if (!native.isValid() || m_kind == Kind::overlay)
+        return;
+    const X11::Atom above = X11::atom("_NET_WM_STATE_ABOVE");
+    QList<X11::Atom> add = {X11::atom("_NET_WM_STATE_SKIP_TASKBAR"), X11::atom("_NET_WM_STATE_SKIP_PAGER")};
+    QList<X11::Atom> remove;
+    (staysAbove(m_level) ? add : remove) << above;
+    if (m_mapped) {
+        native.requestStates(true, add);
+        if (!remove.isEmpty())
+            native.requestStates(false, remove);
+        native.requestDesktop(X11::allDesktops);
+    } else {
+        native.writeStates(add, remove);
+        native.writeDesktop(X11::allDesktops);
+    }
+}
+
+void FloatingWindow::applyInputRegion()
+{
+    const X11::Window native = nativeWindow(nativeId());
+    if (native.isValid())
+        native.setInputRegion(m_inputRegion.nativeRectangles(m_window->size(), m_window->devicePixelRatio()));
+}
+
+void FloatingWindow::setLevel(WindowLevel level)
+{
+    if (m_kind == Kind::overlay || level == m_level)
+        return;
+    const bool rises = level > m_level;
+    m_level = level;
+    applyStates();
+    X11Session::flush();
+    if (rises && isStackVisible())
+        raise();
+}
+
+void FloatingWindow::show(bool withKeyFocus, quint32 userTime)
+{
+    if (!m_window)
+        return;
+    if (m_window->isVisible())
+        raise();
+    else
+        m_window->show();
+    if (withKeyFocus)
+        activate(userTime);
+}
+
+void FloatingWindow::hide()
+{
+    if (m_window)
+        m_window->hide();
+}
+
+bool FloatingWindow::isStackVisible() const
+{
+    return m_window && m_window->isVisible();
+}
+
+void FloatingWindow::raiseAlone()
+{
+    const X11::Window native = nativeWindow(nativeId());
+    if (native.isValid())
+        native.raise();
+    else if (m_window)
+        m_window->raise();
+}
+
+void FloatingWindow::raise()
+{
+    raiseAlone();
+    m_stack.raised(*this);
+}
+
+bool FloatingWindow::acceptsKeyFocus() const
+{
+    return m_window && !(m_window->flags() & Qt::WindowDoesNotAcceptFocus);
+}
+
+void FloatingWindow::setAcceptsKeyFocus(bool accepts)
+{
+    if (!m_window || m_kind == Kind::overlay || acceptsKeyFocus() == accepts)
+        return;
+    m_window->setFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
+    // Qt rewrites the window's hints from its flags and asks the window manager
+    // to drop _NET_WM_STATE_ABOVE, which it does not know we set: set it again.
+    applyStates();
+    X11Session::flush();
+}
+
+bool FloatingWindow::activate(quint32 userTime)
+{
+    if (!acceptsKeyFocus() || !m_window->isVisible())
+        return false;
+    m_pendingActivation = userTime;
+    if (m_window->isExposed())
+        sendPendingActivation();
+    return true;
+}
+
+void FloatingWindow::sendPendingActivation()
+{
+    if (!m_pendingActivation || !m_window)
+        return;
+    const quint32 userTime = *m_pendingActivation;
+    m_pendingActivation.reset();
+    if (!acceptsKeyFocus())
+        return;
+    const X11::Window native = nativeWindow(nativeId());
+    if (!native.isValid() || userTime == 0) {
+        m_window->requestActivate();
+        return;
+    }
+    QWindow* focus = QGuiApplication::focusWindow();
+    const quint32 active = focus && focus->handle() ? quint32(focus->winId()) : 0;
+    native.requestActivation(userTime, active);
+}
+
+void FloatingWindow::setOpacity(double opacity)
+{
+    m_opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0;
+    nativeWindow(nativeId()).setOpacity(m_opacity);
+}
+
+void FloatingWindow::setInputRegion(const InputRegion& region)
+{
+    m_inputRegion = region;
+    applyInputRegion();
+    X11Session::flush();
+}
+
+void FloatingWindow::setStickerId(const QString& identifier)
+{
+    m_stickerId = identifier;
+    nativeWindow(nativeId()).setTextProperty(stickerIdProperty, m_stickerId);
+    X11Session::flush();
+}
+
+bool FloatingWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window)
+        return false;
+    switch (event->type()) {
+    case QEvent::PlatformSurface:
+        // A new native window knows nothing of ours yet.
+        m_mapped = false;
+        if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
+            applyAll();
+        break;
+    case QEvent::Show:
+        // Sent before Qt maps the window: what the window manager reads when it
+        // takes the window on goes on as properties, since it dropped them when
+        // the window was last withdrawn.
+        m_mapped = false;
+        applyAll();
+        m_mapped = true;
+        m_restackWhenExposed = true;
+        break;
+    case QEvent::Hide:
+        m_mapped = false;
+        m_pendingActivation.reset();
+        break;
+    case QEvent::Expose:
+        if (m_window->isExposed()) {
+            if (m_restackWhenExposed) {
+                m_restackWhenExposed = false;
+                m_stack.raised(*this);
+            }
+            sendPendingActivation();
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        // The window manager raises a window that is clicked.
+        m_stack.raised(*this);
+        break;
+    case QEvent::Resize:
+        if (m_inputRegion.followsSize())
+            applyInputRegion();
+        break;
+    default: break;
+    }
+    return false;
+}
+
+}  // namespace Platform
