@@ -12,7 +12,7 @@ class FakeStickerWindow final : public PinnedStickerWindow {
 public:
     explicit FakeStickerWindow(double backingScale = 1.0) : m_backingScale(backingScale) {}
 
-    void makeKeyAndOrderFront() override
+    void makeKeyAndOrderFront(quint32 = 0) override
     {
         log.append(QStringLiteral("makeKeyAndOrderFront"));
         if (keyFocusGate().canBecomeKey())
@@ -39,7 +39,7 @@ public:
     // A click as the panel handles it: the gate opens, then the window is made key.
     void click()
     {
-        keyFocusGate().allowUserInitiatedKey();
+        allowUserInitiatedKey();
         makeKeyAndOrderFront();
     }
 

@@ -9,6 +9,7 @@
 // thread only.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedContentKeyFocusGate.h"
 
+#include <QtGlobal>
 #include <functional>
 
 class QWindow;
@@ -25,8 +26,9 @@ public:
     virtual ~PinnedStickerWindow() = default;
 
     // Brings the window to the front and makes it the key window, unless its
-    // gate refuses; a refused window still comes to the front.
-    virtual void makeKeyAndOrderFront() = 0;
+    // gate refuses; a refused window still comes to the front. userTime is the X
+    // time of the click or key press that asked (0: the last event's).
+    virtual void makeKeyAndOrderFront(quint32 userTime = 0) = 0;
     // Brings the window to the front without taking key focus.
     virtual void orderFront() = 0;
     // The same, also while another application is active.
@@ -36,8 +38,23 @@ public:
     virtual int level() const = 0;
     virtual void setLevel(int level) = 0;
 
-    PinnedContentKeyFocusGate& keyFocusGate() { return m_keyFocusGate; }
     const PinnedContentKeyFocusGate& keyFocusGate() const { return m_keyFocusGate; }
+    void suppressPassiveKeyRestoration()
+    {
+        m_keyFocusGate.suppressPassiveKeyRestoration();
+        keyFocusGateChanged();
+    }
+    void suppressPassiveKeyRestoration(bool isVisible)
+    {
+        m_keyFocusGate.suppressPassiveKeyRestoration(isVisible);
+        keyFocusGateChanged();
+    }
+    // A click on the sticker: it may become key again.
+    void allowUserInitiatedKey()
+    {
+        m_keyFocusGate.allowUserInitiatedKey();
+        keyFocusGateChanged();
+    }
 
     // Device pixels per point of the screen the window is on.
     virtual double backingScaleFactor() const = 0;
@@ -54,6 +71,11 @@ public:
     // and the window manager or the person moved or resized it.
     std::function<void()> onWillClose;
     std::function<void()> onDidMoveOrResize;
+
+protected:
+    // The gate changed; the panel tells the window manager whether it may focus
+    // the window.
+    virtual void keyFocusGateChanged() {}
 
 private:
     PinnedContentKeyFocusGate m_keyFocusGate;
