@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+using namespace NebrikCore;
+
 namespace {
 
 CaptureConfig config(CaptureConfig::Mode mode, QSet<QString> black, QSet<QString> white, bool paused = false)

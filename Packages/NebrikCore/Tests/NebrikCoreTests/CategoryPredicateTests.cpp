@@ -5,6 +5,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+using namespace NebrikCore;
+
 namespace {
 
 using P = CategoryPredicate;

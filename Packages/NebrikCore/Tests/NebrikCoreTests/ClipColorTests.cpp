@@ -5,6 +5,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+using namespace NebrikCore;
+
 namespace {
 
 std::optional<ClipColor> rgba(int r, int g, int b, double a = 1)

@@ -8,6 +8,8 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+using namespace NebrikCore;
+
 namespace {
 
 ClipItem sample()

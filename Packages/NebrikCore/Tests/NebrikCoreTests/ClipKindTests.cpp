@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace NebrikCore;
+
 namespace {
 
 std::optional<QString> none()

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+using namespace NebrikCore;
+
 namespace {
 
 // The reference digest of the exact bytes, from the system's sha256sum.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace NebrikCore;
+
 namespace {
 
 using Plist = TestSupport::PlistLiteral;

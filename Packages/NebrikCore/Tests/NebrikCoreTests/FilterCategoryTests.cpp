@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+using namespace NebrikCore;
+
 namespace {
 
 using P = CategoryPredicate;

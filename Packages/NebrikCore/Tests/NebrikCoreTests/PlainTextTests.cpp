@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace NebrikCore;
+
 namespace {
 
 QByteArray bytes(std::initializer_list<int> values)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace NebrikCore;
+
 namespace {
 
 namespace Json = Platform::Json;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace NebrikCore;
+
 namespace {
 
 TEST(UTITests, ImageIdentifiers)

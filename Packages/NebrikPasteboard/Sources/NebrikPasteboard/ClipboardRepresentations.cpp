@@ -6,6 +6,12 @@
 
 #include <QUrl>
 
+namespace NebrikPasteboard {
+
+using NebrikCore::Representation;
+using NebrikCore::Representations;
+namespace UTI = NebrikCore::UTI;
+
 namespace ClipboardRepresentations {
 
 namespace {
@@ -86,3 +92,5 @@ Representations read(const Platform::Pasteboard& pasteboard)
 }
 
 }  // namespace ClipboardRepresentations
+
+}  // namespace NebrikPasteboard

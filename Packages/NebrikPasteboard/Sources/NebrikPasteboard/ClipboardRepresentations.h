@@ -16,12 +16,16 @@
 #include "NebrikCore/Models/Representation.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
+namespace NebrikPasteboard {
+
 namespace ClipboardRepresentations {
 
-Representations fromClipboard(const QList<Platform::PasteboardRepresentation>& clipboard);
-QList<Platform::PasteboardRepresentation> toClipboard(const Representations& representations);
+NebrikCore::Representations fromClipboard(const QList<Platform::PasteboardRepresentation>& clipboard);
+QList<Platform::PasteboardRepresentation> toClipboard(const NebrikCore::Representations& representations);
 
 // The pasteboard's current content.
-Representations read(const Platform::Pasteboard& pasteboard);
+NebrikCore::Representations read(const Platform::Pasteboard& pasteboard);
 
 }  // namespace ClipboardRepresentations
+
+}  // namespace NebrikPasteboard

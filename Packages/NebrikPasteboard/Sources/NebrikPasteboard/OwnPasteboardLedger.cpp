@@ -1,5 +1,7 @@
 #include "NebrikPasteboard/OwnPasteboardLedger.h"
 
+namespace NebrikPasteboard {
+
 OwnPasteboardLedger& OwnPasteboardLedger::shared()
 {
     static auto* ledger = new OwnPasteboardLedger;
@@ -29,3 +31,5 @@ std::optional<OwnPasteboardWrite> OwnPasteboardLedger::kind(qint64 changeCount) 
             return it->kind;
     return std::nullopt;
 }
+
+}  // namespace NebrikPasteboard

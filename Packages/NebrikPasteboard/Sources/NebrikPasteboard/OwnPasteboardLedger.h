@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <optional>
 
+namespace NebrikPasteboard {
+
 enum class OwnPasteboardWrite {
     transient,        // not recorded
     alreadyRecorded,  // already in the recorder's history; not recorded again
@@ -37,3 +39,5 @@ private:
     mutable QMutex m_lock;
     QList<Entry> m_entries;
 };
+
+}  // namespace NebrikPasteboard

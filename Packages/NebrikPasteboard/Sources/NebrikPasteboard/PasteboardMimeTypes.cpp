@@ -2,6 +2,10 @@
 
 #include "NebrikCore/Models/UTI.h"
 
+namespace NebrikPasteboard {
+
+namespace UTI = NebrikCore::UTI;
+
 namespace PasteboardMimeTypes {
 
 const QList<Pair>& table()
@@ -45,3 +49,5 @@ std::optional<QString> uti(const QString& mimeType)
 }
 
 }  // namespace PasteboardMimeTypes
+
+}  // namespace NebrikPasteboard

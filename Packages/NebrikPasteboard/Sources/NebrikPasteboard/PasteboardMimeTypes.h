@@ -19,6 +19,8 @@
 #include <QString>
 #include <optional>
 
+namespace NebrikPasteboard {
+
 namespace PasteboardMimeTypes {
 
 struct Pair {
@@ -45,3 +47,5 @@ std::optional<QString> mimeType(const QString& uti);
 std::optional<QString> uti(const QString& mimeType);
 
 }  // namespace PasteboardMimeTypes
+
+}  // namespace NebrikPasteboard

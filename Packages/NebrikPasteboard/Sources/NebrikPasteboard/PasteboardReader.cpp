@@ -17,6 +17,24 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+namespace NebrikPasteboard {
+
+using NebrikCore::CaptureConfig;
+using NebrikCore::CapturedClip;
+using NebrikCore::ClipColor;
+using NebrikCore::ClipKind;
+namespace ClipKinds = NebrikCore::ClipKinds;
+using NebrikCore::ClipSubkind;
+namespace ClipSubkinds = NebrikCore::ClipSubkinds;
+namespace ContentHash = NebrikCore::ContentHash;
+namespace FileURLPathDecoder = NebrikCore::FileURLPathDecoder;
+namespace PlainTextDecoding = NebrikCore::PlainTextDecoding;
+using NebrikCore::Representation;
+using NebrikCore::Representations;
+using NebrikCore::SourceApp;
+namespace TitleHeuristic = NebrikCore::TitleHeuristic;
+namespace UTI = NebrikCore::UTI;
+
 namespace {
 
 QByteArray prefix(const QByteArray& data, qsizetype bytes)
@@ -267,3 +285,5 @@ std::optional<CapturedClip> PasteboardReader::makeClip(const RawPasteboard& raw,
     clip.capturedAt = now;
     return clip;
 }
+
+}  // namespace NebrikPasteboard

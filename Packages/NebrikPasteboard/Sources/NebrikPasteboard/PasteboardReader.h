@@ -15,6 +15,8 @@
 #include <QString>
 #include <optional>
 
+namespace NebrikPasteboard {
+
 struct PasteboardReader {
     // Bytes of each representation read as text.
     static constexpr qsizetype kPlainTextPrefix = 8192;
@@ -27,22 +29,25 @@ struct PasteboardReader {
 
     // Nothing when the write is refused or carries no content. Reads the file
     // system (whether decoded paths exist) and decodes images and video frames.
-    std::optional<CapturedClip> makeClip(const RawPasteboard& raw, const CaptureConfig& config,
-                                         const QDateTime& now) const;
+    std::optional<NebrikCore::CapturedClip> makeClip(const RawPasteboard& raw, const NebrikCore::CaptureConfig& config,
+                                                     const QDateTime& now) const;
 
     // The clip's plain text from bounded prefixes of its data: a colour-looking
     // candidate first; else the most preferred plain-text type present (possibly
     // empty; nothing when it does not decode); else HTML stripped of markup.
-    static std::optional<QString> derivePlainText(const Representations& representations);
+    static std::optional<QString> derivePlainText(const NebrikCore::Representations& representations);
 
     // One-line title: a label of the producing application ("Figma", "Google
     // Sheets", "Google Docs") and " · " before the text's title, a colour's,
     // file's or image's name; the source application's name or "Clip" when nothing
     // else names the content.
-    static QString preview(ClipKind kind, const std::optional<QString>& plainText,
-                           const Representations& representations, const std::optional<SourceApp>& source);
+    static QString preview(NebrikCore::ClipKind kind, const std::optional<QString>& plainText,
+                           const NebrikCore::Representations& representations,
+                           const std::optional<NebrikCore::SourceApp>& source);
 
     // HTML to text: comments and tags removed, the common entities replaced, white
     // space collapsed and trimmed.
     static QString strippedHTML(const QString& html);
 };
+
+}  // namespace NebrikPasteboard

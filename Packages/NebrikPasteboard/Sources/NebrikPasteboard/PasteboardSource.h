@@ -3,6 +3,8 @@
 // monitor's own thread, so an implementation must allow that.
 #include "NebrikPasteboard/RawPasteboard.h"
 
+namespace NebrikPasteboard {
+
 class PasteboardSource {
 public:
     virtual ~PasteboardSource() = default;
@@ -11,3 +13,5 @@ public:
     // The current contents; an empty pasteboard gives no representations.
     virtual RawPasteboard snapshot() = 0;
 };
+
+}  // namespace NebrikPasteboard

@@ -7,10 +7,12 @@
 #include <QString>
 #include <optional>
 
+namespace NebrikPasteboard {
+
 struct RawPasteboard {
     qint64 changeCount = 0;
-    Representations representations;  // every representation, in pasteboard order
-    std::optional<SourceApp> source;  // the application the contents are attributed to
+    NebrikCore::Representations representations;  // every representation, in pasteboard order
+    std::optional<NebrikCore::SourceApp> source;  // the application the contents are attributed to
     std::optional<QString> frontmostBundleID;
 
     bool operator==(const RawPasteboard&) const = default;
@@ -21,3 +23,5 @@ inline size_t qHash(const RawPasteboard& raw, size_t seed = 0)
     return qHashMulti(seed, raw.changeCount, raw.representations, raw.source.has_value(),
                       raw.source ? qHash(*raw.source) : 0, raw.frontmostBundleID.value_or(QString()));
 }
+
+}  // namespace NebrikPasteboard

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+namespace NebrikPasteboard {
+
+using NebrikCore::CaptureConfig;
+namespace UTI = NebrikCore::UTI;
+
 namespace SensitiveFilter {
 
 bool allows(const QStringList& utis, const std::optional<QString>& sourceBundleID,
@@ -24,3 +29,5 @@ bool allows(const QStringList& utis, const std::optional<QString>& sourceBundleI
 }
 
 }  // namespace SensitiveFilter
+
+}  // namespace NebrikPasteboard

@@ -9,9 +9,13 @@
 #include <QStringList>
 #include <optional>
 
+namespace NebrikPasteboard {
+
 namespace SensitiveFilter {
 
 bool allows(const QStringList& utis, const std::optional<QString>& sourceBundleID,
-            const std::optional<QString>& frontmostBundleID, const CaptureConfig& config);
+            const std::optional<QString>& frontmostBundleID, const NebrikCore::CaptureConfig& config);
 
 }  // namespace SensitiveFilter
+
+}  // namespace NebrikPasteboard

@@ -4,6 +4,10 @@
 
 #include <QChar>
 
+namespace NebrikPasteboard {
+
+using NebrikCore::SourceApp;
+
 namespace SourceAttribution {
 
 namespace {
@@ -62,3 +66,5 @@ std::optional<SourceApp> resolve(const std::optional<QString>& markerBundleID,
 }
 
 }  // namespace SourceAttribution
+
+}  // namespace NebrikPasteboard

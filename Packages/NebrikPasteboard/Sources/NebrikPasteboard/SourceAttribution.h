@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+namespace NebrikPasteboard {
+
 namespace SourceAttribution {
 
 // The bundle identifier in a source marker's data: UTF-8, trimmed of white space,
@@ -18,8 +20,10 @@ std::optional<QString> markerBundleID(const std::optional<QByteArray>& data);
 // Without a marker: the frontmost application. With a marker that names the
 // frontmost application: that record, its name kept. Otherwise the marker's
 // identifier with name(identifier), which is called at most once.
-std::optional<SourceApp> resolve(const std::optional<QString>& markerBundleID,
-                                 const std::optional<SourceApp>& frontmost,
-                                 const std::function<std::optional<QString>(const QString&)>& name);
+std::optional<NebrikCore::SourceApp> resolve(const std::optional<QString>& markerBundleID,
+                                             const std::optional<NebrikCore::SourceApp>& frontmost,
+                                             const std::function<std::optional<QString>(const QString&)>& name);
 
 }  // namespace SourceAttribution
+
+}  // namespace NebrikPasteboard

@@ -6,6 +6,8 @@
 #include <QImageWriter>
 #include <algorithm>
 
+namespace NebrikPasteboard {
+
 QSize ThumbnailMaker::fittedSize(QSize size, int maxPixel)
 {
     const int longest = std::max(size.width(), size.height());
@@ -59,3 +61,5 @@ std::optional<QByteArray> ThumbnailMaker::encodePNG(const QImage& source)
         return std::nullopt;
     return png;
 }
+
+}  // namespace NebrikPasteboard

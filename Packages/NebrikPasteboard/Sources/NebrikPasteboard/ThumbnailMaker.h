@@ -6,6 +6,8 @@
 #include <QImage>
 #include <optional>
 
+namespace NebrikPasteboard {
+
 struct ThumbnailMaker {
     int maxPixel = 0;  // the largest width or height of a thumbnail, in pixels
 
@@ -23,3 +25,5 @@ struct ThumbnailMaker {
 
     bool operator==(const ThumbnailMaker&) const = default;
 };
+
+}  // namespace NebrikPasteboard

@@ -3,6 +3,8 @@
 #include "NebrikPasteboard/ThumbnailMaker.h"
 #include "Platform/Media/VideoFrames.h"
 
+namespace NebrikPasteboard {
+
 namespace VideoThumbnailMaker {
 
 std::optional<QByteArray> firstFramePNG(const QString& path, int maxPixel)
@@ -14,3 +16,5 @@ std::optional<QByteArray> firstFramePNG(const QString& path, int maxPixel)
 }
 
 }  // namespace VideoThumbnailMaker
+
+}  // namespace NebrikPasteboard

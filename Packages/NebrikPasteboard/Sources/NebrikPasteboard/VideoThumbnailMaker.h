@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+namespace NebrikPasteboard {
+
 namespace VideoThumbnailMaker {
 
 // The frame at the start of the video at the local path, upright as the stream's
@@ -13,3 +15,5 @@ namespace VideoThumbnailMaker {
 std::optional<QByteArray> firstFramePNG(const QString& path, int maxPixel);
 
 }  // namespace VideoThumbnailMaker
+
+}  // namespace NebrikPasteboard

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace NebrikCore;
+using namespace NebrikPasteboard;
+
 using Clip = QList<Platform::PasteboardRepresentation>;
 
 TEST(ClipboardRepresentations, ReadingMapsTypesAndSplitsFileLists)

@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+using namespace NebrikPasteboard;
+
 namespace {
 
 TEST(OwnPasteboardLedgerTests, KeepsTheNewest64)

@@ -4,6 +4,9 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+using namespace NebrikCore;
+using namespace NebrikPasteboard;
+
 namespace {
 
 TEST(PasteboardMimeTypesTests, TableIsOneToOne)

@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using namespace NebrikCore;
+using namespace NebrikPasteboard;
+
 namespace {
 
 const PasteboardReader kReader(ThumbnailMaker(256));

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace NebrikCore;
+using namespace NebrikPasteboard;
+
 namespace {
 
 const std::optional<QString> kNone;

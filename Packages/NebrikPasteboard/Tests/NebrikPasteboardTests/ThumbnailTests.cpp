@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace NebrikPasteboard;
+
 namespace {
 
 QByteArray encode(const QImage& image, const char* format)

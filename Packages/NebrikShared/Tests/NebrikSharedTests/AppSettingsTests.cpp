@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+using namespace NebrikCore;
+using namespace NebrikShared;
+
 namespace {
 
 using B = GlobalHotkeyBinding;

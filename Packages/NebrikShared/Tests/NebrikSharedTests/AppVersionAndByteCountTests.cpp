@@ -10,6 +10,8 @@
 #include <limits>
 #include <ostream>
 
+using namespace NebrikShared;
+
 namespace {
 
 using TestSupport::PrintTo;

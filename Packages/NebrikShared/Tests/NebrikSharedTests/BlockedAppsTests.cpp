@@ -14,6 +14,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace NebrikCore;
+using namespace NebrikShared;
+
 namespace {
 
 using Platform::DesktopApplication;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+using namespace NebrikShared;
+
 namespace {
 
 using TestSupport::PrintTo;

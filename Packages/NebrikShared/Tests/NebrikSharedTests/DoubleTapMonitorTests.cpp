@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace NebrikShared;
+
 using Platform::KeyboardEvent;
 namespace Flag = Platform::ModifierFlag;
 

@@ -17,6 +17,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+using namespace NebrikPasteboard;
+using namespace NebrikShared;
+
 namespace Commands = TextInputEditingCommands;
 
 namespace {

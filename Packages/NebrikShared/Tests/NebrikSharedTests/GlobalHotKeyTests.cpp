@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace NebrikShared;
+
 using Platform::HotKeyCombination;
 
 namespace {

@@ -13,6 +13,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+using namespace NebrikShared;
+
 namespace {
 
 const QString thin = QString(QChar(0x2009));

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QWindow>
 
+namespace NebrikShared {
+
 class FakeHotKeyBackend final : public Platform::HotKeyBackend {
 public:
     FakeHotKeyBackend() { Platform::HotKeyCenter::shared().setBackendForTesting(this); }
@@ -79,3 +81,5 @@ inline void sendKey(QWindow& window, QEvent::Type type, int key, Qt::KeyboardMod
     event.setTimestamp(timestampMs);
     QCoreApplication::sendEvent(&window, &event);
 }
+
+}  // namespace NebrikShared

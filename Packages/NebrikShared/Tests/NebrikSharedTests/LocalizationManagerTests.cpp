@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace NebrikShared;
+
 namespace {
 
 // A folder of tables: a full English table, a German one that lacks a key,

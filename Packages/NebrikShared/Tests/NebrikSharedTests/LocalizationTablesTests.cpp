@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace NebrikShared;
+
 namespace {
 
 const QString tableFolder = TestSupport::sourceDir() + QStringLiteral("/Packages/NebrikShared/Resources/Localization");

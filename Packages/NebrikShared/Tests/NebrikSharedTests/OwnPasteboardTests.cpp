@@ -10,6 +10,10 @@
 #include <QMimeData>
 #include <gtest/gtest.h>
 
+using namespace NebrikCore;
+using namespace NebrikPasteboard;
+using namespace NebrikShared;
+
 using Platform::Pasteboard;
 
 namespace {

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+using namespace NebrikShared;
+
 namespace SSFA = SecurityScopedFileAccess;
 
 namespace {

@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+using namespace NebrikShared;
+
 namespace {
 
 // Every case's raw value reads back; only exact raw values read at all.

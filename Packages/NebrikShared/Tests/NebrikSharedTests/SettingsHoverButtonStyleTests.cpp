@@ -7,6 +7,8 @@
 #include <QEnterEvent>
 #include <gtest/gtest.h>
 
+using namespace NebrikShared;
+
 namespace {
 
 class ProbeButton : public SettingsHoverButton {

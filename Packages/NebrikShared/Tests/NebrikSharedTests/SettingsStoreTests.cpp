@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+using namespace NebrikCore;
+using namespace NebrikShared;
+
 namespace {
 
 using Platform::UserDefaults;

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <unistd.h>
 
+using namespace NebrikShared;
+
 using Platform::RunningProcess;
 
 namespace {

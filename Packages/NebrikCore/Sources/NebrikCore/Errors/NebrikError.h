@@ -7,6 +7,8 @@
 #include <string>
 #include <variant>
 
+namespace NebrikCore {
+
 enum class StoreError { notFound };
 
 class StoreException : public std::exception {
@@ -43,3 +45,5 @@ private:
     explicit NebrikError(std::variant<Capture, Storage> value) : m_value(std::move(value)) {}
     std::variant<Capture, Storage> m_value;
 };
+
+}  // namespace NebrikCore

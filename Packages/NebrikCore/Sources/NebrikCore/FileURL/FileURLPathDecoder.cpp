@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <algorithm>
 
+namespace NebrikCore {
+
 namespace FileURLPathDecoder {
 
 namespace {
@@ -197,3 +199,5 @@ QStringList paths(const Representations& representations)
 }
 
 }  // namespace FileURLPathDecoder
+
+}  // namespace NebrikCore

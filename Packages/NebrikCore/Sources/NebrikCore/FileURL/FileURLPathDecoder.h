@@ -11,6 +11,8 @@
 #include <QStringView>
 #include <optional>
 
+namespace NebrikCore {
+
 namespace FileURLPathDecoder {
 
 // Possibly empty; never holds duplicates or empty strings.
@@ -25,3 +27,5 @@ std::optional<QString> filesystemPath(QStringView text);
 std::optional<QString> removingPercentEncoding(QStringView text);
 
 }  // namespace FileURLPathDecoder
+
+}  // namespace NebrikCore

@@ -6,6 +6,8 @@
 #include <QCryptographicHash>
 #include <algorithm>
 
+namespace NebrikCore {
+
 namespace ContentHash {
 
 namespace {
@@ -91,3 +93,5 @@ QString representations(const Representations& representations)
 }
 
 }  // namespace ContentHash
+
+}  // namespace NebrikCore

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace NebrikCore {
+
 namespace ContentHash {
 
 // Texts above this many bytes are hashed raw by textData.
@@ -29,3 +31,5 @@ QString representations(const Representations& representations);
 QString digest(QByteArrayView domain, QByteArrayView content);
 
 }  // namespace ContentHash
+
+}  // namespace NebrikCore

@@ -2,6 +2,8 @@
 
 #include "Platform/Text/UnicodeText.h"
 
+namespace NebrikCore {
+
 namespace TextNormalizer {
 
 QString normalize(QStringView text)
@@ -13,3 +15,5 @@ QString normalize(QStringView text)
 }
 
 }  // namespace TextNormalizer
+
+}  // namespace NebrikCore

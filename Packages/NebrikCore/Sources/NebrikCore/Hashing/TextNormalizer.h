@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace NebrikCore {
+
 namespace TextNormalizer {
 
 // CR LF and lone CR become LF, white space and line breaks are trimmed at both
@@ -10,3 +12,5 @@ namespace TextNormalizer {
 QString normalize(QStringView text);
 
 }  // namespace TextNormalizer
+
+}  // namespace NebrikCore

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <algorithm>
 
+namespace NebrikCore {
+
 namespace {
 
 QJsonArray sortedArray(const QSet<QString>& set)
@@ -88,3 +90,5 @@ size_t qHash(const CaptureConfig& config, size_t seed)
     return qHashMulti(seed, int(config.mode), config.blacklist, config.whitelist, config.isPaused,
                       config.activeInterval, config.idleInterval, config.idleAfter, config.retentionPolicy);
 }
+
+}  // namespace NebrikCore

@@ -11,6 +11,8 @@
 #include <QString>
 #include <optional>
 
+namespace NebrikCore {
+
 struct CaptureConfig {
     enum class Mode { blacklist, whitelist };
 
@@ -44,3 +46,5 @@ struct CaptureConfig {
 };
 
 size_t qHash(const CaptureConfig& config, size_t seed = 0);
+
+}  // namespace NebrikCore

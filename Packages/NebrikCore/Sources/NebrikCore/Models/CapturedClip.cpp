@@ -1,5 +1,7 @@
 #include "NebrikCore/Models/CapturedClip.h"
 
+namespace NebrikCore {
+
 size_t qHash(const CapturedClip& clip, size_t seed)
 {
     seed = qHashMulti(seed, int(clip.kind), int(clip.subkind), clip.representations, clip.plainText.has_value(),
@@ -8,3 +10,5 @@ size_t qHash(const CapturedClip& clip, size_t seed)
                       clip.thumbnailPNG.has_value(), clip.thumbnailPNG.value_or(QByteArray()), clip.totalBytes,
                       clip.capturedAt);
 }
+
+}  // namespace NebrikCore

@@ -12,6 +12,8 @@
 #include <QString>
 #include <optional>
 
+namespace NebrikCore {
+
 struct CapturedClip {
     ClipKind kind = ClipKind::other;
     ClipSubkind subkind = ClipSubkind::none;
@@ -28,3 +30,5 @@ struct CapturedClip {
 };
 
 size_t qHash(const CapturedClip& clip, size_t seed = 0);
+
+}  // namespace NebrikCore

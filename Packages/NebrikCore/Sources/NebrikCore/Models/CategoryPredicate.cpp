@@ -6,6 +6,11 @@
 #include <QHashFunctions>
 #include <QJsonArray>
 
+namespace NebrikCore {
+
+// Qt's hashes of plain values, otherwise hidden by our own qHash overloads.
+using ::qHash;
+
 namespace Json = Platform::Json;
 
 namespace {
@@ -298,3 +303,5 @@ size_t qHash(const CategoryPredicate& predicate, size_t seed)
     };
     return std::visit(Hasher{seed}, predicate.value);
 }
+
+}  // namespace NebrikCore

@@ -13,6 +13,8 @@
 #include <optional>
 #include <variant>
 
+namespace NebrikCore {
+
 // An application named by bundle identifier, display name or both.
 struct AppRef {
     std::optional<QString> bundleID;
@@ -132,3 +134,5 @@ struct CategoryPredicate {
 size_t qHash(const AppRef& ref, size_t seed = 0);
 size_t qHash(const DateRangeRule& range, size_t seed = 0);
 size_t qHash(const CategoryPredicate& predicate, size_t seed = 0);
+
+}  // namespace NebrikCore

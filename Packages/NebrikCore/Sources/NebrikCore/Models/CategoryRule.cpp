@@ -6,6 +6,11 @@
 #include <QJsonArray>
 #include <algorithm>
 
+namespace NebrikCore {
+
+// Qt's hashes of plain values, otherwise hidden by our own qHash overloads.
+using ::qHash;
+
 namespace Json = Platform::Json;
 
 QString toRaw(CategoryRule::Combinator combinator)
@@ -115,3 +120,5 @@ size_t qHash(const CategoryRule& rule, size_t seed)
         seed = qHash(p, seed);
     return seed;
 }
+
+}  // namespace NebrikCore

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace NebrikCore {
+
 struct CategoryRule {
     enum class Combinator : std::uint8_t { all, any };
 
@@ -36,3 +38,5 @@ std::optional<CategoryRule::Combinator> categoryCombinatorFromRaw(const QString&
 QList<CategoryRule::Combinator> allCategoryCombinators();
 
 size_t qHash(const CategoryRule& rule, size_t seed = 0);
+
+}  // namespace NebrikCore

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <algorithm>
 
+namespace NebrikCore {
+
 namespace CategorySeeding {
 
 namespace {
@@ -106,3 +108,5 @@ QList<FilterCategory> injectingNewBuiltins(QList<FilterCategory> categories)
 }
 
 }  // namespace CategorySeeding
+
+}  // namespace NebrikCore

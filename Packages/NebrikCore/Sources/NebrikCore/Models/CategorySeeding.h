@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace NebrikCore {
+
 namespace CategorySeeding {
 
 // The built-ins that injectingNewBuiltins() adds to an older list: "link", "color".
@@ -24,3 +26,5 @@ QList<FilterCategory> reconcile(const QList<FilterCategory>& stored);
 QList<FilterCategory> injectingNewBuiltins(QList<FilterCategory> categories);
 
 }  // namespace CategorySeeding
+
+}  // namespace NebrikCore

@@ -11,6 +11,8 @@
 #include <limits>
 #include <locale.h>
 
+namespace NebrikCore {
+
 namespace {
 
 // Components must stay finite and inside 64 bits before any conversion to an
@@ -332,3 +334,5 @@ ClipColor::HSL ClipColor::rgbToHSL(int red, int green, int blue)
     // Inputs are 0…255, so every value here is small and finite.
     return HSL{qint64(std::round(hue)), qint64(std::round(saturation * 100)), qint64(std::round(l * 100))};
 }
+
+}  // namespace NebrikCore

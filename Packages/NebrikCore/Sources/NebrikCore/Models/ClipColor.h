@@ -8,6 +8,8 @@
 #include <QStringView>
 #include <optional>
 
+namespace NebrikCore {
+
 struct ClipColor {
     struct Format {
         QString label;
@@ -51,3 +53,5 @@ struct ClipColor {
 
     bool operator==(const ClipColor&) const = default;
 };
+
+}  // namespace NebrikCore

@@ -3,6 +3,8 @@
 #include "Platform/Json/JsonCodec.h"
 #include "Platform/Text/UnicodeText.h"
 
+namespace NebrikCore {
+
 namespace OCRStatuses {
 
 std::optional<OCRStatus> fromRaw(qint64 raw)
@@ -193,3 +195,5 @@ size_t qHash(const ClipItem& item, size_t seed)
     return qHashMulti(seed, opt(item.snippetAbbreviation), item.snippetExpansionEnabled, item.createdAt, item.updatedAt,
                       item.lastUsedAt);
 }
+
+}  // namespace NebrikCore

@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <optional>
 
+namespace NebrikCore {
+
 enum class OCRStatus { pending = 0, done = 1, failed = 2 };
 
 namespace OCRStatuses {
@@ -73,3 +75,5 @@ struct ClipItem {
 };
 
 size_t qHash(const ClipItem& item, size_t seed = 0);
+
+}  // namespace NebrikCore

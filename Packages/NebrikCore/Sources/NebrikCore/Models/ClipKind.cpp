@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+namespace NebrikCore {
+
 namespace ClipKinds {
 
 namespace {
@@ -61,3 +63,5 @@ ClipKind classify(const QStringList& utis, const std::optional<QString>& plainTe
 }
 
 }  // namespace ClipKinds
+
+}  // namespace NebrikCore

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace NebrikCore {
+
 enum class ClipKind { text, richText, html, image, fileURL, color, link, other };
 
 namespace ClipKinds {
@@ -20,3 +22,5 @@ const QList<ClipKind>& allCases();
 ClipKind classify(const QStringList& utis, const std::optional<QString>& plainText);
 
 }  // namespace ClipKinds
+
+}  // namespace NebrikCore

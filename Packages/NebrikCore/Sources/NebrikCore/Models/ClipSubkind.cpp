@@ -5,6 +5,8 @@
 #include <array>
 #include <unicode/uchar.h>
 
+namespace NebrikCore {
+
 namespace ClipSubkinds {
 
 namespace {
@@ -159,3 +161,5 @@ bool looksLikeCode(QStringView text)
 }
 
 }  // namespace ClipSubkinds
+
+}  // namespace NebrikCore

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <optional>
 
+namespace NebrikCore {
+
 enum class ClipSubkind {
     code,
     link,
@@ -54,3 +56,5 @@ bool looksLikeEmail(QStringView text);
 bool looksLikeCode(QStringView text);
 
 }  // namespace ClipSubkinds
+
+}  // namespace NebrikCore

@@ -7,6 +7,11 @@
 #include <QJsonArray>
 #include <QUuid>
 
+namespace NebrikCore {
+
+// Qt's hashes of plain values, otherwise hidden by our own qHash overloads.
+using ::qHash;
+
 namespace Json = Platform::Json;
 
 namespace {
@@ -174,3 +179,5 @@ size_t qHash(const FilterCategory& category, size_t seed)
     seed = category.tint ? qHash(nfc(*category.tint), seed) : qHash(-1, seed);
     return qHash(category.rule, seed);
 }
+
+}  // namespace NebrikCore

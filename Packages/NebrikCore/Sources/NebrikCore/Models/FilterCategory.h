@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace NebrikCore {
+
 enum class CategoryKind : std::uint8_t { smart, manual };
 
 QString toRaw(CategoryKind kind);
@@ -71,3 +73,5 @@ struct FilterCategory {
 };
 
 size_t qHash(const FilterCategory& category, size_t seed = 0);
+
+}  // namespace NebrikCore

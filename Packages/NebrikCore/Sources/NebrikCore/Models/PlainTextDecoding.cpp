@@ -3,6 +3,8 @@
 #include "NebrikCore/Models/UTI.h"
 #include "Platform/Text/UnicodeText.h"
 
+namespace NebrikCore {
+
 namespace PlainTextDecoding {
 
 namespace {
@@ -117,3 +119,5 @@ std::optional<QByteArray> utf8Data(const Representations& representations)
 }
 
 }  // namespace PlainTextDecoding
+
+}  // namespace NebrikCore

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace NebrikCore {
+
 namespace PlainTextDecoding {
 
 // The plain-text types in order of preference: UTF-8, generic text, UTF-16.
@@ -35,3 +37,5 @@ std::optional<QString> text(const Representations& representations);
 std::optional<QByteArray> utf8Data(const Representations& representations);
 
 }  // namespace PlainTextDecoding
+
+}  // namespace NebrikCore

@@ -2,6 +2,8 @@
 
 #include "Platform/Json/JsonCodec.h"
 
+namespace NebrikCore {
+
 QJsonObject Representation::toJson() const
 {
     QJsonObject object;
@@ -35,3 +37,5 @@ const Representation* firstOfType(const Representations& representations, const 
             return &representation;
     return nullptr;
 }
+
+}  // namespace NebrikCore

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+namespace NebrikCore {
+
 struct Representation {
     QString uti;
     QByteArray data;
@@ -28,3 +30,5 @@ using Representations = QList<Representation>;
 
 // The first representation of the type in pasteboard order, or none.
 const Representation* firstOfType(const Representations& representations, const QString& uti);
+
+}  // namespace NebrikCore

@@ -4,6 +4,8 @@
 
 #include <QHashFunctions>
 
+namespace NebrikCore {
+
 namespace Json = Platform::Json;
 
 const RetentionPolicy& RetentionPolicy::defaultPolicy()
@@ -120,3 +122,5 @@ size_t qHash(const RetentionPolicy& policy, size_t seed)
 {
     return qHashMulti(seed, int(policy.count), int(policy.age), policy.attachmentByteCap);
 }
+
+}  // namespace NebrikCore

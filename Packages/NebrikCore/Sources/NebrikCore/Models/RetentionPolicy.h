@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace NebrikCore {
+
 struct RetentionPolicy {
     enum class Count : std::uint8_t { n100, n500, n2000, unlimited };
     enum class Age : std::uint8_t { d1, d7, d30, d90, forever };
@@ -42,3 +44,5 @@ struct RetentionPolicy {
 };
 
 size_t qHash(const RetentionPolicy& policy, size_t seed = 0);
+
+}  // namespace NebrikCore

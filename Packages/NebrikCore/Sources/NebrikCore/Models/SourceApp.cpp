@@ -2,6 +2,8 @@
 
 #include "Platform/Json/JsonCodec.h"
 
+namespace NebrikCore {
+
 QJsonObject SourceApp::toJson() const
 {
     QJsonObject object;
@@ -21,3 +23,5 @@ size_t qHash(const SourceApp& app, size_t seed)
     return qHashMulti(seed, app.bundleID.has_value(), app.bundleID.value_or(QString()), app.name.has_value(),
                       app.name.value_or(QString()));
 }
+
+}  // namespace NebrikCore

@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+namespace NebrikCore {
+
 struct SourceApp {
     std::optional<QString> bundleID;
     std::optional<QString> name;
@@ -21,3 +23,5 @@ struct SourceApp {
 };
 
 size_t qHash(const SourceApp& app, size_t seed = 0);
+
+}  // namespace NebrikCore

@@ -2,6 +2,8 @@
 
 #include "Platform/Text/UnicodeText.h"
 
+namespace NebrikCore {
+
 namespace StoragePolicy {
 
 QString truncateToByteLimit(QStringView text, qint64 maxBytes)
@@ -22,3 +24,5 @@ QString truncateToByteLimit(QStringView text, qint64 maxBytes)
 }
 
 }  // namespace StoragePolicy
+
+}  // namespace NebrikCore

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace NebrikCore {
+
 namespace StoragePolicy {
 
 // Clip data up to this size is stored inline instead of in a file of its own.
@@ -23,3 +25,5 @@ inline constexpr qint64 previewChunkSize = 65536;
 QString truncateToByteLimit(QStringView text, qint64 maxBytes);
 
 }  // namespace StoragePolicy
+
+}  // namespace NebrikCore

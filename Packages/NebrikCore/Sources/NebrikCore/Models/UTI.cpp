@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+namespace NebrikCore {
+
 namespace UTI {
 
 namespace {
@@ -113,3 +115,5 @@ bool isDocumentFileExtension(QStringView extension)
 }
 
 }  // namespace UTI
+
+}  // namespace NebrikCore

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QStringView>
 
+namespace NebrikCore {
+
 namespace UTI {
 
 // Type identifiers.
@@ -68,3 +70,5 @@ bool isPlainTextFileExtension(QStringView extension);
 bool isDocumentFileExtension(QStringView extension);
 
 }  // namespace UTI
+
+}  // namespace NebrikCore

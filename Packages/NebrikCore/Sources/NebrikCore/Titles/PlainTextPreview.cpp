@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace NebrikCore {
+
 PlainTextPreview PlainTextPreview::make(QStringView text, qint64 totalByteSize, qint64 displayLimit)
 {
     PlainTextPreview preview;
@@ -19,3 +21,5 @@ PlainTextPreview PlainTextPreview::make(QStringView text, qint64 totalByteSize, 
     preview.totalCharacterCount = std::max<qint64>(Platform::UnicodeText::graphemeCount(text), totalByteSize);
     return preview;
 }
+
+}  // namespace NebrikCore

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace NebrikCore {
+
 struct PlainTextPreview {
     QString text;                    // at most the display limit in UTF-8 bytes
     bool isTruncated = false;        // less than the whole text is shown
@@ -24,3 +26,5 @@ struct PlainTextChunk {
 
     bool operator==(const PlainTextChunk&) const = default;
 };
+
+}  // namespace NebrikCore

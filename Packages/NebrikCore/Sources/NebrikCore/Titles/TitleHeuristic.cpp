@@ -4,6 +4,8 @@
 
 #include <QChar>
 
+namespace NebrikCore {
+
 namespace TitleHeuristic {
 
 namespace {
@@ -88,3 +90,5 @@ QString name(QStringView plainText)
 }
 
 }  // namespace TitleHeuristic
+
+}  // namespace NebrikCore

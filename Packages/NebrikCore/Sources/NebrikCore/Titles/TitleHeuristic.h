@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 
+namespace NebrikCore {
+
 namespace TitleHeuristic {
 
 // " ↩︎ ": a blank, U+21A9, U+FE0E, a blank.
@@ -23,3 +25,5 @@ QString title(QStringView plainText);
 QString name(QStringView plainText);
 
 }  // namespace TitleHeuristic
+
+}  // namespace NebrikCore

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+using namespace NebrikShared;
+
 using TestSupport::run;
 using TestSupport::waitUntil;
 

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+using namespace NebrikShared;
+
 using TestSupport::run;
 using TestSupport::waitUntil;
 

@@ -12,6 +12,10 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+using namespace NebrikCore;
+using namespace NebrikPasteboard;
+using namespace NebrikShared;
+
 using Platform::Pasteboard;
 using TestSupport::runServing;
 using TestSupport::waitUntil;

@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+using namespace NebrikShared;
+
 namespace {
 
 using LaunchDiagnostics::SessionState;

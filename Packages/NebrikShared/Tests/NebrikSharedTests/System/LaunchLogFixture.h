@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace NebrikShared {
+
 // The permission bits of a file or folder; -1 when it does not exist.
 inline int fileMode(const QString& path)
 {
@@ -119,3 +121,5 @@ protected:
 private:
     QList<QPair<QByteArray, QByteArray>> m_savedVariables;
 };
+
+}  // namespace NebrikShared

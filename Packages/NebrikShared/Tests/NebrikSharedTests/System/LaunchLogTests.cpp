@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 
+using namespace NebrikShared;
+
 namespace {
 
 using LaunchDiagnostics::formatLine;

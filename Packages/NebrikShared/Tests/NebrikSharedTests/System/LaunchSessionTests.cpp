@@ -9,6 +9,8 @@
 #include <limits>
 #include <stdexcept>
 
+using namespace NebrikShared;
+
 namespace {
 
 using LaunchDiagnostics::SessionState;

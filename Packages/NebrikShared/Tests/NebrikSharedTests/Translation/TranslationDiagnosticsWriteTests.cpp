@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+using namespace NebrikShared;
+
 namespace {
 
 class TranslationLogTest : public ::testing::Test {

@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QTimer>
 
+namespace StiktoApp {
+
+namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
+
 namespace {
 
 // Placing windows above others, global hot keys and pointer queries need X11,
@@ -35,14 +39,17 @@ void configure(QApplication& app)
 
 }  // namespace
 
+}  // namespace StiktoApp
+
 int main(int argc, char** argv)
 {
+    namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
     LaunchDiagnostics::begin();
-    preferX11();
+    StiktoApp::preferX11();
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.shared"));
     QApplication app(argc, argv);
     LaunchDiagnostics::stage(QStringLiteral("StiktoAppDelegate.init"));
-    configure(app);
+    StiktoApp::configure(app);
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));
     LaunchDiagnostics::runCrashTestIfRequested();
     return app.exec();

@@ -1,5 +1,7 @@
 #include "NebrikShared/Capture/CaptureCard/CaptureCardCorner.h"
 
+namespace NebrikShared {
+
 QList<CaptureCardCorner> allCaptureCardCorners()
 {
     return {CaptureCardCorner::bottomRight, CaptureCardCorner::bottomLeft, CaptureCardCorner::topRight,
@@ -24,3 +26,5 @@ std::optional<CaptureCardCorner> captureCardCornerFromRaw(const QString& raw)
             return value;
     return std::nullopt;
 }
+
+}  // namespace NebrikShared

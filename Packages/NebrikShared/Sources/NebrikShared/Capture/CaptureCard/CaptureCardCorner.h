@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <optional>
 
+namespace NebrikShared {
+
 enum class CaptureCardCorner : std::uint8_t { bottomRight, bottomLeft, topRight, topLeft };
 
 QString toRaw(CaptureCardCorner value);
 std::optional<CaptureCardCorner> captureCardCornerFromRaw(const QString& raw);
 QList<CaptureCardCorner> allCaptureCardCorners();
+
+}  // namespace NebrikShared

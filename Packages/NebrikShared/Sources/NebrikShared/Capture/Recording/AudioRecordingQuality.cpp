@@ -1,5 +1,7 @@
 #include "NebrikShared/Capture/Recording/AudioRecordingQuality.h"
 
+namespace NebrikShared {
+
 QList<AudioRecordingQuality> allAudioRecordingQualities()
 {
     return {AudioRecordingQuality::voice, AudioRecordingQuality::standard, AudioRecordingQuality::high};
@@ -22,3 +24,5 @@ std::optional<AudioRecordingQuality> audioRecordingQualityFromRaw(const QString&
             return value;
     return std::nullopt;
 }
+
+}  // namespace NebrikShared

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <optional>
 
+namespace NebrikShared {
+
 enum class AudioRecordingQuality : std::uint8_t { voice, standard, high };
 
 QString toRaw(AudioRecordingQuality value);
 std::optional<AudioRecordingQuality> audioRecordingQualityFromRaw(const QString& raw);
 QList<AudioRecordingQuality> allAudioRecordingQualities();
+
+}  // namespace NebrikShared

@@ -1,5 +1,7 @@
 #include "NebrikShared/Capture/Recording/RecordingCameraBackground.h"
 
+namespace NebrikShared {
+
 QList<RecordingCameraBackground> allRecordingCameraBackgrounds()
 {
     return {RecordingCameraBackground::none, RecordingCameraBackground::blur, RecordingCameraBackground::remove};
@@ -22,3 +24,5 @@ std::optional<RecordingCameraBackground> recordingCameraBackgroundFromRaw(const 
             return value;
     return std::nullopt;
 }
+
+}  // namespace NebrikShared

@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <optional>
 
+namespace NebrikShared {
+
 enum class RecordingCameraBackground : std::uint8_t { none, blur, remove };
 
 QString toRaw(RecordingCameraBackground value);
 std::optional<RecordingCameraBackground> recordingCameraBackgroundFromRaw(const QString& raw);
 QList<RecordingCameraBackground> allRecordingCameraBackgrounds();
+
+}  // namespace NebrikShared

@@ -1,5 +1,7 @@
 #include "NebrikShared/Capture/Recording/RecordingCameraQuality.h"
 
+namespace NebrikShared {
+
 QList<RecordingCameraQuality> allRecordingCameraQualities()
 {
     return {RecordingCameraQuality::hd720, RecordingCameraQuality::hd1080};
@@ -21,3 +23,5 @@ std::optional<RecordingCameraQuality> recordingCameraQualityFromRaw(const QStrin
             return value;
     return std::nullopt;
 }
+
+}  // namespace NebrikShared

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <optional>
 
+namespace NebrikShared {
+
 enum class RecordingCameraQuality : std::uint8_t { hd720, hd1080 };
 
 QString toRaw(RecordingCameraQuality value);
 std::optional<RecordingCameraQuality> recordingCameraQualityFromRaw(const QString& raw);
 QList<RecordingCameraQuality> allRecordingCameraQualities();
+
+}  // namespace NebrikShared

@@ -1,5 +1,7 @@
 #include "NebrikShared/Capture/Recording/RecordingCameraShape.h"
 
+namespace NebrikShared {
+
 QList<RecordingCameraShape> allRecordingCameraShapes()
 {
     return {RecordingCameraShape::circle, RecordingCameraShape::square, RecordingCameraShape::wide,
@@ -24,3 +26,5 @@ std::optional<RecordingCameraShape> recordingCameraShapeFromRaw(const QString& r
             return value;
     return std::nullopt;
 }
+
+}  // namespace NebrikShared

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <optional>
 
+namespace NebrikShared {
+
 enum class RecordingCameraShape : std::uint8_t { circle, square, wide, classic };
 
 QString toRaw(RecordingCameraShape value);
 std::optional<RecordingCameraShape> recordingCameraShapeFromRaw(const QString& raw);
 QList<RecordingCameraShape> allRecordingCameraShapes();
+
+}  // namespace NebrikShared

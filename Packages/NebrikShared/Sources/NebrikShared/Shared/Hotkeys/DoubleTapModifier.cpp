@@ -3,6 +3,8 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Input/KeyCodes.h"
 
+namespace NebrikShared {
+
 QString toRaw(DoubleTapModifier modifier)
 {
     switch (modifier) {
@@ -48,3 +50,5 @@ std::optional<quint64> eventFlag(DoubleTapModifier modifier)
     }
     return std::nullopt;
 }
+
+}  // namespace NebrikShared

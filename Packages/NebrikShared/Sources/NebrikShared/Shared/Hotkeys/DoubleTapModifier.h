@@ -6,6 +6,8 @@
 #include <QtGlobal>
 #include <optional>
 
+namespace NebrikShared {
+
 enum class DoubleTapModifier { off, command, option, control };
 
 QString toRaw(DoubleTapModifier modifier);
@@ -20,3 +22,5 @@ inline QString id(DoubleTapModifier modifier)
 QString label(DoubleTapModifier modifier);
 // The key's modifier flag (Platform::ModifierFlag); nothing for off.
 std::optional<quint64> eventFlag(DoubleTapModifier modifier);
+
+}  // namespace NebrikShared

@@ -4,6 +4,8 @@
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "Platform/Input/KeyCodes.h"
 
+namespace NebrikShared {
+
 using Platform::KeyboardEvent;
 namespace Mask = Platform::KeyboardEventMask;
 
@@ -87,3 +89,5 @@ void DoubleTapMonitor::stop()
         token->reset();
     }
 }
+
+}  // namespace NebrikShared

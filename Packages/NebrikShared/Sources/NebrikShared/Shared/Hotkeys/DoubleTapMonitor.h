@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace NebrikShared {
+
 class DoubleTapMonitor {
 public:
     static constexpr double maximumInterval = 0.3;
@@ -33,3 +35,5 @@ private:
     std::optional<Platform::KeyboardMonitorToken> m_keyLocalMonitor;
     std::optional<Platform::KeyboardMonitorToken> m_keyGlobalMonitor;
 };
+
+}  // namespace NebrikShared

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+namespace NebrikShared {
+
 namespace {
 
 struct Handler {
@@ -167,3 +169,5 @@ QString GlobalHotKey::defaultDisplayName()
 {
     return displayName(defaultKeyCode, defaultModifiers);
 }
+
+}  // namespace NebrikShared

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+namespace NebrikShared {
+
 class GlobalHotKey {
 public:
     // Registers the combination; nothing when the window system refuses it (it is
@@ -50,3 +52,5 @@ private:
     std::optional<Platform::HotKeyRegistration> m_hotKeyRef;
     quint32 m_id;
 };
+
+}  // namespace NebrikShared

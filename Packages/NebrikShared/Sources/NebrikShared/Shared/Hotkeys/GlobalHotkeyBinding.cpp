@@ -4,6 +4,8 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Input/KeyCodes.h"
 
+namespace NebrikShared {
+
 using Platform::ModifierFlag::command;
 using Platform::ModifierFlag::control;
 using Platform::ModifierFlag::option;
@@ -80,3 +82,5 @@ QString settingsDisplayName(const std::optional<GlobalHotkeyBinding>& binding)
 {
     return binding ? binding->displayName() : GlobalHotkeyBinding::notSetLabel();
 }
+
+}  // namespace NebrikShared

@@ -9,6 +9,8 @@
 #include <QtGlobal>
 #include <optional>
 
+namespace NebrikShared {
+
 namespace CarbonModifier {
 constexpr quint32 command = 0x100;
 constexpr quint32 shift = 0x200;
@@ -51,3 +53,5 @@ struct GlobalHotkeyBinding {
 
 // The binding's display name, or the "not set" text when there is none.
 QString settingsDisplayName(const std::optional<GlobalHotkeyBinding>& binding);
+
+}  // namespace NebrikShared

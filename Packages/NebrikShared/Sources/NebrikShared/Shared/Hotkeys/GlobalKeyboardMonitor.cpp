@@ -3,6 +3,8 @@
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/System/NebrikLog.h"
 
+namespace NebrikShared {
+
 namespace GlobalKeyboardMonitor {
 
 std::optional<Platform::KeyboardMonitorToken> install(quint32 eventMask,
@@ -23,3 +25,5 @@ std::optional<Platform::KeyboardMonitorToken> install(quint32 eventMask,
 }
 
 }  // namespace GlobalKeyboardMonitor
+
+}  // namespace NebrikShared

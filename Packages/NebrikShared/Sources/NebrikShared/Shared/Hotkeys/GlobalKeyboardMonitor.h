@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+namespace NebrikShared {
+
 namespace GlobalKeyboardMonitor {
 
 // `eventMask` is a combination of Platform::KeyboardEventMask bits. Nothing when
@@ -16,3 +18,5 @@ std::optional<Platform::KeyboardMonitorToken> install(quint32 eventMask,
                                                       std::function<void(const Platform::KeyboardEvent&)> handler);
 
 }  // namespace GlobalKeyboardMonitor
+
+}  // namespace NebrikShared

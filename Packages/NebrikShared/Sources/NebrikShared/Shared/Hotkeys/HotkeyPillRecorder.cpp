@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+namespace NebrikShared {
+
 namespace {
 
 // Measures of the pill, in points.
@@ -400,3 +402,5 @@ void HotkeyPillRecorder::refresh()
     m_error->setText(m_errorMessage.value_or(QString()));
     m_error->setVisible(m_errorMessage.has_value());
 }
+
+}  // namespace NebrikShared

@@ -16,6 +16,9 @@
 #include <optional>
 
 class QLabel;
+
+namespace NebrikShared {
+
 class SettingsHoverButton;
 
 // The identity of the recorder of a page that is recording, if any.
@@ -92,3 +95,5 @@ private:
     QLabel* m_error = nullptr;
     std::unique_ptr<CaptureMonitor> m_capture;
 };
+
+}  // namespace NebrikShared

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+namespace NebrikShared {
+
 namespace KeySymbols {
 
 namespace {
@@ -45,3 +47,5 @@ QString spaced(const QString& text)
 }
 
 }  // namespace KeySymbols
+
+}  // namespace NebrikShared

@@ -3,6 +3,8 @@
 // (⌘ ⇧ V), none inside words such as "Key122" or "Space".
 #include <QString>
 
+namespace NebrikShared {
+
 namespace KeySymbols {
 
 // Inserts U+2009 between two adjacent characters when neither is white space and
@@ -11,3 +13,5 @@ namespace KeySymbols {
 QString spaced(const QString& text);
 
 }  // namespace KeySymbols
+
+}  // namespace NebrikShared

@@ -5,6 +5,8 @@
 
 #include <QHashFunctions>
 
+namespace NebrikShared {
+
 QString toRaw(AppLanguage language)
 {
     switch (language) {
@@ -139,3 +141,5 @@ size_t qHash(ResolvedLanguage language, size_t seed)
 {
     return ::qHash(std::uint8_t(language), seed);
 }
+
+}  // namespace NebrikShared

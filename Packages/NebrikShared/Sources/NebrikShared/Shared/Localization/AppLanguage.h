@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace NebrikShared {
+
 // Stored by its raw value in the settings record; the declaration order is the
 // order a picker lists the choices in.
 enum class AppLanguage : std::uint8_t { system, en, de, fr, es, ja, ko, zh, zhHant };
@@ -45,3 +47,5 @@ std::optional<ResolvedLanguage> resolvedLanguageFromRaw(const QString& raw);
 
 size_t qHash(AppLanguage language, size_t seed = 0);
 size_t qHash(ResolvedLanguage language, size_t seed = 0);
+
+}  // namespace NebrikShared

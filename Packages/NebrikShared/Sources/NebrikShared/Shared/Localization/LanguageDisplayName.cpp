@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+namespace NebrikShared {
+
 namespace LanguageDisplayName {
 
 namespace {
@@ -36,7 +38,7 @@ QString sentenceCased(const QString& text, const QString& locale)
 
 QString uiLocale()
 {
-    return ::code(resolved(LocalizationManager::shared().language()));
+    return NebrikShared::code(resolved(LocalizationManager::shared().language()));
 }
 
 QString of(const QString& code)
@@ -63,3 +65,5 @@ QString pair(const std::optional<QString>& source, const QString& target)
 }
 
 }  // namespace LanguageDisplayName
+
+}  // namespace NebrikShared

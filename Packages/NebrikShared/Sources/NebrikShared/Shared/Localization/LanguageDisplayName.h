@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+namespace NebrikShared {
+
 namespace LanguageDisplayName {
 
 // The locale of the current interface language: the code of the shared
@@ -25,3 +27,5 @@ QString of(const QString& code, const QString& locale);
 QString pair(const std::optional<QString>& source, const QString& target);
 
 }  // namespace LanguageDisplayName
+
+}  // namespace NebrikShared

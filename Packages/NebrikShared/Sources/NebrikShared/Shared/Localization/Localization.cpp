@@ -2,6 +2,8 @@
 
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 
+namespace NebrikShared {
+
 QString L(const QString& key)
 {
     return LocalizationManager::shared().string(key);
@@ -11,3 +13,5 @@ QString L(const QString& key, const QList<LocalizedArgument>& arguments)
 {
     return LocalizationManager::shared().string(key, arguments);
 }
+
+}  // namespace NebrikShared

@@ -7,6 +7,8 @@
 #include <limits>
 #include <variant>
 
+namespace NebrikShared {
+
 // One argument of a formatted lookup. Table texts hold printf-style directives
 // (%@, %d, %ld, %.1f, %1$@ ...) that are filled by our own type-checked
 // formatter (LocalizedFormat); a table text never reaches printf itself.
@@ -42,3 +44,5 @@ QString L(const QString& key, const First& first, const Rest&... rest)
 {
     return L(key, QList<LocalizedArgument>{LocalizedArgument(first), LocalizedArgument(rest)...});
 }
+
+}  // namespace NebrikShared

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+namespace NebrikShared {
+
 namespace {
 
 QString englishCode()
@@ -190,3 +192,5 @@ std::optional<LocalizationManager::Table> LocalizationManager::readTable(const Q
     }
     return table;
 }
+
+}  // namespace NebrikShared

@@ -18,6 +18,8 @@
 #include <mutex>
 #include <optional>
 
+namespace NebrikShared {
+
 class LocalizationManager : public QObject {
     Q_OBJECT
 public:
@@ -91,3 +93,5 @@ private:
     mutable std::mutex m_lock;
     std::shared_ptr<const State> m_state;
 };
+
+}  // namespace NebrikShared

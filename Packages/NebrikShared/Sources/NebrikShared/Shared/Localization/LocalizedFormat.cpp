@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+namespace NebrikShared {
+
 namespace LocalizedFormat {
 
 namespace {
@@ -293,3 +295,5 @@ Signature signature(const QString& text)
 }
 
 }  // namespace LocalizedFormat
+
+}  // namespace NebrikShared

@@ -19,6 +19,8 @@
 #include <QMap>
 #include <QString>
 
+namespace NebrikShared {
+
 namespace LocalizedFormat {
 
 QString format(const QString& text, const QList<LocalizedArgument>& arguments);
@@ -36,3 +38,5 @@ struct Signature {
 Signature signature(const QString& text);
 
 }  // namespace LocalizedFormat
+
+}  // namespace NebrikShared

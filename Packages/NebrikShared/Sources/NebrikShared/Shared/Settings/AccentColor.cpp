@@ -2,6 +2,8 @@
 
 #include "NebrikShared/Shared/Localization/Localization.h"
 
+namespace NebrikShared {
+
 QList<AccentColor> allAccentColors()
 {
     return {AccentColor::graphite, AccentColor::amber, AccentColor::indigo, AccentColor::blue};
@@ -61,3 +63,5 @@ double lineOpacity(AccentColor)
 {
     return 0.55;
 }
+
+}  // namespace NebrikShared

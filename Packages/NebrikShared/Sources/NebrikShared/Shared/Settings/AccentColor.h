@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace NebrikShared {
+
 enum class AccentColor : std::uint8_t { graphite, amber, indigo, blue };
 
 QString toRaw(AccentColor value);
@@ -21,3 +23,5 @@ std::uint32_t inkHex(AccentColor color);
 // Opacity of the accent as a soft fill and as a line.
 double softOpacity(AccentColor color);
 double lineOpacity(AccentColor color);
+
+}  // namespace NebrikShared

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <limits>
 
+namespace NebrikShared {
+
+using NebrikCore::CaptureConfig;
+using NebrikCore::RetentionPolicy;
+
 namespace {
 
 double clampedOr(double value, std::pair<double, double> range, double fallback)
@@ -101,3 +106,5 @@ std::pair<qint64, qint64> AppSettings::pauseRemainingComponents(double seconds)
         whole = static_cast<qint64>(minutes);
     return {whole / 60, whole % 60};
 }
+
+}  // namespace NebrikShared

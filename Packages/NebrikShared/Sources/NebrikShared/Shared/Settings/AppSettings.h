@@ -30,6 +30,8 @@
 #include <optional>
 #include <utility>
 
+namespace NebrikShared {
+
 struct AppSettings {
     // General.
     bool launchAtLogin = false;
@@ -113,8 +115,8 @@ struct AppSettings {
     qint64 textExpansionDirectTextLimit = 512;
     // Capture lists and categories.
     QList<BlockedAppEntry> blockedApps;
-    CaptureConfig::Mode captureMode = CaptureConfig::Mode::blacklist;
-    QList<FilterCategory> categories = FilterCategory::builtinDefaults();
+    NebrikCore::CaptureConfig::Mode captureMode = NebrikCore::CaptureConfig::Mode::blacklist;
+    QList<NebrikCore::FilterCategory> categories = NebrikCore::FilterCategory::builtinDefaults();
     // Panel and sync.
     bool previewVisible = true;
     bool resetSearchOnPanelHide = true;
@@ -142,10 +144,10 @@ struct AppSettings {
 
     // Count from historyLimit (exactly 100, 500, 2000), age from retentionDays
     // (exactly 7, 30, 90), the default attachment cap.
-    RetentionPolicy retentionPolicy() const;
+    NebrikCore::RetentionPolicy retentionPolicy() const;
     // The capture configuration: blockedApps as the list captureMode names, paused,
     // fixed poll intervals and the retention policy.
-    CaptureConfig captureConfig() const;
+    NebrikCore::CaptureConfig captureConfig() const;
     // Off in every build that is not distributed directly.
     DoubleTapModifier effectiveDoubleTapModifier(const BuildTarget& target = BuildTarget::current()) const;
     DoubleTapModifier effectivePinFirstItemDoubleTapModifier(const BuildTarget& target = BuildTarget::current()) const;
@@ -155,4 +157,6 @@ struct AppSettings {
     static std::pair<qint64, qint64> pauseRemainingComponents(double seconds);
 };
 
-Q_DECLARE_METATYPE(AppSettings)
+}  // namespace NebrikShared
+
+Q_DECLARE_METATYPE(NebrikShared::AppSettings)

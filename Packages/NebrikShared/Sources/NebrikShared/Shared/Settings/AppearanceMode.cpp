@@ -2,6 +2,8 @@
 
 #include "NebrikShared/Shared/Localization/Localization.h"
 
+namespace NebrikShared {
+
 QList<AppearanceMode> allAppearanceModes()
 {
     return {AppearanceMode::system, AppearanceMode::light, AppearanceMode::dark};
@@ -62,3 +64,5 @@ bool resolvedIsDark(AppearanceMode mode, bool systemIsDark)
     }
     return systemIsDark;
 }
+
+}  // namespace NebrikShared

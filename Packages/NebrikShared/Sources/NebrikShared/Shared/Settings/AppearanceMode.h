@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace NebrikShared {
+
 enum class AppearanceMode : std::uint8_t { system, light, dark };
 
 QString toRaw(AppearanceMode value);
@@ -24,3 +26,5 @@ std::optional<Platform::SystemColorScheme::Scheme> preferredColorScheme(Appearan
 std::optional<QPalette> windowAppearance(AppearanceMode mode);
 // Whether the mode shows dark, given whether the system appearance is dark.
 bool resolvedIsDark(AppearanceMode mode, bool systemIsDark);
+
+}  // namespace NebrikShared

@@ -6,6 +6,8 @@
 #include <QHashFunctions>
 #include <QJsonArray>
 
+namespace NebrikShared {
+
 namespace Json = Platform::Json;
 
 QString BlockedAppEntry::displayName() const
@@ -44,5 +46,7 @@ QList<BlockedAppEntry> BlockedAppEntry::decodeList(const QByteArray& data)
 size_t qHash(const BlockedAppEntry& entry, size_t seed)
 {
     seed = qHash(entry.bundleID, seed);
-    return entry.name ? qHash(*entry.name, seed) : qHash(-1, seed);
+    return entry.name ? qHash(*entry.name, seed) : ::qHash(-1, seed);
 }
+
+}  // namespace NebrikShared

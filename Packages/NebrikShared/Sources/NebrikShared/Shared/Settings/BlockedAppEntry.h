@@ -12,6 +12,8 @@
 #include <QString>
 #include <optional>
 
+namespace NebrikShared {
+
 struct BlockedAppEntry {
     QString bundleID;
     std::optional<QString> name;
@@ -19,7 +21,7 @@ struct BlockedAppEntry {
     const QString& id() const { return bundleID; }
     // The trimmed name, or the bundle identifier when there is no name or it is blank.
     QString displayName() const;
-    SourceApp sourceApp() const { return SourceApp{bundleID, name}; }
+    NebrikCore::SourceApp sourceApp() const { return NebrikCore::SourceApp{bundleID, name}; }
 
     friend bool operator==(const BlockedAppEntry&, const BlockedAppEntry&) = default;
 
@@ -32,3 +34,5 @@ struct BlockedAppEntry {
 };
 
 size_t qHash(const BlockedAppEntry& entry, size_t seed = 0);
+
+}  // namespace NebrikShared

@@ -14,6 +14,8 @@
 #include <memory>
 #include <utility>
 
+namespace NebrikShared {
+
 namespace BlockedAppPicker {
 
 namespace {
@@ -146,3 +148,5 @@ void pickApplication(std::function<void(std::optional<BlockedAppEntry>)> complet
 }
 
 }  // namespace BlockedAppPicker
+
+}  // namespace NebrikShared

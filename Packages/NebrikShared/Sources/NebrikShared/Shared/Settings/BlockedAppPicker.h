@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+namespace NebrikShared {
+
 namespace BlockedAppPicker {
 
 // The application owning the active window; none when it cannot be told or it is
@@ -33,3 +35,5 @@ installedEntry(const QString& bundleID,
                const Platform::ApplicationCatalog& catalog = Platform::ApplicationCatalog::system());
 
 }  // namespace BlockedAppPicker
+
+}  // namespace NebrikShared

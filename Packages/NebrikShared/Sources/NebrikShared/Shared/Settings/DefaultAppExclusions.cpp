@@ -2,6 +2,8 @@
 
 #include "NebrikShared/Shared/Settings/BlockedAppPicker.h"
 
+namespace NebrikShared {
+
 namespace DefaultAppExclusions {
 
 const QStringList& bundleIDs()
@@ -21,3 +23,5 @@ QList<BlockedAppEntry> installedEntries(const Platform::ApplicationCatalog& cata
 }
 
 }  // namespace DefaultAppExclusions
+
+}  // namespace NebrikShared

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+namespace NebrikShared {
+
 namespace DefaultAppExclusions {
 
 // Desktop-file ids, in order: GNOME Passwords and Keys, KeePassXC.
@@ -17,3 +19,5 @@ QList<BlockedAppEntry>
 installedEntries(const Platform::ApplicationCatalog& catalog = Platform::ApplicationCatalog::system());
 
 }  // namespace DefaultAppExclusions
+
+}  // namespace NebrikShared

@@ -3,6 +3,8 @@
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "Platform/Concurrency/MainThread.h"
 
+namespace NebrikShared {
+
 LiveAppSettings::ObservationToken::ObservationToken(ObservationToken&& other) noexcept
     : m_id(std::exchange(other.m_id, QUuid())), m_owner(std::exchange(other.m_owner, nullptr))
 {}
@@ -78,3 +80,5 @@ void LiveAppSettings::removeObserver(const QUuid& id)
 {
     m_observers.removeIf([&](const Observer& observer) { return observer.id == id; });
 }
+
+}  // namespace NebrikShared

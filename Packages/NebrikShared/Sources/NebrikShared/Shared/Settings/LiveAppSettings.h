@@ -10,6 +10,8 @@
 #include <QUuid>
 #include <functional>
 
+namespace NebrikShared {
+
 class LiveAppSettings : public QObject {
     Q_OBJECT
 public:
@@ -71,3 +73,5 @@ private:
     AppSettings m_settings;
     QList<Observer> m_observers;
 };
+
+}  // namespace NebrikShared

@@ -2,6 +2,8 @@
 
 #include "NebrikShared/Shared/Localization/Localization.h"
 
+namespace NebrikShared {
+
 QList<OpenWindowPosition> allOpenWindowPositions()
 {
     return {OpenWindowPosition::activeScreenCenter, OpenWindowPosition::mainScreenCenter, OpenWindowPosition::nearMouse,
@@ -36,3 +38,5 @@ QString label(OpenWindowPosition value)
 {
     return L(labelKey(value));
 }
+
+}  // namespace NebrikShared

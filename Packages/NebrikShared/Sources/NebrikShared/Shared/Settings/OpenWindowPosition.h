@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace NebrikShared {
+
 enum class OpenWindowPosition : std::uint8_t { activeScreenCenter, mainScreenCenter, nearMouse, lastPosition };
 
 QString toRaw(OpenWindowPosition value);
@@ -14,3 +16,5 @@ QList<OpenWindowPosition> allOpenWindowPositions();
 // The localisation key of the case's label, and the label itself.
 QString labelKey(OpenWindowPosition value);
 QString label(OpenWindowPosition value);
+
+}  // namespace NebrikShared

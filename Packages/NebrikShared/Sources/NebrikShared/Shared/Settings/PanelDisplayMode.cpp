@@ -2,6 +2,8 @@
 
 #include "NebrikShared/Shared/Localization/Localization.h"
 
+namespace NebrikShared {
+
 QList<PanelDisplayMode> allPanelDisplayModes()
 {
     return {PanelDisplayMode::window, PanelDisplayMode::bottomBar, PanelDisplayMode::topBar};
@@ -44,3 +46,5 @@ BarEdge barEdge(PanelDisplayMode mode)
 {
     return mode == PanelDisplayMode::topBar ? BarEdge::top : BarEdge::bottom;
 }
+
+}  // namespace NebrikShared

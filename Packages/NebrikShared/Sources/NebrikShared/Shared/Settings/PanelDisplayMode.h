@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace NebrikShared {
+
 enum class PanelDisplayMode : std::uint8_t { window, bottomBar, topBar };
 
 QString toRaw(PanelDisplayMode value);
@@ -21,3 +23,5 @@ enum class BarEdge : std::uint8_t { bottom, top };
 bool isBar(PanelDisplayMode mode);
 // The window mode also answers bottom, though it is no bar.
 BarEdge barEdge(PanelDisplayMode mode);
+
+}  // namespace NebrikShared

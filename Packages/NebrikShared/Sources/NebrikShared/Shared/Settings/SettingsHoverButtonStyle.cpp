@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <algorithm>
 
+namespace NebrikShared {
+
 namespace {
 
 // The platform's standard ease-out: a cubic Bézier through (0.58, 1).
@@ -166,3 +168,5 @@ void SettingsHoverButton::leaveEvent(QEvent* event)
     setHovered(false);
     QAbstractButton::leaveEvent(event);
 }
+
+}  // namespace NebrikShared

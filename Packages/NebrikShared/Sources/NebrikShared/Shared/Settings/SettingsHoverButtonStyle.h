@@ -11,6 +11,8 @@
 
 #include "Platform/Concurrency/Scheduler.h"
 
+namespace NebrikShared {
+
 struct SettingsHoverButtonStyle {
     qreal cornerRadius = 6;
 
@@ -70,3 +72,5 @@ private:
     double m_animationStart = -1;
     Platform::ScheduledAction m_frame;
 };
+
+}  // namespace NebrikShared

@@ -7,6 +7,12 @@
 #include <cmath>
 #include <limits>
 
+namespace NebrikShared {
+
+using NebrikCore::CaptureConfig;
+namespace CategorySeeding = NebrikCore::CategorySeeding;
+using NebrikCore::FilterCategory;
+
 namespace {
 
 using Hotkey = std::optional<GlobalHotkeyBinding> AppSettings::*;
@@ -510,3 +516,5 @@ void SettingsStore::save(const AppSettings& s) const
     putList(blockedAppsKey, [&] { return BlockedAppEntry::encodeList(s.blockedApps); });
     putList(categoriesKey, [&] { return FilterCategory::encodeList(s.categories); });
 }
+
+}  // namespace NebrikShared

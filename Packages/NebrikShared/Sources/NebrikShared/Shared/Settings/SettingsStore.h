@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+namespace NebrikShared {
+
 class SettingsStore {
 public:
     static inline const QString categoriesKey = QStringLiteral("filterCategories");
@@ -42,3 +44,5 @@ private:
 
     Platform::UserDefaults& m_defaults;
 };
+
+}  // namespace NebrikShared

@@ -2,6 +2,8 @@
 
 #include "Platform/Appearance/SystemColorScheme.h"
 
+namespace NebrikShared {
+
 namespace SystemAppearance {
 
 bool isDark()
@@ -10,3 +12,5 @@ bool isDark()
 }
 
 }  // namespace SystemAppearance
+
+}  // namespace NebrikShared

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace NebrikShared {
+
 // Whether the desktop currently shows a dark appearance.
 namespace SystemAppearance {
 
@@ -7,3 +10,5 @@ namespace SystemAppearance {
 bool isDark();
 
 }  // namespace SystemAppearance
+
+}  // namespace NebrikShared

@@ -2,6 +2,8 @@
 
 #include "Platform/Bundle/MainBundle.h"
 
+namespace NebrikShared {
+
 namespace AppVersion {
 
 QString displayString(const std::optional<QString>& shortVersion, const std::optional<QString>& buildNumber)
@@ -16,3 +18,5 @@ QString displayString()
 }
 
 }  // namespace AppVersion
+
+}  // namespace NebrikShared

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+namespace NebrikShared {
+
 namespace AppVersion {
 
 // The main bundle's short version and build number as "<version> (<build>)";
@@ -11,3 +13,5 @@ QString displayString();
 QString displayString(const std::optional<QString>& shortVersion, const std::optional<QString>& buildNumber);
 
 }  // namespace AppVersion
+
+}  // namespace NebrikShared

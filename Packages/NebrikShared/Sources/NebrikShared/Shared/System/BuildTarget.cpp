@@ -4,6 +4,8 @@
 
 #include <QHashFunctions>
 
+namespace NebrikShared {
+
 const BuildTarget BuildTarget::nebrikDirect{BuildProduct::nebrik, BuildChannel::direct};
 const BuildTarget BuildTarget::nebrikAppStore{BuildProduct::nebrik, BuildChannel::appStore};
 const BuildTarget BuildTarget::zelvarDirect{BuildProduct::zelvar, BuildChannel::direct};
@@ -160,3 +162,5 @@ size_t qHash(const BuildTarget& target, size_t seed)
 {
     return qHashMulti(seed, toRaw(target.product), toRaw(target.channel));
 }
+
+}  // namespace NebrikShared

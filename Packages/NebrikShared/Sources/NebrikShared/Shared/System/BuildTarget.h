@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace NebrikShared {
+
 enum class BuildProduct : std::uint8_t { nebrik, zelvar, stikto };
 enum class BuildChannel : std::uint8_t { direct, appStore };
 
@@ -80,3 +82,5 @@ private:
 
 // Hashing feeds the product's raw value, then the channel's.
 size_t qHash(const BuildTarget& target, size_t seed = 0);
+
+}  // namespace NebrikShared

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace NebrikShared {
+
 namespace ByteCount {
 
 namespace {
@@ -79,3 +81,5 @@ QString formattedByteCount(qint64 bytes)
 {
     return ByteCount::format(bytes);
 }
+
+}  // namespace NebrikShared

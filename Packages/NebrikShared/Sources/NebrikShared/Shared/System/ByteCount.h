@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace NebrikShared {
+
 namespace ByteCount {
 
 // Below 1000 the exact count of bytes (zero too is a number, never a word); above,
@@ -17,3 +19,5 @@ QString format(qint64 bytes);
 
 // The same text as ByteCount::format.
 QString formattedByteCount(qint64 bytes);
+
+}  // namespace NebrikShared

@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <functional>
 
+namespace NebrikShared {
+
 // One opened path: the URL to use and whether a grant was started for it.
 struct ScopedBookmarkEntry {
     QUrl url;
@@ -48,3 +50,5 @@ public:
     // Drops the bookmarks of paths the application no longer references.
     virtual void pruneUnreferenced() = 0;
 };
+
+}  // namespace NebrikShared

@@ -19,6 +19,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace NebrikShared {
+
 namespace LaunchDiagnostics {
 
 // Rotation happens at start-up when launch.log is larger than this.
@@ -148,3 +150,5 @@ QByteArray breadcrumbBytes();
 }  // namespace Testing
 
 }  // namespace LaunchDiagnostics
+
+}  // namespace NebrikShared

@@ -19,6 +19,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace NebrikShared {
+
 namespace LaunchDiagnostics {
 
 using namespace detail;
@@ -263,3 +265,5 @@ void runCrashTestIfRequested()
 }
 
 }  // namespace LaunchDiagnostics
+
+}  // namespace NebrikShared

@@ -30,6 +30,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace NebrikShared {
+
 namespace LaunchDiagnostics::detail {
 
 namespace {
@@ -278,3 +280,5 @@ void startEnvironmentInventory()
 }
 
 }  // namespace LaunchDiagnostics::detail
+
+}  // namespace NebrikShared

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <optional>
 
+namespace NebrikShared {
+
 namespace LaunchDiagnostics::detail {
 
 inline constexpr std::size_t breadcrumbCapacity = 512;
@@ -62,3 +64,5 @@ QString userInfoDescription(const std::exception& error);
 QStringList callStackSymbols();
 
 }  // namespace LaunchDiagnostics::detail
+
+}  // namespace NebrikShared

@@ -22,6 +22,8 @@
 #include <typeinfo>
 #include <unistd.h>
 
+namespace NebrikShared {
+
 namespace LaunchDiagnostics {
 
 namespace detail {
@@ -215,3 +217,5 @@ QString describeCurrentException()
 }
 
 }  // namespace LaunchDiagnostics
+
+}  // namespace NebrikShared

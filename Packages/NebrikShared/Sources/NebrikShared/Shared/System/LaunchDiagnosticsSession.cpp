@@ -17,6 +17,8 @@
 #include <time.h>
 #include <unistd.h>
 
+namespace NebrikShared {
+
 namespace LaunchDiagnostics {
 
 using namespace detail;
@@ -330,3 +332,5 @@ QByteArray breadcrumbBytes()
 }  // namespace Testing
 
 }  // namespace LaunchDiagnostics
+
+}  // namespace NebrikShared

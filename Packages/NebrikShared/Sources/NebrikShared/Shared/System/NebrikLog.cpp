@@ -4,6 +4,8 @@
 #include <mutex>
 #include <syslog.h>
 
+namespace NebrikShared {
+
 namespace NebrikLog {
 
 namespace {
@@ -47,3 +49,5 @@ QString runningAppDescription(const std::optional<Platform::RunningApplication>&
 }
 
 }  // namespace NebrikLog
+
+}  // namespace NebrikShared

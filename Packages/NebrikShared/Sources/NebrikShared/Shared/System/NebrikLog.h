@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+namespace NebrikShared {
+
 namespace NebrikLog {
 void app(const QString& message);
 void key(const QString& message);
@@ -16,3 +18,5 @@ void paste(const QString& message);
 // with "?" for a missing name or identifier.
 QString runningAppDescription(const std::optional<Platform::RunningApplication>& app);
 }  // namespace NebrikLog
+
+}  // namespace NebrikShared

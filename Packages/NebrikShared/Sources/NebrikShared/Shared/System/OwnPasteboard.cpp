@@ -4,6 +4,15 @@
 #include "NebrikPasteboard/ClipboardRepresentations.h"
 #include "Platform/Bundle/MainBundle.h"
 
+namespace NebrikShared {
+
+using NebrikCore::Representation;
+using NebrikCore::Representations;
+namespace UTI = NebrikCore::UTI;
+namespace ClipboardRepresentations = NebrikPasteboard::ClipboardRepresentations;
+using NebrikPasteboard::OwnPasteboardLedger;
+using NebrikPasteboard::OwnPasteboardWrite;
+
 void PasteboardItem::setData(const QByteArray& data, const QString& type)
 {
     if (!m_data.contains(type))
@@ -190,3 +199,5 @@ Relay relay(OwnPasteboardWrite kind, Platform::Pasteboard& pasteboard, OwnPasteb
 }
 
 }  // namespace OwnPasteboard
+
+}  // namespace NebrikShared

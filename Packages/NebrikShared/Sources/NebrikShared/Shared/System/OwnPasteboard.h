@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 
+namespace NebrikShared {
+
 // An object that can write itself to a pasteboard: its types, in order of
 // preference, and the data of each.
 class PasteboardWriting {
@@ -55,7 +57,7 @@ private:
     QUrl m_url;
 };
 
-using PasteboardMarkers = QList<Representation>;
+using PasteboardMarkers = QList<NebrikCore::Representation>;
 
 // Writes another object with markers beside it. When a marker type is given
 // twice the first data wins; every type keeps its place in the order given.
@@ -87,28 +89,33 @@ using PasteboardObjects = QList<std::shared_ptr<const PasteboardWriting>>;
 
 // The source marker first (when stamped and a bundle identifier is given), then
 // the transient marker for transient writes.
-PasteboardMarkers markers(OwnPasteboardWrite kind, bool stampsSource, const std::optional<QString>& bundleID);
+PasteboardMarkers markers(NebrikPasteboard::OwnPasteboardWrite kind, bool stampsSource,
+                          const std::optional<QString>& bundleID);
 
 // Clears the pasteboard and writes the objects, the first one marked. With no
 // ledger given, writes to the general pasteboard go to the shared ledger. Answers
 // the window system's answer, or true when there was nothing to write.
-bool write(OwnPasteboardWrite kind, const PasteboardObjects& objects, Platform::Pasteboard& pasteboard,
-           OwnPasteboardLedger* ledger = nullptr, bool stampsSource = true);
+bool write(NebrikPasteboard::OwnPasteboardWrite kind, const PasteboardObjects& objects,
+           Platform::Pasteboard& pasteboard, NebrikPasteboard::OwnPasteboardLedger* ledger = nullptr,
+           bool stampsSource = true);
 // One item with the string as UTF-8 plain text.
-bool write(OwnPasteboardWrite kind, const QString& string, Platform::Pasteboard& pasteboard,
-           OwnPasteboardLedger* ledger = nullptr);
+bool write(NebrikPasteboard::OwnPasteboardWrite kind, const QString& string, Platform::Pasteboard& pasteboard,
+           NebrikPasteboard::OwnPasteboardLedger* ledger = nullptr);
 // One item with the data under the given type identifier.
-bool write(OwnPasteboardWrite kind, const QByteArray& data, const QString& type, Platform::Pasteboard& pasteboard,
-           OwnPasteboardLedger* ledger = nullptr);
+bool write(NebrikPasteboard::OwnPasteboardWrite kind, const QByteArray& data, const QString& type,
+           Platform::Pasteboard& pasteboard, NebrikPasteboard::OwnPasteboardLedger* ledger = nullptr);
 // The file URLs, one object each, in order.
-bool write(OwnPasteboardWrite kind, const QList<QUrl>& fileURLs, Platform::Pasteboard& pasteboard,
-           OwnPasteboardLedger* ledger = nullptr);
+bool write(NebrikPasteboard::OwnPasteboardWrite kind, const QList<QUrl>& fileURLs, Platform::Pasteboard& pasteboard,
+           NebrikPasteboard::OwnPasteboardLedger* ledger = nullptr);
 
 // Runs the body once and, when it wrote, registers the write and adds the
 // markers that the written content lacks. A write counts only when the
 // pasteboard changed while the body ran and holds content of this program
 // afterwards: a change by another program in between is not taken for ours.
-Relay relay(OwnPasteboardWrite kind, Platform::Pasteboard& pasteboard, OwnPasteboardLedger* ledger,
-            const std::optional<QString>& bundleID, const std::function<bool()>& body);
+Relay relay(NebrikPasteboard::OwnPasteboardWrite kind, Platform::Pasteboard& pasteboard,
+            NebrikPasteboard::OwnPasteboardLedger* ledger, const std::optional<QString>& bundleID,
+            const std::function<bool()>& body);
 
 }  // namespace OwnPasteboard
+
+}  // namespace NebrikShared

@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <mutex>
 
+namespace NebrikShared {
+
 namespace SecurityScopedFileAccess {
 
 namespace {
@@ -163,3 +165,5 @@ void resetForTesting()
 }
 
 }  // namespace SecurityScopedFileAccess
+
+}  // namespace NebrikShared

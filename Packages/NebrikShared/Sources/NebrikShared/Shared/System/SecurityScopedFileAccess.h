@@ -19,6 +19,8 @@
 
 class QMimeData;
 
+namespace NebrikShared {
+
 namespace SecurityScopedFileAccess {
 
 struct Access {
@@ -74,3 +76,5 @@ std::optional<int> storedCount();
 void resetForTesting();
 
 }  // namespace SecurityScopedFileAccess
+
+}  // namespace NebrikShared

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <unistd.h>
 
+namespace NebrikShared {
+
 namespace SiblingApp {
 
 namespace {
@@ -110,3 +112,5 @@ void setProcessListForTesting(std::function<QList<Platform::RunningProcess>()> l
 }
 
 }  // namespace SiblingApp
+
+}  // namespace NebrikShared

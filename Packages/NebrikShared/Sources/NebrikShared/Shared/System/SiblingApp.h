@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+namespace NebrikShared {
+
 struct AppSettings;
 
 namespace SiblingApp {
@@ -48,3 +50,5 @@ bool shouldYieldCapture(const AppSettings& settings, BuildProduct running);
 void setProcessListForTesting(std::function<QList<Platform::RunningProcess>()> list);
 
 }  // namespace SiblingApp
+
+}  // namespace NebrikShared

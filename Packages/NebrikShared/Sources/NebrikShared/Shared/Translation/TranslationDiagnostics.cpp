@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace NebrikShared {
+
 namespace TranslationDiagnostics {
 
 namespace {
@@ -112,3 +114,5 @@ void reset()
 }  // namespace Testing
 
 }  // namespace TranslationDiagnostics
+
+}  // namespace NebrikShared

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+namespace NebrikShared {
+
 namespace TranslationDiagnostics {
 
 // Bytes of lines one process may append to translation.log.
@@ -23,3 +25,5 @@ void reset();
 }
 
 }  // namespace TranslationDiagnostics
+
+}  // namespace NebrikShared

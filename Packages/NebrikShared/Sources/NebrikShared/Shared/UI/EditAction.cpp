@@ -5,6 +5,8 @@
 #include <QMetaObject>
 #include <QObject>
 
+namespace NebrikShared {
+
 namespace {
 
 const char* slotSignature(EditAction action)
@@ -69,3 +71,5 @@ bool send(EditAction action, QObject* from)
 }
 
 }  // namespace ResponderChain
+
+}  // namespace NebrikShared

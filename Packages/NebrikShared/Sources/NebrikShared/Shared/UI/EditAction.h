@@ -8,6 +8,8 @@
 
 class QObject;
 
+namespace NebrikShared {
+
 enum class EditAction { undo, redo, cut, copy, paste, selectAll };
 
 // "undo:", "redo:", "cut:", "copy:", "paste:", "selectAll:".
@@ -23,3 +25,5 @@ bool send(EditAction action);
 bool send(EditAction action, QObject* from);
 
 }  // namespace ResponderChain
+
+}  // namespace NebrikShared

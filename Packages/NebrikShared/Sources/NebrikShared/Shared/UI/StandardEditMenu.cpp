@@ -7,6 +7,8 @@
 #include <QKeySequence>
 #include <QMenu>
 
+namespace NebrikShared {
+
 namespace StandardEditMenu {
 
 namespace {
@@ -85,3 +87,5 @@ bool mainMenuContainsPaste(const QMenuBar* menu)
 }
 
 }  // namespace StandardEditMenu
+
+}  // namespace NebrikShared

@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <memory>
 
+namespace NebrikShared {
+
 namespace StandardEditMenu {
 
 // The process's main menu, or nullptr when there is none.
@@ -23,3 +25,5 @@ std::unique_ptr<QMenuBar> makeMainMenu();
 bool mainMenuContainsPaste(const QMenuBar* menu);
 
 }  // namespace StandardEditMenu
+
+}  // namespace NebrikShared

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <algorithm>
 
+namespace NebrikShared {
+
 namespace SymbolImage {
 
 namespace {
@@ -78,3 +80,5 @@ void paint(QPainter& painter, const QString& name, const QRectF& rect, const QCo
 }
 
 }  // namespace SymbolImage
+
+}  // namespace NebrikShared

@@ -7,6 +7,8 @@
 
 class QPainter;
 
+namespace NebrikShared {
+
 namespace SymbolImage {
 
 // True when the name is one we can draw.
@@ -16,3 +18,5 @@ bool isKnown(const QString& name);
 void paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color);
 
 }  // namespace SymbolImage
+
+}  // namespace NebrikShared

@@ -9,6 +9,10 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+namespace NebrikShared {
+
+using NebrikPasteboard::OwnPasteboardWrite;
+
 namespace TextInputEditingCommands {
 
 namespace {
@@ -73,3 +77,5 @@ bool shouldForward(const QKeyEvent& event, bool searchQueryEmpty)
 }
 
 }  // namespace TextInputEditingCommands
+
+}  // namespace NebrikShared

@@ -14,6 +14,8 @@
 class QKeyEvent;
 class QObject;
 
+namespace NebrikShared {
+
 namespace TextInputEditingCommands {
 
 // Ctrl held and Super not held (Alt and Shift may be); then by the key, ignoring
@@ -34,3 +36,5 @@ bool hasTextSelection(const QObject* responder);
 bool shouldForward(const QKeyEvent& event, bool searchQueryEmpty);
 
 }  // namespace TextInputEditingCommands
+
+}  // namespace NebrikShared
