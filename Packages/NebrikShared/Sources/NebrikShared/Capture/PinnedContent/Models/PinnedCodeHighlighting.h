@@ -1,0 +1,25 @@
+#pragma once
+// The hook through which code stickers get their colours. The application
+// installs its code highlighter here once at launch, before the first sticker;
+// until then, and without one, code is shown uncoloured.
+#include <QList>
+#include <QString>
+#include <QTextLayout>
+#include <functional>
+#include <optional>
+
+namespace NebrikShared::PinnedCodeHighlighting {
+
+// The coloured text: the formats over ranges of the code as given.
+using Highlighted = QList<QTextLayout::FormatRange>;
+// Called on the main thread with the result, or nothing when the code could not
+// be coloured; may be called later, after the work ran elsewhere.
+using Completion = std::function<void(std::optional<Highlighted>)>;
+// The code, whether the appearance is dark, and where to deliver.
+using Provider = std::function<void(const QString& code, bool isDark, Completion completion)>;
+
+// Empty until set.
+const Provider& provider();
+void setProvider(Provider provider);
+
+}  // namespace NebrikShared::PinnedCodeHighlighting

@@ -1,0 +1,31 @@
+#pragma once
+// The first frame and scale of a new image sticker: the image's pixel size, in
+// points for a screen's scale factor, fitted into the screen's visible area
+// without being enlarged and centred in it. Screen points, y up.
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+
+namespace NebrikShared {
+
+namespace PinnedImagePixelSize {
+// The bitmap's size; for an empty image its device-independent size, each side
+// at least 1.
+QSizeF of(const QImage& image);
+}  // namespace PinnedImagePixelSize
+
+namespace PinnedImageReferenceSize {
+// A scale factor that is not a positive finite number counts as 1.
+QSizeF inPoints(QSizeF pixelSize, double backingScaleFactor);
+}  // namespace PinnedImageReferenceSize
+
+struct PinnedImageInitialLayout {
+    QRectF frame;
+    // Points of the sticker per point of the reference size, at most 1.
+    double scale = 1;
+
+    // Sides below 1 (or not finite) count as 1.
+    static PinnedImageInitialLayout fit(QSizeF originalSize, const QRectF& visibleFrame);
+};
+
+}  // namespace NebrikShared

@@ -1,0 +1,121 @@
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
+
+#include "NebrikCore/FileURL/FileURLPathDecoder.h"
+#include "NebrikCore/Models/UTI.h"
+#include "NebrikPasteboard/VideoThumbnailMaker.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPath.h"
+#include "NebrikShared/Shared/System/ImageDownsampler.h"
+#include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
+#include "Platform/Files/RegularFile.h"
+#include "Platform/Text/UnicodeText.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace NebrikShared::PinnedImagePayloadResolver {
+
+namespace {
+
+bool isImageFileExtension(const QString& lowered)
+{
+    static const QStringList extensions{"png",  "jpg", "jpeg", "gif",  "tiff", "tif",
+                                        "bmp",  "webp", "heic", "heif", "ico"};
+    return extensions.contains(lowered);
+}
+
+QString pasteboardType(const QString& lowered)
+{
+    if (lowered == u"jpg" || lowered == u"jpeg")
+        return UTI::jpeg;
+    if (lowered == u"tiff" || lowered == u"tif")
+        return UTI::tiff;
+    if (lowered == u"gif")
+        return UTI::gif;
+    return UTI::png;
+}
+
+const Representation* bestImageRepresentation(const Representations& representations)
+{
+    for (const QString& type : {UTI::png, UTI::tiff, UTI::jpeg, UTI::gif, UTI::image})
+        if (const Representation* found = firstOfType(representations, type))
+            return found;
+    const auto any = std::find_if(representations.begin(), representations.end(),
+                                  [](const Representation& r) { return UTI::isImage(r.uti); });
+    return any == representations.end() ? nullptr : &*any;
+}
+
+}  // namespace
+
+std::optional<QImage> image(const QByteArray& data)
+{
+    int maxPixel = INT_MAX;
+    if (const auto natural = ImageDownsampler::naturalPixelSize(data)) {
+        const double area = double(natural->width()) * double(natural->height());
+        const int longer = std::max(natural->width(), natural->height());
+        maxPixel = longer;
+        if (area > double(ImageDownsampler::pixelBudget))
+            maxPixel = std::max(1, int(std::floor(longer * std::sqrt(double(ImageDownsampler::pixelBudget) / area))));
+    }
+    return ImageDownsampler::downsample(data, maxPixel);
+}
+
+std::optional<PinnedImagePayload> payloadForFilePath(const QString& path)
+{
+    const QString extension = PinnedContentPath::pathExtension(path);
+    const QString title = PinnedContentPath::lastPathComponent(path);
+    if (UTI::isVideoFileExtension(extension)) {
+        const auto frame = VideoThumbnailMaker::firstFramePNG(path, videoFrameMaxPixel);
+        if (!frame)
+            return std::nullopt;
+        const auto picture = image(*frame);
+        if (!picture)
+            return std::nullopt;
+        return PinnedImagePayload{*picture, *frame, UTI::png, title, PinnedImagePayload::ImageFile{path}, path};
+    }
+    const QString lowered = Platform::UnicodeText::lowercased(extension);
+    if (!isImageFileExtension(lowered))
+        return std::nullopt;
+    // One read of a regular file, bounded: a FIFO or a growing file never stalls
+    // or fills memory.
+    const auto bytes = Platform::RegularFile::readPrefix(path, maxImageFileBytes + 1);
+    if (!bytes || bytes->size() > maxImageFileBytes)
+        return std::nullopt;
+    const auto picture = image(*bytes);
+    if (!picture)
+        return std::nullopt;
+    return PinnedImagePayload{*picture, *bytes, pasteboardType(lowered), title, PinnedImagePayload::ImageFile{path}};
+}
+
+std::optional<PinnedImagePayload> payload(ClipKind kind, const QString& title, const Representations& representations)
+{
+    if (kind == ClipKind::fileURL) {
+        const QStringList paths = FileURLPathDecoder::paths(representations);
+        if (paths.size() != 1)
+            return std::nullopt;
+        return SecurityScopedFileAccess::withAccess(paths, [&](const auto&) { return payloadForFilePath(paths.first()); });
+    }
+    if (kind != ClipKind::image)
+        return std::nullopt;
+    const Representation* best = bestImageRepresentation(representations);
+    if (!best)
+        return std::nullopt;
+    const auto picture = image(best->data);
+    if (!picture)
+        return std::nullopt;
+    return PinnedImagePayload{*picture, best->data, best->uti, title, PinnedImagePayload::ImageData{}};
+}
+
+std::optional<PinnedImagePayload> payload(const ClipItem& item, const Representations& representations)
+{
+    return payload(item.kind, item.preview, representations);
+}
+
+bool isPinnableMediaPath(const QString& path)
+{
+    const QString extension = PinnedContentPath::pathExtension(path);
+    return isImageFileExtension(Platform::UnicodeText::lowercased(extension)) || UTI::isVideoFileExtension(extension);
+}
+
+}  // namespace NebrikShared::PinnedImagePayloadResolver
