@@ -38,13 +38,13 @@ std::optional<Decoded> decodeThumbnail(QIODevice& device, int maxPixel)
     // The size limit applies before the image is turned; the longer side is the
     // same either way.
     if (stored.isValid() && longerSide(stored) > maxPixel)
-        reader.setScaledSize(ThumbnailMaker::fittedSize(stored, maxPixel));
+        reader.setScaledSize(NebrikPasteboard::ThumbnailMaker::fittedSize(stored, maxPixel));
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
     if (longerSide(image.size()) > maxPixel)
-        image = image.scaled(ThumbnailMaker::fittedSize(image.size(), maxPixel), Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
+        image = image.scaled(NebrikPasteboard::ThumbnailMaker::fittedSize(image.size(), maxPixel),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return Decoded{image, stored};
 }
 
@@ -153,7 +153,7 @@ std::optional<QImage> rasterizeDevice(QIODevice& device, double maxPixel)
     if (loaded.isNull()) {
         if (target.width() < size.width())
             reader.setScaledSize(reader.transformation() & QImageIOHandler::TransformationRotate90 ? target.transposed()
-                                                                                                     : target);
+                                                                                                   : target);
         loaded = reader.read();
         if (loaded.isNull())
             return std::nullopt;

@@ -7,6 +7,8 @@
 
 namespace NebrikShared {
 
+using namespace NebrikCore;
+
 namespace {
 
 QColor withOpacity(QColor color, double opacity)

@@ -54,7 +54,7 @@ struct PanelTheme {
 
     // The two-colour tile of a clip kind, from the top-leading corner to the
     // bottom-trailing one of the shape it fills.
-    static QLinearGradient tileGradient(ClipKind kind);
+    static QLinearGradient tileGradient(NebrikCore::ClipKind kind);
 
     bool operator==(const PanelTheme&) const = default;
 };

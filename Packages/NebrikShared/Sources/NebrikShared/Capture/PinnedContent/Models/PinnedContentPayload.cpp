@@ -6,6 +6,9 @@
 
 namespace NebrikShared {
 
+using namespace NebrikCore;
+using namespace NebrikPasteboard;
+
 namespace {
 
 template <typename... Ts>

@@ -18,6 +18,9 @@
 
 namespace NebrikShared::PinnedContentPayloadResolver {
 
+using namespace NebrikCore;
+using namespace NebrikPasteboard;
+
 namespace {
 
 struct Classified {

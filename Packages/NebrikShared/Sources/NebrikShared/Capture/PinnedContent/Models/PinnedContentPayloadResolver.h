@@ -20,20 +20,21 @@
 namespace NebrikShared::PinnedContentPayloadResolver {
 
 // The pasteboard's representations, in item order, then type order.
-Representations representations(const Platform::Pasteboard& pasteboard);
+NebrikCore::Representations representations(const Platform::Pasteboard& pasteboard);
 
 // Every payload: one per file when the content is two files or more (unreadable
 // ones left out), else the one payload of payload().
 QList<PinnedContentPayload> payloads(const Platform::Pasteboard& pasteboard);
-QList<PinnedContentPayload> payloads(const Representations& representations);
+QList<PinnedContentPayload> payloads(const NebrikCore::Representations& representations);
 
 // One payload from text, rich text, HTML, image, file or link content: an image
 // first, then one file, then a web link (http and https only), then text. Colour
 // and other content give nothing.
 std::optional<PinnedContentPayload> payload(const Platform::Pasteboard& pasteboard);
-std::optional<PinnedContentPayload> payload(const Representations& representations);
+std::optional<PinnedContentPayload> payload(const NebrikCore::Representations& representations);
 // The same rule for a stored clip: its kind, its preview as title, its plain text.
-std::optional<PinnedContentPayload> payload(const ClipItem& item, const Representations& representations);
+std::optional<PinnedContentPayload> payload(const NebrikCore::ClipItem& item,
+                                            const NebrikCore::Representations& representations);
 
 // One file: an image or video, else (when it exists) a PDF, an audio file, a small
 // text file, or a file card.

@@ -16,12 +16,15 @@
 
 namespace NebrikShared::PinnedImagePayloadResolver {
 
+using namespace NebrikCore;
+using namespace NebrikPasteboard;
+
 namespace {
 
 bool isImageFileExtension(const QString& lowered)
 {
-    static const QStringList extensions{"png",  "jpg", "jpeg", "gif",  "tiff", "tif",
-                                        "bmp",  "webp", "heic", "heif", "ico"};
+    static const QStringList extensions{"png", "jpg",  "jpeg", "gif",  "tiff", "tif",
+                                        "bmp", "webp", "heic", "heif", "ico"};
     return extensions.contains(lowered);
 }
 
@@ -94,7 +97,8 @@ std::optional<PinnedImagePayload> payload(ClipKind kind, const QString& title, c
         const QStringList paths = FileURLPathDecoder::paths(representations);
         if (paths.size() != 1)
             return std::nullopt;
-        return SecurityScopedFileAccess::withAccess(paths, [&](const auto&) { return payloadForFilePath(paths.first()); });
+        return SecurityScopedFileAccess::withAccess(paths,
+                                                    [&](const auto&) { return payloadForFilePath(paths.first()); });
     }
     if (kind != ClipKind::image)
         return std::nullopt;

@@ -35,8 +35,10 @@ std::optional<PinnedImagePayload> payloadForFilePath(const QString& path);
 // For an image clip, the best image representation: the first of the types png,
 // tiff, jpeg, gif, image in this order, else the first other "public." image
 // type. For a file clip of one path, that file. Nothing for other kinds.
-std::optional<PinnedImagePayload> payload(ClipKind kind, const QString& title, const Representations& representations);
-std::optional<PinnedImagePayload> payload(const ClipItem& item, const Representations& representations);
+std::optional<PinnedImagePayload> payload(NebrikCore::ClipKind kind, const QString& title,
+                                          const NebrikCore::Representations& representations);
+std::optional<PinnedImagePayload> payload(const NebrikCore::ClipItem& item,
+                                          const NebrikCore::Representations& representations);
 bool isPinnableMediaPath(const QString& path);
 
 }  // namespace NebrikShared::PinnedImagePayloadResolver

@@ -8,6 +8,8 @@
 
 namespace NebrikShared::PinnedTextFilePayloadLoader {
 
+using namespace NebrikCore;
+
 namespace {
 
 std::optional<QString> decodedText(const QByteArray& bytes)
