@@ -160,11 +160,7 @@ bool FloatingWindow::isStackVisible() const
 
 void FloatingWindow::raiseAlone()
 {
-    const X11::Window native = nativeWindow(nativeId());
-    if (native.isValid())
-        native.raise();
-    else if (m_window)
-        m_window->raise();
+    nativeWindow(nativeId()).raise();
 }
 
 void FloatingWindow::raise()
