@@ -1,5 +1,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRanges.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -106,7 +108,7 @@ void PinnedImageSessionController::toggleTextEditing()
 
 void PinnedImageSessionController::setTextFontSize(double size)
 {
-    const double clamped = std::clamp(size, 10.0, 100.0);
+    const double clamped = PinnedTextFontSizeRange::clamp(size);
     if (std::abs(clamped - m_textFontSize) <= threshold)
         return;
     m_textFontSize = clamped;
@@ -115,7 +117,7 @@ void PinnedImageSessionController::setTextFontSize(double size)
 
 void PinnedImageSessionController::setOpacity(double opacity)
 {
-    const double clamped = opacity <= 0 ? 0.0 : std::min(opacity, 1.0);
+    const double clamped = PinnedStickerOpacityRange::clamp(opacity);
     if (std::abs(clamped - m_opacity) <= threshold)
         return;
     m_opacity = clamped;
@@ -153,6 +155,61 @@ double PinnedImageSessionController::textureSafeMaxScale() const
     if (!(longest > 0))
         return 5.0;
     return std::max(maxDevicePixels / longest, 0.05);
+}
+
+PinnedStickerRestoreState PinnedImageSessionController::restoreState() const
+{
+    PinnedStickerRestoreState state;
+    state.baseSize = m_initialSize;
+    state.scale = m_scale;
+    state.rotationQuarterTurns = m_rotationQuarterTurns;
+    state.flipHorizontal = m_flipHorizontal;
+    state.flipVertical = m_flipVertical;
+    if (m_isTextSticker) {
+        state.textFontSize = m_textFontSize;
+        state.textIsCode = m_isCodeText;
+    }
+    if (m_window)
+        state.frameSize = m_frame.size();
+    return state;
+}
+
+void PinnedImageSessionController::restore(const PinnedStickerRestoreState& state)
+{
+    if (!m_window)
+        return;
+    if (state.baseSize && state.baseSize->width() >= 1 && state.baseSize->height() >= 1)
+        m_initialSize = *state.baseSize;
+    m_rotationQuarterTurns = ((state.rotationQuarterTurns % 4) + 4) % 4;
+    m_flipHorizontal = state.flipHorizontal;
+    m_flipVertical = state.flipVertical;
+    if (m_isTextSticker) {
+        if (state.textFontSize)
+            setTextFontSize(*state.textFontSize);
+        if (state.textIsCode && *state.textIsCode != m_isCodeText)
+            m_isCodeText = *state.textIsCode;
+    }
+    // Without viewport zoom the texture limit holds; with it, the window side
+    // limit, so that a restored sticker shows its whole image.
+    const double limit = m_supportsViewportZoom ? (maxDevicePixels / backingScale()) /
+                                                      std::max({m_initialSize.width(), m_initialSize.height(), 1.0})
+                                                : textureSafeMaxScale();
+    // A damaged record (NaN) keeps the plain size.
+    const double stored = std::isnan(state.scale) ? 1.0 : state.scale;
+    m_scale = std::min(std::max(stored, 0.05), std::min(limit, 5.0));
+    m_percent = int(std::round(m_scale * 100));
+    m_contentOrigin = QPointF();
+    setViewportUnitRect(std::nullopt);
+
+    const bool usesFrameSize = !m_supportsViewportZoom && state.frameSize && state.frameSize->width() >= 1 &&
+                               state.frameSize->height() >= 1 && !m_isImageGeometry;
+    const QSizeF size = usesFrameSize ? *state.frameSize : windowSize(m_scale);
+    // The top-left corner stays: y grows upwards, so the origin moves by the
+    // change in height.
+    setFrame(QRectF(m_frame.x(), m_frame.y() + m_frame.height() - size.height(), size.width(), size.height()));
+    Q_EMIT changed();
+    if (onFrameDidChange)
+        onFrameDidChange();
 }
 
 void PinnedImageSessionController::setViewportUnitRect(std::optional<QRectF> rect)

@@ -9,6 +9,7 @@
 // y up. Main thread only. Continuous values (scale, opacity, font size) are
 // published only when they change by more than 0.0001; out-of-range requests
 // are clamped, never refused.
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRestoreState.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 
 #include <QObject>
@@ -94,6 +95,15 @@ public:
     // The largest scale that keeps the unrotated sticker's longest side within
     // 12000 device pixels (5.0 for an empty size).
     double textureSafeMaxScale() const;
+
+    // The transform as it is now, for a snapshot: base size, zoom, turns, flips,
+    // a text sticker's font size and code flag, and the frame's size (absent
+    // without a window).
+    PinnedStickerRestoreState restoreState() const;
+    // Gives a newly created sticker a recorded transform, keeping its top-left
+    // corner where it is. A restored sticker never starts zoomed into a part of
+    // its image; its opacity and text are not touched. Nothing without a window.
+    void restore(const PinnedStickerRestoreState& state);
 
     std::function<void(double)> onOpacityDidChange;
     std::function<void()> onFrameDidChange;
