@@ -4,13 +4,24 @@
 // headlessly.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 
+#include <QList>
 #include <QStringList>
 
 namespace NebrikShared {
 
 class FakeStickerWindow final : public PinnedStickerWindow {
 public:
-    explicit FakeStickerWindow(double backingScale = 1.0) : m_backingScale(backingScale) {}
+    explicit FakeStickerWindow(double backingScale = 1.0, QList<FakeStickerWindow*>* registry = nullptr)
+        : m_backingScale(backingScale), m_registry(registry)
+    {
+        if (m_registry)
+            m_registry->append(this);
+    }
+    ~FakeStickerWindow() override
+    {
+        if (m_registry)
+            m_registry->removeAll(this);
+    }
 
     void makeKeyAndOrderFront(quint32 = 0) override
     {
@@ -49,6 +60,7 @@ public:
 
 private:
     double m_backingScale;
+    QList<FakeStickerWindow*>* m_registry;
     int m_level = PinnedStickerWindow::stickerLevel;
     bool m_hasShadow = false;
 };
