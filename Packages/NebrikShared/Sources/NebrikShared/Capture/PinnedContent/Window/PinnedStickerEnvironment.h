@@ -32,6 +32,8 @@ struct PinnedStickerEnvironment {
 
     // The running desktop, the standard user defaults and sticker panels.
     static PinnedStickerEnvironment standard();
+    // A sticker panel (Window/UI) holding the controller's content view.
+    static std::unique_ptr<PinnedStickerWindow> makePanel(PinnedImageWindowController& controller);
 };
 
 }  // namespace NebrikShared

@@ -14,15 +14,17 @@ PinnedStickerEnvironment PinnedStickerEnvironment::standard()
     PinnedStickerEnvironment environment;
     environment.screens = &Platform::ScreenList::system();
     environment.defaults = &Platform::UserDefaults::standard();
-    environment.makeWindow = [](PinnedImageWindowController& controller) -> std::unique_ptr<PinnedStickerWindow> {
-        // Upper-case, as the program writes UUIDs everywhere.
-        const QString id = controller.id().toString(QUuid::WithoutBraces).toUpper();
-        auto panel =
-            std::make_unique<PinnedImagePanel>(controller.sessionController(), controller.payload().title(), id);
-        panel->setContentView(controller.contentView(controller.payload(), *panel));
-        return panel;
-    };
+    environment.makeWindow = &PinnedStickerEnvironment::makePanel;
     return environment;
+}
+
+std::unique_ptr<PinnedStickerWindow> PinnedStickerEnvironment::makePanel(PinnedImageWindowController& controller)
+{
+    // Upper-case, as the program writes UUIDs everywhere.
+    const QString id = controller.id().toString(QUuid::WithoutBraces).toUpper();
+    auto panel = std::make_unique<PinnedImagePanel>(controller.sessionController(), controller.payload().title(), id);
+    panel->setContentView(controller.contentView(controller.payload(), *panel));
+    return panel;
 }
 
 }  // namespace NebrikShared

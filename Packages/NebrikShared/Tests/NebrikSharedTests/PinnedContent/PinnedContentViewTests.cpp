@@ -1,0 +1,129 @@
+// Which content view each kind of sticker gets inside a real sticker panel (on
+// the offscreen platform), what the views take from the session controller, and
+// that a view outliving its sticker does nothing when the pointer reaches it.
+#include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
+#include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "StickerTestEnvironment.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QFontInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace NebrikShared;
+
+namespace {
+
+struct Sticker {
+    StickerTestEnvironment test;
+    std::unique_ptr<PinnedImageWindowController> controller;
+
+    explicit Sticker(const PinnedContentPayload& payload)
+    {
+        PinnedStickerEnvironment environment = test.environment();
+        environment.makeWindow = &PinnedStickerEnvironment::makePanel;
+        controller =
+            std::make_unique<PinnedImageWindowController>(QUuid::createUuid(), payload, nullptr, std::nullopt,
+                                                          PinnedImageWindowController::Callbacks{}, environment);
+    }
+    PinnedImagePanel& panel() const { return *static_cast<PinnedImagePanel*>(controller->window()); }
+    PinnedImageSessionController& session() const { return controller->sessionController(); }
+};
+
+QByteArray animatedGif(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/blink.gif");
+    const auto result =
+        TestSupport::run(QStringLiteral("convert"),
+                         {"-delay", "5", "-size", "40x30", "xc:red", "xc:blue", "xc:green", path}, 60000);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    return TestSupport::readFile(path);
+}
+
+}  // namespace
+
+TEST(PinnedContentView, EachKindGetsItsViewFillingThePanel)
+{
+    const Sticker image(imagePayload({300, 200}));
+    EXPECT_NE(qobject_cast<PinnedImageView*>(image.panel().contentView()), nullptr);
+    const Sticker text(textPayload(QStringLiteral("note")));
+    EXPECT_NE(qobject_cast<PinnedTextView*>(text.panel().contentView()), nullptr);
+    const Sticker file(PinnedFilePayload{QStringLiteral("/tmp/report.zip")});
+    ASSERT_NE(file.panel().contentView(), nullptr);
+    EXPECT_EQ(qobject_cast<PinnedImageView*>(file.panel().contentView()), nullptr);
+    EXPECT_EQ(qobject_cast<PinnedTextView*>(file.panel().contentView()), nullptr);
+    EXPECT_EQ(file.panel().windowTitle(), QStringLiteral("report.zip"));
+}
+
+TEST(PinnedContentView, TheTextViewShowsWhatTheSessionHolds)
+{
+    const Sticker sticker(textPayload(QStringLiteral("first words")));
+    auto* view = qobject_cast<PinnedTextView*>(sticker.panel().contentView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->displayedText(), QStringLiteral("first words"));
+    EXPECT_EQ(view->displayedFont().pixelSize(), 15);
+    EXPECT_FALSE(QFontInfo(view->displayedFont()).fixedPitch());
+
+    sticker.session().setTextContent(QStringLiteral("edited words"));
+    sticker.session().setCodeText(true);
+    sticker.session().setTextFontSize(20);
+    EXPECT_EQ(view->displayedText(), QStringLiteral("edited words"));
+    EXPECT_EQ(view->displayedFont().pixelSize(), 20);
+    EXPECT_TRUE(QFontInfo(view->displayedFont()).fixedPitch());
+    EXPECT_FALSE(view->toolTip().isEmpty());
+}
+
+TEST(PinnedContentView, AnAnimatedImagePlaysOnlyWhileShownPlainly)
+{
+    QTemporaryDir folder;
+    const QByteArray gif = animatedGif(folder.path());
+    PinnedImagePayload payload = *imagePayload({40, 30}).get<PinnedImagePayload>();
+    payload.data = gif;
+    payload.pasteboardType = QStringLiteral("com.compuserve.gif");
+    const Sticker animated(payload);
+    auto* view = qobject_cast<PinnedImageView*>(animated.panel().contentView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isAnimating());
+
+    const Sticker still(imagePayload({40, 30}));
+    EXPECT_FALSE(qobject_cast<PinnedImageView*>(still.panel().contentView())->isAnimating());
+
+    // A video shows its first frame only, even when it came from a GIF.
+    payload.videoPath = QStringLiteral("/tmp/clip.mp4");
+    const Sticker video(payload);
+    EXPECT_FALSE(qobject_cast<PinnedImageView*>(video.panel().contentView())->isAnimating());
+}
+
+TEST(PinnedContentView, TheChromesRevealStrengthFallsOverTheTopNinetyPoints)
+{
+    struct Case {
+        double yFromTop, height, alpha;
+    };
+    for (const Case& c : {Case{0, 300, 1}, Case{45, 300, 0.5}, Case{90, 300, 0}, Case{200, 300, 0}, Case{30, 60, 0.5},
+                          Case{60, 60, 0}, Case{-5, 300, 1}})
+        EXPECT_DOUBLE_EQ(PinnedImageView::revealAlpha(c.yFromTop, c.height), c.alpha)
+            << c.yFromTop << " in " << c.height;
+}
+
+TEST(PinnedContentView, AViewOutlivingItsStickerIgnoresThePointer)
+{
+    auto sticker = std::make_unique<Sticker>(imagePayload({120, 80}));
+    std::unique_ptr<QWidget> view(sticker->controller->contentView(sticker->controller->payload(), sticker->panel()));
+    std::unique_ptr<QWidget> text(
+        sticker->controller->contentView(textPayload(QStringLiteral("late")), sticker->panel()));
+    view->resize(120, 80);
+    text->resize(120, 80);
+    sticker.reset();
+    for (QWidget* widget : {view.get(), text.get()}) {
+        QTest::mouseMove(widget, {10, 10});
+        QTest::mouseClick(widget, Qt::RightButton, {}, {20, 20});
+        QTest::mouseDClick(widget, Qt::LeftButton, {}, {30, 30});
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &leave);
+    }
+    SUCCEED();
+}
