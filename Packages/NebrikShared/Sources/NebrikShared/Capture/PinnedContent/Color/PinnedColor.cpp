@@ -61,8 +61,7 @@ PinnedColor::PinnedColor(double red, double green, double blue, double alpha, co
     , blue(clampedComponent(blue))
     , alpha(clampedComponent(alpha))
     , name(cleanedName(name))
-{
-}
+{}
 
 std::optional<PinnedColor> PinnedColor::fromColor(const QColor& color, const std::optional<QString>& name)
 {

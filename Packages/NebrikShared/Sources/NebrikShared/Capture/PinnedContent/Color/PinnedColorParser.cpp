@@ -17,8 +17,7 @@ constexpr qsizetype kMaxLabelLength = 40;
 
 bool isLineBreak(char16_t c)
 {
-    return c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == u'\u0085' || c == u'\u2028' ||
-           c == u'\u2029';
+    return c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
 }
 
 QList<QStringView> lines(QStringView text)

@@ -18,6 +18,8 @@ template <typename... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+template <typename... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 QJsonObject colorJson(const PinnedColor& color)
 {
@@ -32,8 +34,8 @@ QJsonObject colorJson(const PinnedColor& color)
 PinnedColor colorFromJson(const QJsonValue& value)
 {
     const Reader reader(value);
-    return PinnedColor(reader.number(u"red"), reader.number(u"green"), reader.number(u"blue"),
-                       reader.number(u"alpha"), reader.optionalString(u"name"));
+    return PinnedColor(reader.number(u"red"), reader.number(u"green"), reader.number(u"blue"), reader.number(u"alpha"),
+                       reader.optionalString(u"name"));
 }
 
 QJsonObject imageJson(const PinnedImagePayload& image)
@@ -54,8 +56,8 @@ QJsonObject imageJson(const PinnedImagePayload& image)
 PinnedImagePayload imageFromJson(const QJsonValue& value)
 {
     const Reader reader(value);
-    const auto decoded = QByteArray::fromBase64Encoding(reader.string(u"data").toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(reader.string(u"data").toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw DecodingError(Platform::Json::kDataCorrupted);
     const auto picture = PinnedImagePayloadResolver::image(*decoded);
@@ -76,24 +78,26 @@ PinnedImagePayload imageFromJson(const QJsonValue& value)
 QJsonObject PinnedContentPayload::toJson() const
 {
     const QString name = PinnedContentPayloadKinds::toRaw(kind());
-    const QJsonObject fields = std::visit(
-        Overloaded{
-            [](const PinnedImagePayload& image) { return imageJson(image); },
-            [](const PinnedTextPayload& text) {
-                return QJsonObject{{"text", text.text}, {"title", text.title}, {"isCode", text.isCode}};
-            },
-            [](const PinnedLinkPayload& link) {
-                return QJsonObject{{"url", link.url.toString(QUrl::FullyEncoded)}, {"text", link.text}};
-            },
-            [](const PinnedColorPayload& colors) {
-                QJsonArray list;
-                for (const PinnedColor& color : colors.colors)
-                    list.append(colorJson(color));
-                return QJsonObject{{"colors", list}};
-            },
-            [](const auto& file) { return QJsonObject{{"path", file.path}}; },
-        },
-        value);
+    const QJsonObject fields =
+        std::visit(Overloaded{
+                       [](const PinnedImagePayload& image) { return imageJson(image); },
+                       [](const PinnedTextPayload& text) {
+                           return QJsonObject{{"text", text.text}, {"title", text.title}, {"isCode", text.isCode}};
+                       },
+                       [](const PinnedLinkPayload& link) {
+                           return QJsonObject{{"url", link.url.toString(QUrl::FullyEncoded)}, {"text", link.text}};
+                       },
+                       [](const PinnedColorPayload& colors) {
+                           QJsonArray list;
+                           for (const PinnedColor& color : colors.colors)
+                               list.append(colorJson(color));
+                           return QJsonObject{{"colors", list}};
+                       },
+                       [](const auto& file) {
+                           return QJsonObject{{"path", file.path}};
+                       },
+                   },
+                   value);
     return Platform::Json::encodeOneKey(name, fields);
 }
 
@@ -120,7 +124,7 @@ PinnedContentPayload PinnedContentPayload::fromJson(const QJsonValue& json)
     }
     case Kind::color: {
         PinnedColorPayload colors;
-        for (const QJsonValue& color : reader.array(u"colors"))
+        for (const auto& color : reader.array(u"colors"))
             colors.colors.append(colorFromJson(color));
         return colors;
     }

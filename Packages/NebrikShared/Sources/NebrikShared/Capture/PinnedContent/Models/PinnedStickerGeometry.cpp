@@ -101,8 +101,7 @@ QRectF PinnedStickerViewportGeometry::windowFrame(const QRectF& virtualFrame, co
                                                   double maxLength)
 {
     // NaN counts as no limit at all, like an infinite one.
-    if (!screen || std::isnan(maxLength) ||
-        (virtualFrame.width() <= maxLength && virtualFrame.height() <= maxLength))
+    if (!screen || std::isnan(maxLength) || (virtualFrame.width() <= maxLength && virtualFrame.height() <= maxLength))
         return virtualFrame;
     const double x = std::max(virtualFrame.x(), screen->x());
     const double y = std::max(virtualFrame.y(), screen->y());

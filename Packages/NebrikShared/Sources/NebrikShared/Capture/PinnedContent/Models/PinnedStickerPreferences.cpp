@@ -21,7 +21,7 @@ std::optional<qint64> exactInteger(const QVariant& value)
     case QMetaType::ULongLong: {
         const qulonglong number = value.toULongLong();
         return number > qulonglong(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
-                                                                        : qint64(number);
+                                                                       : qint64(number);
     }
     case QMetaType::Double:
     case QMetaType::Float: {

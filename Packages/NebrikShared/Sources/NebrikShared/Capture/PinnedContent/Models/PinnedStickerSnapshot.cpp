@@ -76,12 +76,9 @@ PinnedStickerRestoreState PinnedStickerRestoreState::fromJson(const QJsonValue& 
 
 QJsonObject PinnedStickerSnapshot::toJson() const
 {
-    QJsonObject object{{"id", Platform::Json::uuidText(id)},
-                       {"payload", payload.toJson()},
-                       {"frame", PinnedGeometryJson::rect(frame)},
-                       {"opacity", finiteNumber(opacity)},
-                       {"isVisible", isVisible},
-                       {"state", state.toJson()}};
+    QJsonObject object{
+        {"id", Platform::Json::uuidText(id)}, {"payload", payload.toJson()}, {"frame", PinnedGeometryJson::rect(frame)},
+        {"opacity", finiteNumber(opacity)},   {"isVisible", isVisible},      {"state", state.toJson()}};
     Platform::Json::putOptional(object, QStringLiteral("text"), text);
     return object;
 }

@@ -1,0 +1,237 @@
+// The colour of a colour sticker: its text forms, the parser that reads colour
+// lists from text, and the swatch grid.
+#include "NebrikShared/Capture/PinnedContent/Color/PinnedColor.h"
+#include "NebrikShared/Capture/PinnedContent/Color/PinnedColorParser.h"
+#include "NebrikShared/Capture/PinnedContent/Color/PinnedColorPayload.h"
+#include "NebrikShared/Capture/PinnedContent/Color/PinnedColorStickerMetrics.h"
+#include "TestSupport/TestSupport.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace NebrikShared;
+
+namespace {
+
+struct FormCase {
+    const char* name;
+    double red, green, blue, alpha;
+    const char* hex;
+    const char* rgb;
+    const char* hsl;
+    bool prefersDarkLabel;
+};
+
+const FormCase formCases[] = {
+    {"red", 1, 0, 0, 1, "#FF0000", "rgb(255, 0, 0)", "hsl(0, 100%, 50%)", false},
+    {"halfRed", 1, 0, 0, 0.5, "#FF000080", "rgba(255, 0, 0, 0.5)", "hsla(0, 100%, 50%, 0.5)", false},
+    {"rust", 0.8, 0.4, 0.2, 1, "#CC6633", "rgb(204, 102, 51)", "hsl(20, 60%, 50%)", false},
+    {"halfRust", 0.8, 0.4, 0.2, 0.5, "#CC663380", "rgba(204, 102, 51, 0.5)", "hsla(20, 60%, 50%, 0.5)", true},
+    // The opacity byte is 254 (translucent) though two decimals round it to 1.
+    {"almostOpaqueRust", 0.8, 0.4, 0.2, 0.996, "#CC6633FE", "rgba(204, 102, 51, 1)", "hsla(20, 60%, 50%, 1)", false},
+    {"white", 1, 1, 1, 1, "#FFFFFF", "rgb(255, 255, 255)", "hsl(0, 0%, 100%)", true},
+    // 127.5 rounds away from zero.
+    {"midGrey", 0.5, 0.5, 0.5, 1, "#808080", "rgb(128, 128, 128)", "hsl(0, 0%, 50%)", false},
+    {"yellow", 1, 1, 0, 1, "#FFFF00", "rgb(255, 255, 0)", "hsl(60, 100%, 50%)", true},
+    {"halfBlack", 0, 0, 0, 0.5, "#00000080", "rgba(0, 0, 0, 0.5)", "hsla(0, 0%, 0%, 0.5)", false},
+    {"blue", 0, 0, 1, 1, "#0000FF", "rgb(0, 0, 255)", "hsl(240, 100%, 50%)", false},
+    {"magenta", 1, 0, 1, 0.25, "#FF00FF40", "rgba(255, 0, 255, 0.25)", "hsla(300, 100%, 50%, 0.25)", true},
+};
+
+class PinnedColorForms : public ::testing::TestWithParam<FormCase> {};
+using TestSupport::PrintTo;
+
+}  // namespace
+
+TEST_P(PinnedColorForms, WritesEveryForm)
+{
+    const FormCase& c = GetParam();
+    const PinnedColor color(c.red, c.green, c.blue, c.alpha);
+    EXPECT_EQ(color.hex(), QString::fromUtf8(c.hex));
+    EXPECT_EQ(color.rgb(), QString::fromUtf8(c.rgb));
+    EXPECT_EQ(color.hsl(), QString::fromUtf8(c.hsl));
+    EXPECT_EQ(color.string(PinnedColor::Format::hsl), color.hsl());
+    EXPECT_EQ(color.prefersDarkLabel(), c.prefersDarkLabel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PinnedColorForms, ::testing::ValuesIn(formCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PinnedColor, ClampsComponentsAndTrimsTheName)
+{
+    const PinnedColor color(1.5, -0.2, std::numeric_limits<double>::infinity(), std::nan(""), QStringLiteral("  "));
+    EXPECT_EQ(color.red, 1);
+    EXPECT_EQ(color.green, 0);
+    EXPECT_EQ(color.blue, 0);
+    EXPECT_EQ(color.alpha, 0);
+    EXPECT_FALSE(color.name.has_value());
+
+    // Spaces of every kind and tabs go, inner blanks and newlines stay.
+    EXPECT_EQ(color.named(QStringLiteral("\t\u00A0brand red\u3000")).name, QStringLiteral("brand red"));
+    EXPECT_EQ(color.named(QStringLiteral("\nx\n")).name, QStringLiteral("\nx\n"));
+
+    const auto fromQt = PinnedColor::fromColor(QColor::fromHsv(120, 255, 255), QStringLiteral("green"));
+    ASSERT_TRUE(fromQt.has_value());
+    EXPECT_EQ(fromQt->hex(), QStringLiteral("#00FF00"));
+    EXPECT_EQ(fromQt->name, QStringLiteral("green"));
+    EXPECT_FALSE(PinnedColor::fromColor(QColor()).has_value());
+    EXPECT_EQ(PinnedColor(0.8, 0.4, 0.2, 0.5).nsColor().name(QColor::HexArgb), QStringLiteral("#80cc6633"));
+}
+
+TEST(PinnedColor, FormatsAreNamedInCaseOrder)
+{
+    const QList<PinnedColor::Format> all = PinnedColorFormats::allCases();
+    ASSERT_EQ(all.size(), 3);
+    QStringList raws;
+    for (PinnedColor::Format format : all) {
+        raws.append(PinnedColorFormats::toRaw(format));
+        EXPECT_EQ(PinnedColorFormats::fromRaw(raws.last()), format);
+    }
+    EXPECT_EQ(raws, (QStringList{"hex", "rgb", "hsl"}));
+    EXPECT_FALSE(PinnedColorFormats::fromRaw(u"HEX").has_value());
+}
+
+TEST(PinnedColorPayload, TitleAndLines)
+{
+    PinnedColorPayload payload;
+    EXPECT_EQ(payload.title(), QString());
+    for (int i = 0; i < 5; ++i)
+        payload.colors.append(PinnedColor(i / 4.0, 0, 0, 1));
+    EXPECT_EQ(payload.title(), QStringLiteral("#000000 #400000 #800000 #BF0000 \u2026"));
+
+    const PinnedColorPayload three{
+        {PinnedColor(1, 0, 0, 1), PinnedColor(0, 1, 0, 1, QStringLiteral("leaf")), PinnedColor(0, 0, 1, 0.5)}};
+    EXPECT_EQ(three.title(), QStringLiteral("#FF0000 #00FF00 #0000FF80"));
+    EXPECT_EQ(three.text(PinnedColor::Format::hex), QStringLiteral("#FF0000\nleaf: #00FF00\n#0000FF80"));
+    EXPECT_EQ(three.text(PinnedColor::Format::rgb),
+              QStringLiteral("rgb(255, 0, 0)\nleaf: rgb(0, 255, 0)\nrgba(0, 0, 255, 0.5)"));
+}
+
+namespace {
+
+struct ParseCase {
+    const char* name;
+    QString text;
+    // Each colour as "#RRGGBBAA name"; empty when the text is no colour list.
+    QStringList expected;
+};
+
+QString describe(const PinnedColor& color)
+{
+    const QString hex = color.hex();
+    return (hex.size() == 7 ? hex + "FF" : hex) + (color.name ? u' ' + *color.name : QString());
+}
+
+QString lines(int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out.append(i % 2 ? QStringLiteral("#abc, #def") : QStringLiteral("#0a0"));
+    return out.join(u'\n');
+}
+
+QStringList repeated(int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i) {
+        if (i % 3 == 0)
+            out.append("#00AA00FF");
+        else
+            out.append(i % 3 == 1 ? "#AABBCCFF" : "#DDEEFFFF");
+    }
+    return out;
+}
+
+const ParseCase parseCases[] = {
+    {"shortWhite", "#fff", {"#FFFFFFFF"}},
+    {"shortWithAlpha", "#FFF8", {"#FFFFFF88"}},
+    {"digitsOnlyShortForm", "#123", {}},
+    {"oneBadColourFailsTheLine", "#fff #000", {}},
+    {"twoUnnamed", "#0f0 #00f", {"#00FF00FF", "#0000FFFF"}},
+    {"colonAfterHashIsNoLabel", "#fff: primary", {}},
+    {"cssCustomProperty", "--brand-red: #e11d48;", {"#E11D48FF brand-red"}},
+    {"quotedSpaceSyntax", "primary = 'rgb(0 0 0 / 50%)'", {"#00000080 primary"}},
+    {"labelDroppedForSeveral", "color: rgb(1,2,3), #abc", {"#010203FF", "#AABBCCFF"}},
+    {"slashInLabel", "a/b: #fff", {}},
+    {"emptyLabel", ": #fff", {}},
+    {"label40", QString(40, u'a') + ": #fff", {"#FFFFFFFF " + QString(40, u'a')}},
+    {"label41", QString(41, u'a') + ": #fff", {}},
+    {"labelOfAnyScript", "\u7EA2\u8272 2.0: #f00", {"#FF0000FF \u7EA2\u8272 2.0"}},
+    {"upperCaseFunction", "RGBA(10%, 20%, 30%, .5)", {"#1A334D80"}},
+    {"hueInDegrees", "hsl(120deg, 100%, 50%)", {"#00FF00FF"}},
+    {"saturationWithoutPercent", "hsl(210, 50, 40%)", {}},
+    {"twoLines", "rgb(255, 0, 0)\nhsl(120deg, 100%, 50%)", {"#FF0000FF", "#00FF00FF"}},
+    {"everyLineBreak", "#f00\r\n#0f0\u2028#00f\u0085#ff0", {"#FF0000FF", "#00FF00FF", "#0000FFFF", "#FFFF00FF"}},
+    {"letterAfterDigits", "#fffg", {}},
+    {"junkAfterFunction", "rgb(1,2,3)x", {}},
+    {"unclosedFunction", "rgb(1,2,3", {}},
+    {"twoArguments", "rgb(1, 2)", {}},
+    {"componentsClamped", "rgb(300, -5, 128)", {"#FF0080FF"}},
+    {"twentyFour", lines(16), repeated(24)},
+    {"twentyFive", lines(16) + "\n#fff", {}},
+    {"blankLinesOnly", " \n\t\n", {}},
+    // Non-finite numbers are no component values, not black swatches.
+    {"notANumber", "rgb(nan, 0, 0)", {}},
+    {"infinity", "rgb(inf, inf, inf)", {}},
+    {"infiniteAlpha", "rgba(0, 0, 0, infinity)", {}},
+    {"overflowingNumber", "rgb(1e999, 0, 0)", {}},
+    {"notANumberHue", "hsl(nan, 50%, 50%)", {}},
+    {"notANumberPercent", "hsl(0, nan%, 50%)", {}},
+    {"anySpaceSeparatesArguments", "rgb(1,2,\u00A03)", {"#010203FF"}},
+};
+
+class PinnedColorParsing : public ::testing::TestWithParam<ParseCase> {};
+
+}  // namespace
+
+TEST_P(PinnedColorParsing, ReadsAWholeTextOrNothing)
+{
+    const ParseCase& c = GetParam();
+    QStringList found;
+    for (const PinnedColor& color : PinnedColorParser::parse(c.text))
+        found.append(describe(color));
+    EXPECT_EQ(found, c.expected);
+    EXPECT_EQ(PinnedColorParser::payload(c.text).has_value(), !c.expected.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PinnedColorParsing, ::testing::ValuesIn(parseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PinnedColorParser, PercentagesAndFractionsGiveExactComponents)
+{
+    const QList<PinnedColor> colors = PinnedColorParser::parse(u"RGBA(10%, 20%, 30%, .5)");
+    ASSERT_EQ(colors.size(), 1);
+    EXPECT_DOUBLE_EQ(colors[0].red, 0.1);
+    EXPECT_DOUBLE_EQ(colors[0].green, 0.2);
+    EXPECT_DOUBLE_EQ(colors[0].blue, 0.3);
+    EXPECT_DOUBLE_EQ(colors[0].alpha, 0.5);
+    EXPECT_DOUBLE_EQ(PinnedColorParser::parse(u"rgb(128, 0, 0)")[0].red, 128.0 / 255);
+}
+
+TEST(PinnedColorStickerMetrics, GridSizeAndSwatchUnderAPoint)
+{
+    using namespace PinnedColorStickerMetrics;
+    EXPECT_EQ(grid(0), (Grid{1, 1}));
+    EXPECT_EQ(grid(6), (Grid{6, 1}));
+    EXPECT_EQ(grid(7), (Grid{6, 2}));
+    EXPECT_EQ(grid(24), (Grid{6, 4}));
+    EXPECT_EQ(initialSize(1), QSizeF(220, 180));
+    EXPECT_EQ(initialSize(2), QSizeF(208, 148));
+    EXPECT_EQ(initialSize(7), QSizeF(624, 296));
+
+    const QSizeF area(624, 296);
+    struct Row {
+        QPointF point;
+        std::optional<int> index;
+    };
+    const Row rows[] = {
+        {{10, 290}, 0},   {{620, 290}, 5}, {{10, 10}, 6},
+        {{200, 10}, {}},  // an empty cell of the last row
+        {{625, 290}, {}}, {{10, -1}, {}},  {{std::nan(""), 10}, {}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(index(row.point, area, 7), row.index) << row.point.x() << ", " << row.point.y();
+    EXPECT_EQ(index({10, 10}, {0, 296}, 7), std::nullopt);
+    EXPECT_EQ(index({10, 10}, area, 0), std::nullopt);
+}
