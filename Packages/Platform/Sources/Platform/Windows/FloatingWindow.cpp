@@ -261,6 +261,12 @@ bool FloatingWindow::eventFilter(QObject* watched, QEvent* event)
         if (m_window->isExposed()) {
             if (m_restackWhenExposed) {
                 m_restackWhenExposed = false;
+                // A window manager puts a frame around the window that takes
+                // clicks of its own. It copies our input region onto the frame
+                // when told of a change, but openbox misreads an empty region
+                // when it takes the window on: tell it again now that it watches.
+                applyInputRegion();
+                X11Session::flush();
                 m_stack.raised(*this);
             }
             sendPendingActivation();

@@ -3,6 +3,8 @@
 #include "Platform/Windows/FloatingWindow.h"
 #include "Platform/Windows/UI/FloatingWidget.h"
 #include "Platform/Windows/WindowSizeLimit.h"
+#include "Platform/X11/X11Session.h"
+#include "Platform/X11/X11Window.h"
 
 #include "TestSupport/TestSupport.h"
 
@@ -20,6 +22,29 @@ using Platform::WindowStack;
 using TestSupport::waitUntil;
 
 namespace {
+
+TEST(X11Helpers, DoNothingWithoutAnXServer)
+{
+    namespace X11 = Platform::X11;
+    EXPECT_FALSE(Platform::X11Session::isAvailable());
+    EXPECT_EQ(Platform::X11Session::rootWindow(), 0u);
+    EXPECT_EQ(X11::atom("_NET_WM_STATE"), 0u);
+    EXPECT_FALSE(X11::readProperty(nullptr, 1, 1).has_value());
+    EXPECT_TRUE(X11::readTextList(nullptr, 1, 1).isEmpty());
+    X11::writeCardinals(nullptr, 1, 1, {1, 2});
+
+    const X11::Window window(0x400001);
+    EXPECT_FALSE(window.isValid());
+    window.requestStates(true, {1, 2, 3});
+    window.writeStates({1}, {2});
+    window.requestActivation(10);
+    window.setOpacity(0.5);
+    window.setInputRegion(QList<QRect>{});
+    window.setTextProperty("_STIKTO_STICKER_ID", QStringLiteral("x"));
+    window.raise();
+    EXPECT_FALSE(window.inputRegion().has_value());
+    EXPECT_TRUE(window.states().isEmpty());
+}
 
 TEST(FloatingWindow, KeepsItsStateWithoutAnXServer)
 {
