@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace NebrikShared;
+using namespace NebrikCore;
 
 namespace {
 

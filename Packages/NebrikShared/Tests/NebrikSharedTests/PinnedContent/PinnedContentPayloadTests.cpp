@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 using namespace NebrikShared;
+using namespace NebrikCore;
+using namespace NebrikPasteboard;
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 using namespace NebrikShared;
+using namespace NebrikCore;
 using Kind = PinnedContentPayload::Kind;
 
 namespace {

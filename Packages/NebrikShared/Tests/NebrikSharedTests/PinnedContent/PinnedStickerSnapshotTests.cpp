@@ -12,6 +12,7 @@
 #include <limits>
 
 using namespace NebrikShared;
+using namespace NebrikCore;
 
 namespace {
 
