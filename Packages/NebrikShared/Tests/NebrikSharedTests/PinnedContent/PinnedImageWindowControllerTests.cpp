@@ -296,3 +296,30 @@ TEST(PinnedImageWindowController, ASnapshotCarriesTheSessionsState)
                                            windowless);
     EXPECT_FALSE(bare.snapshot(bare.id()).has_value());
 }
+
+TEST(PinnedImageWindowController, AStickerKeepsNoMorePixelsThanTwiceItsLargestScreen)
+{
+    const Platform::FixedScreenList screens({{QStringLiteral("a"), {0, 0, 1000, 800}, {0, 0, 1000, 800}, 1},
+                                             {QStringLiteral("b"), {1000, 0, 900, 600}, {1000, 0, 900, 600}, 2}});
+    EXPECT_EQ(PinnedImageWindowController::imagePixelLimit(screens), 3600);
+    EXPECT_EQ(PinnedImageWindowController::imagePixelLimit(Platform::FixedScreenList()), 7680);
+
+    StickerTestEnvironment test;
+    QImage decoded(4000, 3000, QImage::Format_RGB32);
+    decoded.fill(Qt::darkCyan);
+    decoded.setDevicePixelRatio(0.5);  // as decoded from an 8000 × 6000 picture
+    PinnedImagePayload payload = *imagePayload({1, 1}).get<PinnedImagePayload>();
+    payload.image = decoded;
+    payload.data = "original bytes";
+    const auto controller = makeController(test, payload);
+    const QImage kept = controller->payload().get<PinnedImagePayload>()->image;
+    EXPECT_EQ(kept.size(), QSize(2000, 1500));
+    EXPECT_EQ(kept.deviceIndependentSize(), QSizeF(8000, 6000));
+    EXPECT_EQ(controller->payload().get<PinnedImagePayload>()->data, QByteArray("original bytes"));
+    // The window was laid out from the image as decoded.
+    EXPECT_EQ(controller->sessionController().initialSize(), QSizeF(4000, 3000));
+    EXPECT_EQ(controller->sessionController().frame(), QRectF(0, 25, 1000, 750));
+
+    const QImage small(1500, 900, QImage::Format_RGB32);
+    EXPECT_EQ(PinnedImageWindowController::limitedImage(small, 2000).cacheKey(), small.cacheKey());
+}

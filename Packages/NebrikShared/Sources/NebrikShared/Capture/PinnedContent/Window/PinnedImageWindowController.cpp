@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cmath>
 
 namespace NebrikShared {
@@ -72,6 +73,11 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
     if (m_payload.kind() == PinnedContentPayload::Kind::image)
         m_session->setImageGeometry(true);
     m_session->setFrame(frame);
+
+    // The window is sized from the image as decoded; from here on the sticker
+    // keeps only as many pixels as a screen can show. The encoded data stays whole.
+    if (auto* image = m_payload.get<PinnedImagePayload>())
+        image->image = limitedImage(image->image, imagePixelLimit(*environment.screens));
 
     const double opacity = PinnedStickerPreferences::defaultOpacity(*environment.defaults);
     if (opacity < 1.0)
@@ -195,6 +201,28 @@ PinnedImageWindowController::initialLayout(const PinnedContentPayload& payload, 
         return fixedSize(PinnedColorStickerMetrics::initialSize(int(payload.get<PinnedColorPayload>()->colors.size())));
     }
     return fixedSize({260, 250});
+}
+
+int PinnedImageWindowController::imagePixelLimit(const Platform::ScreenList& screens)
+{
+    // Without a screen, as for a 4K one.
+    double longest = 0;
+    for (const Platform::ScreenInfo& screen : screens.screens())
+        longest = std::max(longest, std::max(screen.frame.width(), screen.frame.height()) * screen.backingScaleFactor);
+    return 2 * int(std::ceil(longest > 0 ? longest : 3840));
+}
+
+QImage PinnedImageWindowController::limitedImage(const QImage& image, int longerSide)
+{
+    const int longer = std::max(image.width(), image.height());
+    if (image.isNull() || longerSide < 1 || longer <= longerSide)
+        return image;
+    const double factor = double(longerSide) / longer;
+    const QSize reduced(std::max(1, int(std::round(image.width() * factor))),
+                        std::max(1, int(std::round(image.height() * factor))));
+    QImage result = image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    result.setDevicePixelRatio(image.devicePixelRatio() * factor);
+    return result;
 }
 
 QRectF PinnedImageWindowController::initialFrame(const QString& text, bool isCode, const QWindow* sourceWindow,

@@ -105,6 +105,14 @@ public:
     static QSizeF pdfInitialSize(const QString& path, const QWindow* sourceWindow,
                                  const PinnedStickerEnvironment& environment);
 
+    // The most device pixels a sticker keeps on the longer side of its image:
+    // twice the longest side of the largest screen, enough to stay sharp on any
+    // screen and when zoomed in twofold.
+    static int imagePixelLimit(const Platform::ScreenList& screens);
+    // The image reduced to that many pixels on its longer side, keeping its size
+    // in points (its device-independent size); a smaller image as it is.
+    static QImage limitedImage(const QImage& image, int longerSide);
+
 private:
     QUuid m_id;
     PinnedContentPayload m_payload;
