@@ -52,7 +52,8 @@ protected:
         if (event->type() == QEvent::Paint && !m_reported) {
             m_reported = true;
             // After the paint has reached the window.
-            QMetaObject::invokeMethod(this, [this] { reply(m_line); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { reply(m_line); }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -75,7 +76,8 @@ public:
             return;
         }
         if (command == QLatin1String("pin") || command == QLatin1String("restore")) {
-            const bool key = command == QLatin1String("pin") && !words.isEmpty() && words.first() == QLatin1String("key");
+            const bool key =
+                command == QLatin1String("pin") && !words.isEmpty() && words.first() == QLatin1String("key");
             if (key)
                 words.removeFirst();
             QList<PinnedContentPayload> payloads;
@@ -86,11 +88,13 @@ public:
                     return reply(QStringLiteral("error cannot pin ") + path);
             }
             for (qsizetype i = 0; i < payloads.size(); ++i)
-                pin(payloads[i], {.allowsInitialKey = key && i == payloads.size() - 1, .cascadeOffset = 28.0 * double(i)});
+                pin(payloads[i],
+                    {.allowsInitialKey = key && i == payloads.size() - 1, .cascadeOffset = 28.0 * double(i)});
             return;
         }
         if (command == QLatin1String("note"))
-            return pin(PinnedTextPayload{line.section(u' ', 1), QStringLiteral("Note"), false}, {.allowsInitialKey = true});
+            return pin(PinnedTextPayload{line.section(u' ', 1), QStringLiteral("Note"), false},
+                       {.allowsInitialKey = true});
         const QUuid id(words.value(0));
         if (!manager.controller(id))
             return reply(QStringLiteral("error no sticker ") + words.value(0));
