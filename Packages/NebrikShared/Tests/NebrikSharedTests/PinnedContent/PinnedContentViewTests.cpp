@@ -127,3 +127,31 @@ TEST(PinnedContentView, AViewOutlivingItsStickerIgnoresThePointer)
     }
     SUCCEED();
 }
+
+TEST(PinnedContentView, AShrunkPictureKeepsItsColoursAndItsTransparentPixelsAddNone)
+{
+    // Columns of opaque red and of fully transparent green, as a PNG with alpha
+    // decodes; shown at a third of its size.
+    QImage picture(900, 600, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            row[x] = x < 450 ? (x % 2 ? qRgba(255, 0, 0, 255) : qRgba(0, 255, 0, 0)) : qRgba(20, 60, 200, 255);
+    }
+    PinnedImagePayload payload = *imagePayload({1, 1}, QSizeF(300, 200)).get<PinnedImagePayload>();
+    payload.image = picture;
+    const Sticker sticker(payload);
+    QWidget* view = sticker.panel().contentView();
+    ASSERT_EQ(view->size(), QSize(300, 200));
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor left = shown.pixelColor(60, 100);
+    // Each shown pixel covers one or two of the red columns.
+    EXPECT_GE(left.alpha(), 80);
+    EXPECT_LE(left.alpha(), 175);
+    // Red at that strength, not yellow from the transparent green.
+    EXPECT_GE(left.red(), 250);
+    EXPECT_LE(left.green(), 5);
+    EXPECT_EQ(shown.pixelColor(240, 100), QColor(20, 60, 200));
+    // The corners are rounded off.
+    EXPECT_EQ(shown.pixelColor(0, 0).alpha(), 0);
+}

@@ -312,7 +312,10 @@ TEST(PinnedImageWindowController, AStickerKeepsNoMorePixelsThanTwiceItsLargestSc
     payload.image = decoded;
     payload.data = "original bytes";
     const auto controller = makeController(test, payload);
-    const QImage kept = controller->payload().get<PinnedImagePayload>()->image;
+    const auto keptImage = [&] { return controller->payload().get<PinnedImagePayload>()->image; };
+    // Reduced beside the first showing.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return keptImage().width() == 2000; }, 20000));
+    const QImage kept = keptImage();
     EXPECT_EQ(kept.size(), QSize(2000, 1500));
     EXPECT_EQ(kept.deviceIndependentSize(), QSizeF(8000, 6000));
     EXPECT_EQ(controller->payload().get<PinnedImagePayload>()->data, QByteArray("original bytes"));

@@ -368,12 +368,18 @@ TEST_F(StickerWindowScenario, AHugeImageIsBoundedOnScreenAndInMemory)
     StickerHost host;
     const Sticker sticker = host.pin("pin key " + huge, 1, hugeTimeoutMs).value(0);
     ASSERT_NE(sticker.window, 0u);
-    host.command("show " + sticker.id);
-    const qint64 hugeKilobytes = host.residentKilobytes();
+    ASSERT_GT(mediumKilobytes, 0);
+    // The sticker drops the pixels it cannot show right after it first appears;
+    // the decoder's own buffers are gone by then.
+    qint64 hugeKilobytes = 0;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            hugeKilobytes = host.residentKilobytes();
+            return double(hugeKilobytes) < 1.5 * double(mediumKilobytes);
+        },
+        hugeTimeoutMs));
     std::printf("resident: %lld kB with 2000 x 1500, %lld kB with 9000 x 7000\n", (long long)mediumKilobytes,
                 (long long)hugeKilobytes);
-    ASSERT_GT(mediumKilobytes, 0);
-    EXPECT_LT(double(hugeKilobytes), 1.5 * double(mediumKilobytes));
 
     // Shrunk into the work area, keeping its proportions.
     const QRect geometry = windowInfo(sticker.window).geometry;

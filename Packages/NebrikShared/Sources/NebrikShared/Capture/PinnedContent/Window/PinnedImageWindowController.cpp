@@ -8,12 +8,15 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedTextMetrics.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
+#include "Platform/Concurrency/MainThread.h"
 #include "Platform/Geometry/ScreenList.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 
@@ -74,10 +77,7 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
         m_session->setImageGeometry(true);
     m_session->setFrame(frame);
 
-    // The window is sized from the image as decoded; from here on the sticker
-    // keeps only as many pixels as a screen can show. The encoded data stays whole.
-    if (auto* image = m_payload.get<PinnedImagePayload>())
-        image->image = limitedImage(image->image, imagePixelLimit(*environment.screens));
+    reduceImage(imagePixelLimit(*environment.screens));
 
     const double opacity = PinnedStickerPreferences::defaultOpacity(*environment.defaults);
     if (opacity < 1.0)
@@ -102,6 +102,29 @@ PinnedImageWindowController::~PinnedImageWindowController()
         m_window->onDidMoveOrResize = nullptr;
     }
     m_window.reset();
+}
+
+// The window is sized and first drawn from the image as decoded; the sticker
+// then keeps only as many pixels as a screen can show. Reducing a large bitmap
+// takes a while, so it runs beside the first showing; the encoded data stays
+// whole.
+void PinnedImageWindowController::reduceImage(int limit)
+{
+    const auto* payload = m_payload.get<PinnedImagePayload>();
+    if (!payload || std::max(payload->image.width(), payload->image.height()) <= limit)
+        return;
+    const QPointer<PinnedImageWindowController> self(this);
+    QThreadPool::globalInstance()->start([self, source = payload->image, limit] {
+        const QImage reduced = limitedImage(source, limit);
+        Platform::MainThread::post([self, reduced] {
+            if (!self)
+                return;
+            if (auto* image = self->m_payload.get<PinnedImagePayload>()) {
+                image->image = reduced;
+                Q_EMIT self->imageReduced();
+            }
+        });
+    });
 }
 
 void PinnedImageWindowController::show(bool allowsInitialKey)

@@ -113,7 +113,13 @@ public:
     // in points (its device-independent size); a smaller image as it is.
     static QImage limitedImage(const QImage& image, int longerSide);
 
+Q_SIGNALS:
+    // The payload's image was replaced by the same picture with fewer pixels.
+    void imageReduced();
+
 private:
+    void reduceImage(int limit);
+
     QUuid m_id;
     PinnedContentPayload m_payload;
     Callbacks m_callbacks;

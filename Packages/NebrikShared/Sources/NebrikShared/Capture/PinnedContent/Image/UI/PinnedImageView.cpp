@@ -6,6 +6,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Concurrency/MainThread.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace NebrikShared {
 
@@ -30,6 +32,50 @@ QColor accent(const QWidget& widget, double opacity)
     QColor color = widget.palette().color(QPalette::Highlight);
     color.setAlphaF(float(opacity));
     return color;
+}
+
+// Averages each k × k block into one pixel: a large reduction in one pass over
+// the picture, reading it once and writing only the small result. Colours are
+// averaged premultiplied, so transparent pixels do not darken edges. Formats
+// other than 32-bit RGB are converted first.
+QImage shrinkByBlocks(const QImage& input, int k)
+{
+    QImage source = input;
+    const QImage::Format format = source.format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const bool premultiply = source.format() == QImage::Format_ARGB32;
+    const int width = source.width() / k;
+    const int height = source.height() / k;
+    if (width < 1 || height < 1)
+        return input;
+    QImage result(width, height,
+                  source.format() == QImage::Format_RGB32 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    std::vector<quint32> sums(size_t(width) * 4);
+    const quint32 count = quint32(k) * quint32(k);
+    for (int y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int dy = 0; dy < k; ++dy) {
+            const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y * k + dy));
+            for (int x = 0; x < width; ++x) {
+                quint32* sum = &sums[size_t(x) * 4];
+                for (int dx = 0; dx < k; ++dx) {
+                    const QRgb pixel = premultiply ? qPremultiply(row[x * k + dx]) : row[x * k + dx];
+                    sum[0] += qAlpha(pixel);
+                    sum[1] += qRed(pixel);
+                    sum[2] += qGreen(pixel);
+                    sum[3] += qBlue(pixel);
+                }
+            }
+        }
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const quint32* sum = &sums[size_t(x) * 4];
+            out[x] = qRgba(int(sum[1] / count), int(sum[2] / count), int(sum[3] / count), int(sum[0] / count));
+        }
+    }
+    return result;
 }
 
 QPainterPath roundedOutline(const QRectF& rect)
@@ -66,6 +112,13 @@ void PinnedImageView::setShadowVisible(bool visible)
         return;
     m_showsShadow = visible;
     update();
+}
+
+void PinnedImageView::replaceImage(const QImage& image)
+{
+    // The same picture with fewer pixels: what is drawn now stays until the size
+    // or the transform changes.
+    m_image = image;
 }
 
 bool PinnedImageView::isAnimating() const
@@ -149,7 +202,8 @@ const QImage& PinnedImageView::displayImage()
         m_displayKey = key;
         return m_display;
     }
-    source.setDevicePixelRatio(1.0);
+    // Sizes here are in pixels; the source keeps its own pixel ratio (setting one
+    // would copy a bitmap it shares).
     const bool odd = key.turns % 2 == 1;
     const QSizeF oriented = odd ? QSizeF(source.size()).transposed() : QSizeF(source.size());
     // The visible part in the turned image's pixels; the unit rectangle has its
@@ -157,15 +211,13 @@ const QImage& PinnedImageView::displayImage()
     const QRectF unit = key.viewport.value_or(QRectF(0, 0, 1, 1));
     const QRectF visible(unit.x() * oriented.width(), (1.0 - unit.y() - unit.height()) * oriented.height(),
                          unit.width() * oriented.width(), unit.height() * oriented.height());
-    // Shrink first (area averaging keeps a large picture sharp), then turn and
-    // mirror, which moves pixels without resampling, then cut and fit.
+    // Shrink first by whole blocks (area averaging keeps a large picture sharp
+    // and is cheap), then turn and mirror, which moves pixels without
+    // resampling, then cut and fit exactly.
     const double factor = std::min(
         {1.0, pixels.width() / std::max(visible.width(), 1.0), pixels.height() / std::max(visible.height(), 1.0)});
-    if (factor < 0.999) {
-        const QSize reduced(std::max(1, int(std::ceil(source.width() * factor))),
-                            std::max(1, int(std::ceil(source.height() * factor))));
-        source = source.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+    if (const int block = int(std::floor(1.0 / factor)); block >= 2)
+        source = shrinkByBlocks(source, block);
     if (key.turns != 0 || key.flipH || key.flipV) {
         QTransform transform;
         transform.rotate(90.0 * key.turns);
@@ -181,10 +233,20 @@ const QImage& PinnedImageView::displayImage()
         source = source.copy(cut);
     if (source.size() != pixels)
         source = source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    source.setDevicePixelRatio(ratio);
     m_display = source;
     m_displayKey = key;
     return m_display;
+}
+
+void PinnedImageView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Scale the picture while the window manager maps the window, so that the
+    // first paint finds it ready.
+    Platform::MainThread::post(this, [this] {
+        if (isVisible())
+            displayImage();
+    });
 }
 
 void PinnedImageView::paintEvent(QPaintEvent*)

@@ -38,6 +38,9 @@ public:
                     PinnedImageSessionController& session, Callbacks callbacks, QWidget* parent = nullptr);
     ~PinnedImageView() override;
 
+    // The same picture, reduced by its sticker after it was first shown.
+    void replaceImage(const QImage& image);
+
     bool showsShadow() const { return m_showsShadow; }
     void setShadowVisible(bool visible);
     bool isAnimating() const;
@@ -47,6 +50,7 @@ public:
     static double revealAlpha(double yFromTop, double height);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

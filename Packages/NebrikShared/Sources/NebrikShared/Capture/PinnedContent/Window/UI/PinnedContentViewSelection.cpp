@@ -103,8 +103,13 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
                                              },
                                              onRightClick};
         // A video shows its first frame until playback arrives.
-        return new PinnedImageView(image.image, image.videoPath ? QByteArray() : image.data, showsShadow(),
-                                   sessionController(), std::move(callbacks));
+        auto* view = new PinnedImageView(image.image, image.videoPath ? QByteArray() : image.data, showsShadow(),
+                                         sessionController(), std::move(callbacks));
+        connect(this, &PinnedImageWindowController::imageReduced, view, [this, view] {
+            if (const auto* reduced = m_payload.get<PinnedImagePayload>())
+                view->replaceImage(reduced->image);
+        });
+        return view;
     }
     const PinnedTextView::Callbacks callbacks{onHoverChanged, revealTransiently, onRightClick};
     if (payload.kind() == PinnedContentPayload::Kind::text)

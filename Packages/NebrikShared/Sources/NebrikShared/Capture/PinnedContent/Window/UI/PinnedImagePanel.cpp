@@ -7,6 +7,7 @@
 #include "Platform/Windows/FloatingWindow.h"
 #include "Platform/Windows/UI/FloatingWidget.h"
 #include "Platform/Windows/WindowSizeLimit.h"
+#include "Platform/X11/X11Session.h"
 
 #include <QCloseEvent>
 #include <QWindow>
@@ -144,6 +145,9 @@ void PinnedImagePanel::sync()
     const bool wantsKey = m_pendingKey && keyFocusGate().canBecomeKey();
     m_floating->show(wantsKey, m_pendingKey.value_or(0));
     m_pendingKey.reset();
+    // Let the window manager start on the window while the content prepares its
+    // first paint.
+    Platform::X11Session::flush();
 }
 
 void PinnedImagePanel::applyFrame()
