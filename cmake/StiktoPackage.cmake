@@ -26,11 +26,6 @@ function(stikto_package name)
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/Sources)
   target_link_libraries(${name} PUBLIC ${P_DEPS})
-  target_compile_definitions(${name} PUBLIC
-      STIKTO_BUNDLE_IDENTIFIER="${STIKTO_BUNDLE_IDENTIFIER}"
-      STIKTO_CHANNEL="${STIKTO_CHANNEL}"
-      STIKTO_VERSION="${PROJECT_VERSION}"
-      STIKTO_BUILD_NUMBER="${STIKTO_BUILD_NUMBER}")
   if(P_PCH AND STIKTO_USE_PCH)
     target_precompile_headers(${name} PRIVATE ${P_PCH})
   endif()

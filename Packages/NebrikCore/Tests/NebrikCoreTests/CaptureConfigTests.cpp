@@ -60,8 +60,8 @@ TEST(CaptureConfigTests, JsonRequiresEveryKey)
     QJsonObject wrongCase = json;
     wrongCase.insert("mode", "Whitelist");
     EXPECT_THROW(CaptureConfig::fromJson(wrongCase), Platform::Json::DecodingError);
-    EXPECT_EQ(CaptureConfig::modeFromRaw(u"blacklist"), CaptureConfig::Mode::blacklist);
-    EXPECT_EQ(CaptureConfig::modeFromRaw(u"grey"), std::nullopt);
+    EXPECT_EQ(fromRaw<CaptureConfig::Mode>(u"blacklist"), CaptureConfig::Mode::blacklist);
+    EXPECT_EQ(fromRaw<CaptureConfig::Mode>(u"grey"), std::nullopt);
 
     CaptureConfig notFinite;
     notFinite.idleInterval = std::numeric_limits<double>::infinity();

@@ -116,9 +116,10 @@ TEST(ClipItemTests, DerivedValues)
     item.kind = ClipKind::color;
     EXPECT_TRUE(item.showsColorTile());
 
-    EXPECT_EQ(OCRStatuses::fromRaw(1), OCRStatus::done);
-    EXPECT_EQ(OCRStatuses::fromRaw(3), std::nullopt);
-    EXPECT_EQ(OCRStatuses::fromRaw(-1), std::nullopt);
+    EXPECT_EQ(toRaw(OCRStatus::failed), 2);
+    EXPECT_EQ(fromRaw<OCRStatus>(1), OCRStatus::done);
+    EXPECT_EQ(fromRaw<OCRStatus>(3), std::nullopt);
+    EXPECT_EQ(fromRaw<OCRStatus>(-1), std::nullopt);
     EXPECT_EQ(NebrikError::storage(StoreError::notFound), NebrikError::storage(StoreError::notFound));
     EXPECT_NE(NebrikError::capture("a"), NebrikError::capture("b"));
 }

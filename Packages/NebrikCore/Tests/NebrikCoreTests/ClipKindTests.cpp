@@ -96,16 +96,17 @@ TEST(ClipKindTests, LinkURL)
 
 TEST(ClipKindTests, RawValuesRoundTripAndOthersFail)
 {
-    for (ClipKind kind : ClipKinds::allCases())
-        EXPECT_EQ(ClipKinds::fromRaw(ClipKinds::toRaw(kind)), kind);
-    for (ClipSubkind subkind : ClipSubkinds::allCases())
-        EXPECT_EQ(ClipSubkinds::fromRaw(ClipSubkinds::toRaw(subkind)), subkind);
-    EXPECT_EQ(ClipKinds::allCases().size(), 8);
-    EXPECT_EQ(ClipSubkinds::allCases().size(), 13);
-    EXPECT_EQ(ClipKinds::toRaw(ClipKind::fileURL), "fileURL");
-    EXPECT_EQ(ClipSubkinds::toRaw(ClipSubkind::documentFile), "documentFile");
-    EXPECT_FALSE(ClipKinds::fromRaw(u"Text"));
-    EXPECT_FALSE(ClipSubkinds::fromRaw(u"video"));
+    for (ClipKind kind : allCases<ClipKind>())
+        EXPECT_EQ(fromRaw<ClipKind>(toRaw(kind)), kind);
+    for (ClipSubkind subkind : allCases<ClipSubkind>())
+        EXPECT_EQ(fromRaw<ClipSubkind>(toRaw(subkind)), subkind);
+    EXPECT_EQ(allCases<ClipKind>().size(), 8);
+    EXPECT_EQ(allCases<ClipSubkind>().size(), 13);
+    EXPECT_EQ(allCases<ClipSubkind>().last(), ClipSubkind::none);
+    EXPECT_EQ(toRaw(ClipKind::fileURL), "fileURL");
+    EXPECT_EQ(toRaw(ClipSubkind::documentFile), "documentFile");
+    EXPECT_FALSE(fromRaw<ClipKind>(u"Text"));
+    EXPECT_FALSE(fromRaw<ClipSubkind>(u"video"));
     EXPECT_TRUE(ClipSubkinds::isVideoFile(ClipSubkind::recording));
     EXPECT_FALSE(ClipSubkinds::isAudioFile(ClipSubkind::recording));
 }

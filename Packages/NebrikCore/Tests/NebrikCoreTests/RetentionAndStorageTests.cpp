@@ -25,8 +25,8 @@ TEST(RetentionPolicyJson, DefaultWritesTheDocumentedFormAndReadsBack)
     EXPECT_EQ(Json::write(policy.toJson()),
               R"({"age":{"forever":{}},"attachmentByteCap":1073741824,"count":{"unlimited":{}}})");
     EXPECT_EQ(read(R"({"count":{"unlimited":{}},"age":{"forever":{}},"attachmentByteCap":1073741824})"), policy);
-    for (Count count : RetentionPolicy::allCounts())
-        for (Age age : RetentionPolicy::allAges()) {
+    for (Count count : allCases<Count>())
+        for (Age age : allCases<Age>()) {
             const RetentionPolicy p{count, age, 5};
             EXPECT_EQ(RetentionPolicy::fromJson(p.toJson()), p);
         }

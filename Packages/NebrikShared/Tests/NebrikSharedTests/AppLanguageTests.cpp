@@ -12,15 +12,16 @@ namespace {
 TEST(AppLanguage, RawValuesRoundTripInPickerOrder)
 {
     QStringList raws;
-    for (AppLanguage language : allAppLanguages()) {
+    for (AppLanguage language : allCases<AppLanguage>()) {
         raws.append(toRaw(language));
-        EXPECT_EQ(appLanguageFromRaw(toRaw(language)), language);
+        EXPECT_EQ(fromRaw<AppLanguage>(toRaw(language)), language);
     }
     EXPECT_EQ(raws, (QStringList{"system", "en", "de", "fr", "es", "ja", "ko", "zh", "zh-Hant"}));
     for (const char* unknown : {"zh-Hans", "English", "EN", "", "zh_Hant"})
-        EXPECT_EQ(appLanguageFromRaw(unknown), std::nullopt) << unknown;
-    EXPECT_EQ(resolvedLanguageFromRaw("zh-Hant"), ResolvedLanguage::zhHant);
-    EXPECT_EQ(resolvedLanguageFromRaw("system"), std::nullopt);
+        EXPECT_EQ(fromRaw<AppLanguage>(unknown), std::nullopt) << unknown;
+    EXPECT_EQ(fromRaw<ResolvedLanguage>("zh-Hant"), ResolvedLanguage::zhHant);
+    EXPECT_EQ(code(ResolvedLanguage::zhHant), "zh-Hant");
+    EXPECT_EQ(fromRaw<ResolvedLanguage>("system"), std::nullopt);
 }
 
 struct ResolveCase {

@@ -1,6 +1,7 @@
 // The version text and file-size text.
 #include "NebrikShared/Shared/System/AppVersion.h"
 #include "NebrikShared/Shared/System/ByteCount.h"
+#include "Platform/Build/BuildInfo.h"
 #include "Platform/Bundle/MainBundle.h"
 
 #include "TestSupport/TestSupport.h"
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppVersionText,
 TEST(AppVersion, TheBuiltProgramHasItsVersion)
 {
     EXPECT_EQ(AppVersion::displayString(),
-              QStringLiteral(STIKTO_VERSION) + " (" + QStringLiteral(STIKTO_BUILD_NUMBER) + ")");
+              Platform::BuildInfo::version() + " (" + Platform::BuildInfo::buildNumber() + ")");
 }
 
 struct ByteCase {

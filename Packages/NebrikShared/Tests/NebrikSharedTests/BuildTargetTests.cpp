@@ -44,21 +44,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProductForBundleIdentifier,
 
 TEST(BuildProduct, RawValuesAreExactAndCaseSensitive)
 {
-    EXPECT_EQ(allBuildProducts(),
+    EXPECT_EQ(allCases<BuildProduct>(),
               (QList<BuildProduct>{BuildProduct::nebrik, BuildProduct::zelvar, BuildProduct::stikto}));
-    for (BuildProduct product : allBuildProducts())
-        EXPECT_EQ(buildProductFromRaw(toRaw(product)), product);
+    for (BuildProduct product : allCases<BuildProduct>())
+        EXPECT_EQ(fromRaw<BuildProduct>(toRaw(product)), product);
     EXPECT_EQ(toRaw(BuildProduct::stikto), "stikto");
-    EXPECT_EQ(buildProductFromRaw("Stikto"), std::nullopt);
-    EXPECT_EQ(buildProductFromRaw("stikto "), std::nullopt);
-    EXPECT_EQ(buildProductFromRaw(""), std::nullopt);
+    EXPECT_EQ(fromRaw<BuildProduct>("Stikto"), std::nullopt);
+    EXPECT_EQ(fromRaw<BuildProduct>("stikto "), std::nullopt);
+    EXPECT_EQ(fromRaw<BuildProduct>(""), std::nullopt);
 
     EXPECT_EQ(toRaw(BuildChannel::direct), "direct");
     EXPECT_EQ(toRaw(BuildChannel::appStore), "appStore");
-    EXPECT_EQ(buildChannelFromRaw("appStore"), BuildChannel::appStore);
-    EXPECT_EQ(buildChannelFromRaw("direct"), BuildChannel::direct);
-    EXPECT_EQ(buildChannelFromRaw("appstore"), std::nullopt);
-    EXPECT_EQ(buildChannelFromRaw("Direct"), std::nullopt);
+    EXPECT_EQ(fromRaw<BuildChannel>("appStore"), BuildChannel::appStore);
+    EXPECT_EQ(fromRaw<BuildChannel>("direct"), BuildChannel::direct);
+    EXPECT_EQ(fromRaw<BuildChannel>("appstore"), std::nullopt);
+    EXPECT_EQ(fromRaw<BuildChannel>("Direct"), std::nullopt);
 }
 
 struct NamesCase {

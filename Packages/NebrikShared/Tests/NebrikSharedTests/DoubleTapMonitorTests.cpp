@@ -54,19 +54,19 @@ private:
 
 TEST(DoubleTapModifier, RawValuesLabelsAndFlags)
 {
-    EXPECT_EQ(allDoubleTapModifiers(),
+    EXPECT_EQ(allCases<DoubleTapModifier>(),
               (QList<DoubleTapModifier>{DoubleTapModifier::off, DoubleTapModifier::command, DoubleTapModifier::option,
                                         DoubleTapModifier::control}));
     const QStringList raws{"off", "command", "option", "control"};
     for (int i = 0; i < raws.size(); ++i) {
-        const DoubleTapModifier m = allDoubleTapModifiers()[i];
+        const DoubleTapModifier m = allCases<DoubleTapModifier>()[i];
         EXPECT_EQ(toRaw(m), raws[i]);
         EXPECT_EQ(id(m), raws[i]);
-        EXPECT_EQ(doubleTapModifierFromRaw(raws[i]), m);
+        EXPECT_EQ(fromRaw<DoubleTapModifier>(raws[i]), m);
         EXPECT_EQ(label(m), L("doubletap." + raws[i]));
     }
-    EXPECT_EQ(doubleTapModifierFromRaw("shift"), std::nullopt);
-    EXPECT_EQ(doubleTapModifierFromRaw("Command"), std::nullopt);
+    EXPECT_EQ(fromRaw<DoubleTapModifier>("shift"), std::nullopt);
+    EXPECT_EQ(fromRaw<DoubleTapModifier>("Command"), std::nullopt);
     EXPECT_EQ(eventFlag(DoubleTapModifier::off), std::nullopt);
     EXPECT_EQ(eventFlag(DoubleTapModifier::command), Flag::command);
     EXPECT_EQ(eventFlag(DoubleTapModifier::option), Flag::option);

@@ -5,6 +5,7 @@
 #include "NebrikShared/Capture/Recording/RecordingCameraBackground.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraQuality.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraShape.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/AccentColor.h"
 #include "NebrikShared/Shared/Settings/AppearanceMode.h"
 #include "NebrikShared/Shared/Settings/OpenWindowPosition.h"
@@ -20,34 +21,33 @@ using namespace NebrikShared;
 
 namespace {
 
-// Every case's raw value reads back; only exact raw values read at all.
+// Every case's raw value reads back, in case order; only exact raw values read at all.
 template <typename Enum>
-void expectRawValues(const QList<Enum>& all, std::optional<Enum> (*fromRaw)(const QString&), const QStringList& raws)
+void expectRawValues(const QStringList& raws)
 {
+    const QList<Enum>& all = allCases<Enum>();
     ASSERT_EQ(all.size(), raws.size());
     for (qsizetype i = 0; i < all.size(); ++i) {
         EXPECT_EQ(toRaw(all[i]), raws[i]);
-        EXPECT_EQ(fromRaw(raws[i]), all[i]);
-        EXPECT_FALSE(fromRaw(raws[i].toUpper()).has_value()) << raws[i].toStdString();
-        EXPECT_FALSE(fromRaw(raws[i] + u' ').has_value());
+        EXPECT_EQ(fromRaw<Enum>(raws[i]), all[i]);
+        EXPECT_FALSE(fromRaw<Enum>(raws[i].toUpper()).has_value()) << raws[i].toStdString();
+        EXPECT_FALSE(fromRaw<Enum>(QString(raws[i] + u' ')).has_value());
     }
-    EXPECT_FALSE(fromRaw(QString()).has_value());
+    EXPECT_FALSE(fromRaw<Enum>(QString()).has_value());
 }
 
 TEST(SettingValues, RawValuesInCaseOrder)
 {
-    expectRawValues(allAppearanceModes(), appearanceModeFromRaw, {"system", "light", "dark"});
-    expectRawValues(allAccentColors(), accentColorFromRaw, {"graphite", "amber", "indigo", "blue"});
-    expectRawValues(allPanelDisplayModes(), panelDisplayModeFromRaw, {"window", "bottomBar", "topBar"});
-    expectRawValues(allOpenWindowPositions(), openWindowPositionFromRaw,
-                    {"activeScreenCenter", "mainScreenCenter", "nearMouse", "lastPosition"});
-    expectRawValues(allRecordingCameraShapes(), recordingCameraShapeFromRaw, {"circle", "square", "wide", "classic"});
-    expectRawValues(allRecordingCameraBackgrounds(), recordingCameraBackgroundFromRaw, {"none", "blur", "remove"});
-    expectRawValues(allRecordingCameraQualities(), recordingCameraQualityFromRaw, {"hd720", "hd1080"});
-    expectRawValues(allAudioRecordingQualities(), audioRecordingQualityFromRaw, {"voice", "standard", "high"});
-    expectRawValues(allCaptureCardCorners(), captureCardCornerFromRaw,
-                    {"bottomRight", "bottomLeft", "topRight", "topLeft"});
-    EXPECT_EQ(appearanceModeFromRaw(QStringLiteral("Dark")), std::nullopt);
+    expectRawValues<AppearanceMode>({"system", "light", "dark"});
+    expectRawValues<AccentColor>({"graphite", "amber", "indigo", "blue"});
+    expectRawValues<PanelDisplayMode>({"window", "bottomBar", "topBar"});
+    expectRawValues<OpenWindowPosition>({"activeScreenCenter", "mainScreenCenter", "nearMouse", "lastPosition"});
+    expectRawValues<RecordingCameraShape>({"circle", "square", "wide", "classic"});
+    expectRawValues<RecordingCameraBackground>({"none", "blur", "remove"});
+    expectRawValues<RecordingCameraQuality>({"hd720", "hd1080"});
+    expectRawValues<AudioRecordingQuality>({"voice", "standard", "high"});
+    expectRawValues<CaptureCardCorner>({"bottomRight", "bottomLeft", "topRight", "topLeft"});
+    EXPECT_EQ(fromRaw<AppearanceMode>("Dark"), std::nullopt);
 }
 
 TEST(SettingValues, AppearanceMode)
@@ -93,23 +93,26 @@ TEST(SettingValues, PanelDisplayModeBars)
     EXPECT_EQ(barEdge(PanelDisplayMode::bottomBar), BarEdge::bottom);
     EXPECT_TRUE(isBar(PanelDisplayMode::topBar));
     EXPECT_EQ(barEdge(PanelDisplayMode::topBar), BarEdge::top);
-    EXPECT_EQ(allOpenWindowPositions().first(), OpenWindowPosition::activeScreenCenter);
+    EXPECT_EQ(allCases<OpenWindowPosition>().first(), OpenWindowPosition::activeScreenCenter);
 }
 
 TEST(SettingValues, LabelKeysAreInEveryTable)
 {
     QStringList keys;
-    for (AppearanceMode v : allAppearanceModes())
+    for (AppearanceMode v : allCases<AppearanceMode>())
         keys << labelKey(v);
-    for (AccentColor v : allAccentColors())
+    for (AccentColor v : allCases<AccentColor>())
         keys << labelKey(v);
-    for (PanelDisplayMode v : allPanelDisplayModes())
+    for (PanelDisplayMode v : allCases<PanelDisplayMode>())
         keys << labelKey(v);
-    for (OpenWindowPosition v : allOpenWindowPositions())
+    for (OpenWindowPosition v : allCases<OpenWindowPosition>())
         keys << labelKey(v);
     EXPECT_EQ(labelKey(AppearanceMode::dark), QStringLiteral("appearance.dark"));
     EXPECT_EQ(labelKey(OpenWindowPosition::nearMouse), QStringLiteral("window.position.nearMouse"));
     EXPECT_EQ(labelKey(PanelDisplayMode::bottomBar), QStringLiteral("panel.displayMode.bottomBar"));
+    // The label is the key's text, not the key.
+    EXPECT_EQ(label(AccentColor::amber), L("accent.amber"));
+    EXPECT_NE(label(AccentColor::amber), QStringLiteral("accent.amber"));
     keys << QStringLiteral("appfilter.choosePanelTitle") << QStringLiteral("appfilter.noRunningApps")
          << QStringLiteral("common.add") << QStringLiteral("common.cancel");
 

@@ -27,20 +27,6 @@ QSet<QString> stringSet(const QJsonArray& array)
 
 }  // namespace
 
-QString CaptureConfig::toRaw(Mode mode)
-{
-    return mode == Mode::whitelist ? QStringLiteral("whitelist") : QStringLiteral("blacklist");
-}
-
-std::optional<CaptureConfig::Mode> CaptureConfig::modeFromRaw(QStringView raw)
-{
-    if (raw == u"blacklist")
-        return Mode::blacklist;
-    if (raw == u"whitelist")
-        return Mode::whitelist;
-    return std::nullopt;
-}
-
 bool CaptureConfig::allowsCapture(const std::optional<QString>& bundleID) const
 {
     if (isPaused)
@@ -69,12 +55,7 @@ CaptureConfig CaptureConfig::fromJson(const QJsonValue& value)
 {
     const Platform::Json::Reader reader(value);
     CaptureConfig config;
-    const QString modeText = reader.string(u"mode");
-    const auto mode = modeFromRaw(modeText);
-    if (!mode)
-        throw Platform::Json::DecodingError("Cannot initialize Mode from invalid String value " +
-                                            modeText.toStdString());
-    config.mode = *mode;
+    config.mode = Platform::Json::caseFromRaw<Mode>(reader.string(u"mode"), "Mode");
     config.blacklist = stringSet(reader.array(u"blacklist"));
     config.whitelist = stringSet(reader.array(u"whitelist"));
     config.isPaused = reader.boolean(u"isPaused");

@@ -3,6 +3,7 @@
 // recording is paused, how often the clipboard monitor polls, and the retention
 // policy handed to the clip store after each capture.
 #include "NebrikCore/Models/RetentionPolicy.h"
+#include "NebrikCore/RawEnum.h"
 
 #include <QHashFunctions>
 #include <QJsonObject>
@@ -15,6 +16,7 @@ namespace NebrikCore {
 
 struct CaptureConfig {
     enum class Mode { blacklist, whitelist };
+    friend RawTexts<u"blacklist", u"whitelist"> rawValues(Mode);
 
     Mode mode = Mode::blacklist;
     QSet<QString> blacklist;
@@ -26,9 +28,6 @@ struct CaptureConfig {
     RetentionPolicy retentionPolicy;
 
     static CaptureConfig defaultConfig() { return CaptureConfig{}; }
-
-    static QString toRaw(Mode mode);
-    static std::optional<Mode> modeFromRaw(QStringView raw);
 
     // Paused refuses everything. Whitelist mode takes only listed identifiers (an
     // unknown application never); blacklist mode takes everything not listed (an

@@ -38,52 +38,22 @@ size_t optionalTextHash(const std::optional<QString>& text, size_t seed)
     return text ? textHash(*text, seed ^ 0x9e3779b9u) : qHash(-1, seed);
 }
 
-[[noreturn]] void invalidRawValue(const char* type, const QString& raw)
+// A list of ClipKind or ClipSubkind cases as an array of their raw values.
+template <typename E>
+QList<E> casesFromJson(const QJsonValue& value, const char* typeName)
 {
-    throw Json::DecodingError(QStringLiteral("Cannot initialize %1 from invalid String value %2")
-                                  .arg(QLatin1String(type), raw)
-                                  .toStdString());
+    QList<E> cases;
+    for (const QJsonValue& element : Json::toArray(value))
+        cases << Json::caseFromRaw<E>(Json::toString(element), typeName);
+    return cases;
 }
 
-QList<ClipKind> kindsFromJson(const QJsonValue& value)
-{
-    QList<ClipKind> kinds;
-    for (const QJsonValue& element : Json::toArray(value)) {
-        const QString raw = Json::toString(element);
-        const auto kind = ClipKinds::fromRaw(raw);
-        if (!kind)
-            invalidRawValue("ClipKind", raw);
-        kinds << *kind;
-    }
-    return kinds;
-}
-
-QList<ClipSubkind> subkindsFromJson(const QJsonValue& value)
-{
-    QList<ClipSubkind> subkinds;
-    for (const QJsonValue& element : Json::toArray(value)) {
-        const QString raw = Json::toString(element);
-        const auto subkind = ClipSubkinds::fromRaw(raw);
-        if (!subkind)
-            invalidRawValue("ClipSubkind", raw);
-        subkinds << *subkind;
-    }
-    return subkinds;
-}
-
-QJsonArray kindsToJson(const QList<ClipKind>& kinds)
+template <typename E>
+QJsonArray casesToJson(const QList<E>& cases)
 {
     QJsonArray array;
-    for (ClipKind kind : kinds)
-        array.append(ClipKinds::toRaw(kind));
-    return array;
-}
-
-QJsonArray subkindsToJson(const QList<ClipSubkind>& subkinds)
-{
-    QJsonArray array;
-    for (ClipSubkind subkind : subkinds)
-        array.append(ClipSubkinds::toRaw(subkind));
+    for (E value : cases)
+        array.append(toRaw(value));
     return array;
 }
 
@@ -188,17 +158,17 @@ QJsonObject CategoryPredicate::toJson() const
     struct Encoder {
         QJsonObject operator()(const Kind& c) const
         {
-            return Json::encodeOneKey(QStringLiteral("kind"), single(kindsToJson(c.kinds)));
+            return Json::encodeOneKey(QStringLiteral("kind"), single(casesToJson(c.kinds)));
         }
         QJsonObject operator()(const Subkind& c) const
         {
-            return Json::encodeOneKey(QStringLiteral("subkind"), single(subkindsToJson(c.subkinds)));
+            return Json::encodeOneKey(QStringLiteral("subkind"), single(casesToJson(c.subkinds)));
         }
         QJsonObject operator()(const Type& c) const
         {
             return Json::encodeOneKey(QStringLiteral("type"),
-                                      QJsonObject{{QStringLiteral("kinds"), kindsToJson(c.kinds)},
-                                                  {QStringLiteral("subkinds"), subkindsToJson(c.subkinds)}});
+                                      QJsonObject{{QStringLiteral("kinds"), casesToJson(c.kinds)},
+                                                  {QStringLiteral("subkinds"), casesToJson(c.subkinds)}});
         }
         QJsonObject operator()(const App& c) const
         {
@@ -238,12 +208,12 @@ CategoryPredicate CategoryPredicate::fromJson(const QJsonValue& json)
         return isSnippet();  // any payload object will do
     const Json::Reader payload(one.payload);
     if (name == QLatin1String("kind"))
-        return kind(kindsFromJson(payload.array(u"_0")));
+        return kind(casesFromJson<ClipKind>(payload.array(u"_0"), "ClipKind"));
     if (name == QLatin1String("subkind"))
-        return subkind(subkindsFromJson(payload.array(u"_0")));
+        return subkind(casesFromJson<ClipSubkind>(payload.array(u"_0"), "ClipSubkind"));
     if (name == QLatin1String("type")) {
-        QList<ClipKind> kinds = kindsFromJson(payload.array(u"kinds"));
-        return type(std::move(kinds), subkindsFromJson(payload.array(u"subkinds")));
+        QList<ClipKind> kinds = casesFromJson<ClipKind>(payload.array(u"kinds"), "ClipKind");
+        return type(std::move(kinds), casesFromJson<ClipSubkind>(payload.array(u"subkinds"), "ClipSubkind"));
     }
     if (name == QLatin1String("app")) {
         QList<AppRef> apps;

@@ -13,25 +13,6 @@ using ::qHash;
 
 namespace Json = Platform::Json;
 
-QString toRaw(CategoryRule::Combinator combinator)
-{
-    return combinator == CategoryRule::Combinator::any ? QStringLiteral("any") : QStringLiteral("all");
-}
-
-std::optional<CategoryRule::Combinator> categoryCombinatorFromRaw(const QString& raw)
-{
-    if (raw == QLatin1String("all"))
-        return CategoryRule::Combinator::all;
-    if (raw == QLatin1String("any"))
-        return CategoryRule::Combinator::any;
-    return std::nullopt;
-}
-
-QList<CategoryRule::Combinator> allCategoryCombinators()
-{
-    return {CategoryRule::Combinator::all, CategoryRule::Combinator::any};
-}
-
 const CategoryRule& CategoryRule::matchAll()
 {
     static const CategoryRule rule{Combinator::all, {}};
@@ -102,12 +83,7 @@ QJsonObject CategoryRule::toJson() const
 CategoryRule CategoryRule::fromJson(const QJsonValue& value)
 {
     const Json::Reader reader(value);
-    const QString raw = reader.string(u"combinator");
-    const auto combinator = categoryCombinatorFromRaw(raw);
-    if (!combinator)
-        throw Json::DecodingError(
-            QStringLiteral("Cannot initialize Combinator from invalid String value %1").arg(raw).toStdString());
-    CategoryRule rule{*combinator, {}};
+    CategoryRule rule{Json::caseFromRaw<Combinator>(reader.string(u"combinator"), "Combinator"), {}};
     for (const QJsonValue& element : reader.array(u"predicates"))
         rule.predicates << CategoryPredicate::fromJson(element);
     return rule;

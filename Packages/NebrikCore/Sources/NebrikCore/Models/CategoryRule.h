@@ -2,6 +2,7 @@
 // The membership rule of a smart category: a combinator over an ordered list of
 // predicates. JSON: {"combinator":"all"|"any","predicates":[...]}.
 #include "NebrikCore/Models/CategoryPredicate.h"
+#include "NebrikCore/RawEnum.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -14,6 +15,7 @@ namespace NebrikCore {
 
 struct CategoryRule {
     enum class Combinator : std::uint8_t { all, any };
+    friend RawTexts<u"all", u"any"> rawValues(Combinator);
 
     Combinator combinator = Combinator::all;
     QList<CategoryPredicate> predicates;
@@ -32,10 +34,6 @@ struct CategoryRule {
     QJsonObject toJson() const;
     static CategoryRule fromJson(const QJsonValue& value);  // throws Platform::Json::DecodingError
 };
-
-QString toRaw(CategoryRule::Combinator combinator);
-std::optional<CategoryRule::Combinator> categoryCombinatorFromRaw(const QString& raw);
-QList<CategoryRule::Combinator> allCategoryCombinators();
 
 size_t qHash(const CategoryRule& rule, size_t seed = 0);
 

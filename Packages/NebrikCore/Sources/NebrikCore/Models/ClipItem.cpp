@@ -5,20 +5,7 @@
 
 namespace NebrikCore {
 
-namespace OCRStatuses {
-
-std::optional<OCRStatus> fromRaw(qint64 raw)
-{
-    if (raw >= 0 && raw <= 2)
-        return OCRStatus(raw);
-    return std::nullopt;
-}
-
-}  // namespace OCRStatuses
-
 namespace {
-
-using Platform::Json::DecodingError;
 
 QString trimmedOrEmpty(const std::optional<QString>& text)
 {
@@ -128,8 +115,8 @@ QJsonObject ClipItem::toJson() const
     using Platform::Json::putOptional;
     QJsonObject object;
     object.insert(QStringLiteral("id"), QJsonValue(id));
-    object.insert(QStringLiteral("kind"), ClipKinds::toRaw(kind));
-    object.insert(QStringLiteral("subkind"), ClipSubkinds::toRaw(subkind));
+    object.insert(QStringLiteral("kind"), toRaw(kind));
+    object.insert(QStringLiteral("subkind"), toRaw(subkind));
     object.insert(QStringLiteral("preview"), preview);
     putOptional(object, QStringLiteral("customTitle"), customTitle);
     putOptional(object, QStringLiteral("plainText"), plainText);
@@ -154,16 +141,8 @@ ClipItem ClipItem::fromJson(const QJsonValue& value)
     const Platform::Json::Reader reader(value);
     ClipItem item;
     item.id = reader.integer(u"id");
-    const QString kindText = reader.string(u"kind");
-    const auto kind = ClipKinds::fromRaw(kindText);
-    if (!kind)
-        throw DecodingError("Cannot initialize ClipKind from invalid String value " + kindText.toStdString());
-    item.kind = *kind;
-    const QString subkindText = reader.string(u"subkind");
-    const auto subkind = ClipSubkinds::fromRaw(subkindText);
-    if (!subkind)
-        throw DecodingError("Cannot initialize ClipSubkind from invalid String value " + subkindText.toStdString());
-    item.subkind = *subkind;
+    item.kind = Platform::Json::caseFromRaw<ClipKind>(reader.string(u"kind"), "ClipKind");
+    item.subkind = Platform::Json::caseFromRaw<ClipSubkind>(reader.string(u"subkind"), "ClipSubkind");
     item.preview = reader.string(u"preview");
     item.customTitle = reader.optionalString(u"customTitle");
     item.plainText = reader.optionalString(u"plainText");

@@ -5,6 +5,7 @@
 #include "NebrikCore/Models/ClipKind.h"
 #include "NebrikCore/Models/ClipSubkind.h"
 #include "NebrikCore/Models/SourceApp.h"
+#include "NebrikCore/RawEnum.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -17,14 +18,8 @@ namespace NebrikCore {
 
 enum class OCRStatus { pending = 0, done = 1, failed = 2 };
 
-namespace OCRStatuses {
-inline int toRaw(OCRStatus status)
-{
-    return int(status);
-}
-// Nothing for any number but 0, 1 and 2.
-std::optional<OCRStatus> fromRaw(qint64 raw);
-}  // namespace OCRStatuses
+// Encoded as its raw number; no other number is a status.
+RawNumbers<0, 1, 2> rawValues(OCRStatus);
 
 struct ClipItem {
     qint64 id = 0;

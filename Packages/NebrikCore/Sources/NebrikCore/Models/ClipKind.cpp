@@ -4,38 +4,10 @@
 #include "NebrikCore/Models/UTI.h"
 
 #include <algorithm>
-#include <array>
 
 namespace NebrikCore {
 
 namespace ClipKinds {
-
-namespace {
-
-constexpr std::array<const char16_t*, 8> kNames{u"text",    u"richText", u"html", u"image",
-                                                u"fileURL", u"color",    u"link", u"other"};
-
-}  // namespace
-
-QString toRaw(ClipKind kind)
-{
-    return QString::fromUtf16(kNames[size_t(kind)]);
-}
-
-std::optional<ClipKind> fromRaw(QStringView raw)
-{
-    for (size_t i = 0; i < kNames.size(); ++i)
-        if (raw == QStringView(kNames[i]))
-            return ClipKind(i);
-    return std::nullopt;
-}
-
-const QList<ClipKind>& allCases()
-{
-    static const QList<ClipKind> cases{ClipKind::text,    ClipKind::richText, ClipKind::html, ClipKind::image,
-                                       ClipKind::fileURL, ClipKind::color,    ClipKind::link, ClipKind::other};
-    return cases;
-}
 
 ClipKind classify(const QStringList& utis, const std::optional<QString>& plainText)
 {

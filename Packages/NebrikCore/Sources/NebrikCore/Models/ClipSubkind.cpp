@@ -11,11 +11,6 @@ namespace ClipSubkinds {
 
 namespace {
 
-constexpr std::array<const char16_t*, 13> kNames{u"code",        u"link",         u"color",      u"email",
-                                                 u"table",       u"imageFile",    u"videoFile",  u"audioFile",
-                                                 u"archiveFile", u"documentFile", u"screenshot", u"recording",
-                                                 u"none"};
-
 // A character counts as a hexadecimal digit when it is one code point that the
 // Unicode data calls one (the ASCII forms and their full-width twins).
 bool isHexDigitCharacter(const QString& character)
@@ -42,30 +37,6 @@ QStringList tableLines(QStringView text)
 }
 
 }  // namespace
-
-QString toRaw(ClipSubkind subkind)
-{
-    return QString::fromUtf16(kNames[size_t(subkind)]);
-}
-
-std::optional<ClipSubkind> fromRaw(QStringView raw)
-{
-    for (size_t i = 0; i < kNames.size(); ++i)
-        if (raw == QStringView(kNames[i]))
-            return ClipSubkind(i);
-    return std::nullopt;
-}
-
-const QList<ClipSubkind>& allCases()
-{
-    static const QList<ClipSubkind> cases = [] {
-        QList<ClipSubkind> list;
-        for (size_t i = 0; i < kNames.size(); ++i)
-            list.append(ClipSubkind(i));
-        return list;
-    }();
-    return cases;
-}
 
 bool isVideoFile(ClipSubkind subkind)
 {

@@ -3,7 +3,6 @@
 // address, table, a file of a known kind, …), with the text heuristics behind it.
 #include "NebrikCore/Models/ClipKind.h"
 
-#include <QList>
 #include <QString>
 #include <QStringView>
 #include <QUrl>
@@ -27,12 +26,12 @@ enum class ClipSubkind {
     none,
 };
 
-namespace ClipSubkinds {
-
 // The raw value is the case name.
-QString toRaw(ClipSubkind subkind);
-std::optional<ClipSubkind> fromRaw(QStringView raw);
-const QList<ClipSubkind>& allCases();
+RawTexts<u"code", u"link", u"color", u"email", u"table", u"imageFile", u"videoFile", u"audioFile", u"archiveFile",
+         u"documentFile", u"screenshot", u"recording", u"none">
+    rawValues(ClipSubkind);
+
+namespace ClipSubkinds {
 
 // videoFile and recording are video files; only audioFile is an audio file.
 bool isVideoFile(ClipSubkind subkind);

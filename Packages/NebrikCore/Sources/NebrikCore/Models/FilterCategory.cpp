@@ -36,20 +36,6 @@ FilterCategory builtin(const QString& id, const char* name, const char* symbol, 
 
 }  // namespace
 
-QString toRaw(CategoryKind kind)
-{
-    return kind == CategoryKind::manual ? QStringLiteral("manual") : QStringLiteral("smart");
-}
-
-std::optional<CategoryKind> categoryKindFromRaw(const QString& raw)
-{
-    if (raw == QLatin1String("smart"))
-        return CategoryKind::smart;
-    if (raw == QLatin1String("manual"))
-        return CategoryKind::manual;
-    return std::nullopt;
-}
-
 const QList<FilterCategory>& FilterCategory::builtinDefaults()
 {
     using P = CategoryPredicate;
@@ -150,13 +136,8 @@ FilterCategory FilterCategory::fromJson(const QJsonValue& value)
     category.tint = reader.optionalString(u"tint");
     category.isBuiltin = reader.boolean(u"isBuiltin");
     category.isHidden = reader.optionalBoolean(u"isHidden").value_or(false);
-    if (const auto raw = reader.optionalString(u"kind")) {
-        const auto kind = categoryKindFromRaw(*raw);
-        if (!kind)
-            throw Json::DecodingError(
-                QStringLiteral("Cannot initialize CategoryKind from invalid String value %1").arg(*raw).toStdString());
-        category.kind = *kind;
-    }
+    if (const auto raw = reader.optionalString(u"kind"))
+        category.kind = Json::caseFromRaw<CategoryKind>(*raw, "CategoryKind");
     category.rule = CategoryRule::fromJson(reader.nested(u"rule"));
     return category;
 }

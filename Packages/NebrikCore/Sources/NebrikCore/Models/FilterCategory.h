@@ -3,6 +3,7 @@
 // rule, a manual one holds the clips filed in it by hand. Nine built-in
 // categories have fixed ids. The list is stored as one JSON array of objects.
 #include "NebrikCore/Models/CategoryRule.h"
+#include "NebrikCore/RawEnum.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -15,9 +16,7 @@
 namespace NebrikCore {
 
 enum class CategoryKind : std::uint8_t { smart, manual };
-
-QString toRaw(CategoryKind kind);
-std::optional<CategoryKind> categoryKindFromRaw(const QString& raw);
+RawTexts<u"smart", u"manual"> rawValues(CategoryKind);
 
 struct FilterCategory {
     // The ids of the built-in categories.

@@ -37,83 +37,22 @@ std::optional<double> RetentionPolicy::seconds(Age age)
     return std::nullopt;
 }
 
-QList<RetentionPolicy::Count> RetentionPolicy::allCounts()
-{
-    return {Count::n100, Count::n500, Count::n2000, Count::unlimited};
-}
-
-QList<RetentionPolicy::Age> RetentionPolicy::allAges()
-{
-    return {Age::d1, Age::d7, Age::d30, Age::d90, Age::forever};
-}
-
-QString RetentionPolicy::caseName(Count count)
-{
-    switch (count) {
-    case Count::n100: return QStringLiteral("n100");
-    case Count::n500: return QStringLiteral("n500");
-    case Count::n2000: return QStringLiteral("n2000");
-    case Count::unlimited: return QStringLiteral("unlimited");
-    }
-    return {};
-}
-
-QString RetentionPolicy::caseName(Age age)
-{
-    switch (age) {
-    case Age::d1: return QStringLiteral("d1");
-    case Age::d7: return QStringLiteral("d7");
-    case Age::d30: return QStringLiteral("d30");
-    case Age::d90: return QStringLiteral("d90");
-    case Age::forever: return QStringLiteral("forever");
-    }
-    return {};
-}
-
 QJsonObject RetentionPolicy::toJson() const
 {
     return QJsonObject{
-        {QStringLiteral("count"), Json::encodeOneKey(caseName(count))},
-        {QStringLiteral("age"), Json::encodeOneKey(caseName(age))},
+        {QStringLiteral("count"), Json::encodeCase(count)},
+        {QStringLiteral("age"), Json::encodeCase(age)},
         {QStringLiteral("attachmentByteCap"), QJsonValue(attachmentByteCap)},
     };
-}
-
-std::optional<RetentionPolicy::Count> RetentionPolicy::countFromCaseName(QStringView name)
-{
-    for (Count count : allCounts())
-        if (caseName(count) == name)
-            return count;
-    return std::nullopt;
-}
-
-std::optional<RetentionPolicy::Age> RetentionPolicy::ageFromCaseName(QStringView name)
-{
-    for (Age age : allAges())
-        if (caseName(age) == name)
-            return age;
-    return std::nullopt;
-}
-
-RetentionPolicy::Count RetentionPolicy::countFromJson(const QJsonValue& value)
-{
-    // Keys that name no case do not count.
-    const Json::OneKey one = Json::decodeOneKey(value, {u"n100", u"n500", u"n2000", u"unlimited"});
-    return *countFromCaseName(one.caseName);
-}
-
-RetentionPolicy::Age RetentionPolicy::ageFromJson(const QJsonValue& value)
-{
-    const Json::OneKey one = Json::decodeOneKey(value, {u"d1", u"d7", u"d30", u"d90", u"forever"});
-    return *ageFromCaseName(one.caseName);
 }
 
 RetentionPolicy RetentionPolicy::fromJson(const QJsonValue& value)
 {
     const Json::Reader reader(value);
     RetentionPolicy policy;
-    policy.count = countFromJson(reader.nested(u"count"));
-    policy.age = ageFromJson(reader.nested(u"age"));
+    // Keys that name no case do not count.
+    policy.count = Json::decodeCase<Count>(reader.nested(u"count"));
+    policy.age = Json::decodeCase<Age>(reader.nested(u"age"));
     policy.attachmentByteCap = reader.integer(u"attachmentByteCap");
     return policy;
 }

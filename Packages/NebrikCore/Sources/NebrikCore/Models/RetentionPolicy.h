@@ -2,11 +2,10 @@
 // How much clip history is kept: at most a number of clips, at most an age, and a
 // byte cap for attachments. JSON: {"count":{"<case>":{}},"age":{"<case>":{}},
 // "attachmentByteCap":<integer>}.
+#include "NebrikCore/RawEnum.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QList>
-#include <QString>
-#include <QStringView>
 #include <cstdint>
 #include <optional>
 
@@ -15,6 +14,9 @@ namespace NebrikCore {
 struct RetentionPolicy {
     enum class Count : std::uint8_t { n100, n500, n2000, unlimited };
     enum class Age : std::uint8_t { d1, d7, d30, d90, forever };
+    // Neither has raw values of its own: these are the case names of the JSON form.
+    friend RawTexts<u"n100", u"n500", u"n2000", u"unlimited"> rawValues(Count);
+    friend RawTexts<u"d1", u"d7", u"d30", u"d90", u"forever"> rawValues(Age);
 
     Count count = Count::unlimited;
     Age age = Age::forever;
@@ -29,18 +31,10 @@ struct RetentionPolicy {
     static std::optional<qint64> limit(Count count);
     // The oldest clip kept, in seconds; none for forever.
     static std::optional<double> seconds(Age age);
-    static QList<Count> allCounts();
-    static QList<Age> allAges();
-    static QString caseName(Count count);
-    static QString caseName(Age age);
-    static std::optional<Count> countFromCaseName(QStringView name);
-    static std::optional<Age> ageFromCaseName(QStringView name);
 
     QJsonObject toJson() const;
     // Throws Platform::Json::DecodingError.
     static RetentionPolicy fromJson(const QJsonValue& value);
-    static Count countFromJson(const QJsonValue& value);
-    static Age ageFromJson(const QJsonValue& value);
 };
 
 size_t qHash(const RetentionPolicy& policy, size_t seed = 0);

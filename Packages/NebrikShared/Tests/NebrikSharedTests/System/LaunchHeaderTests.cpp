@@ -1,5 +1,6 @@
 // The header that opens each run's section of the launch log, and the
 // environment inventory that follows the launch.
+#include "Platform/Build/BuildInfo.h"
 #include "System/LaunchLogFixture.h"
 
 #include "NebrikShared/Shared/System/ByteCount.h"
@@ -72,7 +73,8 @@ TEST_F(LaunchLogTest, HeaderLayoutOnFirstRun)
         EXPECT_TRUE(lines[i + 1].startsWith(labels[i])) << lines[i + 1].toStdString();
     EXPECT_TRUE(text.endsWith(QByteArray("\n" + QByteArray(78, '-') + "\n")));
 
-    EXPECT_EQ(lines[1], QStringLiteral("app        : Stikto " STIKTO_VERSION " (build " STIKTO_BUILD_NUMBER ")"));
+    EXPECT_EQ(lines[1], QStringLiteral("app        : Stikto ") + Platform::BuildInfo::version() + " (build " +
+                            Platform::BuildInfo::buildNumber() + ")");
     EXPECT_EQ(lines[2], QStringLiteral("bundleID   : app.nebrik.stikto"));
     EXPECT_EQ(lines[4],
               QStringLiteral("executable : ") + QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());

@@ -4,6 +4,7 @@
 // afterwards, and standard error captured to a file while the test runs.
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
+#include "Platform/Build/BuildInfo.h"
 #include "Platform/Bundle/MainBundle.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "TestSupport/TestSupport.h"
@@ -71,8 +72,8 @@ protected:
     {
         LaunchDiagnostics::Testing::reset();
         Platform::Scheduler::setSharedForTesting(nullptr);
-        Platform::MainBundle::setIdentifierForTesting(QStringLiteral(STIKTO_BUNDLE_IDENTIFIER));
-        Platform::MainBundle::setVersionForTesting(QStringLiteral(STIKTO_VERSION), QStringLiteral(STIKTO_BUILD_NUMBER));
+        Platform::MainBundle::setIdentifierForTesting(Platform::BuildInfo::bundleIdentifier());
+        Platform::MainBundle::setVersionForTesting(Platform::BuildInfo::version(), Platform::BuildInfo::buildNumber());
         const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString& name : environment.keys())
             if (name.startsWith(QLatin1String("NEBRIK_")))

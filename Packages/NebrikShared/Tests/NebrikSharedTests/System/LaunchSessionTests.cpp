@@ -2,6 +2,7 @@
 // the failed-launch count.
 #include "System/LaunchLogFixture.h"
 
+#include "Platform/Build/BuildInfo.h"
 #include "Platform/Json/JsonCodec.h"
 
 #include <QJsonObject>
@@ -26,7 +27,7 @@ SessionState previousRun(Phase phase, const QString& stage, qint64 failed, const
     SessionState state;
     state.phase = phase;
     state.stage = stage;
-    state.version = QStringLiteral(STIKTO_VERSION);
+    state.version = Platform::BuildInfo::version();
     state.build = build;
     state.startedAt = QDateTime(QDate(2026, 3, 4), QTime(8, 15, 2), Qt::UTC);
     state.updatedAt = QDateTime(QDate(2026, 3, 4), QTime(8, 15, 9), Qt::UTC);
@@ -97,8 +98,8 @@ TEST_F(LaunchLogTest, BeginWritesLaunchingStateAndFirstStageReportsBegin)
     ASSERT_TRUE(state);
     EXPECT_EQ(state->phase, Phase::launching);
     EXPECT_EQ(state->stage, QStringLiteral("begin"));
-    EXPECT_EQ(state->version, QStringLiteral(STIKTO_VERSION));
-    EXPECT_EQ(state->build, QStringLiteral(STIKTO_BUILD_NUMBER));
+    EXPECT_EQ(state->version, Platform::BuildInfo::version());
+    EXPECT_EQ(state->build, Platform::BuildInfo::buildNumber());
     EXPECT_EQ(state->failedLaunches, 0);
     EXPECT_FALSE(LaunchDiagnostics::previousSession());
     EXPECT_EQ(fileMode(statePath()), 0600);

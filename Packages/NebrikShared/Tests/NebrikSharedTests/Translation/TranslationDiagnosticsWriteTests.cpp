@@ -1,6 +1,7 @@
 // The translation log's writing path: standard error always, translation.log
 // within the per-process budget, one session header per opening.
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
+#include "Platform/Build/BuildInfo.h"
 #include "Platform/Bundle/MainBundle.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "System/LaunchLogFixture.h"
@@ -26,7 +27,7 @@ protected:
     {
         TranslationDiagnostics::Testing::reset();
         Platform::Scheduler::setSharedForTesting(nullptr);
-        Platform::MainBundle::setVersionForTesting(QStringLiteral(STIKTO_VERSION), QStringLiteral(STIKTO_BUILD_NUMBER));
+        Platform::MainBundle::setVersionForTesting(Platform::BuildInfo::version(), Platform::BuildInfo::buildNumber());
     }
 
     QString logPath() const { return m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/translation.log"); }

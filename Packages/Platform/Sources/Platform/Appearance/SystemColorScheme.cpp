@@ -50,12 +50,7 @@ std::optional<Preference> preferenceFromReply(const QVariant& reply)
     case QMetaType::LongLong: break;
     default: return std::nullopt;
     }
-    switch (value.toLongLong()) {
-    case 0: return Preference::noPreference;
-    case 1: return Preference::preferDark;
-    case 2: return Preference::preferLight;
-    default: return std::nullopt;
-    }
+    return fromRaw<Preference>(value.toLongLong());
 }
 
 std::optional<Preference> readPortalPreference(const QDBusConnection& bus, int timeoutMs)

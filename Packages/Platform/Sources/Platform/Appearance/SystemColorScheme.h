@@ -2,6 +2,8 @@
 // Whether the desktop shows a dark appearance. The XDG desktop portal's
 // org.freedesktop.appearance color-scheme setting answers when a portal runs;
 // otherwise the lightness of the application palette's window colour decides.
+#include "Platform/Enum/RawEnum.h"
+
 #include <QPalette>
 #include <QVariant>
 #include <optional>
@@ -17,6 +19,7 @@ QPalette palette(Scheme scheme);
 
 // The portal's values: 0 no preference, 1 prefer dark, 2 prefer light.
 enum class Preference { noPreference, preferDark, preferLight };
+RawNumbers<0, 1, 2> rawValues(Preference);
 
 // True when the system appearance is dark: the portal's preference when it
 // states one, else the application palette (false without a GUI application).

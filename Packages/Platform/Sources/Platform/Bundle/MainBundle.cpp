@@ -1,5 +1,7 @@
 #include "Platform/Bundle/MainBundle.h"
 
+#include "Platform/Build/BuildInfo.h"
+
 #include <QCoreApplication>
 #include <mutex>
 
@@ -8,9 +10,9 @@ namespace Platform::MainBundle {
 namespace {
 struct State {
     std::mutex lock;
-    std::optional<QString> identifier = QStringLiteral(STIKTO_BUNDLE_IDENTIFIER);
-    std::optional<QString> shortVersion = QStringLiteral(STIKTO_VERSION);
-    std::optional<QString> buildNumber = QStringLiteral(STIKTO_BUILD_NUMBER);
+    std::optional<QString> identifier = BuildInfo::bundleIdentifier();
+    std::optional<QString> shortVersion = BuildInfo::version();
+    std::optional<QString> buildNumber = BuildInfo::buildNumber();
 };
 State& state()
 {

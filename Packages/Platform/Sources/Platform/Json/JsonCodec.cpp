@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <cmath>
+#include <string>
 
 namespace Platform::Json {
 
@@ -266,6 +267,12 @@ QJsonValue finiteNumber(double value)
     return QJsonValue(value);
 }
 
+void throwInvalidRawValue(const char* typeName, QAnyStringView raw)
+{
+    throw DecodingError("Cannot initialize " + std::string(typeName) + " from invalid String value " +
+                        raw.toString().toStdString());
+}
+
 OneKey decodeOneKey(const QJsonValue& value)
 {
     const QJsonObject object = toObject(value);
@@ -274,7 +281,7 @@ OneKey decodeOneKey(const QJsonValue& value)
     return {object.begin().key(), object.begin().value()};
 }
 
-OneKey decodeOneKey(const QJsonValue& value, std::initializer_list<QStringView> caseNames)
+OneKey decodeOneKey(const QJsonValue& value, const QList<QStringView>& caseNames)
 {
     const QJsonObject object = toObject(value);
     const QStringView* found = nullptr;

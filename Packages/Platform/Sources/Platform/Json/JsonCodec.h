@@ -5,13 +5,15 @@
 // - an enumeration with associated values is an object with exactly one key, the
 //   case name, holding an object of its labelled values ("_0", "_1" for unlabelled);
 // - NaN and infinity are never written.
+#include "Platform/Enum/RawEnum.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QUuid>
-#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 
@@ -110,6 +112,18 @@ void putOptional(QJsonObject& object, const QString& key, const std::optional<T>
 // A finite double as a JSON number; throws std::invalid_argument for NaN/infinity.
 QJsonValue finiteNumber(double value);
 
+// Enumerations with raw values: the case whose raw value is `raw`. Any other
+// text throws DecodingError("Cannot initialize <typeName> from invalid String
+// value <raw>").
+[[noreturn]] void throwInvalidRawValue(const char* typeName, QAnyStringView raw);
+template <RawEnum E>
+E caseFromRaw(QAnyStringView raw, const char* typeName)
+{
+    if (const std::optional<E> value = fromRaw<E>(raw))
+        return *value;
+    throwInvalidRawValue(typeName, raw);
+}
+
 // Enumerations with associated values.
 struct OneKey {
     QString caseName;
@@ -121,8 +135,25 @@ OneKey decodeOneKey(const QJsonValue& value);
 // exactly one of `caseNames` must be present (else kInvalidNumberOfKeys), and its
 // value must be an object (else a type mismatch). Throws a type mismatch when
 // `value` is not an object.
-OneKey decodeOneKey(const QJsonValue& value, std::initializer_list<QStringView> caseNames);
+OneKey decodeOneKey(const QJsonValue& value, const QList<QStringView>& caseNames);
 QJsonObject encodeOneKey(const QString& caseName, const QJsonValue& payload = QJsonObject());
+
+// An enumeration without associated values, whose raw values are its case
+// names, in the one-key form {"<case>":{}}; decoding is over the closed set of
+// its cases.
+template <RawEnum E>
+QJsonObject encodeCase(E value)
+{
+    return encodeOneKey(toRaw(value));
+}
+template <RawEnum E>
+E decodeCase(const QJsonValue& value)
+{
+    QList<QStringView> caseNames;
+    for (const std::u16string_view name : RawEnumDetail::Table<E>::values)
+        caseNames.append(QStringView(name.data(), qsizetype(name.size())));
+    return *fromRaw<E>(decodeOneKey(value, caseNames).caseName);
+}
 
 // Dates as seconds since 2001-01-01T00:00:00Z.
 double secondsSinceReferenceDate(const QDateTime& date);

@@ -1,6 +1,7 @@
 // The stikto executable: creates the application on X11 and runs its event loop
 // until it is asked to quit. Each step is a launch stage in the launch log.
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
+#include "Platform/Build/BuildInfo.h"
 #include "Platform/System/TerminationSignals.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ void preferX11()
 void configure(QApplication& app)
 {
     QApplication::setApplicationName(QStringLiteral("Stikto"));
-    QApplication::setDesktopFileName(QStringLiteral(STIKTO_BUNDLE_IDENTIFIER));
+    QApplication::setDesktopFileName(Platform::BuildInfo::bundleIdentifier());
     // Stickers and the main window come and go; the program lives on without them.
     QApplication::setQuitOnLastWindowClosed(false);
     // SIGTERM (a logout), SIGINT and SIGHUP quit the event loop, so the

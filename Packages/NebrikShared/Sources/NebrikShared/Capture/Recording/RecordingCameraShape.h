@@ -1,16 +1,12 @@
 #pragma once
 // The shape of the camera bubble. Stored by its raw value; a raw value matches only exactly.
-#include <QList>
-#include <QString>
+#include "NebrikShared/RawEnum.h"
+
 #include <cstdint>
-#include <optional>
 
 namespace NebrikShared {
 
 enum class RecordingCameraShape : std::uint8_t { circle, square, wide, classic };
-
-QString toRaw(RecordingCameraShape value);
-std::optional<RecordingCameraShape> recordingCameraShapeFromRaw(const QString& raw);
-QList<RecordingCameraShape> allRecordingCameraShapes();
+RawTexts<u"circle", u"square", u"wide", u"classic"> rawValues(RecordingCameraShape);
 
 }  // namespace NebrikShared

@@ -1,7 +1,8 @@
 #pragma once
 // The modifier key of a double-tap or drawing action, stored by its raw value.
 // Command is the Super key, Option is Alt and Control is Ctrl.
-#include <QList>
+#include "NebrikShared/RawEnum.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -9,10 +10,8 @@
 namespace NebrikShared {
 
 enum class DoubleTapModifier { off, command, option, control };
+RawTexts<u"off", u"command", u"option", u"control"> rawValues(DoubleTapModifier);
 
-QString toRaw(DoubleTapModifier modifier);
-std::optional<DoubleTapModifier> doubleTapModifierFromRaw(const QString& raw);
-QList<DoubleTapModifier> allDoubleTapModifiers();
 // The identity in lists: the raw value.
 inline QString id(DoubleTapModifier modifier)
 {

@@ -7,38 +7,6 @@
 
 namespace NebrikShared {
 
-QString toRaw(AppLanguage language)
-{
-    switch (language) {
-    case AppLanguage::system: return QStringLiteral("system");
-    case AppLanguage::en: return QStringLiteral("en");
-    case AppLanguage::de: return QStringLiteral("de");
-    case AppLanguage::fr: return QStringLiteral("fr");
-    case AppLanguage::es: return QStringLiteral("es");
-    case AppLanguage::ja: return QStringLiteral("ja");
-    case AppLanguage::ko: return QStringLiteral("ko");
-    case AppLanguage::zh: return QStringLiteral("zh");
-    case AppLanguage::zhHant: return QStringLiteral("zh-Hant");
-    }
-    return QStringLiteral("system");
-}
-
-std::optional<AppLanguage> appLanguageFromRaw(const QString& raw)
-{
-    for (AppLanguage language : allAppLanguages())
-        if (toRaw(language) == raw)
-            return language;
-    return std::nullopt;
-}
-
-const QList<AppLanguage>& allAppLanguages()
-{
-    static const QList<AppLanguage> languages{AppLanguage::system, AppLanguage::en, AppLanguage::de,
-                                              AppLanguage::fr,     AppLanguage::es, AppLanguage::ja,
-                                              AppLanguage::ko,     AppLanguage::zh, AppLanguage::zhHant};
-    return languages;
-}
-
 QString displayName(AppLanguage language)
 {
     switch (language) {
@@ -105,31 +73,6 @@ ResolvedLanguage resolvedLanguage(const QStringList& preferredLanguages)
         if (first.startsWith(QLatin1String(prefix)))
             return language;
     return ResolvedLanguage::en;
-}
-
-QString code(ResolvedLanguage language)
-{
-    switch (language) {
-    case ResolvedLanguage::en: return QStringLiteral("en");
-    case ResolvedLanguage::de: return QStringLiteral("de");
-    case ResolvedLanguage::fr: return QStringLiteral("fr");
-    case ResolvedLanguage::es: return QStringLiteral("es");
-    case ResolvedLanguage::ja: return QStringLiteral("ja");
-    case ResolvedLanguage::ko: return QStringLiteral("ko");
-    case ResolvedLanguage::zh: return QStringLiteral("zh");
-    case ResolvedLanguage::zhHant: return QStringLiteral("zh-Hant");
-    }
-    return QStringLiteral("en");
-}
-
-std::optional<ResolvedLanguage> resolvedLanguageFromRaw(const QString& raw)
-{
-    for (ResolvedLanguage language :
-         {ResolvedLanguage::en, ResolvedLanguage::de, ResolvedLanguage::fr, ResolvedLanguage::es, ResolvedLanguage::ja,
-          ResolvedLanguage::ko, ResolvedLanguage::zh, ResolvedLanguage::zhHant})
-        if (code(language) == raw)
-            return language;
-    return std::nullopt;
 }
 
 size_t qHash(AppLanguage language, size_t seed)

@@ -2,26 +2,24 @@
 // The user's choice of interface language (one of eight, or the system's) and
 // the concrete language it resolves to for the text tables, language names and
 // translation defaults.
-#include <QList>
+#include "NebrikShared/RawEnum.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <optional>
 
 namespace NebrikShared {
 
 // Stored by its raw value in the settings record; the declaration order is the
-// order a picker lists the choices in.
+// order a picker lists the choices in, and the raw value doubles as a picker's
+// identifier.
 enum class AppLanguage : std::uint8_t { system, en, de, fr, es, ja, ko, zh, zhHant };
+// Simplified Chinese is "zh", not "zh-Hans".
+RawTexts<u"system", u"en", u"de", u"fr", u"es", u"ja", u"ko", u"zh", u"zh-Hant"> rawValues(AppLanguage);
 
 // A concrete language; its raw value is also its table code.
 enum class ResolvedLanguage : std::uint8_t { en, de, fr, es, ja, ko, zh, zhHant };
-
-// "system", "en", …, "zh", "zh-Hant" (simplified Chinese is "zh", not "zh-Hans").
-QString toRaw(AppLanguage language);
-std::optional<AppLanguage> appLanguageFromRaw(const QString& raw);
-// Every choice in declaration order; the raw value doubles as a picker's identifier.
-const QList<AppLanguage>& allAppLanguages();
+RawTexts<u"en", u"de", u"fr", u"es", u"ja", u"ko", u"zh", u"zh-Hant"> rawValues(ResolvedLanguage);
 
 // The native name ("Deutsch", "日本語"); only the system choice is localised.
 QString displayName(AppLanguage language);
@@ -38,12 +36,10 @@ QString ocrLanguage(AppLanguage language);
 ResolvedLanguage resolvedLanguage(const QStringList& preferredLanguages);
 
 // "en", "de", …, "zh", "zh-Hant": the table file's name without ".json".
-QString code(ResolvedLanguage language);
-inline QString toRaw(ResolvedLanguage language)
+inline QString code(ResolvedLanguage language)
 {
-    return code(language);
+    return toRaw(language);
 }
-std::optional<ResolvedLanguage> resolvedLanguageFromRaw(const QString& raw);
 
 size_t qHash(AppLanguage language, size_t seed = 0);
 size_t qHash(ResolvedLanguage language, size_t seed = 0);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <limits>
+#include <type_traits>
 #include <variant>
 
 namespace NebrikShared {
@@ -43,6 +44,17 @@ template <typename First, typename... Rest>
 QString L(const QString& key, const First& first, const Rest&... rest)
 {
     return L(key, QList<LocalizedArgument>{LocalizedArgument(first), LocalizedArgument(rest)...});
+}
+
+// The label of an enumeration case that names its key through labelKey(value).
+template <typename E>
+requires std::is_enum_v<E> && requires(E value)
+{
+    labelKey(value);
+}
+QString label(E value)
+{
+    return L(labelKey(value));
 }
 
 }  // namespace NebrikShared

@@ -1,41 +1,10 @@
 #include "NebrikShared/Shared/Settings/AccentColor.h"
 
-#include "NebrikShared/Shared/Localization/Localization.h"
-
 namespace NebrikShared {
-
-QList<AccentColor> allAccentColors()
-{
-    return {AccentColor::graphite, AccentColor::amber, AccentColor::indigo, AccentColor::blue};
-}
-
-QString toRaw(AccentColor value)
-{
-    switch (value) {
-    case AccentColor::graphite: return QStringLiteral("graphite");
-    case AccentColor::amber: return QStringLiteral("amber");
-    case AccentColor::indigo: return QStringLiteral("indigo");
-    case AccentColor::blue: return QStringLiteral("blue");
-    }
-    return {};
-}
-
-std::optional<AccentColor> accentColorFromRaw(const QString& raw)
-{
-    for (AccentColor value : allAccentColors())
-        if (toRaw(value) == raw)
-            return value;
-    return std::nullopt;
-}
 
 QString labelKey(AccentColor value)
 {
     return QStringLiteral("accent.") + toRaw(value);
-}
-
-QString label(AccentColor value)
-{
-    return L(labelKey(value));
 }
 
 std::uint32_t hex(AccentColor color)

@@ -1,21 +1,17 @@
 #pragma once
 // The accent colour of the panels, with the colour of ink drawn on it.
-#include <QList>
+#include "NebrikShared/RawEnum.h"
+
 #include <QString>
 #include <cstdint>
-#include <optional>
 
 namespace NebrikShared {
 
 enum class AccentColor : std::uint8_t { graphite, amber, indigo, blue };
+RawTexts<u"graphite", u"amber", u"indigo", u"blue"> rawValues(AccentColor);
 
-QString toRaw(AccentColor value);
-// Only an exact raw value gives a case ("Dark" gives nothing).
-std::optional<AccentColor> accentColorFromRaw(const QString& raw);
-QList<AccentColor> allAccentColors();
-// The localisation key of the case's label, and the label itself.
+// The localisation key of the case's label (label(value) gives the text).
 QString labelKey(AccentColor value);
-QString label(AccentColor value);
 
 // 24-bit RGB values (red in bits 16 to 23): the accent itself, and ink drawn on it.
 std::uint32_t hex(AccentColor color);

@@ -1,8 +1,8 @@
 #pragma once
 // The interface theme: light, dark or the system's appearance.
+#include "NebrikShared/RawEnum.h"
 #include "Platform/Appearance/SystemColorScheme.h"
 
-#include <QList>
 #include <QPalette>
 #include <QString>
 #include <cstdint>
@@ -11,14 +11,10 @@
 namespace NebrikShared {
 
 enum class AppearanceMode : std::uint8_t { system, light, dark };
+RawTexts<u"system", u"light", u"dark"> rawValues(AppearanceMode);
 
-QString toRaw(AppearanceMode value);
-// Only an exact raw value gives a case ("Dark" gives nothing).
-std::optional<AppearanceMode> appearanceModeFromRaw(const QString& raw);
-QList<AppearanceMode> allAppearanceModes();
-// The localisation key of the case's label, and the label itself.
+// The localisation key of the case's label (label(value) gives the text).
 QString labelKey(AppearanceMode value);
-QString label(AppearanceMode value);
 
 // The colour scheme a window is drawn in; none follows the system.
 std::optional<Platform::SystemColorScheme::Scheme> preferredColorScheme(AppearanceMode mode);

@@ -1,20 +1,16 @@
 #pragma once
 // Where the panel window opens.
-#include <QList>
+#include "NebrikShared/RawEnum.h"
+
 #include <QString>
 #include <cstdint>
-#include <optional>
 
 namespace NebrikShared {
 
 enum class OpenWindowPosition : std::uint8_t { activeScreenCenter, mainScreenCenter, nearMouse, lastPosition };
+RawTexts<u"activeScreenCenter", u"mainScreenCenter", u"nearMouse", u"lastPosition"> rawValues(OpenWindowPosition);
 
-QString toRaw(OpenWindowPosition value);
-// Only an exact raw value gives a case ("Dark" gives nothing).
-std::optional<OpenWindowPosition> openWindowPositionFromRaw(const QString& raw);
-QList<OpenWindowPosition> allOpenWindowPositions();
-// The localisation key of the case's label, and the label itself.
+// The localisation key of the case's label (label(value) gives the text).
 QString labelKey(OpenWindowPosition value);
-QString label(OpenWindowPosition value);
 
 }  // namespace NebrikShared

@@ -1,21 +1,17 @@
 #pragma once
 // How the clipboard panel is shown: a window, or a bar along the bottom or top edge.
-#include <QList>
+#include "NebrikShared/RawEnum.h"
+
 #include <QString>
 #include <cstdint>
-#include <optional>
 
 namespace NebrikShared {
 
 enum class PanelDisplayMode : std::uint8_t { window, bottomBar, topBar };
+RawTexts<u"window", u"bottomBar", u"topBar"> rawValues(PanelDisplayMode);
 
-QString toRaw(PanelDisplayMode value);
-// Only an exact raw value gives a case ("Dark" gives nothing).
-std::optional<PanelDisplayMode> panelDisplayModeFromRaw(const QString& raw);
-QList<PanelDisplayMode> allPanelDisplayModes();
-// The localisation key of the case's label, and the label itself.
+// The localisation key of the case's label (label(value) gives the text).
 QString labelKey(PanelDisplayMode value);
-QString label(PanelDisplayMode value);
 
 // The edge a bar-shaped panel is attached to.
 enum class BarEdge : std::uint8_t { bottom, top };

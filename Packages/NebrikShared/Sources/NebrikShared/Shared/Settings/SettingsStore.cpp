@@ -115,13 +115,12 @@ std::optional<QString> optionalString(const Platform::UserDefaults& defaults, co
 }
 
 template <typename Enum>
-Enum enumRead(const Platform::UserDefaults& defaults, const char* name, std::optional<Enum> (*fromRaw)(const QString&),
-              Enum fallback)
+Enum enumRead(const Platform::UserDefaults& defaults, const char* name, Enum fallback)
 {
     const std::optional<QString> raw = optionalString(defaults, name);
     if (!raw)
         return fallback;
-    return fromRaw(*raw).value_or(fallback);
+    return fromRaw<Enum>(*raw).value_or(fallback);
 }
 
 // A double read; a non-finite value counts as no number (0.0), like any other
@@ -199,30 +198,30 @@ struct EnumKey {
     bool (*known)(const QString&);
 };
 
-template <typename Enum, std::optional<Enum> (*fromRaw)(const QString&)>
+template <typename Enum>
 bool knownRaw(const QString& raw)
 {
-    return fromRaw(raw).has_value();
+    return fromRaw<Enum>(raw).has_value();
 }
 
 const QList<EnumKey>& enumKeys()
 {
     static const QList<EnumKey> keys = {
-        {"panelDisplayMode", knownRaw<PanelDisplayMode, panelDisplayModeFromRaw>},
-        {"openWindowPosition", knownRaw<OpenWindowPosition, openWindowPositionFromRaw>},
-        {"appearanceMode", knownRaw<AppearanceMode, appearanceModeFromRaw>},
-        {"accentColor", knownRaw<AccentColor, accentColorFromRaw>},
-        {"appLanguage", knownRaw<AppLanguage, appLanguageFromRaw>},
-        {"captureCardCorner", knownRaw<CaptureCardCorner, captureCardCornerFromRaw>},
-        {"recordingCameraShape", knownRaw<RecordingCameraShape, recordingCameraShapeFromRaw>},
-        {"recordingCameraBackground", knownRaw<RecordingCameraBackground, recordingCameraBackgroundFromRaw>},
-        {"recordingCameraQuality", knownRaw<RecordingCameraQuality, recordingCameraQualityFromRaw>},
-        {"audioRecordingQuality", knownRaw<AudioRecordingQuality, audioRecordingQualityFromRaw>},
-        {"annotationDrawModifier", knownRaw<DoubleTapModifier, doubleTapModifierFromRaw>},
-        {"presentationDrawModifier", knownRaw<DoubleTapModifier, doubleTapModifierFromRaw>},
-        {"doubleTapModifier", knownRaw<DoubleTapModifier, doubleTapModifierFromRaw>},
-        {"pinFirstItemDoubleTapModifier", knownRaw<DoubleTapModifier, doubleTapModifierFromRaw>},
-        {"captureMode", [](const QString& raw) { return CaptureConfig::modeFromRaw(raw).has_value(); }},
+        {"panelDisplayMode", knownRaw<PanelDisplayMode>},
+        {"openWindowPosition", knownRaw<OpenWindowPosition>},
+        {"appearanceMode", knownRaw<AppearanceMode>},
+        {"accentColor", knownRaw<AccentColor>},
+        {"appLanguage", knownRaw<AppLanguage>},
+        {"captureCardCorner", knownRaw<CaptureCardCorner>},
+        {"recordingCameraShape", knownRaw<RecordingCameraShape>},
+        {"recordingCameraBackground", knownRaw<RecordingCameraBackground>},
+        {"recordingCameraQuality", knownRaw<RecordingCameraQuality>},
+        {"audioRecordingQuality", knownRaw<AudioRecordingQuality>},
+        {"annotationDrawModifier", knownRaw<DoubleTapModifier>},
+        {"presentationDrawModifier", knownRaw<DoubleTapModifier>},
+        {"doubleTapModifier", knownRaw<DoubleTapModifier>},
+        {"pinFirstItemDoubleTapModifier", knownRaw<DoubleTapModifier>},
+        {"captureMode", knownRaw<CaptureConfig::Mode>},
     };
     return keys;
 }
@@ -317,11 +316,10 @@ AppSettings SettingsStore::load() const
     s.launchAtLogin = boolRead("launchAtLogin");
     s.showPanelAtStartup = boolRead("showPanelAtStartup");
     s.playSoundOnCopy = boolRead("playSoundOnCopy");
-    s.panelDisplayMode = enumRead(d, "panelDisplayMode", panelDisplayModeFromRaw, PanelDisplayMode::window);
+    s.panelDisplayMode = enumRead(d, "panelDisplayMode", PanelDisplayMode::window);
     const double barHeight = doubleRead(d, "barHeight");
     s.barHeight = barHeight > 0 ? AppSettings::clampedBarHeight(barHeight) : 340;
-    s.openWindowPosition =
-        enumRead(d, "openWindowPosition", openWindowPositionFromRaw, OpenWindowPosition::activeScreenCenter);
+    s.openWindowPosition = enumRead(d, "openWindowPosition", OpenWindowPosition::activeScreenCenter);
     s.windowOriginX = optionalDouble(d, "windowOriginX");
     s.windowOriginY = optionalDouble(d, "windowOriginY");
     s.returnToTopAfterPaste = boolRead("returnToTopAfterPaste");
@@ -330,9 +328,9 @@ AppSettings SettingsStore::load() const
     s.ocrEnabled = true;
     s.paused = boolRead("paused");
     s.pausedUntil = optionalDouble(d, "pausedUntil");
-    s.appearanceMode = enumRead(d, "appearanceMode", appearanceModeFromRaw, AppearanceMode::system);
-    s.accentColor = enumRead(d, "accentColor", accentColorFromRaw, AccentColor::graphite);
-    s.appLanguage = enumRead(d, "appLanguage", appLanguageFromRaw, AppLanguage::system);
+    s.appearanceMode = enumRead(d, "appearanceMode", AppearanceMode::system);
+    s.accentColor = enumRead(d, "accentColor", AccentColor::graphite);
+    s.appLanguage = enumRead(d, "appLanguage", AppLanguage::system);
     s.windowWidth = doubleRead(d, "windowWidth");
     s.windowHeight = doubleRead(d, "windowHeight");
     s.listWidth = doubleRead(d, "listWidth");
@@ -341,7 +339,7 @@ AppSettings SettingsStore::load() const
     s.screenshotDelaySeconds = checkedInt("screenshotDelaySeconds", 5);
     const QVariant cardEnabled = d.object(key("captureCardEnabled"));
     s.captureCardEnabled = cardEnabled.typeId() == QMetaType::Bool ? cardEnabled.toBool() : true;
-    s.captureCardCorner = enumRead(d, "captureCardCorner", captureCardCornerFromRaw, CaptureCardCorner::bottomRight);
+    s.captureCardCorner = enumRead(d, "captureCardCorner", CaptureCardCorner::bottomRight);
     s.captureCardDismissSeconds = checkedInt("captureCardDismissSeconds", 10);
     s.captureLibraryLimit = checkedInt("captureLibraryLimit", 0);
     s.captureHandledBySiblingApp = boolRead("captureHandledBySiblingApp");
@@ -358,36 +356,27 @@ AppSettings SettingsStore::load() const
     s.recordingCameraDeviceID = optionalString(d, "recordingCameraDeviceID");
     const qint64 cameraSize = checkedInt("recordingCameraSize", 0);
     s.recordingCameraSize = cameraSize > 0 ? std::max<qint64>(cameraSize, 72) : 0;
-    s.recordingCameraShape =
-        enumRead(d, "recordingCameraShape", recordingCameraShapeFromRaw, RecordingCameraShape::circle);
+    s.recordingCameraShape = enumRead(d, "recordingCameraShape", RecordingCameraShape::circle);
     s.recordingCameraMirrored = boolRead("recordingCameraMirrored");
-    s.recordingCameraBackground =
-        enumRead(d, "recordingCameraBackground", recordingCameraBackgroundFromRaw, RecordingCameraBackground::none);
-    s.recordingCameraQuality =
-        enumRead(d, "recordingCameraQuality", recordingCameraQualityFromRaw, RecordingCameraQuality::hd720);
+    s.recordingCameraBackground = enumRead(d, "recordingCameraBackground", RecordingCameraBackground::none);
+    s.recordingCameraQuality = enumRead(d, "recordingCameraQuality", RecordingCameraQuality::hd720);
     s.audioRecordingInputDeviceID = optionalString(d, "audioRecordingInputDeviceID");
     s.audioRecordingMaxMinutes = intRead("audioRecordingMaxMinutes");
-    s.audioRecordingQuality =
-        enumRead(d, "audioRecordingQuality", audioRecordingQualityFromRaw, AudioRecordingQuality::standard);
+    s.audioRecordingQuality = enumRead(d, "audioRecordingQuality", AudioRecordingQuality::standard);
     s.audioRecordingCapturesSystemAudio = boolRead("audioRecordingCapturesSystemAudio");
-    s.annotationDrawModifier =
-        enumRead(d, "annotationDrawModifier", doubleTapModifierFromRaw, DoubleTapModifier::control);
+    s.annotationDrawModifier = enumRead(d, "annotationDrawModifier", DoubleTapModifier::control);
     s.autoTranslateClipboard = boolRead("autoTranslateClipboard");
     s.autoTranslateAllowsCloud = boolRead("autoTranslateAllowsCloud");
-    s.presentationDrawModifier =
-        enumRead(d, "presentationDrawModifier", doubleTapModifierFromRaw, DoubleTapModifier::control);
-    s.doubleTapModifier = enumRead(d, "doubleTapModifier", doubleTapModifierFromRaw, DoubleTapModifier::off);
-    s.pinFirstItemDoubleTapModifier =
-        enumRead(d, "pinFirstItemDoubleTapModifier", doubleTapModifierFromRaw, DoubleTapModifier::off);
+    s.presentationDrawModifier = enumRead(d, "presentationDrawModifier", DoubleTapModifier::control);
+    s.doubleTapModifier = enumRead(d, "doubleTapModifier", DoubleTapModifier::off);
+    s.pinFirstItemDoubleTapModifier = enumRead(d, "pinFirstItemDoubleTapModifier", DoubleTapModifier::off);
     s.textSnippetExpansionEnabled = boolRead("textSnippetExpansionEnabled");
     const std::optional<QString> prefix = optionalString(d, "textExpansionPrefix");
     s.textExpansionPrefix = prefix && !prefix->isEmpty() ? *prefix : QStringLiteral(";");
     s.textExpansionCaseSensitive = boolRead("textExpansionCaseSensitive");
     s.textExpansionDirectTextLimit = 512;
     s.blockedApps = decodeBlockedApps(d.object(blockedAppsKey)).value_or(QList<BlockedAppEntry>());
-    const std::optional<QString> mode = optionalString(d, "captureMode");
-    s.captureMode =
-        mode == QLatin1String("whitelist") ? CaptureConfig::Mode::whitelist : CaptureConfig::Mode::blacklist;
+    s.captureMode = enumRead(d, "captureMode", CaptureConfig::Mode::blacklist);
     s.previewVisible = boolRead("previewVisible");
     s.resetSearchOnPanelHide = boolRead("resetSearchOnPanelHide");
     s.syncEnabled = boolRead("syncEnabled");
@@ -497,7 +486,7 @@ void SettingsStore::save(const AppSettings& s) const
     put("textExpansionPrefix", s.textExpansionPrefix.isEmpty() ? QStringLiteral(";") : s.textExpansionPrefix);
     put("textExpansionCaseSensitive", s.textExpansionCaseSensitive);
     put("textExpansionDirectTextLimit", qint64(512));
-    put("captureMode", CaptureConfig::toRaw(s.captureMode));
+    put("captureMode", toRaw(s.captureMode));
     put("previewVisible", s.previewVisible);
     put("resetSearchOnPanelHide", s.resetSearchOnPanelHide);
     put("syncEnabled", s.syncEnabled);

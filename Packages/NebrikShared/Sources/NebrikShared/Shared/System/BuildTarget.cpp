@@ -1,5 +1,6 @@
 #include "NebrikShared/Shared/System/BuildTarget.h"
 
+#include "Platform/Build/BuildInfo.h"
 #include "Platform/Bundle/MainBundle.h"
 
 #include <QHashFunctions>
@@ -12,43 +13,6 @@ const BuildTarget BuildTarget::zelvarDirect{BuildProduct::zelvar, BuildChannel::
 const BuildTarget BuildTarget::zelvarAppStore{BuildProduct::zelvar, BuildChannel::appStore};
 const BuildTarget BuildTarget::stiktoDirect{BuildProduct::stikto, BuildChannel::direct};
 const BuildTarget BuildTarget::stiktoAppStore{BuildProduct::stikto, BuildChannel::appStore};
-
-QString toRaw(BuildProduct product)
-{
-    switch (product) {
-    case BuildProduct::nebrik: return QStringLiteral("nebrik");
-    case BuildProduct::zelvar: return QStringLiteral("zelvar");
-    case BuildProduct::stikto: return QStringLiteral("stikto");
-    }
-    return QStringLiteral("nebrik");
-}
-
-std::optional<BuildProduct> buildProductFromRaw(const QString& raw)
-{
-    for (BuildProduct p : allBuildProducts())
-        if (toRaw(p) == raw)
-            return p;
-    return std::nullopt;
-}
-
-QList<BuildProduct> allBuildProducts()
-{
-    return {BuildProduct::nebrik, BuildProduct::zelvar, BuildProduct::stikto};
-}
-
-QString toRaw(BuildChannel channel)
-{
-    return channel == BuildChannel::direct ? QStringLiteral("direct") : QStringLiteral("appStore");
-}
-
-std::optional<BuildChannel> buildChannelFromRaw(const QString& raw)
-{
-    if (raw == QLatin1String("direct"))
-        return BuildChannel::direct;
-    if (raw == QLatin1String("appStore"))
-        return BuildChannel::appStore;
-    return std::nullopt;
-}
 
 const QStringList& BuildTarget::nonNebrikBundleIDPrefixes()
 {
@@ -63,24 +27,10 @@ const QList<BuildTarget>& BuildTarget::all()
     return targets;
 }
 
-namespace {
-constexpr bool sameText(const char* a, const char* b)
-{
-    while (*a != '\0' && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
-// A misspelt channel must stop the build, not quietly become "direct".
-static_assert(sameText(STIKTO_CHANNEL, "direct") || sameText(STIKTO_CHANNEL, "appStore"),
-              "STIKTO_CHANNEL must be \"direct\" or \"appStore\"");
-}  // namespace
-
 BuildChannel BuildTarget::compiledChannel()
 {
-    constexpr BuildChannel channel =
-        sameText(STIKTO_CHANNEL, "appStore") ? BuildChannel::appStore : BuildChannel::direct;
+    // Configuring refuses any other channel, so a build always names one of ours.
+    static const BuildChannel channel = fromRaw<BuildChannel>(Platform::BuildInfo::channel()).value();
     return channel;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Which product of the family is running and how it was distributed, and the
 // per-product names, links and feature switches that follow from that.
+#include "NebrikShared/RawEnum.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,13 +13,10 @@
 namespace NebrikShared {
 
 enum class BuildProduct : std::uint8_t { nebrik, zelvar, stikto };
-enum class BuildChannel : std::uint8_t { direct, appStore };
+RawTexts<u"nebrik", u"zelvar", u"stikto"> rawValues(BuildProduct);
 
-QString toRaw(BuildProduct product);
-std::optional<BuildProduct> buildProductFromRaw(const QString& raw);
-QList<BuildProduct> allBuildProducts();
-QString toRaw(BuildChannel channel);
-std::optional<BuildChannel> buildChannelFromRaw(const QString& raw);
+enum class BuildChannel : std::uint8_t { direct, appStore };
+RawTexts<u"direct", u"appStore"> rawValues(BuildChannel);
 
 struct BuildTarget {
     BuildProduct product = BuildProduct::nebrik;
@@ -36,7 +35,8 @@ struct BuildTarget {
     static inline const QString stiktoBundleIDPrefix = QStringLiteral("app.nebrik.stikto");
     static const QStringList& nonNebrikBundleIDPrefixes();
     static const QList<BuildTarget>& all();
-    // Fixed when the program is built (the STIKTO_CHANNEL build setting).
+    // Fixed when the program is built (the STIKTO_CHANNEL build setting, see
+    // Platform/Build/BuildInfo.h).
     static BuildChannel compiledChannel();
 
     // The running target: product from the executable's bundle identifier,

@@ -10,6 +10,8 @@
 // Calling order: begin() as the first statement of main; stage() at each step of
 // the launch (or step()); launchDidFinish() once the program is ready;
 // willTerminate() on the orderly way out.
+#include "NebrikShared/RawEnum.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -32,6 +34,7 @@ inline constexpr char budgetMarker[] = "\n*** log budget exhausted for this sess
 // The record kept in launch-state.json and read back by the next run.
 struct SessionState {
     enum class Phase { launching, running, exited };
+    friend RawTexts<u"launching", u"running", u"exited"> rawValues(Phase);
 
     Phase phase = Phase::launching;
     QString stage;
@@ -49,9 +52,6 @@ struct SessionState {
     // is not one of the three.
     static std::optional<SessionState> decode(const QByteArray& data);
 };
-
-QString toRaw(SessionState::Phase phase);
-std::optional<SessionState::Phase> phaseFromRaw(const QString& raw);
 
 // The log folder (created 0700), launch.log, launch.log.1 and launch-state.json.
 QUrl directory();

@@ -23,25 +23,6 @@ namespace LaunchDiagnostics {
 
 using namespace detail;
 
-QString toRaw(SessionState::Phase phase)
-{
-    switch (phase) {
-    case SessionState::Phase::launching: return QStringLiteral("launching");
-    case SessionState::Phase::running: return QStringLiteral("running");
-    case SessionState::Phase::exited: return QStringLiteral("exited");
-    }
-    return QStringLiteral("launching");
-}
-
-std::optional<SessionState::Phase> phaseFromRaw(const QString& raw)
-{
-    for (SessionState::Phase phase :
-         {SessionState::Phase::launching, SessionState::Phase::running, SessionState::Phase::exited})
-        if (toRaw(phase) == raw)
-            return phase;
-    return std::nullopt;
-}
-
 QByteArray SessionState::encode() const
 {
     QJsonObject object;
@@ -61,7 +42,7 @@ std::optional<SessionState> SessionState::decode(const QByteArray& data)
 {
     try {
         const Platform::Json::Reader reader(Platform::Json::parse(data));
-        const std::optional<Phase> phase = phaseFromRaw(reader.string(u"phase"));
+        const std::optional<Phase> phase = fromRaw<Phase>(reader.string(u"phase"));
         if (!phase)
             return std::nullopt;
         SessionState state;

@@ -70,7 +70,7 @@ std::optional<QString> identifier(const Platform::RunningProcess& process)
         return process.desktopFileId;
     if (process.executableName.isEmpty())
         return std::nullopt;
-    if (const std::optional<BuildProduct> product = buildProductFromRaw(process.executableName))
+    if (const std::optional<BuildProduct> product = fromRaw<BuildProduct>(process.executableName))
         return BuildTarget{*product, BuildChannel::direct}.bundleIdentifier();
     return process.executableName;
 }
