@@ -78,6 +78,25 @@ QImage shrinkByBlocks(const QImage& input, int k)
     return result;
 }
 
+// The corners cut round once, into the picture itself, so that painting it is a
+// plain copy rather than a clipped draw.
+QImage withRoundedCorners(QImage image, double radius)
+{
+    if (image.isNull())
+        return image;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainterPath corners;
+    corners.addRect(QRectF(image.rect()));
+    QPainterPath inside;
+    inside.addRoundedRect(QRectF(image.rect()), radius, radius);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    painter.fillPath(corners.subtracted(inside), Qt::black);
+    return image;
+}
+
 QPainterPath roundedOutline(const QRectF& rect)
 {
     QPainterPath path;
@@ -233,7 +252,8 @@ const QImage& PinnedImageView::displayImage()
         source = source.copy(cut);
     if (source.size() != pixels)
         source = source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_display = source;
+    m_display = withRoundedCorners(std::move(source), PinnedImageAppearance::cornerRadius * ratio);
+    m_display.setDevicePixelRatio(ratio);
     m_displayKey = key;
     return m_display;
 }
@@ -255,13 +275,8 @@ void PinnedImageView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
     const QPainterPath outline = roundedOutline(bounds);
-    if (!isRevealed()) {
-        const QImage& image = displayImage();
-        painter.save();
-        painter.setClipPath(outline);
-        painter.drawImage(bounds, image);
-        painter.restore();
-    }
+    if (!isRevealed())
+        painter.drawImage(bounds, displayImage());
     if (m_session && m_session->isSelectingImageText()) {
         painter.fillPath(outline, accent(*this, 0.08));
         painter.setPen(QPen(accent(*this, 0.9), 1));
