@@ -155,3 +155,26 @@ TEST(PinnedContentView, AShrunkPictureKeepsItsColoursAndItsTransparentPixelsAddN
     // The corners are rounded off.
     EXPECT_EQ(shown.pixelColor(0, 0).alpha(), 0);
 }
+
+TEST(PinnedContentView, ARevealedTransparentStickerShowsOnlyItsOutline)
+{
+    for (const PinnedContentPayload& payload :
+         {imagePayload({240, 160}, QSizeF(240, 160)), textPayload(QStringLiteral("hidden words"))}) {
+        const Sticker sticker(payload);
+        QWidget* view = sticker.panel().contentView();
+        const QPoint middle(view->width() / 2, view->height() / 2);
+        const QPoint edge(view->width() / 2, 0);
+        EXPECT_GT(view->grab().toImage().pixelColor(middle).alpha(), 200);
+
+        sticker.session().setOpacity(0.0001);
+        sticker.session().setCommandRevealingTransparentSticker(true);
+        const QImage revealed = view->grab().toImage();
+        EXPECT_LT(revealed.pixelColor(middle).alpha(), 10) << int(payload.kind());
+        EXPECT_GT(revealed.pixelColor(edge).alpha(), 100) << int(payload.kind());
+
+        // Any visible opacity ends the reveal: the content is back.
+        sticker.session().setOpacity(0.2);
+        EXPECT_FALSE(sticker.session().isCommandRevealingTransparentSticker());
+        EXPECT_GT(view->grab().toImage().pixelColor(middle).alpha(), 200) << int(payload.kind());
+    }
+}

@@ -57,7 +57,7 @@ PinnedTextView::PinnedTextView(PinnedImageSessionController& session, Callbacks 
     m_text->viewport()->setMouseTracking(true);
     m_text->viewport()->installEventFilter(this);
     m_textOpacity = new QGraphicsOpacityEffect(m_text);
-    m_textOpacity->setOpacity(1.0);
+    m_textOpacity->setEnabled(false);
     m_text->setGraphicsEffect(m_textOpacity);
 
     connect(&session, &PinnedImageSessionController::changed, this, &PinnedTextView::sessionChanged);
@@ -96,7 +96,8 @@ void PinnedTextView::sessionChanged()
         m_text->setFont(font);
     // A revealed transparent sticker shows only its outline; the text stays and
     // still takes clicks.
-    m_textOpacity->setOpacity(isRevealOnly() ? 0.0 : 1.0);
+    m_textOpacity->setOpacity(0.0);
+    m_textOpacity->setEnabled(isRevealOnly());
     update();
 }
 
