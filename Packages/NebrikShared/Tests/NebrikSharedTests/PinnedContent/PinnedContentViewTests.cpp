@@ -178,3 +178,18 @@ TEST(PinnedContentView, ARevealedTransparentStickerShowsOnlyItsOutline)
         EXPECT_GT(view->grab().toImage().pixelColor(middle).alpha(), 200) << int(payload.kind());
     }
 }
+
+TEST(PinnedContentView, ABigPictureIsReducedOnceItsStickerHasDrawnIt)
+{
+    QImage picture(4000, 3000, QImage::Format_RGB32);
+    picture.fill(QColor(90, 140, 60));
+    PinnedImagePayload payload = *imagePayload({1, 1}).get<PinnedImagePayload>();
+    payload.image = picture;
+    const Sticker sticker(payload);
+    const auto kept = [&] { return sticker.controller->payload().get<PinnedImagePayload>()->image; };
+    EXPECT_EQ(kept().width(), 4000);
+    const QImage first = sticker.panel().contentView()->grab().toImage();
+    // Twice the 1000-point screen.
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return kept().width() == 2000; }, 20000));
+    EXPECT_EQ(sticker.panel().contentView()->grab().toImage(), first);
+}

@@ -313,7 +313,9 @@ TEST(PinnedImageWindowController, AStickerKeepsNoMorePixelsThanTwiceItsLargestSc
     payload.data = "original bytes";
     const auto controller = makeController(test, payload);
     const auto keptImage = [&] { return controller->payload().get<PinnedImagePayload>()->image; };
-    // Reduced beside the first showing.
+    // Kept whole until the sticker was shown or, as here, put away unseen.
+    EXPECT_EQ(keptImage().width(), 4000);
+    controller->orderOut();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return keptImage().width() == 2000; }, 20000));
     const QImage kept = keptImage();
     EXPECT_EQ(kept.size(), QSize(2000, 1500));

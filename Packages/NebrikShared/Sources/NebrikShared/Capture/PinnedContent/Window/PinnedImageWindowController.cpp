@@ -3,6 +3,7 @@
 #include "NebrikAnnotation/DropShadowDecorator.h"
 #include "NebrikShared/Capture/PinnedContent/Color/PinnedColorStickerMetrics.h"
 #include "NebrikShared/Capture/PinnedContent/Document/PinnedDocumentStickerMetrics.h"
+#include "NebrikShared/Capture/PinnedContent/Image/PinnedImageReduction.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageInitialLayout.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerPreferences.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedTextMetrics.h"
@@ -77,7 +78,7 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
         m_session->setImageGeometry(true);
     m_session->setFrame(frame);
 
-    reduceImage(imagePixelLimit(*environment.screens));
+    m_imagePixelLimit = imagePixelLimit(*environment.screens);
 
     const double opacity = PinnedStickerPreferences::defaultOpacity(*environment.defaults);
     if (opacity < 1.0)
@@ -106,13 +107,16 @@ PinnedImageWindowController::~PinnedImageWindowController()
 
 // The window is sized and first drawn from the image as decoded; the sticker
 // then keeps only as many pixels as a screen can show. Reducing a large bitmap
-// takes a while, so it runs beside the first showing; the encoded data stays
-// whole.
-void PinnedImageWindowController::reduceImage(int limit)
+// takes a while and all the processor it can get, so it starts once the sticker
+// has appeared (or was put away unseen) and runs beside the main thread; the
+// encoded data stays whole.
+void PinnedImageWindowController::keepOnlyShowablePixels()
 {
     const auto* payload = m_payload.get<PinnedImagePayload>();
-    if (!payload || std::max(payload->image.width(), payload->image.height()) <= limit)
+    const int limit = m_imagePixelLimit;
+    if (m_reductionStarted || !payload || std::max(payload->image.width(), payload->image.height()) <= limit)
         return;
+    m_reductionStarted = true;
     const QPointer<PinnedImageWindowController> self(this);
     QThreadPool::globalInstance()->start([self, source = payload->image, limit] {
         const QImage reduced = limitedImage(source, limit);
@@ -146,6 +150,7 @@ void PinnedImageWindowController::show(bool allowsInitialKey)
 void PinnedImageWindowController::orderOut()
 {
     m_session->setVisible(false);
+    keepOnlyShowablePixels();
 }
 
 void PinnedImageWindowController::windowWillClose()
@@ -243,7 +248,7 @@ QImage PinnedImageWindowController::limitedImage(const QImage& image, int longer
     const double factor = double(longerSide) / longer;
     const QSize reduced(std::max(1, int(std::round(image.width() * factor))),
                         std::max(1, int(std::round(image.height() * factor))));
-    QImage result = image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage result = PinnedImageReduction::shrunk(image, reduced);
     result.setDevicePixelRatio(image.devicePixelRatio() * factor);
     return result;
 }

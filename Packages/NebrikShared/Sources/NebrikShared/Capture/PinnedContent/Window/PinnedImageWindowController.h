@@ -77,6 +77,10 @@ public:
     void show(bool allowsInitialKey);
     // Orders the window out; the sticker stays.
     void orderOut();
+    // Drops the pixels of the image that no screen can show (twice its largest
+    // screen's side), in the background; the content view calls it once it has
+    // first drawn, and ordering out calls it. Once per sticker.
+    void keepOnlyShowablePixels();
     // The window is closing: tears down what the sticker installed, then onClose.
     void windowWillClose();
     void windowDidResize();
@@ -118,12 +122,12 @@ Q_SIGNALS:
     void imageReduced();
 
 private:
-    void reduceImage(int limit);
-
     QUuid m_id;
     PinnedContentPayload m_payload;
     Callbacks m_callbacks;
     bool m_showsShadow = true;
+    int m_imagePixelLimit = 0;
+    bool m_reductionStarted = false;
     PinnedImageSessionController* m_session = nullptr;
     std::unique_ptr<PinnedStickerWindow> m_window;
 };

@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
 
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageFrameCount.h"
+#include "NebrikShared/Capture/PinnedContent/Image/PinnedImageReduction.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
@@ -32,50 +33,6 @@ QColor accent(const QWidget& widget, double opacity)
     QColor color = widget.palette().color(QPalette::Highlight);
     color.setAlphaF(float(opacity));
     return color;
-}
-
-// Averages each k × k block into one pixel: a large reduction in one pass over
-// the picture, reading it once and writing only the small result. Colours are
-// averaged premultiplied, so transparent pixels do not darken edges. Formats
-// other than 32-bit RGB are converted first.
-QImage shrinkByBlocks(const QImage& input, int k)
-{
-    QImage source = input;
-    const QImage::Format format = source.format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied)
-        source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const bool premultiply = source.format() == QImage::Format_ARGB32;
-    const int width = source.width() / k;
-    const int height = source.height() / k;
-    if (width < 1 || height < 1)
-        return input;
-    QImage result(width, height,
-                  source.format() == QImage::Format_RGB32 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    std::vector<quint32> sums(size_t(width) * 4);
-    const quint32 count = quint32(k) * quint32(k);
-    for (int y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int dy = 0; dy < k; ++dy) {
-            const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y * k + dy));
-            for (int x = 0; x < width; ++x) {
-                quint32* sum = &sums[size_t(x) * 4];
-                for (int dx = 0; dx < k; ++dx) {
-                    const QRgb pixel = premultiply ? qPremultiply(row[x * k + dx]) : row[x * k + dx];
-                    sum[0] += qAlpha(pixel);
-                    sum[1] += qRed(pixel);
-                    sum[2] += qGreen(pixel);
-                    sum[3] += qBlue(pixel);
-                }
-            }
-        }
-        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const quint32* sum = &sums[size_t(x) * 4];
-            out[x] = qRgba(int(sum[1] / count), int(sum[2] / count), int(sum[3] / count), int(sum[0] / count));
-        }
-    }
-    return result;
 }
 
 // The corners cut round once, into the picture itself, so that painting it is a
@@ -236,7 +193,7 @@ const QImage& PinnedImageView::displayImage()
     const double factor = std::min(
         {1.0, pixels.width() / std::max(visible.width(), 1.0), pixels.height() / std::max(visible.height(), 1.0)});
     if (const int block = int(std::floor(1.0 / factor)); block >= 2)
-        source = shrinkByBlocks(source, block);
+        source = PinnedImageReduction::shrunkByBlocks(source, block);
     if (key.turns != 0 || key.flipH || key.flipV) {
         QTransform transform;
         transform.rotate(90.0 * key.turns);
@@ -275,8 +232,13 @@ void PinnedImageView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
     const QPainterPath outline = roundedOutline(bounds);
-    if (!isRevealed())
+    if (!isRevealed()) {
         painter.drawImage(bounds, displayImage());
+        if (!m_reportedShown && m_callbacks.onShown) {
+            m_reportedShown = true;
+            Platform::MainThread::post(this, m_callbacks.onShown);
+        }
+    }
     if (m_session && m_session->isSelectingImageText()) {
         painter.fillPath(outline, accent(*this, 0.08));
         painter.setPen(QPen(accent(*this, 0.9), 1));

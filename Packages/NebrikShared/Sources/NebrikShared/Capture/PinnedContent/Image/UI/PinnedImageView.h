@@ -31,6 +31,8 @@ public:
         std::function<void(bool)> onHoverChanged;
         std::function<void(double)> onPointerMoved;
         std::function<void(const QPoint& globalPosition)> onRightClick;
+        // The picture has been drawn for the first time (called once, afterwards).
+        std::function<void()> onShown;
     };
 
     // `encoded` is the data the image was decoded from: an animation plays from it.
@@ -92,6 +94,7 @@ private:
     std::optional<QPointF> m_dragStartGlobal;
     QPointF m_dragStartOrigin;
     bool m_dragged = false;
+    bool m_reportedShown = false;
 };
 
 }  // namespace NebrikShared

@@ -101,7 +101,11 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
                                                  if (controller)
                                                      controller->updateChromeReveal(alpha);
                                              },
-                                             onRightClick};
+                                             onRightClick,
+                                             [controller] {
+                                                 if (controller)
+                                                     controller->keepOnlyShowablePixels();
+                                             }};
         // A video shows its first frame until playback arrives.
         auto* view = new PinnedImageView(image.image, image.videoPath ? QByteArray() : image.data, showsShadow(),
                                          sessionController(), std::move(callbacks));
