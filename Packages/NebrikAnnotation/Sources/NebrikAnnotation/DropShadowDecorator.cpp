@@ -22,9 +22,9 @@ std::vector<int> boxesForGauss(double sigma)
     const int upper = lower + 2;
     const double m =
         std::round((12.0 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9.0) / (-4.0 * lower - 4.0));
-    std::vector<int> sizes;
+    std::vector<int> sizes(3);
     for (int i = 0; i < 3; ++i)
-        sizes.push_back(i < m ? lower : upper);
+        sizes[size_t(i)] = i < m ? lower : upper;
     return sizes;
 }
 

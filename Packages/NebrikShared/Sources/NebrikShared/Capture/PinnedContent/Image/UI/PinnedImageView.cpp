@@ -152,7 +152,7 @@ void PinnedImageView::updateAnimation()
 QImage PinnedImageView::currentFrame() const
 {
     if (m_movie && m_movie->currentFrameNumber() >= 0) {
-        const QImage frame = m_movie->currentImage();
+        QImage frame = m_movie->currentImage();
         if (!frame.isNull())
             return frame;
     }
