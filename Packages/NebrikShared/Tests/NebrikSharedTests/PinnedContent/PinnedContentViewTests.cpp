@@ -193,3 +193,37 @@ TEST(PinnedContentView, ABigPictureIsReducedOnceItsStickerHasDrawnIt)
     EXPECT_TRUE(TestSupport::waitUntil([&] { return kept().width() == 2000; }, 20000));
     EXPECT_EQ(sticker.panel().contentView()->grab().toImage(), first);
 }
+
+TEST(PinnedContentView, TheImageIsTurnedAndMirroredAsTheSessionSays)
+{
+    // Red on the left, blue on the right.
+    QImage picture(600, 400, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 255));
+    for (int y = 0; y < 400; ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(y)), 300, qRgb(255, 0, 0));
+    PinnedImagePayload payload = *imagePayload({1, 1}, QSizeF(300, 200)).get<PinnedImagePayload>();
+    payload.image = picture;
+    struct Case {
+        const char* name;
+        int turns;
+        bool flipHorizontal;
+        QSize size;
+        QPoint red, blue;
+    };
+    for (const Case& c : {Case{"a quarter turn clockwise", 1, false, {200, 300}, {100, 60}, {100, 240}},
+                          Case{"mirrored", 0, true, {300, 200}, {240, 100}, {60, 100}},
+                          Case{"half a turn and mirrored", 2, true, {300, 200}, {60, 100}, {240, 100}}}) {
+        const Sticker sticker(payload);
+        PinnedStickerRestoreState state;
+        state.rotationQuarterTurns = c.turns;
+        state.flipHorizontal = c.flipHorizontal;
+        sticker.session().restore(state);
+        EXPECT_EQ(sticker.session().frame().size(), QSizeF(c.size)) << c.name;
+        // The panel follows its session on the next turn of the event loop.
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return sticker.panel().size() == c.size; })) << c.name;
+        QWidget* view = sticker.panel().contentView();
+        const QImage shown = view->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(c.red), QColor(255, 0, 0)) << c.name;
+        EXPECT_EQ(shown.pixelColor(c.blue), QColor(0, 0, 255)) << c.name;
+    }
+}

@@ -187,12 +187,20 @@ const QImage& PinnedImageView::displayImage()
     const QRectF unit = key.viewport.value_or(QRectF(0, 0, 1, 1));
     const QRectF visible(unit.x() * oriented.width(), (1.0 - unit.y() - unit.height()) * oriented.height(),
                          unit.width() * oriented.width(), unit.height() * oriented.height());
+    const bool plain = !key.viewport && key.turns == 0 && !key.flipH && !key.flipV;
+    if (plain) {
+        m_display = withRoundedCorners(PinnedImageReduction::shrunk(source, pixels),
+                                       PinnedImageAppearance::cornerRadius * ratio);
+        m_display.setDevicePixelRatio(ratio);
+        m_displayKey = key;
+        return m_display;
+    }
     // Shrink first by whole blocks (area averaging keeps a large picture sharp
     // and is cheap), then turn and mirror, which moves pixels without
     // resampling, then cut and fit exactly.
-    const double factor = std::min(
-        {1.0, pixels.width() / std::max(visible.width(), 1.0), pixels.height() / std::max(visible.height(), 1.0)});
-    if (const int block = int(std::floor(1.0 / factor)); block >= 2)
+    // The visible part and the window are both in the turned orientation.
+    const int block = int(std::min(visible.width() / pixels.width(), visible.height() / pixels.height()));
+    if (block >= 2)
         source = PinnedImageReduction::shrunkByBlocks(source, block);
     if (key.turns != 0 || key.flipH || key.flipV) {
         QTransform transform;
