@@ -241,7 +241,11 @@ void PinnedImageView::paintEvent(QPaintEvent*)
     const QRectF bounds = rect();
     const QPainterPath outline = roundedOutline(bounds);
     if (!isRevealed()) {
+        // The picture covers the whole view, corners included (cut transparent):
+        // a plain copy, no blending.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(bounds, displayImage());
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         if (!m_reportedShown && m_callbacks.onShown) {
             m_reportedShown = true;
             Platform::MainThread::post(this, m_callbacks.onShown);
