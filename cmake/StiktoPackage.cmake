@@ -51,6 +51,8 @@ function(stikto_package name)
     endif()
     gtest_discover_tests(${name}Tests
         DISCOVERY_MODE PRE_TEST
+        # Listing the tests takes seconds in a sanitizer build on a loaded machine.
+        DISCOVERY_TIMEOUT 120
         PROPERTIES LABELS unit ENVIRONMENT "QT_QPA_PLATFORM=offscreen;NEBRIK_TEST_MODE=1")
   endif()
   if(_scenarios)
@@ -68,6 +70,7 @@ function(stikto_package name)
         CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/test-desktop)
     gtest_discover_tests(${name}Scenarios
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
         PROPERTIES LABELS scenario TIMEOUT 120 ENVIRONMENT "NEBRIK_TEST_MODE=1")
   endif()
 endfunction()

@@ -36,7 +36,17 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # Qt keywords clash with GLib headers used by some stand-ins.
 add_compile_definitions(QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
 
-if(STIKTO_SANITIZE)
+if(STIKTO_SANITIZE OR STIKTO_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Tests whose expectations a sanitizer changes (a crash it reports first) ask this.
+  add_compile_definitions(STIKTO_SANITIZED=1)
+endif()
+if(STIKTO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "STIKTO_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  # Coverage feedback for libFuzzer in every object; only the fuzz executables
+  # link the fuzzer's own main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()

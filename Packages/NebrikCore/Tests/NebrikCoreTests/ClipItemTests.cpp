@@ -61,6 +61,12 @@ TEST(ClipItemTests, DecodingRequiresEveryNonOptionalKey)
     QJsonObject wrongType = json;
     wrongType.insert("plainText", 5);
     EXPECT_THROW(ClipItem::fromJson(wrongType), Platform::Json::DecodingError);
+    // Seconds past what a date can hold come from a damaged file, not from toJson().
+    for (const double seconds : {1e300, -1e15}) {
+        QJsonObject farDate = json;
+        farDate.insert("updatedAt", seconds);
+        EXPECT_THROW(ClipItem::fromJson(farDate), Platform::Json::DecodingError) << seconds;
+    }
     QJsonObject nullOptional = json;
     nullOptional.insert("ocrText", QJsonValue::Null);
     nullOptional.insert("unknown", "ignored");

@@ -28,6 +28,10 @@ TEST(PlainTextDecodingTests, Utf8PrefixDropsOnlyACutCharacter)
     EXPECT_FALSE(decodePrefix("abc\xFF"
                               "defgh",
                               UTI::plainText));
+    // A byte no character starts with is damage even at the very end.
+    EXPECT_FALSE(decodePrefix("abc\xFF", UTI::plainText));
+    EXPECT_FALSE(decodePrefix("\x1E\xA7", UTI::plainText));
+    EXPECT_FALSE(decodePrefix("ab\xC3\xA9\xA9", UTI::plainText));
     EXPECT_EQ(decodePrefix("", UTI::plainText), QString());
     // The whole decoder is strict: a cut character is an error there.
     EXPECT_FALSE(PlainTextDecoding::decode("a\xC3", UTI::plainText));

@@ -34,7 +34,9 @@ Representations fromGnomeList(const QByteArray& data, const QSet<QString>& paths
     const QList<QByteArray> lines = data.split('\n');
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QUrl url = QUrl::fromEncoded(lines[i].trimmed());
-        if (url.isLocalFile())
+        // A file URL without a path ("file://host") or with a relative one
+        // ("file:a.txt") names no file.
+        if (url.isLocalFile() && url.path().startsWith(u'/'))
             paths.append(url.toLocalFile());
     }
     if (const std::optional<QByteArray> list = Platform::PropertyList::writeXmlStringArray(paths))

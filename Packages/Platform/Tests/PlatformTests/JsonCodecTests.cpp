@@ -238,7 +238,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Iso8601Parsing,
                                            IsoCase{"dateOnly", "2024-03-01", std::nullopt},
                                            IsoCase{"invalidMonth", "2024-13-01T12:30:05Z", std::nullopt},
                                            IsoCase{"spaceInsteadOfT", "2024-03-01 12:30:05Z", std::nullopt},
-                                           IsoCase{"empty", "", std::nullopt}),
+                                           IsoCase{"empty", "", std::nullopt},
+                                           IsoCase{"lastYearInUtc", "9999-12-31T23:30:00+01:00",
+                                                   QDateTime(QDate(9999, 12, 31), QTime(22, 30), QTimeZone::utc())},
+                                           IsoCase{"pastYear9999InUtc", "9999-12-31T23:30:00-01:00", std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonDates, Iso8601WritesUtcWithZ)

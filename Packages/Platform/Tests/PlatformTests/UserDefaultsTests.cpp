@@ -321,6 +321,7 @@ TEST(UserDefaults, ValuesThisVersionCannotRepresentSurviveASave)
         UserDefaults defaults(path);
         EXPECT_EQ(defaults.integer("plain"), 5);
         EXPECT_EQ(defaults.array("listWithNull")->size(), 3);
+        EXPECT_EQ(defaults.date("dateOutOfRange"), std::nullopt);
         defaults.set("setAnew", QVariantList{1});
         defaults.remove("removed");
         defaults.set("added", true);

@@ -17,9 +17,15 @@ QJsonValue dateValue(const QDateTime& date)
     return Platform::Json::finiteNumber(Platform::Json::secondsSinceReferenceDate(date));
 }
 
+// A number of seconds no date can hold (a damaged file) is refused: kept as an
+// invalid date, the record would be written back with another date.
 QDateTime dateOf(const Platform::Json::Reader& reader, QStringView key)
 {
-    return Platform::Json::dateFromReferenceSeconds(reader.number(key));
+    const QDateTime date = Platform::Json::dateFromReferenceSeconds(reader.number(key));
+    if (!date.isValid())
+        throw Platform::Json::DecodingError(
+            QStringLiteral("The date for key \"%1\" is out of range.").arg(key).toStdString());
+    return date;
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ struct ClipItem {
     // Every field under its name; absent optionals are left out; dates as seconds
     // since 2001-01-01 UTC.
     QJsonObject toJson() const;
-    // Every non-optional key is required. Throws Platform::Json::DecodingError.
+    // Every non-optional key is required, and each date must be one a date can
+    // hold. Throws Platform::Json::DecodingError.
     static ClipItem fromJson(const QJsonValue& value);
 
     bool operator==(const ClipItem&) const = default;

@@ -98,14 +98,17 @@ std::optional<QString> decodePrefix(const QByteArray& data, const QString& uti)
         return decodeUTF16Units(data, true);
     if (auto text = Platform::UnicodeText::decodeUtf8Strict(data))
         return text;
-    QByteArrayView view(data);
-    for (int dropped = 0; dropped < 3; ++dropped) {
-        view.chop(1);
-        if (view.isEmpty())
-            // Only the cut character itself was there: its text is empty.
-            return isCutCharacter(data) ? std::optional<QString>(QString()) : std::nullopt;
-        if (auto text = Platform::UnicodeText::decodeUtf8Strict(view))
-            return text;
+    const QByteArrayView view(data);
+    for (qsizetype dropped = 1; dropped <= 3 && dropped <= view.size(); ++dropped) {
+        // Only the first bytes of one character may be dropped, never a stray byte
+        // the data happens to end with.
+        if (!isCutCharacter(view.last(dropped)))
+            continue;
+        const QByteArrayView head = view.chopped(dropped);
+        // Only the cut character itself was there: its text is empty.
+        if (head.isEmpty())
+            return QString();
+        return Platform::UnicodeText::decodeUtf8Strict(head);
     }
     return std::nullopt;
 }

@@ -451,7 +451,8 @@ std::optional<QVariantMap> UserDefaults::dictionary(const QString& key) const
 std::optional<QDateTime> UserDefaults::date(const QString& key) const
 {
     const QVariant v = object(key);
-    if (v.typeId() != QMetaType::QDateTime)
+    // A stored date out of range is kept in the file but is no date to read.
+    if (v.typeId() != QMetaType::QDateTime || !v.toDateTime().isValid())
         return std::nullopt;
     return v.toDateTime();
 }

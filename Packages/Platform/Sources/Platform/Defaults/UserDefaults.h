@@ -57,6 +57,7 @@ public:
     std::optional<QVariantList> array(const QString& key) const;
     std::optional<QStringList> stringArray(const QString& key) const;
     std::optional<QVariantMap> dictionary(const QString& key) const;
+    // Absent for a stored date out of range, which only the file keeps.
     std::optional<QDateTime> date(const QString& key) const;
 
     // Stores a value (bool, integer, double, QString, QByteArray, QDateTime,

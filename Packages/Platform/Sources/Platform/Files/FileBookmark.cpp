@@ -1,5 +1,8 @@
 #include "Platform/Files/FileBookmark.h"
 
+#include "Platform/Text/UnicodeText.h"
+
+#include <QDir>
 #include <QFileInfo>
 
 namespace Platform::FileBookmark {
@@ -22,8 +25,15 @@ std::optional<Resolved> resolve(const QByteArray& bookmark)
 {
     if (!bookmark.startsWith(magic) || bookmark.size() == magic.size())
         return std::nullopt;
-    const QString path = QString::fromUtf8(bookmark.mid(magic.size()));
-    return Resolved{QUrl::fromLocalFile(path), false};
+    // create() records an absolute path as UTF-8. Anything else (a damaged or
+    // edited file) would name another file than the one bookmarked: a relative
+    // path the working folder, a NUL a shorter path.
+    const auto path = UnicodeText::decodeUtf8Strict(QByteArrayView(bookmark).sliced(magic.size()));
+    if (!path || !path->startsWith(u'/') || path->contains(QChar(0)))
+        return std::nullopt;
+    // A URL keeps no leading "//" or "///": clean the path first, or "///a" would
+    // resolve to no file at all and "//a" to a host.
+    return Resolved{QUrl::fromLocalFile(QDir::cleanPath(*path)), false};
 }
 
 bool startAccessing(const QUrl&)

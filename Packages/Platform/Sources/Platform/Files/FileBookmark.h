@@ -20,7 +20,8 @@ struct Resolved {
     // The bookmark should be made again (never the case here).
     bool isStale = false;
 };
-// The file a bookmark refers to; nothing for data that is not a bookmark.
+// The file a bookmark refers to; nothing for data that is not a bookmark (also
+// one whose path is not absolute UTF-8 without NUL, which create() never writes).
 std::optional<Resolved> resolve(const QByteArray& bookmark);
 
 // Granting and ending access to a resolved file: always granted here.

@@ -334,7 +334,12 @@ std::optional<QDateTime> parseIso8601(QStringView text)
     const QDateTime date = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
     if (!date.isValid())
         return std::nullopt;
-    return date.toUTC();
+    // An offset can carry a date past year 9999 in UTC, which iso8601() could not
+    // write back in a form this reads.
+    const QDateTime utc = date.toUTC();
+    if (utc.date().year() < 1 || utc.date().year() > 9999)
+        return std::nullopt;
+    return utc;
 }
 
 QString uuidText(const QUuid& uuid)

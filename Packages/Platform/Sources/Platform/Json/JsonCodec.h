@@ -162,7 +162,8 @@ QDateTime dateFromReferenceSeconds(double seconds);
 // ISO 8601 in UTC with a Z and whole seconds ("2024-03-01T12:30:05Z").
 QString iso8601(const QDateTime& date);
 // Reads "yyyy-MM-ddTHH:mm:ss[.fff]" followed by "Z" or a "+hh:mm" offset; a text
-// without a zone is refused rather than read in local time.
+// without a zone is refused rather than read in local time, and so is one whose
+// UTC date lies outside the years 1 to 9999 that iso8601() writes.
 std::optional<QDateTime> parseIso8601(QStringView text);
 
 // UUIDs in their upper-case hyphenated text form without braces.

@@ -78,8 +78,10 @@ Pasteboard& Pasteboard::general()
 
 Pasteboard& Pasteboard::withName(const QString& name)
 {
-    static QHash<QString, Pasteboard*> boards;
-    Pasteboard*& board = boards[name];
+    // Each board lives as long as the process; the registry is never destroyed,
+    // so that it still refers to them at exit (a leak checker sees them kept).
+    static auto* boards = new QHash<QString, Pasteboard*>;
+    Pasteboard*& board = (*boards)[name];
     if (!board)
         board = new Pasteboard(name);
     return *board;

@@ -6,8 +6,28 @@
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
+#include <QMutex>
+#include <memory>
+#include <vector>
 
 namespace Platform::LoadableModule {
+
+namespace {
+
+// The handles of the modules loaded so far, released at exit; releasing a handle
+// leaves its module loaded.
+struct LoadedModules {
+    QMutex mutex;
+    std::vector<std::unique_ptr<QLibrary>> handles;
+};
+
+LoadedModules& loadedModules()
+{
+    static LoadedModules loaded;
+    return loaded;
+}
+
+}  // namespace
 
 QStringList folders()
 {
@@ -32,10 +52,13 @@ void* resolve(const char* baseName, const char* symbol)
             continue;
         // Never unloaded: the module may be asked again for the rest of the run,
         // and its libraries keep per-thread state.
-        auto* library = new QLibrary(candidate);
-        if (QFunctionPointer function = library->resolve(symbol))
+        auto library = std::make_unique<QLibrary>(candidate);
+        if (QFunctionPointer function = library->resolve(symbol)) {
+            LoadedModules& loaded = loadedModules();
+            const QMutexLocker locker(&loaded.mutex);
+            loaded.handles.push_back(std::move(library));
             return reinterpret_cast<void*>(function);
-        delete library;
+        }
     }
     return nullptr;
 }

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <string_view>
 #include <sys/resource.h>
 
 namespace {
@@ -106,6 +107,19 @@ TEST_P(StiktoCrashTest, LeavesACrashBlockAndALaunchingState)
     QProcess stikto;
     start(stikto, {QStringLiteral("NEBRIK_CRASH_TEST=") + GetParam().mode});
     ASSERT_TRUE(stikto.waitForFinished(10000));
+#ifdef STIKTO_SANITIZED
+    // The sanitizer build reports the deliberate null store itself, before any
+    // signal, and ends the run with an error status; the launch still counts as
+    // one that died.
+    if (std::string_view(GetParam().mode) == "segv") {
+        EXPECT_EQ(stikto.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(stikto.exitCode(), 0);
+        EXPECT_TRUE(stikto.readAllStandardError().contains("runtime error: store to null pointer"));
+        EXPECT_TRUE(lastSection().contains(QStringLiteral("ms] NEBRIK_CRASH_TEST=segv \u2014 crashing on purpose\n")));
+        EXPECT_EQ(state().value("phase").toString(), QStringLiteral("launching"));
+        return;
+    }
+#endif
     EXPECT_EQ(stikto.exitStatus(), QProcess::CrashExit);
     EXPECT_TRUE(GetParam().signals.contains(stikto.exitCode())) << "ended by signal " << stikto.exitCode();
 
