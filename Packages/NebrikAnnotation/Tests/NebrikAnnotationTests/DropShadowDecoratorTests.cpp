@@ -1,0 +1,123 @@
+// The drop shadow: its margins, the image it draws, and recognising an image
+// that already has one.
+#include "NebrikAnnotation/DropShadowDecorator.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace NebrikAnnotation;
+using DropShadowDecorator::Style;
+
+namespace {
+
+QImage filled(int width, int height, QColor color, QImage::Format format = QImage::Format_ARGB32_Premultiplied)
+{
+    QImage image(width, height, format);
+    image.fill(color);
+    return image;
+}
+
+// A transparent image with an opaque rectangle inset by `inset` pixels whose
+// border rises to opaque over `ramp` semi-transparent pixels.
+QImage framedCard(int width, int height, int inset, int ramp)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int distance = std::min({x, y, width - 1 - x, height - 1 - y}) - inset;
+            if (distance < 0)
+                continue;
+            const int alpha = distance >= ramp ? 255 : 40 + distance * (180 / std::max(ramp, 1));
+            image.setPixel(x, y, qPremultiply(qRgba(200, 200, 200, alpha)));
+        }
+    return image;
+}
+
+}  // namespace
+
+TEST(DropShadowDecorator, InsetsFollowTheWidestBlurAndDeepestDrop)
+{
+    EXPECT_EQ(Style::screenshot().insets(), (DropShadowDecorator::Insets{18, 24, 30, 24}));
+    EXPECT_EQ(Style{}.insets(), (DropShadowDecorator::Insets{0, 0, 0, 0}));
+    // A drop larger than the spread leaves no top margin.
+    EXPECT_EQ((Style{{{2, 5, 0.5}}}.insets()), (DropShadowDecorator::Insets{0, 3, 8, 3}));
+}
+
+TEST(DropShadowDecorator, PadsByTheInsetsAtTheBackingScale)
+{
+    const QImage image = filled(100, 50, Qt::red);
+    struct Case {
+        double scale;
+        int width, height;
+    };
+    for (const Case& c : {Case{2, 100 + 96, 50 + 96}, Case{1, 100 + 48, 50 + 48}, Case{0.5, 100 + 48, 50 + 48}}) {
+        const auto decorated = DropShadowDecorator::decorate(image, c.scale, Style::screenshot());
+        ASSERT_TRUE(decorated.has_value()) << c.scale;
+        EXPECT_EQ(decorated->size(), QSize(c.width, c.height)) << c.scale;
+    }
+    const auto atTwo = DropShadowDecorator::decorate(image, 2, Style::screenshot());
+    // The image sits 48 px in from the left and 36 px down from the top, unchanged.
+    EXPECT_EQ(atTwo->pixelColor(48, 36), QColor(Qt::red));
+    EXPECT_EQ(atTwo->pixelColor(147, 85), QColor(Qt::red));
+    // Below the image the shadow is dark and translucent; the far corner is clear.
+    const QColor under = atTwo->pixelColor(98, 36 + 50 + 8);
+    EXPECT_EQ(under.red(), 0);
+    EXPECT_GT(under.alpha(), 10);
+    EXPECT_LT(under.alpha(), 128);
+    EXPECT_EQ(atTwo->pixelColor(0, 0).alpha(), 0);
+}
+
+TEST(DropShadowDecorator, WithoutLayersItCopiesTheImageAndAnEmptyImageGivesNothing)
+{
+    const QImage image = filled(30, 20, QColor(10, 20, 30));
+    const auto copy = DropShadowDecorator::decorate(image, 2, Style{});
+    ASSERT_TRUE(copy.has_value());
+    EXPECT_EQ(copy->convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32));
+    EXPECT_FALSE(DropShadowDecorator::decorate(QImage(), 1, Style::screenshot()).has_value());
+    EXPECT_FALSE(DropShadowDecorator::decoratePNG("not an image", 1, Style::screenshot()).has_value());
+}
+
+TEST(DropShadowDecorator, ADecoratedScreenshotIsRecognisedAndThePlainOneIsNot)
+{
+    const QImage screenshot = filled(300, 200, QColor(240, 240, 240));
+    EXPECT_FALSE(DropShadowDecorator::looksDecorated(screenshot));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(screenshot.save(&buffer, "PNG"));
+    const auto decorated = DropShadowDecorator::decoratePNG(png, 2, Style::screenshot());
+    ASSERT_TRUE(decorated.has_value());
+    EXPECT_TRUE(DropShadowDecorator::looksDecorated(QImage::fromData(*decorated)));
+}
+
+TEST(DropShadowDecorator, ImagesThatOnlyLookSimilarAreNotDecorated)
+{
+    struct Case {
+        const char* name;
+        QImage image;
+        bool decorated;
+    };
+    QImage blob(200, 200, QImage::Format_ARGB32_Premultiplied);
+    blob.fill(Qt::transparent);
+    {
+        QPainter painter(&blob);
+        painter.setBrush(QColor(0, 0, 0, 120));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPoint(100, 100), 60, 60);
+    }
+    const Case cases[] = {
+        {"opaque without alpha", filled(300, 200, Qt::white, QImage::Format_RGB32), false},
+        {"soft edges but under 24 px", framedCard(23, 200, 2, 8), false},
+        {"soft edges", framedCard(200, 200, 2, 8), true},
+        {"hard edges: 3 semi-transparent pixels", framedCard(200, 200, 2, 3), false},
+        {"opaque corner", filled(200, 200, Qt::black), false},
+        {"faint blob never opaque", blob, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DropShadowDecorator::looksDecorated(c.image), c.decorated) << c.name;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The content of a text sticker: a rounded translucent card with a thin border
+// (the accent colour while the text is edited) and the note or code on it,
+// wrapped to the card's width and scrolled inside it. The text, the code flag,
+// the font size and the zoom come from the session controller; the view keeps
+// none of them.
+//
+// Code is shown in the monospaced font, uncoloured for now. A press on the text
+// opens the sticker's key-focus gate and makes it key.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QPlainTextEdit;
+class QGraphicsOpacityEffect;
+
+namespace NebrikShared {
+
+class PinnedImageSessionController;
+
+class PinnedTextView final : public QWidget {
+    Q_OBJECT
+public:
+    struct Callbacks {
+        std::function<void(bool)> onHoverChanged;
+        std::function<void()> onPointerMoved;
+        std::function<void(const QPoint& globalPosition)> onRightClick;
+    };
+
+    PinnedTextView(PinnedImageSessionController& session, Callbacks callbacks, QWidget* parent = nullptr);
+
+    // What the card shows now (for tests and the accessibility tree).
+    QString displayedText() const;
+    QFont displayedFont() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void sessionChanged();
+    bool isRevealOnly() const;
+
+    QPointer<PinnedImageSessionController> m_session;
+    Callbacks m_callbacks;
+    QPlainTextEdit* m_text = nullptr;
+    QGraphicsOpacityEffect* m_textOpacity = nullptr;
+};
+
+}  // namespace NebrikShared

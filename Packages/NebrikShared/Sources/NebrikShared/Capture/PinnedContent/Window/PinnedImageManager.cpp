@@ -1,0 +1,252 @@
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "Platform/Concurrency/MainThread.h"
+#include "Platform/Geometry/ScreenList.h"
+
+#include <QAction>
+
+namespace NebrikShared {
+
+namespace {
+// Revealing makes a sticker at least this opaque (it is set to fully opaque).
+constexpr double revealOpacityFloor = 0.15;
+}  // namespace
+
+PinnedImageManager::PinnedImageManager(PinnedStickerEnvironment environment)
+    : m_environment(std::move(environment)), m_self(std::make_shared<PinnedImageManager*>(this))
+{}
+
+PinnedImageManager::~PinnedImageManager()
+{
+    // The stickers' callbacks see the manager gone from here on.
+    m_self.reset();
+    m_controllers.clear();
+}
+
+PinnedImageWindowController& PinnedImageManager::createSticker(const PinnedContentPayload& payload, const QWindow* near,
+                                                               std::optional<QRectF> preferredFrame)
+{
+    const QUuid id = QUuid::createUuid();
+    const std::weak_ptr<PinnedImageManager*> weak = m_self;
+    const auto withManager = [weak](auto action) {
+        return [weak, action] {
+            if (const auto self = weak.lock())
+                action(**self);
+        };
+    };
+    PinnedImageWindowController::Callbacks callbacks;
+    callbacks.onClose = withManager([id](PinnedImageManager& manager) { manager.closePath(id); });
+    callbacks.onHideAllRequested = withManager([](PinnedImageManager& manager) { manager.hideAll(); });
+    callbacks.onToggleAllVisibilityRequested =
+        withManager([](PinnedImageManager& manager) { manager.toggleAllVisibility(); });
+    callbacks.onWillPresentModal =
+        withManager([](PinnedImageManager& manager) { manager.setAllLevels(PinnedStickerWindow::normalLevel); });
+    callbacks.onDidDismissModal =
+        withManager([](PinnedImageManager& manager) { manager.setAllLevels(PinnedStickerWindow::stickerLevel); });
+    callbacks.contextMenuExtras = [weak, id]() -> QList<QAction*> {
+        const auto self = weak.lock();
+        if (!self || !(*self)->extraContextMenuItems)
+            return {};
+        return (*self)->extraContextMenuItems(id);
+    };
+    auto controller = std::make_unique<PinnedImageWindowController>(id, payload, near, preferredFrame,
+                                                                    std::move(callbacks), m_environment);
+    PinnedImageWindowController& created = *controller;
+    m_controllers[id] = std::move(controller);
+    m_creationOrder.append(id);
+    return created;
+}
+
+QUuid PinnedImageManager::pin(const PinnedContentPayload& payload, const PinOptions& options)
+{
+    PinnedImageWindowController& controller = createSticker(payload, options.near, options.preferredFrame);
+    const QUuid id = controller.id();
+    PinnedImageSessionController& session = controller.sessionController();
+    if (options.opacity)
+        session.setOpacity(*options.opacity);
+    if (options.restoring)
+        session.restore(*options.restoring);
+    controller.show(options.allowsInitialKey && !options.startsHidden);
+    QRectF frame = session.frame();
+    if (options.cascadeOffset != 0)
+        frame.translate(options.cascadeOffset, -options.cascadeOffset);
+    if (options.topLeft)
+        frame.moveTo(options.topLeft->x(), options.topLeft->y() - frame.height());
+    session.setFrame(frame);
+    if (options.startsHidden)
+        hide(controller);
+    if (onStickerPinned)
+        if (const auto snapshot = controller.snapshot(id))
+            onStickerPinned(*snapshot);
+    stickersChanged();
+    return id;
+}
+
+QList<PinnedStickerSnapshot> PinnedImageManager::snapshots() const
+{
+    QList<PinnedStickerSnapshot> result;
+    for (const QUuid& id : m_creationOrder)
+        if (const PinnedImageWindowController* controller = this->controller(id))
+            if (auto snapshot = controller->snapshot(id))
+                result.append(std::move(*snapshot));
+    return result;
+}
+
+PinnedStickerVisibilityState PinnedImageManager::visibilityState() const
+{
+    Q_ASSERT(Platform::MainThread::isCurrent());
+    if (m_controllers.empty())
+        return PinnedStickerVisibilityState::none;
+    for (const auto& [id, controller] : m_controllers)
+        if (controller->window() && controller->sessionController().isVisible())
+            return PinnedStickerVisibilityState::someVisible;
+    return PinnedStickerVisibilityState::allHidden;
+}
+
+PinnedImageWindowController* PinnedImageManager::controller(const QUuid& id) const
+{
+    const auto it = m_controllers.find(id);
+    return it == m_controllers.end() ? nullptr : it->second.get();
+}
+
+void PinnedImageManager::showSticker(const QUuid& id)
+{
+    Q_ASSERT(Platform::MainThread::isCurrent());
+    if (PinnedImageWindowController* controller = this->controller(id))
+        controller->show(false);
+    stickersChanged();
+}
+
+void PinnedImageManager::hideSticker(const QUuid& id)
+{
+    Q_ASSERT(Platform::MainThread::isCurrent());
+    if (PinnedImageWindowController* controller = this->controller(id))
+        hide(*controller);
+    stickersChanged();
+}
+
+void PinnedImageManager::setTextIsCode(bool isCode, const QUuid& id)
+{
+    Q_ASSERT(Platform::MainThread::isCurrent());
+    if (PinnedImageWindowController* controller = this->controller(id))
+        controller->sessionController().setCodeText(isCode);
+    stickersChanged();
+}
+
+void PinnedImageManager::closeSticker(const QUuid& id)
+{
+    Q_ASSERT(Platform::MainThread::isCurrent());
+    if (PinnedImageWindowController* controller = this->controller(id); controller && controller->window())
+        controller->window()->close();
+}
+
+std::optional<QRectF> PinnedImageManager::revealSticker(const QUuid& id)
+{
+    Q_ASSERT(Platform::MainThread::isCurrent());
+    PinnedImageWindowController* controller = this->controller(id);
+    if (!controller || !controller->window())
+        return std::nullopt;
+    PinnedImageSessionController& session = controller->sessionController();
+    if (!session.isVisible())
+        controller->show(false);
+    if (session.opacity() < revealOpacityFloor)
+        session.setOpacity(1.0);
+    const QRectF frame = session.frame();
+    bool onScreen = false;
+    for (const Platform::ScreenInfo& screen : m_environment.screens->screens())
+        if (screen.visibleFrame.intersects(frame)) {
+            onScreen = true;
+            break;
+        }
+    if (!onScreen)
+        if (const auto main = m_environment.screens->mainScreen()) {
+            const QPointF centre = main->visibleFrame.center();
+            session.setFrame(
+                QRectF(centre.x() - frame.width() / 2, centre.y() - frame.height() / 2, frame.width(), frame.height()));
+        }
+    controller->window()->orderFrontRegardless();
+    stickersChanged();
+    return session.frame();
+}
+
+void PinnedImageManager::closeAll()
+{
+    Q_ASSERT(Platform::MainThread::isCurrent());
+    // Each close changes the registry: walk a copy.
+    const QList<QUuid> ids = m_creationOrder;
+    for (const QUuid& id : ids)
+        if (PinnedImageWindowController* controller = this->controller(id); controller && controller->window())
+            controller->window()->close();
+}
+
+void PinnedImageManager::hideAll()
+{
+    Q_ASSERT(Platform::MainThread::isCurrent());
+    for (const QUuid& id : m_creationOrder)
+        hide(*controller(id));
+}
+
+void PinnedImageManager::showAll()
+{
+    Q_ASSERT(Platform::MainThread::isCurrent());
+    for (const QUuid& id : m_creationOrder)
+        controller(id)->show(false);
+}
+
+void PinnedImageManager::toggleAllVisibility()
+{
+    switch (visibilityState()) {
+    case PinnedStickerVisibilityState::someVisible: hideAll(); break;
+    case PinnedStickerVisibilityState::allHidden: showAll(); break;
+    case PinnedStickerVisibilityState::none: break;
+    }
+}
+
+void PinnedImageManager::suppressPassiveKeyRestorationForVisiblePinnedWindows()
+{
+    Q_ASSERT(Platform::MainThread::isCurrent());
+    for (const QUuid& id : m_creationOrder) {
+        PinnedImageWindowController& controller = *this->controller(id);
+        if (PinnedStickerWindow* window = controller.window())
+            window->suppressPassiveKeyRestoration(controller.sessionController().isVisible());
+    }
+}
+
+void PinnedImageManager::closePath(const QUuid& id)
+{
+    const auto it = m_controllers.find(id);
+    if (it == m_controllers.end())
+        return;
+    if (onStickerWillClose)
+        if (const auto snapshot = it->second->snapshot(id))
+            onStickerWillClose(*snapshot);
+    // The controller's window is still inside its close call: release the
+    // controller once that has returned.
+    PinnedImageWindowController* closing = it->second.release();
+    m_controllers.erase(it);
+    m_creationOrder.removeAll(id);
+    closing->deleteLater();
+    stickersChanged();
+}
+
+void PinnedImageManager::hide(PinnedImageWindowController& controller)
+{
+    controller.orderOut();
+}
+
+void PinnedImageManager::setAllLevels(int level)
+{
+    for (const auto& [id, controller] : m_controllers)
+        if (PinnedStickerWindow* window = controller->window())
+            window->setLevel(level);
+}
+
+void PinnedImageManager::stickersChanged()
+{
+    if (onStickersChanged)
+        onStickersChanged();
+}
+
+}  // namespace NebrikShared

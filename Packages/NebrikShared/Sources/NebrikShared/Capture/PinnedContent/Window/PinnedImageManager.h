@@ -1,0 +1,129 @@
+#pragma once
+// The registry of every live sticker of the process. It turns a payload into a
+// sticker window, gives it its identity (a random UUID), places and shows it,
+// and answers for all stickers at once: show, hide, reveal, close, snapshots,
+// count and overall visibility. It reports to the application through four
+// callbacks, always synchronously from within the operation that caused them.
+//
+// Wherever the order of the stickers is open it is the order they were pinned
+// in. The manager keeps no visibility of its own; it asks each sticker. A
+// sticker leaves the registry only through its close path, which every way of
+// closing takes. Unknown ids are ignored. Main thread only.
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRestoreState.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerVisibilityState.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QUuid>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QWindow;
+
+namespace NebrikShared {
+
+class PinnedImageWindowController;
+
+class PinnedImageManager {
+public:
+    // How one payload is pinned. A user action that pins several payloads gives
+    // the i-th a cascade of i × 28 and initial key focus to the last only; the
+    // board restores with its stored opacity, transform and top-left corner,
+    // without key focus, hidden when stored hidden.
+    struct PinOptions {
+        const QWindow* near = nullptr;
+        bool allowsInitialKey = false;
+        // Only its origin is used.
+        std::optional<QRectF> preferredFrame;
+        // Moves the sticker right and down by this many points.
+        double cascadeOffset = 0;
+        // Clamped to 0...1; overrides the default opacity.
+        std::optional<double> opacity;
+        // The top-left corner (y up: the frame's maximum y).
+        std::optional<QPointF> topLeft;
+        std::optional<PinnedStickerRestoreState> restoring;
+        bool startsHidden = false;
+    };
+
+    explicit PinnedImageManager(PinnedStickerEnvironment environment = PinnedStickerEnvironment::standard());
+    ~PinnedImageManager();
+    PinnedImageManager(const PinnedImageManager&) = delete;
+    PinnedImageManager& operator=(const PinnedImageManager&) = delete;
+
+    // Creates, places and shows a sticker; onStickerPinned (with its final
+    // snapshot), then onStickersChanged.
+    QUuid pin(const PinnedContentPayload& payload, const PinOptions& options);
+    QUuid pin(const PinnedContentPayload& payload) { return pin(payload, PinOptions()); }
+
+    // One per live sticker with a window, in pinning order.
+    QList<PinnedStickerSnapshot> snapshots() const;
+    int stickerCount() const { return int(m_controllers.size()); }
+    PinnedStickerVisibilityState visibilityState() const;
+
+    // Runs body with every sticker at the normal window level (so that the
+    // program's own panels are not hidden behind them) and puts the stickers
+    // registered afterwards back to the sticker level.
+    template <typename Body>
+    auto withStickersLowered(Body&& body) -> decltype(body())
+    {
+        setAllLevels(PinnedStickerWindow::normalLevel);
+        struct Restore {
+            PinnedImageManager* manager;
+            ~Restore() { manager->setAllLevels(PinnedStickerWindow::stickerLevel); }
+        } restore{this};
+        return body();
+    }
+
+    // Each calls onStickersChanged, also for an unknown id.
+    void showSticker(const QUuid& id);
+    void hideSticker(const QUuid& id);
+    void setTextIsCode(bool isCode, const QUuid& id);
+    // Closes the sticker's window; the close path reports it.
+    void closeSticker(const QUuid& id);
+    // Makes the sticker visible, at least 15 % opaque, on a screen (centred on
+    // the main screen when it lies beside all of them) and in front. Its frame;
+    // none (and no callback) for an unknown id.
+    std::optional<QRectF> revealSticker(const QUuid& id);
+
+    // These report per sticker through the close path only, or not at all.
+    void closeAll();
+    void hideAll();
+    // No sticker becomes key; each refuses key focus until clicked.
+    void showAll();
+    void toggleAllVisibility();
+    // No visible sticker may take key focus until the person clicks it.
+    void suppressPassiveKeyRestorationForVisiblePinnedWindows();
+
+    // The controller of a sticker, for the application's own per-sticker actions.
+    PinnedImageWindowController* controller(const QUuid& id) const;
+
+    std::function<void()> onStickersChanged;
+    std::function<void(const PinnedStickerSnapshot&)> onStickerPinned;
+    std::function<QList<QAction*>(const QUuid&)> extraContextMenuItems;
+    // The closing sticker's last snapshot, while it is still registered.
+    std::function<void(const PinnedStickerSnapshot&)> onStickerWillClose;
+
+private:
+    PinnedImageWindowController& createSticker(const PinnedContentPayload& payload, const QWindow* near,
+                                               std::optional<QRectF> preferredFrame);
+    void closePath(const QUuid& id);
+    void hide(PinnedImageWindowController& controller);
+    void setAllLevels(int level);
+    void stickersChanged();
+
+    PinnedStickerEnvironment m_environment;
+    std::map<QUuid, std::unique_ptr<PinnedImageWindowController>> m_controllers;
+    QList<QUuid> m_creationOrder;
+    // The callbacks handed to stickers hold this weakly.
+    std::shared_ptr<PinnedImageManager*> m_self;
+};
+
+}  // namespace NebrikShared

@@ -1,0 +1,39 @@
+#pragma once
+// What the sticker manager and its window controllers take from the desktop:
+// the screens and pointer, the user defaults the sticker preferences are read
+// from, how a sticker's window is made, and the page size of a PDF. The
+// standard environment is the running desktop with real sticker panels; tests
+// give fixed screens, private defaults and fake windows.
+#include <QSizeF>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Platform {
+class ScreenList;
+class UserDefaults;
+}  // namespace Platform
+
+namespace NebrikShared {
+
+class PinnedImageWindowController;
+class PinnedStickerWindow;
+
+struct PinnedStickerEnvironment {
+    Platform::ScreenList* screens = nullptr;
+    Platform::UserDefaults* defaults = nullptr;
+    // Makes the window of a new sticker with its content view. It may read the
+    // controller's payload, session and id; the controller owns the result.
+    std::function<std::unique_ptr<PinnedStickerWindow>(PinnedImageWindowController&)> makeWindow;
+    // The media box size of a PDF's first page, in points; none when the file
+    // cannot be read or has no page.
+    std::function<std::optional<QSizeF>(const QString& path)> pdfFirstPageSize;
+
+    // The running desktop, the standard user defaults and sticker panels.
+    static PinnedStickerEnvironment standard();
+    // A sticker panel (Window/UI) holding the controller's content view.
+    static std::unique_ptr<PinnedStickerWindow> makePanel(PinnedImageWindowController& controller);
+};
+
+}  // namespace NebrikShared

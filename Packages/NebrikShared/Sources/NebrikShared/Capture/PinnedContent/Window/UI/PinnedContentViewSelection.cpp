@@ -1,0 +1,124 @@
+// Which content view a sticker shows: one per payload kind, each wired back to
+// its window controller through callbacks that hold the controller (and the
+// panel) weakly, so a late event from a view of a closed sticker does nothing.
+#include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
+#include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+namespace NebrikShared {
+
+namespace {
+
+// The file, PDF, link, audio, document and colour kinds get views of their own
+// later; until then their sticker is a plain card with the payload's title, with
+// the pointer behaviour every content view shares.
+class PinnedTitleCardView final : public QWidget {
+public:
+    PinnedTitleCardView(QString title, PinnedTextView::Callbacks callbacks, QWidget* parent = nullptr)
+        : QWidget(parent), m_title(std::move(title)), m_callbacks(std::move(callbacks))
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setMouseTracking(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        QColor fill = palette().color(QPalette::Window);
+        fill.setAlphaF(0.94f);
+        painter.fillPath(shape, fill);
+        painter.setPen(QPen(QColor(0, 0, 0, 31), 1));
+        painter.drawPath(shape);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect().adjusted(12, 8, -12, -8), Qt::AlignCenter | Qt::TextWordWrap, m_title);
+    }
+    void enterEvent(QEnterEvent*) override
+    {
+        if (m_callbacks.onHoverChanged)
+            m_callbacks.onHoverChanged(true);
+    }
+    void leaveEvent(QEvent*) override
+    {
+        if (m_callbacks.onHoverChanged)
+            m_callbacks.onHoverChanged(false);
+    }
+    void mouseMoveEvent(QMouseEvent*) override
+    {
+        if (m_callbacks.onPointerMoved)
+            m_callbacks.onPointerMoved();
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
+        if (event->button() == Qt::RightButton && m_callbacks.onRightClick)
+            m_callbacks.onRightClick(event->globalPosition().toPoint());
+    }
+
+private:
+    QString m_title;
+    PinnedTextView::Callbacks m_callbacks;
+};
+
+}  // namespace
+
+QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& payload, PinnedImagePanel& panel)
+{
+    const QPointer<PinnedImageWindowController> controller(this);
+    const QPointer<PinnedImagePanel> weakPanel(&panel);
+    const auto onHoverChanged = [controller](bool hovering) {
+        if (!hovering && controller)
+            controller->hideTransientUIIfPointerOutside();
+    };
+    const auto onRightClick = [controller](const QPoint& position) {
+        if (controller)
+            controller->showContextMenu(position);
+    };
+    const auto revealTransiently = [controller] {
+        if (controller)
+            controller->revealControlsTransiently();
+    };
+
+    if (payload.kind() == PinnedContentPayload::Kind::image) {
+        const auto& image = *payload.get<PinnedImagePayload>();
+        PinnedImageView::Callbacks callbacks{[weakPanel] {
+                                                 if (weakPanel)
+                                                     weakPanel->close();
+                                             },
+                                             onHoverChanged,
+                                             [controller](double alpha) {
+                                                 if (controller)
+                                                     controller->updateChromeReveal(alpha);
+                                             },
+                                             onRightClick,
+                                             [controller] {
+                                                 if (controller)
+                                                     controller->keepOnlyShowablePixels();
+                                             }};
+        // A video shows its first frame until playback arrives.
+        auto* view = new PinnedImageView(image.image, image.videoPath ? QByteArray() : image.data, showsShadow(),
+                                         sessionController(), std::move(callbacks));
+        connect(this, &PinnedImageWindowController::imageReduced, view, [this, view] {
+            if (const auto* reduced = m_payload.get<PinnedImagePayload>())
+                view->replaceImage(reduced->image);
+        });
+        return view;
+    }
+    const PinnedTextView::Callbacks callbacks{onHoverChanged, revealTransiently, onRightClick};
+    if (payload.kind() == PinnedContentPayload::Kind::text)
+        return new PinnedTextView(sessionController(), callbacks);
+    return new PinnedTitleCardView(payload.title(), callbacks);
+}
+
+}  // namespace NebrikShared

@@ -1,0 +1,200 @@
+#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "Platform/Concurrency/MainThread.h"
+#include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/Windows/FloatingWindow.h"
+#include "Platform/Windows/UI/FloatingWidget.h"
+#include "Platform/Windows/WindowSizeLimit.h"
+#include "Platform/X11/X11Session.h"
+
+#include <QCloseEvent>
+#include <QWindow>
+
+namespace NebrikShared {
+
+PinnedImagePanel::PinnedImagePanel(PinnedImageSessionController& session, const QString& title,
+                                   const QString& stickerId)
+    : m_session(&session)
+{
+    setWindowTitle(title);
+    setMinimumSize(1, 1);
+    setMouseTracking(true);
+    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::sticker);
+    m_floating->setStickerId(stickerId);
+    keyFocusGateChanged();
+    connect(&session, &PinnedImageSessionController::frameChanged, this, &PinnedImagePanel::scheduleSync);
+    connect(&session, &PinnedImageSessionController::visibleChanged, this, &PinnedImagePanel::scheduleSync);
+    // The compositor draws the whole sticker at its opacity; a revealed
+    // transparent sticker at full strength, showing only its outline.
+    const auto applyOpacity = [this] {
+        if (m_session)
+            m_floating->setOpacity(PinnedStickerTransparentRevealPolicy::hostViewOpacity(
+                m_session->opacity(), m_session->isCommandRevealingTransparentSticker()));
+    };
+    connect(&session, &PinnedImageSessionController::changed, this, applyOpacity);
+    applyOpacity();
+    applyFrame();
+}
+
+PinnedImagePanel::~PinnedImagePanel() = default;
+
+void PinnedImagePanel::setContentView(QWidget* view)
+{
+    if (m_content == view)
+        return;
+    delete m_content;
+    m_content = view;
+    if (view) {
+        view->setParent(this);
+        view->setGeometry(rect());
+        view->show();
+    }
+}
+
+void PinnedImagePanel::allowUserInitiatedKeyIfNeeded(QWidget* widget, quint32 userTime)
+{
+    auto* panel = widget ? qobject_cast<PinnedImagePanel*>(widget->window()) : nullptr;
+    if (!panel)
+        return;
+    panel->allowUserInitiatedKey();
+    panel->makeKeyAndOrderFront(userTime);
+}
+
+void PinnedImagePanel::makeKeyAndOrderFront(quint32 userTime)
+{
+    if (m_syncPending || !isVisible()) {
+        // Shown on the next turn: the request waits for it.
+        m_pendingKey = userTime;
+        return;
+    }
+    m_floating->raise();
+    if (keyFocusGate().canBecomeKey())
+        m_floating->activate(userTime);
+}
+
+void PinnedImagePanel::orderFront()
+{
+    // A window that is about to be shown comes up on top anyway.
+    if (!m_syncPending && isVisible())
+        m_floating->raise();
+}
+
+void PinnedImagePanel::orderFrontRegardless()
+{
+    orderFront();
+}
+
+bool PinnedImagePanel::isKeyWindow() const
+{
+    return isActiveWindow();
+}
+
+void PinnedImagePanel::setLevel(int level)
+{
+    m_level = level;
+    m_floating->setLevel(level >= stickerLevel ? Platform::WindowLevel::sticker : Platform::WindowLevel::normal);
+}
+
+double PinnedImagePanel::backingScaleFactor() const
+{
+    return devicePixelRatioF();
+}
+
+void PinnedImagePanel::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    hide();
+    // The owner may release this panel from here on, once this call returns.
+    if (onWillClose)
+        onWillClose();
+}
+
+QWindow* PinnedImagePanel::nativeWindow() const
+{
+    return windowHandle();
+}
+
+void PinnedImagePanel::keyFocusGateChanged()
+{
+    m_floating->setAcceptsKeyFocus(keyFocusGate().canBecomeKey());
+}
+
+void PinnedImagePanel::scheduleSync()
+{
+    if (m_syncPending)
+        return;
+    m_syncPending = true;
+    Platform::MainThread::post(this, [this] { sync(); });
+}
+
+void PinnedImagePanel::sync()
+{
+    m_syncPending = false;
+    if (!m_session || m_closed)
+        return;
+    applyFrame();
+    if (!m_session->isVisible()) {
+        m_pendingKey.reset();
+        m_floating->hide();
+        return;
+    }
+    const bool wantsKey = m_pendingKey && keyFocusGate().canBecomeKey();
+    m_floating->show(wantsKey, m_pendingKey.value_or(0));
+    m_pendingKey.reset();
+    // Let the window manager start on the window while the content prepares its
+    // first paint.
+    Platform::X11Session::flush();
+}
+
+void PinnedImagePanel::applyFrame()
+{
+    if (!m_session)
+        return;
+    const QRect target =
+        Platform::WindowSizeLimit::bounded(Platform::ScreenGeometry::toQt(m_session->frame()).toAlignedRect(),
+                                           devicePixelRatioF());
+    if (geometry() == target)
+        return;
+    m_applyingFrame = true;
+    setGeometry(target);
+    m_applyingFrame = false;
+}
+
+void PinnedImagePanel::reportGeometry()
+{
+    if (m_content)
+        m_content->setGeometry(rect());
+    // Our own moves echo what the session already holds; the window manager's
+    // and the person's are news to it.
+    if (m_applyingFrame || !m_session || !isVisible())
+        return;
+    m_session->setFrame(Platform::ScreenGeometry::fromQt(QRectF(geometry())));
+    if (onDidMoveOrResize)
+        onDidMoveOrResize();
+}
+
+void PinnedImagePanel::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    reportGeometry();
+}
+
+void PinnedImagePanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    reportGeometry();
+}
+
+void PinnedImagePanel::closeEvent(QCloseEvent* event)
+{
+    // The window manager's close button or a close request from another program
+    // goes through the sticker's close path like every other close.
+    event->ignore();
+    close();
+}
+
+}  // namespace NebrikShared

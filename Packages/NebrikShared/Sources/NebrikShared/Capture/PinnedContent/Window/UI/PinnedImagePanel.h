@@ -1,0 +1,79 @@
+#pragma once
+// The sticker window: a frameless, translucent panel floating at the sticker
+// level on every workspace, out of the taskbar, that never takes key focus by
+// itself and takes it from a click only through its key-focus gate. The window
+// manager never holds it to a screen: it may lie partly or wholly off screen.
+//
+// It keeps no sticker state of its own: its frame and whether it is shown follow
+// the session controller, and moves made by the window manager are reported
+// back to it. It follows on the next turn of the event loop, all changes of one
+// turn at once, so a sticker that is placed, shown and moved (a cascade), or
+// shown and hidden again (a hidden restore), appears once where it ends up, or
+// not at all. It hosts the content view, which fills it.
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+namespace Platform {
+class FloatingWindow;
+}
+
+namespace NebrikShared {
+
+class PinnedImageSessionController;
+
+class PinnedImagePanel final : public QWidget, public PinnedStickerWindow {
+    Q_OBJECT
+public:
+    // `stickerId` goes on the X window (_STIKTO_STICKER_ID) so other programs can
+    // tell the stickers apart.
+    PinnedImagePanel(PinnedImageSessionController& session, const QString& title, const QString& stickerId);
+    ~PinnedImagePanel() override;
+
+    // Takes the content view, which replaces any earlier one.
+    void setContentView(QWidget* view);
+    QWidget* contentView() const { return m_content; }
+
+    // A press on the sticker: when `widget` lies in a sticker panel, its gate
+    // opens and the panel becomes key with the press's X time.
+    static void allowUserInitiatedKeyIfNeeded(QWidget* widget, quint32 userTime);
+
+    void makeKeyAndOrderFront(quint32 userTime = 0) override;
+    void orderFront() override;
+    void orderFrontRegardless() override;
+    bool isKeyWindow() const override;
+    int level() const override { return m_level; }
+    void setLevel(int level) override;
+    double backingScaleFactor() const override;
+    bool hasShadow() const override { return m_hasShadow; }
+    void setHasShadow(bool hasShadow) override { m_hasShadow = hasShadow; }
+    void close() override;
+    QWindow* nativeWindow() const override;
+
+protected:
+    void keyFocusGateChanged() override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void scheduleSync();
+    void sync();
+    void applyFrame();
+    void reportGeometry();
+
+    QPointer<PinnedImageSessionController> m_session;
+    Platform::FloatingWindow* m_floating = nullptr;
+    QPointer<QWidget> m_content;
+    int m_level = stickerLevel;
+    bool m_hasShadow = false;
+    bool m_closed = false;
+    bool m_applyingFrame = false;
+    bool m_syncPending = false;
+    // A key request made before the window was shown, with its X time.
+    std::optional<quint32> m_pendingKey;
+};
+
+}  // namespace NebrikShared

@@ -1,0 +1,229 @@
+// Which content view each kind of sticker gets inside a real sticker panel (on
+// the offscreen platform), what the views take from the session controller, and
+// that a view outliving its sticker does nothing when the pointer reaches it.
+#include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
+#include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "StickerTestEnvironment.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QFontInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace NebrikShared;
+
+namespace {
+
+struct Sticker {
+    StickerTestEnvironment test;
+    std::unique_ptr<PinnedImageWindowController> controller;
+
+    explicit Sticker(const PinnedContentPayload& payload)
+    {
+        PinnedStickerEnvironment environment = test.environment();
+        environment.makeWindow = &PinnedStickerEnvironment::makePanel;
+        controller =
+            std::make_unique<PinnedImageWindowController>(QUuid::createUuid(), payload, nullptr, std::nullopt,
+                                                          PinnedImageWindowController::Callbacks{}, environment);
+    }
+    PinnedImagePanel& panel() const { return *static_cast<PinnedImagePanel*>(controller->window()); }
+    PinnedImageSessionController& session() const { return controller->sessionController(); }
+};
+
+QByteArray animatedGif(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/blink.gif");
+    const auto result =
+        TestSupport::run(QStringLiteral("convert"),
+                         {"-delay", "5", "-size", "40x30", "xc:red", "xc:blue", "xc:green", path}, 60000);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    return TestSupport::readFile(path);
+}
+
+}  // namespace
+
+TEST(PinnedContentView, EachKindGetsItsViewFillingThePanel)
+{
+    const Sticker image(imagePayload({300, 200}));
+    EXPECT_NE(qobject_cast<PinnedImageView*>(image.panel().contentView()), nullptr);
+    const Sticker text(textPayload(QStringLiteral("note")));
+    EXPECT_NE(qobject_cast<PinnedTextView*>(text.panel().contentView()), nullptr);
+    const Sticker file(PinnedFilePayload{QStringLiteral("/tmp/report.zip")});
+    ASSERT_NE(file.panel().contentView(), nullptr);
+    EXPECT_EQ(qobject_cast<PinnedImageView*>(file.panel().contentView()), nullptr);
+    EXPECT_EQ(qobject_cast<PinnedTextView*>(file.panel().contentView()), nullptr);
+    EXPECT_EQ(file.panel().windowTitle(), QStringLiteral("report.zip"));
+}
+
+TEST(PinnedContentView, TheTextViewShowsWhatTheSessionHolds)
+{
+    const Sticker sticker(textPayload(QStringLiteral("first words")));
+    auto* view = qobject_cast<PinnedTextView*>(sticker.panel().contentView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->displayedText(), QStringLiteral("first words"));
+    EXPECT_EQ(view->displayedFont().pixelSize(), 15);
+    EXPECT_FALSE(QFontInfo(view->displayedFont()).fixedPitch());
+
+    sticker.session().setTextContent(QStringLiteral("edited words"));
+    sticker.session().setCodeText(true);
+    sticker.session().setTextFontSize(20);
+    EXPECT_EQ(view->displayedText(), QStringLiteral("edited words"));
+    EXPECT_EQ(view->displayedFont().pixelSize(), 20);
+    EXPECT_TRUE(QFontInfo(view->displayedFont()).fixedPitch());
+    EXPECT_FALSE(view->toolTip().isEmpty());
+}
+
+TEST(PinnedContentView, AnAnimatedImagePlaysOnlyWhileShownPlainly)
+{
+    QTemporaryDir folder;
+    const QByteArray gif = animatedGif(folder.path());
+    PinnedImagePayload payload = *imagePayload({40, 30}).get<PinnedImagePayload>();
+    payload.data = gif;
+    payload.pasteboardType = QStringLiteral("com.compuserve.gif");
+    const Sticker animated(payload);
+    auto* view = qobject_cast<PinnedImageView*>(animated.panel().contentView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isAnimating());
+
+    const Sticker still(imagePayload({40, 30}));
+    EXPECT_FALSE(qobject_cast<PinnedImageView*>(still.panel().contentView())->isAnimating());
+
+    // A video shows its first frame only, even when it came from a GIF.
+    payload.videoPath = QStringLiteral("/tmp/clip.mp4");
+    const Sticker video(payload);
+    EXPECT_FALSE(qobject_cast<PinnedImageView*>(video.panel().contentView())->isAnimating());
+}
+
+TEST(PinnedContentView, TheChromesRevealStrengthFallsOverTheTopNinetyPoints)
+{
+    struct Case {
+        double yFromTop, height, alpha;
+    };
+    for (const Case& c : {Case{0, 300, 1}, Case{45, 300, 0.5}, Case{90, 300, 0}, Case{200, 300, 0}, Case{30, 60, 0.5},
+                          Case{60, 60, 0}, Case{-5, 300, 1}})
+        EXPECT_DOUBLE_EQ(PinnedImageView::revealAlpha(c.yFromTop, c.height), c.alpha)
+            << c.yFromTop << " in " << c.height;
+}
+
+TEST(PinnedContentView, AViewOutlivingItsStickerIgnoresThePointer)
+{
+    auto sticker = std::make_unique<Sticker>(imagePayload({120, 80}));
+    std::unique_ptr<QWidget> view(sticker->controller->contentView(sticker->controller->payload(), sticker->panel()));
+    std::unique_ptr<QWidget> text(
+        sticker->controller->contentView(textPayload(QStringLiteral("late")), sticker->panel()));
+    view->resize(120, 80);
+    text->resize(120, 80);
+    sticker.reset();
+    for (QWidget* widget : {view.get(), text.get()}) {
+        QTest::mouseMove(widget, {10, 10});
+        QTest::mouseClick(widget, Qt::RightButton, {}, {20, 20});
+        QTest::mouseDClick(widget, Qt::LeftButton, {}, {30, 30});
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &leave);
+    }
+    SUCCEED();
+}
+
+TEST(PinnedContentView, AShrunkPictureKeepsItsColoursAndItsTransparentPixelsAddNone)
+{
+    // Columns of opaque red and of fully transparent green, as a PNG with alpha
+    // decodes; shown at a third of its size.
+    QImage picture(900, 600, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            row[x] = x < 450 ? (x % 2 ? qRgba(255, 0, 0, 255) : qRgba(0, 255, 0, 0)) : qRgba(20, 60, 200, 255);
+    }
+    PinnedImagePayload payload = *imagePayload({1, 1}, QSizeF(300, 200)).get<PinnedImagePayload>();
+    payload.image = picture;
+    const Sticker sticker(payload);
+    QWidget* view = sticker.panel().contentView();
+    ASSERT_EQ(view->size(), QSize(300, 200));
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor left = shown.pixelColor(60, 100);
+    // Each shown pixel covers one or two of the red columns.
+    EXPECT_GE(left.alpha(), 80);
+    EXPECT_LE(left.alpha(), 175);
+    // Red at that strength, not yellow from the transparent green.
+    EXPECT_GE(left.red(), 250);
+    EXPECT_LE(left.green(), 5);
+    EXPECT_EQ(shown.pixelColor(240, 100), QColor(20, 60, 200));
+    // The corners are rounded off.
+    EXPECT_EQ(shown.pixelColor(0, 0).alpha(), 0);
+}
+
+TEST(PinnedContentView, ARevealedTransparentStickerShowsOnlyItsOutline)
+{
+    for (const PinnedContentPayload& payload :
+         {imagePayload({240, 160}, QSizeF(240, 160)), textPayload(QStringLiteral("hidden words"))}) {
+        const Sticker sticker(payload);
+        QWidget* view = sticker.panel().contentView();
+        const QPoint middle(view->width() / 2, view->height() / 2);
+        const QPoint edge(view->width() / 2, 0);
+        EXPECT_GT(view->grab().toImage().pixelColor(middle).alpha(), 200);
+
+        sticker.session().setOpacity(0.0001);
+        sticker.session().setCommandRevealingTransparentSticker(true);
+        const QImage revealed = view->grab().toImage();
+        EXPECT_LT(revealed.pixelColor(middle).alpha(), 10) << int(payload.kind());
+        EXPECT_GT(revealed.pixelColor(edge).alpha(), 100) << int(payload.kind());
+
+        // Any visible opacity ends the reveal: the content is back.
+        sticker.session().setOpacity(0.2);
+        EXPECT_FALSE(sticker.session().isCommandRevealingTransparentSticker());
+        EXPECT_GT(view->grab().toImage().pixelColor(middle).alpha(), 200) << int(payload.kind());
+    }
+}
+
+TEST(PinnedContentView, ABigPictureIsReducedOnceItsStickerHasDrawnIt)
+{
+    QImage picture(4000, 3000, QImage::Format_RGB32);
+    picture.fill(QColor(90, 140, 60));
+    PinnedImagePayload payload = *imagePayload({1, 1}).get<PinnedImagePayload>();
+    payload.image = picture;
+    const Sticker sticker(payload);
+    const auto kept = [&] { return sticker.controller->payload().get<PinnedImagePayload>()->image; };
+    EXPECT_EQ(kept().width(), 4000);
+    const QImage first = sticker.panel().contentView()->grab().toImage();
+    // Twice the 1000-point screen.
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return kept().width() == 2000; }, 20000));
+    EXPECT_EQ(sticker.panel().contentView()->grab().toImage(), first);
+}
+
+TEST(PinnedContentView, TheImageIsTurnedAndMirroredAsTheSessionSays)
+{
+    // Red on the left, blue on the right.
+    QImage picture(600, 400, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 255));
+    for (int y = 0; y < 400; ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(y)), 300, qRgb(255, 0, 0));
+    PinnedImagePayload payload = *imagePayload({1, 1}, QSizeF(300, 200)).get<PinnedImagePayload>();
+    payload.image = picture;
+    struct Case {
+        const char* name;
+        int turns;
+        bool flipHorizontal;
+        QSize size;
+        QPoint red, blue;
+    };
+    for (const Case& c : {Case{"a quarter turn clockwise", 1, false, {200, 300}, {100, 60}, {100, 240}},
+                          Case{"mirrored", 0, true, {300, 200}, {240, 100}, {60, 100}},
+                          Case{"half a turn and mirrored", 2, true, {300, 200}, {60, 100}, {240, 100}}}) {
+        const Sticker sticker(payload);
+        PinnedStickerRestoreState state;
+        state.rotationQuarterTurns = c.turns;
+        state.flipHorizontal = c.flipHorizontal;
+        sticker.session().restore(state);
+        EXPECT_EQ(sticker.session().frame().size(), QSizeF(c.size)) << c.name;
+        // The panel follows its session on the next turn of the event loop.
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return sticker.panel().size() == c.size; })) << c.name;
+        QWidget* view = sticker.panel().contentView();
+        const QImage shown = view->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(c.red), QColor(255, 0, 0)) << c.name;
+        EXPECT_EQ(shown.pixelColor(c.blue), QColor(0, 0, 255)) << c.name;
+    }
+}

@@ -1,0 +1,311 @@
+// The sticker manager's registry and its rules: pinning order and callbacks,
+// cascades and key focus, hidden starts, visibility of all stickers, revealing,
+// the close path and lowering for modal panels. Windows are fakes; the screen is
+// 1000 × 800 points.
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "StickerTestEnvironment.h"
+#include "TestSupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace NebrikShared;
+using Options = PinnedImageManager::PinOptions;
+
+namespace {
+
+class PinnedImageManagerTest : public ::testing::Test {
+protected:
+    void TearDown() override { StickerTestEnvironment::releaseClosed(); }
+
+    // Records the callbacks in the order they come.
+    void record()
+    {
+        manager.onStickerPinned = [this](const PinnedStickerSnapshot& snapshot) {
+            log.append(QStringLiteral("pinned ") + snapshot.id.toString());
+            pinned.append(snapshot);
+        };
+        manager.onStickersChanged = [this] { log.append(QStringLiteral("changed")); };
+        manager.onStickerWillClose = [this](const PinnedStickerSnapshot& snapshot) {
+            log.append(QStringLiteral("willClose ") + snapshot.id.toString());
+            listedWhileClosing = manager.snapshots().size();
+        };
+    }
+
+    FakeStickerWindow& window(const QUuid& id)
+    {
+        return *static_cast<FakeStickerWindow*>(manager.controller(id)->window());
+    }
+    PinnedImageSessionController& session(const QUuid& id) { return manager.controller(id)->sessionController(); }
+
+    StickerTestEnvironment test;
+    PinnedImageManager manager{test.environment()};
+    QStringList log;
+    QList<PinnedStickerSnapshot> pinned;
+    qsizetype listedWhileClosing = -1;
+};
+
+QList<QUuid> ids(const QList<PinnedStickerSnapshot>& snapshots)
+{
+    QList<QUuid> result;
+    for (const auto& snapshot : snapshots)
+        result.append(snapshot.id);
+    return result;
+}
+
+}  // namespace
+
+TEST_F(PinnedImageManagerTest, PinningRegistersInOrderAndReportsThePinBeforeTheChange)
+{
+    record();
+    const QUuid first = manager.pin(imagePayload({300, 200}));
+    const QUuid second = manager.pin(textPayload(QStringLiteral("Buy milk")));
+    const QUuid third = manager.pin(imagePayload({40, 40}));
+    EXPECT_EQ(manager.stickerCount(), 3);
+    EXPECT_EQ(ids(manager.snapshots()), (QList<QUuid>{first, second, third}));
+    EXPECT_EQ(log, (QStringList{"pinned " + first.toString(), "changed", "pinned " + second.toString(), "changed",
+                                "pinned " + third.toString(), "changed"}));
+    EXPECT_EQ(pinned[1].text, QStringLiteral("Buy milk"));
+    EXPECT_FALSE(pinned[0].text.has_value());
+    EXPECT_TRUE(pinned[0].isVisible);
+    EXPECT_NE(first, second);
+}
+
+TEST_F(PinnedImageManagerTest, OneActionsPayloadsCascadeAndOnlyTheLastTakesKeyFocus)
+{
+    const QUuid first = manager.pin(imagePayload({300, 200}), Options{.cascadeOffset = 0});
+    const QUuid second = manager.pin(imagePayload({300, 200}), Options{.allowsInitialKey = true, .cascadeOffset = 28});
+    // Centred on the 1000 × 800 screen, then 28 right and 28 down (y up).
+    EXPECT_EQ(session(first).frame(), QRectF(350, 300, 300, 200));
+    EXPECT_EQ(session(second).frame(), QRectF(378, 272, 300, 200));
+    EXPECT_FALSE(window(first).isKeyWindow());
+    EXPECT_TRUE(window(first).keyFocusGate().suppressesPassiveKeyRestoration);
+    EXPECT_TRUE(window(second).isKeyWindow());
+    EXPECT_FALSE(window(second).keyFocusGate().suppressesPassiveKeyRestoration);
+    // A click opens the first one's gate.
+    window(first).click();
+    EXPECT_TRUE(window(first).isKeyWindow());
+}
+
+TEST_F(PinnedImageManagerTest, AGivenOpacityIsClampedAndOverridesTheDefault)
+{
+    test.defaults.set(QStringLiteral("pin.defaultOpacityPercent"), 60);
+    struct Case {
+        const char* name;
+        std::optional<double> requested;
+        double expected;
+    };
+    for (const Case& c : {Case{"below 0", -0.5, 0.0}, Case{"above 1", 1.7, 1.0}, Case{"in range", 0.3, 0.3},
+                          Case{"absent: the default", std::nullopt, 0.6}}) {
+        const QUuid id = manager.pin(imagePayload({50, 50}), Options{.opacity = c.requested});
+        EXPECT_DOUBLE_EQ(session(id).opacity(), c.expected) << c.name;
+    }
+}
+
+TEST_F(PinnedImageManagerTest, AHiddenStartNeverTakesKeyFocusAndReportsItselfHidden)
+{
+    record();
+    const QUuid id = manager.pin(textPayload(QStringLiteral("from the board")),
+                                 Options{.allowsInitialKey = true, .topLeft = QPointF(20, 700), .startsHidden = true});
+    EXPECT_FALSE(window(id).isKeyWindow());
+    EXPECT_FALSE(window(id).log.contains(QStringLiteral("makeKeyAndOrderFront")));
+    EXPECT_FALSE(session(id).isVisible());
+    ASSERT_EQ(pinned.size(), 1);
+    EXPECT_FALSE(pinned[0].isVisible);
+    // The snapshot already has the final frame: top-left corner at (20, 700).
+    EXPECT_EQ(pinned[0].frame.x(), 20);
+    EXPECT_EQ(pinned[0].frame.y() + pinned[0].frame.height(), 700);
+    EXPECT_EQ(log.last(), QStringLiteral("changed"));
+    EXPECT_EQ(manager.visibilityState(), PinnedStickerVisibilityState::allHidden);
+}
+
+TEST_F(PinnedImageManagerTest, ATopLeftCornerOffEveryScreenIsKept)
+{
+    const QUuid id = manager.pin(imagePayload({300, 200}), Options{.topLeft = QPointF(-2000, 3000)});
+    EXPECT_EQ(session(id).frame(), QRectF(-2000, 2800, 300, 200));
+}
+
+TEST_F(PinnedImageManagerTest, OperationsOnAnUnknownIdStillReportAChangeExceptRevealAndClose)
+{
+    record();
+    const QUuid unknown = QUuid::createUuid();
+    manager.showSticker(unknown);
+    manager.hideSticker(unknown);
+    manager.setTextIsCode(true, unknown);
+    EXPECT_EQ(log, (QStringList{"changed", "changed", "changed"}));
+    log.clear();
+    EXPECT_EQ(manager.revealSticker(unknown), std::nullopt);
+    manager.closeSticker(unknown);
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(PinnedImageManagerTest, HidingAndShowingAllFollowTheOverallVisibility)
+{
+    EXPECT_EQ(manager.visibilityState(), PinnedStickerVisibilityState::none);
+    manager.toggleAllVisibility();
+    const QList<QUuid> stickers{manager.pin(imagePayload({10, 10})), manager.pin(imagePayload({10, 10})),
+                                manager.pin(imagePayload({10, 10}), Options{.allowsInitialKey = true})};
+    manager.hideSticker(stickers[0]);
+    manager.hideSticker(stickers[1]);
+    EXPECT_EQ(manager.visibilityState(), PinnedStickerVisibilityState::someVisible);
+
+    record();
+    manager.toggleAllVisibility();
+    for (const QUuid& id : stickers)
+        EXPECT_FALSE(session(id).isVisible());
+    EXPECT_EQ(manager.visibilityState(), PinnedStickerVisibilityState::allHidden);
+
+    window(stickers[2]).isKey = false;
+    manager.toggleAllVisibility();
+    for (const QUuid& id : stickers) {
+        EXPECT_TRUE(session(id).isVisible());
+        EXPECT_FALSE(window(id).isKeyWindow());
+        EXPECT_TRUE(window(id).keyFocusGate().suppressesPassiveKeyRestoration);
+    }
+    // Neither toggling nor hiding and showing all reports anything.
+    manager.hideAll();
+    manager.showAll();
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(PinnedImageManagerTest, RevealingMakesAStickerVisibleOpaqueEnoughOnScreenAndInFront)
+{
+    record();
+    struct Case {
+        const char* name;
+        double opacity;
+        QPointF topLeft;
+        double expectedOpacity;
+        QRectF expectedFrame;
+    };
+    const Case cases[] = {
+        {"faint and off screen", 0.1, {2000, 900}, 1.0, {450, 350, 100, 100}},
+        {"at the floor, one point on screen", 0.15, {999, 801}, 0.15, {999, 701, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        const QUuid id = manager.pin(imagePayload({100, 100}), Options{.opacity = c.opacity, .topLeft = c.topLeft});
+        manager.hideSticker(id);
+        log.clear();
+        const auto frame = manager.revealSticker(id);
+        EXPECT_EQ(frame, c.expectedFrame) << c.name;
+        EXPECT_DOUBLE_EQ(session(id).opacity(), c.expectedOpacity) << c.name;
+        EXPECT_TRUE(session(id).isVisible()) << c.name;
+        EXPECT_FALSE(window(id).isKeyWindow()) << c.name;
+        EXPECT_EQ(window(id).log.last(), QStringLiteral("orderFrontRegardless")) << c.name;
+        EXPECT_EQ(log, QStringList{"changed"}) << c.name;
+    }
+}
+
+TEST_F(PinnedImageManagerTest, ClosingReportsTheLastSnapshotWhileRegisteredThenDropsTheSticker)
+{
+    const QUuid kept = manager.pin(imagePayload({10, 10}));
+    const QUuid closing = manager.pin(textPayload(QStringLiteral("bye")));
+    record();
+    manager.closeSticker(closing);
+    EXPECT_EQ(log, (QStringList{"willClose " + closing.toString(), "changed"}));
+    EXPECT_EQ(listedWhileClosing, 2);
+    EXPECT_EQ(ids(manager.snapshots()), QList<QUuid>{kept});
+    EXPECT_EQ(manager.stickerCount(), 1);
+    EXPECT_EQ(manager.controller(closing), nullptr);
+    StickerTestEnvironment::releaseClosed();
+    EXPECT_EQ(test.windows.size(), 1);
+
+    // Closing from the window itself (its close button, a double click) takes the
+    // same path.
+    log.clear();
+    window(kept).close();
+    EXPECT_EQ(log, (QStringList{"willClose " + kept.toString(), "changed"}));
+    EXPECT_EQ(manager.visibilityState(), PinnedStickerVisibilityState::none);
+}
+
+TEST_F(PinnedImageManagerTest, ClosingAllReportsEachStickerOnce)
+{
+    for (int i = 0; i < 3; ++i)
+        manager.pin(imagePayload({10, 10}));
+    record();
+    manager.closeAll();
+    EXPECT_EQ(log.filter(QStringLiteral("willClose")).size(), 3);
+    EXPECT_EQ(log.count(QStringLiteral("changed")), 3);
+    EXPECT_EQ(manager.stickerCount(), 0);
+}
+
+TEST_F(PinnedImageManagerTest, StickersDropToTheNormalLevelAroundModalPanels)
+{
+    const QUuid a = manager.pin(imagePayload({10, 10}));
+    const QUuid b = manager.pin(imagePayload({10, 10}));
+    const int answer = manager.withStickersLowered([&] {
+        EXPECT_EQ(window(a).level(), 0);
+        EXPECT_EQ(window(b).level(), 0);
+        return 42;
+    });
+    EXPECT_EQ(answer, 42);
+    EXPECT_EQ(window(a).level(), 25);
+    EXPECT_EQ(window(b).level(), 25);
+
+    // A sticker's own save panel lowers every sticker the same way.
+    manager.controller(a)->callbacks().onWillPresentModal();
+    EXPECT_EQ(window(b).level(), 0);
+    manager.controller(a)->callbacks().onDidDismissModal();
+    EXPECT_EQ(window(b).level(), 25);
+}
+
+TEST_F(PinnedImageManagerTest, CodeModeSwitchesOnlyTextStickersButAlwaysReports)
+{
+    const QUuid image = manager.pin(imagePayload({10, 10}));
+    const QUuid text = manager.pin(textPayload(QStringLiteral("let x = 1")));
+    record();
+    manager.setTextIsCode(true, image);
+    manager.setTextIsCode(true, text);
+    EXPECT_FALSE(session(image).isCodeText());
+    EXPECT_TRUE(session(text).isCodeText());
+    EXPECT_EQ(log, (QStringList{"changed", "changed"}));
+}
+
+TEST_F(PinnedImageManagerTest, SuppressingPassiveKeyFocusTouchesOnlyVisibleStickers)
+{
+    const QUuid visible = manager.pin(imagePayload({10, 10}), Options{.allowsInitialKey = true});
+    const QUuid hidden = manager.pin(imagePayload({10, 10}), Options{.allowsInitialKey = true});
+    manager.hideSticker(hidden);
+    window(hidden).allowUserInitiatedKey();
+    manager.suppressPassiveKeyRestorationForVisiblePinnedWindows();
+    EXPECT_TRUE(window(visible).keyFocusGate().suppressesPassiveKeyRestoration);
+    EXPECT_FALSE(window(hidden).keyFocusGate().suppressesPassiveKeyRestoration);
+}
+
+TEST_F(PinnedImageManagerTest, AStoredTransformComesBackWithItsTopLeftCorner)
+{
+    PinnedStickerRestoreState state;
+    state.baseSize = QSizeF(400, 120);
+    state.textFontSize = 22;
+    state.textIsCode = true;
+    state.frameSize = QSizeF(400, 120);
+    const QUuid id = manager.pin(textPayload(QStringLiteral("restored")),
+                                 Options{.opacity = 0.5, .topLeft = QPointF(30, 760), .restoring = state});
+    EXPECT_EQ(session(id).frame(), QRectF(30, 640, 400, 120));
+    EXPECT_DOUBLE_EQ(session(id).textFontSize(), 22);
+    EXPECT_TRUE(session(id).isCodeText());
+    EXPECT_DOUBLE_EQ(session(id).opacity(), 0.5);
+    const auto snapshot = manager.snapshots().first();
+    EXPECT_EQ(snapshot.state.frameSize, QSizeF(400, 120));
+    EXPECT_EQ(snapshot.state.textFontSize, 22);
+}
+
+TEST_F(PinnedImageManagerTest, AStickersCallbacksDoNothingOnceTheManagerIsGone)
+{
+    auto owned = std::make_unique<PinnedImageManager>(test.environment());
+    const QUuid id = owned->pin(imagePayload({10, 10}));
+    const auto callbacks = owned->controller(id)->callbacks();
+    bool askedForItems = false;
+    owned->extraContextMenuItems = [&](const QUuid&) {
+        askedForItems = true;
+        return QList<QAction*>{};
+    };
+    EXPECT_TRUE(callbacks.contextMenuExtras().isEmpty());
+    EXPECT_TRUE(askedForItems);
+    owned.reset();
+    callbacks.onClose();
+    callbacks.onHideAllRequested();
+    callbacks.onToggleAllVisibilityRequested();
+    callbacks.onWillPresentModal();
+    EXPECT_TRUE(callbacks.contextMenuExtras().isEmpty());
+}

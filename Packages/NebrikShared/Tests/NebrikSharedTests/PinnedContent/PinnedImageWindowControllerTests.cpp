@@ -1,0 +1,330 @@
+// A new sticker's window: its first frame for each kind of payload, the screen
+// it goes to, what creation takes from the preferences, and showing with or
+// without key focus. Screens are fixed, windows fakes.
+#include "NebrikAnnotation/DropShadowDecorator.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "StickerTestEnvironment.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using namespace NebrikShared;
+using Platform::ScreenInfo;
+
+namespace {
+
+struct FrameCase {
+    const char* name;
+    QRectF visibleFrame;
+    double backingScale;
+    PinnedContentPayload payload;
+    QRectF frame;
+    QSizeF initialSize;
+    double initialScale;
+};
+using TestSupport::PrintTo;
+
+class InitialFrame : public ::testing::TestWithParam<FrameCase> {};
+
+PinnedColorPayload colors(int count)
+{
+    PinnedColorPayload payload;
+    for (int i = 0; i < count; ++i)
+        payload.colors.append(PinnedColor{0.1 * i, 0.2, 0.3, 1.0, std::nullopt});
+    return payload;
+}
+
+std::unique_ptr<PinnedImageWindowController> makeController(StickerTestEnvironment& test,
+                                                            const PinnedContentPayload& payload,
+                                                            std::optional<QRectF> preferred = std::nullopt,
+                                                            const QWindow* source = nullptr)
+{
+    return std::make_unique<PinnedImageWindowController>(QUuid::createUuid(), payload, source, preferred,
+                                                         PinnedImageWindowController::Callbacks{}, test.environment());
+}
+
+}  // namespace
+
+TEST_P(InitialFrame, FitsTheKindsSizeIntoTheScreenUnderThePointer)
+{
+    const FrameCase& c = GetParam();
+    StickerTestEnvironment test;
+    test.screens.setScreens({{QStringLiteral("main"), c.visibleFrame, c.visibleFrame, c.backingScale}});
+    test.screens.setPointer(c.visibleFrame.center());
+    const auto controller = makeController(test, c.payload);
+    const PinnedImageSessionController& session = controller->sessionController();
+    EXPECT_EQ(session.frame(), c.frame);
+    EXPECT_EQ(session.initialSize(), c.initialSize);
+    EXPECT_DOUBLE_EQ(session.scale(), c.initialScale);
+    EXPECT_FALSE(session.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, InitialFrame,
+    ::testing::Values(
+        FrameCase{"imageLargerThanTheScreenIsShrunk",
+                  {0, 0, 1000, 800},
+                  1,
+                  imagePayload({10, 10}, QSizeF(2000, 1000)),
+                  {0, 150, 1000, 500},
+                  {2000, 1000},
+                  0.5},
+        FrameCase{"imageSmallerThanTheScreenIsNotEnlarged",
+                  {0, 0, 1000, 800},
+                  1,
+                  imagePayload({10, 10}, QSizeF(300, 200)),
+                  {350, 300, 300, 200},
+                  {300, 200},
+                  1},
+        FrameCase{"pixelsAreDividedByTheBackingScale",
+                  {0, 0, 1000, 800},
+                  2,
+                  imagePayload({1200, 800}),
+                  {200, 200, 600, 400},
+                  {600, 400},
+                  1},
+        FrameCase{"linkIsHeldToNineTenthsOfTheScreen",
+                  {0, 0, 1000, 700},
+                  1,
+                  PinnedLinkPayload{QUrl(QStringLiteral("https://example.com/")), QStringLiteral("example.com")},
+                  {220, 35, 560, 630},
+                  {560, 630},
+                  1},
+        FrameCase{"file",
+                  {0, 0, 1000, 800},
+                  1,
+                  PinnedFilePayload{QStringLiteral("/tmp/a.zip")},
+                  {370, 275, 260, 250},
+                  {260, 250},
+                  1},
+        FrameCase{"audio",
+                  {0, 0, 1000, 800},
+                  1,
+                  PinnedAudioPayload{QStringLiteral("/tmp/a.mp3")},
+                  {330, 334, 340, 132},
+                  {340, 132},
+                  1},
+        FrameCase{"presentationDocument",
+                  {0, 0, 1000, 800},
+                  1,
+                  PinnedDocumentPayload{QStringLiteral("/tmp/talk.KEY")},
+                  {100, 150, 800, 500},
+                  {800, 500},
+                  1},
+        FrameCase{"oneColour", {0, 0, 1000, 800}, 1, colors(1), {390, 310, 220, 180}, {220, 180}, 1},
+        FrameCase{"eightColoursInAGrid", {0, 0, 1000, 800}, 1, colors(8), {188, 252, 624, 296}, {624, 296}, 1},
+        FrameCase{"oneLineOfProse",
+                  {0, 0, 1000, 700},
+                  1,
+                  textPayload(QStringLiteral("Buy milk")),
+                  {300, 290, 400, 120},
+                  {400, 120},
+                  1},
+        FrameCase{"pdfWithoutAReadablePage",
+                  {0, 0, 1000, 800},
+                  1,
+                  PinnedPDFPayload{QStringLiteral("/nonexistent.pdf")},
+                  {250, 75, 500, 650},
+                  {500, 650},
+                  1},
+        FrameCase{"screenOffTheOrigin",
+                  {1000, 100, 1000, 800},
+                  1,
+                  imagePayload({10, 10}, QSizeF(300, 200)),
+                  {1350, 400, 300, 200},
+                  {300, 200},
+                  1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PinnedImageWindowController, CodeIsWiderAndLongTextIsHeldToTheScreen)
+{
+    const Platform::FixedScreenList wide({{QStringLiteral("wide"), {0, 0, 1600, 1000}, {0, 0, 1600, 1000}, 1}},
+                                         {800, 500});
+    EXPECT_EQ(PinnedImageWindowController::initialFrame(QStringLiteral("int x;"), true, nullptr, wide).width(), 720);
+    EXPECT_EQ(PinnedImageWindowController::initialFrame(QStringLiteral("note"), false, nullptr, wide).width(), 640);
+
+    const Platform::FixedScreenList small({{QStringLiteral("small"), {0, 0, 800, 600}, {0, 0, 800, 600}, 1}},
+                                          {400, 300});
+    const QRectF code = PinnedImageWindowController::initialFrame(QStringLiteral("x"), true, nullptr, small);
+    EXPECT_EQ(code.width(), 480);
+    QString essay;
+    for (int i = 0; i < 400; ++i)
+        essay += QStringLiteral("A long line of prose that wraps again and again. ");
+    const QRectF tall = PinnedImageWindowController::initialFrame(essay, false, nullptr, small);
+    EXPECT_EQ(tall.size(), QSizeF(360, 420));
+    // Three lines are taller than one but still far from the limit.
+    const QRectF three = PinnedImageWindowController::initialFrame(QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix"),
+                                                                   false, nullptr, small);
+    EXPECT_GT(three.height(), 120);
+    EXPECT_LT(three.height(), 420);
+}
+
+TEST(PinnedImageWindowController, ThePointersScreenWinsThenTheSourceWindowsThenTheMainOne)
+{
+    const ScreenInfo left{QStringLiteral("left"), {0, 0, 1000, 800}, {0, 0, 1000, 800}, 1};
+    const ScreenInfo right{QStringLiteral("right"), {1000, 0, 800, 600}, {1000, 0, 800, 600}, 2};
+    Platform::FixedScreenList screens({left, right}, {1200, 300});
+    QWindow source;
+    screens.assign(&source, 0);
+    EXPECT_EQ(PinnedImageWindowController::targetScreen(&source, screens), right);
+    screens.setPointer({-500, -500});
+    EXPECT_EQ(PinnedImageWindowController::targetScreen(&source, screens), left);
+    screens.assign(&source, 1);
+    EXPECT_EQ(PinnedImageWindowController::targetScreen(&source, screens), right);
+    EXPECT_EQ(PinnedImageWindowController::targetScreen(nullptr, screens), left);
+    EXPECT_EQ(PinnedImageWindowController::targetScreen(nullptr, Platform::FixedScreenList()), std::nullopt);
+    // Without any screen the area is 960 × 640 at the origin.
+    EXPECT_EQ(PinnedImageWindowController::centeredInitialFrame({260, 250}, nullptr, Platform::FixedScreenList()),
+              QRectF(350, 195, 260, 250));
+}
+
+TEST(PinnedImageWindowController, APreferredFrameGivesOnlyItsOrigin)
+{
+    StickerTestEnvironment test;
+    const auto controller =
+        makeController(test, PinnedFilePayload{QStringLiteral("/tmp/a.zip")}, QRectF(10, 20, 999, 999));
+    EXPECT_EQ(controller->sessionController().frame(), QRectF(10, 20, 260, 250));
+}
+
+TEST(PinnedImageWindowController, APdfIsSizedByItsFirstPage)
+{
+    StickerTestEnvironment test;
+    PinnedStickerEnvironment environment = test.environment();
+    environment.pdfFirstPageSize = [](const QString& path) -> std::optional<QSizeF> {
+        if (path == QLatin1String("/tmp/landscape.pdf"))
+            return QSizeF(842, 595);
+        return QSizeF(0, 100);
+    };
+    EXPECT_EQ(PinnedImageWindowController::pdfInitialSize(QStringLiteral("/tmp/landscape.pdf"), nullptr, environment),
+              QSizeF(500, 500 * 595.0 / 842.0));
+    // A page without width counts as unreadable.
+    EXPECT_EQ(PinnedImageWindowController::pdfInitialSize(QStringLiteral("/tmp/empty.pdf"), nullptr, environment),
+              QSizeF(500, 650));
+}
+
+TEST(PinnedImageWindowController, CreationTakesTheKindsLimitsAndTheStickerPreferences)
+{
+    StickerTestEnvironment test;
+    test.defaults.set(QStringLiteral("pin.defaultOpacityPercent"), 5);
+    const auto image = makeController(test, imagePayload({300, 200}));
+    EXPECT_DOUBLE_EQ(image->sessionController().opacity(), 0.2);
+    EXPECT_TRUE(image->sessionController().supportsViewportZoom());
+    EXPECT_TRUE(image->sessionController().isImageGeometry());
+    EXPECT_EQ(image->sessionController().minimumResizeSize(), QSizeF(160, 90));
+    EXPECT_EQ(image->window()->level(), 25);
+    EXPECT_TRUE(image->window()->hasShadow());
+
+    PinnedImagePayload video = *imagePayload({300, 200}).get<PinnedImagePayload>();
+    video.videoPath = QStringLiteral("/tmp/clip.mp4");
+    const auto videoSticker = makeController(test, video);
+    EXPECT_FALSE(videoSticker->sessionController().supportsViewportZoom());
+    EXPECT_TRUE(videoSticker->sessionController().isImageGeometry());
+
+    const auto code = makeController(test, textPayload(QStringLiteral("fn main() {}"), true));
+    EXPECT_TRUE(code->sessionController().isTextSticker());
+    EXPECT_TRUE(code->sessionController().isCodeText());
+    EXPECT_EQ(code->sessionController().textContent(), QStringLiteral("fn main() {}"));
+    EXPECT_DOUBLE_EQ(code->sessionController().textFontSize(), 13);
+
+    EXPECT_EQ(
+        makeController(test, PinnedAudioPayload{QStringLiteral("/tmp/a.mp3")})->sessionController().minimumResizeSize(),
+        QSizeF(240, 96));
+    EXPECT_EQ(makeController(test, colors(8))->sessionController().minimumResizeSize(), QSizeF(72, 72));
+}
+
+TEST(PinnedImageWindowController, AnImageWithItsOwnShadowGetsNoWindowShadow)
+{
+    QImage screenshot(200, 120, QImage::Format_ARGB32_Premultiplied);
+    screenshot.fill(QColor(250, 250, 250));
+    const QImage decorated =
+        *NebrikAnnotation::DropShadowDecorator::decorate(screenshot, 1,
+                                                         NebrikAnnotation::DropShadowDecorator::Style::screenshot());
+    PinnedImagePayload payload = *imagePayload({1, 1}).get<PinnedImagePayload>();
+    payload.image = decorated;
+
+    StickerTestEnvironment test;
+    EXPECT_FALSE(makeController(test, payload)->showsShadow());
+    EXPECT_TRUE(makeController(test, imagePayload({200, 120}))->showsShadow());
+    test.defaults.set(QStringLiteral("pin.showsShadow"), false);
+    const auto plain = makeController(test, imagePayload({200, 120}));
+    EXPECT_FALSE(plain->showsShadow());
+    EXPECT_FALSE(plain->window()->hasShadow());
+}
+
+TEST(PinnedImageWindowController, ShowingPassivelyRefusesKeyFocusUntilAClick)
+{
+    StickerTestEnvironment test;
+    const auto passive = makeController(test, imagePayload({10, 10}));
+    auto& window = *static_cast<FakeStickerWindow*>(passive->window());
+    passive->show(false);
+    EXPECT_TRUE(passive->sessionController().isVisible());
+    EXPECT_FALSE(window.isKeyWindow());
+    // Even the program's own request is refused while the gate is shut.
+    window.makeKeyAndOrderFront();
+    EXPECT_FALSE(window.isKeyWindow());
+    window.click();
+    EXPECT_TRUE(window.isKeyWindow());
+
+    const auto active = makeController(test, imagePayload({10, 10}));
+    active->show(true);
+    EXPECT_TRUE(static_cast<FakeStickerWindow*>(active->window())->isKeyWindow());
+}
+
+TEST(PinnedImageWindowController, ASnapshotCarriesTheSessionsState)
+{
+    StickerTestEnvironment test;
+    const auto controller = makeController(test, textPayload(QStringLiteral("first")));
+    controller->sessionController().setTextContent(QStringLiteral("edited"));
+    controller->sessionController().setOpacity(0.4);
+    const QUuid id = controller->id();
+    const auto snapshot = controller->snapshot(id);
+    ASSERT_TRUE(snapshot.has_value());
+    EXPECT_EQ(snapshot->id, id);
+    EXPECT_EQ(snapshot->text, QStringLiteral("edited"));
+    EXPECT_EQ(snapshot->payload.get<PinnedTextPayload>()->text, QStringLiteral("first"));
+    EXPECT_DOUBLE_EQ(snapshot->opacity, 0.4);
+    EXPECT_FALSE(snapshot->isVisible);
+    EXPECT_EQ(snapshot->frame, controller->sessionController().frame());
+    EXPECT_EQ(snapshot->state.textFontSize, 15);
+
+    // Without a window there is no snapshot.
+    PinnedStickerEnvironment windowless = test.environment();
+    windowless.makeWindow = nullptr;
+    const PinnedImageWindowController bare(QUuid::createUuid(), imagePayload({10, 10}), nullptr, std::nullopt, {},
+                                           windowless);
+    EXPECT_FALSE(bare.snapshot(bare.id()).has_value());
+}
+
+TEST(PinnedImageWindowController, AStickerKeepsNoMorePixelsThanTwiceItsLargestScreen)
+{
+    const Platform::FixedScreenList screens({{QStringLiteral("a"), {0, 0, 1000, 800}, {0, 0, 1000, 800}, 1},
+                                             {QStringLiteral("b"), {1000, 0, 900, 600}, {1000, 0, 900, 600}, 2}});
+    EXPECT_EQ(PinnedImageWindowController::imagePixelLimit(screens), 3600);
+    EXPECT_EQ(PinnedImageWindowController::imagePixelLimit(Platform::FixedScreenList()), 7680);
+
+    StickerTestEnvironment test;
+    QImage decoded(4000, 3000, QImage::Format_RGB32);
+    decoded.fill(Qt::darkCyan);
+    decoded.setDevicePixelRatio(0.5);  // as decoded from an 8000 × 6000 picture
+    PinnedImagePayload payload = *imagePayload({1, 1}).get<PinnedImagePayload>();
+    payload.image = decoded;
+    payload.data = "original bytes";
+    const auto controller = makeController(test, payload);
+    const auto keptImage = [&] { return controller->payload().get<PinnedImagePayload>()->image; };
+    // Kept whole until the sticker was shown or, as here, put away unseen.
+    EXPECT_EQ(keptImage().width(), 4000);
+    controller->orderOut();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return keptImage().width() == 2000; }, 20000));
+    const QImage kept = keptImage();
+    EXPECT_EQ(kept.size(), QSize(2000, 1500));
+    EXPECT_EQ(kept.deviceIndependentSize(), QSizeF(8000, 6000));
+    EXPECT_EQ(controller->payload().get<PinnedImagePayload>()->data, QByteArray("original bytes"));
+    // The window was laid out from the image as decoded.
+    EXPECT_EQ(controller->sessionController().initialSize(), QSizeF(4000, 3000));
+    EXPECT_EQ(controller->sessionController().frame(), QRectF(0, 25, 1000, 750));
+
+    const QImage small(1500, 900, QImage::Format_RGB32);
+    EXPECT_EQ(PinnedImageWindowController::limitedImage(small, 2000).cacheKey(), small.cacheKey());
+}

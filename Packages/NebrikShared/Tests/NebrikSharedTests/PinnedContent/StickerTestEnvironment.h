@@ -1,0 +1,71 @@
+#pragma once
+// A sticker environment without a display: one 1000 × 800 screen (or the
+// screens a test sets), the pointer in its middle, private user defaults and
+// fake windows that the test can inspect while their stickers live.
+#include "FakeStickerWindow.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Geometry/ScreenList.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <ostream>
+
+// Geometry in failure messages.
+inline void PrintTo(const QRectF& r, std::ostream* os)
+{
+    *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
+}
+inline void PrintTo(const QSizeF& s, std::ostream* os)
+{
+    *os << s.width() << " x " << s.height();
+}
+
+namespace NebrikShared {
+
+struct StickerTestEnvironment {
+    Platform::FixedScreenList screens{{{QStringLiteral("main"), {0, 0, 1000, 800}, {0, 0, 1000, 800}, 1.0}},
+                                      {500, 400}};
+    Platform::UserDefaults defaults;
+    QList<FakeStickerWindow*> windows;
+    double backingScale = 1.0;
+
+    PinnedStickerEnvironment environment()
+    {
+        PinnedStickerEnvironment environment;
+        environment.screens = &screens;
+        environment.defaults = &defaults;
+        environment.makeWindow = [this](PinnedImageWindowController&) {
+            return std::make_unique<FakeStickerWindow>(backingScale, &windows);
+        };
+        return environment;
+    }
+
+    // Runs the deferred deletions of closed stickers.
+    static void releaseClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+inline PinnedContentPayload imagePayload(QSize pixels, std::optional<QSizeF> displayPointSize = std::nullopt)
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    image.fill(QColor(40, 90, 160));
+    PinnedImagePayload payload;
+    payload.image = image;
+    payload.pasteboardType = QStringLiteral("public.png");
+    payload.title = QStringLiteral("image");
+    payload.displayPointSize = displayPointSize;
+    return payload;
+}
+
+inline PinnedContentPayload textPayload(const QString& text, bool isCode = false)
+{
+    return PinnedTextPayload{text, text.left(20), isCode};
+}
+
+}  // namespace NebrikShared

@@ -1,0 +1,152 @@
+// A small program that hosts a sticker manager on a desktop and takes commands
+// on standard input, one per line, so that scenario tests drive stickers from
+// outside and check them as other programs see them (xprop, xwininfo, xdotool).
+//
+//   pin [key] PATH...   one action: the i-th file cascades by i × 28 points and
+//                       only the last takes key focus (with "key")
+//   restore PATH        as the board restores: no key focus
+//   note TEXT           a text sticker with key focus
+//   hide ID | show ID | close ID | reveal ID
+//   quit
+//
+// Each pinned sticker answers "pinned <UUID> <X window id>" once its window is
+// shown and has drawn; every other command answers "ok", or "error <reason>".
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayloadResolver.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
+#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QWidget>
+#include <QWindow>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace NebrikShared;
+
+namespace {
+
+void reply(const QString& line)
+{
+    std::fputs(qPrintable(line + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+// Answers for a sticker once its window is on screen and its content has drawn.
+class ShownReporter final : public QObject {
+public:
+    ShownReporter(QWidget* panel, QString line) : QObject(panel), m_line(std::move(line))
+    {
+        panel->installEventFilter(this);
+        if (QWidget* content = static_cast<PinnedImagePanel*>(panel)->contentView())
+            content->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_reported) {
+            m_reported = true;
+            // After the paint has reached the window.
+            QMetaObject::invokeMethod(
+                this, [this] { reply(m_line); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QString m_line;
+    bool m_reported = false;
+};
+
+class Host {
+public:
+    void handle(const QString& line)
+    {
+        QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            return;
+        const QString command = words.takeFirst();
+        if (command == QLatin1String("quit")) {
+            QApplication::quit();
+            return;
+        }
+        if (command == QLatin1String("pin") || command == QLatin1String("restore")) {
+            const bool key =
+                command == QLatin1String("pin") && !words.isEmpty() && words.first() == QLatin1String("key");
+            if (key)
+                words.removeFirst();
+            QList<PinnedContentPayload> payloads;
+            for (const QString& path : words) {
+                if (auto payload = PinnedContentPayloadResolver::payloadForSingleFilePath(path))
+                    payloads.append(*payload);
+                else
+                    return reply(QStringLiteral("error cannot pin ") + path);
+            }
+            for (qsizetype i = 0; i < payloads.size(); ++i)
+                pin(payloads[i],
+                    {.allowsInitialKey = key && i == payloads.size() - 1, .cascadeOffset = 28.0 * double(i)});
+            return;
+        }
+        if (command == QLatin1String("note"))
+            return pin(PinnedTextPayload{line.section(u' ', 1), QStringLiteral("Note"), false},
+                       {.allowsInitialKey = true});
+        const QUuid id(words.value(0));
+        if (!manager.controller(id))
+            return reply(QStringLiteral("error no sticker ") + words.value(0));
+        if (command == QLatin1String("hide"))
+            manager.hideSticker(id);
+        else if (command == QLatin1String("show"))
+            manager.showSticker(id);
+        else if (command == QLatin1String("close"))
+            manager.closeSticker(id);
+        else if (command == QLatin1String("reveal"))
+            manager.revealSticker(id);
+        else
+            return reply(QStringLiteral("error unknown command ") + command);
+        reply(QStringLiteral("ok"));
+    }
+
+private:
+    void pin(const PinnedContentPayload& payload, const PinnedImageManager::PinOptions& options)
+    {
+        const QUuid id = manager.pin(payload, options);
+        auto* panel = static_cast<PinnedImagePanel*>(manager.controller(id)->window());
+        const QString line = QStringLiteral("pinned %1 %2")
+                                 .arg(id.toString(QUuid::WithoutBraces).toUpper())
+                                 .arg(quint64(panel->winId()));
+        new ShownReporter(panel, line);
+    }
+
+    PinnedImageManager manager;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    Host host;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0) {
+            QApplication::quit();
+            return;
+        }
+        pending.append(buffer, count);
+        qsizetype newline;
+        while ((newline = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(newline)).trimmed();
+            pending.remove(0, newline + 1);
+            host.handle(line);
+        }
+    });
+    return app.exec();
+}
