@@ -2,6 +2,7 @@
 
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikPasteboard/PasteboardMimeTypes.h"
+#include "Platform/Files/LocalFileURL.h"
 #include "Platform/PropertyList/PropertyList.h"
 
 #include <QSet>
@@ -37,7 +38,7 @@ Representations fromGnomeList(const QByteArray& data, const QSet<QString>& paths
         // A file URL without a path ("file://host") or with a relative one
         // ("file:a.txt") names no file.
         if (url.isLocalFile() && url.path().startsWith(u'/'))
-            paths.append(url.toLocalFile());
+            paths.append(Platform::LocalFileURL::withOneLeadingSlash(url.toLocalFile()));
     }
     if (const std::optional<QByteArray> list = Platform::PropertyList::writeXmlStringArray(paths))
         return {{UTI::filenamesPboardType, *list}};

@@ -212,6 +212,15 @@ TEST(JsonDates, SecondsSinceTheReferenceDate)
     }
     EXPECT_FALSE(Json::dateFromReferenceSeconds(std::nan("")).isValid());
     EXPECT_FALSE(Json::dateFromReferenceSeconds(std::numeric_limits<double>::infinity()).isValid());
+
+    // At the edge of the range a date still reads back to the millisecond;
+    // past it (here 140,000 years away) seconds cannot carry that.
+    for (double seconds : {1e12 - 0.001, -1e12 + 0.001}) {
+        const QDateTime date = Json::dateFromReferenceSeconds(seconds);
+        ASSERT_TRUE(date.isValid()) << seconds;
+        EXPECT_EQ(Json::dateFromReferenceSeconds(Json::secondsSinceReferenceDate(date)), date) << seconds;
+    }
+    EXPECT_FALSE(Json::dateFromReferenceSeconds(4436854875808.108).isValid());
 }
 
 struct IsoCase {

@@ -151,6 +151,8 @@ const ParseCase parseCases[] = {
     {"twoUnnamed", "#0f0 #00f", {"#00FF00FF", "#0000FFFF"}},
     {"colonAfterHashIsNoLabel", "#fff: primary", {}},
     {"cssCustomProperty", "--brand-red: #e11d48;", {"#E11D48FF brand-red"}},
+    // Read back from its stored text, a name keeps the dashes it has.
+    {"moreDashesKept", "----brand-red: #e11d48;", {"#E11D48FF ----brand-red"}},
     {"quotedSpaceSyntax", "primary = 'rgb(0 0 0 / 50%)'", {"#00000080 primary"}},
     {"labelDroppedForSeveral", "color: rgb(1,2,3), #abc", {"#010203FF", "#AABBCCFF"}},
     {"slashInLabel", "a/b: #fff", {}},

@@ -313,7 +313,9 @@ double secondsSinceReferenceDate(const QDateTime& date)
 
 QDateTime dateFromReferenceSeconds(double seconds)
 {
-    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e14)
+    // Within about 31,000 years of 2001 a date written as seconds keeps its whole
+    // milliseconds exactly; past that it would read back as another date.
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e12)
         return QDateTime();
     return referenceDate().addMSecs(qint64(std::llround(seconds * 1000.0)));
 }

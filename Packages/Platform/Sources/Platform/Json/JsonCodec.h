@@ -156,7 +156,9 @@ E decodeCase(const QJsonValue& value)
     return *fromRaw<E>(decodeOneKey(value, caseNames).caseName);
 }
 
-// Dates as seconds since 2001-01-01T00:00:00Z.
+// Dates as seconds since 2001-01-01T00:00:00Z. Reading gives an invalid date for
+// a number that is not finite or lies more than 10^12 seconds (about 31,000
+// years) away, where the seconds no longer hold whole milliseconds exactly.
 double secondsSinceReferenceDate(const QDateTime& date);
 QDateTime dateFromReferenceSeconds(double seconds);
 // ISO 8601 in UTC with a Z and whole seconds ("2024-03-01T12:30:05Z").

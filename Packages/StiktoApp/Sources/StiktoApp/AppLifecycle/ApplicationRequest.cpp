@@ -1,5 +1,6 @@
 #include "StiktoApp/AppLifecycle/ApplicationRequest.h"
 
+#include "Platform/Files/LocalFileURL.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 
 #include <QMetaType>
@@ -64,17 +65,11 @@ std::optional<QUrl> localFileURL(const QString& uri)
         return std::nullopt;
     if (url.hasQuery() || url.hasFragment())
         return std::nullopt;
-    QString path = url.path(QUrl::FullyDecoded);
+    const QString path = url.path(QUrl::FullyDecoded);
     if (!path.startsWith(u'/') || path.contains(QChar(u'\0')))
         return std::nullopt;
-    // A local path that starts with "//" ("file:////x", "file:///%2F/x") would
-    // come back from QUrl as a host, or as no file at all: one slash is the same
-    // path.
-    qsizetype slashes = 0;
-    while (slashes < path.size() && path[slashes] == u'/')
-        ++slashes;
-    path.remove(0, slashes - 1);
-    return QUrl::fromLocalFile(path);
+    // "file:////x" and "file:///%2F/x" name /x, not a host and not nothing.
+    return Platform::LocalFileURL::fromPath(path);
 }
 
 ParsedRequest open(const QStringList& uris)

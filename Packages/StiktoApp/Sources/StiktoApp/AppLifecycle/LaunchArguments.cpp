@@ -1,5 +1,6 @@
 #include "StiktoApp/AppLifecycle/LaunchArguments.h"
 
+#include "Platform/Files/LocalFileURL.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 
 #include <QRegularExpression>
@@ -68,11 +69,8 @@ QStringList uris(const QStringList& arguments, const QString& workingFolder)
             continue;
         }
         // Absolute as the system means it: Qt would take ":x" for a resource path.
-        QString path = argument.startsWith(u'/') ? argument : workingFolder + u'/' + argument;
-        // "//tmp/a" is /tmp/a; a URL would take "tmp" for a host.
-        while (path.startsWith(QLatin1String("//")))
-            path.remove(0, 1);
-        out << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+        const QString path = argument.startsWith(u'/') ? argument : workingFolder + u'/' + argument;
+        out << Platform::LocalFileURL::fromPath(path).toString(QUrl::FullyEncoded);
     }
     return out;
 }

@@ -294,8 +294,11 @@ std::optional<QString> label(QStringView raw)
     for (const QString& cluster : Platform::UnicodeText::graphemeClusters(trimmed))
         if (!isAllowedLabelCluster(cluster))
             return std::nullopt;
-    // A CSS custom property names the colour without its dashes.
-    return trimmed.startsWith(u"--") ? trimmed.sliced(2).toString() : trimmed.toString();
+    // A CSS custom property names the colour without its two dashes. A name that
+    // keeps dashes in front ("---x") keeps them all: the colour's stored text
+    // ("---x: #fff") must give the same name back.
+    const bool customProperty = trimmed.startsWith(u"--") && !trimmed.sliced(2).startsWith(u'-');
+    return customProperty ? trimmed.sliced(2).toString() : trimmed.toString();
 }
 
 }  // namespace
