@@ -69,6 +69,7 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
         frame.moveTo(preferredFrame->topLeft());
 
     m_session = new PinnedImageSessionController(layout.initialSize, layout.initialScale, this);
+    m_session->setScreens(environment.screens);
     m_session->setMinimumResizeSize(m_payload.minimumStickerSize());
     if (m_payload.allowsAnnotationEditing())
         m_session->setSupportsViewportZoom(true);
