@@ -75,8 +75,8 @@ QRectF PanelTooltipAppearance::bubbleFrame(const QRectF& host, QSizeF bubble, Pa
         x = host.right() - bubble.width();
     // Lined up with the host's top (above) or bottom (below) edge, then moved
     // 34 pt away from the host.
-    const double y = placement == PanelTooltipPlacement::above ? host.top() - offset
-                                                               : host.bottom() - bubble.height() + offset;
+    const double y =
+        placement == PanelTooltipPlacement::above ? host.top() - offset : host.bottom() - bubble.height() + offset;
     return {x, y, bubble.width(), bubble.height()};
 }
 

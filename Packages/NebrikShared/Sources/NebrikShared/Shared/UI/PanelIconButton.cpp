@@ -11,8 +11,10 @@ namespace NebrikShared {
 
 PanelIconButton::PanelIconButton(QString systemName, Options options, std::function<void()> action, QWidget* parent,
                                  Platform::Scheduler& scheduler)
-    : QWidget(parent), m_systemName(std::move(systemName)), m_action(std::move(action)),
-      m_press(scheduler, [this] { update(); })
+    : QWidget(parent)
+    , m_systemName(std::move(systemName))
+    , m_action(std::move(action))
+    , m_press(scheduler, [this] { update(); })
 {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::ArrowCursor);
@@ -47,8 +49,7 @@ QSize PanelIconButton::sizeHint() const
 
 QColor PanelIconButton::symbolColor() const
 {
-    return PanelIconButtonAppearance::foreground(panelTheme(this), m_options.enabled, m_options.isSelected,
-                                                 m_hovered);
+    return PanelIconButtonAppearance::foreground(panelTheme(this), m_options.enabled, m_options.isSelected, m_hovered);
 }
 
 std::optional<QColor> PanelIconButton::fillColor() const

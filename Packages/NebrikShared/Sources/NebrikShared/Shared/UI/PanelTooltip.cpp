@@ -37,9 +37,9 @@ PanelTooltip* PanelTooltip::attach(QWidget* host, Platform::Scheduler& scheduler
 
 PanelTooltip::PanelTooltip(QWidget* host, Platform::Scheduler& scheduler)
     : QWidget(host->window()), m_host(host), m_fade(scheduler, [this] {
-          setVisible(m_fade.amount() > 0.001);
-          update();
-      })
+        setVisible(m_fade.amount() > 0.001);
+        update();
+    })
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);

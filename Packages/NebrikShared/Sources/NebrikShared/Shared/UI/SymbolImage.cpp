@@ -1,8 +1,8 @@
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QHash>
 #include <QPolygonF>
 #include <algorithm>
 #include <initializer_list>
@@ -64,7 +64,6 @@ void arrowUturnBackward(QPainter& painter, const QRectF& box, const QColor& colo
     painter.drawPath(arrow);
 }
 
-
 // Symbols drawn as strokes of one width, a tenth of their side: 1.6 px at
 // 16 px, so that lines stay sharp at 1× and 2×.
 QPen strokePen(const QRectF& box, const QColor& color, double weight = 1.0)
@@ -121,8 +120,7 @@ void rotateRight(QPainter& painter, const QRectF& box, const QColor& color)
 {
     painter.setPen(strokePen(box, color));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(at(box, 0.16, 0.44), at(box, 0.6, 0.86)), box.width() * 0.06,
-                            box.width() * 0.06);
+    painter.drawRoundedRect(QRectF(at(box, 0.16, 0.44), at(box, 0.6, 0.86)), box.width() * 0.06, box.width() * 0.06);
     QPainterPath arc;
     arc.moveTo(at(box, 0.28, 0.32));
     arc.cubicTo(at(box, 0.38, 0.12), at(box, 0.7, 0.1), at(box, 0.8, 0.34));
@@ -170,9 +168,8 @@ void pencilTipCropCircle(QPainter& painter, const QRectF& box, const QColor& col
 
 void cursorArrowClick(QPainter& painter, const QRectF& box, const QColor& color)
 {
-    fillPolygon(painter, box, {{0.38, 0.34}, {0.38, 0.92}, {0.52, 0.78}, {0.62, 0.96}, {0.7, 0.92}, {0.6, 0.74},
-                               {0.8, 0.74}},
-                color);
+    fillPolygon(painter, box,
+                {{0.38, 0.34}, {0.38, 0.92}, {0.52, 0.78}, {0.62, 0.96}, {0.7, 0.92}, {0.6, 0.74}, {0.8, 0.74}}, color);
     painter.setPen(strokePen(box, color, 0.8));
     polyline(painter, box, {{0.38, 0.06}, {0.38, 0.2}});
     polyline(painter, box, {{0.12, 0.32}, {0.24, 0.32}});

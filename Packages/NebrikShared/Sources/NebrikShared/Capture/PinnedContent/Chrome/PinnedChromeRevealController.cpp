@@ -129,6 +129,8 @@ void PinnedChromeRevealController::windowDidResignKey()
         return;
     if (m_session->isEditingText())
         m_session->finishTextEditing();
+    if (m_session->isSelectingImageText())
+        m_session->finishImageTextSelection();
 }
 
 void PinnedChromeRevealController::chromePointerMoved()

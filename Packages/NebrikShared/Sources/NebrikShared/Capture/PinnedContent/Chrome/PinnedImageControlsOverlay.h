@@ -21,6 +21,9 @@ public:
     enum class Panel { leading, middle, trailing, strip };
 
     virtual ~PinnedImageControlsOverlay() = default;
+    // Ends the chrome. It may be asked from inside one of its own event
+    // handlers (its close button), so a window goes once that has returned.
+    virtual void discard() { delete this; }
 
     // Lays the row out against the sticker's frame, shows every panel with the
     // fade-in and counts as visible.
