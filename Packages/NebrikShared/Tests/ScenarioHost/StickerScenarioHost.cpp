@@ -7,6 +7,7 @@
 //   restore PATH        as the board restores: no key focus
 //   note TEXT           a text sticker with key focus
 //   hide ID | show ID | close ID | reveal ID
+//   appearance dark|light   the program's palette
 //   quit
 //
 // Each pinned sticker answers "pinned <UUID> <X window id>" once its window is
@@ -16,6 +17,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "Platform/Appearance/SystemColorScheme.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -91,6 +93,12 @@ public:
                 pin(payloads[i],
                     {.allowsInitialKey = key && i == payloads.size() - 1, .cascadeOffset = 28.0 * double(i)});
             return;
+        }
+        if (command == QLatin1String("appearance")) {
+            const bool dark = words.value(0) == QLatin1String("dark");
+            QApplication::setPalette(Platform::SystemColorScheme::palette(
+                dark ? Platform::SystemColorScheme::Scheme::dark : Platform::SystemColorScheme::Scheme::light));
+            return reply(QStringLiteral("ok"));
         }
         if (command == QLatin1String("note"))
             return pin(PinnedTextPayload{line.section(u' ', 1), QStringLiteral("Note"), false},

@@ -101,6 +101,11 @@ void PinnedImageWindowController::installChrome(const PinnedStickerEnvironment& 
         if (m_chromeReveal)
             m_chromeReveal->repositionControlsIfNeeded();
     });
+    // A hidden sticker takes its chrome along.
+    connect(m_session, &PinnedImageSessionController::visibleChanged, this, [this](bool visible) {
+        if (!visible && m_controlsOverlay)
+            m_controlsOverlay->hide();
+    });
     m_window->onDidResignKey = [self] {
         if (self && self->m_chromeReveal)
             self->m_chromeReveal->windowDidResignKey();
