@@ -349,3 +349,23 @@ TEST_F(StickerChromeScenario, ARightClickOpensTheMenuAndItsKeysWorkWhileItIsOpen
         << windowInfo(sticker.window).geometry.width();
     EXPECT_TRUE(waitUntil([&] { return !windowInfo(menu).viewable; }, timeoutMs));
 }
+
+TEST_F(StickerChromeScenario, DraggingACornerOfAnImageKeepsItsAspect)
+{
+    StickerHost host;
+    sticker = host.pin("pin key " + gradientPng(folder.path(), {300, 200}, "corner"));
+    frame = windowInfo(sticker.window).geometry;
+    // Just inside the bottom-right corner, then mostly sideways.
+    const QPoint corner(frame.right() - 2, frame.bottom() - 2);
+    hover(corner);
+    xdotool({"mousedown", "1"});
+    for (const QPoint step : {QPoint(20, 2), QPoint(40, 6), QPoint(60, 10)})
+        moveTo(corner + step);
+    xdotool({"mouseup", "1"});
+    EXPECT_TRUE(waitUntil([&] { return windowInfo(sticker.window).geometry.width() > 330; }, timeoutMs))
+        << windowInfo(sticker.window).geometry.width();
+    const QRect resized = windowInfo(sticker.window).geometry;
+    EXPECT_NEAR(double(resized.width()) / resized.height(), 1.5, 0.02) << resized.width() << " x " << resized.height();
+    // The opposite corner stays.
+    EXPECT_EQ(resized.topLeft(), frame.topLeft());
+}
