@@ -2,7 +2,7 @@
 // The sticker manager with fake windows on one 1000 × 800 screen, a manual
 // clock, and a board folder of the test's own: what the board, history and
 // group controllers are driven with headlessly.
-#include "BoardFolderFixture.h"
+#include "Board/BoardFolderFixture.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
@@ -41,6 +41,15 @@ inline PinnedContentPayload pastedImage(QColor color, QSize size = {60, 40}, con
 inline PinnedContentPayload link(const QString& url)
 {
     return NebrikShared::PinnedLinkPayload{QUrl(url), url};
+}
+
+// Pinned with its top-left corner at the point (y up).
+inline NebrikShared::PinnedImageManager::PinOptions at(QPointF topLeft, std::optional<double> opacity = std::nullopt)
+{
+    NebrikShared::PinnedImageManager::PinOptions options;
+    options.topLeft = topLeft;
+    options.opacity = opacity;
+    return options;
 }
 
 // The inode of a file: an atomic write replaces it, so a changed inode means written.

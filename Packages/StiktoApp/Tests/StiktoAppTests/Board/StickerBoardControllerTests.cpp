@@ -96,12 +96,12 @@ TEST_F(StickerBoardControllerTest, RestoresAWrittenBoardAtItsFramesWithVisibilit
 
 TEST_F(StickerBoardControllerTest, ASavedBoardComesBackWholeAndIsNotWrittenAgainUnchanged)
 {
-    const QUuid image = desk.manager.pin(pastedImage(Qt::red), {.topLeft = QPointF(50, 700)});
-    const QUuid jpeg = desk.manager.pin(pastedImage(Qt::blue, {40, 40}, "JPEG"), {.topLeft = QPointF(300, 700)});
+    const QUuid image = desk.manager.pin(pastedImage(Qt::red), at(QPointF(50, 700)));
+    const QUuid jpeg = desk.manager.pin(pastedImage(Qt::blue, {40, 40}, "JPEG"), at(QPointF(300, 700)));
     const QUuid text = desk.manager.pin(NebrikShared::PinnedTextPayload{QStringLiteral("let x = 1"),
                                                                         QStringLiteral("main.swift"), true},
-                                        {.opacity = 0.5, .topLeft = QPointF(500, 400)});
-    const QUuid url = desk.manager.pin(link(QStringLiteral("https://example.org/")), {.topLeft = QPointF(20, 200)});
+                                        at(QPointF(500, 400), 0.5));
+    const QUuid url = desk.manager.pin(link(QStringLiteral("https://example.org/")), at(QPointF(20, 200)));
     const StickerGroup group = groups->create(QStringLiteral("Work"), {text, url});
     groups->switchTo(StickerScene::group(group.id));
     board->saveNow();
@@ -164,7 +164,7 @@ TEST_F(StickerBoardControllerTest, ABurstOfChangesIsSavedOnceFourTenthsOfASecond
 
 TEST_F(StickerBoardControllerTest, TheMoveThatNobodyAnnouncesIsSavedByThePoll)
 {
-    const QUuid id = desk.manager.pin(pastedImage(Qt::red), {.topLeft = QPointF(50, 700)});
+    const QUuid id = desk.manager.pin(pastedImage(Qt::red), at(QPointF(50, 700)));
     board->start();
     board->saveNow();
     ASSERT_EQ(saves, 1);
