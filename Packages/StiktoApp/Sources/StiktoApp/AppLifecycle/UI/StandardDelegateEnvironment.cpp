@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 
 namespace StiktoApp {
 
@@ -26,6 +27,15 @@ QList<QUrl> chooseFilesToPin()
     return dialog.selectedUrls();
 }
 
+// A message box that does not wait: the launch goes on behind it.
+void showMessage(const QString& message)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 }  // namespace
 
 StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
@@ -37,6 +47,7 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
     environment.chooseFiles = &chooseFilesToPin;
     environment.applyLaunchAtLogin = [](bool enabled) { NebrikShared::LaunchAtLoginController::apply(enabled); };
     environment.quit = [] { QCoreApplication::quit(); };
+    environment.tellUser = &showMessage;
     return environment;
 }
 
