@@ -126,7 +126,7 @@ int main(int argc, char** argv)
     LaunchDiagnostics::stage(QStringLiteral("StiktoAppDelegate.init"));
     configure();
     AppServices services(AppServices::processFoundations(), std::move(requests));
-    services.connectLaunchDiagnostics(app);
+    services.connectApplication(app);
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));
     LaunchDiagnostics::runCrashTestIfRequested();
     return app.exec();

@@ -152,17 +152,19 @@ TEST_F(SingleInstanceScenario, GdbusCallsReachTheRunningCopy)
     EXPECT_EQ(open.exitCode, 0) << open.err.toStdString();
     const auto action = call("ActivateAction", {"toggleAll", "[]", "{}"});
     EXPECT_EQ(action.exitCode, 0) << action.err.toStdString();
-    // Nothing pins yet: the pin service says so to its caller.
     const auto pin = call("ActivateAction", {"pin", "[<'a note'>]", "{}"});
-    EXPECT_NE(pin.exitCode, 0);
-    EXPECT_TRUE(pin.err.contains("app.nebrik.stikto.Error.NothingToPin: There is nothing here that Stikto can pin."))
-        << pin.err.toStdString();
+    EXPECT_EQ(pin.exitCode, 0) << pin.err.toStdString();
+    // A missing file gives nothing to pin: the pin service says so to its caller.
+    const auto blank = call("ActivateAction", {"pin", "[<['file:///nonexistent/gone.png']>]", "{}"});
+    EXPECT_NE(blank.exitCode, 0);
+    EXPECT_TRUE(blank.err.contains("app.nebrik.stikto.Error.NothingToPin: There is nothing here that Stikto can pin."))
+        << blank.err.toStdString();
     const auto bad = call("Open", {"['https://example.com/']", "{}"});
     EXPECT_TRUE(bad.err.contains("org.freedesktop.DBus.Error.InvalidArgs")) << bad.err.toStdString();
 
-    ASSERT_TRUE(waitForRequests(3)) << log().toStdString();
-    EXPECT_EQ(requestLines(),
-              (QStringList{"open: command pinClipboard, command showMainWindow", "action toggleAll", "pin: text"}));
+    ASSERT_TRUE(waitForRequests(4)) << log().toStdString();
+    EXPECT_EQ(requestLines(), (QStringList{"open: command pinClipboard, command showMainWindow", "action toggleAll",
+                                           "pin: text", "pin: 1 file(s)"}));
 }
 
 // The desktop entry registered as the handler of the stikto scheme, with the

@@ -1,0 +1,54 @@
+// The delegate's desktop: the widgets and services it reaches only through its
+// Environment.
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/LaunchAtLoginController.h"
+#include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
+#include "StiktoApp/AppLifecycle/UI/TrayStatusItem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace StiktoApp {
+
+namespace {
+
+using NebrikShared::L;
+
+QList<QUrl> chooseFilesToPin()
+{
+    QFileDialog dialog(nullptr, L("stikto.openPanel.message"), QDir::homePath());
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setLabelText(QFileDialog::Accept, L("stikto.openPanel.prompt"));
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedUrls();
+}
+
+// A message box that does not wait: the launch goes on behind it.
+void showMessage(const QString& message)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
+}  // namespace
+
+StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
+{
+    Environment environment;
+    environment.pasteboard = &Platform::Pasteboard::general();
+    environment.makeStatusItem = [] { return std::make_unique<TrayStatusItem>(); };
+    environment.beep = [] { QApplication::beep(); };
+    environment.chooseFiles = &chooseFilesToPin;
+    environment.applyLaunchAtLogin = [](bool enabled) { NebrikShared::LaunchAtLoginController::apply(enabled); };
+    environment.quit = [] { QCoreApplication::quit(); };
+    environment.tellUser = &showMessage;
+    return environment;
+}
+
+}  // namespace StiktoApp
