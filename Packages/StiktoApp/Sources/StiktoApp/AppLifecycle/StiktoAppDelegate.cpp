@@ -138,6 +138,22 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
             weak->rebuildStatusMenu();
     };
     m_board->launch();
+    m_stickers.extraContextMenuItems = [weak](const QUuid& sticker) -> QList<QAction*> {
+        if (!weak || !weak->m_environment.makeMenuActions)
+            return {};
+        return weak->m_environment.makeMenuActions(weak->stickerMenuExtras().items(sticker));
+    };
+}
+
+StickerMenuExtras StiktoAppDelegate::stickerMenuExtras()
+{
+    const QPointer<StiktoAppDelegate> weak(this);
+    return StickerMenuExtras({
+        .stickers = [weak]() -> NebrikShared::PinnedImageManager* { return weak ? &weak->m_stickers : nullptr; },
+        .groups = [weak]() -> StickerGroupController* { return weak ? &weak->board().groups() : nullptr; },
+        .pasteboard = m_environment.pasteboard,
+        .askNewGroupName = m_environment.askNewGroupName,
+    });
 }
 
 void StiktoAppDelegate::applyLaunchAtLogin()

@@ -24,6 +24,7 @@
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "StiktoApp/AppLifecycle/ApplicationRequestHandler.h"
 #include "StiktoApp/AppLifecycle/StatusItem.h"
+#include "StiktoApp/AppLifecycle/StickerMenuExtras.h"
 #include "StiktoApp/AppLifecycle/StiktoHotKeys.h"
 #include "StiktoApp/Board/BoardServices.h"
 #include "StiktoApp/Groups/GroupHotKeys.h"
@@ -35,6 +36,8 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+
+class QAction;
 
 namespace StiktoApp {
 
@@ -57,6 +60,10 @@ public:
         std::function<void(const QString& message)> tellUser;
         // Where restored and reopened stickers may go; the system's screens when unset.
         Platform::ScreenList* screens = nullptr;
+        // The application's items of a sticker's context menu as menu actions,
+        // and the prompt for a new group's name (nothing when cancelled).
+        std::function<QList<QAction*>(const QList<StickerMenuItem>&)> makeMenuActions;
+        std::function<std::optional<QString>(const QString& defaultName)> askNewGroupName;
 
         // The running desktop: the general clipboard, a tray icon, the system
         // beep, a file dialog, the autostart entry, the event loop's end.
@@ -103,6 +110,8 @@ public:
     void switchToGroup(int slot);
     // A beep when nothing was closed.
     void reopenClosed();
+    // The application's items of a sticker's context menu.
+    StickerMenuExtras stickerMenuExtras();
 
     // Requests of other programs.
     void activate() override;

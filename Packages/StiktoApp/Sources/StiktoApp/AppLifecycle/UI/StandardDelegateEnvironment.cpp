@@ -3,6 +3,7 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LaunchAtLoginController.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
+#include "StiktoApp/AppLifecycle/UI/StickerMenuActions.h"
 #include "StiktoApp/AppLifecycle/UI/TrayStatusItem.h"
 
 #include <QApplication>
@@ -48,6 +49,8 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
     environment.applyLaunchAtLogin = [](bool enabled) { NebrikShared::LaunchAtLoginController::apply(enabled); };
     environment.quit = [] { QCoreApplication::quit(); };
     environment.tellUser = &showMessage;
+    environment.makeMenuActions = &makeStickerMenuActions;
+    environment.askNewGroupName = [](const QString& defaultName) { return StiktoApp::askNewGroupName(defaultName); };
     return environment;
 }
 
