@@ -2,6 +2,7 @@
 // its window controller through callbacks that hold the controller (and the
 // panel) weakly, so a late event from a view of a closed sticker does nothing.
 #include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
+#include "NebrikShared/Capture/PinnedContent/PDF/UI/PinnedPDFView.h"
 #include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
@@ -118,6 +119,8 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
     const PinnedTextView::Callbacks callbacks{onHoverChanged, revealTransiently, onRightClick};
     if (payload.kind() == PinnedContentPayload::Kind::text)
         return new PinnedTextView(sessionController(), callbacks);
+    if (const auto* pdf = payload.get<PinnedPDFPayload>())
+        return new PinnedPDFView(*pdf, sessionController(), callbacks);
     return new PinnedTitleCardView(payload.title(), callbacks);
 }
 

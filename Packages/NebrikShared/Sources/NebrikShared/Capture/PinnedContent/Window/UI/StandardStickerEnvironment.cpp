@@ -6,6 +6,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Heavy/HeavyModules.h"
 
 namespace NebrikShared {
 
@@ -15,6 +16,11 @@ PinnedStickerEnvironment PinnedStickerEnvironment::standard()
     environment.screens = &Platform::ScreenList::system();
     environment.defaults = &Platform::UserDefaults::standard();
     environment.makeWindow = &PinnedStickerEnvironment::makePanel;
+    // Opens the PDF module: only a PDF sticker asks.
+    environment.pdfFirstPageSize = [](const QString& path) -> std::optional<QSizeF> {
+        Platform::PdfModule* module = Platform::HeavyModules::pdf();
+        return module ? module->firstPageSize(path) : std::nullopt;
+    };
     return environment;
 }
 
