@@ -33,6 +33,10 @@ public:
             if (status == QMediaPlayer::EndOfMedia && !loops && onEnd)
                 onEnd();
         });
+        connect(&m_player, &QMediaPlayer::durationChanged, this, [this] {
+            if (onDurationChanged)
+                onDurationChanged();
+        });
         m_player.setSource(url);
     }
 
@@ -40,6 +44,7 @@ public:
     {
         onEnd = nullptr;
         onVideoFrame = nullptr;
+        onDurationChanged = nullptr;
         m_player.stop();
     }
 

@@ -54,6 +54,8 @@ public:
 
     // The end of a non-looping file.
     std::function<void()> onEnd;
+    // The duration became known or changed.
+    std::function<void()> onDurationChanged;
     // Every new video frame, upright, in its own pixel size.
     std::function<void(const QImage&)> onVideoFrame;
 };
