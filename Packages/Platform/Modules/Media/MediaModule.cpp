@@ -3,7 +3,9 @@
 // QtMultimedia is not loaded at launch.
 #include "Platform/Heavy/HeavyModules.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMetaObject>
 #include <QPointer>
@@ -18,7 +20,10 @@ class QtMediaEngine final : public QObject, public Platform::MediaEngine {
 public:
     QtMediaEngine(const QUrl& url, bool loops, bool muted)
     {
-        m_player.setAudioOutput(&m_audio);
+        // Qt 6.4's FFmpeg backend crashes writing sound to an output that could
+        // not open (no sound server): without a device the file plays silently.
+        if (!QMediaDevices::defaultAudioOutput().isNull())
+            m_player.setAudioOutput(&m_audio);
         m_player.setVideoSink(&m_sink);
         m_audio.setMuted(muted);
         if (loops)

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -247,4 +248,160 @@ TEST_F(MediaStickerScenario, ADoubleClickEntersBrowseModeWithAnAccentBorderAndEs
 
     run(QStringLiteral("xdotool"), {"key", "Escape"});
     EXPECT_TRUE(waitUntil([&] { return screen().pixel(border) == passiveBorder; }, timeoutMs));
+}
+
+namespace {
+
+QImage crop(const QRect& area)
+{
+    return screen().copy(area);
+}
+
+bool makeMedia(const QStringList& args)
+{
+    return run(QStringLiteral("ffmpeg"), QStringList{"-y", "-loglevel", "error"} + args, 60000).exitCode == 0;
+}
+
+// A PulseAudio server of the test's own with one null sink, for the life of the
+// object.
+class NullSinkServer {
+public:
+    explicit NullSinkServer(const QString& folder) : m_socket(folder + QStringLiteral("/pulse.sock"))
+    {
+        m_process.setProgram(QStringLiteral("pulseaudio"));
+        m_process.setArguments({"--daemonize=no", "-n", "--exit-idle-time=-1", "--disable-shm=yes",
+                                "--load=module-null-sink sink_name=stikto_null",
+                                "--load=module-native-protocol-unix auth-anonymous=1 socket=" + m_socket});
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start();
+        m_ready = m_process.waitForStarted(timeoutMs) &&
+                  waitUntil([&] { return pactl({"info"}).contains(QLatin1String("Server Name")); }, timeoutMs);
+    }
+    ~NullSinkServer()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+    bool isReady() const { return m_ready; }
+    QString server() const { return QStringLiteral("unix:") + m_socket; }
+    QString pactl(const QStringList& args) const
+    {
+        return QString::fromUtf8(run(QStringLiteral("pactl"), QStringList{"--server", server()} + args).out);
+    }
+
+private:
+    QString m_socket;
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+// Accent bars across the middle of an audio card once its waveform is in.
+bool showsWaveformBars(const QRect& card)
+{
+    const QImage image = crop(card);
+    int accent = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb c = image.pixel(x, image.height() / 2 - 8);
+        accent += qBlue(c) > qRed(c) + 60;
+    }
+    return accent > 40;
+}
+
+// The darkest point of an area of the screen: the play button's glyph on the
+// light transport bar.
+QPoint darkest(const QRect& area)
+{
+    const QImage image = crop(area);
+    QPoint best;
+    int lowest = 256 * 3;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qRed(c) + qGreen(c) + qBlue(c) < lowest) {
+                lowest = qRed(c) + qGreen(c) + qBlue(c);
+                best = QPoint(x, y);
+            }
+        }
+    return area.topLeft() + best;
+}
+
+}  // namespace
+
+TEST_F(MediaStickerScenario, AVideoPlaysInItsStickerAndSpaceFreezesIt)
+{
+    const QString video = folder.filePath(QStringLiteral("moving.mp4"));
+    ASSERT_TRUE(
+        makeMedia({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t", "20", "-pix_fmt", "yuv420p", video}));
+    StickerHost host;
+    EXPECT_EQ(host.mappedHeavyLibraries(), QStringList());
+    const Sticker sticker = host.pin(QStringLiteral("pin key ") + video);
+    const QRect frame = windowGeometry(sticker.window);
+    // The test picture's counter and moving bar change from frame to frame.
+    QImage first = crop(frame);
+    EXPECT_TRUE(waitUntil([&] { return crop(frame) != first; }, timeoutMs));
+    EXPECT_EQ(host.mappedHeavyLibraries(), QStringList{QStringLiteral("libQt6Multimedia")});
+    screenshot(QStringLiteral("video-playing"));
+
+    run(QStringLiteral("xdotool"), {"key", "space"});
+    // Frozen: once the last frame is in, two looks a while apart are alike.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QImage before = crop(frame);
+            QThread::msleep(400);
+            return crop(frame) == before;
+        },
+        timeoutMs));
+    screenshot(QStringLiteral("video-paused"));
+
+    // Space again plays on.
+    first = crop(frame);
+    run(QStringLiteral("xdotool"), {"key", "space"});
+    EXPECT_TRUE(waitUntil([&] { return crop(frame) != first; }, timeoutMs));
+}
+
+TEST_F(MediaStickerScenario, AnAudioStickerShowsItsWaveformAndPlaysIntoTheSoundServer)
+{
+    const QString audio = folder.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(makeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=30", "-ac", "1", audio}));
+    NullSinkServer sound(folder.path());
+    ASSERT_TRUE(sound.isReady());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_SERVER"), sound.server());
+    environment.insert(QStringLiteral("PULSE_SINK"), QStringLiteral("stikto_null"));
+    StickerHost host(environment);
+    const Sticker sticker = host.pin(QStringLiteral("pin ") + audio);
+    const QRect frame = windowGeometry(sticker.window);
+
+    EXPECT_TRUE(waitUntil([&] { return showsWaveformBars(frame); }, timeoutMs));
+    EXPECT_TRUE(sound.pactl({"list", "sink-inputs"}).trimmed().isEmpty());
+
+    const QPoint play = darkest(QRect(frame.left() + 14, frame.bottom() - 44, frame.width() / 2, 40));
+    run(QStringLiteral("xdotool"), {"mousemove", QString::number(play.x()), QString::number(play.y()), "click", "1"});
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return sound.pactl({"list", "sink-inputs"}).contains(QLatin1String("Sink Input #"));
+        },
+        timeoutMs));
+    screenshot(QStringLiteral("audio-playing"));
+}
+
+TEST_F(MediaStickerScenario, WithoutASoundServerAnAudioStickerStillShowsItsWaveform)
+{
+    const QString audio = folder.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(makeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=5", "-ac", "1", audio}));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + folder.filePath("nobody-here"));
+    StickerHost host(environment);
+    const Sticker sticker = host.pin(QStringLiteral("pin ") + audio);
+    const QRect frame = windowGeometry(sticker.window);
+    EXPECT_TRUE(waitUntil([&] { return showsWaveformBars(frame); }, timeoutMs));
+    const QPoint play = darkest(QRect(frame.left() + 14, frame.bottom() - 44, frame.width() / 2, 40));
+    run(QStringLiteral("xdotool"), {"mousemove", QString::number(play.x()), QString::number(play.y()), "click", "1"});
+    // The host is still there and answers.
+    host.send(QStringLiteral("hide ") + sticker.id);
+    EXPECT_EQ(host.reply(), QStringLiteral("ok"));
+    host.send(QStringLiteral("show ") + sticker.id);
+    EXPECT_EQ(host.reply(), QStringLiteral("ok"));
+    screenshot(QStringLiteral("audio-without-sound-server"));
 }
