@@ -167,7 +167,6 @@ void installSharedContext()
     auto* context = new QOpenGLContext(qApp);
     if (context->create())
         qt_gl_set_global_share_context(context);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 }  // namespace

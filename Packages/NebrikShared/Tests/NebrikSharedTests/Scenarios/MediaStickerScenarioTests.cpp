@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -404,4 +405,81 @@ TEST_F(MediaStickerScenario, WithoutASoundServerAnAudioStickerStillShowsItsWavef
     host.send(QStringLiteral("show ") + sticker.id);
     EXPECT_EQ(host.reply(), QStringLiteral("ok"));
     screenshot(QStringLiteral("audio-without-sound-server"));
+}
+
+namespace {
+
+bool isGreenish(QRgb c)
+{
+    return qGreen(c) > 150 && qRed(c) < 80 && qBlue(c) < 80;
+}
+
+// python3 -m http.server on 127.0.0.1, serving a folder, for the life of the
+// object.
+class LocalWebServer {
+public:
+    explicit LocalWebServer(const QString& folder)
+    {
+        m_process.setWorkingDirectory(folder);
+        m_process.setProgram(QStringLiteral("python3"));
+        // Port 0: the system picks a free one, which the server prints.
+        m_process.setArguments({"-u", "-m", "http.server", "0", "--bind", "127.0.0.1"});
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start();
+        static const QRegularExpression port(QStringLiteral("port (\\d+)"));
+        waitUntil(
+            [&] {
+                m_output += QString::fromUtf8(m_process.readAll());
+                m_port = port.match(m_output).captured(1).toInt();
+                return m_port > 0;
+            },
+            timeoutMs);
+    }
+    ~LocalWebServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(path); }
+    bool isReady() const { return m_port > 0; }
+
+private:
+    QProcess m_process;
+    QString m_output;
+    int m_port = 0;
+};
+
+}  // namespace
+
+TEST_F(MediaStickerScenario, ALinkStickerRendersTheServedPageAndLoadsOnlyQtWebEngine)
+{
+    write(QStringLiteral("index.html"),
+          "<html><body style='background:#00c000;margin:0'><h1 style='color:white'>Served page</h1></body></html>");
+    LocalWebServer server(folder.path());
+    ASSERT_TRUE(server.isReady());
+    StickerHost host;
+    host.send(QStringLiteral("note launch"));
+    EXPECT_TRUE(host.reply().startsWith(QLatin1String("pinned")));
+    EXPECT_EQ(host.mappedHeavyLibraries(), QStringList());
+    const qint64 before = host.residentKilobytes();
+
+    QElapsedTimer timer;
+    timer.start();
+    const Sticker sticker = host.pin(QStringLiteral("link ") + server.url(QStringLiteral("index.html")));
+    const QPoint middle = windowGeometry(sticker.window).center();
+    ASSERT_TRUE(waitUntil([&] { return isGreenish(screen().pixel(middle)); }, timeoutMs));
+    std::printf("figure: first web sticker showing its page after %lld ms; resident %lld -> %lld KiB\n",
+                timer.elapsed(), before, host.residentKilobytes());
+    EXPECT_EQ(host.mappedHeavyLibraries(), QStringList{QStringLiteral("libQt6WebEngineCore")});
+    screenshot(QStringLiteral("link-page"));
+}
+
+TEST_F(MediaStickerScenario, ALinkToALocalFileLoadsNothing)
+{
+    const QString page = write(QStringLiteral("secret.html"), "<html><body style='background:#00c000'></body></html>");
+    StickerHost host;
+    const Sticker sticker = host.pin(QStringLiteral("link ") + QUrl::fromLocalFile(page).toString());
+    const QPoint middle = windowGeometry(sticker.window).center();
+    // Long enough for a page that would load to show.
+    EXPECT_FALSE(waitUntil([&] { return isGreenish(screen().pixel(middle)); }, 8000));
 }

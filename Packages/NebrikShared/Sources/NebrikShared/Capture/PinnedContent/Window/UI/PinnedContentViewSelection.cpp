@@ -4,6 +4,7 @@
 #include "NebrikShared/Capture/PinnedContent/Audio/UI/PinnedAudioView.h"
 #include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
 #include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedVideoView.h"
+#include "NebrikShared/Capture/PinnedContent/Link/UI/PinnedLinkView.h"
 #include "NebrikShared/Capture/PinnedContent/PDF/UI/PinnedPDFView.h"
 #include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
@@ -125,6 +126,8 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
         return new PinnedTextView(sessionController(), callbacks);
     if (const auto* audio = payload.get<PinnedAudioPayload>())
         return new PinnedAudioView(*audio, sessionController(), callbacks);
+    if (const auto* link = payload.get<PinnedLinkPayload>())
+        return new PinnedLinkView(*link, sessionController(), callbacks);
     if (const auto* pdf = payload.get<PinnedPDFPayload>())
         return new PinnedPDFView(*pdf, sessionController(), callbacks);
     return new PinnedTitleCardView(payload.title(), callbacks);
