@@ -7,6 +7,7 @@
 //   restore PATH        as the board restores: no key focus
 //   note TEXT           a text sticker with key focus
 //   link URL            a link sticker with key focus
+//   document PATH       a document sticker with key focus
 //   hide ID | show ID | close ID | reveal ID
 //   quit
 //
@@ -104,6 +105,8 @@ public:
                        {.allowsInitialKey = true});
         if (command == QLatin1String("link"))
             return pin(PinnedLinkPayload{QUrl(words.value(0)), words.value(0)}, {.allowsInitialKey = true});
+        if (command == QLatin1String("document"))
+            return pin(PinnedDocumentPayload{line.section(u' ', 1)}, {.allowsInitialKey = true});
         const QUuid id(words.value(0));
         if (!manager.controller(id))
             return reply(QStringLiteral("error no sticker ") + words.value(0));

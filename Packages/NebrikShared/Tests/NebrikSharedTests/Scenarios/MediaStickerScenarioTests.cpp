@@ -5,6 +5,7 @@
 // mapped and how much memory it holds.
 #include "TestSupport/TestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -482,4 +483,44 @@ TEST_F(MediaStickerScenario, ALinkToALocalFileLoadsNothing)
     const QPoint middle = windowGeometry(sticker.window).center();
     // Long enough for a page that would load to show.
     EXPECT_FALSE(waitUntil([&] { return isGreenish(screen().pixel(middle)); }, 8000));
+}
+
+TEST_F(MediaStickerScenario, AnHtmlDocumentShowsWithoutScriptsOtherLocalFilesOrAnythingRemote)
+{
+    // Each of these would paint a green block if the page were allowed it.
+    write(QStringLiteral("green.png"), [] {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(QColor(0, 192, 0));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }());
+    LocalWebServer server(folder.path());
+    ASSERT_TRUE(server.isReady());
+    const QString document =
+        write(QStringLiteral("page.html"),
+              ("<html><body style='background:#ffffff;margin:0'>"
+               "<div style='background:#ff0000;height:120px'></div>"
+               "<div id='script' style='height:100px'></div>"
+               "<script>document.getElementById('script').style.background='#00c000'</script>"
+               "<img src='" +
+               QUrl::fromLocalFile(folder.filePath(QStringLiteral("green.png"))).toString() +
+               "'><img src='green.png'><img src='" + server.url(QStringLiteral("green.png")) + "'></body></html>")
+                  .toUtf8());
+    StickerHost host;
+    const Sticker sticker = host.pin(QStringLiteral("document ") + document);
+    const QRect frame = windowGeometry(sticker.window);
+    // The document itself shows: its red band across the top.
+    ASSERT_TRUE(waitUntil([&] { return isReddish(screen().pixel(frame.center().x(), frame.top() + 60)); }, timeoutMs));
+    // Time for anything allowed to arrive.
+    QThread::msleep(3000);
+    const QImage shown = crop(frame);
+    int green = 0;
+    for (int y = 0; y < shown.height(); y += 4)
+        for (int x = 0; x < shown.width(); x += 4)
+            green += isGreenish(shown.pixel(x, y));
+    EXPECT_EQ(green, 0);
+    screenshot(QStringLiteral("html-document"));
 }

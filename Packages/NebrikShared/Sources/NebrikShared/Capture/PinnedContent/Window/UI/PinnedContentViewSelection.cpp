@@ -2,6 +2,7 @@
 // its window controller through callbacks that hold the controller (and the
 // panel) weakly, so a late event from a view of a closed sticker does nothing.
 #include "NebrikShared/Capture/PinnedContent/Audio/UI/PinnedAudioView.h"
+#include "NebrikShared/Capture/PinnedContent/Document/UI/PinnedDocumentView.h"
 #include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
 #include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedVideoView.h"
 #include "NebrikShared/Capture/PinnedContent/Link/UI/PinnedLinkView.h"
@@ -130,6 +131,10 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
         return new PinnedLinkView(*link, sessionController(), callbacks);
     if (const auto* pdf = payload.get<PinnedPDFPayload>())
         return new PinnedPDFView(*pdf, sessionController(), callbacks);
+    // A document that cannot be shown itself gets the card below.
+    if (const auto* document = payload.get<PinnedDocumentPayload>())
+        if (QWidget* content = PinnedDocumentView::makeContent(document->path))
+            return new PinnedDocumentView(content, sessionController(), callbacks);
     return new PinnedTitleCardView(payload.title(), callbacks);
 }
 
