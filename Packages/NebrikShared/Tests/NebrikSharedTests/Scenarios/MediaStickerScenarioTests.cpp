@@ -524,3 +524,95 @@ TEST_F(MediaStickerScenario, AnHtmlDocumentShowsWithoutScriptsOtherLocalFilesOrA
     EXPECT_EQ(green, 0);
     screenshot(QStringLiteral("html-document"));
 }
+
+TEST_F(MediaStickerScenario, AFontShowsAsASpecimenAndAnOfficeFileByItsEmbeddedPreview)
+{
+    const QString font = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(QFile::exists(font));
+    const QString copy = folder.filePath(QStringLiteral("DejaVuSans.ttf"));
+    ASSERT_TRUE(QFile::copy(font, copy));
+    // An OpenDocument text whose preview is a blue picture, stored uncompressed.
+    QByteArray picture;
+    {
+        QImage image(160, 220, QImage::Format_RGB32);
+        image.fill(QColor(0, 0, 220));
+        QBuffer buffer(&picture);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    const auto le = [](quint32 v, int bytes) {
+        QByteArray b;
+        for (int i = 0; i < bytes; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+        return b;
+    };
+    const QByteArray name = "Thumbnails/thumbnail.png";
+    const QByteArray local = le(0x04034b50, 4) + le(20, 2) + le(0, 2) + le(0, 2) + le(0, 4) + le(0, 4) +
+                             le(quint32(picture.size()), 4) + le(quint32(picture.size()), 4) +
+                             le(quint32(name.size()), 2) + le(0, 2) + name + picture;
+    const QByteArray central = le(0x02014b50, 4) + le(20, 2) + le(20, 2) + le(0, 2) + le(0, 2) + le(0, 4) + le(0, 4) +
+                               le(quint32(picture.size()), 4) + le(quint32(picture.size()), 4) +
+                               le(quint32(name.size()), 2) + le(0, 2) + le(0, 2) + le(0, 2) + le(0, 2) + le(0, 4) +
+                               le(0, 4) + name;
+    const QByteArray end = le(0x06054b50, 4) + le(0, 2) + le(0, 2) + le(1, 2) + le(1, 2) +
+                           le(quint32(central.size()), 4) + le(quint32(local.size()), 4) + le(0, 2);
+    const QString odt = write(QStringLiteral("report.odt"), local + central + end);
+
+    StickerHost host;
+    const Sticker specimen = host.pin(QStringLiteral("document ") + copy);
+    const QRect specimenFrame = windowGeometry(specimen.window);
+    // A white page with dark letters on it.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage shown = crop(specimenFrame);
+            int dark = 0;
+            for (int y = 0; y < shown.height(); y += 2)
+                for (int x = 0; x < shown.width(); x += 2)
+                    dark += qGray(shown.pixel(x, y)) < 80;
+            return dark > 200;
+        },
+        timeoutMs));
+    screenshot(QStringLiteral("font-specimen"));
+    host.send(QStringLiteral("close ") + specimen.id);
+    EXPECT_EQ(host.reply(), QStringLiteral("ok"));
+
+    const Sticker office = host.pin(QStringLiteral("document ") + odt);
+    EXPECT_TRUE(waitUntil([&] { return isBluish(screen().pixel(windowGeometry(office.window).center())); }, timeoutMs));
+    screenshot(QStringLiteral("office-preview"));
+}
+
+TEST_F(MediaStickerScenario, BrowseModeOverAWebPageLetsItTakeClicksUntilEscape)
+{
+    write(QStringLiteral("index.html"),
+          "<html><body style='margin:0;background:#ffffff'>"
+          "<a href='next.html' style='display:block;height:2000px;background:#00c000'>next</a></body></html>");
+    write(QStringLiteral("next.html"), "<html><body style='margin:0;background:#0000dc;height:2000px'></body></html>");
+    LocalWebServer server(folder.path());
+    ASSERT_TRUE(server.isReady());
+    StickerHost host;
+    const Sticker sticker = host.pin(QStringLiteral("link ") + server.url(QStringLiteral("index.html")));
+    const QRect frame = windowGeometry(sticker.window);
+    const QPoint middle = frame.center();
+    // Below the middle, where the hint capsule of a single click does not reach.
+    const QPoint probe = middle + QPoint(0, 150);
+    ASSERT_TRUE(waitUntil([&] { return isGreenish(screen().pixel(probe)); }, timeoutMs));
+    const QPoint xy = middle;
+    run(QStringLiteral("xdotool"), {"mousemove", QString::number(xy.x()), QString::number(xy.y())});
+
+    // A single click on the passive sticker does not follow the link.
+    run(QStringLiteral("xdotool"), {"click", "1"});
+    QThread::msleep(1500);
+    EXPECT_TRUE(isGreenish(screen().pixel(probe)));
+
+    // A double click browses; now a click follows the link.
+    run(QStringLiteral("xdotool"), {"click", "--repeat", "2", "--delay", "80", "1"});
+    const QPoint border(middle.x(), frame.top());
+    EXPECT_TRUE(waitUntil([&] { return !isGreenish(screen().pixel(border)); }, timeoutMs));
+    screenshot(QStringLiteral("link-browse-mode"));
+    run(QStringLiteral("xdotool"), {"click", "1"});
+    EXPECT_TRUE(waitUntil([&] { return isBluish(screen().pixel(probe)); }, timeoutMs));
+
+    // Escape leaves; the followed page stays.
+    run(QStringLiteral("xdotool"), {"key", "Escape"});
+    EXPECT_TRUE(waitUntil([&] { return isBluish(screen().pixel(border + QPoint(0, 1))); }, timeoutMs));
+}
