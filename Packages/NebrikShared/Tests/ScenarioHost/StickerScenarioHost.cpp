@@ -6,6 +6,8 @@
 //                       only the last takes key focus (with "key")
 //   restore PATH        as the board restores: no key focus
 //   note TEXT           a text sticker with key focus
+//   link URL            a link sticker with key focus
+//   document PATH       a document sticker with key focus
 //   hide ID | show ID | close ID | reveal ID
 //   appearance dark|light   the program's palette
 //   quit
@@ -23,6 +25,7 @@
 #include <QEvent>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
@@ -44,8 +47,13 @@ public:
     ShownReporter(QWidget* panel, QString line) : QObject(panel), m_line(std::move(line))
     {
         panel->installEventFilter(this);
-        if (QWidget* content = static_cast<PinnedImagePanel*>(panel)->contentView())
+        // A web page covers its content view whole, so that only the page's own
+        // widget is painted.
+        if (QWidget* content = static_cast<PinnedImagePanel*>(panel)->contentView()) {
             content->installEventFilter(this);
+            for (QWidget* child : content->findChildren<QWidget*>())
+                child->installEventFilter(this);
+        }
     }
 
 protected:
@@ -103,6 +111,10 @@ public:
         if (command == QLatin1String("note"))
             return pin(PinnedTextPayload{line.section(u' ', 1), QStringLiteral("Note"), false},
                        {.allowsInitialKey = true});
+        if (command == QLatin1String("link"))
+            return pin(PinnedLinkPayload{QUrl(words.value(0)), words.value(0)}, {.allowsInitialKey = true});
+        if (command == QLatin1String("document"))
+            return pin(PinnedDocumentPayload{line.section(u' ', 1)}, {.allowsInitialKey = true});
         const QUuid id(words.value(0));
         if (!manager.controller(id))
             return reply(QStringLiteral("error no sticker ") + words.value(0));
