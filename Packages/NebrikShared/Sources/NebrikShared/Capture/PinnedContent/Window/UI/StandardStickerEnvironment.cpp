@@ -76,7 +76,8 @@ PinnedStickerEnvironment::makeChrome(PinnedImageWindowController& controller)
     };
     const auto configuration =
         PinnedImageControlsConfiguration::forPayload(controller.payload(), LiveTextImageSupport::isSupported(), false);
-    return std::make_unique<PinnedImageControlsWindow>(session, configuration, std::move(actions), panel);
+    return std::make_unique<PinnedImageControlsWindow>(session, configuration, std::move(actions), panel,
+                                                       controller.videoPlayback());
 }
 
 }  // namespace NebrikShared
