@@ -7,6 +7,7 @@
 //   restore PATH        as the board restores: no key focus
 //   note TEXT           a text sticker with key focus
 //   hide ID | show ID | close ID | reveal ID
+//   copy-text ID        the sticker's "copy all text" (recognition runs on)
 //   quit
 //
 // Each pinned sticker answers "pinned <UUID> <X window id>" once its window is
@@ -106,6 +107,8 @@ public:
             manager.closeSticker(id);
         else if (command == QLatin1String("reveal"))
             manager.revealSticker(id);
+        else if (command == QLatin1String("copy-text"))
+            manager.controller(id)->copyAllPinnedImageText();
         else
             return reply(QStringLiteral("error unknown command ") + command);
         reply(QStringLiteral("ok"));
@@ -130,6 +133,8 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // As the program does: closing a dialog (the save panel) is no reason to quit.
+    QApplication::setQuitOnLastWindowClosed(false);
     Host host;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;
