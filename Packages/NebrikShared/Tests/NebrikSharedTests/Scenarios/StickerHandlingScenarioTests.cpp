@@ -92,6 +92,27 @@ QRgb pixelOnScreen(QPoint at)
     return rgb.size() >= 3 ? qRgb(uchar(rgb[0]), uchar(rgb[1]), uchar(rgb[2])) : 0;
 }
 
+// The mapped window of the sticker host that is centred over the point with
+// its bottom edge 12 points above it; 0 when there is none.
+quint32 zoomDisplayAbove(QPoint anchor)
+{
+    static const QRegularExpression line(
+        QStringLiteral("(0x[0-9a-fA-F]+) \"StickerScenarioHost\".*?\\s(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)"));
+    const QString tree = QString::fromUtf8(run(QStringLiteral("xwininfo"), {"-root", "-children"}).out);
+    for (const QString& entry : tree.split(u'\n')) {
+        const auto match = line.match(entry);
+        if (!match.hasMatch())
+            continue;
+        const QRect rect(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(2).toInt(),
+                         match.captured(3).toInt());
+        const quint32 id = match.captured(1).toUInt(nullptr, 16);
+        if (rect.y() + rect.height() == anchor.y() - 12 && std::abs(rect.center().x() - anchor.x()) <= 1 &&
+            windowInfo(id).viewable)
+            return id;
+    }
+    return 0;
+}
+
 void xdotool(const QStringList& args)
 {
     const auto result = run(QStringLiteral("xdotool"), args, timeoutMs);
@@ -246,9 +267,6 @@ TEST_F(StickerHandlingScenario, EqualsGrowsTheStickerOneStepAndThePercentageShow
     const Sticker sticker = pinAndClick(host, {300, 200}, "zoom");
     const QRect before = windowInfo(sticker.window).geometry;
     const QPoint anchor = before.center();
-    // Just above the anchor, inside the label's lower padding once it shows.
-    const QPoint labelSpot = anchor - QPoint(0, 14);
-    const QRgb plain = pixelOnScreen(labelSpot);
 
     xdotool({"key", "equal"});
     // One step of 1.1 about the pointer, which is at the centre.
@@ -256,11 +274,25 @@ TEST_F(StickerHandlingScenario, EqualsGrowsTheStickerOneStepAndThePercentageShow
     const QRect after = windowInfo(sticker.window).geometry;
     EXPECT_NEAR(after.center().x(), anchor.x(), 1);
     EXPECT_NEAR(after.center().y(), anchor.y(), 1);
-    // The label is up: its dark capsule darkens the picture under it.
-    EXPECT_TRUE(waitUntil([&] { return qGray(pixelOnScreen(labelSpot)) < qGray(plain) - 30; }, 3000));
-    screenshot(QStringLiteral("sticker-zoom-percentage"));
-    // And gone a second after.
-    EXPECT_TRUE(waitUntil([&] { return std::abs(qGray(pixelOnScreen(labelSpot)) - qGray(plain)) < 20; }, 5000));
+
+    // The zoom display: a window of the program's own centred over the pointer,
+    // its bottom edge 12 points above it, showing "110%" in white on black.
+    quint32 display = 0;
+    ASSERT_TRUE(waitUntil([&] { return (display = zoomDisplayAbove(anchor)) != 0; }, 3000));
+    const QRect label = windowInfo(display).geometry;
+    QImage shot(TestSupport::takeScreenshot(QStringLiteral("sticker-zoom-percentage")));
+    ASSERT_FALSE(shot.isNull());
+    int white = 0;
+    int dark = 0;
+    for (int x = label.left(); x <= label.right(); ++x) {
+        const int gray = qGray(shot.pixel(x, label.center().y()));
+        white += gray > 200;
+        dark += gray < 90;
+    }
+    EXPECT_GT(white, 3);
+    EXPECT_GT(dark, label.width() / 3);
+    // Gone a second after the last change.
+    EXPECT_TRUE(waitUntil([&] { return !windowInfo(display).viewable; }, 5000));
 }
 
 TEST_F(StickerHandlingScenario, RTurnsTheStickerAboutItsCentreAndHMirrorsIt)
