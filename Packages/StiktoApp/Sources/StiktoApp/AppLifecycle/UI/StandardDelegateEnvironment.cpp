@@ -36,7 +36,8 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
     environment.beep = [] { QApplication::beep(); };
     environment.chooseFiles = &chooseFilesToPin;
     environment.applyLaunchAtLogin = [](bool enabled) { NebrikShared::LaunchAtLoginController::apply(enabled); };
-    environment.quit = [] { QCoreApplication::quit(); };
+    // Ends the event loop without asking the stickers to close (see main).
+    environment.quit = [] { QCoreApplication::exit(0); };
     return environment;
 }
 
