@@ -83,8 +83,10 @@ void configure()
     // Stickers and the main window come and go; the program lives on without them.
     QApplication::setQuitOnLastWindowClosed(false);
     // SIGTERM (a logout), SIGINT and SIGHUP quit the event loop, so the
-    // termination work runs and the run is recorded as a clean exit.
-    Platform::TerminationSignals::install([](int) { QCoreApplication::quit(); });
+    // termination work runs and the run is recorded as a clean exit. exit(),
+    // not quit(): quit() first asks every window to close, and a sticker asked
+    // to close really closes, so the board saved on the way out would lose it.
+    Platform::TerminationSignals::install([](int) { QCoreApplication::exit(0); });
 }
 
 }  // namespace

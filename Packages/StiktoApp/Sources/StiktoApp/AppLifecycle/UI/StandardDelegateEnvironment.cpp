@@ -33,6 +33,8 @@ void showMessage(const QString& message)
     auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
+    // Above the stickers, which keep above other windows.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->show();
 }
 
@@ -46,7 +48,9 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
     environment.beep = [] { QApplication::beep(); };
     environment.chooseFiles = &chooseFilesToPin;
     environment.applyLaunchAtLogin = [](bool enabled) { NebrikShared::LaunchAtLoginController::apply(enabled); };
-    environment.quit = [] { QCoreApplication::quit(); };
+    // Not quit(), which closes every window first: the stickers would be closed
+    // (and gone from the board) before the board is saved.
+    environment.quit = [] { QCoreApplication::exit(0); };
     environment.tellUser = &showMessage;
     return environment;
 }
