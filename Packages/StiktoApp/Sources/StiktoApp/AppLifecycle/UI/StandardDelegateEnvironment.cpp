@@ -48,8 +48,7 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
     environment.beep = [] { QApplication::beep(); };
     environment.chooseFiles = &chooseFilesToPin;
     environment.applyLaunchAtLogin = [](bool enabled) { NebrikShared::LaunchAtLoginController::apply(enabled); };
-    // Not quit(), which closes every window first: the stickers would be closed
-    // (and gone from the board) before the board is saved.
+    // Ends the event loop without asking the stickers to close (see main).
     environment.quit = [] { QCoreApplication::exit(0); };
     environment.tellUser = &showMessage;
     return environment;
