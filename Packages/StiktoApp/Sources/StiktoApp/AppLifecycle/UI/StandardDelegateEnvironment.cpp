@@ -34,6 +34,8 @@ void showMessage(const QString& message)
     auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
+    // Above the stickers, which keep above other windows.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->show();
 }
 
