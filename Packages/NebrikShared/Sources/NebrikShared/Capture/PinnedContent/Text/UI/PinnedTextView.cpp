@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedTextMetrics.h"
+#include "NebrikShared/Capture/PinnedContent/Text/PinnedCodeColouring.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -59,6 +60,7 @@ PinnedTextView::PinnedTextView(PinnedImageSessionController& session, Callbacks 
     m_textOpacity = new QGraphicsOpacityEffect(m_text);
     m_textOpacity->setEnabled(false);
     m_text->setGraphicsEffect(m_textOpacity);
+    m_colouring = new PinnedCodeColouring(m_text->document(), labelColour(), this);
 
     connect(&session, &PinnedImageSessionController::changed, this, &PinnedTextView::sessionChanged);
     sessionChanged();
@@ -98,7 +100,30 @@ void PinnedTextView::sessionChanged()
     // still takes clicks.
     m_textOpacity->setOpacity(0.0);
     m_textOpacity->setEnabled(isRevealOnly());
+    updateHighlight();
     update();
+}
+
+QColor PinnedTextView::labelColour() const
+{
+    return m_text->palette().color(QPalette::Text);
+}
+
+void PinnedTextView::updateHighlight()
+{
+    if (!m_session || !m_colouring)
+        return;
+    m_colouring->setLabelColour(labelColour());
+    const bool isDark = palette().color(QPalette::Window).lightness() < 128;
+    m_colouring->updateHighlight(m_session->isCodeText(), isDark, m_session->isEditingText());
+}
+
+void PinnedTextView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A switch of appearance recolours with the other palette.
+    if (event->type() == QEvent::PaletteChange)
+        updateHighlight();
 }
 
 void PinnedTextView::resizeEvent(QResizeEvent* event)

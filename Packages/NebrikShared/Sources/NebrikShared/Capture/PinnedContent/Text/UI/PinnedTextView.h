@@ -5,8 +5,9 @@
 // the font size and the zoom come from the session controller; the view keeps
 // none of them.
 //
-// Code is shown in the monospaced font, uncoloured for now. A press on the text
-// opens the sticker's key-focus gate and makes it key.
+// Code is shown in the monospaced font and coloured by the installed provider
+// (PinnedCodeColouring). A press on the text opens the sticker's key-focus gate
+// and makes it key.
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -16,6 +17,7 @@ class QGraphicsOpacityEffect;
 
 namespace NebrikShared {
 
+class PinnedCodeColouring;
 class PinnedImageSessionController;
 
 class PinnedTextView final : public QWidget {
@@ -39,15 +41,19 @@ protected:
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void sessionChanged();
     bool isRevealOnly() const;
+    QColor labelColour() const;
+    void updateHighlight();
 
     QPointer<PinnedImageSessionController> m_session;
     Callbacks m_callbacks;
     QPlainTextEdit* m_text = nullptr;
     QGraphicsOpacityEffect* m_textOpacity = nullptr;
+    PinnedCodeColouring* m_colouring = nullptr;
 };
 
 }  // namespace NebrikShared
