@@ -1,6 +1,8 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 
 #include "NebrikAnnotation/DropShadowDecorator.h"
+#include "NebrikShared/Capture/PinnedContent/Chrome/PinnedChromeRevealController.h"
+#include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageControlsOverlay.h"
 #include "NebrikShared/Capture/PinnedContent/Color/PinnedColorStickerMetrics.h"
 #include "NebrikShared/Capture/PinnedContent/Document/PinnedDocumentStickerMetrics.h"
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageReduction.h"
@@ -69,6 +71,7 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
         frame.moveTo(preferredFrame->topLeft());
 
     m_session = new PinnedImageSessionController(layout.initialSize, layout.initialScale, this);
+    m_session->setScreens(environment.screens);
     m_session->setMinimumResizeSize(m_payload.minimumStickerSize());
     if (m_payload.allowsAnnotationEditing())
         m_session->setSupportsViewportZoom(true);
@@ -93,10 +96,12 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
         m_window->onDidMoveOrResize = [this] { windowDidResize(); };
         m_session->setWindow(m_window.get());
     }
+    installChrome(environment);
 }
 
 PinnedImageWindowController::~PinnedImageWindowController()
 {
+    removeChrome();
     m_session->setWindow(nullptr);
     if (m_window) {
         m_window->onWillClose = nullptr;
@@ -174,11 +179,6 @@ std::optional<PinnedStickerSnapshot> PinnedImageWindowController::snapshot(const
                                                             : std::nullopt,
                                  m_session->restoreState()};
 }
-
-void PinnedImageWindowController::hideTransientUIIfPointerOutside() {}
-void PinnedImageWindowController::updateChromeReveal(double) {}
-void PinnedImageWindowController::revealControlsTransiently() {}
-void PinnedImageWindowController::showContextMenu(const QPoint&) {}
 
 std::optional<Platform::ScreenInfo> PinnedImageWindowController::targetScreen(const QWindow* sourceWindow,
                                                                               const Platform::ScreenList& screens)

@@ -61,6 +61,11 @@ public:
     virtual bool hasShadow() const = 0;
     virtual void setHasShadow(bool hasShadow) = 0;
 
+    // Lets clicks through the window to whatever lies below (a fully transparent
+    // sticker), or takes them again.
+    virtual void setIgnoresMouseEvents(bool ignores) { m_ignoresMouseEvents = ignores; }
+    bool ignoresMouseEvents() const { return m_ignoresMouseEvents; }
+
     // Orders the window out for good and tells onWillClose first; a second close
     // does nothing.
     virtual void close() = 0;
@@ -71,6 +76,8 @@ public:
     // and the window manager or the person moved or resized it.
     std::function<void()> onWillClose;
     std::function<void()> onDidMoveOrResize;
+    // Another window became key, or the program stopped being active.
+    std::function<void()> onDidResignKey;
 
 protected:
     // The gate changed; the panel tells the window manager whether it may focus
@@ -79,6 +86,7 @@ protected:
 
 private:
     PinnedContentKeyFocusGate m_keyFocusGate;
+    bool m_ignoresMouseEvents = false;
 };
 
 }  // namespace NebrikShared

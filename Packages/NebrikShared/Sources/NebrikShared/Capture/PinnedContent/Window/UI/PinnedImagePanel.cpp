@@ -102,6 +102,12 @@ double PinnedImagePanel::backingScaleFactor() const
     return devicePixelRatioF();
 }
 
+void PinnedImagePanel::setIgnoresMouseEvents(bool ignores)
+{
+    PinnedStickerWindow::setIgnoresMouseEvents(ignores);
+    m_floating->setInputRegion(ignores ? Platform::InputRegion::none() : Platform::InputRegion::whole());
+}
+
 void PinnedImagePanel::close()
 {
     if (m_closed)
@@ -187,6 +193,13 @@ void PinnedImagePanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     reportGeometry();
+}
+
+void PinnedImagePanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && onDidResignKey)
+        onDidResignKey();
 }
 
 void PinnedImagePanel::closeEvent(QCloseEvent* event)

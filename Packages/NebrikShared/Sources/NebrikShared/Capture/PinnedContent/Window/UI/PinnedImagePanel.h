@@ -49,6 +49,7 @@ public:
     double backingScaleFactor() const override;
     bool hasShadow() const override { return m_hasShadow; }
     void setHasShadow(bool hasShadow) override { m_hasShadow = hasShadow; }
+    void setIgnoresMouseEvents(bool ignores) override;
     void close() override;
     QWindow* nativeWindow() const override;
 
@@ -57,6 +58,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void scheduleSync();
