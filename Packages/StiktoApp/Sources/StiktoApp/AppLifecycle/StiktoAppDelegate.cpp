@@ -5,6 +5,7 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
+#include "StiktoApp/AppLifecycle/CodeHighlightingInstaller.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
 
@@ -51,6 +52,7 @@ void StiktoAppDelegate::applicationDidFinishLaunching()
     setupStatusItem();
     applyPresence(preferences.presence);
     registerHotKeys(preferences);
+    installCodeHighlighting();
     applyLaunchAtLogin();
     finishLaunching();
 }
@@ -201,6 +203,17 @@ void StiktoAppDelegate::quit()
         m_environment.quit();
 }
 
+void StiktoAppDelegate::showComposer(PinComposerMode mode)
+{
+    if (!m_composer)
+        m_composer = std::make_unique<PinComposerWindow>(m_environment.pasteboard, m_environment.makeComposerPanel);
+    const QPointer<StiktoAppDelegate> weak(this);
+    m_composer->show(mode, [weak](const PinnedContentPayload& payload) {
+        if (weak)
+            weak->pin({payload});
+    });
+}
+
 void StiktoAppDelegate::perform(const StiktoURLCommand& command)
 {
     std::visit(Overloaded{
@@ -217,7 +230,7 @@ void StiktoAppDelegate::perform(const StiktoURLCommand& command)
                    [&](const StiktoURLCommand::ToggleAll&) { toggleAll(); },
                    [&](const StiktoURLCommand::ShowMainWindow&) { notAvailableYet(QStringLiteral("main window")); },
                    [&](const StiktoURLCommand::SwitchGroup&) { notAvailableYet(QStringLiteral("groups")); },
-                   [&](const StiktoURLCommand::Compose&) { notAvailableYet(QStringLiteral("composer")); },
+                   [&](const StiktoURLCommand::Compose&) { showComposer(PinComposerMode::note); },
                    [&](const StiktoURLCommand::ReopenClosed&) { notAvailableYet(QStringLiteral("history")); },
                },
                command.value);
@@ -229,7 +242,7 @@ void StiktoAppDelegate::perform(StiktoHotkeyAction action, quint32 userTime)
     case StiktoHotkeyAction::pinClipboard: pinClipboard(Origin::user, userTime); return;
     case StiktoHotkeyAction::pinFile: pinFile(); return;
     case StiktoHotkeyAction::toggleAll: toggleAll(); return;
-    case StiktoHotkeyAction::compose:
+    case StiktoHotkeyAction::compose: showComposer(PinComposerMode::note); return;
     case StiktoHotkeyAction::reopenClosed:
     case StiktoHotkeyAction::showList:
     case StiktoHotkeyAction::pickColor: notAvailableYet(toRaw(action)); return;
@@ -244,8 +257,8 @@ void StiktoAppDelegate::perform(ApplicationAction action, Origin origin)
     case ApplicationAction::toggleAll: toggleAll(); return;
     case ApplicationAction::closeAll: closeAll(); return;
     case ApplicationAction::quit: quit(); return;
-    case ApplicationAction::pinWebPage:
-    case ApplicationAction::composeNote:
+    case ApplicationAction::pinWebPage: showComposer(PinComposerMode::webPage); return;
+    case ApplicationAction::composeNote: showComposer(PinComposerMode::note); return;
     case ApplicationAction::pickColor:
     case ApplicationAction::showMainWindow:
     case ApplicationAction::showHistory:

@@ -10,7 +10,7 @@
 // only the last take key focus, and beeps when there is nothing to pin.
 //
 // Actions whose windows the application does not have yet (main window,
-// composer, groups, history, colour sampler) are logged at debug level and do
+// groups, history, colour sampler) are logged at debug level and do
 // nothing; they are dispatched in perform(ApplicationAction) and
 // perform(StiktoURLCommand).
 //
@@ -22,6 +22,7 @@
 #include "StiktoApp/AppLifecycle/ApplicationRequestHandler.h"
 #include "StiktoApp/AppLifecycle/StatusItem.h"
 #include "StiktoApp/AppLifecycle/StiktoHotKeys.h"
+#include "StiktoApp/Pinning/PinComposerWindow.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 #include "StiktoApp/Settings/StiktoPreferences.h"
 
@@ -48,6 +49,8 @@ public:
         std::function<QList<QUrl>()> chooseFiles;
         std::function<void(bool enabled)> applyLaunchAtLogin;
         std::function<void()> quit;
+        // The composer's window, made on its first show.
+        PinComposerWindow::MakePanel makeComposerPanel;
 
         // The running desktop: the general clipboard, a tray icon, the system
         // beep, a file dialog, the autostart entry, the event loop's end.
@@ -85,6 +88,9 @@ public:
     void toggleAll();
     void closeAll();
     void quit();
+    // Shows the composer; what it pins goes through pin().
+    void showComposer(PinComposerMode mode);
+    PinComposerWindow* composer() const { return m_composer.get(); }
     void perform(const StiktoURLCommand& command);
     void perform(StiktoHotkeyAction action, quint32 userTime);
     void perform(ApplicationAction action, Origin origin);
@@ -109,6 +115,7 @@ private:
     Environment m_environment;
     std::unique_ptr<StatusItem> m_statusItem;
     StiktoHotKeys m_hotKeys;
+    std::unique_ptr<PinComposerWindow> m_composer;
     bool m_launched = false;
 };
 
