@@ -10,7 +10,8 @@
 //       copies all the text of the image as a sticker's "copy all text" does,
 //       but holds the recognised text back until a line "release" arrives on
 //       standard input; then prints "copy: <result>" and stays up to serve
-//       the clipboard.
+//       the clipboard. Every clipboard change it sees is printed as
+//       "pasteboard changed <count>".
 #include "NebrikShared/Shared/TextRecognition/LiveTextImageAnalyzer.h"
 #include "NebrikShared/Shared/TextRecognition/RecognizedTextCopy.h"
 #include "NebrikShared/Shared/TextRecognition/UI/LiveTextOverlayView.h"
@@ -97,6 +98,10 @@ int copyAllText(const QString& path)
     const QByteArray data = file.readAll();
     // The clipboard's change count follows the X server's notices; start counting.
     Platform::Pasteboard& pasteboard = Platform::Pasteboard::general();
+    // Tests wait for this line before releasing, so a copy made elsewhere is
+    // known to have been seen here, however slowly the X server's notice came.
+    QObject::connect(&pasteboard, &Platform::Pasteboard::changed,
+                     [](qint64 count) { say(QStringLiteral("pasteboard changed %1").arg(count)); });
     HeldRecognizer recognizer;
     QObject sticker;
     RecognizedTextCopy::copyAllText(recognizer, data, pasteboard, &sticker, [](RecognizedTextCopy::Result result) {

@@ -17,6 +17,8 @@ using namespace NebrikPasteboard;
 
 namespace {
 
+using TestSupport::PrintTo;
+
 PinnedImagePayload imagePayload(const QByteArray& data, const QString& type = UTI::png)
 {
     return PinnedImagePayload{*PinnedImagePayloadResolver::image(data), data, type, QStringLiteral("Pasted image")};

@@ -182,6 +182,7 @@ TEST_F(LiveTextScenario, RecognisedTextArrivingAfterAnotherCopyLeavesTheClipboar
     ASSERT_TRUE(waitForLine(QStringLiteral("recognised"), kRecognitionTimeoutMs)) << output.toStdString();
     const auto copy = run(QStringLiteral("xclip"), {"-selection", "clipboard", "-i"}, 20000, "copied elsewhere");
     ASSERT_TRUE(copy.finished && copy.exitCode == 0);
+    ASSERT_TRUE(waitForLine(QStringLiteral("pasteboard changed"), 30000)) << output.toStdString();
     viewer.write("release\n");
     ASSERT_TRUE(waitForLine(QStringLiteral("copy: "), 30000)) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("copy: pasteboardChanged"))) << output.toStdString();
