@@ -63,15 +63,13 @@ Breadcrumb& breadcrumbSink()
     return sink;
 }
 
+// Held while the sink runs, so that highlighting threads never write the
+// breadcrumb at the same time.
 void leaveBreadcrumb(const QString& text)
 {
-    Breadcrumb sink;
-    {
-        QMutexLocker lock(&breadcrumbMutex);
-        sink = breadcrumbSink();
-    }
-    if (sink)
-        sink(text);
+    QMutexLocker lock(&breadcrumbMutex);
+    if (breadcrumbSink())
+        breadcrumbSink()(text);
 }
 
 // Start offsets of the characters, followed by the text's length. Plain ASCII
