@@ -128,6 +128,17 @@ TEST_F(CardAndNoteScenario, AClickOnAColourSwatchPutsItsValueOnTheClipboard)
     TestSupport::takeScreenshot(QStringLiteral("colour-sticker-copied"));
     click(frame.topLeft() + QPoint(cell + cell / 2, frame.height() / 3));
     EXPECT_TRUE(waitUntil([] { return clipboardText() == QLatin1String("#3366CC"); }, 10000));
+
+    // One translucent colour: a single large swatch over the checkerboard, with
+    // its rgb() and hsl() lines.
+    host.close(host.lastId());
+    const quint32 single = host.pin(QStringLiteral("colors rgba(255, 136, 0, 0.5)"));
+    ASSERT_NE(single, 0u);
+    const QRect singleFrame = windowGeometry(single);
+    const QString singleShot = TestSupport::takeScreenshot(QStringLiteral("colour-sticker-single"));
+    // Half orange over white and over the grey squares: two different oranges.
+    EXPECT_NE(screenPixel(singleShot, singleFrame.topLeft() + QPoint(20, 20)),
+              screenPixel(singleShot, singleFrame.topLeft() + QPoint(28, 20)));
 }
 
 TEST_F(CardAndNoteScenario, APinnedPngFileIsACardWithItsThumbnailThatOpensInItsDefaultApplication)
