@@ -6,6 +6,7 @@
 #include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -68,6 +69,18 @@ TEST_F(PinnedTextEditingTest, WhileTypingTheSessionsOlderTextDoesNotOverwrite)
     session.finishTextEditing();
     session.setTextContent(u"from elsewhere"_qs);
     EXPECT_EQ(view.displayedText(), u"from elsewhere"_qs);
+}
+
+TEST_F(PinnedTextEditingTest, EditingEndsWhenTheTextGivesUpFocusAndStartsWithTheCaretAtTheEnd)
+{
+    QLineEdit elsewhere;
+    elsewhere.show();
+    session.beginTextEditing();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return text()->hasFocus(); }));
+    EXPECT_EQ(text()->textCursor().position(), text()->toPlainText().size());
+    elsewhere.activateWindow();
+    elsewhere.setFocus();
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !session.isEditingText(); }));
 }
 
 TEST_F(PinnedTextEditingTest, ReadOnlyTextMovesTheStickerAndSelectsNothing)
