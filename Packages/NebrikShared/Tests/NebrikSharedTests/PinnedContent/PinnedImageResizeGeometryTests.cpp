@@ -37,14 +37,14 @@ TEST(PinnedImageResizeHitTester, CornersWinOverSidesAndReachJustOutside)
 
 TEST(PinnedImageResizeEdge, EachEdgeHasTheResizePointerOfItsDirection)
 {
-    EXPECT_EQ(cursor(Edge::left), Qt::SizeHorCursor);
-    EXPECT_EQ(cursor(Edge::right), Qt::SizeHorCursor);
-    EXPECT_EQ(cursor(Edge::top), Qt::SizeVerCursor);
-    EXPECT_EQ(cursor(Edge::bottom), Qt::SizeVerCursor);
-    EXPECT_EQ(cursor(Edge::topLeft), Qt::SizeFDiagCursor);
-    EXPECT_EQ(cursor(Edge::bottomRight), Qt::SizeFDiagCursor);
-    EXPECT_EQ(cursor(Edge::topRight), Qt::SizeBDiagCursor);
-    EXPECT_EQ(cursor(Edge::bottomLeft), Qt::SizeBDiagCursor);
+    EXPECT_EQ(resizeCursor(Edge::left), Qt::SizeHorCursor);
+    EXPECT_EQ(resizeCursor(Edge::right), Qt::SizeHorCursor);
+    EXPECT_EQ(resizeCursor(Edge::top), Qt::SizeVerCursor);
+    EXPECT_EQ(resizeCursor(Edge::bottom), Qt::SizeVerCursor);
+    EXPECT_EQ(resizeCursor(Edge::topLeft), Qt::SizeFDiagCursor);
+    EXPECT_EQ(resizeCursor(Edge::bottomRight), Qt::SizeFDiagCursor);
+    EXPECT_EQ(resizeCursor(Edge::topRight), Qt::SizeBDiagCursor);
+    EXPECT_EQ(resizeCursor(Edge::bottomLeft), Qt::SizeBDiagCursor);
 }
 
 TEST(PinnedImageFreeResizeGeometry, TheDraggedEdgeFollowsAndTheOppositeOneStays)

@@ -15,7 +15,7 @@ inline constexpr Qt::CursorShape topLeftBottomRight = Qt::SizeFDiagCursor;
 inline constexpr Qt::CursorShape topRightBottomLeft = Qt::SizeBDiagCursor;
 }  // namespace PinnedImageResizeCursors
 
-constexpr Qt::CursorShape cursor(PinnedImageResizeEdge edge)
+constexpr Qt::CursorShape resizeCursor(PinnedImageResizeEdge edge)
 {
     switch (edge) {
     case PinnedImageResizeEdge::left:

@@ -76,8 +76,15 @@ void PinnedImageSessionController::watchHostDuringAnimation(PinnedImageTransform
     const quint64 generation = ++m_transformGeneration;
     if (const auto lifetime = host->lifetime().lock()) {
         const QPointer<PinnedImageSessionController> self(this);
-        lifetime->onGone = [self, generation] {
-            if (self && self->m_transformGeneration == generation)
+        lifetime->onGone = [self, generation, going = host->lifetime()] {
+            if (!self)
+                return;
+            // A host that is no longer the session's leaves its successor alone.
+            if (self->m_animationHostLifetime.lock() == going.lock()) {
+                self->m_animationHost = nullptr;
+                self->m_animationHostLifetime.reset();
+            }
+            if (self->m_transformGeneration == generation)
                 self->transformHostWentAway();
         };
     }
@@ -103,7 +110,6 @@ void PinnedImageSessionController::finishTransformAnimation(bool frameChanged)
 // is cancelled. Either way the sticker takes transforms again.
 void PinnedImageSessionController::transformHostWentAway()
 {
-    m_animationHost = nullptr;
     if (!m_isAnimatingTransform || !m_runningTransform)
         return;
     const RunningTransform running = *m_runningTransform;

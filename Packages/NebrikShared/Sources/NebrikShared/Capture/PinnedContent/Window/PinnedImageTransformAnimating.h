@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace NebrikShared {
 
@@ -25,11 +26,7 @@ public:
     PinnedImageTransformAnimating() : m_lifetime(std::make_shared<Lifetime>()) {}
     PinnedImageTransformAnimating(const PinnedImageTransformAnimating&) = delete;
     PinnedImageTransformAnimating& operator=(const PinnedImageTransformAnimating&) = delete;
-    virtual ~PinnedImageTransformAnimating()
-    {
-        if (auto gone = std::move(m_lifetime->onGone))
-            gone();
-    }
+    virtual ~PinnedImageTransformAnimating() { notifyGone(); }
 
     // Show exactly this part of the image (unit rectangle of the whole zoomed
     // image, origin at the bottom left), or all of it. An unchanged value costs
@@ -45,6 +42,15 @@ public:
     virtual void commitDisplayedTransform(int rotationQuarterTurns, bool flipHorizontal, bool flipVertical) = 0;
 
     std::weak_ptr<Lifetime> lifetime() const { return m_lifetime; }
+
+protected:
+    // Tells the watcher that the host is going; a derived host calls it first
+    // thing in its destructor, while it is still whole. Once only.
+    void notifyGone()
+    {
+        if (auto gone = std::exchange(m_lifetime->onGone, nullptr))
+            gone();
+    }
 
 private:
     std::shared_ptr<Lifetime> m_lifetime;

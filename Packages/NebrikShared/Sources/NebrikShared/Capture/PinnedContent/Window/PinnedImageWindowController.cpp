@@ -71,6 +71,7 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
         frame.moveTo(preferredFrame->topLeft());
 
     m_session = new PinnedImageSessionController(layout.initialSize, layout.initialScale, this);
+    m_screens = environment.screens;
     m_session->setScreens(environment.screens);
     m_session->setMinimumResizeSize(m_payload.minimumStickerSize());
     if (m_payload.allowsAnnotationEditing())
@@ -94,6 +95,9 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
         m_window->setHasShadow(m_showsShadow);
         m_window->onWillClose = [this] { windowWillClose(); };
         m_window->onDidMoveOrResize = [this] { windowDidResize(); };
+        m_window->onKeyDown = [this](const PinnedStickerKeyPress& press) { return handleKeyDown(press); };
+        m_window->onModifierWheel = [this](const PinnedStickerWheelStep& step) { return handleWheel(step); };
+        m_window->onDidResignKey = [this] { windowDidResignKey(); };
         m_session->setWindow(m_window.get());
     }
     installChrome(environment);
@@ -102,10 +106,14 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
 PinnedImageWindowController::~PinnedImageWindowController()
 {
     removeChrome();
+    removeInputMonitors();
     m_session->setWindow(nullptr);
     if (m_window) {
         m_window->onWillClose = nullptr;
         m_window->onDidMoveOrResize = nullptr;
+        m_window->onKeyDown = nullptr;
+        m_window->onModifierWheel = nullptr;
+        m_window->onDidResignKey = nullptr;
     }
     m_window.reset();
 }
@@ -140,6 +148,7 @@ void PinnedImageWindowController::show(bool allowsInitialKey, quint32 userTime)
 {
     if (!m_window)
         return;
+    installInputMonitors();
     if (allowsInitialKey) {
         m_session->setVisible(true);
         m_window->makeKeyAndOrderFront(userTime);
@@ -160,6 +169,8 @@ void PinnedImageWindowController::orderOut()
 
 void PinnedImageWindowController::windowWillClose()
 {
+    removeInputMonitors();
+    m_session->dismissZoomHUD();
     if (m_callbacks.onClose)
         m_callbacks.onClose();
 }

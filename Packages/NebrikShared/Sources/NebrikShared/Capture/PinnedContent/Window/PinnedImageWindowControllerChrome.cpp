@@ -7,12 +7,11 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
-#include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
+#include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Input/KeyCodes.h"
 #include "Platform/Input/KeyboardMonitors.h"
-#include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -36,7 +35,6 @@ bool isCommandHeldNow()
 
 void PinnedImageWindowController::installChrome(const PinnedStickerEnvironment& environment)
 {
-    m_screens = environment.screens;
     m_popUpContextMenu = environment.popUpContextMenu;
     if (!m_window || !environment.makeControlsOverlay)
         return;
@@ -58,11 +56,9 @@ void PinnedImageWindowController::installChrome(const PinnedStickerEnvironment& 
                 if (self)
                     self->m_session->dismissZoomHUD();
             },
-        .setIgnoresMouseEvents =
-            [self](bool ignores) {
-                if (self && self->m_window)
-                    self->m_window->setIgnoresMouseEvents(ignores);
-            },
+        // The sticker panel lets clicks through by the session's opacity and
+        // reveal, which this logic keeps.
+        .setIgnoresMouseEvents = nullptr,
         .setPointerHoverMonitor =
             [self](bool installed) {
                 if (self)
@@ -101,10 +97,11 @@ void PinnedImageWindowController::installChrome(const PinnedStickerEnvironment& 
         if (m_chromeReveal)
             m_chromeReveal->repositionControlsIfNeeded();
     });
-    m_window->onDidResignKey = [self] {
-        if (self && self->m_chromeReveal)
-            self->m_chromeReveal->windowDidResignKey();
-    };
+    // A hidden sticker takes its chrome along.
+    connect(m_session, &PinnedImageSessionController::visibleChanged, this, [this](bool visible) {
+        if (!visible && m_controlsOverlay)
+            m_controlsOverlay->hide();
+    });
 
     // Command pressed or released, in this program or any other.
     const auto commandChanged = [self](const Platform::KeyboardEvent& event) {
@@ -138,8 +135,6 @@ void PinnedImageWindowController::removeChrome()
         m_session->onTransformAnimationWillStart = nullptr;
         m_session->onTransformAnimationDidFinish = nullptr;
     }
-    if (m_window)
-        m_window->onDidResignKey = nullptr;
     m_chromeReveal.reset();
     if (m_controlsOverlay)
         m_controlsOverlay.release()->discard();
@@ -188,7 +183,7 @@ QList<PinnedImageContextMenu::Item> PinnedImageWindowController::contextMenuItem
 {
     const bool isImage = m_payload.allowsImageTransforms();
     const PinnedImageContextMenu::Context context{
-        .imageTextSelectionSupported = isImage && ImageAnalyzer::shared().isSupported(),
+        .imageTextSelectionSupported = isImage && LiveTextImageSupport::isSupported(),
         // Translation and the annotation editor do not exist yet: their items
         // are not offered.
         .translationAvailable = false,
@@ -198,13 +193,7 @@ QList<PinnedImageContextMenu::Item> PinnedImageWindowController::contextMenuItem
         .showsShadow = m_showsShadow,
         .isVideoPlaying = std::nullopt,
     };
-    PinnedImageContextMenu::Abilities abilities = PinnedImageContextMenu::abilities(m_payload, context);
-    // Saving and copying the recognised text are not wired to the sticker yet:
-    // an item that would do nothing is left out.
-    abilities.allowsSaveToFile = false;
-    QList<PinnedImageContextMenu::Item> items = PinnedImageContextMenu::items(abilities);
-    items.removeIf([](const auto& item) { return item.action == PinnedImageContextMenu::Action::copyAllImageText; });
-    return items;
+    return PinnedImageContextMenu::items(PinnedImageContextMenu::abilities(m_payload, context));
 }
 
 void PinnedImageWindowController::showContextMenu(const QPoint& globalPosition)
@@ -231,44 +220,28 @@ void PinnedImageWindowController::showContextMenu(const QPoint& globalPosition)
         self->m_chromeReveal->updateCommandTransparentReveal(isCommandHeldNow());
 }
 
-void PinnedImageWindowController::setShowsShadow(bool showsShadow)
-{
-    if (m_showsShadow == showsShadow)
-        return;
-    m_showsShadow = showsShadow;
-    if (m_window)
-        m_window->setHasShadow(showsShadow);
-    Q_EMIT showsShadowChanged(showsShadow);
-}
-
 void PinnedImageWindowController::performContextMenuAction(PinnedImageContextMenu::Action action)
 {
     using A = PinnedImageContextMenu::Action;
     switch (action) {
-    case A::toggleTextEditing: m_session->toggleTextEditing(); break;
-    case A::toggleImageTextSelection: m_session->toggleImageTextSelection(); break;
-    case A::copy: m_payload.copyToPasteboard(Platform::Pasteboard::general()); break;
-    case A::close:
-        if (m_window)
-            m_window->close();
-        break;
-    case A::hideAll:
-        if (m_callbacks.onHideAllRequested)
-            m_callbacks.onHideAllRequested();
-        break;
-    case A::toggleShadow: setShowsShadow(!m_showsShadow); break;
-    case A::zoomIn: m_session->zoomIn(); break;
-    case A::zoomOut: m_session->zoomOut(); break;
-    case A::resetZoom: m_session->resetZoomTo100(); break;
-    case A::rotate90DegreesClockwise: m_session->rotate90DegreesClockwise(); break;
-    case A::flipHorizontally: m_session->flipHorizontally(); break;
-    case A::flipVertically: m_session->flipVertically(); break;
-    // Not offered yet: the annotation editor, translation, saving, recognised
-    // text and video playback arrive with their own parts of the program.
+    case A::saveToFile: savePinnedContentToFile(); break;
+    case A::toggleTextEditing: togglePinnedTextEditing(); break;
+    case A::toggleImageTextSelection: togglePinnedImageTextSelection(); break;
+    case A::copyAllImageText: copyAllPinnedImageText(); break;
+    case A::copy: copyPinnedContent(); break;
+    case A::close: closePinnedContent(); break;
+    case A::hideAll: hideAllPinnedContent(); break;
+    case A::toggleShadow: togglePinnedShadow(); break;
+    case A::zoomIn: zoomPinnedContentIn(); break;
+    case A::zoomOut: zoomPinnedContentOut(); break;
+    case A::resetZoom: resetPinnedContentZoom(); break;
+    case A::rotate90DegreesClockwise: rotatePinnedImageClockwise(); break;
+    case A::flipHorizontally: flipPinnedImageHorizontally(); break;
+    case A::flipVertically: flipPinnedImageVertically(); break;
+    // Not offered yet: the annotation editor and translation arrive with their
+    // own parts of the program, video playback with the media stickers.
     case A::editAnnotation:
     case A::translate:
-    case A::saveToFile:
-    case A::copyAllImageText:
     case A::toggleVideoPlayback: break;
     }
 }

@@ -128,12 +128,12 @@ PinnedImageControlsWindow::PinnedImageControlsWindow(PinnedImageSessionControlle
     , m_sticker(sticker)
     , m_scheduler(scheduler)
 {
-    setWindowTitle(QStringLiteral("Sticker controls"));
     setMouseTracking(true);
     setCursor(Qt::OpenHandCursor);
     setAttribute(Qt::WA_TranslucentBackground);
     m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::chrome);
     m_floating->setAcceptsKeyFocus(false);
+    followSticker();
     build();
     connect(&session, &PinnedImageSessionController::changed, this, [this] { refresh(); });
     refresh();
@@ -358,13 +358,21 @@ void PinnedImageControlsWindow::applyLayout(const PinnedImageChromeLayout::Frame
         setGeometry(window);
 }
 
+void PinnedImageControlsWindow::followSticker()
+{
+    // Transient for the sticker: the window manager keeps it with its sticker,
+    // and other programs can tell whose chrome it is. Qt sets it from the
+    // parent; this keeps it after the sticker's native window is made anew.
+    if (QWindow* own = windowHandle();
+        own && m_sticker && m_sticker->windowHandle() && own->transientParent() != m_sticker->windowHandle())
+        own->setTransientParent(m_sticker->windowHandle());
+}
+
 void PinnedImageControlsWindow::showWindow()
 {
-    if (!QWidget::isVisible()) {
+    followSticker();
+    if (!QWidget::isVisible())
         m_floating->show(false);
-        if (QWindow* own = windowHandle(); own && m_sticker && m_sticker->windowHandle())
-            own->setTransientParent(m_sticker->windowHandle());
-    }
     m_floating->raise();
 }
 

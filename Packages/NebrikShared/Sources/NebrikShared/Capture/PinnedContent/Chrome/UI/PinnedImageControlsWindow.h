@@ -82,6 +82,7 @@ private:
     void applyAlpha(double alpha);
     void animateTo(double target, std::function<void()> done);
     void showWindow();
+    void followSticker();
 
     QPointer<PinnedImageSessionController> m_session;
     PinnedImageControlsConfiguration m_configuration;

@@ -110,10 +110,15 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
         // A video shows its first frame until playback arrives.
         auto* view = new PinnedImageView(image.image, image.videoPath ? QByteArray() : image.data, showsShadow(),
                                          sessionController(), std::move(callbacks));
-        connect(this, &PinnedImageWindowController::showsShadowChanged, view, &PinnedImageView::setShadowVisible);
         connect(this, &PinnedImageWindowController::imageReduced, view, [this, view] {
             if (const auto* reduced = m_payload.get<PinnedImagePayload>())
                 view->replaceImage(reduced->image);
+        });
+        // Turning the shadow off takes the image's own shadow too; turning it
+        // back on restores only the window's, until the view is built anew.
+        connect(this, &PinnedImageWindowController::showsShadowChanged, view, [view](bool shows) {
+            if (!shows)
+                view->setShadowVisible(false);
         });
         return view;
     }

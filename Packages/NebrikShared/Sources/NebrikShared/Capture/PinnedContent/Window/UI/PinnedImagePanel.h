@@ -49,22 +49,28 @@ public:
     double backingScaleFactor() const override;
     bool hasShadow() const override { return m_hasShadow; }
     void setHasShadow(bool hasShadow) override { m_hasShadow = hasShadow; }
-    void setIgnoresMouseEvents(bool ignores) override;
     void close() override;
     QWindow* nativeWindow() const override;
+    bool isFrontmostAt(QPointF screenPoint) const override;
+
+    // Whether the window lets clicks through (a fully transparent sticker that
+    // is not being revealed).
+    bool passesClicksThrough() const { return m_passesClicks; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     void keyFocusGateChanged() override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void scheduleSync();
     void sync();
     void applyFrame();
     void reportGeometry();
+    void applyOpacityAndInput();
 
     QPointer<PinnedImageSessionController> m_session;
     Platform::FloatingWindow* m_floating = nullptr;
@@ -74,6 +80,8 @@ private:
     bool m_closed = false;
     bool m_applyingFrame = false;
     bool m_syncPending = false;
+    bool m_passesClicks = false;
+    QWidget* m_zoomDisplay = nullptr;
     // A key request made before the window was shown, with its X time.
     std::optional<quint32> m_pendingKey;
 };

@@ -7,7 +7,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
-#include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
+#include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -54,15 +54,14 @@ PinnedStickerEnvironment::makeChrome(PinnedImageWindowController& controller)
             });
         };
     };
-    using A = PinnedImageContextMenu::Action;
     PinnedImageControlsWindow::Actions actions{
-        .onCopy = later([](auto& c) { c.performContextMenuAction(A::copy); }),
-        .onClose = later([](auto& c) { c.performContextMenuAction(A::close); }),
+        .onCopy = later([](auto& c) { c.copyPinnedContent(); }),
+        .onClose = later([](auto& c) { c.closePinnedContent(); }),
         // The annotation editor does not exist yet: no edit button.
         .onEdit = nullptr,
-        .onRotate = later([](auto& c) { c.sessionController().rotate90DegreesClockwise(); }),
-        .onToggleTextEditing = later([](auto& c) { c.sessionController().toggleTextEditing(); }),
-        .onToggleImageTextSelection = later([](auto& c) { c.sessionController().toggleImageTextSelection(); }),
+        .onRotate = later([](auto& c) { c.rotatePinnedImageClockwise(); }),
+        .onToggleTextEditing = later([](auto& c) { c.togglePinnedTextEditing(); }),
+        .onToggleImageTextSelection = later([](auto& c) { c.togglePinnedImageTextSelection(); }),
         .onToggleBrowsing = later(
             [](auto& c) { c.sessionController().setBrowsingContent(!c.sessionController().isBrowsingContent()); }),
         .onToggleFontSizeSlider = later([](auto& c) {
@@ -70,8 +69,7 @@ PinnedStickerEnvironment::makeChrome(PinnedImageWindowController& controller)
         }),
     };
     const auto configuration =
-        PinnedImageControlsConfiguration::forPayload(controller.payload(), ImageAnalyzer::shared().isSupported(),
-                                                     false);
+        PinnedImageControlsConfiguration::forPayload(controller.payload(), LiveTextImageSupport::isSupported(), false);
     return std::make_unique<PinnedImageControlsWindow>(session, configuration, std::move(actions), panel);
 }
 
