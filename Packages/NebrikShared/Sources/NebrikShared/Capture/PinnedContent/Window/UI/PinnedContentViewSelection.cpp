@@ -1,6 +1,8 @@
 // Which content view a sticker shows: one per payload kind, each wired back to
 // its window controller through callbacks that hold the controller (and the
 // panel) weakly, so a late event from a view of a closed sticker does nothing.
+#include "NebrikShared/Capture/PinnedContent/Color/UI/PinnedColorView.h"
+#include "NebrikShared/Capture/PinnedContent/File/UI/PinnedFileView.h"
 #include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
 #include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
@@ -17,9 +19,8 @@ namespace NebrikShared {
 
 namespace {
 
-// The file, PDF, link, audio, document and colour kinds get views of their own
-// later; until then their sticker is a plain card with the payload's title, with
-// the pointer behaviour every content view shares.
+// The PDF, link, audio and document kinds get views of their own later; until then their sticker is a plain card with
+// the payload's title, with the pointer behaviour every content view shares.
 class PinnedTitleCardView final : public QWidget {
 public:
     PinnedTitleCardView(QString title, PinnedTextView::Callbacks callbacks, QWidget* parent = nullptr)
@@ -124,6 +125,11 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
     const PinnedTextView::Callbacks callbacks{onHoverChanged, revealTransiently, onRightClick};
     if (payload.kind() == PinnedContentPayload::Kind::text)
         return new PinnedTextView(sessionController(), callbacks);
+    const PinnedCardView::Callbacks cardCallbacks{onHoverChanged, revealTransiently, onRightClick};
+    if (const auto* colors = payload.get<PinnedColorPayload>())
+        return new PinnedColorView(colors->colors, sessionController(), cardCallbacks);
+    if (payload.kind() == PinnedContentPayload::Kind::file)
+        return new PinnedFileView(payload.get<PinnedFilePayload>()->path, sessionController(), cardCallbacks);
     return new PinnedTitleCardView(payload.title(), callbacks);
 }
 
