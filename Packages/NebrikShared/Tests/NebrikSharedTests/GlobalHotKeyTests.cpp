@@ -64,55 +64,69 @@ TEST(GlobalHotKey, ARefusedCombinationYieldsNothingAndLeavesNoCallback)
     EXPECT_EQ(calls, 1);
 }
 
-TEST(GlobalHotKey, ReplacingInEitherOrderLeavesTheNewHotKeyWorking)
+TEST(GlobalHotKey, ReplacingAfterReleasingLeavesTheNewHotKeyWorking)
 {
     FakeHotKeyBackend backend;
     int oldCalls = 0, newCalls = 0;
 
-    // Release first, then create.
     auto old = GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 3,
                                     [&] { ++oldCalls; });
     old.reset();
     auto replacement = GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 3,
                                             [&] { ++newCalls; });
+    ASSERT_TRUE(replacement);
     backend.press(ctrlAltP);
     EXPECT_EQ(oldCalls, 0);
     EXPECT_EQ(newCalls, 1);
 
-    // Create first, then release the old one: same combination and identifier.
-    auto newer = GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 3,
-                                      [&] { newCalls += 10; });
-    ASSERT_TRUE(newer);
-    replacement.reset();
-    EXPECT_TRUE(backend.grabbed.contains(ctrlAltP));
-    backend.press(ctrlAltP);
-    EXPECT_EQ(newCalls, 11);
-
     // A new combination under the old identifier, old one released afterwards.
     auto moved = GlobalHotKey::create(Platform::HotKeyCenter::shared(), superShiftV.keyCode, superShiftV.modifiers, 3,
                                       [&] { newCalls += 100; });
-    newer.reset();
+    replacement.reset();
     EXPECT_FALSE(backend.grabbed.contains(ctrlAltP));
     backend.press(superShiftV);
-    EXPECT_EQ(newCalls, 111);
+    EXPECT_EQ(newCalls, 101);
 }
 
-TEST(GlobalHotKey, ACombinationHeldTwiceIsGrabbedOnceAndPressesGoToTheNewest)
+TEST(GlobalHotKey, ACombinationThisProgramHoldsIsRefusedToASecondRegistration)
 {
     FakeHotKeyBackend backend;
     int first = 0, second = 0;
     auto a = GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 1,
                                   [&] { ++first; });
-    auto b = GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 2,
-                                  [&] { ++second; });
-    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a);
+    // Same combination, another identifier or the same one: both refused, and
+    // the holder keeps its key and its callback.
+    EXPECT_EQ(GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 2,
+                                   [&] { ++second; }),
+              nullptr);
+    EXPECT_EQ(GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 1,
+                                   [&] { ++second; }),
+              nullptr);
     EXPECT_EQ(backend.grabRequests, 1);
     backend.press(ctrlAltP);
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(second, 1);
-    b.reset();
-    backend.press(ctrlAltP);
     EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+
+    // Once released, the combination is free for another registration.
+    a.reset();
+    EXPECT_TRUE(backend.grabbed.isEmpty());
+    auto b = GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 2,
+                                  [&] { ++second; });
+    ASSERT_TRUE(b);
+    backend.press(ctrlAltP);
+    EXPECT_EQ(second, 1);
+}
+
+TEST(GlobalHotKey, TheHandlerSeesTheTimeOfItsPress)
+{
+    FakeHotKeyBackend backend;
+    quint32 seen = 1;
+    auto a = GlobalHotKey::create(Platform::HotKeyCenter::shared(), ctrlAltP.keyCode, ctrlAltP.modifiers, 1,
+                                  [&] { seen = Platform::HotKeyCenter::shared().pressTime(); });
+    backend.press(ctrlAltP, 424242);
+    EXPECT_EQ(seen, 424242u);
+    EXPECT_EQ(Platform::HotKeyCenter::shared().pressTime(), 0u);
 }
 
 TEST(GlobalHotKey, EventsThatAreNotOursAreNotHandled)

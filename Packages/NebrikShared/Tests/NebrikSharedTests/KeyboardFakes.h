@@ -27,10 +27,10 @@ public:
     }
     void ungrab(const Platform::HotKeyCombination& c) override { grabbed.removeAll(c); }
     // What the X server does when the combination is pressed.
-    void press(const Platform::HotKeyCombination& c)
+    void press(const Platform::HotKeyCombination& c, quint32 time = 0)
     {
         if (grabbed.contains(c) && onPressed)
-            onPressed(c);
+            onPressed(c, time);
     }
 
     QList<Platform::HotKeyCombination> refused;

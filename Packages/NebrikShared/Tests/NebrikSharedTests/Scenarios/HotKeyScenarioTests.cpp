@@ -88,15 +88,17 @@ TEST(HotKeyScenario, ControlAltPFiresTheRegisteredHotKeyExactlyOnce)
     EXPECT_EQ(calls, 3);
 }
 
-TEST(HotKeyScenario, ReplacingAHotKeyKeepsTheGrabForTheNewOne)
+TEST(HotKeyScenario, ReplacingAHotKeyHandsTheGrabToTheNewOne)
 {
     int oldCalls = 0, newCalls = 0;
     auto current = GlobalHotKey::create(Platform::HotKeyCenter::shared(), keyP, controlOption, 4, [&] { ++oldCalls; });
     ASSERT_TRUE(current);
-    auto replacement =
-        GlobalHotKey::create(Platform::HotKeyCenter::shared(), keyP, controlOption, 4, [&] { ++newCalls; });
-    ASSERT_TRUE(replacement);
-    current = std::move(replacement);  // the old hot key goes last
+    // While the old one holds the key, a second registration of it is a conflict.
+    EXPECT_EQ(GlobalHotKey::create(Platform::HotKeyCenter::shared(), keyP, controlOption, 5, [&] { ++newCalls; }),
+              nullptr);
+    current.reset();
+    current = GlobalHotKey::create(Platform::HotKeyCenter::shared(), keyP, controlOption, 4, [&] { ++newCalls; });
+    ASSERT_TRUE(current);
     pressKeys({"ctrl+alt+p"});
     EXPECT_TRUE(waitUntil([&] { return newCalls > 0; }));
     settle();

@@ -4,6 +4,7 @@
 #include "Platform/X11/X11Session.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Platform {
 
@@ -27,15 +28,15 @@ HotKeyBackend& HotKeyCenter::backend()
         chosen = m_x11Backend;
     }
     if (!chosen->onPressed)
-        chosen->onPressed = [this](const HotKeyCombination& c) { deliverPress(c); };
+        chosen->onPressed = [this](const HotKeyCombination& c, quint32 time) { deliverPress(c, time); };
     return *chosen;
 }
 
 std::optional<HotKeyRegistration> HotKeyCenter::add(const HotKeyCombination& combination, HotKeyIdentifier identifier)
 {
-    const bool alreadyGrabbed =
+    const bool held =
         std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.combination == combination; });
-    if (!alreadyGrabbed && !backend().grab(combination))
+    if (held || !backend().grab(combination))
         return std::nullopt;
     m_entries.push_back({++m_last, combination, identifier});
     return m_last;
@@ -49,10 +50,7 @@ void HotKeyCenter::remove(HotKeyRegistration registration)
         return;
     const HotKeyCombination combination = it->combination;
     m_entries.erase(it);
-    const bool stillHeld =
-        std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.combination == combination; });
-    if (!stillHeld)
-        backend().ungrab(combination);
+    backend().ungrab(combination);
 }
 
 void HotKeyCenter::setEventHandler(std::function<bool(const HotKeyIdentifier&)> handler)
@@ -60,16 +58,19 @@ void HotKeyCenter::setEventHandler(std::function<bool(const HotKeyIdentifier&)> 
     m_handler = std::move(handler);
 }
 
-bool HotKeyCenter::deliverPress(const HotKeyCombination& combination)
+bool HotKeyCenter::deliverPress(const HotKeyCombination& combination, quint32 time)
 {
-    const auto newest = std::find_if(m_entries.rbegin(), m_entries.rend(),
-                                     [&](const Entry& e) { return e.combination == combination; });
-    if (newest == m_entries.rend() || !m_handler)
+    const auto entry =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.combination == combination; });
+    if (entry == m_entries.end() || !m_handler)
         return false;
     // The handler may release hot keys; keep what it needs.
-    const HotKeyIdentifier identifier = newest->identifier;
+    const HotKeyIdentifier identifier = entry->identifier;
     auto handler = m_handler;
-    return handler(identifier);
+    const quint32 outer = std::exchange(m_pressTime, time);
+    const bool handled = handler(identifier);
+    m_pressTime = outer;
+    return handled;
 }
 
 void HotKeyCenter::setBackendForTesting(HotKeyBackend* backend)

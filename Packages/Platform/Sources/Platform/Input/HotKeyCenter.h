@@ -5,9 +5,10 @@
 // 0x800, control 0x1000); on X11 it becomes a passive key grab on the root
 // window, in every Num Lock / Caps Lock variant.
 //
-// Several registrations may share one combination (an owner may create the
-// replacement before it releases the old one): the grab is shared and stays
-// until the last of them is released, and a press goes to the newest.
+// A combination is held by one registration at a time: registering one that
+// this program already holds fails just as one held by another program does,
+// so that two actions never silently share a key. To change a shortcut, release
+// the old registration first.
 #include <QtGlobal>
 #include <functional>
 #include <optional>
@@ -43,8 +44,9 @@ public:
     virtual bool grab(const HotKeyCombination& combination) = 0;
     virtual void ungrab(const HotKeyCombination& combination) = 0;
     // Set by the center: the backend calls it once per press of a grabbed
-    // combination (not for auto-repeat).
-    std::function<void(const HotKeyCombination&)> onPressed;
+    // combination (not for auto-repeat), with the window system's time of the
+    // press (0 when it has none).
+    std::function<void(const HotKeyCombination&, quint32 time)> onPressed;
 };
 
 using HotKeyRegistration = quint64;
@@ -56,19 +58,24 @@ public:
     // True when hot keys can be registered at all in this session (X11).
     bool isAvailable() const;
 
-    // Grabs the combination (or joins an existing grab of it) and remembers the
-    // identifier to deliver on a press; nothing when the grab is refused.
+    // Grabs the combination and remembers the identifier to deliver on a press;
+    // nothing when the grab is refused or a registration of this program holds
+    // the combination already.
     std::optional<HotKeyRegistration> add(const HotKeyCombination& combination, HotKeyIdentifier identifier);
     // Ends one registration; the grab goes when no registration holds it any more.
     void remove(HotKeyRegistration registration);
 
-    // Receives each press with the identifier of the newest registration of the
-    // combination; answers whether it handled it.
+    // Receives each press with the identifier of the combination's registration;
+    // answers whether it handled it.
     void setEventHandler(std::function<bool(const HotKeyIdentifier&)> handler);
     bool hasEventHandler() const { return bool(m_handler); }
 
     // Delivers a press as the backend does. Answers the event handler's result.
-    bool deliverPress(const HotKeyCombination& combination);
+    bool deliverPress(const HotKeyCombination& combination, quint32 time = 0);
+    // The window system's time of the press being delivered, for the handler: a
+    // window it opens may take the focus under focus-stealing prevention only
+    // with the time of the key press that asked. 0 outside a delivery.
+    quint32 pressTime() const { return m_pressTime; }
 
     // Replaces the X11 backend (nullptr restores it). Only while nothing is
     // registered. Tests only.
@@ -85,6 +92,7 @@ private:
     };
     std::vector<Entry> m_entries;  // oldest first
     HotKeyRegistration m_last = 0;
+    quint32 m_pressTime = 0;
     std::function<bool(const HotKeyIdentifier&)> m_handler;
     HotKeyBackend* m_testBackend = nullptr;
     HotKeyBackend* m_x11Backend = nullptr;

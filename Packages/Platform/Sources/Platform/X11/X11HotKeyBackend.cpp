@@ -194,7 +194,7 @@ bool X11HotKeyBackend::nativeEventFilter(const QByteArray& eventType, void* mess
     if (!repeat && onPressed) {
         const HotKeyCombination combination = grab->combination;
         auto pressed = onPressed;
-        pressed(combination);
+        pressed(combination, key->time);
     }
     return true;
 }

@@ -1,7 +1,5 @@
 #include "StiktoApp/AppLifecycle/AppServices.h"
 
-#include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 
 #include <QCoreApplication>
@@ -10,28 +8,28 @@ namespace StiktoApp {
 
 namespace {
 
-using NebrikShared::L;
-
-// Answers requests until the application delegate handles them: nothing is
-// acted on yet, so nothing is claimed to have been.
-class InterimRequestHandler final : public ApplicationRequestHandler {
-public:
-    void activate() override {}
-    void open(const QList<QUrl>&) override {}
-    void perform(ApplicationAction) override {}
-    std::optional<QString> pin(const PinServiceRequest&) override { return L("stikto.service.nothing"); }
-};
+AppServices::Desktop runningDesktop(Platform::UserDefaults& defaults)
+{
+    AppServices::Desktop desktop{NebrikShared::PinnedStickerEnvironment::standard(),
+                                 StiktoAppDelegate::Environment::standard()};
+    desktop.stickers.defaults = &defaults;
+    return desktop;
+}
 
 }  // namespace
 
-AppServices::AppServices(Foundations foundations, std::unique_ptr<ApplicationService> requests)
+AppServices::AppServices(Foundations foundations, std::unique_ptr<ApplicationService> requests,
+                         std::optional<Desktop> desktop)
     : m_foundations(foundations)
     , m_settingsStore(foundations.defaults)
     , m_preferencesStore(foundations.defaults)
-    , m_interimHandler(std::make_unique<InterimRequestHandler>())
     , m_requests(requests ? std::move(requests) : std::make_unique<ApplicationService>(foundations.scheduler))
 {
-    m_requests->setHandler(m_interimHandler.get());
+    if (!desktop)
+        desktop = runningDesktop(foundations.defaults);
+    m_stickers = std::make_unique<NebrikShared::PinnedImageManager>(desktop->stickers);
+    m_delegate = std::make_unique<StiktoAppDelegate>(*this, *m_stickers, std::move(desktop->delegate));
+    m_requests->setHandler(m_delegate.get());
     // Every request that reached the application, by kind only: the texts,
     // paths and addresses it carried stay out of the log.
     QObject::connect(m_requests.get(), &ApplicationService::delivered, m_requests.get(),
@@ -43,6 +41,10 @@ AppServices::AppServices(Foundations foundations, std::unique_ptr<ApplicationSer
 AppServices::~AppServices()
 {
     m_requests->setHandler(nullptr);
+    // The delegate's callbacks on the stickers go before it does.
+    m_stickers->onStickersChanged = nullptr;
+    m_delegate.reset();
+    m_stickers.reset();
 }
 
 AppServices::Foundations AppServices::processFoundations()
@@ -58,14 +60,11 @@ NebrikShared::LiveAppSettings& AppServices::liveSettings()
     return *m_liveSettings;
 }
 
-void AppServices::connectLaunchDiagnostics(QCoreApplication& application)
+void AppServices::connectApplication(QCoreApplication& application)
 {
-    QObject::connect(&application, &QCoreApplication::aboutToQuit,
-                     [] { NebrikShared::LaunchDiagnostics::willTerminate(); });
-    scheduler().after(0, [this] {
-        NebrikShared::LaunchDiagnostics::launchDidFinish();
-        m_requests->launchDidFinish();
-    });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, m_delegate.get(),
+                     [this] { m_delegate->applicationWillTerminate(); });
+    scheduler().after(0, [this] { m_delegate->applicationDidFinishLaunching(); });
 }
 
 }  // namespace StiktoApp

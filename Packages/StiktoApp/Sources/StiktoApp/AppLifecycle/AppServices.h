@@ -8,9 +8,11 @@
 //
 // The settings store is made with the root (registering the defaults, in memory
 // only); the live settings are made on first use, with the record the store
-// loads. The preferences store and the queue of requests from other programs
-// live here too; the sticker manager, the board and the history join them as
-// they come. Main thread only.
+// loads. The preferences store, the queue of requests from other programs, the
+// sticker manager and the application delegate live here too; nothing is read
+// and no window is made before the launch runs. Main thread only.
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
@@ -19,9 +21,11 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Input/HotKeyCenter.h"
 #include "StiktoApp/AppLifecycle/ApplicationService.h"
+#include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
 #include "StiktoApp/Settings/StiktoPreferencesStore.h"
 
 #include <memory>
+#include <optional>
 
 class QCoreApplication;
 
@@ -38,12 +42,18 @@ public:
         NebrikShared::LocalizationManager& localization;
     };
 
+    // The desktop the stickers and the delegate are made for.
+    struct Desktop {
+        NebrikShared::PinnedStickerEnvironment stickers;
+        StiktoAppDelegate::Environment delegate;
+    };
+
     // main makes the request queue before anything else (the single-instance
     // check exports it on the bus) and hands it over; without one the root makes
-    // its own. Until the application handles requests itself, the root answers
-    // them: each is recorded in the launch log, and the pin service is told
-    // that nothing was pinned.
-    explicit AppServices(Foundations foundations, std::unique_ptr<ApplicationService> requests = nullptr);
+    // its own. The delegate handles the requests; each is recorded in the launch
+    // log. Without a desktop the root uses the running one.
+    explicit AppServices(Foundations foundations, std::unique_ptr<ApplicationService> requests = nullptr,
+                         std::optional<Desktop> desktop = std::nullopt);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
@@ -63,20 +73,23 @@ public:
     ApplicationService& requests() { return *m_requests; }
     // Made on the first call, from the store's load(); the same object afterwards.
     NebrikShared::LiveAppSettings& liveSettings();
+    NebrikShared::PinnedImageManager& stickers() { return *m_stickers; }
+    StiktoAppDelegate& delegate() { return *m_delegate; }
 
-    // Ties the launch diagnostics to the application's life: launching has
-    // finished when the event loop turns for the first time (on the scheduler),
-    // and the orderly way out is recorded as a clean exit. Requests from other
-    // programs are delivered from then on.
-    void connectLaunchDiagnostics(QCoreApplication& application);
+    // Ties the delegate to the application's life: the launch runs when the
+    // event loop turns for the first time (on the scheduler), and the orderly
+    // way out runs its termination. Requests from other programs are delivered
+    // once the launch has finished.
+    void connectApplication(QCoreApplication& application);
 
 private:
     Foundations m_foundations;
     NebrikShared::SettingsStore m_settingsStore;
     StiktoPreferencesStore m_preferencesStore;
     std::unique_ptr<NebrikShared::LiveAppSettings> m_liveSettings;
-    std::unique_ptr<ApplicationRequestHandler> m_interimHandler;
     std::unique_ptr<ApplicationService> m_requests;
+    std::unique_ptr<NebrikShared::PinnedImageManager> m_stickers;
+    std::unique_ptr<StiktoAppDelegate> m_delegate;
 };
 
 }  // namespace StiktoApp

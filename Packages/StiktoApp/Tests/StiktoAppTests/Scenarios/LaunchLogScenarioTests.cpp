@@ -65,7 +65,8 @@ TEST(LaunchLogScenario, TwoSessionsEndedBySigtermLeaveTwoSectionsAndAnExitedStat
                 order << line;
         }
         EXPECT_EQ(order, (QStringList{"header", "stage: NSApplication.shared", "stage: StiktoAppDelegate.init",
-                                      "stage: NSApplication.run", "launch complete",
+                                      "stage: NSApplication.run", "stage: stikto: applicationDidFinishLaunching",
+                                      "stage: stikto: launch complete", "launch complete",
                                       "applicationWillTerminate \u2014 clean exit",
                                       "process exiting (atexit) \u2014 last stage: running"}))
             << sections[run].toStdString();

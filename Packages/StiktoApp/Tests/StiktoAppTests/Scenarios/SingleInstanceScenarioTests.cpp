@@ -3,6 +3,7 @@
 // gdbus and xdg-open reach the running copy through the session bus and the
 // desktop entry; a URL opened while no copy runs starts one that handles it
 // once launched.
+#include "Scenarios/StickerWindows.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QDir>
@@ -152,17 +153,19 @@ TEST_F(SingleInstanceScenario, GdbusCallsReachTheRunningCopy)
     EXPECT_EQ(open.exitCode, 0) << open.err.toStdString();
     const auto action = call("ActivateAction", {"toggleAll", "[]", "{}"});
     EXPECT_EQ(action.exitCode, 0) << action.err.toStdString();
-    // Nothing pins yet: the pin service says so to its caller.
     const auto pin = call("ActivateAction", {"pin", "[<'a note'>]", "{}"});
-    EXPECT_NE(pin.exitCode, 0);
-    EXPECT_TRUE(pin.err.contains("app.nebrik.stikto.Error.NothingToPin: There is nothing here that Stikto can pin."))
-        << pin.err.toStdString();
+    EXPECT_EQ(pin.exitCode, 0) << pin.err.toStdString();
+    // A missing file gives nothing to pin: the pin service says so to its caller.
+    const auto blank = call("ActivateAction", {"pin", "[<['file:///nonexistent/gone.png']>]", "{}"});
+    EXPECT_NE(blank.exitCode, 0);
+    EXPECT_TRUE(blank.err.contains("app.nebrik.stikto.Error.NothingToPin: There is nothing here that Stikto can pin."))
+        << blank.err.toStdString();
     const auto bad = call("Open", {"['https://example.com/']", "{}"});
     EXPECT_TRUE(bad.err.contains("org.freedesktop.DBus.Error.InvalidArgs")) << bad.err.toStdString();
 
-    ASSERT_TRUE(waitForRequests(3)) << log().toStdString();
-    EXPECT_EQ(requestLines(),
-              (QStringList{"open: command pinClipboard, command showMainWindow", "action toggleAll", "pin: text"}));
+    ASSERT_TRUE(waitForRequests(4)) << log().toStdString();
+    EXPECT_EQ(requestLines(), (QStringList{"open: command pinClipboard, command showMainWindow", "action toggleAll",
+                                           "pin: text", "pin: 1 file(s)"}));
 }
 
 // The desktop entry registered as the handler of the stikto scheme, with the
@@ -203,6 +206,20 @@ TEST_F(DesktopEntryScenario, XdgOpenHandsAURLToTheRunningCopy)
     ASSERT_TRUE(waitForRequests(2)) << log().toStdString();
     EXPECT_EQ(requestLines(), (QStringList{"open: command switchGroup", "open: command reopenClosed"}));
     EXPECT_EQ(log().count(rule), 1);
+}
+
+TEST_F(DesktopEntryScenario, XdgOpenOfTheClipboardURLPinsWhatWasCopied)
+{
+    startFirst();
+    const auto copied =
+        TestSupport::run(QStringLiteral("xclip"), {"-selection", "clipboard", "-i"}, 10000, "pinned through xdg-open");
+    ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    const auto opened = xdgOpen(QStringLiteral("stikto://clipboard"));
+    EXPECT_EQ(opened.exitCode, 0) << opened.err.toStdString();
+    ASSERT_TRUE(TestSupport::waitUntil([] { return StickerWindows::stickerWindows().size() == 1; }, 20000))
+        << log().toStdString();
+    EXPECT_EQ(requestLines(), QStringList{"open: command pinClipboard"});
+    TestSupport::takeScreenshot(QStringLiteral("xdg-open-clipboard-sticker"));
 }
 
 TEST_F(DesktopEntryScenario, AURLOpenedWhileNoCopyRunsStartsOneThatHandlesItOnceLaunched)

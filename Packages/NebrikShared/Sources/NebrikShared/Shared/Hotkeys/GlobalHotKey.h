@@ -3,9 +3,9 @@
 // keys of the process share one handler, which finds the callback by the hot
 // key's identifier (signature "NBHK" and the caller's number).
 //
-// To change a shortcut the owner makes the new hot key and drops the old one, in
-// either order: dropping the old one never takes the grab or the callback away
-// from a newer hot key with the same combination or identifier.
+// A combination is held by one hot key at a time: to change a shortcut the owner
+// drops the old hot key, then makes the new one. Dropping a hot key never takes
+// the callback away from a newer one with the same identifier.
 #include "Platform/Input/HotKeyCenter.h"
 
 #include <QString>
@@ -20,7 +20,7 @@ class GlobalHotKey {
 public:
     // Registers the combination with the centre, which must outlive the hot key;
     // nothing when the window system refuses it (it is taken by another program,
-    // or the session has no X11).
+    // or the session has no X11) or another hot key of this program holds it.
     static std::unique_ptr<GlobalHotKey> create(Platform::HotKeyCenter& center, quint32 keyCode, quint32 modifiers,
                                                 quint32 id, std::function<void()> handler);
     ~GlobalHotKey();

@@ -68,7 +68,7 @@ QUuid PinnedImageManager::pin(const PinnedContentPayload& payload, const PinOpti
         session.setOpacity(*options.opacity);
     if (options.restoring)
         session.restore(*options.restoring);
-    controller.show(options.allowsInitialKey && !options.startsHidden);
+    controller.show(options.allowsInitialKey && !options.startsHidden, options.userTime);
     QRectF frame = session.frame();
     if (options.cascadeOffset != 0)
         frame.translate(options.cascadeOffset, -options.cascadeOffset);

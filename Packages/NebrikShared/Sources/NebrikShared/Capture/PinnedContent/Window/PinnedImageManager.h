@@ -51,6 +51,10 @@ public:
         std::optional<QPointF> topLeft;
         std::optional<PinnedStickerRestoreState> restoring;
         bool startsHidden = false;
+        // The X time of the key press or click that asked for the pin, so that a
+        // sticker allowed initial key focus may take it from another program
+        // (0: the last event's).
+        quint32 userTime = 0;
     };
 
     explicit PinnedImageManager(PinnedStickerEnvironment environment = PinnedStickerEnvironment::standard());

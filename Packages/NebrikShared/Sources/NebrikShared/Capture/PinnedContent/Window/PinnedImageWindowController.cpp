@@ -131,13 +131,13 @@ void PinnedImageWindowController::keepOnlyShowablePixels()
     });
 }
 
-void PinnedImageWindowController::show(bool allowsInitialKey)
+void PinnedImageWindowController::show(bool allowsInitialKey, quint32 userTime)
 {
     if (!m_window)
         return;
     if (allowsInitialKey) {
         m_session->setVisible(true);
-        m_window->makeKeyAndOrderFront();
+        m_window->makeKeyAndOrderFront(userTime);
         return;
     }
     // Refuse focus before the window appears, so that the window manager does not

@@ -73,8 +73,9 @@ public:
     const Callbacks& callbacks() const { return m_callbacks; }
 
     // Orders the window in: as key window when allowed, else without key focus
-    // and refusing key focus until the person clicks it.
-    void show(bool allowsInitialKey);
+    // and refusing key focus until the person clicks it. userTime is the X time
+    // of the input that asked (0: the last event's).
+    void show(bool allowsInitialKey, quint32 userTime = 0);
     // Orders the window out; the sticker stays.
     void orderOut();
     // Drops the pixels of the image that no screen can show (twice its largest

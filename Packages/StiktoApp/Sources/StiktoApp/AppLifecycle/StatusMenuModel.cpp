@@ -1,0 +1,55 @@
+#include "StiktoApp/AppLifecycle/StatusMenuModel.h"
+
+#include "NebrikShared/Shared/Localization/Localization.h"
+
+#include <QKeySequence>
+
+namespace StiktoApp::StatusMenuModel {
+
+namespace {
+
+using NebrikShared::L;
+using NebrikShared::PinnedStickerVisibilityState;
+
+// An item tied to a hot-key action: the chord beside it, or the conflicted
+// title without a chord when the window system refused the chord.
+StatusMenuItem hotKeyBacked(const StatusMenuState& state, ApplicationAction action, const QString& title,
+                            StiktoHotkeyAction hotKey)
+{
+    StatusMenuItem item{action, title};
+    if (state.hotkeyConflicts.count(hotKey)) {
+        item.title = L(QStringLiteral("stikto.menu.conflicted"), title);
+    } else if (const auto binding = state.preferences.hotkeys.find(hotKey);
+               binding != state.preferences.hotkeys.end()) {
+        item.keyText = binding->second.displayName();
+    }
+    return item;
+}
+
+}  // namespace
+
+QList<StatusMenuItem> build(const StatusMenuState& state)
+{
+    QList<StatusMenuItem> items;
+    items << hotKeyBacked(state, ApplicationAction::pinClipboard, L("stikto.action.pinClipboard"),
+                          StiktoHotkeyAction::pinClipboard);
+    items << hotKeyBacked(state, ApplicationAction::pinFile, L("stikto.action.pinFile"), StiktoHotkeyAction::pinFile);
+    items << StatusMenuItem{};
+
+    StatusMenuItem hide =
+        hotKeyBacked(state, ApplicationAction::toggleAll, L("menu.hideStickers"), StiktoHotkeyAction::toggleAll);
+    hide.enabled = state.visibility != PinnedStickerVisibilityState::none;
+    hide.checkable = true;
+    hide.checked = state.visibility == PinnedStickerVisibilityState::allHidden;
+    items << hide;
+    StatusMenuItem closeAll{ApplicationAction::closeAll, L("stikto.menu.closeAll", state.stickerCount)};
+    closeAll.enabled = state.stickerCount > 0;
+    items << closeAll;
+    items << StatusMenuItem{};
+
+    items << StatusMenuItem{ApplicationAction::quit, L("menu.quit"),
+                            QKeySequence(Qt::CTRL | Qt::Key_Q).toString(QKeySequence::NativeText)};
+    return items;
+}
+
+}  // namespace StiktoApp::StatusMenuModel

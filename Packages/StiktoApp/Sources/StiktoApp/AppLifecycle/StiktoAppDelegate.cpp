@@ -1,0 +1,324 @@
+#include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
+
+#include "NebrikCore/Models/UTI.h"
+#include "NebrikPasteboard/ClipboardRepresentations.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
+#include "StiktoApp/AppLifecycle/AppServices.h"
+#include "StiktoApp/AppLifecycle/LogCategory.h"
+#include "StiktoApp/Pinning/PinSourceResolver.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace StiktoApp {
+
+namespace {
+
+namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
+using NebrikShared::L;
+using NebrikShared::PinnedContentPayload;
+
+template <typename... Cases>
+struct Overloaded : Cases... {
+    using Cases::operator()...;
+};
+
+// A pin made for a person: one cascade step per payload.
+constexpr double cascadeStep = 28;
+
+}  // namespace
+
+StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::PinnedImageManager& stickers,
+                                     Environment environment)
+    : m_services(services)
+    , m_stickers(stickers)
+    , m_environment(std::move(environment))
+    , m_hotKeys(services.hotKeyCenter(),
+                [this](StiktoHotkeyAction action, quint32 userTime) { perform(action, userTime); })
+{}
+
+StiktoAppDelegate::~StiktoAppDelegate() = default;
+
+// ---- Launch ----
+
+void StiktoAppDelegate::applicationDidFinishLaunching()
+{
+    LaunchDiagnostics::stage(QStringLiteral("stikto: applicationDidFinishLaunching"));
+    loadSettings();
+    const StiktoPreferences preferences = loadPreferences();
+    logPermissions();
+    setupStatusItem();
+    applyPresence(preferences.presence);
+    registerHotKeys(preferences);
+    applyLaunchAtLogin();
+    finishLaunching();
+}
+
+void StiktoAppDelegate::applicationWillTerminate()
+{
+    LaunchDiagnostics::willTerminate();
+}
+
+void StiktoAppDelegate::loadSettings()
+{
+    m_services.liveSettings().update(m_services.settingsStore().load());
+    m_services.localization().apply(m_services.liveSettings().settings().appLanguage);
+}
+
+StiktoPreferences StiktoAppDelegate::loadPreferences() const
+{
+    return m_services.preferencesStore().load();
+}
+
+void StiktoAppDelegate::logPermissions()
+{
+    // X11 lets every client grab keys and read the pointer; nothing is asked for.
+    const bool trusted = QGuiApplication::platformName() == QLatin1String("xcb");
+    LaunchDiagnostics::log(QStringLiteral("permissions"),
+                           QStringLiteral("accessibilityTrusted=") + (trusted ? u"true" : u"false"));
+}
+
+void StiktoAppDelegate::setupStatusItem()
+{
+    if (!m_environment.makeStatusItem)
+        return;
+    m_statusItem = m_environment.makeStatusItem();
+    if (!m_statusItem)
+        return;
+    if (!m_statusItem->isTrayAvailable())
+        qCWarning(lcApp) << "no system tray: the tray icon shows once a tray appears";
+    QPointer<StiktoAppDelegate> weak(this);
+    m_statusItem->onAction = [weak](ApplicationAction action) {
+        if (weak)
+            weak->perform(action, Origin::user);
+    };
+    // The menu's sticker count and visibility follow the stickers.
+    m_stickers.onStickersChanged = [weak] {
+        if (weak)
+            weak->rebuildStatusMenu();
+    };
+    rebuildStatusMenu();
+}
+
+void StiktoAppDelegate::applyPresence(StiktoPresence presence)
+{
+    if (m_statusItem)
+        m_statusItem->setVisible(showsStatusItem(presence));
+}
+
+void StiktoAppDelegate::registerHotKeys(const StiktoPreferences& preferences)
+{
+    m_hotKeys.registerHotKeys(preferences);
+    // The menu marks the chords that were refused.
+    rebuildStatusMenu();
+}
+
+void StiktoAppDelegate::applyLaunchAtLogin()
+{
+    if (m_environment.applyLaunchAtLogin)
+        m_environment.applyLaunchAtLogin(m_services.liveSettings().settings().launchAtLogin);
+}
+
+void StiktoAppDelegate::finishLaunching()
+{
+    LaunchDiagnostics::stage(QStringLiteral("stikto: launch complete"));
+    LaunchDiagnostics::launchDidFinish();
+    m_launched = true;
+    m_services.requests().launchDidFinish();
+}
+
+// ---- Actions ----
+
+void StiktoAppDelegate::pin(const QList<PinnedContentPayload>& payloads, quint32 userTime)
+{
+    if (payloads.isEmpty()) {
+        beep();
+        return;
+    }
+    for (qsizetype i = 0; i < payloads.size(); ++i) {
+        NebrikShared::PinnedImageManager::PinOptions options;
+        options.allowsInitialKey = i == payloads.size() - 1;
+        options.cascadeOffset = cascadeStep * double(i);
+        options.userTime = userTime;
+        m_stickers.pin(payloads[i], options);
+    }
+}
+
+void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime)
+{
+    if (!m_environment.pasteboard) {
+        beep();
+        return;
+    }
+    const NebrikCore::Representations content =
+        NebrikPasteboard::ClipboardRepresentations::read(*m_environment.pasteboard);
+    // A password the person copied is not put on the screen because some other
+    // program asked for the clipboard to be pinned.
+    if (origin == Origin::outsideRequest && PinSourceResolver::isConcealed(content)) {
+        qCInfo(lcApp) << "clipboard content marked concealed is not pinned on request";
+        beep();
+        return;
+    }
+    pin(PinSourceResolver::payloads(content), userTime);
+}
+
+void StiktoAppDelegate::pinFile()
+{
+    if (!m_environment.chooseFiles)
+        return;
+    const QList<QUrl> chosen = m_stickers.withStickersLowered([&] { return m_environment.chooseFiles(); });
+    if (!chosen.isEmpty())
+        pinFiles(chosen);
+}
+
+void StiktoAppDelegate::pinFiles(const QList<QUrl>& fileURLs)
+{
+    QList<PinnedContentPayload> payloads;
+    for (const QUrl& url : fileURLs) {
+        if (!url.isLocalFile())
+            continue;
+        if (auto payload = PinSourceResolver::payloadForFile(url.toLocalFile()))
+            payloads.append(std::move(*payload));
+    }
+    pin(payloads);
+}
+
+void StiktoAppDelegate::toggleAll()
+{
+    m_stickers.toggleAllVisibility();
+    rebuildStatusMenu();
+}
+
+void StiktoAppDelegate::closeAll()
+{
+    m_stickers.closeAll();
+}
+
+void StiktoAppDelegate::quit()
+{
+    if (m_environment.quit)
+        m_environment.quit();
+}
+
+void StiktoAppDelegate::perform(const StiktoURLCommand& command)
+{
+    std::visit(Overloaded{
+                   [&](const StiktoURLCommand::PinWebPage& page) {
+                       pin({PinnedContentPayload(
+                           NebrikShared::PinnedLinkPayload{page.url, page.url.toString(QUrl::FullyEncoded)})});
+                   },
+                   [&](const StiktoURLCommand::PinText& text) {
+                       const auto payload =
+                           PinSourceResolver::payloadForTypedText(text.text, L("stikto.composer.noteTitle"));
+                       pin(payload ? QList<PinnedContentPayload>{*payload} : QList<PinnedContentPayload>{});
+                   },
+                   [&](const StiktoURLCommand::PinClipboard&) { pinClipboard(Origin::outsideRequest); },
+                   [&](const StiktoURLCommand::ToggleAll&) { toggleAll(); },
+                   [&](const StiktoURLCommand::ShowMainWindow&) { notAvailableYet(QStringLiteral("main window")); },
+                   [&](const StiktoURLCommand::SwitchGroup&) { notAvailableYet(QStringLiteral("groups")); },
+                   [&](const StiktoURLCommand::Compose&) { notAvailableYet(QStringLiteral("composer")); },
+                   [&](const StiktoURLCommand::ReopenClosed&) { notAvailableYet(QStringLiteral("history")); },
+               },
+               command.value);
+}
+
+void StiktoAppDelegate::perform(StiktoHotkeyAction action, quint32 userTime)
+{
+    switch (action) {
+    case StiktoHotkeyAction::pinClipboard: pinClipboard(Origin::user, userTime); return;
+    case StiktoHotkeyAction::pinFile: pinFile(); return;
+    case StiktoHotkeyAction::toggleAll: toggleAll(); return;
+    case StiktoHotkeyAction::compose:
+    case StiktoHotkeyAction::reopenClosed:
+    case StiktoHotkeyAction::showList:
+    case StiktoHotkeyAction::pickColor: notAvailableYet(toRaw(action)); return;
+    }
+}
+
+void StiktoAppDelegate::perform(ApplicationAction action, Origin origin)
+{
+    switch (action) {
+    case ApplicationAction::pinClipboard: pinClipboard(origin); return;
+    case ApplicationAction::pinFile: pinFile(); return;
+    case ApplicationAction::toggleAll: toggleAll(); return;
+    case ApplicationAction::closeAll: closeAll(); return;
+    case ApplicationAction::quit: quit(); return;
+    case ApplicationAction::pinWebPage:
+    case ApplicationAction::composeNote:
+    case ApplicationAction::pickColor:
+    case ApplicationAction::showMainWindow:
+    case ApplicationAction::showHistory:
+    case ApplicationAction::reopenClosed:
+    case ApplicationAction::reopenAll: notAvailableYet(toRaw(action)); return;
+    }
+}
+
+void StiktoAppDelegate::rebuildStatusMenu()
+{
+    if (!m_statusItem)
+        return;
+    StatusMenuState state;
+    state.preferences = loadPreferences();
+    state.hotkeyConflicts = m_hotKeys.conflicts();
+    state.visibility = m_stickers.visibilityState();
+    state.stickerCount = m_stickers.stickerCount();
+    m_statusItem->setMenu(StatusMenuModel::build(state));
+}
+
+// ---- Requests of other programs ----
+
+void StiktoAppDelegate::activate()
+{
+    notAvailableYet(QStringLiteral("main window"));
+}
+
+void StiktoAppDelegate::open(const QList<QUrl>& urls)
+{
+    QList<QUrl> files;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) {
+            files.append(url);
+        } else if (const std::optional<StiktoURLCommand> command = StiktoURLCommand::parse(url)) {
+            perform(*command);
+        } else {
+            beep();
+        }
+    }
+    if (!files.isEmpty())
+        pinFiles(files);
+}
+
+void StiktoAppDelegate::perform(ApplicationAction action)
+{
+    perform(action, Origin::outsideRequest);
+}
+
+std::optional<QString> StiktoAppDelegate::pin(const PinServiceRequest& request)
+{
+    NebrikCore::Representations content;
+    if (const auto* text = std::get_if<QString>(&request.content)) {
+        content.append({NebrikCore::UTI::plainText, text->toUtf8()});
+    } else {
+        for (const QUrl& url : std::get<QList<QUrl>>(request.content))
+            content.append({NebrikCore::UTI::fileURL, url.toEncoded()});
+    }
+    const QList<PinnedContentPayload> payloads = PinSourceResolver::payloads(content);
+    if (payloads.isEmpty())
+        return L("stikto.service.nothing");
+    pin(payloads);
+    return std::nullopt;
+}
+
+void StiktoAppDelegate::beep()
+{
+    if (m_environment.beep)
+        m_environment.beep();
+}
+
+void StiktoAppDelegate::notAvailableYet(const QString& what)
+{
+    qCDebug(lcApp).noquote() << what << "is not available yet";
+}
+
+}  // namespace StiktoApp

@@ -1,0 +1,115 @@
+#pragma once
+// The application delegate: runs the launch once the event loop turns, owns the
+// tray icon and the global hot keys, carries out the application's actions and
+// answers the requests of other programs (URLs and files opened with the
+// application, D-Bus actions, the "pin" service).
+//
+// Launching runs named steps in a fixed order (applicationDidFinishLaunching);
+// a later step may rely on every earlier one. Every way of pinning ends in
+// pin(), which pins the payloads one by one with a cascade of 28 points, lets
+// only the last take key focus, and beeps when there is nothing to pin.
+//
+// Actions whose windows the application does not have yet (main window,
+// composer, groups, history, colour sampler) are logged at debug level and do
+// nothing; they are dispatched in perform(ApplicationAction) and
+// perform(StiktoURLCommand).
+//
+// The desktop is reached through Environment, so that the delegate's logic runs
+// headlessly in tests. Main thread only.
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "Platform/Pasteboard/Pasteboard.h"
+#include "StiktoApp/AppLifecycle/ApplicationRequestHandler.h"
+#include "StiktoApp/AppLifecycle/StatusItem.h"
+#include "StiktoApp/AppLifecycle/StiktoHotKeys.h"
+#include "StiktoApp/Pinning/StiktoURLCommand.h"
+#include "StiktoApp/Settings/StiktoPreferences.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+namespace StiktoApp {
+
+class AppServices;
+
+class StiktoAppDelegate : public QObject, public ApplicationRequestHandler {
+    Q_OBJECT
+public:
+    // What the delegate takes from the desktop.
+    struct Environment {
+        // The clipboard that pinning the clipboard reads.
+        Platform::Pasteboard* pasteboard = nullptr;
+        std::function<std::unique_ptr<StatusItem>()> makeStatusItem;
+        std::function<void()> beep;
+        // The open panel: the files chosen, none when cancelled. Runs modally.
+        std::function<QList<QUrl>()> chooseFiles;
+        std::function<void(bool enabled)> applyLaunchAtLogin;
+        std::function<void()> quit;
+
+        // The running desktop: the general clipboard, a tray icon, the system
+        // beep, a file dialog, the autostart entry, the event loop's end.
+        static Environment standard();
+    };
+
+    // Who asked for the clipboard to be pinned: the person (a hot key, a menu) or
+    // another program (a URL, a D-Bus call). Content its owner marked concealed
+    // or transient is pinned only for the person.
+    enum class Origin { user, outsideRequest };
+
+    StiktoAppDelegate(AppServices& services, NebrikShared::PinnedImageManager& stickers, Environment environment);
+    ~StiktoAppDelegate() override;
+
+    // The launch, in this order; ends by marking the launch finished, from when
+    // on other programs' requests are delivered.
+    void applicationDidFinishLaunching();
+    void applicationWillTerminate();
+
+    // Launch steps.
+    void loadSettings();
+    StiktoPreferences loadPreferences() const;
+    void logPermissions();
+    void setupStatusItem();
+    void applyPresence(StiktoPresence presence);
+    void registerHotKeys(const StiktoPreferences& preferences);
+    void applyLaunchAtLogin();
+    void finishLaunching();
+
+    // Actions.
+    void pin(const QList<NebrikShared::PinnedContentPayload>& payloads, quint32 userTime = 0);
+    void pinClipboard(Origin origin, quint32 userTime = 0);
+    void pinFile();
+    void pinFiles(const QList<QUrl>& fileURLs);
+    void toggleAll();
+    void closeAll();
+    void quit();
+    void perform(const StiktoURLCommand& command);
+    void perform(StiktoHotkeyAction action, quint32 userTime);
+    void perform(ApplicationAction action, Origin origin);
+    void rebuildStatusMenu();
+
+    // Requests of other programs.
+    void activate() override;
+    void open(const QList<QUrl>& urls) override;
+    void perform(ApplicationAction action) override;
+    std::optional<QString> pin(const PinServiceRequest& request) override;
+
+    const std::set<StiktoHotkeyAction>& hotkeyConflicts() const { return m_hotKeys.conflicts(); }
+    StatusItem* statusItem() const { return m_statusItem.get(); }
+    bool hasFinishedLaunching() const { return m_launched; }
+
+private:
+    void beep();
+    void notAvailableYet(const QString& what);
+
+    AppServices& m_services;
+    NebrikShared::PinnedImageManager& m_stickers;
+    Environment m_environment;
+    std::unique_ptr<StatusItem> m_statusItem;
+    StiktoHotKeys m_hotKeys;
+    bool m_launched = false;
+};
+
+}  // namespace StiktoApp

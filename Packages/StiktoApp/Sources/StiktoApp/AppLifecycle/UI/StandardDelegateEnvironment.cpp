@@ -1,0 +1,44 @@
+// The delegate's desktop: the widgets and services it reaches only through its
+// Environment.
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/LaunchAtLoginController.h"
+#include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
+#include "StiktoApp/AppLifecycle/UI/TrayStatusItem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+
+namespace StiktoApp {
+
+namespace {
+
+using NebrikShared::L;
+
+QList<QUrl> chooseFilesToPin()
+{
+    QFileDialog dialog(nullptr, L("stikto.openPanel.message"), QDir::homePath());
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setLabelText(QFileDialog::Accept, L("stikto.openPanel.prompt"));
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedUrls();
+}
+
+}  // namespace
+
+StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
+{
+    Environment environment;
+    environment.pasteboard = &Platform::Pasteboard::general();
+    environment.makeStatusItem = [] { return std::make_unique<TrayStatusItem>(); };
+    environment.beep = [] { QApplication::beep(); };
+    environment.chooseFiles = &chooseFilesToPin;
+    environment.applyLaunchAtLogin = [](bool enabled) { NebrikShared::LaunchAtLoginController::apply(enabled); };
+    // Ends the event loop without asking the stickers to close (see main).
+    environment.quit = [] { QCoreApplication::exit(0); };
+    return environment;
+}
+
+}  // namespace StiktoApp

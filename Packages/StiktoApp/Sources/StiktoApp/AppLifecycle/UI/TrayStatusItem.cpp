@@ -1,0 +1,71 @@
+#include "StiktoApp/AppLifecycle/UI/TrayStatusItem.h"
+
+#include "StiktoApp/Branding/StiktoMark.h"
+
+#include <QAction>
+#include <QCursor>
+
+namespace StiktoApp {
+
+namespace {
+
+// The mark at the tray's usual size, drawn by its own engine at any size.
+constexpr qreal markSide = 18;
+
+}  // namespace
+
+TrayStatusItem::TrayStatusItem() : m_menu(std::make_unique<QMenu>()), m_icon(std::make_unique<QSystemTrayIcon>())
+{
+    m_icon->setIcon(StiktoMark::image(markSide));
+    m_icon->setToolTip(StiktoMark::accessibilityDescription());
+    m_icon->setContextMenu(m_menu.get());
+    QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, m_menu.get(),
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::Trigger && !m_menu->isVisible())
+                             m_menu->popup(QCursor::pos());
+                     });
+}
+
+TrayStatusItem::~TrayStatusItem()
+{
+    m_icon->hide();
+}
+
+bool TrayStatusItem::isTrayAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TrayStatusItem::setVisible(bool visible)
+{
+    m_icon->setVisible(visible);
+}
+
+bool TrayStatusItem::isVisible() const
+{
+    return m_icon->isVisible();
+}
+
+void TrayStatusItem::setMenu(const QList<StatusMenuItem>& items)
+{
+    m_menu->clear();
+    for (const StatusMenuItem& item : items) {
+        if (item.isSeparator()) {
+            m_menu->addSeparator();
+            continue;
+        }
+        // Text after a tab is the menu's shortcut column; the chord itself is
+        // grabbed globally, not by the menu.
+        QAction* action = m_menu->addAction(item.keyText.isEmpty() ? item.title : item.title + u'\t' + item.keyText);
+        action->setEnabled(item.enabled);
+        action->setCheckable(item.checkable);
+        action->setChecked(item.checked);
+        const ApplicationAction chosen = *item.action;
+        QObject::connect(action, &QAction::triggered, m_menu.get(), [this, chosen] {
+            if (onAction)
+                onAction(chosen);
+        });
+    }
+}
+
+}  // namespace StiktoApp

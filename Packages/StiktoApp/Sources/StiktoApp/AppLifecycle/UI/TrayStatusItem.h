@@ -1,0 +1,28 @@
+#pragma once
+// The status item as a tray icon (StatusNotifierItem where the desktop has a
+// host, XEmbed otherwise) showing the application's mark. A click opens the
+// menu, as the context-menu button does.
+#include "StiktoApp/AppLifecycle/StatusItem.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <memory>
+
+namespace StiktoApp {
+
+class TrayStatusItem final : public StatusItem {
+public:
+    TrayStatusItem();
+    ~TrayStatusItem() override;
+
+    bool isTrayAvailable() const override;
+    void setVisible(bool visible) override;
+    bool isVisible() const override;
+    void setMenu(const QList<StatusMenuItem>& items) override;
+
+private:
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_icon;
+};
+
+}  // namespace StiktoApp

@@ -1,0 +1,348 @@
+#include "StiktoApp/Pinning/PinSourceResolver.h"
+
+#include "NebrikCore/FileURL/FileURLPathDecoder.h"
+#include "NebrikCore/Models/ClipKind.h"
+#include "NebrikCore/Models/ClipSubkind.h"
+#include "NebrikCore/Models/UTI.h"
+#include "NebrikPasteboard/ClipboardRepresentations.h"
+#include "NebrikShared/Capture/PinnedContent/Color/PinnedColor.h"
+#include "NebrikShared/Capture/PinnedContent/Color/PinnedColorParser.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPath.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayloadResolver.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
+#include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
+#include "Platform/Files/RegularFile.h"
+#include "Platform/Text/UnicodeText.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMimeDatabase>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace StiktoApp::PinSourceResolver {
+
+using namespace NebrikShared;
+namespace UTI = NebrikCore::UTI;
+using NebrikCore::Representations;
+
+namespace {
+
+QString lowercasedExtension(const QString& path)
+{
+    return Platform::UnicodeText::lowercased(PinnedContentPath::pathExtension(path));
+}
+
+// The system's type database, by extension alone: the file is not opened.
+QMimeType mimeTypeForExtension(const QString& extension)
+{
+    if (extension.isEmpty())
+        return {};
+    static const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
+    return type.isDefault() ? QMimeType() : type;
+}
+
+bool isImageType(const QString& extension)
+{
+    const QMimeType type = mimeTypeForExtension(extension);
+    return type.isValid() && type.name().startsWith(QLatin1String("image/"));
+}
+
+bool isSourceText(const QString& extension)
+{
+    if (sourceExtensions().contains(extension))
+        return true;
+    const QMimeType type = mimeTypeForExtension(extension);
+    return type.isValid() && type.inherits(QStringLiteral("text/plain"));
+}
+
+bool isVectorFormat(const QByteArray& format)
+{
+    return format == "svg" || format == "svgz";
+}
+
+// Decoded upright; a raster image capped at maxDecodedPixel on its longer
+// side, a drawing rasterised at twice its size within the same cap.
+std::optional<PinnedImagePayload> extendedImagePayload(const QString& path)
+{
+    const auto bytes = Platform::RegularFile::readPrefix(path, PinnedImagePayloadResolver::maxImageFileBytes + 1);
+    if (!bytes || bytes->isEmpty() || bytes->size() > PinnedImagePayloadResolver::maxImageFileBytes)
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize natural = reader.size();
+    if (natural.isValid() && !natural.isEmpty()) {
+        const double longer = std::max(natural.width(), natural.height());
+        const double scale = isVectorFormat(reader.format()) ? std::min(maxDecodedPixel / longer, 2.0)
+                                                             : std::min(maxDecodedPixel / longer, 1.0);
+        if (scale != 1.0)
+            reader.setScaledSize(QSize(std::max(1, int(std::lround(natural.width() * scale))),
+                                       std::max(1, int(std::lround(natural.height() * scale)))));
+    }
+    QImage image = reader.read();
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return std::nullopt;
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&out, "png").write(image))
+        return std::nullopt;
+    PinnedImagePayload payload;
+    payload.image = std::move(image);
+    payload.data = std::move(png);
+    payload.pasteboardType = UTI::png;
+    payload.title = PinnedContentPath::lastPathComponent(path);
+    payload.source = PinnedImagePayload::ImageFile{path};
+    return payload;
+}
+
+// The text in the encoding its bytes show: UTF-8, or UTF-16/32 with a
+// byte-order mark. Nothing for anything else.
+std::optional<QString> decodeText(const QByteArray& bytes)
+{
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
+    if (marked && *marked != QStringConverter::Utf8) {
+        QStringDecoder decoder(*marked);
+        QString text = decoder.decode(bytes);
+        if (decoder.hasError())
+            return std::nullopt;
+        return text;
+    }
+    const QByteArrayView body = bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : bytes;
+    return Platform::UnicodeText::decodeUtf8Strict(body);
+}
+
+std::optional<PinnedTextPayload> sourceTextPayload(const QString& path)
+{
+    const auto bytes = Platform::RegularFile::readPrefix(path, maxSourceTextBytes + 1);
+    if (!bytes || bytes->isEmpty() || bytes->size() > maxSourceTextBytes)
+        return std::nullopt;
+    const std::optional<QString> text = decodeText(*bytes);
+    if (!text || Platform::UnicodeText::isBlank(*text))
+        return std::nullopt;
+    const QString title = PinnedContentPath::lastPathComponent(path);
+    return PinnedTextPayload{*text, title, isCode(*text, title)};
+}
+
+// Runs while access to the path is open.
+std::optional<PinnedContentPayload> payloadLocked(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    // Opening a FIFO blocks until a writer comes, a device may act on open, and
+    // the pseudo file systems have no bounded reads: such a file is shown as a
+    // file card and never opened, whatever its name promises.
+    if (!info.isDir() && !Platform::RegularFile::isRegularFile(path))
+        return PinnedContentPayload(PinnedFilePayload{path});
+    const QString extension = lowercasedExtension(path);
+    if (!sharedImageExtensions().contains(extension) &&
+        (UTI::isImageFileExtension(extension) || isImageType(extension))) {
+        if (auto image = extendedImagePayload(path))
+            return PinnedContentPayload(std::move(*image));
+    }
+    if (documentExtensions().contains(extension))
+        return PinnedContentPayload(PinnedDocumentPayload{path});
+    if (!UTI::isPlainTextFileExtension(extension) && isSourceText(extension)) {
+        if (auto text = sourceTextPayload(path))
+            return PinnedContentPayload(std::move(*text));
+    }
+    if (auto shared = PinnedContentPayloadResolver::payloadForSingleFilePath(path))
+        return refined(std::move(*shared));
+    return std::nullopt;
+}
+
+bool hasFileURLs(const Representations& representations)
+{
+    return std::any_of(representations.begin(), representations.end(), [](const NebrikCore::Representation& r) {
+        return r.uti == UTI::fileURL || r.uti == UTI::filenamesPboardType;
+    });
+}
+
+// The X11 colour type: red, green, blue and alpha as 16-bit native-endian integers.
+std::optional<PinnedColor> colorObject(const Representations& representations)
+{
+    const NebrikCore::Representation* color = NebrikCore::firstOfType(representations, UTI::color);
+    if (!color || color->data.size() != 8)
+        return std::nullopt;
+    quint16 channels[4];
+    std::memcpy(channels, color->data.constData(), sizeof channels);
+    return PinnedColor::fromColor(QColor::fromRgba64(channels[0], channels[1], channels[2], channels[3]));
+}
+
+bool hasWhitespace(QStringView text)
+{
+    for (const char32_t c : text.toUcs4())
+        if (Platform::UnicodeText::isWhitespaceOrNewline(c))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+const QSet<QString>& sharedImageExtensions()
+{
+    static const QSet<QString> set{"png", "jpg", "jpeg", "gif", "tiff", "tif", "bmp", "webp", "heic", "heif", "ico"};
+    return set;
+}
+
+const QSet<QString>& documentExtensions()
+{
+    static const QSet<QString> set{"doc",  "docx", "dot", "dotx",       "rtf", "rtfd", "odt", "pages", "xls",
+                                   "xlsx", "xlsm", "ods", "numbers",    "ppt", "pptx", "pps", "ppsx",  "odp",
+                                   "key",  "html", "htm", "webarchive", "ttf", "otf",  "ttc", "usdz",  "reality"};
+    return set;
+}
+
+const QSet<QString>& sourceExtensions()
+{
+    static const QSet<QString> set{"swift",  "m",    "mm",     "h",     "hpp",  "c",    "cc",   "cpp", "cs",
+                                   "java",   "kt",   "kts",    "scala", "go",   "rs",   "py",   "rb",  "php",
+                                   "pl",     "lua",  "r",      "dart",  "js",   "mjs",  "cjs",  "ts",  "tsx",
+                                   "jsx",    "vue",  "svelte", "css",   "scss", "less", "sql",  "sh",  "bash",
+                                   "zsh",    "fish", "ps1",    "toml",  "ini",  "cfg",  "conf", "env", "properties",
+                                   "gradle", "diff", "patch",  "tex",   "srt",  "vtt"};
+    return set;
+}
+
+const QSet<QString>& subtitleExtensions()
+{
+    static const QSet<QString> set{"srt", "vtt"};
+    return set;
+}
+
+const QSet<QString>& codeDataExtensions()
+{
+    static const QSet<QString> set{"json", "xml", "yml", "yaml"};
+    return set;
+}
+
+const QStringList& acceptedDragTypes()
+{
+    static const QStringList types{UTI::fileURL, UTI::url,  UTI::plainText, UTI::png,  UTI::tiff,
+                                   UTI::rtf,     UTI::html, UTI::color,     UTI::jpeg, UTI::gif};
+    return types;
+}
+
+QList<PinnedContentPayload> payloads(const Platform::Pasteboard& pasteboard)
+{
+    return payloads(NebrikPasteboard::ClipboardRepresentations::read(pasteboard));
+}
+
+QList<PinnedContentPayload> payloads(const Representations& representations)
+{
+    if (hasFileURLs(representations)) {
+        QList<PinnedContentPayload> out;
+        for (const QString& path : NebrikCore::FileURLPathDecoder::paths(representations))
+            if (auto one = payloadForFile(path))
+                out.append(std::move(*one));
+        return out;
+    }
+    if (const std::optional<PinnedColor> color = colorObject(representations))
+        return {PinnedColorPayload{{*color}}};
+    if (const NebrikCore::Representation* text = NebrikCore::firstOfType(representations, UTI::plainText)) {
+        if (auto colors = PinnedColorParser::payload(QString::fromUtf8(text->data)))
+            return {std::move(*colors)};
+    }
+    QList<PinnedContentPayload> shared = PinnedContentPayloadResolver::payloads(representations);
+    if (!shared.isEmpty()) {
+        for (PinnedContentPayload& one : shared)
+            one = refined(std::move(one));
+        return shared;
+    }
+    if (const NebrikCore::Representation* link = NebrikCore::firstOfType(representations, UTI::url)) {
+        const QUrl url(QString::fromUtf8(link->data), QUrl::StrictMode);
+        if (auto payload = webPayload(url, url.toString(QUrl::FullyEncoded)))
+            return {std::move(*payload)};
+    }
+    return {};
+}
+
+std::optional<PinnedContentPayload> payloadForFile(const QString& path)
+{
+    return SecurityScopedFileAccess::withAccess({path}, [&](const auto&) { return payloadLocked(path); });
+}
+
+std::optional<PinnedContentPayload> payloadForTypedText(const QString& text, const QString& title)
+{
+    const QString trimmed = Platform::UnicodeText::trimmed(text);
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    if (const std::optional<QUrl> url = webURL(trimmed))
+        return webPayload(*url, trimmed);
+    return refined(PinnedTextPayload{text, title, false});
+}
+
+std::optional<QUrl> webURL(const QString& trimmedText)
+{
+    if (trimmedText.isEmpty() || hasWhitespace(trimmedText))
+        return std::nullopt;
+    const QUrl parsed(trimmedText, QUrl::StrictMode);
+    if (parsed.isValid() && !parsed.scheme().isEmpty()) {
+        const QString scheme = parsed.scheme().toLower();
+        if ((scheme == u"http" || scheme == u"https") && !parsed.host().isEmpty())
+            return parsed;
+        return std::nullopt;
+    }
+    const QUrl guessed(QStringLiteral("https://") + trimmedText, QUrl::StrictMode);
+    const QString host = guessed.host();
+    if (!guessed.isValid() || !host.contains(u'.') || host.startsWith(u'.') || host.endsWith(u'.'))
+        return std::nullopt;
+    return guessed;
+}
+
+std::optional<PinnedContentPayload> webPayload(const QUrl& url, const QString& text)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme != u"http" && scheme != u"https")
+        return std::nullopt;
+    return PinnedContentPayload(PinnedLinkPayload{url, text});
+}
+
+PinnedContentPayload refined(PinnedContentPayload payload)
+{
+    const PinnedTextPayload* text = payload.get<PinnedTextPayload>();
+    if (!text || text->isCode)
+        return payload;
+    if (auto colors = PinnedColorParser::payload(text->text))
+        return PinnedContentPayload(std::move(*colors));
+    if (isCode(text->text, text->title))
+        return PinnedContentPayload(PinnedTextPayload{text->text, text->title, true});
+    return payload;
+}
+
+bool isCode(const QString& text, const QString& title)
+{
+    const QString extension = lowercasedExtension(title);
+    const auto byContent = [&] {
+        return NebrikCore::ClipSubkinds::detect(NebrikCore::ClipKind::text, text) == NebrikCore::ClipSubkind::code;
+    };
+    if (extension.isEmpty() || hasWhitespace(title))
+        return byContent();
+    if (subtitleExtensions().contains(extension))
+        return false;
+    if (sourceExtensions().contains(extension) || codeDataExtensions().contains(extension))
+        return true;
+    if (UTI::isPlainTextFileExtension(extension))
+        return false;
+    return byContent();
+}
+
+bool isConcealed(const Representations& representations)
+{
+    const QStringList& legacy = UTI::legacyDoNotRecordMarkers();
+    return std::any_of(representations.begin(), representations.end(), [&](const NebrikCore::Representation& r) {
+        return r.uti == UTI::concealed || r.uti == UTI::transient || legacy.contains(r.uti);
+    });
+}
+
+}  // namespace StiktoApp::PinSourceResolver

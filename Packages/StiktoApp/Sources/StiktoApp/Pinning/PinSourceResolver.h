@@ -1,0 +1,73 @@
+#pragma once
+// Turns what the person hands the application into sticker payloads: a
+// pasteboard (the clipboard, a drop, the "pin" service), one file, or typed
+// text. Nothing here reports an error: that nothing can be pinned is an empty
+// list or an absent payload, and the caller decides what that means (a beep).
+//
+// A pasteboard is decided by the first of these that applies: its file URLs
+// (alone, even when none of them resolves); a colour object; colours written
+// in its text; the shared payload resolver's payloads, each text refined to
+// colour or code; the first web URL on it, as a link.
+//
+// Files are outside input. A path is read only when it names a regular file,
+// and then within fixed bounds (text files up to 256 KiB, images up to the
+// shared resolver's limit); a FIFO, socket or device, whatever its name, is
+// never opened and becomes a file sticker. Everything runs synchronously on
+// the caller's thread.
+#include "NebrikCore/Models/Representation.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
+#include "Platform/Pasteboard/Pasteboard.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+
+namespace StiktoApp::PinSourceResolver {
+
+using NebrikShared::PinnedContentPayload;
+
+// Lower-case extensions.
+const QSet<QString>& sharedImageExtensions();
+const QSet<QString>& documentExtensions();
+const QSet<QString>& sourceExtensions();
+const QSet<QString>& subtitleExtensions();
+const QSet<QString>& codeDataExtensions();
+
+// The ten pasteboard types every drop target of the application accepts.
+const QStringList& acceptedDragTypes();
+
+// Text files longer than this are not read as source text.
+inline constexpr qint64 maxSourceTextBytes = 262144;
+// The longer side of an image decoded here, in pixels.
+inline constexpr int maxDecodedPixel = 8192;
+
+QList<PinnedContentPayload> payloads(const Platform::Pasteboard& pasteboard);
+QList<PinnedContentPayload> payloads(const NebrikCore::Representations& representations);
+
+// The payload of one file, given by its absolute path; nothing when no file is
+// there. The path is the one recorded in the payload and its title.
+std::optional<PinnedContentPayload> payloadForFile(const QString& path);
+
+// A link for a web address, else text, code or colour. Nothing for blank text.
+std::optional<PinnedContentPayload> payloadForTypedText(const QString& text, const QString& title);
+// The http or https URL that typed text denotes: the text itself when it has
+// such a scheme and a host, else "https://" and the text when that gives a host
+// with an inner dot. Nothing for text with white space or another scheme.
+std::optional<QUrl> webURL(const QString& trimmedText);
+// A link for an http or https URL; nothing for any other.
+std::optional<PinnedContentPayload> webPayload(const QUrl& url, const QString& text);
+// A text payload not yet marked as code becomes colours when its text reads as
+// colours, else code when it reads as code. Any other payload is unchanged.
+PinnedContentPayload refined(PinnedContentPayload payload);
+// Judged by the title's extension first; without one (or with white space in
+// the title) by the content alone.
+bool isCode(const QString& text, const QString& title);
+
+// The owner of the content marked it concealed (a password manager's hint) or
+// transient: it is not for showing on the screen on behalf of another program.
+bool isConcealed(const NebrikCore::Representations& representations);
+
+}  // namespace StiktoApp::PinSourceResolver

@@ -1,0 +1,168 @@
+#pragma once
+// The application delegate without a display: fixed screens, private defaults,
+// sticker windows, a tray icon and a window system for hot keys that only
+// record what is done to them, and a private clipboard.
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "Platform/Input/HotKeyCenter.h"
+#include "StiktoApp/AppLifecycle/AppServices.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QList>
+
+namespace StiktoApp {
+
+class FakeStickerWindow final : public NebrikShared::PinnedStickerWindow {
+public:
+    explicit FakeStickerWindow(QList<FakeStickerWindow*>& registry) : m_registry(registry) { registry.append(this); }
+    ~FakeStickerWindow() override { m_registry.removeAll(this); }
+
+    void makeKeyAndOrderFront(quint32 time) override
+    {
+        keyRequests.append(time);
+        isKey = keyFocusGate().canBecomeKey();
+    }
+    void orderFront() override {}
+    void orderFrontRegardless() override {}
+    bool isKeyWindow() const override { return isKey; }
+    int level() const override { return m_level; }
+    void setLevel(int level) override { m_level = level; }
+    double backingScaleFactor() const override { return 1; }
+    bool hasShadow() const override { return false; }
+    void setHasShadow(bool) override {}
+    void close() override
+    {
+        if (closed)
+            return;
+        closed = true;
+        if (onWillClose)
+            onWillClose();
+    }
+
+    QList<quint32> keyRequests;
+    bool isKey = false;
+    bool closed = false;
+
+private:
+    QList<FakeStickerWindow*>& m_registry;
+    int m_level = stickerLevel;
+};
+
+class FakeStatusItem final : public StatusItem {
+public:
+    bool isTrayAvailable() const override { return trayAvailable; }
+    void setVisible(bool visible) override { m_visible = visible; }
+    bool isVisible() const override { return m_visible; }
+    void setMenu(const QList<StatusMenuItem>& items) override
+    {
+        menu = items;
+        ++menuBuilds;
+    }
+    void choose(ApplicationAction action) { onAction(action); }
+
+    bool trayAvailable = true;
+    QList<StatusMenuItem> menu;
+    int menuBuilds = 0;
+
+private:
+    bool m_visible = false;
+};
+
+class FakeHotKeyBackend final : public Platform::HotKeyBackend {
+public:
+    FakeHotKeyBackend() { Platform::HotKeyCenter::shared().setBackendForTesting(this); }
+    ~FakeHotKeyBackend() override { Platform::HotKeyCenter::shared().setBackendForTesting(nullptr); }
+    bool grab(const Platform::HotKeyCombination& c) override
+    {
+        if (refused.contains(c))
+            return false;
+        grabbed.append(c);
+        return true;
+    }
+    void ungrab(const Platform::HotKeyCombination& c) override { grabbed.removeAll(c); }
+    void press(const Platform::HotKeyCombination& c, quint32 time)
+    {
+        if (grabbed.contains(c) && onPressed)
+            onPressed(c, time);
+    }
+
+    QList<Platform::HotKeyCombination> refused;
+    QList<Platform::HotKeyCombination> grabbed;
+};
+
+inline constexpr Platform::HotKeyCombination controlOptionP{35, 0x1800};
+inline constexpr Platform::HotKeyCombination controlOptionL{37, 0x1800};
+
+struct DelegateFixture {
+    TestSupport::ScopedHome home;
+    FakeHotKeyBackend hotKeys;
+    Platform::UserDefaults defaults;
+    Platform::ManualScheduler scheduler;
+    NebrikShared::LocalizationManager localization;
+    Platform::FixedScreenList screens{{{QStringLiteral("main"), {0, 0, 1000, 800}, {0, 0, 1000, 800}, 1.0}},
+                                      {500, 400}};
+    QList<FakeStickerWindow*> windows;
+    FakeStatusItem* statusItem = nullptr;
+    int beeps = 0;
+    int quits = 0;
+    QList<QUrl> chosenFiles;
+    QList<bool> launchAtLogin;
+    Platform::Pasteboard& clipboard = Platform::Pasteboard::withName(QStringLiteral("stikto-tests"));
+    std::unique_ptr<AppServices> services;
+
+    DelegateFixture()
+    {
+        clipboard.clearContents();
+        AppServices::Desktop desktop;
+        desktop.stickers.screens = &screens;
+        desktop.stickers.defaults = &defaults;
+        desktop.stickers.makeWindow = [this](NebrikShared::PinnedImageWindowController&) {
+            return std::make_unique<FakeStickerWindow>(windows);
+        };
+        desktop.delegate.pasteboard = &clipboard;
+        desktop.delegate.makeStatusItem = [this] {
+            auto item = std::make_unique<FakeStatusItem>();
+            statusItem = item.get();
+            return item;
+        };
+        desktop.delegate.beep = [this] { ++beeps; };
+        desktop.delegate.chooseFiles = [this] { return chosenFiles; };
+        desktop.delegate.applyLaunchAtLogin = [this](bool enabled) { launchAtLogin.append(enabled); };
+        desktop.delegate.quit = [this] { ++quits; };
+        services = std::make_unique<AppServices>(AppServices::Foundations{defaults, scheduler,
+                                                                          Platform::HotKeyCenter::shared(),
+                                                                          Platform::ApplicationCatalog::system(),
+                                                                          localization},
+                                                 nullptr, std::move(desktop));
+    }
+    ~DelegateFixture()
+    {
+        services.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    StiktoAppDelegate& delegate() { return services->delegate(); }
+    NebrikShared::PinnedImageManager& stickers() { return services->stickers(); }
+    QList<NebrikShared::PinnedStickerSnapshot> snapshots() { return stickers().snapshots(); }
+
+    void launch()
+    {
+        services->connectApplication(*QCoreApplication::instance());
+        scheduler.advance(0);
+    }
+    // Lets the request queue deliver everything waiting.
+    void deliver()
+    {
+        for (int i = 0; i < 20 && services->requests().pendingCount() > 0; ++i)
+            scheduler.advance(0);
+    }
+    void copy(const QList<Platform::PasteboardRepresentation>& content)
+    {
+        clipboard.clearContents();
+        clipboard.write(content);
+    }
+};
+
+}  // namespace StiktoApp

@@ -1,0 +1,99 @@
+// The tray menu's items as the person sees them for each state of the stickers
+// and the hot keys.
+#include "NebrikShared/Shared/Hotkeys/GlobalHotKey.h"
+#include "StiktoApp/AppLifecycle/StatusMenuModel.h"
+#include "TestSupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace StiktoApp {
+namespace {
+
+using NebrikShared::PinnedStickerVisibilityState;
+using TestSupport::PrintTo;
+
+const StatusMenuItem* find(const QList<StatusMenuItem>& items, ApplicationAction action)
+{
+    for (const StatusMenuItem& item : items)
+        if (item.action == action)
+            return &item;
+    return nullptr;
+}
+
+StiktoPreferences defaults()
+{
+    StiktoPreferences preferences;
+    for (StiktoHotkeyAction action : allCases<StiktoHotkeyAction>())
+        if (auto binding = defaultBinding(action))
+            preferences.hotkeys[action] = *binding;
+    return preferences;
+}
+
+TEST(StatusMenuModel, ListsThePinActionsStickerCommandsAndQuitInOrder)
+{
+    const QList<StatusMenuItem> items = StatusMenuModel::build({defaults(), {}, PinnedStickerVisibilityState::none, 0});
+    QStringList shape;
+    for (const StatusMenuItem& item : items)
+        shape << (item.isSeparator() ? QStringLiteral("-") : toRaw(*item.action));
+    EXPECT_EQ(shape, (QStringList{"pinClipboard", "pinFile", "-", "toggleAll", "closeAll", "-", "quit"}));
+    EXPECT_EQ(items[0].title, QStringLiteral("Pin Clipboard"));
+    EXPECT_EQ(items[0].keyText, NebrikShared::GlobalHotKey::displayName(35, 0x1800));
+    // No chord by default.
+    EXPECT_TRUE(items[1].keyText.isEmpty());
+    EXPECT_EQ(items.last().keyText, QStringLiteral("Ctrl+Q"));
+}
+
+struct StickerCase {
+    const char* name;
+    PinnedStickerVisibilityState visibility;
+    int count;
+    bool hideEnabled;
+    bool hideChecked;
+    bool closeEnabled;
+    QString closeTitle;
+};
+
+class StatusMenuStickers : public ::testing::TestWithParam<StickerCase> {};
+
+TEST_P(StatusMenuStickers, EnablesAndChecksTheStickerCommands)
+{
+    const StickerCase& c = GetParam();
+    const QList<StatusMenuItem> items = StatusMenuModel::build({defaults(), {}, c.visibility, c.count});
+    const StatusMenuItem* hide = find(items, ApplicationAction::toggleAll);
+    const StatusMenuItem* close = find(items, ApplicationAction::closeAll);
+    ASSERT_TRUE(hide && close);
+    EXPECT_EQ(hide->enabled, c.hideEnabled);
+    EXPECT_TRUE(hide->checkable);
+    EXPECT_EQ(hide->checked, c.hideChecked);
+    EXPECT_EQ(close->enabled, c.closeEnabled);
+    EXPECT_EQ(close->title, c.closeTitle);
+    // Every other item is always enabled.
+    for (const StatusMenuItem& item : items)
+        if (&item != hide && &item != close && !item.isSeparator())
+            EXPECT_TRUE(item.enabled) << toRaw(*item.action).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, StatusMenuStickers,
+                         ::testing::Values(StickerCase{"none", PinnedStickerVisibilityState::none, 0, false, false,
+                                                       false, "Close All Stickers (0)"},
+                                           StickerCase{"someVisible", PinnedStickerVisibilityState::someVisible, 3,
+                                                       true, false, true, "Close All Stickers (3)"},
+                                           StickerCase{"allHidden", PinnedStickerVisibilityState::allHidden, 1, true,
+                                                       true, true, "Close All Stickers (1)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StatusMenuModel, AConflictedChordMarksItsItemAndShowsNoKey)
+{
+    StiktoPreferences preferences = defaults();
+    preferences.hotkeys[StiktoHotkeyAction::toggleAll] = {4, 0x1800};
+    const QList<StatusMenuItem> items = StatusMenuModel::build(
+        {preferences, {StiktoHotkeyAction::pinClipboard}, PinnedStickerVisibilityState::someVisible, 1});
+    const StatusMenuItem* pin = find(items, ApplicationAction::pinClipboard);
+    EXPECT_EQ(pin->title, QStringLiteral("Pin Clipboard (shortcut in use)"));
+    EXPECT_TRUE(pin->keyText.isEmpty());
+    // A bound, registered chord shows beside its item.
+    EXPECT_EQ(find(items, ApplicationAction::toggleAll)->keyText, NebrikShared::GlobalHotKey::displayName(4, 0x1800));
+}
+
+}  // namespace
+}  // namespace StiktoApp

@@ -1,0 +1,232 @@
+// The delegate as the person and other programs meet it: the launch, pinning
+// with its cascade and its beep, URLs and files opened with the application,
+// the "pin" service, the clipboard a password manager marked, the tray menu's
+// actions and the hot keys.
+#include "AppLifecycle/DelegateFixture.h"
+#include "NebrikCore/Models/UTI.h"
+#include "StiktoApp/Settings/StiktoPreferencesStore.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace StiktoApp {
+namespace {
+
+using NebrikShared::PinnedContentPayload;
+using Kind = NebrikShared::PinnedContentPayload::Kind;
+
+QList<Kind> kinds(const QList<NebrikShared::PinnedStickerSnapshot>& snapshots)
+{
+    QList<Kind> out;
+    for (const auto& snapshot : snapshots)
+        out << snapshot.payload.kind();
+    return out;
+}
+
+PinnedContentPayload note(const QString& text)
+{
+    return NebrikShared::PinnedTextPayload{text, QStringLiteral("note"), false};
+}
+
+class StiktoAppDelegateTest : public ::testing::Test, protected DelegateFixture {};
+
+TEST_F(StiktoAppDelegateTest, TheLaunchSetsUpTrayAndHotKeysThenDeliversWaitingRequests)
+{
+    services->requests().submit(ApplicationRequest::open({QUrl(QStringLiteral("stikto://pin?text=early"))}));
+    deliver();
+    EXPECT_TRUE(snapshots().isEmpty()) << "a request ran before the launch finished";
+
+    launch();
+    ASSERT_TRUE(delegate().hasFinishedLaunching());
+    ASSERT_NE(statusItem, nullptr);
+    EXPECT_TRUE(statusItem->isVisible());
+    EXPECT_FALSE(statusItem->menu.isEmpty());
+    // The default chords: Control-Option-P and Control-Option-L.
+    EXPECT_TRUE(hotKeys.grabbed.contains(controlOptionP));
+    EXPECT_TRUE(hotKeys.grabbed.contains(controlOptionL));
+    EXPECT_TRUE(delegate().hotkeyConflicts().empty());
+    EXPECT_EQ(launchAtLogin, QList<bool>{false});
+
+    deliver();
+    ASSERT_EQ(snapshots().size(), 1);
+    EXPECT_EQ(snapshots()[0].text, QStringLiteral("early"));
+}
+
+TEST_F(StiktoAppDelegateTest, PresenceDecidesWhetherTheTrayIconShows)
+{
+    StiktoPreferences preferences = services->preferencesStore().load();
+    preferences.presence = StiktoPresence::dock;
+    services->preferencesStore().save(preferences);
+    launch();
+    ASSERT_NE(statusItem, nullptr);
+    EXPECT_FALSE(statusItem->isVisible());
+    delegate().applyPresence(StiktoPresence::menuBarAndDock);
+    EXPECT_TRUE(statusItem->isVisible());
+}
+
+TEST_F(StiktoAppDelegateTest, PinningSeveralCascadesAndLetsOnlyTheLastTakeKeyFocus)
+{
+    delegate().pin({note("one"), note("two"), note("three")}, 777);
+    const auto pinned = snapshots();
+    ASSERT_EQ(pinned.size(), 3);
+    ASSERT_EQ(windows.size(), 3);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(pinned[i].frame.left() - pinned[0].frame.left(), 28.0 * i);
+        EXPECT_DOUBLE_EQ(pinned[0].frame.top() - pinned[i].frame.top(), 28.0 * i);
+    }
+    EXPECT_TRUE(windows[0]->keyRequests.isEmpty());
+    EXPECT_TRUE(windows[1]->keyRequests.isEmpty());
+    // The last one asks for focus with the time of the input that asked.
+    EXPECT_EQ(windows[2]->keyRequests, QList<quint32>{777});
+    EXPECT_EQ(beeps, 0);
+
+    delegate().pin(QList<PinnedContentPayload>{});
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(StiktoAppDelegateTest, OpenedURLsRunCommandsFirstThenPinTheFilesTogether)
+{
+    QDir(home.path()).mkpath(QStringLiteral("files"));
+    const QString a = home.path() + QStringLiteral("/files/a.txt");
+    const QString b = home.path() + QStringLiteral("/files/b.cpp");
+    ASSERT_TRUE(TestSupport::writeFile(a, "plain words"));
+    ASSERT_TRUE(TestSupport::writeFile(b, "int main() { return 0; }\n"));
+
+    delegate().open({QUrl::fromLocalFile(a), QUrl(QStringLiteral("stikto://pin?url=https://example.com/x")),
+                     QUrl::fromLocalFile(b)});
+    const auto pinned = snapshots();
+    ASSERT_EQ(kinds(pinned), (QList<Kind>{Kind::link, Kind::text, Kind::text}));
+    EXPECT_EQ(pinned[0].payload.get<NebrikShared::PinnedLinkPayload>()->text, QStringLiteral("https://example.com/x"));
+    // The two files are one pin: a cascade of their own, the last one key.
+    EXPECT_DOUBLE_EQ(pinned[2].frame.center().x() - pinned[1].frame.center().x(), 28.0);
+    EXPECT_TRUE(windows[0]->isKey);
+    EXPECT_FALSE(windows[1]->isKey);
+    EXPECT_TRUE(windows[2]->isKey);
+    EXPECT_FALSE(pinned[1].payload.get<NebrikShared::PinnedTextPayload>()->isCode);
+    EXPECT_TRUE(pinned[2].payload.get<NebrikShared::PinnedTextPayload>()->isCode);
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(StiktoAppDelegateTest, WhatGivesNothingToPinBeeps)
+{
+    struct Case {
+        const char* name;
+        QList<QUrl> urls;
+    };
+    const QList<Case> cases{
+        {"a URL that is no command", {QUrl(QStringLiteral("stikto://launch-rockets"))}},
+        {"a text of blanks", {QUrl(QStringLiteral("stikto://pin?text=%20%20"))}},
+        {"a missing file", {QUrl::fromLocalFile(home.path() + QStringLiteral("/gone.png"))}},
+        {"an empty clipboard", {QUrl(QStringLiteral("stikto://clipboard"))}},
+    };
+    for (const Case& c : cases) {
+        const int before = beeps;
+        delegate().open(c.urls);
+        EXPECT_EQ(beeps, before + 1) << c.name;
+    }
+    EXPECT_TRUE(snapshots().isEmpty());
+}
+
+TEST_F(StiktoAppDelegateTest, AConcealedClipboardIsPinnedForThePersonOnlyNeverForAnotherProgram)
+{
+    const QList<Platform::PasteboardRepresentation> secret{{QStringLiteral("text/plain;charset=utf-8"), "hunter2"},
+                                                           {QStringLiteral("x-kde-passwordManagerHint"), "secret"}};
+    const QList<Platform::PasteboardRepresentation> transient{{QStringLiteral("text/plain;charset=utf-8"),
+                                                               "one-time code 123456"},
+                                                              {QStringLiteral("application/x-nspasteboard-transient"),
+                                                               ""}};
+    for (const auto& content : {secret, transient}) {
+        copy(content);
+        const int before = beeps;
+        delegate().open({QUrl(QStringLiteral("stikto://clipboard"))});
+        delegate().perform(ApplicationAction::pinClipboard);
+        EXPECT_EQ(beeps, before + 2);
+        EXPECT_TRUE(snapshots().isEmpty());
+    }
+
+    // The person's own hot key or menu pins what they copied.
+    launch();
+    hotKeys.press(controlOptionP, 4242);
+    ASSERT_EQ(snapshots().size(), 1);
+    EXPECT_EQ(snapshots()[0].text, QStringLiteral("one-time code 123456"));
+    EXPECT_EQ(windows.last()->keyRequests, QList<quint32>{4242});
+    statusItem->choose(ApplicationAction::pinClipboard);
+    EXPECT_EQ(snapshots().size(), 2);
+
+    // Unmarked content pins for other programs too.
+    copy({{QStringLiteral("text/plain;charset=utf-8"), "shopping list"}});
+    delegate().perform(ApplicationAction::pinClipboard);
+    EXPECT_EQ(snapshots().size(), 3);
+}
+
+TEST_F(StiktoAppDelegateTest, ThePinServiceAnswersNothingToPinWithoutABeep)
+{
+    EXPECT_EQ(delegate().pin(PinServiceRequest{QStringLiteral("a note")}), std::nullopt);
+    ASSERT_EQ(snapshots().size(), 1);
+
+    EXPECT_EQ(delegate().pin(PinServiceRequest{QList<QUrl>{QUrl::fromLocalFile(home.path() + "/gone.txt")}}),
+              QStringLiteral("There is nothing here that Stikto can pin."));
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(snapshots().size(), 1);
+}
+
+TEST_F(StiktoAppDelegateTest, TheTrayMenuFollowsTheStickersAndRunsItsActions)
+{
+    launch();
+    const auto item = [&](ApplicationAction action) {
+        for (const StatusMenuItem& i : statusItem->menu)
+            if (i.action == action)
+                return i;
+        return StatusMenuItem{};
+    };
+    EXPECT_FALSE(item(ApplicationAction::closeAll).enabled);
+
+    delegate().pin({note("a"), note("b")});
+    EXPECT_TRUE(item(ApplicationAction::closeAll).enabled);
+    EXPECT_TRUE(item(ApplicationAction::closeAll).title.contains(u'2'));
+
+    statusItem->choose(ApplicationAction::toggleAll);
+    EXPECT_TRUE(item(ApplicationAction::toggleAll).checked);
+    statusItem->choose(ApplicationAction::toggleAll);
+    EXPECT_FALSE(item(ApplicationAction::toggleAll).checked);
+
+    chosenFiles = {};
+    statusItem->choose(ApplicationAction::pinFile);
+    EXPECT_EQ(beeps, 0) << "a cancelled open panel does nothing";
+
+    statusItem->choose(ApplicationAction::closeAll);
+    EXPECT_EQ(stickers().stickerCount(), 0);
+    EXPECT_FALSE(item(ApplicationAction::closeAll).enabled);
+
+    statusItem->choose(ApplicationAction::quit);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(StiktoAppDelegateTest, ActionsWithoutTheirWindowsYetDoNothing)
+{
+    launch();
+    for (ApplicationAction action :
+         {ApplicationAction::pinWebPage, ApplicationAction::composeNote, ApplicationAction::pickColor,
+          ApplicationAction::showMainWindow, ApplicationAction::showHistory, ApplicationAction::reopenClosed,
+          ApplicationAction::reopenAll})
+        delegate().perform(action);
+    delegate().activate();
+    delegate().open({QUrl(QStringLiteral("stikto://new")), QUrl(QStringLiteral("stikto://group?name=Work"))});
+    hotKeys.press(controlOptionL, 1);
+    EXPECT_TRUE(snapshots().isEmpty());
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(quits, 0);
+}
+
+TEST_F(StiktoAppDelegateTest, ARefusedChordIsAConflictShownInTheMenu)
+{
+    hotKeys.refused = {controlOptionP};
+    launch();
+    EXPECT_EQ(delegate().hotkeyConflicts(), std::set<StiktoHotkeyAction>{StiktoHotkeyAction::pinClipboard});
+    const StatusMenuItem first = statusItem->menu.first();
+    EXPECT_EQ(first.title, QStringLiteral("Pin Clipboard (shortcut in use)"));
+    EXPECT_TRUE(first.keyText.isEmpty());
+}
+
+}  // namespace
+}  // namespace StiktoApp

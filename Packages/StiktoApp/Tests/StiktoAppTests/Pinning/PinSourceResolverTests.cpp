@@ -1,0 +1,232 @@
+// What each kind of input becomes: files by their extension and content,
+// clipboards by the order of their content, typed text and web addresses, and
+// files that are no regular files, which are never opened.
+#include "NebrikCore/Models/UTI.h"
+#include "StiktoApp/Pinning/PinSourceResolver.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <gtest/gtest.h>
+
+namespace StiktoApp {
+namespace {
+
+using namespace NebrikShared;
+using Kind = PinnedContentPayload::Kind;
+using TestSupport::PrintTo;
+namespace UTI = NebrikCore::UTI;
+
+QByteArray svg(int width, int height)
+{
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\">"
+                          "<rect width=\"%1\" height=\"%2\" fill=\"#3060c0\"/></svg>")
+        .arg(width)
+        .arg(height)
+        .toUtf8();
+}
+
+// A binary portable bitmap: an image type outside the shared resolver's set.
+QByteArray pbm(int width, int height)
+{
+    QByteArray out = QStringLiteral("P4\n%1 %2\n").arg(width).arg(height).toLatin1();
+    out.append(QByteArray(qsizetype((width + 7) / 8) * height, '\x55'));
+    return out;
+}
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return out;
+}
+
+struct FileCase {
+    const char* name;
+    QString fileName;
+    QByteArray content;
+    Kind kind;
+    // For text: whether it is code.
+    bool isCode = false;
+    // For images: the pixel size.
+    QSize pixels = {};
+};
+
+class PinSourceResolverFiles : public ::testing::TestWithParam<FileCase> {
+protected:
+    TestSupport::ScopedHome home;
+};
+
+TEST_P(PinSourceResolverFiles, ResolvesByExtensionAndContent)
+{
+    const FileCase& c = GetParam();
+    const QString path = home.path() + u'/' + c.fileName;
+    ASSERT_TRUE(TestSupport::writeFile(path, c.content));
+    const std::optional<PinnedContentPayload> payload = PinSourceResolver::payloadForFile(path);
+    ASSERT_TRUE(payload);
+    EXPECT_EQ(payload->kind(), c.kind);
+    if (const auto* text = payload->get<PinnedTextPayload>()) {
+        EXPECT_EQ(text->isCode, c.isCode);
+        EXPECT_EQ(text->title, c.fileName);
+        EXPECT_EQ(text->text, QString::fromUtf8(c.content)) << "the text is kept untrimmed";
+    }
+    if (const auto* image = payload->get<PinnedImagePayload>()) {
+        EXPECT_EQ(image->image.size(), c.pixels);
+        EXPECT_EQ(image->title, c.fileName);
+        EXPECT_EQ(image->source, PinnedImagePayload::Source(PinnedImagePayload::ImageFile{path}));
+        EXPECT_EQ(QImage::fromData(image->data).size(), image->image.size());
+    }
+    if (const auto* file = payload->get<PinnedFilePayload>())
+        EXPECT_EQ(file->path, path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extensions, PinSourceResolverFiles,
+    ::testing::Values(FileCase{"keynote", "talk.key", "PK", Kind::document},
+                      FileCase{"html", "page.html", "<p>x</p>", Kind::document},
+                      FileCase{"rtfIsADocumentNeverText", "letter.rtf", "{\\rtf1 hi}", Kind::document},
+                      FileCase{"cssColourStaysCode", "colour.css", "#ff0000", Kind::text, true},
+                      FileCase{"txtColourBecomesColour", "colour.txt", "#ff0000", Kind::color},
+                      FileCase{"json", "data.json", "{\"a\": 1}", Kind::text, true},
+                      FileCase{"markdown", "notes.md", "# Title\nsome words\n", Kind::text, false},
+                      FileCase{"csv", "table.csv", "a,b\n1,2\n", Kind::text, false},
+                      FileCase{"subtitlesAreNeverCode", "film.srt", "1\n00:00:01,000 --> 00:00:02,000\nHello\n",
+                               Kind::text, false},
+                      FileCase{"sourceNameWithSpaceJudgedByContent", "my notes.py", "Dear diary, today was fine.\n",
+                               Kind::text, false},
+                      FileCase{"sourceAtTheLimit", "big.swift", QByteArray(262144, 'a'), Kind::text, true},
+                      FileCase{"sourceOverTheLimit", "huge.swift", QByteArray(262145, 'a'), Kind::file},
+                      FileCase{"emptySource", "empty.swift", "", Kind::file},
+                      FileCase{"blankSource", "blank.swift", "\n   \n\t\n", Kind::file},
+                      FileCase{"svgRasterisedAtTwice", "shape.svg", svg(100, 50), Kind::image, false, {200, 100}},
+                      FileCase{"wideImageCapped", "wide.pbm", pbm(9000, 300), Kind::image, false, {8192, 273}},
+                      FileCase{"pngThroughTheSharedResolver", "red.png", png(40, 30), Kind::image, false, {40, 30}},
+                      FileCase{"pdf", "paper.pdf", "%PDF-1.4", Kind::pdf},
+                      FileCase{"unknown", "thing.xyz", "??", Kind::file}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PinSourceResolver, AMissingFileGivesNothing)
+{
+    TestSupport::ScopedHome home;
+    EXPECT_FALSE(PinSourceResolver::payloadForFile(home.path() + QStringLiteral("/gone.txt")));
+}
+
+TEST(PinSourceResolver, AFifoNamedLikeContentBecomesAFileStickerWithoutBeingOpened)
+{
+    TestSupport::ScopedHome home;
+    for (const QString name : {"x.png", "x.txt", "x.py", "x.svg", "x.pdf", "x.mp4"}) {
+        const QString path = home.path() + u'/' + name;
+        ASSERT_TRUE(TestSupport::makeFifo(path));
+        std::optional<PinnedContentPayload> payload;
+        EXPECT_TRUE(TestSupport::finishesWithoutBlocking(path, [&] {
+            payload = PinSourceResolver::payloadForFile(path);
+        })) << name.toStdString();
+        ASSERT_TRUE(payload) << name.toStdString();
+        EXPECT_EQ(payload->kind(), Kind::file) << name.toStdString();
+        EXPECT_EQ(payload->get<PinnedFilePayload>()->path, path);
+    }
+}
+
+NebrikCore::Representation fileURL(const QString& path)
+{
+    return {UTI::fileURL, QUrl::fromLocalFile(path).toEncoded()};
+}
+
+TEST(PinSourceResolver, APasteboardIsDecidedByTheFirstContentThatApplies)
+{
+    TestSupport::ScopedHome home;
+    const QString notes = home.path() + QStringLiteral("/notes.txt");
+    ASSERT_TRUE(TestSupport::writeFile(notes, "remember the milk"));
+    const QString gone = home.path() + QStringLiteral("/gone.txt");
+    const QByteArray red16{"\xff\xff\x00\x00\x00\x00\xff\xff", 8};
+
+    struct Case {
+        const char* name;
+        NebrikCore::Representations content;
+        QList<Kind> kinds;
+    };
+    const QList<Case> cases{
+        {"a copied file, never its name or icon",
+         {fileURL(notes), {UTI::plainText, "notes.txt"}, {UTI::png, png(16, 16)}},
+         {Kind::text}},
+        {"a missing file, and the text beside it is not used", {fileURL(gone), {UTI::plainText, "gone.txt"}}, {}},
+        {"two files, one missing", {fileURL(notes), fileURL(gone)}, {Kind::text}},
+        {"a colour object", {{UTI::color, red16}, {UTI::plainText, "hello"}}, {Kind::color}},
+        {"colours in the text", {{UTI::plainText, "#ff0000, rgb(0, 255, 0)"}}, {Kind::color}},
+        {"plain text", {{UTI::plainText, "hello there"}}, {Kind::text}},
+        {"an image", {{UTI::png, png(16, 16)}}, {Kind::image}},
+        {"nothing", {}, {}},
+    };
+    for (const Case& c : cases) {
+        QList<Kind> kinds;
+        for (const PinnedContentPayload& payload : PinSourceResolver::payloads(c.content))
+            kinds << payload.kind();
+        EXPECT_EQ(kinds, c.kinds) << c.name;
+    }
+    const QList<PinnedContentPayload> colours =
+        PinSourceResolver::payloads(NebrikCore::Representations{{UTI::plainText, "#ff0000, rgb(0, 255, 0)"}});
+    ASSERT_EQ(colours.size(), 1);
+    EXPECT_EQ(colours[0].get<PinnedColorPayload>()->colors.size(), 2);
+}
+
+TEST(PinSourceResolver, TypedTextBecomesALinkOnlyForAWebAddress)
+{
+    struct Case {
+        const char* name;
+        QString typed;
+        std::optional<QString> link;  // the link's URL; none: pinned as text
+    };
+    const QList<Case> cases{
+        {"bare host", "example.com", "https://example.com"},
+        // Scheme and host compare without case; the URL keeps them lower-cased.
+        {"scheme in capitals", "HTTP://Example.com/a?b=1", "http://example.com/a?b=1"},
+        {"surrounding blanks", "  https://example.com/x \n", "https://example.com/x"},
+        {"another scheme", "ftp://example.com", std::nullopt},
+        {"scheme without host", "http:word", std::nullopt},
+        {"no dot", "localhost", std::nullopt},
+        {"leading dot", ".example.com", std::nullopt},
+        {"trailing dot", "example.com.", std::nullopt},
+        {"host and port read as a scheme", "example.com:8080", std::nullopt},
+        {"a space", "see example.com", std::nullopt},
+        {"a line break", "example.com\nexample.org", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto payload = PinSourceResolver::payloadForTypedText(c.typed, QStringLiteral("Note"));
+        ASSERT_TRUE(payload) << c.name;
+        if (c.link) {
+            ASSERT_EQ(payload->kind(), Kind::link) << c.name;
+            EXPECT_EQ(payload->get<PinnedLinkPayload>()->url.toString(), *c.link) << c.name;
+            EXPECT_EQ(payload->get<PinnedLinkPayload>()->text, c.typed.trimmed()) << c.name;
+        } else {
+            ASSERT_EQ(payload->kind(), Kind::text) << c.name;
+            EXPECT_EQ(payload->get<PinnedTextPayload>()->text, c.typed) << c.name;
+        }
+    }
+    EXPECT_FALSE(PinSourceResolver::payloadForTypedText(QStringLiteral(" \t\n "), QStringLiteral("Note")));
+}
+
+TEST(PinSourceResolver, ContentMarkedConcealedOrTransientIsRecognised)
+{
+    struct Case {
+        const char* name;
+        NebrikCore::Representations content;
+        bool concealed;
+    };
+    const QList<Case> cases{
+        {"password manager's hint", {{UTI::plainText, "pw"}, {UTI::concealed, "secret"}}, true},
+        {"transient", {{UTI::plainText, "code"}, {UTI::transient, ""}}, true},
+        {"an older password manager's type", {{UTI::plainText, "pw"}, {"com.agilebits.onepassword", ""}}, true},
+        {"generated, not secret", {{UTI::plainText, "x"}, {UTI::autoGenerated, ""}}, false},
+        {"plain", {{UTI::plainText, "x"}}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PinSourceResolver::isConcealed(c.content), c.concealed) << c.name;
+}
+
+}  // namespace
+}  // namespace StiktoApp
