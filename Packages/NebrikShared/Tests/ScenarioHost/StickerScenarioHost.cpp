@@ -9,6 +9,8 @@
 //   code TEXT           a code sticker (coloured by the code highlighter)
 //   colors TEXT         a colour sticker of the colours written in the text
 //   file PATH           a file card for the file
+//   link URL            a link sticker with key focus
+//   document PATH       a document sticker with key focus
 //   hide ID | show ID | close ID | reveal ID
 //   copy-text ID        the sticker's "copy all text" (recognition runs on)
 //   appearance dark|light   the program's palette
@@ -30,6 +32,7 @@
 #include <QEvent>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
@@ -51,8 +54,13 @@ public:
     ShownReporter(QWidget* panel, QString line) : QObject(panel), m_line(std::move(line))
     {
         panel->installEventFilter(this);
-        if (QWidget* content = static_cast<PinnedImagePanel*>(panel)->contentView())
+        // A web page covers its content view whole, so that only the page's own
+        // widget is painted.
+        if (QWidget* content = static_cast<PinnedImagePanel*>(panel)->contentView()) {
             content->installEventFilter(this);
+            for (QWidget* child : content->findChildren<QWidget*>())
+                child->installEventFilter(this);
+        }
     }
 
 protected:
@@ -119,6 +127,10 @@ public:
             return pin(PinnedColorPayload{PinnedColorParser::parse(line.section(u' ', 1))}, {.allowsInitialKey = true});
         if (command == QLatin1String("file"))
             return pin(PinnedFilePayload{line.section(u' ', 1)}, {.allowsInitialKey = true});
+        if (command == QLatin1String("link"))
+            return pin(PinnedLinkPayload{QUrl(words.value(0)), words.value(0)}, {.allowsInitialKey = true});
+        if (command == QLatin1String("document"))
+            return pin(PinnedDocumentPayload{line.section(u' ', 1)}, {.allowsInitialKey = true});
         const QUuid id(words.value(0));
         if (!manager.controller(id))
             return reply(QStringLiteral("error no sticker ") + words.value(0));
