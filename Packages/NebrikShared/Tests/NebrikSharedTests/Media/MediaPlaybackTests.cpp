@@ -205,6 +205,18 @@ TEST_F(MediaPlaybackTest, TheEndOfAFileStopsTheWishAndGoesBackToTheStart)
     EXPECT_FALSE(engine->onEnd);
 }
 
+TEST_F(MediaPlaybackTest, ADurationKnownWhenThePlayerIsMadeShowsAtOnce)
+{
+    MediaPlayback playback(QStringLiteral("/nowhere/file.wav"), false, false, false, false,
+                           [](const QUrl&, bool, bool) {
+                               auto fake = std::make_unique<FakeEngine>();
+                               fake->length = 30;
+                               return fake;
+                           });
+    EXPECT_EQ(playback.duration(), 30);
+    EXPECT_EQ(playback.progress(), 0);
+}
+
 TEST_F(MediaPlaybackTest, WithoutAPlayerRequestsStillSetTheWish)
 {
     MediaPlayback playback(QStringLiteral("/nowhere"), false, false, false, false,

@@ -5,6 +5,8 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/Input/GlobalWheelMonitor.h"
 #include "Platform/Windows/SavePanel.h"
 #include "StickerTestEnvironment.h"
 
@@ -32,6 +34,17 @@ public:
     std::optional<QString> answer;
     std::function<void()> whileOpen;
     QStringList errors;
+};
+
+class FakeWheelSource final : public Platform::GlobalWheelSource {
+public:
+    bool start(std::function<void(const Platform::GlobalWheelEvent&)> deliver) override
+    {
+        this->deliver = std::move(deliver);
+        return true;
+    }
+    void stop() override { deliver = nullptr; }
+    std::function<void(const Platform::GlobalWheelEvent&)> deliver;
 };
 
 class StickerInputTest : public ::testing::Test {
@@ -296,4 +309,53 @@ TEST_F(StickerInputTest, APinchZoomsAVisibleOpaqueUncoveredSticker)
     StickerTestEnvironment::releaseClosed();
     EXPECT_FALSE(router.dispatch(0.1, {500, 400}));
     EXPECT_FALSE(router.isListening());
+}
+
+TEST_F(StickerInputTest, TheWheelIsWatchedDesktopWideOnlyWhileAStickerIsFullyTransparent)
+{
+    FakeWheelSource source;
+    Platform::GlobalWheelMonitor::setSourceForTesting(&source);
+    const QUuid id = pin(imagePayload({300, 200}));
+    EXPECT_FALSE(Platform::GlobalWheelMonitor::isWatching());
+
+    session(id).setOpacity(0);
+    ASSERT_TRUE(Platform::GlobalWheelMonitor::isWatching());
+    // Qt's coordinates (top left) over the sticker's middle, Command held.
+    const QPointF overSticker = Platform::ScreenGeometry::toQt(session(id).frame().center());
+    source.deliver({0, 1, overSticker, Qt::ControlModifier});
+    EXPECT_NEAR(session(id).opacity(), 0.005, 1e-12);
+    // Taking clicks again, it gets its wheel steps itself.
+    EXPECT_FALSE(Platform::GlobalWheelMonitor::isWatching());
+
+    // Revealed by Command it takes clicks, yet a window raised over it may
+    // still get the wheel: it keeps watching, and a step that reaches its own
+    // window as well is applied once.
+    session(id).setOpacity(0);
+    session(id).setCommandRevealingTransparentSticker(true);
+    EXPECT_TRUE(Platform::GlobalWheelMonitor::isWatching());
+    const PinnedStickerWheelStep step{1, false, Qt::ControlModifier, session(id).frame().center()};
+    EXPECT_TRUE(window(id).onModifierWheel(step));
+    EXPECT_EQ(session(id).opacity(), 0.0);
+    source.deliver({0, 1, overSticker, Qt::ControlModifier});
+    EXPECT_NEAR(session(id).opacity(), 0.005, 1e-12);
+    EXPECT_FALSE(Platform::GlobalWheelMonitor::isWatching());
+
+    session(id).setOpacity(0);
+    ASSERT_TRUE(Platform::GlobalWheelMonitor::isWatching());
+    manager.closeSticker(id);
+    EXPECT_FALSE(Platform::GlobalWheelMonitor::isWatching());
+    Platform::GlobalWheelMonitor::setSourceForTesting(nullptr);
+}
+
+TEST_F(StickerInputTest, LosingKeyFocusEndsTextEditingAndTextSelection)
+{
+    const QUuid note = pin(textPayload(QStringLiteral("note")));
+    session(note).beginTextEditing();
+    window(note).onDidResignKey();
+    EXPECT_FALSE(session(note).isEditingText());
+
+    const QUuid image = pin(imagePayload({300, 200}));
+    session(image).beginImageTextSelection();
+    window(image).onDidResignKey();
+    EXPECT_FALSE(session(image).isSelectingImageText());
 }

@@ -25,7 +25,7 @@ QString systemError(const char* step)
 // QSaveFile writes through a link to its target, so the replacing form writes
 // its own temporary file and renames it over the path: rename(2) replaces a
 // link itself.
-bool writeReplacing(const QString& path, const QByteArray& data, QString* errorOut)
+bool writeReplacing(const QString& path, const QByteArray& data, QString* errorOut, Durability durability)
 {
     const QFileInfo info(path);
     QByteArray temporary = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
@@ -46,7 +46,7 @@ bool writeReplacing(const QString& path, const QByteArray& data, QString* errorO
         if (ok)
             written += n;
     }
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && durability == Durability::synced && ::fsync(fd) != 0) {
         ok = false;
         step = "sync";
     }
@@ -100,7 +100,7 @@ bool exists(const QByteArray& native)
 
 }  // namespace
 
-bool write(const QString& path, const QByteArray& data, QString* errorOut, Links links)
+bool write(const QString& path, const QByteArray& data, QString* errorOut, Links links, Durability durability)
 {
     const QFileInfo info(path);
     if (!StandardFolders::ensurePrivateFolder(info.absolutePath())) {
@@ -108,7 +108,8 @@ bool write(const QString& path, const QByteArray& data, QString* errorOut, Links
             *errorOut = QStringLiteral("cannot create folder %1").arg(info.absolutePath());
         return false;
     }
-    return links == Links::replace ? writeReplacing(path, data, errorOut) : writeFollowing(path, data, errorOut);
+    return links == Links::replace ? writeReplacing(path, data, errorOut, durability)
+                                   : writeFollowing(path, data, errorOut);
 }
 
 QString moveAside(const QString& path)

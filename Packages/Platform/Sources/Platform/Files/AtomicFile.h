@@ -16,11 +16,23 @@ enum class Links {
     follow,
 };
 
+// Whether the new content is flushed to the disk before it replaces the old.
+enum class Durability {
+    // Survives a power loss: for user data.
+    synced,
+    // Survives the program's own crash, not the system's; costs no disk flush.
+    // For state rewritten many times a second while something is timed (the
+    // launch's progress), whose loss in a system crash loses nothing of value.
+    unsynced,
+};
+
 // Writes data to path through a temporary file in the same folder and a rename,
 // so readers see either the old or the new content. Creates the folder (0700)
 // when missing; the file gets mode 0600. Returns false (and leaves any old file
-// as it was) when any step fails; errorOut receives the reason.
-bool write(const QString& path, const QByteArray& data, QString* errorOut = nullptr, Links links = Links::replace);
+// as it was) when any step fails; errorOut receives the reason. Following a
+// link always syncs.
+bool write(const QString& path, const QByteArray& data, QString* errorOut = nullptr, Links links = Links::replace,
+           Durability durability = Durability::synced);
 
 // Renames an unreadable file to "<path>.corrupt-<yyyyMMdd-HHmmss>" so that a
 // later write does not destroy it. Whatever is at the path is moved as it is

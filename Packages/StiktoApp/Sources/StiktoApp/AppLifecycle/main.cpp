@@ -82,9 +82,12 @@ void configure()
     NebrikShared::ScrollbarStyle::applyToApplication();
     // Stickers and the main window come and go; the program lives on without them.
     QApplication::setQuitOnLastWindowClosed(false);
-    // SIGTERM (a logout), SIGINT and SIGHUP quit the event loop, so the
-    // termination work runs and the run is recorded as a clean exit.
-    Platform::TerminationSignals::install([](int) { QCoreApplication::quit(); });
+    // SIGTERM (a logout), SIGINT and SIGHUP end the event loop, so the
+    // termination work runs and the run is recorded as a clean exit. exit(),
+    // not quit(): quit() first asks every window to close, and a sticker answers
+    // that by closing itself for good and refusing, so the program would lose
+    // its stickers and keep running.
+    Platform::TerminationSignals::install([](int) { QCoreApplication::exit(0); });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "StiktoApp/Board/BoardServices.h"
 
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -81,8 +82,15 @@ bool BoardServices::launch()
         interfaceChanged();
     };
 
-    if (owner && m_env.preferences().restoresBoardAtLaunch)
+    if (owner && m_env.preferences().restoresBoardAtLaunch) {
+        // Every restored sticker is announced; the interface hears of them once.
+        std::weak_ptr<BoardServices*> weak = m_self;
+        m_env.stickers.onStickersChanged = [weak] {
+            if (const auto self = weak.lock())
+                (*self)->interfaceChanged();
+        };
         m_board.restore();
+    }
 
     m_board.onStickersChanged = [this] {
         m_groups.refresh();

@@ -167,6 +167,18 @@ TEST_F(BoardServicesTest, GroupCommandsFindTheirGroupBySlotOrByNameIgnoringCase)
     EXPECT_EQ(desk.board().stickers.last().group, work.id);
 }
 
+TEST_F(BoardServicesTest, ARestoreRefreshesTheInterfaceOnce)
+{
+    writeLastBoard();
+    auto services = make();
+    // The interface's own handler, until the board takes the stickers' changes.
+    desk.manager.onStickersChanged = [this] { refreshes += 100; };
+    ASSERT_TRUE(services->launch());
+    EXPECT_EQ(refreshes, 0);
+    desk.scheduler.advance(0);
+    EXPECT_EQ(refreshes, 1) << "two restored stickers, one refresh";
+}
+
 TEST_F(BoardServicesTest, ReopeningAndTheInterfaceRefreshOncePerTurn)
 {
     auto services = make();

@@ -3,6 +3,7 @@
 // gdbus and xdg-open reach the running copy through the session bus and the
 // desktop entry; a URL opened while no copy runs starts one that handles it
 // once launched.
+#include "Scenarios/StickerWindows.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QDir>
@@ -205,6 +206,20 @@ TEST_F(DesktopEntryScenario, XdgOpenHandsAURLToTheRunningCopy)
     ASSERT_TRUE(waitForRequests(2)) << log().toStdString();
     EXPECT_EQ(requestLines(), (QStringList{"open: command switchGroup", "open: command reopenClosed"}));
     EXPECT_EQ(log().count(rule), 1);
+}
+
+TEST_F(DesktopEntryScenario, XdgOpenOfTheClipboardURLPinsWhatWasCopied)
+{
+    startFirst();
+    const auto copied =
+        TestSupport::run(QStringLiteral("xclip"), {"-selection", "clipboard", "-i"}, 10000, "pinned through xdg-open");
+    ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    const auto opened = xdgOpen(QStringLiteral("stikto://clipboard"));
+    EXPECT_EQ(opened.exitCode, 0) << opened.err.toStdString();
+    ASSERT_TRUE(TestSupport::waitUntil([] { return StickerWindows::stickerWindows().size() == 1; }, 20000))
+        << log().toStdString();
+    EXPECT_EQ(requestLines(), QStringList{"open: command pinClipboard"});
+    TestSupport::takeScreenshot(QStringLiteral("xdg-open-clipboard-sticker"));
 }
 
 TEST_F(DesktopEntryScenario, AURLOpenedWhileNoCopyRunsStartsOneThatHandlesItOnceLaunched)

@@ -121,7 +121,11 @@ void writeSessionState(SessionState::Phase phase, const QString& stage)
     } catch (const std::exception&) {
         return;
     }
-    Platform::AtomicFile::write(path, data);
+    // Rewritten at every launch stage: a flush to the disk each time would cost
+    // the launch more than all its own steps. The state tells the next start
+    // about this process's end, which a system crash makes moot anyway.
+    Platform::AtomicFile::write(path, data, nullptr, Platform::AtomicFile::Links::replace,
+                                Platform::AtomicFile::Durability::unsynced);
 }
 
 // The previous run's state. A state file that is there but cannot be read (no

@@ -50,6 +50,8 @@ MediaPlayback::MediaPlayback(const QString& path, bool autoplay, bool muted, boo
         self->m_frame = frame;
         Q_EMIT self->videoFrameChanged();
     };
+    // A player may know the duration before the callbacks above were in place.
+    observeTime();
     if (autoplay)
         applyVisibilityRule();
 }

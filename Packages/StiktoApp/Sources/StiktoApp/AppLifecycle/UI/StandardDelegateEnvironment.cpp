@@ -5,6 +5,7 @@
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
 #include "StiktoApp/AppLifecycle/UI/StickerMenuActions.h"
 #include "StiktoApp/AppLifecycle/UI/TrayStatusItem.h"
+#include "StiktoApp/Pinning/UI/PinComposerPanel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,8 @@ void showMessage(const QString& message)
     auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
+    // Above the stickers, which keep above other windows.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->show();
 }
 
@@ -47,7 +50,11 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
     environment.beep = [] { QApplication::beep(); };
     environment.chooseFiles = &chooseFilesToPin;
     environment.applyLaunchAtLogin = [](bool enabled) { NebrikShared::LaunchAtLoginController::apply(enabled); };
-    environment.quit = [] { QCoreApplication::quit(); };
+    // Ends the event loop without asking the stickers to close (see main).
+    environment.quit = [] { QCoreApplication::exit(0); };
+    environment.makeComposerPanel = [](PinComposerModel& model) -> std::unique_ptr<PinComposerPresenting> {
+        return std::make_unique<PinComposerPanel>(model);
+    };
     environment.tellUser = &showMessage;
     environment.makeMenuActions = &makeStickerMenuActions;
     environment.askNewGroupName = [](const QString& defaultName) { return StiktoApp::askNewGroupName(defaultName); };

@@ -1,5 +1,6 @@
 #include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
 
+#include "NebrikShared/Capture/PinnedContent/Image/PinnedImageCGConversion.h"
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageFrameCount.h"
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageReduction.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeGeometry.h"
@@ -17,7 +18,6 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTransform>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -350,10 +350,8 @@ const QImage& PinnedImageView::displayImage()
     if (block >= 2)
         source = PinnedImageReduction::shrunkByBlocks(source, block);
     if (key.turns != 0 || key.flipH || key.flipV) {
-        QTransform transform;
-        transform.rotate(90.0 * key.turns);
-        transform.scale(key.flipH ? -1 : 1, key.flipV ? -1 : 1);
-        source = source.transformed(transform);
+        // Turned first, then mirrored as it shows on screen.
+        source = PinnedImageCGConversion::transformed(source, key.turns, key.flipH, key.flipV);
     }
     const double sx = source.width() / oriented.width();
     const double sy = source.height() / oriented.height();
