@@ -7,6 +7,8 @@
 //   restore PATH        as the board restores: no key focus
 //   note TEXT           a text sticker with key focus
 //   hide ID | show ID | close ID | reveal ID
+//   copy-text ID        the sticker's "copy all text" (recognition runs on)
+//   appearance dark|light   the program's palette
 //   quit
 //
 // Each pinned sticker answers "pinned <UUID> <X window id>" once its window is
@@ -16,6 +18,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "Platform/Appearance/SystemColorScheme.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -92,6 +95,12 @@ public:
                     {.allowsInitialKey = key && i == payloads.size() - 1, .cascadeOffset = 28.0 * double(i)});
             return;
         }
+        if (command == QLatin1String("appearance")) {
+            const bool dark = words.value(0) == QLatin1String("dark");
+            QApplication::setPalette(Platform::SystemColorScheme::palette(
+                dark ? Platform::SystemColorScheme::Scheme::dark : Platform::SystemColorScheme::Scheme::light));
+            return reply(QStringLiteral("ok"));
+        }
         if (command == QLatin1String("note"))
             return pin(PinnedTextPayload{line.section(u' ', 1), QStringLiteral("Note"), false},
                        {.allowsInitialKey = true});
@@ -106,6 +115,8 @@ public:
             manager.closeSticker(id);
         else if (command == QLatin1String("reveal"))
             manager.revealSticker(id);
+        else if (command == QLatin1String("copy-text"))
+            manager.controller(id)->copyAllPinnedImageText();
         else
             return reply(QStringLiteral("error unknown command ") + command);
         reply(QStringLiteral("ok"));
@@ -130,6 +141,8 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // As the program does: closing a dialog (the save panel) is no reason to quit.
+    QApplication::setQuitOnLastWindowClosed(false);
     Host host;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;

@@ -212,6 +212,8 @@ TEST(PinnedContentView, TheImageIsTurnedAndMirroredAsTheSessionSays)
     };
     for (const Case& c : {Case{"a quarter turn clockwise", 1, false, {200, 300}, {100, 60}, {100, 240}},
                           Case{"mirrored", 0, true, {300, 200}, {240, 100}, {60, 100}},
+                          // Mirrored as it shows once turned: left and right of the turned picture.
+                          Case{"a quarter turn and mirrored", 1, true, {200, 300}, {100, 60}, {100, 240}},
                           Case{"half a turn and mirrored", 2, true, {300, 200}, {60, 100}, {240, 100}}}) {
         const Sticker sticker(payload);
         PinnedStickerRestoreState state;

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace NebrikShared;
 
 TEST(PinnedImageSessionController, StartsAtTheGivenScaleUnclampedAndPublishesNothing)
@@ -29,8 +31,9 @@ TEST(PinnedImageSessionController, OpacityIsClampedAndOnlyRealChangesAreReported
         bool reported;
     };
     PinnedImageSessionController session(QSizeF(100, 100), 1);
-    QList<double> reported;
-    session.onOpacityDidChange = [&](double value) { reported.append(value); };
+    // std::vector: Qt 6.4 compares two empty QLists with memcmp on a null pointer.
+    std::vector<double> reported;
+    session.onOpacityDidChange = [&](double value) { reported.push_back(value); };
     QSignalSpy changed(&session, &PinnedImageSessionController::changed);
     const Step steps[] = {
         {-0.3, 0.0, true}, {1.7, 1.0, true}, {1.00005, 1.0, false}, {0.99995, 1.0, false}, {0.5, 0.5, true},
@@ -39,7 +42,8 @@ TEST(PinnedImageSessionController, OpacityIsClampedAndOnlyRealChangesAreReported
         reported.clear();
         session.setOpacity(step.requested);
         EXPECT_DOUBLE_EQ(session.opacity(), step.expected) << step.requested;
-        EXPECT_EQ(reported, step.reported ? QList<double>{step.expected} : QList<double>{}) << step.requested;
+        EXPECT_EQ(reported, step.reported ? std::vector<double>{step.expected} : std::vector<double>{})
+            << step.requested;
     }
     EXPECT_EQ(changed.count(), 3);
 }

@@ -38,9 +38,16 @@ PinnedImageWindowController& PinnedImageManager::createSticker(const PinnedConte
     };
     PinnedImageWindowController::Callbacks callbacks;
     callbacks.onClose = withManager([id](PinnedImageManager& manager) { manager.closePath(id); });
-    callbacks.onHideAllRequested = withManager([](PinnedImageManager& manager) { manager.hideAll(); });
-    callbacks.onToggleAllVisibilityRequested =
-        withManager([](PinnedImageManager& manager) { manager.toggleAllVisibility(); });
+    // Started from a sticker, these change what the application shows of the
+    // stickers as any other visibility change does: it hears of them.
+    callbacks.onHideAllRequested = withManager([](PinnedImageManager& manager) {
+        manager.hideAll();
+        manager.stickersChanged();
+    });
+    callbacks.onToggleAllVisibilityRequested = withManager([](PinnedImageManager& manager) {
+        manager.toggleAllVisibility();
+        manager.stickersChanged();
+    });
     callbacks.onWillPresentModal =
         withManager([](PinnedImageManager& manager) { manager.setAllLevels(PinnedStickerWindow::normalLevel); });
     callbacks.onDidDismissModal =
@@ -233,6 +240,7 @@ void PinnedImageManager::closePath(const QUuid& id)
 
 void PinnedImageManager::hide(PinnedImageWindowController& controller)
 {
+    controller.sessionController().dismissZoomHUD();
     controller.orderOut();
 }
 

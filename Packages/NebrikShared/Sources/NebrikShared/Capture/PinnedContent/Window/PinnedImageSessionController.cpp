@@ -1,7 +1,12 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 
+#include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageZoomHUDWindow.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerGeometry.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRanges.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Geometry/ScreenList.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -10,13 +15,195 @@ namespace NebrikShared {
 namespace {
 constexpr double threshold = 0.0001;
 constexpr double maxDevicePixels = 12000;
+constexpr double minScale = 0.05;
+constexpr double maxScale = 5.0;
+constexpr double zoomStep = 1.1;
+
+// As a rectangle holds a point on a y-up desktop: the minimum edges belong to
+// it, the maximum ones (right and top) do not.
+bool contains(const QRectF& rect, QPointF point)
+{
+    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() && point.y() < rect.bottom();
+}
+
+int percentOf(double scale)
+{
+    return int(std::round(scale * 100));
+}
+
 }  // namespace
 
 PinnedImageSessionController::PinnedImageSessionController(QSizeF initialSize, double initialScale, QObject* parent)
     : QObject(parent), m_scale(initialScale), m_initialSize(initialSize)
 {
     // The first scale is the fit of the first frame and is taken as given.
-    m_percent = int(std::round(initialScale * 100));
+    m_percent = percentOf(initialScale);
+    m_zoomHUD = new PinnedImageZoomHUDWindow(this);
+}
+
+PinnedImageSessionController::~PinnedImageSessionController()
+{
+    // A host that outlives the session must not call back into it.
+    if (const auto lifetime = m_animationHostLifetime.lock())
+        lifetime->onGone = nullptr;
+}
+
+PinnedImageTransformAnimating* PinnedImageSessionController::animationHost()
+{
+    if (m_animationHostLifetime.expired()) {
+        m_animationHost = nullptr;
+        if (resolveAnimationHost)
+            setAnimationHost(resolveAnimationHost());
+    }
+    return m_animationHost;
+}
+
+void PinnedImageSessionController::setAnimationHost(PinnedImageTransformAnimating* host)
+{
+    m_animationHost = host;
+    m_animationHostLifetime = host ? host->lifetime() : std::weak_ptr<PinnedImageTransformAnimating::Lifetime>();
+}
+
+void PinnedImageSessionController::dismissZoomHUD()
+{
+    m_zoomHUD->hide();
+}
+
+QPointF PinnedImageSessionController::pointerLocation() const
+{
+    return m_screens ? m_screens->pointerLocation() : QPointF();
+}
+
+std::optional<QRectF> PinnedImageSessionController::screenFrame(QPointF point) const
+{
+    if (!m_screens)
+        return std::nullopt;
+    const auto screens = m_screens->screens();
+    for (const Platform::ScreenInfo& screen : screens)
+        if (contains(screen.frame, point))
+            return screen.frame;
+    if (m_window)
+        if (const auto index = m_screens->screenIndexOf(m_window->nativeWindow());
+            index && *index >= 0 && *index < screens.size())
+            return screens[*index].frame;
+    return std::nullopt;
+}
+
+double PinnedImageSessionController::maxWindowLength() const
+{
+    return maxDevicePixels / backingScale();
+}
+
+QPointF PinnedImageSessionController::defaultAnchor(std::optional<QPointF> anchorScreen) const
+{
+    if (anchorScreen)
+        return *anchorScreen;
+    const QPointF pointer = pointerLocation();
+    if (!m_window || contains(m_frame, pointer))
+        return pointer;
+    return m_frame.center();
+}
+
+void PinnedImageSessionController::setScale(double scale, QPointF anchorScreen, PinnedStickerScaleAnimation animation)
+{
+    const double upper = m_supportsViewportZoom ? maxScale : std::min(textureSafeMaxScale(), maxScale);
+    double clamped = scale;
+    if (!(clamped > minScale))
+        clamped = minScale;
+    if (clamped > upper)
+        clamped = upper;
+    if (std::abs(clamped - m_scale) <= threshold)
+        return;
+    const double ratio = clamped / m_scale;
+    m_scale = clamped;
+    m_percent = percentOf(m_scale);
+    Q_EMIT changed();
+    applyZoomToWindow(anchorScreen, ratio, animation);
+    m_zoomHUD->show(m_percent, anchorScreen);
+}
+
+void PinnedImageSessionController::applyScroll(double deltaY, bool precise, QPointF anchorScreen)
+{
+    if (!std::isfinite(deltaY))
+        return;
+    setScale(m_scale * std::exp(deltaY * (precise ? 0.01 : 0.1)), anchorScreen,
+             precise ? PinnedStickerScaleAnimation::immediate : PinnedStickerScaleAnimation::interactive);
+}
+
+void PinnedImageSessionController::applyMagnify(double magnification, QPointF anchorScreen)
+{
+    if (magnification == 0 || !std::isfinite(magnification))
+        return;
+    setScale(m_scale * std::max(1 + 2 * magnification, 0.01), anchorScreen, PinnedStickerScaleAnimation::immediate);
+}
+
+void PinnedImageSessionController::zoomIn(std::optional<QPointF> anchorScreen)
+{
+    setScale(m_scale * zoomStep, defaultAnchor(anchorScreen), PinnedStickerScaleAnimation::discrete);
+}
+
+void PinnedImageSessionController::zoomOut(std::optional<QPointF> anchorScreen)
+{
+    setScale(m_scale / zoomStep, defaultAnchor(anchorScreen), PinnedStickerScaleAnimation::discrete);
+}
+
+void PinnedImageSessionController::resetZoomTo100(std::optional<QPointF> anchorScreen)
+{
+    setScale(1.0, defaultAnchor(anchorScreen), PinnedStickerScaleAnimation::discrete);
+}
+
+void PinnedImageSessionController::applyZoomToWindow(QPointF anchorScreen, double ratio,
+                                                     PinnedStickerScaleAnimation animation)
+{
+    const QRectF current = m_frame;
+    if (!m_window || !(current.width() > 0) || !(current.height() > 0))
+        return;
+    const QSizeF target = windowSize(m_scale);
+    const QPointF virtualOrigin = current.topLeft() - m_contentOrigin;
+    const QPointF pivot = contains(current, anchorScreen) ? anchorScreen : current.center();
+    const QPointF newVirtualOrigin(std::round(pivot.x() - ratio * (pivot.x() - virtualOrigin.x())),
+                                   std::round(pivot.y() - ratio * (pivot.y() - virtualOrigin.y())));
+    const QRectF virtualFrame(newVirtualOrigin, target);
+    const std::optional<QRectF> screen = screenFrame(anchorScreen);
+    QRectF frame;
+    if (!m_supportsViewportZoom)
+        frame = screen ? PinnedStickerScaleGeometry::frameShifted(*screen, virtualFrame) : virtualFrame;
+    else
+        frame = PinnedStickerViewportGeometry::windowFrame(virtualFrame, screen, maxWindowLength());
+    m_contentOrigin = m_supportsViewportZoom ? frame.topLeft() - newVirtualOrigin : QPointF();
+    applyCropRule(target, frame);
+    if (frame == current)
+        return;
+    setFrame(frame);
+    frameDidChange();
+    // The window takes its new frame at once (X has no window animator); an
+    // animated change reports a second time when its animation would end.
+    const double seconds = duration(animation);
+    if (seconds > 0 && !m_viewportUnitRect) {
+        const QPointer<PinnedImageSessionController> self(this);
+        Platform::Scheduler::shared().after(seconds, [self] {
+            if (self)
+                self->frameDidChange();
+        });
+    }
+}
+
+void PinnedImageSessionController::applyCropRule(QSizeF target, const QRectF& windowFrame)
+{
+    if (target.width() > 0 && target.height() > 0 &&
+        (windowFrame.width() < target.width() - 0.5 || windowFrame.height() < target.height() - 0.5)) {
+        setViewportUnitRect(QRectF(m_contentOrigin.x() / target.width(), m_contentOrigin.y() / target.height(),
+                                   windowFrame.width() / target.width(), windowFrame.height() / target.height()));
+        return;
+    }
+    m_contentOrigin = QPointF();
+    setViewportUnitRect(std::nullopt);
+}
+
+void PinnedImageSessionController::frameDidChange()
+{
+    if (onFrameDidChange)
+        onFrameDidChange();
 }
 
 void PinnedImageSessionController::setFrame(const QRectF& frame)
@@ -115,6 +302,16 @@ void PinnedImageSessionController::setTextFontSize(double size)
     Q_EMIT changed();
 }
 
+void PinnedImageSessionController::applyFontSizeScroll(double deltaY, bool precise)
+{
+    setTextFontSize(PinnedTextFontSizeScroll::adjustedFontSize(m_textFontSize, deltaY, precise));
+}
+
+void PinnedImageSessionController::applyOpacityScroll(double deltaY, bool precise)
+{
+    setOpacity(PinnedStickerOpacityScroll::adjustedOpacity(m_opacity, deltaY, precise));
+}
+
 void PinnedImageSessionController::setOpacity(double opacity)
 {
     const double clamped = PinnedStickerOpacityRange::clamp(opacity);
@@ -155,69 +352,6 @@ double PinnedImageSessionController::textureSafeMaxScale() const
     if (!(longest > 0))
         return 5.0;
     return std::max(maxDevicePixels / longest, 0.05);
-}
-
-PinnedStickerRestoreState PinnedImageSessionController::restoreState() const
-{
-    PinnedStickerRestoreState state;
-    state.baseSize = m_initialSize;
-    state.scale = m_scale;
-    state.rotationQuarterTurns = m_rotationQuarterTurns;
-    state.flipHorizontal = m_flipHorizontal;
-    state.flipVertical = m_flipVertical;
-    if (m_isTextSticker) {
-        state.textFontSize = m_textFontSize;
-        state.textIsCode = m_isCodeText;
-    }
-    if (m_window)
-        state.frameSize = m_frame.size();
-    return state;
-}
-
-void PinnedImageSessionController::restore(const PinnedStickerRestoreState& state)
-{
-    if (!m_window)
-        return;
-    if (state.baseSize && state.baseSize->width() >= 1 && state.baseSize->height() >= 1)
-        m_initialSize = *state.baseSize;
-    m_rotationQuarterTurns = ((state.rotationQuarterTurns % 4) + 4) % 4;
-    m_flipHorizontal = state.flipHorizontal;
-    m_flipVertical = state.flipVertical;
-    if (m_isTextSticker) {
-        if (state.textFontSize)
-            setTextFontSize(*state.textFontSize);
-        if (state.textIsCode && *state.textIsCode != m_isCodeText)
-            m_isCodeText = *state.textIsCode;
-    }
-    // Without viewport zoom the texture limit holds; with it, the window side
-    // limit, so that a restored sticker shows its whole image.
-    const double limit = m_supportsViewportZoom ? (maxDevicePixels / backingScale()) /
-                                                      std::max({m_initialSize.width(), m_initialSize.height(), 1.0})
-                                                : textureSafeMaxScale();
-    // A damaged record (NaN) keeps the plain size.
-    const double stored = std::isnan(state.scale) ? 1.0 : state.scale;
-    m_scale = std::min(std::max(stored, 0.05), std::min(limit, 5.0));
-    m_percent = int(std::round(m_scale * 100));
-    m_contentOrigin = QPointF();
-    setViewportUnitRect(std::nullopt);
-
-    const bool usesFrameSize = !m_supportsViewportZoom && state.frameSize && state.frameSize->width() >= 1 &&
-                               state.frameSize->height() >= 1 && !m_isImageGeometry;
-    const QSizeF size = usesFrameSize ? *state.frameSize : windowSize(m_scale);
-    // The top-left corner stays: y grows upwards, so the origin moves by the
-    // change in height.
-    setFrame(QRectF(m_frame.x(), m_frame.y() + m_frame.height() - size.height(), size.width(), size.height()));
-    Q_EMIT changed();
-    if (onFrameDidChange)
-        onFrameDidChange();
-}
-
-void PinnedImageSessionController::setViewportUnitRect(std::optional<QRectF> rect)
-{
-    if (rect != m_viewportUnitRect) {
-        m_viewportUnitRect = rect;
-        Q_EMIT changed();
-    }
 }
 
 }  // namespace NebrikShared

@@ -9,22 +9,34 @@
 // y up. Main thread only. Continuous values (scale, opacity, font size) are
 // published only when they change by more than 0.0001; out-of-range requests
 // are clamped, never refused.
+#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRestoreState.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerScaleAnimation.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageTransformAnimating.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 
 #include <QObject>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
+namespace Platform {
+class ScreenList;
+}
+
 namespace NebrikShared {
+
+class PinnedImageZoomHUDWindow;
 
 class PinnedImageSessionController : public QObject {
     Q_OBJECT
 public:
     PinnedImageSessionController(QSizeF initialSize, double initialScale, QObject* parent = nullptr);
+    ~PinnedImageSessionController() override;
 
     // Published state.
     QRectF frame() const { return m_frame; }
@@ -62,6 +74,21 @@ public:
     PinnedStickerWindow* window() const { return m_window; }
     void setWindow(PinnedStickerWindow* window) { m_window = window; }
 
+    // The screens and the pointer that zooms are anchored to and kept on; none
+    // (the default) means no screen and the pointer at the origin.
+    void setScreens(const Platform::ScreenList* screens) { m_screens = screens; }
+
+    // The content view that shows transforms and the viewport, held weakly;
+    // when it is gone, resolveAnimationHost (when set) is asked for a new one.
+    PinnedImageTransformAnimating* animationHost();
+    void setAnimationHost(PinnedImageTransformAnimating* host);
+    std::function<PinnedImageTransformAnimating*()> resolveAnimationHost;
+
+    // The zoom display, shown whenever a zoom or an image edge resize applies a
+    // new scale.
+    PinnedImageZoomHUDWindow& zoomHUD() const { return *m_zoomHUD; }
+    void dismissZoomHUD();
+
     // Where the window is. The window controller places it; the panel reports
     // where the window manager put it.
     void setFrame(const QRectF& frame);
@@ -89,6 +116,60 @@ public:
     void setOpacity(double opacity);
     void setCommandRevealingTransparentSticker(bool revealing);
 
+    // Zoom. Every change goes through setScale: the scale is clamped to
+    // 0.05...5 (and to the texture-safe limit unless the sticker may zoom into a
+    // part of its image), a change of 0.0001 or less does nothing, the window
+    // follows keeping the image point under the anchor still (the frame's centre
+    // when the anchor is outside it) and stays on the anchor's screen, and the
+    // zoom display shows the new percentage above the anchor.
+    void setScale(double scale, QPointF anchorScreen, PinnedStickerScaleAnimation animation);
+    // Positive deltas zoom in: × e^(delta × 0.01) for precise deltas, 0.1 otherwise.
+    void applyScroll(double deltaY, bool precise, QPointF anchorScreen);
+    // × max(1 + 2m, 0.01); nothing for a magnification of 0.
+    void applyMagnify(double magnification, QPointF anchorScreen);
+    // One step of 1.1 in or out, or back to 100 %. Without an anchor: the
+    // pointer when it is over the window, else the window's centre.
+    void zoomIn(std::optional<QPointF> anchorScreen = std::nullopt);
+    void zoomOut(std::optional<QPointF> anchorScreen = std::nullopt);
+    void resetZoomTo100(std::optional<QPointF> anchorScreen = std::nullopt);
+    // The anchor a zoom without one takes.
+    QPointF defaultAnchor(std::optional<QPointF> anchorScreen = std::nullopt) const;
+
+    // Rotation and flips of an image. With a host they animate (ignored while
+    // one runs); without one they apply at once. Both end text editing and
+    // image-text selection first. A rotation keeps the window's centre.
+    void rotate90DegreesClockwise();
+    void flipHorizontally();
+    void flipVertically();
+    // Pans a viewport-zoomed image; a positive delta moves the image right and up.
+    void dragViewport(QPointF screenDelta);
+    // Zooms back far enough that the whole image shows again.
+    void exitViewportZoomIfNeeded();
+    // A new base image (after editing): turns and flips are in its pixels now.
+    void adoptBaseSize(QSizeF size);
+
+    // Image-text selection of a still image; it cannot begin during a transform
+    // animation and first leaves viewport zoom.
+    void beginImageTextSelection();
+    void finishImageTextSelection();
+    void toggleImageTextSelection();
+
+    // Opacity: + delta × 0.015 for precise deltas, 0.005 otherwise.
+    void applyOpacityScroll(double deltaY, bool precise);
+    void resetOpacityTo100() { setOpacity(1.0); }
+    // Font size: + delta × 0.25 for precise deltas, 0.08 otherwise.
+    void applyFontSizeScroll(double deltaY, bool precise);
+
+    // Resizing from an edge during a drag: the frame and pointer at the press
+    // and the pointer now. An image keeps its aspect and only its scale changes
+    // (nothing while viewport-zoomed); any other sticker takes the dragged frame,
+    // at least minimumResizeSize, as its new base at 100 %. Both keep the window
+    // within the size a sticker's texture may have.
+    void resizeFromEdge(const QRectF& startFrame, PinnedImageResizeEdge edge, QPointF startScreenLocation,
+                        QPointF currentScreenLocation);
+    void resizeFrameFromEdge(const QRectF& startFrame, PinnedImageResizeEdge edge, QPointF startScreenLocation,
+                             QPointF currentScreenLocation);
+
     // The window size at a scale, for the given quarter turns (the current ones
     // when absent): sides exchanged for odd turns, each at least 1 pt.
     QSizeF windowSize(double scale, std::optional<int> quarterTurns = std::nullopt) const;
@@ -103,6 +184,8 @@ public:
     // Gives a newly created sticker a recorded transform, keeping its top-left
     // corner where it is. A restored sticker never starts zoomed into a part of
     // its image; its opacity and text are not touched. Nothing without a window.
+    // A stored base or frame size is taken only within the sizes a sticker's
+    // texture may have (a damaged record keeps the sticker's own).
     void restore(const PinnedStickerRestoreState& state);
 
     std::function<void(double)> onOpacityDidChange;
@@ -119,7 +202,23 @@ Q_SIGNALS:
 
 private:
     double backingScale() const;
+    // The longest window side, in points, whose texture is still safe.
+    double maxWindowLength() const;
+    std::optional<QRectF> screenFrame(QPointF point) const;
+    QPointF pointerLocation() const;
+    void applyZoomToWindow(QPointF anchorScreen, double scaleRatio, PinnedStickerScaleAnimation animation);
+    void applyCropRule(QSizeF target, const QRectF& windowFrame);
     void setViewportUnitRect(std::optional<QRectF> rect);
+    void exitTransientInteractionModes();
+    QSizeF viewportWindowSize(int quarterTurns) const;
+    void applyRotatedViewport(int quarterTurns, QSizeF windowSize);
+    void performFlip(bool horizontal);
+    // Watches the host of a running animation: when it goes, the animation
+    // ends without it.
+    void watchHostDuringAnimation(PinnedImageTransformAnimating* host);
+    void transformHostWentAway();
+    void finishTransformAnimation(bool frameChanged);
+    void frameDidChange();
 
     QRectF m_frame;
     bool m_isVisible = false;
@@ -147,6 +246,23 @@ private:
     bool m_isAnimatingTransform = false;
     bool m_isTextSticker = false;
     bool m_isImageGeometry = false;
+
+    const Platform::ScreenList* m_screens = nullptr;
+    PinnedImageTransformAnimating* m_animationHost = nullptr;
+    std::weak_ptr<PinnedImageTransformAnimating::Lifetime> m_animationHostLifetime;
+    PinnedImageZoomHUDWindow* m_zoomHUD = nullptr;
+    // The transform animation that runs: a rotation keeps the frame it started
+    // from, to go back to when its host goes away before the spin ended.
+    struct RunningTransform {
+        bool isRotation = false;
+        bool spinCommitted = false;
+        QRectF startFrame;
+        QRectF targetFrame;
+    };
+    std::optional<RunningTransform> m_runningTransform;
+    // Bumped by every animation, so that late callbacks of an earlier one do
+    // nothing.
+    quint64 m_transformGeneration = 0;
 };
 
 }  // namespace NebrikShared

@@ -1,6 +1,8 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 
 #include "NebrikAnnotation/DropShadowDecorator.h"
+#include "NebrikShared/Capture/PinnedContent/Chrome/PinnedChromeRevealController.h"
+#include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageControlsOverlay.h"
 #include "NebrikShared/Capture/PinnedContent/Color/PinnedColorStickerMetrics.h"
 #include "NebrikShared/Capture/PinnedContent/Document/PinnedDocumentStickerMetrics.h"
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageReduction.h"
@@ -69,6 +71,8 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
         frame.moveTo(preferredFrame->topLeft());
 
     m_session = new PinnedImageSessionController(layout.initialSize, layout.initialScale, this);
+    m_screens = environment.screens;
+    m_session->setScreens(environment.screens);
     m_session->setMinimumResizeSize(m_payload.minimumStickerSize());
     if (m_payload.allowsAnnotationEditing())
         m_session->setSupportsViewportZoom(true);
@@ -91,16 +95,25 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
         m_window->setHasShadow(m_showsShadow);
         m_window->onWillClose = [this] { windowWillClose(); };
         m_window->onDidMoveOrResize = [this] { windowDidResize(); };
+        m_window->onKeyDown = [this](const PinnedStickerKeyPress& press) { return handleKeyDown(press); };
+        m_window->onModifierWheel = [this](const PinnedStickerWheelStep& step) { return handleWheel(step); };
+        m_window->onDidResignKey = [this] { windowDidResignKey(); };
         m_session->setWindow(m_window.get());
     }
+    installChrome(environment);
 }
 
 PinnedImageWindowController::~PinnedImageWindowController()
 {
+    removeChrome();
+    removeInputMonitors();
     m_session->setWindow(nullptr);
     if (m_window) {
         m_window->onWillClose = nullptr;
         m_window->onDidMoveOrResize = nullptr;
+        m_window->onKeyDown = nullptr;
+        m_window->onModifierWheel = nullptr;
+        m_window->onDidResignKey = nullptr;
     }
     m_window.reset();
 }
@@ -135,6 +148,7 @@ void PinnedImageWindowController::show(bool allowsInitialKey, quint32 userTime)
 {
     if (!m_window)
         return;
+    installInputMonitors();
     if (allowsInitialKey) {
         m_session->setVisible(true);
         m_window->makeKeyAndOrderFront(userTime);
@@ -155,6 +169,8 @@ void PinnedImageWindowController::orderOut()
 
 void PinnedImageWindowController::windowWillClose()
 {
+    removeInputMonitors();
+    m_session->dismissZoomHUD();
     if (m_callbacks.onClose)
         m_callbacks.onClose();
 }
@@ -174,11 +190,6 @@ std::optional<PinnedStickerSnapshot> PinnedImageWindowController::snapshot(const
                                                             : std::nullopt,
                                  m_session->restoreState()};
 }
-
-void PinnedImageWindowController::hideTransientUIIfPointerOutside() {}
-void PinnedImageWindowController::updateChromeReveal(double) {}
-void PinnedImageWindowController::revealControlsTransiently() {}
-void PinnedImageWindowController::showContextMenu(const QPoint&) {}
 
 std::optional<Platform::ScreenInfo> PinnedImageWindowController::targetScreen(const QWindow* sourceWindow,
                                                                               const Platform::ScreenList& screens)

@@ -11,8 +11,10 @@
 //
 // Geometry in global points, y up. Main thread only.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerInput.h"
 
 #include <QList>
 #include <QObject>
@@ -28,12 +30,15 @@ class QWidget;
 class QWindow;
 
 namespace Platform {
+class Pasteboard;
 class ScreenList;
 struct ScreenInfo;
 }  // namespace Platform
 
 namespace NebrikShared {
 
+class PinnedChromeRevealController;
+class PinnedImageControlsOverlay;
 class PinnedImagePanel;
 class PinnedImageSessionController;
 class PinnedStickerWindow;
@@ -91,12 +96,61 @@ public:
     // The content view of the payload's kind for the panel (Window/UI).
     QWidget* contentView(const PinnedContentPayload& payload, PinnedImagePanel& panel);
 
-    // Where the content views' pointer reports go. The hover chrome and the
-    // context menu attach here; until they exist these change nothing.
+    // Where the content views' pointer reports go: the hover chrome shows,
+    // fades and hides (PinnedChromeRevealController), a right click opens the
+    // context menu at a point of the screen (Qt's coordinates).
     void hideTransientUIIfPointerOutside();
     void updateChromeReveal(double alpha);
     void revealControlsTransiently();
     void showContextMenu(const QPoint& globalPosition);
+
+    // The sticker's actions (context menu, keys, chrome). Each checks the kind
+    // itself and does nothing for a kind it does not apply to: copying and
+    // closing, hiding and zooming apply to all, text editing to notes, text
+    // selection to still images where text can be recognised, turning and
+    // mirroring to still images.
+    void copyPinnedContent();
+    // Recognises the image's text and copies it, unless the clipboard changed
+    // meanwhile; nothing when no text is found.
+    void copyAllPinnedImageText();
+    void closePinnedContent();
+    void hideAllPinnedContent();
+    void togglePinnedTextEditing();
+    void togglePinnedImageTextSelection();
+    void zoomPinnedContentIn();
+    void zoomPinnedContentOut();
+    void resetPinnedContentZoom();
+    void rotatePinnedImageClockwise();
+    void flipPinnedImageHorizontally();
+    void flipPinnedImageVertically();
+    // Images only: a video's file is copied, any other image saved as PNG, with
+    // every sticker lowered while the save panel is up.
+    void savePinnedContentToFile();
+    void togglePinnedShadow();
+
+    // The copy of every kind: a note's current text, else the payload's own copy.
+    static void copy(const PinnedContentPayload& payload, const QString& currentText, Platform::Pasteboard& pasteboard);
+
+    // Input aimed at the sticker; true when it was used (and goes no further).
+    // Keys act only while the window is key.
+    bool handleKeyDown(const PinnedStickerKeyPress& press);
+    // Command-wheel fades, Option-wheel zooms a note, over the sticker only.
+    bool handleWheel(const PinnedStickerWheelStep& step);
+    bool handleCommandScrollWheel(const PinnedStickerWheelStep& step);
+    bool handleOptionZoomScrollWheel(const PinnedStickerWheelStep& step);
+    // A pinch over the sticker's visible, uncovered, not fully transparent window.
+    bool handleMagnify(double magnification, QPointF pointer);
+    // The window lost key focus: text editing and text selection end.
+    void windowDidResignKey();
+
+    // The sticker's chrome and its reveal logic; absent without a window or in
+    // an environment that makes no chrome.
+    PinnedImageControlsOverlay* controlsOverlay() const { return m_controlsOverlay.get(); }
+    PinnedChromeRevealController* chromeReveal() const { return m_chromeReveal.get(); }
+    // The context menu's items for the sticker as it is now.
+    QList<PinnedImageContextMenu::Item> contextMenuItems() const;
+    // Runs what a context-menu item or its key asks.
+    void performContextMenuAction(PinnedImageContextMenu::Action action);
 
     // Placement on the screen under the pointer (else the source window's, else
     // the main one); without any screen the area is 960 × 640 at the origin.
@@ -121,8 +175,26 @@ public:
 Q_SIGNALS:
     // The payload's image was replaced by the same picture with fewer pixels.
     void imageReduced();
+    void showsShadowChanged(bool showsShadow);
 
 private:
+    bool isStillImage() const;
+    bool moveWindowByKeyboard(const PinnedStickerKeyPress& press);
+    bool handleEditShortcut();
+    bool handleSingleKeyShortcut(const QString& characters);
+    bool handleCommandShortcut(const QString& characters, const PinnedStickerKeyPress& press);
+    // Where the pointer counts as over the sticker.
+    QRectF pointerRegion() const;
+    QPointF pointerLocation() const;
+    void installInputMonitors();
+    void removeInputMonitors();
+    void updateGlobalWheelMonitor();
+    // Chrome, context menu and transparent-sticker watching (PinnedImageWindowControllerChrome.cpp).
+    void installChrome(const PinnedStickerEnvironment& environment);
+    void removeChrome();
+    void setPointerHoverMonitor(bool installed);
+    void pollPointerHover();
+
     QUuid m_id;
     PinnedContentPayload m_payload;
     Callbacks m_callbacks;
@@ -131,6 +203,15 @@ private:
     bool m_reductionStarted = false;
     PinnedImageSessionController* m_session = nullptr;
     std::unique_ptr<PinnedStickerWindow> m_window;
+    const Platform::ScreenList* m_screens = nullptr;
+    bool m_monitorsInstalled = false;
+    // Watching the wheel desktop-wide while the sticker lets clicks through.
+    std::optional<quint64> m_globalWheelToken;
+    std::unique_ptr<PinnedImageControlsOverlay> m_controlsOverlay;
+    std::unique_ptr<PinnedChromeRevealController> m_chromeReveal;
+    PinnedStickerEnvironment::ContextMenuPresenter m_popUpContextMenu;
+    QList<quint64> m_commandRevealMonitors;
+    bool m_pointerHoverPolling = false;
 };
 
 }  // namespace NebrikShared

@@ -8,7 +8,9 @@
 // The real panel is a widget (UI/PinnedImagePanel); tests use a fake. Main
 // thread only.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedContentKeyFocusGate.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerInput.h"
 
+#include <QPointF>
 #include <QtGlobal>
 #include <functional>
 
@@ -66,11 +68,20 @@ public:
     virtual void close() = 0;
     // The Qt window behind it, when it has one (to find its screen).
     virtual QWindow* nativeWindow() const { return nullptr; }
+    // Whether no other window covers the window at this point (global points, y
+    // up); a pinch there is meant for what covers it.
+    virtual bool isFrontmostAt(QPointF) const { return true; }
 
     // Set by the window controller: the window is closing (still registered),
     // and the window manager or the person moved or resized it.
     std::function<void()> onWillClose;
     std::function<void()> onDidMoveOrResize;
+    // Key presses while the window is key, before its content sees them; true
+    // when used. Wheel steps with Command or Option over the window, and the
+    // loss of key focus.
+    std::function<bool(const PinnedStickerKeyPress&)> onKeyDown;
+    std::function<bool(const PinnedStickerWheelStep&)> onModifierWheel;
+    std::function<void()> onDidResignKey;
 
 protected:
     // The gate changed; the panel tells the window manager whether it may focus

@@ -1,7 +1,9 @@
 #include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
 
+#include "NebrikShared/Capture/PinnedContent/Image/PinnedImageCGConversion.h"
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageFrameCount.h"
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageReduction.h"
+#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeGeometry.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
@@ -16,7 +18,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTransform>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -27,6 +29,15 @@ namespace {
 
 // A press that moves no further than this is a click, not a drag.
 constexpr double clickSlop = 2.0;
+// How close to an edge, and to a corner, a press resizes.
+constexpr double edgeTolerance = 8.0;
+constexpr double cornerTolerance = 12.0;
+constexpr double frameInterval = 1.0 / 60.0;
+
+double easeInOut(double t)
+{
+    return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
+}
 
 QColor accent(const QWidget& widget, double opacity)
 {
@@ -77,10 +88,146 @@ PinnedImageView::PinnedImageView(const QImage& image, const QByteArray& encoded,
     setMouseTracking(true);
     setToolTip(L("sticker.hint.image1") + L("sticker.hint.image2") + L("sticker.hint.imageClose"));
     connect(&session, &PinnedImageSessionController::changed, this, &PinnedImageView::sessionChanged);
+    session.setAnimationHost(this);
     updateAnimation();
 }
 
-PinnedImageView::~PinnedImageView() = default;
+PinnedImageView::~PinnedImageView()
+{
+    // Going mid-animation calls none of its callbacks; the session hears of it
+    // through the host's lifetime instead, while this view is still whole and
+    // no longer listening.
+    m_tick.cancel();
+    if (m_session)
+        disconnect(m_session, nullptr, this, nullptr);
+    notifyGone();
+}
+
+QSizeF PinnedImageView::spinBounds(QSizeF size)
+{
+    const double side = (size.width() + size.height()) / std::sqrt(2.0);
+    return {std::max(side, 1.0), std::max(side, 1.0)};
+}
+
+std::optional<PinnedImageResizeEdge> PinnedImageView::resizeEdge(QPointF point) const
+{
+    if (!m_session || m_session->viewportUnitRect())
+        return std::nullopt;
+    // The hit tester works with y up.
+    return PinnedImageResizeHitTester::edge(QRectF(0, 0, width(), height()), QPointF(point.x(), height() - point.y()),
+                                            edgeTolerance, cornerTolerance);
+}
+
+void PinnedImageView::applyViewportUnitRect(const std::optional<QRectF>&)
+{
+    // The viewport is the session's; the next paint shows it.
+    update();
+}
+
+void PinnedImageView::commitDisplayedTransform(int, bool, bool)
+{
+    update();
+}
+
+void PinnedImageView::animateRotation90Clockwise(const QRectF& targetWindowFrame, std::function<void()> onSpinFinished,
+                                                 std::function<void()> completion)
+{
+    const QRectF frame = m_session ? m_session->frame() : QRectF();
+    if (!m_session || !isVisible() || m_image.isNull() || !(width() > 0) || !(height() > 0)) {
+        // Nothing to spin: the turn applies at once, the window in its new shape.
+        onSpinFinished();
+        if (m_session)
+            m_session->setFrame(targetWindowFrame);
+        completion();
+        return;
+    }
+    Animation animation{Animation::Kind::spin,
+                        Platform::Scheduler::shared().uptime(),
+                        spinDuration,
+                        displayImage().copy(),
+                        QSizeF(size()),
+                        targetWindowFrame,
+                        std::move(onSpinFinished),
+                        std::move(completion)};
+    m_animation = std::move(animation);
+    m_progress = 0;
+    // The window grows to the bounds of the turning picture, about its centre.
+    const QSizeF bounds = spinBounds(frame.size());
+    const QPointF centre = frame.center();
+    m_session->setFrame(QRectF(std::round(centre.x() - bounds.width() / 2),
+                               std::round(centre.y() - bounds.height() / 2), std::round(bounds.width()),
+                               std::round(bounds.height())));
+    tick();
+}
+
+void PinnedImageView::animateFlipHorizontal(std::function<void()> completion)
+{
+    animateFlip(true, std::move(completion));
+}
+
+void PinnedImageView::animateFlipVertical(std::function<void()> completion)
+{
+    animateFlip(false, std::move(completion));
+}
+
+void PinnedImageView::animateFlip(bool horizontal, std::function<void()> completion)
+{
+    if (!isVisible() || m_image.isNull()) {
+        completion();
+        return;
+    }
+    m_animation = Animation{horizontal ? Animation::Kind::flipHorizontal : Animation::Kind::flipVertical,
+                            Platform::Scheduler::shared().uptime(),
+                            flipDuration,
+                            displayImage().copy(),
+                            QSizeF(size()),
+                            {},
+                            nullptr,
+                            std::move(completion)};
+    m_progress = 0;
+    tick();
+}
+
+void PinnedImageView::tick()
+{
+    if (!m_animation)
+        return;
+    const double elapsed = Platform::Scheduler::shared().uptime() - m_animation->start;
+    m_progress = std::clamp(elapsed / m_animation->duration, 0.0, 1.0);
+    update();
+    if (m_progress < 1.0) {
+        const QPointer<PinnedImageView> self(this);
+        m_tick = Platform::Scheduler::shared().after(frameInterval, [self] {
+            if (self)
+                self->tick();
+        });
+        return;
+    }
+    Animation ended = std::move(*m_animation);
+    m_animation.reset();
+    if (ended.kind == Animation::Kind::spin) {
+        ended.onSpinFinished();
+        if (m_session)
+            m_session->setFrame(ended.targetFrame);
+    }
+    ended.completion();
+    update();
+}
+
+void PinnedImageView::paintAnimation(QPainter& painter)
+{
+    const Animation& animation = *m_animation;
+    const double t = easeInOut(m_progress);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(width() / 2.0, height() / 2.0);
+    switch (animation.kind) {
+    case Animation::Kind::spin: painter.rotate(90.0 * t); break;
+    case Animation::Kind::flipHorizontal: painter.scale(std::cos(M_PI * t), 1); break;
+    case Animation::Kind::flipVertical: painter.scale(1, std::cos(M_PI * t)); break;
+    }
+    const QSizeF size = animation.snapshotSize;
+    painter.drawImage(QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()), animation.snapshot);
+}
 
 void PinnedImageView::setShadowVisible(bool visible)
 {
@@ -203,10 +350,8 @@ const QImage& PinnedImageView::displayImage()
     if (block >= 2)
         source = PinnedImageReduction::shrunkByBlocks(source, block);
     if (key.turns != 0 || key.flipH || key.flipV) {
-        QTransform transform;
-        transform.rotate(90.0 * key.turns);
-        transform.scale(key.flipH ? -1 : 1, key.flipV ? -1 : 1);
-        source = source.transformed(transform);
+        // Turned first, then mirrored as it shows on screen.
+        source = PinnedImageCGConversion::transformed(source, key.turns, key.flipH, key.flipV);
     }
     const double sx = source.width() / oriented.width();
     const double sy = source.height() / oriented.height();
@@ -238,6 +383,13 @@ void PinnedImageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (m_animation) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paintAnimation(painter);
+        return;
+    }
     const QRectF bounds = rect();
     const QPainterPath outline = roundedOutline(bounds);
     if (!isRevealed()) {
@@ -288,10 +440,16 @@ void PinnedImageView::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
-    if (!m_session)
+    if (!m_session || m_animation)
         return;
-    m_dragStartGlobal = Platform::ScreenGeometry::fromQt(event->globalPosition());
+    const QPointF pointer = Platform::ScreenGeometry::fromQt(event->globalPosition());
+    if (const auto edge = resizeEdge(event->position())) {
+        m_resize = Resize{*edge, m_session->frame(), pointer};
+        return;
+    }
+    m_dragStartGlobal = pointer;
     m_dragStartOrigin = QPointF(m_session->frame().x(), m_session->frame().y());
+    m_lastPan.reset();
     m_dragged = false;
 }
 
@@ -299,11 +457,29 @@ void PinnedImageView::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_callbacks.onPointerMoved)
         m_callbacks.onPointerMoved(revealAlpha(event->position().y(), height()));
-    if (!m_dragStartGlobal || !m_session || !(event->buttons() & Qt::LeftButton))
+    const QPointF pointer = Platform::ScreenGeometry::fromQt(event->globalPosition());
+    if (m_resize && m_session && (event->buttons() & Qt::LeftButton)) {
+        m_session->resizeFromEdge(m_resize->startFrame, m_resize->edge, m_resize->startPointer, pointer);
         return;
-    const QPointF delta = Platform::ScreenGeometry::fromQt(event->globalPosition()) - *m_dragStartGlobal;
+    }
+    if (!m_dragStartGlobal || !m_session || !(event->buttons() & Qt::LeftButton)) {
+        const auto edge =
+            m_session && !m_session->isSelectingImageText() ? resizeEdge(event->position()) : std::nullopt;
+        if (edge)
+            setCursor(resizeCursor(*edge));
+        else
+            unsetCursor();
+        return;
+    }
+    const QPointF delta = pointer - *m_dragStartGlobal;
     if (std::abs(delta.x()) > clickSlop || std::abs(delta.y()) > clickSlop)
         m_dragged = true;
+    if (m_session->viewportUnitRect()) {
+        // Zoomed into a part: the drag pans the image under the window.
+        m_session->dragViewport(pointer - m_lastPan.value_or(*m_dragStartGlobal));
+        m_lastPan = pointer;
+        return;
+    }
     if (!m_dragged)
         return;
     QRectF frame = m_session->frame();
@@ -314,12 +490,27 @@ void PinnedImageView::mouseMoveEvent(QMouseEvent* event)
 void PinnedImageView::mouseReleaseEvent(QMouseEvent*)
 {
     m_dragStartGlobal.reset();
+    m_lastPan.reset();
+    m_resize.reset();
     m_dragged = false;
+}
+
+void PinnedImageView::wheelEvent(QWheelEvent* event)
+{
+    // Any vertical step over an image zooms it; the sideways part is ignored.
+    const QPoint pixels = event->pixelDelta();
+    const bool precise = !pixels.isNull();
+    const double delta = precise ? pixels.y() : event->angleDelta().y() / 120.0;
+    if (delta == 0 || !m_session)
+        return;
+    m_session->applyScroll(delta, precise, Platform::ScreenGeometry::fromQt(event->globalPosition()));
+    event->accept();
 }
 
 void PinnedImageView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     m_dragStartGlobal.reset();
+    m_resize.reset();
     if (event->button() == Qt::LeftButton && m_callbacks.onClose)
         m_callbacks.onClose();
 }

@@ -6,9 +6,20 @@
 //
 // Everything it shows comes from the session controller and the image it was
 // given; it keeps only caches of its own. Pointer input: a press opens the
-// sticker's key-focus gate and makes it key, a drag moves the sticker, a double
-// click closes it, a right click goes to onRightClick; hovering reports the
-// chrome's reveal strength, 1 at the top edge falling to 0 at 90 pt below it.
+// sticker's key-focus gate and makes it key, a drag moves the sticker (pans the
+// image while zoomed into a part of it), a drag within 8 pt of an edge or 12 pt
+// of a corner resizes it keeping its aspect (not while zoomed into a part), the
+// wheel zooms about the pointer, a double click closes it, a right click goes
+// to onRightClick; hovering reports the chrome's reveal strength, 1 at the top
+// edge falling to 0 at 90 pt below it, and shows the resize pointer at edges.
+//
+// It is the session's transform host: it spins a snapshot of the sticker a
+// quarter turn (0.22 s, the window grown to the turning picture's bounds) and
+// turns the picture over for a flip (0.187 s), on the shared scheduler.
+#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageTransformAnimating.h"
+#include "Platform/Concurrency/Scheduler.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QPointer>
@@ -23,9 +34,12 @@ namespace NebrikShared {
 
 class PinnedImageSessionController;
 
-class PinnedImageView final : public QWidget {
+class PinnedImageView final : public QWidget, public PinnedImageTransformAnimating {
     Q_OBJECT
 public:
+    static constexpr double spinDuration = 0.22;
+    static constexpr double flipDuration = 0.187;
+
     struct Callbacks {
         std::function<void()> onClose;
         std::function<void(bool)> onHoverChanged;
@@ -50,6 +64,19 @@ public:
     // The chrome's reveal strength for a pointer `yFromTop` points below the top
     // of a view of this height.
     static double revealAlpha(double yFromTop, double height);
+    // The edge under a point of the view (top-left origin); none while zoomed
+    // into a part of the image.
+    std::optional<PinnedImageResizeEdge> resizeEdge(QPointF point) const;
+    // The window size while a w × h sticker spins: the bounds of it turned 45°.
+    static QSizeF spinBounds(QSizeF size);
+
+    void applyViewportUnitRect(const std::optional<QRectF>& unitRect) override;
+    void animateRotation90Clockwise(const QRectF& targetWindowFrame, std::function<void()> onSpinFinished,
+                                    std::function<void()> completion) override;
+    void animateFlipHorizontal(std::function<void()> completion) override;
+    void animateFlipVertical(std::function<void()> completion) override;
+    void commitDisplayedTransform(int rotationQuarterTurns, bool flipHorizontal, bool flipVertical) override;
+    bool isAnimatingTransform() const { return m_animation.has_value(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,6 +87,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     bool isPlainMode() const;
@@ -68,6 +96,9 @@ private:
     void updateAnimation();
     QImage currentFrame() const;
     const QImage& displayImage();
+    void animateFlip(bool horizontal, std::function<void()> completion);
+    void tick();
+    void paintAnimation(QPainter& painter);
 
     QPointer<PinnedImageSessionController> m_session;
     Callbacks m_callbacks;
@@ -93,8 +124,30 @@ private:
 
     std::optional<QPointF> m_dragStartGlobal;
     QPointF m_dragStartOrigin;
+    std::optional<QPointF> m_lastPan;
     bool m_dragged = false;
     bool m_reportedShown = false;
+    struct Resize {
+        PinnedImageResizeEdge edge;
+        QRectF startFrame;
+        QPointF startPointer;
+    };
+    std::optional<Resize> m_resize;
+
+    // The spin or flip that runs: what it shows and what it calls at its end.
+    struct Animation {
+        enum class Kind { spin, flipHorizontal, flipVertical } kind;
+        double start = 0;
+        double duration = 0;
+        QImage snapshot;
+        QSizeF snapshotSize;
+        QRectF targetFrame;
+        std::function<void()> onSpinFinished;
+        std::function<void()> completion;
+    };
+    std::optional<Animation> m_animation;
+    double m_progress = 0;
+    Platform::ScheduledAction m_tick;
 };
 
 }  // namespace NebrikShared

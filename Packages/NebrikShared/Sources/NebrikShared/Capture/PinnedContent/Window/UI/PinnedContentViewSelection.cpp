@@ -113,6 +113,12 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
             if (const auto* reduced = m_payload.get<PinnedImagePayload>())
                 view->replaceImage(reduced->image);
         });
+        // Turning the shadow off takes the image's own shadow too; turning it
+        // back on restores only the window's, until the view is built anew.
+        connect(this, &PinnedImageWindowController::showsShadowChanged, view, [view](bool shows) {
+            if (!shows)
+                view->setShadowVisible(false);
+        });
         return view;
     }
     const PinnedTextView::Callbacks callbacks{onHoverChanged, revealTransiently, onRightClick};

@@ -1,5 +1,6 @@
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
 
+#include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedZoomHUDView.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "Platform/Concurrency/MainThread.h"
@@ -9,7 +10,10 @@
 #include "Platform/Windows/WindowSizeLimit.h"
 #include "Platform/X11/X11Session.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace NebrikShared {
@@ -26,19 +30,76 @@ PinnedImagePanel::PinnedImagePanel(PinnedImageSessionController& session, const 
     keyFocusGateChanged();
     connect(&session, &PinnedImageSessionController::frameChanged, this, &PinnedImagePanel::scheduleSync);
     connect(&session, &PinnedImageSessionController::visibleChanged, this, &PinnedImagePanel::scheduleSync);
-    // The compositor draws the whole sticker at its opacity; a revealed
-    // transparent sticker at full strength, showing only its outline.
-    const auto applyOpacity = [this] {
-        if (m_session)
-            m_floating->setOpacity(PinnedStickerTransparentRevealPolicy::hostViewOpacity(
-                m_session->opacity(), m_session->isCommandRevealingTransparentSticker()));
-    };
-    connect(&session, &PinnedImageSessionController::changed, this, applyOpacity);
-    applyOpacity();
+    connect(&session, &PinnedImageSessionController::changed, this, &PinnedImagePanel::applyOpacityAndInput);
+    applyOpacityAndInput();
     applyFrame();
+    m_zoomDisplay = new PinnedZoomHUDView(session.zoomHUD());
+    // Keys and modifier wheel steps reach the sticker before its content.
+    qApp->installEventFilter(this);
 }
 
-PinnedImagePanel::~PinnedImagePanel() = default;
+// The compositor draws the whole sticker at its opacity; a revealed transparent
+// sticker at full strength, showing only its outline. A fully transparent one
+// lets clicks through to what lies below.
+void PinnedImagePanel::applyOpacityAndInput()
+{
+    if (!m_session)
+        return;
+    const double opacity = m_session->opacity();
+    const bool revealing = m_session->isCommandRevealingTransparentSticker();
+    m_floating->setOpacity(PinnedStickerTransparentRevealPolicy::hostViewOpacity(opacity, revealing));
+    const bool passes = PinnedStickerMousePassthroughPolicy::shouldIgnoreMouseEvents(opacity, revealing);
+    if (passes == m_passesClicks)
+        return;
+    m_passesClicks = passes;
+    m_floating->setInputRegion(passes ? Platform::InputRegion::none() : Platform::InputRegion::whole());
+}
+
+bool PinnedImagePanel::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::Wheel)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    if (type == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return onKeyDown && onKeyDown({key->key(), key->modifiers()});
+    }
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    if (!(wheel->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !onModifierWheel)
+        return false;
+    // Alt turns Qt's vertical steps into horizontal ones: take whichever moved.
+    const QPoint pixels = wheel->pixelDelta();
+    const QPoint angle = wheel->angleDelta();
+    const bool precise = !pixels.isNull();
+    const QPoint raw = precise ? pixels : angle;
+    const double delta = raw.y() != 0 ? raw.y() : raw.x();
+    const PinnedStickerWheelStep step{precise ? delta : delta / 120.0, precise, wheel->modifiers(),
+                                      Platform::ScreenGeometry::fromQt(wheel->globalPosition())};
+    return onModifierWheel(step);
+}
+
+bool PinnedImagePanel::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowDeactivate && onDidResignKey)
+        onDidResignKey();
+    return QWidget::event(event);
+}
+
+bool PinnedImagePanel::isFrontmostAt(QPointF screenPoint) const
+{
+    // Among the program's own windows; another program's window over the
+    // sticker takes the pointer's events itself.
+    const QWidget* top = QApplication::topLevelAt(Platform::ScreenGeometry::toQt(screenPoint).toPoint());
+    return !top || top == this;
+}
+
+PinnedImagePanel::~PinnedImagePanel()
+{
+    delete m_zoomDisplay;
+}
 
 void PinnedImagePanel::setContentView(QWidget* view)
 {

@@ -51,8 +51,15 @@ public:
     void setHasShadow(bool hasShadow) override { m_hasShadow = hasShadow; }
     void close() override;
     QWindow* nativeWindow() const override;
+    bool isFrontmostAt(QPointF screenPoint) const override;
+
+    // Whether the window lets clicks through (a fully transparent sticker that
+    // is not being revealed).
+    bool passesClicksThrough() const { return m_passesClicks; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     void keyFocusGateChanged() override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -63,6 +70,7 @@ private:
     void sync();
     void applyFrame();
     void reportGeometry();
+    void applyOpacityAndInput();
 
     QPointer<PinnedImageSessionController> m_session;
     Platform::FloatingWindow* m_floating = nullptr;
@@ -72,6 +80,8 @@ private:
     bool m_closed = false;
     bool m_applyingFrame = false;
     bool m_syncPending = false;
+    bool m_passesClicks = false;
+    QWidget* m_zoomDisplay = nullptr;
     // A key request made before the window was shown, with its X time.
     std::optional<quint32> m_pendingKey;
 };

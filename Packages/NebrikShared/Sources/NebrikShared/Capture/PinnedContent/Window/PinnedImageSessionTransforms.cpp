@@ -1,0 +1,391 @@
+// The session operations that change an image sticker's geometry other than
+// plain zooming (rotation, flips, the viewport of a zoomed image, a new base,
+// restoring a recorded transform) and the edge resizes.
+#include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageZoomHUDWindow.h"
+#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeGeometry.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerGeometry.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+namespace NebrikShared {
+
+namespace {
+constexpr double threshold = 0.0001;
+constexpr double maxDevicePixels = 12000;
+constexpr double minScale = 0.05;
+constexpr double maxScale = 5.0;
+
+bool isUsableSize(const std::optional<QSizeF>& size)
+{
+    return size && std::isfinite(size->width()) && std::isfinite(size->height()) && size->width() >= 1 &&
+           size->height() >= 1;
+}
+}  // namespace
+
+void PinnedImageSessionController::setViewportUnitRect(std::optional<QRectF> rect)
+{
+    if (rect != m_viewportUnitRect) {
+        m_viewportUnitRect = rect;
+        Q_EMIT changed();
+    }
+    if (PinnedImageTransformAnimating* host = animationHost())
+        host->applyViewportUnitRect(rect);
+}
+
+void PinnedImageSessionController::exitTransientInteractionModes()
+{
+    finishTextEditing();
+    finishImageTextSelection();
+}
+
+QSizeF PinnedImageSessionController::viewportWindowSize(int quarterTurns) const
+{
+    QSizeF size = windowSize(m_scale, quarterTurns);
+    if (m_supportsViewportZoom) {
+        const double limit = m_window ? maxWindowLength() : 6000.0;
+        size = {std::min(size.width(), limit), std::min(size.height(), limit)};
+    }
+    return size;
+}
+
+void PinnedImageSessionController::applyRotatedViewport(int quarterTurns, QSizeF window)
+{
+    if (!m_supportsViewportZoom) {
+        m_contentOrigin = QPointF();
+        setViewportUnitRect(std::nullopt);
+        return;
+    }
+    const QSizeF virtualSize = windowSize(m_scale, quarterTurns);
+    const QPointF offset(std::max((virtualSize.width() - window.width()) / 2, 0.0),
+                         std::max((virtualSize.height() - window.height()) / 2, 0.0));
+    m_contentOrigin = offset;
+    if (window.width() < virtualSize.width() - 0.5 || window.height() < virtualSize.height() - 0.5) {
+        setViewportUnitRect(QRectF(offset.x() / virtualSize.width(), offset.y() / virtualSize.height(),
+                                   window.width() / virtualSize.width(), window.height() / virtualSize.height()));
+        return;
+    }
+    m_contentOrigin = QPointF();
+    setViewportUnitRect(std::nullopt);
+}
+
+void PinnedImageSessionController::watchHostDuringAnimation(PinnedImageTransformAnimating* host)
+{
+    const quint64 generation = ++m_transformGeneration;
+    if (const auto lifetime = host->lifetime().lock()) {
+        const QPointer<PinnedImageSessionController> self(this);
+        lifetime->onGone = [self, generation, going = host->lifetime()] {
+            if (!self)
+                return;
+            // A host that is no longer the session's leaves its successor alone.
+            if (self->m_animationHostLifetime.lock() == going.lock()) {
+                self->m_animationHost = nullptr;
+                self->m_animationHostLifetime.reset();
+            }
+            if (self->m_transformGeneration == generation)
+                self->transformHostWentAway();
+        };
+    }
+}
+
+void PinnedImageSessionController::finishTransformAnimation(bool frameChanged)
+{
+    if (const auto lifetime = m_animationHostLifetime.lock())
+        lifetime->onGone = nullptr;
+    ++m_transformGeneration;
+    m_runningTransform.reset();
+    m_isAnimatingTransform = false;
+    Q_EMIT changed();
+    if (onTransformAnimationDidFinish)
+        onTransformAnimationDidFinish();
+    if (frameChanged)
+        frameDidChange();
+}
+
+// The content view went away mid-animation (it was replaced): its callbacks will
+// never come. A spin that had not ended is cancelled and the window goes back to
+// the frame it had; one that had ended is completed at its target frame. A flip
+// is cancelled. Either way the sticker takes transforms again.
+void PinnedImageSessionController::transformHostWentAway()
+{
+    if (!m_isAnimatingTransform || !m_runningTransform)
+        return;
+    const RunningTransform running = *m_runningTransform;
+    if (running.isRotation)
+        setFrame(running.spinCommitted ? running.targetFrame : running.startFrame);
+    finishTransformAnimation(running.isRotation);
+}
+
+void PinnedImageSessionController::rotate90DegreesClockwise()
+{
+    if (!m_window || m_isAnimatingTransform)
+        return;
+    exitTransientInteractionModes();
+    PinnedImageTransformAnimating* host = animationHost();
+    const int next = (m_rotationQuarterTurns + 1) % 4;
+    const QSizeF size = viewportWindowSize(next);
+    const QPointF centre = m_frame.center();
+    const QRectF target(std::round(centre.x() - size.width() / 2), std::round(centre.y() - size.height() / 2),
+                        size.width(), size.height());
+    if (!host) {
+        m_rotationQuarterTurns = next;
+        applyRotatedViewport(next, size);
+        setFrame(target);
+        Q_EMIT changed();
+        frameDidChange();
+        return;
+    }
+    m_isAnimatingTransform = true;
+    m_runningTransform = RunningTransform{true, false, m_frame, target};
+    Q_EMIT changed();
+    if (onTransformAnimationWillStart)
+        onTransformAnimationWillStart();
+    watchHostDuringAnimation(host);
+    const quint64 generation = m_transformGeneration;
+    const QPointer<PinnedImageSessionController> self(this);
+    host->animateRotation90Clockwise(
+        target,
+        [self, generation, next, size] {
+            if (!self || self->m_transformGeneration != generation)
+                return;
+            self->m_rotationQuarterTurns = next;
+            if (self->m_runningTransform)
+                self->m_runningTransform->spinCommitted = true;
+            self->applyRotatedViewport(next, size);
+            Q_EMIT self->changed();
+            if (PinnedImageTransformAnimating* current = self->animationHost())
+                current->commitDisplayedTransform(self->m_rotationQuarterTurns, self->m_flipHorizontal,
+                                                  self->m_flipVertical);
+        },
+        [self, generation] {
+            if (self && self->m_transformGeneration == generation)
+                self->finishTransformAnimation(true);
+        });
+}
+
+void PinnedImageSessionController::flipHorizontally()
+{
+    performFlip(true);
+}
+
+void PinnedImageSessionController::flipVertically()
+{
+    performFlip(false);
+}
+
+void PinnedImageSessionController::performFlip(bool horizontal)
+{
+    if (m_isAnimatingTransform)
+        return;
+    exitTransientInteractionModes();
+    PinnedImageTransformAnimating* host = animationHost();
+    bool& flag = horizontal ? m_flipHorizontal : m_flipVertical;
+    if (!host) {
+        flag = !flag;
+        Q_EMIT changed();
+        return;
+    }
+    m_isAnimatingTransform = true;
+    m_runningTransform = RunningTransform{false, false, m_frame, m_frame};
+    Q_EMIT changed();
+    if (onTransformAnimationWillStart)
+        onTransformAnimationWillStart();
+    watchHostDuringAnimation(host);
+    const quint64 generation = m_transformGeneration;
+    const QPointer<PinnedImageSessionController> self(this);
+    auto completion = [self, generation, horizontal] {
+        if (!self || self->m_transformGeneration != generation)
+            return;
+        bool& flipped = horizontal ? self->m_flipHorizontal : self->m_flipVertical;
+        flipped = !flipped;
+        if (PinnedImageTransformAnimating* current = self->animationHost())
+            current->commitDisplayedTransform(self->m_rotationQuarterTurns, self->m_flipHorizontal,
+                                              self->m_flipVertical);
+        self->finishTransformAnimation(false);
+    };
+    if (horizontal)
+        host->animateFlipHorizontal(std::move(completion));
+    else
+        host->animateFlipVertical(std::move(completion));
+}
+
+void PinnedImageSessionController::dragViewport(QPointF delta)
+{
+    if (!m_viewportUnitRect || !m_window)
+        return;
+    const QSizeF target = windowSize(m_scale);
+    const QPointF virtualOrigin = m_frame.topLeft() - m_contentOrigin + delta;
+    const QRectF virtualFrame(virtualOrigin, target);
+    const QRectF frame =
+        PinnedStickerViewportGeometry::windowFrame(virtualFrame, screenFrame(pointerLocation()), maxWindowLength());
+    m_contentOrigin = frame.topLeft() - virtualOrigin;
+    applyCropRule(target, frame);
+    if (frame != m_frame) {
+        setFrame(frame);
+        frameDidChange();
+    }
+}
+
+void PinnedImageSessionController::exitViewportZoomIfNeeded()
+{
+    if (!m_viewportUnitRect)
+        return;
+    setScale(std::min(textureSafeMaxScale(), m_scale), defaultAnchor(), PinnedStickerScaleAnimation::discrete);
+}
+
+void PinnedImageSessionController::adoptBaseSize(QSizeF size)
+{
+    m_initialSize = size;
+    m_rotationQuarterTurns = 0;
+    m_flipHorizontal = false;
+    m_flipVertical = false;
+    m_contentOrigin = QPointF();
+    Q_EMIT changed();
+    setViewportUnitRect(std::nullopt);
+}
+
+void PinnedImageSessionController::beginImageTextSelection()
+{
+    if (m_isSelectingImageText || m_isAnimatingTransform)
+        return;
+    exitViewportZoomIfNeeded();
+    m_isSelectingImageText = true;
+    Q_EMIT changed();
+}
+
+void PinnedImageSessionController::finishImageTextSelection()
+{
+    if (!m_isSelectingImageText)
+        return;
+    m_isSelectingImageText = false;
+    Q_EMIT changed();
+}
+
+void PinnedImageSessionController::toggleImageTextSelection()
+{
+    if (m_isSelectingImageText)
+        finishImageTextSelection();
+    else
+        beginImageTextSelection();
+}
+
+void PinnedImageSessionController::resizeFrameFromEdge(const QRectF& startFrame, PinnedImageResizeEdge edge,
+                                                       QPointF startScreenLocation, QPointF currentScreenLocation)
+{
+    if (!m_window)
+        return;
+    QRectF frame = PinnedImageFreeResizeGeometry::frame(startFrame, edge, currentScreenLocation - startScreenLocation,
+                                                        m_minimumResizeSize);
+    // No side beyond what a window's texture may hold, as zooming keeps it; the
+    // side opposite the dragged one stays.
+    const double limit = std::floor(maxWindowLength());
+    const bool movesLeft = edge == PinnedImageResizeEdge::left || edge == PinnedImageResizeEdge::topLeft ||
+                           edge == PinnedImageResizeEdge::bottomLeft;
+    const bool movesBottom = edge == PinnedImageResizeEdge::bottom || edge == PinnedImageResizeEdge::bottomLeft ||
+                             edge == PinnedImageResizeEdge::bottomRight;
+    if (frame.width() > limit) {
+        frame.setWidth(limit);
+        if (movesLeft)
+            frame.moveLeft(startFrame.right() - limit);
+    }
+    if (frame.height() > limit) {
+        frame.setHeight(limit);
+        if (movesBottom)
+            frame.moveTop(startFrame.bottom() - limit);
+    }
+    if (frame == m_frame)
+        return;
+    setFrame(frame);
+    if (m_isTextSticker && std::abs(m_scale - 1.0) > threshold)
+        setTextFontSize(m_textFontSize * m_scale);
+    m_initialSize = frame.size();
+    m_scale = 1.0;
+    m_percent = 100;
+    Q_EMIT changed();
+    frameDidChange();
+}
+
+void PinnedImageSessionController::resizeFromEdge(const QRectF& startFrame, PinnedImageResizeEdge edge,
+                                                  QPointF startScreenLocation, QPointF currentScreenLocation)
+{
+    if (m_viewportUnitRect || !m_window)
+        return;
+    const QSizeF base = m_rotationQuarterTurns % 2 == 0 ? m_initialSize : m_initialSize.transposed();
+    // The same upper bound as zooming without a viewport: the window never
+    // outgrows the texture a sticker may have.
+    const double upper = std::min(textureSafeMaxScale(), maxScale);
+    const QPointF delta = currentScreenLocation - startScreenLocation;
+    const double scale = PinnedImageEdgeResizeGeometry::scale(startFrame, edge, base, delta, minScale, upper);
+    const QRectF frame = PinnedImageEdgeResizeGeometry::frame(startFrame, edge, base, delta, minScale, upper);
+    if (frame == m_frame && std::abs(scale - m_scale) <= threshold)
+        return;
+    m_scale = scale;
+    m_percent = int(std::round(scale * 100));
+    setFrame(frame);
+    Q_EMIT changed();
+    frameDidChange();
+    m_zoomHUD->show(m_percent, frame.center());
+}
+
+PinnedStickerRestoreState PinnedImageSessionController::restoreState() const
+{
+    PinnedStickerRestoreState state;
+    state.baseSize = m_initialSize;
+    state.scale = m_scale;
+    state.rotationQuarterTurns = m_rotationQuarterTurns;
+    state.flipHorizontal = m_flipHorizontal;
+    state.flipVertical = m_flipVertical;
+    if (m_isTextSticker) {
+        state.textFontSize = m_textFontSize;
+        state.textIsCode = m_isCodeText;
+    }
+    if (m_window)
+        state.frameSize = m_frame.size();
+    return state;
+}
+
+void PinnedImageSessionController::restore(const PinnedStickerRestoreState& state)
+{
+    if (!m_window)
+        return;
+    const double longestWindowSide = maxWindowLength();
+    // A base is taken only when the sticker can show it within its texture at
+    // the smallest scale; a larger one comes from a damaged record.
+    if (isUsableSize(state.baseSize) &&
+        std::max(state.baseSize->width(), state.baseSize->height()) * minScale <= longestWindowSide)
+        m_initialSize = *state.baseSize;
+    m_rotationQuarterTurns = ((state.rotationQuarterTurns % 4) + 4) % 4;
+    m_flipHorizontal = state.flipHorizontal;
+    m_flipVertical = state.flipVertical;
+    if (m_isTextSticker) {
+        if (state.textFontSize)
+            setTextFontSize(*state.textFontSize);
+        if (state.textIsCode && *state.textIsCode != m_isCodeText)
+            m_isCodeText = *state.textIsCode;
+    }
+    // Without viewport zoom the texture limit holds; with it, the window side
+    // limit, so that a restored sticker shows its whole image.
+    const double limit = m_supportsViewportZoom
+                             ? longestWindowSide / std::max({m_initialSize.width(), m_initialSize.height(), 1.0})
+                             : textureSafeMaxScale();
+    // A damaged record (NaN) keeps the plain size.
+    const double stored = std::isnan(state.scale) ? 1.0 : state.scale;
+    m_scale = std::min(std::max(stored, minScale), std::min(limit, maxScale));
+    m_percent = int(std::round(m_scale * 100));
+    m_contentOrigin = QPointF();
+    setViewportUnitRect(std::nullopt);
+
+    const bool usesFrameSize = !m_supportsViewportZoom && isUsableSize(state.frameSize) && !m_isImageGeometry &&
+                               state.frameSize->width() <= longestWindowSide &&
+                               state.frameSize->height() <= longestWindowSide;
+    const QSizeF size = usesFrameSize ? *state.frameSize : windowSize(m_scale);
+    // The top-left corner stays: y grows upwards, so the origin moves by the
+    // change in height.
+    setFrame(QRectF(m_frame.x(), m_frame.y() + m_frame.height() - size.height(), size.width(), size.height()));
+    Q_EMIT changed();
+    frameDidChange();
+}
+
+}  // namespace NebrikShared
