@@ -11,6 +11,7 @@
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Heavy/HeavyModules.h"
 
 #include <QPointer>
 
@@ -22,6 +23,11 @@ PinnedStickerEnvironment PinnedStickerEnvironment::standard()
     environment.screens = &Platform::ScreenList::system();
     environment.defaults = &Platform::UserDefaults::standard();
     environment.makeWindow = &PinnedStickerEnvironment::makePanel;
+    // Opens the PDF module: only a PDF sticker asks.
+    environment.pdfFirstPageSize = [](const QString& path) -> std::optional<QSizeF> {
+        Platform::PdfModule* module = Platform::HeavyModules::pdf();
+        return module ? module->firstPageSize(path) : std::nullopt;
+    };
     environment.makeControlsOverlay = &PinnedStickerEnvironment::makeChrome;
     environment.popUpContextMenu = &PinnedImageContextMenuWidget::popUp;
     return environment;
