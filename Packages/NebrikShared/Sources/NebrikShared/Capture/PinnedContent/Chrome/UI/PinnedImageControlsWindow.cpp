@@ -136,9 +136,9 @@ PinnedImageControlsWindow::PinnedImageControlsWindow(PinnedImageSessionControlle
     setMouseTracking(true);
     setCursor(Qt::OpenHandCursor);
     setAttribute(Qt::WA_TranslucentBackground);
-    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::chrome);
-    m_floating->setAcceptsKeyFocus(false);
-    followSticker();
+    // The native window comes with the first show (floating()): most stickers
+    // never show their chrome, and a restore of many stickers should not make
+    // a second X window for each.
     build();
     connect(&session, &PinnedImageSessionController::changed, this, [this] { refresh(); });
     refresh();
@@ -153,7 +153,8 @@ void PinnedImageControlsWindow::discard()
 {
     m_fadeStep.cancel();
     ++m_fadeGeneration;
-    m_floating->hide();
+    if (m_floating)
+        m_floating->hide();
     m_session = nullptr;
     deleteLater();
 }
@@ -408,18 +409,33 @@ void PinnedImageControlsWindow::followSticker()
         own->setTransientParent(m_sticker->windowHandle());
 }
 
+Platform::FloatingWindow& PinnedImageControlsWindow::floating()
+{
+    if (!m_floating) {
+        const QRect frame = geometry();
+        m_floating =
+            Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::chrome);
+        m_floating->setAcceptsKeyFocus(false);
+        m_floating->setOpacity(m_alpha);
+        setGeometry(frame);
+    }
+    return *m_floating;
+}
+
 void PinnedImageControlsWindow::showWindow()
 {
+    Platform::FloatingWindow& window = floating();
     followSticker();
     if (!QWidget::isVisible())
-        m_floating->show(false);
-    m_floating->raise();
+        window.show(false);
+    window.raise();
 }
 
 void PinnedImageControlsWindow::applyAlpha(double alpha)
 {
     m_alpha = alpha;
-    m_floating->setOpacity(alpha);
+    if (m_floating)
+        m_floating->setOpacity(alpha);
 }
 
 void PinnedImageControlsWindow::animateTo(double target, std::function<void()> done)
@@ -462,7 +478,8 @@ void PinnedImageControlsWindow::setAlpha(double alpha)
     m_fadeStep.cancel();
     if (alpha <= 0) {
         applyAlpha(0);
-        m_floating->hide();
+        if (m_floating)
+            m_floating->hide();
         return;
     }
     applyAlpha(alpha);
@@ -472,12 +489,13 @@ void PinnedImageControlsWindow::setAlpha(double alpha)
 void PinnedImageControlsWindow::fadeOut()
 {
     if (!QWidget::isVisible()) {
-        m_floating->hide();
+        if (m_floating)
+            m_floating->hide();
         return;
     }
     const quint64 generation = ++m_fadeGeneration;
     animateTo(0.0, [this, generation] {
-        if (generation == m_fadeGeneration)
+        if (generation == m_fadeGeneration && m_floating)
             m_floating->hide();
     });
 }

@@ -55,6 +55,7 @@ public:
 
     void discard() override;
 
+    // Null until the chrome first shows.
     Platform::FloatingWindow* floatingWindow() const { return m_floating; }
     double alpha() const { return m_alpha; }
     bool isDragging() const { return m_dragStartPointer.has_value(); }
@@ -83,6 +84,8 @@ private:
     void applyAlpha(double alpha);
     void animateTo(double target, std::function<void()> done);
     void showWindow();
+    // The floating native window, made on first use.
+    Platform::FloatingWindow& floating();
     void followSticker();
 
     QPointer<PinnedImageSessionController> m_session;
