@@ -11,8 +11,6 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
@@ -132,13 +130,6 @@ struct PinnedContentPayload {
     // URL; a still image's own bytes under its own type. A write the window system
     // refuses is dropped.
     void copyToPasteboard(Platform::Pasteboard& pasteboard) const;
-
-    // One key, the kind's name, holding the record's fields under their names
-    // (an image's data as Base64; its image is decoded again from it). Writing
-    // throws std::invalid_argument on a non-finite size; reading throws
-    // Platform::Json::DecodingError, also for image data that does not decode.
-    QJsonObject toJson() const;
-    static PinnedContentPayload fromJson(const QJsonValue& value);
 };
 
 namespace PinnedContentPayloadKinds {

@@ -3,8 +3,6 @@
 // size and code flag of a text sticker, and its frame size. Recorded with each
 // snapshot and given back to a sticker pinned again, so that it looks as it did.
 // Its position is not part of it.
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QSizeF>
 #include <optional>
 
@@ -24,12 +22,6 @@ struct PinnedStickerRestoreState {
 
     // Field by field and exact: sizes and scales have no tolerance.
     friend bool operator==(const PinnedStickerRestoreState& a, const PinnedStickerRestoreState& b);
-
-    // Every field under its name; absent optionals are left out. Writing throws
-    // std::invalid_argument on a non-finite number; reading throws
-    // Platform::Json::DecodingError on a missing required key or a wrong type.
-    QJsonObject toJson() const;
-    static PinnedStickerRestoreState fromJson(const QJsonValue& value);
 };
 
 }  // namespace NebrikShared

@@ -5,8 +5,6 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRestoreState.h"
 
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QRectF>
 #include <QString>
 #include <QUuid>
@@ -26,13 +24,6 @@ struct PinnedStickerSnapshot {
     // The current (possibly edited) text of a text sticker; absent for others.
     std::optional<QString> text;
     PinnedStickerRestoreState state;
-
-    // Every field under its name ("id" as upper-case UUID text, "payload" as one
-    // key naming its kind); absent optionals are left out. Writing throws
-    // std::invalid_argument on a non-finite number; reading throws
-    // Platform::Json::DecodingError.
-    QJsonObject toJson() const;
-    static PinnedStickerSnapshot fromJson(const QJsonValue& value);
 };
 
 }  // namespace NebrikShared
