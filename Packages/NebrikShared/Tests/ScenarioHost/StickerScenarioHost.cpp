@@ -8,6 +8,7 @@
 //   note TEXT           a text sticker with key focus
 //   hide ID | show ID | close ID | reveal ID
 //   copy-text ID        the sticker's "copy all text" (recognition runs on)
+//   appearance dark|light   the program's palette
 //   quit
 //
 // Each pinned sticker answers "pinned <UUID> <X window id>" once its window is
@@ -17,6 +18,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "Platform/Appearance/SystemColorScheme.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -92,6 +94,12 @@ public:
                 pin(payloads[i],
                     {.allowsInitialKey = key && i == payloads.size() - 1, .cascadeOffset = 28.0 * double(i)});
             return;
+        }
+        if (command == QLatin1String("appearance")) {
+            const bool dark = words.value(0) == QLatin1String("dark");
+            QApplication::setPalette(Platform::SystemColorScheme::palette(
+                dark ? Platform::SystemColorScheme::Scheme::dark : Platform::SystemColorScheme::Scheme::light));
+            return reply(QStringLiteral("ok"));
         }
         if (command == QLatin1String("note"))
             return pin(PinnedTextPayload{line.section(u' ', 1), QStringLiteral("Note"), false},

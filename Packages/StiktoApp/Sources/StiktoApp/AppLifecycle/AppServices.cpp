@@ -27,6 +27,8 @@ AppServices::AppServices(Foundations foundations, std::unique_ptr<ApplicationSer
 {
     if (!desktop)
         desktop = runningDesktop(foundations.defaults);
+    if (!desktop->delegate.screens)
+        desktop->delegate.screens = desktop->stickers.screens;
     m_stickers = std::make_unique<NebrikShared::PinnedImageManager>(desktop->stickers);
     m_delegate = std::make_unique<StiktoAppDelegate>(*this, *m_stickers, std::move(desktop->delegate));
     m_requests->setHandler(m_delegate.get());

@@ -4,6 +4,7 @@
 #include "NebrikPasteboard/ClipboardRepresentations.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
+#include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
@@ -36,6 +37,12 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
     , m_environment(std::move(environment))
     , m_hotKeys(services.hotKeyCenter(),
                 [this](StiktoHotkeyAction action, quint32 userTime) { perform(action, userTime); })
+    , m_groupHotKeys(services.hotKeyCenter(), [this](int slot) { switchToGroup(slot); })
+    , m_board(std::make_unique<BoardServices>(
+          BoardServices::Environment{stickers, services.scheduler(),
+                                     m_environment.screens ? *m_environment.screens : Platform::ScreenList::system(),
+                                     [](const QString& path) { return PinSourceResolver::payloadForFile(path); },
+                                     [this] { return loadPreferences(); }}))
 {}
 
 StiktoAppDelegate::~StiktoAppDelegate() = default;
@@ -51,12 +58,14 @@ void StiktoAppDelegate::applicationDidFinishLaunching()
     setupStatusItem();
     applyPresence(preferences.presence);
     registerHotKeys(preferences);
+    startBoard(preferences);
     applyLaunchAtLogin();
     finishLaunching();
 }
 
 void StiktoAppDelegate::applicationWillTerminate()
 {
+    m_board->terminate();
     LaunchDiagnostics::willTerminate();
 }
 
@@ -110,8 +119,41 @@ void StiktoAppDelegate::applyPresence(StiktoPresence presence)
 void StiktoAppDelegate::registerHotKeys(const StiktoPreferences& preferences)
 {
     m_hotKeys.registerHotKeys(preferences);
+    m_groupHotKeys.registerHotKeys(preferences.groupHotkeysEnabled);
     // The menu marks the chords that were refused.
     rebuildStatusMenu();
+}
+
+void StiktoAppDelegate::startBoard(const StiktoPreferences&)
+{
+    QPointer<StiktoAppDelegate> weak(this);
+    m_board->onLockedOut = [weak](const QString& message) {
+        if (weak && weak->m_environment.tellUser)
+            weak->m_environment.tellUser(message);
+    };
+    // Restoring, scene switches and the history's changes are folded into one
+    // rebuild per turn of the event loop.
+    m_board->onInterfaceChanged = [weak] {
+        if (weak)
+            weak->rebuildStatusMenu();
+    };
+    m_board->launch();
+    m_stickers.extraContextMenuItems = [weak](const QUuid& sticker) -> QList<QAction*> {
+        if (!weak || !weak->m_environment.makeMenuActions)
+            return {};
+        return weak->m_environment.makeMenuActions(weak->stickerMenuExtras().items(sticker));
+    };
+}
+
+StickerMenuExtras StiktoAppDelegate::stickerMenuExtras()
+{
+    const QPointer<StiktoAppDelegate> weak(this);
+    return StickerMenuExtras({
+        .stickers = [weak]() -> NebrikShared::PinnedImageManager* { return weak ? &weak->m_stickers : nullptr; },
+        .groups = [weak]() -> StickerGroupController* { return weak ? &weak->board().groups() : nullptr; },
+        .pasteboard = m_environment.pasteboard,
+        .askNewGroupName = m_environment.askNewGroupName,
+    });
 }
 
 void StiktoAppDelegate::applyLaunchAtLogin()
@@ -216,9 +258,12 @@ void StiktoAppDelegate::perform(const StiktoURLCommand& command)
                    [&](const StiktoURLCommand::PinClipboard&) { pinClipboard(Origin::outsideRequest); },
                    [&](const StiktoURLCommand::ToggleAll&) { toggleAll(); },
                    [&](const StiktoURLCommand::ShowMainWindow&) { notAvailableYet(QStringLiteral("main window")); },
-                   [&](const StiktoURLCommand::SwitchGroup&) { notAvailableYet(QStringLiteral("groups")); },
+                   [&](const StiktoURLCommand::SwitchGroup& group) {
+                       if (!m_board->switchToGroup(group.name))
+                           beep();
+                   },
                    [&](const StiktoURLCommand::Compose&) { notAvailableYet(QStringLiteral("composer")); },
-                   [&](const StiktoURLCommand::ReopenClosed&) { notAvailableYet(QStringLiteral("history")); },
+                   [&](const StiktoURLCommand::ReopenClosed&) { reopenClosed(); },
                },
                command.value);
 }
@@ -229,8 +274,8 @@ void StiktoAppDelegate::perform(StiktoHotkeyAction action, quint32 userTime)
     case StiktoHotkeyAction::pinClipboard: pinClipboard(Origin::user, userTime); return;
     case StiktoHotkeyAction::pinFile: pinFile(); return;
     case StiktoHotkeyAction::toggleAll: toggleAll(); return;
+    case StiktoHotkeyAction::reopenClosed: reopenClosed(); return;
     case StiktoHotkeyAction::compose:
-    case StiktoHotkeyAction::reopenClosed:
     case StiktoHotkeyAction::showList:
     case StiktoHotkeyAction::pickColor: notAvailableYet(toRaw(action)); return;
     }
@@ -244,13 +289,13 @@ void StiktoAppDelegate::perform(ApplicationAction action, Origin origin)
     case ApplicationAction::toggleAll: toggleAll(); return;
     case ApplicationAction::closeAll: closeAll(); return;
     case ApplicationAction::quit: quit(); return;
+    case ApplicationAction::reopenClosed: reopenClosed(); return;
+    case ApplicationAction::reopenAll: m_board->history().reopenAllClosed(); return;
     case ApplicationAction::pinWebPage:
     case ApplicationAction::composeNote:
     case ApplicationAction::pickColor:
     case ApplicationAction::showMainWindow:
-    case ApplicationAction::showHistory:
-    case ApplicationAction::reopenClosed:
-    case ApplicationAction::reopenAll: notAvailableYet(toRaw(action)); return;
+    case ApplicationAction::showHistory: notAvailableYet(toRaw(action)); return;
     }
 }
 
@@ -264,6 +309,18 @@ void StiktoAppDelegate::rebuildStatusMenu()
     state.visibility = m_stickers.visibilityState();
     state.stickerCount = m_stickers.stickerCount();
     m_statusItem->setMenu(StatusMenuModel::build(state));
+}
+
+void StiktoAppDelegate::switchToGroup(int slot)
+{
+    if (!m_board->switchToGroup(slot))
+        beep();
+}
+
+void StiktoAppDelegate::reopenClosed()
+{
+    if (!m_board->reopenClosed())
+        beep();
 }
 
 // ---- Requests of other programs ----

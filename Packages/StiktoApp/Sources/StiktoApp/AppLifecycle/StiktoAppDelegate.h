@@ -9,10 +9,13 @@
 // pin(), which pins the payloads one by one with a cascade of 28 points, lets
 // only the last take key focus, and beeps when there is nothing to pin.
 //
+// The board, history and groups (BoardServices) start during the launch,
+// after the hot keys; the board is saved once more when the application
+// terminates. The group hot keys switch scenes.
+//
 // Actions whose windows the application does not have yet (main window,
-// composer, groups, history, colour sampler) are logged at debug level and do
-// nothing; they are dispatched in perform(ApplicationAction) and
-// perform(StiktoURLCommand).
+// composer, colour sampler) are logged at debug level and do nothing; they are
+// dispatched in perform(ApplicationAction) and perform(StiktoURLCommand).
 //
 // The desktop is reached through Environment, so that the delegate's logic runs
 // headlessly in tests. Main thread only.
@@ -21,7 +24,10 @@
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "StiktoApp/AppLifecycle/ApplicationRequestHandler.h"
 #include "StiktoApp/AppLifecycle/StatusItem.h"
+#include "StiktoApp/AppLifecycle/StickerMenuExtras.h"
 #include "StiktoApp/AppLifecycle/StiktoHotKeys.h"
+#include "StiktoApp/Board/BoardServices.h"
+#include "StiktoApp/Groups/GroupHotKeys.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 #include "StiktoApp/Settings/StiktoPreferences.h"
 
@@ -30,6 +36,8 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+
+class QAction;
 
 namespace StiktoApp {
 
@@ -48,6 +56,14 @@ public:
         std::function<QList<QUrl>()> chooseFiles;
         std::function<void(bool enabled)> applyLaunchAtLogin;
         std::function<void()> quit;
+        // Tells the person something once, without waiting for an answer.
+        std::function<void(const QString& message)> tellUser;
+        // Where restored and reopened stickers may go; the system's screens when unset.
+        Platform::ScreenList* screens = nullptr;
+        // The application's items of a sticker's context menu as menu actions,
+        // and the prompt for a new group's name (nothing when cancelled).
+        std::function<QList<QAction*>(const QList<StickerMenuItem>&)> makeMenuActions;
+        std::function<std::optional<QString>(const QString& defaultName)> askNewGroupName;
 
         // The running desktop: the general clipboard, a tray icon, the system
         // beep, a file dialog, the autostart entry, the event loop's end.
@@ -74,6 +90,7 @@ public:
     void setupStatusItem();
     void applyPresence(StiktoPresence presence);
     void registerHotKeys(const StiktoPreferences& preferences);
+    void startBoard(const StiktoPreferences& preferences);
     void applyLaunchAtLogin();
     void finishLaunching();
 
@@ -89,6 +106,12 @@ public:
     void perform(StiktoHotkeyAction action, quint32 userTime);
     void perform(ApplicationAction action, Origin origin);
     void rebuildStatusMenu();
+    // The slot-th group becomes the scene; a beep when there is none.
+    void switchToGroup(int slot);
+    // A beep when nothing was closed.
+    void reopenClosed();
+    // The application's items of a sticker's context menu.
+    StickerMenuExtras stickerMenuExtras();
 
     // Requests of other programs.
     void activate() override;
@@ -98,6 +121,8 @@ public:
 
     const std::set<StiktoHotkeyAction>& hotkeyConflicts() const { return m_hotKeys.conflicts(); }
     StatusItem* statusItem() const { return m_statusItem.get(); }
+    BoardServices& board() { return *m_board; }
+    const GroupHotKeys& groupHotKeys() const { return m_groupHotKeys; }
     bool hasFinishedLaunching() const { return m_launched; }
 
 private:
@@ -109,6 +134,8 @@ private:
     Environment m_environment;
     std::unique_ptr<StatusItem> m_statusItem;
     StiktoHotKeys m_hotKeys;
+    GroupHotKeys m_groupHotKeys;
+    std::unique_ptr<BoardServices> m_board;
     bool m_launched = false;
 };
 

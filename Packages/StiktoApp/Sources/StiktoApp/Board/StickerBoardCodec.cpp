@@ -76,7 +76,7 @@ std::optional<StickerBoardRecord> record(const PinnedStickerSnapshot& snapshot, 
                                made.path = file->path;
                                return true;
                            }
-                           made.asset = storeAsset(image.data, preferredExtension(image));
+                           made.asset = storeAsset(image.data, assetExtension(image));
                            return made.asset.has_value();
                        },
                        [&](const PinnedTextPayload& text) {
@@ -122,6 +122,11 @@ std::optional<StickerBoardRecord> record(const PinnedStickerSnapshot& snapshot, 
         return std::nullopt;
     made.adopt(snapshot.state, snapshot.isVisible);
     return made;
+}
+
+QString assetExtension(const PinnedImagePayload& image)
+{
+    return preferredExtension(image);
 }
 
 std::optional<QList<StickerBoardRecord>> records(const QList<PinnedStickerSnapshot>& snapshots,

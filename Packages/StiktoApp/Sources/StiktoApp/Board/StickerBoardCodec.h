@@ -29,6 +29,8 @@ using ResolveFile = std::function<std::optional<NebrikShared::PinnedContentPaylo
 // with the extension of its pasteboard type: jpg, gif, tiff, else png.
 std::optional<StickerBoardRecord> record(const NebrikShared::PinnedStickerSnapshot& snapshot,
                                          const StoreAsset& storeAsset);
+// The extension under which record() stores an image's bytes.
+QString assetExtension(const NebrikShared::PinnedImagePayload& image);
 // The records of all the stickers, in order, or nothing when any of them cannot
 // be made: a board written without a sticker whose image could not be stored
 // would lose that sticker for good.

@@ -109,14 +109,25 @@ QString StickerBoardStore::nameFor(const QByteArray& data, const QString& extens
         if (found != m_names.constEnd() && found->bytes.isSharedWith(data) && found->extension == extension)
             return found->name;
     }
-    const QString name =
-        QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().left(32)) + u'.' +
-        extension;
+    const QString name = assetName(data, extension);
     if (rememberable) {
         forgetUnsharedNames();
         m_names.insert(data.constData(), {data, extension, name});
     }
     return name;
+}
+
+QString StickerBoardStore::assetName(const QByteArray& data, const QString& extension)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().left(32)) + u'.' +
+           extension;
+}
+
+void StickerBoardStore::rememberAssetName(const QByteArray& data, const QString& extension, const QString& name)
+{
+    if (data.isEmpty() || data.capacity() <= 0)
+        return;
+    m_names.insert(data.constData(), {data, extension, name});
 }
 
 void StickerBoardStore::forgetUnsharedNames()

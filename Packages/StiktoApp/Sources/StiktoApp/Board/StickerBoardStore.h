@@ -54,6 +54,12 @@ public:
     // the log) when they cannot be stored. An asset already there is written
     // again only when its size differs from the bytes (a truncated file heals).
     std::optional<QString> storeAsset(const QByteArray& data, const QString& extension);
+    // The name under which storeAsset keeps the bytes. A pure function of its
+    // arguments, safe on any thread.
+    static QString assetName(const QByteArray& data, const QString& extension);
+    // Keeps a name computed elsewhere (assetName, on a worker thread) for these
+    // bytes, as storeAsset would after hashing them itself.
+    void rememberAssetName(const QByteArray& data, const QString& extension, const QString& name);
     // Where the asset is or would be: nothing for a name that is empty, holds a
     // "/" or a NUL, or begins with ".".
     std::optional<QUrl> assetURL(const QString& name) const;

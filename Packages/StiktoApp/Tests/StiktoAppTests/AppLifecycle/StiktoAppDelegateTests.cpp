@@ -182,6 +182,8 @@ TEST_F(StiktoAppDelegateTest, TheTrayMenuFollowsTheStickersAndRunsItsActions)
     EXPECT_FALSE(item(ApplicationAction::closeAll).enabled);
 
     delegate().pin({note("a"), note("b")});
+    // The menu is rebuilt once per turn of the event loop.
+    scheduler.advance(0);
     EXPECT_TRUE(item(ApplicationAction::closeAll).enabled);
     EXPECT_TRUE(item(ApplicationAction::closeAll).title.contains(u'2'));
 
@@ -195,6 +197,7 @@ TEST_F(StiktoAppDelegateTest, TheTrayMenuFollowsTheStickersAndRunsItsActions)
     EXPECT_EQ(beeps, 0) << "a cancelled open panel does nothing";
 
     statusItem->choose(ApplicationAction::closeAll);
+    scheduler.advance(0);
     EXPECT_EQ(stickers().stickerCount(), 0);
     EXPECT_FALSE(item(ApplicationAction::closeAll).enabled);
 
@@ -207,11 +210,10 @@ TEST_F(StiktoAppDelegateTest, ActionsWithoutTheirWindowsYetDoNothing)
     launch();
     for (ApplicationAction action :
          {ApplicationAction::pinWebPage, ApplicationAction::composeNote, ApplicationAction::pickColor,
-          ApplicationAction::showMainWindow, ApplicationAction::showHistory, ApplicationAction::reopenClosed,
-          ApplicationAction::reopenAll})
+          ApplicationAction::showMainWindow, ApplicationAction::showHistory})
         delegate().perform(action);
     delegate().activate();
-    delegate().open({QUrl(QStringLiteral("stikto://new")), QUrl(QStringLiteral("stikto://group?name=Work"))});
+    delegate().open({QUrl(QStringLiteral("stikto://new"))});
     hotKeys.press(controlOptionL, 1);
     EXPECT_TRUE(snapshots().isEmpty());
     EXPECT_EQ(beeps, 0);

@@ -47,7 +47,9 @@ std::unique_ptr<QMenuBar> makeMainMenu()
     QAction* quit = application->addAction(QStringLiteral("Quit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setData(QStringLiteral("terminate:"));
-    QObject::connect(quit, &QAction::triggered, [] { QCoreApplication::quit(); });
+    // exit(), not quit(): quit() asks every window to close first, and sticker
+    // windows asked to close really close.
+    QObject::connect(quit, &QAction::triggered, [] { QCoreApplication::exit(0); });
 
     QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
     addEditItem(edit, QStringLiteral("Undo"), EditAction::undo, QKeySequence(Qt::CTRL | Qt::Key_Z));

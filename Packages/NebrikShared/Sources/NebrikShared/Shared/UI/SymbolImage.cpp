@@ -1,8 +1,12 @@
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace NebrikShared {
 
@@ -60,22 +64,238 @@ void arrowUturnBackward(QPainter& painter, const QRectF& box, const QColor& colo
     painter.drawPath(arrow);
 }
 
+// Symbols drawn as strokes of one width, a tenth of their side: 1.6 px at
+// 16 px, so that lines stay sharp at 1× and 2×.
+QPen strokePen(const QRectF& box, const QColor& color, double weight = 1.0)
+{
+    return QPen(color, box.width() * 0.1 * weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+QPointF at(const QRectF& box, double x, double y)
+{
+    return {box.left() + box.width() * x, box.top() + box.height() * y};
+}
+
+void polyline(QPainter& painter, const QRectF& box, std::initializer_list<std::pair<double, double>> points)
+{
+    QPainterPath path;
+    bool first = true;
+    for (const auto& [x, y] : points) {
+        if (first)
+            path.moveTo(at(box, x, y));
+        else
+            path.lineTo(at(box, x, y));
+        first = false;
+    }
+    painter.drawPath(path);
+}
+
+void fillPolygon(QPainter& painter, const QRectF& box, std::initializer_list<std::pair<double, double>> points,
+                 const QColor& color)
+{
+    QPolygonF polygon;
+    for (const auto& [x, y] : points)
+        polygon << at(box, x, y);
+    QPainterPath path;
+    path.addPolygon(polygon);
+    path.closeSubpath();
+    painter.fillPath(path, color);
+}
+
+void xmark(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    painter.setPen(strokePen(box, color, 1.1));
+    polyline(painter, box, {{0.25, 0.25}, {0.75, 0.75}});
+    polyline(painter, box, {{0.75, 0.25}, {0.25, 0.75}});
+}
+
+void checkmark(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    painter.setPen(strokePen(box, color, 1.15));
+    polyline(painter, box, {{0.2, 0.53}, {0.41, 0.74}, {0.8, 0.28}});
+}
+
+// A square below an arrow that turns to the right over it.
+void rotateRight(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    painter.setPen(strokePen(box, color));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(at(box, 0.16, 0.44), at(box, 0.6, 0.86)), box.width() * 0.06, box.width() * 0.06);
+    QPainterPath arc;
+    arc.moveTo(at(box, 0.28, 0.32));
+    arc.cubicTo(at(box, 0.38, 0.12), at(box, 0.7, 0.1), at(box, 0.8, 0.34));
+    painter.drawPath(arc);
+    polyline(painter, box, {{0.64, 0.3}, {0.8, 0.36}, {0.88, 0.2}});
+}
+
+// Corner brackets around lines of text.
+void textViewfinder(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    painter.setPen(strokePen(box, color, 0.9));
+    polyline(painter, box, {{0.1, 0.3}, {0.1, 0.1}, {0.3, 0.1}});
+    polyline(painter, box, {{0.7, 0.1}, {0.9, 0.1}, {0.9, 0.3}});
+    polyline(painter, box, {{0.9, 0.7}, {0.9, 0.9}, {0.7, 0.9}});
+    polyline(painter, box, {{0.3, 0.9}, {0.1, 0.9}, {0.1, 0.7}});
+    polyline(painter, box, {{0.3, 0.36}, {0.7, 0.36}});
+    polyline(painter, box, {{0.3, 0.5}, {0.7, 0.5}});
+    polyline(painter, box, {{0.3, 0.64}, {0.56, 0.64}});
+}
+
+void pencilStroke(QPainter& painter, const QRectF& box, QPointF from, QPointF to, const QColor& color)
+{
+    painter.setPen(strokePen(box, color, 1.2));
+    painter.drawLine(at(box, from.x(), from.y()), at(box, to.x(), to.y()));
+    painter.setPen(strokePen(box, color, 0.7));
+    const QPointF tip = at(box, to.x(), to.y());
+    const QPointF direction = at(box, to.x(), to.y()) - at(box, from.x(), from.y());
+    painter.drawLine(tip, tip + direction * 0.12);
+}
+
+void squareAndPencil(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    painter.setPen(strokePen(box, color));
+    polyline(painter, box, {{0.55, 0.14}, {0.14, 0.14}, {0.14, 0.86}, {0.86, 0.86}, {0.86, 0.45}});
+    pencilStroke(painter, box, {0.86, 0.14}, {0.48, 0.52}, color);
+}
+
+void pencilTipCropCircle(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    painter.setPen(strokePen(box, color, 0.9));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QRectF(at(box, 0.08, 0.08), at(box, 0.92, 0.92)));
+    pencilStroke(painter, box, {0.68, 0.32}, {0.38, 0.62}, color);
+}
+
+void cursorArrowClick(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    fillPolygon(painter, box,
+                {{0.38, 0.34}, {0.38, 0.92}, {0.52, 0.78}, {0.62, 0.96}, {0.7, 0.92}, {0.6, 0.74}, {0.8, 0.74}}, color);
+    painter.setPen(strokePen(box, color, 0.8));
+    polyline(painter, box, {{0.38, 0.06}, {0.38, 0.2}});
+    polyline(painter, box, {{0.12, 0.32}, {0.24, 0.32}});
+    polyline(painter, box, {{0.16, 0.12}, {0.25, 0.21}});
+    polyline(painter, box, {{0.6, 0.12}, {0.51, 0.21}});
+}
+
+void circleLeftHalfFilled(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    const QRectF circle(at(box, 0.1, 0.1), at(box, 0.9, 0.9));
+    painter.setPen(strokePen(box, color, 0.9));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(circle);
+    QPainterPath half;
+    half.moveTo(circle.center());
+    half.arcTo(circle, 90, 180);
+    half.closeSubpath();
+    painter.fillPath(half, color);
+}
+
+// A large and a small capital A.
+void textformatSize(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    painter.setPen(strokePen(box, color, 0.9));
+    polyline(painter, box, {{0.3, 0.84}, {0.55, 0.16}, {0.8, 0.84}});
+    polyline(painter, box, {{0.39, 0.6}, {0.71, 0.6}});
+    painter.setPen(strokePen(box, color, 0.75));
+    polyline(painter, box, {{0.04, 0.84}, {0.17, 0.46}, {0.3, 0.84}});
+    polyline(painter, box, {{0.09, 0.7}, {0.25, 0.7}});
+}
+
+void playFill(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    fillPolygon(painter, box, {{0.26, 0.14}, {0.84, 0.5}, {0.26, 0.86}}, color);
+}
+
+void pauseFill(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    QPainterPath bars;
+    const double r = box.width() * 0.05;
+    bars.addRoundedRect(QRectF(at(box, 0.24, 0.14), at(box, 0.42, 0.86)), r, r);
+    bars.addRoundedRect(QRectF(at(box, 0.58, 0.14), at(box, 0.76, 0.86)), r, r);
+    painter.fillPath(bars, color);
+}
+
+void docOnDoc(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    painter.setPen(strokePen(box, color, 0.85));
+    painter.setBrush(Qt::NoBrush);
+    const double r = box.width() * 0.08;
+    polyline(painter, box, {{0.14, 0.62}, {0.14, 0.08}, {0.56, 0.08}});
+    painter.drawRoundedRect(QRectF(at(box, 0.3, 0.24), at(box, 0.86, 0.92)), r, r);
+}
+
+void speaker(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    fillPolygon(painter, box, {{0.06, 0.36}, {0.22, 0.36}, {0.46, 0.14}, {0.46, 0.86}, {0.22, 0.64}, {0.06, 0.64}},
+                color);
+}
+
+void speakerWave(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    speaker(painter, box, color);
+    painter.setPen(strokePen(box, color, 0.8));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(at(box, 0.36, 0.3), at(box, 0.72, 0.7)), -50 * 16, 100 * 16);
+    painter.drawArc(QRectF(at(box, 0.34, 0.12), at(box, 0.94, 0.88)), -50 * 16, 100 * 16);
+}
+
+void speakerSlash(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    speaker(painter, box, color);
+    painter.setPen(strokePen(box, color, 0.8));
+    polyline(painter, box, {{0.6, 0.34}, {0.92, 0.66}});
+    polyline(painter, box, {{0.92, 0.34}, {0.6, 0.66}});
+}
+
+using Drawing = void (*)(QPainter&, const QRectF&, const QColor&);
+
+const QHash<QString, Drawing>& drawings()
+{
+    static const QHash<QString, Drawing> table{
+        {QStringLiteral("xmark.circle.fill"), xmarkCircleFill},
+        {QStringLiteral("arrow.uturn.backward"), arrowUturnBackward},
+        {QStringLiteral("xmark"), xmark},
+        {QStringLiteral("checkmark"), checkmark},
+        {QStringLiteral("rotate.right"), rotateRight},
+        {QStringLiteral("text.viewfinder"), textViewfinder},
+        {QStringLiteral("square.and.pencil"), squareAndPencil},
+        {QStringLiteral("pencil.tip.crop.circle"), pencilTipCropCircle},
+        {QStringLiteral("cursorarrow.click.2"), cursorArrowClick},
+        {QStringLiteral("circle.lefthalf.filled"), circleLeftHalfFilled},
+        {QStringLiteral("textformat.size"), textformatSize},
+        {QStringLiteral("play.fill"), playFill},
+        {QStringLiteral("pause.fill"), pauseFill},
+        {QStringLiteral("doc.on.doc"), docOnDoc},
+        {QStringLiteral("speaker.wave.2.fill"), speakerWave},
+        {QStringLiteral("speaker.slash.fill"), speakerSlash},
+    };
+    return table;
+}
+
 }  // namespace
 
 bool isKnown(const QString& name)
 {
-    return name == QLatin1String("xmark.circle.fill") || name == QLatin1String("arrow.uturn.backward");
+    return drawings().contains(name);
+}
+
+QString filledVariant(const QString& name)
+{
+    if (name.endsWith(QLatin1String(".fill")))
+        return name;
+    const QString filled = name + QStringLiteral(".fill");
+    return isKnown(filled) ? filled : name;
 }
 
 void paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color)
 {
+    const Drawing drawing = drawings().value(name);
+    if (!drawing)
+        return;
     const QRectF box = centredSquare(rect);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (name == QLatin1String("xmark.circle.fill"))
-        xmarkCircleFill(painter, box, color);
-    else if (name == QLatin1String("arrow.uturn.backward"))
-        arrowUturnBackward(painter, box, color);
+    drawing(painter, box, color);
     painter.restore();
 }
 

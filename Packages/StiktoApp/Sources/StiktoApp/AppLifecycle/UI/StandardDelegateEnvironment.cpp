@@ -3,11 +3,13 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LaunchAtLoginController.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
+#include "StiktoApp/AppLifecycle/UI/StickerMenuActions.h"
 #include "StiktoApp/AppLifecycle/UI/TrayStatusItem.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 
 namespace StiktoApp {
 
@@ -26,6 +28,17 @@ QList<QUrl> chooseFilesToPin()
     return dialog.selectedUrls();
 }
 
+// A message box that does not wait: the launch goes on behind it.
+void showMessage(const QString& message)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    // Above the stickers, which keep above other windows.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->show();
+}
+
 }  // namespace
 
 StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
@@ -38,6 +51,9 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
     environment.applyLaunchAtLogin = [](bool enabled) { NebrikShared::LaunchAtLoginController::apply(enabled); };
     // Ends the event loop without asking the stickers to close (see main).
     environment.quit = [] { QCoreApplication::exit(0); };
+    environment.tellUser = &showMessage;
+    environment.makeMenuActions = &makeStickerMenuActions;
+    environment.askNewGroupName = [](const QString& defaultName) { return StiktoApp::askNewGroupName(defaultName); };
     return environment;
 }
 

@@ -1,6 +1,8 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 
 #include "NebrikAnnotation/DropShadowDecorator.h"
+#include "NebrikShared/Capture/PinnedContent/Chrome/PinnedChromeRevealController.h"
+#include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageControlsOverlay.h"
 #include "NebrikShared/Capture/PinnedContent/Color/PinnedColorStickerMetrics.h"
 #include "NebrikShared/Capture/PinnedContent/Document/PinnedDocumentStickerMetrics.h"
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageReduction.h"
@@ -98,10 +100,12 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
         m_window->onDidResignKey = [this] { windowDidResignKey(); };
         m_session->setWindow(m_window.get());
     }
+    installChrome(environment);
 }
 
 PinnedImageWindowController::~PinnedImageWindowController()
 {
+    removeChrome();
     removeInputMonitors();
     m_session->setWindow(nullptr);
     if (m_window) {
@@ -186,11 +190,6 @@ std::optional<PinnedStickerSnapshot> PinnedImageWindowController::snapshot(const
                                                             : std::nullopt,
                                  m_session->restoreState()};
 }
-
-void PinnedImageWindowController::hideTransientUIIfPointerOutside() {}
-void PinnedImageWindowController::updateChromeReveal(double) {}
-void PinnedImageWindowController::revealControlsTransiently() {}
-void PinnedImageWindowController::showContextMenu(const QPoint&) {}
 
 std::optional<Platform::ScreenInfo> PinnedImageWindowController::targetScreen(const QWindow* sourceWindow,
                                                                               const Platform::ScreenList& screens)

@@ -11,6 +11,7 @@
 //
 // Geometry in global points, y up. Main thread only.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerInput.h"
@@ -36,6 +37,8 @@ struct ScreenInfo;
 
 namespace NebrikShared {
 
+class PinnedChromeRevealController;
+class PinnedImageControlsOverlay;
 class PinnedImagePanel;
 class PinnedImageSessionController;
 class PinnedStickerWindow;
@@ -93,8 +96,9 @@ public:
     // The content view of the payload's kind for the panel (Window/UI).
     QWidget* contentView(const PinnedContentPayload& payload, PinnedImagePanel& panel);
 
-    // Where the content views' pointer reports go. The hover chrome and the
-    // context menu attach here; until they exist these change nothing.
+    // Where the content views' pointer reports go: the hover chrome shows,
+    // fades and hides (PinnedChromeRevealController), a right click opens the
+    // context menu at a point of the screen (Qt's coordinates).
     void hideTransientUIIfPointerOutside();
     void updateChromeReveal(double alpha);
     void revealControlsTransiently();
@@ -139,6 +143,15 @@ public:
     // The window lost key focus: text editing and text selection end.
     void windowDidResignKey();
 
+    // The sticker's chrome and its reveal logic; absent without a window or in
+    // an environment that makes no chrome.
+    PinnedImageControlsOverlay* controlsOverlay() const { return m_controlsOverlay.get(); }
+    PinnedChromeRevealController* chromeReveal() const { return m_chromeReveal.get(); }
+    // The context menu's items for the sticker as it is now.
+    QList<PinnedImageContextMenu::Item> contextMenuItems() const;
+    // Runs what a context-menu item or its key asks.
+    void performContextMenuAction(PinnedImageContextMenu::Action action);
+
     // Placement on the screen under the pointer (else the source window's, else
     // the main one); without any screen the area is 960 × 640 at the origin.
     static std::optional<Platform::ScreenInfo> targetScreen(const QWindow* sourceWindow,
@@ -176,6 +189,11 @@ private:
     void installInputMonitors();
     void removeInputMonitors();
     void updateGlobalWheelMonitor();
+    // Chrome, context menu and transparent-sticker watching (PinnedImageWindowControllerChrome.cpp).
+    void installChrome(const PinnedStickerEnvironment& environment);
+    void removeChrome();
+    void setPointerHoverMonitor(bool installed);
+    void pollPointerHover();
 
     QUuid m_id;
     PinnedContentPayload m_payload;
@@ -189,6 +207,11 @@ private:
     bool m_monitorsInstalled = false;
     // Watching the wheel desktop-wide while the sticker lets clicks through.
     std::optional<quint64> m_globalWheelToken;
+    std::unique_ptr<PinnedImageControlsOverlay> m_controlsOverlay;
+    std::unique_ptr<PinnedChromeRevealController> m_chromeReveal;
+    PinnedStickerEnvironment::ContextMenuPresenter m_popUpContextMenu;
+    QList<quint64> m_commandRevealMonitors;
+    bool m_pointerHoverPolling = false;
 };
 
 }  // namespace NebrikShared

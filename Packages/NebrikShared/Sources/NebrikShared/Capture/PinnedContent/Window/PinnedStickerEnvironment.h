@@ -4,10 +4,16 @@
 // from, how a sticker's window is made, and the page size of a PDF. The
 // standard environment is the running desktop with real sticker panels; tests
 // give fixed screens, private defaults and fake windows.
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
+
+#include <QList>
+#include <QPoint>
 #include <QSizeF>
 #include <QString>
 #include <functional>
 #include <memory>
+
+class QAction;
 #include <optional>
 
 namespace Platform {
@@ -17,6 +23,7 @@ class UserDefaults;
 
 namespace NebrikShared {
 
+class PinnedImageControlsOverlay;
 class PinnedImageWindowController;
 class PinnedStickerWindow;
 
@@ -29,11 +36,22 @@ struct PinnedStickerEnvironment {
     // The media box size of a PDF's first page, in points; none when the file
     // cannot be read or has no page.
     std::function<std::optional<QSizeF>(const QString& path)> pdfFirstPageSize;
+    // Makes the chrome of a sticker whose window exists; none: no chrome.
+    std::function<std::unique_ptr<PinnedImageControlsOverlay>(PinnedImageWindowController&)> makeControlsOverlay;
+    // Opens a context menu of these items (and the program's extra actions) at a
+    // point of the screen in Qt's coordinates, and returns the item chosen once
+    // it has closed.
+    using ContextMenuPresenter =
+        std::function<std::optional<PinnedImageContextMenu::Action>(const QList<PinnedImageContextMenu::Item>&,
+                                                                    const QList<QAction*>& extras, const QPoint& at)>;
+    ContextMenuPresenter popUpContextMenu;
 
     // The running desktop, the standard user defaults and sticker panels.
     static PinnedStickerEnvironment standard();
     // A sticker panel (Window/UI) holding the controller's content view.
     static std::unique_ptr<PinnedStickerWindow> makePanel(PinnedImageWindowController& controller);
+    // The chrome window (Chrome/UI) of a sticker shown in a sticker panel.
+    static std::unique_ptr<PinnedImageControlsOverlay> makeChrome(PinnedImageWindowController& controller);
 };
 
 }  // namespace NebrikShared

@@ -1,11 +1,18 @@
 // The running desktop's sticker environment: its screens, the standard user
 // defaults and real sticker panels with their content views.
+#include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageControlsConfiguration.h"
+#include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageContextMenuWidget.h"
+#include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageControlsWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
+#include "Platform/Concurrency/MainThread.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
+
+#include <QPointer>
 
 namespace NebrikShared {
 
@@ -15,6 +22,8 @@ PinnedStickerEnvironment PinnedStickerEnvironment::standard()
     environment.screens = &Platform::ScreenList::system();
     environment.defaults = &Platform::UserDefaults::standard();
     environment.makeWindow = &PinnedStickerEnvironment::makePanel;
+    environment.makeControlsOverlay = &PinnedStickerEnvironment::makeChrome;
+    environment.popUpContextMenu = &PinnedImageContextMenuWidget::popUp;
     return environment;
 }
 
@@ -25,6 +34,43 @@ std::unique_ptr<PinnedStickerWindow> PinnedStickerEnvironment::makePanel(PinnedI
     auto panel = std::make_unique<PinnedImagePanel>(controller.sessionController(), controller.payload().title(), id);
     panel->setContentView(controller.contentView(controller.payload(), *panel));
     return panel;
+}
+
+std::unique_ptr<PinnedImageControlsOverlay>
+PinnedStickerEnvironment::makeChrome(PinnedImageWindowController& controller)
+{
+    auto* panel = dynamic_cast<PinnedImagePanel*>(controller.window());
+    if (!panel)
+        return nullptr;
+    const QPointer<PinnedImageWindowController> weak(&controller);
+    PinnedImageSessionController& session = controller.sessionController();
+    // Each action runs on the next turn: closing removes the chrome whose button
+    // was just released.
+    const auto later = [weak](std::function<void(PinnedImageWindowController&)> action) {
+        return [weak, action = std::move(action)] {
+            Platform::MainThread::post([weak, action] {
+                if (weak)
+                    action(*weak);
+            });
+        };
+    };
+    PinnedImageControlsWindow::Actions actions{
+        .onCopy = later([](auto& c) { c.copyPinnedContent(); }),
+        .onClose = later([](auto& c) { c.closePinnedContent(); }),
+        // The annotation editor does not exist yet: no edit button.
+        .onEdit = nullptr,
+        .onRotate = later([](auto& c) { c.rotatePinnedImageClockwise(); }),
+        .onToggleTextEditing = later([](auto& c) { c.togglePinnedTextEditing(); }),
+        .onToggleImageTextSelection = later([](auto& c) { c.togglePinnedImageTextSelection(); }),
+        .onToggleBrowsing = later(
+            [](auto& c) { c.sessionController().setBrowsingContent(!c.sessionController().isBrowsingContent()); }),
+        .onToggleFontSizeSlider = later([](auto& c) {
+            c.sessionController().setShowsFontSizeSlider(!c.sessionController().showsFontSizeSlider());
+        }),
+    };
+    const auto configuration =
+        PinnedImageControlsConfiguration::forPayload(controller.payload(), LiveTextImageSupport::isSupported(), false);
+    return std::make_unique<PinnedImageControlsWindow>(session, configuration, std::move(actions), panel);
 }
 
 }  // namespace NebrikShared

@@ -1,0 +1,177 @@
+// Restoring the board at launch and the autosave poll, on the test desktop with
+// real sticker windows.
+//
+// BM_RestoreToMapped/N: a board of N image stickers (320 × 200 PNGs with some
+// noise, each its own asset) from restore() until every window is exposed;
+// the counter "restored_ms" is the time until restore() returned,
+// "per_sticker_ms" the mapped time over N. The growth from 50 to 500 should be about linear.
+// BM_DecodeSequential/N is the reference of the same run: Qt decoding the same
+// N images one after another on one thread.
+//
+// BM_PollUnchanged/N: one autosave poll (saveNow) with N live image stickers
+// and nothing changed, the poll's steady state. Goal: at most 50 ms for 500.
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "StiktoApp/Board/LockedPathSet.h"
+#include "StiktoApp/Board/StickerBoardController.h"
+#include "StiktoApp/Board/StickerBoardStore.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+using namespace StiktoApp;
+
+namespace {
+
+QByteArray noisyPng(int seed)
+{
+    QImage image(320, 200, QImage::Format_RGB32);
+    QRandomGenerator random{quint32(seed)};
+    const QRgb base = qRgb(random.bounded(256), random.bounded(256), random.bounded(256));
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = (x / 40 + y / 25) % 3 == 0 ? qRgb(random.bounded(256), 90, 60) : base;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// A board folder holding N image stickers, cascaded over the screen; made once per size.
+struct BoardFolder {
+    QTemporaryDir root;
+    QString board = root.path() + QStringLiteral("/Board");
+    QList<QByteArray> images;
+
+    explicit BoardFolder(int count)
+    {
+        StickerBoardStore store(board);
+        StickerBoardDocument document;
+        for (int i = 0; i < count; ++i) {
+            images.append(noisyPng(i));
+            StickerBoardRecord record;
+            record.kind = StickerBoardRecord::Kind::image;
+            record.asset = store.storeAsset(images.last(), QStringLiteral("png"));
+            record.title = QStringLiteral("image %1").arg(i);
+            record.baseSize = StickerBoardRecord::Size{160, 100};
+            record.frame = {double(40 + (i * 37) % 900), double(40 + (i * 23) % 500), 160, 100};
+            document.stickers.append(record);
+        }
+        store.save(document);
+    }
+};
+
+BoardFolder& folder(int count)
+{
+    static std::map<int, std::unique_ptr<BoardFolder>> folders;
+    auto& made = folders[count];
+    if (!made)
+        made = std::make_unique<BoardFolder>(count);
+    return *made;
+}
+
+struct Board {
+    NebrikShared::PinnedImageManager manager;
+    Platform::SystemScheduler scheduler;
+    LockedPathSet paths;
+    StickerBoardStore store;
+    StickerBoardController controller;
+
+    explicit Board(const QString& directory)
+        : store(directory)
+        , controller({manager, store, paths, scheduler, Platform::ScreenList::system(),
+                      [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); }})
+    {}
+    ~Board()
+    {
+        manager.closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    bool allExposed() const
+    {
+        for (const auto& snapshot : manager.snapshots()) {
+            auto* panel = static_cast<NebrikShared::PinnedImagePanel*>(manager.controller(snapshot.id)->window());
+            if (!panel->windowHandle() || !panel->windowHandle()->isExposed())
+                return false;
+        }
+        return true;
+    }
+};
+
+void settle(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void BM_RestoreToMapped(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    BoardFolder& board = folder(count);
+    double restored = 0;
+    double mapped = 0;
+    for (auto _ : state) {
+        settle(300);
+        Board live(board.board);
+        QElapsedTimer timer;
+        timer.start();
+        const int pinned = live.controller.restore();
+        restored += double(timer.nsecsElapsed()) / 1e6;
+        while (!live.allExposed())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        mapped += double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (pinned != count) {
+            state.SkipWithError("not every sticker was restored");
+            break;
+        }
+    }
+    state.counters["restored_ms"] = benchmark::Counter(restored, benchmark::Counter::kAvgIterations);
+    state.counters["per_sticker_ms"] = benchmark::Counter(mapped / count, benchmark::Counter::kAvgIterations);
+}
+
+void BM_DecodeSequential(benchmark::State& state)
+{
+    const BoardFolder& board = folder(int(state.range(0)));
+    for (auto _ : state)
+        for (const QByteArray& png : board.images) {
+            QImage image;
+            image.loadFromData(png);
+            benchmark::DoNotOptimize(image.constBits());
+        }
+}
+
+void BM_PollUnchanged(benchmark::State& state)
+{
+    Board live(folder(int(state.range(0))).board);
+    live.controller.restore();
+    while (!live.allExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    // The first poll may write what the window manager changed; the ones after
+    // it only compare.
+    live.controller.saveNow();
+    for (auto _ : state)
+        live.controller.saveNow();
+}
+
+BENCHMARK(BM_DecodeSequential)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoreToMapped)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_PollUnchanged)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The chrome window and the context menu as widgets, on Qt's offscreen
+// platform: a press on a control never drags while a press on the chrome's
+// background moves the sticker; the controls follow the session; the menu's
+// groups, checks and keys.
+#include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageControlsConfiguration.h"
+#include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageChromeIconButtonView.h"
+#include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageContextMenuWidget.h"
+#include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageControlsWindow.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Geometry/ScreenGeometry.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace NebrikShared;
+using Panel = PinnedImageControlsOverlay::Panel;
+using PinnedImageContextMenu::Action;
+
+namespace {
+
+struct ChromeFixture {
+    Platform::ManualScheduler clock;
+    PinnedImageSessionController session{QSizeF(400, 300), 1.0};
+    QWidget sticker;
+    int copies = 0, closes = 0, rotations = 0;
+    QList<bool> drags;
+    std::unique_ptr<PinnedImageControlsWindow> chrome;
+
+    explicit ChromeFixture(PinnedImageControlsConfiguration configuration)
+    {
+        session.setFrame(QRectF(100, 100, 400, 300));
+        PinnedImageControlsWindow::Actions actions;
+        actions.onCopy = [this] { ++copies; };
+        actions.onClose = [this] { ++closes; };
+        actions.onRotate = [this] { ++rotations; };
+        actions.onToggleFontSizeSlider = [this] { session.setShowsFontSizeSlider(!session.showsFontSizeSlider()); };
+        chrome = std::make_unique<PinnedImageControlsWindow>(session, configuration, actions, &sticker, clock);
+        chrome->onDragStateChanged = [this](bool active) { drags.append(active); };
+        overlay().show(session.frame());
+        clock.advance(0.5);
+    }
+    // The chrome as its owner drives it.
+    PinnedImageControlsOverlay& overlay() { return *chrome; }
+    template <typename T>
+    QList<T*> all(Panel panel) const
+    {
+        return chrome->panelWidget(panel)->findChildren<T*>();
+    }
+};
+
+PinnedImageControlsConfiguration imageConfiguration()
+{
+    using C = PinnedImageControlsConfiguration;
+    return {C::Leading::transform, false, C::Middle::opacity, {C::Button::copy, C::Button::close}};
+}
+
+}  // namespace
+
+TEST(PinnedImageControlsWindow, ButtonsActWithoutDraggingAndTheBackgroundDragsTheSticker)
+{
+    ChromeFixture f(imageConfiguration());
+    EXPECT_TRUE(f.overlay().isVisible());
+    EXPECT_TRUE(f.chrome->QWidget::isVisible());
+    EXPECT_EQ(f.chrome->alpha(), 1.0);
+    const auto buttons = f.all<PinnedImageChromeIconButtonView>(Panel::trailing);
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0]->systemSymbolName(), "doc.on.doc");
+    EXPECT_EQ(buttons[1]->systemSymbolName(), "xmark");
+    QTest::mouseClick(buttons[0], Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(buttons[1], Qt::LeftButton, {}, QPoint(10, 10));
+    // Pressed, then released outside: nothing.
+    QTest::mousePress(buttons[1], Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(buttons[1], Qt::LeftButton, {}, QPoint(40, 10));
+    EXPECT_EQ(f.copies, 1);
+    EXPECT_EQ(f.closes, 1);
+    EXPECT_TRUE(f.drags.isEmpty());
+    EXPECT_EQ(f.session.frame(), QRectF(100, 100, 400, 300));
+
+    // The capsule's edge beside its buttons: a drag of the sticker.
+    QWidget* leading = f.chrome->panelWidget(Panel::leading);
+    const QPoint edge(leading->x() + 2, leading->y() + leading->height() / 2);
+    QTest::mousePress(f.chrome.get(), Qt::LeftButton, {}, edge);
+    EXPECT_TRUE(f.chrome->isDragging());
+    QTest::mouseMove(f.chrome.get(), edge + QPoint(30, 20));
+    QTest::mouseRelease(f.chrome.get(), Qt::LeftButton, {}, edge + QPoint(30, 20));
+    EXPECT_EQ(f.drags, (QList<bool>{true, false}));
+    // Screen y grows upwards for the sticker: 20 px down is 20 pt lower.
+    EXPECT_EQ(f.session.frame(), QRectF(130, 80, 400, 300));
+}
+
+TEST(PinnedImageControlsWindow, TheOpacityControlFollowsAndSetsTheSession)
+{
+    ChromeFixture f(imageConfiguration());
+    const auto slider = f.all<QSlider>(Panel::middle).value(0);
+    const auto label = f.all<QLabel>(Panel::middle).value(0);
+    ASSERT_TRUE(slider && label);
+    EXPECT_EQ(label->text(), "100%");
+    f.session.setOpacity(0.125);
+    EXPECT_EQ(label->text(), "13%");
+    EXPECT_EQ(slider->value(), 125);
+    slider->setValue(400);
+    EXPECT_DOUBLE_EQ(f.session.opacity(), 0.4);
+    EXPECT_EQ(label->text(), "40%");
+}
+
+TEST(PinnedImageControlsWindow, ATextStickersToggleSwitchesTheMiddleToItsFontSize)
+{
+    using C = PinnedImageControlsConfiguration;
+    ChromeFixture f({C::Leading::textEdit,
+                     false,
+                     C::Middle::textCenter,
+                     {C::Button::fontSizeToggle, C::Button::copy, C::Button::close}});
+    f.session.setInitialText(QStringLiteral("note"), false);
+    const auto sliders = f.all<QSlider>(Panel::middle);
+    ASSERT_EQ(sliders.size(), 2);
+    const auto toggle = f.all<PinnedImageChromeIconButtonView>(Panel::trailing).value(0);
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->systemSymbolName(), "textformat.size");
+    EXPECT_TRUE(sliders[0]->isVisibleTo(f.chrome.get()));
+    EXPECT_FALSE(sliders[1]->isVisibleTo(f.chrome.get()));
+    EXPECT_FALSE(toggle->isActive());
+
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(f.session.showsFontSizeSlider());
+    EXPECT_TRUE(toggle->isActive());
+    EXPECT_FALSE(sliders[0]->isVisibleTo(f.chrome.get()));
+    EXPECT_TRUE(sliders[1]->isVisibleTo(f.chrome.get()));
+    sliders[1]->setValue(105);
+    EXPECT_DOUBLE_EQ(f.session.textFontSize(), 10.5);
+    EXPECT_EQ(f.all<QLabel>(Panel::middle).value(1)->text(), "11px");
+
+    // The edit button turns into the finish button while editing.
+    const auto edit = f.all<PinnedImageChromeIconButtonView>(Panel::leading).value(0);
+    EXPECT_EQ(edit->systemSymbolName(), "square.and.pencil");
+    f.session.beginTextEditing();
+    EXPECT_EQ(edit->systemSymbolName(), "checkmark");
+    EXPECT_TRUE(edit->isActive());
+}
+
+TEST(PinnedImageControlsWindow, HidingFadesOutAndAShowMeanwhileKeepsItUp)
+{
+    ChromeFixture f(imageConfiguration());
+    f.overlay().hide();
+    f.clock.advance(0.08);
+    EXPECT_TRUE(f.chrome->QWidget::isVisible());
+    f.overlay().show(f.session.frame());
+    f.clock.advance(0.5);
+    EXPECT_TRUE(f.chrome->QWidget::isVisible());
+    EXPECT_EQ(f.chrome->alpha(), 1.0);
+
+    f.overlay().hide();
+    f.clock.advance(0.5);
+    EXPECT_FALSE(f.chrome->QWidget::isVisible());
+
+    f.overlay().reveal(0.5, f.session.frame());
+    EXPECT_TRUE(f.chrome->QWidget::isVisible());
+    EXPECT_EQ(f.chrome->alpha(), 0.5);
+    f.overlay().reveal(0.001, f.session.frame());
+    EXPECT_FALSE(f.chrome->QWidget::isVisible());
+}
+
+TEST(PinnedImageContextMenuWidget, GroupsChecksAndKeysWhileOpen)
+{
+    const QList<PinnedImageContextMenu::Item> items = PinnedImageContextMenu::items(
+        {.allowsImageTransforms = true, .showsShadow = true, .isVideoPlaying = std::nullopt});
+    const auto shape = [](const QMenu& menu) {
+        QStringList words;
+        for (const QAction* action : menu.actions())
+            words.append(action->isSeparator() ? QStringLiteral("|") : action->text().section(u'\t', 0, 0));
+        return words;
+    };
+
+    PinnedImageContextMenuWidget plain(items, {});
+    const QStringList words = shape(plain);
+    ASSERT_GE(words.size(), 3);
+    // One separator right above Close, which shows "Esc".
+    EXPECT_EQ(words.mid(words.size() - 3), (QStringList{"Flip Vertical", "|", "Close"}));
+    EXPECT_EQ(plain.menuAction(Action::close)->text().section(u'\t', 1), "Esc");
+    EXPECT_TRUE(plain.menuAction(Action::toggleShadow)->isChecked());
+    EXPECT_FALSE(plain.menuAction(Action::zoomIn)->isCheckable());
+
+    QAction first(QStringLiteral("Move to Group")), second(QStringLiteral("Show as Code"));
+    PinnedImageContextMenuWidget extended(items, {&first, &second});
+    const QStringList more = shape(extended);
+    EXPECT_EQ(more.mid(more.size() - 6),
+              (QStringList{"Flip Vertical", "|", "Move to Group", "Show as Code", "|", "Close"}));
+
+    // "=" runs Zoom In; Ctrl+S is not a key of this menu (no save item).
+    QTest::keyClick(&plain, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(plain.keyChoice(), std::nullopt);
+    QTest::keyClick(&plain, Qt::Key_Equal);
+    EXPECT_EQ(plain.keyChoice(), Action::zoomIn);
+    PinnedImageContextMenuWidget escape(items, {});
+    QTest::keyClick(&escape, Qt::Key_Escape);
+    EXPECT_EQ(escape.keyChoice(), Action::close);
+}

@@ -1,0 +1,165 @@
+// The sticker's context menu as a model: which items each kind of sticker
+// offers, in which order and with which checks, and the keys that run them
+// while the menu is open.
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "PinnedImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace NebrikShared;
+using PinnedImageContextMenu::Action;
+namespace Presentation = PinnedImageContextMenuPresentation;
+
+namespace {
+
+PinnedContentPayload stillImage()
+{
+    PinnedImagePayload image;
+    image.image = PinnedImageFixtures::quartered(40, 30);
+    image.data = PinnedImageFixtures::png(40, 30);
+    return image;
+}
+
+PinnedContentPayload animatedImage()
+{
+    PinnedImagePayload image;
+    image.image = QImage(1, 1, QImage::Format_ARGB32);
+    image.data = PinnedImageFixtures::gif(3);
+    return image;
+}
+
+PinnedContentPayload video()
+{
+    PinnedImagePayload image = std::get<PinnedImagePayload>(stillImage().value);
+    image.videoPath = QStringLiteral("/tmp/clip.mp4");
+    return image;
+}
+
+// The menu as one line: actions by their short names, "|" for the separators
+// the menu adds, "*" after a checked item.
+QString layout(const QList<PinnedImageContextMenu::Item>& items)
+{
+    static const QStringList names{"edit",    "save",  "editText", "selectText", "copyAllText", "translate",
+                                   "video",   "copy",  "close",    "hideAll",    "shadow",      "zoomIn",
+                                   "zoomOut", "reset", "rotate",   "flipH",      "flipV"};
+    QStringList words;
+    for (const auto& item : items) {
+        if (Presentation::hasSeparatorBefore(item.action))
+            words.append(QStringLiteral("|"));
+        words.append(names[int(item.action)] + (item.isChecked ? QStringLiteral("*") : QString()));
+    }
+    return words.join(u' ');
+}
+
+}  // namespace
+
+TEST(PinnedImageContextMenu, EachKindOfStickerOffersItsItemsInOrder)
+{
+    const PinnedImageContextMenu::Context everything{.imageTextSelectionSupported = true,
+                                                     .translationAvailable = true,
+                                                     .annotationEditorAvailable = true,
+                                                     .isVideoPlaying = std::nullopt};
+    PinnedImageContextMenu::Context playing = everything;
+    playing.isVideoPlaying = true;
+    const PinnedImageContextMenu::Context bare{};
+    const QString tail = QStringLiteral("| shadow | zoomIn zoomOut reset | close");
+    const QString transforms = QStringLiteral("| shadow | zoomIn zoomOut reset | rotate flipH flipV | close");
+    struct Case {
+        const char* name;
+        PinnedContentPayload payload;
+        PinnedImageContextMenu::Context context;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"still image", stillImage(), everything,
+         "edit selectText copyAllText translate copy save hideAll " + transforms},
+        {"still image, no editor, recogniser or translation", stillImage(), bare, "copy save hideAll " + transforms},
+        {"animated image: no edit, no translate", animatedImage(), everything,
+         "selectText copyAllText copy save hideAll " + transforms},
+        {"playing video", video(), playing, "video copy save hideAll " + tail},
+        {"text", PinnedTextPayload{QStringLiteral("hello"), QStringLiteral("Note"), false}, everything,
+         "editText copy hideAll " + tail},
+        {"file", PinnedFilePayload{QStringLiteral("/tmp/a.zip")}, everything, "copy hideAll " + tail},
+        {"pdf", PinnedPDFPayload{QStringLiteral("/tmp/a.pdf")}, everything, "copy hideAll " + tail},
+        {"link", PinnedLinkPayload{QUrl(QStringLiteral("https://example.org")), QString()}, everything,
+         "copy hideAll " + tail},
+        {"audio", PinnedAudioPayload{QStringLiteral("/tmp/a.wav")}, everything, "copy hideAll " + tail},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(layout(PinnedImageContextMenu::items(PinnedImageContextMenu::abilities(c.payload, c.context))),
+                  c.expected)
+            << c.name;
+}
+
+TEST(PinnedImageContextMenu, TogglesReadAndCheckTheCurrentState)
+{
+    PinnedImageContextMenu::Abilities abilities{.allowsTextEditing = true,
+                                                .allowsImageTextSelection = true,
+                                                .isEditingText = true,
+                                                .isSelectingImageText = true,
+                                                .showsShadow = true,
+                                                .isVideoPlaying = true};
+    const auto items = PinnedImageContextMenu::items(abilities);
+    EXPECT_EQ(layout(items), "video editText* selectText* copyAllText copy hideAll | shadow* | zoomIn zoomOut "
+                             "reset | close");
+    const auto title = [&](Action action) {
+        for (const auto& item : items)
+            if (item.action == action)
+                return item.title;
+        return QString();
+    };
+    EXPECT_EQ(title(Action::toggleVideoPlayback), L("sticker.pauseVideo"));
+    EXPECT_EQ(title(Action::toggleTextEditing), L("sticker.finishEditing"));
+    EXPECT_EQ(title(Action::toggleImageTextSelection), L("sticker.finishSelecting"));
+
+    abilities.isEditingText = abilities.isSelectingImageText = abilities.showsShadow = false;
+    abilities.isVideoPlaying = false;
+    const auto idle = PinnedImageContextMenu::items(abilities);
+    EXPECT_EQ(layout(idle), "video editText selectText copyAllText copy hideAll | shadow | zoomIn zoomOut reset | "
+                            "close");
+    EXPECT_EQ(idle[0].title, L("sticker.playVideo"));
+    EXPECT_EQ(idle[1].title, L("sticker.editText"));
+}
+
+TEST(PinnedImageContextMenu, KeyEquivalentsAndTheirDisplay)
+{
+    struct Case {
+        Action action;
+        QKeySequence keys;
+    };
+    // Command is Ctrl here and Control is Meta.
+    const Case cases[] = {
+        {Action::editAnnotation, QKeySequence(Qt::Key_E)},
+        {Action::saveToFile, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {Action::toggleTextEditing, QKeySequence(Qt::Key_E)},
+        {Action::toggleImageTextSelection, QKeySequence(Qt::Key_T)},
+        {Action::copyAllImageText, QKeySequence()},
+        {Action::translate, QKeySequence(Qt::SHIFT | Qt::Key_T)},
+        {Action::toggleVideoPlayback, QKeySequence()},
+        {Action::copy, QKeySequence()},
+        {Action::close, QKeySequence(Qt::Key_Escape)},
+        {Action::hideAll, QKeySequence(Qt::META | Qt::Key_H)},
+        {Action::toggleShadow, QKeySequence(Qt::Key_S)},
+        {Action::zoomIn, QKeySequence(Qt::Key_Equal)},
+        {Action::zoomOut, QKeySequence(Qt::Key_Minus)},
+        {Action::resetZoom, QKeySequence(Qt::Key_1)},
+        {Action::rotate90DegreesClockwise, QKeySequence(Qt::Key_R)},
+        {Action::flipHorizontally, QKeySequence(Qt::Key_H)},
+        {Action::flipVertically, QKeySequence(Qt::Key_V)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Presentation::keySequence(c.action), c.keys) << int(c.action);
+    EXPECT_EQ(Presentation::keyEquivalent(Action::close), QString(QChar(0x1B)));
+
+    const auto items = PinnedImageContextMenu::items(
+        {.allowsAnnotationEditing = true, .allowsTranslation = true, .isVideoPlaying = std::nullopt});
+    for (const auto& item : items) {
+        const std::optional<QString> expected =
+            item.action == Action::close ? std::optional<QString>(QStringLiteral("Esc")) : std::nullopt;
+        EXPECT_EQ(Presentation::keyEquivalentDisplayOverride(item), expected) << int(item.action);
+        if (item.action == Action::translate) {
+            EXPECT_EQ(item.shortcut, QStringLiteral("\u21E7T"));
+        }
+    }
+}

@@ -1,0 +1,96 @@
+// Reordering rows of different heights by dragging a grip: where the dragged
+// row would land, how the rows it passes make way, and when a move is committed.
+#include "NebrikShared/Shared/UI/VerticalReorder.h"
+
+#include <gtest/gtest.h>
+
+using namespace NebrikShared;
+
+namespace {
+
+VerticalReorder rows(QHash<int, double> heights)
+{
+    VerticalReorder reorder;
+    reorder.heights = std::move(heights);
+    return reorder;
+}
+
+}  // namespace
+
+TEST(VerticalReorder, TheTargetPassesARowAtHalfItsHeightBeyondTheRowsPassed)
+{
+    struct Case {
+        const char* name;
+        QHash<int, double> heights;
+        int count;
+        int start;
+        double translation;
+        int target;
+    };
+    const QHash<int, double> mixed{{0, 40}, {1, 60}, {2, 40}};
+    const Case cases[] = {
+        {"29 pt: not yet half of 60", mixed, 3, 0, 29, 0},
+        {"30 pt: half of row 1", mixed, 3, 0, 30, 1},
+        {"79 pt: short of 60 + 20", mixed, 3, 0, 79, 1},
+        {"80 pt: 60 plus half of 40", mixed, 3, 0, 80, 2},
+        {"far beyond the last row", mixed, 3, 0, 900, 2},
+        {"upwards from row 0", mixed, 3, 0, -300, 0},
+        {"upwards from the last row", mixed, 3, 2, -30, 1},
+        {"a row never reported stops the target", {{0, 40}, {2, 40}}, 3, 0, 200, 0},
+        {"a row of height 0 stops it", {{0, 40}, {1, 0}, {2, 40}}, 3, 0, 200, 0},
+        {"a start outside the list stays", mixed, 3, 5, 100, 5},
+        {"no heights at all", {}, 3, 0, 100, 0},
+        {"a zero drag", mixed, 3, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        VerticalReorder reorder = rows(c.heights);
+        reorder.dragChanged(c.start, c.count, c.translation);
+        ASSERT_TRUE(reorder.session) << c.name;
+        EXPECT_EQ(reorder.session->targetIndex, c.target) << c.name;
+        EXPECT_EQ(reorder.session->translation, c.translation) << c.name;
+    }
+}
+
+TEST(VerticalReorder, PassedRowsMakeWayByTheDraggedRowsHeight)
+{
+    VerticalReorder reorder = rows({{0, 40}, {1, 60}, {2, 40}, {3, 50}});
+    EXPECT_EQ(reorder.offset(2), 0);
+    reorder.dragChanged(1, 4, 25);
+    ASSERT_EQ(reorder.session->targetIndex, 2);
+    EXPECT_EQ(reorder.offset(0), 0);
+    EXPECT_EQ(reorder.offset(1), 25);
+    EXPECT_EQ(reorder.offset(2), -60);
+    EXPECT_EQ(reorder.offset(3), 0);
+
+    reorder.dragChanged(1, 4, -20);
+    ASSERT_EQ(reorder.session->targetIndex, 0);
+    EXPECT_EQ(reorder.offset(0), 60);
+    EXPECT_EQ(reorder.offset(1), -20);
+    EXPECT_EQ(reorder.offset(2), 0);
+}
+
+TEST(VerticalReorder, ReleaseCommitsOnlyAChangedTargetAndClearsTheDrag)
+{
+    VerticalReorder reorder = rows({{0, 40}, {1, 60}, {2, 40}});
+    QList<std::pair<int, int>> commits;
+    bool sawSession = false;
+    const auto commit = [&](int from, int to) {
+        commits.append({from, to});
+        sawSession = bool(reorder.session);
+    };
+    reorder.dragEnded(commit);
+    reorder.dragChanged(0, 3, 10);
+    reorder.dragEnded(commit);
+    EXPECT_TRUE(commits.isEmpty());
+
+    reorder.dragChanged(0, 3, 40);
+    reorder.dragChanged(0, 3, 85);
+    reorder.dragEnded(commit);
+    EXPECT_EQ(commits, (QList<std::pair<int, int>>{{0, 2}}));
+    EXPECT_TRUE(sawSession);
+    EXPECT_FALSE(reorder.session);
+    EXPECT_EQ(reorder.offset(0), 0);
+
+    EXPECT_EQ(VerticalReorder::combinedHeights({{0, 10}, {1, 20}}, {{1, 25}, {2, 30}}),
+              (QHash<int, double>{{0, 10}, {1, 25}, {2, 30}}));
+}

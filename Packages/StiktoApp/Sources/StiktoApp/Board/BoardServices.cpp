@@ -1,0 +1,171 @@
+#include "StiktoApp/Board/BoardServices.h"
+
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Files/DataFolderLock.h"
+#include "StiktoApp/Board/StiktoBookmarkStore.h"
+
+#include <QCollator>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace StiktoApp {
+
+namespace {
+
+QString dataFolderOf(const QString& boardDirectory)
+{
+    return boardDirectory.isEmpty() ? QString() : QFileInfo(boardDirectory).absolutePath();
+}
+
+QString besideBoard(const QString& boardDirectory, const QString& name)
+{
+    return boardDirectory.isEmpty() ? QString() : boardDirectory + u'/' + name;
+}
+
+}  // namespace
+
+BoardServices::BoardServices(Environment environment)
+    : m_env(std::move(environment))
+    , m_guard(std::make_shared<BoardFileGuard>(m_env.log))
+    , m_store(m_env.boardDirectory, m_guard)
+    , m_board({m_env.stickers, m_store, m_paths, m_env.scheduler, m_env.screens, m_env.resolveFile})
+    , m_groups(m_env.stickers)
+    , m_self(std::make_shared<BoardServices*>(this))
+{}
+
+BoardServices::~BoardServices() = default;
+
+bool BoardServices::isLockedOut() const
+{
+    return m_guard->isLockedOut();
+}
+
+bool BoardServices::launch()
+{
+    // Before anything of the folder is read.
+    const QString dataFolder = dataFolderOf(m_env.boardDirectory);
+    bool owner = true;
+    if (!dataFolder.isEmpty()) {
+        m_lock = std::make_unique<Platform::DataFolderLock>(dataFolder);
+        if (!m_lock->tryLock()) {
+            owner = false;
+            m_guard->lockOut(m_lock->holderDescription());
+            if (onLockedOut)
+                onLockedOut(NebrikShared::L(QStringLiteral("stikto.board.folderInUse")));
+        }
+    }
+
+    m_bookmarks = std::make_shared<StiktoBookmarkStore>(
+        besideBoard(m_env.boardDirectory, QStringLiteral("bookmarks.json")),
+        [paths = &m_paths] { return paths->current(); }, m_guard);
+    NebrikShared::SecurityScopedFileAccess::configure(m_bookmarks);
+
+    m_history = std::make_unique<PinHistoryController>(PinHistoryController::Collaborators{
+        PinHistoryStore(besideBoard(m_env.boardDirectory, QStringLiteral("history.json")), m_guard), m_store,
+        m_env.stickers, m_board, m_paths, m_env.preferences, m_env.scheduler, m_env.screens, m_env.resolveFile});
+    m_history->start();
+
+    m_board.setGroups(&m_groups);
+    m_history->onPinned = [this](const QUuid& sticker, bool restoring) {
+        if (!restoring)
+            m_groups.stickerPinned(sticker);
+    };
+    m_history->groupOf = [this](const QUuid& sticker) { return m_groups.groupID(sticker); };
+    m_history->onRepinned = [this](const QUuid& sticker, const std::optional<QUuid>& previousGroup) {
+        m_groups.stickerRepinned(sticker, previousGroup);
+    };
+    m_groups.onChange = [this] {
+        m_board.scheduleSave();
+        interfaceChanged();
+    };
+
+    if (owner && m_env.preferences().restoresBoardAtLaunch) {
+        // Every restored sticker is announced; the interface hears of them once.
+        std::weak_ptr<BoardServices*> weak = m_self;
+        m_env.stickers.onStickersChanged = [weak] {
+            if (const auto self = weak.lock())
+                (*self)->interfaceChanged();
+        };
+        m_board.restore();
+    }
+
+    m_board.onStickersChanged = [this] {
+        m_groups.refresh();
+        interfaceChanged();
+    };
+    m_history->onChange = [this] { interfaceChanged(); };
+    m_board.onSaved = [this] { saved(); };
+    m_history->onSaved = [this] { saved(); };
+    m_board.start();
+    return owner;
+}
+
+void BoardServices::terminate()
+{
+    m_board.saveNow();
+}
+
+void BoardServices::saved()
+{
+    // Without a board document of our own, board.json may still name assets
+    // that neither the history nor anything in memory knows.
+    if (m_board.lastSaved()) {
+        QSet<QString> keeping = m_board.referencedAssets();
+        if (m_history)
+            keeping.unite(m_history->history().referencedAssets());
+        m_store.collectGarbage(keeping);
+    }
+    NebrikShared::SecurityScopedFileAccess::pruneUnreferenced();
+}
+
+void BoardServices::interfaceChanged()
+{
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    std::weak_ptr<BoardServices*> weak = m_self;
+    m_env.scheduler.after(0, [weak] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        (*self)->m_refreshQueued = false;
+        if ((*self)->onInterfaceChanged)
+            (*self)->onInterfaceChanged();
+    });
+}
+
+bool BoardServices::switchToGroup(int slot)
+{
+    const QList<StickerGroup>& groups = m_groups.groups().groups;
+    if (slot < 0 || slot >= groups.size())
+        return false;
+    m_groups.switchTo(StickerScene::group(groups[slot].id));
+    return true;
+}
+
+bool BoardServices::switchToGroup(const std::optional<QString>& name)
+{
+    if (!name) {
+        m_groups.switchTo(StickerScene::ungrouped());
+        return true;
+    }
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (const StickerGroup& group : m_groups.groups().groups) {
+        if (collator.compare(group.name, *name) == 0) {
+            m_groups.switchTo(StickerScene::group(group.id));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool BoardServices::reopenClosed()
+{
+    return m_history && m_history->reopenMostRecentlyClosed();
+}
+
+}  // namespace StiktoApp

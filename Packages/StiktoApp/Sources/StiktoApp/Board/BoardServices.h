@@ -1,0 +1,106 @@
+#pragma once
+// The board, the pin history, the groups and the bookmarks of one running
+// copy, made and connected in launch order, and the commands that reach them
+// from hot keys, menus and URL commands (switch to a group, reopen the last
+// closed sticker).
+//
+// Launching first takes the data folder's lock. A copy that cannot take it
+// (another copy runs in another session) is locked out: it neither restores
+// nor writes nor deletes anything in the folder, logs it, and tells the person
+// once through onLockedOut.
+//
+// Assets are collected after a save of the board or of the history, keeping
+// what either references, but only once the board has a document of its own
+// (restored or written): before that, the board.json on disk may name assets
+// that nothing in memory knows about.
+//
+// The refreshes that changes of the stickers, groups and history ask of the
+// interface (status menu, main window) reach onInterfaceChanged at most once
+// per turn of the event loop. Main thread only.
+#include "StiktoApp/Board/BoardFileGuard.h"
+#include "StiktoApp/Board/LockedPathSet.h"
+#include "StiktoApp/Board/StickerBoardCodec.h"
+#include "StiktoApp/Board/StickerBoardController.h"
+#include "StiktoApp/Board/StickerBoardStore.h"
+#include "StiktoApp/Groups/StickerGroupController.h"
+#include "StiktoApp/History/PinHistoryController.h"
+#include "StiktoApp/Settings/StiktoPreferences.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Platform {
+class DataFolderLock;
+}
+
+namespace StiktoApp {
+
+class StiktoBookmarkStore;
+
+class BoardServices {
+public:
+    struct Environment {
+        NebrikShared::PinnedImageManager& stickers;
+        Platform::Scheduler& scheduler;
+        Platform::ScreenList& screens;
+        StickerBoardCodec::ResolveFile resolveFile;
+        // Asked each time they matter.
+        std::function<StiktoPreferences()> preferences;
+        // The board folder; its parent is the data folder that the lock guards.
+        QString boardDirectory = StickerBoardStore::defaultDirectory();
+        // The application log unless a test gives its own.
+        BoardFileGuard::Log log;
+    };
+
+    explicit BoardServices(Environment environment);
+    ~BoardServices();
+    BoardServices(const BoardServices&) = delete;
+    BoardServices& operator=(const BoardServices&) = delete;
+
+    // Takes the lock; starts the history; links board and groups; restores the
+    // board when the preferences say so; starts autosave. False when another
+    // copy holds the data folder (nothing was read then).
+    bool launch();
+    // The last save, when the program ends.
+    void terminate();
+
+    bool isLockedOut() const;
+    StickerBoardStore& store() { return m_store; }
+    LockedPathSet& referencedPaths() { return m_paths; }
+    StickerBoardController& board() { return m_board; }
+    StickerGroupController& groups() { return m_groups; }
+    PinHistoryController& history() { return *m_history; }
+
+    // The slot-th group (from 0) becomes the scene; false (a beep) when there is none.
+    bool switchToGroup(int slot);
+    // No name: the ungrouped stickers become the scene. A name: the first group
+    // whose name equals it ignoring case in the current locale; false when none.
+    bool switchToGroup(const std::optional<QString>& name);
+    // The most recently closed sticker comes back; false (a beep) when none.
+    bool reopenClosed();
+
+    // Rebuild the status menu and the main window's lists.
+    std::function<void()> onInterfaceChanged;
+    // The localised message, once, when the data folder is held by another copy.
+    std::function<void(const QString& message)> onLockedOut;
+
+private:
+    void saved();
+    void interfaceChanged();
+
+    Environment m_env;
+    std::shared_ptr<BoardFileGuard> m_guard;
+    std::unique_ptr<Platform::DataFolderLock> m_lock;
+    StickerBoardStore m_store;
+    LockedPathSet m_paths;
+    std::shared_ptr<StiktoBookmarkStore> m_bookmarks;
+    StickerBoardController m_board;
+    StickerGroupController m_groups;
+    std::unique_ptr<PinHistoryController> m_history;
+    bool m_refreshQueued = false;
+    std::shared_ptr<BoardServices*> m_self;
+};
+
+}  // namespace StiktoApp

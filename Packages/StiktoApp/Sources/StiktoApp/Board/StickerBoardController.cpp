@@ -1,0 +1,283 @@
+#include "StiktoApp/Board/StickerBoardController.h"
+
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "StiktoApp/Board/LockedPathSet.h"
+#include "StiktoApp/Board/StickerBoardStore.h"
+#include "StiktoApp/Groups/StickerGroupController.h"
+
+#include <QThread>
+#include <QThreadPool>
+#include <future>
+#include <vector>
+
+namespace StiktoApp {
+
+using NebrikShared::PinnedContentPayload;
+using NebrikShared::PinnedImagePayload;
+
+namespace {
+
+const QString boardPart = QStringLiteral("board");
+
+QSet<QString> pathsOf(const QList<StickerBoardRecord>& records)
+{
+    QSet<QString> paths;
+    for (const StickerBoardRecord& record : records)
+        if (record.path)
+            paths.insert(*record.path);
+    return paths;
+}
+
+// An image the board keeps as an asset: decoded on a worker thread.
+bool decodesAway(const StickerBoardRecord& record)
+{
+    return record.kind == StickerBoardRecord::Kind::image && record.asset.has_value();
+}
+
+struct Decoded {
+    std::optional<PinnedContentPayload> payload;
+    // The name its bytes are stored under, computed beside the decoding.
+    QString assetName;
+};
+
+// Decodes every stored image (and hashes its name) on a pool of worker
+// threads as soon as it is made, while the main thread takes the payloads in
+// board order: pinning starts with the first image and the cores share the rest.
+class BoardDecoder {
+public:
+    BoardDecoder(const QList<StickerBoardRecord>& records, StickerBoardStore& store,
+                 StickerBoardCodec::ResolveFile resolveFile)
+        : m_records(records), m_store(store), m_resolveFile(std::move(resolveFile)), m_pending(records.size())
+    {
+        m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+        const StickerBoardStore& shared = store;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (!decodesAway(records[i]))
+                continue;
+            auto task = std::make_shared<std::packaged_task<Decoded()>>([record = records[i], &shared] {
+                Decoded decoded;
+                decoded.payload = StickerBoardCodec::payload(
+                    record, [&shared](const QString& name) { return shared.assetData(name); },
+                    [](const QString&) { return std::optional<PinnedContentPayload>(); });
+                if (decoded.payload)
+                    if (const auto* image = std::get_if<PinnedImagePayload>(&decoded.payload->value))
+                        decoded.assetName =
+                            StickerBoardStore::assetName(image->data, StickerBoardCodec::assetExtension(*image));
+                return decoded;
+            });
+            m_pending[size_t(i)] = task->get_future();
+            m_pool.start([task] { (*task)(); });
+        }
+    }
+
+    // The payload of the i-th record, each asked for once, in order.
+    std::optional<PinnedContentPayload> take(qsizetype i)
+    {
+        if (!m_pending[size_t(i)].valid())
+            return StickerBoardCodec::payload(
+                m_records[i], [this](const QString& name) { return m_store.assetData(name); }, m_resolveFile);
+        Decoded decoded = m_pending[size_t(i)].get();
+        if (decoded.payload)
+            if (const auto* image = std::get_if<PinnedImagePayload>(&decoded.payload->value))
+                m_store.rememberAssetName(image->data, StickerBoardCodec::assetExtension(*image), decoded.assetName);
+        return std::move(decoded.payload);
+    }
+
+private:
+    const QList<StickerBoardRecord>& m_records;
+    StickerBoardStore& m_store;
+    StickerBoardCodec::ResolveFile m_resolveFile;
+    std::vector<std::future<Decoded>> m_pending;
+    // Last, so that it is joined before the futures go.
+    QThreadPool m_pool;
+};
+
+}  // namespace
+
+StickerBoardController::StickerBoardController(Collaborators collaborators)
+    : m_c(std::move(collaborators)), m_self(std::make_shared<StickerBoardController*>(this))
+{}
+
+StickerBoardController::~StickerBoardController()
+{
+    if (m_pendingSave)
+        m_pendingSave->cancel();
+}
+
+void StickerBoardController::setGroups(StickerGroupController* groups)
+{
+    m_groups = groups;
+}
+
+bool StickerBoardController::isOnSomeScreen(const QRectF& frame, const Platform::ScreenList& screens)
+{
+    const QPointF inset(frame.left() + 20, frame.top() + frame.height() - 20);
+    for (const Platform::ScreenInfo& screen : screens.screens())
+        if (Platform::pointerInRect(inset, screen.frame))
+            return true;
+    return false;
+}
+
+int StickerBoardController::restore()
+{
+    const StickerBoardDocument document = m_c.store.load();
+    m_lastSaved = document;
+    m_isRestoring = true;
+
+    StickerGroups groups;
+    groups.groups = document.groups.value_or(QList<StickerGroup>());
+    if (m_groups)
+        m_groups->setGroups(groups);
+
+    BoardDecoder decoder(document.stickers, m_c.store, m_c.resolveFile);
+    int count = 0;
+    for (qsizetype i = 0; i < document.stickers.size(); ++i) {
+        const StickerBoardRecord& record = document.stickers[i];
+        const std::optional<PinnedContentPayload> content = decoder.take(i);
+        if (!content)
+            continue;
+        const QRectF frame(record.frame.x, record.frame.y, record.frame.width, record.frame.height);
+        NebrikShared::PinnedImageManager::PinOptions options;
+        options.opacity = record.opacity;
+        if (isOnSomeScreen(frame, m_c.screens))
+            options.topLeft = QPointF(frame.left(), frame.top() + frame.height());
+        options.restoring = record.restoreState();
+        options.startsHidden = record.hidden == true;
+        const QUuid id = m_c.stickers.pin(*content, options);
+        // After the pinned callback, which could have put the sticker elsewhere.
+        groups.assign(id, record.group);
+        ++count;
+    }
+
+    if (m_groups) {
+        groups.scene = document.scene;
+        m_groups->setGroups(groups);
+        m_groups->refresh();
+    }
+    m_c.referencedPaths.setPaths(pathsOf(document.stickers), boardPart);
+    m_isRestoring = false;
+    return count;
+}
+
+void StickerBoardController::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    std::weak_ptr<StickerBoardController*> weak = m_self;
+    m_c.stickers.onStickersChanged = [weak] {
+        if (const auto self = weak.lock())
+            (*self)->stickersChanged();
+    };
+    m_c.scheduler.after(pollInterval, [weak] {
+        if (const auto self = weak.lock())
+            (*self)->poll();
+    });
+}
+
+void StickerBoardController::poll()
+{
+    saveNow();
+    std::weak_ptr<StickerBoardController*> weak = m_self;
+    m_c.scheduler.after(pollInterval, [weak] {
+        if (const auto self = weak.lock())
+            (*self)->poll();
+    });
+}
+
+void StickerBoardController::stickersChanged()
+{
+    scheduleSave();
+    if (m_changeQueued)
+        return;
+    m_changeQueued = true;
+    std::weak_ptr<StickerBoardController*> weak = m_self;
+    m_c.scheduler.after(0, [weak] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        (*self)->m_changeQueued = false;
+        if ((*self)->onStickersChanged)
+            (*self)->onStickersChanged();
+    });
+}
+
+void StickerBoardController::scheduleSave()
+{
+    if (m_isRestoring)
+        return;
+    if (m_pendingSave)
+        m_pendingSave->cancel();
+    std::weak_ptr<StickerBoardController*> weak = m_self;
+    m_pendingSave = std::make_unique<Platform::ScheduledAction>(m_c.scheduler.after(saveDelay, [weak] {
+        if (const auto self = weak.lock())
+            (*self)->saveNow();
+    }));
+}
+
+std::optional<StickerBoardDocument> StickerBoardController::currentDocument()
+{
+    const QList<NebrikShared::PinnedStickerSnapshot> snapshots = m_c.stickers.snapshots();
+    std::optional<QList<StickerBoardRecord>> records =
+        StickerBoardCodec::records(snapshots, [this](const QByteArray& data, const QString& extension) {
+            return m_c.store.storeAsset(data, extension);
+        });
+    if (!records)
+        return std::nullopt;
+    for (qsizetype i = 0; i < records->size(); ++i)
+        (*records)[i].group = m_groups ? m_groups->groupID(snapshots[i].id) : std::nullopt;
+    StickerBoardDocument document;
+    document.stickers = std::move(*records);
+    if (m_groups) {
+        if (!m_groups->groups().groups.isEmpty())
+            document.groups = m_groups->groups().groups;
+        document.scene = m_groups->groups().scene;
+    }
+    return document;
+}
+
+void StickerBoardController::saveNow()
+{
+    if (m_isRestoring)
+        return;
+    if (m_pendingSave) {
+        m_pendingSave->cancel();
+        m_pendingSave.reset();
+    }
+    // The copy that owns the data folder saves; this one said so once already.
+    if (m_c.store.guard()->isLockedOut())
+        return;
+    const std::optional<StickerBoardDocument> document = currentDocument();
+    if (!document) {
+        // Writing the board without that sticker would lose it for good.
+        m_c.store.guard()->log(
+            QStringLiteral("saving the sticker board failed: the image of a sticker could not be stored"));
+        return;
+    }
+    if (m_lastSaved == document)
+        return;
+    try {
+        m_c.store.save(*document);
+    } catch (const BoardFileError& error) {
+        m_c.store.guard()->log(QStringLiteral("saving the sticker board failed: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    m_lastSaved = document;
+    m_c.referencedPaths.setPaths(pathsOf(document->stickers), boardPart);
+    if (onSaved)
+        onSaved();
+}
+
+QSet<QString> StickerBoardController::referencedAssets() const
+{
+    QSet<QString> assets;
+    if (m_lastSaved)
+        for (const StickerBoardRecord& record : m_lastSaved->stickers)
+            if (record.asset)
+                assets.insert(*record.asset);
+    return assets;
+}
+
+}  // namespace StiktoApp

@@ -1,0 +1,215 @@
+#include "StiktoApp/History/PinHistoryController.h"
+
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "StiktoApp/Board/LockedPathSet.h"
+#include "StiktoApp/Board/StickerBoardController.h"
+#include "StiktoApp/Board/StickerBoardStore.h"
+#include "StiktoApp/History/PinHistoryKey.h"
+
+#include <algorithm>
+
+namespace StiktoApp {
+
+using NebrikShared::PinnedStickerSnapshot;
+
+namespace {
+
+const QString historyPart = QStringLiteral("history");
+
+}  // namespace
+
+PinHistoryController::PinHistoryController(Collaborators collaborators)
+    : m_c(std::move(collaborators)), m_self(std::make_shared<PinHistoryController*>(this))
+{
+    m_history = m_c.store.load();
+    m_c.referencedPaths.setPaths(m_history.referencedPaths(), historyPart);
+}
+
+PinHistoryController::~PinHistoryController() = default;
+
+void PinHistoryController::start()
+{
+    std::weak_ptr<PinHistoryController*> weak = m_self;
+    m_c.stickers.onStickerPinned = [weak](const PinnedStickerSnapshot& snapshot) {
+        if (const auto self = weak.lock())
+            (*self)->stickerPinned(snapshot);
+    };
+    m_c.stickers.onStickerWillClose = [weak](const PinnedStickerSnapshot& snapshot) {
+        if (const auto self = weak.lock())
+            (*self)->stickerWillClose(snapshot);
+    };
+    prune();
+    schedulePrune();
+}
+
+void PinHistoryController::schedulePrune()
+{
+    std::weak_ptr<PinHistoryController*> weak = m_self;
+    m_c.scheduler.after(pruneInterval, [weak] {
+        if (const auto self = weak.lock()) {
+            (*self)->prune();
+            (*self)->schedulePrune();
+        }
+    });
+}
+
+std::optional<StickerBoardRecord> PinHistoryController::record(const PinnedStickerSnapshot& snapshot)
+{
+    return StickerBoardCodec::record(snapshot, [this](const QByteArray& data, const QString& extension) {
+        return m_c.boardStore.storeAsset(data, extension);
+    });
+}
+
+void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
+{
+    const bool restoring = m_c.board.isRestoring();
+    if (onPinned)
+        onPinned(snapshot.id, restoring);
+    const std::optional<StickerBoardRecord> made = record(snapshot);
+    if (!made)
+        return;
+    if (restoring) {
+        // A restored sticker finds its entry again without becoming a new pin.
+        if (const std::optional<QString> key = PinHistoryKey::key(*made))
+            if (const std::optional<PinHistoryEntry> entry = m_history.entry(*key)) {
+                m_entryByStickerID.append({snapshot.id, entry->id});
+                return;
+            }
+    }
+    if (!m_c.preferences().recordsHistory)
+        return;
+    const std::optional<QUuid> entry = m_history.recordPin(*made, m_c.scheduler.now());
+    if (!entry)
+        return;
+    m_entryByStickerID.append({snapshot.id, *entry});
+    save();
+}
+
+void PinHistoryController::stickerWillClose(const PinnedStickerSnapshot& snapshot)
+{
+    const auto link = std::find_if(m_entryByStickerID.begin(), m_entryByStickerID.end(),
+                                   [&](const auto& pair) { return pair.first == snapshot.id; });
+    if (link == m_entryByStickerID.end())
+        return;
+    const QUuid entry = link->second;
+    m_entryByStickerID.erase(link);
+    std::optional<StickerBoardRecord> made = record(snapshot);
+    if (!made)
+        return;
+    made->group = groupOf ? groupOf(snapshot.id) : std::nullopt;
+    m_history.recordClose(entry, *made, m_c.scheduler.now());
+    save();
+}
+
+void PinHistoryController::save()
+{
+    try {
+        // A copy locked out of the data folder keeps its history in memory only;
+        // that was logged once.
+        if (!m_c.boardStore.guard()->isLockedOut())
+            m_c.store.save(m_history);
+    } catch (const BoardFileError& error) {
+        m_c.boardStore.guard()->log(QStringLiteral("saving the pin history failed: ") +
+                                    QString::fromUtf8(error.what()));
+    }
+    m_c.referencedPaths.setPaths(m_history.referencedPaths(), historyPart);
+    if (onSaved)
+        onSaved();
+    if (onChange)
+        onChange();
+}
+
+std::optional<QUuid> PinHistoryController::stickerID(const QUuid& entry) const
+{
+    for (const auto& [sticker, linked] : m_entryByStickerID)
+        if (linked == entry)
+            return sticker;
+    return std::nullopt;
+}
+
+QSet<QUuid> PinHistoryController::liveEntryIDs() const
+{
+    QSet<QUuid> ids;
+    for (const auto& pair : m_entryByStickerID)
+        ids.insert(pair.second);
+    return ids;
+}
+
+bool PinHistoryController::pinAgain(const QUuid& entryID)
+{
+    if (const std::optional<QUuid> live = stickerID(entryID)) {
+        m_c.stickers.revealSticker(*live);
+        return true;
+    }
+    const auto found = std::find_if(m_history.entries.cbegin(), m_history.entries.cend(),
+                                    [&](const PinHistoryEntry& entry) { return entry.id == entryID; });
+    if (found == m_history.entries.cend())
+        return false;
+    const StickerBoardRecord stored = found->record;
+    const std::optional<NebrikShared::PinnedContentPayload> payload = StickerBoardCodec::payload(
+        stored, [this](const QString& name) { return m_c.boardStore.assetData(name); }, m_c.resolveFile);
+    if (!payload)
+        return false;
+    const QRectF frame(stored.frame.x, stored.frame.y, stored.frame.width, stored.frame.height);
+    NebrikShared::PinnedImageManager::PinOptions options;
+    options.allowsInitialKey = true;
+    options.opacity = stored.opacity;
+    options.restoring = stored.restoreState();
+    if (StickerBoardController::isOnSomeScreen(frame, m_c.screens))
+        options.topLeft = QPointF(frame.left(), frame.top() + frame.height());
+    const QUuid sticker = m_c.stickers.pin(*payload, options);
+    if (onRepinned)
+        onRepinned(sticker, stored.group);
+    return true;
+}
+
+bool PinHistoryController::reopenMostRecentlyClosed()
+{
+    const QList<PinHistoryEntry> closed = m_history.recentlyClosed(liveEntryIDs(), 1);
+    return !closed.isEmpty() && pinAgain(closed.first().id);
+}
+
+void PinHistoryController::reopenAllClosed()
+{
+    for (const PinHistoryEntry& entry : m_history.recentlyClosed(liveEntryIDs(), reopenAllLimit))
+        pinAgain(entry.id);
+}
+
+void PinHistoryController::prune()
+{
+    const PinHistory before = m_history;
+    m_history.prune(m_c.preferences().historyRetention, m_c.scheduler.now(), liveEntryIDs());
+    if (m_history != before)
+        save();
+}
+
+void PinHistoryController::dropLinksToMissingEntries()
+{
+    QSet<QUuid> existing;
+    for (const PinHistoryEntry& entry : m_history.entries)
+        existing.insert(entry.id);
+    m_entryByStickerID.removeIf([&](const auto& pair) { return !existing.contains(pair.second); });
+}
+
+void PinHistoryController::clear(bool keepingFavorites)
+{
+    m_history.entries.removeIf([&](const PinHistoryEntry& entry) { return !keepingFavorites || !entry.favorite; });
+    dropLinksToMissingEntries();
+    save();
+}
+
+void PinHistoryController::remove(const QUuid& entryID)
+{
+    m_history.entries.removeIf([&](const PinHistoryEntry& entry) { return entry.id == entryID; });
+    dropLinksToMissingEntries();
+    save();
+}
+
+void PinHistoryController::setFavorite(const QUuid& entry, bool favorite)
+{
+    m_history.setFavorite(entry, favorite);
+    save();
+}
+
+}  // namespace StiktoApp

@@ -1,0 +1,113 @@
+#pragma once
+// Connects the sticker manager with the pin history: every new sticker is
+// recorded (or, while the board restores, linked to the entry it already has),
+// every closing sticker's last state and close date are kept, history.json is
+// written after each change, the history is pruned by the retention preference
+// at start and every six hours, and entries are pinned again, at their place
+// when that is still on a screen.
+//
+// It is the sticker manager's only listener for new and closing stickers; the
+// application's other reactions to a new sticker reach it through onPinned.
+//
+// A failed write is logged and otherwise ignored: the history in memory stays
+// current and the next save writes it. Main thread only; the scheduled prune
+// and the manager's hooks do nothing once the controller is gone.
+#include "StiktoApp/Board/StickerBoardCodec.h"
+#include "StiktoApp/History/PinHistory.h"
+#include "StiktoApp/History/PinHistoryStore.h"
+#include "StiktoApp/Settings/StiktoPreferences.h"
+
+#include <QHash>
+#include <QSet>
+#include <QUuid>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace NebrikShared {
+class PinnedImageManager;
+}
+namespace Platform {
+class Scheduler;
+class ScreenList;
+}  // namespace Platform
+
+namespace StiktoApp {
+
+class LockedPathSet;
+class StickerBoardController;
+class StickerBoardStore;
+
+class PinHistoryController {
+public:
+    static constexpr double pruneInterval = 21600;
+    static constexpr int reopenAllLimit = 20;
+
+    struct Collaborators {
+        PinHistoryStore store;
+        StickerBoardStore& boardStore;
+        NebrikShared::PinnedImageManager& stickers;
+        // Only whether it is restoring is read.
+        const StickerBoardController& board;
+        LockedPathSet& referencedPaths;
+        std::function<StiktoPreferences()> preferences;
+        Platform::Scheduler& scheduler;
+        Platform::ScreenList& screens;
+        // The payload of a file-backed record.
+        StickerBoardCodec::ResolveFile resolveFile;
+    };
+
+    // Reads history.json and publishes its paths under "history".
+    explicit PinHistoryController(Collaborators collaborators);
+    ~PinHistoryController();
+    PinHistoryController(const PinHistoryController&) = delete;
+    PinHistoryController& operator=(const PinHistoryController&) = delete;
+
+    // Takes the manager's pinned and will-close hooks, prunes, starts the timer.
+    void start();
+
+    const PinHistory& history() const { return m_history; }
+
+    // Reveals the entry's live sticker, or pins the entry again; false when there
+    // is no such entry or its content cannot be rebuilt.
+    bool pinAgain(const QUuid& entry);
+    // The latest closed entry without a live sticker; false when none or it fails.
+    bool reopenMostRecentlyClosed();
+    // Up to 20 closed entries without a live sticker, latest close first.
+    void reopenAllClosed();
+    // Applies the retention; saves only when something went.
+    void prune();
+    // Saves even when nothing was removed.
+    void clear(bool keepingFavorites);
+    void remove(const QUuid& entry);
+    void setFavorite(const QUuid& entry, bool favorite);
+    std::optional<QUuid> stickerID(const QUuid& entry) const;
+    QSet<QUuid> liveEntryIDs() const;
+
+    // After every save, last.
+    std::function<void()> onChange;
+    // After every save, before onChange.
+    std::function<void()> onSaved;
+    // Every new sticker, before anything is recorded, with whether the board restores.
+    std::function<void(const QUuid& sticker, bool isRestoring)> onPinned;
+    // The group of a closing sticker.
+    std::function<std::optional<QUuid>(const QUuid& sticker)> groupOf;
+    // An entry pinned again as a new sticker, with the group its record had.
+    std::function<void(const QUuid& sticker, const std::optional<QUuid>& previousGroup)> onRepinned;
+
+private:
+    void stickerPinned(const NebrikShared::PinnedStickerSnapshot& snapshot);
+    void stickerWillClose(const NebrikShared::PinnedStickerSnapshot& snapshot);
+    std::optional<StickerBoardRecord> record(const NebrikShared::PinnedStickerSnapshot& snapshot);
+    void save();
+    void schedulePrune();
+    void dropLinksToMissingEntries();
+
+    Collaborators m_c;
+    PinHistory m_history;
+    // Insertion-ordered pairs, so that "the first live sticker of an entry" is stable.
+    QList<std::pair<QUuid, QUuid>> m_entryByStickerID;
+    std::shared_ptr<PinHistoryController*> m_self;
+};
+
+}  // namespace StiktoApp

@@ -1,0 +1,140 @@
+// The board as the application delegate drives it: restored during the launch
+// and saved at the end, the group hot keys and the group and reopen commands
+// from other programs, and the copy that finds the data folder taken.
+#include "AppLifecycle/DelegateFixture.h"
+#include "Platform/Files/DataFolderLock.h"
+#include "StiktoApp/Groups/GroupHotKeys.h"
+#include "StiktoApp/Settings/StiktoPreferencesStore.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace StiktoApp {
+namespace {
+
+QUuid pinNote(DelegateFixture& desk, const QString& text)
+{
+    return desk.stickers().pin(NebrikShared::PinnedTextPayload{text, QString(), false});
+}
+
+QString boardFolder(const DelegateFixture& desk)
+{
+    return desk.home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board");
+}
+
+class BoardDelegateTest : public ::testing::Test, protected DelegateFixture {
+protected:
+    void enableGroupHotKeys()
+    {
+        StiktoPreferences preferences = services->preferencesStore().load();
+        preferences.groupHotkeysEnabled = true;
+        services->preferencesStore().save(preferences);
+    }
+    std::optional<StickerScene> scene() { return delegate().board().groups().groups().scene; }
+
+    // The next run of the program over the same folders, telling the person
+    // what it has to say.
+    void restart()
+    {
+        services.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AppServices::Desktop desktop;
+        desktop.stickers.screens = &screens;
+        desktop.stickers.defaults = &defaults;
+        desktop.stickers.makeWindow = [this](NebrikShared::PinnedImageWindowController&) {
+            return std::make_unique<FakeStickerWindow>(windows);
+        };
+        desktop.delegate.beep = [this] { ++beeps; };
+        desktop.delegate.tellUser = [this](const QString& message) { told.append(message); };
+        services = std::make_unique<AppServices>(AppServices::Foundations{defaults, scheduler,
+                                                                          Platform::HotKeyCenter::shared(),
+                                                                          Platform::ApplicationCatalog::system(),
+                                                                          localization},
+                                                 nullptr, std::move(desktop));
+    }
+
+    QStringList told;
+};
+
+TEST_F(BoardDelegateTest, GroupChordsSwitchToTheGroupsInTheirOrderAndBeepPastTheLast)
+{
+    enableGroupHotKeys();
+    launch();
+    for (int slot = 0; slot < GroupHotKeys::slotCount; ++slot)
+        EXPECT_TRUE(hotKeys.grabbed.contains(Platform::HotKeyCombination{GroupHotKeys::keyCodes[size_t(slot)], 0x1800}))
+            << slot;
+    const QUuid a = pinNote(*this, QStringLiteral("a"));
+    QList<StickerGroup> groups;
+    for (const char* name : {"One", "Two", "Three"})
+        groups.append(delegate().board().groups().create(QString::fromLatin1(name), {a}));
+
+    for (int slot = 0; slot < 3; ++slot) {
+        hotKeys.press({GroupHotKeys::keyCodes[size_t(slot)], 0x1800}, 10);
+        EXPECT_EQ(scene(), StickerScene::group(groups[slot].id)) << slot;
+    }
+    for (int slot = 3; slot < GroupHotKeys::slotCount; ++slot)
+        hotKeys.press({GroupHotKeys::keyCodes[size_t(slot)], 0x1800}, 10);
+    EXPECT_EQ(beeps, 6);
+    EXPECT_EQ(scene(), StickerScene::group(groups[2].id));
+
+    StiktoPreferences off = services->preferencesStore().load();
+    off.groupHotkeysEnabled = false;
+    delegate().registerHotKeys(off);
+    EXPECT_TRUE(delegate().groupHotKeys().registeredSlots().empty());
+    EXPECT_FALSE(hotKeys.grabbed.contains(Platform::HotKeyCombination{18, 0x1800}));
+}
+
+TEST_F(BoardDelegateTest, GroupAndReopenCommandsOfOtherProgramsFindTheirTargetsOrBeep)
+{
+    launch();
+    const QUuid a = pinNote(*this, QStringLiteral("a"));
+    const QUuid loose = pinNote(*this, QStringLiteral("loose"));
+    const StickerGroup work = delegate().board().groups().create(QStringLiteral("Work"), {a});
+
+    delegate().open({QUrl(QStringLiteral("stikto://group?name=wORK"))});
+    EXPECT_EQ(scene(), StickerScene::group(work.id));
+    delegate().open({QUrl(QStringLiteral("stikto://group?ungrouped"))});
+    EXPECT_EQ(scene(), StickerScene::ungrouped());
+    EXPECT_EQ(beeps, 0);
+    delegate().open({QUrl(QStringLiteral("stikto://group?name=Home"))});
+    EXPECT_EQ(beeps, 1);
+
+    delegate().open({QUrl(QStringLiteral("stikto://reopen"))});
+    EXPECT_EQ(beeps, 2) << "nothing was closed";
+    stickers().closeSticker(loose);
+    delegate().open({QUrl(QStringLiteral("stikto://reopen"))});
+    EXPECT_EQ(beeps, 2);
+    ASSERT_EQ(snapshots().size(), 2);
+    EXPECT_EQ(snapshots().last().text, QStringLiteral("loose"));
+}
+
+TEST_F(BoardDelegateTest, TheLaunchRestoresTheBoardAndTheEndSavesIt)
+{
+    launch();
+    pinNote(*this, QStringLiteral("kept"));
+    delegate().applicationWillTerminate();
+    ASSERT_TRUE(QFile::exists(boardFolder(*this) + QStringLiteral("/board.json")));
+
+    restart();
+    launch();
+    ASSERT_EQ(snapshots().size(), 1);
+    EXPECT_EQ(snapshots()[0].text, QStringLiteral("kept"));
+}
+
+TEST_F(BoardDelegateTest, ACopyThatFindsTheDataFolderTakenSaysSoOnce)
+{
+    Platform::DataFolderLock owner(home.dataHome() + QStringLiteral("/app.nebrik.stikto"));
+    ASSERT_TRUE(owner.tryLock());
+    restart();
+    launch();
+    EXPECT_EQ(told, QStringList{NebrikShared::L(QStringLiteral("stikto.board.folderInUse"))});
+    EXPECT_TRUE(delegate().board().isLockedOut());
+    pinNote(*this, QStringLiteral("not kept"));
+    scheduler.advance(StickerBoardController::pollInterval);
+    delegate().applicationWillTerminate();
+    EXPECT_FALSE(QFile::exists(boardFolder(*this) + QStringLiteral("/board.json")));
+    EXPECT_EQ(told.size(), 1);
+}
+
+}  // namespace
+}  // namespace StiktoApp

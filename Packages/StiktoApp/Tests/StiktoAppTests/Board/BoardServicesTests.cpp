@@ -1,0 +1,203 @@
+// The board, history and groups as one launch connects them: the data
+// folder's lock, which saves may delete assets, the group and reopen commands,
+// and one interface refresh per turn of the event loop.
+#include "Board/BoardControllerFixture.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Files/DataFolderLock.h"
+#include "StiktoApp/Board/BoardServices.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace StiktoApp;
+using namespace BoardControllerFixture;
+using NebrikShared::PinnedTextPayload;
+
+namespace {
+
+const QString strayAsset = QStringLiteral("00000000000000000000000000000000.png");
+
+class BoardServicesTest : public ::testing::Test {
+protected:
+    std::unique_ptr<BoardServices> make()
+    {
+        auto lines = desk.folder.lines;
+        auto made = std::make_unique<BoardServices>(BoardServices::Environment{
+            desk.manager, desk.scheduler, desk.test.screens,
+            [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); },
+            [this] { return preferences; }, desk.folder.board, [lines](const QString& line) { lines->append(line); }});
+        made->onLockedOut = [this](const QString& message) { lockedOut.append(message); };
+        made->onInterfaceChanged = [this] { ++refreshes; };
+        return made;
+    }
+    // A board of the last run: one text sticker and one image whose asset is there.
+    void writeLastBoard()
+    {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.png"), png));
+        ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), R"({"version": 1, "stickers": [
+            {"kind": "text", "text": "last run", "frame": {"x": 10, "y": 10, "width": 90, "height": 90}, "opacity": 1},
+            {"kind": "image", "asset": "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.png", "baseSize": {"width": 8, "height": 8},
+             "frame": {"x": 300, "y": 300, "width": 8, "height": 8}, "opacity": 1}]})"));
+    }
+    QStringList assets() const { return desk.folder.entries(QStringLiteral("assets")); }
+
+    Desk desk;
+    StiktoPreferences preferences;
+    QStringList lockedOut;
+    int refreshes = 0;
+};
+
+TEST_F(BoardServicesTest, ACopyThatCannotTakeTheFolderLockNeitherRestoresNorWritesNorDeletes)
+{
+    writeLastBoard();
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + strayAsset, "stray"));
+    Platform::DataFolderLock owner(QFileInfo(desk.folder.board).absolutePath());
+    ASSERT_TRUE(owner.tryLock());
+    const QByteArray board = desk.boardBytes();
+
+    auto services = make();
+    EXPECT_FALSE(services->launch());
+    EXPECT_TRUE(services->isLockedOut());
+    EXPECT_EQ(desk.manager.stickerCount(), 0);
+    EXPECT_EQ(lockedOut, QStringList{NebrikShared::L(QStringLiteral("stikto.board.folderInUse"))});
+
+    desk.manager.pin(pastedImage(Qt::blue));
+    desk.manager.pin(PinnedTextPayload{QStringLiteral("note"), QString(), false});
+    desk.scheduler.advance(StickerBoardController::pollInterval * 3);
+    services->terminate();
+    EXPECT_EQ(desk.boardBytes(), board);
+    EXPECT_EQ(desk.folder.entries(), (QStringList{QStringLiteral("assets"), QStringLiteral("board.json")}));
+    EXPECT_EQ(assets(), (QStringList{strayAsset, QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.png")}));
+    EXPECT_EQ(desk.folder.lines->size(), 1) << qPrintable(desk.folder.lines->join('\n'));
+    EXPECT_EQ(lockedOut.size(), 1);
+}
+
+TEST_F(BoardServicesTest, TheOwnerRestoresAndCollectsOnlyAfterAGoodBoardSave)
+{
+    writeLastBoard();
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + strayAsset, "stray"));
+    auto services = make();
+    ASSERT_TRUE(services->launch());
+    EXPECT_TRUE(lockedOut.isEmpty());
+    EXPECT_EQ(desk.manager.stickerCount(), 2);
+    EXPECT_TRUE(QFile::exists(QFileInfo(desk.folder.board).absolutePath() + u'/' + Platform::DataFolderLock::fileName));
+
+    desk.manager.pin(PinnedTextPayload{QStringLiteral("new"), QString(), false});
+    desk.scheduler.advance(StickerBoardController::saveDelay);
+    const StickerBoardDocument saved = desk.board();
+    ASSERT_EQ(saved.stickers.size(), 3);
+    // The image is kept under the name of its bytes; the stray and the old name go.
+    ASSERT_TRUE(saved.stickers[1].asset.has_value());
+    EXPECT_EQ(assets(), QStringList{*saved.stickers[1].asset});
+}
+
+TEST_F(BoardServicesTest, WithoutARestoreTheHistoryCollectsNothingUntilTheBoardIsReplaced)
+{
+    writeLastBoard();
+    preferences.restoresBoardAtLaunch = false;
+    auto services = make();
+    ASSERT_TRUE(services->launch());
+    EXPECT_EQ(desk.manager.stickerCount(), 0);
+
+    // The history is written at once; the board only after the debounce.
+    desk.manager.pin(PinnedTextPayload{QStringLiteral("new"), QString(), false});
+    ASSERT_TRUE(QFile::exists(desk.folder.path(QStringLiteral("history.json"))));
+    EXPECT_EQ(assets(), QStringList{QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.png")})
+        << "board.json still names it";
+
+    desk.scheduler.advance(StickerBoardController::saveDelay);
+    ASSERT_EQ(desk.board().stickers.size(), 1) << "the previous board is replaced";
+    EXPECT_TRUE(assets().isEmpty());
+}
+
+TEST_F(BoardServicesTest, ADamagedBoardIsSetAsideAndNoAssetIsDeletedForTheRestOfTheRun)
+{
+    writeLastBoard();
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + strayAsset, "stray"));
+    const QByteArray damaged = desk.boardBytes().left(60);
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), damaged));
+    auto services = make();
+    ASSERT_TRUE(services->launch());
+    EXPECT_EQ(desk.manager.stickerCount(), 0);
+
+    desk.manager.pin(pastedImage(Qt::green));
+    desk.scheduler.advance(StickerBoardController::saveDelay);
+    desk.scheduler.advance(StickerBoardController::pollInterval);
+    EXPECT_EQ(desk.board().stickers.size(), 1);
+    EXPECT_EQ(assets().size(), 3) << "the old image, the stray and the new one";
+    QStringList setAside = QDir(desk.folder.board).entryList({QStringLiteral("board.json.corrupt-*")});
+    ASSERT_EQ(setAside.size(), 1);
+    QFile kept(desk.folder.path(setAside[0]));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+}
+
+TEST_F(BoardServicesTest, GroupCommandsFindTheirGroupBySlotOrByNameIgnoringCase)
+{
+    auto services = make();
+    ASSERT_TRUE(services->launch());
+    const QUuid a = desk.manager.pin(PinnedTextPayload{QStringLiteral("a"), QString(), false});
+    const QUuid b = desk.manager.pin(PinnedTextPayload{QStringLiteral("b"), QString(), false});
+    const StickerGroup work = services->groups().create(QStringLiteral("Work"), {a});
+    const StickerGroup home = services->groups().create(QStringLiteral("Straße"), {b});
+
+    EXPECT_TRUE(services->switchToGroup(1));
+    EXPECT_EQ(services->groups().groups().scene, StickerScene::group(home.id));
+    EXPECT_FALSE(services->switchToGroup(2));
+    EXPECT_FALSE(services->switchToGroup(-1));
+    EXPECT_EQ(services->groups().groups().scene, StickerScene::group(home.id));
+
+    EXPECT_TRUE(services->switchToGroup(std::optional<QString>(QStringLiteral("wORK"))));
+    EXPECT_EQ(services->groups().groups().scene, StickerScene::group(work.id));
+    EXPECT_FALSE(services->switchToGroup(std::optional<QString>(QStringLiteral("Wor"))));
+    EXPECT_TRUE(services->switchToGroup(std::optional<QString>()));
+    EXPECT_EQ(services->groups().groups().scene, StickerScene::ungrouped());
+
+    // A new pin joins the scene's group, and the board keeps it.
+    services->switchToGroup(0);
+    const QUuid c = desk.manager.pin(PinnedTextPayload{QStringLiteral("c"), QString(), false});
+    EXPECT_EQ(services->groups().groupID(c), work.id);
+    desk.scheduler.advance(StickerBoardController::saveDelay);
+    EXPECT_EQ(desk.board().stickers.last().group, work.id);
+}
+
+TEST_F(BoardServicesTest, ARestoreRefreshesTheInterfaceOnce)
+{
+    writeLastBoard();
+    auto services = make();
+    // The interface's own handler, until the board takes the stickers' changes.
+    desk.manager.onStickersChanged = [this] { refreshes += 100; };
+    ASSERT_TRUE(services->launch());
+    EXPECT_EQ(refreshes, 0);
+    desk.scheduler.advance(0);
+    EXPECT_EQ(refreshes, 1) << "two restored stickers, one refresh";
+}
+
+TEST_F(BoardServicesTest, ReopeningAndTheInterfaceRefreshOncePerTurn)
+{
+    auto services = make();
+    ASSERT_TRUE(services->launch());
+    EXPECT_FALSE(services->reopenClosed()) << "nothing was closed";
+    QList<QUuid> ids;
+    for (int i = 0; i < 8; ++i)
+        ids.append(desk.manager.pin(PinnedTextPayload{QString::number(i), QString(), false}));
+    services->groups().create(QStringLiteral("Half"), ids.mid(0, 4));
+    desk.scheduler.advance(0);
+    refreshes = 0;
+
+    services->switchToGroup(0);
+    desk.scheduler.advance(0);
+    EXPECT_EQ(refreshes, 1) << "eight windows shown or hidden, one refresh";
+
+    desk.manager.closeSticker(ids[7]);
+    ASSERT_TRUE(services->reopenClosed());
+    EXPECT_EQ(desk.manager.snapshots().last().text, QStringLiteral("7"));
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+// The board controller over the sticker manager with fake windows, a manual
+// clock and a real board folder: restoring a written board, the debounced save,
+// the poll, and what a failed save leaves behind.
+#include "BoardControllerFixture.h"
+#include "StiktoApp/Board/StickerBoardController.h"
+#include "StiktoApp/Groups/StickerGroupController.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace StiktoApp;
+using namespace BoardControllerFixture;
+using NebrikShared::PinnedImageManager;
+using NebrikShared::PinnedStickerSnapshot;
+
+namespace {
+
+const QUuid work("{6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b}");
+
+class StickerBoardControllerTest : public ::testing::Test {
+protected:
+    std::unique_ptr<StickerBoardController> make(PinnedImageManager& manager)
+    {
+        auto made = std::make_unique<StickerBoardController>(
+            StickerBoardController::Collaborators{manager, desk.store, desk.paths, desk.scheduler, desk.test.screens,
+                                                  [](const QString&) {
+                                                      return std::optional<NebrikShared::PinnedContentPayload>();
+                                                  }});
+        made->setGroups(groups.get());
+        made->onSaved = [this] { ++saves; };
+        return made;
+    }
+    QString boardPath() const { return desk.folder.path(QStringLiteral("board.json")); }
+
+    Desk desk;
+    std::unique_ptr<StickerGroupController> groups = std::make_unique<StickerGroupController>(desk.manager);
+    int saves = 0;
+    std::unique_ptr<StickerBoardController> board = make(desk.manager);
+};
+
+TEST_F(StickerBoardControllerTest, RestoresAWrittenBoardAtItsFramesWithVisibilityGroupsAndScene)
+{
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/0123456789abcdef0123456789abcdef.png"), png));
+    // The grouped sticker is the hidden one, so that the ungrouped scene holds.
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), R"({"version": 1,
+      "groups": [{"id": "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B", "name": "Work", "colorIndex": 3}],
+      "scene": {"ungrouped": {}},
+      "stickers": [
+        {"kind": "image", "asset": "0123456789abcdef0123456789abcdef.png", "title": "shot",
+         "baseSize": {"width": 60, "height": 40},
+         "frame": {"x": 100, "y": 300, "width": 60, "height": 40}, "opacity": 1},
+        {"kind": "pdf", "path": "/nowhere/gone.pdf", "frame": {"x": 0, "y": 0, "width": 50, "height": 50}, "opacity": 1},
+        {"kind": "text", "text": "Buy milk", "frame": {"x": 400, "y": 500, "width": 200, "height": 100},
+         "opacity": 0.75, "fontSize": 18},
+        {"kind": "image", "asset": "ffffffffffffffffffffffffffffffff.png",
+         "frame": {"x": 10, "y": 10, "width": 60, "height": 40}, "opacity": 1},
+        {"kind": "link", "url": "https://example.org/a", "text": "Example",
+         "frame": {"x": 5000, "y": 5000, "width": 240, "height": 60}, "opacity": 1,
+         "group": "00000000-0000-4000-8000-000000000001"},
+        {"kind": "color", "text": "#FF0000", "frame": {"x": 700, "y": 100, "width": 120, "height": 80},
+         "opacity": 1, "hidden": true, "group": "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B"}
+      ]})"));
+
+    EXPECT_EQ(board->restore(), 4) << "the PDF that is gone and the missing asset are skipped";
+    const QList<PinnedStickerSnapshot> restored = desk.manager.snapshots();
+    ASSERT_EQ(restored.size(), 4);
+    EXPECT_TRUE(std::holds_alternative<NebrikShared::PinnedImagePayload>(restored[0].payload.value));
+    EXPECT_EQ(desk.frame(restored[0].id), QRectF(100, 300, 60, 40));
+    EXPECT_EQ(restored[1].text, QStringLiteral("Buy milk"));
+    EXPECT_EQ(desk.frame(restored[1].id), QRectF(400, 500, 200, 100));
+    EXPECT_DOUBLE_EQ(restored[1].opacity, 0.75);
+    EXPECT_EQ(restored[1].state.textFontSize, 18.0);
+    // Off every screen: placed as a new sticker is, with its size.
+    const QRectF placed = desk.frame(restored[2].id);
+    EXPECT_EQ(placed.size(), QSizeF(240, 60));
+    EXPECT_TRUE(StickerBoardController::isOnSomeScreen(placed, desk.test.screens));
+    EXPECT_EQ(desk.frame(restored[3].id), QRectF(700, 100, 120, 80));
+    EXPECT_EQ((QList<bool>{restored[0].isVisible, restored[1].isVisible, restored[2].isVisible, restored[3].isVisible}),
+              (QList<bool>{true, true, true, false}));
+
+    ASSERT_EQ(groups->groups().groups.size(), 1);
+    EXPECT_EQ(groups->groups().groups[0].name, QStringLiteral("Work"));
+    EXPECT_EQ(groups->groupID(restored[3].id), work);
+    EXPECT_EQ(groups->groupID(restored[2].id), std::nullopt) << "a group the file does not have";
+    EXPECT_EQ(groups->groups().scene, StickerScene::ungrouped());
+    EXPECT_EQ(desk.paths.current(), QSet<QString>{QStringLiteral("/nowhere/gone.pdf")})
+        << "a skipped record's file stays referenced until the next save";
+    EXPECT_FALSE(board->isRestoring());
+}
+
+TEST_F(StickerBoardControllerTest, ASavedBoardComesBackWholeAndIsNotWrittenAgainUnchanged)
+{
+    const QUuid image = desk.manager.pin(pastedImage(Qt::red), at(QPointF(50, 700)));
+    const QUuid jpeg = desk.manager.pin(pastedImage(Qt::blue, {40, 40}, "JPEG"), at(QPointF(300, 700)));
+    const QUuid text = desk.manager.pin(NebrikShared::PinnedTextPayload{QStringLiteral("let x = 1"),
+                                                                        QStringLiteral("main.swift"), true},
+                                        at(QPointF(500, 400), 0.5));
+    const QUuid url = desk.manager.pin(link(QStringLiteral("https://example.org/")), at(QPointF(20, 200)));
+    const StickerGroup group = groups->create(QStringLiteral("Work"), {text, url});
+    groups->switchTo(StickerScene::group(group.id));
+    board->saveNow();
+    ASSERT_EQ(saves, 1);
+    const QList<PinnedStickerSnapshot> before = desk.manager.snapshots();
+    const QStringList assets = desk.folder.entries(QStringLiteral("assets"));
+    ASSERT_EQ(assets.size(), 2);
+    EXPECT_TRUE(assets[0].endsWith(QStringLiteral(".jpg")) || assets[1].endsWith(QStringLiteral(".jpg")));
+    EXPECT_EQ(board->referencedAssets(), QSet<QString>(assets.begin(), assets.end()));
+    Q_UNUSED(image);
+    Q_UNUSED(jpeg);
+
+    // A new run: another manager and controller over the same folder.
+    NebrikShared::StickerTestEnvironment second;
+    PinnedImageManager manager(second.environment());
+    groups = std::make_unique<StickerGroupController>(manager);
+    auto restoring = make(manager);
+    const quint64 written = inode(boardPath());
+    EXPECT_EQ(restoring->restore(), 4);
+    const QList<PinnedStickerSnapshot> after = manager.snapshots();
+    ASSERT_EQ(after.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after[i].payload.kind(), before[i].payload.kind());
+        EXPECT_EQ(after[i].frame, before[i].frame);
+        EXPECT_EQ(after[i].opacity, before[i].opacity);
+        EXPECT_EQ(after[i].isVisible, before[i].isVisible);
+        EXPECT_EQ(after[i].text, before[i].text);
+    }
+    EXPECT_EQ(std::get<NebrikShared::PinnedImagePayload>(after[1].payload.value).pasteboardType,
+              QStringLiteral("public.jpeg"));
+    EXPECT_EQ(groups->groupID(after[2].id), group.id);
+    EXPECT_EQ(groups->groupID(after[3].id), group.id);
+    EXPECT_EQ(groups->groupID(after[0].id), std::nullopt);
+    EXPECT_EQ(groups->groups().scene, StickerScene::group(group.id));
+    EXPECT_FALSE(after[0].isVisible) << "outside the scene, as it was saved";
+
+    restoring->start();
+    desk.scheduler.advance(StickerBoardController::pollInterval);
+    EXPECT_EQ(inode(boardPath()), written) << "the restored board is the saved one";
+    EXPECT_EQ(desk.folder.entries(QStringLiteral("assets")), assets);
+    NebrikShared::StickerTestEnvironment::releaseClosed();
+}
+
+TEST_F(StickerBoardControllerTest, ABurstOfChangesIsSavedOnceFourTenthsOfASecondAfterTheLast)
+{
+    board->start();
+    for (int i = 0; i < 10; ++i) {
+        desk.manager.pin(NebrikShared::PinnedTextPayload{QString::number(i), QString(), false});
+        desk.scheduler.advance(0.03);
+    }
+    desk.scheduler.advance(StickerBoardController::saveDelay - 0.03 - 0.01);
+    EXPECT_EQ(saves, 0);
+    desk.scheduler.advance(0.02);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(desk.board().stickers.size(), 10);
+    desk.scheduler.advance(StickerBoardController::pollInterval * 2);
+    EXPECT_EQ(saves, 1) << "an unchanged board is not written again";
+}
+
+TEST_F(StickerBoardControllerTest, TheMoveThatNobodyAnnouncesIsSavedByThePoll)
+{
+    const QUuid id = desk.manager.pin(pastedImage(Qt::red), at(QPointF(50, 700)));
+    board->start();
+    board->saveNow();
+    ASSERT_EQ(saves, 1);
+    desk.scheduler.advance(1);
+    desk.move(id, QPointF(333, 222));
+    desk.scheduler.advance(StickerBoardController::pollInterval - 1.01);
+    EXPECT_EQ(saves, 1);
+    desk.scheduler.advance(0.02);
+    ASSERT_EQ(saves, 2);
+    const StickerBoardRecord::Frame saved = desk.board().stickers.at(0).frame;
+    EXPECT_EQ(QPointF(saved.x, saved.y), QPointF(333, 222));
+}
+
+TEST_F(StickerBoardControllerTest, WithoutARestoreTheFirstPollReplacesThePreviousBoard)
+{
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), R"({"version": 1, "stickers": [
+        {"kind": "text", "text": "from last time", "frame": {"x": 0, "y": 0, "width": 90, "height": 90}, "opacity": 1}]})"));
+    board->start();
+    desk.scheduler.advance(StickerBoardController::pollInterval);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(desk.board().stickers.isEmpty());
+}
+
+TEST_F(StickerBoardControllerTest, WithoutABoardFileNothingIsRestoredAndTheEmptyBoardIsNotWritten)
+{
+    EXPECT_EQ(board->restore(), 0);
+    ASSERT_TRUE(board->lastSaved().has_value());
+    EXPECT_EQ(*board->lastSaved(), StickerBoardDocument());
+    board->start();
+    desk.scheduler.advance(StickerBoardController::pollInterval * 2);
+    EXPECT_EQ(saves, 0);
+    EXPECT_FALSE(QFile::exists(boardPath()));
+}
+
+TEST_F(StickerBoardControllerTest, AFailedWriteKeepsTheLastGoodBoardAndIsRetriedByThePoll)
+{
+    desk.manager.pin(NebrikShared::PinnedTextPayload{QStringLiteral("first"), QString(), false});
+    board->start();
+    board->saveNow();
+    ASSERT_EQ(saves, 1);
+    const QByteArray good = desk.boardBytes();
+
+    // A folder where board.json should be: the rename of every write fails.
+    ASSERT_TRUE(QFile::remove(boardPath()));
+    ASSERT_TRUE(QDir().mkdir(boardPath()));
+    desk.manager.pin(NebrikShared::PinnedTextPayload{QStringLiteral("second"), QString(), false});
+    desk.scheduler.advance(StickerBoardController::saveDelay);
+    EXPECT_EQ(saves, 1);
+    ASSERT_FALSE(desk.folder.lines->isEmpty());
+    EXPECT_TRUE(desk.folder.lines->last().startsWith(QStringLiteral("stikto: saving the sticker board failed: ")))
+        << qPrintable(desk.folder.lines->last());
+    ASSERT_TRUE(board->lastSaved().has_value());
+    EXPECT_EQ(board->lastSaved()->stickers.size(), 1) << "the last good board stays";
+
+    ASSERT_TRUE(QDir(boardPath()).removeRecursively());
+    desk.scheduler.advance(StickerBoardController::pollInterval);
+    EXPECT_EQ(saves, 2) << "the same board is tried again";
+    EXPECT_EQ(desk.board().stickers.size(), 2);
+    EXPECT_NE(desk.boardBytes(), good);
+}
+
+TEST_F(StickerBoardControllerTest, AStickerWhoseImageCannotBeStoredFailsTheWholeSave)
+{
+    desk.manager.pin(pastedImage(Qt::red));
+    board->saveNow();
+    ASSERT_EQ(saves, 1);
+    const QByteArray good = desk.boardBytes();
+
+    const auto blue = pastedImage(Qt::blue);
+    const QString blocked = StickerBoardStore::assetName(std::get<NebrikShared::PinnedImagePayload>(blue.value).data,
+                                                         QStringLiteral("png"));
+    ASSERT_TRUE(QDir().mkpath(desk.folder.path(QStringLiteral("assets/") + blocked)));
+    desk.manager.pin(blue);
+    desk.manager.pin(NebrikShared::PinnedTextPayload{QStringLiteral("note"), QString(), false});
+    board->saveNow();
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(desk.boardBytes(), good) << "not written without the blue sticker";
+    EXPECT_TRUE(desk.folder.lines->last().startsWith(QStringLiteral("stikto: saving the sticker board failed: ")));
+
+    ASSERT_TRUE(QDir(desk.folder.path(QStringLiteral("assets/") + blocked)).removeRecursively());
+    board->saveNow();
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(desk.board().stickers.size(), 3);
+}
+
+TEST_F(StickerBoardControllerTest, WithoutTheGroupControllerRecordsAndBoardCarryNoGroups)
+{
+    const QUuid id = desk.manager.pin(NebrikShared::PinnedTextPayload{QStringLiteral("a"), QString(), false});
+    const StickerGroup group = groups->create(QStringLiteral("Work"), {id});
+    groups->switchTo(StickerScene::group(group.id));
+    board->saveNow();
+    EXPECT_EQ(desk.board().stickers.at(0).group, group.id);
+    EXPECT_TRUE(desk.board().groups.has_value());
+
+    groups.reset();
+    board->saveNow();
+    const StickerBoardDocument written = desk.board();
+    EXPECT_EQ(written.stickers.at(0).group, std::nullopt);
+    EXPECT_FALSE(written.groups.has_value());
+    EXPECT_FALSE(written.scene.has_value());
+}
+
+TEST_F(StickerBoardControllerTest, ACopyLockedOutOfTheFolderWritesNothing)
+{
+    desk.folder.guard->lockOut(QStringLiteral("pid 1 on elsewhere"));
+    desk.manager.pin(pastedImage(Qt::red));
+    board->start();
+    desk.scheduler.advance(StickerBoardController::pollInterval * 3);
+    EXPECT_EQ(saves, 0);
+    EXPECT_FALSE(QFile::exists(desk.folder.board));
+    EXPECT_EQ(desk.folder.lines->size(), 1)
+        << "the lock-out, logged once: " << qPrintable(desk.folder.lines->join('\n'));
+}
+
+TEST_F(StickerBoardControllerTest, AnnouncedChangesReachTheApplicationOncePerTurn)
+{
+    QList<QUuid> ids;
+    for (int i = 0; i < 6; ++i)
+        ids.append(desk.manager.pin(NebrikShared::PinnedTextPayload{QString::number(i), QString(), false}));
+    int announced = 0;
+    board->onStickersChanged = [&] { ++announced; };
+    board->start();
+    for (const QUuid& id : ids)
+        desk.manager.hideSticker(id);
+    EXPECT_EQ(announced, 0);
+    desk.scheduler.advance(0);
+    EXPECT_EQ(announced, 1);
+    desk.manager.showSticker(ids[0]);
+    desk.scheduler.advance(0);
+    EXPECT_EQ(announced, 2);
+}
+
+TEST(StickerBoardControllerScreens, AFrameIsOnAScreenWhenThePointInsideItsTopLeftCornerIs)
+{
+    // Two screens side by side, 1000 × 800 and 800 × 600 (bottoms aligned).
+    const Platform::FixedScreenList screens({{QStringLiteral("left"), {0, 0, 1000, 800}, {0, 0, 1000, 800}, 1.0},
+                                             {QStringLiteral("right"), {1000, 0, 800, 600}, {1000, 0, 800, 600}, 1.0}});
+    const struct {
+        QRectF frame;
+        bool onScreen;
+    } cases[] = {
+        {{100, 100, 200, 100}, true},
+        // Top-left corner on the left screen but within 20 points of its bottom edge.
+        {{100, -90, 200, 100}, false},
+        // ... of its top edge: the inset point is below it, inside.
+        {{100, 700, 200, 100}, true},
+        // Top-left within 20 points of the left screen's right edge: the inset
+        // point lies on the right screen.
+        {{990, 100, 200, 100}, true},
+        // ... but above the right screen's top.
+        {{990, 650, 200, 100}, false},
+        {{5000, 5000, 10, 10}, false},
+        {{-300, 100, 310, 100}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StickerBoardController::isOnSomeScreen(c.frame, screens), c.onScreen)
+            << c.frame.x() << ", " << c.frame.y();
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// The pin history controller over the sticker manager with fake windows, a
+// manual clock and a real board folder: recording pins and closes, linking
+// restored stickers, pinning entries again at their place, pruning and saving.
+#include "Board/BoardControllerFixture.h"
+#include "StiktoApp/Board/StickerBoardController.h"
+#include "StiktoApp/History/PinHistoryController.h"
+#include "StiktoApp/History/PinHistoryKey.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace StiktoApp;
+using namespace BoardControllerFixture;
+using NebrikShared::PinnedTextPayload;
+
+namespace {
+
+class PinHistoryControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override { history = make(); }
+
+    std::unique_ptr<PinHistoryController> make()
+    {
+        auto made = std::make_unique<PinHistoryController>(PinHistoryController::Collaborators{
+            PinHistoryStore(historyPath(), desk.folder.guard), desk.store, desk.manager, board, desk.paths,
+            [this] { return preferences; }, desk.scheduler, desk.test.screens,
+            [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); }});
+        made->onSaved = [this] { ++saves; };
+        made->onChange = [this] { ++changes; };
+        made->start();
+        return made;
+    }
+    QString historyPath() const { return desk.folder.path(QStringLiteral("history.json")); }
+    PinHistory written() const
+    {
+        QFile file(historyPath());
+        return file.open(QIODevice::ReadOnly) ? PinHistory::decode(file.readAll()) : PinHistory();
+    }
+    QUuid pinText(const QString& text, QPointF topLeft = QPointF(100, 700))
+    {
+        return desk.manager.pin(PinnedTextPayload{text, QString(), false}, at(topLeft));
+    }
+    const PinHistoryEntry& only() const { return history->history().entries.at(0); }
+
+    Desk desk;
+    StickerBoardController board{{desk.manager, desk.store, desk.paths, desk.scheduler, desk.test.screens, {}}};
+    StiktoPreferences preferences;
+    int saves = 0;
+    int changes = 0;
+    std::unique_ptr<PinHistoryController> history;
+};
+
+TEST_F(PinHistoryControllerTest, APinIsRecordedUnderItsKeyAndItsCloseKeepsTheLastStateAndGroup)
+{
+    const QUuid group = QUuid::createUuid();
+    history->groupOf = [&](const QUuid&) { return std::optional<QUuid>(group); };
+    const QUuid id = pinText(QStringLiteral("Buy milk"));
+    ASSERT_EQ(history->history().entries.size(), 1);
+    EXPECT_EQ(only().key, PinHistoryKey::key(only().record));
+    EXPECT_TRUE(only().key.startsWith(QStringLiteral("text:")));
+    EXPECT_EQ(only().firstPinnedAt, desk.scheduler.now());
+    EXPECT_EQ(history->liveEntryIDs(), QSet<QUuid>{only().id});
+    EXPECT_EQ(written(), history->history());
+    EXPECT_EQ((std::pair{saves, changes}), (std::pair{1, 1}));
+
+    desk.scheduler.advance(60);
+    desk.move(id, QPointF(222, 111));
+    desk.manager.closeSticker(id);
+    ASSERT_TRUE(only().closedAt.has_value());
+    EXPECT_EQ(*only().closedAt, desk.scheduler.now());
+    EXPECT_EQ(QPointF(only().record.frame.x, only().record.frame.y), QPointF(222, 111));
+    EXPECT_EQ(only().record.group, group);
+    EXPECT_TRUE(history->liveEntryIDs().isEmpty());
+    EXPECT_EQ(written(), history->history());
+}
+
+TEST_F(PinHistoryControllerTest, WithRecordingOffNewStickersAreLeftOutButLinkedOnesStillClose)
+{
+    const QUuid linked = pinText(QStringLiteral("linked"));
+    preferences.recordsHistory = false;
+    const QUuid unlinked = pinText(QStringLiteral("unlinked"));
+    EXPECT_EQ(history->history().entries.size(), 1);
+    desk.manager.closeSticker(unlinked);
+    desk.manager.closeSticker(linked);
+    ASSERT_EQ(history->history().entries.size(), 1);
+    EXPECT_TRUE(only().closedAt.has_value());
+}
+
+TEST_F(PinHistoryControllerTest, ARestoredStickerIsLinkedToItsEntryWithoutANewPin)
+{
+    const QUuid id = pinText(QStringLiteral("kept"));
+    desk.manager.closeSticker(id);
+    board.saveNow();
+    const PinHistoryEntry closed = only();
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), R"({"version": 1, "stickers": [
+        {"kind": "text", "text": "kept", "frame": {"x": 10, "y": 10, "width": 90, "height": 90}, "opacity": 1},
+        {"kind": "text", "text": "new one", "frame": {"x": 10, "y": 10, "width": 90, "height": 90}, "opacity": 1}]})"));
+    QList<bool> restoringFlags;
+    history->onPinned = [&](const QUuid&, bool restoring) { restoringFlags.append(restoring); };
+    desk.scheduler.advance(3600);
+    const int before = saves;
+
+    EXPECT_EQ(board.restore(), 2);
+    EXPECT_EQ(restoringFlags, (QList<bool>{true, true}));
+    ASSERT_EQ(history->history().entries.size(), 2);
+    EXPECT_EQ(only(), closed) << "linked, not touched";
+    EXPECT_EQ(history->history().entries[1].firstPinnedAt, desk.scheduler.now()) << "without an entry: a new pin";
+    EXPECT_EQ(saves, before + 1);
+    EXPECT_EQ(history->liveEntryIDs().size(), 2);
+
+    pinText(QStringLiteral("after"));
+    EXPECT_EQ(restoringFlags.last(), false);
+}
+
+TEST_F(PinHistoryControllerTest, ReopeningBringsTheLatestClosedStickerBackAtItsPlaceInItsGroup)
+{
+    const QUuid group = QUuid::createUuid();
+    history->groupOf = [&](const QUuid&) { return std::optional<QUuid>(group); };
+    QList<std::pair<QUuid, std::optional<QUuid>>> repinned;
+    history->onRepinned = [&](const QUuid& sticker, const std::optional<QUuid>& previous) {
+        repinned.append({sticker, previous});
+    };
+    const QUuid older = pinText(QStringLiteral("older"), QPointF(50, 500));
+    const QUuid latest = pinText(QStringLiteral("latest"), QPointF(300, 600));
+    const QRectF frame = desk.frame(latest);
+    desk.manager.closeSticker(older);
+    desk.scheduler.advance(1);
+    desk.manager.closeSticker(latest);
+
+    ASSERT_TRUE(history->reopenMostRecentlyClosed());
+    const auto snapshots = desk.manager.snapshots();
+    ASSERT_EQ(snapshots.size(), 1);
+    EXPECT_EQ(snapshots[0].text, QStringLiteral("latest"));
+    EXPECT_EQ(desk.frame(snapshots[0].id), frame);
+    ASSERT_EQ(repinned.size(), 1);
+    EXPECT_EQ(repinned[0], (std::pair{snapshots[0].id, std::optional<QUuid>(group)}));
+    EXPECT_EQ(history->history().entries.size(), 2) << "the same entry again";
+    EXPECT_FALSE(history->history().entries[1].closedAt.has_value());
+
+    ASSERT_TRUE(history->reopenMostRecentlyClosed());
+    EXPECT_FALSE(history->reopenMostRecentlyClosed()) << "nothing closed is left";
+    EXPECT_EQ(desk.manager.stickerCount(), 2);
+}
+
+TEST_F(PinHistoryControllerTest, PinningAgainRevealsALiveStickerAndPlacesAnOffScreenOneAnew)
+{
+    const QUuid live = pinText(QStringLiteral("live"));
+    desk.manager.hideSticker(live);
+    EXPECT_TRUE(history->pinAgain(only().id));
+    EXPECT_EQ(desk.manager.stickerCount(), 1);
+    EXPECT_TRUE(desk.manager.snapshots()[0].isVisible);
+
+    const QUuid away = pinText(QStringLiteral("away"));
+    desk.move(away, QPointF(4000, 4000));
+    desk.manager.closeSticker(away);
+    ASSERT_TRUE(history->reopenMostRecentlyClosed());
+    const QRectF placed = desk.frame(desk.manager.snapshots().last().id);
+    EXPECT_TRUE(StickerBoardController::isOnSomeScreen(placed, desk.test.screens));
+
+    EXPECT_FALSE(history->pinAgain(QUuid::createUuid()));
+}
+
+TEST_F(PinHistoryControllerTest, ReopeningAllBringsBackTheTwentyLatestClosedLatestFirst)
+{
+    for (int i = 0; i < 25; ++i) {
+        const QUuid id = pinText(QString::number(i));
+        desk.scheduler.advance(1);
+        desk.manager.closeSticker(id);
+    }
+    history->reopenAllClosed();
+    QStringList texts;
+    for (const auto& snapshot : desk.manager.snapshots())
+        texts.append(snapshot.text.value_or(QString()));
+    QStringList expected;
+    for (int i = 24; i >= 5; --i)
+        expected.append(QString::number(i));
+    EXPECT_EQ(texts, expected);
+}
+
+TEST_F(PinHistoryControllerTest, PruningAtStartAndEverySixHoursKeepsFavouritesAndWritesOnlyWhenSomethingWent)
+{
+    preferences.historyRetention = PinHistoryRetention::week;
+    const QUuid kept = pinText(QStringLiteral("favourite"));
+    pinText(QStringLiteral("ordinary"));
+    desk.manager.closeAll();
+    history->setFavorite(history->history().entries[0].id, true);
+    const int before = saves;
+
+    history->prune();
+    EXPECT_EQ(saves, before) << "nothing went, nothing written";
+
+    desk.scheduler.advance(8 * 86400 - 1);
+    ASSERT_EQ(history->history().entries.size(), 1) << "pruned by the six-hour timer";
+    EXPECT_TRUE(only().favorite);
+    EXPECT_EQ(saves, before + 1);
+    EXPECT_EQ(written(), history->history());
+
+    Q_UNUSED(kept);
+}
+
+TEST_F(PinHistoryControllerTest, StartingPrunesWhatTheRetentionNoLongerKeeps)
+{
+    PinHistory old;
+    StickerBoardRecord record;
+    record.kind = StickerBoardRecord::Kind::text;
+    record.text = QStringLiteral("long ago");
+    old.recordPin(record, desk.scheduler.now().addDays(-40));
+    record.text = QStringLiteral("yesterday");
+    old.recordPin(record, desk.scheduler.now().addDays(-1));
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("history.json"), old.encode()));
+
+    history = make();
+    ASSERT_EQ(history->history().entries.size(), 1);
+    EXPECT_EQ(only().record.text, QStringLiteral("yesterday"));
+    EXPECT_EQ(written(), history->history());
+}
+
+TEST_F(PinHistoryControllerTest, ClearingAndRemovingDropTheirLinksAndAlwaysWrite)
+{
+    const QUuid favourite = pinText(QStringLiteral("favourite"));
+    const QUuid other = pinText(QStringLiteral("other"));
+    history->setFavorite(history->history().entries[0].id, true);
+    const int before = saves;
+
+    history->clear(true);
+    EXPECT_EQ(history->history().entries.size(), 1);
+    EXPECT_EQ(history->stickerID(only().id), favourite) << "a favourite keeps its live link";
+    history->clear(true);
+    EXPECT_EQ(saves, before + 2) << "written even when nothing went";
+
+    history->remove(only().id);
+    EXPECT_TRUE(history->history().entries.isEmpty());
+    EXPECT_EQ(desk.manager.stickerCount(), 2) << "the stickers stay open";
+    desk.manager.closeSticker(favourite);
+    desk.manager.closeSticker(other);
+    EXPECT_TRUE(history->history().entries.isEmpty()) << "closing an unlinked sticker records nothing";
+}
+
+TEST_F(PinHistoryControllerTest, AFailedWriteIsLoggedEachTimeAndTheHistoryGoesOn)
+{
+    ASSERT_TRUE(QDir().mkpath(historyPath()));
+    desk.folder.lines->clear();
+    pinText(QStringLiteral("one"));
+    pinText(QStringLiteral("two"));
+    EXPECT_EQ(desk.folder.lines->size(), 2);
+    EXPECT_TRUE(desk.folder.lines->first().startsWith(QStringLiteral("stikto: saving the pin history failed: ")))
+        << qPrintable(desk.folder.lines->first());
+    EXPECT_EQ(history->history().entries.size(), 2);
+    EXPECT_EQ((std::pair{saves, changes}), (std::pair{2, 2}));
+}
+
+}  // namespace

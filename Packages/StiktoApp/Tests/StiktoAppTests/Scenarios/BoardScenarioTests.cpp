@@ -1,0 +1,466 @@
+// The board as a person and other programs see it across runs of the program
+// on the test desktop: a board.json written by hand comes back at its frames
+// (xwininfo), pins made through URL commands are in board.json soon after and
+// come back after SIGTERM and after kill -9, a sticker moved by the window
+// system (xdotool) is saved by the poll, a damaged board.json is set aside
+// without losing an image, a copy in another D-Bus session leaves the folder
+// alone, and the pin history records, closes and reopens.
+#include "TestSupport/TestSupport.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using TestSupport::run;
+using TestSupport::waitUntil;
+
+namespace {
+
+// Generous: the desktop shares the machine with builds.
+constexpr int timeoutMs = 30000;
+// The test desktop's one screen is 1280 × 800; the board keeps frames with y
+// growing upwards from its bottom edge.
+constexpr int screenHeight = 800;
+
+const QString groupID = QStringLiteral("6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B");
+
+QString hex(quint32 id)
+{
+    return QStringLiteral("0x%1").arg(id, 0, 16);
+}
+
+struct Window {
+    quint32 id = 0;
+    QString name;
+    bool viewable = false;
+    // X coordinates: top-left origin, y down.
+    QRect geometry;
+};
+
+Window windowInfo(quint32 id)
+{
+    Window window;
+    window.id = id;
+    const auto result = run(QStringLiteral("xwininfo"), {"-id", hex(id)});
+    if (result.exitCode != 0)
+        return window;
+    const QString text = QString::fromUtf8(result.out);
+    window.viewable = text.contains(QLatin1String("IsViewable"));
+    const auto number = [&](const char* label) {
+        const QRegularExpression line(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
+        return line.match(text).captured(1).toInt();
+    };
+    window.geometry =
+        QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    static const QRegularExpression title(QStringLiteral("xwininfo: Window id: 0x[0-9a-f]+ \"(.*)\""));
+    window.name = title.match(text).captured(1);
+    return window;
+}
+
+// A frame of board.json as the X server places it.
+QRect toX(const QJsonObject& frame)
+{
+    const int height = frame.value("height").toInt();
+    return QRect(frame.value("x").toInt(), screenHeight - frame.value("y").toInt() - height,
+                 frame.value("width").toInt(), height);
+}
+
+QByteArray png(QColor color, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString assetName(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(32)) +
+           QStringLiteral(".png");
+}
+
+void screenshot(const QString& name)
+{
+    const QString path = TestSupport::takeScreenshot(name);
+    EXPECT_FALSE(path.isEmpty());
+    std::printf("screenshot: %s\n", qPrintable(path));
+}
+
+class BoardScenario : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        stop(SIGTERM);
+        for (QProcess* other : {&m_second})
+            if (other->state() != QProcess::NotRunning) {
+                other->kill();
+                other->waitForFinished(5000);
+            }
+    }
+
+    QString board() const { return m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board"); }
+    QString file(const QString& name) const { return board() + u'/' + name; }
+    QJsonObject json(const QString& name) const
+    {
+        return QJsonDocument::fromJson(TestSupport::readFile(file(name))).object();
+    }
+    QJsonArray stickers() const { return json(QStringLiteral("board.json")).value("stickers").toArray(); }
+    QStringList assets() const { return QDir(file(QStringLiteral("assets"))).entryList(QDir::Files, QDir::Name); }
+    bool write(const QString& name, const QByteArray& data) const
+    {
+        QDir().mkpath(QFileInfo(file(name)).absolutePath());
+        return TestSupport::writeFile(file(name), data);
+    }
+
+    // Starts the program and waits until it has launched.
+    void start()
+    {
+        m_stikto.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_stikto.start(TestSupport::stiktoExecutable(), {});
+        ASSERT_TRUE(m_stikto.waitForStarted(5000));
+        ASSERT_TRUE(launched(m_home.stateHome())) << "stikto did not finish launching";
+    }
+    bool launched(const QString& stateHome)
+    {
+        const QString state = stateHome + QStringLiteral("/app.nebrik.stikto/Logs/launch-state.json");
+        return waitUntil(
+            [&] {
+                return QJsonDocument::fromJson(TestSupport::readFile(state)).object().value("phase").toString() ==
+                       QLatin1String("running");
+            },
+            timeoutMs);
+    }
+    void stop(int signal)
+    {
+        if (m_stikto.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_stikto.processId()), signal);
+        EXPECT_TRUE(m_stikto.waitForFinished(10000));
+        if (signal == SIGTERM)
+            EXPECT_EQ(m_stikto.exitCode(), 0);
+    }
+
+    // A later start that hands its URL to the running copy.
+    void open(const QString& url)
+    {
+        const auto result = run(TestSupport::stiktoExecutable(), {url}, timeoutMs);
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    }
+
+    // The program's sticker windows (its tray icon and dialogs have other names).
+    QList<Window> windows(const QProcess& process, const QString& name = {}) const
+    {
+        QList<Window> found;
+        const auto result =
+            run(QStringLiteral("xdotool"), {"search", "--pid", QString::number(process.processId())}, timeoutMs);
+        for (const QByteArray& line : result.out.split('\n')) {
+            bool ok = false;
+            const quint32 id = line.trimmed().toUInt(&ok);
+            if (!ok)
+                continue;
+            const Window window = windowInfo(id);
+            if (name.isEmpty() || window.name == name)
+                found.append(window);
+        }
+        return found;
+    }
+    QList<Window> viewable(const QString& name) const
+    {
+        QList<Window> shown;
+        for (const Window& window : windows(m_stikto, name))
+            if (window.viewable)
+                shown.append(window);
+        return shown;
+    }
+
+    TestSupport::ScopedHome m_home;
+    QProcess m_stikto;
+    QProcess m_second;
+};
+
+// image, text, link and colour; the colour hidden and in the group of the
+// stored scene... which then has to be the ungrouped stickers, or the visible
+// ones outside it would end it.
+QByteArray handWrittenBoard(const QString& asset)
+{
+    return QStringLiteral(R"({"version": 1,
+ "groups": [{"id": "%1", "name": "Work", "colorIndex": 3}],
+ "scene": {"ungrouped": {}},
+ "stickers": [
+  {"kind": "image", "asset": "%2", "title": "green", "baseSize": {"width": 120, "height": 80},
+   "frame": {"x": 100, "y": 500, "width": 120, "height": 80}, "opacity": 1},
+  {"kind": "text", "text": "Buy milk", "title": "Groceries",
+   "frame": {"x": 400, "y": 450, "width": 220, "height": 120}, "opacity": 1},
+  {"kind": "link", "url": "https://example.org/", "text": "Example",
+   "frame": {"x": 700, "y": 100, "width": 260, "height": 90}, "opacity": 1},
+  {"kind": "color", "text": "#FF0000", "frame": {"x": 900, "y": 500, "width": 120, "height": 80},
+   "opacity": 1, "hidden": true, "group": "%1"}
+ ]})")
+        .arg(groupID, asset)
+        .toUtf8();
+}
+
+TEST_F(BoardScenario, AHandWrittenBoardComesBackAtItsFramesWithTheHiddenStickerUnmapped)
+{
+    const QByteArray green = png(QColor(47, 157, 74), {120, 80});
+    ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(green), green));
+    ASSERT_TRUE(write(QStringLiteral("board.json"), handWrittenBoard(assetName(green))));
+    start();
+
+    const QJsonArray records =
+        QJsonDocument::fromJson(handWrittenBoard(assetName(green))).object()["stickers"].toArray();
+    const struct {
+        QString name;
+        int record;
+    } visible[] = {{QStringLiteral("green"), 0}, {QStringLiteral("Groceries"), 1}, {QStringLiteral("example.org"), 2}};
+    for (const auto& sticker : visible) {
+        SCOPED_TRACE(sticker.name.toStdString());
+        ASSERT_TRUE(waitUntil([&] { return viewable(sticker.name).size() == 1; }, timeoutMs));
+        EXPECT_EQ(viewable(sticker.name)[0].geometry, toX(records[sticker.record].toObject()["frame"].toObject()));
+    }
+    const QList<Window> colour = windows(m_stikto, QStringLiteral("#FF0000"));
+    ASSERT_EQ(colour.size(), 1);
+    EXPECT_FALSE(colour[0].viewable);
+    screenshot(QStringLiteral("board-restored"));
+
+    // The scene and the group survive the next save, which the first poll makes
+    // (the image is kept under the name of its bytes, the same here).
+    stop(SIGTERM);
+    const QJsonObject saved = json(QStringLiteral("board.json"));
+    EXPECT_EQ(saved["scene"].toObject().keys(), QStringList{QStringLiteral("ungrouped")});
+    EXPECT_EQ(saved["stickers"].toArray()[3].toObject()["group"].toString(), groupID);
+    EXPECT_TRUE(saved["stickers"].toArray()[3].toObject()["hidden"].toBool());
+    EXPECT_EQ(assets(), QStringList{assetName(green)});
+}
+
+TEST_F(BoardScenario, PinsAreOnTheBoardAtOnceAndBackInPlaceAfterSigtermAndAfterKill9)
+{
+    start();
+    open(QStringLiteral("stikto://pin?text=first"));
+    QElapsedTimer timer;
+    timer.start();
+    open(QStringLiteral("stikto://pin?text=second"));
+    ASSERT_TRUE(waitUntil([&] { return stickers().size() == 2; }, timeoutMs));
+    std::printf("board.json held both pins %lld ms after the second start returned\n",
+                static_cast<long long>(timer.elapsed()));
+    // 0.4 s after the last change, plus a loaded machine's margin.
+    EXPECT_LT(timer.elapsed(), 3000);
+    const QJsonArray first = stickers();
+
+    stop(SIGTERM);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("Note")).size() == 2; }, timeoutMs));
+    QList<QRect> shown;
+    for (const Window& window : viewable(QStringLiteral("Note")))
+        shown.append(window.geometry);
+    for (const QJsonValue& record : first)
+        EXPECT_TRUE(shown.contains(toX(record.toObject()["frame"].toObject())))
+            << "no window at " << record.toObject()["text"].toString().toStdString();
+
+    open(QStringLiteral("stikto://pin?text=third"));
+    ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("Note")).size() == 3; }, timeoutMs));
+    // One second after the last pin: the debounced save has run, the poll not yet.
+    QElapsedTimer pause;
+    pause.start();
+    waitUntil([&] { return pause.elapsed() >= 1000; }, 2000);
+    stop(SIGKILL);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("Note")).size() == 3; }, timeoutMs));
+    QStringList texts;
+    for (const QJsonValue& record : stickers())
+        texts.append(record.toObject()["text"].toString());
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
+}
+
+TEST_F(BoardScenario, AStickerMovedByTheWindowSystemIsSavedByThePoll)
+{
+    start();
+    open(QStringLiteral("stikto://pin?text=moved"));
+    ASSERT_TRUE(
+        waitUntil([&] { return viewable(QStringLiteral("Note")).size() == 1 && stickers().size() == 1; }, timeoutMs));
+    const Window note = viewable(QStringLiteral("Note"))[0];
+    ASSERT_EQ(run(QStringLiteral("xdotool"), {"windowmove", QString::number(note.id), "150", "160"}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return windowInfo(note.id).geometry.topLeft() == QPoint(150, 160); }, timeoutMs));
+    QElapsedTimer timer;
+    timer.start();
+    const QRect expected(QPoint(150, 160), note.geometry.size());
+    ASSERT_TRUE(waitUntil(
+        [&] { return !stickers().isEmpty() && toX(stickers()[0].toObject()["frame"].toObject()) == expected; },
+        timeoutMs));
+    std::printf("the move was saved %lld ms after it was seen\n", static_cast<long long>(timer.elapsed()));
+    EXPECT_LT(timer.elapsed(), 5000 + 3000);
+}
+
+TEST_F(BoardScenario, ADamagedBoardIsSetAsideWholeAndNoImageIsLostUntilAGoodBoardCollectsStrays)
+{
+    const QByteArray green = png(QColor(47, 157, 74), {120, 80});
+    const QByteArray damaged = handWrittenBoard(assetName(green)).left(200);
+    ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(green), green));
+    ASSERT_TRUE(write(QStringLiteral("assets/stray.png"), "not referenced by anything"));
+    ASSERT_TRUE(write(QStringLiteral("board.json"), damaged));
+    start();
+    const QStringList setAside = QDir(board()).entryList({QStringLiteral("board.json.corrupt-*")});
+    ASSERT_EQ(setAside.size(), 1);
+    EXPECT_EQ(TestSupport::readFile(file(setAside[0])), damaged);
+
+    // A new pin of an image file, and the saves after it.
+    const QString picture = m_home.path() + QStringLiteral("/blue.png");
+    ASSERT_TRUE(TestSupport::writeFile(picture, png(Qt::blue, {90, 60})));
+    open(QUrl::fromLocalFile(picture).toString());
+    ASSERT_TRUE(waitUntil([&] { return stickers().size() == 1; }, timeoutMs));
+    stop(SIGTERM);
+    EXPECT_EQ(assets(), (QStringList{assetName(green), QStringLiteral("stray.png")}))
+        << "nothing is deleted in a run that set a board aside";
+
+    // The next run has a good board: its first good save collects what no board
+    // and no history entry names.
+    start();
+    open(QStringLiteral("stikto://pin?text=next"));
+    ASSERT_TRUE(waitUntil([&] { return stickers().size() == 2; }, timeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return !assets().contains(QStringLiteral("stray.png")); }, timeoutMs));
+    EXPECT_TRUE(QFile::exists(file(setAside[0])));
+}
+
+TEST_F(BoardScenario, ACopyInAnotherSessionNeitherRestoresNorWritesAndSaysSo)
+{
+    const QByteArray green = png(QColor(47, 157, 74), {120, 80});
+    ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(green), green));
+    ASSERT_TRUE(write(QStringLiteral("board.json"), handWrittenBoard(assetName(green))));
+    start();
+    ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("green")).size() == 1; }, timeoutMs));
+    // Let the owner's first writes happen before taking the folder's picture.
+    open(QStringLiteral("stikto://pin?text=owner"));
+    ASSERT_TRUE(waitUntil([&] { return stickers().size() == 5; }, timeoutMs));
+    stop(SIGTERM);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("Note")).size() == 1; }, timeoutMs));
+    struct stat before = {};
+    ASSERT_EQ(::stat(QFile::encodeName(file(QStringLiteral("board.json"))).constData(), &before), 0);
+    const QByteArray boardBytes = TestSupport::readFile(file(QStringLiteral("board.json")));
+    const QByteArray historyBytes = TestSupport::readFile(file(QStringLiteral("history.json")));
+
+    // Another session bus: the single-instance hand-off cannot reach the owner.
+    TestSupport::ScopedHome otherState;
+    QStringList environment = QProcess::systemEnvironment();
+    environment.replaceInStrings(QRegularExpression(QStringLiteral("^XDG_DATA_HOME=.*")),
+                                 QStringLiteral("XDG_DATA_HOME=") + m_home.dataHome());
+    m_second.setEnvironment(environment);
+    m_second.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_second.start(QStringLiteral("dbus-run-session"),
+                   {"--", TestSupport::stiktoExecutable(), QStringLiteral("stikto://pin?text=second%20copy")});
+    ASSERT_TRUE(m_second.waitForStarted(5000));
+    ASSERT_TRUE(launched(otherState.stateHome()));
+    const auto secondPid = [&] {
+        const auto result = run(QStringLiteral("pgrep"), {"-P", QString::number(m_second.processId()), "stikto"});
+        return result.out.trimmed().toLongLong();
+    };
+    ASSERT_TRUE(waitUntil([&] { return secondPid() > 0; }, timeoutMs));
+    const qint64 pid = secondPid();
+    const auto secondWindows = [&](const QString& name) {
+        QList<Window> found;
+        const auto result = run(QStringLiteral("xdotool"), {"search", "--pid", QString::number(pid)}, timeoutMs);
+        for (const QByteArray& line : result.out.split('\n'))
+            if (bool ok = false; line.trimmed().toUInt(&ok), ok) {
+                const Window window = windowInfo(line.trimmed().toUInt());
+                if (window.viewable && window.name == name)
+                    found.append(window);
+            }
+        return found;
+    };
+    // It pins what it was started with, restores nothing, and tells the person.
+    ASSERT_TRUE(waitUntil([&] { return secondWindows(QStringLiteral("Note")).size() == 1; }, timeoutMs));
+    // The message box carries the program's name, as its tray icon does; it is the larger.
+    const auto message = [&] {
+        for (const Window& window : secondWindows(QStringLiteral("Stikto")))
+            if (window.geometry.width() > 100)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(message, timeoutMs)) << "no message";
+    EXPECT_TRUE(secondWindows(QStringLiteral("green")).isEmpty());
+    screenshot(QStringLiteral("board-second-copy"));
+
+    // Its end saves once more, were it allowed to.
+    ::kill(pid_t(pid), SIGTERM);
+    ASSERT_TRUE(m_second.waitForFinished(timeoutMs));
+    EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("board.json"))), boardBytes);
+    EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("history.json"))), historyBytes);
+    struct stat after = {};
+    ASSERT_EQ(::stat(QFile::encodeName(file(QStringLiteral("board.json"))).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "board.json was written";
+    EXPECT_EQ(assets(), QStringList{assetName(green)});
+}
+
+TEST_F(BoardScenario, TheHistoryRecordsPinsAndClosesReopensInPlaceAndKeepsFavourites)
+{
+    // From an earlier run: two entries last pinned long ago, one of them a favourite.
+    const QByteArray old = R"({"entries": [
+      {"id": "11111111-1111-4111-8111-111111111111", "key": "text:aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+       "favorite": true, "firstPinnedAt": "2020-01-01T00:00:00Z", "lastPinnedAt": "2020-01-01T00:00:00Z",
+       "closedAt": "2020-01-01T00:00:01Z",
+       "record": {"kind": "text", "text": "kept", "frame": {"x": 0, "y": 0, "width": 90, "height": 90}, "opacity": 1}},
+      {"id": "22222222-2222-4222-8222-222222222222", "key": "text:bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
+       "favorite": false, "firstPinnedAt": "2020-01-01T00:00:00Z", "lastPinnedAt": "2020-01-01T00:00:00Z",
+       "closedAt": "2020-01-01T00:00:01Z",
+       "record": {"kind": "text", "text": "gone", "frame": {"x": 0, "y": 0, "width": 90, "height": 90}, "opacity": 1}}
+    ], "version": 1})";
+    ASSERT_TRUE(write(QStringLiteral("history.json"), old));
+    start();
+    const auto entries = [&] { return json(QStringLiteral("history.json")).value("entries").toArray(); };
+    ASSERT_TRUE(waitUntil([&] { return entries().size() == 1; }, timeoutMs)) << "pruned at start";
+    EXPECT_EQ(entries()[0].toObject()["id"].toString(), QStringLiteral("11111111-1111-4111-8111-111111111111"));
+
+    open(QStringLiteral("stikto://pin?text=remember%20me"));
+    ASSERT_TRUE(waitUntil([&] { return entries().size() == 2; }, timeoutMs));
+    const QString key =
+        QStringLiteral("text:") +
+        QString::fromLatin1(QCryptographicHash::hash("remember me", QCryptographicHash::Sha256).toHex().left(32));
+    EXPECT_EQ(entries()[1].toObject()["key"].toString(), key);
+
+    // An image file, closed by a double click where it stands.
+    const QString picture = m_home.path() + QStringLiteral("/orange.png");
+    ASSERT_TRUE(TestSupport::writeFile(picture, png(QColor(230, 140, 30), {140, 100})));
+    open(QUrl::fromLocalFile(picture).toString());
+    ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("orange.png")).size() == 1; }, timeoutMs));
+    const Window image = viewable(QStringLiteral("orange.png"))[0];
+    ASSERT_EQ(run(QStringLiteral("xdotool"), {"windowmove", QString::number(image.id), "500", "300"}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return windowInfo(image.id).geometry.topLeft() == QPoint(500, 300); }, timeoutMs));
+    const QPoint centre = QRect(QPoint(500, 300), image.geometry.size()).center();
+    ASSERT_EQ(run(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y()),
+                                              "click", "--repeat", "2", "--delay", "80", "1"})
+                  .exitCode,
+              0);
+    const auto imageEntry = [&] {
+        for (const QJsonValue& entry : entries())
+            if (entry.toObject()["key"].toString() == QStringLiteral("file:") + picture)
+                return entry.toObject();
+        return QJsonObject();
+    };
+    ASSERT_TRUE(waitUntil([&] { return imageEntry().contains("closedAt"); }, timeoutMs)) << "no close recorded";
+    EXPECT_TRUE(viewable(QStringLiteral("orange.png")).isEmpty());
+
+    open(QStringLiteral("stikto://reopen"));
+    ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("orange.png")).size() == 1; }, timeoutMs));
+    EXPECT_EQ(viewable(QStringLiteral("orange.png"))[0].geometry, QRect(QPoint(500, 300), image.geometry.size()));
+    ASSERT_TRUE(waitUntil([&] { return !imageEntry().contains("closedAt"); }, timeoutMs));
+    EXPECT_EQ(entries()[0].toObject()["id"].toString(), QStringLiteral("11111111-1111-4111-8111-111111111111"))
+        << "the favourite is kept";
+    screenshot(QStringLiteral("board-reopened"));
+}
+
+}  // namespace
