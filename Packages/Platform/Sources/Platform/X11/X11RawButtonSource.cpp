@@ -1,7 +1,7 @@
 #include "Platform/X11/X11RawButtonSource.h"
 
+#include "Platform/X11/X11RawInput.h"
 #include "Platform/X11/X11Reply.h"
-#include "Platform/X11/X11Session.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -69,46 +69,12 @@ Qt::KeyboardModifiers X11RawButtonSource::modifiers(quint16 mask)
 bool X11RawButtonSource::start(std::function<void(const GlobalWheelEvent&)> deliver)
 {
     stop();
-    if (!X11Session::isAvailable())
+    const auto opened = X11RawInput::open(XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS);
+    if (!opened)
         return false;
-    int screenNumber = 0;
-    d->connection = xcb_connect(nullptr, &screenNumber);
-    if (!d->connection || xcb_connection_has_error(d->connection)) {
-        d->close();
-        return false;
-    }
-    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(d->connection, &xcb_input_id);
-    if (!ext || !ext->present) {
-        d->close();
-        return false;
-    }
-    d->xinputOpcode = ext->major_opcode;
-    const X11::Reply<xcb_input_xi_query_version_reply_t> version(
-        xcb_input_xi_query_version_reply(d->connection, xcb_input_xi_query_version(d->connection, 2, 2), nullptr));
-    if (!version || version->major_version < 2) {
-        d->close();
-        return false;
-    }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(d->connection));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.rem) {
-        d->close();
-        return false;
-    }
-    d->root = it.data->root;
-    struct {
-        xcb_input_event_mask_t head;
-        uint32_t mask;
-    } selection{};
-    selection.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
-    selection.head.mask_len = 1;
-    selection.mask = XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
-    if (X11::Error(xcb_request_check(d->connection,
-                                     xcb_input_xi_select_events_checked(d->connection, d->root, 1, &selection.head)))) {
-        d->close();
-        return false;
-    }
+    d->connection = opened->connection;
+    d->root = opened->root;
+    d->xinputOpcode = opened->xinputOpcode;
     d->deliver = std::move(deliver);
     d->notifier = new QSocketNotifier(xcb_get_file_descriptor(d->connection), QSocketNotifier::Read);
     QObject::connect(d->notifier, &QSocketNotifier::activated, this, [this] { readEvents(); });
