@@ -164,10 +164,7 @@ TEST(QuickLookPanel, ShowsEveryPageOfAPdfAndTheNameOfOneThatDoesNotOpen)
         }
     }
     const QString broken = home.path() + u"/broken.pdf"_qs;
-    QFile f(broken);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("%PDF-1.4\nnot really\n");
-    f.close();
+    ASSERT_TRUE(TestSupport::writeFile(broken, "%PDF-1.4\nnot really\n"));
 
     QuickLookPanel panel;
     auto* stack = panel.findChild<QStackedLayout*>();
