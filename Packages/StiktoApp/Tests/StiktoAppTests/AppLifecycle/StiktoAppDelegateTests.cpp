@@ -52,6 +52,24 @@ TEST_F(StiktoAppDelegateTest, TheLaunchSetsUpTrayAndHotKeysThenDeliversWaitingRe
     EXPECT_EQ(snapshots()[0].text, QStringLiteral("early"));
 }
 
+TEST_F(StiktoAppDelegateTest, ADesktopWithoutATrayIsReportedOnceAndTheLaunchGoesOn)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings << text;
+        });
+    trayAvailable = false;
+    launch();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings.filter(QStringLiteral("no system tray")).size(), 1) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(delegate().hasFinishedLaunching());
+    // The icon is kept, so it shows once a tray appears.
+    EXPECT_TRUE(statusItem->isVisible());
+}
+
 TEST_F(StiktoAppDelegateTest, PresenceDecidesWhetherTheTrayIconShows)
 {
     StiktoPreferences preferences = services->preferencesStore().load();
