@@ -46,10 +46,10 @@ TEST(PinnedCardPointer, PressesBecomeClicksMovesResizesOrDoubleClicks)
         PointerLog log;
         auto p = log.pointer();
         p.press({50, 20}, size, {550, 380}, frame, 1);
-        p.drag({552, 381});  // within the slop
+        p.drag({551, 381});  // within the slop: the window follows, still a click
         p.release();
         EXPECT_EQ(log.clicks, (QList<QPointF>{{50, 80}}));
-        EXPECT_TRUE(log.moves.isEmpty());
+        EXPECT_EQ(log.moves, (QList<QPointF>{{501, 301}}));
     }
     {
         SCOPED_TRACE("drag: moves, no click");
@@ -100,6 +100,31 @@ TEST(PinnedCardPointer, EdgesAndCornersOfTheCard)
                            Row{{198, 98}, PinnedImageResizeEdge::bottomRight},
                            Row{{3, 3}, PinnedImageResizeEdge::topLeft}, Row{{-1, 50}, std::nullopt}})
         EXPECT_EQ(PinnedCardPointer::edgeAt(row.point, size), row.edge) << row.point.x() << "," << row.point.y();
+}
+
+TEST(PinnedCardPointer, TheBottomBandYieldsToTheCardsControlsExceptOnAnEdge)
+{
+    // An audio card of 300 x 120 keeping 44 points at its bottom for its transport bar.
+    const QSizeF size(300, 120);
+    const struct {
+        const char* name;
+        QPointF point;  // y down
+        bool yields;
+        std::optional<PinnedImageResizeEdge> edge;
+    } cases[] = {
+        {"band, far from the sides", {150, 90}, true, std::nullopt},
+        {"band, near a side", {5, 90}, false, PinnedImageResizeEdge::left},
+        {"band, in a bottom corner", {12, 110}, false, PinnedImageResizeEdge::bottomLeft},
+        {"above the band", {150, 70}, false, std::nullopt},
+        {"corner square, top", {12, 12}, false, PinnedImageResizeEdge::topLeft},
+        {"side band only", {12, 60}, false, std::nullopt},
+        {"outside", {150, 121}, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PinnedCardPointer::yieldsToContent(c.point, size, 44), c.yields) << c.name;
+        EXPECT_EQ(PinnedCardPointer::edgeAt(c.point, size), c.edge) << c.name;
+        EXPECT_FALSE(PinnedCardPointer::yieldsToContent(c.point, size, 0)) << c.name;
+    }
 }
 
 TEST(PinnedColorCopyFeedback, ShowsForOnePointOneSecondsAfterTheLastClick)

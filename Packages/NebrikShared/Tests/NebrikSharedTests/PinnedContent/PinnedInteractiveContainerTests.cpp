@@ -59,11 +59,12 @@ TEST(BrowseContainerEdges, PointsNearTheBorderNameTheirEdgeOrCorner)
         QPointF point;
         std::optional<Edge> edge;
     } cases[] = {
-        {{10, 10}, Edge::topLeft},       {{290, 10}, Edge::topRight},   {{10, 190}, Edge::bottomLeft},
-        {{290, 190}, Edge::bottomRight}, {{3, 100}, Edge::left},        {{297, 100}, Edge::right},
-        {{150, 3}, Edge::top},           {{150, 197}, Edge::bottom},    {{20, 20}, std::nullopt},
-        {{150, 100}, std::nullopt},      {{150, 8}, std::nullopt},      {{-1, 100}, std::nullopt},
-        {{13.9, 100}, std::nullopt},     {{13.9, 13.9}, Edge::topLeft}, {{300, 100}, std::nullopt},
+        {{10, 10}, Edge::topLeft},       {{290, 10}, Edge::topRight}, {{10, 190}, Edge::bottomLeft},
+        {{290, 190}, Edge::bottomRight}, {{3, 100}, Edge::left},      {{297, 100}, Edge::right},
+        {{150, 3}, Edge::top},           {{150, 197}, Edge::bottom},  {{20, 20}, std::nullopt},
+        {{150, 100}, std::nullopt},      {{150, 8}, Edge::top},       {{150, 8.5}, std::nullopt},
+        {{-1, 100}, std::nullopt},       {{13.9, 100}, std::nullopt}, {{13.9, 13.9}, Edge::topLeft},
+        {{300, 100}, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PinnedInteractiveContainerView::edge(size, c.point), c.edge) << c.point.x() << "," << c.point.y();

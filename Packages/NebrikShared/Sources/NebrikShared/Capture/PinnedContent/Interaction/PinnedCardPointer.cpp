@@ -6,13 +6,30 @@
 
 namespace NebrikShared {
 
+namespace {
+
+// The card's own pixels, as Qt counts them: the right and bottom lines are outside.
+bool contains(QPointF viewPoint, QSizeF size)
+{
+    return viewPoint.x() >= 0 && viewPoint.y() >= 0 && viewPoint.x() < size.width() && viewPoint.y() < size.height();
+}
+
+}  // namespace
+
 std::optional<PinnedImageResizeEdge> PinnedCardPointer::edgeAt(QPointF viewPoint, QSizeF size)
 {
-    if (viewPoint.x() < 0 || viewPoint.y() < 0 || viewPoint.x() > size.width() || viewPoint.y() > size.height())
+    if (!contains(viewPoint, size))
         return std::nullopt;
     const QRectF bounds(QPointF(0, 0), size);
     const QPointF yUp(viewPoint.x(), size.height() - viewPoint.y());
     return PinnedImageResizeHitTester::edge(bounds, yUp, edgeThreshold, cornerThreshold);
+}
+
+bool PinnedCardPointer::yieldsToContent(QPointF viewPoint, QSizeF size, double reservedBottom)
+{
+    if (!contains(viewPoint, size))
+        return false;
+    return size.height() - viewPoint.y() <= reservedBottom && !edgeAt(viewPoint, size);
 }
 
 void PinnedCardPointer::press(QPointF viewPoint, QSizeF size, QPointF screenPoint, const QRectF& windowFrame,
@@ -29,9 +46,12 @@ void PinnedCardPointer::drag(QPointF screenPoint)
     if (!m_press)
         return;
     const QPointF delta = screenPoint - m_press->screenPoint;
-    if (!m_press->moved && std::abs(delta.x()) <= clickSlop && std::abs(delta.y()) <= clickSlop)
+    // The window follows every drag step, even within the click slop; only a
+    // move beyond it makes the press no click.
+    if (std::hypot(delta.x(), delta.y()) > clickSlop)
+        m_press->moved = true;
+    if (m_press->isSecondOfDouble && !m_press->edge)
         return;
-    m_press->moved = true;
     if (m_press->edge) {
         if (m_callbacks.onResizeEdge)
             m_callbacks.onResizeEdge(m_press->windowFrame, *m_press->edge, m_press->screenPoint, screenPoint);

@@ -22,10 +22,10 @@ class PinnedCardPointer {
 public:
     // Within this distance of a side a press resizes; within the corner distance
     // of two sides, from the corner.
-    static constexpr double edgeThreshold = 6;
+    static constexpr double edgeThreshold = 8;
     static constexpr double cornerThreshold = 14;
-    // A press that moves less than this (either axis) is still a click.
-    static constexpr double clickSlop = 3;
+    // A press whose pointer moves no farther than this is still a click.
+    static constexpr double clickSlop = 2;
 
     struct Callbacks {
         std::function<void(QPointF newOrigin)> onMove;
@@ -38,8 +38,12 @@ public:
 
     explicit PinnedCardPointer(Callbacks callbacks) : m_callbacks(std::move(callbacks)) {}
 
-    // The edge a press at the point would resize, if any.
+    // The edge a press at the point would resize, if any; a point outside the
+    // card is none (cards have no resize band outside).
     static std::optional<PinnedImageResizeEdge> edgeAt(QPointF viewPoint, QSizeF size);
+    // Whether a press at the point belongs to the card's own controls: inside
+    // the band of this height at the card's bottom and on no edge.
+    static bool yieldsToContent(QPointF viewPoint, QSizeF size, double reservedBottom);
 
     // clickCount 2 for the press of a double click.
     void press(QPointF viewPoint, QSizeF size, QPointF screenPoint, const QRectF& windowFrame, int clickCount);

@@ -4,6 +4,8 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+
+#include "NebrikShared/Capture/PinnedContent/Chrome/PinnedChromeRevealController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
@@ -46,7 +48,8 @@ QPointF PinnedImageWindowController::pointerLocation() const
 
 QRectF PinnedImageWindowController::pointerRegion() const
 {
-    return m_session->frame();
+    // The sticker with its chrome while the chrome shows.
+    return m_chromeReveal ? m_chromeReveal->hoverRegion() : m_session->frame();
 }
 
 void PinnedImageWindowController::copy(const PinnedContentPayload& payload, const QString& currentText,

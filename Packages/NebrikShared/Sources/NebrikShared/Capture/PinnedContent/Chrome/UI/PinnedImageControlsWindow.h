@@ -25,6 +25,7 @@ class FloatingWindow;
 
 namespace NebrikShared {
 
+class MediaPlayback;
 class PinnedImageSessionController;
 class PinnedImageChromeIconButtonView;
 
@@ -46,14 +47,15 @@ public:
     static constexpr double fadeSeconds = 0.16;
 
     // `sticker` is the sticker's own window: the chrome stays transient for it
-    // and a drag gives it key focus.
+    // and a drag gives it key focus. `playback` is a video sticker's.
     PinnedImageControlsWindow(PinnedImageSessionController& session, PinnedImageControlsConfiguration configuration,
-                              Actions actions, QWidget* sticker,
+                              Actions actions, QWidget* sticker, MediaPlayback* playback = nullptr,
                               Platform::Scheduler& scheduler = Platform::Scheduler::shared());
     ~PinnedImageControlsWindow() override;
 
     void discard() override;
 
+    // Null until the chrome first shows.
     Platform::FloatingWindow* floatingWindow() const { return m_floating; }
     double alpha() const { return m_alpha; }
     bool isDragging() const { return m_dragStartPointer.has_value(); }
@@ -82,12 +84,15 @@ private:
     void applyAlpha(double alpha);
     void animateTo(double target, std::function<void()> done);
     void showWindow();
+    // The floating native window, made on first use.
+    Platform::FloatingWindow& floating();
     void followSticker();
 
     QPointer<PinnedImageSessionController> m_session;
     PinnedImageControlsConfiguration m_configuration;
     Actions m_actions;
     QPointer<QWidget> m_sticker;
+    QPointer<MediaPlayback> m_playback;
     Platform::Scheduler& m_scheduler;
     Platform::FloatingWindow* m_floating = nullptr;
 

@@ -1,5 +1,6 @@
 #include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedInteractiveContainerView.h"
 
+#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedCardPointer.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -209,28 +210,8 @@ PinnedInteractiveContainerView::~PinnedInteractiveContainerView()
 
 std::optional<PinnedImageResizeEdge> PinnedInteractiveContainerView::edge(QSizeF size, QPointF point)
 {
-    const double x = point.x(), y = point.y(), w = size.width(), h = size.height();
-    if (x < 0 || y < 0 || x >= w || y >= h)
-        return std::nullopt;
-    const bool nearLeft = x < cornerSize, nearRight = x >= w - cornerSize;
-    const bool nearTop = y < cornerSize, nearBottom = y >= h - cornerSize;
-    if (nearTop && nearLeft)
-        return PinnedImageResizeEdge::topLeft;
-    if (nearTop && nearRight)
-        return PinnedImageResizeEdge::topRight;
-    if (nearBottom && nearLeft)
-        return PinnedImageResizeEdge::bottomLeft;
-    if (nearBottom && nearRight)
-        return PinnedImageResizeEdge::bottomRight;
-    if (x < edgeThreshold)
-        return PinnedImageResizeEdge::left;
-    if (x >= w - edgeThreshold)
-        return PinnedImageResizeEdge::right;
-    if (y < edgeThreshold)
-        return PinnedImageResizeEdge::top;
-    if (y >= h - edgeThreshold)
-        return PinnedImageResizeEdge::bottom;
-    return std::nullopt;
+    // The same edge test as a card's.
+    return PinnedCardPointer::edgeAt(point, size);
 }
 
 void PinnedInteractiveContainerView::setBrowsing(bool browsing)

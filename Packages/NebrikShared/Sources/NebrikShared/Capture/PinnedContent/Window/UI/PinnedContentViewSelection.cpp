@@ -125,8 +125,11 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
             if (!shows)
                 view->setShadowVisible(false);
         });
-        if (image.videoPath)
-            return new PinnedVideoView(view, *image.videoPath, sessionController());
+        if (image.videoPath) {
+            auto* video = new PinnedVideoView(view, *image.videoPath, sessionController());
+            m_videoPlayback = &video->playback();
+            return video;
+        }
         return view;
     }
     const PinnedTextView::Callbacks callbacks{onHoverChanged, revealTransiently, onRightClick};

@@ -23,13 +23,13 @@ PinnedStickerEnvironment PinnedStickerEnvironment::standard()
     environment.screens = &Platform::ScreenList::system();
     environment.defaults = &Platform::UserDefaults::standard();
     environment.makeWindow = &PinnedStickerEnvironment::makePanel;
+    environment.makeControlsOverlay = &PinnedStickerEnvironment::makeChrome;
+    environment.popUpContextMenu = &PinnedImageContextMenuWidget::popUp;
     // Opens the PDF module: only a PDF sticker asks.
     environment.pdfFirstPageSize = [](const QString& path) -> std::optional<QSizeF> {
         Platform::PdfModule* module = Platform::HeavyModules::pdf();
         return module ? module->firstPageSize(path) : std::nullopt;
     };
-    environment.makeControlsOverlay = &PinnedStickerEnvironment::makeChrome;
-    environment.popUpContextMenu = &PinnedImageContextMenuWidget::popUp;
     return environment;
 }
 
@@ -76,7 +76,8 @@ PinnedStickerEnvironment::makeChrome(PinnedImageWindowController& controller)
     };
     const auto configuration =
         PinnedImageControlsConfiguration::forPayload(controller.payload(), LiveTextImageSupport::isSupported(), false);
-    return std::make_unique<PinnedImageControlsWindow>(session, configuration, std::move(actions), panel);
+    return std::make_unique<PinnedImageControlsWindow>(session, configuration, std::move(actions), panel,
+                                                       controller.videoPlayback());
 }
 
 }  // namespace NebrikShared
