@@ -1,6 +1,9 @@
 // Reordering rows of different heights by dragging a grip: where the dragged
 // row would land, how the rows it passes make way, and when a move is committed.
 #include "NebrikShared/Shared/UI/VerticalReorder.h"
+#include "NebrikShared/Shared/UI/VerticalReorderGrip.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -93,4 +96,36 @@ TEST(VerticalReorder, ReleaseCommitsOnlyAChangedTargetAndClearsTheDrag)
 
     EXPECT_EQ(VerticalReorder::combinedHeights({{0, 10}, {1, 20}}, {{1, 25}, {2, 30}}),
               (QHash<int, double>{{0, 10}, {1, 25}, {2, 30}}));
+}
+
+TEST(VerticalReorderGrip, ADragOfTheGripMovesItsRowOnRelease)
+{
+    VerticalReorder reorder = rows({{0, 40}, {1, 60}, {2, 40}});
+    QList<std::pair<int, int>> commits;
+    int changes = 0;
+    QWidget list;
+    VerticalReorderGrip grip(
+        0, [] { return 3; }, reorder,
+        [&](int from, int to) {
+            commits.append({from, to});
+        },
+        [&] { ++changes; }, &list);
+    grip.resize(16, 24);
+
+    // Less than 2 pt is a click, not a drag.
+    QTest::mousePress(&grip, Qt::LeftButton, {}, QPoint(8, 10));
+    QTest::mouseMove(&grip, QPoint(8, 11));
+    QTest::mouseRelease(&grip, Qt::LeftButton, {}, QPoint(8, 11));
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(reorder.session);
+
+    QTest::mousePress(&grip, Qt::LeftButton, {}, QPoint(8, 10));
+    QTest::mouseMove(&grip, QPoint(8, 45));
+    ASSERT_TRUE(reorder.session);
+    EXPECT_EQ(reorder.session->targetIndex, 1);
+    EXPECT_EQ(reorder.offset(0), 35);
+    QTest::mouseRelease(&grip, Qt::LeftButton, {}, QPoint(8, 45));
+    EXPECT_EQ(commits, (QList<std::pair<int, int>>{{0, 1}}));
+    EXPECT_FALSE(reorder.session);
+    EXPECT_EQ(changes, 2);
 }

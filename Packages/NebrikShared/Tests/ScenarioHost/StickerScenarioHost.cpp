@@ -6,6 +6,11 @@
 //                       only the last takes key focus (with "key")
 //   restore PATH        as the board restores: no key focus
 //   note TEXT           a text sticker with key focus
+//   code TEXT           a code sticker (coloured by the code highlighter)
+//   colors TEXT         a colour sticker of the colours written in the text
+//   file PATH           a file card for the file
+//   link URL            a link sticker with key focus
+//   document PATH       a document sticker with key focus
 //   hide ID | show ID | close ID | reveal ID
 //   copy-text ID        the sticker's "copy all text" (recognition runs on)
 //   appearance dark|light   the program's palette
@@ -13,6 +18,9 @@
 //
 // Each pinned sticker answers "pinned <UUID> <X window id>" once its window is
 // shown and has drawn; every other command answers "ok", or "error <reason>".
+#include "NebrikCodeHighlight/CodeHighlighter.h"
+#include "NebrikShared/Capture/PinnedContent/Color/PinnedColorParser.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedCodeHighlighting.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayloadResolver.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
@@ -24,6 +32,7 @@
 #include <QEvent>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
@@ -45,8 +54,13 @@ public:
     ShownReporter(QWidget* panel, QString line) : QObject(panel), m_line(std::move(line))
     {
         panel->installEventFilter(this);
-        if (QWidget* content = static_cast<PinnedImagePanel*>(panel)->contentView())
+        // A web page covers its content view whole, so that only the page's own
+        // widget is painted.
+        if (QWidget* content = static_cast<PinnedImagePanel*>(panel)->contentView()) {
             content->installEventFilter(this);
+            for (QWidget* child : content->findChildren<QWidget*>())
+                child->installEventFilter(this);
+        }
     }
 
 protected:
@@ -104,6 +118,19 @@ public:
         if (command == QLatin1String("note"))
             return pin(PinnedTextPayload{line.section(u' ', 1), QStringLiteral("Note"), false},
                        {.allowsInitialKey = true});
+        // Lines carry no newlines: "\n" in the text stands for one.
+        if (command == QLatin1String("code"))
+            return pin(PinnedTextPayload{line.section(u' ', 1).replace(QStringLiteral("\\n"), QStringLiteral("\n")),
+                                         QStringLiteral("Code"), true},
+                       {.allowsInitialKey = true});
+        if (command == QLatin1String("colors"))
+            return pin(PinnedColorPayload{PinnedColorParser::parse(line.section(u' ', 1))}, {.allowsInitialKey = true});
+        if (command == QLatin1String("file"))
+            return pin(PinnedFilePayload{line.section(u' ', 1)}, {.allowsInitialKey = true});
+        if (command == QLatin1String("link"))
+            return pin(PinnedLinkPayload{QUrl(words.value(0)), words.value(0)}, {.allowsInitialKey = true});
+        if (command == QLatin1String("document"))
+            return pin(PinnedDocumentPayload{line.section(u' ', 1)}, {.allowsInitialKey = true});
         const QUuid id(words.value(0));
         if (!manager.controller(id))
             return reply(QStringLiteral("error no sticker ") + words.value(0));
@@ -141,6 +168,10 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    PinnedCodeHighlighting::setProvider(
+        [](const QString& code, bool isDark, QObject* context, PinnedCodeHighlighting::Completion done) {
+            NebrikCodeHighlight::CodeHighlighter::highlighted(code, isDark, context, std::move(done));
+        });
     // As the program does: closing a dialog (the save panel) is no reason to quit.
     QApplication::setQuitOnLastWindowClosed(false);
     Host host;

@@ -2,6 +2,7 @@
 // the offscreen platform), what the views take from the session controller, and
 // that a view outliving its sticker does nothing when the pointer reaches it.
 #include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
+#include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedVideoView.h"
 #include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
@@ -92,10 +93,13 @@ TEST(PinnedContentView, AnAnimatedImagePlaysOnlyWhileShownPlainly)
     const Sticker still(imagePayload({40, 30}));
     EXPECT_FALSE(qobject_cast<PinnedImageView*>(still.panel().contentView())->isAnimating());
 
-    // A video shows its first frame only, even when it came from a GIF.
+    // A video's picture is its still first frame, even when it came from a GIF;
+    // the playback draws over it.
     payload.videoPath = QStringLiteral("/tmp/clip.mp4");
     const Sticker video(payload);
-    EXPECT_FALSE(qobject_cast<PinnedImageView*>(video.panel().contentView())->isAnimating());
+    auto* videoView = qobject_cast<PinnedVideoView*>(video.panel().contentView());
+    ASSERT_NE(videoView, nullptr);
+    EXPECT_FALSE(videoView->imageView().isAnimating());
 }
 
 TEST(PinnedContentView, TheChromesRevealStrengthFallsOverTheTopNinetyPoints)

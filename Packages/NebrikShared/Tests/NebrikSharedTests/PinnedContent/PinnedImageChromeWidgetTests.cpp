@@ -7,6 +7,7 @@
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageContextMenuWidget.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageControlsWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "NebrikShared/Shared/UI/MediaPlayback.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 
@@ -30,7 +31,7 @@ struct ChromeFixture {
     QList<bool> drags;
     std::unique_ptr<PinnedImageControlsWindow> chrome;
 
-    explicit ChromeFixture(PinnedImageControlsConfiguration configuration)
+    explicit ChromeFixture(PinnedImageControlsConfiguration configuration, MediaPlayback* playback = nullptr)
     {
         session.setFrame(QRectF(100, 100, 400, 300));
         PinnedImageControlsWindow::Actions actions;
@@ -38,7 +39,8 @@ struct ChromeFixture {
         actions.onClose = [this] { ++closes; };
         actions.onRotate = [this] { ++rotations; };
         actions.onToggleFontSizeSlider = [this] { session.setShowsFontSizeSlider(!session.showsFontSizeSlider()); };
-        chrome = std::make_unique<PinnedImageControlsWindow>(session, configuration, actions, &sticker, clock);
+        chrome =
+            std::make_unique<PinnedImageControlsWindow>(session, configuration, actions, &sticker, playback, clock);
         chrome->onDragStateChanged = [this](bool active) { drags.append(active); };
         overlay().show(session.frame());
         clock.advance(0.5);
@@ -50,6 +52,26 @@ struct ChromeFixture {
     {
         return chrome->panelWidget(panel)->findChildren<T*>();
     }
+};
+
+// A player that plays a clip of known length and stands where it is put.
+struct StillEngine final : Platform::MediaEngine {
+    bool running = false;
+    double length = 125;
+    double time = 0;
+    void play() override { running = true; }
+    void pause() override { running = false; }
+    bool isRunning() const override { return running; }
+    void setMuted(bool) override {}
+    void seek(double seconds, std::function<void()> completion) override
+    {
+        time = seconds;
+        if (completion)
+            completion();
+    }
+    double duration() const override { return length; }
+    double position() const override { return time; }
+    bool hasItem() const override { return true; }
 };
 
 PinnedImageControlsConfiguration imageConfiguration()
@@ -197,4 +219,34 @@ TEST(PinnedImageContextMenuWidget, GroupsChecksAndKeysWhileOpen)
     PinnedImageContextMenuWidget escape(items, {});
     QTest::keyClick(&escape, Qt::Key_Escape);
     EXPECT_EQ(escape.keyChoice(), Action::close);
+}
+
+TEST(PinnedImageControlsWindow, AVideosControlsPlayPauseAndShowTheElapsedTime)
+{
+    StillEngine* engine = nullptr;
+    MediaPlayback playback(QStringLiteral("/tmp/clip.mp4"), false, true, true, true,
+                           [&engine](const QUrl&, bool, bool) {
+                               auto made = std::make_unique<StillEngine>();
+                               engine = made.get();
+                               return made;
+                           });
+    using C = PinnedImageControlsConfiguration;
+    ChromeFixture f({C::Leading::video, false, C::Middle::opacity, {C::Button::copy, C::Button::close}}, &playback);
+    const auto play = f.all<PinnedImageChromeIconButtonView>(Panel::leading).value(0);
+    const auto elapsed = f.all<QLabel>(Panel::leading).value(0);
+    ASSERT_TRUE(play && elapsed && engine);
+    EXPECT_EQ(play->systemSymbolName(), "play.fill");
+    QTest::mouseClick(play, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(playback.isPlaying());
+    EXPECT_EQ(play->systemSymbolName(), "pause.fill");
+    EXPECT_FALSE(play->isActive());
+
+    // Half of a 125 s clip is 62.5 s, shown as 1:03.
+    engine->time = 62.5;
+    playback.observeTime();
+    EXPECT_EQ(elapsed->text(), "1:03");
+    EXPECT_EQ(f.all<QSlider>(Panel::leading).value(0)->value(), 500);
+    QTest::mouseClick(play, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(playback.isPlaying());
+    EXPECT_EQ(play->systemSymbolName(), "play.fill");
 }

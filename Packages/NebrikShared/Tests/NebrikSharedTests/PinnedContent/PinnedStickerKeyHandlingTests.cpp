@@ -311,7 +311,7 @@ TEST_F(StickerInputTest, APinchZoomsAVisibleOpaqueUncoveredSticker)
     EXPECT_FALSE(router.isListening());
 }
 
-TEST_F(StickerInputTest, TheWheelIsWatchedDesktopWideOnlyWhileAStickerLetsClicksThrough)
+TEST_F(StickerInputTest, TheWheelIsWatchedDesktopWideOnlyWhileAStickerIsFullyTransparent)
 {
     FakeWheelSource source;
     Platform::GlobalWheelMonitor::setSourceForTesting(&source);
@@ -327,12 +327,21 @@ TEST_F(StickerInputTest, TheWheelIsWatchedDesktopWideOnlyWhileAStickerLetsClicks
     // Taking clicks again, it gets its wheel steps itself.
     EXPECT_FALSE(Platform::GlobalWheelMonitor::isWatching());
 
-    // A revealed transparent sticker takes clicks too; closing stops watching.
+    // Revealed by Command it takes clicks, yet a window raised over it may
+    // still get the wheel: it keeps watching, and a step that reaches its own
+    // window as well is applied once.
     session(id).setOpacity(0);
     session(id).setCommandRevealingTransparentSticker(true);
-    EXPECT_FALSE(Platform::GlobalWheelMonitor::isWatching());
-    session(id).setCommandRevealingTransparentSticker(false);
     EXPECT_TRUE(Platform::GlobalWheelMonitor::isWatching());
+    const PinnedStickerWheelStep step{1, false, Qt::ControlModifier, session(id).frame().center()};
+    EXPECT_TRUE(window(id).onModifierWheel(step));
+    EXPECT_EQ(session(id).opacity(), 0.0);
+    source.deliver({0, 1, overSticker, Qt::ControlModifier});
+    EXPECT_NEAR(session(id).opacity(), 0.005, 1e-12);
+    EXPECT_FALSE(Platform::GlobalWheelMonitor::isWatching());
+
+    session(id).setOpacity(0);
+    ASSERT_TRUE(Platform::GlobalWheelMonitor::isWatching());
     manager.closeSticker(id);
     EXPECT_FALSE(Platform::GlobalWheelMonitor::isWatching());
     Platform::GlobalWheelMonitor::setSourceForTesting(nullptr);

@@ -277,17 +277,26 @@ TEST_F(StickerHandlingScenario, EqualsGrowsTheStickerOneStepAndThePercentageShow
 
     // The zoom display: a window of the program's own centred over the pointer,
     // its bottom edge 12 points above it, showing "110%" in white on black.
+    // It shows for a second only: on a loaded machine the screenshot may come
+    // too late, so another step shows it again (its colours are what counts).
     quint32 display = 0;
-    ASSERT_TRUE(waitUntil([&] { return (display = zoomDisplayAbove(anchor)) != 0; }, 3000));
-    const QRect label = windowInfo(display).geometry;
-    QImage shot(TestSupport::takeScreenshot(QStringLiteral("sticker-zoom-percentage")));
-    ASSERT_FALSE(shot.isNull());
+    QRect label;
     int white = 0;
     int dark = 0;
-    for (int x = label.left(); x <= label.right(); ++x) {
-        const int gray = qGray(shot.pixel(x, label.center().y()));
-        white += gray > 200;
-        dark += gray < 90;
+    for (int attempt = 0; attempt < 3 && !(white > 3 && dark > label.width() / 3); ++attempt) {
+        if (attempt > 0)
+            xdotool({"key", "equal"});
+        ASSERT_TRUE(waitUntil([&] { return (display = zoomDisplayAbove(anchor)) != 0; }, 3000));
+        label = windowInfo(display).geometry;
+        QImage shot(TestSupport::takeScreenshot(QStringLiteral("sticker-zoom-percentage")));
+        ASSERT_FALSE(shot.isNull());
+        white = 0;
+        dark = 0;
+        for (int x = label.left(); x <= label.right(); ++x) {
+            const int gray = qGray(shot.pixel(x, label.center().y()));
+            white += gray > 200;
+            dark += gray < 90;
+        }
     }
     EXPECT_GT(white, 3);
     EXPECT_GT(dark, label.width() / 3);

@@ -6,6 +6,7 @@
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
+#include "StiktoApp/AppLifecycle/CodeHighlightingInstaller.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
 
@@ -58,6 +59,7 @@ void StiktoAppDelegate::applicationDidFinishLaunching()
     setupStatusItem();
     applyPresence(preferences.presence);
     registerHotKeys(preferences);
+    installCodeHighlighting();
     startBoard(preferences);
     applyLaunchAtLogin();
     finishLaunching();
@@ -243,6 +245,17 @@ void StiktoAppDelegate::quit()
         m_environment.quit();
 }
 
+void StiktoAppDelegate::showComposer(PinComposerMode mode)
+{
+    if (!m_composer)
+        m_composer = std::make_unique<PinComposerWindow>(m_environment.pasteboard, m_environment.makeComposerPanel);
+    const QPointer<StiktoAppDelegate> weak(this);
+    m_composer->show(mode, [weak](const PinnedContentPayload& payload) {
+        if (weak)
+            weak->pin({payload});
+    });
+}
+
 void StiktoAppDelegate::perform(const StiktoURLCommand& command)
 {
     std::visit(Overloaded{
@@ -262,7 +275,7 @@ void StiktoAppDelegate::perform(const StiktoURLCommand& command)
                        if (!m_board->switchToGroup(group.name))
                            beep();
                    },
-                   [&](const StiktoURLCommand::Compose&) { notAvailableYet(QStringLiteral("composer")); },
+                   [&](const StiktoURLCommand::Compose&) { showComposer(PinComposerMode::note); },
                    [&](const StiktoURLCommand::ReopenClosed&) { reopenClosed(); },
                },
                command.value);
@@ -275,7 +288,7 @@ void StiktoAppDelegate::perform(StiktoHotkeyAction action, quint32 userTime)
     case StiktoHotkeyAction::pinFile: pinFile(); return;
     case StiktoHotkeyAction::toggleAll: toggleAll(); return;
     case StiktoHotkeyAction::reopenClosed: reopenClosed(); return;
-    case StiktoHotkeyAction::compose:
+    case StiktoHotkeyAction::compose: showComposer(PinComposerMode::note); return;
     case StiktoHotkeyAction::showList:
     case StiktoHotkeyAction::pickColor: notAvailableYet(toRaw(action)); return;
     }
@@ -291,8 +304,8 @@ void StiktoAppDelegate::perform(ApplicationAction action, Origin origin)
     case ApplicationAction::quit: quit(); return;
     case ApplicationAction::reopenClosed: reopenClosed(); return;
     case ApplicationAction::reopenAll: m_board->history().reopenAllClosed(); return;
-    case ApplicationAction::pinWebPage:
-    case ApplicationAction::composeNote:
+    case ApplicationAction::pinWebPage: showComposer(PinComposerMode::webPage); return;
+    case ApplicationAction::composeNote: showComposer(PinComposerMode::note); return;
     case ApplicationAction::pickColor:
     case ApplicationAction::showMainWindow:
     case ApplicationAction::showHistory: notAvailableYet(toRaw(action)); return;

@@ -14,7 +14,7 @@
 // terminates. The group hot keys switch scenes.
 //
 // Actions whose windows the application does not have yet (main window,
-// composer, colour sampler) are logged at debug level and do nothing; they are
+// colour sampler) are logged at debug level and do nothing; they are
 // dispatched in perform(ApplicationAction) and perform(StiktoURLCommand).
 //
 // The desktop is reached through Environment, so that the delegate's logic runs
@@ -28,6 +28,7 @@
 #include "StiktoApp/AppLifecycle/StiktoHotKeys.h"
 #include "StiktoApp/Board/BoardServices.h"
 #include "StiktoApp/Groups/GroupHotKeys.h"
+#include "StiktoApp/Pinning/PinComposerWindow.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 #include "StiktoApp/Settings/StiktoPreferences.h"
 
@@ -56,6 +57,8 @@ public:
         std::function<QList<QUrl>()> chooseFiles;
         std::function<void(bool enabled)> applyLaunchAtLogin;
         std::function<void()> quit;
+        // The composer's window, made on its first show.
+        PinComposerWindow::MakePanel makeComposerPanel;
         // Tells the person something once, without waiting for an answer.
         std::function<void(const QString& message)> tellUser;
         // Where restored and reopened stickers may go; the system's screens when unset.
@@ -102,6 +105,9 @@ public:
     void toggleAll();
     void closeAll();
     void quit();
+    // Shows the composer; what it pins goes through pin().
+    void showComposer(PinComposerMode mode);
+    PinComposerWindow* composer() const { return m_composer.get(); }
     void perform(const StiktoURLCommand& command);
     void perform(StiktoHotkeyAction action, quint32 userTime);
     void perform(ApplicationAction action, Origin origin);
@@ -134,6 +140,7 @@ private:
     Environment m_environment;
     std::unique_ptr<StatusItem> m_statusItem;
     StiktoHotKeys m_hotKeys;
+    std::unique_ptr<PinComposerWindow> m_composer;
     GroupHotKeys m_groupHotKeys;
     std::unique_ptr<BoardServices> m_board;
     bool m_launched = false;

@@ -3,6 +3,7 @@
 #include "NebrikCore/FileURL/FileURLPathDecoder.h"
 #include "NebrikCore/Models/ClipKind.h"
 #include "NebrikCore/Models/ClipSubkind.h"
+#include "NebrikCore/Models/PlainTextDecoding.h"
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikPasteboard/ClipboardRepresentations.h"
 #include "NebrikShared/Capture/PinnedContent/Color/PinnedColor.h"
@@ -249,8 +250,8 @@ QList<PinnedContentPayload> payloads(const Representations& representations)
     }
     if (const std::optional<PinnedColor> color = colorObject(representations))
         return {PinnedColorPayload{{*color}}};
-    if (const NebrikCore::Representation* text = NebrikCore::firstOfType(representations, UTI::plainText)) {
-        if (auto colors = PinnedColorParser::payload(QString::fromUtf8(text->data)))
+    if (const std::optional<QString> text = NebrikCore::PlainTextDecoding::text(representations)) {
+        if (auto colors = PinnedColorParser::payload(*text))
             return {std::move(*colors)};
     }
     QList<PinnedContentPayload> shared = PinnedContentPayloadResolver::payloads(representations);

@@ -105,6 +105,7 @@ struct DelegateFixture {
                                       {500, 400}};
     QList<FakeStickerWindow*> windows;
     FakeStatusItem* statusItem = nullptr;
+    bool trayAvailable = true;
     int beeps = 0;
     int quits = 0;
     QList<QUrl> chosenFiles;
@@ -124,6 +125,7 @@ struct DelegateFixture {
         desktop.delegate.pasteboard = &clipboard;
         desktop.delegate.makeStatusItem = [this] {
             auto item = std::make_unique<FakeStatusItem>();
+            item->trayAvailable = trayAvailable;
             statusItem = item.get();
             return item;
         };

@@ -52,6 +52,24 @@ TEST_F(StiktoAppDelegateTest, TheLaunchSetsUpTrayAndHotKeysThenDeliversWaitingRe
     EXPECT_EQ(snapshots()[0].text, QStringLiteral("early"));
 }
 
+TEST_F(StiktoAppDelegateTest, ADesktopWithoutATrayIsReportedOnceAndTheLaunchGoesOn)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings << text;
+        });
+    trayAvailable = false;
+    launch();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings.filter(QStringLiteral("no system tray")).size(), 1) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(delegate().hasFinishedLaunching());
+    // The icon is kept, so it shows once a tray appears.
+    EXPECT_TRUE(statusItem->isVisible());
+}
+
 TEST_F(StiktoAppDelegateTest, PresenceDecidesWhetherTheTrayIconShows)
 {
     StiktoPreferences preferences = services->preferencesStore().load();
@@ -209,15 +227,37 @@ TEST_F(StiktoAppDelegateTest, ActionsWithoutTheirWindowsYetDoNothing)
 {
     launch();
     for (ApplicationAction action :
-         {ApplicationAction::pinWebPage, ApplicationAction::composeNote, ApplicationAction::pickColor,
-          ApplicationAction::showMainWindow, ApplicationAction::showHistory})
+         {ApplicationAction::pickColor, ApplicationAction::showMainWindow, ApplicationAction::showHistory})
         delegate().perform(action);
     delegate().activate();
-    delegate().open({QUrl(QStringLiteral("stikto://new"))});
     hotKeys.press(controlOptionL, 1);
     EXPECT_TRUE(snapshots().isEmpty());
     EXPECT_EQ(beeps, 0);
     EXPECT_EQ(quits, 0);
+}
+
+TEST_F(StiktoAppDelegateTest, TheComposerActionsShowItInTheirModeAndItsPinIsAPin)
+{
+    launch();
+    EXPECT_EQ(delegate().composer(), nullptr);
+    struct Row {
+        std::function<void()> act;
+        PinComposerMode mode;
+    };
+    for (const Row& row :
+         {Row{[&] { delegate().perform(ApplicationAction::pinWebPage); }, PinComposerMode::webPage},
+          Row{[&] { delegate().perform(ApplicationAction::composeNote); }, PinComposerMode::note},
+          Row{[&] { delegate().open({QUrl(QStringLiteral("stikto://new"))}); }, PinComposerMode::note}}) {
+        if (delegate().composer())
+            delegate().composer()->model().setMode(row.mode == PinComposerMode::note ? PinComposerMode::webPage
+                                                                                     : PinComposerMode::note);
+        row.act();
+        ASSERT_NE(delegate().composer(), nullptr);
+        EXPECT_EQ(delegate().composer()->model().mode(), row.mode);
+    }
+    delegate().composer()->model().setText(QStringLiteral("Water the plants"));
+    delegate().composer()->model().pin();
+    EXPECT_EQ(snapshots().size(), 1);
 }
 
 TEST_F(StiktoAppDelegateTest, ARefusedChordIsAConflictShownInTheMenu)

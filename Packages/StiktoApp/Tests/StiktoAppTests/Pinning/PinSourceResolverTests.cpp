@@ -158,6 +158,8 @@ TEST(PinSourceResolver, APasteboardIsDecidedByTheFirstContentThatApplies)
         {"two files, one missing", {fileURL(notes), fileURL(gone)}, {Kind::text}},
         {"a colour object", {{UTI::color, red16}, {UTI::plainText, "hello"}}, {Kind::color}},
         {"colours in the text", {{UTI::plainText, "#ff0000, rgb(0, 255, 0)"}}, {Kind::color}},
+        // What xclip and most X programs offer: text/plain without a charset.
+        {"colours in generic text", {{UTI::text, "#ff0000"}}, {Kind::color}},
         {"plain text", {{UTI::plainText, "hello there"}}, {Kind::text}},
         {"an image", {{UTI::png, png(16, 16)}}, {Kind::image}},
         {"nothing", {}, {}},

@@ -5,6 +5,7 @@
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
 #include "StiktoApp/AppLifecycle/UI/StickerMenuActions.h"
 #include "StiktoApp/AppLifecycle/UI/TrayStatusItem.h"
+#include "StiktoApp/Pinning/UI/PinComposerPanel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,6 +52,9 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
     environment.applyLaunchAtLogin = [](bool enabled) { NebrikShared::LaunchAtLoginController::apply(enabled); };
     // Ends the event loop without asking the stickers to close (see main).
     environment.quit = [] { QCoreApplication::exit(0); };
+    environment.makeComposerPanel = [](PinComposerModel& model) -> std::unique_ptr<PinComposerPresenting> {
+        return std::make_unique<PinComposerPanel>(model);
+    };
     environment.tellUser = &showMessage;
     environment.makeMenuActions = &makeStickerMenuActions;
     environment.askNewGroupName = [](const QString& defaultName) { return StiktoApp::askNewGroupName(defaultName); };

@@ -4,6 +4,8 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+
+#include "NebrikShared/Capture/PinnedContent/Chrome/PinnedChromeRevealController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
@@ -46,7 +48,8 @@ QPointF PinnedImageWindowController::pointerLocation() const
 
 QRectF PinnedImageWindowController::pointerRegion() const
 {
-    return m_session->frame();
+    // The sticker with its chrome while the chrome shows.
+    return m_chromeReveal ? m_chromeReveal->hoverRegion() : m_session->frame();
 }
 
 void PinnedImageWindowController::copy(const PinnedContentPayload& payload, const QString& currentText,
@@ -242,17 +245,17 @@ void PinnedImageWindowController::removeInputMonitors()
 }
 
 // A sticker that lets clicks through gets no wheel events of its own: they go
-// to the window below. While it does, it watches the wheel desktop-wide, so
-// that Command-wheel can bring it back.
+// to the window below. While it is that transparent, it watches the wheel
+// desktop-wide, so that Command-wheel can bring it back; also while Command
+// reveals it, since the wheel may still reach a window that covers it, or
+// come before the reveal has taken the pointer back.
 void PinnedImageWindowController::updateGlobalWheelMonitor()
 {
-    const bool passesClicks =
-        m_window && m_session->isVisible() &&
-        PinnedStickerMousePassthroughPolicy::shouldIgnoreMouseEvents(m_session->opacity(),
-                                                                     m_session->isCommandRevealingTransparentSticker());
-    if (passesClicks == m_globalWheelToken.has_value())
+    const bool watches =
+        m_window && m_session->isVisible() && PinnedStickerOpacityRange::isFullyTransparent(m_session->opacity());
+    if (watches == m_globalWheelToken.has_value())
         return;
-    if (!passesClicks) {
+    if (!watches) {
         Platform::GlobalWheelMonitor::remove(*std::exchange(m_globalWheelToken, std::nullopt));
         return;
     }

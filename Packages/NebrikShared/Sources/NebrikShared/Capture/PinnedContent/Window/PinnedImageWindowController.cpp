@@ -96,7 +96,10 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
         m_window->onWillClose = [this] { windowWillClose(); };
         m_window->onDidMoveOrResize = [this] { windowDidResize(); };
         m_window->onKeyDown = [this](const PinnedStickerKeyPress& press) { return handleKeyDown(press); };
-        m_window->onModifierWheel = [this](const PinnedStickerWheelStep& step) { return handleWheel(step); };
+        m_window->onModifierWheel = [this](const PinnedStickerWheelStep& step) {
+            // While the desktop-wide watch runs it sees this step too: one path only.
+            return m_globalWheelToken.has_value() || handleWheel(step);
+        };
         m_window->onDidResignKey = [this] { windowDidResignKey(); };
         m_session->setWindow(m_window.get());
     }

@@ -15,10 +15,12 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerInput.h"
+#include "NebrikShared/Shared/UI/MediaPlayback.h"
 
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRectF>
 #include <QUuid>
 #include <functional>
@@ -147,6 +149,8 @@ public:
     // an environment that makes no chrome.
     PinnedImageControlsOverlay* controlsOverlay() const { return m_controlsOverlay.get(); }
     PinnedChromeRevealController* chromeReveal() const { return m_chromeReveal.get(); }
+    // A video sticker's playback, owned by its content view.
+    MediaPlayback* videoPlayback() const { return m_videoPlayback; }
     // The context menu's items for the sticker as it is now.
     QList<PinnedImageContextMenu::Item> contextMenuItems() const;
     // Runs what a context-menu item or its key asks.
@@ -207,6 +211,7 @@ private:
     bool m_monitorsInstalled = false;
     // Watching the wheel desktop-wide while the sticker lets clicks through.
     std::optional<quint64> m_globalWheelToken;
+    QPointer<MediaPlayback> m_videoPlayback;
     std::unique_ptr<PinnedImageControlsOverlay> m_controlsOverlay;
     std::unique_ptr<PinnedChromeRevealController> m_chromeReveal;
     PinnedStickerEnvironment::ContextMenuPresenter m_popUpContextMenu;

@@ -8,6 +8,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
+#include "NebrikShared/Shared/UI/MediaPlayback.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Input/KeyCodes.h"
@@ -191,7 +192,7 @@ QList<PinnedImageContextMenu::Item> PinnedImageWindowController::contextMenuItem
         .isEditingText = m_session->isEditingText(),
         .isSelectingImageText = m_session->isSelectingImageText(),
         .showsShadow = m_showsShadow,
-        .isVideoPlaying = std::nullopt,
+        .isVideoPlaying = m_videoPlayback ? std::optional<bool>(m_videoPlayback->isPlaying()) : std::nullopt,
     };
     return PinnedImageContextMenu::items(PinnedImageContextMenu::abilities(m_payload, context));
 }
@@ -238,11 +239,14 @@ void PinnedImageWindowController::performContextMenuAction(PinnedImageContextMen
     case A::rotate90DegreesClockwise: rotatePinnedImageClockwise(); break;
     case A::flipHorizontally: flipPinnedImageHorizontally(); break;
     case A::flipVertically: flipPinnedImageVertically(); break;
+    case A::toggleVideoPlayback:
+        if (m_videoPlayback)
+            m_videoPlayback->togglePlayPause();
+        break;
     // Not offered yet: the annotation editor and translation arrive with their
-    // own parts of the program, video playback with the media stickers.
+    // own parts of the program.
     case A::editAnnotation:
-    case A::translate:
-    case A::toggleVideoPlayback: break;
+    case A::translate: break;
     }
 }
 

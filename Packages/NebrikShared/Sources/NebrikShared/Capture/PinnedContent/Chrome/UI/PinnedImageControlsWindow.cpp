@@ -4,7 +4,9 @@
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageChromeIconButtonView.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "NebrikShared/Capture/Recording/RecordingDestination.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/UI/MediaPlayback.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Geometry/ScreenGeometry.h"
@@ -20,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace NebrikShared {
@@ -121,11 +124,13 @@ PinnedImageChromeIconButtonView* iconButton(QWidget* parent, const QString& symb
 
 PinnedImageControlsWindow::PinnedImageControlsWindow(PinnedImageSessionController& session,
                                                      PinnedImageControlsConfiguration configuration, Actions actions,
-                                                     QWidget* sticker, Platform::Scheduler& scheduler)
+                                                     QWidget* sticker, MediaPlayback* playback,
+                                                     Platform::Scheduler& scheduler)
     : m_session(&session)
     , m_configuration(std::move(configuration))
     , m_actions(std::move(actions))
     , m_sticker(sticker)
+    , m_playback(playback)
     , m_scheduler(scheduler)
 {
     setMouseTracking(true);
@@ -206,7 +211,42 @@ void PinnedImageControlsWindow::build()
         m_leading = capsule;
         break;
     }
-    case Configuration::Leading::video:
+    case Configuration::Leading::video: {
+        if (!m_playback)
+            break;
+        MediaPlayback* playback = m_playback;
+        auto* capsule = new ChromeCapsule(this);
+        auto* play = iconButton(capsule, {}, {}, [playback = m_playback] {
+            if (playback)
+                playback->togglePlayPause();
+        });
+        capsule->row()->addWidget(play);
+        auto* position = chromeSlider(capsule, 0, 1000);
+        capsule->row()->addWidget(position);
+        auto* elapsed = chromeLabel(capsule);
+        capsule->row()->addWidget(elapsed);
+        connect(position, &QSlider::sliderPressed, playback, &MediaPlayback::beginScrub);
+        connect(position, &QSlider::sliderReleased, playback, &MediaPlayback::endScrub);
+        connect(position, &QSlider::sliderMoved, playback, [playback](int v) { playback->scrub(v / 1000.0); });
+        const auto follow = [this, play, position, elapsed] {
+            if (!m_playback)
+                return;
+            const bool playing = m_playback->isPlaying();
+            play->setSymbol(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
+            play->setHelp(playing ? L("sticker.pauseVideo") : L("sticker.playVideo"));
+            if (!position->isSliderDown()) {
+                const QSignalBlocker block(position);
+                position->setValue(int(std::lround(std::clamp(m_playback->progress(), 0.0, 1.0) * 1000)));
+            }
+            elapsed->setText(RecordingDestination::durationString(m_playback->progress() * m_playback->duration()));
+        };
+        connect(playback, &MediaPlayback::isPlayingChanged, this, follow);
+        connect(playback, &MediaPlayback::progressChanged, this, follow);
+        connect(playback, &MediaPlayback::durationChanged, this, follow);
+        refreshers.append(follow);
+        m_leading = capsule;
+        break;
+    }
     case Configuration::Leading::none: break;
     }
 
@@ -361,8 +401,8 @@ void PinnedImageControlsWindow::applyLayout(const PinnedImageChromeLayout::Frame
 void PinnedImageControlsWindow::followSticker()
 {
     // Transient for the sticker: the window manager keeps it with its sticker,
-    // and other programs can tell whose chrome it is. Qt sets it from the
-    // parent; this keeps it after the sticker's native window is made anew.
+    // and other programs can tell whose chrome it is. Set before the first show
+    // and again on each, in case the sticker's native window was made anew.
     if (QWindow* own = windowHandle();
         own && m_sticker && m_sticker->windowHandle() && own->transientParent() != m_sticker->windowHandle())
         own->setTransientParent(m_sticker->windowHandle());

@@ -25,6 +25,7 @@ class FloatingWindow;
 
 namespace NebrikShared {
 
+class MediaPlayback;
 class PinnedImageSessionController;
 class PinnedImageChromeIconButtonView;
 
@@ -46,9 +47,9 @@ public:
     static constexpr double fadeSeconds = 0.16;
 
     // `sticker` is the sticker's own window: the chrome stays transient for it
-    // and a drag gives it key focus.
+    // and a drag gives it key focus. `playback` is a video sticker's.
     PinnedImageControlsWindow(PinnedImageSessionController& session, PinnedImageControlsConfiguration configuration,
-                              Actions actions, QWidget* sticker,
+                              Actions actions, QWidget* sticker, MediaPlayback* playback = nullptr,
                               Platform::Scheduler& scheduler = Platform::Scheduler::shared());
     ~PinnedImageControlsWindow() override;
 
@@ -88,6 +89,7 @@ private:
     PinnedImageControlsConfiguration m_configuration;
     Actions m_actions;
     QPointer<QWidget> m_sticker;
+    QPointer<MediaPlayback> m_playback;
     Platform::Scheduler& m_scheduler;
     Platform::FloatingWindow* m_floating = nullptr;
 

@@ -3,18 +3,25 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedTextMetrics.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedTextResizeHitTesting.h"
+#include "NebrikShared/Capture/PinnedContent/Text/PinnedCodeColouring.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Geometry/ScreenGeometry.h"
 
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextCursor>
 
 namespace NebrikShared {
 
@@ -49,18 +56,34 @@ PinnedTextView::PinnedTextView(PinnedImageSessionController& session, Callbacks 
     m_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_text->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_text->setUndoRedoEnabled(false);
     m_text->setContextMenuPolicy(Qt::NoContextMenu);
     m_text->document()->setDocumentMargin(0);
     m_text->viewport()->setAutoFillBackground(false);
     m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     m_text->viewport()->setMouseTracking(true);
+    m_text->setMouseTracking(true);
+    // The frame around the text, the text and the scroll bar: all of them may
+    // lie in a resize zone.
+    m_text->installEventFilter(this);
     m_text->viewport()->installEventFilter(this);
+    m_text->verticalScrollBar()->installEventFilter(this);
+    m_text->verticalScrollBar()->setMouseTracking(true);
     m_textOpacity = new QGraphicsOpacityEffect(m_text);
     m_textOpacity->setEnabled(false);
     m_text->setGraphicsEffect(m_textOpacity);
+    m_colouring = new PinnedCodeColouring(m_text->document(), labelColour(), this);
 
     connect(&session, &PinnedImageSessionController::changed, this, &PinnedTextView::sessionChanged);
+    // Every keystroke goes to the session; there is no separate commit.
+    connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_pushingText || !m_session || !m_session->isEditingText())
+            return;
+        const QString text = m_text->toPlainText();
+        if (text != m_session->textContent())
+            m_session->setTextContent(text);
+    });
     sessionChanged();
 }
 
@@ -85,8 +108,21 @@ void PinnedTextView::sessionChanged()
 {
     if (!m_session)
         return;
-    if (m_text->toPlainText() != m_session->textContent())
+    const bool editing = m_session->isEditingText();
+    const bool typing = editing && m_text->hasFocus();
+    const bool wasEditing = m_wasEditing;
+    m_text->setReadOnly(!editing);
+    m_text->setTextInteractionFlags(editing ? Qt::TextEditorInteraction : Qt::NoTextInteraction);
+    m_text->viewport()->setCursor(editing ? Qt::IBeamCursor : Qt::ArrowCursor);
+    // What the person is typing is never overwritten by the session's text.
+    if (!typing && m_text->toPlainText() != m_session->textContent()) {
+        m_pushingText = true;
         m_text->setPlainText(m_session->textContent());
+        m_pushingText = false;
+    }
+    // Undo only while editing, and only of this editing's typing.
+    if (editing != m_text->isUndoRedoEnabled())
+        m_text->setUndoRedoEnabled(editing);
     QFont font =
         m_session->isCodeText() ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QGuiApplication::font();
     // Points of the model are device-independent pixels here; the zoom scales the
@@ -94,11 +130,61 @@ void PinnedTextView::sessionChanged()
     font.setPixelSize(std::max(1, int(std::round(m_session->textFontSize() * m_session->scale()))));
     if (m_text->font() != font)
         m_text->setFont(font);
+    if (!editing) {
+        if (m_text->hasFocus())
+            m_text->clearFocus();
+        QTextCursor cursor = m_text->textCursor();
+        if (cursor.hasSelection() || cursor.position() != 0) {
+            cursor.setPosition(0);
+            m_text->setTextCursor(cursor);
+        }
+    } else if (!wasEditing) {
+        // Editing starts with the insertion point after the last character.
+        m_text->moveCursor(QTextCursor::End);
+    }
+    if (editing && !m_text->hasFocus() && !m_focusRequested) {
+        // After the current pass, when the text is in its window.
+        m_focusRequested = true;
+        const QPointer<PinnedTextView> self(this);
+        Platform::Scheduler::shared().after(0, [self] {
+            if (!self)
+                return;
+            self->m_focusRequested = false;
+            if (!self->m_session || !self->m_session->isEditingText() || !self->window())
+                return;
+            self->window()->activateWindow();
+            self->m_text->setFocus(Qt::OtherFocusReason);
+        });
+    }
+    m_wasEditing = editing;
     // A revealed transparent sticker shows only its outline; the text stays and
     // still takes clicks.
     m_textOpacity->setOpacity(0.0);
     m_textOpacity->setEnabled(isRevealOnly());
+    updateHighlight();
     update();
+}
+
+QColor PinnedTextView::labelColour() const
+{
+    return m_text->palette().color(QPalette::Text);
+}
+
+void PinnedTextView::updateHighlight()
+{
+    if (!m_session || !m_colouring)
+        return;
+    m_colouring->setLabelColour(labelColour());
+    const bool isDark = palette().color(QPalette::Window).lightness() < 128;
+    m_colouring->updateHighlight(m_session->isCodeText(), isDark, m_session->isEditingText());
+}
+
+void PinnedTextView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A switch of appearance recolours with the other palette.
+    if (event->type() == QEvent::PaletteChange)
+        updateHighlight();
 }
 
 void PinnedTextView::resizeEvent(QResizeEvent* event)
@@ -151,11 +237,60 @@ void PinnedTextView::leaveEvent(QEvent* event)
         m_callbacks.onHoverChanged(false);
 }
 
+std::optional<PinnedImageResizeEdge> PinnedTextView::resizeEdgeAt(QPointF textPoint) const
+{
+    return PinnedTextScrollResizeHitTester::edge(QRectF(m_text->rect()), textPoint, true);
+}
+
+void PinnedTextView::setResizeCursor(std::optional<PinnedImageResizeEdge> edge, QWidget* over)
+{
+    if (!edge) {
+        over->unsetCursor();
+        if (over == m_text->viewport())
+            over->setCursor(m_session && m_session->isEditingText() ? Qt::IBeamCursor : Qt::ArrowCursor);
+        return;
+    }
+    switch (*edge) {
+    case PinnedImageResizeEdge::left:
+    case PinnedImageResizeEdge::right: over->setCursor(Qt::SizeHorCursor); break;
+    case PinnedImageResizeEdge::top:
+    case PinnedImageResizeEdge::bottom: over->setCursor(Qt::SizeVerCursor); break;
+    case PinnedImageResizeEdge::topLeft:
+    case PinnedImageResizeEdge::bottomRight: over->setCursor(Qt::SizeFDiagCursor); break;
+    case PinnedImageResizeEdge::topRight:
+    case PinnedImageResizeEdge::bottomLeft: over->setCursor(Qt::SizeBDiagCursor); break;
+    }
+}
+
 bool PinnedTextView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_text->viewport())
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool ours =
+        widget && (widget == m_text || widget == m_text->viewport() || widget == m_text->verticalScrollBar());
+    if (!ours || !m_session)
         return QWidget::eventFilter(watched, event);
+    const bool editing = m_session->isEditingText();
     switch (event->type()) {
+    case QEvent::KeyPress:
+        if (widget == m_text && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            m_session->finishTextEditing();
+            return true;
+        }
+        break;
+    case QEvent::FocusOut:
+        if (widget == m_text && editing && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            m_session->finishTextEditing();
+        break;
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        m_windowDrag.reset();
+        // Never a word selection, in either mode.
+        if (!editing)
+            m_session->beginTextEditing();
+        return true;
+    }
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(mouse->timestamp()));
@@ -164,11 +299,48 @@ bool PinnedTextView::eventFilter(QObject* watched, QEvent* event)
                 m_callbacks.onRightClick(mouse->globalPosition().toPoint());
             return true;
         }
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        const QPointF textPoint = widget->mapTo(m_text, mouse->position().toPoint());
+        const QPointF screen = Platform::ScreenGeometry::fromQt(mouse->globalPosition());
+        if (const auto edge = resizeEdgeAt(textPoint)) {
+            m_resize = Drag{screen, m_session->frame(), *edge};
+            return true;
+        }
+        if (!editing) {
+            // Read-only text is a handle: no caret, no selection.
+            m_windowDrag = Drag{screen, m_session->frame(), std::nullopt};
+            widget->setCursor(Qt::ClosedHandCursor);
+            return true;
+        }
         break;
     }
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
         if (m_callbacks.onPointerMoved)
             m_callbacks.onPointerMoved();
+        const QPointF screen = Platform::ScreenGeometry::fromQt(mouse->globalPosition());
+        if (m_resize) {
+            m_session->resizeFromEdge(m_resize->frame, *m_resize->edge, m_resize->screen, screen);
+            return true;
+        }
+        if (m_windowDrag) {
+            QRectF frame = m_session->frame();
+            frame.moveTo(m_windowDrag->frame.topLeft() + (screen - m_windowDrag->screen));
+            m_session->setFrame(frame);
+            return true;
+        }
+        setResizeCursor(resizeEdgeAt(widget->mapTo(m_text, mouse->position().toPoint())), widget);
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_resize || m_windowDrag) {
+            m_resize.reset();
+            m_windowDrag.reset();
+            setResizeCursor(resizeEdgeAt(widget->mapTo(m_text, static_cast<QMouseEvent*>(event)->position().toPoint())),
+                            widget);
+            return true;
+        }
         break;
     default: break;
     }

@@ -5,17 +5,30 @@
 // the font size and the zoom come from the session controller; the view keeps
 // none of them.
 //
-// Code is shown in the monospaced font, uncoloured for now. A press on the text
-// opens the sticker's key-focus gate and makes it key.
+// Code is shown in the monospaced font and coloured by the installed provider
+// (PinnedCodeColouring). A press on the text opens the sticker's key-focus gate
+// and makes it key.
+//
+// Read-only, the text can be neither selected nor edited: a press and drag moves
+// the sticker. A double click starts editing (never a word selection); while
+// editing the text is a plain-text editor with undo, every keystroke goes to the
+// session, and Escape or the loss of focus ends it. Near the card's edges (the
+// right edge only within 4 points, so the scroll bar stays usable) a drag
+// resizes the sticker instead, in both modes.
+#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
+
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QPlainTextEdit;
 class QGraphicsOpacityEffect;
 
 namespace NebrikShared {
 
+class PinnedCodeColouring;
 class PinnedImageSessionController;
 
 class PinnedTextView final : public QWidget {
@@ -39,15 +52,33 @@ protected:
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void sessionChanged();
     bool isRevealOnly() const;
+    QColor labelColour() const;
+    void updateHighlight();
+    std::optional<PinnedImageResizeEdge> resizeEdgeAt(QPointF textPoint) const;
+    void setResizeCursor(std::optional<PinnedImageResizeEdge> edge, QWidget* over);
+
+    // A press that moves the window or resizes it: where it began.
+    struct Drag {
+        QPointF screen;
+        QRectF frame;
+        std::optional<PinnedImageResizeEdge> edge;
+    };
+    std::optional<Drag> m_windowDrag;
+    std::optional<Drag> m_resize;
+    bool m_pushingText = false;
+    bool m_focusRequested = false;
+    bool m_wasEditing = false;
 
     QPointer<PinnedImageSessionController> m_session;
     Callbacks m_callbacks;
     QPlainTextEdit* m_text = nullptr;
     QGraphicsOpacityEffect* m_textOpacity = nullptr;
+    PinnedCodeColouring* m_colouring = nullptr;
 };
 
 }  // namespace NebrikShared

@@ -1,7 +1,14 @@
 // Which content view a sticker shows: one per payload kind, each wired back to
 // its window controller through callbacks that hold the controller (and the
 // panel) weakly, so a late event from a view of a closed sticker does nothing.
+#include "NebrikShared/Capture/PinnedContent/Audio/UI/PinnedAudioView.h"
+#include "NebrikShared/Capture/PinnedContent/Color/UI/PinnedColorView.h"
+#include "NebrikShared/Capture/PinnedContent/Document/UI/PinnedDocumentView.h"
+#include "NebrikShared/Capture/PinnedContent/File/UI/PinnedFileView.h"
 #include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
+#include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedVideoView.h"
+#include "NebrikShared/Capture/PinnedContent/Link/UI/PinnedLinkView.h"
+#include "NebrikShared/Capture/PinnedContent/PDF/UI/PinnedPDFView.h"
 #include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
@@ -17,9 +24,8 @@ namespace NebrikShared {
 
 namespace {
 
-// The file, PDF, link, audio, document and colour kinds get views of their own
-// later; until then their sticker is a plain card with the payload's title, with
-// the pointer behaviour every content view shares.
+// The PDF, link, audio and document kinds get views of their own later; until then their sticker is a plain card with
+// the payload's title, with the pointer behaviour every content view shares.
 class PinnedTitleCardView final : public QWidget {
 public:
     PinnedTitleCardView(QString title, PinnedTextView::Callbacks callbacks, QWidget* parent = nullptr)
@@ -119,11 +125,31 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
             if (!shows)
                 view->setShadowVisible(false);
         });
+        if (image.videoPath) {
+            auto* video = new PinnedVideoView(view, *image.videoPath, sessionController());
+            m_videoPlayback = &video->playback();
+            return video;
+        }
         return view;
     }
     const PinnedTextView::Callbacks callbacks{onHoverChanged, revealTransiently, onRightClick};
     if (payload.kind() == PinnedContentPayload::Kind::text)
         return new PinnedTextView(sessionController(), callbacks);
+    if (const auto* audio = payload.get<PinnedAudioPayload>())
+        return new PinnedAudioView(*audio, sessionController(), callbacks);
+    if (const auto* link = payload.get<PinnedLinkPayload>())
+        return new PinnedLinkView(*link, sessionController(), callbacks);
+    if (const auto* pdf = payload.get<PinnedPDFPayload>())
+        return new PinnedPDFView(*pdf, sessionController(), callbacks);
+    // A document that cannot be shown itself gets the card below.
+    if (const auto* document = payload.get<PinnedDocumentPayload>())
+        if (QWidget* content = PinnedDocumentView::makeContent(document->path))
+            return new PinnedDocumentView(content, sessionController(), callbacks);
+    const PinnedCardView::Callbacks cardCallbacks{onHoverChanged, revealTransiently, onRightClick};
+    if (const auto* colors = payload.get<PinnedColorPayload>())
+        return new PinnedColorView(colors->colors, sessionController(), cardCallbacks);
+    if (payload.kind() == PinnedContentPayload::Kind::file)
+        return new PinnedFileView(payload.get<PinnedFilePayload>()->path, sessionController(), cardCallbacks);
     return new PinnedTitleCardView(payload.title(), callbacks);
 }
 

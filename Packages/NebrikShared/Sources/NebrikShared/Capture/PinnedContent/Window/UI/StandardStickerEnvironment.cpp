@@ -11,6 +11,7 @@
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Heavy/HeavyModules.h"
 
 #include <QPointer>
 
@@ -24,6 +25,11 @@ PinnedStickerEnvironment PinnedStickerEnvironment::standard()
     environment.makeWindow = &PinnedStickerEnvironment::makePanel;
     environment.makeControlsOverlay = &PinnedStickerEnvironment::makeChrome;
     environment.popUpContextMenu = &PinnedImageContextMenuWidget::popUp;
+    // Opens the PDF module: only a PDF sticker asks.
+    environment.pdfFirstPageSize = [](const QString& path) -> std::optional<QSizeF> {
+        Platform::PdfModule* module = Platform::HeavyModules::pdf();
+        return module ? module->firstPageSize(path) : std::nullopt;
+    };
     return environment;
 }
 
@@ -70,7 +76,8 @@ PinnedStickerEnvironment::makeChrome(PinnedImageWindowController& controller)
     };
     const auto configuration =
         PinnedImageControlsConfiguration::forPayload(controller.payload(), LiveTextImageSupport::isSupported(), false);
-    return std::make_unique<PinnedImageControlsWindow>(session, configuration, std::move(actions), panel);
+    return std::make_unique<PinnedImageControlsWindow>(session, configuration, std::move(actions), panel,
+                                                       controller.videoPlayback());
 }
 
 }  // namespace NebrikShared

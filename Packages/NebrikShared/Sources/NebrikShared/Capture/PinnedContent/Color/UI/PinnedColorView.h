@@ -1,0 +1,36 @@
+#pragma once
+// The content of a colour sticker: its colours as a grid of swatches (up to six
+// a row), each labelled with its name and hex value; a single colour also with
+// its rgb() and hsl() texts. A click on a swatch copies its hex text to the
+// clipboard and shows "copied" on it for a moment.
+#include "NebrikShared/Capture/PinnedContent/Color/PinnedColor.h"
+#include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedCardView.h"
+
+#include <QList>
+
+namespace NebrikShared {
+
+class PinnedColorCopyFeedback;
+
+class PinnedColorView final : public PinnedCardView {
+    Q_OBJECT
+public:
+    PinnedColorView(QList<PinnedColor> colors, PinnedImageSessionController& session, Callbacks callbacks,
+                    QWidget* parent = nullptr);
+
+    std::optional<int> copiedIndex() const;
+    // The rectangle of a cell in view coordinates (for tests and the grid).
+    QRectF cellRect(int index) const;
+
+protected:
+    void clickedAt(QPointF pointYUp, QSizeF size) override;
+    void paintCard(QPainter& painter) override;
+
+private:
+    void paintSwatch(QPainter& painter, const QRectF& cell, int index);
+
+    QList<PinnedColor> m_colors;
+    PinnedColorCopyFeedback* m_feedback = nullptr;
+};
+
+}  // namespace NebrikShared

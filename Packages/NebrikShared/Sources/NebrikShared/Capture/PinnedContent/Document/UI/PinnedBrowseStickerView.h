@@ -1,0 +1,43 @@
+#pragma once
+// The content view of the three stickers that show live content in browse
+// mode: PDF, link and document stickers. It holds the live content inside a
+// PinnedInteractiveContainerView and keeps the container in step with the
+// session: the session's browsing flag sets the mode, the container's own
+// changes (double click in; Escape or losing focus out) are written back only
+// when they differ, and a fully transparent sticker revealed with Command shows
+// only its accent outline with the content hidden.
+#include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace NebrikShared {
+
+class PinnedImageSessionController;
+class PinnedInteractiveContainerView;
+
+class PinnedBrowseStickerView : public QWidget {
+    Q_OBJECT
+public:
+    using Callbacks = PinnedTextView::Callbacks;
+
+    // `content` becomes the container's; `toolTip` is the sticker's help tag.
+    PinnedBrowseStickerView(QWidget* content, const QString& toolTip, PinnedImageSessionController& session,
+                            Callbacks callbacks, QWidget* parent = nullptr);
+
+    PinnedInteractiveContainerView& container() const { return *m_container; }
+    QWidget* content() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void sessionChanged();
+    bool isRevealed() const;
+
+    QPointer<PinnedImageSessionController> m_session;
+    PinnedInteractiveContainerView* m_container;
+};
+
+}  // namespace NebrikShared

@@ -1,0 +1,484 @@
+#include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedInteractiveContainerView.h"
+
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Geometry/ScreenGeometry.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCursor>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleHints>
+#include <QWheelEvent>
+#include <cmath>
+#include <cstdio>
+
+namespace NebrikShared {
+
+namespace {
+
+// A press that moves no further than this is a click, not a drag.
+constexpr double clickSlop = 2;
+constexpr double hintSeconds = 1.6;
+constexpr double borderWidth = 1.5;
+
+Qt::CursorShape cursorFor(PinnedImageResizeEdge edge)
+{
+    switch (edge) {
+    case PinnedImageResizeEdge::left:
+    case PinnedImageResizeEdge::right: return Qt::SizeHorCursor;
+    case PinnedImageResizeEdge::top:
+    case PinnedImageResizeEdge::bottom: return Qt::SizeVerCursor;
+    case PinnedImageResizeEdge::topLeft:
+    case PinnedImageResizeEdge::bottomRight: return Qt::SizeFDiagCursor;
+    case PinnedImageResizeEdge::topRight:
+    case PinnedImageResizeEdge::bottomLeft: return Qt::SizeBDiagCursor;
+    }
+    return Qt::ArrowCursor;
+}
+
+// The frame (y up) after dragging an edge by `delta`, the opposite sides staying
+// put and no side shorter than the minimum; whole points.
+QRectF resizedFrame(const QRectF& start, PinnedImageResizeEdge edge, QPointF delta, QSizeF minimum)
+{
+    double left = start.left(), right = start.right(), bottom = start.top(), top = start.bottom();
+    const bool movesLeft = edge == PinnedImageResizeEdge::left || edge == PinnedImageResizeEdge::topLeft ||
+                           edge == PinnedImageResizeEdge::bottomLeft;
+    const bool movesRight = edge == PinnedImageResizeEdge::right || edge == PinnedImageResizeEdge::topRight ||
+                            edge == PinnedImageResizeEdge::bottomRight;
+    const bool movesTop = edge == PinnedImageResizeEdge::top || edge == PinnedImageResizeEdge::topLeft ||
+                          edge == PinnedImageResizeEdge::topRight;
+    const bool movesBottom = edge == PinnedImageResizeEdge::bottom || edge == PinnedImageResizeEdge::bottomLeft ||
+                             edge == PinnedImageResizeEdge::bottomRight;
+    if (movesLeft)
+        left = std::min(left + delta.x(), right - minimum.width());
+    if (movesRight)
+        right = std::max(right + delta.x(), left + minimum.width());
+    if (movesTop)
+        top = std::max(top + delta.y(), bottom + minimum.height());
+    if (movesBottom)
+        bottom = std::min(bottom + delta.y(), top - minimum.height());
+    const auto whole = [](double v) { return std::round(v); };
+    return QRectF(whole(left), whole(bottom), std::max(1.0, whole(right - left)), std::max(1.0, whole(top - bottom)));
+}
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+int windowNumber(const QWidget* widget)
+{
+    return widget && widget->window()->windowHandle() ? int(widget->window()->winId()) : -1;
+}
+
+// The hint that a double click browses: white text on a dark capsule.
+class HintCapsule final : public QWidget {
+public:
+    explicit HintCapsule(QWidget* parent) : QWidget(parent), m_text(L(QStringLiteral("sticker.hint.doubleClickBrowse")))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        QFont font = this->font();
+        font.setPixelSize(11);
+        font.setWeight(QFont::DemiBold);
+        setFont(font);
+        const QSize text = fontMetrics().size(Qt::TextSingleLine, m_text);
+        resize(text.width() + 24, text.height() + 12);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, int(0.65 * 255)));
+        painter.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+}  // namespace
+
+void stickerLog(const std::function<QString()>& message)
+{
+    if (!qEnvironmentVariableIsSet("NEBRIK_STICKER_DEBUG"))
+        return;
+    const QByteArray line = (QStringLiteral("[STICKER] ") + message() + u'\n').toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
+
+// The ring of edge bands and corners, above everything: it resizes the sticker
+// in both states and draws the accent border of browse mode.
+class PinnedInteractiveContainerView::EdgeLayer final : public QWidget {
+public:
+    EdgeLayer(PinnedInteractiveContainerView& container) : QWidget(&container), m_container(container)
+    {
+        setMouseTracking(true);
+    }
+
+    void updateRing()
+    {
+        const QRect outer = rect();
+        const int band = int(edgeThreshold);
+        QRegion ring(outer);
+        ring -= QRegion(outer.adjusted(band, band, -band, -band));
+        // The corners reach further in than the bands.
+        const int corner = int(cornerSize);
+        ring += QRegion(0, 0, corner, corner) + QRegion(outer.width() - corner, 0, corner, corner) +
+                QRegion(0, outer.height() - corner, corner, corner) +
+                QRegion(outer.width() - corner, outer.height() - corner, corner, corner);
+        setMask(ring);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_container.m_isBrowsing)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), borderWidth));
+        painter.setBrush(Qt::NoBrush);
+        const double inset = borderWidth / 2;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 8, 8);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (m_container.onPointerMoved)
+            m_container.onPointerMoved();
+        if (m_resize && (event->buttons() & Qt::LeftButton)) {
+            const QPointF delta = Platform::ScreenGeometry::fromQt(event->globalPosition()) - m_resize->pointer;
+            if (m_container.m_session)
+                m_container.m_session->setFrame(
+                    resizedFrame(m_resize->frame, m_resize->edge, delta, m_container.m_session->minimumResizeSize()));
+            return;
+        }
+        if (const auto edge = PinnedInteractiveContainerView::edge(size(), event->position()))
+            setCursor(cursorFor(*edge));
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const auto edge = PinnedInteractiveContainerView::edge(size(), event->position());
+        if (event->button() != Qt::LeftButton || !edge || !m_container.m_session)
+            return;
+        PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
+        m_resize =
+            Resize{*edge, m_container.m_session->frame(), Platform::ScreenGeometry::fromQt(event->globalPosition())};
+        setCursor(cursorFor(*edge));
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { m_resize.reset(); }
+
+private:
+    struct Resize {
+        PinnedImageResizeEdge edge;
+        QRectF frame;
+        QPointF pointer;
+    };
+    PinnedInteractiveContainerView& m_container;
+    std::optional<Resize> m_resize;
+};
+
+PinnedInteractiveContainerView::PinnedInteractiveContainerView(QWidget* content, PinnedImageSessionController* session,
+                                                               QWidget* parent)
+    : QWidget(parent), m_content(content), m_session(session)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMouseTracking(true);
+    m_content->setParent(this);
+    m_overlay = new PinnedStickerStateOverlay(*this);
+    m_edges = new EdgeLayer(*this);
+    m_content->show();
+}
+
+PinnedInteractiveContainerView::~PinnedInteractiveContainerView()
+{
+    teardownBrowsingObservers();
+}
+
+std::optional<PinnedImageResizeEdge> PinnedInteractiveContainerView::edge(QSizeF size, QPointF point)
+{
+    const double x = point.x(), y = point.y(), w = size.width(), h = size.height();
+    if (x < 0 || y < 0 || x >= w || y >= h)
+        return std::nullopt;
+    const bool nearLeft = x < cornerSize, nearRight = x >= w - cornerSize;
+    const bool nearTop = y < cornerSize, nearBottom = y >= h - cornerSize;
+    if (nearTop && nearLeft)
+        return PinnedImageResizeEdge::topLeft;
+    if (nearTop && nearRight)
+        return PinnedImageResizeEdge::topRight;
+    if (nearBottom && nearLeft)
+        return PinnedImageResizeEdge::bottomLeft;
+    if (nearBottom && nearRight)
+        return PinnedImageResizeEdge::bottomRight;
+    if (x < edgeThreshold)
+        return PinnedImageResizeEdge::left;
+    if (x >= w - edgeThreshold)
+        return PinnedImageResizeEdge::right;
+    if (y < edgeThreshold)
+        return PinnedImageResizeEdge::top;
+    if (y >= h - edgeThreshold)
+        return PinnedImageResizeEdge::bottom;
+    return std::nullopt;
+}
+
+void PinnedInteractiveContainerView::setBrowsing(bool browsing)
+{
+    if (browsing == m_isBrowsing)
+        return;
+    stickerLog([&] {
+        return QStringLiteral("setBrowsing(%1) window=%2 appActive=%3")
+            .arg(yesNo(browsing))
+            .arg(windowNumber(this))
+            .arg(yesNo(QGuiApplication::applicationState() == Qt::ApplicationActive));
+    });
+    m_isBrowsing = browsing;
+    m_overlay->setVisible(!browsing);
+    m_edges->update();
+    if (browsing) {
+        PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, 0);
+        window()->activateWindow();
+        m_content->setFocus(Qt::OtherFocusReason);
+        installBrowsingObservers();
+    } else {
+        teardownBrowsingObservers();
+        if (QWidget* focus = window()->focusWidget(); focus && (focus == m_content || m_content->isAncestorOf(focus)))
+            focus->clearFocus();
+    }
+    if (onBrowsingChanged)
+        onBrowsingChanged(browsing);
+}
+
+void PinnedInteractiveContainerView::setContentHidden(bool hidden)
+{
+    if (m_content->isHidden() != hidden)
+        m_content->setHidden(hidden);
+}
+
+void PinnedInteractiveContainerView::installBrowsingObservers()
+{
+    teardownBrowsingObservers();
+    // Escape anywhere in the program, and the sticker window losing focus.
+    qApp->installEventFilter(this);
+    m_observing = true;
+}
+
+void PinnedInteractiveContainerView::teardownBrowsingObservers()
+{
+    if (m_observing)
+        qApp->removeEventFilter(this);
+    m_observing = false;
+}
+
+bool PinnedInteractiveContainerView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_isBrowsing)
+        return false;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        setBrowsing(false);
+        return true;
+    }
+    if (event->type() == QEvent::WindowDeactivate && watched == window()) {
+        stickerLog([] {
+            const QWidget* key = QApplication::activeWindow();
+            return QStringLiteral("didResignKey → leave browsing (newKey=%1)").arg(key ? int(key->winId()) : -1);
+        });
+        // Not inside the event's delivery: leaving moves the focus.
+        const QPointer<PinnedInteractiveContainerView> self(this);
+        Platform::Scheduler::shared().after(0, [self] {
+            if (self)
+                self->setBrowsing(false);
+        });
+    }
+    return false;
+}
+
+void PinnedInteractiveContainerView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_content->setGeometry(rect());
+    m_overlay->setGeometry(rect());
+    m_edges->setGeometry(rect());
+    m_edges->updateRing();
+    m_overlay->raise();
+    m_edges->raise();
+}
+
+void PinnedInteractiveContainerView::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    if (onHoverChanged)
+        onHoverChanged(true);
+}
+
+void PinnedInteractiveContainerView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (onHoverChanged)
+        onHoverChanged(false);
+}
+
+PinnedStickerStateOverlay::PinnedStickerStateOverlay(PinnedInteractiveContainerView& container)
+    : QWidget(&container), m_container(container)
+{
+    setMouseTracking(true);
+    setCursor(Qt::OpenHandCursor);
+}
+
+PinnedStickerStateOverlay::~PinnedStickerStateOverlay()
+{
+    m_hintWork.cancel();
+}
+
+namespace {
+
+QAbstractScrollArea* firstScrollArea(QWidget* widget)
+{
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+        return area;
+    for (QObject* child : widget->children())
+        if (auto* childWidget = qobject_cast<QWidget*>(child))
+            if (QAbstractScrollArea* found = firstScrollArea(childWidget))
+                return found;
+    return nullptr;
+}
+
+}  // namespace
+
+QWidget* PinnedStickerStateOverlay::scrollTarget(QWidget* content)
+{
+    if (!content)
+        return nullptr;
+    if (QAbstractScrollArea* area = firstScrollArea(content))
+        return area->viewport();
+    // A web view scrolls through the widget that takes its input.
+    if (QWidget* proxy = content->focusProxy())
+        return proxy;
+    return content;
+}
+
+void PinnedStickerStateOverlay::mousePressEvent(QMouseEvent* event)
+{
+    PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
+    m_hintWork.cancel();
+    if (event->button() == Qt::RightButton) {
+        stickerLog([this] {
+            return QStringLiteral("overlay right-click → sticker menu (sticker state, hidden=%1)")
+                .arg(yesNo(isHidden()));
+        });
+        if (m_container.onRightClick)
+            m_container.onRightClick(event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_didDrag = false;
+    m_moveStart = Platform::ScreenGeometry::fromQt(event->globalPosition());
+    m_moveOrigin = m_container.m_session ? m_container.m_session->frame().topLeft() : QPointF();
+    setCursor(Qt::ClosedHandCursor);
+}
+
+void PinnedStickerStateOverlay::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_container.onPointerMoved)
+        m_container.onPointerMoved();
+    if (!m_moveStart || !(event->buttons() & Qt::LeftButton) || !m_container.m_session)
+        return;
+    const QPointF delta = Platform::ScreenGeometry::fromQt(event->globalPosition()) - *m_moveStart;
+    if (std::hypot(delta.x(), delta.y()) > clickSlop)
+        m_didDrag = true;
+    QRectF frame = m_container.m_session->frame();
+    frame.moveTopLeft(m_moveOrigin + delta);
+    m_container.m_session->setFrame(frame);
+}
+
+void PinnedStickerStateOverlay::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool dragged = m_didDrag;
+    const bool pressed = m_moveStart.has_value();
+    m_moveStart.reset();
+    m_didDrag = false;
+    setCursor(Qt::OpenHandCursor);
+    if (dragged || !pressed || event->button() != Qt::LeftButton)
+        return;
+    // A single click: the hint, unless a second press makes it a double click.
+    const QPointer<PinnedStickerStateOverlay> self(this);
+    const double interval = QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
+    m_hintWork = Platform::Scheduler::shared().after(interval, [self] {
+        if (self)
+            self->showBrowseHint();
+    });
+}
+
+void PinnedStickerStateOverlay::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_hintWork.cancel();
+    if (event->button() != Qt::LeftButton)
+        return;
+    stickerLog([] { return QStringLiteral("overlay double-click → enter browsing"); });
+    dismissHint();
+    m_moveStart.reset();
+    m_container.setBrowsing(true);
+}
+
+void PinnedStickerStateOverlay::wheelEvent(QWheelEvent* event)
+{
+    if (event->modifiers() & Qt::AltModifier) {
+        // Qt turns Alt+wheel into horizontal scrolling.
+        const QPoint pixels = event->pixelDelta();
+        const QPoint angle = event->angleDelta();
+        const bool precise = !pixels.isNull();
+        double delta = precise ? (pixels.y() ? pixels.y() : pixels.x()) : (angle.y() ? angle.y() : angle.x()) / 120.0;
+        if (delta != 0 && m_container.onZoomScroll)
+            m_container.onZoomScroll(delta, precise, Platform::ScreenGeometry::fromQt(event->globalPosition()));
+        event->accept();
+        return;
+    }
+    QWidget* target = scrollTarget(m_container.m_content);
+    if (!target)
+        return;
+    QWheelEvent forwarded(target->mapFromGlobal(event->globalPosition()), event->globalPosition(), event->pixelDelta(),
+                          event->angleDelta(), event->buttons(), event->modifiers(), event->phase(), event->inverted(),
+                          event->source());
+    QCoreApplication::sendEvent(target, &forwarded);
+    event->accept();
+}
+
+void PinnedStickerStateOverlay::showBrowseHint()
+{
+    dismissHint();
+    auto* hint = new HintCapsule(this);
+    hint->move(
+        QPoint(int(std::round((width() - hint->width()) / 2.0)), int(std::round((height() - hint->height()) / 2.0))));
+    hint->show();
+    m_hint = hint;
+    const QPointer<PinnedStickerStateOverlay> self(this);
+    const QPointer<QWidget> shown(hint);
+    m_hintWork = Platform::Scheduler::shared().after(hintSeconds, [self, shown] {
+        if (shown)
+            shown->deleteLater();
+        if (self && self->m_hint == shown)
+            self->m_hint = nullptr;
+    });
+}
+
+void PinnedStickerStateOverlay::dismissHint()
+{
+    m_hintWork.cancel();
+    if (m_hint)
+        m_hint->deleteLater();
+    m_hint = nullptr;
+}
+
+}  // namespace NebrikShared

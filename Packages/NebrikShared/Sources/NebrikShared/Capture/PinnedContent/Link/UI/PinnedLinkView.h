@@ -1,0 +1,23 @@
+#pragma once
+// The content of a link sticker: the live web page of the payload's URL, a
+// browse-mode sticker (PinnedBrowseStickerView). The page comes from the web
+// module, opened by the first web sticker: an off-the-record profile that keeps
+// nothing on disk, refuses every permission, downloads nothing, opens no
+// windows and loads only http and https. It is loaded once; a failed load shows
+// what the web view shows, with no message of the sticker's own and no retry.
+#include "NebrikShared/Capture/PinnedContent/Document/UI/PinnedBrowseStickerView.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
+
+namespace NebrikShared {
+
+class PinnedLinkView final : public PinnedBrowseStickerView {
+    Q_OBJECT
+public:
+    PinnedLinkView(const PinnedLinkPayload& payload, PinnedImageSessionController& session, Callbacks callbacks,
+                   QWidget* parent = nullptr);
+
+    // The address the page shows now; the payload keeps the pinned one.
+    QUrl currentUrl() const;
+};
+
+}  // namespace NebrikShared

@@ -1,0 +1,135 @@
+#include "NebrikShared/Shared/System/UI/QuickLookPanel.h"
+
+#include "Platform/Files/RegularFile.h"
+#include "Platform/Media/PdfPages.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeDatabase>
+#include <QPlainTextEdit>
+#include <QStackedLayout>
+
+namespace NebrikShared {
+
+namespace {
+
+// The start of a text file is enough for a preview.
+constexpr qint64 kMaxTextBytes = 1024 * 1024;
+// Pictures larger than this are scaled down while they are read.
+constexpr int kMaxPicturePixels = 4096;
+
+QImage readPicture(const QString& path, const QMimeType& mime)
+{
+    if (mime.inherits(QStringLiteral("application/pdf")))
+        return Platform::PdfPages::firstPage(path, 1600);
+    if (!mime.name().startsWith(u"image/"))
+        return QImage();
+    const auto handle = Platform::RegularFile::open(path);
+    if (!handle)
+        return QImage();
+    QFile file;
+    if (!file.open(handle->fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return QImage();
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kMaxPicturePixels || size.height() > kMaxPicturePixels))
+        reader.setScaledSize(size.scaled(kMaxPicturePixels, kMaxPicturePixels, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+}  // namespace
+
+QuickLookPanel::QuickLookPanel(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    resize(720, 540);
+    m_stack = new QStackedLayout(this);
+    m_pictureLabel = new QLabel(this);
+    m_pictureLabel->setAlignment(Qt::AlignCenter);
+    m_pictureLabel->setMinimumSize(1, 1);
+    m_text = new QPlainTextEdit(this);
+    m_text->setReadOnly(true);
+    m_text->setFocusPolicy(Qt::NoFocus);
+    m_nameLabel = new QLabel(this);
+    m_nameLabel->setAlignment(Qt::AlignCenter);
+    m_nameLabel->setWordWrap(true);
+    m_stack->addWidget(m_pictureLabel);
+    m_stack->addWidget(m_text);
+    m_stack->addWidget(m_nameLabel);
+}
+
+void QuickLookPanel::present(const QList<QuickLookItem>& items)
+{
+    m_items = items;
+    showItem(0);
+    show();
+    raise();
+    activateWindow();
+}
+
+void QuickLookPanel::showItem(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    m_index = index;
+    const QString path = m_items[index].url.toLocalFile();
+    setWindowTitle(QFileInfo(path).fileName());
+    const QMimeType mime = Platform::RegularFile::isRegularFile(path)
+                               ? QMimeDatabase().mimeTypeForFileNameAndData(
+                                     path, Platform::RegularFile::readPrefix(path, 4096).value_or(QByteArray()))
+                               : QMimeType();
+    m_picture = mime.isValid() ? readPicture(path, mime) : QImage();
+    if (!m_picture.isNull()) {
+        m_stack->setCurrentWidget(m_pictureLabel);
+        fitPicture();
+        return;
+    }
+    if (mime.isValid() && mime.inherits(QStringLiteral("text/plain"))) {
+        const QByteArray bytes = Platform::RegularFile::readPrefix(path, kMaxTextBytes).value_or(QByteArray());
+        m_text->setPlainText(QString::fromUtf8(bytes));
+        m_stack->setCurrentWidget(m_text);
+        return;
+    }
+    m_nameLabel->setText(QFileInfo(path).fileName());
+    m_stack->setCurrentWidget(m_nameLabel);
+}
+
+void QuickLookPanel::fitPicture()
+{
+    if (m_picture.isNull())
+        return;
+    const QSize room = m_pictureLabel->size().boundedTo(m_picture.size());
+    m_pictureLabel->setPixmap(QPixmap::fromImage(
+        m_picture.scaled(room.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void QuickLookPanel::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space: orderOut(); return;
+    case Qt::Key_Left: showItem(m_index - 1); return;
+    case Qt::Key_Right: showItem(m_index + 1); return;
+    default: QWidget::keyPressEvent(event);
+    }
+}
+
+void QuickLookPanel::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    m_items.clear();
+    m_picture = QImage();
+    if (onClosed)
+        onClosed();
+}
+
+void QuickLookPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitPicture();
+}
+
+}  // namespace NebrikShared

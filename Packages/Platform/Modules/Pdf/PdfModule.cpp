@@ -1,0 +1,79 @@
+// The PDF module: pages drawn by QtPdf. Built as a shared module of its own and
+// opened by the first PDF sticker, so QtPdf is not loaded at launch.
+#include "Platform/Heavy/HeavyModules.h"
+
+#include <QPalette>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QScrollBar>
+
+namespace {
+
+// The view owns its document and lets it go before itself: a document deleted
+// among the view's children would still signal the half-destroyed view.
+class StickerPdfView final : public QPdfView {
+public:
+    explicit StickerPdfView(QWidget* parent) : QPdfView(parent), m_document(new QPdfDocument(nullptr)) {}
+    ~StickerPdfView() override
+    {
+        setDocument(nullptr);
+        delete m_document;
+    }
+    QPdfDocument* ownDocument() const { return m_document; }
+
+private:
+    QPdfDocument* m_document;
+};
+
+class PdfModuleImpl final : public Platform::PdfModule {
+public:
+    QWidget* createView(const QString& path, QWidget* parent) override
+    {
+        auto* view = new StickerPdfView(parent);
+        // A file that does not open leaves the view without a document.
+        if (view->ownDocument()->load(path) == QPdfDocument::Error::None)
+            view->setDocument(view->ownDocument());
+        view->setPageMode(QPdfView::PageMode::MultiPage);
+        view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+        view->setFrameShape(QFrame::NoFrame);
+        view->setPageSpacing(8);
+        view->setDocumentMargins({});
+        // Clear around the pages: the view paints its viewport with the Dark role.
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::Dark, Qt::transparent);
+        palette.setColor(QPalette::Window, Qt::transparent);
+        palette.setColor(QPalette::Base, Qt::transparent);
+        view->setPalette(palette);
+        view->viewport()->setAutoFillBackground(false);
+        view->setAutoFillBackground(false);
+        view->setAttribute(Qt::WA_TranslucentBackground);
+        view->viewport()->setAttribute(Qt::WA_TranslucentBackground);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        return view;
+    }
+
+    std::optional<QSizeF> firstPageSize(const QString& path) override
+    {
+        QPdfDocument document;
+        if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+            return std::nullopt;
+        const QSizeF size = document.pagePointSize(0);
+        if (!(size.width() > 0) || !(size.height() > 0))
+            return std::nullopt;
+        return size;
+    }
+
+    int pageCount(QWidget* view) const override
+    {
+        const auto* pdfView = qobject_cast<QPdfView*>(view);
+        return pdfView && pdfView->document() ? pdfView->document()->pageCount() : 0;
+    }
+};
+
+}  // namespace
+
+extern "C" Q_DECL_EXPORT Platform::PdfModule* stiktoModuleInstance()
+{
+    static PdfModuleImpl module;
+    return &module;
+}
