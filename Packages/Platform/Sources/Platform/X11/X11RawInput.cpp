@@ -8,7 +8,7 @@
 
 namespace Platform::X11RawInput {
 
-std::optional<Connection> open(uint32_t eventMask)
+std::optional<Connection> connect()
 {
     // Only where the program itself runs on X11.
     if (!X11Session::isAvailable())
@@ -34,7 +34,11 @@ std::optional<Connection> open(uint32_t eventMask)
         xcb_screen_next(&it);
     if (!it.rem)
         return fail();
-    const xcb_window_t root = it.data->root;
+    return Connection{connection, it.data->root, ext->major_opcode};
+}
+
+bool selectEvents(xcb_connection_t* connection, uint32_t root, uint32_t eventMask)
+{
     struct {
         xcb_input_event_mask_t head;
         uint32_t mask;
@@ -42,10 +46,20 @@ std::optional<Connection> open(uint32_t eventMask)
     selection.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
     selection.head.mask_len = 1;
     selection.mask = eventMask;
-    if (X11::Error(
-            xcb_request_check(connection, xcb_input_xi_select_events_checked(connection, root, 1, &selection.head))))
-        return fail();
-    return Connection{connection, root, ext->major_opcode};
+    const bool ok = !X11::Error(
+        xcb_request_check(connection, xcb_input_xi_select_events_checked(connection, root, 1, &selection.head)));
+    xcb_flush(connection);
+    return ok;
+}
+
+std::optional<Connection> open(uint32_t eventMask)
+{
+    const auto opened = connect();
+    if (opened && !selectEvents(opened->connection, opened->root, eventMask)) {
+        xcb_disconnect(opened->connection);
+        return std::nullopt;
+    }
+    return opened;
 }
 
 }  // namespace Platform::X11RawInput

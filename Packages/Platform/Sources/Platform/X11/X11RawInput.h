@@ -16,10 +16,17 @@ struct Connection {
     uint8_t xinputOpcode = 0;
 };
 
-// Connects to the DISPLAY's server, checks for XInput 2 and selects the raw
-// events of `eventMask` (XCB_INPUT_XI_EVENT_MASK_RAW_*) of all master devices on
-// the screen's root window. Nothing when the program does not run on X11 or any
-// step fails; no connection is left open then.
+// Connects to the DISPLAY's server and checks for XInput 2. Nothing when the
+// program does not run on X11 or any step fails; no connection is left open then.
+std::optional<Connection> connect();
+
+// Selects the raw events of `eventMask` (XCB_INPUT_XI_EVENT_MASK_RAW_*; 0 for
+// none) of all master devices on the root window, and sends the selection now.
+// False when the server refuses it.
+bool selectEvents(xcb_connection_t* connection, uint32_t root, uint32_t eventMask);
+
+// connect, then selectEvents; nothing (and no connection left open) when either
+// fails.
 std::optional<Connection> open(uint32_t eventMask);
 
 }  // namespace Platform::X11RawInput
