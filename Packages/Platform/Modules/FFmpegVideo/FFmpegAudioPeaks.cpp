@@ -2,14 +2,14 @@
 // FFmpeg module, loaded on first use by Platform::AudioPeaks.
 #include "Platform/Media/AudioPeaks.h"
 
+#include "FFmpegSupport.h"
+
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libswresample/swresample.h>
 }
@@ -19,26 +19,11 @@ namespace {
 using Platform::AudioPeaks::kBlockSamples;
 using Platform::AudioPeaks::kSampleRate;
 using Platform::AudioPeaks::Outcome;
+using namespace FFmpegSupport;
 
-struct Format {
-    AVFormatContext* context = nullptr;
-    ~Format() { avformat_close_input(&context); }
-};
-struct Codec {
-    AVCodecContext* context = nullptr;
-    ~Codec() { avcodec_free_context(&context); }
-};
 struct Resampler {
     SwrContext* context = nullptr;
     ~Resampler() { swr_free(&context); }
-};
-struct Packet {
-    AVPacket* packet = av_packet_alloc();
-    ~Packet() { av_packet_free(&packet); }
-};
-struct Frame {
-    AVFrame* frame = av_frame_alloc();
-    ~Frame() { av_frame_free(&frame); }
 };
 
 // Gathers resampled samples into blocks and reports each block's peak.
@@ -83,9 +68,7 @@ extern "C" Q_DECL_EXPORT int stiktoAudioPeaks(const char* path, double maxSecond
                                               void (*onLevel)(void*, float), void* context)
 {
     Format format;
-    if (avformat_open_input(&format.context, path, nullptr, nullptr) < 0)
-        return int(Outcome::unreadable);
-    if (avformat_find_stream_info(format.context, nullptr) < 0)
+    if (!openInput(format, path))
         return int(Outcome::unreadable);
     const AVCodec* decoder = nullptr;
     const int stream = av_find_best_stream(format.context, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
@@ -98,9 +81,7 @@ extern "C" Q_DECL_EXPORT int stiktoAudioPeaks(const char* path, double maxSecond
             format.context->streams[i]->discard = AVDISCARD_ALL;
 
     Codec codec;
-    codec.context = avcodec_alloc_context3(decoder);
-    if (!codec.context || avcodec_parameters_to_context(codec.context, format.context->streams[stream]->codecpar) < 0 ||
-        avcodec_open2(codec.context, decoder, nullptr) < 0)
+    if (!openDecoder(codec, decoder, format.context->streams[stream]->codecpar))
         return int(Outcome::unreadable);
     if (codec.context->ch_layout.nb_channels < 1 || codec.context->sample_rate < 1)
         return int(Outcome::unreadable);

@@ -3,14 +3,14 @@
 // Platform::VideoFrames, so that FFmpeg stays out of the program's launch.
 #include "Platform/Media/VideoFrames.h"
 
+#include "FFmpegSupport.h"
+
 #include <QImage>
 #include <QTransform>
 #include <cmath>
 #include <cstring>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
@@ -18,28 +18,13 @@ extern "C" {
 
 namespace {
 
+using namespace FFmpegSupport;
+
 // Reading gives up after this many packets without a decoded frame: a broken file
 // must not make the caller wait through all of it.
 constexpr int kMaxPackets = 4096;
 // Larger frames are refused rather than allocated.
 constexpr int kMaxDimension = 16384;
-
-struct FormatContext {
-    AVFormatContext* context = nullptr;
-    ~FormatContext() { avformat_close_input(&context); }
-};
-struct CodecContext {
-    AVCodecContext* context = nullptr;
-    ~CodecContext() { avcodec_free_context(&context); }
-};
-struct Packet {
-    AVPacket* packet = av_packet_alloc();
-    ~Packet() { av_packet_free(&packet); }
-};
-struct Frame {
-    AVFrame* frame = av_frame_alloc();
-    ~Frame() { av_frame_free(&frame); }
-};
 
 // The first video stream that is a moving picture: cover art attached to an audio
 // file is a still, not a video.
@@ -159,10 +144,8 @@ extern "C" Q_DECL_EXPORT bool stiktoVideoFirstFrame(const char* path, int maxPix
 {
     if (!path || !out || maxPixel < 1)
         return false;
-    FormatContext format;
-    if (avformat_open_input(&format.context, path, nullptr, nullptr) < 0)
-        return false;
-    if (avformat_find_stream_info(format.context, nullptr) < 0)
+    Format format;
+    if (!openInput(format, path))
         return false;
     const int streamIndex = videoStreamIndex(format.context);
     if (streamIndex < 0)
@@ -171,11 +154,8 @@ extern "C" Q_DECL_EXPORT bool stiktoVideoFirstFrame(const char* path, int maxPix
     const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!decoder)
         return false;
-    CodecContext codec;
-    codec.context = avcodec_alloc_context3(decoder);
-    if (!codec.context || avcodec_parameters_to_context(codec.context, stream->codecpar) < 0)
-        return false;
-    if (avcodec_open2(codec.context, decoder, nullptr) < 0)
+    Codec codec;
+    if (!openDecoder(codec, decoder, stream->codecpar))
         return false;
     Frame frame;
     if (!frame.frame || !decodeFirstFrame(format.context, streamIndex, codec.context, frame.frame))

@@ -2,10 +2,14 @@
 // opened by the first PDF sticker, so QtPdf is not loaded at launch.
 #include "Platform/Heavy/HeavyModules.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QScrollBar>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -67,6 +71,33 @@ public:
     {
         const auto* pdfView = qobject_cast<QPdfView*>(view);
         return pdfView && pdfView->document() ? pdfView->document()->pageCount() : 0;
+    }
+
+    QImage firstPage(const QString& path, int maxPixel) override
+    {
+        if (maxPixel < 1)
+            return QImage();
+        // A document of its own per call: thumbnails are drawn on worker threads.
+        QPdfDocument document;
+        if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+            return QImage();
+        const QSizeF points = document.pagePointSize(0);
+        if (!(points.width() > 0) || !(points.height() > 0) || !std::isfinite(points.width()) ||
+            !std::isfinite(points.height()))
+            return QImage();
+        const double factor = maxPixel / std::max(points.width(), points.height());
+        const QSize size(std::max(1, int(std::lround(points.width() * factor))),
+                         std::max(1, int(std::lround(points.height() * factor))));
+        const QImage rendered = document.render(0, size);
+        if (rendered.isNull())
+            return QImage();
+        // Pages are drawn on paper: transparent areas become white.
+        QImage onWhite(rendered.size(), QImage::Format_ARGB32_Premultiplied);
+        onWhite.fill(Qt::white);
+        QPainter painter(&onWhite);
+        painter.drawImage(0, 0, rendered);
+        painter.end();
+        return onWhite;
     }
 };
 

@@ -3,6 +3,7 @@
 // the host program and checked from outside: ImageMagick screenshots, xdotool
 // for pointer and keys, pactl for the sound server, /proc for what the host has
 // mapped and how much memory it holds.
+#include "Scenarios/StickerHostProcess.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QBuffer>
@@ -101,41 +102,14 @@ QByteArray colouredPdf(const QList<std::array<int, 3>>& pages)
     return out;
 }
 
-struct Sticker {
-    QString id;
-    quint32 window = 0;
-};
+using StickerScenarios::Sticker;
 
 // The host program: a sticker manager taking commands on its standard input.
-class StickerHost {
+class StickerHost : public StickerScenarios::StickerHostProcess {
 public:
     explicit StickerHost(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
-    {
-        m_process.setProgram(TestSupport::binaryDir() + QStringLiteral("/Packages/NebrikShared/StickerScenarioHost"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        EXPECT_TRUE(m_process.waitForStarted(timeoutMs));
-    }
-    ~StickerHost()
-    {
-        send(QStringLiteral("quit"));
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
-
-    void send(const QString& line)
-    {
-        m_process.write((line + u'\n').toUtf8());
-        m_process.waitForBytesWritten(timeoutMs);
-    }
-
-    QString reply(int timeout = timeoutMs)
-    {
-        if (!waitUntil([&] { return m_process.canReadLine(); }, timeout))
-            return QStringLiteral("no answer");
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
+        : StickerHostProcess(timeoutMs, environment)
+    {}
 
     // Pins one sticker and waits until it has drawn; `elapsedMs` gets how long
     // that took.
@@ -154,7 +128,7 @@ public:
     // The heavy libraries mapped into the host now.
     QStringList mappedHeavyLibraries() const
     {
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(m_process.processId()));
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(processId()));
         if (!maps.open(QIODevice::ReadOnly))
             return {QStringLiteral("(no maps)")};
         const QString text = QString::fromUtf8(maps.readAll());
@@ -164,20 +138,6 @@ public:
                 found << library;
         return found;
     }
-
-    qint64 residentKilobytes() const
-    {
-        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1;
-        static const QRegularExpression rss(QStringLiteral("VmRSS:\\s*(\\d+) kB"));
-        return rss.match(QString::fromUtf8(status.readAll())).captured(1).toLongLong();
-    }
-
-    qint64 processId() const { return m_process.processId(); }
-
-private:
-    QProcess m_process;
 };
 
 class MediaStickerScenario : public ::testing::Test {

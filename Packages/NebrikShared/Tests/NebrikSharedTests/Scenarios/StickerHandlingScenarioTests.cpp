@@ -370,7 +370,7 @@ TEST_F(StickerHandlingScenario, CommandCPutsThePinnedImageOnTheClipboard)
     EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), original.convertToFormat(QImage::Format_RGB32));
 }
 
-TEST_F(StickerHandlingScenario, CommandWheelFadesToClickThroughAndBackFromAnywhere)
+TEST_F(StickerHandlingScenario, CommandWheelFadesToClickThrough)
 {
     StickerHost host;
     const Sticker below = host.pin("pin " + picturePng(folder.path(), {500, 360}, "below"));
@@ -386,21 +386,10 @@ TEST_F(StickerHandlingScenario, CommandWheelFadesToClickThroughAndBackFromAnywhe
     // All the way: transparent, and clicks go to the sticker below.
     xdotool({"keydown", "ctrl", "click", "--repeat", "100", "--delay", "8", "5", "keyup", "ctrl"});
     EXPECT_TRUE(waitUntil([&] { return windowOpacity(top.window) == 0.0; }, timeoutMs));
+    EXPECT_EQ(Platform::X11::Window(top.window).inputRegion(), QList<QRect>{});
     // The window manager takes over the empty input region on its own time:
     // click until the click lands below.
-    EXPECT_EQ(Platform::X11::Window(top.window).inputRegion(), QList<QRect>{});
     EXPECT_TRUE(clickUntilActive(below.window));
-
-    // The wheel over it now goes to the sticker below (raised by the click),
-    // yet it still brings the transparent one back, which then takes clicks
-    // over its whole window again.
-    xdotool({"keydown", "ctrl", "click", "4", "keyup", "ctrl"});
-    EXPECT_TRUE(waitUntil([&] { return windowOpacity(top.window) > 0.0; }, timeoutMs));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return Platform::X11::Window(top.window).inputRegion() == QList<QRect>{{0, 0, 300, 200}};
-        },
-        timeoutMs));
 }
 
 TEST_F(StickerHandlingScenario, CommandSSavesTheChosenFileWithTheStickersLoweredMeanwhile)

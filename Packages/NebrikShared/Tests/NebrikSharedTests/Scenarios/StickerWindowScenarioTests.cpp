@@ -2,16 +2,15 @@
 // sticker manager of a host program and checked from outside as other programs
 // see them: xwininfo and xprop read the window manager's view, xdotool clicks,
 // ImageMagick takes screenshots, /proc gives the host's memory.
+#include "Scenarios/StickerHostProcess.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QColor>
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
@@ -154,40 +153,12 @@ QString animatedGif(const QString& folder)
     return path;
 }
 
-struct Sticker {
-    QString id;
-    quint32 window = 0;
-};
+using StickerScenarios::Sticker;
 
 // The host program: a sticker manager taking commands on its standard input.
-class StickerHost {
+class StickerHost : public StickerScenarios::StickerHostProcess {
 public:
-    StickerHost()
-    {
-        m_process.setProgram(TestSupport::binaryDir() + QStringLiteral("/Packages/NebrikShared/StickerScenarioHost"));
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        EXPECT_TRUE(m_process.waitForStarted(timeoutMs));
-    }
-    ~StickerHost()
-    {
-        send(QStringLiteral("quit"));
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-    }
-
-    void send(const QString& line)
-    {
-        m_process.write((line + u'\n').toUtf8());
-        m_process.waitForBytesWritten(timeoutMs);
-    }
-
-    QString reply(int timeout = timeoutMs)
-    {
-        if (!waitUntil([&] { return m_process.canReadLine(); }, timeout))
-            return QStringLiteral("no answer");
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
+    StickerHost() : StickerHostProcess(timeoutMs) {}
 
     // Pins and waits until each sticker has drawn on screen.
     QList<Sticker> pin(const QString& command, int count, int timeout = timeoutMs)
@@ -210,18 +181,6 @@ public:
         send(line);
         EXPECT_EQ(reply(), QStringLiteral("ok")) << line.toStdString();
     }
-
-    qint64 residentKilobytes() const
-    {
-        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1;
-        static const QRegularExpression rss(QStringLiteral("VmRSS:\\s*(\\d+) kB"));
-        return rss.match(QString::fromUtf8(status.readAll())).captured(1).toLongLong();
-    }
-
-private:
-    QProcess m_process;
 };
 
 class StickerWindowScenario : public ::testing::Test {

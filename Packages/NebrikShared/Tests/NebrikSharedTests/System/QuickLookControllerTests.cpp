@@ -3,13 +3,19 @@
 // ending a preview removes it.
 #include "NebrikShared/Shared/System/QuickLookController.h"
 #include "NebrikShared/Shared/System/UI/QuickLookPanel.h"
+#include "Platform/Heavy/HeavyModules.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStackedLayout>
 #include <QTest>
 #include <TestSupport/TestSupport.h>
 #include <gtest/gtest.h>
@@ -139,6 +145,49 @@ TEST(QuickLookPanel, ShowsPicturesAndTextSwitchesWithArrowsAndHidesOnSpace)
     panel.show();
     panel.close();
     EXPECT_TRUE(closed);
+}
+
+TEST(QuickLookPanel, ShowsEveryPageOfAPdfAndTheNameOfOneThatDoesNotOpen)
+{
+    Platform::PdfModule* module = Platform::HeavyModules::pdf();
+    ASSERT_TRUE(module);
+    TestSupport::ScopedHome home;
+    const QString pdf = home.path() + u"/three.pdf"_qs;
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A5));
+        QPainter painter(&writer);
+        for (int page = 0; page < 3; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.fillRect(QRect(0, 0, 300, 300), Qt::black);
+        }
+    }
+    const QString broken = home.path() + u"/broken.pdf"_qs;
+    ASSERT_TRUE(TestSupport::writeFile(broken, "%PDF-1.4\nnot really\n"));
+
+    QuickLookPanel panel;
+    auto* stack = panel.findChild<QStackedLayout*>();
+    ASSERT_TRUE(stack);
+    panel.present({QuickLookItem{QUrl::fromLocalFile(pdf)}, QuickLookItem{QUrl::fromLocalFile(broken)},
+                   QuickLookItem{QUrl::fromLocalFile(pdf)}});
+    EXPECT_EQ(module->pageCount(stack->currentWidget()), 3);
+    // The arrows stay the window's while a document is shown.
+    QTest::keyClick(&panel, Qt::Key_Right);
+    EXPECT_EQ(panel.currentIndex(), 1);
+    auto* name = qobject_cast<QLabel*>(stack->currentWidget());
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), u"broken.pdf"_qs);
+    QTest::keyClick(&panel, Qt::Key_Right);
+    EXPECT_EQ(module->pageCount(stack->currentWidget()), 3);
+    // One document view at a time.
+    QTest::keyClick(&panel, Qt::Key_Left);
+    QTest::keyClick(&panel, Qt::Key_Right);
+    int views = 0;
+    for (int i = 0; i < stack->count(); ++i)
+        views += module->pageCount(stack->widget(i)) > 0;
+    EXPECT_EQ(views, 1);
+    panel.close();
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 //
 // Each accessor answers the module's single instance, or nullptr when the module
 // or its library is missing; the caller then shows what a failed load shows.
-// Main thread only: the modules create widgets.
+// The accessors may be called from any thread (each module is opened once, under
+// the guard of a function-local static). The modules' calls are main thread only,
+// as they create widgets, except where a call says otherwise.
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -32,6 +34,13 @@ public:
     virtual std::optional<QSizeF> firstPageSize(const QString& path) = 0;
     // The number of pages a view made by createView shows; 0 without a document.
     virtual int pageCount(QWidget* view) const = 0;
+    // The first page rendered to fit inside maxPixel × maxPixel with its aspect
+    // ratio kept, on white. A null image on any failure: not a PDF, a
+    // password-protected or broken document, no pages. The path is opened as
+    // given: callers pass one that names a checked regular file
+    // (Platform::PdfPages::firstPage). Any thread: it makes no widget and reads a
+    // document of its own.
+    virtual QImage firstPage(const QString& path, int maxPixel) = 0;
 };
 
 // One media file played by the platform's player. All calls and callbacks on the

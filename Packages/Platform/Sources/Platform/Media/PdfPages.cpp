@@ -1,33 +1,9 @@
 #include "Platform/Media/PdfPages.h"
 
 #include "Platform/Files/RegularFile.h"
-#include "Platform/System/LoadableModule.h"
-
-#include <QMutex>
+#include "Platform/Heavy/HeavyModules.h"
 
 namespace Platform::PdfPages {
-
-namespace {
-
-FirstPageFunction resolveModule()
-{
-    static QMutex mutex;
-    static bool tried = false;
-    static FirstPageFunction function = nullptr;
-    QMutexLocker locker(&mutex);
-    if (tried)
-        return function;
-    tried = true;
-    function = reinterpret_cast<FirstPageFunction>(LoadableModule::resolve(kModuleBaseName, kFirstPageSymbol));
-    return function;
-}
-
-}  // namespace
-
-bool isAvailable()
-{
-    return resolveModule() != nullptr;
-}
 
 QImage firstPage(const QString& path, int maxPixel)
 {
@@ -36,13 +12,10 @@ QImage firstPage(const QString& path, int maxPixel)
     const auto handle = RegularFile::open(path);
     if (!handle)
         return QImage();
-    const FirstPageFunction function = resolveModule();
-    if (!function)
+    PdfModule* module = HeavyModules::pdf();
+    if (!module)
         return QImage();
-    QImage page;
-    if (!function(handle->procPath().toUtf8().constData(), maxPixel, &page) || page.isNull())
-        return QImage();
-    return page;
+    return module->firstPage(handle->procPath(), maxPixel);
 }
 
 }  // namespace Platform::PdfPages

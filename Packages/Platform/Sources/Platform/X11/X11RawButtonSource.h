@@ -2,9 +2,11 @@
 // Global wheel steps from the X server: XInput2 raw presses of the wheel
 // buttons (4 and 5 up and down, 6 and 7 left and right) on the root window,
 // which the server reports whichever client the pointer is over. Raw events
-// carry neither position nor modifiers, so each step asks the server for the
-// pointer and the held modifiers; nothing is asked between steps. A connection
-// of its own keeps its event selection apart from Qt's.
+// carry neither position nor modifiers: the held modifiers are tracked from the
+// raw presses and releases of the modifier keys, which come in order with the
+// wheel's (so a key let go right after a step still counts for it), and each
+// step asks the server where the pointer is; nothing is asked between steps. A
+// connection of its own keeps its event selection apart from Qt's.
 #include "Platform/Input/GlobalWheelMonitor.h"
 
 #include <QObject>
@@ -24,6 +26,9 @@ public:
     // Qt's modifiers of a core modifier mask (Control, Shift, Mod1 as Alt, Mod4
     // as Meta).
     static Qt::KeyboardModifiers modifiers(quint16 mask);
+    // The modifier a key symbol holds (Alt and Meta keys as Alt, Super and
+    // Hyper as Meta); none for other keys.
+    static std::optional<Qt::KeyboardModifier> modifierOfKeySymbol(quint32 keySymbol);
 
 private:
     struct State;

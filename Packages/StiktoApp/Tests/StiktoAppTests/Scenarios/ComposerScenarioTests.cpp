@@ -1,10 +1,10 @@
 // The composer as a person uses it: opened by the stikto://new URL, typed into,
 // pinned with Ctrl+Return.
+#include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QProcess>
-#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,32 +20,7 @@ quint32 mappedWindowNamed(const QString& title)
     return QString::fromUtf8(found.out).split(u'\n', Qt::SkipEmptyParts).value(0).toUInt();
 }
 
-class ComposerScenario : public ::testing::Test {
-protected:
-    QString log() const
-    {
-        return QString::fromUtf8(
-            TestSupport::readFile(m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch.log")));
-    }
-    void SetUp() override
-    {
-        m_stikto.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_stikto.start(TestSupport::stiktoExecutable(), {});
-        ASSERT_TRUE(m_stikto.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("ms] launch complete in ")); }, 20000))
-            << log().toStdString();
-    }
-    void TearDown() override
-    {
-        if (m_stikto.state() == QProcess::NotRunning)
-            return;
-        ::kill(pid_t(m_stikto.processId()), SIGTERM);
-        EXPECT_TRUE(m_stikto.waitForFinished(10000));
-    }
-
-    TestSupport::ScopedHome m_home;
-    QProcess m_stikto;
-};
+class ComposerScenario : public StiktoScenarios::RunningStikto {};
 
 TEST_F(ComposerScenario, StiktoNewOpensTheComposerWhoseTypedNoteCtrlReturnPins)
 {

@@ -2,6 +2,7 @@
 // by its hot key, a note from a second start, a URL over D-Bus, nothing from an
 // empty or concealed clipboard; the tray icon in the tray; and a launch that
 // leaves the heavy media libraries unloaded.
+#include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
 #include "TestSupport/TestSupport.h"
 
@@ -51,28 +52,14 @@ QByteArray pngBytes(QColor color)
     return out;
 }
 
-class PinningScenario : public ::testing::Test {
+class PinningScenario : public StiktoScenarios::RunningStikto {
 protected:
-    QString logPath() const { return m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch.log"); }
-    QString log() const { return QString::fromUtf8(TestSupport::readFile(logPath())); }
-
     void SetUp() override
     {
         // Each test starts from an empty clipboard that nobody owns.
         QGuiApplication::clipboard()->clear();
-        m_stikto.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_stikto.start(TestSupport::stiktoExecutable(), {});
-        ASSERT_TRUE(m_stikto.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("ms] launch complete in ")); }, 20000))
-            << log().toStdString();
-    }
-    void TearDown() override
-    {
-        if (m_stikto.state() == QProcess::NotRunning)
-            return;
-        ::kill(pid_t(m_stikto.processId()), SIGTERM);
-        EXPECT_TRUE(m_stikto.waitForFinished(10000));
-        EXPECT_EQ(m_stikto.exitCode(), 0);
+        m_expectsCleanExit = true;
+        RunningStikto::SetUp();
     }
 
     bool waitForStickers(qsizetype count)
@@ -90,9 +77,6 @@ protected:
                        arguments,
                    20000);
     }
-
-    TestSupport::ScopedHome m_home;
-    QProcess m_stikto;
 };
 
 TEST_F(PinningScenario, TheHotKeyPinsACopiedImageAsAStickerThatTakesTheFocus)

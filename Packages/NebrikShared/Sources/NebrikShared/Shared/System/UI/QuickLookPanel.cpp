@@ -1,7 +1,7 @@
 #include "NebrikShared/Shared/System/UI/QuickLookPanel.h"
 
 #include "Platform/Files/RegularFile.h"
-#include "Platform/Media/PdfPages.h"
+#include "Platform/Heavy/HeavyModules.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -24,8 +24,6 @@ constexpr int kMaxPicturePixels = 4096;
 
 QImage readPicture(const QString& path, const QMimeType& mime)
 {
-    if (mime.inherits(QStringLiteral("application/pdf")))
-        return Platform::PdfPages::firstPage(path, 1600);
     if (!mime.name().startsWith(u"image/"))
         return QImage();
     const auto handle = Platform::RegularFile::open(path);
@@ -82,6 +80,14 @@ void QuickLookPanel::showItem(int index)
                                ? QMimeDatabase().mimeTypeForFileNameAndData(
                                      path, Platform::RegularFile::readPrefix(path, 4096).value_or(QByteArray()))
                                : QMimeType();
+    delete m_pdfView;
+    m_pdfView = mime.isValid() && mime.inherits(QStringLiteral("application/pdf")) ? makePdfView(path) : nullptr;
+    if (m_pdfView) {
+        m_picture = QImage();
+        m_stack->addWidget(m_pdfView);
+        m_stack->setCurrentWidget(m_pdfView);
+        return;
+    }
     m_picture = mime.isValid() ? readPicture(path, mime) : QImage();
     if (!m_picture.isNull()) {
         m_stack->setCurrentWidget(m_pictureLabel);
@@ -96,6 +102,23 @@ void QuickLookPanel::showItem(int index)
     }
     m_nameLabel->setText(QFileInfo(path).fileName());
     m_stack->setCurrentWidget(m_nameLabel);
+}
+
+QWidget* QuickLookPanel::makePdfView(const QString& path)
+{
+    Platform::PdfModule* module = Platform::HeavyModules::pdf();
+    const auto handle = Platform::RegularFile::open(path);
+    if (!module || !handle)
+        return nullptr;
+    // The document opens a descriptor of its own, so the handle may close after.
+    QWidget* view = module->createView(handle->procPath(), this);
+    if (module->pageCount(view) < 1) {
+        delete view;
+        return nullptr;
+    }
+    // The arrows and the space bar stay the window's; the wheel still scrolls.
+    view->setFocusPolicy(Qt::NoFocus);
+    return view;
 }
 
 void QuickLookPanel::fitPicture()
@@ -122,6 +145,7 @@ void QuickLookPanel::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
     m_items.clear();
     m_picture = QImage();
+    delete m_pdfView;
     if (onClosed)
         onClosed();
 }

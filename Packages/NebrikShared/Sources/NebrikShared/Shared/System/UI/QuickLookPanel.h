@@ -1,10 +1,12 @@
 #pragma once
 // The preview window: shows one previewed file at a time, an image scaled to fit,
-// the start of a text file, a PDF's first page, or else the file's name. Left and
-// right switch between the items; the space bar orders the window out without
-// ending the preview; closing the window ends it (QuickLookController).
+// the start of a text file, every page of a PDF in one scrolling column, or else
+// the file's name. Left and right switch between the items; the space bar orders
+// the window out without ending the preview; closing the window ends it
+// (QuickLookController).
 #include "NebrikShared/Shared/System/QuickLookController.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -36,6 +38,8 @@ protected:
 private:
     void showItem(int index);
     void fitPicture();
+    // Nothing when the PDF module is missing or the file has no readable page.
+    QWidget* makePdfView(const QString& path);
 
     QList<QuickLookItem> m_items;
     int m_index = 0;
@@ -44,6 +48,7 @@ private:
     QLabel* m_pictureLabel = nullptr;
     QPlainTextEdit* m_text = nullptr;
     QLabel* m_nameLabel = nullptr;
+    QPointer<QWidget> m_pdfView;
 };
 
 }  // namespace NebrikShared

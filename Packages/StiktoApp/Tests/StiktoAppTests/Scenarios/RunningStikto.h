@@ -1,0 +1,43 @@
+#pragma once
+// A test with the program running in a home of its own: started and launched
+// before the test, asked to end as the session would (SIGTERM) after it.
+#include "TestSupport/TestSupport.h"
+
+#include <QProcess>
+#include <QString>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace StiktoScenarios {
+
+class RunningStikto : public ::testing::Test {
+protected:
+    QString logPath() const { return m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch.log"); }
+    QString log() const { return QString::fromUtf8(TestSupport::readFile(logPath())); }
+
+    void SetUp() override
+    {
+        m_stikto.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_stikto.start(TestSupport::stiktoExecutable(), {});
+        ASSERT_TRUE(m_stikto.waitForStarted(5000));
+        ASSERT_TRUE(
+            TestSupport::waitUntil([&] { return log().contains(QStringLiteral("ms] launch complete in ")); }, 20000))
+            << log().toStdString();
+    }
+    void TearDown() override
+    {
+        if (m_stikto.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_stikto.processId()), SIGTERM);
+        EXPECT_TRUE(m_stikto.waitForFinished(10000));
+        if (m_expectsCleanExit)
+            EXPECT_EQ(m_stikto.exitCode(), 0);
+    }
+
+    TestSupport::ScopedHome m_home;
+    QProcess m_stikto;
+    // Whether ending the program after the test must give exit code 0.
+    bool m_expectsCleanExit = false;
+};
+
+}  // namespace StiktoScenarios
