@@ -370,7 +370,7 @@ TEST_F(StickerHandlingScenario, CommandCPutsThePinnedImageOnTheClipboard)
     EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), original.convertToFormat(QImage::Format_RGB32));
 }
 
-TEST_F(StickerHandlingScenario, CommandWheelFadesToClickThrough)
+TEST_F(StickerHandlingScenario, CommandWheelFadesToClickThroughAndBackFromAnywhere)
 {
     StickerHost host;
     const Sticker below = host.pin("pin " + picturePng(folder.path(), {500, 360}, "below"));
@@ -390,6 +390,17 @@ TEST_F(StickerHandlingScenario, CommandWheelFadesToClickThrough)
     // The window manager takes over the empty input region on its own time:
     // click until the click lands below.
     EXPECT_TRUE(clickUntilActive(below.window));
+
+    // The wheel over it now goes to the sticker below (raised by the click),
+    // yet it still brings the transparent one back, which then takes clicks
+    // over its whole window again.
+    xdotool({"keydown", "ctrl", "click", "4", "keyup", "ctrl"});
+    EXPECT_TRUE(waitUntil([&] { return windowOpacity(top.window) > 0.0; }, timeoutMs));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return Platform::X11::Window(top.window).inputRegion() == QList<QRect>{{0, 0, 300, 200}};
+        },
+        timeoutMs));
 }
 
 TEST_F(StickerHandlingScenario, CommandSSavesTheChosenFileWithTheStickersLoweredMeanwhile)
