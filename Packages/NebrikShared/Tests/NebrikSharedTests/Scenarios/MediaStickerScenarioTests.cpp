@@ -3,6 +3,7 @@
 // the host program and checked from outside: ImageMagick screenshots, xdotool
 // for pointer and keys, pactl for the sound server, /proc for what the host has
 // mapped and how much memory it holds.
+#include "Scenarios/ScenarioDesktop.h"
 #include "Scenarios/StickerHostProcess.h"
 #include "TestSupport/TestSupport.h"
 
@@ -20,6 +21,8 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+using StickerScenarios::hex;
+using StickerScenarios::screenshot;
 using TestSupport::run;
 using TestSupport::waitUntil;
 
@@ -30,11 +33,6 @@ constexpr int timeoutMs = 40000;
 
 const QStringList heavyLibraries{QStringLiteral("libQt6Pdf"), QStringLiteral("libQt6Multimedia"),
                                  QStringLiteral("libQt6WebEngineCore")};
-
-QString hex(quint32 id)
-{
-    return QStringLiteral("0x%1").arg(id, 0, 16);
-}
 
 QRect windowGeometry(quint32 window)
 {
@@ -51,13 +49,6 @@ QRect windowGeometry(quint32 window)
 QImage screen()
 {
     return QImage::fromData(run(QStringLiteral("import"), {"-window", "root", "png:-"}).out, "PNG");
-}
-
-void screenshot(const QString& name)
-{
-    const QString path = TestSupport::takeScreenshot(name);
-    EXPECT_FALSE(path.isEmpty());
-    std::printf("screenshot: %s\n", qPrintable(path));
 }
 
 bool isReddish(QRgb c)

@@ -2,6 +2,8 @@
 // picom), driven from outside as a person would with xdotool and checked as
 // other programs see them: the chrome is a window transient for its sticker,
 // found and measured with xprop and xwininfo.
+#include "Scenarios/ScenarioDesktop.h"
+#include "Scenarios/StickerHostProcess.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QColor>
@@ -16,6 +18,11 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+using StickerScenarios::hex;
+using StickerScenarios::property;
+using StickerScenarios::screenshot;
+using StickerScenarios::WindowInfo;
+using StickerScenarios::windowInfo;
 using TestSupport::run;
 using TestSupport::waitUntil;
 
@@ -23,40 +30,6 @@ namespace {
 
 // Generous: the desktop shares the machine with builds.
 constexpr int timeoutMs = 30000;
-
-QString hex(quint32 id)
-{
-    return QStringLiteral("0x%1").arg(id, 0, 16);
-}
-
-QString property(const QStringList& args)
-{
-    return QString::fromUtf8(run(QStringLiteral("xprop"), args).out).trimmed();
-}
-
-struct WindowInfo {
-    bool exists = false;
-    bool viewable = false;
-    QRect geometry;
-};
-
-WindowInfo windowInfo(quint32 window)
-{
-    const auto result = run(QStringLiteral("xwininfo"), {"-id", hex(window)});
-    WindowInfo info;
-    if (result.exitCode != 0)
-        return info;
-    info.exists = true;
-    const QString text = QString::fromUtf8(result.out);
-    info.viewable = text.contains(QLatin1String("IsViewable"));
-    const auto number = [&](const char* label) {
-        const QRegularExpression line(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
-        return line.match(text).captured(1).toInt();
-    };
-    info.geometry =
-        QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
-    return info;
-}
 
 // The windows of the host program, visible or not.
 QList<quint32> hostWindows(bool onlyVisible = false)
@@ -114,13 +87,6 @@ quint32 revealChrome(quint32 sticker, QPoint at)
     return chrome;
 }
 
-void screenshot(const QString& name)
-{
-    const QString path = TestSupport::takeScreenshot(name);
-    EXPECT_FALSE(path.isEmpty());
-    std::printf("screenshot: %s\n", qPrintable(path));
-}
-
 QString gradientPng(const QString& folder, QSize size, const QString& name)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -135,55 +101,12 @@ QString gradientPng(const QString& folder, QSize size, const QString& name)
     return path;
 }
 
-struct Sticker {
-    QString id;
-    quint32 window = 0;
-};
+using StickerScenarios::Sticker;
 
 // The host program: a sticker manager taking commands on its standard input.
-class StickerHost {
+class StickerHost : public StickerScenarios::StickerHostProcess {
 public:
-    StickerHost()
-    {
-        m_process.setProgram(TestSupport::binaryDir() + QStringLiteral("/Packages/NebrikShared/StickerScenarioHost"));
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        EXPECT_TRUE(m_process.waitForStarted(timeoutMs));
-    }
-    ~StickerHost()
-    {
-        send(QStringLiteral("quit"));
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-    }
-    void send(const QString& line)
-    {
-        m_process.write((line + u'\n').toUtf8());
-        m_process.waitForBytesWritten(timeoutMs);
-    }
-    QString reply()
-    {
-        if (!waitUntil([&] { return m_process.canReadLine(); }, timeoutMs))
-            return QStringLiteral("no answer");
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    void command(const QString& line)
-    {
-        send(line);
-        EXPECT_EQ(reply(), QStringLiteral("ok")) << line.toStdString();
-    }
-    Sticker pin(const QString& command)
-    {
-        send(command);
-        const QStringList words = reply().split(u' ');
-        EXPECT_EQ(words.value(0), QStringLiteral("pinned")) << words.join(u' ').toStdString();
-        const Sticker sticker{words.value(1), words.value(2).toUInt()};
-        EXPECT_TRUE(waitUntil([&] { return windowInfo(sticker.window).viewable; }, timeoutMs));
-        return sticker;
-    }
-
-private:
-    QProcess m_process;
+    StickerHost() : StickerHostProcess(timeoutMs) {}
 };
 
 class StickerChromeScenario : public ::testing::Test {
@@ -251,7 +174,7 @@ TEST_F(StickerChromeScenario, TheTopBandShowsTheChrome6PxAboveAndLeavingHidesIt)
 TEST_F(StickerChromeScenario, ANoteShowsItsChromeWhileThePointerMovesAndHidesItASecondAfter)
 {
     StickerHost host;
-    for (const QString appearance : {QStringLiteral("light"), QStringLiteral("dark")}) {
+    for (const QString& appearance : {QStringLiteral("light"), QStringLiteral("dark")}) {
         host.command("appearance " + appearance);
         const Sticker note = host.pin("note Call the plumber about the kitchen tap, " + appearance);
         const QRect frame = windowInfo(note.window).geometry;

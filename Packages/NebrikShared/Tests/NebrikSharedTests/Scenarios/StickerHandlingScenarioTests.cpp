@@ -4,6 +4,8 @@
 // compositor were told; xclip reads the clipboard; ImageMagick takes pixels and
 // screenshots.
 #include "Platform/X11/X11Window.h"
+#include "Scenarios/ScenarioDesktop.h"
+#include "Scenarios/StickerHostProcess.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QColor>
@@ -21,6 +23,12 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+using StickerScenarios::activeWindow;
+using StickerScenarios::hex;
+using StickerScenarios::property;
+using StickerScenarios::screenshot;
+using StickerScenarios::WindowInfo;
+using StickerScenarios::windowInfo;
 using TestSupport::run;
 using TestSupport::waitUntil;
 
@@ -28,47 +36,6 @@ namespace {
 
 // Generous: the desktop shares the machine with builds.
 constexpr int timeoutMs = 30000;
-
-QString hex(quint32 id)
-{
-    return QStringLiteral("0x%1").arg(id, 0, 16);
-}
-
-QString property(const QStringList& args)
-{
-    return QString::fromUtf8(run(QStringLiteral("xprop"), args).out).trimmed();
-}
-
-quint32 activeWindow()
-{
-    static const QRegularExpression id(QStringLiteral("#\\s*(0x[0-9a-fA-F]+)"));
-    const auto match = id.match(property({"-root", "_NET_ACTIVE_WINDOW"}));
-    return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
-}
-
-struct WindowInfo {
-    bool exists = false;
-    bool viewable = false;
-    QRect geometry;
-};
-
-WindowInfo windowInfo(quint32 window)
-{
-    const auto result = run(QStringLiteral("xwininfo"), {"-id", hex(window)});
-    WindowInfo info;
-    if (result.exitCode != 0)
-        return info;
-    info.exists = true;
-    const QString text = QString::fromUtf8(result.out);
-    info.viewable = text.contains(QLatin1String("IsViewable"));
-    const auto number = [&](const char* label) {
-        const QRegularExpression line(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
-        return line.match(text).captured(1).toInt();
-    };
-    info.geometry =
-        QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
-    return info;
-}
 
 // _NET_WM_WINDOW_OPACITY as a fraction; 1 when the property is absent.
 double windowOpacity(quint32 window)
@@ -138,13 +105,6 @@ bool clickUntilActive(quint32 window)
     return false;
 }
 
-void screenshot(const QString& name)
-{
-    const QString path = TestSupport::takeScreenshot(name);
-    EXPECT_FALSE(path.isEmpty());
-    std::printf("screenshot: %s\n", qPrintable(path));
-}
-
 // A picture with a gradient, its name on it, and a red band along its left
 // side so that turns and mirrors show.
 QString picturePng(const QString& folder, QSize size, const QString& name)
@@ -184,55 +144,12 @@ QString wordsPng(const QString& folder, const QString& words)
     return path;
 }
 
-struct Sticker {
-    QString id;
-    quint32 window = 0;
-};
+using StickerScenarios::Sticker;
 
-// The scenario host program: a sticker manager taking commands on its input.
-class StickerHost {
+// The host program: a sticker manager taking commands on its standard input.
+class StickerHost : public StickerScenarios::StickerHostProcess {
 public:
-    StickerHost()
-    {
-        m_process.setProgram(TestSupport::binaryDir() + QStringLiteral("/Packages/NebrikShared/StickerScenarioHost"));
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        EXPECT_TRUE(m_process.waitForStarted(timeoutMs));
-    }
-    ~StickerHost()
-    {
-        send(QStringLiteral("quit"));
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-    }
-    void send(const QString& line)
-    {
-        m_process.write((line + u'\n').toUtf8());
-        m_process.waitForBytesWritten(timeoutMs);
-    }
-    QString reply()
-    {
-        if (!waitUntil([&] { return m_process.canReadLine(); }, timeoutMs))
-            return QStringLiteral("no answer");
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    Sticker pin(const QString& command)
-    {
-        send(command);
-        const QStringList words = reply().split(u' ');
-        EXPECT_EQ(words.value(0), QStringLiteral("pinned")) << words.join(u' ').toStdString();
-        const Sticker sticker{words.value(1), words.value(2).toUInt()};
-        EXPECT_TRUE(waitUntil([&] { return windowInfo(sticker.window).viewable; }, timeoutMs));
-        return sticker;
-    }
-    void command(const QString& line)
-    {
-        send(line);
-        EXPECT_EQ(reply(), QStringLiteral("ok")) << line.toStdString();
-    }
-
-private:
-    QProcess m_process;
+    StickerHost() : StickerHostProcess(timeoutMs) {}
 };
 
 class StickerHandlingScenario : public ::testing::Test {

@@ -2,6 +2,7 @@
 // The sticker scenario host as the scenarios drive it: a program with a sticker
 // manager that takes one command a line on its standard input and answers a line
 // for each.
+#include "Scenarios/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QFile>
@@ -45,6 +46,24 @@ public:
     {
         m_process.write((line + u'\n').toUtf8());
         m_process.waitForBytesWritten(m_timeoutMs);
+    }
+
+    // A command the host answers with "ok".
+    void command(const QString& line)
+    {
+        send(line);
+        EXPECT_EQ(reply(), QStringLiteral("ok")) << line.toStdString();
+    }
+
+    // Pins one sticker and waits until its window is viewable.
+    Sticker pin(const QString& command)
+    {
+        send(command);
+        const QStringList words = reply().split(u' ');
+        EXPECT_EQ(words.value(0), QStringLiteral("pinned")) << words.join(u' ').toStdString();
+        const Sticker sticker{words.value(1), words.value(2).toUInt()};
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return windowInfo(sticker.window).viewable; }, m_timeoutMs));
+        return sticker;
     }
 
     QString reply() { return reply(m_timeoutMs); }

@@ -2,6 +2,7 @@
 // sticker manager of a host program and checked from outside as other programs
 // see them: xwininfo and xprop read the window manager's view, xdotool clicks,
 // ImageMagick takes screenshots, /proc gives the host's memory.
+#include "Scenarios/ScenarioDesktop.h"
 #include "Scenarios/StickerHostProcess.h"
 #include "TestSupport/TestSupport.h"
 
@@ -17,6 +18,12 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+using StickerScenarios::activeWindow;
+using StickerScenarios::hex;
+using StickerScenarios::property;
+using StickerScenarios::screenshot;
+using StickerScenarios::WindowInfo;
+using StickerScenarios::windowInfo;
 using TestSupport::run;
 using TestSupport::waitUntil;
 
@@ -27,48 +34,7 @@ constexpr int timeoutMs = 30000;
 // A huge image takes a while to decode on a loaded machine.
 constexpr int hugeTimeoutMs = 90000;
 
-QString hex(quint32 id)
-{
-    return QStringLiteral("0x%1").arg(id, 0, 16);
-}
-
-QString property(const QStringList& args)
-{
-    return QString::fromUtf8(run(QStringLiteral("xprop"), args).out).trimmed();
-}
-
-quint32 activeWindow()
-{
-    static const QRegularExpression id(QStringLiteral("#\\s*(0x[0-9a-fA-F]+)"));
-    const auto match = id.match(property({"-root", "_NET_ACTIVE_WINDOW"}));
-    return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
-}
-
 // Where the window is on the screen and whether it is mapped, as xwininfo says.
-struct WindowInfo {
-    bool exists = false;
-    bool viewable = false;
-    QRect geometry;
-};
-
-WindowInfo windowInfo(quint32 window)
-{
-    const auto result = run(QStringLiteral("xwininfo"), {"-id", hex(window)});
-    WindowInfo info;
-    if (result.exitCode != 0)
-        return info;
-    info.exists = true;
-    const QString text = QString::fromUtf8(result.out);
-    info.viewable = text.contains(QLatin1String("IsViewable"));
-    const auto number = [&](const char* label) {
-        const QRegularExpression line(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
-        return line.match(text).captured(1).toInt();
-    };
-    info.geometry =
-        QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
-    return info;
-}
-
 // The work area of the first desktop (x, y, width, height), top-left origin.
 QRect workArea()
 {
@@ -95,13 +61,6 @@ QRgb pixelOnScreen(QPoint at)
                             {"-window", "root", "-crop", QStringLiteral("1x1+%1+%2").arg(at.x()).arg(at.y()), "rgb:-"});
     const QByteArray& rgb = result.out;
     return rgb.size() >= 3 ? qRgb(uchar(rgb[0]), uchar(rgb[1]), uchar(rgb[2])) : 0;
-}
-
-void screenshot(const QString& name)
-{
-    const QString path = TestSupport::takeScreenshot(name);
-    EXPECT_FALSE(path.isEmpty());
-    std::printf("screenshot: %s\n", qPrintable(path));
 }
 
 bool writePng(const QImage& image, const QString& path)

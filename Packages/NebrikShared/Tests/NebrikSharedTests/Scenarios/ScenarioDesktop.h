@@ -1,0 +1,63 @@
+#pragma once
+// What the sticker scenarios read of the test desktop, through the same
+// programs a person would use: xprop and xwininfo.
+#include "TestSupport/TestSupport.h"
+
+#include <QRect>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace StickerScenarios {
+
+inline QString hex(quint32 id)
+{
+    return QStringLiteral("0x%1").arg(id, 0, 16);
+}
+
+inline QString property(const QStringList& args)
+{
+    return QString::fromUtf8(TestSupport::run(QStringLiteral("xprop"), args).out).trimmed();
+}
+
+inline quint32 activeWindow()
+{
+    static const QRegularExpression id(QStringLiteral("#\\s*(0x[0-9a-fA-F]+)"));
+    const auto match = id.match(property({"-root", "_NET_ACTIVE_WINDOW"}));
+    return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
+}
+
+struct WindowInfo {
+    bool exists = false;
+    bool viewable = false;
+    QRect geometry;
+};
+
+inline WindowInfo windowInfo(quint32 window)
+{
+    const auto result = TestSupport::run(QStringLiteral("xwininfo"), {"-id", hex(window)});
+    WindowInfo info;
+    if (result.exitCode != 0)
+        return info;
+    info.exists = true;
+    const QString text = QString::fromUtf8(result.out);
+    info.viewable = text.contains(QLatin1String("IsViewable"));
+    const auto number = [&](const char* label) {
+        const QRegularExpression line(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
+        return line.match(text).captured(1).toInt();
+    };
+    info.geometry =
+        QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    return info;
+}
+
+inline void screenshot(const QString& name)
+{
+    const QString path = TestSupport::takeScreenshot(name);
+    EXPECT_FALSE(path.isEmpty());
+    std::printf("screenshot: %s\n", qPrintable(path));
+}
+
+}  // namespace StickerScenarios
