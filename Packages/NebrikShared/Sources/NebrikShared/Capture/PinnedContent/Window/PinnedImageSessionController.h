@@ -213,6 +213,7 @@ private:
     QSizeF viewportWindowSize(int quarterTurns) const;
     void applyRotatedViewport(int quarterTurns, QSizeF windowSize);
     void performFlip(bool horizontal);
+    quint64 beginTransformAnimation(PinnedImageTransformAnimating* host, bool isRotation, const QRectF& targetFrame);
     // Watches the host of a running animation: when it goes, the animation
     // ends without it.
     void watchHostDuringAnimation(PinnedImageTransformAnimating* host);

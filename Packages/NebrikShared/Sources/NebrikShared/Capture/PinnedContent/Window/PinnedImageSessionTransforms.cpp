@@ -104,6 +104,20 @@ void PinnedImageSessionController::finishTransformAnimation(bool frameChanged)
         frameDidChange();
 }
 
+// Marks a spin (to targetFrame) or a flip as running and tells the chrome;
+// answers the generation its callbacks must still find.
+quint64 PinnedImageSessionController::beginTransformAnimation(PinnedImageTransformAnimating* host, bool isRotation,
+                                                              const QRectF& targetFrame)
+{
+    m_isAnimatingTransform = true;
+    m_runningTransform = RunningTransform{isRotation, false, m_frame, targetFrame};
+    Q_EMIT changed();
+    if (onTransformAnimationWillStart)
+        onTransformAnimationWillStart();
+    watchHostDuringAnimation(host);
+    return m_transformGeneration;
+}
+
 // The content view went away mid-animation (it was replaced): its callbacks will
 // never come. A spin that had not ended is cancelled and the window goes back to
 // the frame it had; one that had ended is completed at its target frame. A flip
@@ -137,13 +151,7 @@ void PinnedImageSessionController::rotate90DegreesClockwise()
         frameDidChange();
         return;
     }
-    m_isAnimatingTransform = true;
-    m_runningTransform = RunningTransform{true, false, m_frame, target};
-    Q_EMIT changed();
-    if (onTransformAnimationWillStart)
-        onTransformAnimationWillStart();
-    watchHostDuringAnimation(host);
-    const quint64 generation = m_transformGeneration;
+    const quint64 generation = beginTransformAnimation(host, true, target);
     const QPointer<PinnedImageSessionController> self(this);
     host->animateRotation90Clockwise(
         target,
@@ -187,13 +195,7 @@ void PinnedImageSessionController::performFlip(bool horizontal)
         Q_EMIT changed();
         return;
     }
-    m_isAnimatingTransform = true;
-    m_runningTransform = RunningTransform{false, false, m_frame, m_frame};
-    Q_EMIT changed();
-    if (onTransformAnimationWillStart)
-        onTransformAnimationWillStart();
-    watchHostDuringAnimation(host);
-    const quint64 generation = m_transformGeneration;
+    const quint64 generation = beginTransformAnimation(host, false, m_frame);
     const QPointer<PinnedImageSessionController> self(this);
     auto completion = [self, generation, horizontal] {
         if (!self || self->m_transformGeneration != generation)
