@@ -78,6 +78,20 @@ protected:
             },
             timeoutMs);
     }
+    // Waits for "ready N" and the N item lines that follow it.
+    bool waitForItems(int timeoutMs)
+    {
+        if (!waitForLine(QStringLiteral("ready"), timeoutMs))
+            return false;
+        static const QRegularExpression ready(QStringLiteral("^ready (\\d+)$"), QRegularExpression::MultilineOption);
+        const qsizetype count = ready.match(output).captured(1).toInt();
+        return waitUntil(
+            [&] {
+                output += QString::fromUtf8(viewer.readAllStandardOutput());
+                return items().size() >= count;
+            },
+            timeoutMs);
+    }
     QList<Item> items() const
     {
         QList<Item> found;
@@ -121,7 +135,7 @@ TEST_F(LiveTextScenario, DraggingAcrossWordsAndCopyingPutsThemOnTheClipboard)
         TestSupport::RecognitionFixtures::composite(path("note.png"), path("code.png"), {740, 60}, path("image.png")));
     viewer.start(viewerProgram(), {path("image.png")});
     ASSERT_TRUE(viewer.waitForStarted(20000));
-    ASSERT_TRUE(waitForLine(QStringLiteral("ready"), kRecognitionTimeoutMs)) << output.toStdString();
+    ASSERT_TRUE(waitForItems(kRecognitionTimeoutMs)) << output.toStdString();
     const QList<Item> all = items();
     const int budget = indexOf(QStringLiteral("Budget"));
     const int signedWord = indexOf(QStringLiteral("signed"));
