@@ -2,6 +2,7 @@
 // fake player on the offscreen platform.
 #include "NebrikShared/Capture/PinnedContent/Audio/UI/PinnedAudioView.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "NebrikShared/Capture/Recording/RecordingDestination.h"
 #include "NebrikShared/Shared/UI/MediaPlayback.h"
 #include "NebrikShared/Shared/UI/PlaybackTransportBar.h"
 #include "TestSupport/TestSupport.h"
@@ -49,7 +50,7 @@ TEST(PlaybackTransportBar, TimesAreWholeSecondsRoundedHalfAwayAsMinutesAndSecond
         const char* text;
     } cases[] = {{0, "0:00"}, {59.5, "1:00"}, {119, "1:59"}, {4500, "75:00"}, {-3, "0:00"}, {0.49, "0:00"}};
     for (const auto& c : cases)
-        EXPECT_EQ(PlaybackTransportBar::durationString(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
+        EXPECT_EQ(RecordingDestination::durationString(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
     EXPECT_EQ(PlaybackTransportBar::timeText(0.5, 119), QStringLiteral("1:00 / 1:59"));
     EXPECT_EQ(PlaybackTransportBar::timeText(0.5, 0), QStringLiteral("0:00 / 0:00"));
 }

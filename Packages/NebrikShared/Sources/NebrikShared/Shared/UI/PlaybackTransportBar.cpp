@@ -1,5 +1,6 @@
 #include "NebrikShared/Shared/UI/PlaybackTransportBar.h"
 
+#include "NebrikShared/Capture/Recording/RecordingDestination.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/UI/MediaPlayback.h"
 
@@ -134,18 +135,12 @@ PlaybackTransportBar::PlaybackTransportBar(MediaPlayback& playback, int sliderWi
     refresh();
 }
 
-QString PlaybackTransportBar::durationString(double seconds)
-{
-    const double whole = std::isfinite(seconds) ? std::round(std::max(0.0, seconds)) : 0.0;
-    const long long total = whole > 1e12 ? 0 : static_cast<long long>(whole);
-    return QStringLiteral("%1:%2").arg(total / 60).arg(total % 60, 2, 10, QLatin1Char('0'));
-}
-
 QString PlaybackTransportBar::timeText(double progress, double duration)
 {
     if (!(duration > 0))
         return QStringLiteral("0:00 / 0:00");
-    return durationString(progress * duration) + QStringLiteral(" / ") + durationString(duration);
+    return RecordingDestination::durationString(progress * duration) + QStringLiteral(" / ") +
+           RecordingDestination::durationString(duration);
 }
 
 void PlaybackTransportBar::refresh()

@@ -22,9 +22,6 @@ public:
     PlaybackTransportBar(MediaPlayback& playback, int sliderWidth, bool showsMuteToggle,
                          std::function<void(bool muted)> onMuteToggled = {}, QWidget* parent = nullptr);
 
-    // Whole seconds, halves away from zero, negative as 0, as "m:ss" (minutes
-    // are not folded into hours).
-    static QString durationString(double seconds);
     // "elapsed / total"; 0:00 / 0:00 while the duration is unknown.
     static QString timeText(double progress, double duration);
 

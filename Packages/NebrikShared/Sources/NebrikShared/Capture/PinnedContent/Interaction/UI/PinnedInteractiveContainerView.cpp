@@ -29,21 +29,6 @@ constexpr double clickSlop = 2;
 constexpr double hintSeconds = 1.6;
 constexpr double borderWidth = 1.5;
 
-Qt::CursorShape cursorFor(PinnedImageResizeEdge edge)
-{
-    switch (edge) {
-    case PinnedImageResizeEdge::left:
-    case PinnedImageResizeEdge::right: return Qt::SizeHorCursor;
-    case PinnedImageResizeEdge::top:
-    case PinnedImageResizeEdge::bottom: return Qt::SizeVerCursor;
-    case PinnedImageResizeEdge::topLeft:
-    case PinnedImageResizeEdge::bottomRight: return Qt::SizeFDiagCursor;
-    case PinnedImageResizeEdge::topRight:
-    case PinnedImageResizeEdge::bottomLeft: return Qt::SizeBDiagCursor;
-    }
-    return Qt::ArrowCursor;
-}
-
 // The frame (y up) after dragging an edge by `delta`, the opposite sides staying
 // put and no side shorter than the minimum; whole points.
 QRectF resizedFrame(const QRectF& start, PinnedImageResizeEdge edge, QPointF delta, QSizeF minimum)
@@ -167,7 +152,7 @@ protected:
             return;
         }
         if (const auto edge = PinnedInteractiveContainerView::edge(size(), event->position()))
-            setCursor(cursorFor(*edge));
+            setCursor(resizeCursor(*edge));
     }
     void mousePressEvent(QMouseEvent* event) override
     {
@@ -177,7 +162,7 @@ protected:
         PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
         m_resize =
             Resize{*edge, m_container.m_session->frame(), Platform::ScreenGeometry::fromQt(event->globalPosition())};
-        setCursor(cursorFor(*edge));
+        setCursor(resizeCursor(*edge));
     }
     void mouseReleaseEvent(QMouseEvent*) override { m_resize.reset(); }
 
