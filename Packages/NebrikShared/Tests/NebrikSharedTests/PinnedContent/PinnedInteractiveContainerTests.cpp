@@ -2,6 +2,7 @@
 // platform: entering and leaving, the overlay, the hint after a single click,
 // edges that resize in both states, the wheel reaching the content, and the
 // session's browsing flag kept in step.
+#include "FakeStickerWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Document/UI/PinnedBrowseStickerView.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedInteractiveContainerView.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
@@ -25,6 +26,8 @@ protected:
     BrowseContainerTest()
     {
         Platform::Scheduler::setSharedForTesting(&clock);
+        // Edge resizes go to the sticker's window through the session.
+        session.setWindow(&window);
         // A tall page in a scroll area, as the PDF view is.
         auto* area = new QScrollArea;
         auto* page = new QWidget;
@@ -43,6 +46,7 @@ protected:
     }
 
     Platform::ManualScheduler clock;
+    FakeStickerWindow window;
     PinnedImageSessionController session{QSizeF(300, 200), 1};
     QScrollArea* scroll = nullptr;
     std::unique_ptr<PinnedInteractiveContainerView> container;

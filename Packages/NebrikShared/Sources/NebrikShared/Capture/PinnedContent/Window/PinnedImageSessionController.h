@@ -161,10 +161,11 @@ public:
     void applyFontSizeScroll(double deltaY, bool precise);
 
     // Resizing from an edge during a drag: the frame and pointer at the press
-    // and the pointer now. An image keeps its aspect and only its scale changes
-    // (nothing while viewport-zoomed); any other sticker takes the dragged frame,
-    // at least minimumResizeSize, as its new base at 100 %. Both keep the window
-    // within the size a sticker's texture may have.
+    // and the pointer now. resizeFromEdge is an image's: it keeps its aspect and
+    // only its scale changes (nothing while viewport-zoomed); resizeFrameFromEdge
+    // is every other sticker's: it takes the dragged frame, at least
+    // minimumResizeSize. Both keep the window within the size a sticker's
+    // texture may have.
     void resizeFromEdge(const QRectF& startFrame, PinnedImageResizeEdge edge, QPointF startScreenLocation,
                         QPointF currentScreenLocation);
     void resizeFrameFromEdge(const QRectF& startFrame, PinnedImageResizeEdge edge, QPointF startScreenLocation,

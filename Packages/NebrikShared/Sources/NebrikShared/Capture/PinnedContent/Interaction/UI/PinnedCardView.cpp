@@ -17,20 +17,19 @@ PinnedCardView::PinnedCardView(PinnedImageSessionController& session, Callbacks 
     : QWidget(parent)
     , m_session(&session)
     , m_callbacks(std::move(callbacks))
-    , m_pointer(PinnedCardPointer::Callbacks{[this](QPointF origin) {
-                                                 if (!m_session)
-                                                     return;
-                                                 QRectF frame = m_session->frame();
-                                                 frame.moveTo(origin);
-                                                 m_session->setFrame(frame);
-                                             },
-                                             [this](const QRectF& start, PinnedImageResizeEdge edge,
-                                                    QPointF startScreen, QPointF currentScreen) {
-                                                 if (m_session)
-                                                     m_session->resizeFromEdge(start, edge, startScreen, currentScreen);
-                                             },
-                                             [this](QPointF point, QSizeF size) { clickedAt(point, size); },
-                                             [this] { doubleClicked(); }})
+    , m_pointer(PinnedCardPointer::Callbacks{
+          [this](QPointF origin) {
+              if (!m_session)
+                  return;
+              QRectF frame = m_session->frame();
+              frame.moveTo(origin);
+              m_session->setFrame(frame);
+          },
+          [this](const QRectF& start, PinnedImageResizeEdge edge, QPointF startScreen, QPointF currentScreen) {
+              if (m_session)
+                  m_session->resizeFrameFromEdge(start, edge, startScreen, currentScreen);
+          },
+          [this](QPointF point, QSizeF size) { clickedAt(point, size); }, [this] { doubleClicked(); }})
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);

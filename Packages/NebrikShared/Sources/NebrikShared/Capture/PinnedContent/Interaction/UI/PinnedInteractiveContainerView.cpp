@@ -29,31 +29,6 @@ constexpr double clickSlop = 2;
 constexpr double hintSeconds = 1.6;
 constexpr double borderWidth = 1.5;
 
-// The frame (y up) after dragging an edge by `delta`, the opposite sides staying
-// put and no side shorter than the minimum; whole points.
-QRectF resizedFrame(const QRectF& start, PinnedImageResizeEdge edge, QPointF delta, QSizeF minimum)
-{
-    double left = start.left(), right = start.right(), bottom = start.top(), top = start.bottom();
-    const bool movesLeft = edge == PinnedImageResizeEdge::left || edge == PinnedImageResizeEdge::topLeft ||
-                           edge == PinnedImageResizeEdge::bottomLeft;
-    const bool movesRight = edge == PinnedImageResizeEdge::right || edge == PinnedImageResizeEdge::topRight ||
-                            edge == PinnedImageResizeEdge::bottomRight;
-    const bool movesTop = edge == PinnedImageResizeEdge::top || edge == PinnedImageResizeEdge::topLeft ||
-                          edge == PinnedImageResizeEdge::topRight;
-    const bool movesBottom = edge == PinnedImageResizeEdge::bottom || edge == PinnedImageResizeEdge::bottomLeft ||
-                             edge == PinnedImageResizeEdge::bottomRight;
-    if (movesLeft)
-        left = std::min(left + delta.x(), right - minimum.width());
-    if (movesRight)
-        right = std::max(right + delta.x(), left + minimum.width());
-    if (movesTop)
-        top = std::max(top + delta.y(), bottom + minimum.height());
-    if (movesBottom)
-        bottom = std::min(bottom + delta.y(), top - minimum.height());
-    const auto whole = [](double v) { return std::round(v); };
-    return QRectF(whole(left), whole(bottom), std::max(1.0, whole(right - left)), std::max(1.0, whole(top - bottom)));
-}
-
 QString yesNo(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -145,10 +120,11 @@ protected:
         if (m_container.onPointerMoved)
             m_container.onPointerMoved();
         if (m_resize && (event->buttons() & Qt::LeftButton)) {
-            const QPointF delta = Platform::ScreenGeometry::fromQt(event->globalPosition()) - m_resize->pointer;
+            // The session's free resize: no side below the minimum or beyond the
+            // size a sticker's texture may have.
             if (m_container.m_session)
-                m_container.m_session->setFrame(
-                    resizedFrame(m_resize->frame, m_resize->edge, delta, m_container.m_session->minimumResizeSize()));
+                m_container.m_session->resizeFrameFromEdge(m_resize->frame, m_resize->edge, m_resize->pointer,
+                                                           Platform::ScreenGeometry::fromQt(event->globalPosition()));
             return;
         }
         if (const auto edge = PinnedInteractiveContainerView::edge(size(), event->position()))

@@ -321,7 +321,7 @@ bool PinnedTextView::eventFilter(QObject* watched, QEvent* event)
             m_callbacks.onPointerMoved();
         const QPointF screen = Platform::ScreenGeometry::fromQt(mouse->globalPosition());
         if (m_resize) {
-            m_session->resizeFromEdge(m_resize->frame, *m_resize->edge, m_resize->screen, screen);
+            m_session->resizeFrameFromEdge(m_resize->frame, *m_resize->edge, m_resize->screen, screen);
             return true;
         }
         if (m_windowDrag) {
