@@ -123,16 +123,7 @@ void PinnedCardView::updateCursor(QPointF viewPoint)
         setCursor(Qt::OpenHandCursor);
         return;
     }
-    switch (*edge) {
-    case PinnedImageResizeEdge::left:
-    case PinnedImageResizeEdge::right: setCursor(Qt::SizeHorCursor); break;
-    case PinnedImageResizeEdge::top:
-    case PinnedImageResizeEdge::bottom: setCursor(Qt::SizeVerCursor); break;
-    case PinnedImageResizeEdge::topLeft:
-    case PinnedImageResizeEdge::bottomRight: setCursor(Qt::SizeFDiagCursor); break;
-    case PinnedImageResizeEdge::topRight:
-    case PinnedImageResizeEdge::bottomLeft: setCursor(Qt::SizeBDiagCursor); break;
-    }
+    setCursor(resizeCursor(*edge));
 }
 
 }  // namespace NebrikShared

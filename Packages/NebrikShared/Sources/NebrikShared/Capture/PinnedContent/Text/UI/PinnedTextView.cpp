@@ -250,16 +250,7 @@ void PinnedTextView::setResizeCursor(std::optional<PinnedImageResizeEdge> edge, 
             over->setCursor(m_session && m_session->isEditingText() ? Qt::IBeamCursor : Qt::ArrowCursor);
         return;
     }
-    switch (*edge) {
-    case PinnedImageResizeEdge::left:
-    case PinnedImageResizeEdge::right: over->setCursor(Qt::SizeHorCursor); break;
-    case PinnedImageResizeEdge::top:
-    case PinnedImageResizeEdge::bottom: over->setCursor(Qt::SizeVerCursor); break;
-    case PinnedImageResizeEdge::topLeft:
-    case PinnedImageResizeEdge::bottomRight: over->setCursor(Qt::SizeFDiagCursor); break;
-    case PinnedImageResizeEdge::topRight:
-    case PinnedImageResizeEdge::bottomLeft: over->setCursor(Qt::SizeBDiagCursor); break;
-    }
+    over->setCursor(resizeCursor(*edge));
 }
 
 bool PinnedTextView::eventFilter(QObject* watched, QEvent* event)
