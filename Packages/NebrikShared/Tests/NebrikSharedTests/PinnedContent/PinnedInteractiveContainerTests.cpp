@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace NebrikShared;
@@ -203,4 +204,36 @@ TEST(StickerLog, WritesOnlyWhenTheVariableIsSetEvenEmpty)
         stickerLog(message);
         EXPECT_EQ(built, 1);
     }
+}
+
+TEST(BrowseStickerView, AltWheelZoomsTheStickerInTheStickerStateAndReachesTheContentInBrowseMode)
+{
+    PinnedImageSessionController session(QSizeF(300, 200), 1);
+    PinnedBrowseStickerView view(new QWidget, QStringLiteral("tip"), session, {});
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QPoint middle(150, 100);
+    const auto altWheel = [&](QPoint angle, QPoint pixels = {}) {
+        QWidget* target = view.container().childAt(middle);
+        ASSERT_NE(target, nullptr);
+        QWheelEvent event(target->mapFrom(&view, middle), view.mapToGlobal(middle), pixels, angle, Qt::NoButton,
+                          Qt::AltModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    // One notch up: × e^0.1; Qt's horizontal form of Alt+wheel counts the same;
+    // a precise step of 10 pixels down: × e^-0.1.
+    altWheel(QPoint(0, 120));
+    EXPECT_NEAR(session.scale(), std::exp(0.1), 1e-9);
+    altWheel(QPoint(120, 0));
+    EXPECT_NEAR(session.scale(), std::exp(0.2), 1e-9);
+    altWheel(QPoint(0, -120), QPoint(0, -10));
+    EXPECT_NEAR(session.scale(), std::exp(0.1), 1e-9);
+
+    // In browse mode the wheel is the content's.
+    session.setBrowsingContent(true);
+    const double scale = session.scale();
+    EXPECT_FALSE(view.container().overlay()->isVisible());
+    altWheel(QPoint(0, 120));
+    EXPECT_EQ(session.scale(), scale);
 }

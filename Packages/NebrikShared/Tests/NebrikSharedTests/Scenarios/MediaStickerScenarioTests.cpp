@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -198,9 +199,18 @@ TEST_F(MediaStickerScenario, ADoubleClickEntersBrowseModeWithAnAccentBorderAndEs
     EXPECT_TRUE(waitUntil([&] { return screen().pixel(border) != passiveBorder; }, timeoutMs));
     EXPECT_FALSE(isReddish(screen().pixel(border)));
     screenshot(QStringLiteral("pdf-browse-mode"));
+    // Alt with the wheel is the page's while browsing: the sticker keeps its size.
+    run(QStringLiteral("xdotool"), {"keydown", "alt", "click", "4", "keyup", "alt"});
 
     run(QStringLiteral("xdotool"), {"key", "Escape"});
     EXPECT_TRUE(waitUntil([&] { return screen().pixel(border) == passiveBorder; }, timeoutMs));
+
+    // Back in the sticker state, one notch of Alt with the wheel zooms the
+    // sticker one step (× e^0.1), and only this one counts.
+    run(QStringLiteral("xdotool"), {"keydown", "alt", "click", "4", "keyup", "alt"});
+    const int zoomedWidth = int(std::lround(frame.width() * std::exp(0.1)));
+    EXPECT_TRUE(waitUntil([&] { return windowGeometry(sticker.window).width() != frame.width(); }, timeoutMs));
+    EXPECT_NEAR(windowGeometry(sticker.window).width(), zoomedWidth, 2) << frame.width();
 }
 
 namespace {
