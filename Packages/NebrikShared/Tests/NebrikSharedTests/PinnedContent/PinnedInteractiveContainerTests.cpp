@@ -111,9 +111,35 @@ TEST_F(BrowseContainerTest, ADoubleClickEntersWithoutAHintAndASingleClickShowsIt
     QTest::mouseClick(overlay, Qt::LeftButton, {}, middle);
     EXPECT_EQ(container->overlay()->hintView(), nullptr);
     clock.advance(interval);
-    ASSERT_NE(container->overlay()->hintView(), nullptr);
-    clock.advance(1.7);
+    // It fades in over 0.15 s, stays until 1.6 s after it came, then fades out
+    // over 0.3 s and is gone.
+    const QPointer<PinnedBrowseHintCapsule> hint = container->overlay()->hintView();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->alpha(), 0.0);
+    clock.advance(0.075);
+    EXPECT_NEAR(hint->alpha(), 0.5, 0.12);
+    clock.advance(0.1);
+    EXPECT_EQ(hint->alpha(), 1.0);
+    clock.advance(1.6 - 0.175 + 0.15);
+    EXPECT_NEAR(hint->alpha(), 0.5, 0.1);
+    EXPECT_EQ(container->overlay()->hintView(), hint);
+    clock.advance(0.2);
     EXPECT_EQ(container->overlay()->hintView(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(hint.isNull());
+
+    // A press while the hint shows keeps it there: the press cancels the
+    // pending fade-out, not the fade-in.
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, middle);
+    clock.advance(interval + 0.05);
+    ASSERT_NE(container->overlay()->hintView(), nullptr);
+    QTest::mousePress(overlay, Qt::LeftButton, {}, middle);
+    clock.advance(3);
+    ASSERT_NE(container->overlay()->hintView(), nullptr);
+    EXPECT_EQ(container->overlay()->hintView()->alpha(), 1.0);
+    QTest::mouseRelease(overlay, Qt::LeftButton, {}, middle);
+    clock.advance(interval + 2);
 
     QTest::mouseClick(overlay, Qt::LeftButton, {}, middle);
     QTest::mouseDClick(overlay, Qt::LeftButton, {}, middle);
