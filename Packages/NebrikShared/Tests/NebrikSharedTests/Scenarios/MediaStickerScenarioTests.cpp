@@ -194,6 +194,13 @@ TEST_F(MediaStickerScenario, ADoubleClickEntersBrowseModeWithAnAccentBorderAndEs
     const QRgb passiveBorder = screen().pixel(border);
 
     run(QStringLiteral("xdotool"), {"mousemove", QString::number(inside.x()), QString::number(inside.y())});
+    // A single click shows the hint over the middle of the page, which fades
+    // away again.
+    run(QStringLiteral("xdotool"), {"click", "1"});
+    EXPECT_TRUE(waitUntil([&] { return !isReddish(screen().pixel(inside)); }, timeoutMs));
+    screenshot(QStringLiteral("pdf-browse-hint"));
+    EXPECT_TRUE(waitUntil([&] { return isReddish(screen().pixel(inside)); }, timeoutMs));
+
     run(QStringLiteral("xdotool"), {"click", "--repeat", "2", "--delay", "80", "1"});
     // The accent border replaces the page's red along the top edge.
     EXPECT_TRUE(waitUntil([&] { return screen().pixel(border) != passiveBorder; }, timeoutMs));
