@@ -5,7 +5,10 @@
 #include "StiktoApp/AppLifecycle/StatusMenuModel.h"
 
 #include <QList>
+#include <QStringList>
 #include <functional>
+
+class QMimeData;
 
 namespace StiktoApp {
 
@@ -22,6 +25,15 @@ public:
 
     // Set by the owner: a menu item was chosen.
     std::function<void(ApplicationAction)> onAction;
+
+    // Set by the owner: a drag over the icon, where the tray shows the icon's
+    // own window (XEmbed trays; a StatusNotifierItem host draws the icon
+    // itself and never passes a drag on). canAccept judges the drag's MIME
+    // types (absent: every drag); onDragEntered follows an accepted entry;
+    // onDrop answers whether the drop was taken (absent: refused).
+    std::function<bool(const QStringList& mimeTypes)> canAccept;
+    std::function<void()> onDragEntered;
+    std::function<bool(const QMimeData& data)> onDrop;
 };
 
 }  // namespace StiktoApp

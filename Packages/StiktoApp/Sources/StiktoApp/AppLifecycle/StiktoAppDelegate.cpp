@@ -8,6 +8,7 @@
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/CodeHighlightingInstaller.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
+#include "StiktoApp/Pinning/DropContent.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
 
 #include <QGuiApplication>
@@ -44,7 +45,14 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
                                      m_environment.screens ? *m_environment.screens : Platform::ScreenList::system(),
                                      [](const QString& path) { return PinSourceResolver::payloadForFile(path); },
                                      [this] { return loadPreferences(); }}))
-{}
+    , m_dropZone(std::make_unique<DropZonePanel>(m_environment.makeDropZoneView,
+                                                 m_environment.screens ? *m_environment.screens
+                                                                       : Platform::ScreenList::system(),
+                                                 services.scheduler(), m_environment.anyMouseButtonPressed))
+{
+    QPointer<StiktoAppDelegate> weak(this);
+    m_dropZone->onDrop = [weak](const QMimeData& data) { return weak && weak->drop(data); };
+}
 
 StiktoAppDelegate::~StiktoAppDelegate() = default;
 
@@ -103,6 +111,15 @@ void StiktoAppDelegate::setupStatusItem()
     m_statusItem->onAction = [weak](ApplicationAction action) {
         if (weak)
             weak->perform(action, Origin::user);
+    };
+    m_statusItem->canAccept = [](const QStringList& mimeTypes) { return DropContent::isAcceptable(mimeTypes); };
+    m_statusItem->onDrop = [weak](const QMimeData& data) { return weak && weak->drop(data); };
+    // The drop zone opens under the tray, at the pointer.
+    m_statusItem->onDragEntered = [weak] {
+        if (weak)
+            weak->m_dropZone->show(
+                (weak->m_environment.screens ? *weak->m_environment.screens : Platform::ScreenList::system())
+                    .pointerLocation());
     };
     // The menu's sticker count and visibility follow the stickers.
     m_stickers.onStickersChanged = [weak] {
@@ -187,6 +204,15 @@ void StiktoAppDelegate::pin(const QList<PinnedContentPayload>& payloads, quint32
         options.userTime = userTime;
         m_stickers.pin(payloads[i], options);
     }
+}
+
+bool StiktoAppDelegate::drop(const QMimeData& data)
+{
+    const QList<PinnedContentPayload> payloads = PinSourceResolver::payloads(DropContent::representations(data));
+    if (payloads.isEmpty())
+        return false;
+    pin(payloads);
+    return true;
 }
 
 void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime)

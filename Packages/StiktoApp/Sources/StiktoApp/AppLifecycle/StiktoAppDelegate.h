@@ -28,6 +28,7 @@
 #include "StiktoApp/AppLifecycle/StiktoHotKeys.h"
 #include "StiktoApp/Board/BoardServices.h"
 #include "StiktoApp/Groups/GroupHotKeys.h"
+#include "StiktoApp/Pinning/DropZonePanel.h"
 #include "StiktoApp/Pinning/PinComposerWindow.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 #include "StiktoApp/Settings/StiktoPreferences.h"
@@ -39,6 +40,7 @@
 #include <memory>
 
 class QAction;
+class QMimeData;
 
 namespace StiktoApp {
 
@@ -67,6 +69,10 @@ public:
         // and the prompt for a new group's name (nothing when cancelled).
         std::function<QList<QAction*>(const QList<StickerMenuItem>&)> makeMenuActions;
         std::function<std::optional<QString>(const QString& defaultName)> askNewGroupName;
+        // The drop zone's window, made on its first show, and whether a mouse
+        // button is held anywhere on the desktop (the drop zone's poll).
+        DropZonePanel::MakeView makeDropZoneView;
+        std::function<bool()> anyMouseButtonPressed;
 
         // The running desktop: the general clipboard, a tray icon, the system
         // beep, a file dialog, the autostart entry, the event loop's end.
@@ -102,6 +108,10 @@ public:
     void pinClipboard(Origin origin, quint32 userTime = 0);
     void pinFile();
     void pinFiles(const QList<QUrl>& fileURLs);
+    // Content dropped on the tray icon, the drop zone or the main window:
+    // pinned when it gives anything to pin (no beep otherwise); answers
+    // whether it did.
+    bool drop(const QMimeData& data);
     void toggleAll();
     void closeAll();
     void quit();
@@ -127,6 +137,7 @@ public:
 
     const std::set<StiktoHotkeyAction>& hotkeyConflicts() const { return m_hotKeys.conflicts(); }
     StatusItem* statusItem() const { return m_statusItem.get(); }
+    DropZonePanel& dropZone() { return *m_dropZone; }
     BoardServices& board() { return *m_board; }
     const GroupHotKeys& groupHotKeys() const { return m_groupHotKeys; }
     bool hasFinishedLaunching() const { return m_launched; }
@@ -139,6 +150,7 @@ private:
     NebrikShared::PinnedImageManager& m_stickers;
     Environment m_environment;
     std::unique_ptr<StatusItem> m_statusItem;
+    std::unique_ptr<DropZonePanel> m_dropZone;
     StiktoHotKeys m_hotKeys;
     std::unique_ptr<PinComposerWindow> m_composer;
     GroupHotKeys m_groupHotKeys;

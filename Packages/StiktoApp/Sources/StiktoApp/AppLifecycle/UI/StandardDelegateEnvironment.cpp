@@ -2,9 +2,11 @@
 // Environment.
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LaunchAtLoginController.h"
+#include "Platform/X11/X11Pointer.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
 #include "StiktoApp/AppLifecycle/UI/StickerMenuActions.h"
 #include "StiktoApp/AppLifecycle/UI/TrayStatusItem.h"
+#include "StiktoApp/Pinning/UI/DropZoneView.h"
 #include "StiktoApp/Pinning/UI/PinComposerPanel.h"
 
 #include <QApplication>
@@ -56,6 +58,10 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
         return std::make_unique<PinComposerPanel>(model);
     };
     environment.tellUser = &showMessage;
+    environment.makeDropZoneView = [](DropZonePanel& panel) -> std::unique_ptr<DropZonePresenting> {
+        return std::make_unique<DropZoneView>(panel);
+    };
+    environment.anyMouseButtonPressed = &Platform::X11Pointer::anyButtonPressed;
     environment.makeMenuActions = &makeStickerMenuActions;
     environment.askNewGroupName = [](const QString& defaultName) { return StiktoApp::askNewGroupName(defaultName); };
     return environment;
