@@ -10,10 +10,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 
 class QMimeData;
-class QWidget;
 
 namespace StiktoApp {
 
