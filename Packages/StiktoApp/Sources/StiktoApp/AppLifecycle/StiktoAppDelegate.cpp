@@ -62,6 +62,7 @@ void StiktoAppDelegate::applicationDidFinishLaunching()
     installCodeHighlighting();
     startBoard(preferences);
     applyLaunchAtLogin();
+    showMainWindowOnFirstRun();
     finishLaunching();
 }
 
@@ -137,7 +138,7 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
     // rebuild per turn of the event loop.
     m_board->onInterfaceChanged = [weak] {
         if (weak)
-            weak->rebuildStatusMenu();
+            weak->interfaceChanged();
     };
     m_board->launch();
     m_stickers.extraContextMenuItems = [weak](const QUuid& sticker) -> QList<QAction*> {
@@ -162,6 +163,20 @@ void StiktoAppDelegate::applyLaunchAtLogin()
 {
     if (m_environment.applyLaunchAtLogin)
         m_environment.applyLaunchAtLogin(m_services.liveSettings().settings().launchAtLogin);
+}
+
+QString StiktoAppDelegate::onboardingCompletedKey()
+{
+    return QStringLiteral("stikto.onboardingCompleted");
+}
+
+void StiktoAppDelegate::showMainWindowOnFirstRun()
+{
+    Platform::UserDefaults& defaults = m_services.defaults();
+    if (defaults.boolValue(onboardingCompletedKey()))
+        return;
+    defaults.set(onboardingCompletedKey(), true);
+    showMainWindow();
 }
 
 void StiktoAppDelegate::finishLaunching()
@@ -239,6 +254,55 @@ void StiktoAppDelegate::closeAll()
     m_stickers.closeAll();
 }
 
+void StiktoAppDelegate::showMainWindow(std::optional<StiktoMainModel::Section> section, quint32 userTime)
+{
+    if (MainWindowPresenting* window = mainWindow())
+        window->show(section, userTime);
+}
+
+MainWindowPresenting* StiktoAppDelegate::mainWindow()
+{
+    if (!m_mainWindow && m_environment.makeMainWindow)
+        m_mainWindow = m_environment.makeMainWindow(m_stickers, *m_board, mainWindowActions());
+    return m_mainWindow.get();
+}
+
+MainWindowActions StiktoAppDelegate::mainWindowActions()
+{
+    const QPointer<StiktoAppDelegate> weak(this);
+    MainWindowActions actions;
+    actions.pinClipboard = [weak] {
+        if (weak)
+            weak->pinClipboard(Origin::user);
+    };
+    actions.pinFile = [weak] {
+        if (weak)
+            weak->pinFile();
+    };
+    actions.pinWebPage = [weak] {
+        if (weak)
+            weak->showComposer(PinComposerMode::webPage);
+    };
+    actions.compose = [weak] {
+        if (weak)
+            weak->showComposer(PinComposerMode::note);
+    };
+    actions.pinClipboardChord = [weak]() -> std::optional<QString> {
+        if (!weak)
+            return std::nullopt;
+        const StiktoPreferences preferences = weak->loadPreferences();
+        const auto binding = preferences.hotkeys.find(StiktoHotkeyAction::pinClipboard);
+        if (binding == preferences.hotkeys.end())
+            return std::nullopt;
+        return binding->second.displayName();
+    };
+    actions.clearHistory = [weak] {
+        if (weak)
+            weak->board().history().clear(true);
+    };
+    return actions;
+}
+
 void StiktoAppDelegate::quit()
 {
     if (m_environment.quit)
@@ -270,7 +334,7 @@ void StiktoAppDelegate::perform(const StiktoURLCommand& command)
                    },
                    [&](const StiktoURLCommand::PinClipboard&) { pinClipboard(Origin::outsideRequest); },
                    [&](const StiktoURLCommand::ToggleAll&) { toggleAll(); },
-                   [&](const StiktoURLCommand::ShowMainWindow&) { notAvailableYet(QStringLiteral("main window")); },
+                   [&](const StiktoURLCommand::ShowMainWindow& show) { showMainWindow(show.section); },
                    [&](const StiktoURLCommand::SwitchGroup& group) {
                        if (!m_board->switchToGroup(group.name))
                            beep();
@@ -290,6 +354,9 @@ void StiktoAppDelegate::perform(StiktoHotkeyAction action, quint32 userTime)
     case StiktoHotkeyAction::reopenClosed: reopenClosed(); return;
     case StiktoHotkeyAction::compose: showComposer(PinComposerMode::note); return;
     case StiktoHotkeyAction::showList:
+        if (MainWindowPresenting* window = mainWindow())
+            window->toggle(userTime);
+        return;
     case StiktoHotkeyAction::pickColor: notAvailableYet(toRaw(action)); return;
     }
 }
@@ -306,9 +373,9 @@ void StiktoAppDelegate::perform(ApplicationAction action, Origin origin)
     case ApplicationAction::reopenAll: m_board->history().reopenAllClosed(); return;
     case ApplicationAction::pinWebPage: showComposer(PinComposerMode::webPage); return;
     case ApplicationAction::composeNote: showComposer(PinComposerMode::note); return;
-    case ApplicationAction::pickColor:
-    case ApplicationAction::showMainWindow:
-    case ApplicationAction::showHistory: notAvailableYet(toRaw(action)); return;
+    case ApplicationAction::showMainWindow: showMainWindow(); return;
+    case ApplicationAction::showHistory: showMainWindow(StiktoMainModel::Section::history); return;
+    case ApplicationAction::pickColor: notAvailableYet(toRaw(action)); return;
     }
 }
 
@@ -340,7 +407,7 @@ void StiktoAppDelegate::reopenClosed()
 
 void StiktoAppDelegate::activate()
 {
-    notAvailableYet(QStringLiteral("main window"));
+    showMainWindow();
 }
 
 void StiktoAppDelegate::open(const QList<QUrl>& urls)
@@ -384,6 +451,13 @@ void StiktoAppDelegate::beep()
 {
     if (m_environment.beep)
         m_environment.beep();
+}
+
+void StiktoAppDelegate::interfaceChanged()
+{
+    rebuildStatusMenu();
+    if (m_mainWindow)
+        m_mainWindow->contentDidChange();
 }
 
 void StiktoAppDelegate::notAvailableYet(const QString& what)
