@@ -1,0 +1,284 @@
+#include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
+
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Input/KeyCodes.h"
+#include "StiktoApp/MainWindow/StiktoMainWindow.h"
+#include "StiktoApp/MainWindow/UI/DesktopPane.h"
+#include "StiktoApp/MainWindow/UI/MainWindowSymbols.h"
+#include "StiktoApp/MainWindow/UI/SharedListViews.h"
+#include "StiktoApp/MainWindow/UI/SidebarView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyleHints>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace StiktoApp {
+
+namespace {
+
+using NebrikShared::L;
+using Section = StiktoMainModel::Section;
+
+// X's Lock modifier bit in a key event's native state.
+constexpr quint32 xLockMask = 0x2;
+
+void fill(QMenu& menu, const QList<MainWindowMenuItem>& items)
+{
+    menu.clear();
+    const QColor color = menu.palette().color(QPalette::Text);
+    for (const MainWindowMenuItem& item : items) {
+        if (item.isSeparator()) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString(item.title).replace(u'&', QStringLiteral("&&")));
+        if (!item.symbol.isEmpty())
+            action->setIcon(MainWindowSymbols::icon(item.symbol, color));
+        action->setEnabled(item.enabled);
+        const std::function<void()> handler = item.handler;
+        QObject::connect(action, &QAction::triggered, &menu, [handler] { handler(); });
+    }
+}
+
+// The virtual key code of the physical key pressed; from the Qt key when the
+// event was made by a program without one.
+quint32 physicalKey(const QKeyEvent& event)
+{
+    if (event.nativeScanCode() > 8)
+        if (const std::optional<quint32> code = Platform::KeyCodes::virtualKeyCode(int(event.nativeScanCode()) - 8))
+            return *code;
+    return Platform::KeyCodes::virtualKeyCodeForQtKey(event.key()).value_or(Platform::KeyCodes::unknown);
+}
+
+}  // namespace
+
+MainWindowWidget::MainWindowWidget(StiktoMainWindow& controller) : m_controller(controller)
+{
+    setObjectName(QStringLiteral("StiktoMainWindow"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setMinimumSize(600, 380);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* toolbar = new QWidget(this);
+    auto* bar = new QHBoxLayout(toolbar);
+    bar->setContentsMargins(8, 6, 8, 6);
+    const QColor iconColor = palette().color(QPalette::ButtonText);
+    m_pinButton = new QToolButton(toolbar);
+    m_pinButton->setObjectName(QStringLiteral("pinMenu"));
+    m_pinButton->setIcon(MainWindowSymbols::icon(QStringLiteral("plus"), iconColor));
+    m_pinButton->setToolTip(L("stikto.main.pin"));
+    m_pinButton->setAccessibleName(L("stikto.main.pin"));
+    m_pinButton->setPopupMode(QToolButton::InstantPopup);
+    auto* pinMenu = new QMenu(m_pinButton);
+    fill(*pinMenu, controller.pinMenu());
+    m_pinButton->setMenu(pinMenu);
+    m_actionsButton = new QToolButton(toolbar);
+    m_actionsButton->setObjectName(QStringLiteral("actionsMenu"));
+    m_actionsButton->setIcon(MainWindowSymbols::icon(QStringLiteral("ellipsis.circle"), iconColor));
+    m_actionsButton->setToolTip(L("stikto.main.more"));
+    m_actionsButton->setAccessibleName(L("stikto.main.more"));
+    m_actionsButton->setPopupMode(QToolButton::InstantPopup);
+    m_actionsButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;}"));
+    auto* actionsMenu = new QMenu(m_actionsButton);
+    // Built each time it opens, for the filter, section and list sizes of the moment.
+    connect(actionsMenu, &QMenu::aboutToShow, this,
+            [this, actionsMenu] { fill(*actionsMenu, m_controller.actionsMenu()); });
+    m_actionsButton->setMenu(actionsMenu);
+    m_search = new QLineEdit(toolbar);
+    m_search->setObjectName(QStringLiteral("search"));
+    m_search->setFixedWidth(220);
+    m_search->setClearButtonEnabled(true);
+    m_search->installEventFilter(this);
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_controller.setQuery(text); });
+    bar->addWidget(m_pinButton);
+    bar->addStretch();
+    bar->addWidget(m_actionsButton);
+    bar->addWidget(m_search);
+    layout->addWidget(toolbar);
+
+    auto* split = new QSplitter(this);
+    m_sidebar = new SidebarView(controller, split);
+    m_sidebar->setMinimumWidth(190);
+    m_sidebar->setMaximumWidth(260);
+    m_content = new QStackedWidget(split);
+    m_content->setMinimumWidth(400);
+    m_desktop = new DesktopPane(controller, m_content);
+    m_history = new EmptyMessage(m_content);
+    m_content->addWidget(m_desktop);
+    m_content->addWidget(m_history);
+    split->addWidget(m_sidebar);
+    split->addWidget(m_content);
+    split->setStretchFactor(1, 1);
+    split->setSizes({210, 550});
+    layout->addWidget(split, 1);
+
+    connect(&controller, &StiktoMainWindow::stateChanged, this, [this] {
+        if (m_controller.focusListToken() != m_focusToken) {
+            m_focusToken = m_controller.focusListToken();
+            if (m_controller.section() == Section::desktop)
+                m_desktop->focusList();
+        }
+    });
+    qApp->installEventFilter(this);
+
+    resize(760, 540);
+}
+
+MainWindowWidget::~MainWindowWidget()
+{
+    qApp->removeEventFilter(this);
+}
+
+void MainWindowWidget::showWindow(quint32)
+{
+    reload();
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindowWidget::closeWindow()
+{
+    close();
+}
+
+bool MainWindowWidget::isWindowVisible() const
+{
+    return isVisible() && !isMinimized();
+}
+
+bool MainWindowWidget::isWindowActive() const
+{
+    return isActiveWindow();
+}
+
+void MainWindowWidget::setWindowTitle(const QString& title)
+{
+    QWidget::setWindowTitle(title);
+}
+
+void MainWindowWidget::setDarkAppearance(std::optional<bool>) {}
+
+void MainWindowWidget::setSearchText(const QString& text)
+{
+    if (m_search->text() != text)
+        m_search->setText(text);
+}
+
+void MainWindowWidget::setSearchPlaceholder(const QString& text)
+{
+    m_search->setPlaceholderText(text);
+}
+
+void MainWindowWidget::focusSearch()
+{
+    m_search->setFocus(Qt::ShortcutFocusReason);
+    m_search->selectAll();
+}
+
+void MainWindowWidget::reload()
+{
+    m_sidebar->reload();
+    switch (m_controller.section()) {
+    case Section::desktop:
+        m_content->setCurrentWidget(m_desktop);
+        m_desktop->reload();
+        break;
+    case Section::history:
+        m_history->setContent(QStringLiteral("clock.arrow.circlepath"), L("stikto.history.empty.title"),
+                              L("stikto.history.empty.body"));
+        m_content->setCurrentWidget(m_history);
+        break;
+    case Section::favorites:
+        m_history->setContent(QStringLiteral("star"), L("stikto.favorites.empty.title"),
+                              L("stikto.favorites.empty.body"));
+        m_content->setCurrentWidget(m_history);
+        break;
+    }
+}
+
+void MainWindowWidget::askName(const QString& message, const QString& initial, const QString& confirm,
+                               std::function<void(const QString&)> then)
+{
+    auto* dialog = new QInputDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(message);
+    dialog->setLabelText(message);
+    dialog->setTextValue(initial);
+    dialog->setOkButtonText(confirm);
+    dialog->setCancelButtonText(L("stikto.composer.cancel"));
+    connect(dialog, &QInputDialog::textValueSelected, this, [then](const QString& text) { then(text); });
+    dialog->open();
+}
+
+void MainWindowWidget::confirm(const QString& message, const QString& information, const QString& confirm,
+                               std::function<void()> then)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, message, message, QMessageBox::NoButton, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setInformativeText(information);
+    QPushButton* destructive = box->addButton(confirm, QMessageBox::DestructiveRole);
+    box->addButton(L("stikto.composer.cancel"), QMessageBox::RejectRole);
+    connect(box, &QMessageBox::buttonClicked, this, [destructive, then](QAbstractButton* button) {
+        if (button == destructive)
+            then();
+    });
+    box->open();
+}
+
+bool MainWindowWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == m_search) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        using Command = StiktoMainWindow::SearchCommand;
+        const bool hasText = !m_search->text().isEmpty();
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (key->key() == Qt::Key_Down)
+                return m_controller.handleSearchCommand(Command::moveDown, hasText);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                return m_controller.handleSearchCommand(Command::insertNewline, hasText);
+            if (key->key() == Qt::Key_Escape)
+                return m_controller.handleSearchCommand(Command::cancel, hasText);
+        }
+    }
+    if (event->type() == QEvent::KeyPress && isActiveWindow()) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool capsLock = key->nativeModifiers() & xLockMask;
+            // An input method composing in a field keeps its keys.
+            const bool composing = widget->testAttribute(Qt::WA_InputMethodEnabled) &&
+                                   !widget->inputMethodQuery(Qt::ImSurroundingText).isNull() &&
+                                   QGuiApplication::inputMethod()->isVisible();
+            if (m_controller.handleKey(physicalKey(*key), key->modifiers(), capsLock, composing))
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindowWidget::closeEvent(QCloseEvent* event)
+{
+    m_controller.windowWillClose();
+    event->accept();
+}
+
+}  // namespace StiktoApp

@@ -1,0 +1,57 @@
+#pragma once
+// The main window on the desktop: a toolbar (pin menu, actions menu, search
+// field), the sidebar and the pane of the selected section. It forwards keys,
+// the search field's commands and closing to its controller and asks its
+// prompts as window-modal sheets.
+#include "StiktoApp/MainWindow/MainWindowView.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QStackedWidget;
+class QToolButton;
+
+namespace StiktoApp {
+
+class StiktoMainWindow;
+class SidebarView;
+class DesktopPane;
+class EmptyMessage;
+
+class MainWindowWidget final : public QWidget, public MainWindowView {
+public:
+    explicit MainWindowWidget(StiktoMainWindow& controller);
+    ~MainWindowWidget() override;
+
+    void showWindow(quint32 userTime) override;
+    void closeWindow() override;
+    bool isWindowVisible() const override;
+    bool isWindowActive() const override;
+    void setWindowTitle(const QString& title) override;
+    void setDarkAppearance(std::optional<bool> dark) override;
+    void setSearchText(const QString& text) override;
+    void setSearchPlaceholder(const QString& text) override;
+    void focusSearch() override;
+    void reload() override;
+    void askName(const QString& message, const QString& initial, const QString& confirm,
+                 std::function<void(const QString&)> then) override;
+    void confirm(const QString& message, const QString& information, const QString& confirm,
+                 std::function<void()> then) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    StiktoMainWindow& m_controller;
+    QToolButton* m_pinButton;
+    QToolButton* m_actionsButton;
+    QLineEdit* m_search;
+    SidebarView* m_sidebar;
+    QStackedWidget* m_content;
+    DesktopPane* m_desktop;
+    EmptyMessage* m_history;
+    int m_focusToken = 0;
+};
+
+}  // namespace StiktoApp
