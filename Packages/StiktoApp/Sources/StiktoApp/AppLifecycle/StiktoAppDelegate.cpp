@@ -3,6 +3,7 @@
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikPasteboard/ClipboardRepresentations.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
@@ -299,6 +300,16 @@ MainWindowActions StiktoAppDelegate::mainWindowActions()
     actions.clearHistory = [weak] {
         if (weak)
             weak->board().history().clear(true);
+    };
+    actions.darkAppearance = [weak]() -> std::optional<bool> {
+        if (!weak)
+            return std::nullopt;
+        switch (weak->m_services.liveSettings().settings().appearanceMode) {
+        case NebrikShared::AppearanceMode::system: return std::nullopt;
+        case NebrikShared::AppearanceMode::light: return false;
+        case NebrikShared::AppearanceMode::dark: return true;
+        }
+        return std::nullopt;
     };
     return actions;
 }

@@ -25,6 +25,9 @@ struct MainWindowActions {
     std::function<std::optional<QString>()> pinClipboardChord;
     // After the person confirmed: clears the history, keeping the favourites.
     std::function<void()> clearHistory;
+    // The appearance setting, read on every show: none follows the desktop,
+    // else whether the window is dark.
+    std::function<std::optional<bool>()> darkAppearance;
 };
 
 class MainWindowPresenting {

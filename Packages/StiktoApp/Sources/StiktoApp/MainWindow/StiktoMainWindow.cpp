@@ -32,15 +32,10 @@ StickerScene sceneOf(const GroupFilter& filter)
 
 }  // namespace
 
-QString sectionTitle(Section section)
-{
-    const QString key = QStringLiteral("stikto.main.") + toRaw(section);
-    return L(key);
-}
-
 StiktoMainWindow::StiktoMainWindow(NebrikShared::PinnedImageManager& stickers, PinHistoryController& history,
-                                   StickerGroupController& groups, Actions actions, MakeView makeView,
-                                   StickerHighlight::MakePanel makeRing, Platform::Scheduler& scheduler)
+                                   const StickerBoardStore& boardStore, StickerGroupController& groups, Actions actions,
+                                   MakeView makeView, StickerHighlight::MakePanel makeRing,
+                                   Platform::Scheduler& scheduler)
     : m_stickers(stickers)
     , m_history(history)
     , m_groups(groups)
@@ -61,6 +56,34 @@ StiktoMainWindow::StiktoMainWindow(NebrikShared::PinnedImageManager& stickers, P
             return std::nullopt;
         return weakGroups->groupID(sticker);
     };
+    PinHistoryModel::Environment environment;
+    environment.clock = &scheduler;
+    m_historyList = std::make_unique<PinHistoryModel>(history, boardStore, false, environment);
+    m_favoritesList = std::make_unique<PinHistoryModel>(history, boardStore, true, environment);
+    m_model = std::make_unique<StiktoMainModel>(*m_desktop, *m_historyList, *m_favoritesList, groups);
+    m_model->onSectionChange = [weak] {
+        if (weak)
+            weak->sectionDidChange();
+    };
+    m_model->groupActions = StiktoMainModel::GroupActions{
+        [weak](const QList<QUuid>& stickers) {
+            if (weak)
+                weak->promptNewGroup(stickers);
+        },
+        [weak](const QUuid& group) {
+            if (weak)
+                weak->promptRename(group);
+        },
+        [weak](const QUuid& group) {
+            if (weak)
+                weak->confirmDelete(group);
+        },
+    };
+}
+
+PinHistoryModel& StiktoMainWindow::historyList(Section section)
+{
+    return section == Section::favorites ? *m_favoritesList : *m_historyList;
 }
 
 StiktoMainWindow::~StiktoMainWindow()
@@ -79,6 +102,7 @@ void StiktoMainWindow::show(std::optional<Section> section, quint32 userTime)
         m_view = m_makeView(*this);
     if (!m_view)
         return;
+    m_view->setDarkAppearance(m_actions.darkAppearance ? m_actions.darkAppearance() : std::nullopt);
     refreshAll();
     sectionDidChange();
     m_view->showWindow(userTime);
@@ -107,6 +131,8 @@ void StiktoMainWindow::contentDidChange()
         return;
     m_groups.refresh();
     m_desktop->refresh();
+    m_historyList->refresh();
+    m_favoritesList->refresh();
     m_view->reload();
     updateTitle();
 }
@@ -121,6 +147,8 @@ void StiktoMainWindow::refreshAll()
 {
     m_groups.refresh();
     m_desktop->refresh();
+    m_historyList->refresh();
+    m_favoritesList->refresh();
     if (m_view)
         m_view->reload();
 }
@@ -153,121 +181,37 @@ void StiktoMainWindow::locate(const QUuid& sticker)
 
 // ---- Sections and groups ----
 
-void StiktoMainWindow::setSection(Section section)
-{
-    const Section previous = m_section;
-    m_section = section;
-    if (section != Section::desktop)
-        setGroupFilter(std::nullopt);
-    if (section != previous)
-        sectionDidChange();
-}
-
-void StiktoMainWindow::setGroupFilter(const std::optional<GroupFilter>& filter)
-{
-    const std::optional<GroupFilter> previous = m_groupFilter;
-    m_groupFilter = filter;
-    m_desktop->setGroupFilter(filter);
-    if (filter != previous)
-        sectionDidChange();
-}
-
 void StiktoMainWindow::selectSection(Section section)
 {
-    setSection(section);
-    setGroupFilter(std::nullopt);
+    m_model->setSidebarSelection(StiktoMainModel::SidebarItem::of(section));
 }
 
 void StiktoMainWindow::selectGroup(const GroupFilter& filter)
 {
-    setSection(Section::desktop);
-    setGroupFilter(filter);
-}
-
-int StiktoMainWindow::count(Section section) const
-{
-    switch (section) {
-    case Section::desktop: return int(m_desktop->rows().size());
-    case Section::history: return int(m_history.history().entries.size());
-    case Section::favorites: {
-        int favorites = 0;
-        for (const PinHistoryEntry& entry : m_history.history().entries)
-            favorites += entry.favorite ? 1 : 0;
-        return favorites;
-    }
-    }
-    return 0;
+    m_model->setSidebarSelection(StiktoMainModel::SidebarItem::of(filter));
 }
 
 void StiktoMainWindow::sectionDidChange()
 {
     if (m_view) {
         m_view->setSearchText(query());
-        m_view->setSearchPlaceholder(m_section == Section::desktop ? L("stikto.list.search")
-                                                                   : L("stikto.history.search"));
+        m_view->setSearchPlaceholder(m_model->searchPlaceholder());
         m_view->reload();
     }
     updateTitle();
-    Q_EMIT stateChanged();
-}
-
-// ---- Title ----
-
-QString StiktoMainWindow::title() const
-{
-    if (m_groupFilter) {
-        if (m_groupFilter->kind == GroupFilter::Case::group)
-            if (const std::optional<StickerGroup> group = m_groups.groups().group(m_groupFilter->id))
-                return group->name;
-        return L("stikto.groups.ungrouped");
-    }
-    return sectionTitle(m_section);
-}
-
-QString StiktoMainWindow::subtitle() const
-{
-    if (m_groupFilter) {
-        QString text = L("stikto.main.subtitle.stickers", qint64(m_desktop->scopedRows().size()));
-        const std::optional<StickerScene>& scene = m_groups.groups().scene;
-        if (scene && *scene == sceneOf(*m_groupFilter))
-            text += QStringLiteral(" \u00B7 ") + L("stikto.groups.isScene");
-        return text;
-    }
-    if (m_section == Section::desktop)
-        return L("stikto.main.subtitle.stickers", qint64(count(Section::desktop)));
-    return L("stikto.main.subtitle.items", qint64(count(m_section)));
-}
-
-QString StiktoMainWindow::windowTitle() const
-{
-    return title() + QStringLiteral(" \u2014 ") + subtitle();
 }
 
 void StiktoMainWindow::updateTitle()
 {
     if (m_view)
-        m_view->setWindowTitle(windowTitle());
+        m_view->setWindowTitle(m_model->windowTitle());
 }
 
 // ---- Search and keys ----
 
-QString StiktoMainWindow::query() const
-{
-    switch (m_section) {
-    case Section::desktop: return m_desktop->query();
-    case Section::history: return m_historyQuery;
-    case Section::favorites: return m_favoritesQuery;
-    }
-    return {};
-}
-
 void StiktoMainWindow::setQuery(const QString& query)
 {
-    switch (m_section) {
-    case Section::desktop: m_desktop->setQuery(query); break;
-    case Section::history: m_historyQuery = query; break;
-    case Section::favorites: m_favoritesQuery = query; break;
-    }
+    m_model->setQuery(query);
     if (m_view)
         m_view->reload();
 }
@@ -276,12 +220,10 @@ bool StiktoMainWindow::handleSearchCommand(SearchCommand command, bool fieldHasT
 {
     switch (command) {
     case SearchCommand::moveDown:
-        if (m_section == Section::desktop)
-            m_desktop->moveSelection(1);
-        ++m_focusListToken;
-        Q_EMIT stateChanged();
+        m_model->selectNext();
+        m_model->raiseFocusListToken();
         return true;
-    case SearchCommand::insertNewline: openSelectionOrFirst(); return true;
+    case SearchCommand::insertNewline: m_model->openSelectionOrFirst(); return true;
     case SearchCommand::cancel:
         if (!fieldHasText)
             return false;
@@ -291,20 +233,6 @@ bool StiktoMainWindow::handleSearchCommand(SearchCommand command, bool fieldHasT
         return true;
     }
     return false;
-}
-
-void StiktoMainWindow::openSelectionOrFirst()
-{
-    if (m_section != Section::desktop)
-        return;
-    std::optional<QUuid> id = m_desktop->selection();
-    if (!id) {
-        const QList<StickerListRow> shown = m_desktop->shownRows();
-        if (!shown.isEmpty())
-            id = shown.first().id;
-    }
-    if (id)
-        m_desktop->locate(*id);
 }
 
 bool StiktoMainWindow::handleKey(quint32 keyCode, Qt::KeyboardModifiers modifiers, bool capsLock, bool composing)
@@ -342,9 +270,9 @@ QList<MainWindowMenuItem> StiktoMainWindow::pinMenu() const
 QList<MainWindowMenuItem> StiktoMainWindow::actionsMenu()
 {
     const QPointer<StiktoMainWindow> weak(this);
-    if (m_groupFilter)
-        return groupMenu(*m_groupFilter);
-    if (m_section == Section::desktop) {
+    if (const std::optional<GroupFilter>& filter = m_model->groupFilter())
+        return groupMenu(*filter);
+    if (m_model->section() == Section::desktop) {
         return {
             {L("stikto.list.showAll"),
              [weak] {
@@ -370,7 +298,7 @@ QList<MainWindowMenuItem> StiktoMainWindow::actionsMenu()
                  if (weak)
                      weak->confirmClearHistory();
              },
-             count(Section::history) > 0}};
+             m_model->count(Section::history) > 0}};
 }
 
 QList<MainWindowMenuItem> StiktoMainWindow::groupMenu(const GroupFilter& filter)
@@ -408,6 +336,40 @@ QList<MainWindowMenuItem> StiktoMainWindow::groupMenu(const GroupFilter& filter)
                                             weak->confirmDelete(id);
                                     }};
     }
+    return items;
+}
+
+QList<MainWindowMenuItem> StiktoMainWindow::historyMenu(Section section, const QUuid& entry)
+{
+    PinHistoryModel& list = historyList(section);
+    const auto row =
+        std::find_if(list.rows().begin(), list.rows().end(), [&](const PinHistoryRow& r) { return r.id == entry; });
+    if (row == list.rows().end())
+        return {};
+    const PinHistoryRow r = *row;
+    const QPointer<PinHistoryModel> weak(&list);
+    QList<MainWindowMenuItem> items{
+        {r.isLive ? L("stikto.list.locate") : L("stikto.history.pinAgain"),
+         [weak, entry] {
+             if (weak)
+                 weak->open(entry);
+         }},
+        {r.favorite ? L("stikto.history.unfavorite") : L("stikto.history.favorite"),
+         [weak, r] {
+             if (weak)
+                 weak->toggleFavorite(r);
+         }},
+    };
+    if (list.canRevealInFinder(r))
+        items << MainWindowMenuItem{L("stikto.history.revealInFinder"), [weak, r] {
+                                        if (weak)
+                                            weak->revealInFinder(r);
+                                    }};
+    items << MainWindowMenuItem{};
+    items << MainWindowMenuItem{L("stikto.history.remove"), [weak, entry] {
+                                    if (weak)
+                                        weak->remove(entry);
+                                }};
     return items;
 }
 
@@ -479,7 +441,7 @@ void StiktoMainWindow::confirmDelete(const QUuid& id)
                     L("stikto.groups.delete"), [weak, id] {
                         if (!weak)
                             return;
-                        if (weak->m_groupFilter == GroupFilter::group(id))
+                        if (weak->m_model->groupFilter() == GroupFilter::group(id))
                             weak->selectSection(Section::desktop);
                         weak->m_groups.remove(id);
                     });

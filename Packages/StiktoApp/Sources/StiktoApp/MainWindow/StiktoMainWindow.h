@@ -16,6 +16,7 @@
 #include "StiktoApp/Groups/GroupFilter.h"
 #include "StiktoApp/MainWindow/MainWindowPresenting.h"
 #include "StiktoApp/MainWindow/MainWindowView.h"
+#include "StiktoApp/MainWindow/PinHistoryModel.h"
 #include "StiktoApp/MainWindow/StickerHighlight.h"
 #include "StiktoApp/MainWindow/StickerListModel.h"
 #include "StiktoApp/MainWindow/StiktoMainModel.h"
@@ -35,11 +36,9 @@ class PinnedImageManager;
 namespace StiktoApp {
 
 class PinHistoryController;
+class StickerBoardStore;
 class StickerGroupController;
 class StiktoMainWindow;
-
-// A section's title: "stikto.main." and the section's raw value, localised.
-QString sectionTitle(StiktoMainModel::Section section);
 
 // One item of the toolbar's menus, as plain values.
 struct MainWindowMenuItem {
@@ -70,8 +69,8 @@ public:
     static constexpr quint32 keyCode3 = 20;
 
     StiktoMainWindow(NebrikShared::PinnedImageManager& stickers, PinHistoryController& history,
-                     StickerGroupController& groups, Actions actions, MakeView makeView,
-                     StickerHighlight::MakePanel makeRing,
+                     const StickerBoardStore& boardStore, StickerGroupController& groups, Actions actions,
+                     MakeView makeView, StickerHighlight::MakePanel makeRing,
                      Platform::Scheduler& scheduler = Platform::Scheduler::shared());
     ~StiktoMainWindow() override;
 
@@ -83,31 +82,29 @@ public:
     // The window is closing: the refresh stops, the keys are no longer handled.
     void windowWillClose();
 
+    StiktoMainModel& model() { return *m_model; }
     StickerListModel& desktop() { return *m_desktop; }
+    PinHistoryModel& historyList() { return *m_historyList; }
+    PinHistoryModel& favoritesList() { return *m_favoritesList; }
+    // The list of a history section (history or favourites).
+    PinHistoryModel& historyList(StiktoMainModel::Section section);
     PinHistoryController& history() { return m_history; }
     StickerGroupController& groups() { return m_groups; }
     const Actions& actions() const { return m_actions; }
     StickerHighlight& highlight() { return m_highlight; }
     MainWindowView* view() const { return m_view.get(); }
 
-    StiktoMainModel::Section section() const { return m_section; }
-    void setSection(StiktoMainModel::Section section);
-    const std::optional<GroupFilter>& groupFilter() const { return m_groupFilter; }
-    void setGroupFilter(const std::optional<GroupFilter>& filter);
+    StiktoMainModel::Section section() const { return m_model->section(); }
+    void setSection(StiktoMainModel::Section section) { m_model->setSection(section); }
+    const std::optional<GroupFilter>& groupFilter() const { return m_model->groupFilter(); }
     // A section row selects the section; a group row the desktop limited to it.
     void selectSection(StiktoMainModel::Section section);
     void selectGroup(const GroupFilter& filter);
-    // The sidebar badge: every row of the section, whatever the search.
-    int count(StiktoMainModel::Section section) const;
-    int focusListToken() const { return m_focusListToken; }
-
-    // The window's title, "title — subtitle".
-    QString title() const;
-    QString subtitle() const;
-    QString windowTitle() const;
+    int count(StiktoMainModel::Section section) const { return m_model->count(section); }
+    int focusListToken() const { return m_model->focusListToken(); }
 
     // The search text of the current section.
-    QString query() const;
+    QString query() const { return m_model->query(); }
     void setQuery(const QString& query);
     // Handled or not (passed on).
     bool handleSearchCommand(SearchCommand command, bool fieldHasText);
@@ -119,16 +116,13 @@ public:
     QList<MainWindowMenuItem> actionsMenu();
     QList<MainWindowMenuItem> groupMenu(const GroupFilter& filter);
     QList<MainWindowMenuItem> stickerMenu(const QUuid& sticker);
+    QList<MainWindowMenuItem> historyMenu(StiktoMainModel::Section section, const QUuid& entry);
 
     // Prompts through the window; nothing without one.
     void promptNewGroup(const QList<QUuid>& assigning);
     void promptRename(const QUuid& group);
     void confirmDelete(const QUuid& group);
     void confirmClearHistory();
-
-Q_SIGNALS:
-    // The section, the group filter or the focus token changed.
-    void stateChanged();
 
 private:
     void sectionDidChange();
@@ -137,7 +131,6 @@ private:
     void tick();
     void stopTimer();
     void locate(const QUuid& sticker);
-    void openSelectionOrFirst();
 
     NebrikShared::PinnedImageManager& m_stickers;
     PinHistoryController& m_history;
@@ -147,12 +140,10 @@ private:
     Platform::Scheduler& m_scheduler;
     StickerHighlight m_highlight;
     std::unique_ptr<StickerListModel> m_desktop;
+    std::unique_ptr<PinHistoryModel> m_historyList;
+    std::unique_ptr<PinHistoryModel> m_favoritesList;
+    std::unique_ptr<StiktoMainModel> m_model;
     std::unique_ptr<MainWindowView> m_view;
-    StiktoMainModel::Section m_section = StiktoMainModel::Section::desktop;
-    std::optional<GroupFilter> m_groupFilter;
-    int m_focusListToken = 0;
-    QString m_historyQuery;
-    QString m_favoritesQuery;
     bool m_shown = false;
     Platform::ScheduledAction m_timer;
     std::shared_ptr<StiktoMainWindow*> m_self;

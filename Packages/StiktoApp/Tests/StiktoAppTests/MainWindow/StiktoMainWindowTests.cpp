@@ -60,7 +60,8 @@ struct MainWindowTest : DelegateFixture, ::testing::Test {
         defaults.set(StiktoAppDelegate::onboardingCompletedKey(), true);
         launch();
         window = std::make_unique<StiktoMainWindow>(
-            stickers(), delegate().board().history(), delegate().board().groups(), MainWindowActions{},
+            stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
+            MainWindowActions{},
             [this](StiktoMainWindow&) {
                 auto made = std::make_unique<FakeView>();
                 view = made.get();
@@ -91,12 +92,12 @@ TEST_F(MainWindowTest, TheTitleNamesTheSectionOrGroupAndItsCount)
     StickerGroupController& groups = delegate().board().groups();
     const StickerGroup work = groups.create(QStringLiteral("Work"), {a});
     window->selectGroup(GroupFilter::group(work.id));
-    EXPECT_EQ(view->title, QStringLiteral("Work \u2014 1 stickers"));
+    EXPECT_EQ(view->title, QStringLiteral("Work \u2014 1 sticker"));
     groups.switchTo(StickerScene::group(work.id));
     scheduler.advance(StiktoMainWindow::refreshSeconds);
-    EXPECT_EQ(view->title, QStringLiteral("Work \u2014 1 stickers \u00B7 Current scene"));
+    EXPECT_EQ(view->title, QStringLiteral("Work \u2014 1 sticker \u00B7 Current scene"));
     window->selectGroup(GroupFilter::ungrouped());
-    EXPECT_EQ(view->title, QStringLiteral("Ungrouped \u2014 1 stickers"));
+    EXPECT_EQ(view->title, QStringLiteral("Ungrouped \u2014 1 sticker"));
     window->selectGroup(GroupFilter::group(work.id));
     groups.remove(work.id);
     scheduler.advance(StiktoMainWindow::refreshSeconds);
@@ -142,11 +143,11 @@ TEST_F(MainWindowTest, EachSectionKeepsItsSearchAndEscapeClearsOnlyAFieldWithTex
     window->setQuery(QStringLiteral("alpha"));
     window->setSection(Section::history);
     EXPECT_EQ(view->search, QString());
-    EXPECT_EQ(view->placeholder, QStringLiteral("Search History"));
+    EXPECT_EQ(view->placeholder, QStringLiteral("Search history"));
     window->setQuery(QStringLiteral("beta"));
     window->setSection(Section::desktop);
     EXPECT_EQ(view->search, QStringLiteral("alpha"));
-    EXPECT_EQ(view->placeholder, QStringLiteral("Search Stickers"));
+    EXPECT_EQ(view->placeholder, QStringLiteral("Search stickers"));
 
     using Command = StiktoMainWindow::SearchCommand;
     EXPECT_TRUE(window->handleSearchCommand(Command::cancel, true));
@@ -181,7 +182,7 @@ TEST_F(MainWindowTest, TheRefreshRunsOnlyWhileShownAndToggleClosesOnlyAnActiveWi
     EXPECT_EQ(scheduler.pendingCount(), pending) << "a second show replaces the timer";
     pinNote(QStringLiteral("late"));
     scheduler.advance(StiktoMainWindow::refreshSeconds);
-    EXPECT_EQ(view->title, QStringLiteral("Desktop \u2014 1 stickers"));
+    EXPECT_EQ(view->title, QStringLiteral("Desktop \u2014 1 sticker"));
 
     view->active = false;
     window->toggle();
@@ -191,7 +192,7 @@ TEST_F(MainWindowTest, TheRefreshRunsOnlyWhileShownAndToggleClosesOnlyAnActiveWi
     window->windowWillClose();
     pinNote(QStringLiteral("after closing"));
     scheduler.advance(2 * StiktoMainWindow::refreshSeconds);
-    EXPECT_EQ(view->title, QStringLiteral("Desktop — 1 stickers")) << "no refresh once closed";
+    EXPECT_EQ(view->title, QStringLiteral("Desktop — 1 sticker")) << "no refresh once closed";
 }
 
 TEST_F(MainWindowTest, GroupPromptsTrimNamesAndDeletingTheSelectedGroupSelectsTheDesktop)

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -77,6 +78,17 @@ protected:
     void TearDown() override { stop(); }
 
     QString boardFile() const { return m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board/board.json"); }
+    QJsonArray historyEntries() const
+    {
+        const QString file = m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board/history.json");
+        return QJsonDocument::fromJson(TestSupport::readFile(file)).object().value("entries").toArray();
+    }
+    // Settings as the settings window would have stored them, before the start.
+    void storeSettings(const QJsonObject& values)
+    {
+        const QString folder = m_home.configHome() + QStringLiteral("/app.nebrik.stikto");
+        ASSERT_TRUE(TestSupport::writeFile(folder + QStringLiteral("/defaults.json"), QJsonDocument(values).toJson()));
+    }
     QJsonObject board() const { return QJsonDocument::fromJson(TestSupport::readFile(boardFile())).object(); }
     QJsonArray boardStickers() const { return board().value("stickers").toArray(); }
     // A note's record, by its text (records carry no sticker id).
@@ -153,7 +165,7 @@ protected:
     // The main window while it is mapped.
     std::optional<Window> mainWindow() const
     {
-        for (const Window& window : windows(QStringLiteral("^(Desktop|History|Favorites|Ungrouped|Work) \u2014 ")))
+        for (const Window& window : windows(QStringLiteral(" \u2014 ")))
             if (window.viewable)
                 return window;
         return std::nullopt;
@@ -170,6 +182,39 @@ protected:
             xdotool({"key", "--clearmodifiers", key});
     }
     void type(const QString& text) { xdotool({"type", "--delay", "40", text}); }
+
+    // A point of the main window, from its top-left corner inside the frame.
+    QPoint at(int x, int y) const
+    {
+        const std::optional<Window> window = mainWindow();
+        EXPECT_TRUE(window);
+        return window ? window->geometry.topLeft() + QPoint(x, y) : QPoint();
+    }
+    // From the window's top-right corner.
+    QPoint fromRight(int x, int y) const
+    {
+        const std::optional<Window> window = mainWindow();
+        EXPECT_TRUE(window);
+        return window ? QPoint(window->geometry.right() - x, window->geometry.top() + y) : QPoint();
+    }
+    void moveTo(QPoint point)
+    {
+        xdotool({"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())});
+    }
+    void click(QPoint point)
+    {
+        moveTo(point);
+        xdotool({"click", "1"});
+    }
+
+    // The window's layout on the test desktop: a 38-point toolbar, then the
+    // sidebar (210 wide: three 26-point section rows, a 30-point header, then
+    // 26-point group rows) beside the list (44-point rows).
+    static constexpr int toolbar = 38;
+    static constexpr int sidebarWidth = 210;
+    static constexpr int sidebarRow = 26;
+    QPoint sidebarGroupRow(int index) const { return at(60, toolbar + 3 * sidebarRow + 30 + index * sidebarRow + 13); }
+    QPoint listRow(int index) const { return at(sidebarWidth + 120, toolbar + index * 44 + 22); }
 
     TestSupport::ScopedHome m_home;
     QProcess m_stikto;
@@ -255,5 +300,137 @@ TEST_F(MainWindowScenario, SearchingAndReturnRingsTheStickerAndDeleteClosesASele
     for (const StickerWindows::StickerWindow& window : StickerWindows::stickerWindows())
         EXPECT_NE(window.id, plums);
 }
+
+TEST_F(MainWindowScenario, HistoryListsTodaysPinsAndTheStarMakesAFavorite)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }, timeoutMs));
+    pinNote(QStringLiteral("Remember the keys"));
+    ASSERT_TRUE(waitUntil([&] { return historyEntries().size() == 1; }, timeoutMs));
+    keys({"ctrl+2"});
+    ASSERT_TRUE(
+        waitUntil([&] { return mainWindow() && mainWindow()->name.startsWith(QStringLiteral("History \u2014 ")); },
+                  timeoutMs));
+    EXPECT_EQ(mainWindow()->name, QStringLiteral("History \u2014 1 item"));
+    screenshot(QStringLiteral("main-window-history"));
+
+    // The history's first row lies under its "Today" header (31 points); the
+    // star is the last button of the hovered row.
+    const int firstRow = toolbar + 31 + 22;
+    moveTo(fromRight(40, firstRow));
+    click(fromRight(20, firstRow));
+    EXPECT_TRUE(waitUntil([&] { return historyEntries().first().toObject().value("favorite").toBool(); }, timeoutMs))
+        << "the star makes the entry a favourite in history.json";
+    keys({"ctrl+3"});
+    EXPECT_TRUE(
+        waitUntil([&] { return mainWindow() && mainWindow()->name == QStringLiteral("Favorites \u2014 1 item"); },
+                  timeoutMs));
+    screenshot(QStringLiteral("main-window-favorites"));
+    click(fromRight(20, firstRow));
+    EXPECT_TRUE(waitUntil([&] { return !historyEntries().first().toObject().value("favorite").toBool(); }, timeoutMs))
+        << "and again takes it back";
+}
+
+TEST_F(MainWindowScenario, AGroupMadeInTheSidebarTakesADraggedRowAndItsEyeHidesItsStickers)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }, timeoutMs));
+    pinNote(QStringLiteral("Draft letter"));
+    ASSERT_TRUE(waitUntil([&] { return boardStickers().size() == 1; }, timeoutMs));
+
+    // The new-group row is the first row under the groups header while there is none.
+    click(sidebarGroupRow(0));
+    ASSERT_TRUE(waitUntil([&] { return !windows(QStringLiteral("^New Group$")).isEmpty(); }, timeoutMs))
+        << "the name is asked";
+    xdotool({"key", "--clearmodifiers", "ctrl+a"});
+    type(QStringLiteral("Work"));
+    xdotool({"key", "--clearmodifiers", "Return"});
+    QString group;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QJsonArray groups = board().value("groups").toArray();
+            if (groups.size() == 1 && groups.first().toObject().value("name").toString() == QLatin1String("Work"))
+                group = groups.first().toObject().value("id").toString();
+            return !group.isEmpty();
+        },
+        timeoutMs))
+        << "the new group is in board.json";
+    EXPECT_TRUE(waitUntil([&] { return mainWindow() && mainWindow()->name.startsWith(QStringLiteral("Work \u2014 ")); },
+                          timeoutMs))
+        << "and selected";
+
+    // Command-1 keeps a group filter on the desktop; the section's row clears it.
+    click(at(60, toolbar + sidebarRow / 2));
+    ASSERT_TRUE(
+        waitUntil([&] { return mainWindow() && mainWindow()->name.startsWith(QStringLiteral("Desktop")); }, timeoutMs));
+    screenshot(QStringLiteral("main-window-groups"));
+    // Drag the sticker's row onto the group's row, in steps as a hand would.
+    const QPoint from = listRow(0);
+    const QPoint to = sidebarGroupRow(0);
+    moveTo(from);
+    xdotool({"mousedown", "1"});
+    for (int step = 1; step <= 10; ++step)
+        moveTo(from + (to - from) * step / 10);
+    moveTo(to + QPoint(2, 0));
+    xdotool({"mouseup", "1"});
+    EXPECT_TRUE(
+        waitUntil([&] { return boardSticker(QStringLiteral("Draft letter")).value("group").toString() == group; },
+                  timeoutMs))
+        << "the record's group is the dropped-on group";
+
+    // The eye button sits at the end of the hovered group row.
+    const QPoint eye(at(sidebarWidth - 20, 0).x(), sidebarGroupRow(0).y());
+    moveTo(sidebarGroupRow(0));
+    click(eye);
+    EXPECT_TRUE(waitUntil([&] { return StickerWindows::stickerWindows().isEmpty(); }, timeoutMs))
+        << "the group's stickers are unmapped";
+    EXPECT_TRUE(
+        waitUntil([&] { return boardSticker(QStringLiteral("Draft letter")).value("hidden").toBool(); }, timeoutMs));
+}
+
+struct LookCase {
+    const char* name;
+    const char* language;
+    const char* appearance;
+    const char* desktopTitle;
+};
+
+class MainWindowLook : public MainWindowScenario, public ::testing::WithParamInterface<LookCase> {};
+
+// Each pane in the given language and appearance, for a person to look at.
+TEST_P(MainWindowLook, ThePanesInTheLanguageAndAppearance)
+{
+    const LookCase& look = GetParam();
+    storeSettings({{"appLanguage", look.language}, {"appearanceMode", look.appearance}});
+    start();
+    const auto shownAs = [&](const QString& title) {
+        return waitUntil([&] { return mainWindow() && mainWindow()->name.startsWith(title); }, timeoutMs);
+    };
+    ASSERT_TRUE(waitUntil([&] { return !windows(QString::fromUtf8(look.desktopTitle)).isEmpty(); }, timeoutMs));
+    screenshot(QStringLiteral("main-window-%1-ways-to-pin").arg(QLatin1String(look.name)));
+    pinNote(QStringLiteral("Quarterly numbers\nRevenue 1.2M"));
+    pinNote(QStringLiteral("#FF9500\n#34C759"));
+    // Hidden, so that the window is seen whole; their rows show them hidden.
+    open(QStringLiteral("stikto://toggle"));
+    ASSERT_TRUE(waitUntil([&] { return StickerWindows::stickerWindows().isEmpty(); }, timeoutMs));
+    open(QStringLiteral("stikto://desktop"));
+    ASSERT_TRUE(shownAs(QString::fromUtf8(look.desktopTitle)));
+    screenshot(QStringLiteral("main-window-%1-desktop").arg(QLatin1String(look.name)));
+    open(QStringLiteral("stikto://history"));
+    EXPECT_TRUE(
+        waitUntil([&] { return mainWindow() && !mainWindow()->name.startsWith(QString::fromUtf8(look.desktopTitle)); },
+                  timeoutMs));
+    screenshot(QStringLiteral("main-window-%1-history").arg(QLatin1String(look.name)));
+    open(QStringLiteral("stikto://favorites"));
+    screenshot(QStringLiteral("main-window-%1-favorites").arg(QLatin1String(look.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, MainWindowLook,
+                         ::testing::Values(LookCase{"light", "en", "light", "Desktop \u2014 "},
+                                           LookCase{"dark", "en", "dark", "Desktop \u2014 "},
+                                           LookCase{"german", "de", "system", "Schreibtisch \u2014 "},
+                                           LookCase{"japanese", "ja", "system",
+                                                    "\u30c7\u30b9\u30af\u30c8\u30c3\u30d7 \u2014 "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

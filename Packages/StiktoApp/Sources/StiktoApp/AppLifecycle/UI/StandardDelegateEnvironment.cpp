@@ -65,7 +65,7 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
     environment.makeMainWindow = [](NebrikShared::PinnedImageManager& stickers, BoardServices& board,
                                     MainWindowActions actions) -> std::unique_ptr<MainWindowPresenting> {
         return std::make_unique<StiktoMainWindow>(
-            stickers, board.history(), board.groups(), std::move(actions),
+            stickers, board.history(), board.store(), board.groups(), std::move(actions),
             [](StiktoMainWindow& controller) { return std::make_unique<MainWindowWidget>(controller); },
             [] { return std::make_unique<HighlightRingWindow>(); });
     };

@@ -4,6 +4,7 @@
 #include "Platform/Input/KeyCodes.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/DesktopPane.h"
+#include "StiktoApp/MainWindow/UI/HistoryPane.h"
 #include "StiktoApp/MainWindow/UI/MainWindowSymbols.h"
 #include "StiktoApp/MainWindow/UI/SharedListViews.h"
 #include "StiktoApp/MainWindow/UI/SidebarView.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStyleHints>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,6 +34,8 @@ namespace {
 
 using NebrikShared::L;
 using Section = StiktoMainModel::Section;
+
+constexpr int toolbarHeight = 38;
 
 // X's Lock modifier bit in a key event's native state.
 constexpr quint32 xLockMask = 0x2;
@@ -76,12 +80,11 @@ MainWindowWidget::MainWindowWidget(StiktoMainWindow& controller) : m_controller(
     layout->setSpacing(0);
 
     auto* toolbar = new QWidget(this);
+    toolbar->setFixedHeight(toolbarHeight);
     auto* bar = new QHBoxLayout(toolbar);
-    bar->setContentsMargins(8, 6, 8, 6);
-    const QColor iconColor = palette().color(QPalette::ButtonText);
+    bar->setContentsMargins(8, 0, 8, 0);
     m_pinButton = new QToolButton(toolbar);
     m_pinButton->setObjectName(QStringLiteral("pinMenu"));
-    m_pinButton->setIcon(MainWindowSymbols::icon(QStringLiteral("plus"), iconColor));
     m_pinButton->setToolTip(L("stikto.main.pin"));
     m_pinButton->setAccessibleName(L("stikto.main.pin"));
     m_pinButton->setPopupMode(QToolButton::InstantPopup);
@@ -90,11 +93,14 @@ MainWindowWidget::MainWindowWidget(StiktoMainWindow& controller) : m_controller(
     m_pinButton->setMenu(pinMenu);
     m_actionsButton = new QToolButton(toolbar);
     m_actionsButton->setObjectName(QStringLiteral("actionsMenu"));
-    m_actionsButton->setIcon(MainWindowSymbols::icon(QStringLiteral("ellipsis.circle"), iconColor));
     m_actionsButton->setToolTip(L("stikto.main.more"));
     m_actionsButton->setAccessibleName(L("stikto.main.more"));
     m_actionsButton->setPopupMode(QToolButton::InstantPopup);
-    m_actionsButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;}"));
+    // Its menu opens on a click, without the indicator the pin menu has.
+    m_actionsButton->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;padding:3px;}"
+                                                  "QToolButton:hover{background:rgba(128,128,128,0.2);"
+                                                  "border-radius:4px;}"
+                                                  "QToolButton::menu-indicator{image:none;}"));
     auto* actionsMenu = new QMenu(m_actionsButton);
     // Built each time it opens, for the filter, section and list sizes of the moment.
     connect(actionsMenu, &QMenu::aboutToShow, this,
@@ -119,24 +125,28 @@ MainWindowWidget::MainWindowWidget(StiktoMainWindow& controller) : m_controller(
     m_content = new QStackedWidget(split);
     m_content->setMinimumWidth(400);
     m_desktop = new DesktopPane(controller, m_content);
-    m_history = new EmptyMessage(m_content);
+    m_history = new HistoryPane(controller, Section::history, m_content);
+    m_favorites = new HistoryPane(controller, Section::favorites, m_content);
     m_content->addWidget(m_desktop);
     m_content->addWidget(m_history);
+    m_content->addWidget(m_favorites);
     split->addWidget(m_sidebar);
     split->addWidget(m_content);
     split->setStretchFactor(1, 1);
     split->setSizes({210, 550});
     layout->addWidget(split, 1);
 
-    connect(&controller, &StiktoMainWindow::stateChanged, this, [this] {
-        if (m_controller.focusListToken() != m_focusToken) {
-            m_focusToken = m_controller.focusListToken();
-            if (m_controller.section() == Section::desktop)
-                m_desktop->focusList();
+    // Each raise of the token moves keyboard focus into the shown list.
+    connect(&controller.model(), &StiktoMainModel::focusListTokenChanged, this, [this] {
+        switch (m_controller.section()) {
+        case Section::desktop: m_desktop->focusList(); break;
+        case Section::history: m_history->focusList(); break;
+        case Section::favorites: m_favorites->focusList(); break;
         }
     });
     qApp->installEventFilter(this);
 
+    updateIcons();
     resize(760, 540);
 }
 
@@ -173,7 +183,37 @@ void MainWindowWidget::setWindowTitle(const QString& title)
     QWidget::setWindowTitle(title);
 }
 
-void MainWindowWidget::setDarkAppearance(std::optional<bool>) {}
+void MainWindowWidget::setDarkAppearance(std::optional<bool> dark)
+{
+    if (!dark) {
+        setPalette(QApplication::palette());
+        return;
+    }
+    QPalette palette = QApplication::style()->standardPalette();
+    if (*dark) {
+        const QColor window(40, 40, 42);
+        const QColor base(30, 30, 32);
+        const QColor text(235, 235, 240);
+        palette.setColor(QPalette::Window, window);
+        palette.setColor(QPalette::WindowText, text);
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::AlternateBase, window);
+        palette.setColor(QPalette::Text, text);
+        palette.setColor(QPalette::Button, QColor(58, 58, 62));
+        palette.setColor(QPalette::ButtonText, text);
+        palette.setColor(QPalette::PlaceholderText, QColor(152, 152, 158));
+        palette.setColor(QPalette::Highlight, QColor(10, 132, 255));
+        palette.setColor(QPalette::HighlightedText, Qt::white);
+        palette.setColor(QPalette::Mid, QColor(80, 80, 84));
+        palette.setColor(QPalette::Midlight, QColor(64, 64, 68));
+        palette.setColor(QPalette::ToolTipBase, window);
+        palette.setColor(QPalette::ToolTipText, text);
+    } else {
+        palette.setColor(QPalette::Highlight, QColor(0, 122, 255));
+        palette.setColor(QPalette::PlaceholderText, QColor(128, 128, 133));
+    }
+    setPalette(palette);
+}
 
 void MainWindowWidget::setSearchText(const QString& text)
 {
@@ -201,14 +241,12 @@ void MainWindowWidget::reload()
         m_desktop->reload();
         break;
     case Section::history:
-        m_history->setContent(QStringLiteral("clock.arrow.circlepath"), L("stikto.history.empty.title"),
-                              L("stikto.history.empty.body"));
         m_content->setCurrentWidget(m_history);
+        m_history->reload();
         break;
     case Section::favorites:
-        m_history->setContent(QStringLiteral("star"), L("stikto.favorites.empty.title"),
-                              L("stikto.favorites.empty.body"));
-        m_content->setCurrentWidget(m_history);
+        m_content->setCurrentWidget(m_favorites);
+        m_favorites->reload();
         break;
     }
 }
@@ -273,6 +311,20 @@ bool MainWindowWidget::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MainWindowWidget::updateIcons()
+{
+    const QColor color = palette().color(QPalette::ButtonText);
+    m_pinButton->setIcon(MainWindowSymbols::icon(QStringLiteral("plus"), color));
+    m_actionsButton->setIcon(MainWindowSymbols::icon(QStringLiteral("ellipsis.circle"), color));
+}
+
+void MainWindowWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        updateIcons();
+    QWidget::changeEvent(event);
 }
 
 void MainWindowWidget::closeEvent(QCloseEvent* event)

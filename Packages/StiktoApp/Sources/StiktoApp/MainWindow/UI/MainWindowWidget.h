@@ -16,7 +16,7 @@ namespace StiktoApp {
 class StiktoMainWindow;
 class SidebarView;
 class DesktopPane;
-class EmptyMessage;
+class HistoryPane;
 
 class MainWindowWidget final : public QWidget, public MainWindowView {
 public:
@@ -41,8 +41,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void updateIcons();
+
     StiktoMainWindow& m_controller;
     QToolButton* m_pinButton;
     QToolButton* m_actionsButton;
@@ -50,8 +53,8 @@ private:
     SidebarView* m_sidebar;
     QStackedWidget* m_content;
     DesktopPane* m_desktop;
-    EmptyMessage* m_history;
-    int m_focusToken = 0;
+    HistoryPane* m_history;
+    HistoryPane* m_favorites;
 };
 
 }  // namespace StiktoApp

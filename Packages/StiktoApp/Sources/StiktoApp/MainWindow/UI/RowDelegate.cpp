@@ -42,19 +42,25 @@ bool RowDelegate::eventFilter(QObject* watched, QEvent* event)
     return QStyledItemDelegate::eventFilter(watched, event);
 }
 
-QRectF RowDelegate::buttonRect(const QRectF& row, int count, int i) const
+// Buttons sit right to left from the row's end, 2 points apart.
+QRectF RowDelegate::buttonRect(const QStyleOptionViewItem& option, const QList<RowButtonSpec>& specs, int i) const
 {
-    const double right = row.right() - 8;
-    const double left = right - count * (buttonWidth + 2) + 2;
-    return {left + i * (buttonWidth + 2), row.center().y() - buttonHeight / 2.0, double(buttonWidth),
-            double(buttonHeight)};
+    const QRectF row = option.rect;
+    const auto width = [&](const RowButtonSpec& spec) {
+        return spec.title.isEmpty() ? double(buttonWidth) : option.fontMetrics.horizontalAdvance(spec.title) + 16.0;
+    };
+    double right = row.right() - 8;
+    for (qsizetype j = specs.size() - 1; j > i; --j)
+        right -= width(specs[j]) + 2;
+    const double w = width(specs[i]);
+    return {right - w, row.center().y() - buttonHeight / 2.0, w, double(buttonHeight)};
 }
 
 std::optional<int> RowDelegate::buttonAt(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint pos) const
 {
     const QList<RowButtonSpec> specs = buttons(index, m_hovered == index);
     for (int i = 0; i < specs.size(); ++i)
-        if (buttonRect(option.rect, int(specs.size()), i).contains(pos))
+        if (buttonRect(option, specs, i).contains(pos))
             return i;
     return std::nullopt;
 }
@@ -73,14 +79,25 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     const QList<RowButtonSpec> specs = buttons(index, hovered);
     QRectF content = QRectF(option.rect).adjusted(8, 0, -8, 0);
     if (!specs.isEmpty())
-        content.setRight(buttonRect(option.rect, int(specs.size()), 0).left() - 6);
+        content.setRight(buttonRect(option, specs, 0).left() - 6);
     painter->save();
     paintRow(*painter, option, index, content, hovered);
     painter->restore();
 
     const QColor secondary = option.palette.color(QPalette::PlaceholderText);
     for (int i = 0; i < specs.size(); ++i) {
-        const QRectF rect = buttonRect(option.rect, int(specs.size()), i);
+        const QRectF rect = buttonRect(option, specs, i);
+        if (!specs[i].title.isEmpty()) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(option.palette.color(QPalette::Mid), 0.8));
+            painter->setBrush(option.palette.color(QPalette::Button));
+            painter->drawRoundedRect(rect.adjusted(0.5, 1.5, -0.5, -1.5), 5, 5);
+            painter->setPen(option.palette.color(QPalette::ButtonText));
+            painter->drawText(rect, Qt::AlignCenter, specs[i].title);
+            painter->restore();
+            continue;
+        }
         const QRectF symbol(rect.center().x() - 7, rect.center().y() - 7, 14, 14);
         MainWindowSymbols::paint(*painter, specs[i].symbol, symbol, specs[i].tint.value_or(secondary));
     }

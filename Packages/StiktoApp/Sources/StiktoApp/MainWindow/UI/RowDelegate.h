@@ -1,8 +1,9 @@
 #pragma once
 // The one base of the main window's row delegates: the row under the pointer,
-// the small borderless symbol buttons at a row's end (shown by the subclass's
-// choice, tinted or in the secondary colour, 24 x 22 points each, their help
-// as tooltip), the row's own tooltip, and the accent ring of a drop target.
+// the small buttons at a row's end (shown by the subclass's choice: borderless
+// symbols, tinted or in the secondary colour, 24 x 22 points each, or small
+// push buttons with a title; their help as tooltip), the row's own tooltip,
+// a double click, and the accent ring of a drop target.
 // Rows are drawn, never made of widgets.
 #include <QColor>
 #include <QList>
@@ -18,6 +19,8 @@ struct RowButtonSpec {
     QString symbol;
     QString help;
     std::optional<QColor> tint;
+    // A small push button with this title instead of a symbol.
+    QString title = {};
 };
 
 class RowDelegate : public QStyledItemDelegate {
@@ -48,7 +51,7 @@ protected:
     QAbstractItemView& view() const { return m_view; }
 
 private:
-    QRectF buttonRect(const QRectF& row, int count, int i) const;
+    QRectF buttonRect(const QStyleOptionViewItem& option, const QList<RowButtonSpec>& specs, int i) const;
     std::optional<int> buttonAt(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint pos) const;
 
     QAbstractItemView& m_view;

@@ -4,6 +4,7 @@
 #include "StiktoApp/Branding/StiktoMark.h"
 #include "StiktoApp/MainWindow/UI/MainWindowSymbols.h"
 
+#include <QAbstractButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +25,75 @@ QColor secondaryColor(const QPalette& palette)
 {
     return palette.color(QPalette::PlaceholderText);
 }
+
+// One way to pin: symbol, title and an optional chord on a rounded card whose
+// whole rectangle takes the click.
+class PinCard final : public QAbstractButton {
+public:
+    PinCard(const QString& symbol, const QString& title, QWidget* parent) : QAbstractButton(parent), m_symbol(symbol)
+    {
+        setText(title);
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setAccessibleName(title);
+    }
+    void setDetail(const std::optional<QString>& detail)
+    {
+        m_detail = detail.value_or(QString());
+        updateGeometry();
+        update();
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        int width = 12 + 22 + 10 + metrics.horizontalAdvance(text()) + 12;
+        if (!m_detail.isEmpty())
+            width += 4 + QFontMetrics(detailFont()).horizontalAdvance(m_detail);
+        return {width, metrics.height() + 22};
+    }
+    QSize minimumSizeHint() const override { return {10, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = palette().color(QPalette::WindowText);
+        fill.setAlphaF(isDown() ? 0.12 : underMouse() ? 0.08 : 0.05);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 9, 9);
+        painter.fillPath(shape, fill);
+        const QRectF inner = QRectF(rect()).adjusted(12, 0, -12, 0);
+        MainWindowSymbols::paint(painter, m_symbol, QRectF(inner.left() + 3, inner.center().y() - 8, 16, 16),
+                                 palette().color(QPalette::Highlight));
+        double right = inner.right();
+        if (!m_detail.isEmpty()) {
+            painter.setFont(detailFont());
+            painter.setPen(palette().color(QPalette::PlaceholderText));
+            const double width = QFontMetricsF(detailFont()).horizontalAdvance(m_detail);
+            painter.drawText(QRectF(right - width, inner.top(), width, inner.height()), Qt::AlignVCenter, m_detail);
+            right -= width + 4;
+        }
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRectF title(inner.left() + 32, inner.top(), right - inner.left() - 32, inner.height());
+        painter.drawText(title, Qt::AlignVCenter | Qt::AlignLeft,
+                         QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, title.width()));
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+
+private:
+    QFont detailFont() const
+    {
+        QFont mono(QStringLiteral("monospace"));
+        mono.setStyleHint(QFont::Monospace);
+        mono.setPointSizeF(font().pointSizeF() * 0.85);
+        return mono;
+    }
+    QString m_symbol;
+    QString m_detail;
+};
 
 }  // namespace
 
@@ -97,7 +167,8 @@ EmptyMessage::EmptyMessage(QWidget* parent) : QWidget(parent)
     m_message = new QLabel(this);
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
-    m_message->setMaximumWidth(340);
+    // A fixed width lets the label know its wrapped height; the text is centred in it.
+    m_message->setFixedWidth(340);
     m_message->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(m_title, 0, Qt::AlignHCenter);
     layout->addWidget(m_message, 0, Qt::AlignHCenter);
@@ -151,8 +222,8 @@ void ScopeBar::setItems(const QList<std::pair<QString, QString>>& items, const Q
         chip->setFont(font);
         chip->setStyleSheet(isSelected ? QStringLiteral("QPushButton{padding:3px 9px;border-radius:5px;"
                                                         "background:rgba(128,128,128,0.18);}")
-                                       : QStringLiteral("QPushButton{padding:3px 9px;border:none;color:palette("
-                                                        "placeholder-text);}"));
+                                       : QStringLiteral("QPushButton{padding:3px 9px;border:none;color:%1;}")
+                                             .arg(palette().color(QPalette::PlaceholderText).name()));
         const QString chosen = key;
         QObject::connect(chip, &QPushButton::clicked, this, [this, chosen] {
             if (onSelect)
@@ -183,6 +254,8 @@ WaysToPin::WaysToPin(Actions actions, QWidget* parent) : QWidget(parent)
     subtitle->setForegroundRole(QPalette::PlaceholderText);
     subtitle->setWordWrap(true);
     subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setMinimumWidth(360);
+    subtitle->setMaximumWidth(440);
     auto* header = new QVBoxLayout;
     header->setSpacing(6);
     header->addWidget(mark, 0, Qt::AlignHCenter);
@@ -192,6 +265,7 @@ WaysToPin::WaysToPin(Actions actions, QWidget* parent) : QWidget(parent)
 
     auto* cards = new QWidget(this);
     cards->setMaximumWidth(440);
+    cards->setMinimumWidth(360);
     auto* grid = new QGridLayout(cards);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(10);
@@ -208,46 +282,24 @@ WaysToPin::WaysToPin(Actions actions, QWidget* parent) : QWidget(parent)
         {L("stikto.action.compose"), QStringLiteral("text.alignleft"), actions.compose},
     };
     for (int i = 0; i < list.size(); ++i) {
-        auto* card = new QPushButton(cards);
-        card->setCursor(Qt::PointingHandCursor);
-        card->setFlat(true);
-        card->setMinimumHeight(40);
-        card->setStyleSheet(QStringLiteral("QPushButton{border-radius:9px;background:rgba(128,128,128,0.12);"
-                                           "text-align:left;padding:11px 12px;}"));
-        auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(12, 0, 12, 0);
-        row->setSpacing(10);
-        auto* icon = new QLabel(card);
-        icon->setPixmap(MainWindowSymbols::icon(list[i].symbol, palette().color(QPalette::Highlight), 16).pixmap(16));
-        icon->setFixedWidth(22);
-        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* text = new QLabel(QString(list[i].title).remove(QChar(0x2026)), card);
-        text->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(icon);
-        row->addWidget(text);
-        row->addStretch();
-        if (i == 0) {
-            m_chord = new QLabel(card);
-            m_chord->setAttribute(Qt::WA_TransparentForMouseEvents);
-            m_chord->setForegroundRole(QPalette::PlaceholderText);
-            QFont mono = QFont(QStringLiteral("monospace"));
-            mono.setStyleHint(QFont::Monospace);
-            mono.setPointSizeF(8.5);
-            m_chord->setFont(mono);
-            m_chord->hide();
-            row->addWidget(m_chord);
-        }
+        auto* card = new PinCard(list[i].symbol, QString(list[i].title).remove(QChar(0x2026)), cards);
+        if (i == 0)
+            m_clipboardCard = card;
         const std::function<void()> action = list[i].action;
-        QObject::connect(card, &QPushButton::clicked, card, [action] {
+        QObject::connect(card, &QAbstractButton::clicked, card, [action] {
             if (action)
                 action();
         });
         grid->addWidget(card, i / 2, i % 2);
     }
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    cards->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     outer->addWidget(cards, 0, Qt::AlignHCenter);
 
     auto* hints = new QWidget(this);
     hints->setMaximumWidth(440);
+    hints->setMinimumWidth(360);
     auto* hintLayout = new QVBoxLayout(hints);
     hintLayout->setContentsMargins(0, 0, 0, 0);
     hintLayout->setSpacing(6);
@@ -275,10 +327,8 @@ WaysToPin::WaysToPin(Actions actions, QWidget* parent) : QWidget(parent)
 
 void WaysToPin::setPinClipboardChord(const std::optional<QString>& chord)
 {
-    if (!m_chord)
-        return;
-    m_chord->setText(chord.value_or(QString()));
-    m_chord->setVisible(chord.has_value());
+    if (m_clipboardCard)
+        static_cast<PinCard*>(m_clipboardCard)->setDetail(chord);
 }
 
 }  // namespace StiktoApp

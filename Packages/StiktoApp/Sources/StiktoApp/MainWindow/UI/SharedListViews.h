@@ -66,7 +66,7 @@ public:
     void setPinClipboardChord(const std::optional<QString>& chord);
 
 private:
-    QLabel* m_chord = nullptr;
+    QWidget* m_clipboardCard = nullptr;
 };
 
 }  // namespace StiktoApp

@@ -109,7 +109,7 @@ protected:
             painter.setFont(option.font);
             painter.setPen(text);
             painter.drawText(QRectF(rect.left() + 24, rect.top(), rect.width() - 30 - badgeWidth, rect.height()),
-                             Qt::AlignLeft | Qt::AlignVCenter, sectionTitle(section));
+                             Qt::AlignLeft | Qt::AlignVCenter, StiktoMainModel::title(section));
             return;
         }
         case RowType::newGroup: {
@@ -203,7 +203,7 @@ void SidebarView::reload()
     if (m_model->rowCount() != wanted) {
         m_model->setRowCount(0);
         for (int i = 0; i < 3; ++i) {
-            auto* item = new QStandardItem(sectionTitle(Section(i)));
+            auto* item = new QStandardItem(StiktoMainModel::title(Section(i)));
             item->setData(int(RowType::section), typeRole);
             item->setData(i, sectionRole);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
