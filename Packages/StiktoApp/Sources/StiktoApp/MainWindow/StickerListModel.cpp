@@ -172,7 +172,10 @@ void StickerListModel::loadThumbnails(const QList<PinnedStickerSnapshot>& snapsh
             stored = true;
             continue;
         }
-        const std::optional<QString> path = StickerListRow::make(snapshot, {}).path;
+        // The path is part of the content row the refresh has just made or kept.
+        const auto cached = m_contentCache.constFind(snapshot.id);
+        const std::optional<QString> path =
+            cached != m_contentCache.cend() ? cached->row.path : StickerListRow::makeContent(snapshot).path;
         if (!path || !m_loadThumbnail)
             continue;
         m_thumbnailRequests.insert(snapshot.id);
