@@ -1,5 +1,8 @@
 #include "StiktoApp/MainWindow/HistoryDateFormatter.h"
 
+#include "NebrikShared/Shared/Localization/AppLanguage.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+
 #include <QLocale>
 #include <unicode/udat.h>
 
@@ -55,6 +58,17 @@ HistoryDateFormatter::HistoryDateFormatter(const QString& localeName, const QTim
 {}
 
 HistoryDateFormatter::~HistoryDateFormatter() = default;
+
+std::shared_ptr<const HistoryDateFormatter> HistoryDateFormatter::forInterfaceLanguage()
+{
+    const NebrikShared::AppLanguage language = NebrikShared::LocalizationManager::shared().language();
+    if (language == NebrikShared::AppLanguage::system)
+        return std::make_shared<HistoryDateFormatter>();
+    // ICU names the script with an underscore: "zh_Hant".
+    QString locale = NebrikShared::code(NebrikShared::resolved(language));
+    locale.replace(u'-', u'_');
+    return std::make_shared<HistoryDateFormatter>(locale, QTimeZone::systemTimeZone());
+}
 
 QString HistoryDateFormatter::time(const QDateTime& date) const
 {

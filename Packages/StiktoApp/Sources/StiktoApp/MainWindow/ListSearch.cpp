@@ -19,7 +19,7 @@ struct Lowered {
 Lowered lowered(QStringView text)
 {
     Lowered result;
-    result.text = Platform::UnicodeText::lowercased(text);
+    result.text = lowercased(text);
     if (result.text.size() == text.size()) {
         result.origin.resize(text.size() + 1);
         for (qsizetype i = 0; i <= text.size(); ++i)
@@ -41,9 +41,17 @@ Lowered lowered(QStringView text)
 
 }  // namespace
 
+QString lowercased(QStringView text)
+{
+    // Lists lower-case every row's text on each refresh: ASCII, by far the most
+    // common, maps the same without the round trip through ICU.
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    return ascii ? text.toString().toLower() : Platform::UnicodeText::lowercased(text);
+}
+
 QStringList terms(QStringView query)
 {
-    const QString lower = Platform::UnicodeText::lowercased(query);
+    const QString lower = lowercased(query);
     QStringList result;
     qsizetype start = -1;
     const auto isSpace = [&](qsizetype i, qsizetype& width) {

@@ -10,6 +10,8 @@
 
 namespace StiktoApp::ListSearch {
 
+// Full, locale-independent lower-casing, quick for ASCII text.
+QString lowercased(QStringView text);
 // The lower-cased pieces of the query between runs of white space and line
 // breaks; empty for a blank query.
 QStringList terms(QStringView query);

@@ -11,8 +11,18 @@
 
 namespace StiktoApp {
 
+namespace {
+
+int currentLanguage()
+{
+    return int(NebrikShared::LocalizationManager::shared().language());
+}
+
+}  // namespace
+
 struct PinHistoryModel::DayCache {
     quint64 rowsVersion = 0;
+    int language = -1;
     QString query;
     QDate today;
     bool valid = false;
@@ -32,7 +42,7 @@ PinHistoryModel::PinHistoryModel(PinHistoryController& controller, const Sticker
     , m_boardStore(boardStore)
     , m_favoritesOnly(favoritesOnly)
     , m_environment(std::move(environment))
-    , m_formatter(m_environment.formatter ? m_environment.formatter : std::make_shared<HistoryDateFormatter>())
+    , m_formatter(m_environment.formatter)
     , m_days(std::make_unique<DayCache>())
 {
     if (!m_environment.clock)
@@ -59,24 +69,37 @@ void PinHistoryModel::setSelection(const std::optional<QUuid>& selection)
     Q_EMIT selectionChanged();
 }
 
+const HistoryDateFormatter& PinHistoryModel::formatter() const
+{
+    if (!m_environment.formatter && m_formatterLanguage != currentLanguage()) {
+        m_formatter = HistoryDateFormatter::forInterfaceLanguage();
+        m_formatterLanguage = currentLanguage();
+    }
+    return *m_formatter;
+}
+
 void PinHistoryModel::updateDays() const
 {
-    const QDate today = m_environment.clock->now().toTimeZone(m_formatter->timeZone()).date();
+    const HistoryDateFormatter& dates = formatter();
+    const QDate today = m_environment.clock->now().toTimeZone(dates.timeZone()).date();
+    const int language = currentLanguage();
     DayCache& cache = *m_days;
-    if (cache.valid && cache.rowsVersion == m_rowsVersion && cache.query == m_query && cache.today == today)
+    if (cache.valid && cache.rowsVersion == m_rowsVersion && cache.query == m_query && cache.today == today &&
+        cache.language == language)
         return;
     const QStringList terms = ListSearch::terms(m_query);
     QList<PinHistoryRow> matching;
     for (const PinHistoryRow& row : m_rows)
         if (ListSearch::matches(row.haystack, terms))
             matching.append(row);
-    cache.days = PinHistoryDay::group(matching, m_environment.clock->now(), *m_formatter);
+    cache.days = PinHistoryDay::group(matching, m_environment.clock->now(), dates);
     cache.visibleRows.clear();
     for (const PinHistoryDay& day : cache.days)
         cache.visibleRows.append(day.rows);
     cache.rowsVersion = m_rowsVersion;
     cache.query = m_query;
     cache.today = today;
+    cache.language = language;
     cache.valid = true;
 }
 
@@ -94,8 +117,7 @@ const QList<PinHistoryRow>& PinHistoryModel::visibleRows() const
 
 void PinHistoryModel::refresh()
 {
-    const std::pair<quint64, int> source{m_controller.generation(),
-                                         int(NebrikShared::LocalizationManager::shared().language())};
+    const std::pair<quint64, int> source{m_controller.generation(), currentLanguage()};
     if (m_builtFrom != source) {
         m_builtFrom = source;
         const QSet<QUuid> live = m_controller.liveEntryIDs();

@@ -47,7 +47,8 @@ public:
         ThumbnailLoader thumbnails = RowThumbnails::standard();
         // The clock that says which day is today.
         Platform::Scheduler* clock = nullptr;
-        // The locale and time zone of the times and dates; the system's when absent.
+        // The locale and time zone of the times and dates; when absent, those
+        // of the interface language (followed when it changes) and the system.
         std::shared_ptr<const HistoryDateFormatter> formatter;
         // Shows a file in the file manager.
         std::function<void(const QString&)> reveal;
@@ -65,7 +66,7 @@ public:
     const std::optional<QUuid>& selection() const { return m_selection; }
     bool favoritesOnly() const { return m_favoritesOnly; }
     // Formats the meta line's time and the older days' titles.
-    const HistoryDateFormatter& formatter() const { return *m_formatter; }
+    const HistoryDateFormatter& formatter() const;
 
     void setQuery(const QString& query);
     void setSelection(const std::optional<QUuid>& selection);
@@ -110,7 +111,8 @@ private:
     const StickerBoardStore& m_boardStore;
     const bool m_favoritesOnly;
     Environment m_environment;
-    std::shared_ptr<const HistoryDateFormatter> m_formatter;
+    mutable std::shared_ptr<const HistoryDateFormatter> m_formatter;
+    mutable int m_formatterLanguage = -1;
     QList<PinHistoryRow> m_rows;
     QSet<QUuid> m_rowIDs;
     QHash<QUuid, RowThumbnail> m_thumbnails;

@@ -2,9 +2,9 @@
 
 #include "NebrikShared/Capture/PinnedContent/Color/PinnedColorParser.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "Platform/Text/UnicodeText.h"
 #include "StiktoApp/History/PinHistory.h"
 #include "StiktoApp/MainWindow/HistoryDateFormatter.h"
+#include "StiktoApp/MainWindow/ListSearch.h"
 #include "StiktoApp/MainWindow/RowExcerpt.h"
 
 #include <QFileInfo>
@@ -98,8 +98,8 @@ PinHistoryRow PinHistoryRow::make(const PinHistoryEntry& entry, bool isLive, con
                 row.thumbnailPath = url->toLocalFile();
     }
     row.id = entry.id;
-    row.haystack = Platform::UnicodeText::lowercased(
-        QString(title + u'\n' + record.path.value_or(QString()) + u'\n' + searchText));
+    row.haystack =
+        ListSearch::lowercased(QString(title + u'\n' + record.path.value_or(QString()) + u'\n' + searchText));
     row.title = std::move(title);
     row.lastPinnedAt = entry.lastPinnedAt;
     row.isLive = isLive;

@@ -51,6 +51,9 @@ std::optional<QString> forText(QStringView text, bool titleIsFirstLine)
     const QString joined = lines.mid(titleIsFirstLine ? 1 : 0, 3).join(QStringLiteral("  "));
     if (joined.isEmpty())
         return std::nullopt;
+    // Fewer code units than the limit are fewer characters too.
+    if (joined.size() <= maximumLength)
+        return joined;
     return Platform::UnicodeText::prefixGraphemes(joined, maximumLength);
 }
 

@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "Platform/Geometry/ScreenList.h"
 
 #include <algorithm>
@@ -101,11 +102,33 @@ bool StickerListModel::hasRow(const QUuid& id) const
 void StickerListModel::refresh()
 {
     const QList<PinnedStickerSnapshot> snapshots = m_stickers.snapshots();
-    const auto naming = [this](const QRectF& frame) { return StickerListRow::screenNameFor(frame, m_screens); };
+    const QList<Platform::ScreenInfo> screens = m_screens.screens();
+    const auto naming = [&screens](const QRectF& frame) { return StickerListRow::screenNameFor(frame, screens); };
+    // The content part of a row is kept while its sticker shows the same content
+    // in the same interface language; the rest is taken afresh.
+    const int language = int(NebrikShared::LocalizationManager::shared().language());
+    if (language != m_cacheLanguage) {
+        m_contentCache.clear();
+        m_cacheLanguage = language;
+    }
     QList<StickerListRow> rows;
     rows.reserve(snapshots.size());
-    for (auto it = snapshots.crbegin(); it != snapshots.crend(); ++it)
-        rows.append(StickerListRow::make(*it, naming));
+    for (auto it = snapshots.crbegin(); it != snapshots.crend(); ++it) {
+        auto cached = m_contentCache.find(it->id);
+        if (cached == m_contentCache.end())
+            cached = m_contentCache.insert(it->id, {*it, StickerListRow::makeContent(*it)});
+        else if (!StickerListRow::sameContent(cached->snapshot, *it))
+            *cached = {*it, StickerListRow::makeContent(*it)};
+        StickerListRow row = cached->row;
+        row.takeState(*it, naming);
+        rows.append(std::move(row));
+    }
+    if (m_contentCache.size() > snapshots.size()) {
+        QSet<QUuid> live;
+        for (const PinnedStickerSnapshot& snapshot : snapshots)
+            live.insert(snapshot.id);
+        m_contentCache.removeIf([&](const auto& entry) { return !live.contains(entry.key()); });
+    }
     if (rows != m_rows) {
         m_rows = std::move(rows);
         m_rowIDs.clear();
@@ -149,7 +172,10 @@ void StickerListModel::loadThumbnails(const QList<PinnedStickerSnapshot>& snapsh
             stored = true;
             continue;
         }
-        const std::optional<QString> path = StickerListRow::make(snapshot, {}).path;
+        // The path is part of the content row the refresh has just made or kept.
+        const auto cached = m_contentCache.constFind(snapshot.id);
+        const std::optional<QString> path =
+            cached != m_contentCache.cend() ? cached->row.path : StickerListRow::makeContent(snapshot).path;
         if (!path || !m_loadThumbnail)
             continue;
         m_thumbnailRequests.insert(snapshot.id);

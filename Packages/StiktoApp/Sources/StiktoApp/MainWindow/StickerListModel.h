@@ -17,6 +17,7 @@
 // its own signal, only when the value differs. Main thread only; thumbnails of
 // files are made off it and stored when they arrive, if their row is still
 // there.
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
 #include "StiktoApp/Groups/GroupFilter.h"
 #include "StiktoApp/MainWindow/RowThumbnail.h"
 #include "StiktoApp/MainWindow/StickerListFilter.h"
@@ -34,7 +35,7 @@
 
 namespace NebrikShared {
 class PinnedImageManager;
-}
+}  // namespace NebrikShared
 namespace Platform {
 class ScreenList;
 }
@@ -116,6 +117,12 @@ private:
     std::optional<QUuid> m_selection;
     std::optional<GroupFilter> m_groupFilter;
     QSet<QUuid> m_thumbnailRequests;
+    struct CachedContent {
+        NebrikShared::PinnedStickerSnapshot snapshot;
+        StickerListRow row;
+    };
+    QHash<QUuid, CachedContent> m_contentCache;
+    int m_cacheLanguage = -1;
 };
 
 }  // namespace StiktoApp

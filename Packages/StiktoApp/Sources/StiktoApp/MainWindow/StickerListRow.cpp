@@ -3,7 +3,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Geometry/ScreenList.h"
-#include "Platform/Text/UnicodeText.h"
+#include "StiktoApp/MainWindow/ListSearch.h"
 #include "StiktoApp/MainWindow/RowExcerpt.h"
 
 #include <QStringList>
@@ -98,25 +98,70 @@ Content content(const PinnedStickerSnapshot& snapshot)
 
 }  // namespace
 
-StickerListRow StickerListRow::make(const PinnedStickerSnapshot& snapshot, const ScreenNaming& screenName)
+StickerListRow StickerListRow::makeContent(const PinnedStickerSnapshot& snapshot)
 {
     Content made = content(snapshot);
     StickerListRow row;
     row.id = snapshot.id;
     row.kind = made.kind;
-    row.haystack = Platform::UnicodeText::lowercased(
-        QString(made.title + u'\n' + snapshot.payload.title() + u'\n' + made.searchText));
+    row.haystack =
+        ListSearch::lowercased(QString(made.title + u'\n' + snapshot.payload.title() + u'\n' + made.searchText));
     row.title = std::move(made.title);
-    row.screenName = screenName ? screenName(snapshot.frame) : std::nullopt;
-    if (const auto zoom = percent(snapshot.state.scale); zoom && *zoom != 100)
-        row.zoomPercent = zoom;
-    if (const auto opacity = percent(snapshot.opacity); opacity && *opacity < 100)
-        row.opacityPercent = opacity;
-    row.isVisible = snapshot.isVisible;
     row.path = std::move(made.path);
     row.excerpt = std::move(made.excerpt);
     row.swatches = std::move(made.swatches);
     return row;
+}
+
+void StickerListRow::takeState(const PinnedStickerSnapshot& snapshot, const ScreenNaming& screenName)
+{
+    this->screenName = screenName ? screenName(snapshot.frame) : std::nullopt;
+    zoomPercent.reset();
+    if (const auto zoom = percent(snapshot.state.scale); zoom && *zoom != 100)
+        zoomPercent = zoom;
+    opacityPercent.reset();
+    if (const auto opacity = percent(snapshot.opacity); opacity && *opacity < 100)
+        opacityPercent = opacity;
+    isVisible = snapshot.isVisible;
+}
+
+StickerListRow StickerListRow::make(const PinnedStickerSnapshot& snapshot, const ScreenNaming& screenName)
+{
+    StickerListRow row = makeContent(snapshot);
+    row.takeState(snapshot, screenName);
+    return row;
+}
+
+bool StickerListRow::sameContent(const PinnedStickerSnapshot& a, const PinnedStickerSnapshot& b)
+{
+    const PinnedContentPayload& x = a.payload;
+    const PinnedContentPayload& y = b.payload;
+    if (x.kind() != y.kind())
+        return false;
+    if (const auto* image = x.get<PinnedImagePayload>()) {
+        const auto* other = y.get<PinnedImagePayload>();
+        return image->title == other->title && image->source == other->source && image->videoPath == other->videoPath;
+    }
+    if (const auto* text = x.get<PinnedTextPayload>()) {
+        const auto* other = y.get<PinnedTextPayload>();
+        return a.text.value_or(text->text) == b.text.value_or(other->text) && text->title == other->title &&
+               a.state.textIsCode.value_or(false) == b.state.textIsCode.value_or(false);
+    }
+    if (const auto* link = x.get<PinnedLinkPayload>()) {
+        const auto* other = y.get<PinnedLinkPayload>();
+        return link->url == other->url && link->text == other->text;
+    }
+    if (const auto* color = x.get<PinnedColorPayload>())
+        return *color == *y.get<PinnedColorPayload>();
+    if (const auto* file = x.get<PinnedFilePayload>())
+        return file->path == y.get<PinnedFilePayload>()->path;
+    if (const auto* pdf = x.get<PinnedPDFPayload>())
+        return pdf->path == y.get<PinnedPDFPayload>()->path;
+    if (const auto* audio = x.get<PinnedAudioPayload>())
+        return audio->path == y.get<PinnedAudioPayload>()->path;
+    if (const auto* document = x.get<PinnedDocumentPayload>())
+        return document->path == y.get<PinnedDocumentPayload>()->path;
+    return false;
 }
 
 StickerListRow StickerListRow::make(const PinnedStickerSnapshot& snapshot)
@@ -126,7 +171,11 @@ StickerListRow StickerListRow::make(const PinnedStickerSnapshot& snapshot)
 
 std::optional<QString> StickerListRow::screenNameFor(const QRectF& frame, const Platform::ScreenList& screens)
 {
-    const QList<Platform::ScreenInfo> all = screens.screens();
+    return screenNameFor(frame, screens.screens());
+}
+
+std::optional<QString> StickerListRow::screenNameFor(const QRectF& frame, const QList<Platform::ScreenInfo>& all)
+{
     if (all.size() < 2)
         return std::nullopt;
     const QPointF centre = frame.center();

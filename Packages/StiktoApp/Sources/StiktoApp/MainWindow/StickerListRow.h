@@ -22,7 +22,8 @@ struct PinnedStickerSnapshot;
 }
 namespace Platform {
 class ScreenList;
-}
+struct ScreenInfo;
+}  // namespace Platform
 
 namespace StiktoApp {
 
@@ -57,9 +58,19 @@ struct StickerListRow {
     static StickerListRow make(const NebrikShared::PinnedStickerSnapshot& snapshot, const ScreenNaming& screenName);
     // With the application's displays.
     static StickerListRow make(const NebrikShared::PinnedStickerSnapshot& snapshot);
+    // A row in two steps, so that a list can keep the first while a sticker's
+    // content stays the same: what the content gives (kind, titles, excerpt,
+    // path, swatches, haystack), then what the sticker's state gives (display,
+    // zoom, opacity, visibility).
+    static StickerListRow makeContent(const NebrikShared::PinnedStickerSnapshot& snapshot);
+    void takeState(const NebrikShared::PinnedStickerSnapshot& snapshot, const ScreenNaming& screenName);
+    // Whether two snapshots give the same content part of a row.
+    static bool sameContent(const NebrikShared::PinnedStickerSnapshot& a, const NebrikShared::PinnedStickerSnapshot& b);
     // Nothing with fewer than two displays; else the name of the first display
     // (the primary first) whose frame holds the frame's centre, if any.
     static std::optional<QString> screenNameFor(const QRectF& frame, const Platform::ScreenList& screens);
+    // The same over a list of the displays taken once (the primary first).
+    static std::optional<QString> screenNameFor(const QRectF& frame, const QList<Platform::ScreenInfo>& screens);
 
     // The kind's name, the screen, the zoom ("113%"), the opacity and the hidden
     // mark, those present, joined with " · ".

@@ -3,6 +3,7 @@
 // rows and their live marks, search in day sections, selection, the row
 // actions, thumbnails, and refreshes that keep what did not change.
 #include "Board/BoardControllerFixture.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/History/PinHistoryController.h"
 #include "StiktoApp/MainWindow/PinHistoryModel.h"
@@ -130,6 +131,26 @@ TEST_F(PinHistoryModelTest, TheSearchNarrowsTheDaysAndTheTodayHeaderFollowsTheCl
     EXPECT_EQ(model->days()[0].title, "Yesterday") << "a new day retitles the sections without a refresh";
     desk.scheduler.advance(24 * 3600);
     EXPECT_EQ(model->days()[0].title, "Jan 1, 2026");
+}
+
+TEST_F(PinHistoryModelTest, DayTitlesAndDatesFollowTheInterfaceLanguage)
+{
+    pinAndClose({"a"});
+    PinHistoryModel::Environment environment;
+    environment.clock = &desk.scheduler;
+    environment.thumbnails = {};
+    PinHistoryModel list(history, desk.store, false, environment);
+    list.refresh();
+    NebrikShared::LocalizationManager& localization = NebrikShared::LocalizationManager::shared();
+    localization.apply(NebrikShared::AppLanguage::de);
+    EXPECT_EQ(list.days()[0].title, "Heute");
+    desk.scheduler.advance(2 * 24 * 3600);
+    const QString date = list.formatter().date(list.rows()[0].lastPinnedAt);
+    EXPECT_EQ(list.days()[0].title, date);
+    EXPECT_TRUE(date.contains(QStringLiteral(".2026"))) << qPrintable(date);
+    localization.apply(NebrikShared::AppLanguage::ja);
+    EXPECT_TRUE(list.days()[0].title.startsWith(QStringLiteral("2026/"))) << qPrintable(list.days()[0].title);
+    localization.apply(NebrikShared::AppLanguage::system);
 }
 
 TEST_F(PinHistoryModelTest, RemovingMovesTheSelectionToANeighbour)

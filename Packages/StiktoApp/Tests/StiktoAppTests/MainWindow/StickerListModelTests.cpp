@@ -3,6 +3,8 @@
 // kind filters with their counts, search, selection moves and closing, and
 // thumbnails asked for once and dropped when their sticker is gone.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "StickerTestEnvironment.h"
 #include "StiktoApp/MainWindow/StickerListModel.h"
 
@@ -93,6 +95,48 @@ TEST_F(StickerListModelTest, RowsAreNewestFirstAndPublishedOnlyWhenTheyDiffer)
     model.refresh();
     EXPECT_EQ(rowPublications, 2);
     EXPECT_FALSE(model.rows()[1].isVisible);
+}
+
+TEST_F(StickerListModelTest, ARefreshSeesEveryChangeOfContentAndStateOfAKeptSticker)
+{
+    const QUuid note = text("First title\nbody");
+    model.refresh();
+    auto& session = manager.controller(note)->sessionController();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool(const StickerListRow&)> seen;
+    } cases[] = {
+        {"edited text", [&] { session.setTextContent(QStringLiteral("Second title\nmore")); },
+         [](const StickerListRow& row) { return row.title == "Second title" && row.haystack.contains("more"); }},
+        {"shown as code", [&] { manager.setTextIsCode(true, note); },
+         [](const StickerListRow& row) { return row.kind == StickerListRow::Kind::code; }},
+        {"zoomed", [&] { session.setScale(1.5, session.frame().center(), PinnedStickerScaleAnimation::immediate); },
+         [](const StickerListRow& row) { return row.zoomPercent == 150; }},
+        {"faded", [&] { session.setOpacity(0.5); }, [](const StickerListRow& row) { return row.opacityPercent == 50; }},
+        {"hidden", [&] { manager.hideSticker(note); }, [](const StickerListRow& row) { return !row.isVisible; }},
+        {"moved to a second display",
+         [&] {
+             test.screens.setScreens({{QStringLiteral("Left"), {0, 0, 1000, 800}, {0, 0, 1000, 800}, 1.0},
+                                      {QStringLiteral("Right"), {1000, 0, 1000, 800}, {1000, 0, 1000, 800}, 1.0}});
+             const QRectF frame = session.frame();
+             session.setFrame(QRectF(QPointF(1200, 300), frame.size()));
+         },
+         [](const StickerListRow& row) { return row.screenName == "Right"; }},
+    };
+    for (const auto& c : cases) {
+        const int before = rowPublications;
+        c.change();
+        model.refresh();
+        ASSERT_EQ(model.rows().size(), 1);
+        EXPECT_TRUE(c.seen(model.rows()[0])) << c.name;
+        EXPECT_EQ(rowPublications, before + 1) << c.name;
+        EXPECT_EQ(model.rows()[0], StickerListRow::make(manager.snapshots()[0],
+                                                        [&](const QRectF& frame) {
+                                                            return StickerListRow::screenNameFor(frame, test.screens);
+                                                        }))
+            << c.name << ": as a row made afresh";
+    }
 }
 
 TEST_F(StickerListModelTest, FiltersCountTheScopedRowsAndFallBackWhenTheirKindIsGone)
