@@ -301,6 +301,10 @@ MainWindowActions StiktoAppDelegate::mainWindowActions()
         if (weak)
             weak->board().history().clear(true);
     };
+    actions.performMenuCommand = [weak](MainMenuCommand command) {
+        if (weak)
+            weak->perform(command);
+    };
     actions.darkAppearance = [weak]() -> std::optional<bool> {
         if (!weak)
             return std::nullopt;
@@ -387,6 +391,22 @@ void StiktoAppDelegate::perform(ApplicationAction action, Origin origin)
     case ApplicationAction::showMainWindow: showMainWindow(); return;
     case ApplicationAction::showHistory: showMainWindow(StiktoMainModel::Section::history); return;
     case ApplicationAction::pickColor: notAvailableYet(toRaw(action)); return;
+    }
+}
+
+void StiktoAppDelegate::perform(MainMenuCommand command)
+{
+    switch (command) {
+    case MainMenuCommand::quit: quit(); return;
+    case MainMenuCommand::composeNote: showComposer(PinComposerMode::note); return;
+    case MainMenuCommand::pinFile: pinFile(); return;
+    case MainMenuCommand::pinWebPage: showComposer(PinComposerMode::webPage); return;
+    case MainMenuCommand::pinClipboard: pinClipboard(Origin::user); return;
+    case MainMenuCommand::showList: showMainWindow(); return;
+    case MainMenuCommand::showHistory: showMainWindow(StiktoMainModel::Section::history); return;
+    case MainMenuCommand::toggleAll: toggleAll(); return;
+    case MainMenuCommand::reopenClosed: reopenClosed(); return;
+    default: return;
     }
 }
 

@@ -127,6 +127,8 @@ public:
     void perform(const StiktoURLCommand& command);
     void perform(StiktoHotkeyAction action, quint32 userTime);
     void perform(ApplicationAction action, Origin origin);
+    // The main menu's application commands.
+    void perform(MainMenuCommand command);
     void rebuildStatusMenu();
     // The slot-th group becomes the scene; a beep when there is none.
     void switchToGroup(int slot);

@@ -2,6 +2,7 @@
 // What the application delegate asks of the main window, and the callbacks the
 // window asks of the application. The window itself (StiktoMainWindow) is made
 // on first use; the delegate calls only these three operations.
+#include "StiktoApp/MainWindow/MainMenu.h"
 #include "StiktoApp/MainWindow/StiktoMainModel.h"
 
 #include <QString>
@@ -28,6 +29,8 @@ struct MainWindowActions {
     // The appearance setting, read on every show: none follows the desktop,
     // else whether the window is dark.
     std::function<std::optional<bool>()> darkAppearance;
+    // An application command of the main menu (MainMenu::isWindowCommand is false).
+    std::function<void(MainMenuCommand)> performMenuCommand;
 };
 
 class MainWindowPresenting {

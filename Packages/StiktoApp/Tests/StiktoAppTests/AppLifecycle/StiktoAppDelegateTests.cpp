@@ -302,6 +302,16 @@ TEST_F(StiktoAppDelegateTest, TheMainWindowsCallbacksReachTheApplication)
     EXPECT_EQ(delegate().composer()->model().mode(), PinComposerMode::note);
     actions.pinWebPage();
     EXPECT_EQ(delegate().composer()->model().mode(), PinComposerMode::webPage);
+
+    // The main menu's application commands.
+    mainWindowCalls.clear();
+    actions.performMenuCommand(MainMenuCommand::showHistory);
+    actions.performMenuCommand(MainMenuCommand::showList);
+    EXPECT_EQ(mainWindowCalls, (QStringList{"show history", "show -"}));
+    actions.performMenuCommand(MainMenuCommand::pinClipboard);
+    EXPECT_EQ(snapshots().size(), 2);
+    actions.performMenuCommand(MainMenuCommand::quit);
+    EXPECT_EQ(quits, 1);
 }
 
 TEST_F(StiktoAppDelegateTest, TheComposerActionsShowItInTheirModeAndItsPinIsAPin)

@@ -207,10 +207,11 @@ protected:
         xdotool({"click", "1"});
     }
 
-    // The window's layout on the test desktop: a 38-point toolbar, then the
+    // The window's layout on the test desktop: the menu bar and the toolbar
+    // (58 points together), then the
     // sidebar (210 wide: three 26-point section rows, a 30-point header, then
     // 26-point group rows) beside the list (44-point rows).
-    static constexpr int toolbar = 38;
+    static constexpr int toolbar = 58;
     static constexpr int sidebarWidth = 210;
     static constexpr int sidebarRow = 26;
     QPoint sidebarGroupRow(int index) const { return at(60, toolbar + 3 * sidebarRow + 30 + index * sidebarRow + 13); }
@@ -386,6 +387,24 @@ TEST_F(MainWindowScenario, AGroupMadeInTheSidebarTakesADraggedRowAndItsEyeHidesI
         << "the group's stickers are unmapped";
     EXPECT_TRUE(
         waitUntil([&] { return boardSticker(QStringLiteral("Draft letter")).value("hidden").toBool(); }, timeoutMs));
+}
+
+TEST_F(MainWindowScenario, TheMenuBarsShortcutsPinTheClipboardAndShowTheHistory)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }, timeoutMs));
+    const QString copied = m_home.path() + QStringLiteral("/copied.txt");
+    ASSERT_TRUE(TestSupport::writeFile(copied, "Copied for the menu"));
+    ASSERT_EQ(run(QStringLiteral("xclip"), {"-selection", "clipboard", "-i", copied}).exitCode, 0);
+
+    keys({"shift+ctrl+v"});
+    EXPECT_TRUE(waitUntil([&] { return !boardSticker(QStringLiteral("Copied for the menu")).isEmpty(); }, timeoutMs))
+        << "Shift-Command-V pins the clipboard while the window is active";
+    keys({"ctrl+y"});
+    EXPECT_TRUE(
+        waitUntil([&] { return mainWindow() && mainWindow()->name.startsWith(QStringLiteral("History")); }, timeoutMs));
+    keys({"ctrl+w"});
+    EXPECT_TRUE(waitUntil([&] { return !mainWindowShown(); }, timeoutMs)) << "Command-W closes the window";
 }
 
 struct LookCase {

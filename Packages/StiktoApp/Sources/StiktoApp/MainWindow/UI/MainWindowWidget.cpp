@@ -18,7 +18,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -78,6 +80,10 @@ MainWindowWidget::MainWindowWidget(StiktoMainWindow& controller) : m_controller(
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+
+    m_menuBar = new QMenuBar(this);
+    layout->setMenuBar(m_menuBar);
+    buildMenuBar();
 
     auto* toolbar = new QWidget(this);
     toolbar->setFixedHeight(toolbarHeight);
@@ -157,6 +163,8 @@ MainWindowWidget::~MainWindowWidget()
 
 void MainWindowWidget::showWindow(quint32)
 {
+    // In the interface language of the moment.
+    buildMenuBar();
     reload();
     show();
     raise();
@@ -311,6 +319,55 @@ bool MainWindowWidget::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MainWindowWidget::buildMenuBar()
+{
+    m_menuBar->clear();
+    for (const MainMenuSection& section : MainMenu::build()) {
+        QMenu* menu = m_menuBar->addMenu(section.title);
+        for (const MainMenuItem& item : section.items) {
+            if (item.isSeparator()) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(item.title);
+            action->setShortcut(item.shortcut);
+            action->setShortcutContext(Qt::WindowShortcut);
+            const MainMenuCommand command = *item.command;
+            connect(action, &QAction::triggered, this, [this, command] { perform(command); });
+        }
+    }
+}
+
+void MainWindowWidget::perform(MainMenuCommand command)
+{
+    if (!MainMenu::isWindowCommand(command)) {
+        if (m_controller.actions().performMenuCommand)
+            m_controller.actions().performMenuCommand(command);
+        return;
+    }
+    // The editing commands go to the focused field, as its own keys would.
+    QWidget* focused = QApplication::focusWidget();
+    const auto invoke = [focused](const char* slot) {
+        if (focused && focused->window() && focused->metaObject()->indexOfSlot(slot) >= 0) {
+            const QByteArray name(slot);
+            QMetaObject::invokeMethod(focused, name.left(name.indexOf('(')).constData());
+        }
+    };
+    switch (command) {
+    case MainMenuCommand::closeWindow: close(); return;
+    case MainMenuCommand::undo: invoke("undo()"); return;
+    case MainMenuCommand::redo: invoke("redo()"); return;
+    case MainMenuCommand::cut: invoke("cut()"); return;
+    case MainMenuCommand::copy: invoke("copy()"); return;
+    case MainMenuCommand::paste: invoke("paste()"); return;
+    case MainMenuCommand::selectAll: invoke("selectAll()"); return;
+    case MainMenuCommand::minimize: showMinimized(); return;
+    case MainMenuCommand::zoom: isMaximized() ? showNormal() : showMaximized(); return;
+    case MainMenuCommand::bringAllToFront: raise(); return;
+    default: return;
+    }
 }
 
 void MainWindowWidget::updateIcons()

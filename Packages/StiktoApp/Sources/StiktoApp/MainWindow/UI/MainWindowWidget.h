@@ -3,11 +3,13 @@
 // field), the sidebar and the pane of the selected section. It forwards keys,
 // the search field's commands and closing to its controller and asks its
 // prompts as window-modal sheets.
+#include "StiktoApp/MainWindow/MainMenu.h"
 #include "StiktoApp/MainWindow/MainWindowView.h"
 
 #include <QWidget>
 
 class QLineEdit;
+class QMenuBar;
 class QStackedWidget;
 class QToolButton;
 
@@ -45,8 +47,11 @@ protected:
 
 private:
     void updateIcons();
+    void buildMenuBar();
+    void perform(MainMenuCommand command);
 
     StiktoMainWindow& m_controller;
+    QMenuBar* m_menuBar;
     QToolButton* m_pinButton;
     QToolButton* m_actionsButton;
     QLineEdit* m_search;

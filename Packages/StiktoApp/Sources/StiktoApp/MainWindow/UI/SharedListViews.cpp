@@ -254,18 +254,16 @@ WaysToPin::WaysToPin(Actions actions, QWidget* parent) : QWidget(parent)
     subtitle->setForegroundRole(QPalette::PlaceholderText);
     subtitle->setWordWrap(true);
     subtitle->setAlignment(Qt::AlignCenter);
-    subtitle->setMinimumWidth(360);
     subtitle->setMaximumWidth(440);
     auto* header = new QVBoxLayout;
     header->setSpacing(6);
     header->addWidget(mark, 0, Qt::AlignHCenter);
     header->addWidget(title, 0, Qt::AlignHCenter);
-    header->addWidget(subtitle, 0, Qt::AlignHCenter);
+    header->addWidget(subtitle);
     outer->addLayout(header);
 
     auto* cards = new QWidget(this);
     cards->setMaximumWidth(440);
-    cards->setMinimumWidth(360);
     auto* grid = new QGridLayout(cards);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(10);
@@ -295,11 +293,12 @@ WaysToPin::WaysToPin(Actions actions, QWidget* parent) : QWidget(parent)
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     cards->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    outer->addWidget(cards, 0, Qt::AlignHCenter);
+    // Without an alignment a widget narrower than the pane is centred and
+    // still told its width, which the wrapping labels need for their height.
+    outer->addWidget(cards);
 
     auto* hints = new QWidget(this);
     hints->setMaximumWidth(440);
-    hints->setMinimumWidth(360);
     auto* hintLayout = new QVBoxLayout(hints);
     hintLayout->setContentsMargins(0, 0, 0, 0);
     hintLayout->setSpacing(6);
@@ -321,7 +320,7 @@ WaysToPin::WaysToPin(Actions actions, QWidget* parent) : QWidget(parent)
         line->addWidget(text, 1);
         hintLayout->addLayout(line);
     }
-    outer->addWidget(hints, 0, Qt::AlignHCenter);
+    outer->addWidget(hints);
     outer->addStretch();
 }
 
