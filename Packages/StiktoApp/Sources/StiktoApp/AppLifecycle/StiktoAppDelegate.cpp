@@ -13,6 +13,8 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QVariantList>
+#include <cmath>
 
 namespace StiktoApp {
 
@@ -300,6 +302,31 @@ MainWindowActions StiktoAppDelegate::mainWindowActions()
     actions.clearHistory = [weak] {
         if (weak)
             weak->board().history().clear(true);
+    };
+    // As four integers, x, y, width and height, top-left origin.
+    const QString frameKey = QStringLiteral("StiktoMainWindow.frame");
+    actions.loadFrame = [weak, frameKey]() -> std::optional<QRect> {
+        if (!weak)
+            return std::nullopt;
+        const std::optional<QVariantList> stored = weak->m_services.defaults().array(frameKey);
+        if (!stored || stored->size() != 4)
+            return std::nullopt;
+        int values[4];
+        for (int i = 0; i < 4; ++i) {
+            bool ok = false;
+            const double value = stored->at(i).toDouble(&ok);
+            if (!ok || !std::isfinite(value) || std::abs(value) > 32767)
+                return std::nullopt;
+            values[i] = int(value);
+        }
+        if (values[2] <= 0 || values[3] <= 0)
+            return std::nullopt;
+        return QRect(values[0], values[1], values[2], values[3]);
+    };
+    actions.saveFrame = [weak, frameKey](const QRect& frame) {
+        if (weak)
+            weak->m_services.defaults().set(frameKey,
+                                            QVariantList{frame.x(), frame.y(), frame.width(), frame.height()});
     };
     actions.performMenuCommand = [weak](MainMenuCommand command) {
         if (weak)

@@ -5,6 +5,7 @@
 #include "StiktoApp/MainWindow/MainMenu.h"
 #include "StiktoApp/MainWindow/StiktoMainModel.h"
 
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -29,6 +30,9 @@ struct MainWindowActions {
     // The appearance setting, read on every show: none follows the desktop,
     // else whether the window is dark.
     std::function<std::optional<bool>()> darkAppearance;
+    // The window's remembered frame, and where moves and resizes go.
+    std::function<std::optional<QRect>()> loadFrame;
+    std::function<void(const QRect&)> saveFrame;
     // An application command of the main menu (MainMenu::isWindowCommand is false).
     std::function<void(MainMenuCommand)> performMenuCommand;
 };

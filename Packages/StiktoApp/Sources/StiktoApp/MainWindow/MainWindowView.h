@@ -2,6 +2,7 @@
 // The main window as its controller sees it: a window that shows, closes and
 // takes a title, a search field, and the prompts it asks the person. The real
 // one is MainWindow/UI/MainWindowWidget; tests use their own.
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -19,6 +20,10 @@ public:
     virtual bool isWindowVisible() const = 0;
     virtual bool isWindowActive() const = 0;
     virtual void setWindowTitle(const QString& title) = 0;
+    // The window's frame on the desktop (top-left origin); a frame that lies on
+    // no screen is not taken.
+    virtual QRect frame() const = 0;
+    virtual void setFrame(const QRect& frame) = 0;
     // The colours to follow: none follows the desktop.
     virtual void setDarkAppearance(std::optional<bool> dark) = 0;
 

@@ -98,8 +98,12 @@ void StiktoMainWindow::show(std::optional<Section> section, quint32 userTime)
 {
     if (section)
         setSection(*section);
-    if (!m_view && m_makeView)
+    if (!m_view && m_makeView) {
         m_view = m_makeView(*this);
+        if (m_view && m_actions.loadFrame)
+            if (const std::optional<QRect> frame = m_actions.loadFrame())
+                m_view->setFrame(*frame);
+    }
     if (!m_view)
         return;
     m_view->setDarkAppearance(m_actions.darkAppearance ? m_actions.darkAppearance() : std::nullopt);
@@ -141,6 +145,12 @@ void StiktoMainWindow::windowWillClose()
 {
     m_shown = false;
     stopTimer();
+}
+
+void StiktoMainWindow::frameDidChange()
+{
+    if (m_view && m_shown && m_actions.saveFrame)
+        m_actions.saveFrame(m_view->frame());
 }
 
 void StiktoMainWindow::refreshAll()

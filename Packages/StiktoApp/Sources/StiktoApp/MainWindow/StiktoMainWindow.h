@@ -81,6 +81,8 @@ public:
 
     // The window is closing: the refresh stops, the keys are no longer handled.
     void windowWillClose();
+    // The person moved or resized the window: remembered for the next run.
+    void frameDidChange();
 
     StiktoMainModel& model() { return *m_model; }
     StickerListModel& desktop() { return *m_desktop; }

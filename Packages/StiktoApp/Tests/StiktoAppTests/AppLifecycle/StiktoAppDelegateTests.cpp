@@ -303,6 +303,18 @@ TEST_F(StiktoAppDelegateTest, TheMainWindowsCallbacksReachTheApplication)
     actions.pinWebPage();
     EXPECT_EQ(delegate().composer()->model().mode(), PinComposerMode::webPage);
 
+    // The window's frame is remembered; a stored frame that is not four sane
+    // numbers is not used.
+    EXPECT_EQ(actions.loadFrame(), std::nullopt);
+    actions.saveFrame(QRect(10, 20, 700, 500));
+    EXPECT_EQ(actions.loadFrame(), QRect(10, 20, 700, 500));
+    const QString frameKey = QStringLiteral("StiktoMainWindow.frame");
+    for (const QVariantList& stored : {QVariantList{1, 2, "wide", 4}, QVariantList{0, 0, -5, 10},
+                                       QVariantList{0, 0, 1e9, 10}, QVariantList{0, 0, 10}}) {
+        defaults.set(frameKey, stored);
+        EXPECT_EQ(actions.loadFrame(), std::nullopt);
+    }
+
     // The main menu's application commands.
     mainWindowCalls.clear();
     actions.performMenuCommand(MainMenuCommand::showHistory);

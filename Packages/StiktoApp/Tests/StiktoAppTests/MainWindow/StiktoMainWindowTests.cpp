@@ -3,6 +3,7 @@
 #include "AppLifecycle/DelegateFixture.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
+#include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@ public:
     bool isWindowVisible() const override { return visible; }
     bool isWindowActive() const override { return active; }
     void setWindowTitle(const QString& text) override { title = text; }
+    QRect frame() const override { return placed; }
+    void setFrame(const QRect& frame) override { placed = frame; }
     void setDarkAppearance(std::optional<bool>) override {}
     void setSearchText(const QString& text) override { search = text; }
     void setSearchPlaceholder(const QString& text) override { placeholder = text; }
@@ -40,6 +43,7 @@ public:
 
     bool visible = false;
     bool active = false;
+    QRect placed;
     QString title;
     QString search;
     QString placeholder;
@@ -225,6 +229,30 @@ TEST_F(MainWindowTest, GroupPromptsTrimNamesAndDeletingTheSelectedGroupSelectsTh
     EXPECT_EQ(window->section(), Section::desktop);
     window->confirmDelete(ideas.id);
     EXPECT_EQ(view->confirmations, 1) << "an unknown group shows nothing";
+}
+
+TEST_F(MainWindowTest, TheRealWindowShowsEachPaneAndItsTitle)
+{
+    pinNote(QStringLiteral("visible in the list"));
+    MainWindowWidget* widget = nullptr;
+    StiktoMainWindow real(
+        stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
+        MainWindowActions{},
+        [&widget](StiktoMainWindow& controller) {
+            auto made = std::make_unique<MainWindowWidget>(controller);
+            widget = made.get();
+            return made;
+        },
+        [] { return nullptr; }, scheduler);
+    real.show();
+    ASSERT_TRUE(widget);
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_EQ(widget->windowTitle(), QStringLiteral("Desktop \u2014 1 sticker"));
+    for (Section section : {Section::history, Section::favorites, Section::desktop}) {
+        real.setSection(section);
+        widget->repaint();
+    }
+    real.toggle();
 }
 
 }  // namespace

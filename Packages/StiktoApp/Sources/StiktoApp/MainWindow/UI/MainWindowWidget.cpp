@@ -13,7 +13,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
-#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -191,6 +192,36 @@ void MainWindowWidget::setWindowTitle(const QString& title)
     QWidget::setWindowTitle(title);
 }
 
+QRect MainWindowWidget::frame() const
+{
+    return geometry();
+}
+
+void MainWindowWidget::setFrame(const QRect& frame)
+{
+    // Only a frame that a screen shows enough of to grab it again.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shown = screen->availableGeometry().intersected(frame);
+        if (shown.width() >= 100 && shown.height() >= 60) {
+            setGeometry(QRect(frame.topLeft(),
+                              frame.size().expandedTo(minimumSize()).boundedTo(screen->availableGeometry().size())));
+            return;
+        }
+    }
+}
+
+void MainWindowWidget::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    m_controller.frameDidChange();
+}
+
+void MainWindowWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_controller.frameDidChange();
+}
+
 void MainWindowWidget::setDarkAppearance(std::optional<bool> dark)
 {
     if (!dark) {
@@ -305,15 +336,19 @@ bool MainWindowWidget::eventFilter(QObject* watched, QEvent* event)
                 return m_controller.handleSearchCommand(Command::cancel, hasText);
         }
     }
+    if (event->type() == QEvent::InputMethod) {
+        // Marked text: the input method's preedit, until it commits or clears it.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this)
+            m_composing = static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty() ? nullptr : widget;
+    }
     if (event->type() == QEvent::KeyPress && isActiveWindow()) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const bool capsLock = key->nativeModifiers() & xLockMask;
             // An input method composing in a field keeps its keys.
-            const bool composing = widget->testAttribute(Qt::WA_InputMethodEnabled) &&
-                                   !widget->inputMethodQuery(Qt::ImSurroundingText).isNull() &&
-                                   QGuiApplication::inputMethod()->isVisible();
+            const bool composing = m_composing == widget;
             if (m_controller.handleKey(physicalKey(*key), key->modifiers(), capsLock, composing))
                 return true;
         }

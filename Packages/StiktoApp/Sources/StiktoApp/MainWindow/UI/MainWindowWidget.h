@@ -6,6 +6,7 @@
 #include "StiktoApp/MainWindow/MainMenu.h"
 #include "StiktoApp/MainWindow/MainWindowView.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
@@ -30,6 +31,8 @@ public:
     bool isWindowVisible() const override;
     bool isWindowActive() const override;
     void setWindowTitle(const QString& title) override;
+    QRect frame() const override;
+    void setFrame(const QRect& frame) override;
     void setDarkAppearance(std::optional<bool> dark) override;
     void setSearchText(const QString& text) override;
     void setSearchPlaceholder(const QString& text) override;
@@ -44,6 +47,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void updateIcons();
@@ -60,6 +65,8 @@ private:
     DesktopPane* m_desktop;
     HistoryPane* m_history;
     HistoryPane* m_favorites;
+    // The field an input method is composing in, if any.
+    QPointer<QWidget> m_composing;
 };
 
 }  // namespace StiktoApp
