@@ -16,7 +16,7 @@ namespace {
 
 PinnedStickerSnapshot snapshotOf(PinnedContentPayload payload)
 {
-    PinnedStickerSnapshot snapshot{QUuid::createUuid(), std::move(payload), QRectF(10, 10, 200, 100)};
+    PinnedStickerSnapshot snapshot{QUuid::createUuid(), std::move(payload), QRectF(10, 10, 200, 100), 1, true, {}, {}};
     if (snapshot.payload.get<PinnedTextPayload>())
         snapshot.state.textIsCode = false;
     return snapshot;
