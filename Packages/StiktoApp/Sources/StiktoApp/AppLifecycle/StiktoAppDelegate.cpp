@@ -316,6 +316,7 @@ MainWindowActions StiktoAppDelegate::mainWindowActions()
         if (weak)
             weak->showComposer(PinComposerMode::note);
     };
+    actions.drop = [weak](const QMimeData& data) { return weak && weak->drop(data); };
     actions.pinClipboardChord = [weak]() -> std::optional<QString> {
         if (!weak)
             return std::nullopt;
