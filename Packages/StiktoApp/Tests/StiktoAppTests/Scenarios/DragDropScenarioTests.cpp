@@ -106,6 +106,33 @@ QColor pixelAt(QPoint at)
     return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
 }
 
+// The main window while mapped: its id, title and client area on the screen.
+struct MainWindow {
+    QString id;
+    QString title;
+    QRect area;
+};
+std::optional<MainWindow> mainWindow()
+{
+    const QStringList ids =
+        QString::fromUtf8(
+            run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", QStringLiteral(" \u2014 ")}).out)
+            .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        const QString info = QString::fromUtf8(run(QStringLiteral("xwininfo"), {"-id", id.trimmed()}).out);
+        static const QRegularExpression fields(
+            QStringLiteral("\"(.*)\"\n(?:.|\n)*Absolute upper-left X:\\s+(-?\\d+)\\s+"
+                           "Absolute upper-left Y:\\s+(-?\\d+)(?:.|\n)*Width: "
+                           "(\\d+)\\s+Height: (\\d+)"));
+        const QRegularExpressionMatch found = fields.match(info);
+        if (found.hasMatch() && info.contains(QStringLiteral("Map State: IsViewable")))
+            return MainWindow{id.trimmed(), found.captured(1),
+                              QRect(found.captured(2).toInt(), found.captured(3).toInt(), found.captured(4).toInt(),
+                                    found.captured(5).toInt())};
+    }
+    return std::nullopt;
+}
+
 class DragDropScenario : public StiktoScenarios::RunningStikto {
 protected:
     void SetUp() override
@@ -212,6 +239,42 @@ TEST_F(DragDropScenario, ADragOfATypeNothingPinsGetsNoAnswerAndPinsNothing)
         {"call", "--session", "--dest", "app.nebrik.stikto", "--object-path", "/app/nebrik/stikto", "--method",
          "org.freedesktop.Application.Open", "['stikto://pin?text=after']", "{}"});
     ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, 20000));
+}
+
+TEST_F(DragDropScenario, ADropOnTheMainWindowPinsAndShowsTheDesktop)
+{
+    // The first start opens the main window; the history is shown when the drag comes.
+    std::optional<MainWindow> window;
+    ASSERT_TRUE(waitUntil([&] { return (window = mainWindow()).has_value(); }, 20000)) << "no main window";
+    run(QStringLiteral("xdotool"), {"windowactivate", "--sync", window->id});
+    run(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "ctrl+2"});
+    ASSERT_TRUE(
+        waitUntil([&] { return (window = mainWindow()) && window->title.startsWith(QStringLiteral("History")); },
+                  20000))
+        << (window ? window->title.toStdString() : "no main window");
+
+    DragSource source({"--text", "Dropped on the window"});
+    ASSERT_TRUE(source.says(QStringLiteral("ready")));
+    // Outside the dashed border, where only the overlay's tint falls.
+    const QPoint tinted = window->area.bottomLeft() + QPoint(5, -5);
+    const QColor before = pixelAt(tinted);
+    pointer(QStringLiteral("move"), {170, 345});
+    pointer(QStringLiteral("mousedown"));
+    ASSERT_TRUE(source.says(QStringLiteral("dragging")));
+    pointer(QStringLiteral("move"), window->area.center());
+    pointer(QStringLiteral("move"), window->area.center() + QPoint(2, 2));
+    ASSERT_TRUE(source.says(QStringLiteral("action copy"))) << source.output().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return pixelAt(tinted) != before; }, 20000)) << "no overlay over the window";
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("dragdrop-main-window-overlay")).isEmpty());
+
+    pointer(QStringLiteral("mouseup"));
+    EXPECT_TRUE(source.says(QStringLiteral("finished copy"))) << source.output().toStdString();
+    ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, 20000)) << log().toStdString();
+    EXPECT_TRUE(waitUntil(
+        [&] { return (window = mainWindow()) && window->title == QStringLiteral("Desktop \u2014 1 sticker"); }, 20000))
+        << (window ? window->title.toStdString() : "no main window");
+    EXPECT_TRUE(waitUntil([&] { return pixelAt(tinted) == before; }, 20000)) << "the overlay stayed";
+    TestSupport::takeScreenshot(QStringLiteral("dragdrop-main-window-after-drop"));
 }
 
 }  // namespace
