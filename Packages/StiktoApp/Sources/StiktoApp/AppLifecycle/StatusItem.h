@@ -20,6 +20,9 @@ public:
     virtual bool isTrayAvailable() const = 0;
     virtual void setVisible(bool visible) = 0;
     virtual bool isVisible() const = 0;
+    // Whether drags reach the icon itself (the tray embeds its window); a
+    // tray that draws the icon itself never passes one on.
+    virtual bool takesDrops() const { return false; }
     // Replaces the menu as a whole.
     virtual void setMenu(const QList<StatusMenuItem>& items) = 0;
 

@@ -10,6 +10,7 @@
 #include "StiktoApp/AppLifecycle/CodeHighlightingInstaller.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 #include "StiktoApp/Pinning/DropContent.h"
+#include "StiktoApp/Pinning/DropTrace.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
 
 #include <QGuiApplication>
@@ -125,6 +126,23 @@ void StiktoAppDelegate::setupStatusItem()
                 (weak->m_environment.screens ? *weak->m_environment.screens : Platform::ScreenList::system())
                     .pointerLocation());
     };
+    // Where the tray draws the icon itself, a drag that reaches the top edge
+    // of the screen opens the drop zone instead.
+    if (m_environment.watchDrags) {
+        Platform::ScreenList& screens = m_environment.screens ? *m_environment.screens : Platform::ScreenList::system();
+        m_dragEdgeWatch =
+            std::make_unique<DragEdgeWatch>(screens, m_services.scheduler(), m_environment.anyMouseButtonPressed);
+        m_dragEdgeWatch->onReachEdge = [weak](const QPointF& location) {
+            if (!weak || !weak->m_statusItem || !weak->m_statusItem->isVisible() || weak->m_statusItem->takesDrops())
+                return;
+            DropTrace::write(QStringLiteral("drag reached the top edge at ") + DropTrace::point(location));
+            weak->m_dropZone->show(location);
+        };
+        m_environment.watchDrags([weak](bool owned) {
+            if (weak && weak->m_dragEdgeWatch)
+                weak->m_dragEdgeWatch->dragOwnerChanged(owned);
+        });
+    }
     // The menu's sticker count and visibility follow the stickers.
     m_stickers.onStickersChanged = [weak] {
         if (weak)

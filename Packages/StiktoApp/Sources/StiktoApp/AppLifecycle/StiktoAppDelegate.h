@@ -34,6 +34,7 @@
 #include "StiktoApp/Board/BoardServices.h"
 #include "StiktoApp/Groups/GroupHotKeys.h"
 #include "StiktoApp/MainWindow/MainWindowPresenting.h"
+#include "StiktoApp/Pinning/DragEdgeWatch.h"
 #include "StiktoApp/Pinning/DropZonePanel.h"
 #include "StiktoApp/Pinning/PinComposerWindow.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
@@ -79,6 +80,9 @@ public:
         // button is held anywhere on the desktop (the drop zone's poll).
         DropZonePanel::MakeView makeDropZoneView;
         std::function<bool()> anyMouseButtonPressed;
+        // Reports each start of a drag anywhere on the display (true) and the
+        // drag selection losing its owner (false), from now on.
+        std::function<void(std::function<void(bool owned)>)> watchDrags;
         // The main window, made on its first use; none leaves the program without one.
         std::function<std::unique_ptr<MainWindowPresenting>(NebrikShared::PinnedImageManager& stickers,
                                                             BoardServices& board, MainWindowActions actions)>
@@ -156,6 +160,7 @@ public:
     const std::set<StiktoHotkeyAction>& hotkeyConflicts() const { return m_hotKeys.conflicts(); }
     StatusItem* statusItem() const { return m_statusItem.get(); }
     DropZonePanel& dropZone() { return *m_dropZone; }
+    DragEdgeWatch* dragEdgeWatch() const { return m_dragEdgeWatch.get(); }
     BoardServices& board() { return *m_board; }
     const GroupHotKeys& groupHotKeys() const { return m_groupHotKeys; }
     bool hasFinishedLaunching() const { return m_launched; }
@@ -173,6 +178,7 @@ private:
     Environment m_environment;
     std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<DropZonePanel> m_dropZone;
+    std::unique_ptr<DragEdgeWatch> m_dragEdgeWatch;
     StiktoHotKeys m_hotKeys;
     std::unique_ptr<PinComposerWindow> m_composer;
     GroupHotKeys m_groupHotKeys;

@@ -241,6 +241,39 @@ TEST_F(DragDropScenario, ADragOfATypeNothingPinsGetsNoAnswerAndPinsNothing)
     ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, 20000));
 }
 
+TEST_F(DragDropScenario, WithoutATrayThatTakesDragsTheDropZoneOpensAtTheTopEdge)
+{
+    // The tray of this test's own desktop goes away, as on a desktop whose
+    // panel draws the icons itself: no window of the icon takes drags.
+    const QString tray =
+        QString::fromUtf8(run(QStringLiteral("xdotool"), {"search", "--classname", "^trayer$", "getwindowpid"}).out)
+            .split(u'\n', Qt::SkipEmptyParts)
+            .value(0);
+    ASSERT_FALSE(tray.isEmpty());
+    ASSERT_EQ(run(QStringLiteral("kill"), {tray.trimmed()}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([] { return trayIconCentre().isNull(); }, 20000)) << "the icon stayed in a tray";
+
+    DragSource source({"--text", "Dropped at the edge"});
+    ASSERT_TRUE(source.says(QStringLiteral("ready")));
+    pointer(QStringLiteral("move"), {170, 345});
+    pointer(QStringLiteral("mousedown"));
+    ASSERT_TRUE(source.says(QStringLiteral("dragging")));
+    for (const QPoint step : {QPoint(1100, 300), QPoint(1100, 100), QPoint(1100, 5), QPoint(1101, 4)})
+        pointer(QStringLiteral("move"), step);
+    ASSERT_TRUE(waitUntil(dropZoneShown, 20000)) << "no drop zone at the top edge";
+
+    const DropZone zone = *dropZoneWindow();
+    const QPoint inCard = zone.origin + QPoint(30, 45);
+    const QColor plain = pixelAt(inCard);
+    pointer(QStringLiteral("move"), zone.origin + QPoint(130, 70));
+    pointer(QStringLiteral("move"), zone.origin + QPoint(132, 72));
+    ASSERT_TRUE(waitUntil([&] { return pixelAt(inCard) != plain; }, 20000)) << "the card never lit up";
+    pointer(QStringLiteral("mouseup"));
+    EXPECT_TRUE(source.says(QStringLiteral("finished copy"))) << source.output().toStdString();
+    EXPECT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, 20000)) << log().toStdString();
+    EXPECT_TRUE(waitUntil([] { return !dropZoneShown(); }, 10000));
+}
+
 TEST_F(DragDropScenario, ADropOnTheMainWindowPinsAndShowsTheDesktop)
 {
     // The first start opens the main window; the history is shown when the drag comes.

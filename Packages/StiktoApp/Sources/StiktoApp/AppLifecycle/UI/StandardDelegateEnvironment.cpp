@@ -2,6 +2,7 @@
 // Environment.
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LaunchAtLoginController.h"
+#include "Platform/X11/X11DragWatch.h"
 #include "Platform/X11/X11Pointer.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
 #include "StiktoApp/AppLifecycle/UI/StickerMenuActions.h"
@@ -66,6 +67,10 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
         return std::make_unique<DropZoneView>(panel);
     };
     environment.anyMouseButtonPressed = &Platform::X11Pointer::anyButtonPressed;
+    environment.watchDrags = [](std::function<void(bool)> report) {
+        auto* watch = new Platform::X11DragWatch(qApp);
+        QObject::connect(watch, &Platform::X11DragWatch::dragOwnerChanged, watch, std::move(report));
+    };
     environment.makeMenuActions = &makeStickerMenuActions;
     environment.askNewGroupName = [](const QString& defaultName) { return StiktoApp::askNewGroupName(defaultName); };
     environment.makeMainWindow = [](NebrikShared::PinnedImageManager& stickers, BoardServices& board,

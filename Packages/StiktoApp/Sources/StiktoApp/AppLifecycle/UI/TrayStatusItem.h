@@ -20,6 +20,8 @@ public:
     bool isTrayAvailable() const override;
     void setVisible(bool visible) override;
     bool isVisible() const override;
+    // Qt hides the icon's window when its tray goes away.
+    bool takesDrops() const override { return m_dropTarget.iconWindow() && m_dropTarget.iconWindow()->isVisible(); }
     void setMenu(const QList<StatusMenuItem>& items) override;
 
 private:
