@@ -133,6 +133,13 @@ std::optional<MainWindow> mainWindow()
     return std::nullopt;
 }
 
+// The card's plain fill is the window colour, a grey; lit, the accent (a
+// blue) tints it.
+bool isLit(const QColor& card)
+{
+    return card.blue() - card.red() > 10;
+}
+
 class DragDropScenario : public StiktoScenarios::RunningStikto {
 protected:
     void SetUp() override
@@ -186,10 +193,9 @@ TEST_F(DragDropScenario, AFileATextAndAnAddressDroppedOnTheTrayIconArePinned)
         // Over the card the drag is the drop zone's: the card lights up.
         const DropZone zone = *dropZoneWindow();
         const QPoint inCard = zone.origin + QPoint(30, 45);
-        const QColor plain = pixelAt(inCard);
         pointer(QStringLiteral("move"), zone.origin + QPoint(130, 70));
         pointer(QStringLiteral("move"), zone.origin + QPoint(132, 72));
-        ASSERT_TRUE(waitUntil([&] { return pixelAt(inCard) != plain; }, 20000)) << "the card never lit up";
+        ASSERT_TRUE(waitUntil([&] { return isLit(pixelAt(inCard)); }, 20000)) << "the card never lit up";
         if (i == 0)
             EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("dragdrop-drop-zone-targeted")).isEmpty());
 
@@ -264,10 +270,9 @@ TEST_F(DragDropScenario, WithoutATrayThatTakesDragsTheDropZoneOpensAtTheTopEdge)
 
     const DropZone zone = *dropZoneWindow();
     const QPoint inCard = zone.origin + QPoint(30, 45);
-    const QColor plain = pixelAt(inCard);
     pointer(QStringLiteral("move"), zone.origin + QPoint(130, 70));
     pointer(QStringLiteral("move"), zone.origin + QPoint(132, 72));
-    ASSERT_TRUE(waitUntil([&] { return pixelAt(inCard) != plain; }, 20000)) << "the card never lit up";
+    ASSERT_TRUE(waitUntil([&] { return isLit(pixelAt(inCard)); }, 20000)) << "the card never lit up";
     pointer(QStringLiteral("mouseup"));
     EXPECT_TRUE(source.says(QStringLiteral("finished copy"))) << source.output().toStdString();
     EXPECT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, 20000)) << log().toStdString();
