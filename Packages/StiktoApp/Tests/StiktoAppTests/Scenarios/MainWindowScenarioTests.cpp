@@ -22,6 +22,10 @@ using TestSupport::run;
 using TestSupport::waitUntil;
 
 namespace {
+using TestSupport::PrintTo;
+}  // namespace
+
+namespace {
 
 // Generous: the desktop shares the machine with builds.
 constexpr int timeoutMs = 30000;

@@ -6,6 +6,7 @@
 #include "StiktoApp/Groups/StickerGroupPalette.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/MainWindowSymbols.h"
+#include "StiktoApp/MainWindow/UI/MenuItems.h"
 #include "StiktoApp/MainWindow/UI/RowDelegate.h"
 #include "StiktoApp/MainWindow/UI/SharedListViews.h"
 
@@ -319,10 +320,7 @@ void DesktopPane::showMenu(const QPoint& pos)
             ++position;
             continue;
         }
-        QAction* action = menu.addAction(item.title);
-        action->setEnabled(item.enabled);
-        const std::function<void()> handler = item.handler;
-        connect(action, &QAction::triggered, this, [handler] { handler(); });
+        appendMenuItems(menu, {item});
         ++position;
     }
     menu.exec(m_list->viewport()->mapToGlobal(pos));

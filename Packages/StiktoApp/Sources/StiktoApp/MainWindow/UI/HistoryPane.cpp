@@ -5,6 +5,7 @@
 #include "StiktoApp/Groups/StickerGroupPalette.h"
 #include "StiktoApp/MainWindow/PinHistoryModel.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
+#include "StiktoApp/MainWindow/UI/MenuItems.h"
 #include "StiktoApp/MainWindow/UI/RowDelegate.h"
 #include "StiktoApp/MainWindow/UI/SharedListViews.h"
 
@@ -304,14 +305,7 @@ void HistoryPane::showMenu(const QPoint& pos)
     if (items.isEmpty())
         return;
     QMenu menu(this);
-    for (const MainWindowMenuItem& item : items) {
-        if (item.isSeparator()) {
-            menu.addSeparator();
-            continue;
-        }
-        const std::function<void()> handler = item.handler;
-        connect(menu.addAction(item.title), &QAction::triggered, this, [handler] { handler(); });
-    }
+    appendMenuItems(menu, items);
     menu.exec(m_list->viewport()->mapToGlobal(pos));
 }
 

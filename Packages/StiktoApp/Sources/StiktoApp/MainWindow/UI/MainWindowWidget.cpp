@@ -6,6 +6,7 @@
 #include "StiktoApp/MainWindow/UI/DesktopPane.h"
 #include "StiktoApp/MainWindow/UI/HistoryPane.h"
 #include "StiktoApp/MainWindow/UI/MainWindowSymbols.h"
+#include "StiktoApp/MainWindow/UI/MenuItems.h"
 #include "StiktoApp/MainWindow/UI/SharedListViews.h"
 #include "StiktoApp/MainWindow/UI/SidebarView.h"
 #include "StiktoApp/MainWindow/UI/WindowDropView.h"
@@ -47,19 +48,7 @@ constexpr quint32 xLockMask = 0x2;
 void fill(QMenu& menu, const QList<MainWindowMenuItem>& items)
 {
     menu.clear();
-    const QColor color = menu.palette().color(QPalette::Text);
-    for (const MainWindowMenuItem& item : items) {
-        if (item.isSeparator()) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(QString(item.title).replace(u'&', QStringLiteral("&&")));
-        if (!item.symbol.isEmpty())
-            action->setIcon(MainWindowSymbols::icon(item.symbol, color));
-        action->setEnabled(item.enabled);
-        const std::function<void()> handler = item.handler;
-        QObject::connect(action, &QAction::triggered, &menu, [handler] { handler(); });
-    }
+    appendMenuItems(menu, items);
 }
 
 // The virtual key code of the physical key pressed; from the Qt key when the

@@ -7,6 +7,7 @@
 #include "StiktoApp/Groups/StickerGroupPalette.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/MainWindowSymbols.h"
+#include "StiktoApp/MainWindow/UI/MenuItems.h"
 #include "StiktoApp/MainWindow/UI/RowDelegate.h"
 
 #include <QDragEnterEvent>
@@ -318,15 +319,8 @@ void SidebarView::showMenu(const QPoint& pos)
     if (!s)
         return;
     QMenu menu(this);
-    for (const MainWindowMenuItem& item :
-         m_controller.groupMenu(s->groupID ? GroupFilter::group(*s->groupID) : GroupFilter::ungrouped())) {
-        if (item.isSeparator()) {
-            menu.addSeparator();
-            continue;
-        }
-        const std::function<void()> handler = item.handler;
-        connect(menu.addAction(item.title), &QAction::triggered, this, [handler] { handler(); });
-    }
+    appendMenuItems(menu,
+                    m_controller.groupMenu(s->groupID ? GroupFilter::group(*s->groupID) : GroupFilter::ungrouped()));
     menu.exec(viewport()->mapToGlobal(pos));
 }
 
