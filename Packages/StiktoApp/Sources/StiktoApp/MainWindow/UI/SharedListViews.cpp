@@ -180,6 +180,9 @@ void EmptyMessage::setContent(const QString& symbol, const QString& title, const
     m_symbol = symbol;
     m_title->setText(title);
     m_message->setText(message.value_or(QString()));
+    // The layout does not ask a wrapped label for its height at this width, so
+    // the label is told: otherwise a second line is cut off.
+    m_message->setFixedHeight(std::max(0, m_message->heightForWidth(m_message->width())));
     m_message->setVisible(message.has_value());
     update();
 }
