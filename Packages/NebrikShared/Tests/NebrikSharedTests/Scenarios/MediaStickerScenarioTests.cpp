@@ -3,8 +3,8 @@
 // the host program and checked from outside: ImageMagick screenshots, xdotool
 // for pointer and keys, pactl for the sound server, /proc for what the host has
 // mapped and how much memory it holds.
-#include "Scenarios/ScenarioDesktop.h"
 #include "Scenarios/StickerHostProcess.h"
+#include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QBuffer>

@@ -2,8 +2,8 @@
 // picom), driven from outside as a person would with xdotool and checked as
 // other programs see them: the chrome is a window transient for its sticker,
 // found and measured with xprop and xwininfo.
-#include "Scenarios/ScenarioDesktop.h"
 #include "Scenarios/StickerHostProcess.h"
+#include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QColor>

@@ -4,8 +4,8 @@
 // compositor were told; xclip reads the clipboard; ImageMagick takes pixels and
 // screenshots.
 #include "Platform/X11/X11Window.h"
-#include "Scenarios/ScenarioDesktop.h"
 #include "Scenarios/StickerHostProcess.h"
+#include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QColor>

@@ -2,7 +2,7 @@
 // The sticker scenario host as the scenarios drive it: a program with a sticker
 // manager that takes one command a line on its standard input and answers a line
 // for each.
-#include "Scenarios/ScenarioDesktop.h"
+#include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QFile>

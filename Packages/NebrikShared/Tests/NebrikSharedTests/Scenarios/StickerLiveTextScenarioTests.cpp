@@ -2,9 +2,9 @@
 // program that holds it: a click gives the sticker the keyboard, "e" starts
 // text selection, a drag with the pointer (xdotool) selects words, the copy key
 // copies them and xclip reads them back.
-#include "Scenarios/ScenarioDesktop.h"
 #include "Scenarios/StickerHostProcess.h"
 #include "TestSupport/RecognitionFixtures.h"
+#include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QRect>

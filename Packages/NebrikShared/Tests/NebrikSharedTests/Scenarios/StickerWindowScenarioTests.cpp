@@ -2,8 +2,8 @@
 // sticker manager of a host program and checked from outside as other programs
 // see them: xwininfo and xprop read the window manager's view, xdotool clicks,
 // ImageMagick takes screenshots, /proc gives the host's memory.
-#include "Scenarios/ScenarioDesktop.h"
 #include "Scenarios/StickerHostProcess.h"
+#include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QColor>

@@ -5,6 +5,7 @@
 // system (xdotool) is saved by the poll, a damaged board.json is set aside
 // without losing an image, a copy in another D-Bus session leaves the folder
 // alone, and the pin history records, closes and reopens.
+#include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QBuffer>
@@ -36,38 +37,9 @@ constexpr int screenHeight = 800;
 
 const QString groupID = QStringLiteral("6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B");
 
-QString hex(quint32 id)
-{
-    return QStringLiteral("0x%1").arg(id, 0, 16);
-}
-
-struct Window {
-    quint32 id = 0;
-    QString name;
-    bool viewable = false;
-    // X coordinates: top-left origin, y down.
-    QRect geometry;
-};
-
-Window windowInfo(quint32 id)
-{
-    Window window;
-    window.id = id;
-    const auto result = run(QStringLiteral("xwininfo"), {"-id", hex(id)});
-    if (result.exitCode != 0)
-        return window;
-    const QString text = QString::fromUtf8(result.out);
-    window.viewable = text.contains(QLatin1String("IsViewable"));
-    const auto number = [&](const char* label) {
-        const QRegularExpression line(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
-        return line.match(text).captured(1).toInt();
-    };
-    window.geometry =
-        QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
-    static const QRegularExpression title(QStringLiteral("xwininfo: Window id: 0x[0-9a-f]+ \"(.*)\""));
-    window.name = title.match(text).captured(1);
-    return window;
-}
+using StickerScenarios::hex;
+using StickerScenarios::windowInfo;
+using Window = StickerScenarios::WindowInfo;
 
 // A frame of board.json as the X server places it.
 QRect toX(const QJsonObject& frame)
@@ -94,12 +66,7 @@ QString assetName(const QByteArray& bytes)
            QStringLiteral(".png");
 }
 
-void screenshot(const QString& name)
-{
-    const QString path = TestSupport::takeScreenshot(name);
-    EXPECT_FALSE(path.isEmpty());
-    std::printf("screenshot: %s\n", qPrintable(path));
-}
+using StickerScenarios::screenshot;
 
 class BoardScenario : public ::testing::Test {
 protected:

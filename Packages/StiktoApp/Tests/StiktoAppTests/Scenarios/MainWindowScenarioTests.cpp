@@ -4,6 +4,7 @@
 // them into groups and hide groups, all seen through xdotool, xwininfo and
 // the board file.
 #include "StickerWindows.h"
+#include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QJsonArray>
@@ -30,46 +31,11 @@ namespace {
 // Generous: the desktop shares the machine with builds.
 constexpr int timeoutMs = 30000;
 
-QString hex(quint32 id)
-{
-    return QStringLiteral("0x%1").arg(id, 0, 16);
-}
+using StickerScenarios::hex;
+using StickerScenarios::windowInfo;
+using Window = StickerScenarios::WindowInfo;
 
-struct Window {
-    quint32 id = 0;
-    QString name;
-    bool viewable = false;
-    bool overrideRedirect = false;
-    QRect geometry;
-};
-
-Window windowInfo(quint32 id)
-{
-    Window window;
-    window.id = id;
-    const auto result = run(QStringLiteral("xwininfo"), {"-id", hex(id)});
-    if (result.exitCode != 0)
-        return window;
-    const QString text = QString::fromUtf8(result.out);
-    window.viewable = text.contains(QLatin1String("IsViewable"));
-    window.overrideRedirect = text.contains(QLatin1String("Override Redirect State: yes"));
-    const auto number = [&](const char* label) {
-        const QRegularExpression line(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
-        return line.match(text).captured(1).toInt();
-    };
-    window.geometry =
-        QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
-    static const QRegularExpression title(QStringLiteral("xwininfo: Window id: 0x[0-9a-f]+ \"(.*)\""));
-    window.name = title.match(text).captured(1);
-    return window;
-}
-
-void screenshot(const QString& name)
-{
-    const QString path = TestSupport::takeScreenshot(name);
-    EXPECT_FALSE(path.isEmpty());
-    std::printf("screenshot: %s\n", qPrintable(path));
-}
+using StickerScenarios::screenshot;
 
 void xdotool(const QStringList& args)
 {

@@ -1,6 +1,6 @@
 #pragma once
-// What the sticker scenarios read of the test desktop, through the same
-// programs a person would use: xprop and xwininfo.
+// What the scenarios read of the test desktop, through the same programs a
+// person would use: xprop and xwininfo.
 #include "TestSupport/TestSupport.h"
 
 #include <QRect>
@@ -30,8 +30,12 @@ inline quint32 activeWindow()
 }
 
 struct WindowInfo {
+    quint32 id = 0;
     bool exists = false;
     bool viewable = false;
+    bool overrideRedirect = false;
+    QString name;
+    // X coordinates: top-left origin, y down.
     QRect geometry;
 };
 
@@ -39,17 +43,21 @@ inline WindowInfo windowInfo(quint32 window)
 {
     const auto result = TestSupport::run(QStringLiteral("xwininfo"), {"-id", hex(window)});
     WindowInfo info;
+    info.id = window;
     if (result.exitCode != 0)
         return info;
     info.exists = true;
     const QString text = QString::fromUtf8(result.out);
     info.viewable = text.contains(QLatin1String("IsViewable"));
+    info.overrideRedirect = text.contains(QLatin1String("Override Redirect State: yes"));
     const auto number = [&](const char* label) {
         const QRegularExpression line(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
         return line.match(text).captured(1).toInt();
     };
     info.geometry =
         QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    static const QRegularExpression title(QStringLiteral("xwininfo: Window id: 0x[0-9a-f]+ \"(.*)\""));
+    info.name = title.match(text).captured(1);
     return info;
 }
 
