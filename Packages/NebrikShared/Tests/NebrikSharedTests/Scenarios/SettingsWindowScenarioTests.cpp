@@ -335,3 +335,39 @@ TEST_F(SettingsWindowScenario, ScreenshotsLightDarkEnglishJapanese)
     }
     LocalizationManager::shared().apply(AppLanguage::en);
 }
+
+TEST_F(SettingsWindowScenario, TabStepsSectionsFromTheKeyboardButNotWhileTheSearchFieldEdits)
+{
+    SettingsNavigator navigator;
+    DemoRoot* root = nullptr;
+    auto shell = makeShell(navigator, &root);
+    std::vector<bool> steps;
+    SettingsTabKeyCycler cycler(shell->window(), [&](bool backward) { steps.push_back(backward); });
+    // Another window of the program keeps its own Tab.
+    QWidget other;
+    other.setGeometry(20, 40, 160, 100);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+
+    const quint32 window = xid(shell->window());
+    TestSupport::run("xdotool", {"windowactivate", "--sync", QString::number(window)});
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == window; }));
+    TestSupport::run("xdotool", {"key", "Tab"});
+    TestSupport::run("xdotool", {"key", "shift+Tab"});
+    ASSERT_TRUE(waitUntil([&] { return steps.size() == 2; }));
+    EXPECT_EQ(steps, (std::vector<bool>{false, true}));
+
+    const QPoint field = root->search()->mapToGlobal(root->search()->rect().center());
+    TestSupport::run("xdotool", {"mousemove", "--sync", QString::number(field.x()), QString::number(field.y())});
+    TestSupport::run("xdotool", {"click", "1"});
+    ASSERT_TRUE(waitUntil([&] { return root->search()->isFocused(); }));
+    TestSupport::run("xdotool", {"key", "Tab"});
+    QTest::qWait(200);
+    EXPECT_EQ(steps.size(), 2u) << "Tab keeps its meaning in the search field";
+
+    TestSupport::run("xdotool", {"windowactivate", "--sync", QString::number(xid(&other))});
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == xid(&other); }));
+    TestSupport::run("xdotool", {"key", "Tab"});
+    QTest::qWait(200);
+    EXPECT_EQ(steps.size(), 2u) << "another window's Tab is not the settings window's";
+}
