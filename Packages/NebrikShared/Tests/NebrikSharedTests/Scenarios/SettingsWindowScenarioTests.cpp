@@ -309,6 +309,7 @@ TEST_F(SettingsWindowScenario, ASearchResultScrollsToItsGroupAndFlashesIt)
     ASSERT_TRUE(clickUntil(root->search(), [&] { return root->search()->isFocused(); }));
     TestSupport::run("xdotool", {"type", "--delay", "20", "login launch"});
     ASSERT_TRUE(waitUntil([&] { return root->results()->rows().size() == 1 && root->results()->isVisible(); }));
+    QTest::qWait(300);  // until the compositor shows the list
     screenshot("settings-search-results");
     SettingsGroup* group = SettingsGroup::find(root->page(), SettingsAnchor::aboutLinks);
     ASSERT_TRUE(group);
