@@ -13,7 +13,6 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace NebrikShared {
 
@@ -105,23 +104,21 @@ void SettingsPageScroll::consumePendingAnchor()
 void SettingsPageScroll::scrollTo(int position)
 {
     m_frame.cancel();
-    QScrollBar* bar = verticalScrollBar();
-    const int from = bar->value();
-    if (from == position)
-        return;
-    const double start = m_scheduler.uptime();
-    QPointer<SettingsPageScroll> self(this);
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [self, from, position, start, step] {
-        if (!self)
-            return;
-        const double t = (self->m_scheduler.uptime() - start) / scrollSeconds;
-        const double eased = SettingsFade::ease(SettingsFade::Curve::easeInOut, t);
-        self->verticalScrollBar()->setValue(int(std::lround(from + (position - from) * eased)));
-        if (t < 1)
-            self->m_frame = self->m_scheduler.after(frameSeconds, [step] { (*step)(); });
-    };
-    (*step)();
+    m_scrollFrom = verticalScrollBar()->value();
+    m_scrollTo = position;
+    m_scrollStart = m_scheduler.uptime();
+    if (m_scrollFrom != m_scrollTo)
+        scrollFrame();
+}
+
+void SettingsPageScroll::scrollFrame()
+{
+    const double t = (m_scheduler.uptime() - m_scrollStart) / scrollSeconds;
+    const double eased = SettingsFade::ease(SettingsFade::Curve::easeInOut, t);
+    verticalScrollBar()->setValue(int(std::lround(m_scrollFrom + (m_scrollTo - m_scrollFrom) * eased)));
+    // The destructor cancels the next frame, so it never runs on a gone page.
+    if (t < 1)
+        m_frame = m_scheduler.after(frameSeconds, [this] { scrollFrame(); });
 }
 
 namespace {

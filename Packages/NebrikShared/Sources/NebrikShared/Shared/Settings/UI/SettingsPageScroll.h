@@ -44,6 +44,7 @@ protected:
 private:
     void consumePendingAnchor();
     void scrollTo(int position);
+    void scrollFrame();
 
     SettingsSection m_section;
     QPointer<SettingsNavigator> m_navigator;
@@ -51,6 +52,10 @@ private:
     QVBoxLayout* m_column;
     Platform::ScheduledAction m_consume;
     Platform::ScheduledAction m_frame;
+    // The running scroll: from and to these positions, since this uptime.
+    int m_scrollFrom = 0;
+    int m_scrollTo = 0;
+    double m_scrollStart = 0;
 };
 
 // Lights `row` (a rounded accent tint behind it, inset 6 px on both sides)
