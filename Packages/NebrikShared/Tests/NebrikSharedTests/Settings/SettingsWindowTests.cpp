@@ -245,6 +245,12 @@ TEST_F(Window, ShowMakesThePanelOnceAndEscapeClosesIt)
     shell.show(main, root);
     EXPECT_EQ(shell.frame(), before) << "shown again where it was";
     EXPECT_EQ(roots, 1);
+
+    // Left off every screen (a screen went away), it comes back centred.
+    shell.window()->move(20000, 20000);
+    shell.show(main, root);
+    EXPECT_NEAR(shell.frame().center().x(), main.visibleFrame.center().x(), 1);
+    EXPECT_EQ(roots, 1);
 }
 
 TEST_F(Window, EscapeWithoutACallbackDoesNothing)
@@ -335,6 +341,20 @@ TEST_F(Window, FiveTitleClicksOpenThePromptAndItsButtonSwitchesTheSetting)
             enable = button;
     EXPECT_EQ(enable->text(), L("settings.captureDemo.enable"));
     enable->click();
+    EXPECT_TRUE(CaptureProcessVisibility::isEnabled(defaults));
+
+    // The next prompt offers the opposite; cancelling it changes nothing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !header.captureVisibilityPrompt(); }, 5000));
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(0.2);
+        QTest::mouseClick(header.titleRow(), Qt::LeftButton);
+    }
+    prompt = header.captureVisibilityPrompt();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->informativeText(), L("settings.captureDemo.disableMessage"));
+    for (QAbstractButton* button : prompt->buttons())
+        if (prompt->buttonRole(button) == QMessageBox::RejectRole)
+            button->click();
     EXPECT_TRUE(CaptureProcessVisibility::isEnabled(defaults));
 }
 
