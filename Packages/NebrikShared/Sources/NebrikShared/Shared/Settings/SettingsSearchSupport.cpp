@@ -4,6 +4,7 @@
 #include "Platform/Text/UnicodeText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace NebrikShared {
 
