@@ -11,9 +11,9 @@ SettingsLabel::SettingsLabel(const QString& text, SettingsTextStyle style, Role 
 {
     setFont(settingsFont(style));
     setTextFormat(Qt::PlainText);
+    // Wrapping takes its height from the width given (QLabel marks its size
+    // policy so; a policy set afterwards must keep that mark).
     setWordWrap(wraps);
-    if (wraps)
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
 }
 
 void SettingsLabel::setRole(Role role)
@@ -31,6 +31,15 @@ QColor SettingsLabel::textColor() const
     case Role::tertiary: return colors.tertiary();
     }
     return colors.primary();
+}
+
+QSize SettingsLabel::minimumSizeHint() const
+{
+    if (!wordWrap())
+        return QLabel::minimumSizeHint();
+    const QMargins margins = contentsMargins();
+    return QSize(fontMetrics().averageCharWidth() * 6 + margins.left() + margins.right(),
+                 fontMetrics().height() + margins.top() + margins.bottom());
 }
 
 void SettingsLabel::paintEvent(QPaintEvent* event)

@@ -21,6 +21,10 @@ public:
     // The colour the label draws in now.
     QColor textColor() const;
 
+    // A wrapping label asks for one line at least and takes its height from its
+    // width; QLabel's own guess for a narrow width would leave gaps around it.
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -163,13 +163,13 @@ SettingsRowLabel::SettingsRowLabel(const QString& title, const std::optional<QSt
     column->setSpacing(int(M::titleToDescriptionSpacing));
     auto* firstLine = new QHBoxLayout;
     firstLine->setSpacing(int(M::titleToHintSpacing));
-    m_title = new SettingsLabel(title, SettingsTextStyle::body, SettingsLabel::Role::primary, true, this);
+    // A title followed by a key hint stays on one line with it; others wrap.
+    m_title = new SettingsLabel(title, SettingsTextStyle::body, SettingsLabel::Role::primary, !shortcut, this);
     firstLine->addWidget(m_title, 0, Qt::AlignVCenter);
     if (shortcut) {
         m_hint = new FixedShortcutHint(*shortcut, this);
         firstLine->addWidget(m_hint, 0, Qt::AlignVCenter);
         firstLine->addStretch(1);
-        m_title->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     }
     column->addLayout(firstLine);
     if (description) {
