@@ -83,6 +83,10 @@ TEST_F(Blocks, LongDescriptionsWrapAndGrowTheRow)
     ASSERT_TRUE(description);
     EXPECT_TRUE(description->wordWrap());
     EXPECT_LE(description->mapTo(&longRow, QPoint(description->width(), 0)).x(), longRow.control()->x());
+    // The row hugs its texts: padding, title, 2 px, the wrapped description, padding.
+    const SettingsLabel* title = longRow.label()->titleLabel();
+    EXPECT_EQ(longRow.heightForWidth(320),
+              12 + title->heightForWidth(title->width()) + 2 + description->heightForWidth(description->width()) + 12);
 }
 
 TEST_F(Blocks, FixedShortcutHintShowsTheSpacedKeyWhileHovered)
