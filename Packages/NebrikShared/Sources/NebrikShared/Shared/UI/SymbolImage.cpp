@@ -1,5 +1,7 @@
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 
+#include "NebrikShared/Shared/UI/SymbolImageDrawings.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -247,8 +249,6 @@ void speakerSlash(QPainter& painter, const QRectF& box, const QColor& color)
     polyline(painter, box, {{0.92, 0.34}, {0.6, 0.66}});
 }
 
-using Drawing = void (*)(QPainter&, const QRectF&, const QColor&);
-
 const QHash<QString, Drawing>& drawings()
 {
     static const QHash<QString, Drawing> table{
@@ -272,11 +272,18 @@ const QHash<QString, Drawing>& drawings()
     return table;
 }
 
+Drawing drawingFor(const QString& name)
+{
+    if (const Drawing drawing = drawings().value(name))
+        return drawing;
+    return settingsDrawings().value(name);
+}
+
 }  // namespace
 
 bool isKnown(const QString& name)
 {
-    return drawings().contains(name);
+    return drawingFor(name) != nullptr;
 }
 
 QString filledVariant(const QString& name)
@@ -289,7 +296,7 @@ QString filledVariant(const QString& name)
 
 void paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color)
 {
-    const Drawing drawing = drawings().value(name);
+    const Drawing drawing = drawingFor(name);
     if (!drawing)
         return;
     const QRectF box = centredSquare(rect);
