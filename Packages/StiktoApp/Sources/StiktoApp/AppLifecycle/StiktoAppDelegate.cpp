@@ -4,13 +4,14 @@
 #include "NebrikPasteboard/ClipboardRepresentations.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
+#include "NebrikShared/Shared/System/SystemPermissions.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/CodeHighlightingInstaller.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace StiktoApp {
@@ -62,6 +63,7 @@ void StiktoAppDelegate::applicationDidFinishLaunching()
     installCodeHighlighting();
     startBoard(preferences);
     applyLaunchAtLogin();
+    makeUpdater();
     finishLaunching();
 }
 
@@ -84,8 +86,9 @@ StiktoPreferences StiktoAppDelegate::loadPreferences() const
 
 void StiktoAppDelegate::logPermissions()
 {
-    // X11 lets every client grab keys and read the pointer; nothing is asked for.
-    const bool trusted = QGuiApplication::platformName() == QLatin1String("xcb");
+    // The session decides: a native X11 session gates nothing, XWayland keeps
+    // other programs' keys out of reach. Nothing is asked for.
+    const bool trusted = NebrikShared::SystemPermission::isGranted(NebrikShared::NebrikSystemPermission::accessibility);
     LaunchDiagnostics::log(QStringLiteral("permissions"),
                            QStringLiteral("accessibilityTrusted=") + (trusted ? u"true" : u"false"));
 }
@@ -162,6 +165,17 @@ void StiktoAppDelegate::applyLaunchAtLogin()
 {
     if (m_environment.applyLaunchAtLogin)
         m_environment.applyLaunchAtLogin(m_services.liveSettings().settings().launchAtLogin);
+}
+
+void StiktoAppDelegate::makeUpdater()
+{
+    m_updater =
+        NebrikShared::UpdaterController::makeIfSupported(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()),
+                                                         m_environment.updaterFactory);
+    if (!m_updater)
+        LaunchDiagnostics::log(QStringLiteral("updates"),
+                               QStringLiteral(
+                                   "software updates are not supported here; they come from the package manager"));
 }
 
 void StiktoAppDelegate::finishLaunching()

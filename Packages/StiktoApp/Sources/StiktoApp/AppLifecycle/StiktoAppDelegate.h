@@ -21,6 +21,7 @@
 // headlessly in tests. Main thread only.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Shared/System/UpdaterController.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "StiktoApp/AppLifecycle/ApplicationRequestHandler.h"
 #include "StiktoApp/AppLifecycle/StatusItem.h"
@@ -67,6 +68,8 @@ public:
         // and the prompt for a new group's name (nothing when cancelled).
         std::function<QList<QAction*>(const QList<StickerMenuItem>&)> makeMenuActions;
         std::function<std::optional<QString>(const QString& defaultName)> askNewGroupName;
+        // The platform's software-update framework; none on Linux.
+        NebrikShared::UpdaterController::Factory updaterFactory;
 
         // The running desktop: the general clipboard, a tray icon, the system
         // beep, a file dialog, the autostart entry, the event loop's end.
@@ -95,6 +98,9 @@ public:
     void registerHotKeys(const StiktoPreferences& preferences);
     void startBoard(const StiktoPreferences& preferences);
     void applyLaunchAtLogin();
+    // Where no update framework exists (always on Linux) the launch log says
+    // that updates come from the package manager.
+    void makeUpdater();
     void finishLaunching();
 
     // Actions.
@@ -130,6 +136,7 @@ public:
     BoardServices& board() { return *m_board; }
     const GroupHotKeys& groupHotKeys() const { return m_groupHotKeys; }
     bool hasFinishedLaunching() const { return m_launched; }
+    NebrikShared::UpdaterController* updater() const { return m_updater.get(); }
 
 private:
     void beep();
@@ -143,6 +150,7 @@ private:
     std::unique_ptr<PinComposerWindow> m_composer;
     GroupHotKeys m_groupHotKeys;
     std::unique_ptr<BoardServices> m_board;
+    std::unique_ptr<NebrikShared::UpdaterController> m_updater;
     bool m_launched = false;
 };
 
