@@ -1,0 +1,1 @@
+#include "NebrikShared/Shared/Settings/SettingsBinding.h"
