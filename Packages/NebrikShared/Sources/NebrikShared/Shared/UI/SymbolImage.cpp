@@ -1,5 +1,7 @@
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 
+#include "NebrikShared/Shared/UI/SettingsSymbols.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -268,6 +270,16 @@ const QHash<QString, Drawing>& drawings()
         {QStringLiteral("doc.on.doc"), docOnDoc},
         {QStringLiteral("speaker.wave.2.fill"), speakerWave},
         {QStringLiteral("speaker.slash.fill"), speakerSlash},
+        // The settings pages' status marks and permission icons.
+        {QStringLiteral("checkmark.circle.fill"), SettingsSymbols::checkmarkCircleFill},
+        {QStringLiteral("arrow.down.circle.fill"), SettingsSymbols::arrowDownCircleFill},
+        {QStringLiteral("exclamationmark.triangle.fill"), SettingsSymbols::exclamationmarkTriangleFill},
+        {QStringLiteral("accessibility"), SettingsSymbols::accessibility},
+        {QStringLiteral("camera.viewfinder"), SettingsSymbols::cameraViewfinder},
+        {QStringLiteral("mic"), SettingsSymbols::mic},
+        {QStringLiteral("video"), SettingsSymbols::video},
+        {QStringLiteral("externaldrive"), SettingsSymbols::externaldrive},
+        {QStringLiteral("doc.on.clipboard"), SettingsSymbols::docOnClipboard},
     };
     return table;
 }
