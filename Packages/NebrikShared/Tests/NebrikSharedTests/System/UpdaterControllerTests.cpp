@@ -1,5 +1,6 @@
 // The update controller's state rules, driven through a fake framework.
 #include "NebrikShared/Shared/System/UpdaterController.h"
+#include "System/FakeSoftwareUpdater.h"
 
 #include "TestSupport/TestSupport.h"
 
@@ -13,41 +14,9 @@ using namespace NebrikShared;
 
 namespace {
 
+using Testing::FakeFramework;
+using Testing::FakeUpdater;
 using TestSupport::PrintTo;
-
-struct FakeFramework {
-    UpdaterUIActivator* activator = nullptr;
-    std::function<void()> canCheckChanged;
-    bool canCheck = true;
-    bool automatic = false;
-    std::optional<bool> automaticDownloads;
-    std::optional<QDateTime> lastCheck;
-    QStringList calls;
-};
-
-class FakeUpdater : public SoftwareUpdater {
-public:
-    explicit FakeUpdater(FakeFramework& framework) : m_framework(framework) {}
-    void start(UpdaterUIActivator* activator, std::function<void()> canCheckChanged) override
-    {
-        m_framework.activator = activator;
-        m_framework.canCheckChanged = std::move(canCheckChanged);
-    }
-    bool canCheckForUpdates() const override { return m_framework.canCheck; }
-    bool automaticallyChecksForUpdates() const override { return m_framework.automatic; }
-    void setAutomaticallyChecksForUpdates(bool enabled) override
-    {
-        m_framework.calls << QStringLiteral("setAutomatic");
-        m_framework.automatic = enabled;
-    }
-    void setAutomaticallyDownloadsUpdates(bool enabled) override { m_framework.automaticDownloads = enabled; }
-    std::optional<QDateTime> lastUpdateCheckDate() const override { return m_framework.lastCheck; }
-    void checkForUpdates() override { m_framework.calls << QStringLiteral("check"); }
-    void checkForUpdatesInBackground() override { m_framework.calls << QStringLiteral("background"); }
-
-private:
-    FakeFramework& m_framework;
-};
 
 struct Controller {
     FakeFramework framework;
