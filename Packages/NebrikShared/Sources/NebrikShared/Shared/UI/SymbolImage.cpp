@@ -1,6 +1,7 @@
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 
 #include "NebrikShared/Shared/UI/SettingsSymbols.h"
+#include "NebrikShared/Shared/UI/SymbolImageDrawings.h"
 
 #include <QHash>
 #include <QPainter>
@@ -249,8 +250,6 @@ void speakerSlash(QPainter& painter, const QRectF& box, const QColor& color)
     polyline(painter, box, {{0.92, 0.34}, {0.6, 0.66}});
 }
 
-using Drawing = void (*)(QPainter&, const QRectF&, const QColor&);
-
 const QHash<QString, Drawing>& drawings()
 {
     static const QHash<QString, Drawing> table{
@@ -270,25 +269,26 @@ const QHash<QString, Drawing>& drawings()
         {QStringLiteral("doc.on.doc"), docOnDoc},
         {QStringLiteral("speaker.wave.2.fill"), speakerWave},
         {QStringLiteral("speaker.slash.fill"), speakerSlash},
-        // The settings pages' status marks and permission icons.
-        {QStringLiteral("checkmark.circle.fill"), SettingsSymbols::checkmarkCircleFill},
-        {QStringLiteral("arrow.down.circle.fill"), SettingsSymbols::arrowDownCircleFill},
-        {QStringLiteral("exclamationmark.triangle.fill"), SettingsSymbols::exclamationmarkTriangleFill},
+        // The permission icons the settings window's sheet names.
         {QStringLiteral("accessibility"), SettingsSymbols::accessibility},
-        {QStringLiteral("camera.viewfinder"), SettingsSymbols::cameraViewfinder},
-        {QStringLiteral("mic"), SettingsSymbols::mic},
         {QStringLiteral("video"), SettingsSymbols::video},
         {QStringLiteral("externaldrive"), SettingsSymbols::externaldrive},
-        {QStringLiteral("doc.on.clipboard"), SettingsSymbols::docOnClipboard},
     };
     return table;
+}
+
+Drawing drawingFor(const QString& name)
+{
+    if (const Drawing drawing = drawings().value(name))
+        return drawing;
+    return settingsDrawings().value(name);
 }
 
 }  // namespace
 
 bool isKnown(const QString& name)
 {
-    return drawings().contains(name);
+    return drawingFor(name) != nullptr;
 }
 
 QString filledVariant(const QString& name)
@@ -301,7 +301,7 @@ QString filledVariant(const QString& name)
 
 void paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color)
 {
-    const Drawing drawing = drawings().value(name);
+    const Drawing drawing = drawingFor(name);
     if (!drawing)
         return;
     const QRectF box = centredSquare(rect);

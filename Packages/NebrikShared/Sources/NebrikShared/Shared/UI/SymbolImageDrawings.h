@@ -1,0 +1,20 @@
+#pragma once
+// The drawings behind SymbolImage, split by the part of the program that names
+// them, so that each table stays small. Internal to SymbolImage.
+#include <QColor>
+#include <QHash>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace NebrikShared::SymbolImage {
+
+// Draws into `box`, a square.
+using Drawing = void (*)(QPainter&, const QRectF&, const QColor&);
+
+// The symbols of the settings window: section symbols, navigation chevrons,
+// search, status marks.
+const QHash<QString, Drawing>& settingsDrawings();
+
+}  // namespace NebrikShared::SymbolImage
