@@ -12,8 +12,13 @@ class HotkeyRecorderGroup : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    ~HotkeyRecorderGroup() override;
     const std::optional<QString>& activeRecorder() const { return m_active; }
     void setActiveRecorder(const std::optional<QString>& id);
+
+    // Whether a recorder of any group is recording now: keys then belong to it
+    // (a settings window does not step through its sections on Tab meanwhile).
+    static bool isAnyRecording();
 
 Q_SIGNALS:
     void activeRecorderChanged();

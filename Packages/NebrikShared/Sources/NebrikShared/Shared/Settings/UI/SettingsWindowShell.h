@@ -1,0 +1,98 @@
+#pragma once
+// The settings window: one floating panel per program, made on the first show
+// and filled once with the caller's root view, then only ordered out and back
+// in. It has no title bar of its own (the header draws one), can be resized
+// down to 700 × 420 from its edges, keeps above the stickers at the settings
+// level, shows on every workspace and stays out of the taskbar. Its frame is
+// saved under the autosave name on every move and resize and restored on the
+// next launch when it is still on some screen; otherwise it is centred in the
+// work area (shrunk first when it no longer fits there).
+//
+// Escape (and Ctrl+.) that no control took calls `onCancel`, which the shell
+// turns into its `onUserClose`. The editing shortcuts of its text fields go
+// through the program's editing commands first. Main thread only.
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Geometry/ScreenList.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace Platform {
+class FloatingWindow;
+}
+
+namespace NebrikShared {
+
+class SettingsWindowPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsWindowPanel(const QSize& contentSize, QWidget* parent = nullptr);
+    ~SettingsWindowPanel() override;
+
+    std::function<void()> onCancel;
+
+    Platform::FloatingWindow* floatingWindow() const { return m_floating; }
+    // The width of the band along the edges where a press resizes the window.
+    static constexpr int resizeBand = 5;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Qt::Edges edgesAt(const QPoint& position) const;
+
+    Platform::FloatingWindow* m_floating = nullptr;
+};
+
+// The strip of the header by which the window is dragged.
+class SettingsWindowDragArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsWindowDragArea(QWidget* parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+class SettingsWindowShell : public QObject {
+    Q_OBJECT
+public:
+    explicit SettingsWindowShell(std::function<void()> onUserClose,
+                                 Platform::ScreenList& screens = Platform::ScreenList::system(),
+                                 Platform::UserDefaults& defaults = Platform::UserDefaults::standard(),
+                                 QObject* parent = nullptr);
+    ~SettingsWindowShell() override;
+
+    // Shows the window, making it on first use with the view `root` returns
+    // (later calls do not call `root`). A window that is on no screen any more is
+    // centred on `screen` (else the main screen) first. `userTime` is the X time
+    // of the click or key that asked, for the window manager's focus rules.
+    void show(const std::optional<Platform::ScreenInfo>& screen, const std::function<QWidget*()>& root,
+              quint32 userTime = 0);
+    // Orders the window out; content and frame stay. Nothing before the first show.
+    void hide();
+    SettingsWindowPanel* window() const { return m_panel; }
+
+    // The window's frame in the model's coordinates (y up).
+    QRectF frame() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place(const QRectF& frame);
+    void saveFrame();
+
+    std::function<void()> m_onUserClose;
+    Platform::ScreenList& m_screens;
+    Platform::UserDefaults& m_defaults;
+    QPointer<SettingsWindowPanel> m_panel;
+    bool m_placing = false;
+};
+
+}  // namespace NebrikShared
