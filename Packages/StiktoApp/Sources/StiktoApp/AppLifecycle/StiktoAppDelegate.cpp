@@ -3,6 +3,7 @@
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikPasteboard/ClipboardRepresentations.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/System/SystemPermissions.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -178,6 +179,68 @@ void StiktoAppDelegate::makeUpdater()
                                    "software updates are not supported here; they come from the package manager"));
 }
 
+void StiktoAppDelegate::openSettings(quint32 userTime)
+{
+    if (!m_settingsWindow) {
+        if (!m_environment.makeSettingsWindow)
+            return;
+        const QPointer<StiktoAppDelegate> weak(this);
+        m_settingsWindow = m_environment.makeSettingsWindow([weak] {
+            if (weak && weak->m_settingsWindow)
+                weak->m_settingsWindow->hide();
+        });
+        if (!m_settingsWindow)
+            return;
+    }
+    const QPointer<StiktoAppDelegate> weak(this);
+    StiktoSettingsRootModel::Callbacks callbacks;
+    callbacks.onSettingsChanged = [weak](const NebrikShared::AppSettings& settings) {
+        if (weak)
+            weak->applyChangedSettings(settings);
+    };
+    callbacks.onPreferencesChanged = [weak](const StiktoPreferences& preferences) {
+        if (weak)
+            weak->applyChangedPreferences(preferences);
+    };
+    callbacks.onClearHistory = [weak] {
+        if (weak)
+            weak->m_board->history().clear(true);
+    };
+    callbacks.onClose = [weak] {
+        if (weak && weak->m_settingsWindow)
+            weak->m_settingsWindow->hide();
+    };
+    m_settingsWindow->show(std::make_unique<StiktoSettingsRootModel>(m_services.settingsStore(),
+                                                                     m_services.preferencesStore(), m_updater.get(),
+                                                                     hotkeyConflicts(), std::move(callbacks),
+                                                                     m_services.scheduler()),
+                           userTime);
+}
+
+void StiktoAppDelegate::openAbout(quint32 userTime)
+{
+    openSettings(userTime);
+    NebrikShared::SettingsOpenTarget::shared().open(NebrikShared::SettingsTarget(NebrikShared::SettingsSection::about));
+}
+
+void StiktoAppDelegate::applyChangedSettings(const NebrikShared::AppSettings& settings)
+{
+    m_services.liveSettings().update(settings);
+    m_services.localization().apply(settings.appLanguage);
+    applyLaunchAtLogin();
+    rebuildStatusMenu();
+}
+
+void StiktoAppDelegate::applyChangedPreferences(const StiktoPreferences& preferences)
+{
+    applyPresence(preferences.presence);
+    registerHotKeys(preferences);
+    m_board->history().prune();
+    rebuildStatusMenu();
+    if (m_settingsWindow && m_settingsWindow->model())
+        m_settingsWindow->model()->setConflicts(hotkeyConflicts());
+}
+
 void StiktoAppDelegate::finishLaunching()
 {
     LaunchDiagnostics::stage(QStringLiteral("stikto: launch complete"));
@@ -320,6 +383,8 @@ void StiktoAppDelegate::perform(ApplicationAction action, Origin origin)
     case ApplicationAction::reopenAll: m_board->history().reopenAllClosed(); return;
     case ApplicationAction::pinWebPage: showComposer(PinComposerMode::webPage); return;
     case ApplicationAction::composeNote: showComposer(PinComposerMode::note); return;
+    case ApplicationAction::openSettings: openSettings(); return;
+    case ApplicationAction::openAbout: openAbout(); return;
     case ApplicationAction::pickColor:
     case ApplicationAction::showMainWindow:
     case ApplicationAction::showHistory: notAvailableYet(toRaw(action)); return;

@@ -31,6 +31,7 @@
 #include "StiktoApp/Groups/GroupHotKeys.h"
 #include "StiktoApp/Pinning/PinComposerWindow.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
+#include "StiktoApp/Settings/SettingsWindowHost.h"
 #include "StiktoApp/Settings/StiktoPreferences.h"
 
 #include <QList>
@@ -68,6 +69,8 @@ public:
         // and the prompt for a new group's name (nothing when cancelled).
         std::function<QList<QAction*>(const QList<StickerMenuItem>&)> makeMenuActions;
         std::function<std::optional<QString>(const QString& defaultName)> askNewGroupName;
+        // The settings window, made on its first show; `onUserClose` hides it.
+        std::function<std::unique_ptr<SettingsWindowHost>(std::function<void()> onUserClose)> makeSettingsWindow;
         // The platform's software-update framework; none on Linux.
         NebrikShared::UpdaterController::Factory updaterFactory;
 
@@ -118,6 +121,18 @@ public:
     void perform(StiktoHotkeyAction action, quint32 userTime);
     void perform(ApplicationAction action, Origin origin);
     void rebuildStatusMenu();
+    // The settings window with a fresh root (records loaded now, empty search);
+    // the about command opens it at the about section.
+    void openSettings(quint32 userTime = 0);
+    void openAbout(quint32 userTime = 0);
+    // Publishes a record the settings window saved, applies its language and
+    // launch at login, and rebuilds the tray menu.
+    void applyChangedSettings(const NebrikShared::AppSettings& settings);
+    // What the settings window's preferences callback does: presence, hot keys
+    // (the window's shortcut notes then follow the new refusals), history
+    // retention, tray menu.
+    void applyChangedPreferences(const StiktoPreferences& preferences);
+    SettingsWindowHost* settingsWindow() const { return m_settingsWindow.get(); }
     // The slot-th group becomes the scene; a beep when there is none.
     void switchToGroup(int slot);
     // A beep when nothing was closed.
@@ -151,6 +166,7 @@ private:
     GroupHotKeys m_groupHotKeys;
     std::unique_ptr<BoardServices> m_board;
     std::unique_ptr<NebrikShared::UpdaterController> m_updater;
+    std::unique_ptr<SettingsWindowHost> m_settingsWindow;
     bool m_launched = false;
 };
 

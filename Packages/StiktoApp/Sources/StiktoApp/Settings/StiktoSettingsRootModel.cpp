@@ -43,6 +43,14 @@ const QList<SettingsSection>& StiktoSettingsRootModel::sections()
     return list;
 }
 
+void StiktoSettingsRootModel::setConflicts(std::set<StiktoHotkeyAction> conflicts)
+{
+    if (m_conflicts == conflicts)
+        return;
+    m_conflicts = std::move(conflicts);
+    Q_EMIT conflictsChanged();
+}
+
 void StiktoSettingsRootModel::cycleSection(bool backwards)
 {
     const QList<SettingsSection>& list = sections();

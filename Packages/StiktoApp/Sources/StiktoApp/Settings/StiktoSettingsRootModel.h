@@ -53,6 +53,9 @@ public:
     NebrikShared::SettingsNavigator& navigator() { return m_navigator; }
     NebrikShared::UpdaterController* updater() const { return m_updater; }
     const std::set<StiktoHotkeyAction>& conflicts() const { return m_conflicts; }
+    // The actions whose hot key the window system refused after the latest
+    // registration; the shortcuts page shows the new notes at once.
+    void setConflicts(std::set<StiktoHotkeyAction> conflicts);
     const Callbacks& callbacks() const { return m_callbacks; }
 
     // Moves to the next section (the previous one when backwards), wrapping;
@@ -75,6 +78,7 @@ Q_SIGNALS:
     void settingsChanged();
     void preferencesChanged();
     void searchQueryChanged();
+    void conflictsChanged();
 
 private:
     NebrikShared::SettingsStore& m_store;

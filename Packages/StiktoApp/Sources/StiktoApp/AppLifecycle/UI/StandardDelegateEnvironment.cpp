@@ -6,6 +6,7 @@
 #include "StiktoApp/AppLifecycle/UI/StickerMenuActions.h"
 #include "StiktoApp/AppLifecycle/UI/TrayStatusItem.h"
 #include "StiktoApp/Pinning/UI/PinComposerPanel.h"
+#include "StiktoApp/Settings/UI/StiktoSettingsWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,6 +59,9 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
     environment.tellUser = &showMessage;
     environment.makeMenuActions = &makeStickerMenuActions;
     environment.askNewGroupName = [](const QString& defaultName) { return StiktoApp::askNewGroupName(defaultName); };
+    environment.makeSettingsWindow = [](std::function<void()> onUserClose) -> std::unique_ptr<SettingsWindowHost> {
+        return std::make_unique<StiktoSettingsWindow>(std::move(onUserClose));
+    };
     return environment;
 }
 

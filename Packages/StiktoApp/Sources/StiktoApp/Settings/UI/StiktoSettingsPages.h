@@ -10,12 +10,11 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "StiktoApp/Settings/StiktoPreferences.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <functional>
 #include <map>
 #include <set>
-
-class QMessageBox;
 
 namespace NebrikShared {
 class HotkeyPillRecorder;

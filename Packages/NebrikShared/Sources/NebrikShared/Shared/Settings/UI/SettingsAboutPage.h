@@ -7,6 +7,7 @@
 // SettingsAboutPageModel. The page stores nothing and edits no setting.
 #include "NebrikShared/Shared/Settings/SettingsAboutPageModel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPageScroll.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsPermissionsSheet.h"
 
 #include <QPointer>
 #include <optional>
@@ -14,7 +15,6 @@
 namespace NebrikShared {
 
 class SettingsGroup;
-class SettingsPermissionsSheet;
 class SettingsPushButton;
 class SettingsStatusMark;
 class UpdaterController;
