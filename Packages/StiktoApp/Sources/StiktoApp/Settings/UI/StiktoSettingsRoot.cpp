@@ -15,7 +15,6 @@
 #include "StiktoApp/Settings/StiktoSettingsSearchIndex.h"
 #include "StiktoApp/Settings/UI/StiktoSettingsPages.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -29,16 +28,24 @@ namespace {
 
 constexpr int sidebarWidth = 176;
 
-QFrame* line(QFrame::Shape shape)
-{
-    auto* frame = new QFrame;
-    frame->setFrameShape(shape);
-    if (shape == QFrame::HLine)
-        frame->setFixedHeight(1);
-    else
-        frame->setFixedWidth(1);
-    return frame;
-}
+// A hairline in the theme's separator colour.
+class Separator : public QWidget {
+public:
+    explicit Separator(Qt::Orientation orientation)
+    {
+        if (orientation == Qt::Horizontal)
+            setFixedHeight(1);
+        else
+            setFixedWidth(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), NebrikShared::semanticColors(this).separator());
+    }
+};
 
 // The row's label: symbol in an 18 px column, then the section's title.
 class SidebarButton : public NebrikShared::SettingsHoverButton {
@@ -157,7 +164,7 @@ void StiktoSettingsRoot::build()
             callbacks.onClose();
     });
     column->addWidget(m_header);
-    column->addWidget(line(QFrame::HLine));
+    column->addWidget(new Separator(Qt::Horizontal));
 
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
@@ -179,7 +186,7 @@ void StiktoSettingsRoot::build()
     }
     sideColumn->addStretch(1);
     row->addWidget(sidebar);
-    row->addWidget(line(QFrame::VLine));
+    row->addWidget(new Separator(Qt::Vertical));
     m_contentArea = new QWidget;
     auto* contentLayout = new QVBoxLayout(m_contentArea);
     contentLayout->setContentsMargins(0, 0, 0, 0);
@@ -188,6 +195,9 @@ void StiktoSettingsRoot::build()
     static_cast<QVBoxLayout*>(layout())->addWidget(m_body);
     m_body->show();
 
+    // The window's name, for window lists and assistive tools, in the language.
+    if (window() != this)
+        window()->setWindowTitle(L(QStringLiteral("settings.title")));
     applyTheme();
     showContent();
 }
@@ -291,6 +301,8 @@ void StiktoSettingsRoot::applyTheme()
 void StiktoSettingsRoot::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (window() != this)
+        window()->setWindowTitle(L(QStringLiteral("settings.title")));
     if (!m_cycler && window() != this)
         m_cycler = std::make_unique<NebrikShared::SettingsTabKeyCycler>(window(), [this](bool backward) {
             m_model->cycleSection(backward);
