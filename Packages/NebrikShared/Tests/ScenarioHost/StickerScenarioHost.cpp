@@ -13,6 +13,9 @@
 //   document PATH       a document sticker with key focus
 //   hide ID | show ID | close ID | reveal ID
 //   copy-text ID        the sticker's "copy all text" (recognition runs on)
+//   live-text ID        once the sticker's selectable words show, one line
+//                       "word X Y W H TEXT" for each (its box on the screen),
+//                       then "ok"
 //   appearance dark|light   the program's palette
 //   quit
 //
@@ -26,12 +29,16 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "NebrikShared/Shared/TextRecognition/UI/LiveTextOverlayLookup.h"
+#include "NebrikShared/Shared/TextRecognition/UI/LiveTextOverlayView.h"
 #include "Platform/Appearance/SystemColorScheme.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
@@ -144,12 +151,39 @@ public:
             manager.revealSticker(id);
         else if (command == QLatin1String("copy-text"))
             manager.controller(id)->copyAllPinnedImageText();
+        else if (command == QLatin1String("live-text"))
+            return reportLiveText(static_cast<PinnedImagePanel*>(manager.controller(id)->window()), 0);
         else
             return reply(QStringLiteral("error unknown command ") + command);
         reply(QStringLiteral("ok"));
     }
 
 private:
+    // Looks every 100 ms, for up to two minutes: recognition on a busy machine.
+    void reportLiveText(QPointer<PinnedImagePanel> panel, int attempt)
+    {
+        LiveTextOverlayView* view = panel ? LiveTextOverlayLookup::first(panel->contentView()) : nullptr;
+        if (!view || !view->isVisible() || view->overlay()->items().isEmpty()) {
+            if (!panel || attempt >= 1200)
+                return reply(QStringLiteral("error no words"));
+            QTimer::singleShot(100, [this, panel, attempt] { reportLiveText(panel, attempt + 1); });
+            return;
+        }
+        const QRectF area = view->imageArea();
+        const auto& items = view->overlay()->items();
+        for (int i = 0; i < items.size(); ++i) {
+            const QRectF box = view->overlay()->itemRect(i, area.size()).translated(area.topLeft());
+            const QPoint topLeft = view->mapToGlobal(box.topLeft().toPoint());
+            reply(QStringLiteral("word %1 %2 %3 %4 %5")
+                      .arg(topLeft.x())
+                      .arg(topLeft.y())
+                      .arg(qRound(box.width()))
+                      .arg(qRound(box.height()))
+                      .arg(items[i].text));
+        }
+        reply(QStringLiteral("ok"));
+    }
+
     void pin(const PinnedContentPayload& payload, const PinnedImageManager::PinOptions& options)
     {
         const QUuid id = manager.pin(payload, options);

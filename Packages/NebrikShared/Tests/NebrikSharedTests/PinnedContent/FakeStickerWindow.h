@@ -47,6 +47,8 @@ public:
             onWillClose();
     }
 
+    std::optional<QString> selectedLiveText() const override { return liveTextSelection; }
+
     // A click as the panel handles it: the gate opens, then the window is made key.
     void click()
     {
@@ -57,6 +59,7 @@ public:
     QStringList log;
     bool isKey = false;
     bool closed = false;
+    std::optional<QString> liveTextSelection;
 
 private:
     double m_backingScale;

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace NebrikShared;
@@ -110,9 +111,35 @@ TEST_F(BrowseContainerTest, ADoubleClickEntersWithoutAHintAndASingleClickShowsIt
     QTest::mouseClick(overlay, Qt::LeftButton, {}, middle);
     EXPECT_EQ(container->overlay()->hintView(), nullptr);
     clock.advance(interval);
-    ASSERT_NE(container->overlay()->hintView(), nullptr);
-    clock.advance(1.7);
+    // It fades in over 0.15 s, stays until 1.6 s after it came, then fades out
+    // over 0.3 s and is gone.
+    const QPointer<PinnedBrowseHintCapsule> hint = container->overlay()->hintView();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->alpha(), 0.0);
+    clock.advance(0.075);
+    EXPECT_NEAR(hint->alpha(), 0.5, 0.12);
+    clock.advance(0.1);
+    EXPECT_EQ(hint->alpha(), 1.0);
+    clock.advance(1.6 - 0.175 + 0.15);
+    EXPECT_NEAR(hint->alpha(), 0.5, 0.1);
+    EXPECT_EQ(container->overlay()->hintView(), hint);
+    clock.advance(0.2);
     EXPECT_EQ(container->overlay()->hintView(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(hint.isNull());
+
+    // A press while the hint shows keeps it there: the press cancels the
+    // pending fade-out, not the fade-in.
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, middle);
+    clock.advance(interval + 0.05);
+    ASSERT_NE(container->overlay()->hintView(), nullptr);
+    QTest::mousePress(overlay, Qt::LeftButton, {}, middle);
+    clock.advance(3);
+    ASSERT_NE(container->overlay()->hintView(), nullptr);
+    EXPECT_EQ(container->overlay()->hintView()->alpha(), 1.0);
+    QTest::mouseRelease(overlay, Qt::LeftButton, {}, middle);
+    clock.advance(interval + 2);
 
     QTest::mouseClick(overlay, Qt::LeftButton, {}, middle);
     QTest::mouseDClick(overlay, Qt::LeftButton, {}, middle);
@@ -203,4 +230,36 @@ TEST(StickerLog, WritesOnlyWhenTheVariableIsSetEvenEmpty)
         stickerLog(message);
         EXPECT_EQ(built, 1);
     }
+}
+
+TEST(BrowseStickerView, AltWheelZoomsTheStickerInTheStickerStateAndReachesTheContentInBrowseMode)
+{
+    PinnedImageSessionController session(QSizeF(300, 200), 1);
+    PinnedBrowseStickerView view(new QWidget, QStringLiteral("tip"), session, {});
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QPoint middle(150, 100);
+    const auto altWheel = [&](QPoint angle, QPoint pixels = {}) {
+        QWidget* target = view.container().childAt(middle);
+        ASSERT_NE(target, nullptr);
+        QWheelEvent event(target->mapFrom(&view, middle), view.mapToGlobal(middle), pixels, angle, Qt::NoButton,
+                          Qt::AltModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    // One notch up: × e^0.1; Qt's horizontal form of Alt+wheel counts the same;
+    // a precise step of 10 pixels down: × e^-0.1.
+    altWheel(QPoint(0, 120));
+    EXPECT_NEAR(session.scale(), std::exp(0.1), 1e-9);
+    altWheel(QPoint(120, 0));
+    EXPECT_NEAR(session.scale(), std::exp(0.2), 1e-9);
+    altWheel(QPoint(0, -120), QPoint(0, -10));
+    EXPECT_NEAR(session.scale(), std::exp(0.1), 1e-9);
+
+    // In browse mode the wheel is the content's.
+    session.setBrowsingContent(true);
+    const double scale = session.scale();
+    EXPECT_FALSE(view.container().overlay()->isVisible());
+    altWheel(QPoint(0, 120));
+    EXPECT_EQ(session.scale(), scale);
 }

@@ -7,6 +7,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Input/GlobalWheelMonitor.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/Windows/SavePanel.h"
 #include "StickerTestEnvironment.h"
 
@@ -358,4 +359,36 @@ TEST_F(StickerInputTest, LosingKeyFocusEndsTextEditingAndTextSelection)
     session(image).beginImageTextSelection();
     window(image).onDidResignKey();
     EXPECT_FALSE(session(image).isSelectingImageText());
+}
+
+TEST_F(StickerInputTest, CommandCWhileSelectingTextCopiesTheSelectionOrPassesOn)
+{
+    Platform::Pasteboard& pasteboard = Platform::Pasteboard::general();
+    const auto clipboardText = [&] {
+        for (const auto& representation : pasteboard.representations()) {
+            if (representation.mimeType == QLatin1String("text/plain"))
+                return QString::fromUtf8(representation.data);
+        }
+        return QString();
+    };
+    const QUuid id = pin(imagePayload({300, 200}));
+    session(id).beginImageTextSelection();
+
+    // Nothing selected: the key goes on and the clipboard is left as it was.
+    pasteboard.clearContents();
+    pasteboard.write({{QStringLiteral("text/plain"), QByteArrayLiteral("before")}});
+    const qint64 before = pasteboard.changeCount();
+    EXPECT_FALSE(press(id, Qt::Key_C, Qt::ControlModifier));
+    EXPECT_EQ(pasteboard.changeCount(), before);
+    EXPECT_EQ(clipboardText(), QStringLiteral("before"));
+
+    window(id).liveTextSelection = QStringLiteral("beta gamma\ndelta");
+    EXPECT_TRUE(press(id, Qt::Key_C, Qt::ControlModifier));
+    EXPECT_EQ(clipboardText(), QStringLiteral("beta gamma\ndelta"));
+
+    // Once the selection ends, Command-C copies the picture again.
+    session(id).finishImageTextSelection();
+    EXPECT_TRUE(press(id, Qt::Key_C, Qt::ControlModifier));
+    EXPECT_TRUE(pasteboard.types().contains(QStringLiteral("image/png")))
+        << pasteboard.types().join(u' ').toStdString();
 }

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -193,14 +194,30 @@ TEST_F(MediaStickerScenario, ADoubleClickEntersBrowseModeWithAnAccentBorderAndEs
     const QRgb passiveBorder = screen().pixel(border);
 
     run(QStringLiteral("xdotool"), {"mousemove", QString::number(inside.x()), QString::number(inside.y())});
+    // A single click shows the hint over the middle of the page, which fades
+    // away again.
+    run(QStringLiteral("xdotool"), {"click", "1"});
+    EXPECT_TRUE(waitUntil([&] { return !isReddish(screen().pixel(inside)); }, timeoutMs));
+    screenshot(QStringLiteral("pdf-browse-hint"));
+    EXPECT_TRUE(waitUntil([&] { return isReddish(screen().pixel(inside)); }, timeoutMs));
+
     run(QStringLiteral("xdotool"), {"click", "--repeat", "2", "--delay", "80", "1"});
     // The accent border replaces the page's red along the top edge.
     EXPECT_TRUE(waitUntil([&] { return screen().pixel(border) != passiveBorder; }, timeoutMs));
     EXPECT_FALSE(isReddish(screen().pixel(border)));
     screenshot(QStringLiteral("pdf-browse-mode"));
+    // Alt with the wheel is the page's while browsing: the sticker keeps its size.
+    run(QStringLiteral("xdotool"), {"keydown", "alt", "click", "4", "keyup", "alt"});
 
     run(QStringLiteral("xdotool"), {"key", "Escape"});
     EXPECT_TRUE(waitUntil([&] { return screen().pixel(border) == passiveBorder; }, timeoutMs));
+
+    // Back in the sticker state, one notch of Alt with the wheel zooms the
+    // sticker one step (× e^0.1), and only this one counts.
+    run(QStringLiteral("xdotool"), {"keydown", "alt", "click", "4", "keyup", "alt"});
+    const int zoomedWidth = int(std::lround(frame.width() * std::exp(0.1)));
+    EXPECT_TRUE(waitUntil([&] { return windowGeometry(sticker.window).width() != frame.width(); }, timeoutMs));
+    EXPECT_NEAR(windowGeometry(sticker.window).width(), zoomedWidth, 2) << frame.width();
 }
 
 namespace {

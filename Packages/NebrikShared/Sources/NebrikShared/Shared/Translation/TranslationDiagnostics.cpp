@@ -28,6 +28,8 @@ struct State {
     // A log that cannot be opened is tried again with the next line, and said
     // on standard error once.
     bool reportedUnavailable = false;
+    std::mutex globalsLock;
+    QHash<QString, double> globals;
 };
 
 State& state()
@@ -127,10 +129,28 @@ void write(const QString& message)
     s.bytesAppended += line.size();
 }
 
+void global(const QString& name, double add)
+{
+    State& s = state();
+    std::lock_guard guard(s.globalsLock);
+    s.globals[name] += add;
+}
+
+QHash<QString, double> globals()
+{
+    State& s = state();
+    std::lock_guard guard(s.globalsLock);
+    return s.globals;
+}
+
 namespace Testing {
 void reset()
 {
     State& s = state();
+    {
+        std::lock_guard guard(s.globalsLock);
+        s.globals.clear();
+    }
     std::lock_guard guard(s.writeLock);
     if (s.fd >= 0)
         ::close(s.fd);

@@ -6,6 +6,7 @@
 // file of this user, never through a link, renamed to translation.log.1 first
 // when larger than 1 MiB; a log that cannot be opened is said once on standard
 // error. Nothing here ever reports a failure to its caller.
+#include <QHash>
 #include <QString>
 #include <QUrl>
 
@@ -21,11 +22,18 @@ inline constexpr qint64 rotationThreshold = 1048576;
 // Writes one message. A caller writing a free note begins it with "note  ".
 void write(const QString& message);
 
+// Process-wide totals (how many availability checks, say): adds the value to
+// the named total, which starts at 0. Any thread.
+void global(const QString& name, double add);
+// Every total so far.
+QHash<QString, double> globals();
+
 // translation.log in the log folder ($XDG_STATE_HOME/<bundle id>/Logs); empty
 // when there is no log folder of this user.
 QUrl logURL();
 
-// Test hook: closes the file and forgets the bytes written, as in a new process.
+// Test hook: closes the file and forgets the bytes written and the totals, as
+// in a new process.
 namespace Testing {
 void reset();
 }

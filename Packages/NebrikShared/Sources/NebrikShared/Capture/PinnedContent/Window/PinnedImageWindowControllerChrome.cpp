@@ -8,6 +8,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
+#include "NebrikShared/Shared/Translation/TranslationAvailability.h"
 #include "NebrikShared/Shared/UI/MediaPlayback.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -185,9 +186,9 @@ QList<PinnedImageContextMenu::Item> PinnedImageWindowController::contextMenuItem
     const bool isImage = m_payload.allowsImageTransforms();
     const PinnedImageContextMenu::Context context{
         .imageTextSelectionSupported = isImage && LiveTextImageSupport::isSupported(),
-        // Translation and the annotation editor do not exist yet: their items
-        // are not offered.
-        .translationAvailable = false,
+        // Translating opens the annotation editor, which does not exist yet:
+        // neither item is offered while it is missing.
+        .translationAvailable = TranslationAvailability::isAvailable(),
         .annotationEditorAvailable = false,
         .isEditingText = m_session->isEditingText(),
         .isSelectingImageText = m_session->isSelectingImageText(),

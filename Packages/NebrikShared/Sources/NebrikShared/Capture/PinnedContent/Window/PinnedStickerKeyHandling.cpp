@@ -5,8 +5,10 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
+#include "NebrikShared/Shared/System/OwnPasteboard.h"
 #include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
 #include "Platform/Input/CommandKey.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 
 namespace NebrikShared {
 
@@ -160,10 +162,15 @@ bool PinnedImageWindowController::handleCommandShortcut(const QString& character
         return true;
     }
     if (characters == u'c') {
-        // While text is selected the copy is the selection's, which the text
-        // overlay (not there yet) makes; otherwise the sticker's content.
-        if (m_session->isSelectingImageText())
-            return false;
+        // While text is selected the copy is the selection's; with nothing
+        // selected the key goes on.
+        if (m_session->isSelectingImageText()) {
+            const std::optional<QString> text = m_window ? m_window->selectedLiveText() : std::nullopt;
+            if (!text)
+                return false;
+            OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, *text, Platform::Pasteboard::general());
+            return true;
+        }
         copyPinnedContent();
         return true;
     }

@@ -11,8 +11,10 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerInput.h"
 
 #include <QPointF>
+#include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 
 class QWindow;
 
@@ -71,6 +73,9 @@ public:
     // Whether no other window covers the window at this point (global points, y
     // up); a pinch there is meant for what covers it.
     virtual bool isFrontmostAt(QPointF) const { return true; }
+    // The text selected in the Live Text over the window's content; none
+    // without Live Text, without a selection or when it holds no text.
+    virtual std::optional<QString> selectedLiveText() const { return std::nullopt; }
 
     // Set by the window controller: the window is closing (still registered),
     // and the window manager or the person moved or resized it.

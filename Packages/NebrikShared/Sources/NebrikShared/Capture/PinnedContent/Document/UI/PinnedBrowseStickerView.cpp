@@ -26,6 +26,11 @@ PinnedBrowseStickerView::PinnedBrowseStickerView(QWidget* content, const QString
         if (weakSession && weakSession->isBrowsingContent() != browsing)
             weakSession->setBrowsingContent(browsing);
     };
+    // Alt with the wheel zooms the sticker about the pointer, as over a picture.
+    m_container->onZoomScroll = [weakSession](double delta, bool precise, QPointF anchor) {
+        if (weakSession)
+            weakSession->applyScroll(delta, precise, anchor);
+    };
     connect(&session, &PinnedImageSessionController::changed, this, &PinnedBrowseStickerView::sessionChanged);
     sessionChanged();
 }

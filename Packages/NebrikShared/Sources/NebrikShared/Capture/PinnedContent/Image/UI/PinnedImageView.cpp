@@ -9,11 +9,15 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
+#include "NebrikShared/Shared/TextRecognition/LiveTextImageAnalyzer.h"
+#include "NebrikShared/Shared/TextRecognition/UI/LiveTextOverlayView.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 
 #include <QBuffer>
 #include <QEnterEvent>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
@@ -89,6 +93,7 @@ PinnedImageView::PinnedImageView(const QImage& image, const QByteArray& encoded,
     setToolTip(L("sticker.hint.image1") + L("sticker.hint.image2") + L("sticker.hint.imageClose"));
     connect(&session, &PinnedImageSessionController::changed, this, &PinnedImageView::sessionChanged);
     session.setAnimationHost(this);
+    applyLiveTextMode();
     updateAnimation();
 }
 
@@ -272,8 +277,56 @@ bool PinnedImageView::isRevealed() const
 
 void PinnedImageView::sessionChanged()
 {
+    applyLiveTextMode();
     updateAnimation();
     update();
+}
+
+void PinnedImageView::applyLiveTextMode()
+{
+    const bool selecting = m_session && m_session->isSelectingImageText();
+    if (selecting == m_liveTextSelecting)
+        return;
+    m_liveTextSelecting = selecting;
+    if (!selecting) {
+        if (m_liveText) {
+            m_liveText->hide();
+            // A recognition still running is dropped with the words.
+            m_liveTextAnalyzer->clear(m_liveText->overlay());
+        }
+        return;
+    }
+    ImageAnalyzing& analyzer = m_imageAnalyzer ? *m_imageAnalyzer : ImageAnalyzer::shared();
+    if (!m_liveText) {
+        if (!analyzer.isSupported())
+            return;
+        m_liveTextAnalyzer = new LiveTextImageAnalyzer(&analyzer, this);
+        m_liveText = new LiveTextOverlayView(this);
+        m_liveText->installEventFilter(this);
+    }
+    m_liveText->show();
+    m_liveText->raise();
+    // Selecting ends any turn or flip in progress and any zoom into a part, so
+    // the words are found where they show: on the whole picture as turned and
+    // mirrored now.
+    const QImage shown = PinnedImageCGConversion::transformed(currentFrame(), m_session->rotationQuarterTurns(),
+                                                              m_session->flipHorizontal(), m_session->flipVertical());
+    const QPointer<LiveTextOverlayView> overlay(m_liveText);
+    m_liveTextAnalyzer->analyze(shown, m_liveText->overlay(), [overlay] {
+        // Every word is outlined at once, without asking.
+        if (overlay)
+            overlay->overlay()->setHighlightsSelectableItems(true);
+    });
+}
+
+bool PinnedImageView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press on a word is the overlay's, but it is still a click on the sticker.
+    if (watched == m_liveText &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(static_cast<QMouseEvent*>(event)->timestamp()));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // An animation plays only while shown plainly and its text is not selected; it
@@ -440,7 +493,8 @@ void PinnedImageView::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
-    if (!m_session || m_animation)
+    // While text is selected a press off the words neither moves nor resizes.
+    if (!m_session || m_animation || m_session->isSelectingImageText())
         return;
     const QPointF pointer = Platform::ScreenGeometry::fromQt(event->globalPosition());
     if (const auto edge = resizeEdge(event->position())) {
@@ -511,7 +565,7 @@ void PinnedImageView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     m_dragStartGlobal.reset();
     m_resize.reset();
-    if (event->button() == Qt::LeftButton && m_callbacks.onClose)
+    if (event->button() == Qt::LeftButton && m_callbacks.onClose && !(m_session && m_session->isSelectingImageText()))
         m_callbacks.onClose();
 }
 

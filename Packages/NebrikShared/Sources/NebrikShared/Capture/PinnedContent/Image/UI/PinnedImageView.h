@@ -4,6 +4,12 @@
 // drawn over it: the frame of text selection and the outline of a fully
 // transparent sticker revealed with Command.
 //
+// While its text is selected (the session's image-text selection), the
+// recognised words lie over the picture as Live Text: a press on a word and a
+// drag select text, and the sticker neither moves nor resizes nor closes on a
+// double click. The recognition runs when the selection begins, on the picture
+// as it is shown (turned and mirrored).
+//
 // Everything it shows comes from the session controller and the image it was
 // given; it keeps only caches of its own. Pointer input: a press opens the
 // sticker's key-focus gate and makes it key, a drag moves the sticker (pans the
@@ -32,6 +38,9 @@ class QBuffer;
 
 namespace NebrikShared {
 
+class ImageAnalyzing;
+class LiveTextImageAnalyzer;
+class LiveTextOverlayView;
 class PinnedImageSessionController;
 
 class PinnedImageView final : public QWidget, public PinnedImageTransformAnimating {
@@ -78,7 +87,15 @@ public:
     void commitDisplayedTransform(int rotationQuarterTurns, bool flipHorizontal, bool flipVertical) override;
     bool isAnimatingTransform() const { return m_animation.has_value(); }
 
+    // The Live Text over the picture; none until text is first selected, and
+    // none where text cannot be recognised.
+    LiveTextOverlayView* liveTextOverlay() const { return m_liveText; }
+    // Recognises with this analyser instead of the program's shared one; set
+    // before text is first selected.
+    void setImageAnalyzer(ImageAnalyzing* analyzer) { m_imageAnalyzer = analyzer; }
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -93,6 +110,7 @@ private:
     bool isPlainMode() const;
     bool isRevealed() const;
     void sessionChanged();
+    void applyLiveTextMode();
     void updateAnimation();
     QImage currentFrame() const;
     const QImage& displayImage();
@@ -148,6 +166,11 @@ private:
     std::optional<Animation> m_animation;
     double m_progress = 0;
     Platform::ScheduledAction m_tick;
+
+    ImageAnalyzing* m_imageAnalyzer = nullptr;
+    LiveTextImageAnalyzer* m_liveTextAnalyzer = nullptr;
+    LiveTextOverlayView* m_liveText = nullptr;
+    bool m_liveTextSelecting = false;
 };
 
 }  // namespace NebrikShared

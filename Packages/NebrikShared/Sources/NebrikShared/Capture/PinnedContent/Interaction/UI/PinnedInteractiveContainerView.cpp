@@ -17,8 +17,10 @@
 #include <QPainterPath>
 #include <QStyleHints>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace NebrikShared {
 
@@ -27,6 +29,7 @@ namespace {
 // A press that moves no further than this is a click, not a drag.
 constexpr double clickSlop = 2;
 constexpr double hintSeconds = 1.6;
+constexpr double frameSeconds = 1.0 / 60.0;
 constexpr double borderWidth = 1.5;
 
 QString yesNo(bool value)
@@ -38,36 +41,6 @@ int windowNumber(const QWidget* widget)
 {
     return widget && widget->window()->windowHandle() ? int(widget->window()->winId()) : -1;
 }
-
-// The hint that a double click browses: white text on a dark capsule.
-class HintCapsule final : public QWidget {
-public:
-    explicit HintCapsule(QWidget* parent) : QWidget(parent), m_text(L(QStringLiteral("sticker.hint.doubleClickBrowse")))
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        QFont font = this->font();
-        font.setPixelSize(11);
-        font.setWeight(QFont::DemiBold);
-        setFont(font);
-        const QSize text = fontMetrics().size(Qt::TextSingleLine, m_text);
-        resize(text.width() + 24, text.height() + 12);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, int(0.65 * 255)));
-        painter.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
-        painter.setPen(Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter, m_text);
-    }
-
-private:
-    QString m_text;
-};
 
 }  // namespace
 
@@ -400,18 +373,23 @@ void PinnedStickerStateOverlay::wheelEvent(QWheelEvent* event)
 void PinnedStickerStateOverlay::showBrowseHint()
 {
     dismissHint();
-    auto* hint = new HintCapsule(this);
+    auto* hint = new PinnedBrowseHintCapsule(this);
     hint->move(
         QPoint(int(std::round((width() - hint->width()) / 2.0)), int(std::round((height() - hint->height()) / 2.0))));
     hint->show();
+    hint->fadeTo(1, PinnedBrowseHintCapsule::fadeInSeconds);
     m_hint = hint;
     const QPointer<PinnedStickerStateOverlay> self(this);
-    const QPointer<QWidget> shown(hint);
+    const QPointer<PinnedBrowseHintCapsule> shown(hint);
     m_hintWork = Platform::Scheduler::shared().after(hintSeconds, [self, shown] {
-        if (shown)
-            shown->deleteLater();
-        if (self && self->m_hint == shown)
-            self->m_hint = nullptr;
+        if (!shown)
+            return;
+        shown->fadeTo(0, PinnedBrowseHintCapsule::fadeOutSeconds, [self, shown] {
+            if (shown)
+                shown->deleteLater();
+            if (self && self->m_hint == shown)
+                self->m_hint = nullptr;
+        });
     });
 }
 
@@ -421,6 +399,64 @@ void PinnedStickerStateOverlay::dismissHint()
     if (m_hint)
         m_hint->deleteLater();
     m_hint = nullptr;
+}
+
+PinnedBrowseHintCapsule::PinnedBrowseHintCapsule(QWidget* parent)
+    : QWidget(parent), m_text(L(QStringLiteral("sticker.hint.doubleClickBrowse")))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont font = this->font();
+    font.setPixelSize(11);
+    font.setWeight(QFont::DemiBold);
+    setFont(font);
+    const QSize text = fontMetrics().size(Qt::TextSingleLine, m_text);
+    resize(text.width() + 24, text.height() + 12);
+}
+
+PinnedBrowseHintCapsule::~PinnedBrowseHintCapsule()
+{
+    m_step.cancel();
+}
+
+void PinnedBrowseHintCapsule::fadeTo(double target, double seconds, std::function<void()> done)
+{
+    m_step.cancel();
+    m_from = m_alpha;
+    m_target = target;
+    m_start = Platform::Scheduler::shared().uptime();
+    m_duration = seconds;
+    m_done = std::move(done);
+    step();
+}
+
+void PinnedBrowseHintCapsule::step()
+{
+    const double elapsed = Platform::Scheduler::shared().uptime() - m_start;
+    const double progress = m_duration > 0 ? std::clamp(elapsed / m_duration, 0.0, 1.0) : 1.0;
+    m_alpha = m_from + (m_target - m_from) * progress;
+    update();
+    if (progress < 1) {
+        const QPointer<PinnedBrowseHintCapsule> self(this);
+        m_step = Platform::Scheduler::shared().after(frameSeconds, [self] {
+            if (self)
+                self->step();
+        });
+        return;
+    }
+    if (auto done = std::exchange(m_done, nullptr))
+        done();
+}
+
+void PinnedBrowseHintCapsule::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_alpha);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, int(0.65 * 255)));
+    painter.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, m_text);
 }
 
 }  // namespace NebrikShared

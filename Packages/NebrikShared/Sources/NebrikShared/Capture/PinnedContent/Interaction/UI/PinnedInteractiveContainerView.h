@@ -24,6 +24,7 @@
 
 namespace NebrikShared {
 
+class PinnedBrowseHintCapsule;
 class PinnedImageSessionController;
 class PinnedStickerStateOverlay;
 
@@ -84,6 +85,39 @@ private:
     bool m_observing = false;
 };
 
+// The hint that a double click browses: white text on a dark capsule, faded in
+// and out on the shared scheduler's clock. It takes no pointer input.
+class PinnedBrowseHintCapsule final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double fadeInSeconds = 0.15;
+    static constexpr double fadeOutSeconds = 0.3;
+
+    // Starts transparent.
+    explicit PinnedBrowseHintCapsule(QWidget* parent);
+    ~PinnedBrowseHintCapsule() override;
+
+    double alpha() const { return m_alpha; }
+    // Fades from the current alpha to the target, linearly over the duration,
+    // replacing a fade under way; done runs when it arrives.
+    void fadeTo(double target, double seconds, std::function<void()> done = {});
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void step();
+
+    QString m_text;
+    double m_alpha = 0;
+    double m_from = 0;
+    double m_target = 0;
+    double m_start = 0;
+    double m_duration = 0;
+    std::function<void()> m_done;
+    Platform::ScheduledAction m_step;
+};
+
 // The transparent layer over the content in the sticker state.
 class PinnedStickerStateOverlay final : public QWidget {
     Q_OBJECT
@@ -92,7 +126,7 @@ public:
     ~PinnedStickerStateOverlay() override;
 
     // The hint capsule on screen, if any (for tests).
-    QWidget* hintView() const { return m_hint; }
+    PinnedBrowseHintCapsule* hintView() const { return m_hint; }
     // The widget the plain wheel scrolls: the first scroll area inside the
     // content (depth first), else the content itself.
     static QWidget* scrollTarget(QWidget* content);
@@ -112,8 +146,7 @@ private:
     std::optional<QPointF> m_moveStart;
     QPointF m_moveOrigin;
     bool m_didDrag = false;
-    QPointer<QWidget> m_hint;
+    QPointer<PinnedBrowseHintCapsule> m_hint;
     Platform::ScheduledAction m_hintWork;
 };
-
 }  // namespace NebrikShared

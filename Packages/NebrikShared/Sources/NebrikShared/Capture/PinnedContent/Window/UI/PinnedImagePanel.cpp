@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedZoomHUDView.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "NebrikShared/Shared/TextRecognition/UI/LiveTextSelectionCopy.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Windows/FloatingWindow.h"
@@ -94,6 +95,11 @@ bool PinnedImagePanel::isFrontmostAt(QPointF screenPoint) const
     // sticker takes the pointer's events itself.
     const QWidget* top = QApplication::topLevelAt(Platform::ScreenGeometry::toQt(screenPoint).toPoint());
     return !top || top == this;
+}
+
+std::optional<QString> PinnedImagePanel::selectedLiveText() const
+{
+    return LiveTextSelectionCopy::copySelection(m_content);
 }
 
 PinnedImagePanel::~PinnedImagePanel()

@@ -52,6 +52,7 @@ public:
     void close() override;
     QWindow* nativeWindow() const override;
     bool isFrontmostAt(QPointF screenPoint) const override;
+    std::optional<QString> selectedLiveText() const override;
 
     // Whether the window lets clicks through (a fully transparent sticker that
     // is not being revealed).

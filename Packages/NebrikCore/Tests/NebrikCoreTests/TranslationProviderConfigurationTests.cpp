@@ -1,0 +1,126 @@
+// The engine list's entries and the list rules that reading it needs: tables of
+// lists in and lists out, the shown name and completeness, and the JSON form.
+#include "NebrikCore/Translation/TranslationProviderConfiguration.h"
+#include "Platform/Json/JsonCodec.h"
+
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+using namespace NebrikCore;
+using Configuration = TranslationProviderConfiguration;
+using Kind = Configuration::Kind;
+namespace List = TranslationProviderList;
+
+namespace {
+
+Configuration entry(const QString& id, Kind kind, const QString& name = QString())
+{
+    return {id, name, kind, QString(), QString(), true, id};
+}
+
+QStringList ids(const QList<Configuration>& list)
+{
+    QStringList result;
+    for (const Configuration& c : list)
+        result << c.id;
+    return result;
+}
+
+}  // namespace
+
+TEST(TranslationProviderList, NormalizedKeepsTheFirstOfEachKeyAndExactlyOneCanonicalOnDeviceEntry)
+{
+    const Configuration a = entry("a", Kind::openAICompatible);
+    const Configuration b = entry("b", Kind::deepL);
+    const Configuration namedOnDevice = entry("mine", Kind::appleOnDevice, "My engine");
+    struct Case {
+        const char* name;
+        QList<Configuration> in;
+        QStringList out;
+    };
+    const Case cases[] = {
+        {"empty", {}, {"apple"}},
+        {"one cloud entry", {a}, {"apple", "a"}},
+        {"a named on-device entry in the middle", {a, namedOnDevice, b}, {"a", "apple", "b"}},
+        {"two on-device entries", {namedOnDevice, entry("other", Kind::appleOnDevice)}, {"apple"}},
+        {"repeated id", {a, entry("a", Kind::deepL), b}, {"apple", "a", "b"}},
+        {"a cloud entry with the id apple", {b, entry("apple", Kind::anthropic)}, {"b", "apple"}},
+    };
+    for (const Case& c : cases) {
+        const QList<Configuration> result = List::normalized(c.in);
+        EXPECT_EQ(ids(result), c.out) << c.name;
+        for (const Configuration& kept : result) {
+            if (kept.id == QLatin1String("apple"))
+                EXPECT_EQ(kept, Configuration::apple()) << c.name;
+        }
+    }
+    // The first of a repeated id wins, whole.
+    EXPECT_EQ(List::normalized({a, entry("a", Kind::deepL)}).at(1), a);
+}
+
+TEST(TranslationProviderList, LegacyDefaultAndResolvePickTheEntryOrFallBack)
+{
+    const QList<Configuration> list = {entry("a", Kind::deepL), entry("b", Kind::deepL), entry("c", Kind::deepL)};
+    EXPECT_EQ(ids(List::applyingLegacyDefault(list, std::nullopt)), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(ids(List::applyingLegacyDefault(list, QStringLiteral("zzz"))), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(ids(List::applyingLegacyDefault(list, QStringLiteral("c"))), QStringList({"c", "a", "b"}));
+
+    EXPECT_EQ(List::resolve(QStringLiteral("b"), list).id, QStringLiteral("b"));
+    EXPECT_EQ(List::resolve(QStringLiteral("zzz"), list).id, QStringLiteral("a"));
+    EXPECT_EQ(List::resolve(std::nullopt, list).id, QStringLiteral("a"));
+    EXPECT_EQ(List::resolve(QStringLiteral("b"), {}), Configuration::apple());
+}
+
+TEST(TranslationProviderConfiguration, NameAndCompletenessFollowTheKind)
+{
+    const auto localized = [](const QString& key) -> QString {
+        return QStringLiteral("<") + key + QStringLiteral(">");
+    };
+    EXPECT_EQ(entry("x", Kind::deepL, " \n\t").displayName(localized), QStringLiteral("<translate.kind.deepl>"));
+    EXPECT_EQ(entry("x", Kind::anthropic, "  Work Claude \n").displayName(localized), QStringLiteral("Work Claude"));
+    EXPECT_EQ(Configuration::apple().displayName(localized), QStringLiteral("<translate.kind.apple>"));
+
+    struct Case {
+        Kind kind;
+        QString endpoint;
+        QString model;
+        bool complete;
+    };
+    const Case cases[] = {
+        {Kind::appleOnDevice, "", "", true},
+        {Kind::deepL, "", "", true},
+        {Kind::openAICompatible, "", "", false},
+        {Kind::openAICompatible, "https://api.example/v1", " ", false},
+        {Kind::anthropic, "https://api.example/v1", "model", true},
+        {Kind::anthropic, "\n", "model", false},
+    };
+    for (const Case& c : cases) {
+        Configuration configuration = entry("x", c.kind);
+        configuration.endpoint = c.endpoint;
+        configuration.model = c.model;
+        EXPECT_EQ(configuration.isComplete(), c.complete)
+            << toRaw(c.kind).toStdString() << " " << c.endpoint.toStdString();
+    }
+}
+
+TEST(TranslationProviderConfiguration, JsonHasTheSevenKeysAllRequiredAndExactKinds)
+{
+    const Configuration paid{"deepl", "DeepL", Kind::deepL, "", "", false, "deepl-account"};
+    const QJsonObject json = paid.toJson();
+    EXPECT_EQ(json.keys(),
+              QStringList({"deepLUsesFreeAPI", "endpoint", "id", "keychainAccount", "kind", "model", "name"}));
+    EXPECT_EQ(json.value("kind").toString(), QStringLiteral("deepL"));
+    EXPECT_EQ(Configuration::fromJson(json), paid);
+
+    QJsonObject wrongCase = json;
+    wrongCase.insert("kind", "appleondevice");
+    EXPECT_THROW(Configuration::fromJson(wrongCase), Platform::Json::DecodingError);
+    for (const QString& key : json.keys()) {
+        QJsonObject missing = json;
+        missing.remove(key);
+        EXPECT_THROW(Configuration::fromJson(missing), Platform::Json::DecodingError) << key.toStdString();
+    }
+    QJsonObject wrongType = json;
+    wrongType.insert("deepLUsesFreeAPI", "yes");
+    EXPECT_THROW(Configuration::fromJson(wrongType), Platform::Json::DecodingError);
+}
