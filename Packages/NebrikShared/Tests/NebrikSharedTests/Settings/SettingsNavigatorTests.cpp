@@ -4,8 +4,12 @@
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "Platform/Concurrency/Scheduler.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace NebrikShared;
 using Section = SettingsSection;
@@ -330,4 +334,18 @@ TEST_F(DeepLinks, AListeningWindowAppliesAtOnceAndClearsThePendingTarget)
     EXPECT_EQ(navigator.selection(), Section::shortcuts);
     EXPECT_FALSE(SettingsOpenTarget::shared().pendingInitialTarget());
     EXPECT_EQ(navigator.history().size(), 2);
+}
+
+TEST_F(DeepLinks, ATargetSentFromAnotherThreadIsAppliedOnTheMainThread)
+{
+    SettingsNavigator navigator(clock);
+    navigator.followDeepLinks();
+    QThread* appliedOn = nullptr;
+    QObject::connect(&navigator, &SettingsNavigator::selectionChanged, &navigator,
+                     [&] { appliedOn = QThread::currentThread(); });
+    std::thread sender([] { SettingsOpenTarget::shared().open(SettingsTarget(SettingsSection::about)); });
+    sender.join();
+    EXPECT_EQ(navigator.selection(), SettingsSection::general) << "nothing changes on the sending thread";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.selection() == SettingsSection::about; }, 5000));
+    EXPECT_EQ(appliedOn, qApp->thread());
 }

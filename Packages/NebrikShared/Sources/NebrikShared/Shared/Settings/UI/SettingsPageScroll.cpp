@@ -41,6 +41,8 @@ SettingsPageScroll::SettingsPageScroll(SettingsSection section, SettingsNavigato
     m_column->setSpacing(int(M::pageSpacing));
     m_column->addStretch(1);
     setWidget(page);
+    // QScrollArea fills its widget's background; the window's shows through.
+    page->setAutoFillBackground(false);
     for (QWidget* block : content)
         addBlock(block);
     if (m_navigator)
@@ -70,10 +72,14 @@ std::optional<int> SettingsPageScroll::centredPosition(SettingsAnchor anchor) co
     SettingsGroup* group = SettingsGroup::find(widget(), anchor);
     if (!group)
         return std::nullopt;
+    // A page that has just come up may not have told its scroll bar its height.
     widget()->layout()->activate();
+    const int range = std::max(0, widget()->height() - viewport()->height());
+    if (verticalScrollBar()->maximum() < range)
+        verticalScrollBar()->setRange(0, range);
     const QRect inPage(group->mapTo(widget(), QPoint(0, 0)), group->size());
     const int position = inPage.center().y() - viewport()->height() / 2;
-    return std::clamp(position, verticalScrollBar()->minimum(), verticalScrollBar()->maximum());
+    return std::clamp(position, 0, range);
 }
 
 void SettingsPageScroll::consumePendingAnchor()

@@ -94,6 +94,8 @@ SettingsSearchField::SettingsSearchField(SettingsBinding<QString> text, QWidget*
     m_edit->setPlaceholderText(L("settings.search.placeholder"));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->setObjectName(QStringLiteral("settingsSearchText"));
+    // The field is not focused when the window opens; a click gives it the focus.
+    m_edit->setFocusPolicy(Qt::ClickFocus);
     m_edit->installEventFilter(this);
     QPalette palette = m_edit->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
@@ -254,6 +256,7 @@ SettingsSearchResults::SettingsSearchResults(QList<SettingsSearchEntry> entries,
     m_column->setContentsMargins(12, 12, 12, 12);
     m_column->setSpacing(2);
     setWidget(content);
+    content->setAutoFillBackground(false);
     rebuild();
 }
 

@@ -1,0 +1,373 @@
+// The settings window on the test desktop, read from outside with xprop,
+// xwininfo and xdotool: it opens centred in the work area, above the stickers
+// and on every workspace, Escape orders it out, dragging its header moves it and
+// a new window after a restart comes back where it was left; a deep link from
+// a search result scrolls to the group and flashes it. Screenshots show the
+// framework's blocks light and dark, in English and Japanese.
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/Settings/SettingsNavigator.h"
+#include "NebrikShared/Shared/Settings/SettingsWindowPlacement.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsControls.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsPageScroll.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsSearch.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsWindowHeader.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsWindowShell.h"
+#include "NebrikShared/Shared/UI/PanelTheme.h"
+#include "NebrikShared/Shared/UI/SemanticColors.h"
+#include "Platform/Windows/FloatingWindow.h"
+#include "Platform/Windows/UI/FloatingWidget.h"
+#include "ScenarioDesktop.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace NebrikShared;
+using namespace StickerScenarios;
+using TestSupport::waitUntil;
+
+namespace {
+
+// A settings view made of the framework's blocks only: header, a sidebar with
+// the search field, and one page whose groups hold every kind of row.
+class DemoRoot final : public QWidget {
+public:
+    DemoRoot(SettingsNavigator& navigator, std::function<void()> onClose) : m_navigator(navigator)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(new PanelSettingsHeader(&navigator, std::move(onClose), this));
+        auto* body = new QHBoxLayout;
+        column->addLayout(body, 1);
+        auto* sidebar = new QVBoxLayout;
+        sidebar->setContentsMargins(10, 10, 10, 10);
+        m_search = new SettingsSearchField(m_query.binding(), this);
+        m_search->setFixedWidth(156);
+        sidebar->addWidget(m_search);
+        sidebar->addStretch(1);
+        body->addLayout(sidebar);
+        m_content = new QStackedWidget(this);
+        body->addWidget(m_content, 1);
+
+        const QList<SettingsSearchEntry> catalogue{
+            SettingsSearchEntry::fromKeys("settings.close", {}, "login launch",
+                                          SettingsTarget(SettingsSection::general, {}, {}, SettingsAnchor::aboutLinks)),
+        };
+        m_results = new SettingsSearchResults(catalogue, [this](const SettingsTarget& target) {
+            m_query.setValue(QString());
+            m_navigator.open(target);
+        });
+        m_results->setObjectName("results");
+        m_page = makePage();
+        m_content->addWidget(m_page);
+        m_content->addWidget(m_results);
+        m_query.binding().observe(this, [this] {
+            m_results->setQuery(m_query.value());
+            m_content->setCurrentWidget(m_query.value().isEmpty() ? static_cast<QWidget*>(m_page) : m_results);
+        });
+    }
+
+    SettingsPageScroll* page() const { return m_page; }
+    SettingsSearchField* search() const { return m_search; }
+    SettingsSearchResults* results() const { return m_results; }
+
+private:
+    SettingsPageScroll* makePage()
+    {
+        QList<QWidget*> groups;
+        groups << new SettingsGroup({std::nullopt, std::nullopt, SettingsAnchor::generalBehavior},
+                                    {new SettingsRow(L("tab.general"),
+                                                     SettingsRowOptions{L("settings.captureDemo.enableMessage"), false,
+                                                                        QString("⌘,")},
+                                                     new SettingsSwitch(m_launch.binding())),
+                                     new SettingsRowDivider,
+                                     new SettingsRow(L("tab.pin"), SettingsRowOptions{std::nullopt, true, std::nullopt},
+                                                     new SettingsSwitch(m_other.binding()))},
+                                    &m_navigator);
+        groups << new SettingsGroup(
+            {L("tab.translation"), L("settings.captureDemo.disableMessage"), SettingsAnchor::generalAppearance},
+            {new SettingsStackedRow(L("translate.sub.settings"), L("settings.search.noResults"), std::nullopt,
+                                    new SettingsSegmentedTabs<TranslationSubTab>(
+                                        m_tab.binding(), allCases<TranslationSubTab>(),
+                                        [](const TranslationSubTab& t) { return L(titleKey(t)); })),
+             new SettingsRowDivider,
+             new ShortcutJumpRow(L("tab.shortcuts"), std::nullopt, {"⌃⌥V", true, QString("⌥ ⌥")},
+                                 SettingsTarget(SettingsSection::general, {}, {}, SettingsAnchor::aboutLinks),
+                                 &m_navigator),
+             new SettingsRowDivider, new SettingsContentRow(new KeyCapsule("⌘⇧P"))},
+            &m_navigator);
+        for (int i = 0; i < 3; ++i)
+            groups << new SettingsGroup({L("tab.about"), std::nullopt, std::nullopt},
+                                        {new SettingsRow(L("tab.audio"), new SettingsPushButton(L("settings.close")))},
+                                        &m_navigator);
+        groups << new SettingsGroup({L("tab.privacy"), std::nullopt, SettingsAnchor::aboutLinks},
+                                    {new SettingsRow(L("tab.recording"),
+                                                     new SettingsPushButton(L("settings.back"), true))},
+                                    &m_navigator);
+        return new SettingsPageScroll(SettingsSection::general, &m_navigator, groups);
+    }
+
+    SettingsNavigator& m_navigator;
+    SettingsState<QString> m_query;
+    SettingsState<bool> m_launch{true};
+    SettingsState<bool> m_other{false};
+    SettingsState<TranslationSubTab> m_tab{TranslationSubTab::settings};
+    SettingsSearchField* m_search = nullptr;
+    SettingsSearchResults* m_results = nullptr;
+    SettingsPageScroll* m_page = nullptr;
+    QStackedWidget* m_content = nullptr;
+};
+
+// A sticker stand-in: a floating window at the sticker level.
+class Sticker final : public QWidget {
+public:
+    Sticker()
+    {
+        floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::sticker);
+        setGeometry(120, 60, 360, 300);
+    }
+    Platform::FloatingWindow* floating;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(255, 214, 92)); }
+};
+
+QRect workArea()
+{
+    static const QRegularExpression numbers(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
+    const auto match = numbers.match(property({"-root", "_NET_WORKAREA"}));
+    return QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                 match.captured(4).toInt());
+}
+
+// Our windows from bottom to top, as the window manager stacks them.
+QList<quint32> stacking()
+{
+    QList<quint32> ids;
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto it = id.globalMatch(property({"-root", "_NET_CLIENT_LIST_STACKING"})); it.hasNext();)
+        ids.append(it.next().captured(0).toUInt(nullptr, 16));
+    return ids;
+}
+
+// The X window the window manager manages for a top-level widget.
+quint32 xid(QWidget* widget)
+{
+    return quint32(widget->winId());
+}
+
+class SettingsWindowScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        defaults = std::make_unique<Platform::UserDefaults>(folder.filePath("defaults.json"));
+    }
+
+    std::unique_ptr<SettingsWindowShell> makeShell(SettingsNavigator& navigator, DemoRoot** root)
+    {
+        auto shell = std::make_unique<SettingsWindowShell>(nullptr, Platform::ScreenList::system(), *defaults);
+        SettingsWindowShell* raw = shell.get();
+        shell->show(std::nullopt, [&, raw] {
+            *root = new DemoRoot(navigator, [raw] { raw->hide(); });
+            return *root;
+        });
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(shell->window()));
+        return shell;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<Platform::UserDefaults> defaults;
+};
+
+}  // namespace
+
+TEST_F(SettingsWindowScenario, OpensCentredAboveTheStickersOnEveryWorkspaceAndEscapeClosesIt)
+{
+    Sticker sticker;
+    sticker.floating->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sticker));
+
+    SettingsNavigator navigator;
+    DemoRoot* root = nullptr;
+    auto shell = makeShell(navigator, &root);
+    SettingsWindowPanel* panel = shell->window();
+    panel->setProperty("onUserClose", true);
+    const quint32 window = xid(panel);
+
+    ASSERT_TRUE(waitUntil([&] { return windowInfo(window).viewable; }));
+    const QRect area = workArea();
+    ASSERT_FALSE(area.isEmpty());
+    ASSERT_TRUE(waitUntil([&] {
+        const QRect g = windowInfo(window).geometry;
+        return g.size() == QSize(700, 580) && qAbs(g.center().x() - area.center().x()) <= 1 &&
+               qAbs(g.center().y() - area.center().y()) <= 1;
+    })) << "work area "
+        << area.y() << "+" << area.height() << ", window at " << windowInfo(window).geometry.y();
+    EXPECT_TRUE(property({"-id", hex(window), "_NET_WM_STATE"}).contains("_NET_WM_STATE_ABOVE"));
+    EXPECT_TRUE(property({"-id", hex(window), "_NET_WM_DESKTOP"}).contains("4294967295"));
+
+    // A sticker brought forward goes under the settings window again.
+    sticker.floating->raise();
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<quint32> order = stacking();
+        return order.indexOf(window) > order.indexOf(xid(&sticker)) && order.contains(xid(&sticker));
+    }));
+    screenshot("settings-window-above-sticker");
+
+    // Escape with the window active orders it out through the close callback.
+    TestSupport::run("xdotool", {"windowactivate", "--sync", QString::number(window)});
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == window; }));
+    bool closed = false;
+    panel->onCancel = [&] {
+        closed = true;
+        shell->hide();
+    };
+    TestSupport::run("xdotool", {"key", "Escape"});
+    ASSERT_TRUE(waitUntil([&] { return closed && !windowInfo(window).viewable; }));
+}
+
+TEST_F(SettingsWindowScenario, DraggingTheHeaderMovesItAndItReopensThereAfterARestart)
+{
+    QRect moved;
+    {
+        SettingsNavigator navigator;
+        DemoRoot* root = nullptr;
+        auto shell = makeShell(navigator, &root);
+        const quint32 window = xid(shell->window());
+        ASSERT_TRUE(waitUntil([&] { return windowInfo(window).viewable; }));
+        const QRect before = windowInfo(window).geometry;
+        auto* drag = shell->window()->findChild<QWidget*>("settingsDragArea");
+        ASSERT_TRUE(drag);
+        const QPoint grip = drag->mapToGlobal(QPoint(drag->width() - 30, drag->height() / 2));
+        TestSupport::run("xdotool", {"mousemove", "--sync", QString::number(grip.x()), QString::number(grip.y())});
+        TestSupport::run("xdotool", {"mousedown", "1"});
+        for (int step = 1; step <= 8; ++step) {
+            TestSupport::run("xdotool", {"mousemove", "--sync", QString::number(grip.x() - 10 * step),
+                                         QString::number(grip.y() + 8 * step)});
+            QTest::qWait(20);
+        }
+        TestSupport::run("xdotool", {"mouseup", "1"});
+        // The window manager moves the window with the pointer.
+        ASSERT_TRUE(waitUntil([&] {
+            const QPoint delta = windowInfo(window).geometry.topLeft() - before.topLeft();
+            return delta.x() <= -40 && delta.y() >= 30;
+        })) << before.x()
+            << "," << before.y() << " -> " << windowInfo(window).geometry.x() << "," << windowInfo(window).geometry.y();
+        moved = windowInfo(window).geometry;
+        ASSERT_TRUE(waitUntil([&] { return shell->window()->geometry().topLeft() == moved.topLeft(); }));
+        defaults->synchronize();
+    }
+    // A new process reads the defaults file again.
+    defaults = std::make_unique<Platform::UserDefaults>(folder.filePath("defaults.json"));
+    SettingsNavigator navigator;
+    DemoRoot* root = nullptr;
+    auto shell = makeShell(navigator, &root);
+    const quint32 window = xid(shell->window());
+    ASSERT_TRUE(waitUntil([&] { return windowInfo(window).geometry == moved; }))
+        << windowInfo(window).geometry.x() << "," << windowInfo(window).geometry.y();
+}
+
+TEST_F(SettingsWindowScenario, ASearchResultScrollsToItsGroupAndFlashesIt)
+{
+    SettingsNavigator navigator;
+    navigator.followDeepLinks();
+    DemoRoot* root = nullptr;
+    auto shell = makeShell(navigator, &root);
+    navigator.contentAppeared();
+    const quint32 window = xid(shell->window());
+    TestSupport::run("xdotool", {"windowactivate", "--sync", QString::number(window)});
+    const QPoint field = root->search()->mapToGlobal(root->search()->rect().center());
+    TestSupport::run("xdotool", {"mousemove", "--sync", QString::number(field.x()), QString::number(field.y())});
+    TestSupport::run("xdotool", {"click", "1"});
+    ASSERT_TRUE(waitUntil([&] { return root->search()->isFocused(); }));
+    TestSupport::run("xdotool", {"type", "--delay", "20", "login launch"});
+    ASSERT_TRUE(waitUntil([&] { return root->results()->rows().size() == 1 && root->results()->isVisible(); }));
+    screenshot("settings-search-results");
+    SettingsSearchResultRow* row = root->results()->rows().first();
+    const QPoint centre = row->mapToGlobal(row->rect().center());
+    TestSupport::run("xdotool", {"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())});
+    TestSupport::run("xdotool", {"click", "1"});
+    SettingsGroup* group = SettingsGroup::find(root->page(), SettingsAnchor::aboutLinks);
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(waitUntil([&] { return group->card()->isLit(); }));
+    EXPECT_TRUE(root->page()->isVisible());
+    ASSERT_TRUE(waitUntil([&] {
+        const int middle = group->mapTo(root->page()->viewport(), group->rect().center()).y();
+        return root->page()->verticalScrollBar()->value() > 0 &&
+               (qAbs(middle - root->page()->viewport()->height() / 2) <= 2 ||
+                root->page()->verticalScrollBar()->value() == root->page()->verticalScrollBar()->maximum());
+    })) << "scrolled to the group";
+    EXPECT_FALSE(root->search()->isFocused());
+    EXPECT_TRUE(root->search()->lineEdit()->text().isEmpty()) << "choosing a result empties the field";
+    QTest::qWait(400);
+    screenshot("settings-deep-link-flash");
+    ASSERT_TRUE(waitUntil([&] { return !group->card()->isLit(); }, 4000));
+}
+
+TEST_F(SettingsWindowScenario, ScreenshotsLightDarkEnglishJapanese)
+{
+    struct Look {
+        const char* name;
+        bool dark;
+        AppLanguage language;
+    };
+    for (const Look look : {Look{"light-en", false, AppLanguage::en}, Look{"dark-en", true, AppLanguage::en},
+                            Look{"light-ja", false, AppLanguage::ja}, Look{"dark-ja", true, AppLanguage::ja}}) {
+        LocalizationManager::shared().apply(look.language);
+        SettingsNavigator navigator;
+        DemoRoot* root = nullptr;
+        defaults = std::make_unique<Platform::UserDefaults>();
+        auto shell = makeShell(navigator, &root);
+        applySettingsTheme(shell->window(), {look.dark, AccentColor::blue});
+        QTest::qWait(300);
+        screenshot(QStringLiteral("settings-framework-%1").arg(look.name));
+    }
+    LocalizationManager::shared().apply(AppLanguage::en);
+}
+
+TEST_F(SettingsWindowScenario, TabStepsSectionsFromTheKeyboardButNotWhileTheSearchFieldEdits)
+{
+    SettingsNavigator navigator;
+    DemoRoot* root = nullptr;
+    auto shell = makeShell(navigator, &root);
+    std::vector<bool> steps;
+    SettingsTabKeyCycler cycler(shell->window(), [&](bool backward) { steps.push_back(backward); });
+    // Another window of the program keeps its own Tab.
+    QWidget other;
+    other.setGeometry(20, 40, 160, 100);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+
+    const quint32 window = xid(shell->window());
+    TestSupport::run("xdotool", {"windowactivate", "--sync", QString::number(window)});
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == window; }));
+    TestSupport::run("xdotool", {"key", "Tab"});
+    TestSupport::run("xdotool", {"key", "shift+Tab"});
+    ASSERT_TRUE(waitUntil([&] { return steps.size() == 2; }));
+    EXPECT_EQ(steps, (std::vector<bool>{false, true}));
+
+    const QPoint field = root->search()->mapToGlobal(root->search()->rect().center());
+    TestSupport::run("xdotool", {"mousemove", "--sync", QString::number(field.x()), QString::number(field.y())});
+    TestSupport::run("xdotool", {"click", "1"});
+    ASSERT_TRUE(waitUntil([&] { return root->search()->isFocused(); }));
+    TestSupport::run("xdotool", {"key", "Tab"});
+    QTest::qWait(200);
+    EXPECT_EQ(steps.size(), 2u) << "Tab keeps its meaning in the search field";
+
+    TestSupport::run("xdotool", {"windowactivate", "--sync", QString::number(xid(&other))});
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == xid(&other); }));
+    TestSupport::run("xdotool", {"key", "Tab"});
+    QTest::qWait(200);
+    EXPECT_EQ(steps.size(), 2u) << "another window's Tab is not the settings window's";
+}
