@@ -120,11 +120,10 @@ StiktoSettingsRoot::StiktoSettingsRoot(std::unique_ptr<StiktoSettingsRootModel> 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // Deep links from anywhere land here, and each new location joins the history.
     m_model->navigator().followDeepLinks();
     connect(&m_model->navigator(), &NebrikShared::SettingsNavigator::selectionChanged, this,
             &StiktoSettingsRoot::showContent);
-    connect(&m_model->navigator(), &NebrikShared::SettingsNavigator::currentLocationChanged, this,
-            [this] { m_model->navigator().recordHistory(); });
     connect(m_model.get(), &StiktoSettingsRootModel::searchQueryChanged, this, &StiktoSettingsRoot::showContent);
     connect(m_model.get(), &StiktoSettingsRootModel::settingsChanged, this, &StiktoSettingsRoot::applyTheme);
     // New refusals show on the shortcuts page at once: the page is made again.
