@@ -3,6 +3,8 @@
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "StiktoApp/AppLifecycle/ApplicationAction.h"
 #include "StiktoApp/History/PinHistoryRetention.h"
+#include "StiktoApp/MainWindow/StickerListFilter.h"
+#include "StiktoApp/MainWindow/StickerListRow.h"
 #include "StiktoApp/MainWindow/StiktoMainModel.h"
 #include "StiktoApp/Settings/StiktoHotkeyAction.h"
 #include "StiktoApp/Settings/StiktoPresence.h"
@@ -26,6 +28,9 @@ TEST(StiktoRawValues, InCaseOrder)
                                         "toggleAll", "closeAll", "showMainWindow", "showHistory", "reopenClosed",
                                         "reopenAll", "quit", "openSettings", "openAbout"});
     expectRawValues<StiktoMainModel::Section>({"desktop", "history", "favorites"});
+    expectRawValues<StickerListRow::Kind>(
+        {"image", "video", "text", "code", "color", "web", "pdf", "document", "audio", "file"});
+    expectRawValues<StickerListFilter>({"all", "images", "text", "web", "documents", "other", "hidden"});
 }
 
 // The title keys are put together from the raw values, so no scan of the
@@ -36,12 +41,18 @@ TEST(StiktoRawValues, EveryTitleKeyHasAText)
     EXPECT_EQ(titleKey(PinHistoryRetention::quarter), "stikto.history.retention.quarter");
     const QStringList keys = TestSupport::forEveryCase<PinHistoryRetention, StiktoPresence, StiktoHotkeyAction>(
         [](auto value) { return titleKey(value); });
+    QStringList listKeys;
+    for (const StickerListRow::Kind kind : allCases<StickerListRow::Kind>())
+        listKeys.append(QStringLiteral("stikto.kind.") + toRaw(kind));
+    for (const StickerListFilter filter : allCases<StickerListFilter>())
+        listKeys.append(QStringLiteral("stikto.list.filter.") + toRaw(filter));
+    EXPECT_EQ(listKeys.size(), 17);
     const QString folder = TestSupport::sourceDir() + QStringLiteral("/Packages/NebrikShared/Resources/Localization");
     const std::optional<QString> path = NebrikShared::LocalizationManager::tableURL(QStringLiteral("en"), {folder});
     ASSERT_TRUE(path.has_value());
     const std::optional<NebrikShared::LocalizationManager::Table> english =
         NebrikShared::LocalizationManager::readTable(*path);
     ASSERT_TRUE(english.has_value());
-    for (const QString& key : keys)
+    for (const QString& key : keys + listKeys)
         EXPECT_FALSE(english->value(key).isEmpty()) << key.toStdString();
 }

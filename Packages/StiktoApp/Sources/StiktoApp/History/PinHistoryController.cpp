@@ -74,6 +74,7 @@ void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
         if (const std::optional<QString> key = PinHistoryKey::key(*made))
             if (const std::optional<PinHistoryEntry> entry = m_history.entry(*key)) {
                 m_entryByStickerID.append({snapshot.id, entry->id});
+                ++m_generation;
                 return;
             }
     }
@@ -94,6 +95,7 @@ void PinHistoryController::stickerWillClose(const PinnedStickerSnapshot& snapsho
         return;
     const QUuid entry = link->second;
     m_entryByStickerID.erase(link);
+    ++m_generation;
     std::optional<StickerBoardRecord> made = record(snapshot);
     if (!made)
         return;
@@ -104,6 +106,7 @@ void PinHistoryController::stickerWillClose(const PinnedStickerSnapshot& snapsho
 
 void PinHistoryController::save()
 {
+    ++m_generation;
     try {
         // A copy locked out of the data folder keeps its history in memory only;
         // that was logged once.

@@ -67,6 +67,9 @@ public:
     void start();
 
     const PinHistory& history() const { return m_history; }
+    // Grows with every change of the history or of which entries have a live
+    // sticker, so that lists can tell in constant time that nothing changed.
+    quint64 generation() const { return m_generation; }
 
     // Reveals the entry's live sticker, or pins the entry again; false when there
     // is no such entry or its content cannot be rebuilt.
@@ -107,6 +110,7 @@ private:
     PinHistory m_history;
     // Insertion-ordered pairs, so that "the first live sticker of an entry" is stable.
     QList<std::pair<QUuid, QUuid>> m_entryByStickerID;
+    quint64 m_generation = 0;
     std::shared_ptr<PinHistoryController*> m_self;
 };
 

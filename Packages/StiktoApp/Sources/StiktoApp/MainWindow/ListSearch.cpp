@@ -1,0 +1,121 @@
+#include "StiktoApp/MainWindow/ListSearch.h"
+
+#include "Platform/Text/UnicodeText.h"
+
+#include <algorithm>
+
+namespace StiktoApp::ListSearch {
+
+namespace {
+
+// The lower-cased text with, for every unit of it, the unit of the original
+// text it came from (plus one past the end). Case mapping may change lengths
+// ("İ" becomes two units), so offsets are carried per code point then.
+struct Lowered {
+    QString text;
+    QList<qsizetype> origin;
+};
+
+Lowered lowered(QStringView text)
+{
+    Lowered result;
+    result.text = lowercased(text);
+    if (result.text.size() == text.size()) {
+        result.origin.resize(text.size() + 1);
+        for (qsizetype i = 0; i <= text.size(); ++i)
+            result.origin[i] = i;
+        return result;
+    }
+    result.text.clear();
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString piece = Platform::UnicodeText::lowercased(text.mid(i, width));
+        result.text += piece;
+        for (qsizetype k = 0; k < piece.size(); ++k)
+            result.origin.append(i);
+        i += width;
+    }
+    result.origin.append(text.size());
+    return result;
+}
+
+}  // namespace
+
+QString lowercased(QStringView text)
+{
+    // Lists lower-case every row's text on each refresh: ASCII, by far the most
+    // common, maps the same without the round trip through ICU.
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    return ascii ? text.toString().toLower() : Platform::UnicodeText::lowercased(text);
+}
+
+QStringList terms(QStringView query)
+{
+    const QString lower = lowercased(query);
+    QStringList result;
+    qsizetype start = -1;
+    const auto isSpace = [&](qsizetype i, qsizetype& width) {
+        char32_t c = lower[i].unicode();
+        width = 1;
+        if (lower[i].isHighSurrogate() && i + 1 < lower.size() && lower[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(lower[i], lower[i + 1]);
+            width = 2;
+        }
+        return Platform::UnicodeText::isWhitespaceOrNewline(c);
+    };
+    for (qsizetype i = 0; i < lower.size();) {
+        qsizetype width = 1;
+        if (isSpace(i, width)) {
+            if (start >= 0)
+                result.append(lower.mid(start, i - start));
+            start = -1;
+        } else if (start < 0) {
+            start = i;
+        }
+        i += width;
+    }
+    if (start >= 0)
+        result.append(lower.mid(start));
+    return result;
+}
+
+bool matches(QStringView haystack, const QStringList& terms)
+{
+    return std::all_of(terms.cbegin(), terms.cend(),
+                       [&](const QString& term) { return haystack.contains(term, Qt::CaseSensitive); });
+}
+
+QList<Range> highlights(QStringView text, const QStringList& terms)
+{
+    if (terms.isEmpty() || text.isEmpty())
+        return {};
+    const Lowered lower = lowered(text);
+    QList<Range> found;
+    for (const QString& term : terms) {
+        if (term.isEmpty())
+            continue;
+        for (qsizetype at = lower.text.indexOf(term); at >= 0; at = lower.text.indexOf(term, at + 1)) {
+            const qsizetype start = lower.origin[at];
+            // A match that ends inside the lowered form of one character covers that character whole.
+            const qsizetype last = at + term.size() - 1;
+            qsizetype after = last + 1;
+            while (after < lower.text.size() && lower.origin[after] == lower.origin[last])
+                ++after;
+            const qsizetype end = lower.origin[after];
+            found.append({start, end - start});
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const Range& a, const Range& b) { return a.start < b.start; });
+    QList<Range> merged;
+    for (const Range& range : found) {
+        if (!merged.isEmpty() && range.start <= merged.last().start + merged.last().length) {
+            Range& last = merged.last();
+            last.length = std::max(last.start + last.length, range.start + range.length) - last.start;
+        } else {
+            merged.append(range);
+        }
+    }
+    return merged;
+}
+
+}  // namespace StiktoApp::ListSearch

@@ -1,0 +1,30 @@
+#pragma once
+// One-line excerpts under a list row's title, shared by the sticker list and the
+// history list: a few lines of a text, or a web address without its scheme.
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <optional>
+
+namespace StiktoApp::RowExcerpt {
+
+// Excerpts are cut at this many user-perceived characters, with nothing appended.
+inline constexpr int maximumLength = 160;
+
+// The lines of a text, split at every line break (LF, VT, FF, CR, CR LF, U+0085,
+// U+2028, U+2029), each trimmed of spaces and tabs, the blank ones left out.
+QStringList nonBlankLines(QStringView text);
+
+// Lines two to four (when the first line is the title) or one to three, joined
+// with two spaces; nothing when that is empty.
+std::optional<QString> forText(QStringView text, bool titleIsFirstLine);
+// Host, path and "?query" of a web address; nothing when it does not parse or
+// all three are empty.
+std::optional<QString> forURL(const QString& text);
+
+// The extension of a title read as a file name ("txt" for "notes.txt"); empty
+// when its last component has none, only starts with a dot, or the part after
+// the dot holds white space (a sentence, not a file name).
+QString pathExtension(QStringView title);
+
+}  // namespace StiktoApp::RowExcerpt

@@ -1,0 +1,263 @@
+#include "StiktoApp/MainWindow/StickerListModel.h"
+
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "Platform/Geometry/ScreenList.h"
+
+#include <algorithm>
+
+namespace StiktoApp {
+
+using NebrikShared::PinnedStickerSnapshot;
+
+StickerListModel::StickerListModel(NebrikShared::PinnedImageManager& stickers,
+                                   std::function<void(const QUuid&)> onLocate, QObject* parent)
+    : StickerListModel(stickers, std::move(onLocate), Platform::ScreenList::system(), RowThumbnails::standard(), parent)
+{}
+
+StickerListModel::StickerListModel(NebrikShared::PinnedImageManager& stickers,
+                                   std::function<void(const QUuid&)> onLocate, const Platform::ScreenList& screens,
+                                   ThumbnailLoader thumbnails, QObject* parent)
+    : QObject(parent)
+    , membership([](const QUuid&) { return std::optional<QUuid>(); })
+    , m_stickers(stickers)
+    , m_onLocate(std::move(onLocate))
+    , m_screens(screens)
+    , m_loadThumbnail(std::move(thumbnails))
+{}
+
+StickerListModel::~StickerListModel() = default;
+
+void StickerListModel::setQuery(const QString& query)
+{
+    if (m_query == query)
+        return;
+    m_query = query;
+    Q_EMIT queryChanged();
+}
+
+void StickerListModel::setFilter(StickerListFilter filter)
+{
+    if (m_filter == filter)
+        return;
+    m_filter = filter;
+    Q_EMIT filterChanged();
+}
+
+void StickerListModel::setSelection(const std::optional<QUuid>& selection)
+{
+    if (m_selection == selection)
+        return;
+    m_selection = selection;
+    Q_EMIT selectionChanged();
+}
+
+void StickerListModel::setGroupFilter(const std::optional<GroupFilter>& groupFilter)
+{
+    if (m_groupFilter == groupFilter)
+        return;
+    m_groupFilter = groupFilter;
+    Q_EMIT groupFilterChanged();
+    setFilter(StickerListFilter::all);
+}
+
+QList<StickerListRow> StickerListModel::scopedRows() const
+{
+    if (!m_groupFilter)
+        return m_rows;
+    QList<StickerListRow> scoped;
+    for (const StickerListRow& row : m_rows)
+        if (m_groupFilter->matches(membership ? membership(row.id) : std::nullopt))
+            scoped.append(row);
+    return scoped;
+}
+
+QList<std::pair<StickerListFilter, int>> StickerListModel::availableFilters() const
+{
+    const QList<StickerListRow> scoped = scopedRows();
+    QList<std::pair<StickerListFilter, int>> available{{StickerListFilter::all, int(scoped.size())}};
+    for (const StickerListFilter filter : allCases<StickerListFilter>()) {
+        if (filter == StickerListFilter::all)
+            continue;
+        const auto count = std::count_if(scoped.cbegin(), scoped.cend(), [&](const StickerListRow& row) {
+            return StickerListFilters::matches(filter, row);
+        });
+        if (count > 0)
+            available.append({filter, int(count)});
+    }
+    return available;
+}
+
+QList<StickerListRow> StickerListModel::shownRows() const
+{
+    return StickerListFilters::apply(m_filter, m_query, scopedRows());
+}
+
+bool StickerListModel::hasRow(const QUuid& id) const
+{
+    return m_rowIDs.contains(id);
+}
+
+void StickerListModel::refresh()
+{
+    const QList<PinnedStickerSnapshot> snapshots = m_stickers.snapshots();
+    const QList<Platform::ScreenInfo> screens = m_screens.screens();
+    const auto naming = [&screens](const QRectF& frame) { return StickerListRow::screenNameFor(frame, screens); };
+    // The content part of a row is kept while its sticker shows the same content
+    // in the same interface language; the rest is taken afresh.
+    const int language = int(NebrikShared::LocalizationManager::shared().language());
+    if (language != m_cacheLanguage) {
+        m_contentCache.clear();
+        m_cacheLanguage = language;
+    }
+    QList<StickerListRow> rows;
+    rows.reserve(snapshots.size());
+    for (auto it = snapshots.crbegin(); it != snapshots.crend(); ++it) {
+        auto cached = m_contentCache.find(it->id);
+        if (cached == m_contentCache.end())
+            cached = m_contentCache.insert(it->id, {*it, StickerListRow::makeContent(*it)});
+        else if (!StickerListRow::sameContent(cached->snapshot, *it))
+            *cached = {*it, StickerListRow::makeContent(*it)};
+        StickerListRow row = cached->row;
+        row.takeState(*it, naming);
+        rows.append(std::move(row));
+    }
+    if (m_contentCache.size() > snapshots.size()) {
+        QSet<QUuid> live;
+        for (const PinnedStickerSnapshot& snapshot : snapshots)
+            live.insert(snapshot.id);
+        m_contentCache.removeIf([&](const auto& entry) { return !live.contains(entry.key()); });
+    }
+    if (rows != m_rows) {
+        m_rows = std::move(rows);
+        m_rowIDs.clear();
+        for (const StickerListRow& row : m_rows)
+            m_rowIDs.insert(row.id);
+        Q_EMIT rowsChanged();
+    }
+    if (m_filter != StickerListFilter::all) {
+        const auto available = availableFilters();
+        if (std::none_of(available.cbegin(), available.cend(),
+                         [&](const auto& pair) { return pair.first == m_filter; }))
+            setFilter(StickerListFilter::all);
+    }
+    if (m_selection && !hasRow(*m_selection))
+        setSelection(std::nullopt);
+    loadThumbnails(snapshots);
+    bool pruned = false;
+    for (auto it = m_thumbnails.begin(); it != m_thumbnails.end();) {
+        if (hasRow(it.key())) {
+            ++it;
+        } else {
+            it = m_thumbnails.erase(it);
+            pruned = true;
+        }
+    }
+    if (pruned)
+        Q_EMIT thumbnailsChanged();
+}
+
+void StickerListModel::loadThumbnails(const QList<PinnedStickerSnapshot>& snapshots)
+{
+    bool stored = false;
+    for (const PinnedStickerSnapshot& snapshot : snapshots) {
+        if (m_thumbnails.contains(snapshot.id) || m_thumbnailRequests.contains(snapshot.id))
+            continue;
+        if (const auto* image = snapshot.payload.get<NebrikShared::PinnedImagePayload>()) {
+            RowThumbnail thumbnail;
+            thumbnail.image = image->image;
+            thumbnail.isFileIcon = false;
+            m_thumbnails.insert(snapshot.id, thumbnail);
+            stored = true;
+            continue;
+        }
+        // The path is part of the content row the refresh has just made or kept.
+        const auto cached = m_contentCache.constFind(snapshot.id);
+        const std::optional<QString> path =
+            cached != m_contentCache.cend() ? cached->row.path : StickerListRow::makeContent(snapshot).path;
+        if (!path || !m_loadThumbnail)
+            continue;
+        m_thumbnailRequests.insert(snapshot.id);
+        const QUuid id = snapshot.id;
+        m_loadThumbnail(*path, this, [this, id](const RowThumbnail& thumbnail) { thumbnailArrived(id, thumbnail); });
+    }
+    if (stored)
+        Q_EMIT thumbnailsChanged();
+}
+
+void StickerListModel::thumbnailArrived(const QUuid& id, const RowThumbnail& thumbnail)
+{
+    m_thumbnailRequests.remove(id);
+    if (!hasRow(id))
+        return;
+    m_thumbnails.insert(id, thumbnail);
+    Q_EMIT thumbnailsChanged();
+}
+
+void StickerListModel::moveSelection(int delta)
+{
+    const QList<StickerListRow> shown = shownRows();
+    if (shown.isEmpty())
+        return;
+    const auto at = m_selection ? std::find_if(shown.cbegin(), shown.cend(),
+                                               [&](const StickerListRow& row) { return row.id == *m_selection; })
+                                : shown.cend();
+    if (at != shown.cend()) {
+        const qsizetype index = std::clamp<qsizetype>((at - shown.cbegin()) + delta, 0, shown.size() - 1);
+        setSelection(shown[index].id);
+    } else {
+        setSelection(delta > 0 ? shown.first().id : shown.last().id);
+    }
+}
+
+void StickerListModel::close(const QUuid& id)
+{
+    if (m_selection == id) {
+        const QList<StickerListRow> shown = shownRows();
+        const auto at =
+            std::find_if(shown.cbegin(), shown.cend(), [&](const StickerListRow& row) { return row.id == id; });
+        if (at != shown.cend()) {
+            const qsizetype index = at - shown.cbegin();
+            if (index + 1 < shown.size())
+                setSelection(shown[index + 1].id);
+            else if (index > 0)
+                setSelection(shown[index - 1].id);
+            else
+                setSelection(std::nullopt);
+        }
+    }
+    m_stickers.closeSticker(id);
+    refresh();
+}
+
+void StickerListModel::locate(const QUuid& id)
+{
+    setSelection(id);
+    if (m_onLocate)
+        m_onLocate(id);
+    refresh();
+}
+
+void StickerListModel::toggleVisibility(const StickerListRow& row)
+{
+    if (row.isVisible)
+        m_stickers.hideSticker(row.id);
+    else
+        m_stickers.showSticker(row.id);
+    refresh();
+}
+
+void StickerListModel::hideAll()
+{
+    m_stickers.hideAll();
+    refresh();
+}
+
+void StickerListModel::closeAll()
+{
+    m_stickers.closeAll();
+    refresh();
+}
+
+}  // namespace StiktoApp

@@ -1,0 +1,128 @@
+#pragma once
+// The model behind the main window's list of live stickers. It turns the
+// sticker manager's snapshots into rows (newest first), keeps the search text,
+// the kind filter, the group scope and the selection, keeps one thumbnail per
+// sticker, and carries the row actions (locate, show or hide, close, hide all,
+// close all).
+//
+// It never watches the manager itself: its owner calls refresh() when the
+// stickers may have changed (and once a second while the window is shown);
+// its own actions refresh it too. A refresh publishes the rows only when they
+// differ, drops a filter that no longer admits any scoped row and a selection
+// whose sticker is gone (a selection only hidden by the scope, filter or search
+// stays), and asks for each missing thumbnail once.
+//
+// The rows the list shows are StickerListFilters::apply(filter(), query(),
+// scopedRows()), also as shownRows(). Every field announces its changes through
+// its own signal, only when the value differs. Main thread only; thumbnails of
+// files are made off it and stored when they arrive, if their row is still
+// there.
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
+#include "StiktoApp/Groups/GroupFilter.h"
+#include "StiktoApp/MainWindow/RowThumbnail.h"
+#include "StiktoApp/MainWindow/StickerListFilter.h"
+#include "StiktoApp/MainWindow/StickerListRow.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace NebrikShared {
+class PinnedImageManager;
+}  // namespace NebrikShared
+namespace Platform {
+class ScreenList;
+}
+
+namespace StiktoApp {
+
+class StickerListModel : public QObject {
+    Q_OBJECT
+public:
+    // `onLocate` asks the owner to reveal a sticker and ring it.
+    StickerListModel(NebrikShared::PinnedImageManager& stickers, std::function<void(const QUuid&)> onLocate,
+                     QObject* parent = nullptr);
+    // With the displays and the thumbnail maker given (tests).
+    StickerListModel(NebrikShared::PinnedImageManager& stickers, std::function<void(const QUuid&)> onLocate,
+                     const Platform::ScreenList& screens, ThumbnailLoader thumbnails, QObject* parent = nullptr);
+    ~StickerListModel() override;
+
+    const QList<StickerListRow>& rows() const { return m_rows; }
+    // Only ids of current rows (after each refresh).
+    const QHash<QUuid, RowThumbnail>& thumbnails() const { return m_thumbnails; }
+    const QString& query() const { return m_query; }
+    StickerListFilter filter() const { return m_filter; }
+    const std::optional<QUuid>& selection() const { return m_selection; }
+    const std::optional<GroupFilter>& groupFilter() const { return m_groupFilter; }
+
+    void setQuery(const QString& query);
+    void setFilter(StickerListFilter filter);
+    void setSelection(const std::optional<QUuid>& selection);
+    // A different scope (none equals none) puts the filter back to all.
+    void setGroupFilter(const std::optional<GroupFilter>& groupFilter);
+
+    // The group of a sticker; answers no group for every sticker until the owner sets it.
+    std::function<std::optional<QUuid>(const QUuid&)> membership;
+
+    // The rows of the group scope, in order; all rows without a scope.
+    QList<StickerListRow> scopedRows() const;
+    // (all, scoped count) first, then every other filter that admits a scoped
+    // row, in declaration order, with its count. The search plays no part.
+    QList<std::pair<StickerListFilter, int>> availableFilters() const;
+    // The rows the list shows: scope, then filter and search.
+    QList<StickerListRow> shownRows() const;
+
+    void refresh();
+    // Moves through the shown rows, clamped at both ends; without a shown
+    // selection a positive step selects the first row, any other the last.
+    void moveSelection(int delta);
+    // Moves a selection on it to its next shown neighbour (else the previous,
+    // else none), closes the sticker, refreshes.
+    void close(const QUuid& id);
+    // Selects it, asks the owner to reveal it, refreshes.
+    void locate(const QUuid& id);
+    // Hides a sticker the row shows as visible, else shows it; refreshes.
+    void toggleVisibility(const StickerListRow& row);
+    void hideAll();
+    void closeAll();
+
+Q_SIGNALS:
+    void rowsChanged();
+    void thumbnailsChanged();
+    void queryChanged();
+    void filterChanged();
+    void selectionChanged();
+    void groupFilterChanged();
+
+private:
+    void loadThumbnails(const QList<NebrikShared::PinnedStickerSnapshot>& snapshots);
+    void thumbnailArrived(const QUuid& id, const RowThumbnail& thumbnail);
+    bool hasRow(const QUuid& id) const;
+
+    NebrikShared::PinnedImageManager& m_stickers;
+    std::function<void(const QUuid&)> m_onLocate;
+    const Platform::ScreenList& m_screens;
+    ThumbnailLoader m_loadThumbnail;
+    QList<StickerListRow> m_rows;
+    QSet<QUuid> m_rowIDs;
+    QHash<QUuid, RowThumbnail> m_thumbnails;
+    QString m_query;
+    StickerListFilter m_filter = StickerListFilter::all;
+    std::optional<QUuid> m_selection;
+    std::optional<GroupFilter> m_groupFilter;
+    QSet<QUuid> m_thumbnailRequests;
+    struct CachedContent {
+        NebrikShared::PinnedStickerSnapshot snapshot;
+        StickerListRow row;
+    };
+    QHash<QUuid, CachedContent> m_contentCache;
+    int m_cacheLanguage = -1;
+};
+
+}  // namespace StiktoApp

@@ -1,0 +1,226 @@
+#include "StiktoApp/MainWindow/StickerListRow.h"
+
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "StiktoApp/MainWindow/ListSearch.h"
+#include "StiktoApp/MainWindow/RowExcerpt.h"
+
+#include <QStringList>
+#include <cmath>
+#include <limits>
+
+namespace StiktoApp {
+
+using namespace NebrikShared;
+
+namespace {
+
+// A fraction as a whole percentage, halves away from zero; nothing when it is
+// not a number an integer can hold.
+std::optional<int> percent(double fraction)
+{
+    const double value = std::round(fraction * 100);
+    if (!std::isfinite(value) || std::abs(value) > double(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(value);
+}
+
+struct Content {
+    StickerListRow::Kind kind = StickerListRow::Kind::image;
+    QString title;
+    std::optional<QString> path;
+    std::optional<QString> excerpt;
+    QString searchText;
+    QList<PinnedColor> swatches;
+};
+
+Content textContent(const PinnedStickerSnapshot& snapshot, const PinnedTextPayload& text)
+{
+    Content content;
+    content.kind = snapshot.state.textIsCode.value_or(false) ? StickerListRow::Kind::code : StickerListRow::Kind::text;
+    const QString current = snapshot.text.value_or(text.text);
+    content.searchText = current;
+    if (RowExcerpt::pathExtension(text.title).isEmpty()) {
+        const QStringList lines = RowExcerpt::nonBlankLines(current);
+        content.title = lines.isEmpty() ? L("stikto.composer.noteTitle") : lines.first();
+        content.excerpt = RowExcerpt::forText(current, true);
+    } else {
+        content.title = text.title;
+        content.excerpt = RowExcerpt::forText(current, false);
+    }
+    return content;
+}
+
+Content colorContent(const PinnedColorPayload& color, const QString& title)
+{
+    Content content;
+    content.kind = StickerListRow::Kind::color;
+    content.title = title;
+    QStringList names;
+    for (const PinnedColor& each : color.colors)
+        if (each.name)
+            names.append(*each.name);
+    if (!names.isEmpty())
+        content.excerpt = names.join(metaSeparator);
+    content.searchText = color.text(PinnedColor::Format::hex) + u'\n' + color.text(PinnedColor::Format::rgb);
+    content.swatches = color.colors;
+    return content;
+}
+
+Content content(const PinnedStickerSnapshot& snapshot)
+{
+    using Kind = StickerListRow::Kind;
+    const PinnedContentPayload& payload = snapshot.payload;
+    const QString title = payload.title();
+    if (const auto* image = payload.get<PinnedImagePayload>()) {
+        if (image->videoPath)
+            return {Kind::video, title, image->videoPath, {}, {}, {}};
+        const auto* file = std::get_if<PinnedImagePayload::ImageFile>(&image->source);
+        return {Kind::image, title, file ? std::optional(file->path) : std::nullopt, {}, {}, {}};
+    }
+    if (const auto* text = payload.get<PinnedTextPayload>())
+        return textContent(snapshot, *text);
+    if (const auto* file = payload.get<PinnedFilePayload>())
+        return {Kind::file, title, file->path, {}, {}, {}};
+    if (const auto* pdf = payload.get<PinnedPDFPayload>())
+        return {Kind::pdf, title, pdf->path, {}, {}, {}};
+    if (const auto* audio = payload.get<PinnedAudioPayload>())
+        return {Kind::audio, title, audio->path, {}, {}, {}};
+    if (const auto* document = payload.get<PinnedDocumentPayload>())
+        return {Kind::document, title, document->path, {}, {}, {}};
+    if (const auto* link = payload.get<PinnedLinkPayload>()) {
+        const QString address = link->url.toString(QUrl::FullyEncoded);
+        return {Kind::web, title, {}, RowExcerpt::forURL(address), address, {}};
+    }
+    return colorContent(*payload.get<PinnedColorPayload>(), title);
+}
+
+}  // namespace
+
+StickerListRow StickerListRow::makeContent(const PinnedStickerSnapshot& snapshot)
+{
+    Content made = content(snapshot);
+    StickerListRow row;
+    row.id = snapshot.id;
+    row.kind = made.kind;
+    row.haystack =
+        ListSearch::lowercased(QString(made.title + u'\n' + snapshot.payload.title() + u'\n' + made.searchText));
+    row.title = std::move(made.title);
+    row.path = std::move(made.path);
+    row.excerpt = std::move(made.excerpt);
+    row.swatches = std::move(made.swatches);
+    return row;
+}
+
+void StickerListRow::takeState(const PinnedStickerSnapshot& snapshot, const ScreenNaming& screenName)
+{
+    this->screenName = screenName ? screenName(snapshot.frame) : std::nullopt;
+    zoomPercent.reset();
+    if (const auto zoom = percent(snapshot.state.scale); zoom && *zoom != 100)
+        zoomPercent = zoom;
+    opacityPercent.reset();
+    if (const auto opacity = percent(snapshot.opacity); opacity && *opacity < 100)
+        opacityPercent = opacity;
+    isVisible = snapshot.isVisible;
+}
+
+StickerListRow StickerListRow::make(const PinnedStickerSnapshot& snapshot, const ScreenNaming& screenName)
+{
+    StickerListRow row = makeContent(snapshot);
+    row.takeState(snapshot, screenName);
+    return row;
+}
+
+bool StickerListRow::sameContent(const PinnedStickerSnapshot& a, const PinnedStickerSnapshot& b)
+{
+    const PinnedContentPayload& x = a.payload;
+    const PinnedContentPayload& y = b.payload;
+    if (x.kind() != y.kind())
+        return false;
+    if (const auto* image = x.get<PinnedImagePayload>()) {
+        const auto* other = y.get<PinnedImagePayload>();
+        return image->title == other->title && image->source == other->source && image->videoPath == other->videoPath;
+    }
+    if (const auto* text = x.get<PinnedTextPayload>()) {
+        const auto* other = y.get<PinnedTextPayload>();
+        return a.text.value_or(text->text) == b.text.value_or(other->text) && text->title == other->title &&
+               a.state.textIsCode.value_or(false) == b.state.textIsCode.value_or(false);
+    }
+    if (const auto* link = x.get<PinnedLinkPayload>()) {
+        const auto* other = y.get<PinnedLinkPayload>();
+        return link->url == other->url && link->text == other->text;
+    }
+    if (const auto* color = x.get<PinnedColorPayload>())
+        return *color == *y.get<PinnedColorPayload>();
+    if (const auto* file = x.get<PinnedFilePayload>())
+        return file->path == y.get<PinnedFilePayload>()->path;
+    if (const auto* pdf = x.get<PinnedPDFPayload>())
+        return pdf->path == y.get<PinnedPDFPayload>()->path;
+    if (const auto* audio = x.get<PinnedAudioPayload>())
+        return audio->path == y.get<PinnedAudioPayload>()->path;
+    if (const auto* document = x.get<PinnedDocumentPayload>())
+        return document->path == y.get<PinnedDocumentPayload>()->path;
+    return false;
+}
+
+StickerListRow StickerListRow::make(const PinnedStickerSnapshot& snapshot)
+{
+    return make(snapshot, [](const QRectF& frame) { return screenNameFor(frame, Platform::ScreenList::system()); });
+}
+
+std::optional<QString> StickerListRow::screenNameFor(const QRectF& frame, const Platform::ScreenList& screens)
+{
+    return screenNameFor(frame, screens.screens());
+}
+
+std::optional<QString> StickerListRow::screenNameFor(const QRectF& frame, const QList<Platform::ScreenInfo>& all)
+{
+    if (all.size() < 2)
+        return std::nullopt;
+    const QPointF centre = frame.center();
+    for (const Platform::ScreenInfo& screen : all)
+        if (Platform::pointerInRect(centre, screen.frame))
+            return screen.name;
+    return std::nullopt;
+}
+
+QString StickerListRow::metaLine() const
+{
+    QStringList parts{name(kind)};
+    if (screenName)
+        parts.append(*screenName);
+    if (zoomPercent)
+        parts.append(QString::number(*zoomPercent) + u'%');
+    if (opacityPercent)
+        parts.append(L("stikto.list.opacity", *opacityPercent));
+    if (!isVisible)
+        parts.append(L("stikto.list.hidden"));
+    return parts.join(metaSeparator);
+}
+
+QString StickerListRow::symbol(Kind kind)
+{
+    switch (kind) {
+    case Kind::image: return QStringLiteral("photo");
+    case Kind::video: return QStringLiteral("film");
+    case Kind::text: return QStringLiteral("text.alignleft");
+    case Kind::code: return QStringLiteral("chevron.left.forwardslash.chevron.right");
+    case Kind::color: return QStringLiteral("paintpalette");
+    case Kind::web: return QStringLiteral("globe");
+    case Kind::pdf: return QStringLiteral("doc.richtext");
+    case Kind::document: return QStringLiteral("doc.text");
+    case Kind::audio: return QStringLiteral("waveform");
+    case Kind::file: return QStringLiteral("doc");
+    }
+    return QStringLiteral("doc");
+}
+
+QString StickerListRow::name(Kind kind)
+{
+    // Composed from the raw value; the tables hold one key per kind.
+    const QString key = QStringLiteral("stikto.kind.") + toRaw(kind);
+    return L(key);
+}
+
+}  // namespace StiktoApp

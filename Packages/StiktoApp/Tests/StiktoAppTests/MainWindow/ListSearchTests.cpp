@@ -1,0 +1,65 @@
+// The search of the main window's lists: the terms of a query, matching a
+// haystack, and the stretches of a shown text that the list highlights.
+#include "StiktoApp/MainWindow/ListSearch.h"
+
+#include <gtest/gtest.h>
+
+using namespace StiktoApp;
+
+namespace {
+
+TEST(ListSearchTest, AQueryIsLowerCasedAndSplitAtAnyWhiteSpace)
+{
+    const struct {
+        QString query;
+        QStringList terms;
+    } cases[] = {
+        {"", {}},
+        {" \t\n\u3000\u2028 ", {}},
+        {"   Foo  \t BAR  ", {"foo", "bar"}},
+        {"Straße\u00A0İstanbul", {"straße", QStringLiteral("i\u0307stanbul")}},
+        {"a\u2003b\r\nc", {"a", "b", "c"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ListSearch::terms(c.query), c.terms) << qPrintable(c.query);
+}
+
+TEST(ListSearchTest, ARowMatchesWhenItsHaystackHoldsEveryTermInAnyOrder)
+{
+    const QString haystack = QStringLiteral("foobar notes\nbaz");
+    const struct {
+        QString query;
+        bool matches;
+    } cases[] = {
+        {"", true},         {"   ", true},        {"BAR foo", true}, {"oba", true},
+        {"foo qux", false}, {"notes\nbaz", true}, {"bar bar", true}, {"Baz NOTES foobar", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ListSearch::matches(haystack, ListSearch::terms(c.query)), c.matches) << qPrintable(c.query);
+}
+
+TEST(ListSearchTest, HighlightsMarkEveryOccurrenceAndMergeOverlaps)
+{
+    using R = ListSearch::Range;
+    const struct {
+        QString text;
+        QString query;
+        QList<R> ranges;
+    } cases[] = {
+        {"Hello World", "", {}},
+        {"Hello World", "world", {{6, 5}}},
+        {"Hello World", "o", {{4, 1}, {7, 1}}},
+        {"Hello World", "hell llo", {{0, 5}}},
+        {"Hello World", "lo wo", {{3, 2}, {6, 2}}},
+        {"abab", "ab", {{0, 4}}},
+        {"nothing", "xyz", {}},
+        // "İ" lowers to two units: offsets still point into the shown text.
+        {QStringLiteral("İstanbul ist"), "stan ist", {{1, 4}, {9, 3}}},
+        {QStringLiteral("İİx"), QStringLiteral("i\u0307x"), {{1, 2}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ListSearch::highlights(c.text, ListSearch::terms(c.query)), c.ranges)
+            << qPrintable(c.text) << " / " << qPrintable(c.query);
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// The rows of the sticker list made from snapshots: kind, title, excerpt, path,
+// haystack and swatches per content; zoom and opacity rounding; the meta line;
+// the display name; and the excerpts of texts and web addresses.
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "StiktoApp/MainWindow/RowExcerpt.h"
+#include "StiktoApp/MainWindow/StickerListRow.h"
+
+#include <gtest/gtest.h>
+
+using namespace StiktoApp;
+using namespace NebrikShared;
+using Kind = StickerListRow::Kind;
+
+namespace {
+
+PinnedStickerSnapshot snapshotOf(PinnedContentPayload payload)
+{
+    PinnedStickerSnapshot snapshot{QUuid::createUuid(), std::move(payload), QRectF(10, 10, 200, 100), 1, true, {}, {}};
+    if (snapshot.payload.get<PinnedTextPayload>())
+        snapshot.state.textIsCode = false;
+    return snapshot;
+}
+
+PinnedStickerSnapshot textSnapshot(const QString& text, const QString& title, bool shownAsCode = false,
+                                   bool payloadIsCode = false)
+{
+    PinnedStickerSnapshot snapshot = snapshotOf(PinnedTextPayload{text, title, payloadIsCode});
+    snapshot.state.textIsCode = shownAsCode;
+    return snapshot;
+}
+
+StickerListRow rowOf(const PinnedStickerSnapshot& snapshot)
+{
+    return StickerListRow::make(snapshot, [](const QRectF&) { return std::optional<QString>(); });
+}
+
+PinnedImagePayload image(PinnedImagePayload::Source source, std::optional<QString> video = std::nullopt)
+{
+    PinnedImagePayload payload;
+    payload.image = QImage(4, 4, QImage::Format_RGB32);
+    payload.title = QStringLiteral("Shot");
+    payload.source = std::move(source);
+    payload.videoPath = std::move(video);
+    return payload;
+}
+
+TEST(StickerListRowTest, EachContentGivesItsKindTitlePathAndExcerpt)
+{
+    const PinnedColorPayload named{{PinnedColor(1, 0, 0, 1, QStringLiteral("Brand")), PinnedColor(0, 0, 1, 1),
+                                    PinnedColor(0, 1, 0, 1, QStringLiteral("Go"))}};
+    const struct {
+        const char* name;
+        PinnedStickerSnapshot snapshot;
+        Kind kind;
+        QString title;
+        std::optional<QString> path;
+        std::optional<QString> excerpt;
+    } cases[] = {
+        {"pasted image", snapshotOf(image(PinnedImagePayload::ImageData{})), Kind::image, "Shot", {}, {}},
+        {"image from a file",
+         snapshotOf(image(PinnedImagePayload::ImageFile{"/p/shot.png"})),
+         Kind::image,
+         "Shot",
+         "/p/shot.png",
+         {}},
+        {"video",
+         snapshotOf(image(PinnedImagePayload::ImageFile{"/p/clip.png"}, QStringLiteral("/p/clip.mp4"))),
+         Kind::video,
+         "Shot",
+         "/p/clip.mp4",
+         {}},
+        {"note: title is the first non-blank line, trimmed",
+         textSnapshot(QStringLiteral("\n \t\n  Hello \u2003\r\nTwo\u2028 Three\rFour\n\nFive"),
+                      QStringLiteral("Hello")),
+         Kind::text,
+         "Hello",
+         {},
+         "Two  Three  Four"},
+        {"text from a file keeps its title",
+         textSnapshot(QStringLiteral("\n\nfirst\nsecond"), "notes.txt"),
+         Kind::text,
+         "notes.txt",
+         {},
+         "first  second"},
+        {"blank note", textSnapshot(QStringLiteral(" \n\t\u00A0\n"), QString()), Kind::text, "Note", {}, {}},
+        {"shown as code though the payload was not",
+         textSnapshot("x = 1", "x", true, false),
+         Kind::code,
+         "x = 1",
+         {},
+         {}},
+        {"shown as text though the payload was code",
+         textSnapshot("x = 1", "x", false, true),
+         Kind::text,
+         "x = 1",
+         {},
+         {}},
+        {"file", snapshotOf(PinnedFilePayload{"/d/Report.key"}), Kind::file, "Report.key", "/d/Report.key", {}},
+        {"pdf", snapshotOf(PinnedPDFPayload{"/d/a.pdf"}), Kind::pdf, "a.pdf", "/d/a.pdf", {}},
+        {"audio", snapshotOf(PinnedAudioPayload{"/d/a.m4a"}), Kind::audio, "a.m4a", "/d/a.m4a", {}},
+        {"document", snapshotOf(PinnedDocumentPayload{"/d/a.docx"}), Kind::document, "a.docx", "/d/a.docx", {}},
+        {"link",
+         snapshotOf(PinnedLinkPayload{QUrl("https://user@Example.com:8080/a/b?q=1#top"), "x"}),
+         Kind::web,
+         "example.com",
+         {},
+         "example.com/a/b?q=1"},
+        {"colours, one unnamed", snapshotOf(named), Kind::color, named.title(), {}, "Brand \u00B7 Go"},
+        {"colours without names",
+         snapshotOf(PinnedColorPayload{{PinnedColor(0, 0, 0, 1)}}),
+         Kind::color,
+         "#000000",
+         {},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StickerListRow row = rowOf(c.snapshot);
+        EXPECT_EQ(row.id, c.snapshot.id);
+        EXPECT_EQ(row.kind, c.kind);
+        EXPECT_EQ(row.title, c.title);
+        EXPECT_EQ(row.path, c.path);
+        EXPECT_EQ(row.excerpt, c.excerpt);
+    }
+}
+
+TEST(StickerListRowTest, TheHaystackHoldsTitlesAndTheKindsSearchTextLowerCased)
+{
+    const PinnedColorPayload colors{{PinnedColor(1, 0, 0, 1, QStringLiteral("Brand")), PinnedColor(0, 0, 0, 1)}};
+    const StickerListRow color = rowOf(snapshotOf(colors));
+    EXPECT_TRUE(color.haystack.contains(QStringLiteral("#ff0000"))) << qPrintable(color.haystack);
+    EXPECT_TRUE(color.haystack.contains(QStringLiteral("brand: rgb(255, 0, 0)")));
+    EXPECT_EQ(color.haystack, color.haystack.toLower());
+    EXPECT_EQ(color.swatches, colors.colors);
+    EXPECT_TRUE(rowOf(snapshotOf(PinnedTextPayload{"x", "x", false})).swatches.isEmpty());
+
+    EXPECT_EQ(rowOf(snapshotOf(PinnedFilePayload{"/d/Report.KEY"})).haystack, "report.key\nreport.key\n");
+
+    PinnedStickerSnapshot edited = textSnapshot(QStringLiteral("Old"), QStringLiteral("Old"));
+    edited.text = QStringLiteral("New WORDS\nÄrger");
+    const StickerListRow text = rowOf(edited);
+    EXPECT_EQ(text.title, "New WORDS") << "the text as the sticker now shows it";
+    EXPECT_EQ(text.haystack, "new words\nold\nnew words\närger");
+
+    const StickerListRow link = rowOf(snapshotOf(PinnedLinkPayload{QUrl("https://Example.com/Path"), "x"}));
+    EXPECT_EQ(link.haystack, "example.com\nexample.com\nhttps://example.com/path");
+}
+
+TEST(StickerListRowTest, ZoomAndOpacityRoundHalvesAwayFromZeroAndShowOnlyAwayFromFull)
+{
+    const struct {
+        double scale;
+        double opacity;
+        std::optional<int> zoom;
+        std::optional<int> opacityPercent;
+    } cases[] = {
+        {1.0, 1.0, {}, {}},    {1.125, 1.0, 113, {}}, {0.994, 1.0, 99, {}}, {1.004, 0.996, {}, {}},
+        {1.006, 0.4, 101, 40}, {0.5, 0.005, 50, 1},   {1.0, 0.0, {}, 0},    {qInf(), qQNaN(), {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << " " << c.opacity);
+        PinnedStickerSnapshot snapshot = snapshotOf(PinnedFilePayload{"/f"});
+        snapshot.state.scale = c.scale;
+        snapshot.opacity = c.opacity;
+        const StickerListRow row = rowOf(snapshot);
+        EXPECT_EQ(row.zoomPercent, c.zoom);
+        EXPECT_EQ(row.opacityPercent, c.opacityPercent);
+    }
+}
+
+TEST(StickerListRowTest, TheMetaLineJoinsWhatIsPresentInItsOrder)
+{
+    StickerListRow row;
+    row.kind = Kind::pdf;
+    EXPECT_EQ(row.metaLine(), "PDF");
+    row.isVisible = false;
+    EXPECT_EQ(row.metaLine(), "PDF \u00B7 Hidden");
+    row.screenName = QStringLiteral("DP-2");
+    row.zoomPercent = 99;
+    row.opacityPercent = 40;
+    EXPECT_EQ(row.metaLine(), "PDF \u00B7 DP-2 \u00B7 99% \u00B7 40% opacity \u00B7 Hidden");
+}
+
+TEST(StickerListRowTest, TheScreenNameNeedsTwoDisplaysAndTheCentreOnOne)
+{
+    Platform::FixedScreenList one({{QStringLiteral("Main"), {0, 0, 1000, 800}, {0, 0, 1000, 800}, 1}});
+    Platform::FixedScreenList two({{QStringLiteral("Main"), {0, 0, 1000, 800}, {0, 0, 1000, 800}, 1},
+                                   {QStringLiteral("Side"), {1000, 0, 800, 600}, {1000, 0, 800, 600}, 1}});
+    EXPECT_EQ(StickerListRow::screenNameFor({100, 100, 50, 50}, one), std::nullopt);
+    EXPECT_EQ(StickerListRow::screenNameFor({100, 100, 50, 50}, two), "Main");
+    EXPECT_EQ(StickerListRow::screenNameFor({950, 100, 200, 50}, two), "Side") << "the centre decides, not the origin";
+    EXPECT_EQ(StickerListRow::screenNameFor({1500, 700, 50, 50}, two), std::nullopt);
+
+    PinnedStickerSnapshot snapshot = snapshotOf(PinnedFilePayload{"/f"});
+    snapshot.frame = QRectF(1100, 100, 50, 50);
+    EXPECT_EQ(StickerListRow::make(snapshot,
+                                   [&](const QRectF& frame) { return StickerListRow::screenNameFor(frame, two); })
+                  .screenName,
+              "Side");
+}
+
+TEST(RowExcerptTest, TextExcerptsTakeThreeLinesAndStopAt160Characters)
+{
+    const QString five = QStringLiteral("one\n two \n\n\tthree\nfour\nfive");
+    EXPECT_EQ(RowExcerpt::forText(five, true), "two  three  four");
+    EXPECT_EQ(RowExcerpt::forText(five, false), "one  two  three");
+    EXPECT_EQ(RowExcerpt::forText(QStringLiteral("only"), true), std::nullopt);
+    EXPECT_EQ(RowExcerpt::forText(QStringLiteral(" \n\t"), false), std::nullopt);
+
+    // 170 user-perceived characters of two code units each: the cut counts characters.
+    QString faces;
+    for (int i = 0; i < 170; ++i)
+        faces += QStringLiteral("e\u0301");
+    const auto cut = RowExcerpt::forText(faces, false);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->size(), 320);
+    EXPECT_EQ(*cut, faces.left(320)) << "nothing appended";
+}
+
+TEST(RowExcerptTest, WebExcerptsKeepHostPathAndQueryOnly)
+{
+    const struct {
+        QString url;
+        std::optional<QString> excerpt;
+    } cases[] = {
+        {"https://user:pw@example.com:8443/docs/a?x=1&y=2#frag", "example.com/docs/a?x=1&y=2"},
+        {"https://example.com", "example.com"},
+        {"https://example.com/?", "example.com/?"},
+        {"mailto:someone@example.com", "someone@example.com"},
+        {"http://", std::nullopt},
+        {"", std::nullopt},
+        {"http://exa mple.com/ bad", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RowExcerpt::forURL(c.url), c.excerpt) << qPrintable(c.url);
+}
+
+TEST(RowExcerptTest, ATitleHasAnExtensionOnlyAsAFileNameHasOne)
+{
+    const struct {
+        QString title;
+        QString extension;
+    } cases[] = {
+        {"notes.txt", "txt"},   {"/a/b/archive.tar.gz", "gz"}, {"Hello", ""},      {".profile", ""},
+        {"ends with dot.", ""}, {"Hello. World", ""},          {"dir.d/file", ""}, {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RowExcerpt::pathExtension(c.title), c.extension) << qPrintable(c.title);
+}
+
+}  // namespace
