@@ -160,6 +160,22 @@ QList<quint32> stacking()
     return ids;
 }
 
+// Clicks the middle of a widget with the real pointer until `done` holds: on a
+// loaded machine the window manager may still be placing the window when the
+// first click goes out.
+bool clickUntil(QWidget* widget, const std::function<bool()>& done)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QApplication::processEvents();
+        const QPoint centre = widget->mapToGlobal(widget->rect().center());
+        TestSupport::run("xdotool", {"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())});
+        TestSupport::run("xdotool", {"click", "1"});
+        if (waitUntil(done, 1500))
+            return true;
+    }
+    return false;
+}
+
 // The X window the window manager manages for a top-level widget.
 quint32 xid(QWidget* widget)
 {
@@ -252,11 +268,14 @@ TEST_F(SettingsWindowScenario, DraggingTheHeaderMovesItAndItReopensThereAfterARe
         const QPoint grip = drag->mapToGlobal(QPoint(drag->width() - 30, drag->height() / 2));
         TestSupport::run("xdotool", {"mousemove", "--sync", QString::number(grip.x()), QString::number(grip.y())});
         TestSupport::run("xdotool", {"mousedown", "1"});
+        // The window manager takes the pointer for the move once Qt asks it to.
+        QTest::qWait(150);
         for (int step = 1; step <= 8; ++step) {
             TestSupport::run("xdotool", {"mousemove", "--sync", QString::number(grip.x() - 10 * step),
                                          QString::number(grip.y() + 8 * step)});
             QTest::qWait(20);
         }
+        QTest::qWait(150);
         TestSupport::run("xdotool", {"mouseup", "1"});
         // The window manager moves the window with the pointer.
         ASSERT_TRUE(waitUntil([&] {
@@ -287,20 +306,14 @@ TEST_F(SettingsWindowScenario, ASearchResultScrollsToItsGroupAndFlashesIt)
     navigator.contentAppeared();
     const quint32 window = xid(shell->window());
     TestSupport::run("xdotool", {"windowactivate", "--sync", QString::number(window)});
-    const QPoint field = root->search()->mapToGlobal(root->search()->rect().center());
-    TestSupport::run("xdotool", {"mousemove", "--sync", QString::number(field.x()), QString::number(field.y())});
-    TestSupport::run("xdotool", {"click", "1"});
-    ASSERT_TRUE(waitUntil([&] { return root->search()->isFocused(); }));
+    ASSERT_TRUE(clickUntil(root->search(), [&] { return root->search()->isFocused(); }));
     TestSupport::run("xdotool", {"type", "--delay", "20", "login launch"});
     ASSERT_TRUE(waitUntil([&] { return root->results()->rows().size() == 1 && root->results()->isVisible(); }));
+    QTest::qWait(300);  // until the compositor shows the list
     screenshot("settings-search-results");
-    SettingsSearchResultRow* row = root->results()->rows().first();
-    const QPoint centre = row->mapToGlobal(row->rect().center());
-    TestSupport::run("xdotool", {"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())});
-    TestSupport::run("xdotool", {"click", "1"});
     SettingsGroup* group = SettingsGroup::find(root->page(), SettingsAnchor::aboutLinks);
     ASSERT_TRUE(group);
-    ASSERT_TRUE(waitUntil([&] { return group->card()->isLit(); }));
+    ASSERT_TRUE(clickUntil(root->results()->rows().first(), [&] { return group->card()->isLit(); }));
     EXPECT_TRUE(root->page()->isVisible());
     ASSERT_TRUE(waitUntil([&] {
         const int middle = group->mapTo(root->page()->viewport(), group->rect().center()).y();
@@ -357,10 +370,7 @@ TEST_F(SettingsWindowScenario, TabStepsSectionsFromTheKeyboardButNotWhileTheSear
     ASSERT_TRUE(waitUntil([&] { return steps.size() == 2; }));
     EXPECT_EQ(steps, (std::vector<bool>{false, true}));
 
-    const QPoint field = root->search()->mapToGlobal(root->search()->rect().center());
-    TestSupport::run("xdotool", {"mousemove", "--sync", QString::number(field.x()), QString::number(field.y())});
-    TestSupport::run("xdotool", {"click", "1"});
-    ASSERT_TRUE(waitUntil([&] { return root->search()->isFocused(); }));
+    ASSERT_TRUE(clickUntil(root->search(), [&] { return root->search()->isFocused(); }));
     TestSupport::run("xdotool", {"key", "Tab"});
     QTest::qWait(200);
     EXPECT_EQ(steps.size(), 2u) << "Tab keeps its meaning in the search field";

@@ -9,6 +9,7 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPageScroll.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsRows.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QApplication>
@@ -280,4 +281,24 @@ TEST_F(Blocks, ShortcutRowsLightWhileTheirIdentifierFlashes)
     const QImage unlit = row.grab().toImage();
     EXPECT_NE(lit.pixel(row.width() / 2, 3), unlit.pixel(row.width() / 2, 3));
     EXPECT_EQ(lit.pixel(2, 3), unlit.pixel(2, 3)) << "inset 6 px on each side";
+}
+
+TEST_F(Blocks, ApplyingAThemeRecoloursTheWholeTree)
+{
+    QWidget window;
+    auto* group = new SettingsGroup({QString("Heading"), std::nullopt, std::nullopt},
+                                    {new SettingsRow("Row", fixedControl())}, nullptr, &window);
+    window.resize(300, 200);
+    group->resize(300, group->sizeHint().height());
+    window.show();
+    QApplication::processEvents();
+    const QImage light = group->card()->grab().toImage();
+    applySettingsTheme(&window, {true, AccentColor::indigo});
+    const QImage dark = group->card()->grab().toImage();
+    const QPoint inside(group->card()->width() / 2, group->card()->height() - 4);
+    EXPECT_GT(qGray(light.pixel(inside)), 200);
+    EXPECT_LT(qGray(dark.pixel(inside)), 80);
+    EXPECT_GT(group->header()->label()->textColor().lightness(), 200) << "labels follow at once";
+    EXPECT_GT(window.palette().color(QPalette::WindowText).lightness(), 200) << "palette-drawn widgets too";
+    EXPECT_EQ(window.palette().color(QPalette::Highlight), colorFromHex(0x7A5AE0));
 }

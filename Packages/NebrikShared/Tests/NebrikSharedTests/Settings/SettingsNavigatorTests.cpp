@@ -185,32 +185,61 @@ TEST(SettingsNavigator, EmptyHistoryHasIndexMinusOne)
     EXPECT_FALSE(navigator.canGoBack());
 }
 
-TEST(SettingsNavigator, OpenAppliesSubTabsAnchorsAndShortcuts)
+TEST(SettingsNavigator, DeepLinkTargets)
 {
-    Platform::ManualScheduler clock;
-    SettingsNavigator navigator(clock);
-    navigator.setClipboardSubTab(ClipboardSubTab::sync);
-    navigator.setTranslationSubTab(TranslationSubTab::history);
-
-    navigator.open(SettingsTarget(Section::clipboard, {}, {}, SettingsAnchor::historySync));
-    EXPECT_EQ(navigator.clipboardSubTab(), ClipboardSubTab::sync);
-    EXPECT_EQ(navigator.translationSubTab(), TranslationSubTab::history);
-    EXPECT_EQ(navigator.pendingAnchor(), SettingsAnchor::historySync);
-
-    navigator.open(SettingsTarget(Section::translation));
-    EXPECT_EQ(navigator.translationSubTab(), TranslationSubTab::settings);
-    EXPECT_FALSE(navigator.pendingAnchor()) << "a target without anchor clears the pending one";
-
-    navigator.open(SettingsTarget(Section::translation, {}, TranslationSubTab::history));
-    EXPECT_EQ(navigator.translationSubTab(), TranslationSubTab::history);
-
-    navigator.open(
-        SettingsTarget(Section::shortcuts, ClipboardSubTab::favorites, {}, SettingsAnchor::shortcutsGlobal, "pinFile"));
-    EXPECT_EQ(navigator.selection(), Section::shortcuts);
-    EXPECT_EQ(navigator.clipboardSubTab(), ClipboardSubTab::favorites);
-    EXPECT_EQ(navigator.pendingShortcutID(), QString("pinFile"));
-    navigator.open(SettingsTarget(Section::about));
-    EXPECT_FALSE(navigator.pendingShortcutID());
+    using C = ClipboardSubTab;
+    using T = TranslationSubTab;
+    using A = SettingsAnchor;
+    struct Case {
+        const char* name;
+        SettingsTarget target;
+        Section section;
+        C clipboard;
+        T translation;
+        std::optional<A> anchor;
+        std::optional<QString> shortcut;
+    };
+    // The navigator starts each case with the clipboard sub-tab on sync, the
+    // translation sub-tab on history, and an anchor and a shortcut left pending
+    // by an earlier target.
+    const Case cases[] = {
+        {"a section alone clears what was pending", SettingsTarget(Section::about), Section::about, C::sync, T::history,
+         std::nullopt, std::nullopt},
+        {"clipboard without sub-tab keeps it", SettingsTarget(Section::clipboard, {}, {}, A::historySync),
+         Section::clipboard, C::sync, T::history, A::historySync, std::nullopt},
+        {"clipboard with sub-tab", SettingsTarget(Section::clipboard, C::favorites), Section::clipboard, C::favorites,
+         T::history, std::nullopt, std::nullopt},
+        {"translation without sub-tab selects settings",
+         SettingsTarget(Section::translation, {}, {}, A::translationEngines), Section::translation, C::sync,
+         T::settings, A::translationEngines, std::nullopt},
+        {"translation with sub-tab", SettingsTarget(Section::translation, {}, T::history, A::translationHistory),
+         Section::translation, C::sync, T::history, A::translationHistory, std::nullopt},
+        {"a sub-tab of another section is still selected",
+         SettingsTarget(Section::shortcuts, C::panel, T::settings, A::shortcutsGlobal, QString("pinFile")),
+         Section::shortcuts, C::panel, T::settings, A::shortcutsGlobal, QString("pinFile")},
+        {"a jump row's target", SettingsTarget(Section::shortcuts, {}, {}, A::shortcutsGlobal, QString("pinFirstItem")),
+         Section::shortcuts, C::sync, T::history, A::shortcutsGlobal, QString("pinFirstItem")},
+        {"the about command", SettingsTarget(Section::about), Section::about, C::sync, T::history, std::nullopt,
+         std::nullopt},
+        {"a section this product does not show is still selected", SettingsTarget(Section::privacy), Section::privacy,
+         C::sync, T::history, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Platform::ManualScheduler clock;
+        SettingsNavigator navigator(clock);
+        navigator.setClipboardSubTab(C::sync);
+        navigator.setTranslationSubTab(T::history);
+        navigator.setPendingAnchor(A::aboutLinks);
+        navigator.setPendingShortcutID(QString("old"));
+        navigator.open(c.target);
+        EXPECT_EQ(navigator.selection(), c.section);
+        EXPECT_EQ(navigator.clipboardSubTab(), c.clipboard);
+        EXPECT_EQ(navigator.translationSubTab(), c.translation);
+        EXPECT_EQ(navigator.pendingAnchor(), c.anchor);
+        EXPECT_EQ(navigator.pendingShortcutID(), c.shortcut);
+        EXPECT_TRUE(navigator.history().isEmpty()) << "opening does not touch the history";
+    }
 }
 
 TEST(SettingsNavigator, EveryAssignmentIsAnnouncedButTheLocationOnlyWhenItChanges)

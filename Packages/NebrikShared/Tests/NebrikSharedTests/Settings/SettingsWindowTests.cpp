@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -295,6 +296,17 @@ TEST_F(Window, HeaderButtonsFollowTheHistory)
     EXPECT_TRUE(header.forwardButton()->isEnabled());
     EXPECT_FALSE(header.backButton()->isEnabled());
     EXPECT_EQ(header.height(), 52);
+
+    // The cross shows only while the pointer is over the close button.
+    TrafficLightCloseButton* button = header.closeButton();
+    const QImage plain = button->grab().toImage();
+    QEnterEvent enter(QPointF(12, 12), QPointF(12, 12), button->mapToGlobal(QPointF(12, 12)));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_TRUE(button->isHovered());
+    EXPECT_NE(button->grab().toImage(), plain);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_EQ(button->grab().toImage(), plain);
 
     // The close button answers 6 px outside its disc, not at the corner.
     TrafficLightCloseButton* close = header.closeButton();

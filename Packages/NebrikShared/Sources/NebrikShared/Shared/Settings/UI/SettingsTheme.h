@@ -1,13 +1,18 @@
 #pragma once
-// Gives a settings window (or any widget tree) a panel theme and repaints
-// every widget in it, so that the blocks, which read their colours when they
-// are drawn, show the new appearance or accent at once.
+// Gives a settings window (or any widget tree) a panel theme: the theme the
+// blocks read their colours from when they are drawn, and a palette of the same
+// colours for the widgets that draw from a palette (hover buttons, text fields,
+// message boxes, menus). Every widget in the tree is repainted, so a new
+// appearance or accent shows at once.
 #include "NebrikShared/Shared/UI/PanelTheme.h"
+
+#include <QPalette>
 
 class QWidget;
 
 namespace NebrikShared {
 
+QPalette settingsPalette(const PanelTheme& theme);
 void applySettingsTheme(QWidget* root, const PanelTheme& theme);
 
 }  // namespace NebrikShared
