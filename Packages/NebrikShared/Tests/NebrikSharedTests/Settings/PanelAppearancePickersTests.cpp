@@ -81,6 +81,8 @@ TEST(PanelAppearanceLegendPicker, CardsShareTheWidthAndThePreviewKeepsItsColours
         PanelAppearanceLegendPicker picker(state.binding());
         // A dark theme around the picker must not change the miniatures.
         setPanelTheme(&picker, PanelTheme{true, AccentColor::blue});
+        // Laid out but never under the pointer: a hover highlight would tint the pixels.
+        picker.setAttribute(Qt::WA_DontShowOnScreen);
         picker.resize(width, picker.sizeHint().height());
         picker.show();
         QCoreApplication::processEvents();
@@ -103,6 +105,7 @@ TEST(PanelAccentColorPicker, ClickingASwatchWritesItsAccentAndTheCheckTakesTheIn
 {
     SettingsState<AccentColor> state(AccentColor::graphite);
     PanelAccentColorPicker picker(state.binding());
+    picker.setAttribute(Qt::WA_DontShowOnScreen);
     picker.resize(480, picker.sizeHint().height());
     picker.show();
     using Picker = PanelAccentColorPicker;
