@@ -18,6 +18,11 @@
 //
 // BM_HistoryRowsRebuild: building the 1,000 history rows once, the work an
 // unchanged refresh no longer does.
+//
+// BM_MainWindowShow: the window as the person first opens it: the controller
+// with its models, the widgets (toolbar, sidebar, the three panes), every list
+// refreshed and drawn into its view, the window shown and painted once.
+// Goal: at most 200 ms.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -30,6 +35,8 @@
 #include "StiktoApp/MainWindow/PinHistoryModel.h"
 #include "StiktoApp/MainWindow/StickerListModel.h"
 #include "StiktoApp/MainWindow/StiktoMainModel.h"
+#include "StiktoApp/MainWindow/StiktoMainWindow.h"
+#include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -257,8 +264,35 @@ void BM_HistoryRowsRebuild(benchmark::State& state)
     }
 }
 
+void BM_MainWindowShow(benchmark::State& state)
+{
+    Sources& s = sources();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        {
+            MainWindowWidget* shown = nullptr;
+            StiktoMainWindow window(
+                s.manager, *s.history, s.store, s.groups, MainWindowActions{},
+                [&shown](StiktoMainWindow& controller) {
+                    auto widget = std::make_unique<MainWindowWidget>(controller);
+                    shown = widget.get();
+                    return widget;
+                },
+                [] { return nullptr; }, s.scheduler);
+            window.show();
+            shown->repaint();
+            state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+            state.PauseTiming();
+        }
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_MainWindowOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 BENCHMARK(BM_MainWindowRefreshUnchanged)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_HistoryRowsRebuild)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MainWindowShow)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "SessionTestSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -181,6 +182,48 @@ TEST(PinnedImageSessionViewport, PanningMovesTheImageAndLeavingZoomsBack)
     EXPECT_TRUE(f.session.isSelectingImageText());
     EXPECT_FALSE(f.session.viewportUnitRect());
     EXPECT_DOUBLE_EQ(f.session.scale(), 2.0);
+}
+
+TEST(PinnedImageSessionViewport, WhileTextIsSelectedZoomingInStopsWhereTheWholeImageStillShows)
+{
+    // The words are found on the whole image, so no zoom may crop it while
+    // they can be selected; once selection ends zoom goes on into a part.
+    struct Case {
+        const char* name;
+        std::function<void(PinnedImageSessionController&)> zoomIn;
+    };
+    const Case cases[] = {
+        {"key", [](PinnedImageSessionController& s) { s.zoomIn(QPointF(500, 400)); }},
+        {"wheel",
+         [](PinnedImageSessionController& s) {
+             s.applyScroll(3, false, {500, 400});
+         }},
+        {"trackpad",
+         [](PinnedImageSessionController& s) {
+             s.applyScroll(40, true, {500, 400});
+         }},
+        {"pinch",
+         [](PinnedImageSessionController& s) {
+             s.applyMagnify(0.5, {500, 400});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 3000 pt wide at backing 2: the whole image shows up to scale 2.
+        SessionFixture f({3000, 2000}, {0, 0, 1500, 1000}, 2, 0.5);
+        f.session.setSupportsViewportZoom(true);
+        f.session.beginImageTextSelection();
+        for (int i = 0; i < 20; ++i)
+            c.zoomIn(f.session);
+        EXPECT_FALSE(f.session.viewportUnitRect());
+        EXPECT_DOUBLE_EQ(f.session.scale(), 2.0);
+        EXPECT_EQ(f.session.frame().size(), QSizeF(6000, 4000));
+
+        f.session.finishImageTextSelection();
+        c.zoomIn(f.session);
+        EXPECT_GT(f.session.scale(), 2.0);
+        EXPECT_TRUE(f.session.viewportUnitRect());
+    }
 }
 
 TEST(PinnedImageSessionViewport, AdoptingANewBaseDropsTurnsFlipsAndViewportButKeepsTheScale)

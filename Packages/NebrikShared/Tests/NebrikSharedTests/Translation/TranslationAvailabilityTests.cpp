@@ -257,3 +257,20 @@ TEST_F(TranslationAvailabilityTest, TheOldSelectionComesFirstOnceAndAnUnreadable
               (Configuration{"deepl", "DeepL", Kind::deepL, "", "", true, "deepl"}));
     EXPECT_EQ(TranslationPreferences::provider(QStringLiteral("openAI")), std::nullopt);
 }
+
+TEST_F(TranslationAvailabilityTest, AListFromANewerVersionSurvivesTheFirstReadOfAnOlderOne)
+{
+    // The first read moves the old selection to the front; with the stored list
+    // unreadable here that order holds for the read but is not written over it.
+    BuildTarget::setCurrentForTesting(BuildTarget::nebrikDirect);
+    QJsonObject future = chat.toJson();
+    future.insert(QStringLiteral("kind"), QStringLiteral("someFutureEngine"));
+    const QByteArray newer = Platform::Json::write(QJsonArray{Configuration::apple().toJson(), future});
+    defaults.set(TranslationPreferences::providersKey, newer);
+    defaults.set(QStringLiteral("translation.engine"), QStringLiteral("deepL"));
+    defaults.set(QStringLiteral("translation.selectedProvider"), QStringLiteral("deepl"));
+    EXPECT_EQ(ids(TranslationPreferences::providers()), QStringList({"deepl", "apple"}));
+    EXPECT_EQ(defaults.data(TranslationPreferences::providersKey), newer);
+    EXPECT_TRUE(defaults.boolValue(QStringLiteral("translation.providerOrder.migrated")));
+    EXPECT_FALSE(defaults.hasPersistentValue(QStringLiteral("translation.selectedProvider")));
+}

@@ -36,6 +36,8 @@ QList<StatusMenuItem> build(const StatusMenuState& state)
     items << hotKeyBacked(state, ApplicationAction::pinFile, L("stikto.action.pinFile"), StiktoHotkeyAction::pinFile);
     items << StatusMenuItem{};
 
+    items << hotKeyBacked(state, ApplicationAction::showMainWindow, L("stikto.menu.showList"),
+                          StiktoHotkeyAction::showList);
     StatusMenuItem hide =
         hotKeyBacked(state, ApplicationAction::toggleAll, L("menu.hideStickers"), StiktoHotkeyAction::toggleAll);
     hide.enabled = state.visibility != PinnedStickerVisibilityState::none;

@@ -5,7 +5,8 @@
 // explicitly, whether or not its action could run.
 //
 // Only the items whose actions the application can carry out are listed, in
-// their order: pin clipboard, pin file; hide stickers, close all; settings, quit.
+// their order: pin clipboard, pin file; show the sticker list, hide stickers,
+// close all; settings, quit.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerVisibilityState.h"
 #include "StiktoApp/AppLifecycle/ApplicationAction.h"
 #include "StiktoApp/Settings/StiktoPreferences.h"

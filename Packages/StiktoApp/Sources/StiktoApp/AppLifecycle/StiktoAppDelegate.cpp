@@ -3,6 +3,7 @@
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikPasteboard/ClipboardRepresentations.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/System/SystemPermissions.h"
@@ -14,6 +15,8 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QVariantList>
+#include <cmath>
 
 namespace StiktoApp {
 
@@ -65,6 +68,7 @@ void StiktoAppDelegate::applicationDidFinishLaunching()
     startBoard(preferences);
     applyLaunchAtLogin();
     makeUpdater();
+    showMainWindowOnFirstRun();
     finishLaunching();
 }
 
@@ -141,7 +145,7 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
     // rebuild per turn of the event loop.
     m_board->onInterfaceChanged = [weak] {
         if (weak)
-            weak->rebuildStatusMenu();
+            weak->interfaceChanged();
     };
     m_board->launch();
     m_stickers.extraContextMenuItems = [weak](const QUuid& sticker) -> QList<QAction*> {
@@ -241,6 +245,20 @@ void StiktoAppDelegate::applyChangedPreferences(const StiktoPreferences& prefere
         m_settingsWindow->model()->setConflicts(hotkeyConflicts());
 }
 
+QString StiktoAppDelegate::onboardingCompletedKey()
+{
+    return QStringLiteral("stikto.onboardingCompleted");
+}
+
+void StiktoAppDelegate::showMainWindowOnFirstRun()
+{
+    Platform::UserDefaults& defaults = m_services.defaults();
+    if (defaults.boolValue(onboardingCompletedKey()))
+        return;
+    defaults.set(onboardingCompletedKey(), true);
+    showMainWindow();
+}
+
 void StiktoAppDelegate::finishLaunching()
 {
     LaunchDiagnostics::stage(QStringLiteral("stikto: launch complete"));
@@ -316,6 +334,94 @@ void StiktoAppDelegate::closeAll()
     m_stickers.closeAll();
 }
 
+void StiktoAppDelegate::showMainWindow(std::optional<StiktoMainModel::Section> section, quint32 userTime)
+{
+    if (MainWindowPresenting* window = mainWindow())
+        window->show(section, userTime);
+}
+
+MainWindowPresenting* StiktoAppDelegate::mainWindow()
+{
+    if (!m_mainWindow && m_environment.makeMainWindow)
+        m_mainWindow = m_environment.makeMainWindow(m_stickers, *m_board, mainWindowActions());
+    return m_mainWindow.get();
+}
+
+MainWindowActions StiktoAppDelegate::mainWindowActions()
+{
+    const QPointer<StiktoAppDelegate> weak(this);
+    MainWindowActions actions;
+    actions.pinClipboard = [weak] {
+        if (weak)
+            weak->pinClipboard(Origin::user);
+    };
+    actions.pinFile = [weak] {
+        if (weak)
+            weak->pinFile();
+    };
+    actions.pinWebPage = [weak] {
+        if (weak)
+            weak->showComposer(PinComposerMode::webPage);
+    };
+    actions.compose = [weak] {
+        if (weak)
+            weak->showComposer(PinComposerMode::note);
+    };
+    actions.pinClipboardChord = [weak]() -> std::optional<QString> {
+        if (!weak)
+            return std::nullopt;
+        const StiktoPreferences preferences = weak->loadPreferences();
+        const auto binding = preferences.hotkeys.find(StiktoHotkeyAction::pinClipboard);
+        if (binding == preferences.hotkeys.end())
+            return std::nullopt;
+        return binding->second.displayName();
+    };
+    actions.clearHistory = [weak] {
+        if (weak)
+            weak->board().history().clear(true);
+    };
+    // As four integers, x, y, width and height, top-left origin.
+    const QString frameKey = QStringLiteral("StiktoMainWindow.frame");
+    actions.loadFrame = [weak, frameKey]() -> std::optional<QRect> {
+        if (!weak)
+            return std::nullopt;
+        const std::optional<QVariantList> stored = weak->m_services.defaults().array(frameKey);
+        if (!stored || stored->size() != 4)
+            return std::nullopt;
+        int values[4];
+        for (int i = 0; i < 4; ++i) {
+            bool ok = false;
+            const double value = stored->at(i).toDouble(&ok);
+            if (!ok || !std::isfinite(value) || std::abs(value) > 32767)
+                return std::nullopt;
+            values[i] = int(value);
+        }
+        if (values[2] <= 0 || values[3] <= 0)
+            return std::nullopt;
+        return QRect(values[0], values[1], values[2], values[3]);
+    };
+    actions.saveFrame = [weak, frameKey](const QRect& frame) {
+        if (weak)
+            weak->m_services.defaults().set(frameKey,
+                                            QVariantList{frame.x(), frame.y(), frame.width(), frame.height()});
+    };
+    actions.performMenuCommand = [weak](MainMenuCommand command) {
+        if (weak)
+            weak->perform(command);
+    };
+    actions.darkAppearance = [weak]() -> std::optional<bool> {
+        if (!weak)
+            return std::nullopt;
+        switch (weak->m_services.liveSettings().settings().appearanceMode) {
+        case NebrikShared::AppearanceMode::system: return std::nullopt;
+        case NebrikShared::AppearanceMode::light: return false;
+        case NebrikShared::AppearanceMode::dark: return true;
+        }
+        return std::nullopt;
+    };
+    return actions;
+}
+
 void StiktoAppDelegate::quit()
 {
     if (m_environment.quit)
@@ -347,7 +453,7 @@ void StiktoAppDelegate::perform(const StiktoURLCommand& command)
                    },
                    [&](const StiktoURLCommand::PinClipboard&) { pinClipboard(Origin::outsideRequest); },
                    [&](const StiktoURLCommand::ToggleAll&) { toggleAll(); },
-                   [&](const StiktoURLCommand::ShowMainWindow&) { notAvailableYet(QStringLiteral("main window")); },
+                   [&](const StiktoURLCommand::ShowMainWindow& show) { showMainWindow(show.section); },
                    [&](const StiktoURLCommand::SwitchGroup& group) {
                        if (!m_board->switchToGroup(group.name))
                            beep();
@@ -367,6 +473,9 @@ void StiktoAppDelegate::perform(StiktoHotkeyAction action, quint32 userTime)
     case StiktoHotkeyAction::reopenClosed: reopenClosed(); return;
     case StiktoHotkeyAction::compose: showComposer(PinComposerMode::note); return;
     case StiktoHotkeyAction::showList:
+        if (MainWindowPresenting* window = mainWindow())
+            window->toggle(userTime);
+        return;
     case StiktoHotkeyAction::pickColor: notAvailableYet(toRaw(action)); return;
     }
 }
@@ -385,9 +494,25 @@ void StiktoAppDelegate::perform(ApplicationAction action, Origin origin)
     case ApplicationAction::composeNote: showComposer(PinComposerMode::note); return;
     case ApplicationAction::openSettings: openSettings(); return;
     case ApplicationAction::openAbout: openAbout(); return;
-    case ApplicationAction::pickColor:
-    case ApplicationAction::showMainWindow:
-    case ApplicationAction::showHistory: notAvailableYet(toRaw(action)); return;
+    case ApplicationAction::showMainWindow: showMainWindow(); return;
+    case ApplicationAction::showHistory: showMainWindow(StiktoMainModel::Section::history); return;
+    case ApplicationAction::pickColor: notAvailableYet(toRaw(action)); return;
+    }
+}
+
+void StiktoAppDelegate::perform(MainMenuCommand command)
+{
+    switch (command) {
+    case MainMenuCommand::quit: quit(); return;
+    case MainMenuCommand::composeNote: showComposer(PinComposerMode::note); return;
+    case MainMenuCommand::pinFile: pinFile(); return;
+    case MainMenuCommand::pinWebPage: showComposer(PinComposerMode::webPage); return;
+    case MainMenuCommand::pinClipboard: pinClipboard(Origin::user); return;
+    case MainMenuCommand::showList: showMainWindow(); return;
+    case MainMenuCommand::showHistory: showMainWindow(StiktoMainModel::Section::history); return;
+    case MainMenuCommand::toggleAll: toggleAll(); return;
+    case MainMenuCommand::reopenClosed: reopenClosed(); return;
+    default: return;
     }
 }
 
@@ -419,7 +544,7 @@ void StiktoAppDelegate::reopenClosed()
 
 void StiktoAppDelegate::activate()
 {
-    notAvailableYet(QStringLiteral("main window"));
+    showMainWindow();
 }
 
 void StiktoAppDelegate::open(const QList<QUrl>& urls)
@@ -463,6 +588,13 @@ void StiktoAppDelegate::beep()
 {
     if (m_environment.beep)
         m_environment.beep();
+}
+
+void StiktoAppDelegate::interfaceChanged()
+{
+    rebuildStatusMenu();
+    if (m_mainWindow)
+        m_mainWindow->contentDidChange();
 }
 
 void StiktoAppDelegate::notAvailableYet(const QString& what)

@@ -13,9 +13,14 @@
 // after the hot keys; the board is saved once more when the application
 // terminates. The group hot keys switch scenes.
 //
-// Actions whose windows the application does not have yet (main window,
-// colour sampler) are logged at debug level and do nothing; they are
-// dispatched in perform(ApplicationAction) and perform(StiktoURLCommand).
+// The main window is made on first use. The first launch shows it once
+// ("stikto.onboardingCompleted" in the user defaults); starting the program
+// again while it runs, the status menu, the URL commands that name a section
+// and the show-list hot key (which toggles it) show it too.
+//
+// Actions whose windows the application does not have yet (colour sampler)
+// are logged at debug level and do nothing; they are dispatched in
+// perform(ApplicationAction) and perform(StiktoURLCommand).
 //
 // The desktop is reached through Environment, so that the delegate's logic runs
 // headlessly in tests. Main thread only.
@@ -29,6 +34,7 @@
 #include "StiktoApp/AppLifecycle/StiktoHotKeys.h"
 #include "StiktoApp/Board/BoardServices.h"
 #include "StiktoApp/Groups/GroupHotKeys.h"
+#include "StiktoApp/MainWindow/MainWindowPresenting.h"
 #include "StiktoApp/Pinning/PinComposerWindow.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 #include "StiktoApp/Settings/SettingsWindowHost.h"
@@ -73,6 +79,10 @@ public:
         std::function<std::unique_ptr<SettingsWindowHost>(std::function<void()> onUserClose)> makeSettingsWindow;
         // The platform's software-update framework; none on Linux.
         NebrikShared::UpdaterController::Factory updaterFactory;
+        // The main window, made on its first use; none leaves the program without one.
+        std::function<std::unique_ptr<MainWindowPresenting>(NebrikShared::PinnedImageManager& stickers,
+                                                            BoardServices& board, MainWindowActions actions)>
+            makeMainWindow;
 
         // The running desktop: the general clipboard, a tray icon, the system
         // beep, a file dialog, the autostart entry, the event loop's end.
@@ -105,6 +115,11 @@ public:
     // that updates come from the package manager.
     void makeUpdater();
     void finishLaunching();
+    // Shows the main window once, on the first launch.
+    void showMainWindowOnFirstRun();
+
+    // The user-defaults key that records the first launch's window.
+    static QString onboardingCompletedKey();
 
     // Actions.
     void pin(const QList<NebrikShared::PinnedContentPayload>& payloads, quint32 userTime = 0);
@@ -113,6 +128,7 @@ public:
     void pinFiles(const QList<QUrl>& fileURLs);
     void toggleAll();
     void closeAll();
+    void showMainWindow(std::optional<StiktoMainModel::Section> section = std::nullopt, quint32 userTime = 0);
     void quit();
     // Shows the composer; what it pins goes through pin().
     void showComposer(PinComposerMode mode);
@@ -120,6 +136,8 @@ public:
     void perform(const StiktoURLCommand& command);
     void perform(StiktoHotkeyAction action, quint32 userTime);
     void perform(ApplicationAction action, Origin origin);
+    // The main menu's application commands.
+    void perform(MainMenuCommand command);
     void rebuildStatusMenu();
     // The settings window with a fresh root (records loaded now, empty search);
     // the about command opens it at the about section.
@@ -152,10 +170,14 @@ public:
     const GroupHotKeys& groupHotKeys() const { return m_groupHotKeys; }
     bool hasFinishedLaunching() const { return m_launched; }
     NebrikShared::UpdaterController* updater() const { return m_updater.get(); }
+    // Made on the first call; none without a main window in the environment.
+    MainWindowPresenting* mainWindow();
 
 private:
     void beep();
     void notAvailableYet(const QString& what);
+    void interfaceChanged();
+    MainWindowActions mainWindowActions();
 
     AppServices& m_services;
     NebrikShared::PinnedImageManager& m_stickers;
@@ -167,6 +189,7 @@ private:
     std::unique_ptr<BoardServices> m_board;
     std::unique_ptr<NebrikShared::UpdaterController> m_updater;
     std::unique_ptr<SettingsWindowHost> m_settingsWindow;
+    std::unique_ptr<MainWindowPresenting> m_mainWindow;
     bool m_launched = false;
 };
 

@@ -29,9 +29,9 @@ Lowered lowered(QStringView text)
     result.text.clear();
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString piece = Platform::UnicodeText::lowercased(text.mid(i, width));
-        result.text += piece;
-        for (qsizetype k = 0; k < piece.size(); ++k)
+        const QString mapped = Platform::UnicodeText::lowercased(text.mid(i, width));
+        result.text += mapped;
+        for (qsizetype k = 0; k < mapped.size(); ++k)
             result.origin.append(i);
         i += width;
     }

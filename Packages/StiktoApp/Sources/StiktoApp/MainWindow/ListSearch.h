@@ -12,7 +12,7 @@ namespace StiktoApp::ListSearch {
 
 // Full, locale-independent lower-casing, quick for ASCII text.
 QString lowercased(QStringView text);
-// The lower-cased pieces of the query between runs of white space and line
+// The lower-cased terms of the query between runs of white space and line
 // breaks; empty for a blank query.
 QStringList terms(QStringView query);
 // True when the haystack (already lower case) contains every term; always true

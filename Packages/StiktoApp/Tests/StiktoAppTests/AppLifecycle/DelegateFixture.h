@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QStringList>
 
 namespace StiktoApp {
 
@@ -92,6 +93,21 @@ public:
     QList<Platform::HotKeyCombination> grabbed;
 };
 
+// Records what the delegate asks of the main window.
+class FakeMainWindow final : public MainWindowPresenting {
+public:
+    explicit FakeMainWindow(QStringList& calls) : m_calls(calls) {}
+    void show(std::optional<StiktoMainModel::Section> section, quint32) override
+    {
+        m_calls << QStringLiteral("show ") + (section ? toRaw(*section) : QStringLiteral("-"));
+    }
+    void toggle(quint32) override { m_calls << QStringLiteral("toggle"); }
+    void contentDidChange() override { m_calls << QStringLiteral("contentDidChange"); }
+
+private:
+    QStringList& m_calls;
+};
+
 inline constexpr Platform::HotKeyCombination controlOptionP{35, 0x1800};
 inline constexpr Platform::HotKeyCombination controlOptionL{37, 0x1800};
 
@@ -110,6 +126,9 @@ struct DelegateFixture {
     int quits = 0;
     QList<QUrl> chosenFiles;
     QList<bool> launchAtLogin;
+    // What the main window was asked, and the callbacks it was given.
+    QStringList mainWindowCalls;
+    std::optional<MainWindowActions> mainWindowActions;
     Platform::Pasteboard& clipboard = Platform::Pasteboard::withName(QStringLiteral("stikto-tests"));
     std::unique_ptr<AppServices> services;
 
@@ -133,6 +152,11 @@ struct DelegateFixture {
         desktop.delegate.chooseFiles = [this] { return chosenFiles; };
         desktop.delegate.applyLaunchAtLogin = [this](bool enabled) { launchAtLogin.append(enabled); };
         desktop.delegate.quit = [this] { ++quits; };
+        desktop.delegate.makeMainWindow = [this](NebrikShared::PinnedImageManager&, BoardServices&,
+                                                 MainWindowActions actions) -> std::unique_ptr<MainWindowPresenting> {
+            mainWindowActions = std::move(actions);
+            return std::make_unique<FakeMainWindow>(mainWindowCalls);
+        };
         services = std::make_unique<AppServices>(AppServices::Foundations{defaults, scheduler,
                                                                           Platform::HotKeyCenter::shared(),
                                                                           Platform::ApplicationCatalog::system(),

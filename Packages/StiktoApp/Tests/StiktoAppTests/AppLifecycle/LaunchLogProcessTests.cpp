@@ -20,10 +20,16 @@ namespace {
 class StiktoRuns : public ::testing::Test {
 protected:
     QString logsFolder() const { return m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs"); }
-    QString log() const { return QString::fromUtf8(TestSupport::readFile(logsFolder() + "/launch.log")); }
+    // Reads only regular files: opening a FIFO that stikto has not yet moved
+    // aside would block the test for good.
+    static QByteArray readRegular(const QString& path)
+    {
+        return TestSupport::entryKind(path) == QStringLiteral("file") ? TestSupport::readFile(path) : QByteArray();
+    }
+    QString log() const { return QString::fromUtf8(readRegular(logsFolder() + "/launch.log")); }
     QJsonObject state() const
     {
-        return QJsonDocument::fromJson(TestSupport::readFile(logsFolder() + "/launch-state.json")).object();
+        return QJsonDocument::fromJson(readRegular(logsFolder() + "/launch-state.json")).object();
     }
 
     // Starts stikto on the offscreen platform in the private home. `ignoreHangup`

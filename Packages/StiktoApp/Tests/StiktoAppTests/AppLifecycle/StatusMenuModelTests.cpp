@@ -35,12 +35,15 @@ TEST(StatusMenuModel, ListsThePinActionsStickerCommandsAndQuitInOrder)
     QStringList shape;
     for (const StatusMenuItem& item : items)
         shape << (item.isSeparator() ? QStringLiteral("-") : toRaw(*item.action));
-    EXPECT_EQ(shape,
-              (QStringList{"pinClipboard", "pinFile", "-", "toggleAll", "closeAll", "-", "openSettings", "quit"}));
+    EXPECT_EQ(shape, (QStringList{"pinClipboard", "pinFile", "-", "showMainWindow", "toggleAll", "closeAll", "-",
+                                  "openSettings", "quit"}));
     EXPECT_EQ(items[0].title, QStringLiteral("Pin Clipboard"));
     EXPECT_EQ(items[0].keyText, NebrikShared::GlobalHotKey::displayName(35, 0x1800));
     // No chord by default.
     EXPECT_TRUE(items[1].keyText.isEmpty());
+    // The sticker list carries the show-list chord.
+    EXPECT_EQ(items[3].title, QStringLiteral("Show Sticker List"));
+    EXPECT_EQ(items[3].keyText, NebrikShared::GlobalHotKey::displayName(37, 0x1800));
     EXPECT_EQ(items.last().keyText, QStringLiteral("Ctrl+Q"));
 }
 

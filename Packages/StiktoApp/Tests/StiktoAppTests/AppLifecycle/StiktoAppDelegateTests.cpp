@@ -4,6 +4,7 @@
 // actions and the hot keys.
 #include "AppLifecycle/DelegateFixture.h"
 #include "NebrikCore/Models/UTI.h"
+#include "NebrikShared/Shared/Hotkeys/GlobalHotKey.h"
 #include "StiktoApp/Settings/StiktoPreferencesStore.h"
 
 #include <QDir>
@@ -223,17 +224,106 @@ TEST_F(StiktoAppDelegateTest, TheTrayMenuFollowsTheStickersAndRunsItsActions)
     EXPECT_EQ(quits, 1);
 }
 
-TEST_F(StiktoAppDelegateTest, ActionsWithoutTheirWindowsYetDoNothing)
+TEST_F(StiktoAppDelegateTest, TheFirstLaunchShowsTheMainWindowOnceAndLaterLaunchesDoNot)
 {
+    EXPECT_FALSE(defaults.boolValue(StiktoAppDelegate::onboardingCompletedKey()));
     launch();
-    for (ApplicationAction action :
-         {ApplicationAction::pickColor, ApplicationAction::showMainWindow, ApplicationAction::showHistory})
-        delegate().perform(action);
-    delegate().activate();
-    hotKeys.press(controlOptionL, 1);
-    EXPECT_TRUE(snapshots().isEmpty());
+    EXPECT_EQ(mainWindowCalls, QStringList{"show -"});
+    EXPECT_TRUE(defaults.boolValue(StiktoAppDelegate::onboardingCompletedKey()));
+
+    mainWindowCalls.clear();
+    delegate().showMainWindowOnFirstRun();
+    EXPECT_TRUE(mainWindowCalls.isEmpty());
+}
+
+TEST_F(StiktoAppDelegateTest, TheWaysToTheMainWindowShowOrToggleIt)
+{
+    defaults.set(StiktoAppDelegate::onboardingCompletedKey(), true);
+    launch();
+    EXPECT_TRUE(mainWindowCalls.isEmpty()) << "not the first launch";
+    EXPECT_FALSE(mainWindowActions) << "made on first use";
+
+    struct Row {
+        std::function<void()> act;
+        QString call;
+    };
+    for (const Row& row : {
+             Row{[&] { delegate().perform(ApplicationAction::showMainWindow); }, "show -"},
+             Row{[&] { delegate().perform(ApplicationAction::showHistory); }, "show history"},
+             Row{[&] { statusItem->choose(ApplicationAction::showMainWindow); }, "show -"},
+             Row{[&] { delegate().activate(); }, "show -"},
+             Row{[&] { delegate().open({QUrl(QStringLiteral("stikto://open"))}); }, "show desktop"},
+             Row{[&] { delegate().open({QUrl(QStringLiteral("stikto://desktop"))}); }, "show desktop"},
+             Row{[&] { delegate().open({QUrl(QStringLiteral("stikto://history"))}); }, "show history"},
+             Row{[&] { delegate().open({QUrl(QStringLiteral("stikto://favorites"))}); }, "show favorites"},
+             Row{[&] { hotKeys.press(controlOptionL, 1); }, "toggle"},
+         }) {
+        mainWindowCalls.clear();
+        row.act();
+        EXPECT_EQ(mainWindowCalls, QStringList{row.call});
+    }
     EXPECT_EQ(beeps, 0);
-    EXPECT_EQ(quits, 0);
+}
+
+TEST_F(StiktoAppDelegateTest, ChangesOfTheStickersReachTheMainWindowOnceItExists)
+{
+    defaults.set(StiktoAppDelegate::onboardingCompletedKey(), true);
+    launch();
+    delegate().pin({note("a")});
+    scheduler.advance(0);
+    EXPECT_TRUE(mainWindowCalls.isEmpty());
+
+    delegate().showMainWindow();
+    mainWindowCalls.clear();
+    delegate().pin({note("b"), note("c")});
+    scheduler.advance(0);
+    ASSERT_FALSE(mainWindowCalls.isEmpty());
+    EXPECT_EQ(mainWindowCalls.count(QStringLiteral("contentDidChange")), mainWindowCalls.size());
+    EXPECT_LE(mainWindowCalls.size(), 2) << "the pins and the history's change, not one refresh per sticker";
+}
+
+TEST_F(StiktoAppDelegateTest, TheMainWindowsCallbacksReachTheApplication)
+{
+    defaults.set(StiktoAppDelegate::onboardingCompletedKey(), true);
+    launch();
+    delegate().showMainWindow();
+    ASSERT_TRUE(mainWindowActions);
+    const MainWindowActions& actions = *mainWindowActions;
+
+    EXPECT_EQ(actions.pinClipboardChord(), NebrikShared::GlobalHotKey::displayName(35, 0x1800));
+    defaults.set(QStringLiteral("stikto.hotkey.pinClipboard.enabled"), false);
+    EXPECT_EQ(actions.pinClipboardChord(), std::nullopt);
+
+    copy({{NebrikCore::UTI::plainText, "From the window"}});
+    actions.pinClipboard();
+    ASSERT_EQ(snapshots().size(), 1);
+    actions.compose();
+    ASSERT_NE(delegate().composer(), nullptr);
+    EXPECT_EQ(delegate().composer()->model().mode(), PinComposerMode::note);
+    actions.pinWebPage();
+    EXPECT_EQ(delegate().composer()->model().mode(), PinComposerMode::webPage);
+
+    // The window's frame is remembered; a stored frame that is not four sane
+    // numbers is not used.
+    EXPECT_EQ(actions.loadFrame(), std::nullopt);
+    actions.saveFrame(QRect(10, 20, 700, 500));
+    EXPECT_EQ(actions.loadFrame(), QRect(10, 20, 700, 500));
+    const QString frameKey = QStringLiteral("StiktoMainWindow.frame");
+    for (const QVariantList& stored : {QVariantList{1, 2, "wide", 4}, QVariantList{0, 0, -5, 10},
+                                       QVariantList{0, 0, 1e9, 10}, QVariantList{0, 0, 10}}) {
+        defaults.set(frameKey, stored);
+        EXPECT_EQ(actions.loadFrame(), std::nullopt);
+    }
+
+    // The main menu's application commands.
+    mainWindowCalls.clear();
+    actions.performMenuCommand(MainMenuCommand::showHistory);
+    actions.performMenuCommand(MainMenuCommand::showList);
+    EXPECT_EQ(mainWindowCalls, (QStringList{"show history", "show -"}));
+    actions.performMenuCommand(MainMenuCommand::pinClipboard);
+    EXPECT_EQ(snapshots().size(), 2);
+    actions.performMenuCommand(MainMenuCommand::quit);
+    EXPECT_EQ(quits, 1);
 }
 
 TEST_F(StiktoAppDelegateTest, TheComposerActionsShowItInTheirModeAndItsPinIsAPin)

@@ -60,7 +60,10 @@ QList<QString> ids(const QList<Configuration>& list)
 }
 
 // Once per installation: the engine selected by the older settings comes first.
-QList<Configuration> migrateSelectionIntoOrder(Platform::UserDefaults& defaults, const QList<Configuration>& list)
+// A stored list this version cannot read is never written over: it may be a
+// newer version's, and the person's.
+QList<Configuration> migrateSelectionIntoOrder(Platform::UserDefaults& defaults, const QList<Configuration>& list,
+                                               bool keepsStoredValue)
 {
     if (didMigrateOrder.exchange(true))
         return list;
@@ -74,6 +77,8 @@ QList<Configuration> migrateSelectionIntoOrder(Platform::UserDefaults& defaults,
     defaults.remove(selectedKey);
     if (ids(reordered) == ids(list))
         return list;
+    if (keepsStoredValue)
+        return reordered;
     try {
         defaults.set(providersKey, Platform::Json::encodeArray(reordered));
     } catch (const std::exception&) {
@@ -88,7 +93,8 @@ QList<Configuration> providers()
 {
     Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
     std::optional<QList<Configuration>> stored;
-    if (const std::optional<QByteArray> data = defaults.data(providersKey)) {
+    const std::optional<QByteArray> data = defaults.data(providersKey);
+    if (data) {
         try {
             stored = Platform::Json::decodeArray<Configuration>(*data);
         } catch (const Platform::Json::DecodingError&) {
@@ -96,7 +102,7 @@ QList<Configuration> providers()
         }
     }
     QList<Configuration> list = List::normalized(stored ? *stored : migratedFromLegacyEngineSettings(defaults));
-    list = migrateSelectionIntoOrder(defaults, list);
+    list = migrateSelectionIntoOrder(defaults, list, data && !stored);
     if (BuildTarget::current().translationCloudProvidersEnabled())
         return list;
     QList<Configuration> onDevice;

@@ -5,6 +5,10 @@
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
 #include "StiktoApp/AppLifecycle/UI/StickerMenuActions.h"
 #include "StiktoApp/AppLifecycle/UI/TrayStatusItem.h"
+#include "StiktoApp/Board/BoardServices.h"
+#include "StiktoApp/MainWindow/StiktoMainWindow.h"
+#include "StiktoApp/MainWindow/UI/HighlightRingWindow.h"
+#include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
 #include "StiktoApp/Pinning/UI/PinComposerPanel.h"
 #include "StiktoApp/Settings/UI/StiktoSettingsWindow.h"
 
@@ -61,6 +65,13 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
     environment.askNewGroupName = [](const QString& defaultName) { return StiktoApp::askNewGroupName(defaultName); };
     environment.makeSettingsWindow = [](std::function<void()> onUserClose) -> std::unique_ptr<SettingsWindowHost> {
         return std::make_unique<StiktoSettingsWindow>(std::move(onUserClose));
+    };
+    environment.makeMainWindow = [](NebrikShared::PinnedImageManager& stickers, BoardServices& board,
+                                    MainWindowActions actions) -> std::unique_ptr<MainWindowPresenting> {
+        return std::make_unique<StiktoMainWindow>(
+            stickers, board.history(), board.store(), board.groups(), std::move(actions),
+            [](StiktoMainWindow& controller) { return std::make_unique<MainWindowWidget>(controller); },
+            [] { return std::make_unique<HighlightRingWindow>(); });
     };
     return environment;
 }

@@ -106,7 +106,10 @@ QPointF PinnedImageSessionController::defaultAnchor(std::optional<QPointF> ancho
 
 void PinnedImageSessionController::setScale(double scale, QPointF anchorScreen, PinnedStickerScaleAnimation animation)
 {
-    const double upper = m_supportsViewportZoom ? maxScale : std::min(textureSafeMaxScale(), maxScale);
+    // Selected text is found on the whole image, so while it is selected the
+    // zoom stops where the whole image still shows.
+    const bool mayCrop = m_supportsViewportZoom && !m_isSelectingImageText;
+    const double upper = mayCrop ? maxScale : std::min(textureSafeMaxScale(), maxScale);
     double clamped = scale;
     if (!(clamped > minScale))
         clamped = minScale;

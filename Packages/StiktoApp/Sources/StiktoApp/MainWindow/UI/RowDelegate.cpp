@@ -1,0 +1,151 @@
+#include "StiktoApp/MainWindow/UI/RowDelegate.h"
+
+#include "StiktoApp/MainWindow/UI/MainWindowSymbols.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+namespace StiktoApp {
+
+RowDelegate::RowDelegate(QAbstractItemView& view) : QStyledItemDelegate(&view), m_view(view)
+{
+    view.setMouseTracking(true);
+    view.viewport()->installEventFilter(this);
+}
+
+void RowDelegate::setDropTarget(const QModelIndex& index)
+{
+    if (m_dropTarget == index)
+        return;
+    m_dropTarget = index;
+    m_view.viewport()->update();
+}
+
+bool RowDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view.viewport()) {
+        QModelIndex now;
+        if (event->type() == QEvent::MouseMove)
+            now = m_view.indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave) {
+            if (QPersistentModelIndex(now) != m_hovered) {
+                m_hovered = now;
+                m_view.viewport()->update();
+            }
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+// Buttons sit right to left from the row's end, 2 points apart.
+QRectF RowDelegate::buttonRect(const QStyleOptionViewItem& option, const QList<RowButtonSpec>& specs, int i) const
+{
+    const QRectF row = option.rect;
+    const auto width = [&](const RowButtonSpec& spec) {
+        return spec.title.isEmpty() ? double(buttonWidth) : option.fontMetrics.horizontalAdvance(spec.title) + 16.0;
+    };
+    double right = row.right() - 8;
+    for (qsizetype j = specs.size() - 1; j > i; --j)
+        right -= width(specs[j]) + 2;
+    const double w = width(specs[i]);
+    return {right - w, row.center().y() - buttonHeight / 2.0, w, double(buttonHeight)};
+}
+
+std::optional<int> RowDelegate::buttonAt(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint pos) const
+{
+    const QList<RowButtonSpec> specs = buttons(index, m_hovered == index);
+    for (int i = 0; i < specs.size(); ++i)
+        if (buttonRect(option, specs, i).contains(pos))
+            return i;
+    return std::nullopt;
+}
+
+void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    background.icon = QIcon();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+    const bool hovered = m_hovered == index;
+    const QList<RowButtonSpec> specs = buttons(index, hovered);
+    QRectF content = QRectF(option.rect).adjusted(8, 0, -8, 0);
+    if (!specs.isEmpty())
+        content.setRight(buttonRect(option, specs, 0).left() - 6);
+    painter->save();
+    paintRow(*painter, option, index, content, hovered);
+    painter->restore();
+
+    const QColor secondary = option.palette.color(QPalette::PlaceholderText);
+    for (int i = 0; i < specs.size(); ++i) {
+        const QRectF rect = buttonRect(option, specs, i);
+        if (!specs[i].title.isEmpty()) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(option.palette.color(QPalette::Mid), 0.8));
+            painter->setBrush(option.palette.color(QPalette::Button));
+            painter->drawRoundedRect(rect.adjusted(0.5, 1.5, -0.5, -1.5), 5, 5);
+            painter->setPen(option.palette.color(QPalette::ButtonText));
+            painter->drawText(rect, Qt::AlignCenter, specs[i].title);
+            painter->restore();
+            continue;
+        }
+        const QRectF symbol(rect.center().x() - 7, rect.center().y() - 7, 14, 14);
+        MainWindowSymbols::paint(*painter, specs[i].symbol, symbol, specs[i].tint.value_or(secondary));
+    }
+    if (m_dropTarget == index) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(2, 1, -2, -1), 5, 5);
+        painter->restore();
+    }
+}
+
+bool RowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                              const QModelIndex& index)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            if (const std::optional<int> button = buttonAt(option, index, mouse->position().toPoint())) {
+                buttonClicked(index, *button);
+                return true;
+            }
+    }
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // A press on a button does not select the row or start a drag.
+        if (buttonAt(option, index, mouse->position().toPoint()))
+            return true;
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                            const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QString text;
+    if (const std::optional<int> button = buttonAt(option, index, event->pos()))
+        text = buttons(index, true).value(*button).help;
+    else
+        text = toolTip(index);
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), text, view);
+    return true;
+}
+
+}  // namespace StiktoApp

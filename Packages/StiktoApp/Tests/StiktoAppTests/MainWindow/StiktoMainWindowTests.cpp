@@ -1,0 +1,259 @@
+// The main window's controller without a display: its title, its keys, the
+// search field's commands, the refresh while shown and the group prompts.
+#include "AppLifecycle/DelegateFixture.h"
+#include "StiktoApp/Groups/StickerGroupController.h"
+#include "StiktoApp/MainWindow/StiktoMainWindow.h"
+#include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
+
+#include <gtest/gtest.h>
+
+namespace StiktoApp {
+namespace {
+
+using NebrikShared::PinnedContentPayload;
+using Section = StiktoMainModel::Section;
+
+class FakeView final : public MainWindowView {
+public:
+    void showWindow(quint32) override { visible = active = true; }
+    void closeWindow() override { visible = active = false; }
+    bool isWindowVisible() const override { return visible; }
+    bool isWindowActive() const override { return active; }
+    void setWindowTitle(const QString& text) override { title = text; }
+    QRect frame() const override { return placed; }
+    void setFrame(const QRect& frame) override { placed = frame; }
+    void setDarkAppearance(std::optional<bool>) override {}
+    void setSearchText(const QString& text) override { search = text; }
+    void setSearchPlaceholder(const QString& text) override { placeholder = text; }
+    void focusSearch() override { ++searchFocused; }
+    void reload() override { ++reloads; }
+    void askName(const QString&, const QString& initial, const QString&,
+                 std::function<void(const QString&)> then) override
+    {
+        askedWith = initial;
+        if (answer)
+            then(*answer);
+    }
+    void confirm(const QString&, const QString&, const QString&, std::function<void()> then) override
+    {
+        ++confirmations;
+        if (confirms)
+            then();
+    }
+
+    bool visible = false;
+    bool active = false;
+    QRect placed;
+    QString title;
+    QString search;
+    QString placeholder;
+    int searchFocused = 0;
+    int reloads = 0;
+    std::optional<QString> answer;
+    QString askedWith;
+    int confirmations = 0;
+    bool confirms = true;
+};
+
+struct MainWindowTest : DelegateFixture, ::testing::Test {
+    FakeView* view = nullptr;
+    std::unique_ptr<StiktoMainWindow> window;
+
+    void SetUp() override
+    {
+        defaults.set(StiktoAppDelegate::onboardingCompletedKey(), true);
+        launch();
+        window = std::make_unique<StiktoMainWindow>(
+            stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
+            MainWindowActions{},
+            [this](StiktoMainWindow&) {
+                auto made = std::make_unique<FakeView>();
+                view = made.get();
+                return made;
+            },
+            [] { return nullptr; }, scheduler);
+    }
+
+    QUuid pinNote(const QString& text)
+    {
+        return stickers().pin(PinnedContentPayload(NebrikShared::PinnedTextPayload{text, text, false}));
+    }
+};
+
+TEST_F(MainWindowTest, TheTitleNamesTheSectionOrGroupAndItsCount)
+{
+    const QUuid a = pinNote(QStringLiteral("one"));
+    pinNote(QStringLiteral("two"));
+    window->show();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->title, QStringLiteral("Desktop \u2014 2 stickers"));
+
+    window->setSection(Section::history);
+    EXPECT_EQ(view->title, QStringLiteral("History \u2014 2 items"));
+    window->setSection(Section::favorites);
+    EXPECT_EQ(view->title, QStringLiteral("Favorites \u2014 0 items"));
+
+    StickerGroupController& groups = delegate().board().groups();
+    const StickerGroup work = groups.create(QStringLiteral("Work"), {a});
+    window->selectGroup(GroupFilter::group(work.id));
+    EXPECT_EQ(view->title, QStringLiteral("Work \u2014 1 sticker"));
+    groups.switchTo(StickerScene::group(work.id));
+    scheduler.advance(StiktoMainWindow::refreshSeconds);
+    EXPECT_EQ(view->title, QStringLiteral("Work \u2014 1 sticker \u00B7 Current scene"));
+    window->selectGroup(GroupFilter::ungrouped());
+    EXPECT_EQ(view->title, QStringLiteral("Ungrouped \u2014 1 sticker"));
+    window->selectGroup(GroupFilter::group(work.id));
+    groups.remove(work.id);
+    scheduler.advance(StiktoMainWindow::refreshSeconds);
+    EXPECT_TRUE(view->title.startsWith(QStringLiteral("Ungrouped \u2014 "))) << "a group deleted elsewhere";
+}
+
+TEST_F(MainWindowTest, CommandAloneWithFOneTwoThreeActsAndAnyOtherModifierPassesOn)
+{
+    window->show();
+    struct Row {
+        quint32 key;
+        Qt::KeyboardModifiers modifiers;
+        bool capsLock;
+        bool handled;
+    };
+    for (const Row& row : {
+             Row{StiktoMainWindow::keyCode2, Qt::ControlModifier, false, true},
+             Row{StiktoMainWindow::keyCode2, Qt::ControlModifier | Qt::ShiftModifier, false, false},
+             Row{StiktoMainWindow::keyCode2, Qt::ControlModifier | Qt::AltModifier, false, false},
+             Row{StiktoMainWindow::keyCode2, Qt::ControlModifier | Qt::MetaModifier, false, false},
+             Row{StiktoMainWindow::keyCode2, Qt::ControlModifier, true, false},
+             Row{StiktoMainWindow::keyCode2, Qt::NoModifier, false, false},
+             Row{StiktoMainWindow::keyCode2, Qt::ControlModifier | Qt::KeypadModifier, false, true},
+             Row{4, Qt::ControlModifier, false, false},
+         }) {
+        window->setSection(Section::desktop);
+        EXPECT_EQ(window->handleKey(row.key, row.modifiers, row.capsLock), row.handled);
+        EXPECT_EQ(window->section(), row.handled ? Section::history : Section::desktop);
+    }
+    EXPECT_TRUE(window->handleKey(StiktoMainWindow::keyCode3, Qt::ControlModifier, false));
+    EXPECT_EQ(window->section(), Section::favorites);
+    EXPECT_TRUE(window->handleKey(StiktoMainWindow::keyCode1, Qt::ControlModifier, false));
+    EXPECT_EQ(window->section(), Section::desktop);
+    EXPECT_TRUE(window->handleKey(StiktoMainWindow::keyCodeF, Qt::ControlModifier, false));
+    EXPECT_EQ(view->searchFocused, 1);
+    EXPECT_FALSE(window->handleKey(StiktoMainWindow::keyCode1, Qt::ControlModifier, false, true))
+        << "an input method composing keeps its keys";
+}
+
+TEST_F(MainWindowTest, EachSectionKeepsItsSearchAndEscapeClearsOnlyAFieldWithText)
+{
+    window->show();
+    window->setQuery(QStringLiteral("alpha"));
+    window->setSection(Section::history);
+    EXPECT_EQ(view->search, QString());
+    EXPECT_EQ(view->placeholder, QStringLiteral("Search history"));
+    window->setQuery(QStringLiteral("beta"));
+    window->setSection(Section::desktop);
+    EXPECT_EQ(view->search, QStringLiteral("alpha"));
+    EXPECT_EQ(view->placeholder, QStringLiteral("Search stickers"));
+
+    using Command = StiktoMainWindow::SearchCommand;
+    EXPECT_TRUE(window->handleSearchCommand(Command::cancel, true));
+    EXPECT_EQ(window->query(), QString());
+    EXPECT_FALSE(window->handleSearchCommand(Command::cancel, false));
+    const int token = window->focusListToken();
+    EXPECT_TRUE(window->handleSearchCommand(Command::moveDown, false));
+    EXPECT_EQ(window->focusListToken(), token + 1) << "also with an empty list";
+}
+
+TEST_F(MainWindowTest, ReturnLocatesTheSelectionOrTheFirstShownSticker)
+{
+    pinNote(QStringLiteral("apples"));
+    const QUuid pears = pinNote(QStringLiteral("pears"));
+    window->show();
+    window->setQuery(QStringLiteral("pear"));
+    EXPECT_TRUE(window->handleSearchCommand(StiktoMainWindow::SearchCommand::insertNewline, true));
+    EXPECT_EQ(window->desktop().selection(), pears);
+    window->setQuery(QStringLiteral("nothing matches"));
+    window->desktop().setSelection(std::nullopt);
+    window->handleSearchCommand(StiktoMainWindow::SearchCommand::insertNewline, true);
+    EXPECT_EQ(window->desktop().selection(), std::nullopt);
+}
+
+TEST_F(MainWindowTest, TheRefreshRunsOnlyWhileShownAndToggleClosesOnlyAnActiveWindow)
+{
+    window->contentDidChange();
+    EXPECT_EQ(view, nullptr) << "no window before the first show";
+    window->show();
+    const int pending = scheduler.pendingCount();
+    window->show();
+    EXPECT_EQ(scheduler.pendingCount(), pending) << "a second show replaces the timer";
+    pinNote(QStringLiteral("late"));
+    scheduler.advance(StiktoMainWindow::refreshSeconds);
+    EXPECT_EQ(view->title, QStringLiteral("Desktop \u2014 1 sticker"));
+
+    view->active = false;
+    window->toggle();
+    EXPECT_TRUE(view->visible) << "visible behind another window: brought forward";
+    window->toggle();
+    EXPECT_FALSE(view->visible);
+    window->windowWillClose();
+    pinNote(QStringLiteral("after closing"));
+    scheduler.advance(2 * StiktoMainWindow::refreshSeconds);
+    EXPECT_EQ(view->title, QStringLiteral("Desktop — 1 sticker")) << "no refresh once closed";
+}
+
+TEST_F(MainWindowTest, GroupPromptsTrimNamesAndDeletingTheSelectedGroupSelectsTheDesktop)
+{
+    const QUuid a = pinNote(QStringLiteral("one"));
+    window->show();
+    StickerGroupController& groups = delegate().board().groups();
+
+    view->answer = QStringLiteral("  \n ");
+    window->promptNewGroup({a});
+    EXPECT_TRUE(groups.groups().groups.isEmpty());
+    EXPECT_EQ(view->askedWith, groups.defaultNewName());
+
+    view->answer = QStringLiteral("  Ideas ");
+    window->promptNewGroup({a});
+    ASSERT_EQ(groups.groups().groups.size(), 1);
+    const StickerGroup ideas = groups.groups().groups.first();
+    EXPECT_EQ(ideas.name, QStringLiteral("Ideas"));
+    EXPECT_EQ(groups.groupID(a), ideas.id);
+    EXPECT_EQ(window->groupFilter(), GroupFilter::group(ideas.id)) << "the new group is selected";
+
+    const QList<MainWindowMenuItem> menu = window->actionsMenu();
+    ASSERT_EQ(menu.size(), 5) << "switch, hide, separator, rename, delete";
+    EXPECT_TRUE(menu[2].isSeparator());
+    EXPECT_EQ(window->groupMenu(GroupFilter::ungrouped()).size(), 2);
+
+    window->confirmDelete(ideas.id);
+    EXPECT_TRUE(groups.groups().groups.isEmpty());
+    EXPECT_EQ(window->groupFilter(), std::nullopt);
+    EXPECT_EQ(window->section(), Section::desktop);
+    window->confirmDelete(ideas.id);
+    EXPECT_EQ(view->confirmations, 1) << "an unknown group shows nothing";
+}
+
+TEST_F(MainWindowTest, TheRealWindowShowsEachPaneAndItsTitle)
+{
+    pinNote(QStringLiteral("visible in the list"));
+    MainWindowWidget* widget = nullptr;
+    StiktoMainWindow real(
+        stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
+        MainWindowActions{},
+        [&widget](StiktoMainWindow& controller) {
+            auto made = std::make_unique<MainWindowWidget>(controller);
+            widget = made.get();
+            return made;
+        },
+        [] { return nullptr; }, scheduler);
+    real.show();
+    ASSERT_TRUE(widget);
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_EQ(widget->windowTitle(), QStringLiteral("Desktop \u2014 1 sticker"));
+    for (Section section : {Section::history, Section::favorites, Section::desktop}) {
+        real.setSection(section);
+        widget->repaint();
+    }
+    real.toggle();
+}
+
+}  // namespace
+}  // namespace StiktoApp
