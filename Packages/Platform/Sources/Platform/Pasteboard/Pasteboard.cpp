@@ -126,6 +126,11 @@ QList<PasteboardRepresentation> Pasteboard::representations() const
     return board ? read(board->mimeData(QClipboard::Clipboard)) : QList<PasteboardRepresentation>{};
 }
 
+QList<PasteboardRepresentation> Pasteboard::representationsOf(const QMimeData& data)
+{
+    return read(&data);
+}
+
 QStringList Pasteboard::types() const
 {
     QStringList out;

@@ -50,6 +50,9 @@ public:
     // The content in the order its owner offers it. Qt's own internal formats are
     // left out; a text/uri-list becomes one representation per URL.
     QList<PasteboardRepresentation> representations() const;
+    // Any content in Qt's form (a drop, say), read as representations() reads
+    // the clipboard's.
+    static QList<PasteboardRepresentation> representationsOf(const QMimeData& data);
     // The MIME types on offer, as the owner lists them.
     QStringList types() const;
     bool hasContent() const;

@@ -5,7 +5,10 @@
 #include "StiktoApp/AppLifecycle/StatusMenuModel.h"
 
 #include <QList>
+#include <QStringList>
 #include <functional>
+
+class QMimeData;
 
 namespace StiktoApp {
 
@@ -17,11 +20,23 @@ public:
     virtual bool isTrayAvailable() const = 0;
     virtual void setVisible(bool visible) = 0;
     virtual bool isVisible() const = 0;
+    // Whether drags reach the icon itself (the tray embeds its window); a
+    // tray that draws the icon itself never passes one on.
+    virtual bool takesDrops() const { return false; }
     // Replaces the menu as a whole.
     virtual void setMenu(const QList<StatusMenuItem>& items) = 0;
 
     // Set by the owner: a menu item was chosen.
     std::function<void(ApplicationAction)> onAction;
+
+    // Set by the owner: a drag over the icon, where the tray shows the icon's
+    // own window (XEmbed trays; a StatusNotifierItem host draws the icon
+    // itself and never passes a drag on). canAccept judges the drag's MIME
+    // types (absent: every drag); onDragEntered follows an accepted entry;
+    // onDrop answers whether the drop was taken (absent: refused).
+    std::function<bool(const QStringList& mimeTypes)> canAccept;
+    std::function<void()> onDragEntered;
+    std::function<bool(const QMimeData& data)> onDrop;
 };
 
 }  // namespace StiktoApp

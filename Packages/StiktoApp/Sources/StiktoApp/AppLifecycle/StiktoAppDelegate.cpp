@@ -11,6 +11,8 @@
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/CodeHighlightingInstaller.h"
 #include "StiktoApp/AppLifecycle/LogCategory.h"
+#include "StiktoApp/Pinning/DropContent.h"
+#include "StiktoApp/Pinning/DropTrace.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
 
 #include <QCoreApplication>
@@ -49,7 +51,14 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
                                      m_environment.screens ? *m_environment.screens : Platform::ScreenList::system(),
                                      [](const QString& path) { return PinSourceResolver::payloadForFile(path); },
                                      [this] { return loadPreferences(); }}))
-{}
+    , m_dropZone(std::make_unique<DropZonePanel>(m_environment.makeDropZoneView,
+                                                 m_environment.screens ? *m_environment.screens
+                                                                       : Platform::ScreenList::system(),
+                                                 services.scheduler(), m_environment.anyMouseButtonPressed))
+{
+    QPointer<StiktoAppDelegate> weak(this);
+    m_dropZone->onDrop = [weak](const QMimeData& data) { return weak && weak->drop(data); };
+}
 
 StiktoAppDelegate::~StiktoAppDelegate() = default;
 
@@ -112,6 +121,32 @@ void StiktoAppDelegate::setupStatusItem()
         if (weak)
             weak->perform(action, Origin::user);
     };
+    m_statusItem->canAccept = [](const QStringList& mimeTypes) { return DropContent::isAcceptable(mimeTypes); };
+    m_statusItem->onDrop = [weak](const QMimeData& data) { return weak && weak->drop(data); };
+    // The drop zone opens under the tray, at the pointer.
+    m_statusItem->onDragEntered = [weak] {
+        if (weak)
+            weak->m_dropZone->show(
+                (weak->m_environment.screens ? *weak->m_environment.screens : Platform::ScreenList::system())
+                    .pointerLocation());
+    };
+    // Where the tray draws the icon itself, a drag that reaches the top edge
+    // of the screen opens the drop zone instead.
+    if (m_environment.watchDrags) {
+        Platform::ScreenList& screens = m_environment.screens ? *m_environment.screens : Platform::ScreenList::system();
+        m_dragEdgeWatch =
+            std::make_unique<DragEdgeWatch>(screens, m_services.scheduler(), m_environment.anyMouseButtonPressed);
+        m_dragEdgeWatch->onReachEdge = [weak](const QPointF& location) {
+            if (!weak || !weak->m_statusItem || !weak->m_statusItem->isVisible() || weak->m_statusItem->takesDrops())
+                return;
+            DropTrace::write(QStringLiteral("drag reached the top edge at ") + DropTrace::point(location));
+            weak->m_dropZone->show(location);
+        };
+        m_environment.watchDrags([weak](bool owned) {
+            if (weak && weak->m_dragEdgeWatch)
+                weak->m_dragEdgeWatch->dragOwnerChanged(owned);
+        });
+    }
     // The menu's sticker count and visibility follow the stickers.
     m_stickers.onStickersChanged = [weak] {
         if (weak)
@@ -284,6 +319,15 @@ void StiktoAppDelegate::pin(const QList<PinnedContentPayload>& payloads, quint32
     }
 }
 
+bool StiktoAppDelegate::drop(const QMimeData& data)
+{
+    const QList<PinnedContentPayload> payloads = PinSourceResolver::payloads(DropContent::representations(data));
+    if (payloads.isEmpty())
+        return false;
+    pin(payloads);
+    return true;
+}
+
 void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime)
 {
     if (!m_environment.pasteboard) {
@@ -367,6 +411,7 @@ MainWindowActions StiktoAppDelegate::mainWindowActions()
         if (weak)
             weak->showComposer(PinComposerMode::note);
     };
+    actions.drop = [weak](const QMimeData& data) { return weak && weak->drop(data); };
     actions.pinClipboardChord = [weak]() -> std::optional<QString> {
         if (!weak)
             return std::nullopt;

@@ -35,6 +35,8 @@
 #include "StiktoApp/Board/BoardServices.h"
 #include "StiktoApp/Groups/GroupHotKeys.h"
 #include "StiktoApp/MainWindow/MainWindowPresenting.h"
+#include "StiktoApp/Pinning/DragEdgeWatch.h"
+#include "StiktoApp/Pinning/DropZonePanel.h"
 #include "StiktoApp/Pinning/PinComposerWindow.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 #include "StiktoApp/Settings/SettingsWindowHost.h"
@@ -47,6 +49,7 @@
 #include <memory>
 
 class QAction;
+class QMimeData;
 
 namespace StiktoApp {
 
@@ -79,6 +82,13 @@ public:
         std::function<std::unique_ptr<SettingsWindowHost>(std::function<void()> onUserClose)> makeSettingsWindow;
         // The platform's software-update framework; none on Linux.
         NebrikShared::UpdaterController::Factory updaterFactory;
+        // The drop zone's window, made on its first show, and whether a mouse
+        // button is held anywhere on the desktop (the drop zone's poll).
+        DropZonePanel::MakeView makeDropZoneView;
+        std::function<bool()> anyMouseButtonPressed;
+        // Reports each start of a drag anywhere on the display (true) and the
+        // drag selection losing its owner (false), from now on.
+        std::function<void(std::function<void(bool owned)>)> watchDrags;
         // The main window, made on its first use; none leaves the program without one.
         std::function<std::unique_ptr<MainWindowPresenting>(NebrikShared::PinnedImageManager& stickers,
                                                             BoardServices& board, MainWindowActions actions)>
@@ -126,6 +136,10 @@ public:
     void pinClipboard(Origin origin, quint32 userTime = 0);
     void pinFile();
     void pinFiles(const QList<QUrl>& fileURLs);
+    // Content dropped on the tray icon, the drop zone or the main window:
+    // pinned when it gives anything to pin (no beep otherwise); answers
+    // whether it did.
+    bool drop(const QMimeData& data);
     void toggleAll();
     void closeAll();
     void showMainWindow(std::optional<StiktoMainModel::Section> section = std::nullopt, quint32 userTime = 0);
@@ -166,6 +180,8 @@ public:
 
     const std::set<StiktoHotkeyAction>& hotkeyConflicts() const { return m_hotKeys.conflicts(); }
     StatusItem* statusItem() const { return m_statusItem.get(); }
+    DropZonePanel& dropZone() { return *m_dropZone; }
+    DragEdgeWatch* dragEdgeWatch() const { return m_dragEdgeWatch.get(); }
     BoardServices& board() { return *m_board; }
     const GroupHotKeys& groupHotKeys() const { return m_groupHotKeys; }
     bool hasFinishedLaunching() const { return m_launched; }
@@ -183,6 +199,8 @@ private:
     NebrikShared::PinnedImageManager& m_stickers;
     Environment m_environment;
     std::unique_ptr<StatusItem> m_statusItem;
+    std::unique_ptr<DropZonePanel> m_dropZone;
+    std::unique_ptr<DragEdgeWatch> m_dragEdgeWatch;
     StiktoHotKeys m_hotKeys;
     std::unique_ptr<PinComposerWindow> m_composer;
     GroupHotKeys m_groupHotKeys;

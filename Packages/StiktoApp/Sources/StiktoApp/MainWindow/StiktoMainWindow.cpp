@@ -196,6 +196,14 @@ void StiktoMainWindow::selectSection(Section section)
     m_model->setSidebarSelection(StiktoMainModel::SidebarItem::of(section));
 }
 
+bool StiktoMainWindow::drop(const QMimeData& data)
+{
+    if (!m_actions.drop || !m_actions.drop(data))
+        return false;
+    selectSection(Section::desktop);
+    return true;
+}
+
 void StiktoMainWindow::selectGroup(const GroupFilter& filter)
 {
     m_model->setSidebarSelection(StiktoMainModel::SidebarItem::of(filter));

@@ -102,6 +102,9 @@ public:
     // A section row selects the section; a group row the desktop limited to it.
     void selectSection(StiktoMainModel::Section section);
     void selectGroup(const GroupFilter& filter);
+    // Content dropped on the window, pinned through the application; what
+    // pins shows the desktop. True when something was pinned.
+    bool drop(const QMimeData& data);
     int count(StiktoMainModel::Section section) const { return m_model->count(section); }
     int focusListToken() const { return m_model->focusListToken(); }
 

@@ -2,6 +2,8 @@
 // Environment.
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LaunchAtLoginController.h"
+#include "Platform/X11/X11DragWatch.h"
+#include "Platform/X11/X11Pointer.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
 #include "StiktoApp/AppLifecycle/UI/StickerMenuActions.h"
 #include "StiktoApp/AppLifecycle/UI/TrayStatusItem.h"
@@ -9,6 +11,7 @@
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/HighlightRingWindow.h"
 #include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
+#include "StiktoApp/Pinning/UI/DropZoneView.h"
 #include "StiktoApp/Pinning/UI/PinComposerPanel.h"
 #include "StiktoApp/Settings/UI/StiktoSettingsWindow.h"
 
@@ -61,6 +64,14 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
         return std::make_unique<PinComposerPanel>(model);
     };
     environment.tellUser = &showMessage;
+    environment.makeDropZoneView = [](DropZonePanel& panel) -> std::unique_ptr<DropZonePresenting> {
+        return std::make_unique<DropZoneView>(panel);
+    };
+    environment.anyMouseButtonPressed = &Platform::X11Pointer::anyButtonPressed;
+    environment.watchDrags = [](std::function<void(bool)> report) {
+        auto* watch = new Platform::X11DragWatch(qApp);
+        QObject::connect(watch, &Platform::X11DragWatch::dragOwnerChanged, watch, std::move(report));
+    };
     environment.makeMenuActions = &makeStickerMenuActions;
     environment.askNewGroupName = [](const QString& defaultName) { return StiktoApp::askNewGroupName(defaultName); };
     environment.makeSettingsWindow = [](std::function<void()> onUserClose) -> std::unique_ptr<SettingsWindowHost> {

@@ -24,6 +24,13 @@ TrayStatusItem::TrayStatusItem() : m_menu(std::make_unique<QMenu>()), m_icon(std
                          if (reason == QSystemTrayIcon::Trigger && !m_menu->isVisible())
                              m_menu->popup(QCursor::pos());
                      });
+    // The owner sets its callbacks after construction: ask for them per drag.
+    m_dropTarget.canAccept = [this](const QStringList& mimeTypes) { return !canAccept || canAccept(mimeTypes); };
+    m_dropTarget.onDragEntered = [this] {
+        if (onDragEntered)
+            onDragEntered();
+    };
+    m_dropTarget.onDrop = [this](const QMimeData& data) { return onDrop && onDrop(data); };
 }
 
 TrayStatusItem::~TrayStatusItem()
@@ -39,6 +46,9 @@ bool TrayStatusItem::isTrayAvailable() const
 void TrayStatusItem::setVisible(bool visible)
 {
     m_icon->setVisible(visible);
+    // Qt makes the icon's own window when it is shown in an XEmbed tray.
+    if (visible)
+        m_dropTarget.attach();
 }
 
 bool TrayStatusItem::isVisible() const

@@ -9,6 +9,7 @@
 #include "StiktoApp/MainWindow/UI/MenuItems.h"
 #include "StiktoApp/MainWindow/UI/SharedListViews.h"
 #include "StiktoApp/MainWindow/UI/SidebarView.h"
+#include "StiktoApp/MainWindow/UI/WindowDropView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -141,6 +142,10 @@ MainWindowWidget::MainWindowWidget(StiktoMainWindow& controller) : m_controller(
         }
     });
     qApp->installEventFilter(this);
+
+    // Content dragged onto the window is pinned.
+    auto* dropTarget = new WindowDropView(*this);
+    dropTarget->onDrop = [this](const QMimeData& data) { return m_controller.drop(data); };
 
     updateIcons();
     resize(760, 540);
