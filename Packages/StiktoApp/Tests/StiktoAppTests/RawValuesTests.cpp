@@ -26,7 +26,7 @@ TEST(StiktoRawValues, InCaseOrder)
         {"pinClipboard", "pinFile", "compose", "toggleAll", "reopenClosed", "showList", "pickColor"});
     expectRawValues<ApplicationAction>({"pinClipboard", "pinFile", "pinWebPage", "composeNote", "pickColor",
                                         "toggleAll", "closeAll", "showMainWindow", "showHistory", "reopenClosed",
-                                        "reopenAll", "quit"});
+                                        "reopenAll", "quit", "openSettings", "openAbout"});
     expectRawValues<StiktoMainModel::Section>({"desktop", "history", "favorites"});
     expectRawValues<StickerListRow::Kind>(
         {"image", "video", "text", "code", "color", "web", "pdf", "document", "audio", "file"});

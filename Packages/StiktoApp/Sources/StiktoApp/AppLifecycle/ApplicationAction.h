@@ -19,10 +19,12 @@ enum class ApplicationAction : std::uint8_t {
     showHistory,
     reopenClosed,
     reopenAll,
-    quit
+    quit,
+    openSettings,
+    openAbout
 };
 RawTexts<u"pinClipboard", u"pinFile", u"pinWebPage", u"composeNote", u"pickColor", u"toggleAll", u"closeAll",
-         u"showMainWindow", u"showHistory", u"reopenClosed", u"reopenAll", u"quit">
+         u"showMainWindow", u"showHistory", u"reopenClosed", u"reopenAll", u"quit", u"openSettings", u"openAbout">
     rawValues(ApplicationAction);
 
 }  // namespace StiktoApp

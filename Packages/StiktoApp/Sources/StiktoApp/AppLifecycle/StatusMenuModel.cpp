@@ -49,6 +49,8 @@ QList<StatusMenuItem> build(const StatusMenuState& state)
     items << closeAll;
     items << StatusMenuItem{};
 
+    items << StatusMenuItem{ApplicationAction::openSettings, L("menu.settings"),
+                            QKeySequence(Qt::CTRL | Qt::Key_Comma).toString(QKeySequence::NativeText)};
     items << StatusMenuItem{ApplicationAction::quit, L("menu.quit"),
                             QKeySequence(Qt::CTRL | Qt::Key_Q).toString(QKeySequence::NativeText)};
     return items;

@@ -6,7 +6,7 @@
 //
 // Only the items whose actions the application can carry out are listed, in
 // their order: pin clipboard, pin file; show the sticker list, hide stickers,
-// close all; quit.
+// close all; settings, quit.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerVisibilityState.h"
 #include "StiktoApp/AppLifecycle/ApplicationAction.h"
 #include "StiktoApp/Settings/StiktoPreferences.h"

@@ -4,7 +4,9 @@
 #include "NebrikPasteboard/ClipboardRepresentations.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
+#include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
+#include "NebrikShared/Shared/System/SystemPermissions.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/CodeHighlightingInstaller.h"
@@ -13,7 +15,7 @@
 #include "StiktoApp/Pinning/DropTrace.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QVariantList>
 #include <cmath>
@@ -74,6 +76,7 @@ void StiktoAppDelegate::applicationDidFinishLaunching()
     installCodeHighlighting();
     startBoard(preferences);
     applyLaunchAtLogin();
+    makeUpdater();
     showMainWindowOnFirstRun();
     finishLaunching();
 }
@@ -97,8 +100,9 @@ StiktoPreferences StiktoAppDelegate::loadPreferences() const
 
 void StiktoAppDelegate::logPermissions()
 {
-    // X11 lets every client grab keys and read the pointer; nothing is asked for.
-    const bool trusted = QGuiApplication::platformName() == QLatin1String("xcb");
+    // The session decides: a native X11 session gates nothing, XWayland keeps
+    // other programs' keys out of reach. Nothing is asked for.
+    const bool trusted = NebrikShared::SystemPermission::isGranted(NebrikShared::NebrikSystemPermission::accessibility);
     LaunchDiagnostics::log(QStringLiteral("permissions"),
                            QStringLiteral("accessibilityTrusted=") + (trusted ? u"true" : u"false"));
 }
@@ -201,6 +205,79 @@ void StiktoAppDelegate::applyLaunchAtLogin()
 {
     if (m_environment.applyLaunchAtLogin)
         m_environment.applyLaunchAtLogin(m_services.liveSettings().settings().launchAtLogin);
+}
+
+void StiktoAppDelegate::makeUpdater()
+{
+    m_updater =
+        NebrikShared::UpdaterController::makeIfSupported(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()),
+                                                         m_environment.updaterFactory);
+    if (!m_updater)
+        LaunchDiagnostics::log(QStringLiteral("updates"),
+                               QStringLiteral(
+                                   "software updates are not supported here; they come from the package manager"));
+}
+
+void StiktoAppDelegate::openSettings(quint32 userTime)
+{
+    if (!m_settingsWindow) {
+        if (!m_environment.makeSettingsWindow)
+            return;
+        const QPointer<StiktoAppDelegate> weak(this);
+        m_settingsWindow = m_environment.makeSettingsWindow([weak] {
+            if (weak && weak->m_settingsWindow)
+                weak->m_settingsWindow->hide();
+        });
+        if (!m_settingsWindow)
+            return;
+    }
+    const QPointer<StiktoAppDelegate> weak(this);
+    StiktoSettingsRootModel::Callbacks callbacks;
+    callbacks.onSettingsChanged = [weak](const NebrikShared::AppSettings& settings) {
+        if (weak)
+            weak->applyChangedSettings(settings);
+    };
+    callbacks.onPreferencesChanged = [weak](const StiktoPreferences& preferences) {
+        if (weak)
+            weak->applyChangedPreferences(preferences);
+    };
+    callbacks.onClearHistory = [weak] {
+        if (weak)
+            weak->m_board->history().clear(true);
+    };
+    callbacks.onClose = [weak] {
+        if (weak && weak->m_settingsWindow)
+            weak->m_settingsWindow->hide();
+    };
+    m_settingsWindow->show(std::make_unique<StiktoSettingsRootModel>(m_services.settingsStore(),
+                                                                     m_services.preferencesStore(), m_updater.get(),
+                                                                     hotkeyConflicts(), std::move(callbacks),
+                                                                     m_services.scheduler()),
+                           userTime);
+}
+
+void StiktoAppDelegate::openAbout(quint32 userTime)
+{
+    openSettings(userTime);
+    NebrikShared::SettingsOpenTarget::shared().open(NebrikShared::SettingsTarget(NebrikShared::SettingsSection::about));
+}
+
+void StiktoAppDelegate::applyChangedSettings(const NebrikShared::AppSettings& settings)
+{
+    m_services.liveSettings().update(settings);
+    m_services.localization().apply(settings.appLanguage);
+    applyLaunchAtLogin();
+    rebuildStatusMenu();
+}
+
+void StiktoAppDelegate::applyChangedPreferences(const StiktoPreferences& preferences)
+{
+    applyPresence(preferences.presence);
+    registerHotKeys(preferences);
+    m_board->history().prune();
+    rebuildStatusMenu();
+    if (m_settingsWindow && m_settingsWindow->model())
+        m_settingsWindow->model()->setConflicts(hotkeyConflicts());
 }
 
 QString StiktoAppDelegate::onboardingCompletedKey()
@@ -460,6 +537,8 @@ void StiktoAppDelegate::perform(ApplicationAction action, Origin origin)
     case ApplicationAction::reopenAll: m_board->history().reopenAllClosed(); return;
     case ApplicationAction::pinWebPage: showComposer(PinComposerMode::webPage); return;
     case ApplicationAction::composeNote: showComposer(PinComposerMode::note); return;
+    case ApplicationAction::openSettings: openSettings(); return;
+    case ApplicationAction::openAbout: openAbout(); return;
     case ApplicationAction::showMainWindow: showMainWindow(); return;
     case ApplicationAction::showHistory: showMainWindow(StiktoMainModel::Section::history); return;
     case ApplicationAction::pickColor: notAvailableYet(toRaw(action)); return;

@@ -26,6 +26,7 @@
 // headlessly in tests. Main thread only.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Shared/System/UpdaterController.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "StiktoApp/AppLifecycle/ApplicationRequestHandler.h"
 #include "StiktoApp/AppLifecycle/StatusItem.h"
@@ -38,6 +39,7 @@
 #include "StiktoApp/Pinning/DropZonePanel.h"
 #include "StiktoApp/Pinning/PinComposerWindow.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
+#include "StiktoApp/Settings/SettingsWindowHost.h"
 #include "StiktoApp/Settings/StiktoPreferences.h"
 
 #include <QList>
@@ -76,6 +78,10 @@ public:
         // and the prompt for a new group's name (nothing when cancelled).
         std::function<QList<QAction*>(const QList<StickerMenuItem>&)> makeMenuActions;
         std::function<std::optional<QString>(const QString& defaultName)> askNewGroupName;
+        // The settings window, made on its first show; `onUserClose` hides it.
+        std::function<std::unique_ptr<SettingsWindowHost>(std::function<void()> onUserClose)> makeSettingsWindow;
+        // The platform's software-update framework; none on Linux.
+        NebrikShared::UpdaterController::Factory updaterFactory;
         // The drop zone's window, made on its first show, and whether a mouse
         // button is held anywhere on the desktop (the drop zone's poll).
         DropZonePanel::MakeView makeDropZoneView;
@@ -115,6 +121,9 @@ public:
     void registerHotKeys(const StiktoPreferences& preferences);
     void startBoard(const StiktoPreferences& preferences);
     void applyLaunchAtLogin();
+    // Where no update framework exists (always on Linux) the launch log says
+    // that updates come from the package manager.
+    void makeUpdater();
     void finishLaunching();
     // Shows the main window once, on the first launch.
     void showMainWindowOnFirstRun();
@@ -144,6 +153,18 @@ public:
     // The main menu's application commands.
     void perform(MainMenuCommand command);
     void rebuildStatusMenu();
+    // The settings window with a fresh root (records loaded now, empty search);
+    // the about command opens it at the about section.
+    void openSettings(quint32 userTime = 0);
+    void openAbout(quint32 userTime = 0);
+    // Publishes a record the settings window saved, applies its language and
+    // launch at login, and rebuilds the tray menu.
+    void applyChangedSettings(const NebrikShared::AppSettings& settings);
+    // What the settings window's preferences callback does: presence, hot keys
+    // (the window's shortcut notes then follow the new refusals), history
+    // retention, tray menu.
+    void applyChangedPreferences(const StiktoPreferences& preferences);
+    SettingsWindowHost* settingsWindow() const { return m_settingsWindow.get(); }
     // The slot-th group becomes the scene; a beep when there is none.
     void switchToGroup(int slot);
     // A beep when nothing was closed.
@@ -164,6 +185,7 @@ public:
     BoardServices& board() { return *m_board; }
     const GroupHotKeys& groupHotKeys() const { return m_groupHotKeys; }
     bool hasFinishedLaunching() const { return m_launched; }
+    NebrikShared::UpdaterController* updater() const { return m_updater.get(); }
     // Made on the first call; none without a main window in the environment.
     MainWindowPresenting* mainWindow();
 
@@ -183,6 +205,8 @@ private:
     std::unique_ptr<PinComposerWindow> m_composer;
     GroupHotKeys m_groupHotKeys;
     std::unique_ptr<BoardServices> m_board;
+    std::unique_ptr<NebrikShared::UpdaterController> m_updater;
+    std::unique_ptr<SettingsWindowHost> m_settingsWindow;
     std::unique_ptr<MainWindowPresenting> m_mainWindow;
     bool m_launched = false;
 };

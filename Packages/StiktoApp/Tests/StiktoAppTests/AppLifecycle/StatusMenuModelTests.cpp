@@ -35,8 +35,8 @@ TEST(StatusMenuModel, ListsThePinActionsStickerCommandsAndQuitInOrder)
     QStringList shape;
     for (const StatusMenuItem& item : items)
         shape << (item.isSeparator() ? QStringLiteral("-") : toRaw(*item.action));
-    EXPECT_EQ(shape,
-              (QStringList{"pinClipboard", "pinFile", "-", "showMainWindow", "toggleAll", "closeAll", "-", "quit"}));
+    EXPECT_EQ(shape, (QStringList{"pinClipboard", "pinFile", "-", "showMainWindow", "toggleAll", "closeAll", "-",
+                                  "openSettings", "quit"}));
     EXPECT_EQ(items[0].title, QStringLiteral("Pin Clipboard"));
     EXPECT_EQ(items[0].keyText, NebrikShared::GlobalHotKey::displayName(35, 0x1800));
     // No chord by default.

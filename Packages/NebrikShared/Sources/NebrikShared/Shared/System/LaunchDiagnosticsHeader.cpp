@@ -4,6 +4,7 @@
 #include "NebrikShared/Shared/System/ByteCount.h"
 #include "NebrikShared/Shared/System/LaunchDiagnosticsInternal.h"
 #include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
+#include "NebrikShared/Shared/System/SystemPermissions.h"
 
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "Platform/Bundle/MainBundle.h"
@@ -12,6 +13,7 @@
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/JsonCodec.h"
 #include "Platform/System/RunningApplication.h"
+#include "Platform/System/SessionAccess.h"
 #include "Platform/System/SystemInfo.h"
 
 #include <QCoreApplication>
@@ -188,12 +190,22 @@ void logBackgroundInventory()
 void logMainThreadInventory()
 {
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    // X11 lets every client read input and the screen; other platforms decide
-    // per program, which this build does not ask.
-    const bool x11 = gui && QGuiApplication::platformName() == QLatin1String("xcb");
-    const QString granted = x11 ? QStringLiteral("true") : QStringLiteral("n/a");
-    log(QStringLiteral("env"), QStringLiteral("accessibilityTrusted = ") + granted);
-    log(QStringLiteral("env"), QStringLiteral("screenRecordingGranted = ") + granted);
+    // The session decides (SystemPermissions): a native X11 session lets every
+    // client read input and the screen, XWayland keeps other programs' keys and
+    // screen contents out of reach; without X nothing applies.
+    const Platform::SessionAccess::Session session = Platform::SessionAccess::current();
+    const QString keys =
+        session == Platform::SessionAccess::Session::none
+            ? QStringLiteral("n/a")
+            : (SystemPermission::isGranted(NebrikSystemPermission::accessibility) ? QStringLiteral("true")
+                                                                                  : QStringLiteral("false"));
+    const QString screen =
+        session == Platform::SessionAccess::Session::none
+            ? QStringLiteral("n/a")
+            : (SystemPermission::isGranted(NebrikSystemPermission::screenRecording) ? QStringLiteral("true")
+                                                                                    : QStringLiteral("false"));
+    log(QStringLiteral("env"), QStringLiteral("accessibilityTrusted = ") + keys);
+    log(QStringLiteral("env"), QStringLiteral("screenRecordingGranted = ") + screen);
     QStringList screens;
     if (gui) {
         for (const QScreen* screen : QGuiApplication::screens())

@@ -1,5 +1,6 @@
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 
+#include "NebrikShared/Shared/UI/SettingsSymbols.h"
 #include "NebrikShared/Shared/UI/SymbolImageDrawings.h"
 
 #include <QHash>
@@ -268,6 +269,10 @@ const QHash<QString, Drawing>& drawings()
         {QStringLiteral("doc.on.doc"), docOnDoc},
         {QStringLiteral("speaker.wave.2.fill"), speakerWave},
         {QStringLiteral("speaker.slash.fill"), speakerSlash},
+        // The permission icons the settings window's sheet names.
+        {QStringLiteral("accessibility"), SettingsSymbols::accessibility},
+        {QStringLiteral("video"), SettingsSymbols::video},
+        {QStringLiteral("externaldrive"), SettingsSymbols::externaldrive},
     };
     return table;
 }

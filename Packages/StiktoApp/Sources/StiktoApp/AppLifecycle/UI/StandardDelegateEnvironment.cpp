@@ -13,6 +13,7 @@
 #include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
 #include "StiktoApp/Pinning/UI/DropZoneView.h"
 #include "StiktoApp/Pinning/UI/PinComposerPanel.h"
+#include "StiktoApp/Settings/UI/StiktoSettingsWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,6 +74,9 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
     };
     environment.makeMenuActions = &makeStickerMenuActions;
     environment.askNewGroupName = [](const QString& defaultName) { return StiktoApp::askNewGroupName(defaultName); };
+    environment.makeSettingsWindow = [](std::function<void()> onUserClose) -> std::unique_ptr<SettingsWindowHost> {
+        return std::make_unique<StiktoSettingsWindow>(std::move(onUserClose));
+    };
     environment.makeMainWindow = [](NebrikShared::PinnedImageManager& stickers, BoardServices& board,
                                     MainWindowActions actions) -> std::unique_ptr<MainWindowPresenting> {
         return std::make_unique<StiktoMainWindow>(
