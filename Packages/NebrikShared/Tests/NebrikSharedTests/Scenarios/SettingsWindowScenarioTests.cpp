@@ -18,7 +18,7 @@
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 #include "Platform/Windows/FloatingWindow.h"
 #include "Platform/Windows/UI/FloatingWidget.h"
-#include "ScenarioDesktop.h"
+#include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QApplication>
