@@ -548,6 +548,8 @@ void StiktoAppDelegate::perform(ApplicationAction action, Origin origin)
 void StiktoAppDelegate::perform(MainMenuCommand command)
 {
     switch (command) {
+    case MainMenuCommand::about: openAbout(); return;
+    case MainMenuCommand::settings: openSettings(); return;
     case MainMenuCommand::quit: quit(); return;
     case MainMenuCommand::composeNote: showComposer(PinComposerMode::note); return;
     case MainMenuCommand::pinFile: pinFile(); return;

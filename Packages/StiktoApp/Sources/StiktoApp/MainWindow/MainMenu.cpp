@@ -23,7 +23,10 @@ QList<MainMenuSection> build()
     const auto ctrl = [](int key) { return QKeySequence(Qt::CTRL | key); };
     const auto shiftCtrl = [](int key) { return QKeySequence(Qt::SHIFT | Qt::CTRL | key); };
     return {
-        {L("stikto.mainMenu.app"), {item(C::quit, L("menu.quit"), ctrl(Qt::Key_Q))}},
+        {L("stikto.mainMenu.app"),
+         {item(C::about, L("stikto.mainMenu.about")), separator,
+          item(C::settings, L("menu.settings"), ctrl(Qt::Key_Comma)), separator,
+          item(C::quit, L("menu.quit"), ctrl(Qt::Key_Q))}},
         {L("stikto.mainMenu.file"),
          {item(C::composeNote, L("stikto.action.compose"), ctrl(Qt::Key_N)),
           item(C::pinFile, L("stikto.action.pinFile"), ctrl(Qt::Key_O)),

@@ -18,6 +18,8 @@
 namespace StiktoApp {
 
 enum class MainMenuCommand : std::uint8_t {
+    about,
+    settings,
     quit,
     composeNote,
     pinFile,
@@ -38,9 +40,9 @@ enum class MainMenuCommand : std::uint8_t {
     zoom,
     bringAllToFront
 };
-RawTexts<u"quit", u"composeNote", u"pinFile", u"pinWebPage", u"pinClipboard", u"closeWindow", u"undo", u"redo", u"cut",
-         u"copy", u"paste", u"selectAll", u"showList", u"showHistory", u"toggleAll", u"reopenClosed", u"minimize",
-         u"zoom", u"bringAllToFront">
+RawTexts<u"about", u"settings", u"quit", u"composeNote", u"pinFile", u"pinWebPage", u"pinClipboard", u"closeWindow",
+         u"undo", u"redo", u"cut", u"copy", u"paste", u"selectAll", u"showList", u"showHistory", u"toggleAll",
+         u"reopenClosed", u"minimize", u"zoom", u"bringAllToFront">
     rawValues(MainMenuCommand);
 
 struct MainMenuItem {
