@@ -82,9 +82,10 @@ TEST(MainMenu, TheWindowCarriesOutItsOwnCommandsAndTheApplicationTheRest)
 {
     for (C command : allCases<C>()) {
         const bool window = MainMenu::isWindowCommand(command);
-        const bool application = command == C::quit || command == C::composeNote || command == C::pinFile ||
-                                 command == C::pinWebPage || command == C::pinClipboard || command == C::showList ||
-                                 command == C::showHistory || command == C::toggleAll || command == C::reopenClosed;
+        const bool application = command == C::about || command == C::settings || command == C::quit ||
+                                 command == C::composeNote || command == C::pinFile || command == C::pinWebPage ||
+                                 command == C::pinClipboard || command == C::showList || command == C::showHistory ||
+                                 command == C::toggleAll || command == C::reopenClosed;
         EXPECT_NE(window, application) << toRaw(command).toStdString();
     }
 }
