@@ -57,7 +57,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, 44}; }
 
 protected:
-    QList<RowButtonSpec> buttons(const QModelIndex& index, bool hovered) const override
+    QList<RowButtonItem> buttons(const QModelIndex& index, bool hovered) const override
     {
         const StickerListRow* r = row(index);
         if (!r || !hovered)

@@ -56,21 +56,21 @@ public:
     }
 
 protected:
-    QList<RowButtonSpec> buttons(const QModelIndex& index, bool hovered) const override
+    QList<RowButtonItem> buttons(const QModelIndex& index, bool hovered) const override
     {
         const PinHistoryRow* r = row(index);
         if (!r)
             return {};
-        QList<RowButtonSpec> specs;
+        QList<RowButtonItem> rowButtons;
         if (hovered) {
             const QString open = r->isLive ? L("stikto.list.locate") : L("stikto.history.pinAgain");
-            specs.append({QString(), open, std::nullopt, open});
+            rowButtons.append({QString(), open, std::nullopt, open});
         }
         if (r->favorite)
-            specs.append({QStringLiteral("star.fill"), L("stikto.history.unfavorite"), orange});
+            rowButtons.append({QStringLiteral("star.fill"), L("stikto.history.unfavorite"), orange});
         else if (hovered)
-            specs.append({QStringLiteral("star"), L("stikto.history.favorite"), std::nullopt});
-        return specs;
+            rowButtons.append({QStringLiteral("star"), L("stikto.history.favorite"), std::nullopt});
+        return rowButtons;
     }
 
     void buttonClicked(const QModelIndex& index, int button) override

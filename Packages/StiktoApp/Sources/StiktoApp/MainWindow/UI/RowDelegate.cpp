@@ -43,24 +43,24 @@ bool RowDelegate::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Buttons sit right to left from the row's end, 2 points apart.
-QRectF RowDelegate::buttonRect(const QStyleOptionViewItem& option, const QList<RowButtonSpec>& specs, int i) const
+QRectF RowDelegate::buttonRect(const QStyleOptionViewItem& option, const QList<RowButtonItem>& rowButtons, int i) const
 {
     const QRectF row = option.rect;
-    const auto width = [&](const RowButtonSpec& spec) {
-        return spec.title.isEmpty() ? double(buttonWidth) : option.fontMetrics.horizontalAdvance(spec.title) + 16.0;
+    const auto width = [&](const RowButtonItem& button) {
+        return button.title.isEmpty() ? double(buttonWidth) : option.fontMetrics.horizontalAdvance(button.title) + 16.0;
     };
     double right = row.right() - 8;
-    for (qsizetype j = specs.size() - 1; j > i; --j)
-        right -= width(specs[j]) + 2;
-    const double w = width(specs[i]);
+    for (qsizetype j = rowButtons.size() - 1; j > i; --j)
+        right -= width(rowButtons[j]) + 2;
+    const double w = width(rowButtons[i]);
     return {right - w, row.center().y() - buttonHeight / 2.0, w, double(buttonHeight)};
 }
 
 std::optional<int> RowDelegate::buttonAt(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint pos) const
 {
-    const QList<RowButtonSpec> specs = buttons(index, m_hovered == index);
-    for (int i = 0; i < specs.size(); ++i)
-        if (buttonRect(option, specs, i).contains(pos))
+    const QList<RowButtonItem> rowButtons = buttons(index, m_hovered == index);
+    for (int i = 0; i < rowButtons.size(); ++i)
+        if (buttonRect(option, rowButtons, i).contains(pos))
             return i;
     return std::nullopt;
 }
@@ -76,30 +76,30 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
 
     const bool hovered = m_hovered == index;
-    const QList<RowButtonSpec> specs = buttons(index, hovered);
+    const QList<RowButtonItem> rowButtons = buttons(index, hovered);
     QRectF content = QRectF(option.rect).adjusted(8, 0, -8, 0);
-    if (!specs.isEmpty())
-        content.setRight(buttonRect(option, specs, 0).left() - 6);
+    if (!rowButtons.isEmpty())
+        content.setRight(buttonRect(option, rowButtons, 0).left() - 6);
     painter->save();
     paintRow(*painter, option, index, content, hovered);
     painter->restore();
 
     const QColor secondary = option.palette.color(QPalette::PlaceholderText);
-    for (int i = 0; i < specs.size(); ++i) {
-        const QRectF rect = buttonRect(option, specs, i);
-        if (!specs[i].title.isEmpty()) {
+    for (int i = 0; i < rowButtons.size(); ++i) {
+        const QRectF rect = buttonRect(option, rowButtons, i);
+        if (!rowButtons[i].title.isEmpty()) {
             painter->save();
             painter->setRenderHint(QPainter::Antialiasing);
             painter->setPen(QPen(option.palette.color(QPalette::Mid), 0.8));
             painter->setBrush(option.palette.color(QPalette::Button));
             painter->drawRoundedRect(rect.adjusted(0.5, 1.5, -0.5, -1.5), 5, 5);
             painter->setPen(option.palette.color(QPalette::ButtonText));
-            painter->drawText(rect, Qt::AlignCenter, specs[i].title);
+            painter->drawText(rect, Qt::AlignCenter, rowButtons[i].title);
             painter->restore();
             continue;
         }
         const QRectF symbol(rect.center().x() - 7, rect.center().y() - 7, 14, 14);
-        MainWindowSymbols::paint(*painter, specs[i].symbol, symbol, specs[i].tint.value_or(secondary));
+        MainWindowSymbols::paint(*painter, rowButtons[i].symbol, symbol, rowButtons[i].tint.value_or(secondary));
     }
     if (m_dropTarget == index) {
         painter->save();

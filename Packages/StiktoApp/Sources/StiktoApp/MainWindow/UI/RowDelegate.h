@@ -15,7 +15,7 @@ class QAbstractItemView;
 
 namespace StiktoApp {
 
-struct RowButtonSpec {
+struct RowButtonItem {
     QString symbol;
     QString help;
     std::optional<QColor> tint;
@@ -42,7 +42,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
-    virtual QList<RowButtonSpec> buttons(const QModelIndex& index, bool hovered) const = 0;
+    virtual QList<RowButtonItem> buttons(const QModelIndex& index, bool hovered) const = 0;
     virtual void buttonClicked(const QModelIndex& index, int button) = 0;
     virtual QString toolTip(const QModelIndex&) const { return {}; }
     // The row's content, left of its buttons.
@@ -51,7 +51,7 @@ protected:
     QAbstractItemView& view() const { return m_view; }
 
 private:
-    QRectF buttonRect(const QStyleOptionViewItem& option, const QList<RowButtonSpec>& specs, int i) const;
+    QRectF buttonRect(const QStyleOptionViewItem& option, const QList<RowButtonItem>& rowButtons, int i) const;
     std::optional<int> buttonAt(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint pos) const;
 
     QAbstractItemView& m_view;

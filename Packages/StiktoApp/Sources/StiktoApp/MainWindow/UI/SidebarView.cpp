@@ -53,7 +53,7 @@ public:
     }
 
 protected:
-    QList<RowButtonSpec> buttons(const QModelIndex& index, bool hovered) const override
+    QList<RowButtonItem> buttons(const QModelIndex& index, bool hovered) const override
     {
         const StickerGroupSummary* s = summary(index);
         if (!s || s->count < 1 || (!hovered && s->anyVisible))
