@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -176,6 +177,21 @@ bool clickUntil(QWidget* widget, const std::function<bool()>& done)
     return false;
 }
 
+// Notes when a widget has been handed a press: the drag area asks the window
+// manager for the move only then.
+class PressSeen final : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            seen = true;
+        return false;
+    }
+};
+
 // The X window the window manager manages for a top-level widget.
 quint32 xid(QWidget* widget)
 {
@@ -265,24 +281,45 @@ TEST_F(SettingsWindowScenario, DraggingTheHeaderMovesItAndItReopensThereAfterARe
         const QRect before = windowInfo(window).geometry;
         auto* drag = shell->window()->findChild<QWidget*>("settingsDragArea");
         ASSERT_TRUE(drag);
+        // Qt learns where the window manager placed the window only from its
+        // events: the grip is measured once Qt agrees with the X server.
+        ASSERT_TRUE(waitUntil([&] { return shell->window()->geometry().topLeft() == before.topLeft(); }));
         const QPoint grip = drag->mapToGlobal(QPoint(drag->width() - 30, drag->height() / 2));
-        TestSupport::run("xdotool", {"mousemove", "--sync", QString::number(grip.x()), QString::number(grip.y())});
-        TestSupport::run("xdotool", {"mousedown", "1"});
-        // The window manager takes the pointer for the move once Qt asks it to.
-        QTest::qWait(150);
-        for (int step = 1; step <= 8; ++step) {
-            TestSupport::run("xdotool", {"mousemove", "--sync", QString::number(grip.x() - 10 * step),
-                                         QString::number(grip.y() + 8 * step)});
-            QTest::qWait(20);
-        }
-        QTest::qWait(150);
-        TestSupport::run("xdotool", {"mouseup", "1"});
-        // The window manager moves the window with the pointer.
-        ASSERT_TRUE(waitUntil([&] {
+        // The window manager takes the pointer for the move once Qt asks it to,
+        // which on a loaded machine can be after the last step: the button stays
+        // down, and the pointer keeps nudging at the end, until the window moved.
+        // A press the window manager never took is tried again.
+        const auto dragged = [&] {
             const QPoint delta = windowInfo(window).geometry.topLeft() - before.topLeft();
             return delta.x() <= -40 && delta.y() >= 30;
-        })) << before.x()
-            << "," << before.y() << " -> " << windowInfo(window).geometry.x() << "," << windowInfo(window).geometry.y();
+        };
+        for (int attempt = 0; attempt < 3 && !dragged(); ++attempt) {
+            TestSupport::run("xdotool", {"mousemove", "--sync", QString::number(grip.x()), QString::number(grip.y())});
+            PressSeen press;
+            drag->installEventFilter(&press);
+            TestSupport::run("xdotool", {"mousedown", "1"});
+            waitUntil([&] { return press.seen; }, 5000);
+            drag->removeEventFilter(&press);
+            for (int step = 1; step <= 8; ++step) {
+                QApplication::processEvents();
+                TestSupport::run("xdotool", {"mousemove", "--sync", QString::number(grip.x() - 10 * step),
+                                             QString::number(grip.y() + 8 * step)});
+            }
+            int nudge = 0;
+            waitUntil(
+                [&] {
+                    if (dragged())
+                        return true;
+                    TestSupport::run("xdotool", {"mousemove", QString::number(grip.x() - 80 + (nudge++ % 2)),
+                                                 QString::number(grip.y() + 64)});
+                    return false;
+                },
+                8000);
+            TestSupport::run("xdotool", {"mouseup", "1"});
+            waitUntil([] { return false; }, 200);  // lets Qt see the release before another press
+        }
+        ASSERT_TRUE(dragged()) << before.x() << "," << before.y() << " -> " << windowInfo(window).geometry.x() << ","
+                               << windowInfo(window).geometry.y();
         moved = windowInfo(window).geometry;
         ASSERT_TRUE(waitUntil([&] { return shell->window()->geometry().topLeft() == moved.topLeft(); }));
         defaults->synchronize();

@@ -36,7 +36,7 @@ constexpr QPoint sidebarShortcuts{70, 185};
 constexpr QPoint firstResult{438, 86};
 constexpr QPoint launchAtLoginSwitch{648, 242};
 constexpr QPoint darkCard{593, 423};
-constexpr QPoint languagePicker{592, 506};
+constexpr QPoint languagePicker{592, 473};
 constexpr QPoint pinClipboardPill{592, 122};
 constexpr QPoint toggleAllPill{592, 280};
 constexpr QPoint headerDragPoint{520, 20};
@@ -213,7 +213,22 @@ TEST_F(SettingsScenario, DraggingTheHeaderMovesItAndItReopensThereAfterARestart)
     for (int step = 1; step <= 6; ++step)
         run(QStringLiteral("xdotool"),
             {"mousemove", QString::number(grab.x() - 20 * step), QString::number(grab.y() - 10 * step)});
+    // On a loaded machine the window manager may take the pointer only after
+    // the last step: the button stays down, and the pointer keeps nudging at
+    // the target, until the window has arrived.
+    const QPoint target = before.topLeft() - QPoint(120, 60);
+    int nudge = 0;
+    const bool arrived = waitUntil(
+        [&] {
+            if ((geometry(window).topLeft() - target).manhattanLength() <= 4)
+                return true;
+            run(QStringLiteral("xdotool"),
+                {"mousemove", QString::number(grab.x() - 120 + (nudge++ % 2)), QString::number(grab.y() - 60)});
+            return false;
+        },
+        15000);
     run(QStringLiteral("xdotool"), {"mouseup", "1"});
+    ASSERT_TRUE(arrived) << "the header drag did not move the window";
     QRect moved;
     ASSERT_TRUE(waitUntil([&] { return (moved = geometry(window)).topLeft() != before.topLeft(); }, 10000));
     EXPECT_NEAR(moved.x(), before.x() - 120, 4);
