@@ -1,4 +1,5 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsAboutPage.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
 
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsControls.h"
@@ -35,16 +36,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QIcon icon = QGuiApplication::windowIcon();
-        if (!icon.isNull()) {
-            icon.paint(&painter, rect());
-            return;
-        }
-        const QString symbol = BuildTarget::current().product == BuildProduct::nebrik
-                                   ? QStringLiteral("doc.on.clipboard")
-                                   : QStringLiteral("camera.viewfinder");
-        SymbolImage::paint(painter, symbol, QRectF(7, 7, 42, 42), semanticColors(this).primary());
+        paintProductIcon(painter, rect(), QRectF(7, 7, 42, 42), semanticColors(this).primary());
     }
 };
 

@@ -1,7 +1,12 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
 
+#include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
+#include "NebrikShared/Shared/UI/SymbolImage.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPainter>
 #include <QWidget>
 
 namespace NebrikShared {
@@ -40,6 +45,19 @@ void applySettingsTheme(QWidget* root, const PanelTheme& theme)
     root->update();
     for (QWidget* child : root->findChildren<QWidget*>())
         child->update();
+}
+
+void paintProductIcon(QPainter& painter, const QRect& bounds, const QRectF& symbol, const QColor& symbolColor)
+{
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QIcon icon = QGuiApplication::windowIcon();
+    if (!icon.isNull()) {
+        icon.paint(&painter, bounds);
+        return;
+    }
+    const QString name = BuildTarget::current().product == BuildProduct::nebrik ? QStringLiteral("doc.on.clipboard")
+                                                                                : QStringLiteral("camera.viewfinder");
+    SymbolImage::paint(painter, name, symbol, symbolColor);
 }
 
 }  // namespace NebrikShared

@@ -8,11 +8,17 @@
 
 #include <QPalette>
 
+class QColor;
+class QPainter;
+class QRect;
+class QRectF;
 class QWidget;
 
 namespace NebrikShared {
 
 QPalette settingsPalette(const PanelTheme& theme);
 void applySettingsTheme(QWidget* root, const PanelTheme& theme);
+// The program's icon in `bounds`; without one, the product's symbol in `symbol`.
+void paintProductIcon(QPainter& painter, const QRect& bounds, const QRectF& symbol, const QColor& symbolColor);
 
 }  // namespace NebrikShared

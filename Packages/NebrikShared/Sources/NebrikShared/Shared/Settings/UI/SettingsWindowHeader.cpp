@@ -1,4 +1,5 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsWindowHeader.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
 
 #include "NebrikShared/Shared/Hotkeys/HotkeyRecorderGroup.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -46,16 +47,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QIcon icon = QGuiApplication::windowIcon();
-        if (!icon.isNull()) {
-            icon.paint(&painter, rect());
-            return;
-        }
-        const QString symbol = BuildTarget::current().product == BuildProduct::nebrik
-                                   ? QStringLiteral("doc.on.clipboard")
-                                   : QStringLiteral("camera.viewfinder");
-        SymbolImage::paint(painter, symbol, QRectF(3, 3, 16, 16), semanticColors(this).accent);
+        paintProductIcon(painter, rect(), QRectF(3, 3, 16, 16), semanticColors(this).accent);
     }
 };
 
