@@ -194,7 +194,8 @@ private:
         new ShownReporter(panel, line);
     }
 
-    PinnedImageManager manager;
+    PinnedImageManager manager{
+        PinnedStickerEnvironment::standard(Platform::UserDefaults::standard(), Platform::Scheduler::shared())};
 };
 
 }  // namespace

@@ -34,7 +34,8 @@ TEST(PinnedImageSessionRotation, WithAHostTheTurnIsCommittedWhenTheSpinEnds)
     QStringList events;
     f.session.onTransformAnimationWillStart = [&] { events << QStringLiteral("willStart"); };
     f.session.onTransformAnimationDidFinish = [&] { events << QStringLiteral("didFinish"); };
-    f.session.onFrameDidChange = [&] { events << QStringLiteral("frame"); };
+    QObject::connect(&f.session, &PinnedImageSessionController::frameChanged,
+                     [&] { events << QStringLiteral("frame"); });
 
     f.session.rotate90DegreesClockwise();
     ASSERT_TRUE(host.spin);
