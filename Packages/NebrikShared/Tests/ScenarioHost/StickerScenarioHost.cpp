@@ -32,6 +32,8 @@
 #include "NebrikShared/Shared/TextRecognition/UI/LiveTextOverlayLookup.h"
 #include "NebrikShared/Shared/TextRecognition/UI/LiveTextOverlayView.h"
 #include "Platform/Appearance/SystemColorScheme.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Defaults/UserDefaults.h"
 
 #include <QApplication>
 #include <QEvent>

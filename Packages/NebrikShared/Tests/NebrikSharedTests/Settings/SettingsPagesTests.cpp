@@ -99,12 +99,12 @@ TEST_F(Pages, TheClipboardProductsGeneralPageHasAllRows)
 {
     BuildTarget::setCurrentForTesting(BuildTarget::nebrikDirect);
     SettingsState<AppSettings> settings;
-    SettingsGeneralPage withUpdater(settings.binding(), updater.get(), {}, &navigator);
+    SettingsGeneralPage withUpdater(settings.binding(), updater.get(), {}, &navigator, clock);
     EXPECT_EQ(rowCount(withUpdater.behaviorGroup()), 4);
     EXPECT_EQ(dividerCount(withUpdater.behaviorGroup()), 3);
     EXPECT_EQ(rowCount(withUpdater.appearanceGroup()), 3);
     EXPECT_EQ(dividerCount(withUpdater.appearanceGroup()), 2);
-    SettingsGeneralPage without(settings.binding(), nullptr, {}, &navigator);
+    SettingsGeneralPage without(settings.binding(), nullptr, {}, &navigator, clock);
     EXPECT_EQ(rowCount(without.behaviorGroup()), 3);
     EXPECT_EQ(dividerCount(without.behaviorGroup()), 2);
 }

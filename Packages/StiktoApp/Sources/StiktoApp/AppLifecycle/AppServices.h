@@ -16,9 +16,9 @@
 //
 // Process-wide instances. The foundations (the standard user defaults, the
 // shared scheduler, the hot-key centre, the application catalog, the
-// localisation manager) are reached by main alone, through processFoundations(),
-// and arrive everywhere else through constructors; no constructor defaults to
-// one. These stay reachable from where they are used, each for its reason:
+// localisation manager) are taken by main, through processFoundations(), and
+// arrive through constructors; no constructor or function defaults to one.
+// These stay reachable from where they are used, each for its reason:
 //
 // - LiveAppSettings::shared(): the root's own instance, named by the root (see
 //   above), for code that reads a setting where the setting applies.
@@ -37,11 +37,19 @@
 //   one pending deep link into the settings window, and the record of what
 //   this process itself put on the clipboard; each is one per process by
 //   nature.
-// - Platform::Scheduler::shared() inside the launch diagnostics, the translation
-//   diagnostics and the sticker content views' animations: the diagnostics
-//   write from the launch's first instant and from crash handlers, before any
-//   root exists; the views take it while their press and drag handling moves
-//   to handlers of their own.
+// - Platform::Scheduler::shared() in the launch and translation diagnostics:
+//   they write from the launch's first instant and from crash handlers,
+//   before any root exists.
+// - Platform::Scheduler::shared() in the animations of widgets made far from
+//   the root and in great number: the settings window's small controls (the
+//   hover and highlight fades of toggles, rows, groups, the search field), a
+//   sticker's zoom display and its content views' animations and playback
+//   ticks. Tests put a manual scheduler in its place (setSharedForTesting).
+// - Platform::Scheduler::shared() as the clock of the main window's history
+//   lists when none is given and of its sidebar's sticker drops.
+// - Platform::UserDefaults::standard() behind the recognition and translation
+//   preferences (OCR languages, engine, key presence), which the capture
+//   toolkit's pipeline reads as free functions.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
