@@ -148,7 +148,8 @@ TEST(PinnedColorView, ClickOnASwatchCopiesItsHexAndAnEmptyCellNothing)
     colors.append(PinnedColor(1, 136 / 255.0, 0, 1, u"Orange"_qs));
     for (int i = 1; i < 7; ++i)
         colors.append(PinnedColor(i / 10.0, 0.2, 0.4, 1));
-    PinnedColorView view(colors, session, {});
+    Platform::ManualScheduler clock;
+    PinnedColorView view(colors, session, clock, {});
     view.resize(6 * 104, 2 * 148);
     QGuiApplication::clipboard()->setText(u"before"_qs);
 

@@ -40,7 +40,7 @@ struct ChromeFixture {
         actions.onRotate = [this] { ++rotations; };
         actions.onToggleFontSizeSlider = [this] { session.setShowsFontSizeSlider(!session.showsFontSizeSlider()); };
         chrome =
-            std::make_unique<PinnedImageControlsWindow>(session, configuration, actions, &sticker, playback, clock);
+            std::make_unique<PinnedImageControlsWindow>(session, configuration, actions, &sticker, clock, playback);
         chrome->onDragStateChanged = [this](bool active) { drags.append(active); };
         overlay().show(session.frame());
         clock.advance(0.5);

@@ -123,7 +123,7 @@ TEST(PanelIconButton, ADisabledButtonHoversAndShowsItsTooltipButDoesNotAct)
     options.tooltip = QStringLiteral("Pin the clipboard");
     options.tooltipShortcut = QStringLiteral("⌃⌥P");
     auto* button = new PanelIconButton(
-        QStringLiteral("play"), options, [&] { ++clicks; }, &panel, clock);
+        QStringLiteral("play"), options, [&] { ++clicks; }, clock, &panel);
     button->move(80, 60);
     panel.show();
 
@@ -168,7 +168,7 @@ TEST(PanelTooltip, AnEmptyTextShowsNoBubbleAndAnEmptyShortcutNoChip)
     PanelIconButton::Options options;
     options.tooltip = QString();
     auto* button = new PanelIconButton(
-        QStringLiteral("gear"), options, [] {}, &panel, clock);
+        QStringLiteral("gear"), options, [] {}, clock, &panel);
     EXPECT_EQ(button->accessibleName(), QString());
     enter(*button);
     clock.advance(0.2);

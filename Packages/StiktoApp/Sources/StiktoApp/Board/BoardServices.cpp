@@ -84,12 +84,12 @@ bool BoardServices::launch()
 
     if (owner && m_env.preferences().restoresBoardAtLaunch) {
         // Every restored sticker is announced; the interface hears of them once.
-        std::weak_ptr<BoardServices*> weak = m_self;
-        m_env.stickers.onStickersChanged = [weak] {
-            if (const auto self = weak.lock())
-                (*self)->interfaceChanged();
-        };
+        // From the start on, the board's own report carries the changes.
+        const QMetaObject::Connection restoring =
+            QObject::connect(&m_env.stickers, &NebrikShared::PinnedImageManager::onStickersChanged,
+                             [this] { interfaceChanged(); });
         m_board.restore();
+        QObject::disconnect(restoring);
     }
 
     m_board.onStickersChanged = [this] {

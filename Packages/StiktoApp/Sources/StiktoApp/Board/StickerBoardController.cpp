@@ -167,10 +167,8 @@ void StickerBoardController::start()
         return;
     m_started = true;
     std::weak_ptr<StickerBoardController*> weak = m_self;
-    m_c.stickers.onStickersChanged = [weak] {
-        if (const auto self = weak.lock())
-            (*self)->stickersChanged();
-    };
+    QObject::connect(&m_c.stickers, &NebrikShared::PinnedImageManager::onStickersChanged, &m_listening,
+                     [this] { stickersChanged(); });
     m_c.scheduler.after(pollInterval, [weak] {
         if (const auto self = weak.lock())
             (*self)->poll();

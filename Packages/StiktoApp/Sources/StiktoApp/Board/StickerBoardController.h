@@ -29,6 +29,7 @@
 #include "StiktoApp/Board/StickerBoardCodec.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QRectF>
 #include <QSet>
@@ -78,7 +79,7 @@ public:
     // Pins the saved board again; the number of stickers pinned. Records whose
     // content cannot be rebuilt are skipped.
     int restore();
-    // Takes the manager's change callback and starts the poll. Once, after restore().
+    // Listens to the manager's changes and starts the poll. Once, after restore().
     void start();
     // A save 0.4 s from now, replacing an earlier request; nothing while restoring.
     void scheduleSave();
@@ -111,6 +112,8 @@ private:
     bool m_isRestoring = false;
     bool m_started = false;
     bool m_changeQueued = false;
+    // The context of the connection to the manager: it ends with the controller.
+    QObject m_listening;
     // Scheduled callbacks hold this weakly.
     std::shared_ptr<StickerBoardController*> m_self;
 };

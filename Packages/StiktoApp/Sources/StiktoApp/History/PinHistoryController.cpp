@@ -30,15 +30,11 @@ PinHistoryController::~PinHistoryController() = default;
 
 void PinHistoryController::start()
 {
-    std::weak_ptr<PinHistoryController*> weak = m_self;
-    m_c.stickers.onStickerPinned = [weak](const PinnedStickerSnapshot& snapshot) {
-        if (const auto self = weak.lock())
-            (*self)->stickerPinned(snapshot);
-    };
-    m_c.stickers.onStickerWillClose = [weak](const PinnedStickerSnapshot& snapshot) {
-        if (const auto self = weak.lock())
-            (*self)->stickerWillClose(snapshot);
-    };
+    using NebrikShared::PinnedImageManager;
+    QObject::connect(&m_c.stickers, &PinnedImageManager::onStickerPinned, &m_listening,
+                     [this](const PinnedStickerSnapshot& snapshot) { stickerPinned(snapshot); });
+    QObject::connect(&m_c.stickers, &PinnedImageManager::onStickerWillClose, &m_listening,
+                     [this](const PinnedStickerSnapshot& snapshot) { stickerWillClose(snapshot); });
     prune();
     schedulePrune();
 }

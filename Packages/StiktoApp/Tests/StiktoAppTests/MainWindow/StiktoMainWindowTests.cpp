@@ -61,7 +61,7 @@ struct MainWindowTest : DelegateFixture, ::testing::Test {
 
     void SetUp() override
     {
-        defaults.set(StiktoAppDelegate::onboardingCompletedKey(), true);
+        defaults.set(StiktoPreferencesStore::onboardingCompletedKey, true);
         launch();
         window = std::make_unique<StiktoMainWindow>(
             stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),

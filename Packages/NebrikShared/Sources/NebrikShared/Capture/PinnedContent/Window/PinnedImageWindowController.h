@@ -149,6 +149,8 @@ public:
     // an environment that makes no chrome.
     PinnedImageControlsOverlay* controlsOverlay() const { return m_controlsOverlay.get(); }
     PinnedChromeRevealController* chromeReveal() const { return m_chromeReveal.get(); }
+    // The environment's scheduler, for the sticker's chrome.
+    Platform::Scheduler* scheduler() const { return m_scheduler; }
     // A video sticker's playback, owned by its content view.
     MediaPlayback* videoPlayback() const { return m_videoPlayback; }
     // The context menu's items for the sticker as it is now.
@@ -208,6 +210,7 @@ private:
     PinnedImageSessionController* m_session = nullptr;
     std::unique_ptr<PinnedStickerWindow> m_window;
     const Platform::ScreenList* m_screens = nullptr;
+    Platform::Scheduler* m_scheduler = nullptr;
     bool m_monitorsInstalled = false;
     // Watching the wheel desktop-wide while the sticker lets clicks through.
     std::optional<quint64> m_globalWheelToken;

@@ -147,8 +147,8 @@ bool PinnedImageWindowController::handleSingleKeyShortcut(const QString& charact
             m_session->flipVertically();
         return true;
     }
-    // Translation ("t") arrives with the annotation editor and playback (space)
-    // with video playback: until then neither key is taken.
+    // Translation ("t") belongs to the annotation editor, which stickers do not
+    // open; space reaches a video's own view, which plays and pauses.
     return false;
 }
 

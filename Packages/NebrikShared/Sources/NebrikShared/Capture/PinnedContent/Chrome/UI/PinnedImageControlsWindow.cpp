@@ -124,8 +124,8 @@ PinnedImageChromeIconButtonView* iconButton(QWidget* parent, const QString& symb
 
 PinnedImageControlsWindow::PinnedImageControlsWindow(PinnedImageSessionController& session,
                                                      PinnedImageControlsConfiguration configuration, Actions actions,
-                                                     QWidget* sticker, MediaPlayback* playback,
-                                                     Platform::Scheduler& scheduler)
+                                                     QWidget* sticker, Platform::Scheduler& scheduler,
+                                                     MediaPlayback* playback)
     : m_session(&session)
     , m_configuration(std::move(configuration))
     , m_actions(std::move(actions))

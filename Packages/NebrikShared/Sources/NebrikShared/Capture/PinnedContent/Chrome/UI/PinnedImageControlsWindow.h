@@ -49,8 +49,8 @@ public:
     // `sticker` is the sticker's own window: the chrome stays transient for it
     // and a drag gives it key focus. `playback` is a video sticker's.
     PinnedImageControlsWindow(PinnedImageSessionController& session, PinnedImageControlsConfiguration configuration,
-                              Actions actions, QWidget* sticker, MediaPlayback* playback = nullptr,
-                              Platform::Scheduler& scheduler = Platform::Scheduler::shared());
+                              Actions actions, QWidget* sticker, Platform::Scheduler& scheduler,
+                              MediaPlayback* playback = nullptr);
     ~PinnedImageControlsWindow() override;
 
     void discard() override;

@@ -1,5 +1,5 @@
-// The running desktop's sticker environment: its screens, the standard user
-// defaults and real sticker panels with their content views.
+// The running desktop's sticker environment: its screens and real sticker
+// panels with their content views, over the application's defaults and scheduler.
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageControlsConfiguration.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageContextMenuWidget.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageControlsWindow.h"
@@ -9,7 +9,6 @@
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
 #include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
 #include "Platform/Concurrency/MainThread.h"
-#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Heavy/HeavyModules.h"
 
@@ -17,11 +16,13 @@
 
 namespace NebrikShared {
 
-PinnedStickerEnvironment PinnedStickerEnvironment::standard()
+PinnedStickerEnvironment PinnedStickerEnvironment::standard(Platform::UserDefaults& defaults,
+                                                            Platform::Scheduler& scheduler)
 {
     PinnedStickerEnvironment environment;
     environment.screens = &Platform::ScreenList::system();
-    environment.defaults = &Platform::UserDefaults::standard();
+    environment.defaults = &defaults;
+    environment.scheduler = &scheduler;
     environment.makeWindow = &PinnedStickerEnvironment::makePanel;
     environment.makeControlsOverlay = &PinnedStickerEnvironment::makeChrome;
     environment.popUpContextMenu = &PinnedImageContextMenuWidget::popUp;
@@ -77,7 +78,7 @@ PinnedStickerEnvironment::makeChrome(PinnedImageWindowController& controller)
     const auto configuration =
         PinnedImageControlsConfiguration::forPayload(controller.payload(), LiveTextImageSupport::isSupported(), false);
     return std::make_unique<PinnedImageControlsWindow>(session, configuration, std::move(actions), panel,
-                                                       controller.videoPlayback());
+                                                       *controller.scheduler(), controller.videoPlayback());
 }
 
 }  // namespace NebrikShared
