@@ -56,8 +56,10 @@ QImage withRoundedCorners(QImage image, double radius)
 {
     if (image.isNull())
         return image;
+    // A converted copy: converting in place keeps the old buffer's layout for
+    // some formats (16-bit and float ones), and the painter then writes past it.
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainterPath corners;
     corners.addRect(QRectF(image.rect()));
     QPainterPath inside;
