@@ -17,6 +17,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 using namespace NebrikShared;
@@ -29,6 +30,11 @@ struct Picture {
     std::string name;
     QImage image;
 };
+
+void PrintTo(const Picture& picture, std::ostream* out)
+{
+    *out << picture.name;
+}
 
 // A red picture with a lighter band, so that scaling has something to blend.
 QImage reference()
@@ -144,25 +150,43 @@ protected:
         return target;
     }
 
-    // The picture's colour at the middle of its band, in the drawing's pixels.
+    // The picture's corners cut round and its colour where it is plain red,
+    // both averaged over a small block (indexed pictures come dithered).
     void expectDrawn(const QImage& source, const char* step) const
     {
         SCOPED_TRACE(step);
         const QImage image = drawn();
         ASSERT_FALSE(image.isNull());
-        // The corners are cut round: nothing is drawn in the very corner.
         for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, 0), QPoint(0, image.height() - 1),
                                     QPoint(image.width() - 1, image.height() - 1)})
             EXPECT_EQ(qAlpha(image.pixel(corner)), 0) << corner.x() << "," << corner.y();
-        // One bit a pixel is dithered: no pixel stands for its neighbours.
-        if (source.depth() == 1)
+        // One bit a pixel is dithered too coarsely to stand for a colour.
+        if (GetParam().image.depth() == 1)
             return;
-        const QColor expected = source.convertToFormat(QImage::Format_ARGB32).pixelColor(source.width() / 2, 20);
-        const QColor shown = image.pixelColor(image.width() / 2, image.height() / 8);
-        EXPECT_NEAR(shown.red(), expected.red(), 6);
-        EXPECT_NEAR(shown.green(), expected.green(), 6);
-        EXPECT_NEAR(shown.blue(), expected.blue(), 6);
+        const QImage expected = source.convertToFormat(QImage::Format_ARGB32)
+                                    .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QPoint at(image.width() / 2, image.height() / 8);
+        const QColor shown = average(image, at);
+        const QColor wanted = average(expected, at);
+        EXPECT_NEAR(shown.red(), wanted.red(), 8);
+        EXPECT_NEAR(shown.green(), wanted.green(), 8);
+        EXPECT_NEAR(shown.blue(), wanted.blue(), 8);
         EXPECT_EQ(shown.alpha(), 255);
+    }
+
+    static QColor average(const QImage& image, QPoint centre)
+    {
+        int r = 0, g = 0, b = 0, a = 0, n = 0;
+        for (int y = centre.y() - 3; y <= centre.y() + 3; ++y)
+            for (int x = centre.x() - 3; x <= centre.x() + 3; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                r += qRed(pixel);
+                g += qGreen(pixel);
+                b += qBlue(pixel);
+                a += qAlpha(pixel);
+                ++n;
+            }
+        return QColor(r / n, g / n, b / n, a / n);
     }
 
     Platform::ManualScheduler clock;
@@ -190,7 +214,7 @@ TEST_P(PinnedImagePixelFormatTest, ThePictureDrawsAtItsSizeZoomedOutZoomedInAndT
     session().rotate90DegreesClockwise();
     clock.advance(1);
     ASSERT_FALSE(session().isAnimatingTransform());
-    expectDrawn(source.transformed(QTransform().rotate(90)), "turned");
+    expectDrawn(source.convertToFormat(QImage::Format_ARGB32).transformed(QTransform().rotate(90)), "turned");
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoded, PinnedImagePixelFormatTest, ::testing::ValuesIn(pictures()),

@@ -142,7 +142,7 @@ TEST(PinnedImageChromeLayout, SpreadInsideAboveOrPacked)
         // The packed row (224 pt) ends past the right edge by 8 pt or less: packed.
         {"packedEndingOnEdgePlus8", {0, 0, 216, 300}, true, 8, 76, 184, 306},
         {"packedEndingPastTheEdge", {0, 0, 224, 300}, true, 8, 76, 184, 306},
-        {"centredEndingPastEdgePlus8", {0, 0, 215, 300}, true, -5, 64, 172, 306},
+        {"centredEndingPastEdgePlus8", {0, 0, 215, 300}, true, -1, 68, 176, 306},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -8,6 +8,7 @@
 #include "StiktoApp/Board/StickerPictureCard.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 
+#include <QStringList>
 #include <QThread>
 #include <QThreadPool>
 #include <future>

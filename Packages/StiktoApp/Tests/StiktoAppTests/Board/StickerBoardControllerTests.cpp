@@ -319,10 +319,12 @@ TEST_F(StickerBoardControllerTest, PicturesComeBackAsCardsThatKeepTheirRecordsUn
     ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), written));
     QStringList progress;
     int ended = 0;
-    auto cautious = std::make_unique<StickerBoardController>(StickerBoardController::Collaborators{
-        desk.manager, desk.store, desk.paths, desk.scheduler, desk.test.screens,
-        [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); },
-        [&](const QString& detail) { progress << detail; }, [&] { ++ended; }});
+    auto cautious = std::make_unique<StickerBoardController>(
+        StickerBoardController::Collaborators{desk.manager, desk.store, desk.paths, desk.scheduler, desk.test.screens,
+                                              [](const QString&) {
+                                                  return std::optional<NebrikShared::PinnedContentPayload>();
+                                              },
+                                              [&](const QString& detail) { progress << detail; }, [&] { ++ended; }});
     cautious->setGroups(groups.get());
     cautious->setPictures(StickerBoardController::Pictures::cardsUntilClicked);
 
@@ -378,8 +380,8 @@ TEST_F(StickerBoardControllerTest, InSafeModeCardsStayCardsAndARestoreNamesThePi
     ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), QStringLiteral(R"({"version": 1, "stickers": [
         {"kind": "image", "asset": "%1", "frame": {"x": 100, "y": 300, "width": 60, "height": 40}, "opacity": 1}
       ]})")
-                                                                         .arg(asset)
-                                                                         .toUtf8()));
+                                                                    .arg(asset)
+                                                                    .toUtf8()));
     const auto controller = [&](QStringList& progress) {
         return std::make_unique<StickerBoardController>(StickerBoardController::Collaborators{
             desk.manager, desk.store, desk.paths, desk.scheduler, desk.test.screens,

@@ -401,7 +401,8 @@ TEST_F(MainWindowScenario, TheWindowComesBackWhereItWasLeftHoweverItIsShown)
         keys({"ctrl+w"});
         ASSERT_TRUE(waitUntil([&] { return !mainWindowShown(); }, timeoutMs));
         click(stickerFrame.center());
-        ASSERT_TRUE(waitUntil([&] { return StickerScenarios::activeWindow() != 0; }, timeoutMs));
+        EXPECT_TRUE(waitUntil([&] { return StickerScenarios::activeWindow() == sticker; }, timeoutMs))
+            << "the click reaches the sticker";
     };
     closeAndClickTheSticker();
     const auto action = run(QStringLiteral("gdbus"),

@@ -189,14 +189,23 @@ TEST_F(StickerRescueScenario, APictureThatCrashesTheProgramComesBackAsACardAndTh
     EXPECT_TRUE(log().contains(told)) << log().toStdString();
     StickerScenarios::screenshot(QStringLiteral("rescue-cards"));
 
-    // A click brings the sound picture back; the sick one stays a card.
-    const QRect soundCard = viewable(QStringLiteral("sound"))[0].geometry;
-    xdotool({"mousemove", "--sync", QString::number(soundCard.center().x()), QString::number(soundCard.center().y())});
+    // A click brings the sound picture back in a window of its own, where the
+    // card was; the sick one stays a card.
+    const Window soundCard = viewable(QStringLiteral("sound"))[0];
+    const Window sickCard = viewable(QStringLiteral("sick"))[0];
+    xdotool({"mousemove", "--sync", QString::number(soundCard.geometry.center().x()),
+             QString::number(soundCard.geometry.center().y())});
     xdotool({"click", "1"});
-    EXPECT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("restored the picture of a card")); }, timeoutMs))
-        << log().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return viewable(QStringLiteral("sound")).size() == 1; }, timeoutMs));
-    EXPECT_EQ(viewable(QStringLiteral("sick")).size(), 1);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QList<Window> shown = viewable(QStringLiteral("sound"));
+            return shown.size() == 1 && shown[0].id != soundCard.id;
+        },
+        timeoutMs))
+        << "the card gives way to its picture";
+    EXPECT_EQ(viewable(QStringLiteral("sound"))[0].geometry.topLeft(), soundCard.geometry.topLeft());
+    ASSERT_EQ(viewable(QStringLiteral("sick")).size(), 1);
+    EXPECT_EQ(viewable(QStringLiteral("sick"))[0].id, sickCard.id);
     StickerScenarios::screenshot(QStringLiteral("rescue-one-picture-back"));
     EXPECT_EQ(m_stikto.state(), QProcess::Running);
 
@@ -265,10 +274,17 @@ TEST_F(StickerRescueScenario, SafeModeShowsPicturesAsCardsThatStayCards)
     ASSERT_TRUE(launched()) << log().toStdString();
     ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("sound")).size() == 1; }, timeoutMs));
     EXPECT_TRUE(log().contains(QStringLiteral("safe mode: pictures come back as cards and stay cards")));
-    const QRect card = viewable(QStringLiteral("sound"))[0].geometry;
-    xdotool({"mousemove", "--sync", QString::number(card.center().x()), QString::number(card.center().y())});
+    const Window card = viewable(QStringLiteral("sound"))[0];
+    xdotool({"mousemove", "--sync", QString::number(card.geometry.center().x()),
+             QString::number(card.geometry.center().y())});
     xdotool({"click", "1"});
-    EXPECT_FALSE(waitUntil([&] { return log().contains(QStringLiteral("restored the picture of a card")); }, 2000));
+    // A picture would take the card's place within a turn of the event loop.
+    EXPECT_FALSE(waitUntil(
+        [&] {
+            const QList<Window> shown = viewable(QStringLiteral("sound"));
+            return shown.size() != 1 || shown[0].id != card.id;
+        },
+        2000));
     StickerScenarios::screenshot(QStringLiteral("rescue-safe-mode-card"));
     stop();
     EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("board.json"))), boardFile);

@@ -127,8 +127,8 @@ bool previousRunEndedEarly();
 // Provokes the failure that NEBRIK_CRASH_TEST names (segv, abort, overflow,
 // exception, fatal) to show its report; does nothing when the variable is unset.
 void runCrashTestIfRequested();
-// With NEBRIK_CRASH_TEST=decode, decoding picture bytes that carry the marker
-// below crashes the program, as a picture that breaks a decoder would.
+// With NEBRIK_CRASH_TEST=decode and NEBRIK_TEST_MODE=1, decoding picture bytes
+// that carry this marker crashes the program, as a picture that breaks a decoder would.
 inline constexpr char decodeCrashMarker[] = "NEBRIK-CRASH-ON-DECODE";
 void runDecodeCrashTestIfRequested(const QByteArray& encoded);
 

@@ -270,7 +270,9 @@ void runCrashTestIfRequested()
 
 void runDecodeCrashTestIfRequested(const QByteArray& encoded)
 {
-    static const bool requested = qEnvironmentVariable("NEBRIK_CRASH_TEST") == QLatin1String("decode");
+    // Only where the tests run the program.
+    static const bool requested = qEnvironmentVariable("NEBRIK_CRASH_TEST") == QLatin1String("decode") &&
+                                  qEnvironmentVariable("NEBRIK_TEST_MODE") == QLatin1String("1");
     if (!requested || !encoded.contains(decodeCrashMarker))
         return;
     volatile int* volatile nowhere = nullptr;

@@ -56,8 +56,8 @@ QImage withRoundedCorners(QImage image, double radius)
 {
     if (image.isNull())
         return image;
-    // A converted copy: converting in place keeps the old buffer's layout for
-    // some formats (16-bit and float ones), and the painter then writes past it.
+    // A converted copy: converting a deeper picture (16-bit, float) in place
+    // reallocates its pixels, and the painter below then wrote into freed memory.
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainterPath corners;
