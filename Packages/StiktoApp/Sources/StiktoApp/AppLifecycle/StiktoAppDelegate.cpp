@@ -180,12 +180,30 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
         if (weak)
             weak->interfaceChanged();
     };
+    restorePicturesWithCare();
     m_board->launch();
     m_stickers.extraContextMenuItems = [weak](const QUuid& sticker) -> QList<QAction*> {
         if (!weak || !weak->m_environment.makeMenuActions)
             return {};
         return weak->m_environment.makeMenuActions(weak->stickerMenuExtras().items(sticker));
     };
+}
+
+void StiktoAppDelegate::restorePicturesWithCare()
+{
+    // A picture that brings the program down must not bring down every start
+    // after it: pictures come back as cards, each restored when clicked.
+    using Pictures = StickerBoardController::Pictures;
+    if (LaunchDiagnostics::isSafeMode()) {
+        m_board->board().setPictures(Pictures::cards);
+        LaunchDiagnostics::log(QStringLiteral("safe mode: pictures come back as cards and stay cards"));
+    } else if (LaunchDiagnostics::previousRunEndedEarly()) {
+        m_board->board().setPictures(Pictures::cardsUntilClicked);
+        const std::optional<LaunchDiagnostics::SessionState> previous = LaunchDiagnostics::previousSession();
+        LaunchDiagnostics::log(QStringLiteral("the previous run ended early, at \"") +
+                               LaunchDiagnostics::escapeControlCharacters(previous ? previous->stage : QString()) +
+                               QStringLiteral("\": pictures come back as cards, each restored when clicked"));
+    }
 }
 
 StickerMenuExtras StiktoAppDelegate::stickerMenuExtras()
@@ -291,6 +309,8 @@ void StiktoAppDelegate::finishLaunching()
 {
     LaunchDiagnostics::stage(QStringLiteral("stikto: launch complete"));
     LaunchDiagnostics::launchDidFinish();
+    // A crash after this no longer counts as one of the first seconds.
+    m_services.scheduler().after(settleSeconds, [] { LaunchDiagnostics::settled(); });
     m_launched = true;
     m_services.requests().launchDidFinish();
 }

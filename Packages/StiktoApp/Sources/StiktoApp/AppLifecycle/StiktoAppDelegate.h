@@ -126,6 +126,12 @@ public:
     void applyPresence(StiktoPresence presence);
     void registerHotKeys(const StiktoPreferences& preferences);
     void startBoard(const StiktoPreferences& preferences);
+    // After a run that ended before it settled, and in safe mode, pictures are
+    // restored as cards.
+    void restorePicturesWithCare();
+    // How long after its launch a run has settled: a crash later than this no
+    // longer makes the next start restore pictures as cards.
+    static constexpr double settleSeconds = 10;
     void applyLaunchAtLogin();
     // Where no update framework exists (always on Linux) the launch log says
     // that updates come from the package manager.

@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Files/DataFolderLock.h"
@@ -31,7 +32,9 @@ BoardServices::BoardServices(Environment environment)
     : m_env(std::move(environment))
     , m_guard(std::make_shared<BoardFileGuard>(m_env.log))
     , m_store(m_env.boardDirectory, m_guard)
-    , m_board({m_env.stickers, m_store, m_paths, m_env.scheduler, m_env.screens, m_env.resolveFile})
+    , m_board({m_env.stickers, m_store, m_paths, m_env.scheduler, m_env.screens, m_env.resolveFile,
+               [](const QString& detail) { NebrikShared::LaunchDiagnostics::progress(detail); },
+               [] { NebrikShared::LaunchDiagnostics::progressEnded(); }})
     , m_groups(m_env.stickers)
     , m_self(std::make_shared<BoardServices*>(this))
 {}

@@ -59,6 +59,9 @@ std::optional<StickerBoardRecord> PinHistoryController::record(const PinnedStick
 
 void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
 {
+    // A card standing for a picture is no pin of its own.
+    if (m_c.board.isPinningCard())
+        return;
     const bool restoring = m_c.board.isRestoring();
     if (onPinned)
         onPinned(snapshot.id, restoring);

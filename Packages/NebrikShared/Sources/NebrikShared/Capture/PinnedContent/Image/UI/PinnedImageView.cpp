@@ -56,8 +56,10 @@ QImage withRoundedCorners(QImage image, double radius)
 {
     if (image.isNull())
         return image;
+    // A converted copy: converting a deeper picture (16-bit, float) in place
+    // reallocates its pixels, and the painter below then wrote into freed memory.
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainterPath corners;
     corners.addRect(QRectF(image.rect()));
     QPainterPath inside;
