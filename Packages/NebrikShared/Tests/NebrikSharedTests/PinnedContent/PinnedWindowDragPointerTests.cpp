@@ -16,8 +16,8 @@ TEST(PinnedWindowDragPointer, PressesBecomeMovesResizesOrClicks)
     const QRectF frame(500, 300, 200, 100);
     struct Step {
         enum class Kind { press, drag, release, cancel } kind;
-        QPointF screen;
-        std::optional<Edge> edge;
+        QPointF screen = {};
+        std::optional<Edge> edge = {};
     };
     using K = Step::Kind;
     const struct {
