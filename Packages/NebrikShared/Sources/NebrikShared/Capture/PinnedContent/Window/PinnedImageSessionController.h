@@ -2,13 +2,14 @@
 // The live state of one sticker and the operations that change it: where its
 // window is and whether it is ordered in, its zoom, opacity, quarter turns and
 // flips, the text of a text sticker and its interaction modes. The sticker
-// window, the content views and (later) the chrome observe it and call its
+// window, the content views and the chrome observe it and call its
 // operations; none of them keeps sticker state of its own.
 //
 // Geometry is in global points, origin at the bottom left of the primary screen,
 // y up. Main thread only. Continuous values (scale, opacity, font size) are
 // published only when they change by more than 0.0001; out-of-range requests
-// are clamped, never refused.
+// are clamped, never refused. The turns, flips, viewport and edge resizes are
+// in PinnedImageSessionController+Transforms.cpp.
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRestoreState.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerScaleAnimation.h"
