@@ -8,7 +8,8 @@
 // Geometry is in global points, origin at the bottom left of the primary screen,
 // y up. Main thread only. Continuous values (scale, opacity, font size) are
 // published only when they change by more than 0.0001; out-of-range requests
-// are clamped, never refused.
+// are clamped, never refused. The turns, flips, viewport and edge resizes are
+// in PinnedImageSessionController+Transforms.cpp.
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRestoreState.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerScaleAnimation.h"

@@ -9,7 +9,10 @@
 // the sticker preferences and builds the content view; the window stays ordered
 // out until show(). Every close ends in onClose, the manager's close path.
 //
-// Geometry in global points, y up. Main thread only.
+// Geometry in global points, y up. Main thread only. Its aspects have files
+// of their own: PinnedImageWindowController+Chrome.cpp, +Actions.cpp,
+// +KeyHandling.cpp and UI/PinnedImageWindowController+ContentViews.cpp (the
+// widgets of each payload kind).
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
@@ -195,7 +198,7 @@ private:
     void installInputMonitors();
     void removeInputMonitors();
     void updateGlobalWheelMonitor();
-    // Chrome, context menu and transparent-sticker watching (PinnedImageWindowControllerChrome.cpp).
+    // Chrome, context menu and transparent-sticker watching (PinnedImageWindowController+Chrome.cpp).
     void installChrome(const PinnedStickerEnvironment& environment);
     void removeChrome();
     void setPointerHoverMonitor(bool installed);
