@@ -56,6 +56,12 @@ TEST(ListMarker, SplitFindsBulletsCircledNumbersAndShortNumberedOrLetteredMarker
         {"1. ", std::nullopt},
         {"", std::nullopt},
         {" \t ", std::nullopt},
+        // Long texts, and markers far into them.
+        {"1. " + QString(100, 'a'), Split{"1.", QString(100, 'a')}},
+        {QString(70, ' ') + "- item", Split{"-", "item"}},
+        {"•" + QString(70, ' ') + "x", Split{"•", "x"}},
+        {"①" + QString(80, '.'), std::nullopt},
+        {QString(100, 'a') + ". x", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ListMarker::split(c.text), c.expected) << c.text.toStdString();

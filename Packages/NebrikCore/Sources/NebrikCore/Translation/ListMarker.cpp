@@ -21,18 +21,38 @@ bool isSeparator(QStringView c)
 }
 
 // The text as characters with their offsets, so that the rest of the text after
-// any character is a plain slice.
+// any character is a plain slice. A marker sits in the first few characters, so
+// only a window at the start is taken apart; the character at the window's edge
+// may be cut short and is not counted. Reading up to the edge of a cut window
+// marks the split undecided, and it is made again over the whole text.
 struct Characters {
     QStringView text;
     QList<qsizetype> bounds;
+    bool cut = false;
+    mutable bool undecided = false;
 
-    explicit Characters(QStringView t) : text(t), bounds(Unicode::graphemeBoundaries(t)) {}
+    Characters(QStringView t, qsizetype window) : text(t)
+    {
+        cut = t.size() > window;
+        bounds = Unicode::graphemeBoundaries(cut ? t.left(window) : t);
+        if (cut)
+            bounds.removeLast();
+    }
     qsizetype count() const { return bounds.size() - 1; }
+    // Whether character i exists; at the edge of a cut window nobody knows.
+    bool has(qsizetype i) const
+    {
+        if (i < count())
+            return true;
+        if (cut)
+            undecided = true;
+        return false;
+    }
     QStringView at(qsizetype i) const { return text.mid(bounds[i], bounds[i + 1] - bounds[i]); }
     QString from(qsizetype i) const { return text.mid(bounds[i]).toString(); }
     qsizetype skip(qsizetype i, bool (*test)(QStringView)) const
     {
-        while (i < count() && test(at(i)))
+        while (has(i) && test(at(i)))
             ++i;
         return i;
     }
@@ -50,7 +70,9 @@ bool isTokenCharacter(QStringView c)
 
 std::optional<Split> bodyAfter(const Characters& chars, qsizetype next, QString marker)
 {
-    const QString body = chars.from(next);
+    if (!chars.has(next) && chars.undecided)
+        return std::nullopt;
+    const QString body = next < chars.count() ? chars.from(next) : QString();
     if (body.isEmpty())
         return std::nullopt;
     return Split{std::move(marker), body};
@@ -83,16 +105,16 @@ const QSet<QString>& standaloneMarkers()
     return set;
 }
 
-std::optional<Split> split(QStringView text)
+static std::optional<Split> splitWithin(const Characters& chars)
 {
-    const Characters chars(text);
+    const QStringView text = chars.text;
     const qsizetype start = chars.skip(0, isSeparator);
-    if (start >= chars.count())
+    if (!chars.has(start))
         return std::nullopt;
     const QString c = chars.at(start).toString();
 
     if (bullets().contains(c)) {
-        if (start + 1 >= chars.count() || !isSeparator(chars.at(start + 1)))
+        if (!chars.has(start + 1) || !isSeparator(chars.at(start + 1)))
             return std::nullopt;
         return bodyAfter(chars, chars.skip(start + 1, isSeparator), c);
     }
@@ -100,17 +122,17 @@ std::optional<Split> split(QStringView text)
         return bodyAfter(chars, chars.skip(start + 1, isStandaloneFiller), c);
 
     qsizetype end = start;
-    while (end < chars.count() && isTokenCharacter(chars.at(end))) {
+    while (chars.has(end) && isTokenCharacter(chars.at(end))) {
         ++end;
         if (end - start >= 5)
             return std::nullopt;
     }
-    if (end == start || end >= chars.count())
+    if (end == start || !chars.has(end))
         return std::nullopt;
     const QStringView p = chars.at(end);
     if (p.size() != 1 || !markerPunctuation.contains(p[0]))
         return std::nullopt;
-    if (p != u"、" && (end + 1 >= chars.count() || !isSeparator(chars.at(end + 1))))
+    if (p != u"、" && (!chars.has(end + 1) || !isSeparator(chars.at(end + 1))))
         return std::nullopt;
     const QStringView token = text.mid(chars.bounds[start], chars.bounds[end] - chars.bounds[start]);
     if (end - start >= 2) {
@@ -124,6 +146,15 @@ std::optional<Split> split(QStringView text)
         }
     }
     return bodyAfter(chars, chars.skip(end + 1, isSeparator), token.toString() + p.toString());
+}
+
+std::optional<Split> split(QStringView text)
+{
+    const Characters window(text, 64);
+    std::optional<Split> result = splitWithin(window);
+    if (!window.undecided)
+        return result;
+    return splitWithin(Characters(text, text.size()));
 }
 
 bool startsListItem(QStringView text)

@@ -19,11 +19,28 @@ bool isSingle(QStringView character, bool (*test)(char32_t))
     return character.size() == width && test(c);
 }
 
+char32_t lastCodePoint(QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n >= 2 && text[n - 1].isLowSurrogate() && text[n - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(text[n - 2], text[n - 1]);
+    return text[n - 1].unicode();
+}
+
+bool isRegionalIndicator(char32_t c)
+{
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
+
+// Most texts have nothing to trim: when neither end is a code point that could
+// be trimmed, no character at the ends can be one.
 template <typename Test>
-QString trimmedBy(QStringView text, Test isTrimmed)
+QString trimmedBy(QStringView text, Test isTrimmed, bool (*isTrimmedCodePoint)(char32_t))
 {
     if (text.isEmpty())
         return QString();
+    if (!isTrimmedCodePoint(Unicode::firstCodePoint(text)) && !isTrimmedCodePoint(lastCodePoint(text)))
+        return text.toString();
     const QList<qsizetype> bounds = Unicode::graphemeBoundaries(text);
     qsizetype first = 0;
     qsizetype last = bounds.size() - 1;  // one past the last character
@@ -63,22 +80,38 @@ bool isBlankOrLineBreakCharacter(QStringView character)
 
 QString trimmedBlanks(QStringView text)
 {
-    return trimmedBy(text, isBlankCharacter);
+    return trimmedBy(text, isBlankCharacter, isBlank);
 }
 
 QString trimmedBlanksAndLineBreaks(QStringView text)
 {
-    return trimmedBy(text, isBlankOrLineBreakCharacter);
+    return trimmedBy(text, isBlankOrLineBreakCharacter, isBlankOrLineBreak);
 }
+
+// Characters are found within a window at the end in question; a cluster
+// that fills the whole window, or a run of regional indicators (whose pairing
+// depends on the whole run), is worked out over the whole text.
+constexpr qsizetype characterWindow = 32;
 
 QString firstCharacter(QStringView text)
 {
+    if (text.size() > characterWindow) {
+        const QList<qsizetype> bounds = Unicode::graphemeBoundaries(text.left(characterWindow));
+        if (bounds.size() > 2)
+            return text.left(bounds[1]).toString();
+    }
     const QList<qsizetype> bounds = Unicode::graphemeBoundaries(text);
     return bounds.size() < 2 ? QString() : text.left(bounds[1]).toString();
 }
 
 QString lastCharacter(QStringView text)
 {
+    if (text.size() > characterWindow && !isRegionalIndicator(lastCodePoint(text))) {
+        const QStringView tail = text.right(characterWindow);
+        const QList<qsizetype> bounds = Unicode::graphemeBoundaries(tail);
+        if (bounds.size() > 2)
+            return tail.mid(bounds[bounds.size() - 2]).toString();
+    }
     const QList<qsizetype> bounds = Unicode::graphemeBoundaries(text);
     return bounds.size() < 2 ? QString() : text.mid(bounds[bounds.size() - 2]).toString();
 }
