@@ -7,6 +7,7 @@
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/System/SystemPermissions.h"
+#include "Platform/Enum/Overloaded.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/CodeHighlightingInstaller.h"
@@ -28,10 +29,7 @@ namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
 using NebrikShared::L;
 using NebrikShared::PinnedContentPayload;
 
-template <typename... Cases>
-struct Overloaded : Cases... {
-    using Cases::operator()...;
-};
+using Platform::Overloaded;
 
 // A pin made for a person: one cascade step per payload.
 constexpr double cascadeStep = 28;
