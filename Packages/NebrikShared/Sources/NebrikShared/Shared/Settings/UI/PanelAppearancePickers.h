@@ -7,10 +7,10 @@
 // one swatch look selected. Each shows its choice's name as a tooltip. Cards and
 // swatches share the width offered in equal parts; only widths ever change:
 // the preview stays 34 px high and the swatch bar 28 px.
-#include "NebrikShared/Shared/Settings/AccentColor.h"
 #include "NebrikShared/Shared/Settings/AppearanceMode.h"
 #include "NebrikShared/Shared/Settings/SettingsBinding.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsHoverButton.h"
+#include "NebrikShared/Shared/UI/AccentColor.h"
 
 #include <QWidget>
 

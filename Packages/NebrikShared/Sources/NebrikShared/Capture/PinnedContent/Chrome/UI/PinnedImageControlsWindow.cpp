@@ -3,10 +3,10 @@
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageChromeButtonAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageChromeIconButtonView.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
-#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
-#include "NebrikShared/Capture/Recording/RecordingDestination.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/UI/MediaPlayback.h"
+#include "NebrikShared/Shared/UI/PlaybackTime.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Geometry/ScreenGeometry.h"
@@ -239,7 +239,7 @@ void PinnedImageControlsWindow::build()
                 const QSignalBlocker block(position);
                 position->setValue(int(std::lround(std::clamp(m_playback->progress(), 0.0, 1.0) * 1000)));
             }
-            elapsed->setText(RecordingDestination::durationString(m_playback->progress() * m_playback->duration()));
+            elapsed->setText(PlaybackTime::durationString(m_playback->progress() * m_playback->duration()));
         };
         connect(playback, &MediaPlayback::isPlayingChanged, this, follow);
         connect(playback, &MediaPlayback::progressChanged, this, follow);
@@ -543,7 +543,7 @@ void PinnedImageControlsWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !m_session || !m_sticker)
         return QWidget::mousePressEvent(event);
-    PinnedImagePanel::allowUserInitiatedKeyIfNeeded(m_sticker, quint32(event->timestamp()));
+    PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(m_sticker, quint32(event->timestamp()));
     m_dragStartPointer = Platform::ScreenGeometry::fromQt(event->globalPosition());
     m_dragStartOrigin = m_session->frame().topLeft();
     setCursor(Qt::ClosedHandCursor);
