@@ -2,6 +2,7 @@
 // history scripts played against the navigator, deep links sent before and
 // while a window listens, and the flash timers on a manual clock.
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
+#include "NebrikShared/Shared/Settings/SettingsOpenTarget.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QCoreApplication>

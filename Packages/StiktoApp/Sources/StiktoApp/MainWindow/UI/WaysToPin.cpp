@@ -1,4 +1,4 @@
-#include "StiktoApp/MainWindow/UI/SharedListViews.h"
+#include "StiktoApp/MainWindow/UI/WaysToPin.h"
 
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "StiktoApp/Branding/StiktoMark.h"
@@ -10,21 +10,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace StiktoApp {
 
 namespace {
 
 using NebrikShared::L;
-using Kind = StickerListRow::Kind;
-
-QColor secondaryColor(const QPalette& palette)
-{
-    return palette.color(QPalette::PlaceholderText);
-}
 
 // One way to pin: symbol, title and an optional chord on a rounded card whose
 // whole rectangle takes the click.
@@ -96,146 +88,6 @@ private:
 };
 
 }  // namespace
-
-QColor Thumbnail::tint(Kind kind)
-{
-    switch (kind) {
-    case Kind::image:
-    case Kind::file: return QColor(142, 142, 147);
-    case Kind::video:
-    case Kind::color: return QColor(255, 45, 85);
-    case Kind::text: return QColor(255, 149, 0);
-    case Kind::code: return QColor(48, 176, 199);
-    case Kind::web: return QColor(0, 122, 255);
-    case Kind::pdf: return QColor(255, 59, 48);
-    case Kind::document: return QColor(88, 86, 214);
-    case Kind::audio: return QColor(175, 82, 222);
-    }
-    return Qt::gray;
-}
-
-void Thumbnail::paint(QPainter& painter, const QRectF& rect, const QImage& image, Kind kind,
-                      const QList<NebrikShared::PinnedColor>& swatches, bool dimmed, const QPalette& palette)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setOpacity(dimmed ? 0.45 : 1.0);
-    QPainterPath shape;
-    shape.addRoundedRect(rect, 6, 6);
-    QColor background = image.isNull() ? tint(kind) : secondaryColor(palette);
-    background.setAlphaF(image.isNull() ? 0.18 : 0.08);
-    painter.fillPath(shape, background);
-    painter.setClipPath(shape);
-    if (!swatches.isEmpty()) {
-        const int count = int(std::min<qsizetype>(swatches.size(), 5));
-        const double stripe = rect.width() / count;
-        for (int i = 0; i < count; ++i) {
-            const NebrikShared::PinnedColor& c = swatches[i];
-            painter.fillRect(QRectF(rect.left() + i * stripe, rect.top(), stripe + 0.5, rect.height()),
-                             QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)));
-        }
-    } else if (!image.isNull()) {
-        const QSizeF filled = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF(rect.center().x() - filled.width() / 2, rect.center().y() - filled.height() / 2,
-                                 filled.width(), filled.height()),
-                          image);
-    } else {
-        MainWindowSymbols::paint(painter, StickerListRow::symbol(kind),
-                                 QRectF(rect.center().x() - 7, rect.center().y() - 7, 14, 14), tint(kind));
-    }
-    painter.setClipping(false);
-    QColor border = palette.color(QPalette::WindowText);
-    border.setAlphaF(0.1);
-    painter.setPen(QPen(border, 0.5));
-    painter.drawPath(shape);
-    painter.restore();
-}
-
-EmptyMessage::EmptyMessage(QWidget* parent) : QWidget(parent)
-{
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(30, 30, 30, 30);
-    layout->setSpacing(8);
-    layout->addStretch();
-    layout->addSpacing(36);
-    m_title = new QLabel(this);
-    QFont headline = m_title->font();
-    headline.setBold(true);
-    m_title->setFont(headline);
-    m_title->setAlignment(Qt::AlignCenter);
-    m_message = new QLabel(this);
-    m_message->setWordWrap(true);
-    m_message->setAlignment(Qt::AlignCenter);
-    // A fixed width lets the label know its wrapped height; the text is centred in it.
-    m_message->setFixedWidth(340);
-    m_message->setForegroundRole(QPalette::PlaceholderText);
-    layout->addWidget(m_title, 0, Qt::AlignHCenter);
-    layout->addWidget(m_message, 0, Qt::AlignHCenter);
-    layout->addStretch();
-}
-
-void EmptyMessage::setContent(const QString& symbol, const QString& title, const std::optional<QString>& message)
-{
-    m_symbol = symbol;
-    m_title->setText(title);
-    m_message->setText(message.value_or(QString()));
-    // The layout does not ask a wrapped label for its height at this width, so
-    // the label is told: otherwise a second line is cut off.
-    m_message->setFixedHeight(std::max(0, m_message->heightForWidth(m_message->width())));
-    m_message->setVisible(message.has_value());
-    update();
-}
-
-void EmptyMessage::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    const QRect title = m_title->geometry();
-    QColor tertiary = palette().color(QPalette::WindowText);
-    tertiary.setAlphaF(0.3);
-    MainWindowSymbols::paint(painter, m_symbol, QRectF(width() / 2.0 - 14, title.top() - 8 - 28, 28, 28), tertiary);
-}
-
-ScopeBar::ScopeBar(QWidget* parent) : QWidget(parent)
-{
-    m_layout = new QHBoxLayout(this);
-    m_layout->setContentsMargins(12, 6, 12, 6);
-    m_layout->setSpacing(4);
-}
-
-void ScopeBar::setItems(const QList<std::pair<QString, QString>>& items, const QString& selected)
-{
-    if (items == m_items && selected == m_selected)
-        return;
-    m_items = items;
-    m_selected = selected;
-    while (QLayoutItem* item = m_layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const auto& [key, label] : items) {
-        auto* chip = new QPushButton(label, this);
-        chip->setFlat(true);
-        chip->setCursor(Qt::PointingHandCursor);
-        chip->setObjectName(QStringLiteral("scope-") + key);
-        const bool isSelected = key == selected;
-        QFont font = chip->font();
-        font.setPointSizeF(9);
-        font.setWeight(isSelected ? QFont::DemiBold : QFont::Normal);
-        chip->setFont(font);
-        chip->setStyleSheet(isSelected ? QStringLiteral("QPushButton{padding:3px 9px;border-radius:5px;"
-                                                        "background:rgba(128,128,128,0.18);}")
-                                       : QStringLiteral("QPushButton{padding:3px 9px;border:none;color:%1;}")
-                                             .arg(palette().color(QPalette::PlaceholderText).name()));
-        const QString chosen = key;
-        QObject::connect(chip, &QPushButton::clicked, this, [this, chosen] {
-            if (onSelect)
-                onSelect(chosen);
-        });
-        m_layout->addWidget(chip);
-    }
-    m_layout->addStretch();
-}
 
 WaysToPin::WaysToPin(Actions actions, QWidget* parent) : QWidget(parent)
 {
