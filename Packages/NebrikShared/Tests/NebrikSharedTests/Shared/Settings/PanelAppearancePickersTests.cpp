@@ -2,7 +2,10 @@
 // at once, exactly one choice shows selected, and the drawn pixels keep their
 // fixed colours and heights at any width.
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Settings/UI/PanelAppearancePickers.h"
+#include "NebrikShared/Shared/Settings/UI/PanelAccentColorPicker.h"
+#include "NebrikShared/Shared/Settings/UI/PanelAccentSwatch.h"
+#include "NebrikShared/Shared/Settings/UI/PanelAppearanceLegendCard.h"
+#include "NebrikShared/Shared/Settings/UI/PanelAppearanceLegendPicker.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 
 #include <QImage>

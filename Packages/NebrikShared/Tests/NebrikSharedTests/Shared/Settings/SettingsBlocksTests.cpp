@@ -4,12 +4,16 @@
 // a deep link scrolling a page to a group and flashing its card. Offscreen,
 // on a manual clock.
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsControls.h"
+#include "NebrikShared/Shared/Settings/UI/FixedShortcutHint.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPageScroll.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsRows.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsRow.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsRowDivider.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsSegmentedTabs.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsSwitch.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
+#include "NebrikShared/Shared/Settings/UI/ShortcutJumpRow.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QApplication>

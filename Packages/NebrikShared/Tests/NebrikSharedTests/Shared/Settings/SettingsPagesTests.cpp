@@ -3,13 +3,16 @@
 // the controller, deep links to the pages' groups, and the sheet's refresh.
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
+#include "NebrikShared/Shared/Settings/UI/PanelSettingsUpdatesSection.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsAboutPage.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsControls.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGeneralPage.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsPermissionExplainerRow.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPermissionsSheet.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPopUpPicker.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsRows.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsRow.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsRowDivider.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsStackedRow.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsStatusMark.h"
 #include "Shared/System/FakeSoftwareUpdater.h"
 

@@ -12,25 +12,6 @@ namespace NebrikShared {
 
 namespace Model = SettingsGeneralPageModel;
 
-QList<QWidget*> withDividers(const QList<QWidget*>& rows)
-{
-    QList<QWidget*> out;
-    for (QWidget* row : rows) {
-        if (!out.isEmpty())
-            out << new SettingsRowDivider;
-        out << row;
-    }
-    return out;
-}
-
-AutoUpdateToggle::AutoUpdateToggle(UpdaterController& updater, QWidget* parent)
-    : SettingsSwitch(SettingsBinding<bool>::over(
-                         &updater, [&updater] { return updater.automaticallyChecksForUpdates(); },
-                         [&updater](const bool& on) { updater.setAutomaticallyChecksForUpdates(on); },
-                         &UpdaterController::changed),
-                     parent)
-{}
-
 namespace {
 
 template <typename Key>
@@ -41,6 +22,17 @@ QWidget* lookUp(const std::map<Key, QWidget*>& rows, Key key)
 }
 
 }  // namespace
+
+QList<QWidget*> withDividers(const QList<QWidget*>& rows)
+{
+    QList<QWidget*> out;
+    for (QWidget* row : rows) {
+        if (!out.isEmpty())
+            out << new SettingsRowDivider;
+        out << row;
+    }
+    return out;
+}
 
 QWidget* SettingsGeneralPage::row(Model::BehaviorRow row) const
 {

@@ -1,11 +1,11 @@
-#include "NebrikShared/Shared/Settings/UI/SettingsWindowHeader.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
+#include "NebrikShared/Shared/Settings/UI/PanelSettingsHeader.h"
 
 #include "NebrikShared/Shared/Hotkeys/HotkeyRecorderGroup.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsWindowShell.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
@@ -33,9 +33,6 @@ namespace NebrikShared {
 
 namespace {
 
-constexpr double navSymbolSize = 13;
-constexpr double closeDiameter = 13;
-constexpr double closeHitGrowth = 6;
 constexpr int logoSize = 22;
 
 // The logo: the program's icon, else the product's symbol in the accent colour.
@@ -83,78 +80,6 @@ private:
 };
 
 }  // namespace
-
-HistoryNavButton::HistoryNavButton(const QString& systemName, const QString& help, QWidget* parent)
-    : SettingsHoverButton(parent), m_systemName(systemName)
-{
-    setToolTip(help);
-    setFocusPolicy(Qt::NoFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QColor HistoryNavButton::symbolColor() const
-{
-    const SemanticColors colors = semanticColors(this);
-    return isEnabled() ? colors.primary() : colors.secondary(0.35);
-}
-
-void HistoryNavButton::paintLabel(QPainter& painter, const QRectF& rect)
-{
-    const QRectF symbol(rect.center() - QPointF(navSymbolSize / 2, navSymbolSize / 2),
-                        QSizeF(navSymbolSize, navSymbolSize));
-    SymbolImage::paint(painter, m_systemName, symbol, symbolColor());
-}
-
-void HistoryNavButton::changeEvent(QEvent* event)
-{
-    SettingsHoverButton::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
-        update();
-}
-
-TrafficLightCloseButton::TrafficLightCloseButton(QWidget* parent) : QAbstractButton(parent)
-{
-    setToolTip(L("settings.close"));
-    setFocusPolicy(Qt::NoFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAttribute(Qt::WA_Hover);
-    setObjectName(QStringLiteral("settingsClose"));
-}
-
-void TrafficLightCloseButton::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF disc(QRectF(rect()).center() - QPointF(closeDiameter / 2, closeDiameter / 2),
-                      QSizeF(closeDiameter, closeDiameter));
-    painter.setPen(QPen(QColor(0, 0, 0, 38), 0.5));
-    painter.setBrush(QColor::fromRgbF(1.0f, 95 / 255.0f, 87 / 255.0f));
-    painter.drawEllipse(disc);
-    if (m_hovered)
-        SymbolImage::paint(painter, QStringLiteral("xmark"), disc.adjusted(2.5, 2.5, -2.5, -2.5),
-                           QColor::fromRgbF(115 / 255.0f, 14 / 255.0f, 0, 0.9f));
-}
-
-bool TrafficLightCloseButton::hitButton(const QPoint& pos) const
-{
-    const QPointF d = QPointF(pos) + QPointF(0.5, 0.5) - QRectF(rect()).center();
-    const double radius = closeDiameter / 2 + closeHitGrowth;
-    return d.x() * d.x() + d.y() * d.y() <= radius * radius;
-}
-
-void TrafficLightCloseButton::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void TrafficLightCloseButton::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
 
 PanelSettingsHeader::PanelSettingsHeader(SettingsNavigator* navigator, std::function<void()> onClose, QWidget* parent,
                                          Platform::Scheduler& scheduler, Platform::UserDefaults& defaults)
@@ -244,51 +169,6 @@ void PanelSettingsHeader::showCaptureVisibilityPrompt()
     connect(confirm, &QAbstractButton::clicked, this, [this] { CaptureVisibilityPrompt::confirm(m_defaults); });
     m_prompt = box;
     box->open();
-}
-
-SettingsTabKeyCycler::SettingsTabKeyCycler(QWidget* window, std::function<void(bool)> onTab, QObject* parent)
-    : QObject(parent), m_window(window), m_onTab(std::move(onTab))
-{
-    qApp->installEventFilter(this);
-}
-
-SettingsTabKeyCycler::~SettingsTabKeyCycler() = default;
-
-bool SettingsTabKeyCycler::isOurs(QObject* receiver) const
-{
-    if (!m_window)
-        return false;
-    // The press reaches the window first and then its focus widget; either
-    // belongs to the settings window, nothing else does.
-    if (receiver->isWindowType())
-        return receiver == m_window->windowHandle();
-    return receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == m_window;
-}
-
-bool SettingsTabKeyCycler::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
-        return false;
-    if (!isOurs(watched))
-        return false;
-    // Tab keeps its meaning while text is edited, and a recorder takes it as a key.
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && focus->window() == m_window) {
-        const auto* combo = qobject_cast<const QComboBox*>(focus);
-        if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
-            qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus) ||
-            (combo && combo->isEditable()))
-            return false;
-    }
-    if (HotkeyRecorderGroup::isAnyRecording())
-        return false;
-    const bool backward = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-    if (m_onTab)
-        m_onTab(backward);
-    return true;
 }
 
 }  // namespace NebrikShared

@@ -1,4 +1,4 @@
-#include "NebrikShared/Shared/Settings/UI/SettingsRows.h"
+#include "NebrikShared/Shared/Settings/UI/FixedShortcutHint.h"
 
 #include "NebrikShared/Shared/Hotkeys/KeySymbols.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -15,8 +15,6 @@
 
 namespace NebrikShared {
 
-namespace M = SettingsRowMetrics;
-
 namespace {
 
 constexpr double hintGlyphSize = 11;
@@ -24,11 +22,6 @@ constexpr double bubbleOffset = 18;
 constexpr double bubbleHorizontalPadding = 6;
 constexpr double bubbleVerticalPadding = 2;
 constexpr double hintFadeSeconds = 0.12;
-
-void setPadding(QBoxLayout* layout, double leading, double vertical, double trailing)
-{
-    layout->setContentsMargins(int(leading), int(vertical), int(trailing), int(vertical));
-}
 
 }  // namespace
 
@@ -152,86 +145,6 @@ void FixedShortcutHint::placeBubble()
     const QPoint topLeft = mapTo(host, QPoint(int(bubbleOffset), 0));
     const QSize size = m_bubble->sizeHint();
     m_bubble->setGeometry(QRect(QPoint(topLeft.x(), topLeft.y() + (height() - size.height()) / 2), size));
-}
-
-SettingsRowLabel::SettingsRowLabel(const QString& title, const std::optional<QString>& description,
-                                   const std::optional<QString>& shortcut, QWidget* parent)
-    : QWidget(parent)
-{
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(M::titleToDescriptionSpacing));
-    auto* firstLine = new QHBoxLayout;
-    firstLine->setSpacing(int(M::titleToHintSpacing));
-    // A title followed by a key hint stays on one line with it; others wrap.
-    m_title = new SettingsLabel(title, SettingsTextStyle::body, SettingsLabel::Role::primary, !shortcut, this);
-    firstLine->addWidget(m_title, 0, Qt::AlignVCenter);
-    if (shortcut) {
-        m_hint = new FixedShortcutHint(*shortcut, this);
-        firstLine->addWidget(m_hint, 0, Qt::AlignVCenter);
-        firstLine->addStretch(1);
-    }
-    column->addLayout(firstLine);
-    if (description) {
-        m_description =
-            new SettingsLabel(*description, SettingsTextStyle::caption, SettingsLabel::Role::secondary, true, this);
-        column->addWidget(m_description);
-    }
-}
-
-SettingsRow::SettingsRow(const QString& title, const SettingsRowOptions& options, QWidget* control, QWidget* parent)
-    : QWidget(parent)
-    , m_label(new SettingsRowLabel(title, options.description, options.shortcut, this))
-    , m_control(control)
-{
-    auto* row = new QHBoxLayout(this);
-    setPadding(row, options.indented ? M::indentedLeadingPadding : M::horizontalPadding, M::verticalPadding,
-               M::horizontalPadding);
-    row->setSpacing(int(M::labelToControlSpacing));
-    m_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    row->addWidget(m_label, 1, Qt::AlignVCenter);
-    row->addSpacing(int(M::labelToControlMinimumGap));
-    if (control) {
-        control->setParent(this);
-        row->addWidget(control, 0, Qt::AlignVCenter | Qt::AlignRight);
-    }
-}
-
-SettingsStackedRow::SettingsStackedRow(const QString& title, const std::optional<QString>& description,
-                                       const std::optional<QString>& shortcut, QWidget* control, QWidget* parent)
-    : QWidget(parent), m_label(new SettingsRowLabel(title, description, shortcut, this)), m_control(control)
-{
-    auto* column = new QVBoxLayout(this);
-    setPadding(column, M::horizontalPadding, M::verticalPadding, M::horizontalPadding);
-    column->setSpacing(int(M::stackedSpacing));
-    column->addWidget(m_label);
-    if (control) {
-        control->setParent(this);
-        column->addWidget(control);
-    }
-}
-
-SettingsContentRow::SettingsContentRow(QWidget* content, QWidget* parent) : QWidget(parent), m_content(content)
-{
-    auto* column = new QVBoxLayout(this);
-    setPadding(column, M::horizontalPadding, M::verticalPadding, M::horizontalPadding);
-    if (content) {
-        content->setParent(this);
-        column->addWidget(content);
-    }
-}
-
-SettingsRowDivider::SettingsRowDivider(QWidget* parent) : QWidget(parent)
-{
-    setFixedHeight(1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void SettingsRowDivider::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(QRectF(M::horizontalPadding, 0, width() - M::horizontalPadding, 1),
-                     semanticColors(this).separator());
 }
 
 }  // namespace NebrikShared

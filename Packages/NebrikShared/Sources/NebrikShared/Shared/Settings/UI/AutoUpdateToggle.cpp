@@ -1,0 +1,21 @@
+#include "NebrikShared/Shared/Settings/UI/AutoUpdateToggle.h"
+
+#include "NebrikShared/Shared/Localization/AppLanguage.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Settings/UI/PanelAppearancePickers.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsPopUpPicker.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsRows.h"
+#include "NebrikShared/Shared/System/UpdaterController.h"
+
+namespace NebrikShared {
+
+AutoUpdateToggle::AutoUpdateToggle(UpdaterController& updater, QWidget* parent)
+    : SettingsSwitch(SettingsBinding<bool>::over(
+                         &updater, [&updater] { return updater.automaticallyChecksForUpdates(); },
+                         [&updater](const bool& on) { updater.setAutomaticallyChecksForUpdates(on); },
+                         &UpdaterController::changed),
+                     parent)
+{}
+
+}  // namespace NebrikShared

@@ -1,0 +1,36 @@
+#include "NebrikShared/Shared/Settings/UI/SettingsWindowDragArea.h"
+
+#include "NebrikShared/Shared/Settings/SettingsWindowPlacement.h"
+#include "NebrikShared/Shared/UI/PanelTheme.h"
+#include "NebrikShared/Shared/UI/SemanticColors.h"
+#include "NebrikShared/Shared/UI/TextInputEditingCommands.h"
+#include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/Windows/FloatingWindow.h"
+#include "Platform/Windows/UI/FloatingWidget.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+namespace NebrikShared {
+
+SettingsWindowDragArea::SettingsWindowDragArea(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("settingsDragArea"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void SettingsWindowDragArea::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && window()->windowHandle()) {
+        window()->windowHandle()->startSystemMove();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+}  // namespace NebrikShared
