@@ -2,10 +2,9 @@
 
 #include "NebrikShared/Shared/Localization/AppLanguage.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Settings/UI/PanelAppearancePickers.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPopUpPicker.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsRows.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsSwitch.h"
 #include "NebrikShared/Shared/System/UpdaterController.h"
 
 namespace NebrikShared {

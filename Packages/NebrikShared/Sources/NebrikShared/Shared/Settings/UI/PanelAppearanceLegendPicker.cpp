@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/Settings/UI/PanelAppearanceLegendCard.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"

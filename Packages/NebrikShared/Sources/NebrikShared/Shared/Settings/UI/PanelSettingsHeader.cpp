@@ -4,9 +4,12 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
+#include "NebrikShared/Shared/Settings/UI/HistoryNavButton.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsWindowDragArea.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsWindowShell.h"
+#include "NebrikShared/Shared/Settings/UI/TrafficLightCloseButton.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
@@ -27,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QWidget>
 #include <QWindow>
 
 namespace NebrikShared {

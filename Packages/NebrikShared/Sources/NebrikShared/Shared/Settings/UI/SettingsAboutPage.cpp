@@ -1,12 +1,13 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsAboutPage.h"
 
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsControls.h"
+#include "NebrikShared/Shared/Settings/UI/PanelSettingsUpdatesSection.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGeneralPage.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPermissionsSheet.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsRows.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsPushButton.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsRow.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsStatusMark.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
 #include "NebrikShared/Shared/System/AppVersion.h"
@@ -20,6 +21,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWidget>
 
 namespace NebrikShared {
 

@@ -2,10 +2,15 @@
 
 #include "NebrikShared/Shared/Localization/AppLanguage.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Settings/UI/PanelAppearancePickers.h"
+#include "NebrikShared/Shared/Settings/UI/AutoUpdateToggle.h"
+#include "NebrikShared/Shared/Settings/UI/PanelAccentColorPicker.h"
+#include "NebrikShared/Shared/Settings/UI/PanelAppearanceLegendPicker.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPopUpPicker.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsRows.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsRow.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsRowDivider.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsStackedRow.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsSwitch.h"
 #include "NebrikShared/Shared/System/UpdaterController.h"
 
 namespace NebrikShared {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class QVBoxLayout;
+
 namespace NebrikShared {
 
 class SettingsFade;

@@ -1,10 +1,13 @@
 #pragma once
 // One permission: icon, title (with an "optional" capsule), usage, status
 // badge and its button; below, the fold-out of features and notes.
-#include "NebrikShared/Shared/Settings/UI/SettingsPushButton.h"
+#include "NebrikShared/Shared/System/SystemPermissions.h"
 
 #include <QWidget>
 #include <functional>
+
+class QAbstractButton;
+class QVBoxLayout;
 
 namespace NebrikShared {
 

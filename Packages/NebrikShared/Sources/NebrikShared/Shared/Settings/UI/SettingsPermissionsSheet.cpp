@@ -1,8 +1,9 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsPermissionsSheet.h"
 
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsControls.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsPermissionExplainerRow.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsPushButton.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsStatusMark.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"

@@ -14,6 +14,8 @@
 #include <QDialog>
 #include <QList>
 
+class QVBoxLayout;
+
 namespace NebrikShared {
 
 class SettingsPermissionsSheet : public QDialog {

@@ -5,6 +5,7 @@
 #include "NebrikShared/Shared/Settings/SettingsFade.h"
 #include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsRowLabel.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 

@@ -7,12 +7,14 @@
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 namespace NebrikShared {
 

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <memory>
 
+class QLineEdit;
+
 namespace NebrikShared {
 
 class SettingsFade;

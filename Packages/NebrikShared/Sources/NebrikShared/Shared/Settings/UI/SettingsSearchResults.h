@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <functional>
 
+class QVBoxLayout;
+
 namespace NebrikShared {
 
 class SettingsLabel;

@@ -7,6 +7,10 @@
 #include <QWidget>
 #include <functional>
 
+namespace Platform {
+class FloatingWindow;
+}
+
 namespace NebrikShared {
 
 class SettingsWindowPanel : public QWidget {

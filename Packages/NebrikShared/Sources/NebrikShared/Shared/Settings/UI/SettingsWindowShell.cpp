@@ -1,6 +1,7 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsWindowShell.h"
 
 #include "NebrikShared/Shared/Settings/SettingsWindowPlacement.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsWindowPanel.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 #include "NebrikShared/Shared/UI/TextInputEditingCommands.h"

@@ -5,7 +5,10 @@
 #include "NebrikShared/Shared/Settings/SettingsFade.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
+#include "NebrikShared/Shared/Settings/UI/KeyCapsule.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsPushButton.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsRow.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 
 #include <QBoxLayout>
@@ -13,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <utility>
