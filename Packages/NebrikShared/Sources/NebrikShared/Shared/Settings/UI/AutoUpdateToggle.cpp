@@ -1,9 +1,5 @@
 #include "NebrikShared/Shared/Settings/UI/AutoUpdateToggle.h"
 
-#include "NebrikShared/Shared/Localization/AppLanguage.h"
-#include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsPopUpPicker.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsSwitch.h"
 #include "NebrikShared/Shared/System/UpdaterController.h"
 

@@ -5,7 +5,6 @@
 #include "NebrikShared/Shared/Settings/UI/PanelAccentSwatch.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
-#include "NebrikShared/Shared/UI/SymbolImage.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

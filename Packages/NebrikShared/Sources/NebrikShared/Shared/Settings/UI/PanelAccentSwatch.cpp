@@ -1,7 +1,6 @@
 #include "NebrikShared/Shared/Settings/UI/PanelAccentSwatch.h"
 
-#include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsDrawing.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
@@ -15,34 +14,13 @@ namespace NebrikShared {
 
 namespace {
 
+using SettingsDrawing::paintCardShape;
+using SettingsDrawing::rounded;
+using SettingsDrawing::withOpacity;
+
 constexpr double cornerRadius = 8;
 
-QPainterPath rounded(const QRectF& rect, double radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
-
-// The card's or swatch's outline: filled, then stroked inside its bounds.
-void paintCardShape(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& stroke, double width)
-{
-    const QRectF inner = rect.adjusted(width / 2, width / 2, -width / 2, -width / 2);
-    painter.fillPath(rounded(inner, cornerRadius), fill);
-    painter.setPen(QPen(stroke, width));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(rounded(inner, cornerRadius));
-}
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
 }  // namespace
-
-// ---- Accent swatches ----
 
 PanelAccentSwatch::PanelAccentSwatch(AccentColor accent, QWidget* parent)
     : SettingsHoverButton(SettingsHoverButtonStyle::settingsHover(cornerRadius), parent), m_accent(accent)
@@ -84,9 +62,9 @@ void PanelAccentSwatch::paintLabel(QPainter& painter, const QRectF& rect)
     const SemanticColors colors = semanticColors(this);
     const QColor color = colorFromHex(hex(m_accent));
     if (m_selected)
-        paintCardShape(painter, rect, withOpacity(color, 0.1), withOpacity(color, 0.8), 1.5);
+        paintCardShape(painter, rect, cornerRadius, withOpacity(color, 0.1), withOpacity(color, 0.8), 1.5);
     else
-        paintCardShape(painter, rect, colors.controlBackground(), colors.primary(0.14), 1);
+        paintCardShape(painter, rect, cornerRadius, colors.controlBackground(), colors.primary(0.14), 1);
     painter.fillPath(rounded(barRect(), 6), withOpacity(color, 0.22));
     QPainterPath dot;
     dot.addEllipse(dotRect());

@@ -1,8 +1,8 @@
 #include "NebrikShared/Shared/Settings/UI/PanelAppearanceLegendCard.h"
 
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/UI/PanelAppearancePreview.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsDrawing.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
@@ -16,6 +16,9 @@ namespace NebrikShared {
 
 namespace {
 
+using SettingsDrawing::paintCardShape;
+using SettingsDrawing::rounded;
+
 constexpr double cornerRadius = 8;
 constexpr double cardPadding = 8;
 constexpr double cardSpacing = 8;
@@ -28,26 +31,7 @@ QFont captionFont(const QWidget* widget)
     return font;
 }
 
-QPainterPath rounded(const QRectF& rect, double radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
-
-// The card's or swatch's outline: filled, then stroked inside its bounds.
-void paintCardShape(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& stroke, double width)
-{
-    const QRectF inner = rect.adjusted(width / 2, width / 2, -width / 2, -width / 2);
-    painter.fillPath(rounded(inner, cornerRadius), fill);
-    painter.setPen(QPen(stroke, width));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(rounded(inner, cornerRadius));
-}
-
 }  // namespace
-
-// ---- Theme cards ----
 
 PanelAppearanceLegendCard::PanelAppearanceLegendCard(AppearanceMode mode, QWidget* parent)
     : SettingsHoverButton(SettingsHoverButtonStyle::settingsHover(cornerRadius), parent), m_mode(mode)
@@ -85,9 +69,9 @@ void PanelAppearanceLegendCard::paintLabel(QPainter& painter, const QRectF& rect
 {
     const SemanticColors colors = semanticColors(this);
     if (m_selected)
-        paintCardShape(painter, rect, colors.accentAt(0.12), colors.accentAt(0.75), 1.5);
+        paintCardShape(painter, rect, cornerRadius, colors.accentAt(0.12), colors.accentAt(0.75), 1.5);
     else
-        paintCardShape(painter, rect, colors.controlBackground(), colors.primary(0.14), 1);
+        paintCardShape(painter, rect, cornerRadius, colors.controlBackground(), colors.primary(0.14), 1);
     PanelAppearancePreview::paint(painter, previewRect(), m_mode);
 
     const QFont font = captionFont(this);

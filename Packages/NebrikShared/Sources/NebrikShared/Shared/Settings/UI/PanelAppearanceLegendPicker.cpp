@@ -4,8 +4,6 @@
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/UI/PanelAppearanceLegendCard.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
-#include "NebrikShared/Shared/UI/SemanticColors.h"
-#include "NebrikShared/Shared/UI/SymbolImage.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

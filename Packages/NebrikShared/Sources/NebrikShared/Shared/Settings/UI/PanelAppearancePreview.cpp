@@ -1,9 +1,7 @@
 #include "NebrikShared/Shared/Settings/UI/PanelAppearancePreview.h"
 
-#include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsDrawing.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
-#include "NebrikShared/Shared/UI/SemanticColors.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 
 #include <QEvent>
@@ -15,18 +13,8 @@ namespace NebrikShared {
 
 namespace {
 
-QPainterPath rounded(const QRectF& rect, double radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
+using SettingsDrawing::rounded;
+using SettingsDrawing::withOpacity;
 
 void paintHalf(QPainter& painter, const QRectF& rect, const QColor& background, const QColor& line)
 {

@@ -1,6 +1,5 @@
 #include "NebrikShared/Shared/Settings/UI/PanelSettingsHeader.h"
 
-#include "NebrikShared/Shared/Hotkeys/HotkeyRecorderGroup.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/SettingsPrimitives.h"

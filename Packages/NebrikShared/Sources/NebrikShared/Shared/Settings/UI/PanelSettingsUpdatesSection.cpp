@@ -4,18 +4,13 @@
 #include "NebrikShared/Shared/Settings/UI/AutoUpdateToggle.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsContentRow.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGeneralPage.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPermissionsSheet.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPushButton.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsRow.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsRowDivider.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsStatusMark.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
-#include "NebrikShared/Shared/System/AppVersion.h"
 #include "NebrikShared/Shared/System/UpdaterController.h"
-#include "NebrikShared/Shared/UI/SemanticColors.h"
-#include "NebrikShared/Shared/UI/SymbolImage.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

@@ -1,6 +1,5 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
 
-#include "NebrikShared/Shared/Settings/SettingsFade.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGroupCard.h"

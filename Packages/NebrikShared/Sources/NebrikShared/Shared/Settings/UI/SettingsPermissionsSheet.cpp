@@ -4,9 +4,7 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPermissionExplainerRow.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPushButton.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsStatusMark.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
-#include "NebrikShared/Shared/UI/SymbolImage.h"
 
 #include <QAbstractButton>
 #include <QFrame>

@@ -1,10 +1,8 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsPushButton.h"
 
-#include "NebrikShared/Shared/Hotkeys/KeySymbols.h"
-#include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/SettingsFade.h"
-#include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsDrawing.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 
@@ -21,16 +19,11 @@ namespace NebrikShared {
 
 namespace {
 
+using SettingsDrawing::rounded;
+
 constexpr double buttonTextSize = 12;
 constexpr double buttonHorizontalPadding = 10;
 constexpr double buttonHeight = 22;
-
-QPainterPath rounded(const QRectF& rect, double radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
 
 }  // namespace
 

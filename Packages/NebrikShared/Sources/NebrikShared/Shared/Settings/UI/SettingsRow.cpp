@@ -1,13 +1,8 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsRow.h"
 
-#include "NebrikShared/Shared/Hotkeys/KeySymbols.h"
-#include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Settings/SettingsFade.h"
 #include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsDrawing.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsRowLabel.h"
-#include "NebrikShared/Shared/UI/SemanticColors.h"
-#include "NebrikShared/Shared/UI/SymbolImage.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
@@ -20,10 +15,7 @@ namespace M = SettingsRowMetrics;
 
 namespace {
 
-void setPadding(QBoxLayout* layout, double leading, double vertical, double trailing)
-{
-    layout->setContentsMargins(int(leading), int(vertical), int(trailing), int(vertical));
-}
+using SettingsDrawing::setPadding;
 
 }  // namespace
 

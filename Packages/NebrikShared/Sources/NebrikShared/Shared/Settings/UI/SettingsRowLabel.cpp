@@ -1,13 +1,9 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsRowLabel.h"
 
-#include "NebrikShared/Shared/Hotkeys/KeySymbols.h"
-#include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Settings/SettingsFade.h"
 #include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
 #include "NebrikShared/Shared/Settings/UI/FixedShortcutHint.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
-#include "NebrikShared/Shared/UI/SymbolImage.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>

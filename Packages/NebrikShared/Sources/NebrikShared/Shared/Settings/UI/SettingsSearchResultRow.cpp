@@ -1,6 +1,5 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsSearchResultRow.h"
 
-#include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/SettingsFade.h"
 #include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"

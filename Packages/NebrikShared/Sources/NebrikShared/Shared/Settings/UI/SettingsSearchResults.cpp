@@ -6,7 +6,6 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsSearchResultRow.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
-#include "NebrikShared/Shared/UI/SymbolImage.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>

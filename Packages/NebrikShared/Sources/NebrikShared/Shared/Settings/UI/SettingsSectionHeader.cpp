@@ -1,7 +1,5 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsSectionHeader.h"
 
-#include "NebrikShared/Shared/Settings/SettingsFade.h"
-#include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"

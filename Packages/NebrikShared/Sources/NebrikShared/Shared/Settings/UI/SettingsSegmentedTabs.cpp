@@ -1,10 +1,9 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsSegmentedTabs.h"
 
-#include "NebrikShared/Shared/Hotkeys/KeySymbols.h"
-#include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/SettingsFade.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsDrawing.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 
@@ -21,6 +20,8 @@ namespace NebrikShared {
 
 namespace {
 
+using SettingsDrawing::rounded;
+
 constexpr double segmentedSpacing = 3;
 constexpr double segmentedPadding = 3;
 constexpr double segmentedRadius = 9;
@@ -30,13 +31,6 @@ constexpr double segmentHorizontalPadding = 12;
 constexpr double segmentVerticalPadding = 7;
 constexpr double pillRadius = 7;
 constexpr double segmentSeconds = 0.12;
-
-QPainterPath rounded(const QRectF& rect, double radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
 
 QRectF lerp(const QRectF& a, const QRectF& b, double t)
 {

@@ -1,10 +1,9 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsSwitch.h"
 
-#include "NebrikShared/Shared/Hotkeys/KeySymbols.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/SettingsFade.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
-#include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsDrawing.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 
@@ -21,15 +20,10 @@ namespace NebrikShared {
 
 namespace {
 
+using SettingsDrawing::rounded;
+
 constexpr QSizeF switchSize(34, 20);
 constexpr double switchSeconds = 0.15;
-
-QPainterPath rounded(const QRectF& rect, double radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
 
 }  // namespace
 

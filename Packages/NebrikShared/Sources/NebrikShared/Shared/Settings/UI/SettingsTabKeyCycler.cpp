@@ -1,15 +1,9 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsTabKeyCycler.h"
 
 #include "NebrikShared/Shared/Hotkeys/HotkeyRecorderGroup.h"
-#include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Settings/SettingsNavigator.h"
-#include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsWindowShell.h"
-#include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
-#include "NebrikShared/Shared/UI/SymbolImage.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

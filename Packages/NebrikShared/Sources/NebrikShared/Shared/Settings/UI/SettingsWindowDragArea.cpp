@@ -1,9 +1,5 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsWindowDragArea.h"
 
-#include "NebrikShared/Shared/Settings/SettingsWindowPlacement.h"
-#include "NebrikShared/Shared/UI/PanelTheme.h"
-#include "NebrikShared/Shared/UI/SemanticColors.h"
-#include "NebrikShared/Shared/UI/TextInputEditingCommands.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Windows/FloatingWindow.h"
 #include "Platform/Windows/UI/FloatingWidget.h"

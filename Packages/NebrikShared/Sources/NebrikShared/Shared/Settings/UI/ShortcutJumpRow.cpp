@@ -1,11 +1,11 @@
 #include "NebrikShared/Shared/Settings/UI/ShortcutJumpRow.h"
 
-#include "NebrikShared/Shared/Hotkeys/KeySymbols.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/SettingsFade.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
 #include "NebrikShared/Shared/Settings/UI/KeyCapsule.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsDrawing.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPushButton.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsRow.h"
@@ -25,28 +25,14 @@ namespace NebrikShared {
 
 namespace {
 
+using SettingsDrawing::paintCapsule;
+using SettingsDrawing::rounded;
+
 constexpr double jumpRowSpacing = 8;
 constexpr double unsetKeyTextSize = 12;
 constexpr double chipTextSize = 11;
 constexpr double chipHorizontalPadding = 8;
 constexpr double chipVerticalPadding = 4;
-
-QPainterPath rounded(const QRectF& rect, double radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
-
-// A capsule filled with the secondary colour at 10 % and outlined at 20 %.
-void paintCapsule(QPainter& painter, const QRectF& rect, const SemanticColors& colors)
-{
-    const QRectF capsule = rect.adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath path = rounded(capsule, capsule.height() / 2);
-    painter.fillPath(path, colors.secondary(0.1));
-    painter.setPen(QPen(colors.secondary(0.2), 1));
-    painter.drawPath(path);
-}
 
 // The secondary-key chip of a jump row.
 class Chip final : public QWidget {
