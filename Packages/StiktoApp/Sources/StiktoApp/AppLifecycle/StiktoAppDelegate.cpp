@@ -4,7 +4,7 @@
 #include "NebrikPasteboard/ClipboardRepresentations.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
-#include "NebrikShared/Shared/Settings/SettingsNavigator.h"
+#include "NebrikShared/Shared/Settings/SettingsOpenTarget.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/System/SystemPermissions.h"
 #include "NebrikShared/Shared/System/WindowFrameStore.h"

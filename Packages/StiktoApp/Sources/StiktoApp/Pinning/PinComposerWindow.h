@@ -9,8 +9,8 @@
 // typed text keeps that text: only mode, title and prompt change, so a
 // half-typed note is never thrown away by a hot key or a menu click.
 // Main thread.
-#include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "StiktoApp/Pinning/PinComposerModel.h"
 
 #include <QObject>
 #include <QString>
@@ -19,40 +19,6 @@
 #include <optional>
 
 namespace StiktoApp {
-
-enum class PinComposerMode { note, webPage };
-
-class PinComposerModel final : public QObject {
-    Q_OBJECT
-public:
-    using OnPin = std::function<void(const NebrikShared::PinnedContentPayload&)>;
-
-    QString text() const { return m_text; }
-    void setText(const QString& text);
-    PinComposerMode mode() const { return m_mode; }
-    void setMode(PinComposerMode mode);
-    int focusToken() const { return m_focusToken; }
-    void requestFocus();
-
-    OnPin onPin;
-    std::function<void()> onCancel;
-
-    // The trimmed text is not empty.
-    bool canPin() const;
-    // The trimmed text is a web address.
-    bool willPinAsWebPage() const;
-    // Hands the payload of the typed text to onPin; nothing for blank text.
-    void pin();
-    void cancel();
-
-Q_SIGNALS:
-    void changed();
-
-private:
-    QString m_text;
-    PinComposerMode m_mode = PinComposerMode::note;
-    int m_focusToken = 0;
-};
 
 // What the composer needs of its window; the real one is PinComposerPanel.
 class PinComposerPresenting {

@@ -3,6 +3,7 @@
 // once (language, launch at login, hot keys), and the shortcut notes follow
 // a new refusal without reopening.
 #include "AppLifecycle/DelegateFixture.h"
+#include "NebrikShared/Shared/Settings/SettingsOpenTarget.h"
 #include "StiktoApp/AppLifecycle/ApplicationRequest.h"
 #include "StiktoApp/Settings/StiktoSettingsPageModels.h"
 

@@ -3,7 +3,6 @@
 // removed through its recorder.
 #include "NebrikShared/Shared/Hotkeys/UI/HotkeyPillRecorder.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsControls.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPopUpPicker.h"
 #include "StiktoApp/Settings/StiktoPreferencesStore.h"
 #include "StiktoApp/Settings/UI/StiktoSettingsPages.h"

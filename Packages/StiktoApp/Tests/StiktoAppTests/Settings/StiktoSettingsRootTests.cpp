@@ -3,7 +3,7 @@
 // the shortcuts page with its note.
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsSearch.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsSearchResults.h"
 #include "StiktoApp/Settings/UI/StiktoSettingsPages.h"
 #include "StiktoApp/Settings/UI/StiktoSettingsRoot.h"
 #include "TestSupport/TestSupport.h"

@@ -17,12 +17,12 @@
 #include "NebrikShared/Shared/Hotkeys/DoubleTapModifier.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
 #include "NebrikShared/Shared/Localization/AppLanguage.h"
-#include "NebrikShared/Shared/Settings/AccentColor.h"
 #include "NebrikShared/Shared/Settings/AppearanceMode.h"
 #include "NebrikShared/Shared/Settings/BlockedAppEntry.h"
 #include "NebrikShared/Shared/Settings/OpenWindowPosition.h"
 #include "NebrikShared/Shared/Settings/PanelDisplayMode.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
+#include "NebrikShared/Shared/UI/AccentColor.h"
 
 #include <QList>
 #include <QMetaType>

@@ -1,6 +1,6 @@
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 
-#include "Platform/Concurrency/MainThread.h"
+#include "NebrikShared/Shared/Settings/SettingsOpenTarget.h"
 
 #include <QPointer>
 #include <utility>
@@ -203,29 +203,6 @@ void SettingsNavigator::followDeepLinks()
                 open(target);
             });
     connect(this, &SettingsNavigator::currentLocationChanged, this, &SettingsNavigator::recordHistory);
-}
-
-SettingsOpenTarget& SettingsOpenTarget::shared()
-{
-    static SettingsOpenTarget* center = new SettingsOpenTarget;
-    return *center;
-}
-
-void SettingsOpenTarget::open(const SettingsTarget& target)
-{
-    if (!Platform::MainThread::isCurrent()) {
-        Platform::MainThread::post(this, [this, target] { open(target); });
-        return;
-    }
-    m_pending = target;
-    Q_EMIT openTargetRequested(target);
-    if (showWindow)
-        showWindow();
-}
-
-std::optional<SettingsTarget> SettingsOpenTarget::takePendingInitialTarget()
-{
-    return std::exchange(m_pending, std::nullopt);
 }
 
 }  // namespace NebrikShared

@@ -4,8 +4,8 @@
 // rounded hover fill, with the pressed feedback and its own tooltip bubble. A
 // disabled button still tracks hovering, shows its tooltip and plays the
 // pressed feedback; only its action does not run.
-#include "NebrikShared/Shared/Settings/SettingsHoverButtonStyle.h"
 #include "NebrikShared/Shared/UI/PanelButtonStyles.h"
+#include "NebrikShared/Shared/UI/SettingsHoverButtonStyle.h"
 
 #include <QWidget>
 #include <functional>

@@ -5,7 +5,7 @@
 // palette. A tree of widgets inherits its theme from the nearest ancestor that
 // sets one; where none does, the light graphite theme applies.
 #include "NebrikCore/Models/ClipKind.h"
-#include "NebrikShared/Shared/Settings/AccentColor.h"
+#include "NebrikShared/Shared/UI/AccentColor.h"
 
 #include <QColor>
 #include <QLinearGradient>

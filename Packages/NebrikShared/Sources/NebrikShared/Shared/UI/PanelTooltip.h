@@ -5,8 +5,8 @@
 // decides when it is visible (usually while the widget is hovered). It takes no
 // pointer events, keeps its natural size, comes and goes over 0.12 s growing
 // from 96 %, and stays above its host's neighbours while shown.
-#include "NebrikShared/Shared/Settings/SettingsHoverButtonStyle.h"
 #include "NebrikShared/Shared/UI/PanelButtonStyles.h"
+#include "NebrikShared/Shared/UI/SettingsHoverButtonStyle.h"
 
 #include <QPointer>
 #include <QWidget>

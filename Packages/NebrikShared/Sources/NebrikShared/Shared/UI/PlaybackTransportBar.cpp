@@ -1,8 +1,8 @@
 #include "NebrikShared/Shared/UI/PlaybackTransportBar.h"
 
-#include "NebrikShared/Capture/Recording/RecordingDestination.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/UI/MediaPlayback.h"
+#include "NebrikShared/Shared/UI/PlaybackTime.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -139,8 +139,8 @@ QString PlaybackTransportBar::timeText(double progress, double duration)
 {
     if (!(duration > 0))
         return QStringLiteral("0:00 / 0:00");
-    return RecordingDestination::durationString(progress * duration) + QStringLiteral(" / ") +
-           RecordingDestination::durationString(duration);
+    return PlaybackTime::durationString(progress * duration) + QStringLiteral(" / ") +
+           PlaybackTime::durationString(duration);
 }
 
 void PlaybackTransportBar::refresh()

@@ -5,10 +5,13 @@
 #include "StiktoApp/Groups/StickerGroupController.h"
 #include "StiktoApp/Groups/StickerGroupPalette.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
+#include "StiktoApp/MainWindow/UI/EmptyMessage.h"
 #include "StiktoApp/MainWindow/UI/MainWindowSymbols.h"
 #include "StiktoApp/MainWindow/UI/MenuItems.h"
 #include "StiktoApp/MainWindow/UI/RowDelegate.h"
-#include "StiktoApp/MainWindow/UI/SharedListViews.h"
+#include "StiktoApp/MainWindow/UI/ScopeBar.h"
+#include "StiktoApp/MainWindow/UI/Thumbnail.h"
+#include "StiktoApp/MainWindow/UI/WaysToPin.h"
 
 #include <QFrame>
 #include <QKeyEvent>

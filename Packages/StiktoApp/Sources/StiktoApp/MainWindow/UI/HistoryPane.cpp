@@ -5,9 +5,10 @@
 #include "StiktoApp/Groups/StickerGroupPalette.h"
 #include "StiktoApp/MainWindow/PinHistoryModel.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
+#include "StiktoApp/MainWindow/UI/EmptyMessage.h"
 #include "StiktoApp/MainWindow/UI/MenuItems.h"
 #include "StiktoApp/MainWindow/UI/RowDelegate.h"
-#include "StiktoApp/MainWindow/UI/SharedListViews.h"
+#include "StiktoApp/MainWindow/UI/Thumbnail.h"
 
 #include <QKeyEvent>
 #include <QListView>

@@ -7,7 +7,6 @@
 #include "StiktoApp/MainWindow/UI/HistoryPane.h"
 #include "StiktoApp/MainWindow/UI/MainWindowSymbols.h"
 #include "StiktoApp/MainWindow/UI/MenuItems.h"
-#include "StiktoApp/MainWindow/UI/SharedListViews.h"
 #include "StiktoApp/MainWindow/UI/SidebarView.h"
 #include "StiktoApp/MainWindow/UI/WindowDropView.h"
 

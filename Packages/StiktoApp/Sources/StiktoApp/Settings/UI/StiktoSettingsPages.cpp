@@ -2,11 +2,13 @@
 
 #include "NebrikShared/Shared/Hotkeys/UI/HotkeyPillRecorder.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsControls.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGeneralPage.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPopUpPicker.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsRows.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsPushButton.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsRow.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsSwitch.h"
 #include "StiktoApp/History/PinHistoryRetention.h"
 #include "StiktoApp/Settings/StiktoSettingsPageModels.h"
 

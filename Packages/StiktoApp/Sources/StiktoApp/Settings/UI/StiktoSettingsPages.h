@@ -7,6 +7,7 @@
 #include "NebrikShared/Shared/Settings/SettingsBinding.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPageScroll.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsPushButton.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "StiktoApp/Settings/StiktoPreferences.h"
 

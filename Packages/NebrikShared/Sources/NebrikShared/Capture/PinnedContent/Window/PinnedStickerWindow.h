@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
 class QWindow;
 
 namespace NebrikShared {
@@ -28,6 +29,11 @@ public:
     static constexpr int normalLevel = 0;
 
     virtual ~PinnedStickerWindow() = default;
+
+    // A press on the sticker: when `widget` lies in a sticker window, its gate
+    // opens and the window becomes key with the press's X time. The content
+    // views ask this of whatever window holds them.
+    static void allowUserInitiatedKeyIfNeeded(QWidget* widget, quint32 userTime);
 
     // Brings the window to the front and makes it the key window, unless its
     // gate refuses; a refused window still comes to the front. userTime is the X

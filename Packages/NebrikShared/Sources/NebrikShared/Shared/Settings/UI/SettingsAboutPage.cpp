@@ -1,14 +1,15 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsAboutPage.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
 
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsControls.h"
+#include "NebrikShared/Shared/Settings/UI/PanelSettingsUpdatesSection.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGeneralPage.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPermissionsSheet.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsRows.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsPushButton.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsRow.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsStatusMark.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
 #include "NebrikShared/Shared/System/AppVersion.h"
 #include "NebrikShared/Shared/System/UpdaterController.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
@@ -20,6 +21,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWidget>
 
 namespace NebrikShared {
 
@@ -49,42 +51,6 @@ SettingsPushButton* openButton(const std::function<QUrl()>& address)
 }
 
 }  // namespace
-
-PanelSettingsUpdatesSection::PanelSettingsUpdatesSection(UpdaterController& updater, QWidget* parent)
-    : QWidget(parent), m_updater(updater)
-{
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new SettingsRow(L(QStringLiteral("update.autoCheck")),
-                                      SettingsRowOptions{L(QStringLiteral("update.cadence"))},
-                                      new AutoUpdateToggle(updater)));
-    column->addWidget(new SettingsRowDivider);
-    m_stateRow = new QWidget;
-    auto* state = new QHBoxLayout(m_stateRow);
-    state->setContentsMargins(0, 0, 0, 0);
-    state->setSpacing(10);
-    column->addWidget(new SettingsContentRow(m_stateRow));
-    connect(&updater, &UpdaterController::changed, this, &PanelSettingsUpdatesSection::refresh);
-    refresh();
-}
-
-void PanelSettingsUpdatesSection::refresh()
-{
-    auto* layout = static_cast<QHBoxLayout*>(m_stateRow->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    const Model::UpdateStatus status = Model::updateStatus(m_updater);
-    m_button = new SettingsPushButton(status.buttonTitle, status.buttonProminent);
-    m_button->setEnabled(status.buttonEnabled);
-    connect(m_button, &QAbstractButton::clicked, this, [this] { m_updater.checkForUpdates(); });
-    m_status = new SettingsStatusMark({status.symbol, status.text, status.tone, 0, 11});
-    layout->addWidget(m_button);
-    layout->addWidget(m_status);
-    layout->addStretch(1);
-}
 
 SettingsAboutPage::SettingsAboutPage(std::optional<QString> globalHotkeyLabel, std::optional<QString> doubleTapLabel,
                                      UpdaterController* updater, SettingsNavigator* navigator,

@@ -6,6 +6,7 @@
 // button that opens the permissions sheet. Groups come from
 // SettingsAboutPageModel. The page stores nothing and edits no setting.
 #include "NebrikShared/Shared/Settings/SettingsAboutPageModel.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPageScroll.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPermissionsSheet.h"
 
@@ -15,27 +16,8 @@
 namespace NebrikShared {
 
 class SettingsGroup;
-class SettingsPushButton;
 class SettingsStatusMark;
 class UpdaterController;
-
-// The updates group's rows: the automatic-check switch, then the check (or
-// install) button with the state's label; laid out again on every change the
-// controller announces.
-class PanelSettingsUpdatesSection : public QWidget {
-    Q_OBJECT
-public:
-    explicit PanelSettingsUpdatesSection(UpdaterController& updater, QWidget* parent = nullptr);
-    SettingsPushButton* button() const { return m_button; }
-    SettingsStatusMark* status() const { return m_status; }
-
-private:
-    void refresh();
-    UpdaterController& m_updater;
-    QWidget* m_stateRow = nullptr;
-    SettingsPushButton* m_button = nullptr;
-    SettingsStatusMark* m_status = nullptr;
-};
 
 class SettingsAboutPage : public SettingsPageScroll {
     Q_OBJECT

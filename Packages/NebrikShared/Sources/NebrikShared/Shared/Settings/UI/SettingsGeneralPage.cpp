@@ -2,34 +2,20 @@
 
 #include "NebrikShared/Shared/Localization/AppLanguage.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Settings/UI/PanelAppearancePickers.h"
+#include "NebrikShared/Shared/Settings/UI/AutoUpdateToggle.h"
+#include "NebrikShared/Shared/Settings/UI/PanelAccentColorPicker.h"
+#include "NebrikShared/Shared/Settings/UI/PanelAppearanceLegendPicker.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPopUpPicker.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsRows.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsRow.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsRowDivider.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsStackedRow.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsSwitch.h"
 #include "NebrikShared/Shared/System/UpdaterController.h"
 
 namespace NebrikShared {
 
 namespace Model = SettingsGeneralPageModel;
-
-QList<QWidget*> withDividers(const QList<QWidget*>& rows)
-{
-    QList<QWidget*> out;
-    for (QWidget* row : rows) {
-        if (!out.isEmpty())
-            out << new SettingsRowDivider;
-        out << row;
-    }
-    return out;
-}
-
-AutoUpdateToggle::AutoUpdateToggle(UpdaterController& updater, QWidget* parent)
-    : SettingsSwitch(SettingsBinding<bool>::over(
-                         &updater, [&updater] { return updater.automaticallyChecksForUpdates(); },
-                         [&updater](const bool& on) { updater.setAutomaticallyChecksForUpdates(on); },
-                         &UpdaterController::changed),
-                     parent)
-{}
 
 namespace {
 
@@ -41,6 +27,17 @@ QWidget* lookUp(const std::map<Key, QWidget*>& rows, Key key)
 }
 
 }  // namespace
+
+QList<QWidget*> withDividers(const QList<QWidget*>& rows)
+{
+    QList<QWidget*> out;
+    for (QWidget* row : rows) {
+        if (!out.isEmpty())
+            out << new SettingsRowDivider;
+        out << row;
+    }
+    return out;
+}
 
 QWidget* SettingsGeneralPage::row(Model::BehaviorRow row) const
 {

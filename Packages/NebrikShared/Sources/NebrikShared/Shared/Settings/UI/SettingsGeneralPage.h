@@ -11,7 +11,7 @@
 #include "NebrikShared/Shared/Settings/AppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsBinding.h"
 #include "NebrikShared/Shared/Settings/SettingsGeneralPageModel.h"
-#include "NebrikShared/Shared/Settings/UI/SettingsControls.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPageScroll.h"
 
 #include <QList>
@@ -21,14 +21,6 @@ namespace NebrikShared {
 
 class SettingsGroup;
 class UpdaterController;
-
-// The automatic-update switch: reads and writes the update framework's own
-// setting through the controller and redraws whenever the controller changes.
-class AutoUpdateToggle : public SettingsSwitch {
-    Q_OBJECT
-public:
-    explicit AutoUpdateToggle(UpdaterController& updater, QWidget* parent = nullptr);
-};
 
 class SettingsGeneralPage : public SettingsPageScroll {
     Q_OBJECT

@@ -4,63 +4,17 @@
 // page scrolls it to the middle, and the card lights up with an accent outline
 // and tint while the navigator flashes that anchor.
 #include "NebrikShared/Shared/Settings/SettingsNavigation.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsGroupCard.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsSectionHeader.h"
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
-#include <memory>
 #include <optional>
-
-class QVBoxLayout;
 
 namespace NebrikShared {
 
-class SettingsFade;
 class SettingsLabel;
 class SettingsNavigator;
-
-class SettingsSectionHeader : public QWidget {
-    Q_OBJECT
-public:
-    explicit SettingsSectionHeader(const QString& title, QWidget* parent = nullptr);
-    SettingsLabel* label() const { return m_label; }
-
-private:
-    SettingsLabel* m_label;
-};
-
-// The card alone: the rows one under the other with no spacing of their own, on
-// the control background, with a fine border drawn over them.
-class SettingsGroupCard : public QWidget {
-    Q_OBJECT
-public:
-    explicit SettingsGroupCard(QWidget* parent = nullptr);
-    ~SettingsGroupCard() override;
-
-    void addRow(QWidget* row);
-    QVBoxLayout* rows() const { return m_rows; }
-
-    // Follows the navigator's highlighted anchor; a card without an anchor is
-    // never lit and does not read the navigator.
-    void setAnchorHighlight(std::optional<SettingsAnchor> anchor, SettingsNavigator* navigator);
-    bool isLit() const;
-    // How far the highlight stands now, 0 to 1.
-    double highlightAmount() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    class Overlay;
-    void followNavigator();
-
-    QVBoxLayout* m_rows;
-    Overlay* m_overlay;
-    std::optional<SettingsAnchor> m_anchor;
-    QPointer<SettingsNavigator> m_navigator;
-    std::unique_ptr<SettingsFade> m_highlight;
-};
 
 class SettingsGroup : public QWidget {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
 // A button drawn in the settings hover style (SettingsHoverButtonStyle): its
 // label, then the highlight over it; the rounded rectangle is its hit area.
-#include "NebrikShared/Shared/Settings/SettingsHoverButtonStyle.h"
+#include "NebrikShared/Shared/UI/SettingsHoverButtonStyle.h"
 
 #include <QAbstractButton>
 

@@ -4,7 +4,7 @@
 // primary colour at 7 % while the pointer is over the widget and fading in and
 // out like the button's. It has no pressed state, takes no pointer events and
 // leaves the widget's own hit area alone.
-#include "NebrikShared/Shared/Settings/SettingsHoverButtonStyle.h"
+#include "NebrikShared/Shared/UI/SettingsHoverButtonStyle.h"
 
 #include <QWidget>
 

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 

@@ -1,6 +1,7 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsWindowShell.h"
 
 #include "NebrikShared/Shared/Settings/SettingsWindowPlacement.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsWindowPanel.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 #include "NebrikShared/Shared/UI/TextInputEditingCommands.h"
@@ -18,110 +19,6 @@
 namespace NebrikShared {
 
 namespace M = SettingsWindowMetrics;
-
-SettingsWindowPanel::SettingsWindowPanel(const QSize& contentSize, QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("settingsWindow"));
-    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::settings);
-    // Unlike a sticker, the panel takes the keyboard: it holds text fields.
-    m_floating->setAcceptsKeyFocus(true);
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
-    setMinimumSize(int(M::width), int(M::minHeight));
-    setMaximumSize(int(M::maxSide), int(M::maxSide));
-    resize(contentSize);
-    setWindowTitle(QStringLiteral("Settings"));
-    if (QWindow* handle = windowHandle())
-        handle->installEventFilter(this);
-    // The editing shortcuts of this window's text fields, before the fields
-    // handle them themselves.
-    qApp->installEventFilter(this);
-}
-
-SettingsWindowPanel::~SettingsWindowPanel() = default;
-
-void SettingsWindowPanel::keyPressEvent(QKeyEvent* event)
-{
-    const bool period = event->key() == Qt::Key_Period && (event->modifiers() & Qt::ControlModifier);
-    if (event->key() == Qt::Key_Escape || period) {
-        if (onCancel)
-            onCancel();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void SettingsWindowPanel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    const PanelTheme theme = panelTheme(this);
-    painter.fillRect(rect(), theme.background());
-    painter.setPen(semanticColors(this).primary(0.12));
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-}
-
-Qt::Edges SettingsWindowPanel::edgesAt(const QPoint& position) const
-{
-    Qt::Edges edges;
-    if (position.x() < resizeBand)
-        edges |= Qt::LeftEdge;
-    if (position.x() >= width() - resizeBand)
-        edges |= Qt::RightEdge;
-    if (position.y() < resizeBand)
-        edges |= Qt::TopEdge;
-    if (position.y() >= height() - resizeBand)
-        edges |= Qt::BottomEdge;
-    return edges;
-}
-
-bool SettingsWindowPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if (type == QEvent::KeyPress && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
-        watched == QApplication::focusWidget()) {
-        if (TextInputEditingCommands::performIfNeeded(*static_cast<QKeyEvent*>(event), true))
-            return true;
-        return false;
-    }
-    if (watched != windowHandle())
-        return false;
-    // A frameless window is resized by pressing along its edges.
-    if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        const Qt::Edges edges = edgesAt(mouse->position().toPoint());
-        if (type == QEvent::MouseMove && mouse->buttons() == Qt::NoButton) {
-            const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
-            const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
-            if (horizontal && vertical) {
-                const bool falling = edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge);
-                windowHandle()->setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
-            } else if (horizontal || vertical) {
-                windowHandle()->setCursor(horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor);
-            } else {
-                windowHandle()->unsetCursor();
-            }
-        }
-        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && edges)
-            return windowHandle()->startSystemResize(edges);
-    }
-    return false;
-}
-
-SettingsWindowDragArea::SettingsWindowDragArea(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("settingsDragArea"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-}
-
-void SettingsWindowDragArea::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && window()->windowHandle()) {
-        window()->windowHandle()->startSystemMove();
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
 
 SettingsWindowShell::SettingsWindowShell(std::function<void()> onUserClose, Platform::ScreenList& screens,
                                          Platform::UserDefaults& defaults, QObject* parent)

@@ -12,6 +12,7 @@
 // turns into its `onUserClose`. The editing shortcuts of its text fields go
 // through the program's editing commands first. Main thread only.
 #include "NebrikShared/Shared/System/WindowFrameStore.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsWindowPanel.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 
@@ -21,44 +22,7 @@
 #include <functional>
 #include <optional>
 
-namespace Platform {
-class FloatingWindow;
-}
-
 namespace NebrikShared {
-
-class SettingsWindowPanel : public QWidget {
-    Q_OBJECT
-public:
-    explicit SettingsWindowPanel(const QSize& contentSize, QWidget* parent = nullptr);
-    ~SettingsWindowPanel() override;
-
-    std::function<void()> onCancel;
-
-    Platform::FloatingWindow* floatingWindow() const { return m_floating; }
-    // The width of the band along the edges where a press resizes the window.
-    static constexpr int resizeBand = 5;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    Qt::Edges edgesAt(const QPoint& position) const;
-
-    Platform::FloatingWindow* m_floating = nullptr;
-};
-
-// The strip of the header by which the window is dragged.
-class SettingsWindowDragArea : public QWidget {
-    Q_OBJECT
-public:
-    explicit SettingsWindowDragArea(QWidget* parent = nullptr);
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-};
 
 class SettingsWindowShell : public QObject {
     Q_OBJECT

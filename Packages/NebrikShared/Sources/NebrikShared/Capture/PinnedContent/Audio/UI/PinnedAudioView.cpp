@@ -4,7 +4,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
-#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Capture/Recording/UI/WaveformView.h"
 #include "NebrikShared/Shared/UI/PlaybackTransportBar.h"
 #include "Platform/Files/FileReveal.h"
@@ -186,7 +186,7 @@ void PinnedAudioView::leaveEvent(QEvent* event)
 
 void PinnedAudioView::mousePressEvent(QMouseEvent* event)
 {
-    PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
+    PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
     if (event->button() == Qt::RightButton) {
         if (m_callbacks.onRightClick)
             m_callbacks.onRightClick(event->globalPosition().toPoint());

@@ -3,10 +3,10 @@
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageChromeButtonAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageChromeIconButtonView.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
-#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
-#include "NebrikShared/Capture/Recording/RecordingDestination.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/UI/MediaPlayback.h"
+#include "NebrikShared/Shared/UI/PlaybackTime.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Geometry/ScreenGeometry.h"
@@ -249,7 +249,7 @@ void PinnedImageControlsWindow::build()
                 const QSignalBlocker block(position);
                 position->setValue(int(std::lround(std::clamp(m_playback->progress(), 0.0, 1.0) * 1000)));
             }
-            elapsed->setText(RecordingDestination::durationString(m_playback->progress() * m_playback->duration()));
+            elapsed->setText(PlaybackTime::durationString(m_playback->progress() * m_playback->duration()));
         };
         connect(playback, &MediaPlayback::isPlayingChanged, this, follow);
         connect(playback, &MediaPlayback::progressChanged, this, follow);
@@ -553,7 +553,7 @@ void PinnedImageControlsWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !m_session || !m_sticker)
         return QWidget::mousePressEvent(event);
-    PinnedImagePanel::allowUserInitiatedKeyIfNeeded(m_sticker, quint32(event->timestamp()));
+    PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(m_sticker, quint32(event->timestamp()));
     m_pointer.press(Platform::ScreenGeometry::fromQt(event->globalPosition()), m_session->frame());
     setCursor(Qt::ClosedHandCursor);
     dragStateChanged(true);

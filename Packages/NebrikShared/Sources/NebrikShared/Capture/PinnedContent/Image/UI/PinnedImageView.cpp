@@ -6,7 +6,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
-#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "NebrikShared/Shared/TextRecognition/LiveTextImageAnalyzer.h"
@@ -345,7 +345,8 @@ bool PinnedImageView::eventFilter(QObject* watched, QEvent* event)
     // A press on a word is the overlay's, but it is still a click on the sticker.
     if (watched == m_liveText &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-        PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(static_cast<QMouseEvent*>(event)->timestamp()));
+        PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this,
+                                                           quint32(static_cast<QMouseEvent*>(event)->timestamp()));
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -506,14 +507,14 @@ void PinnedImageView::leaveEvent(QEvent* event)
 void PinnedImageView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
-        PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
+        PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
         if (m_callbacks.onRightClick)
             m_callbacks.onRightClick(event->globalPosition().toPoint());
         return;
     }
     if (event->button() != Qt::LeftButton)
         return;
-    PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
+    PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
     if (!m_session)
         return;
     m_pointer.press(event->position(), QSizeF(size()), Platform::ScreenGeometry::fromQt(event->globalPosition()),

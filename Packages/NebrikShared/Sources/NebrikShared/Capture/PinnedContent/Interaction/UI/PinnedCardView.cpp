@@ -3,7 +3,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
-#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 
 #include <QEnterEvent>
@@ -75,7 +75,7 @@ void PinnedCardView::leaveEvent(QEvent*)
 
 void PinnedCardView::pressed(QMouseEvent* event, int clickCount)
 {
-    PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
+    PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
     if (event->button() == Qt::RightButton) {
         if (m_callbacks.onRightClick)
             m_callbacks.onRightClick(event->globalPosition().toPoint());

@@ -1,6 +1,6 @@
 #include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedContentInteractionView.h"
 
-#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 
 #include <QAbstractScrollArea>
@@ -35,8 +35,8 @@ PinnedContentInteractionView::PinnedContentInteractionView(Callbacks callbacks, 
 
 void PinnedContentInteractionView::makeWindowKey()
 {
-    if (qobject_cast<PinnedImagePanel*>(window())) {
-        PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, m_lastUserTime);
+    if (dynamic_cast<PinnedStickerWindow*>(window())) {
+        PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, m_lastUserTime);
         return;
     }
     window()->activateWindow();

@@ -2,7 +2,7 @@
 
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedCardPointer.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
-#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 
@@ -102,7 +102,7 @@ protected:
         const auto edge = PinnedInteractiveContainerView::edge(size(), event->position());
         if (event->button() != Qt::LeftButton || !edge || !m_container.m_session)
             return;
-        PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
+        PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
         m_container.m_pointer.press(event->position(), QSizeF(size()),
                                     Platform::ScreenGeometry::fromQt(event->globalPosition()),
                                     m_container.m_session->frame(), 1);
@@ -173,7 +173,7 @@ void PinnedInteractiveContainerView::setBrowsing(bool browsing)
     m_overlay->setVisible(!browsing);
     m_edges->update();
     if (browsing) {
-        PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, 0);
+        PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, 0);
         window()->activateWindow();
         m_content->setFocus(Qt::OtherFocusReason);
         installBrowsingObservers();
@@ -296,7 +296,7 @@ QWidget* PinnedStickerStateOverlay::scrollTarget(QWidget* content)
 
 void PinnedStickerStateOverlay::mousePressEvent(QMouseEvent* event)
 {
-    PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
+    PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
     m_hintWork.cancel();
     if (event->button() == Qt::RightButton) {
         stickerLog([this] {

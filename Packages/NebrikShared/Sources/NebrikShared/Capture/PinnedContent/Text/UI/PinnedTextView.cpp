@@ -6,7 +6,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedTextResizeHitTesting.h"
 #include "NebrikShared/Capture/PinnedContent/Text/PinnedCodeColouring.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
-#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenGeometry.h"
@@ -300,7 +300,7 @@ bool PinnedTextView::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(mouse->timestamp()));
+        PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, quint32(mouse->timestamp()));
         if (mouse->button() == Qt::RightButton) {
             if (m_callbacks.onRightClick)
                 m_callbacks.onRightClick(mouse->globalPosition().toPoint());

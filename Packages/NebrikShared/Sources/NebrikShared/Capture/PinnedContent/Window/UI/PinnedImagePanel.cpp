@@ -120,15 +120,6 @@ void PinnedImagePanel::setContentView(QWidget* view)
     }
 }
 
-void PinnedImagePanel::allowUserInitiatedKeyIfNeeded(QWidget* widget, quint32 userTime)
-{
-    auto* panel = widget ? qobject_cast<PinnedImagePanel*>(widget->window()) : nullptr;
-    if (!panel)
-        return;
-    panel->allowUserInitiatedKey();
-    panel->makeKeyAndOrderFront(userTime);
-}
-
 void PinnedImagePanel::makeKeyAndOrderFront(quint32 userTime)
 {
     if (m_syncPending || !isVisible()) {

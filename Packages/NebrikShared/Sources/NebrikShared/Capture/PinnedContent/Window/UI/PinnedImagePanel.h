@@ -36,10 +36,6 @@ public:
     void setContentView(QWidget* view);
     QWidget* contentView() const { return m_content; }
 
-    // A press on the sticker: when `widget` lies in a sticker panel, its gate
-    // opens and the panel becomes key with the press's X time.
-    static void allowUserInitiatedKeyIfNeeded(QWidget* widget, quint32 userTime);
-
     void makeKeyAndOrderFront(quint32 userTime = 0) override;
     void orderFront() override;
     void orderFrontRegardless() override;

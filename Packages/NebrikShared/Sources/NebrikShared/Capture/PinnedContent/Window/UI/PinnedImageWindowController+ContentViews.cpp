@@ -67,7 +67,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent* event) override
     {
-        PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
+        PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
         if (event->button() == Qt::RightButton && m_callbacks.onRightClick)
             m_callbacks.onRightClick(event->globalPosition().toPoint());
     }

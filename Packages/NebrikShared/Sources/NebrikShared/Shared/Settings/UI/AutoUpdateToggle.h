@@ -1,0 +1,16 @@
+#pragma once
+// The automatic-update switch: reads and writes the update framework's own
+// setting through the controller and redraws whenever the controller changes.
+#include "NebrikShared/Shared/Settings/UI/SettingsSwitch.h"
+
+namespace NebrikShared {
+
+class UpdaterController;
+
+class AutoUpdateToggle : public SettingsSwitch {
+    Q_OBJECT
+public:
+    explicit AutoUpdateToggle(UpdaterController& updater, QWidget* parent = nullptr);
+};
+
+}  // namespace NebrikShared

@@ -1,0 +1,323 @@
+// Launch stages, timed steps, the crash breadcrumb, the session state file and
+// the failed-launch count.
+#include "Shared/System/LaunchLogFixture.h"
+
+#include "Platform/Build/BuildInfo.h"
+#include "Platform/Json/JsonCodec.h"
+
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <limits>
+#include <stdexcept>
+
+using namespace NebrikShared;
+
+namespace {
+
+using LaunchDiagnostics::SessionState;
+using Phase = LaunchDiagnostics::SessionState::Phase;
+
+struct SaveError : std::runtime_error {
+    SaveError(const char* what, int code) : std::runtime_error(what), code(code) {}
+    int code;
+};
+
+SessionState previousRun(Phase phase, const QString& stage, qint64 failed, const QString& build = QStringLiteral("1"))
+{
+    SessionState state;
+    state.phase = phase;
+    state.stage = stage;
+    state.version = Platform::BuildInfo::version();
+    state.build = build;
+    state.startedAt = QDateTime(QDate(2026, 3, 4), QTime(8, 15, 2), Qt::UTC);
+    state.updatedAt = QDateTime(QDate(2026, 3, 4), QTime(8, 15, 9), Qt::UTC);
+    state.failedLaunches = failed;
+    return state;
+}
+
+TEST(LaunchSessionStateCodec, RoundTripsCompactJsonWithReferenceDates)
+{
+    const SessionState state = previousRun(Phase::running, QStringLiteral("running"), 0);
+    const QByteArray data = state.encode();
+    EXPECT_FALSE(data.contains(' '));
+    EXPECT_FALSE(data.contains('\n'));
+    const QJsonObject object = Platform::Json::parse(data).toObject();
+    EXPECT_EQ(object.keys(),
+              (QStringList{"build", "failedLaunches", "phase", "stage", "startedAt", "updatedAt", "version"}));
+    EXPECT_EQ(object.value("phase").toString(), QStringLiteral("running"));
+    // 2026-03-04T08:15:02Z in seconds since 2001-01-01T00:00:00Z.
+    EXPECT_DOUBLE_EQ(object.value("startedAt").toDouble(), 794304902.0);
+    EXPECT_EQ(SessionState::decode(data), state);
+}
+
+struct DecodeCase {
+    const char* name;
+    const char* json;
+    bool readable;
+};
+void PrintTo(const DecodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LaunchSessionStateDecoding : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(LaunchSessionStateDecoding, AnyDamageMakesTheWholeFileUnreadable)
+{
+    EXPECT_EQ(SessionState::decode(GetParam().json).has_value(), GetParam().readable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LaunchSessionStateDecoding,
+    ::testing::Values(
+        DecodeCase{
+            "complete",
+            R"({"updatedAt":2.5,"stage":"s","phase":"exited","version":"1","build":"2","startedAt":1,"failedLaunches":0})",
+            true},
+        DecodeCase{
+            "unknownPhase",
+            R"({"phase":"crashed","stage":"s","version":"1","build":"2","startedAt":1,"updatedAt":2,"failedLaunches":0})",
+            false},
+        DecodeCase{"noFailedLaunches",
+                   R"({"phase":"running","stage":"s","version":"1","build":"2","startedAt":1,"updatedAt":2})", false},
+        DecodeCase{
+            "fractionalCount",
+            R"({"phase":"running","stage":"s","version":"1","build":"2","startedAt":1,"updatedAt":2,"failedLaunches":1.5})",
+            false},
+        DecodeCase{
+            "stageNotText",
+            R"({"phase":"running","stage":3,"version":"1","build":"2","startedAt":1,"updatedAt":2,"failedLaunches":0})",
+            false},
+        DecodeCase{"notJson", "{\"phase\":", false}, DecodeCase{"array", "[]", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LaunchLogTest, BeginWritesLaunchingStateAndFirstStageReportsBegin)
+{
+    LaunchDiagnostics::begin();
+    std::optional<SessionState> state = storedState();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->phase, Phase::launching);
+    EXPECT_EQ(state->stage, QStringLiteral("begin"));
+    EXPECT_EQ(state->version, Platform::BuildInfo::version());
+    EXPECT_EQ(state->build, Platform::BuildInfo::buildNumber());
+    EXPECT_EQ(state->failedLaunches, 0);
+    EXPECT_FALSE(LaunchDiagnostics::previousSession());
+    EXPECT_EQ(fileMode(statePath()), 0600);
+
+    LaunchDiagnostics::stage(QStringLiteral("NSApplication.shared"));
+    EXPECT_TRUE(
+        messages().constLast().startsWith(QStringLiteral("stage: NSApplication.shared  (previous begin took ")));
+    EXPECT_TRUE(messages().constLast().endsWith(QStringLiteral("ms)")));
+    EXPECT_EQ(storedState()->stage, QStringLiteral("NSApplication.shared"));
+    EXPECT_EQ(LaunchDiagnostics::Testing::breadcrumbBytes(), QByteArray("NSApplication.shared"));
+}
+
+TEST_F(LaunchLogTest, StagesTimeThePreviousStageAndKeepStartedAt)
+{
+    Platform::ManualScheduler clock;
+    Platform::Scheduler::setSharedForTesting(&clock);
+    LaunchDiagnostics::begin();
+    const QDateTime startedAt = storedState()->startedAt;
+    EXPECT_EQ(startedAt, clock.now());
+    clock.advance(0.0123);
+    LaunchDiagnostics::stage(QStringLiteral("one"));
+    clock.advance(2.5);
+    LaunchDiagnostics::stage(QStringLiteral("two"));
+    const QStringList lines = messages();
+    EXPECT_EQ(lines.at(lines.size() - 2), QStringLiteral("stage: one  (previous begin took 12.3ms)"));
+    EXPECT_EQ(lines.last(), QStringLiteral("stage: two  (previous one took 2500.0ms)"));
+    EXPECT_EQ(storedState()->startedAt, startedAt);
+    EXPECT_EQ(storedState()->updatedAt, clock.now());
+    EXPECT_TRUE(logText().contains("[+ 2512.3ms] stage: two"));
+}
+
+TEST_F(LaunchLogTest, SecondBeginChangesNothing)
+{
+    LaunchDiagnostics::begin();
+    LaunchDiagnostics::stage(QStringLiteral("after begin"));
+    const QByteArray log = logText();
+    const QByteArray state = TestSupport::readFile(statePath());
+    LaunchDiagnostics::begin();
+    EXPECT_EQ(logText(), log);
+    EXPECT_EQ(TestSupport::readFile(statePath()), state);
+    EXPECT_EQ(LaunchDiagnostics::Testing::currentStage(), QStringLiteral("after begin"));
+}
+
+struct CountCase {
+    const char* name;
+    std::optional<Phase> previousPhase;
+    qint64 storedCount;
+    qint64 expectedCount;
+};
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LaunchFailedCount : public LaunchLogTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(LaunchFailedCount, CountsOnlyLaunchesThatNeverFinished)
+{
+    if (GetParam().previousPhase)
+        storeState(previousRun(*GetParam().previousPhase, QStringLiteral("NSApplication.run"), GetParam().storedCount));
+    LaunchDiagnostics::begin();
+    EXPECT_EQ(LaunchDiagnostics::consecutiveFailedLaunches(), GetParam().expectedCount);
+    EXPECT_EQ(LaunchDiagnostics::previousSession().has_value(), GetParam().previousPhase.has_value());
+    // Every state written while launching carries the count.
+    EXPECT_EQ(storedState()->failedLaunches, GetParam().expectedCount);
+    LaunchDiagnostics::stage(QStringLiteral("next"));
+    EXPECT_EQ(storedState()->failedLaunches, GetParam().expectedCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Previous, LaunchFailedCount,
+                         ::testing::Values(CountCase{"firstRun", std::nullopt, 0, 0},
+                                           CountCase{"launching", Phase::launching, 2, 3},
+                                           CountCase{"running", Phase::running, 5, 0},
+                                           CountCase{"exited", Phase::exited, 5, 0},
+                                           CountCase{"saturates", Phase::launching, std::numeric_limits<qint64>::max(),
+                                                     std::numeric_limits<qint64>::max()},
+                                           CountCase{"negativeStoredCount", Phase::launching, -4, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LaunchLogTest, DamagedStateFileCountsAsFirstRun)
+{
+    ASSERT_TRUE(TestSupport::writeFile(
+        statePath(), R"({"phase":"launching","stage":"s","version":"1","build":"2","startedAt":1,"updatedAt":2})"));
+    LaunchDiagnostics::begin();
+    EXPECT_FALSE(LaunchDiagnostics::previousSession());
+    EXPECT_EQ(LaunchDiagnostics::consecutiveFailedLaunches(), 0);
+    EXPECT_EQ(storedState()->phase, Phase::launching);
+}
+
+TEST_F(LaunchLogTest, LaunchDidFinishThenWillTerminate)
+{
+    storeState(previousRun(Phase::launching, QStringLiteral("NSApplication.run"), 1));
+    LaunchDiagnostics::begin();
+    ASSERT_EQ(LaunchDiagnostics::consecutiveFailedLaunches(), 2);
+    LaunchDiagnostics::launchDidFinish();
+    std::optional<SessionState> state = storedState();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->phase, Phase::running);
+    EXPECT_EQ(state->stage, QStringLiteral("running"));
+    EXPECT_EQ(state->failedLaunches, 0);
+    EXPECT_EQ(LaunchDiagnostics::consecutiveFailedLaunches(), 0);
+    EXPECT_EQ(LaunchDiagnostics::Testing::currentStage(), QStringLiteral("running"));
+    EXPECT_EQ(LaunchDiagnostics::Testing::breadcrumbBytes(), QByteArray("running"));
+    ASSERT_TRUE(LaunchDiagnostics::Testing::waitForInventory());
+    EXPECT_TRUE(messages().contains(QStringLiteral("[env] buildTarget = stikto-direct")));
+    EXPECT_TRUE(messages().contains(QStringLiteral("[env] fileBookmarks = n/a")));
+
+    LaunchDiagnostics::willTerminate();
+    state = storedState();
+    EXPECT_EQ(state->phase, Phase::exited);
+    EXPECT_EQ(state->stage, QStringLiteral("terminated"));
+    EXPECT_EQ(messages().constLast(), QStringLiteral("applicationWillTerminate \u2014 clean exit"));
+    // The stage and the breadcrumb stay as they were.
+    EXPECT_EQ(LaunchDiagnostics::Testing::currentStage(), QStringLiteral("running"));
+    EXPECT_GE(messages().indexOf(QRegularExpression(QStringLiteral("^launch complete in [0-9]+\\.[0-9]ms$"))), 0);
+}
+
+TEST_F(LaunchLogTest, BreadcrumbKeepsAtMost511Bytes)
+{
+    LaunchDiagnostics::begin();
+    const QString exact(511, QLatin1Char('a'));
+    LaunchDiagnostics::breadcrumb(exact);
+    EXPECT_EQ(LaunchDiagnostics::Testing::breadcrumbBytes(), exact.toUtf8());
+
+    // A long stage name is whole in the log and the state file, cut in the breadcrumb.
+    const QString longName = QString(600, QLatin1Char('b')) + QStringLiteral("\u00e9");
+    LaunchDiagnostics::stage(longName);
+    EXPECT_EQ(LaunchDiagnostics::Testing::breadcrumbBytes(), QByteArray(511, 'b'));
+    EXPECT_EQ(storedState()->stage, longName);
+    EXPECT_TRUE(messages().constLast().startsWith(QStringLiteral("stage: ") + longName + QStringLiteral("  (")));
+
+    LaunchDiagnostics::breadcrumb(QStringLiteral("short"));
+    EXPECT_EQ(LaunchDiagnostics::Testing::breadcrumbBytes(), QByteArray("short"));
+}
+
+TEST_F(LaunchLogTest, StepReturnsOrLogsAndRethrowsTheSameError)
+{
+    Platform::ManualScheduler clock;
+    Platform::Scheduler::setSharedForTesting(&clock);
+    LaunchDiagnostics::begin();
+    const int value = LaunchDiagnostics::step(QStringLiteral("open board"), [&] {
+        clock.advance(0.0042);
+        return 42;
+    });
+    EXPECT_EQ(value, 42);
+    QStringList lines = messages();
+    EXPECT_EQ(lines.at(lines.size() - 2), QStringLiteral("stage: open board  (previous begin took 0.0ms)"));
+    EXPECT_EQ(lines.last(), QStringLiteral("  ok  open board (4.2ms)"));
+    EXPECT_EQ(storedState()->stage, QStringLiteral("open board"));
+
+    bool caught = false;
+    try {
+        LaunchDiagnostics::step(QStringLiteral("save"), [&]() -> void {
+            clock.advance(0.5);
+            throw SaveError("disk full", 28);
+        });
+    } catch (const SaveError& error) {
+        caught = true;
+        EXPECT_STREQ(error.what(), "disk full");
+        EXPECT_EQ(error.code, 28);
+    }
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(messages().constLast(),
+              QStringLiteral("  FAIL save (500.0ms): (anonymous namespace)::SaveError: disk full "
+                             "[domain=(anonymous namespace)::SaveError code=0]"));
+}
+
+TEST_F(LaunchLogTest, MeasureLogsOnlyBodiesSlowerThanTwentyMilliseconds)
+{
+    Platform::ManualScheduler clock;
+    Platform::Scheduler::setSharedForTesting(&clock);
+    LaunchDiagnostics::begin();
+    LaunchDiagnostics::stage(QStringLiteral("stage before"));
+    const QByteArray state = TestSupport::readFile(statePath());
+    const int lineCount = int(messages().size());
+
+    EXPECT_EQ(LaunchDiagnostics::measure(QStringLiteral("exactly twenty"),
+                                         [&] {
+                                             clock.advance(0.020);
+                                             return 7;
+                                         }),
+              7);
+    EXPECT_EQ(messages().size(), lineCount);
+    EXPECT_EQ(LaunchDiagnostics::Testing::breadcrumbBytes(), QByteArray("exactly twenty"));
+
+    LaunchDiagnostics::measure(QStringLiteral("highlight"), [&] { clock.advance(0.0201); });
+    EXPECT_EQ(messages().constLast(), QStringLiteral("  slow highlight (20.1ms)"));
+    EXPECT_EQ(LaunchDiagnostics::Testing::currentStage(), QStringLiteral("stage before"));
+    EXPECT_EQ(TestSupport::readFile(statePath()), state);
+}
+
+struct SafeModeCase {
+    const char* name;
+    const char* value;  // nullptr: unset
+    bool safe;
+};
+void PrintTo(const SafeModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LaunchSafeMode : public LaunchLogTest, public ::testing::WithParamInterface<SafeModeCase> {};
+
+TEST_P(LaunchSafeMode, OnlyTheExactValueOneTurnsItOn)
+{
+    clearNebrikVariables();
+    if (GetParam().value)
+        qputenv("NEBRIK_SAFE_MODE", GetParam().value);
+    LaunchDiagnostics::begin();
+    EXPECT_EQ(LaunchDiagnostics::isSafeMode(), GetParam().safe);
+    EXPECT_TRUE(messages().contains(QStringLiteral("safeMode   : ") +
+                                    (GetParam().safe ? QStringLiteral("true") : QStringLiteral("false"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, LaunchSafeMode,
+                         ::testing::Values(SafeModeCase{"one", "1", true}, SafeModeCase{"true", "true", false},
+                                           SafeModeCase{"yes", "yes", false}, SafeModeCase{"zeroOne", "01", false},
+                                           SafeModeCase{"empty", "", false}, SafeModeCase{"unset", nullptr, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
