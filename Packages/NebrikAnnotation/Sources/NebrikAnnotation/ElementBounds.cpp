@@ -55,8 +55,7 @@ QRectF visualBox(const AnnotationElement& element)
         return box;
     }
     QRectF box = element.geometry.boundingBox();
-    if (const Geometry::Segment* segment = element.geometry.asSegment();
-        segment && !isText && !isBadge) {
+    if (const Geometry::Segment* segment = element.geometry.asSegment(); segment && !isText && !isBadge) {
         if (style.midPoints && !style.midPoints->isEmpty()) {
             for (const QPointF& mid : *style.midPoints)
                 box = including(box, mid);

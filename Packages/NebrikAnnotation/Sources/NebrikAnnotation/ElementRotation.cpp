@@ -15,10 +15,8 @@ bool supportsRotation(const AnnotationKind& kind)
     case AnnotationKindCase::arrow:
     case AnnotationKindCase::line:
     case AnnotationKindCase::highlighter:
-    case AnnotationKindCase::watermark:
-        return false;
-    default:
-        return true;
+    case AnnotationKindCase::watermark: return false;
+    default: return true;
     }
 }
 

@@ -39,8 +39,8 @@ struct Handle {
 
     bool operator==(const Handle& other) const
     {
-        return type == other.type && (type != Type::rect || rectHandle == other.rectHandle)
-               && (type != Type::midPoint || index == other.index);
+        return type == other.type && (type != Type::rect || rectHandle == other.rectHandle) &&
+               (type != Type::midPoint || index == other.index);
     }
 };
 

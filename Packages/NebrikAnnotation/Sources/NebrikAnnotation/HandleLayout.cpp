@@ -30,8 +30,7 @@ QPointF watermarkSizeGrip(const AnnotationElement& element, const QRectF& rect)
 {
     const AnnotationStyle& style = element.style;
     const QString* text = element.kind.string();
-    const QSizeF size =
-        ElementBounds::textSize(text && !text->isEmpty() ? *text : QStringLiteral(" "), style.fontSize);
+    const QSizeF size = ElementBounds::textSize(text && !text->isEmpty() ? *text : QStringLiteral(" "), style.fontSize);
     const QPointF a(rect.width() * 0.5 + style.watermarkOffset.width(),
                     rect.height() * 0.5 + style.watermarkOffset.height());
     const double theta = style.watermarkAngle * std::numbers::pi / 180;
@@ -52,21 +51,17 @@ double cornerKnobInset(const QRectF& rect, double cornerRadius)
 
 bool isCorner(RectHandle handle)
 {
-    return handle == RectHandle::topLeft || handle == RectHandle::topRight || handle == RectHandle::bottomRight
-           || handle == RectHandle::bottomLeft;
+    return handle == RectHandle::topLeft || handle == RectHandle::topRight || handle == RectHandle::bottomRight ||
+           handle == RectHandle::bottomLeft;
 }
 
 QPointF oppositeCorner(const QRectF& r, RectHandle handle)
 {
     switch (handle) {
-    case RectHandle::topLeft:
-        return {r.right(), r.bottom()};
-    case RectHandle::topRight:
-        return {r.left(), r.bottom()};
-    case RectHandle::bottomLeft:
-        return {r.right(), r.top()};
-    default:
-        return {r.left(), r.top()};
+    case RectHandle::topLeft: return {r.right(), r.bottom()};
+    case RectHandle::topRight: return {r.left(), r.bottom()};
+    case RectHandle::bottomLeft: return {r.right(), r.top()};
+    default: return {r.left(), r.top()};
     }
 }
 
@@ -77,22 +72,14 @@ namespace {
 QPointF boxPoint(const QRectF& r, RectHandle handle)
 {
     switch (handle) {
-    case RectHandle::topLeft:
-        return {r.left(), r.top()};
-    case RectHandle::top:
-        return {r.center().x(), r.top()};
-    case RectHandle::topRight:
-        return {r.right(), r.top()};
-    case RectHandle::right:
-        return {r.right(), r.center().y()};
-    case RectHandle::bottomRight:
-        return {r.right(), r.bottom()};
-    case RectHandle::bottom:
-        return {r.center().x(), r.bottom()};
-    case RectHandle::bottomLeft:
-        return {r.left(), r.bottom()};
-    case RectHandle::left:
-        return {r.left(), r.center().y()};
+    case RectHandle::topLeft: return {r.left(), r.top()};
+    case RectHandle::top: return {r.center().x(), r.top()};
+    case RectHandle::topRight: return {r.right(), r.top()};
+    case RectHandle::right: return {r.right(), r.center().y()};
+    case RectHandle::bottomRight: return {r.right(), r.bottom()};
+    case RectHandle::bottom: return {r.center().x(), r.bottom()};
+    case RectHandle::bottomLeft: return {r.left(), r.bottom()};
+    case RectHandle::left: return {r.left(), r.center().y()};
     }
     return r.topLeft();
 }
@@ -174,8 +161,7 @@ void insertBend(AnnotationStyle& style, QPointF a, QPointF b, QPointF point)
 QRectF textFrameBox(const QRectF& body, double fontSize)
 {
     const double lift = std::round(fontSize * textFrameLiftRatio);
-    return body.adjusted(-textFramePadding, -textFramePadding, textFramePadding, textFramePadding)
-        .translated(0, -lift);
+    return body.adjusted(-textFramePadding, -textFramePadding, textFramePadding, textFramePadding).translated(0, -lift);
 }
 
 QList<PlacedHandle> handles(const AnnotationElement& element)
@@ -205,8 +191,7 @@ QList<PlacedHandle> handles(const AnnotationElement& element)
             list.append({Handle::of(Handle::Type::cornerRadius), QPointF(r.left() + d, r.top() + d)});
             break;
         }
-        default:
-            break;
+        default: break;
         }
         if (element.kind.is(AnnotationKindCase::magnifier)) {
             list.append({Handle::of(Handle::Type::lensPan), LensDial::center(r)});
@@ -259,30 +244,20 @@ RectHandle effectiveHandle(RectHandle handle, const QRectF& original, QPointF po
     switch (handle) {
     case RectHandle::topLeft:
     case RectHandle::left:
-    case RectHandle::bottomLeft:
-        sx = point.x() > r.right() ? 1 : -1;
-        break;
+    case RectHandle::bottomLeft: sx = point.x() > r.right() ? 1 : -1; break;
     case RectHandle::topRight:
     case RectHandle::right:
-    case RectHandle::bottomRight:
-        sx = point.x() < r.left() ? -1 : 1;
-        break;
-    default:
-        break;
+    case RectHandle::bottomRight: sx = point.x() < r.left() ? -1 : 1; break;
+    default: break;
     }
     switch (handle) {
     case RectHandle::topLeft:
     case RectHandle::top:
-    case RectHandle::topRight:
-        sy = point.y() > r.bottom() ? 1 : -1;
-        break;
+    case RectHandle::topRight: sy = point.y() > r.bottom() ? 1 : -1; break;
     case RectHandle::bottomLeft:
     case RectHandle::bottom:
-    case RectHandle::bottomRight:
-        sy = point.y() < r.top() ? -1 : 1;
-        break;
-    default:
-        break;
+    case RectHandle::bottomRight: sy = point.y() < r.top() ? -1 : 1; break;
+    default: break;
     }
     return composedHandle(sx, sy);
 }

@@ -36,8 +36,8 @@ bool effectiveConstraint(const AnnotationKind& kind, bool requested);
 // The element after its handle is dragged to `point` (image coordinates): a
 // rotated element is resized in its local frame and moved so that what the drag
 // did not move stays where it was on screen.
-AnnotationElement resizeRotated(const AnnotationElement& element, const Handle& handle, QPointF point,
-                                bool constrained, bool fromCenter);
+AnnotationElement resizeRotated(const AnnotationElement& element, const Handle& handle, QPointF point, bool constrained,
+                                bool fromCenter);
 // The same without rotation; `point` in the frame the handle lives in.
 AnnotationElement resize(const AnnotationElement& element, const Handle& handle, QPointF point, bool constrained,
                          bool fromCenter);

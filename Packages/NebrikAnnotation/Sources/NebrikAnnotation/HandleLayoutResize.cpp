@@ -56,30 +56,22 @@ QRectF resizedRect(const QRectF& r, RectHandle handle, QPointF p)
         left = p.x();
         top = p.y();
         break;
-    case RectHandle::top:
-        top = p.y();
-        break;
+    case RectHandle::top: top = p.y(); break;
     case RectHandle::topRight:
         right = p.x();
         top = p.y();
         break;
-    case RectHandle::right:
-        right = p.x();
-        break;
+    case RectHandle::right: right = p.x(); break;
     case RectHandle::bottomRight:
         right = p.x();
         bottom = p.y();
         break;
-    case RectHandle::bottom:
-        bottom = p.y();
-        break;
+    case RectHandle::bottom: bottom = p.y(); break;
     case RectHandle::bottomLeft:
         left = p.x();
         bottom = p.y();
         break;
-    case RectHandle::left:
-        left = p.x();
-        break;
+    case RectHandle::left: left = p.x(); break;
     }
     return fromEdges(left, top, right, bottom);
 }
@@ -264,8 +256,8 @@ AnnotationElement textResize(const AnnotationElement& element, RectHandle handle
     result.style.fontSize = newSize;
     const QRectF newBody = LeaderSupport::bodyRect(result);
     if (fromCenter) {
-        result.geometry = Geometry::point(
-            QPointF(body.center().x() - newBody.width() / 2, body.center().y() - newBody.height() / 2));
+        result.geometry =
+            Geometry::point(QPointF(body.center().x() - newBody.width() / 2, body.center().y() - newBody.height() / 2));
         return result;
     }
     const double w = newBody.width() + 2 * textFramePadding, h = newBody.height() + 2 * textFramePadding;
@@ -341,12 +333,12 @@ bool effectiveConstraint(const AnnotationKind& kind, bool requested)
     return kind.is(AnnotationKindCase::image) ? !requested : requested;
 }
 
-AnnotationElement resizeRotated(const AnnotationElement& element, const Handle& handle, QPointF point,
-                                bool constrained, bool fromCenter)
+AnnotationElement resizeRotated(const AnnotationElement& element, const Handle& handle, QPointF point, bool constrained,
+                                bool fromCenter)
 {
     const double theta = ElementRotation::degrees(element);
-    const bool turned = handle.type == Type::rect || handle.type == Type::cornerRadius
-                        || (handle.type == Type::midPoint && !element.geometry.asPoint());
+    const bool turned = handle.type == Type::rect || handle.type == Type::cornerRadius ||
+                        (handle.type == Type::midPoint && !element.geometry.asPoint());
     if (theta == 0 || !turned)
         return resize(element, handle, point, constrained, fromCenter);
     const QPointF c0 = ElementRotation::center(element);
@@ -390,8 +382,7 @@ AnnotationElement resize(const AnnotationElement& element, const Handle& handle,
             return leaderDrag(element, p, c);
         if (handle.type == Type::curveMid) {
             AnnotationElement result = element;
-            result.style.curvature =
-                SegmentCurve::curvature(Detail::leaderStart(element), *element.style.leaderTip, p);
+            result.style.curvature = SegmentCurve::curvature(Detail::leaderStart(element), *element.style.leaderTip, p);
             return result;
         }
     }

@@ -123,23 +123,20 @@ bool hitWatermark(const AnnotationElement& element, const QRectF& r, QPointF q, 
     const double theta = element.style.watermarkAngle * std::numbers::pi / 180;
     const double cosT = std::cos(theta), sinT = std::sin(theta);
     const double dx = q.x() - a.x(), dy = q.y() - a.y();
-    return std::abs(dx * cosT + dy * sinT) <= band + tile.width() * 0.5
-           && std::abs(dy * cosT - dx * sinT) <= band + tile.height() * 0.5;
+    return std::abs(dx * cosT + dy * sinT) <= band + tile.width() * 0.5 &&
+           std::abs(dy * cosT - dx * sinT) <= band + tile.height() * 0.5;
 }
 
 bool hitRect(const AnnotationElement& element, const QRectF& r, QPointF q, double tolerance, double band)
 {
     switch (element.kind.kindCase()) {
-    case AnnotationKindCase::watermark:
-        return hitWatermark(element, r, q, band);
+    case AnnotationKindCase::watermark: return hitWatermark(element, r, q, band);
     case AnnotationKindCase::mosaic:
     case AnnotationKindCase::blur:
     case AnnotationKindCase::magnifier:
     case AnnotationKindCase::image:
-    case AnnotationKindCase::translatedText:
-        return contains(grown(r, tolerance), q);
-    case AnnotationKindCase::spotlight:
-        return distanceToRectBorder(q, r) <= band;
+    case AnnotationKindCase::translatedText: return contains(grown(r, tolerance), q);
+    case AnnotationKindCase::spotlight: return distanceToRectBorder(q, r) <= band;
     case AnnotationKindCase::ellipse: {
         if (distanceToEllipseBorder(q, r) <= band)
             return true;

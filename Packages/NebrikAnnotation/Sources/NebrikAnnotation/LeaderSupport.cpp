@@ -25,8 +25,8 @@ QRectF bodyRect(const AnnotationElement& element)
     if (element.kind.is(AnnotationKindCase::text)) {
         if (!point)
             return {0, 0, 0, 0};
-        const QSizeF size = ElementBounds::textSize(element.kind.string() ? *element.kind.string() : QString(),
-                                                    element.style.fontSize);
+        const QSizeF size =
+            ElementBounds::textSize(element.kind.string() ? *element.kind.string() : QString(), element.style.fontSize);
         return {point->point, size};
     }
     if (element.kind.is(AnnotationKindCase::stepBadge)) {
@@ -84,8 +84,8 @@ std::optional<QPointF> leaderStart(const AnnotationElement& element)
                 tested = QPointF(c.x() + dx * cosT - dy * sinT, c.y() + dx * sinT + dy * cosT);
             }
             // Half-open, as rectangle containment is everywhere in the editing maths.
-            const bool inside = tested.x() >= exitBox.left() && tested.x() < exitBox.right()
-                                && tested.y() >= exitBox.top() && tested.y() < exitBox.bottom();
+            const bool inside = tested.x() >= exitBox.left() && tested.x() < exitBox.right() &&
+                                tested.y() >= exitBox.top() && tested.y() < exitBox.bottom();
             if (!inside)
                 return sample;
         }

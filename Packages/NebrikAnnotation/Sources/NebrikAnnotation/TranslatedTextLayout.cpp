@@ -16,7 +16,7 @@ namespace {
 // the size (AnnotationText shapes unhinted), so lines at any size are broken
 // from these figures.
 struct ShapedParagraph {
-    qsizetype start = 0;            // in the whole text
+    qsizetype start = 0;             // in the whole text
     std::vector<qsizetype> offsets;  // grapheme boundaries, 0 … length
     std::vector<double> x;           // pen position at each boundary
     // Boundaries (indices into offsets) where a new line may begin, each with the
@@ -79,7 +79,7 @@ double frameWidth(double width, double fontSize)
 
 // Calls `line(first, last)` (boundary indices) for every line of the paragraph
 // in a frame `limit` reference units wide; returns the line count.
-template<typename LineFn>
+template <typename LineFn>
 int breakParagraph(const ShapedParagraph& p, double limit, LineFn&& line)
 {
     const std::size_t length = p.offsets.size() - 1;
@@ -128,8 +128,8 @@ int countLines(const std::vector<ShapedParagraph>& paragraphs, double width, dou
 double heightFor(int lineCount, double fontSize)
 {
     const double n = lineCount;
-    return std::ceil(n * AnnotationText::lineHeight(fontSize) + (n - 1) * lineGapRatio * fontSize)
-           + 2 * verticalPaddingRatio * fontSize;
+    return std::ceil(n * AnnotationText::lineHeight(fontSize) + (n - 1) * lineGapRatio * fontSize) +
+           2 * verticalPaddingRatio * fontSize;
 }
 
 }  // namespace
@@ -187,8 +187,8 @@ QList<AnnotationText::Line> lines(const QString& text, double width, double font
     const double limit = frameWidth(width, fontSize) / scale;
     for (const ShapedParagraph& p : shape(text)) {
         breakParagraph(p, limit, [&](std::size_t first, std::size_t last) {
-            result.append({p.start + p.offsets[first], p.offsets[last] - p.offsets[first],
-                           (p.x[last] - p.x[first]) * scale});
+            result.append(
+                {p.start + p.offsets[first], p.offsets[last] - p.offsets[first], (p.x[last] - p.x[first]) * scale});
         });
     }
     return result;
@@ -216,7 +216,9 @@ Fit fit(const QString& text, const QRectF& box, double startingFontSize, const S
     const QList<double> widths = widthOptions(b, {top, bottom, left, right});
     const auto placeX = [&](double w) { return b.left() + w <= right + 0.5 ? b.left() : std::max(left, right - w); };
     const std::vector<ShapedParagraph> shaped = shape(text);
-    const auto needed = [&](double w, double f) { return std::max(b.height(), heightFor(countLines(shaped, w, f), f)); };
+    const auto needed = [&](double w, double f) {
+        return std::max(b.height(), heightFor(countLines(shaped, w, f), f));
+    };
 
     if (smallest <= startingFontSize) {
         for (int step = 0;; ++step) {

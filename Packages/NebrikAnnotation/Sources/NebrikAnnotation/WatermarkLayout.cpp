@@ -39,8 +39,8 @@ bool finite(QSizeF size)
 Grid makeGrid(const QString& text, double fontSize, double angleDegrees, double spacing, QSizeF offset, QSizeF canvas)
 {
     Grid grid;
-    if (!std::isfinite(fontSize) || !std::isfinite(angleDegrees) || !std::isfinite(spacing) || !finite(offset)
-        || !finite(canvas))
+    if (!std::isfinite(fontSize) || !std::isfinite(angleDegrees) || !std::isfinite(spacing) || !finite(offset) ||
+        !finite(canvas))
         return grid;
     if (!(canvas.width() > 0) || !(canvas.height() > 0))
         return grid;
@@ -50,9 +50,9 @@ Grid makeGrid(const QString& text, double fontSize, double angleDegrees, double 
     grid.stepY = std::max(grid.tile.height() + gap, 1.0);
     grid.anchor = anchor(canvas, offset);
     const double ax = grid.anchor.x(), ay = grid.anchor.y();
-    const double reach = std::max({std::hypot(ax, ay), std::hypot(canvas.width() - ax, ay),
-                                   std::hypot(ax, canvas.height() - ay),
-                                   std::hypot(canvas.width() - ax, canvas.height() - ay)});
+    const double reach =
+        std::max({std::hypot(ax, ay), std::hypot(canvas.width() - ax, ay), std::hypot(ax, canvas.height() - ay),
+                  std::hypot(canvas.width() - ax, canvas.height() - ay)});
     const double nx = std::ceil(reach / grid.stepX);
     const double ny = std::ceil(reach / grid.stepY);
     if (!std::isfinite(nx) || !std::isfinite(ny) || nx > maximumCenterCount || ny > maximumCenterCount)
@@ -102,8 +102,8 @@ bool tileMeets(QPointF center, QSizeF tile, double angleDegrees, const QRectF& c
     const double theta = angleDegrees * std::numbers::pi / 180;
     const QSizeF half = halfExtent(tile, std::cos(theta), std::sin(theta));
     const QRectF c = clip.normalized();
-    return center.x() + half.width() >= c.left() && center.x() - half.width() <= c.right()
-           && center.y() + half.height() >= c.top() && center.y() - half.height() <= c.bottom();
+    return center.x() + half.width() >= c.left() && center.x() - half.width() <= c.right() &&
+           center.y() + half.height() >= c.top() && center.y() - half.height() <= c.bottom();
 }
 
 void forEachTileCenter(const QString& text, double fontSize, double angleDegrees, double spacing, QSizeF offset,
@@ -111,8 +111,8 @@ void forEachTileCenter(const QString& text, double fontSize, double angleDegrees
 {
     const Grid grid = makeGrid(text, fontSize, angleDegrees, spacing, offset, canvas);
     const QRectF c = clip.normalized();
-    if (!grid.valid || !std::isfinite(c.left()) || !std::isfinite(c.top()) || !std::isfinite(c.width())
-        || !std::isfinite(c.height()))
+    if (!grid.valid || !std::isfinite(c.left()) || !std::isfinite(c.top()) || !std::isfinite(c.width()) ||
+        !std::isfinite(c.height()))
         return;
     // The clip grown by the tile's half extent holds every centre whose tile
     // meets it. Its corners, taken into the grid's unturned frame, bound the
@@ -134,14 +134,14 @@ void forEachTileCenter(const QString& text, double fontSize, double angleDegrees
     if (firstRow > lastRow)
         return;
     const double rowCount = lastRow - firstRow + 1;
-    const double columnsPerRow = std::min(double(2 * grid.nx + 5), std::ceil(std::hypot(grown.width(), grown.height())
-                                                                             / grid.stepX) + 3);
+    const double columnsPerRow =
+        std::min(double(2 * grid.nx + 5), std::ceil(std::hypot(grown.width(), grown.height()) / grid.stepX) + 3);
     if (rowCount * columnsPerRow > maximumCenterCount)
         return;
     const double ux = grid.stepX * grid.cosT, uy = grid.stepX * grid.sinT;
     const auto meets = [&](QPointF p) {
-        return p.x() + half.width() >= c.left() && p.x() - half.width() <= c.right()
-               && p.y() + half.height() >= c.top() && p.y() - half.height() <= c.bottom();
+        return p.x() + half.width() >= c.left() && p.x() - half.width() <= c.right() &&
+               p.y() + half.height() >= c.top() && p.y() - half.height() <= c.bottom();
     };
     for (auto row = std::int64_t(firstRow); row <= std::int64_t(lastRow); ++row) {
         const QPointF base = grid.center(row, 0);
@@ -186,7 +186,9 @@ std::array<QPointF, 4> centerTileCorners(const QString& text, double fontSize, d
     const QPointF a = anchor(canvas, offset);
     const double theta = angleDegrees * std::numbers::pi / 180;
     const double cosT = std::cos(theta), sinT = std::sin(theta);
-    const auto turned = [&](double x, double y) { return QPointF(a.x() + x * cosT - y * sinT, a.y() + x * sinT + y * cosT); };
+    const auto turned = [&](double x, double y) {
+        return QPointF(a.x() + x * cosT - y * sinT, a.y() + x * sinT + y * cosT);
+    };
     return {turned(-hw, -hh), turned(hw, -hh), turned(hw, hh), turned(-hw, hh)};
 }
 

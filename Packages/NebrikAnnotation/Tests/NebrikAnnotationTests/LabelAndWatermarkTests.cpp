@@ -18,10 +18,27 @@ TEST(StepBadgeLabel, NextLabels)
         const char* label;
         const char* next;
     } cases[] = {
-        {"", "1"},     {"7", "8"},       {"9", "10"},   {"099", "100"}, {"a", "b"},     {"y", "z"},
-        {"z", "aa"},   {"Z", "AA"},      {"az", "ba"},  {"Az", "Ba"},   {"zZ", "aaA"},  {"Zz", "AAa"},
-        {"ZZ", "AAA"}, {"1a", "1a"},     {"a1", "a1"},  {"A B", "A B"}, {"-3", "-3"},   {"+3", "+3"},
-        {"3.5", "3.5"}, {"\xc3\xa9", "\xc3\xa9"}, {"a\nb", "a\nb"},
+        {"", "1"},
+        {"7", "8"},
+        {"9", "10"},
+        {"099", "100"},
+        {"a", "b"},
+        {"y", "z"},
+        {"z", "aa"},
+        {"Z", "AA"},
+        {"az", "ba"},
+        {"Az", "Ba"},
+        {"zZ", "aaA"},
+        {"Zz", "AAa"},
+        {"ZZ", "AAA"},
+        {"1a", "1a"},
+        {"a1", "a1"},
+        {"A B", "A B"},
+        {"-3", "-3"},
+        {"+3", "+3"},
+        {"3.5", "3.5"},
+        {"\xc3\xa9", "\xc3\xa9"},
+        {"a\nb", "a\nb"},
         {"9223372036854775806", "9223372036854775807"},
         // No successor within 64 bits: unchanged, as longer digit strings are.
         {"9223372036854775807", "9223372036854775807"},
@@ -99,12 +116,19 @@ TEST(WatermarkLayout, DegenerateAndNonFiniteInput)
         double fontSize, angle, spacing;
         QSizeF offset, canvas;
     } cases[] = {
-        {24, 0, 1, {0, 0}, {0, 600}},     {24, 0, 1, {0, 0}, {800, 0}},   {24, 0, 1, {0, 0}, {-5, 600}},
-        {nan, 0, 1, {0, 0}, {800, 600}},  {inf, 0, 1, {0, 0}, {800, 600}}, {24, nan, 1, {0, 0}, {800, 600}},
-        {24, 0, inf, {0, 0}, {800, 600}}, {24, 0, 1, {nan, 0}, {800, 600}}, {24, 0, 1, {0, inf}, {800, 600}},
+        {24, 0, 1, {0, 0}, {0, 600}},
+        {24, 0, 1, {0, 0}, {800, 0}},
+        {24, 0, 1, {0, 0}, {-5, 600}},
+        {nan, 0, 1, {0, 0}, {800, 600}},
+        {inf, 0, 1, {0, 0}, {800, 600}},
+        {24, nan, 1, {0, 0}, {800, 600}},
+        {24, 0, inf, {0, 0}, {800, 600}},
+        {24, 0, 1, {nan, 0}, {800, 600}},
+        {24, 0, 1, {0, inf}, {800, 600}},
         {24, 0, 1, {0, 0}, {inf, 600}},
         // Sub-pixel fonts: more than four million centres are not allocated.
-        {0.01, 0, 1, {0, 0}, canvas4k},   {1e-9, 45, 1, {1e12, 0}, canvas4k},
+        {0.01, 0, 1, {0, 0}, canvas4k},
+        {1e-9, 45, 1, {1e12, 0}, canvas4k},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(WatermarkLayout::tileCenters("W", c.fontSize, c.angle, c.spacing, c.offset, c.canvas).isEmpty())
@@ -126,14 +150,15 @@ TEST(WatermarkLayout, ClippedWalkEqualsFilteredFullList)
         QSizeF offset;
         QRectF clip;
     } cases[] = {
-        {24, -45, 1, {0, 0}, {0, 0, 3840, 2160}},     {24, -45, 1, {0, 0}, {100, 200, 300, 150}},
-        {8, 0, 1, {0, 0}, {1000, 1000, 40, 40}},      {8, 90, 0.1, {300, -200}, {0, 0, 640, 480}},
+        {24, -45, 1, {0, 0}, {0, 0, 3840, 2160}},          {24, -45, 1, {0, 0}, {100, 200, 300, 150}},
+        {8, 0, 1, {0, 0}, {1000, 1000, 40, 40}},           {8, 90, 0.1, {300, -200}, {0, 0, 640, 480}},
         {200, 17, 2, {-900, 400}, {3000, 1800, 900, 400}}, {24, 180, 1, {0, 0}, {-50, -50, 10, 10}},
-        {24, 33, 1, {0, 0}, {5000, 5000, 10, 10}},    {60, -120, 0.5, {2000, 2000}, {3800, 2100, 40, 60}},
+        {24, 33, 1, {0, 0}, {5000, 5000, 10, 10}},         {60, -120, 0.5, {2000, 2000}, {3800, 2100, 40, 60}},
     };
     for (const auto& c : cases) {
         const QString text = QStringLiteral("Draft 草稿");
-        const QList<QPointF> all = WatermarkLayout::tileCenters(text, c.fontSize, c.angle, c.spacing, c.offset, canvas4k);
+        const QList<QPointF> all =
+            WatermarkLayout::tileCenters(text, c.fontSize, c.angle, c.spacing, c.offset, canvas4k);
         const QSizeF tile = ElementBounds::textSize(text, c.fontSize);
         QList<QPointF> filtered;
         for (const QPointF& p : all) {
