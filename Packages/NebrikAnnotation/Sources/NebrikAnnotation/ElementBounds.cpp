@@ -4,16 +4,32 @@
 #include "NebrikAnnotation/LeaderSupport.h"
 #include "NebrikAnnotation/SegmentCurve.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace NebrikAnnotation::ElementBounds {
 
-QSizeF textSize(const QString& text, double fontSize)
+namespace {
+
+// Hit tests measure every text under the pointer on each move, and a layout
+// costs tens of microseconds: measures are kept by text and size, bounded (a
+// full cache is emptied and refilled by the texts still in use).
+constexpr qsizetype measureCacheLimit = 2048;
+
+QMutex measureMutex;
+QHash<std::pair<QString, double>, QSizeF>& measureCache()
 {
-    if (!std::isfinite(fontSize))
-        return {0, 0};
+    static QHash<std::pair<QString, double>, QSizeF> cache;
+    return cache;
+}
+
+QSizeF measure(const QString& text, double fontSize)
+{
     const double lineHeight = AnnotationText::lineHeight(fontSize);
     const QStringList lines = text.split(u'\n');
     double widest = 0;
@@ -21,6 +37,28 @@ QSizeF textSize(const QString& text, double fontSize)
         widest = std::max(widest, AnnotationText::lineWidth(line.isEmpty() ? QStringLiteral(" ") : line, fontSize));
     const double n = double(std::max<qsizetype>(lines.size(), 1));
     return {std::max(widest, 0.6 * fontSize), lineHeight * n + 0.25 * lineHeight * (n - 1)};
+}
+
+}  // namespace
+
+QSizeF textSize(const QString& text, double fontSize)
+{
+    if (!std::isfinite(fontSize))
+        return {0, 0};
+    // 0 and -0 measure alike; one key for both.
+    const std::pair<QString, double> key(text, fontSize == 0 ? 0.0 : fontSize);
+    {
+        QMutexLocker lock(&measureMutex);
+        const auto found = measureCache().constFind(key);
+        if (found != measureCache().cend())
+            return found.value();
+    }
+    const QSizeF size = measure(text, fontSize);
+    QMutexLocker lock(&measureMutex);
+    if (measureCache().size() >= measureCacheLimit)
+        measureCache().clear();
+    measureCache().insert(key, size);
+    return size;
 }
 
 QRectF including(const QRectF& rect, QPointF point)

@@ -19,7 +19,9 @@ namespace {
 // What a sampled curve is made from: the kind of sampling, its defining points
 // and, for bends, the curvature.
 struct CurveKey {
-    int sampling = 0;  // 0: spline through points at 8; 1: spine at 16; 2: spine at 8
+    // 0: spline through points at 8; 1: spine at 16; 2: spine at 8; 3: a whole
+    // leader, whose points also hold what places its start (body, size, turn).
+    int sampling = 0;
     QList<QPointF> points;
     double curvature = 0;
     bool operator==(const CurveKey&) const = default;
@@ -54,7 +56,8 @@ QList<QPointF> computeCurve(const CurveKey& key)
     return SegmentCurve::spine(key.points.first(), key.points.last(), style, key.sampling == 1 ? 16 : 8);
 }
 
-QList<QPointF> cachedCurve(const CurveKey& key)
+template <typename Compute>
+QList<QPointF> cachedCurve(const CurveKey& key, Compute&& compute)
 {
     {
         QMutexLocker lock(&cacheMutex);
@@ -62,7 +65,7 @@ QList<QPointF> cachedCurve(const CurveKey& key)
         if (found != curveCache().cend())
             return found.value();
     }
-    QList<QPointF> curve = computeCurve(key);
+    QList<QPointF> curve = compute();
     QMutexLocker lock(&cacheMutex);
     if (curveCache().size() >= cacheLimit)
         curveCache().clear();
@@ -82,15 +85,43 @@ QList<QPointF> spine(QPointF from, QPointF to, const AnnotationStyle& style, int
         key.curvature = style.curvature;
     }
     key.points.append(to);
-    return cachedCurve(key);
+    return cachedCurve(key, [&] { return computeCurve(key); });
+}
+
+// Squared, to spare a square root per sample piece on every pointer move.
+double squaredDistanceToSegment(QPointF p, QPointF a, QPointF b)
+{
+    const double vx = b.x() - a.x(), vy = b.y() - a.y();
+    const double lengthSquared = vx * vx + vy * vy;
+    double nx = a.x(), ny = a.y();
+    if (lengthSquared > 0) {
+        const double u = std::clamp(((p.x() - a.x()) * vx + (p.y() - a.y()) * vy) / lengthSquared, 0.0, 1.0);
+        nx = a.x() + u * vx;
+        ny = a.y() + u * vy;
+    }
+    const double dx = p.x() - nx, dy = p.y() - ny;
+    return dx * dx + dy * dy;
 }
 
 bool withinBand(const QList<QPointF>& samples, QPointF point, double band)
 {
+    if (samples.isEmpty())
+        return false;
+    // Far from the samples' box, far from every piece.
+    double minX = samples.first().x(), maxX = minX, minY = samples.first().y(), maxY = minY;
+    for (const QPointF& sample : samples) {
+        minX = std::min(minX, sample.x());
+        maxX = std::max(maxX, sample.x());
+        minY = std::min(minY, sample.y());
+        maxY = std::max(maxY, sample.y());
+    }
+    if (point.x() < minX - band || point.x() > maxX + band || point.y() < minY - band || point.y() > maxY + band)
+        return false;
+    const double bandSquared = band * band;
     if (samples.size() == 1)
-        return std::hypot(point.x() - samples.first().x(), point.y() - samples.first().y()) <= band;
+        return squaredDistanceToSegment(point, samples.first(), samples.first()) <= bandSquared;
     for (qsizetype i = 1; i < samples.size(); ++i) {
-        if (distanceToSegment(point, samples.at(i - 1), samples.at(i)) <= band)
+        if (squaredDistanceToSegment(point, samples.at(i - 1), samples.at(i)) <= bandSquared)
             return true;
     }
     return false;
@@ -106,10 +137,26 @@ double leaderBand(const AnnotationElement& element, double tolerance, double flo
     return std::max(tolerance + element.style.resolvedLeaderWidth() * 0.5, floor);
 }
 
+// The leader's samples depend on its body, font size, turn, kind, tip and bend;
+// the start where it leaves the body is worth caching with them.
+QList<QPointF> leaderSamples(const AnnotationElement& element)
+{
+    const AnnotationStyle& style = element.style;
+    const QRectF body = LeaderSupport::bodyRect(element);
+    CurveKey key{3,
+                 {body.topLeft(), QPointF(body.width(), body.height()),
+                  QPointF(style.fontSize, style.rotation.value_or(0)),
+                  QPointF(element.kind.is(AnnotationKindCase::text) ? 1 : 0, 0), *style.leaderTip},
+                 style.curvature};
+    if (style.midPoints)
+        key.points.append(*style.midPoints);
+    return cachedCurve(key,
+                       [&] { return spine(LeaderSupport::visibleStartOrCenter(element), *style.leaderTip, style, 8); });
+}
+
 bool onLeader(const AnnotationElement& element, QPointF point, double band)
 {
-    const QPointF start = LeaderSupport::visibleStartOrCenter(element);
-    return withinBand(spine(start, *element.style.leaderTip, element.style, 8), point, band);
+    return withinBand(leaderSamples(element), point, band);
 }
 
 bool hitWatermark(const AnnotationElement& element, const QRectF& r, QPointF q, double band)
@@ -186,8 +233,10 @@ bool hitTest(const AnnotationElement& element, QPointF point, double tolerance)
             return false;
         if (path->points.size() == 1)
             return withinBand(path->points, q, band);
-        if (element.kind.is(AnnotationKindCase::freehand) && path->points.size() > 2)
-            return withinBand(cachedCurve({0, path->points, 0}), q, band);
+        if (element.kind.is(AnnotationKindCase::freehand) && path->points.size() > 2) {
+            const CurveKey key{0, path->points, 0};
+            return withinBand(cachedCurve(key, [&] { return computeCurve(key); }), q, band);
+        }
         return withinBand(path->points, q, band);
     }
     if (const Geometry::Rect* rect = geometry.asRect())
