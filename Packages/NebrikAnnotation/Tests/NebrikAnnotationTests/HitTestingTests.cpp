@@ -5,7 +5,10 @@
 #include "NebrikAnnotation/LeaderSupport.h"
 #include "TestSupport/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using namespace NebrikAnnotation;
 using namespace EditingTest;
@@ -142,4 +145,35 @@ TEST(HitTesting, Distances)
     EXPECT_DOUBLE_EQ(HitTesting::distanceToEllipseBorder({50, 5}, {0, 0, 100, 1}),
                      HitTesting::distanceToRectBorder({50, 5}, {0, 0, 100, 1}));
     EXPECT_NEAR(HitTesting::distanceToEllipseBorder({150, 20}, {0, 0, 100, 40}), 50, 1e-9);
+}
+
+TEST(HitTesting, CachedCurvesAcrossThreadsAndPastTheBound)
+{
+    // More distinct strokes than the cache holds, tested from several threads at
+    // once: every answer equals the one a single thread gets.
+    QList<AnnotationElement> strokes;
+    for (int i = 0; i < 5000; ++i) {
+        const double y = i * 0.5;
+        strokes.append(
+            element(AnnotationKindCase::freehand, Geometry::path({{0, y}, {50, y + 40}, {100, y}, {150, y + 40}})));
+    }
+    const QPointF probe(50, 60);
+    std::vector<char> expected;
+    for (const AnnotationElement& stroke : strokes)
+        expected.push_back(HitTesting::hitTest(stroke, probe, 6));
+    EXPECT_NE(std::count(expected.begin(), expected.end(), 1), 0);
+    EXPECT_NE(std::count(expected.begin(), expected.end(), 0), 0);
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (qsizetype i = strokes.size() - 1; i >= 0; --i) {
+                if (HitTesting::hitTest(strokes.at(i), probe, 6) != bool(expected[std::size_t(i)]))
+                    ++mismatches[std::size_t(t)];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
