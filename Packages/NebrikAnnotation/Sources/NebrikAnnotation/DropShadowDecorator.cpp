@@ -1,10 +1,14 @@
 #include "NebrikAnnotation/DropShadowDecorator.h"
 
+#include "NebrikAnnotation/ImageKernels.h"
+#include "NebrikAnnotation/PixelBufferPool.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -12,89 +16,62 @@ namespace NebrikAnnotation::DropShadowDecorator {
 
 namespace {
 
-// Box widths of three passes whose sum approximates a Gaussian of this sigma.
-std::vector<int> boxesForGauss(double sigma)
-{
-    const double ideal = std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0);
-    int lower = int(std::floor(ideal));
-    if (lower % 2 == 0)
-        --lower;
-    const int upper = lower + 2;
-    const double m =
-        std::round((12.0 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9.0) / (-4.0 * lower - 4.0));
-    std::vector<int> sizes(3);
-    for (int i = 0; i < 3; ++i)
-        sizes[size_t(i)] = i < m ? lower : upper;
-    return sizes;
-}
+constexpr int shadowTileSide = 256;
 
-// One running-sum box pass along rows (stride 1) or columns (stride width), with
-// zero outside the plane: the shadow fades out into the transparent margin.
-void boxPass(const std::vector<float>& in, std::vector<float>& out, int width, int height, int radius, bool rows)
+// Whether every pixel of a rectangle has one value: the blur of a flat
+// neighbourhood is that value, so only the band near the alpha's edges is
+// blurred.
+bool isFlat(const QImage& image, const QRect& rect, QRgb& value)
 {
-    const int lines = rows ? height : width;
-    const int length = rows ? width : height;
-    const int step = rows ? 1 : width;
-    const float scale = 1.0f / float(2 * radius + 1);
-    for (int line = 0; line < lines; ++line) {
-        const int base = rows ? line * width : line;
-        float sum = 0;
-        for (int i = 0; i <= std::min(radius, length - 1); ++i)
-            sum += in[base + i * step];
-        for (int i = 0; i < length; ++i) {
-            out[base + i * step] = sum * scale;
-            const int add = i + radius + 1;
-            const int drop = i - radius;
-            if (add < length)
-                sum += in[base + add * step];
-            if (drop >= 0)
-                sum -= in[base + drop * step];
-        }
+    value = reinterpret_cast<const QRgb*>(image.constScanLine(rect.top()))[rect.left()];
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + rect.left();
+        if (std::any_of(row, row + rect.width(), [value](QRgb pixel) { return pixel != value; }))
+            return false;
     }
+    return true;
 }
 
-void blur(std::vector<float>& plane, int width, int height, double sigma)
-{
-    if (sigma < 0.5)
-        return;
-    std::vector<float> scratch(plane.size());
-    for (int box : boxesForGauss(sigma)) {
-        const int radius = (box - 1) / 2;
-        boxPass(plane, scratch, width, height, radius, true);
-        boxPass(scratch, plane, width, height, radius, false);
-    }
-}
-
-// The image's shadow on a canvas: its alpha placed at (x, y), blurred, as black
-// at the layer's opacity.
+// The image's shadow on a canvas: its alpha placed at (x, y) as black at the
+// layer's opacity, blurred by a Gaussian of half the blur as its deviation (the
+// rule element shadows follow too). The margins keep the shadow clear of the
+// canvas's edge, so the blur's clamped edge is transparent there.
 QImage shadowLayer(const QImage& image, QSize canvas, int x, int y, double blurPixels, double opacity)
 {
-    const int width = canvas.width();
-    const int height = canvas.height();
-    std::vector<float> plane(size_t(width) * size_t(height), 0.0f);
-    for (int row = 0; row < image.height(); ++row) {
-        const int target = y + row;
-        if (target < 0 || target >= height)
-            continue;
-        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(row));
-        for (int column = 0; column < image.width(); ++column) {
-            const int tx = x + column;
-            if (tx >= 0 && tx < width)
-                plane[size_t(target) * width + tx] = float(qAlpha(pixels[column])) / 255.0f;
-        }
+    PixelBufferPool& pool = PixelBufferPool::shared();
+    QImage source = pool.image(canvas);
+    QImage shadow = pool.image(canvas);
+    if (source.isNull() || shadow.isNull())
+        return {};
+    source.fill(Qt::transparent);
+    const QRect placed = QRect(QPoint(x, y), image.size()).intersected(source.rect());
+    const double factor = std::clamp(opacity, 0.0, 1.0);
+    for (int row = placed.top(); row <= placed.bottom(); ++row) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(row - y)) + (placed.left() - x);
+        auto* out = reinterpret_cast<QRgb*>(source.scanLine(row)) + placed.left();
+        for (int column = 0; column < placed.width(); ++column)
+            out[column] = QRgb(std::lround(qAlpha(pixels[column]) * factor)) << 24;
     }
-    // A shadow blur is a Gaussian of half the blur as its deviation.
-    blur(plane, width, height, blurPixels / 2.0);
-    QImage shadow(canvas, QImage::Format_ARGB32_Premultiplied);
-    for (int row = 0; row < height; ++row) {
-        auto* out = reinterpret_cast<QRgb*>(shadow.scanLine(row));
-        for (int column = 0; column < width; ++column) {
-            const int alpha =
-                int(std::lround(std::clamp(plane[size_t(row) * width + column] * opacity, 0.0, 1.0) * 255));
-            out[column] = qRgba(0, 0, 0, alpha);
+    const double sigma = blurPixels / 2.0;
+    const int reach = ImageKernels::gaussianReach(sigma);
+    const int columns = (canvas.width() + shadowTileSide - 1) / shadowTileSide;
+    const int rows = (canvas.height() + shadowTileSide - 1) / shadowTileSide;
+    const bool done = ImageKernels::forEachInParallel(columns * rows, [&](int index) {
+        const QRect tile = QRect((index % columns) * shadowTileSide, (index / columns) * shadowTileSide, shadowTileSide,
+                                 shadowTileSide)
+                               .intersected(shadow.rect());
+        QRgb flat = 0;
+        if (isFlat(source, tile.adjusted(-reach, -reach, reach, reach).intersected(source.rect()), flat)) {
+            for (int row = tile.top(); row <= tile.bottom(); ++row)
+                std::fill_n(reinterpret_cast<QRgb*>(shadow.scanLine(row)) + tile.left(), tile.width(), flat);
+            return true;
         }
-    }
-    return shadow;
+        // A view onto the tile's part of the shadow, written in place.
+        QImage view(shadow.scanLine(tile.top()) + qsizetype(tile.left()) * 4, tile.width(), tile.height(),
+                    shadow.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+        return ImageKernels::gaussianTile(source, sigma, tile, view);
+    });
+    return done ? shadow : QImage();
 }
 
 bool hasAlpha(const QImage& image)
@@ -144,15 +121,22 @@ std::optional<QImage> decorate(const QImage& input, double scale, const Style& s
 {
     if (input.isNull() || input.width() < 1 || input.height() < 1)
         return std::nullopt;
-    const double s = std::max(scale, 1.0);
+    // A scale that is not a number (or infinite) counts as 1, like one below 1.
+    const double s = std::isfinite(scale) ? std::max(scale, 1.0) : 1.0;
     const Insets insets = style.insets();
-    const int top = int(std::ceil(s * insets.top));
-    const int left = int(std::ceil(s * insets.left));
-    const int bottom = int(std::ceil(s * insets.bottom));
-    const int right = int(std::ceil(s * insets.right));
+    // Margins and canvas checked in floating point before any conversion: a huge
+    // scale gives no result rather than an overflowed size.
+    const double margins[4] = {std::ceil(s * insets.top), std::ceil(s * insets.left), std::ceil(s * insets.bottom),
+                               std::ceil(s * insets.right)};
+    const double canvasWidth = input.width() + margins[1] + margins[3];
+    const double canvasHeight = input.height() + margins[0] + margins[2];
+    if (!(canvasWidth * 4 <= INT_MAX && canvasHeight <= INT_MAX && canvasWidth * canvasHeight * 4 <= INT_MAX))
+        return std::nullopt;
+    const int top = int(margins[0]);
+    const int left = int(margins[1]);
     const QImage image = input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QSize canvas(image.width() + left + right, image.height() + top + bottom);
-    QImage result(canvas, QImage::Format_ARGB32_Premultiplied);
+    const QSize canvas{int(canvasWidth), int(canvasHeight)};
+    QImage result = PixelBufferPool::shared().image(canvas);
     if (result.isNull())
         return std::nullopt;
     result.fill(Qt::transparent);
@@ -163,7 +147,10 @@ std::optional<QImage> decorate(const QImage& input, double scale, const Style& s
     // The image is drawn once per layer, each time casting that layer's shadow.
     for (const Layer& layer : style.layers) {
         const int dy = int(std::lround(layer.offsetY * s));
-        painter.drawImage(0, 0, shadowLayer(image, canvas, left, top + dy, layer.blurRadius * s, layer.opacity));
+        const QImage shadow = shadowLayer(image, canvas, left, top + dy, layer.blurRadius * s, layer.opacity);
+        if (shadow.isNull())
+            return std::nullopt;
+        painter.drawImage(0, 0, shadow);
         painter.drawImage(left, top, image);
     }
     painter.end();
