@@ -10,11 +10,13 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QRect>
+#include <QThread>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using namespace NebrikAnnotation;
@@ -364,6 +366,35 @@ TEST(MosaicEngine, DraggingAWideBlurAcrossA4KImageStaysWithinTheBudget)
     EXPECT_GT(engine.tileFills() * 256 * 256 * 4, budget);
     EXPECT_LE(pool.statistics().peakBytesInUse, budget + largestRequest);
     EXPECT_GT(pool.statistics().reuses, 0);
+}
+
+TEST(MosaicEngine, EnginesOnEightThreadsShareThePoolSafely)
+{
+    // As renders on several threads do: one engine each, one base, one pool.
+    const QImage image = scene(600, 400, true);
+    PixelBufferPool pool;
+    MosaicEngine reference(image, pool);
+    const QImage blurred = reference.blurred(9)->copy(image.rect());
+    const QImage pixellated = reference.pixelated(12)->copy(image.rect());
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<int> matches(8, 0);
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            for (int round = 0; round < 3; ++round) {
+                MosaicEngine engine(image, pool);
+                const QRect area(t * 40, round * 60, 200, 150);
+                const auto blur = engine.blurred(9, area);
+                const auto mosaic = engine.pixelated(12, area);
+                if (blur && mosaic && blur->copy(area) == blurred.copy(area) &&
+                    mosaic->copy(area) == pixellated.copy(area))
+                    ++matches[size_t(t)];
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto& thread : threads)
+        ASSERT_TRUE(thread->wait(QDeadlineTimer(120000)));
+    EXPECT_EQ(matches, std::vector<int>(8, 3));
 }
 
 TEST(MosaicEngine, KeptImagesAreEmptiedWholeAtTheirBudget)
