@@ -6,10 +6,10 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace NebrikAnnotation::DropShadowDecorator {
@@ -32,46 +32,82 @@ bool isFlat(const QImage& image, const QRect& rect, QRgb& value)
     return true;
 }
 
-// The image's shadow on a canvas: its alpha placed at (x, y) as black at the
-// layer's opacity, blurred by a Gaussian of half the blur as its deviation (the
-// rule element shadows follow too). The margins keep the shadow clear of the
-// canvas's edge, so the blur's clamped edge is transparent there.
-QImage shadowLayer(const QImage& image, QSize canvas, int x, int y, double blurPixels, double opacity)
+// d = s over d, premultiplied, one channel.
+inline std::uint32_t over(std::uint32_t source, std::uint32_t destination, std::uint32_t inverseAlpha)
 {
-    PixelBufferPool& pool = PixelBufferPool::shared();
-    QImage source = pool.image(canvas);
-    QImage shadow = pool.image(canvas);
-    if (source.isNull() || shadow.isNull())
-        return {};
-    source.fill(Qt::transparent);
-    const QRect placed = QRect(QPoint(x, y), image.size()).intersected(source.rect());
+    // destination * inverseAlpha / 255, rounded, without a division.
+    const std::uint32_t product = destination * inverseAlpha + 128;
+    return source + ((product + (product >> 8)) >> 8);
+}
+
+inline QRgb over(QRgb source, QRgb destination)
+{
+    const std::uint32_t inverse = 255 - qAlpha(source);
+    if (inverse == 0)
+        return source;
+    return qRgba(int(over(qRed(source), qRed(destination), inverse)),
+                 int(over(qGreen(source), qGreen(destination), inverse)),
+                 int(over(qBlue(source), qBlue(destination), inverse)),
+                 int(over(qAlpha(source), qAlpha(destination), inverse)));
+}
+
+// One layer's shadow over a tile of the canvas: the image's alpha (`source`, at
+// the image's place) blurred by a Gaussian of half the blur as its deviation
+// (the rule element shadows follow too), moved down by `drop` and laid over the
+// tile as black at the layer's opacity. The margins keep the shadow clear of the
+// canvas's edge, so the blur's clamped edge is transparent there.
+bool shadeTile(const QImage& source, QImage& canvas, const QRect& tile, int drop, double sigma, double opacity,
+               int reach, std::vector<QRgb>& scratch)
+{
+    // Rows of the tile read the blurred alpha `drop` rows higher; above the
+    // canvas it is transparent.
+    const QRect read = tile.translated(0, -drop).intersected(source.rect());
+    if (read.isEmpty())
+        return true;
+    const int offset = read.top() + drop - tile.top();
     const double factor = std::clamp(opacity, 0.0, 1.0);
-    for (int row = placed.top(); row <= placed.bottom(); ++row) {
-        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(row - y)) + (placed.left() - x);
-        auto* out = reinterpret_cast<QRgb*>(source.scanLine(row)) + placed.left();
-        for (int column = 0; column < placed.width(); ++column)
-            out[column] = QRgb(std::lround(qAlpha(pixels[column]) * factor)) << 24;
+    QRgb flat = 0;
+    const QRgb* blurred = nullptr;
+    if (!isFlat(source, read.adjusted(-reach, -reach, reach, reach).intersected(source.rect()), flat)) {
+        scratch.resize(size_t(read.width()) * size_t(read.height()));
+        QImage view(reinterpret_cast<uchar*>(scratch.data()), read.width(), read.height(), read.width() * 4,
+                    QImage::Format_ARGB32_Premultiplied);
+        if (!ImageKernels::gaussianTile(source, sigma, read, view))
+            return false;
+        blurred = scratch.data();
     }
-    const double sigma = blurPixels / 2.0;
-    const int reach = ImageKernels::gaussianReach(sigma);
-    const int columns = (canvas.width() + shadowTileSide - 1) / shadowTileSide;
-    const int rows = (canvas.height() + shadowTileSide - 1) / shadowTileSide;
-    const bool done = ImageKernels::forEachInParallel(columns * rows, [&](int index) {
-        const QRect tile = QRect((index % columns) * shadowTileSide, (index / columns) * shadowTileSide, shadowTileSide,
-                                 shadowTileSide)
-                               .intersected(shadow.rect());
-        QRgb flat = 0;
-        if (isFlat(source, tile.adjusted(-reach, -reach, reach, reach).intersected(source.rect()), flat)) {
-            for (int row = tile.top(); row <= tile.bottom(); ++row)
-                std::fill_n(reinterpret_cast<QRgb*>(shadow.scanLine(row)) + tile.left(), tile.width(), flat);
-            return true;
+    const std::uint32_t flatAlpha = std::uint32_t(std::lround(qAlpha(flat) * factor));
+    if (!blurred && flatAlpha == 0)
+        return true;
+    for (int y = 0; y < read.height(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(canvas.scanLine(tile.top() + offset + y)) + tile.left();
+        for (int x = 0; x < read.width(); ++x) {
+            const std::uint32_t alpha =
+                blurred ? std::uint32_t(qAlpha(blurred[size_t(y) * read.width() + x]) * factor + 0.5) : flatAlpha;
+            if (alpha != 0)
+                out[x] = over(QRgb(alpha << 24), out[x]);
         }
-        // A view onto the tile's part of the shadow, written in place.
-        QImage view(shadow.scanLine(tile.top()) + qsizetype(tile.left()) * 4, tile.width(), tile.height(),
-                    shadow.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
-        return ImageKernels::gaussianTile(source, sigma, tile, view);
-    });
-    return done ? shadow : QImage();
+    }
+    return true;
+}
+
+// The image over a tile of the canvas.
+void paintImageTile(const QImage& image, QPoint at, QImage& canvas, const QRect& tile, bool opaque)
+{
+    const QRect part = QRect(at, image.size()).intersected(tile);
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y - at.y())) + (part.left() - at.x());
+        auto* out = reinterpret_cast<QRgb*>(canvas.scanLine(y)) + part.left();
+        if (opaque) {
+            // Opaque pixels replace what lies under them, alpha forced to full
+            // (an RGB32 image's spare byte).
+            for (int x = 0; x < part.width(); ++x)
+                out[x] = in[x] | 0xff000000u;
+            continue;
+        }
+        for (int x = 0; x < part.width(); ++x)
+            out[x] = over(in[x], out[x]);
+    }
 }
 
 bool hasAlpha(const QImage& image)
@@ -132,29 +168,65 @@ std::optional<QImage> decorate(const QImage& input, double scale, const Style& s
     const double canvasHeight = input.height() + margins[0] + margins[2];
     if (!(canvasWidth * 4 <= INT_MAX && canvasHeight <= INT_MAX && canvasWidth * canvasHeight * 4 <= INT_MAX))
         return std::nullopt;
-    const int top = int(margins[0]);
-    const int left = int(margins[1]);
-    const QImage image = input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QSize canvas{int(canvasWidth), int(canvasHeight)};
-    QImage result = PixelBufferPool::shared().image(canvas);
-    if (result.isNull())
+    const QPoint at{int(margins[1]), int(margins[0])};
+    // RGB32 pixels are already opaque premultiplied ones; only other formats
+    // need a converted copy.
+    const bool opaque = !input.hasAlphaChannel();
+    const QImage image = input.format() == QImage::Format_RGB32 || input.format() == QImage::Format_ARGB32_Premultiplied
+                             ? input
+                             : input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QSize size{int(canvasWidth), int(canvasHeight)};
+    PixelBufferPool& pool = PixelBufferPool::shared();
+    QImage canvas = pool.image(size);
+    if (canvas.isNull())
         return std::nullopt;
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (style.layers.isEmpty())
-        painter.drawImage(left, top, image);
-    // The image is drawn once per layer, each time casting that layer's shadow.
-    for (const Layer& layer : style.layers) {
-        const int dy = int(std::lround(layer.offsetY * s));
-        const QImage shadow = shadowLayer(image, canvas, left, top + dy, layer.blurRadius * s, layer.opacity);
-        if (shadow.isNull())
+    canvas.fill(Qt::transparent);
+    const QRect placed(at, image.size());
+
+    // The image's alpha on the canvas, as black: what every layer's shadow blurs.
+    QImage source;
+    if (!style.layers.isEmpty()) {
+        source = pool.image(size);
+        if (source.isNull())
             return std::nullopt;
-        painter.drawImage(0, 0, shadow);
-        painter.drawImage(left, top, image);
+        source.fill(Qt::transparent);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            auto* out = reinterpret_cast<QRgb*>(source.scanLine(at.y() + y)) + at.x();
+            for (int x = 0; x < image.width(); ++x)
+                out[x] = opaque ? 0xff000000u : (in[x] & 0xff000000u);
+        }
     }
-    painter.end();
-    return result;
+    std::vector<int> reaches;
+    for (const Layer& layer : style.layers)
+        reaches.push_back(ImageKernels::gaussianReach(layer.blurRadius * s / 2.0));
+
+    // A tile at a time, in parallel: each layer's shadow, then the image over
+    // it, so each layer's shadow also falls on the image drawn before it.
+    const int columns = (size.width() + shadowTileSide - 1) / shadowTileSide;
+    const int rows = (size.height() + shadowTileSide - 1) / shadowTileSide;
+    const bool done = ImageKernels::forEachInParallel(columns * rows, [&](int index) {
+        const QRect tile = QRect((index % columns) * shadowTileSide, (index / columns) * shadowTileSide, shadowTileSide,
+                                 shadowTileSide)
+                               .intersected(canvas.rect());
+        // Kept per thread: a fresh buffer per tile would fault its pages in again.
+        thread_local std::vector<QRgb> scratch;
+        // Under an opaque image nothing of the shadows shows.
+        if (style.layers.isEmpty() || (opaque && placed.contains(tile)))
+            paintImageTile(image, at, canvas, tile, opaque);
+        for (qsizetype i = 0; i < style.layers.size() && !(opaque && placed.contains(tile)); ++i) {
+            const Layer& layer = style.layers[i];
+            if (!shadeTile(source, canvas, tile, int(std::lround(layer.offsetY * s)), layer.blurRadius * s / 2.0,
+                           layer.opacity, reaches[size_t(i)], scratch))
+                return false;
+            if (tile.intersects(placed))
+                paintImageTile(image, at, canvas, tile, opaque);
+        }
+        return true;
+    });
+    if (!done)
+        return std::nullopt;
+    return canvas;
 }
 
 std::optional<QByteArray> decoratePNG(const QByteArray& data, double scale, const Style& style)
@@ -172,7 +244,10 @@ std::optional<QByteArray> decoratePNG(const QByteArray& data, double scale, cons
     QBuffer output(&png);
     output.open(QIODevice::WriteOnly);
     QImageWriter writer(&output, "png");
-    if (!writer.write(*decorated))
+    // Straight alpha in place: the PNG writer would otherwise convert a copy.
+    QImage result = std::move(*decorated);
+    result.convertTo(QImage::Format_ARGB32);
+    if (!writer.write(result))
         return std::nullopt;
     return png;
 }

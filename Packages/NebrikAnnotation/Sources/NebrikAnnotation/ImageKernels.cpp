@@ -85,6 +85,27 @@ BlurPlan planFor(double sigma)
     return plan;
 }
 
+// Working memory of the blur, kept per thread: fresh megabytes for every tile
+// would each cost their page faults again.
+struct Scratch {
+    std::vector<float> region;
+    std::vector<float> across;
+    std::vector<float> blurred;
+    std::vector<float> padded;
+    std::vector<float> line;
+    std::vector<std::uint32_t> sums;
+};
+
+template <typename T>
+T* take(std::vector<T>& buffer, size_t size, bool zeroed)
+{
+    if (buffer.size() < size)
+        buffer.resize(size);
+    if (zeroed)
+        std::fill_n(buffer.begin(), size, T(0));
+    return buffer.data();
+}
+
 // Position in the reduced image of a full pixel's centre.
 double reducedPosition(int pixel, int factor)
 {
@@ -140,27 +161,27 @@ bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage&
         const int regionWidth = rx1 - rx0 + 1;
         const int regionHeight = ry1 - ry0 + 1;
 
-        std::vector<float> region(size_t(regionWidth) * size_t(regionHeight) * 4);
+        thread_local Scratch scratch;
+        float* region = take(scratch.region, size_t(regionWidth) * size_t(regionHeight) * 4, false);
         if (f == 1) {
             for (int y = 0; y < regionHeight; ++y)
-                widen(region.data() + size_t(y) * regionWidth * 4,
+                widen(region + size_t(y) * regionWidth * 4,
                       reinterpret_cast<const QRgb*>(source.constScanLine(ry0 + y)) + rx0, regionWidth);
         } else {
             // Image columns under the region, clamped.
             const int columnStart = int(std::clamp<qint64>(qint64(rx0) * f, 0, width - 1));
             const int columnEnd = int(std::clamp<qint64>((qint64(rx1) + 1) * f - 1, 0, width - 1)) + 1;
             const int span = columnEnd - columnStart;
-            std::vector<std::uint32_t> sums(size_t(span) * 4);
+            std::uint32_t* sums = take(scratch.sums, size_t(span) * 4, false);
             const float count = float(f) * float(f);
             for (int y = 0; y < regionHeight; ++y) {
-                std::fill(sums.begin(), sums.end(), 0u);
+                std::fill_n(sums, size_t(span) * 4, 0u);
                 // Rows of this block above and below the image repeat its edge rows.
                 const qint64 blockTop = qint64(ry0 + y) * f;
                 const int realTop = int(std::clamp<qint64>(blockTop, 0, height));
                 const int realBottom = int(std::clamp<qint64>(blockTop + f, 0, height));
                 for (int row = realTop; row < realBottom; ++row)
-                    sumColumns(sums.data(), reinterpret_cast<const QRgb*>(source.constScanLine(row)) + columnStart,
-                               span);
+                    sumColumns(sums, reinterpret_cast<const QRgb*>(source.constScanLine(row)) + columnStart, span);
                 const int above = int(std::clamp<qint64>(-blockTop, 0, f));
                 const int below = int(std::clamp<qint64>(blockTop + f - height, 0, f));
                 for (const auto& [row, times] : {std::pair(0, above), std::pair(height - 1, below)}) {
@@ -175,7 +196,7 @@ bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage&
                         sums[size_t(i) * 4 + 3] += (pixel >> 24) * std::uint32_t(times);
                     }
                 }
-                float* out = region.data() + size_t(y) * regionWidth * 4;
+                float* out = region + size_t(y) * regionWidth * 4;
                 for (int x = 0; x < regionWidth; ++x) {
                     const qint64 blockLeft = qint64(rx0 + x) * f;
                     const int realLeft = int(std::clamp<qint64>(blockLeft, 0, width));
@@ -196,34 +217,34 @@ bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage&
         // Across: every region row, only the needed columns.
         const int columns = nx1 - nx0 + 1;
         const int taps = 2 * radius + 1;
-        std::vector<float> across(size_t(columns) * size_t(regionHeight) * 4, 0.0f);
-        std::vector<float> padded(size_t(columns + taps - 1) * 4);
+        float* across = take(scratch.across, size_t(columns) * size_t(regionHeight) * 4, true);
+        float* padded = take(scratch.padded, size_t(columns + taps - 1) * 4, false);
         for (int y = 0; y < regionHeight; ++y) {
-            const float* row = region.data() + size_t(y) * regionWidth * 4;
+            const float* row = region + size_t(y) * regionWidth * 4;
             for (int i = 0; i < columns + taps - 1; ++i) {
                 const int x = std::clamp(nx0 - radius + i, rx0, rx1) - rx0;
-                std::copy_n(row + x * 4, 4, padded.data() + i * 4);
+                std::copy_n(row + x * 4, 4, padded + i * 4);
             }
-            float* out = across.data() + size_t(y) * columns * 4;
+            float* out = across + size_t(y) * columns * 4;
             for (int k = 0; k < taps; ++k)
-                addWeighted(out, padded.data() + k * 4, plan.kernel[size_t(k)], columns * 4);
+                addWeighted(out, padded + k * 4, plan.kernel[size_t(k)], columns * 4);
         }
 
         // Down: only the needed rows.
         const int rows = ny1 - ny0 + 1;
-        std::vector<float> blurred(size_t(columns) * size_t(rows) * 4, 0.0f);
+        float* blurred = take(scratch.blurred, size_t(columns) * size_t(rows) * 4, true);
         for (int y = 0; y < rows; ++y) {
-            float* out = blurred.data() + size_t(y) * columns * 4;
+            float* out = blurred + size_t(y) * columns * 4;
             for (int k = 0; k < taps; ++k) {
                 const int from = std::clamp(ny0 + y - radius + k, ry0, ry1) - ry0;
-                addWeighted(out, across.data() + size_t(from) * columns * 4, plan.kernel[size_t(k)], columns * 4);
+                addWeighted(out, across + size_t(from) * columns * 4, plan.kernel[size_t(k)], columns * 4);
             }
         }
 
         if (f == 1) {
             for (int y = 0; y < tile.height(); ++y)
                 narrow(reinterpret_cast<QRgb*>(target.scanLine(y)),
-                       blurred.data() + (size_t(y) * columns + size_t(tile.left() - nx0)) * 4, tile.width());
+                       blurred + (size_t(y) * columns + size_t(tile.left() - nx0)) * 4, tile.width());
             return true;
         }
         // Bilinear scale-up from the reduced blur.
@@ -243,11 +264,11 @@ bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage&
         };
         const std::vector<Tap> xs = tapsFor(tile.left(), tile.width(), nx0);
         const std::vector<Tap> ys = tapsFor(tile.top(), tile.height(), ny0);
-        std::vector<float> line(size_t(tile.width()) * 4);
+        float* line = take(scratch.line, size_t(tile.width()) * 4, false);
         for (int y = 0; y < tile.height(); ++y) {
             const Tap& ty = ys[size_t(y)];
-            const float* upper = blurred.data() + size_t(ty.low) * columns * 4;
-            const float* lower = blurred.data() + size_t(ty.high) * columns * 4;
+            const float* upper = blurred + size_t(ty.low) * columns * 4;
+            const float* lower = blurred + size_t(ty.high) * columns * 4;
             for (int x = 0; x < tile.width(); ++x) {
                 const Tap& tx = xs[size_t(x)];
                 for (int c = 0; c < 4; ++c) {
@@ -257,7 +278,7 @@ bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage&
                     line[size_t(x) * 4 + size_t(c)] = top + ty.t * (bottom - top);
                 }
             }
-            narrow(reinterpret_cast<QRgb*>(target.scanLine(y)), line.data(), tile.width());
+            narrow(reinterpret_cast<QRgb*>(target.scanLine(y)), line, tile.width());
         }
         return true;
     } catch (const std::bad_alloc&) {
