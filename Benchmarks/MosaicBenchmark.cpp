@@ -160,11 +160,13 @@ const QByteArray& screenshotPNG()
 
 void BM_DecoratePNG(benchmark::State& state)
 {
+    // Once untimed: the first call also starts the thread pool and fills the buffer pool.
+    DropShadowDecorator::decoratePNG(screenshotPNG(), 2, DropShadowDecorator::Style::screenshot());
     for (auto _ : state)
         benchmark::DoNotOptimize(
             DropShadowDecorator::decoratePNG(screenshotPNG(), 2, DropShadowDecorator::Style::screenshot()));
 }
-BENCHMARK(BM_DecoratePNG)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_DecoratePNG)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // The reference: the same PNG decoded and encoded again, without a shadow.
 void BM_ReencodePNG(benchmark::State& state)
@@ -180,6 +182,6 @@ void BM_ReencodePNG(benchmark::State& state)
         benchmark::DoNotOptimize(png);
     }
 }
-BENCHMARK(BM_ReencodePNG)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_ReencodePNG)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
