@@ -32,6 +32,14 @@ bool isFlat(const QImage& image, const QRect& rect, QRgb& value)
     return true;
 }
 
+// Rows of an image written by several threads at once. QImage::scanLine()
+// would touch the image's shared bookkeeping from each of them.
+struct Rows {
+    uchar* bits;
+    qsizetype stride;
+    QRgb* row(int y) const { return reinterpret_cast<QRgb*>(bits + stride * y); }
+};
+
 // d = s over d, premultiplied, one channel.
 inline std::uint32_t over(std::uint32_t source, std::uint32_t destination, std::uint32_t inverseAlpha)
 {
@@ -56,7 +64,7 @@ inline QRgb over(QRgb source, QRgb destination)
 // (the rule element shadows follow too), moved down by `drop` and laid over the
 // tile as black at the layer's opacity. The margins keep the shadow clear of the
 // canvas's edge, so the blur's clamped edge is transparent there.
-bool shadeTile(const QImage& source, QImage& canvas, const QRect& tile, int drop, double sigma, double opacity,
+bool shadeTile(const QImage& source, const Rows& canvas, const QRect& tile, int drop, double sigma, double opacity,
                int reach, std::vector<QRgb>& scratch)
 {
     // Rows of the tile read the blurred alpha `drop` rows higher; above the
@@ -80,7 +88,7 @@ bool shadeTile(const QImage& source, QImage& canvas, const QRect& tile, int drop
     if (!blurred && flatAlpha == 0)
         return true;
     for (int y = 0; y < read.height(); ++y) {
-        auto* out = reinterpret_cast<QRgb*>(canvas.scanLine(tile.top() + offset + y)) + tile.left();
+        QRgb* out = canvas.row(tile.top() + offset + y) + tile.left();
         for (int x = 0; x < read.width(); ++x) {
             const std::uint32_t alpha =
                 blurred ? std::uint32_t(qAlpha(blurred[size_t(y) * read.width() + x]) * factor + 0.5) : flatAlpha;
@@ -92,12 +100,12 @@ bool shadeTile(const QImage& source, QImage& canvas, const QRect& tile, int drop
 }
 
 // The image over a tile of the canvas.
-void paintImageTile(const QImage& image, QPoint at, QImage& canvas, const QRect& tile, bool opaque)
+void paintImageTile(const QImage& image, QPoint at, const Rows& canvas, const QRect& tile, bool opaque)
 {
     const QRect part = QRect(at, image.size()).intersected(tile);
     for (int y = part.top(); y <= part.bottom(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y - at.y())) + (part.left() - at.x());
-        auto* out = reinterpret_cast<QRgb*>(canvas.scanLine(y)) + part.left();
+        QRgb* out = canvas.row(y) + part.left();
         if (opaque) {
             // Opaque pixels replace what lies under them, alpha forced to full
             // (an RGB32 image's spare byte).
@@ -180,8 +188,8 @@ std::optional<QImage> decorate(const QImage& input, double scale, const Style& s
     QImage canvas = pool.image(size);
     if (canvas.isNull())
         return std::nullopt;
-    canvas.fill(Qt::transparent);
     const QRect placed(at, image.size());
+    const Rows canvasRows{canvas.bits(), canvas.bytesPerLine()};
 
     // The image's alpha on the canvas, as black: what every layer's shadow blurs.
     QImage source;
@@ -189,13 +197,21 @@ std::optional<QImage> decorate(const QImage& input, double scale, const Style& s
         source = pool.image(size);
         if (source.isNull())
             return std::nullopt;
-        source.fill(Qt::transparent);
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            auto* out = reinterpret_cast<QRgb*>(source.scanLine(at.y() + y)) + at.x();
-            for (int x = 0; x < image.width(); ++x)
-                out[x] = opaque ? 0xff000000u : (in[x] & 0xff000000u);
-        }
+        const Rows sourceRows{source.bits(), source.bytesPerLine()};
+        // In bands of rows, in parallel: a canvas of a large screenshot is tens of megabytes.
+        constexpr int band = 64;
+        ImageKernels::forEachInParallel((size.height() + band - 1) / band, [&](int index) {
+            for (int y = index * band; y < std::min(size.height(), (index + 1) * band); ++y) {
+                QRgb* out = sourceRows.row(y);
+                std::fill_n(out, size.width(), QRgb(0));
+                if (y < placed.top() || y > placed.bottom())
+                    continue;
+                const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y - at.y()));
+                for (int x = 0; x < image.width(); ++x)
+                    out[at.x() + x] = opaque ? 0xff000000u : (in[x] & 0xff000000u);
+            }
+            return true;
+        });
     }
     std::vector<int> reaches;
     for (const Layer& layer : style.layers)
@@ -212,15 +228,19 @@ std::optional<QImage> decorate(const QImage& input, double scale, const Style& s
         // Kept per thread: a fresh buffer per tile would fault its pages in again.
         thread_local std::vector<QRgb> scratch;
         // Under an opaque image nothing of the shadows shows.
-        if (style.layers.isEmpty() || (opaque && placed.contains(tile)))
-            paintImageTile(image, at, canvas, tile, opaque);
-        for (qsizetype i = 0; i < style.layers.size() && !(opaque && placed.contains(tile)); ++i) {
+        const bool covered = opaque && placed.contains(tile);
+        if (!covered)
+            for (int y = tile.top(); y <= tile.bottom(); ++y)
+                std::fill_n(canvasRows.row(y) + tile.left(), tile.width(), QRgb(0));
+        if (style.layers.isEmpty() || covered)
+            paintImageTile(image, at, canvasRows, tile, opaque);
+        for (qsizetype i = 0; i < style.layers.size() && !covered; ++i) {
             const Layer& layer = style.layers[i];
-            if (!shadeTile(source, canvas, tile, int(std::lround(layer.offsetY * s)), layer.blurRadius * s / 2.0,
+            if (!shadeTile(source, canvasRows, tile, int(std::lround(layer.offsetY * s)), layer.blurRadius * s / 2.0,
                            layer.opacity, reaches[size_t(i)], scratch))
                 return false;
             if (tile.intersects(placed))
-                paintImageTile(image, at, canvas, tile, opaque);
+                paintImageTile(image, at, canvasRows, tile, opaque);
         }
         return true;
     });
