@@ -329,16 +329,16 @@ TEST(MosaicEngine, TilesInAnyOrderEqualTheWholeImageFilter)
         };
         MosaicEngine whole(image);
         const QImage expected = request(whole, QRect())->copy(image.rect());
-        MosaicEngine pieces(image);
+        MosaicEngine tiled(image);
         std::shared_ptr<const FilteredCopy> copy;
         for (int step = 0; step < 12; ++step) {
             const int x = int(random.bounded(690)), y = int(random.bounded(520));
             const QRect area(x, y, 1 + int(random.bounded(700 - x)) / 3, 1 + int(random.bounded(530 - y)) / 3);
-            copy = request(pieces, area);
+            copy = request(tiled, area);
             ASSERT_TRUE(copy);
             ASSERT_EQ(copy->copy(area), expected.copy(area)) << int(c.kind) << " " << c.strength;
         }
-        copy = request(pieces, QRect());
+        copy = request(tiled, QRect());
         EXPECT_EQ(copy->copy(image.rect()), expected) << int(c.kind) << " " << c.strength;
     }
 }
