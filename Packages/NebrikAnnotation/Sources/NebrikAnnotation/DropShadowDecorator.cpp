@@ -1,100 +1,121 @@
 #include "NebrikAnnotation/DropShadowDecorator.h"
 
+#include "NebrikAnnotation/ImageKernels.h"
+#include "NebrikAnnotation/PixelBufferPool.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace NebrikAnnotation::DropShadowDecorator {
 
 namespace {
 
-// Box widths of three passes whose sum approximates a Gaussian of this sigma.
-std::vector<int> boxesForGauss(double sigma)
+constexpr int shadowTileSide = 256;
+
+// Whether every pixel of a rectangle has one value: the blur of a flat
+// neighbourhood is that value, so only the band near the alpha's edges is
+// blurred.
+bool isFlat(const QImage& image, const QRect& rect, QRgb& value)
 {
-    const double ideal = std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0);
-    int lower = int(std::floor(ideal));
-    if (lower % 2 == 0)
-        --lower;
-    const int upper = lower + 2;
-    const double m =
-        std::round((12.0 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9.0) / (-4.0 * lower - 4.0));
-    std::vector<int> sizes(3);
-    for (int i = 0; i < 3; ++i)
-        sizes[size_t(i)] = i < m ? lower : upper;
-    return sizes;
+    value = reinterpret_cast<const QRgb*>(image.constScanLine(rect.top()))[rect.left()];
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + rect.left();
+        if (std::any_of(row, row + rect.width(), [value](QRgb pixel) { return pixel != value; }))
+            return false;
+    }
+    return true;
 }
 
-// One running-sum box pass along rows (stride 1) or columns (stride width), with
-// zero outside the plane: the shadow fades out into the transparent margin.
-void boxPass(const std::vector<float>& in, std::vector<float>& out, int width, int height, int radius, bool rows)
+// Rows of an image written by several threads at once. QImage::scanLine()
+// would touch the image's shared bookkeeping from each of them.
+struct Rows {
+    uchar* bits;
+    qsizetype stride;
+    QRgb* row(int y) const { return reinterpret_cast<QRgb*>(bits + stride * y); }
+};
+
+// d = s over d, premultiplied, one channel.
+inline std::uint32_t over(std::uint32_t source, std::uint32_t destination, std::uint32_t inverseAlpha)
 {
-    const int lines = rows ? height : width;
-    const int length = rows ? width : height;
-    const int step = rows ? 1 : width;
-    const float scale = 1.0f / float(2 * radius + 1);
-    for (int line = 0; line < lines; ++line) {
-        const int base = rows ? line * width : line;
-        float sum = 0;
-        for (int i = 0; i <= std::min(radius, length - 1); ++i)
-            sum += in[base + i * step];
-        for (int i = 0; i < length; ++i) {
-            out[base + i * step] = sum * scale;
-            const int add = i + radius + 1;
-            const int drop = i - radius;
-            if (add < length)
-                sum += in[base + add * step];
-            if (drop >= 0)
-                sum -= in[base + drop * step];
+    // destination * inverseAlpha / 255, rounded, without a division.
+    const std::uint32_t product = destination * inverseAlpha + 128;
+    return source + ((product + (product >> 8)) >> 8);
+}
+
+inline QRgb over(QRgb source, QRgb destination)
+{
+    const std::uint32_t inverse = 255 - qAlpha(source);
+    if (inverse == 0)
+        return source;
+    return qRgba(int(over(qRed(source), qRed(destination), inverse)),
+                 int(over(qGreen(source), qGreen(destination), inverse)),
+                 int(over(qBlue(source), qBlue(destination), inverse)),
+                 int(over(qAlpha(source), qAlpha(destination), inverse)));
+}
+
+// One layer's shadow over a tile of the canvas: the image's alpha (`source`, at
+// the image's place) blurred by a Gaussian of half the blur as its deviation
+// (the rule element shadows follow too), moved down by `drop` and laid over the
+// tile as black at the layer's opacity. The margins keep the shadow clear of the
+// canvas's edge, so the blur's clamped edge is transparent there.
+bool shadeTile(const QImage& source, const Rows& canvas, const QRect& tile, int drop, double sigma, double opacity,
+               int reach, std::vector<QRgb>& scratch)
+{
+    // Rows of the tile read the blurred alpha `drop` rows higher; above the
+    // canvas it is transparent.
+    const QRect read = tile.translated(0, -drop).intersected(source.rect());
+    if (read.isEmpty())
+        return true;
+    const int offset = read.top() + drop - tile.top();
+    const double factor = std::clamp(opacity, 0.0, 1.0);
+    QRgb flat = 0;
+    const QRgb* blurred = nullptr;
+    if (!isFlat(source, read.adjusted(-reach, -reach, reach, reach).intersected(source.rect()), flat)) {
+        scratch.resize(size_t(read.width()) * size_t(read.height()));
+        QImage view(reinterpret_cast<uchar*>(scratch.data()), read.width(), read.height(), read.width() * 4,
+                    QImage::Format_ARGB32_Premultiplied);
+        if (!ImageKernels::gaussianTile(source, sigma, read, view))
+            return false;
+        blurred = scratch.data();
+    }
+    const std::uint32_t flatAlpha = std::uint32_t(std::lround(qAlpha(flat) * factor));
+    if (!blurred && flatAlpha == 0)
+        return true;
+    for (int y = 0; y < read.height(); ++y) {
+        QRgb* out = canvas.row(tile.top() + offset + y) + tile.left();
+        for (int x = 0; x < read.width(); ++x) {
+            const std::uint32_t alpha =
+                blurred ? std::uint32_t(qAlpha(blurred[size_t(y) * read.width() + x]) * factor + 0.5) : flatAlpha;
+            if (alpha != 0)
+                out[x] = over(QRgb(alpha << 24), out[x]);
         }
     }
+    return true;
 }
 
-void blur(std::vector<float>& plane, int width, int height, double sigma)
+// The image over a tile of the canvas.
+void paintImageTile(const QImage& image, QPoint at, const Rows& canvas, const QRect& tile, bool opaque)
 {
-    if (sigma < 0.5)
-        return;
-    std::vector<float> scratch(plane.size());
-    for (int box : boxesForGauss(sigma)) {
-        const int radius = (box - 1) / 2;
-        boxPass(plane, scratch, width, height, radius, true);
-        boxPass(scratch, plane, width, height, radius, false);
-    }
-}
-
-// The image's shadow on a canvas: its alpha placed at (x, y), blurred, as black
-// at the layer's opacity.
-QImage shadowLayer(const QImage& image, QSize canvas, int x, int y, double blurPixels, double opacity)
-{
-    const int width = canvas.width();
-    const int height = canvas.height();
-    std::vector<float> plane(size_t(width) * size_t(height), 0.0f);
-    for (int row = 0; row < image.height(); ++row) {
-        const int target = y + row;
-        if (target < 0 || target >= height)
+    const QRect part = QRect(at, image.size()).intersected(tile);
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y - at.y())) + (part.left() - at.x());
+        QRgb* out = canvas.row(y) + part.left();
+        if (opaque) {
+            // Opaque pixels replace what lies under them, alpha forced to full
+            // (an RGB32 image's spare byte).
+            for (int x = 0; x < part.width(); ++x)
+                out[x] = in[x] | 0xff000000u;
             continue;
-        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(row));
-        for (int column = 0; column < image.width(); ++column) {
-            const int tx = x + column;
-            if (tx >= 0 && tx < width)
-                plane[size_t(target) * width + tx] = float(qAlpha(pixels[column])) / 255.0f;
         }
+        for (int x = 0; x < part.width(); ++x)
+            out[x] = over(in[x], out[x]);
     }
-    // A shadow blur is a Gaussian of half the blur as its deviation.
-    blur(plane, width, height, blurPixels / 2.0);
-    QImage shadow(canvas, QImage::Format_ARGB32_Premultiplied);
-    for (int row = 0; row < height; ++row) {
-        auto* out = reinterpret_cast<QRgb*>(shadow.scanLine(row));
-        for (int column = 0; column < width; ++column) {
-            const int alpha =
-                int(std::lround(std::clamp(plane[size_t(row) * width + column] * opacity, 0.0, 1.0) * 255));
-            out[column] = qRgba(0, 0, 0, alpha);
-        }
-    }
-    return shadow;
 }
 
 bool hasAlpha(const QImage& image)
@@ -144,30 +165,88 @@ std::optional<QImage> decorate(const QImage& input, double scale, const Style& s
 {
     if (input.isNull() || input.width() < 1 || input.height() < 1)
         return std::nullopt;
-    const double s = std::max(scale, 1.0);
+    // A scale that is not a number (or infinite) counts as 1, like one below 1.
+    const double s = std::isfinite(scale) ? std::max(scale, 1.0) : 1.0;
     const Insets insets = style.insets();
-    const int top = int(std::ceil(s * insets.top));
-    const int left = int(std::ceil(s * insets.left));
-    const int bottom = int(std::ceil(s * insets.bottom));
-    const int right = int(std::ceil(s * insets.right));
-    const QImage image = input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QSize canvas(image.width() + left + right, image.height() + top + bottom);
-    QImage result(canvas, QImage::Format_ARGB32_Premultiplied);
-    if (result.isNull())
+    // Margins and canvas checked in floating point before any conversion: a huge
+    // scale gives no result rather than an overflowed size.
+    const double margins[4] = {std::ceil(s * insets.top), std::ceil(s * insets.left), std::ceil(s * insets.bottom),
+                               std::ceil(s * insets.right)};
+    const double canvasWidth = input.width() + margins[1] + margins[3];
+    const double canvasHeight = input.height() + margins[0] + margins[2];
+    if (!(canvasWidth * 4 <= INT_MAX && canvasHeight <= INT_MAX && canvasWidth * canvasHeight * 4 <= INT_MAX))
         return std::nullopt;
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (style.layers.isEmpty())
-        painter.drawImage(left, top, image);
-    // The image is drawn once per layer, each time casting that layer's shadow.
-    for (const Layer& layer : style.layers) {
-        const int dy = int(std::lround(layer.offsetY * s));
-        painter.drawImage(0, 0, shadowLayer(image, canvas, left, top + dy, layer.blurRadius * s, layer.opacity));
-        painter.drawImage(left, top, image);
+    const QPoint at{int(margins[1]), int(margins[0])};
+    // RGB32 pixels are already opaque premultiplied ones; only other formats
+    // need a converted copy.
+    const bool opaque = !input.hasAlphaChannel();
+    const QImage image = input.format() == QImage::Format_RGB32 || input.format() == QImage::Format_ARGB32_Premultiplied
+                             ? input
+                             : input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QSize size{int(canvasWidth), int(canvasHeight)};
+    PixelBufferPool& pool = PixelBufferPool::shared();
+    QImage canvas = pool.image(size);
+    if (canvas.isNull())
+        return std::nullopt;
+    const QRect placed(at, image.size());
+    const Rows canvasRows{canvas.bits(), canvas.bytesPerLine()};
+
+    // The image's alpha on the canvas, as black: what every layer's shadow blurs.
+    QImage source;
+    if (!style.layers.isEmpty()) {
+        source = pool.image(size);
+        if (source.isNull())
+            return std::nullopt;
+        const Rows sourceRows{source.bits(), source.bytesPerLine()};
+        // In bands of rows, in parallel: a canvas of a large screenshot is tens of megabytes.
+        constexpr int band = 64;
+        ImageKernels::forEachInParallel((size.height() + band - 1) / band, [&](int index) {
+            for (int y = index * band; y < std::min(size.height(), (index + 1) * band); ++y) {
+                QRgb* out = sourceRows.row(y);
+                std::fill_n(out, size.width(), QRgb(0));
+                if (y < placed.top() || y > placed.bottom())
+                    continue;
+                const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y - at.y()));
+                for (int x = 0; x < image.width(); ++x)
+                    out[at.x() + x] = opaque ? 0xff000000u : (in[x] & 0xff000000u);
+            }
+            return true;
+        });
     }
-    painter.end();
-    return result;
+    std::vector<int> reaches;
+    for (const Layer& layer : style.layers)
+        reaches.push_back(ImageKernels::gaussianReach(layer.blurRadius * s / 2.0));
+
+    // A tile at a time, in parallel: each layer's shadow, then the image over
+    // it, so each layer's shadow also falls on the image drawn before it.
+    const int columns = (size.width() + shadowTileSide - 1) / shadowTileSide;
+    const int rows = (size.height() + shadowTileSide - 1) / shadowTileSide;
+    const bool done = ImageKernels::forEachInParallel(columns * rows, [&](int index) {
+        const QRect tile = QRect((index % columns) * shadowTileSide, (index / columns) * shadowTileSide, shadowTileSide,
+                                 shadowTileSide)
+                               .intersected(canvas.rect());
+        // Kept per thread: a fresh buffer per tile would fault its pages in again.
+        thread_local std::vector<QRgb> scratch;
+        // Under an opaque image nothing of the shadows shows.
+        const bool covered = opaque && placed.contains(tile);
+        if (!covered)
+            for (int y = tile.top(); y <= tile.bottom(); ++y)
+                std::fill_n(canvasRows.row(y) + tile.left(), tile.width(), QRgb(0));
+        if (style.layers.isEmpty() || covered)
+            paintImageTile(image, at, canvasRows, tile, opaque);
+        for (qsizetype i = 0; i < style.layers.size() && !covered; ++i) {
+            const Layer& layer = style.layers[i];
+            if (!shadeTile(source, canvasRows, tile, int(std::lround(layer.offsetY * s)), layer.blurRadius * s / 2.0,
+                           layer.opacity, reaches[size_t(i)], scratch))
+                return false;
+            if (tile.intersects(placed))
+                paintImageTile(image, at, canvasRows, tile, opaque);
+        }
+        return true;
+    });
+    if (!done)
+        return std::nullopt;
+    return canvas;
 }
 
 std::optional<QByteArray> decoratePNG(const QByteArray& data, double scale, const Style& style)
@@ -185,7 +264,23 @@ std::optional<QByteArray> decoratePNG(const QByteArray& data, double scale, cons
     QBuffer output(&png);
     output.open(QIODevice::WriteOnly);
     QImageWriter writer(&output, "png");
-    if (!writer.write(*decorated))
+    // Straight alpha in place, in parallel: the PNG writer would otherwise
+    // convert a fresh copy of tens of megabytes on one thread.
+    QImage result = std::move(*decorated);
+    const Rows rows{result.bits(), result.bytesPerLine()};
+    constexpr int band = 64;
+    ImageKernels::forEachInParallel((result.height() + band - 1) / band, [&](int index) {
+        for (int y = index * band; y < std::min(result.height(), (index + 1) * band); ++y) {
+            QRgb* row = rows.row(y);
+            for (int x = 0; x < result.width(); ++x)
+                row[x] = qUnpremultiply(row[x]);
+        }
+        return true;
+    });
+    // A view of the same pixels; `result` keeps them alive while it is written.
+    const QImage straight(static_cast<const uchar*>(rows.bits), result.width(), result.height(), rows.stride,
+                          QImage::Format_ARGB32);
+    if (!writer.write(straight))
         return std::nullopt;
     return png;
 }

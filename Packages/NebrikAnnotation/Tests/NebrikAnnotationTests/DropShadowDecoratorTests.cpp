@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 
 using namespace NebrikAnnotation;
 using DropShadowDecorator::Style;
@@ -120,4 +122,36 @@ TEST(DropShadowDecorator, ImagesThatOnlyLookSimilarAreNotDecorated)
     };
     for (const Case& c : cases)
         EXPECT_EQ(DropShadowDecorator::looksDecorated(c.image), c.decorated) << c.name;
+}
+
+TEST(DropShadowDecorator, ANonFiniteScaleCountsAsOneAndAHugeOneGivesNothing)
+{
+    const QImage image = filled(40, 30, Qt::white);
+    for (double scale : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity()}) {
+        const std::optional<QImage> decorated = DropShadowDecorator::decorate(image, scale, Style::screenshot());
+        ASSERT_TRUE(decorated) << scale;
+        EXPECT_EQ(decorated->size(), QSize(40 + 48, 30 + 48)) << scale;
+    }
+    for (double scale : {1e6, 1e9, 1e300})
+        EXPECT_FALSE(DropShadowDecorator::decorate(image, scale, Style::screenshot())) << scale;
+}
+
+TEST(DropShadowDecorator, TheShadowFadesSmoothlyBelowAnOpaqueScreenshot)
+{
+    const QImage image = filled(300, 200, Qt::white, QImage::Format_RGB32);
+    const std::optional<QImage> decorated = DropShadowDecorator::decorate(image, 2, Style::screenshot());
+    ASSERT_TRUE(decorated);
+    // Below the image's middle: darkest next to it, fading to nothing at the edge.
+    const int x = 48 + 150;
+    int previous = 256;
+    for (int y = 36 + 200; y < decorated->height(); ++y) {
+        const int alpha = qAlpha(decorated->pixel(x, y));
+        EXPECT_LE(alpha, previous) << y;
+        previous = alpha;
+    }
+    EXPECT_GT(qAlpha(decorated->pixel(x, 36 + 200)), 40);
+    EXPECT_EQ(qAlpha(decorated->pixel(x, decorated->height() - 1)), 0);
+    EXPECT_EQ(qAlpha(decorated->pixel(0, 0)), 0);
+    EXPECT_TRUE(DropShadowDecorator::looksDecorated(*decorated));
 }

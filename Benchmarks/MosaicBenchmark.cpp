@@ -1,0 +1,187 @@
+// Mosaic and blur regions, the buffer pool and the screenshot drop shadow.
+//
+// A 420 x 260 region on a 3840 x 2160 image, blurred at radius 2, 12 and 60 and
+// pixellated at blocks 4, 16 and 80: cold (a fresh engine fills the region's
+// tiles) and cached (the region again), each beside filtering the whole image.
+// The first touch of a fresh 32 MiB buffer beside a pooled one. The drop shadow
+// of a 3840 x 2160 PNG screenshot at scale 2 beside decoding and re-encoding the
+// same PNG (goal: at most 1.5 times).
+#include "NebrikAnnotation/DropShadowDecorator.h"
+#include "NebrikAnnotation/FilteredCopy.h"
+#include "NebrikAnnotation/MosaicEngine.h"
+#include "NebrikAnnotation/PixelBufferPool.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <cstring>
+
+using namespace NebrikAnnotation;
+
+namespace {
+
+// Something like a desktop screenshot: flat panels, gradients, lines of text.
+const QImage& screenshot()
+{
+    static const QImage image = [] {
+        QImage image(3840, 2160, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        QLinearGradient sky(0, 0, 3840, 2160);
+        sky.setColorAt(0, QColor(40, 70, 120));
+        sky.setColorAt(1, QColor(200, 120, 90));
+        painter.fillRect(image.rect(), sky);
+        QRandomGenerator random(5);
+        for (int i = 0; i < 24; ++i) {
+            const QRect window(int(random.bounded(3400)), int(random.bounded(1800)), 300 + int(random.bounded(900)),
+                               200 + int(random.bounded(600)));
+            painter.fillRect(window, QColor(240, 240, 236));
+            painter.setPen(QColor(30, 30, 30));
+            painter.setFont(QFont(QStringLiteral("Sans"), 11));
+            for (int line = 0; line < window.height() / 22; ++line)
+                painter.drawText(window.left() + 12, window.top() + 22 * (line + 1),
+                                 QStringLiteral("The quick brown fox jumps over the lazy dog %1").arg(i * 100 + line));
+        }
+        painter.end();
+        return image;
+    }();
+    return image;
+}
+
+const QRect region(1710, 950, 420, 260);
+
+std::shared_ptr<const FilteredCopy> request(MosaicEngine& engine, bool blur, int strength, const QRect& area)
+{
+    return blur ? engine.blurred(strength, area) : engine.pixelated(strength, area);
+}
+
+void regionCold(benchmark::State& state, bool blur)
+{
+    const int strength = int(state.range(0));
+    for (auto _ : state) {
+        MosaicEngine engine(screenshot());
+        benchmark::DoNotOptimize(request(engine, blur, strength, region));
+    }
+}
+
+void regionCached(benchmark::State& state, bool blur)
+{
+    const int strength = int(state.range(0));
+    MosaicEngine engine(screenshot());
+    request(engine, blur, strength, region);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(request(engine, blur, strength, region));
+}
+
+void wholeImage(benchmark::State& state, bool blur)
+{
+    const int strength = int(state.range(0));
+    for (auto _ : state) {
+        MosaicEngine engine(screenshot());
+        benchmark::DoNotOptimize(request(engine, blur, strength, QRect()));
+    }
+}
+
+void BM_BlurRegionCold(benchmark::State& state)
+{
+    regionCold(state, true);
+}
+void BM_BlurRegionCached(benchmark::State& state)
+{
+    regionCached(state, true);
+}
+void BM_BlurWholeImage(benchmark::State& state)
+{
+    wholeImage(state, true);
+}
+void BM_PixellateRegionCold(benchmark::State& state)
+{
+    regionCold(state, false);
+}
+void BM_PixellateRegionCached(benchmark::State& state)
+{
+    regionCached(state, false);
+}
+void BM_PixellateWholeImage(benchmark::State& state)
+{
+    wholeImage(state, false);
+}
+
+BENCHMARK(BM_BlurRegionCold)->Arg(2)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_BlurRegionCached)->Arg(2)->Arg(12)->Arg(60)->Unit(benchmark::kMicrosecond)->MinTime(0.1);
+BENCHMARK(BM_BlurWholeImage)->Arg(2)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_PixellateRegionCold)->Arg(4)->Arg(16)->Arg(80)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_PixellateRegionCached)->Arg(4)->Arg(16)->Arg(80)->Unit(benchmark::kMicrosecond)->MinTime(0.1);
+BENCHMARK(BM_PixellateWholeImage)->Arg(4)->Arg(16)->Arg(80)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+
+constexpr std::size_t bufferBytes = std::size_t(32) << 20;
+
+// A fresh buffer each time, written once: the page faults of a first touch.
+void BM_FreshBufferFirstTouch(benchmark::State& state)
+{
+    for (auto _ : state) {
+        void* buffer = std::aligned_alloc(64, bufferBytes);
+        std::memset(buffer, 0, bufferBytes);
+        benchmark::DoNotOptimize(buffer);
+        std::free(buffer);
+    }
+}
+BENCHMARK(BM_FreshBufferFirstTouch)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+
+void BM_PooledBufferTouch(benchmark::State& state)
+{
+    PixelBufferPool pool;
+    const QSize size(2048, int(bufferBytes / (2048 * 4)));
+    for (auto _ : state) {
+        QImage image = pool.image(size);
+        std::memset(image.bits(), 0, bufferBytes);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PooledBufferTouch)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+
+const QByteArray& screenshotPNG()
+{
+    static const QByteArray png = [] {
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, "png").write(screenshot().convertToFormat(QImage::Format_RGB32));
+        return data;
+    }();
+    return png;
+}
+
+void BM_DecoratePNG(benchmark::State& state)
+{
+    // Once untimed: the first call also starts the thread pool and fills the buffer pool.
+    DropShadowDecorator::decoratePNG(screenshotPNG(), 2, DropShadowDecorator::Style::screenshot());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            DropShadowDecorator::decoratePNG(screenshotPNG(), 2, DropShadowDecorator::Style::screenshot()));
+}
+BENCHMARK(BM_DecoratePNG)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The reference: the same PNG decoded and encoded again, without a shadow.
+void BM_ReencodePNG(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QBuffer input;
+        input.setData(screenshotPNG());
+        const QImage image = QImageReader(&input).read();
+        QByteArray png;
+        QBuffer output(&png);
+        output.open(QIODevice::WriteOnly);
+        QImageWriter(&output, "png").write(image);
+        benchmark::DoNotOptimize(png);
+    }
+}
+BENCHMARK(BM_ReencodePNG)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+}  // namespace

@@ -1,0 +1,166 @@
+#include "NebrikAnnotation/MosaicEngine.h"
+
+#include "NebrikAnnotation/ImageKernels.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace NebrikAnnotation {
+
+std::optional<QImage> MosaicEngine::KeptImages::find(const QString& key) const
+{
+    const auto found = m_images.constFind(key);
+    if (found == m_images.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void MosaicEngine::KeptImages::keep(const QString& key, const QImage& image)
+{
+    const qint64 bytes = image.sizeInBytes();
+    if (bytes > m_budget)
+        return;
+    if (const auto found = m_images.constFind(key); found != m_images.constEnd()) {
+        m_bytes -= found->sizeInBytes();
+        m_images.erase(found);
+    }
+    if (m_bytes + bytes > m_budget)
+        clear();
+    m_images.insert(key, image);
+    m_bytes += bytes;
+}
+
+void MosaicEngine::KeptImages::clear()
+{
+    m_images.clear();
+    m_bytes = 0;
+}
+
+MosaicEngine::MosaicEngine(const QImage& base, PixelBufferPool& pool, qint64 byteBudget, qint64 keptImageBudget)
+    : m_base(base.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+    , m_pool(pool)
+    , m_budget(byteBudget)
+    , m_kept(keptImageBudget)
+{}
+
+int MosaicEngine::effectiveBlockSize(double blockSize)
+{
+    // Clamped before any conversion to int: NaN fails every comparison.
+    if (!(blockSize >= 1))
+        return 1;
+    return int(std::min(std::round(blockSize), double(INT_MAX)));
+}
+
+int MosaicEngine::effectiveRadius(double radius)
+{
+    if (!(radius > 0))
+        return 0;
+    return int(std::min(std::round(radius), double(maximumRadius)));
+}
+
+std::shared_ptr<const FilteredCopy> MosaicEngine::pixelated(double blockSize, const QRect& area)
+{
+    return request(FilteredCopy::Kind::Pixellate, effectiveBlockSize(blockSize), area);
+}
+
+std::shared_ptr<const FilteredCopy> MosaicEngine::blurred(double radius, const QRect& area)
+{
+    return request(FilteredCopy::Kind::Blur, effectiveRadius(radius), area);
+}
+
+std::shared_ptr<FilteredCopy> MosaicEngine::makeCopy(FilteredCopy::Kind kind, int strength) const
+{
+    const QSize size = m_base.size();
+    if (kind == FilteredCopy::Kind::Blur)
+        return std::make_shared<FilteredCopy>(kind, strength, size, QPoint(0, 0), QSize(tileSide, tileSide));
+    // Pixellate tiles are whole blocks on the block grid, so no block is split
+    // between two tiles (and none is averaged twice).
+    if (strength >= std::max(size.width(), size.height()))
+        return std::make_shared<FilteredCopy>(kind, strength, size, QPoint(0, 0), size);
+    const int side = strength * ((tileSide + strength - 1) / strength);
+    const QPoint anchor(size.width() / 2, size.height() / 2);
+    const QPoint origin(anchor.x() - (anchor.x() + side - 1) / side * side,
+                        anchor.y() - (anchor.y() + side - 1) / side * side);
+    return std::make_shared<FilteredCopy>(kind, strength, size, origin, QSize(side, side));
+}
+
+void MosaicEngine::empty(Cache& cache)
+{
+    for (const auto& [strength, copy] : cache)
+        m_tileBytes -= copy->filledBytes();
+    cache.clear();
+}
+
+std::shared_ptr<const FilteredCopy> MosaicEngine::request(FilteredCopy::Kind kind, int strength, const QRect& area)
+{
+    if (m_base.isNull())
+        return nullptr;
+    Cache& cache = kind == FilteredCopy::Kind::Pixellate ? m_pixelCache : m_blurCache;
+    const QRect wanted = (area.isNull() ? m_base.rect() : area).intersected(m_base.rect());
+
+    std::shared_ptr<FilteredCopy> copy;
+    if (const auto found = cache.find(strength); found != cache.end()) {
+        copy = found->second;
+    } else {
+        if (int(cache.size()) >= maximumCopiesPerKind)
+            empty(cache);
+        copy = makeCopy(kind, strength);
+        cache.emplace(strength, copy);
+    }
+
+    const auto missing = [&] {
+        QList<int> tiles = copy->tilesUnder(wanted);
+        tiles.removeIf([&](int index) { return !copy->tile(index).isNull(); });
+        return tiles;
+    };
+    QList<int> tiles = missing();
+    if (tiles.isEmpty())
+        return copy;
+    qint64 needed = 0;
+    for (int index : tiles)
+        needed += qint64(copy->tileRect(index).width()) * copy->tileRect(index).height() * 4;
+    if (m_tileBytes + needed > m_budget && m_tileBytes > 0) {
+        // Emptied whole, like the count bound: no recency bookkeeping on a path
+        // that runs while the user drags.
+        empty(m_pixelCache);
+        empty(m_blurCache);
+        copy = makeCopy(kind, strength);
+        cache.emplace(strength, copy);
+        tiles = missing();
+    }
+
+    const qint64 before = copy->filledBytes();
+    const bool filled = fill(*copy, tiles);
+    m_tileBytes += copy->filledBytes() - before;
+    if (!filled) {
+        m_tileBytes -= copy->filledBytes();
+        cache.erase(strength);
+        return nullptr;
+    }
+    return copy;
+}
+
+bool MosaicEngine::fill(FilteredCopy& copy, const QList<int>& tiles)
+{
+    if (m_failFills)
+        return false;
+    const QPoint anchor(m_base.width() / 2, m_base.height() / 2);
+    return ImageKernels::forEachInParallel(int(tiles.size()), [&](int i) {
+        const int index = tiles[i];
+        const QRect rect = copy.tileRect(index);
+        QImage tile = m_pool.image(rect.size());
+        if (tile.isNull())
+            return false;
+        if (copy.kind() == FilteredCopy::Kind::Pixellate) {
+            ImageKernels::pixellateTile(m_base, copy.strength(), anchor, rect, tile);
+        } else if (!ImageKernels::gaussianTile(m_base, copy.strength(), rect, tile)) {
+            return false;
+        }
+        copy.setTile(index, std::move(tile));
+        m_fills.fetch_add(1);
+        return true;
+    });
+}
+
+}  // namespace NebrikAnnotation
