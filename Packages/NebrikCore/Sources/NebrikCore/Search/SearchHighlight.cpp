@@ -91,7 +91,8 @@ QString displaySource(const QString& title, const std::optional<QString>& fallba
 {
     if (needle.isEmpty() || contains(needle, title) || !fallback || !contains(needle, *fallback))
         return title;
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
+    // Unicode white space (as ICU's \s), not only ASCII's.
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     QString collapsed = *fallback;
     collapsed.replace(whiteSpace, QStringLiteral(" "));
     return UT::trimmed(collapsed);
