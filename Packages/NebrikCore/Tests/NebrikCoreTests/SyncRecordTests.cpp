@@ -66,6 +66,8 @@ TEST(SyncClocks, UndecodableTextGivesUnsetClocks)
         {QStringLiteral(R"({"c":1)"), {}},
         // A lone surrogate has no lossless UTF-8 form.
         {QStringLiteral(R"({"c":1,"x":")") + QChar(0xD800) + QStringLiteral("\"}"), {}},
+        // A number beyond what a double holds is no clock.
+        {QStringLiteral(R"({"c":1e400,"m":1})"), {}},
         {QStringLiteral(R"({"m":2,"c":1})"), {1.0, 2.0, std::nullopt}},
         {QStringLiteral(R"( { "l" : null , "c" : -3.5e2 } )"), {-350.0, std::nullopt, std::nullopt}},
         {QStringLiteral(R"({"c":1,"extra":"x","C":"y"})"), {1.0, std::nullopt, std::nullopt}},
