@@ -145,6 +145,16 @@ TEST(SyncItemSnapshot, OptionalsDefaultToNilAndEveryFieldCounts)
     SyncItemSnapshot withEmptyThumb = s;
     withEmptyThumb.thumbPNG = QByteArray();
     EXPECT_NE(withEmptyThumb, s);
+    // Canonically equivalent texts are equal and hash alike.
+    SyncItemSnapshot composed = s;
+    SyncItemSnapshot decomposed = s;
+    composed.customTitle = QStringLiteral("caf\u00E9");
+    decomposed.customTitle = QStringLiteral("cafe\u0301");
+    EXPECT_EQ(composed, decomposed);
+    EXPECT_EQ(qHash(composed), qHash(decomposed));
+    decomposed.customTitle = QStringLiteral("cafe");
+    EXPECT_NE(composed, decomposed);
+
     SyncItemSnapshot withClock = s;
     withClock.clocks.content = 0.0;
     EXPECT_NE(withClock, s);

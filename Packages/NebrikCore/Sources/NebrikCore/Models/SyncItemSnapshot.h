@@ -3,6 +3,9 @@
 // merge when it meets another replica's version. SyncRep is one representation
 // packed into the record; JSON {"data":<standard Base64>,"isCanonical":bool,
 // "uti":text}, all three keys required.
+//
+// Equality is field by field; texts are equal when canonically equivalent ("é"
+// equals "e" + U+0301), as everywhere in the clip model, and hashes agree.
 #include "NebrikCore/Models/SyncFields.h"
 
 #include <QByteArray>
@@ -19,7 +22,7 @@ struct SyncRep {
     QByteArray data;
     bool isCanonical = false;
 
-    friend bool operator==(const SyncRep&, const SyncRep&) = default;
+    friend bool operator==(const SyncRep& a, const SyncRep& b);
 
     QJsonObject toJson() const;
     // Throws Platform::Json::DecodingError for a missing key, a value of the
@@ -62,7 +65,7 @@ struct SyncItemSnapshot {
     qint64 assetState = 0;                // content, ordered; 9 is kept specially
     std::optional<qint64> assetByteSize;  // content
 
-    friend bool operator==(const SyncItemSnapshot&, const SyncItemSnapshot&) = default;
+    friend bool operator==(const SyncItemSnapshot& a, const SyncItemSnapshot& b);
 };
 
 size_t qHash(const SyncItemSnapshot& snapshot, size_t seed = 0);
