@@ -5,12 +5,23 @@ namespace Fuzz {
 const std::vector<Target>& targets()
 {
     static const std::vector<Target> table = {
-        {"Clipboard", fuzzClipboard},     {"ClipColor", fuzzClipColor},
-        {"FileURL", fuzzFileURL},         {"Json", fuzzJson},
-        {"PlainText", fuzzPlainText},     {"PropertyList", fuzzPropertyList},
-        {"Records", fuzzRecords},         {"Requests", fuzzRequests},
-        {"Settings", fuzzSettings},       {"SyncRecords", fuzzSyncRecords},
-        {"SystemFiles", fuzzSystemFiles}, {"UserDefaults", fuzzUserDefaults},
+        {"Clipboard", fuzzClipboard},
+        {"ClipColor", fuzzClipColor},
+        {"FileURL", fuzzFileURL},
+        {"Json", fuzzJson},
+        {"PlainText", fuzzPlainText},
+        {"PropertyList", fuzzPropertyList},
+        {"Records", fuzzRecords},
+        {"Requests", fuzzRequests},
+        {"Settings", fuzzSettings},
+        {"SystemFiles", fuzzSystemFiles},
+        {"UserDefaults", fuzzUserDefaults},
+        {"OfficeZip", fuzzOfficeZip},
+        {"CodeTokens", fuzzCodeTokens},
+        {"Drops", fuzzDrops},
+        {"RecordStickers", fuzzRecordStickers},
+        {"MediaMetadata", fuzzMediaMetadata},
+        {"SyncRecords", fuzzSyncRecords},
     };
     return table;
 }
