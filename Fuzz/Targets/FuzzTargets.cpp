@@ -21,6 +21,7 @@ const std::vector<Target>& targets()
         {"Drops", fuzzDrops},
         {"RecordStickers", fuzzRecordStickers},
         {"MediaMetadata", fuzzMediaMetadata},
+        {"SyncRecords", fuzzSyncRecords},
     };
     return table;
 }

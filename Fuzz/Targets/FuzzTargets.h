@@ -30,6 +30,9 @@ int fuzzPropertyList(const std::uint8_t* data, std::size_t size);
 // Stored JSON records and files (clips, categories, rules, policies, the launch
 // state, the sticker board, the pin history, the bookmark table).
 int fuzzRecords(const std::uint8_t* data, std::size_t size);
+// What another replica sends with a clip's sync record: the clock text and a
+// packed representation's JSON.
+int fuzzSyncRecords(const std::uint8_t* data, std::size_t size);
 // What other programs ask of the application: D-Bus Open and pin requests,
 // stikto: URL commands and the program's arguments.
 int fuzzRequests(const std::uint8_t* data, std::size_t size);
