@@ -7,7 +7,10 @@
 #include "Platform/Files/DataFolderLock.h"
 #include "StiktoApp/Board/StiktoBookmarkStore.h"
 
+#include "StiktoApp/AppLifecycle/LogCategory.h"
+
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -83,15 +86,29 @@ bool BoardServices::launch()
     };
 
     if (owner && m_env.preferences().restoresBoardAtLaunch) {
-        // Every restored sticker is announced; the interface hears of them once.
+        // Every restored sticker is announced; the interface hears of them once
+        // per turn of the event loop.
         std::weak_ptr<BoardServices*> weak = m_self;
         m_env.stickers.onStickersChanged = [weak] {
             if (const auto self = weak.lock())
                 (*self)->interfaceChanged();
         };
-        m_board.restore();
+        QElapsedTimer restoring;
+        restoring.start();
+        m_board.beginRestore([weak, restoring](int pinned) {
+            qCInfo(lcApp).noquote()
+                << QStringLiteral("the board is restored: %1 stickers in %2 ms").arg(pinned).arg(restoring.elapsed());
+            if (const auto self = weak.lock())
+                (*self)->startAutosave();
+        });
+    } else {
+        startAutosave();
     }
+    return owner;
+}
 
+void BoardServices::startAutosave()
+{
     m_board.onStickersChanged = [this] {
         m_groups.refresh();
         interfaceChanged();
@@ -100,7 +117,6 @@ bool BoardServices::launch()
     m_board.onSaved = [this] { saved(); };
     m_history->onSaved = [this] { saved(); };
     m_board.start();
-    return owner;
 }
 
 void BoardServices::terminate()

@@ -59,8 +59,9 @@ public:
     BoardServices(const BoardServices&) = delete;
     BoardServices& operator=(const BoardServices&) = delete;
 
-    // Takes the lock; starts the history; links board and groups; restores the
-    // board when the preferences say so; starts autosave. False when another
+    // Takes the lock; starts the history; links board and groups; begins
+    // restoring the board when the preferences say so, in slices on the event
+    // loop; starts autosave once the restore has finished. False when another
     // copy holds the data folder (nothing was read then).
     bool launch();
     // The last save, when the program ends.
@@ -87,6 +88,7 @@ public:
     std::function<void(const QString& message)> onLockedOut;
 
 private:
+    void startAutosave();
     void saved();
     void interfaceChanged();
 

@@ -7,10 +7,8 @@
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 
-#include <QThread>
-#include <QThreadPool>
-#include <future>
-#include <vector>
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "StiktoApp/Board/StickerBoardRestore.h"
 
 namespace StiktoApp {
 
@@ -29,70 +27,6 @@ QSet<QString> pathsOf(const QList<StickerBoardRecord>& records)
             paths.insert(*record.path);
     return paths;
 }
-
-// An image the board keeps as an asset: decoded on a worker thread.
-bool decodesAway(const StickerBoardRecord& record)
-{
-    return record.kind == StickerBoardRecord::Kind::image && record.asset.has_value();
-}
-
-struct Decoded {
-    std::optional<PinnedContentPayload> payload;
-    // The name its bytes are stored under, computed beside the decoding.
-    QString assetName;
-};
-
-// Decodes every stored image (and hashes its name) on a pool of worker
-// threads as soon as it is made, while the main thread takes the payloads in
-// board order: pinning starts with the first image and the cores share the rest.
-class BoardDecoder {
-public:
-    BoardDecoder(const QList<StickerBoardRecord>& records, StickerBoardStore& store,
-                 StickerBoardCodec::ResolveFile resolveFile)
-        : m_records(records), m_store(store), m_resolveFile(std::move(resolveFile)), m_pending(records.size())
-    {
-        m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
-        const StickerBoardStore& shared = store;
-        for (qsizetype i = 0; i < records.size(); ++i) {
-            if (!decodesAway(records[i]))
-                continue;
-            auto task = std::make_shared<std::packaged_task<Decoded()>>([record = records[i], &shared] {
-                Decoded decoded;
-                decoded.payload = StickerBoardCodec::payload(
-                    record, [&shared](const QString& name) { return shared.assetData(name); },
-                    [](const QString&) { return std::optional<PinnedContentPayload>(); });
-                if (decoded.payload)
-                    if (const auto* image = std::get_if<PinnedImagePayload>(&decoded.payload->value))
-                        decoded.assetName =
-                            StickerBoardStore::assetName(image->data, StickerBoardCodec::assetExtension(*image));
-                return decoded;
-            });
-            m_pending[size_t(i)] = task->get_future();
-            m_pool.start([task] { (*task)(); });
-        }
-    }
-
-    // The payload of the i-th record, each asked for once, in order.
-    std::optional<PinnedContentPayload> take(qsizetype i)
-    {
-        if (!m_pending[size_t(i)].valid())
-            return StickerBoardCodec::payload(
-                m_records[i], [this](const QString& name) { return m_store.assetData(name); }, m_resolveFile);
-        Decoded decoded = m_pending[size_t(i)].get();
-        if (decoded.payload)
-            if (const auto* image = std::get_if<PinnedImagePayload>(&decoded.payload->value))
-                m_store.rememberAssetName(image->data, StickerBoardCodec::assetExtension(*image), decoded.assetName);
-        return std::move(decoded.payload);
-    }
-
-private:
-    const QList<StickerBoardRecord>& m_records;
-    StickerBoardStore& m_store;
-    StickerBoardCodec::ResolveFile m_resolveFile;
-    std::vector<std::future<Decoded>> m_pending;
-    // Last, so that it is joined before the futures go.
-    QThreadPool m_pool;
-};
 
 }  // namespace
 
@@ -120,24 +54,26 @@ bool StickerBoardController::isOnSomeScreen(const QRectF& frame, const Platform:
     return false;
 }
 
-int StickerBoardController::restore()
+std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
 {
-    const StickerBoardDocument document = m_c.store.load();
-    m_lastSaved = document;
+    StickerBoardRestore::Limits limits;
+    limits.imagePixelLimit = NebrikShared::PinnedImageWindowController::imagePixelLimit(m_c.screens);
+    limits.maxTextBytes = maxRecordTextBytes;
+    auto run = std::make_unique<StickerBoardRestore>(m_c.store, m_c.resolveFile, limits);
     m_isRestoring = true;
+    run->onDocument = [this](const StickerBoardDocument& document) {
+        m_lastSaved = document;
+        m_restoredGroups = StickerGroups();
+        m_restoredGroups.groups = document.groups.value_or(QList<StickerGroup>());
+        if (m_groups)
+            m_groups->setGroups(m_restoredGroups);
+    };
+    return run;
+}
 
-    StickerGroups groups;
-    groups.groups = document.groups.value_or(QList<StickerGroup>());
-    if (m_groups)
-        m_groups->setGroups(groups);
-
-    BoardDecoder decoder(document.stickers, m_c.store, m_c.resolveFile);
-    int count = 0;
-    for (qsizetype i = 0; i < document.stickers.size(); ++i) {
-        const StickerBoardRecord& record = document.stickers[i];
-        const std::optional<PinnedContentPayload> content = decoder.take(i);
-        if (!content)
-            continue;
+bool StickerBoardController::runSlice(StickerBoardRestore& run)
+{
+    const bool done = run.runSlice([this](const StickerBoardRecord& record, const PinnedContentPayload& content) {
         const QRectF frame(record.frame.x, record.frame.y, record.frame.width, record.frame.height);
         NebrikShared::PinnedImageManager::PinOptions options;
         options.opacity = record.opacity;
@@ -145,20 +81,53 @@ int StickerBoardController::restore()
             options.topLeft = QPointF(frame.left(), frame.top() + frame.height());
         options.restoring = record.restoreState();
         options.startsHidden = record.hidden == true;
-        const QUuid id = m_c.stickers.pin(*content, options);
+        const QUuid id = m_c.stickers.pin(content, options);
         // After the pinned callback, which could have put the sticker elsewhere.
-        groups.assign(id, record.group);
-        ++count;
-    }
-
+        m_restoredGroups.assign(id, record.group);
+    });
+    if (!done)
+        return false;
     if (m_groups) {
-        groups.scene = document.scene;
-        m_groups->setGroups(groups);
+        m_restoredGroups.scene = run.document() ? run.document()->scene : StickerScene();
+        m_groups->setGroups(m_restoredGroups);
         m_groups->refresh();
     }
-    m_c.referencedPaths.setPaths(pathsOf(document.stickers), boardPart);
+    m_c.referencedPaths.setPaths(run.document() ? pathsOf(run.document()->stickers) : QSet<QString>(), boardPart);
     m_isRestoring = false;
-    return count;
+    return true;
+}
+
+int StickerBoardController::restore()
+{
+    std::unique_ptr<StickerBoardRestore> run = beginRun();
+    while (!runSlice(*run)) {}
+    return run->pinnedCount();
+}
+
+void StickerBoardController::beginRestore(std::function<void(int pinned)> finished)
+{
+    m_run = beginRun();
+    m_restoreFinished = std::move(finished);
+    restoreSlice();
+}
+
+void StickerBoardController::restoreSlice()
+{
+    if (!m_run)
+        return;
+    if (!runSlice(*m_run)) {
+        // The event loop has its turn between slices.
+        std::weak_ptr<StickerBoardController*> weak = m_self;
+        m_c.scheduler.after(0, [weak] {
+            if (const auto self = weak.lock())
+                (*self)->restoreSlice();
+        });
+        return;
+    }
+    const int pinned = m_run->pinnedCount();
+    m_run.reset();
+    if (const std::function<void(int)> finished = std::move(m_restoreFinished))
+        finished(pinned);
 }
 
 void StickerBoardController::start()

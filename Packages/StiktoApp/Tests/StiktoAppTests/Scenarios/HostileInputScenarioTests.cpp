@@ -1,0 +1,280 @@
+// Hostile sizes from outside, on the test desktop, while D-Bus is asked again
+// and again whether the program still answers: a large board with a text of
+// megabytes, a board.json of gigabytes (sparse), hundreds of image files in
+// one Open call, and a picture bomb and megabytes of text offered on the
+// clipboard (xclip). Each case keeps the longest unanswered call and the
+// program's peak memory (VmHWM) under a bound that a frozen or unbounded
+// program misses by far.
+#include "Scenarios/Responsiveness.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QUrl>
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using StiktoScenarios::DBusProbe;
+using StiktoScenarios::statusKiB;
+using TestSupport::run;
+using TestSupport::waitUntil;
+
+namespace {
+
+constexpr int timeoutMs = 60000;
+// The longest the main thread may keep a D-Bus call waiting, in ms. The goal
+// is 100 ms; the bound leaves room for gdbus's own start and a loaded
+// two-core machine, and a frozen program misses it by seconds.
+constexpr double answerBoundMs = 1500;
+
+QByteArray png(QColor color, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString assetName(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(32)) +
+           QStringLiteral(".png");
+}
+
+QJsonObject frame(int i, int width, int height)
+{
+    return QJsonObject{{"x", 20 + (i * 37) % 1000}, {"y", 20 + (i * 23) % 600}, {"width", width}, {"height", height}};
+}
+
+class HostileInputScenario : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (m_stikto.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_stikto.processId()), SIGTERM);
+        if (!m_stikto.waitForFinished(20000)) {
+            m_stikto.kill();
+            m_stikto.waitForFinished(5000);
+        }
+    }
+
+    QString board() const { return m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board"); }
+    QString file(const QString& name) const { return board() + u'/' + name; }
+    QString log() const
+    {
+        return QString::fromUtf8(
+            TestSupport::readFile(m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch.log")));
+    }
+    bool write(const QString& name, const QByteArray& data) const
+    {
+        QDir().mkpath(QFileInfo(file(name)).absolutePath());
+        return TestSupport::writeFile(file(name), data);
+    }
+    int savedStickers() const
+    {
+        return int(QJsonDocument::fromJson(TestSupport::readFile(file(QStringLiteral("board.json"))))
+                       .object()
+                       .value("stickers")
+                       .toArray()
+                       .size());
+    }
+    long peakMiB() const { return statusKiB(m_stikto.processId(), "VmHWM") / 1024; }
+
+    void start()
+    {
+        m_stikto.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_stikto.start(TestSupport::stiktoExecutable(), {});
+        ASSERT_TRUE(m_stikto.waitForStarted(5000));
+    }
+    // Waits until the program owns its D-Bus name.
+    void waitForService()
+    {
+        ASSERT_TRUE(waitUntil(
+            [] {
+                return run(QStringLiteral("gdbus"), {"call", "--session", "--dest", "org.freedesktop.DBus",
+                                                     "--object-path", "/org/freedesktop/DBus", "--method",
+                                                     "org.freedesktop.DBus.NameHasOwner", "app.nebrik.stikto"})
+                    .out.contains("true");
+            },
+            timeoutMs));
+    }
+    void open(const QStringList& uris)
+    {
+        QStringList quoted;
+        for (const QString& uri : uris)
+            quoted << u'\'' + uri + u'\'';
+        const auto result =
+            run(QStringLiteral("gdbus"),
+                {"call", "--session", "--dest", "app.nebrik.stikto", "--object-path", "/app/nebrik/stikto", "--method",
+                 "org.freedesktop.Application.Open", u'[' + quoted.join(u',') + u']', "{}"},
+                timeoutMs);
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    }
+
+    TestSupport::ScopedHome m_home;
+    QProcess m_stikto;
+};
+
+TEST_F(HostileInputScenario, ALargeBoardWithAHugeTextRestoresWhileTheProgramKeepsAnswering)
+{
+    QList<QByteArray> pictures;
+    for (const QColor color : {QColor(200, 60, 60), QColor(60, 160, 80), QColor(60, 90, 200)}) {
+        pictures.append(png(color, {160, 100}));
+        ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(pictures.last()), pictures.last()));
+    }
+    QJsonArray stickers;
+    // Eight megabytes of text in one record: more than any text file that is pinned.
+    stickers.append(QJsonObject{
+        {"kind", "text"}, {"text", QString(8 * 1024 * 1024, u'x')}, {"frame", frame(0, 300, 200)}, {"opacity", 1}});
+    for (int i = 1; i < 500; ++i) {
+        if (i % 4 == 0)
+            stickers.append(QJsonObject{{"kind", "image"},
+                                        {"asset", assetName(pictures[i % 3])},
+                                        {"title", QStringLiteral("picture %1").arg(i)},
+                                        {"baseSize", QJsonObject{{"width", 160}, {"height", 100}}},
+                                        {"frame", frame(i, 160, 100)},
+                                        {"opacity", 1}});
+        else
+            stickers.append(QJsonObject{{"kind", "text"},
+                                        {"text", QStringLiteral("note %1").arg(i)},
+                                        {"frame", frame(i, 200, 120)},
+                                        {"opacity", 1}});
+    }
+    const QByteArray written = QJsonDocument(QJsonObject{{"version", 1}, {"stickers", stickers}}).toJson();
+    ASSERT_TRUE(write(QStringLiteral("board.json"), written));
+
+    start();
+    waitForService();
+    DBusProbe probe;
+    ASSERT_TRUE(
+        waitUntil([&] { return log().contains(QStringLiteral("the board is restored: 500 stickers")); }, 180000))
+        << log().toStdString();
+    probe.stop();
+    const long peak = peakMiB();
+    std::printf("large board: longest unanswered D-Bus call %.0f ms over %d calls, peak %ld MiB\n", probe.longestMs(),
+                probe.calls(), peak);
+    EXPECT_GT(probe.calls(), 0);
+    EXPECT_LT(probe.longestMs(), answerBoundMs);
+    EXPECT_LT(peak, 900);
+
+    // The text was cut, and the board as it was read is kept beside the one
+    // that will hold the cut text.
+    const QStringList kept = QDir(board()).entryList({QStringLiteral("board.json.cut-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(TestSupport::readFile(file(kept[0])), written);
+    ASSERT_TRUE(waitUntil([&] { return savedStickers() == 500; }, timeoutMs));
+    const QJsonArray saved = QJsonDocument::fromJson(TestSupport::readFile(file(QStringLiteral("board.json"))))
+                                 .object()["stickers"]
+                                 .toArray();
+    EXPECT_EQ(saved[0].toObject()["text"].toString().size(), 262144);
+}
+
+TEST_F(HostileInputScenario, ABoardFileOfGigabytesIsRefusedByItsSizeAndKeptAsItIs)
+{
+    QDir().mkpath(board());
+    const QString path = file(QStringLiteral("board.json"));
+    {
+        QFile sparse(path);
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.write("{\"version\": 1, \"stickers\": [") > 0);
+        // A hole of two gigabytes: nothing on disk, everything to a reader.
+        ASSERT_TRUE(sparse.resize(qint64(2) * 1024 * 1024 * 1024));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+
+    start();
+    waitForService();
+    DBusProbe probe;
+    ASSERT_TRUE(
+        waitUntil([&] { return log().contains(QStringLiteral("the board is restored: 0 stickers")); }, timeoutMs))
+        << log().toStdString();
+    probe.stop();
+    const long peak = peakMiB();
+    std::printf("sparse board: longest unanswered D-Bus call %.0f ms, peak %ld MiB\n", probe.longestMs(), peak);
+    EXPECT_LT(probe.longestMs(), answerBoundMs);
+    EXPECT_LT(peak, 300) << "the file was read";
+    const QStringList kept = QDir(board()).entryList({QStringLiteral("board.json.too-large-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(QFileInfo(file(kept[0])).size(), qint64(2) * 1024 * 1024 * 1024);
+}
+
+TEST_F(HostileInputScenario, HundredsOfImageFilesInOneOpenCallArePinnedWhileTheProgramKeepsAnswering)
+{
+    const QString folder = m_home.path() + QStringLiteral("/pictures");
+    QDir().mkpath(folder);
+    QStringList uris;
+    for (int i = 0; i < 300; ++i) {
+        const QString path = folder + QStringLiteral("/picture-%1.png").arg(i);
+        ASSERT_TRUE(TestSupport::writeFile(path, png(QColor::fromHsv((i * 7) % 360, 160, 200), {640, 400})));
+        uris << QUrl::fromLocalFile(path).toString();
+    }
+    start();
+    waitForService();
+    DBusProbe probe;
+    open(uris);
+    ASSERT_TRUE(waitUntil([&] { return savedStickers() == 300; }, 180000)) << log().toStdString();
+    probe.stop();
+    const long peak = peakMiB();
+    std::printf("300 files in one Open: longest unanswered D-Bus call %.0f ms, peak %ld MiB\n", probe.longestMs(),
+                peak);
+    EXPECT_LT(probe.longestMs(), answerBoundMs);
+    EXPECT_LT(peak, 1200);
+}
+
+TEST_F(HostileInputScenario, APictureBombAndMegabytesOfTextOnTheClipboardArePinnedWithinBounds)
+{
+    start();
+    waitForService();
+    // 16,000 × 16,000 pixels of one colour: some kilobytes of PNG, a gigabyte decoded.
+    const QString bomb = m_home.path() + QStringLiteral("/bomb.png");
+    {
+        QImage plain(16000, 16000, QImage::Format_Mono);
+        plain.fill(1);
+        ASSERT_TRUE(plain.save(bomb, "PNG"));
+    }
+    const QString text = m_home.path() + QStringLiteral("/words.txt");
+    ASSERT_TRUE(TestSupport::writeFile(text, QByteArray(24 * 1024 * 1024, 'w')));
+
+    const struct {
+        const char* name;
+        QString type;
+        QString path;
+        int stickers;
+    } offers[] = {{"picture bomb", QStringLiteral("image/png"), bomb, 1},
+                  {"24 MB of text", QStringLiteral("UTF8_STRING"), text, 2}};
+    for (const auto& offer : offers) {
+        SCOPED_TRACE(offer.name);
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", offer.type, "-i", offer.path});
+        ASSERT_TRUE(xclip.waitForFinished(timeoutMs));
+        DBusProbe probe;
+        open({QStringLiteral("stikto://clipboard")});
+        ASSERT_TRUE(waitUntil([&] { return savedStickers() == offer.stickers; }, 120000)) << log().toStdString();
+        probe.stop();
+        const long peak = peakMiB();
+        std::printf("%s on the clipboard: longest unanswered D-Bus call %.0f ms, peak %ld MiB\n", offer.name,
+                    probe.longestMs(), peak);
+        EXPECT_LT(probe.longestMs(), answerBoundMs);
+        EXPECT_LT(peak, 1200);
+    }
+    const QJsonArray saved = QJsonDocument::fromJson(TestSupport::readFile(file(QStringLiteral("board.json"))))
+                                 .object()["stickers"]
+                                 .toArray();
+    EXPECT_EQ(saved[1].toObject()["text"].toString().size(), 262144);
+}
+
+}  // namespace
