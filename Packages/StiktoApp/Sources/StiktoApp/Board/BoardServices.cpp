@@ -143,7 +143,10 @@ void BoardServices::interfaceChanged()
         return;
     m_refreshQueued = true;
     std::weak_ptr<BoardServices*> weak = m_self;
-    m_env.scheduler.after(0, [weak] {
+    // While a large board is being restored a refresh per slice would cost
+    // more than the restore itself: the interface catches up a few times a
+    // second instead.
+    m_env.scheduler.after(m_board.isRestoring() ? restoringRefreshInterval : 0, [weak] {
         const auto self = weak.lock();
         if (!self)
             return;

@@ -16,7 +16,8 @@
 //
 // The refreshes that changes of the stickers, groups and history ask of the
 // interface (status menu, main window) reach onInterfaceChanged at most once
-// per turn of the event loop. Main thread only.
+// per turn of the event loop, and while the board is being restored at most
+// every restoringRefreshInterval. Main thread only.
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "StiktoApp/Board/LockedPathSet.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"
@@ -41,6 +42,9 @@ class StiktoBookmarkStore;
 
 class BoardServices {
 public:
+    // How often the interface is refreshed while the board is being restored, in seconds.
+    static constexpr double restoringRefreshInterval = 0.5;
+
     struct Environment {
         NebrikShared::PinnedImageManager& stickers;
         Platform::Scheduler& scheduler;

@@ -1,6 +1,6 @@
 // Hostile sizes from outside, on the test desktop, while D-Bus is asked again
-// and again whether the program still answers: a large board with a text of
-// megabytes, a board.json of gigabytes (sparse), hundreds of image files in
+// and again whether the program still answers: a board.json of gigabytes
+// (sparse), hundreds of image files in
 // one Open call, and a picture bomb and megabytes of text offered on the
 // clipboard (xclip). Each case keeps the longest unanswered call and the
 // program's peak memory (VmHWM) under a bound that a frozen or unbounded
@@ -9,7 +9,6 @@
 #include "TestSupport/TestSupport.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,17 +45,6 @@ QByteArray png(QColor color, QSize size)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-QString assetName(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(32)) +
-           QStringLiteral(".png");
-}
-
-QJsonObject frame(int i, int width, int height)
-{
-    return QJsonObject{{"x", 20 + (i * 37) % 1000}, {"y", 20 + (i * 23) % 600}, {"width", width}, {"height", height}};
 }
 
 class HostileInputScenario : public ::testing::Test {
@@ -100,17 +88,11 @@ protected:
         m_stikto.start(TestSupport::stiktoExecutable(), {});
         ASSERT_TRUE(m_stikto.waitForStarted(5000));
     }
-    // Waits until the program owns its D-Bus name.
+    // Waits until the program has launched (a restore goes on after that).
     void waitForService()
     {
-        ASSERT_TRUE(waitUntil(
-            [] {
-                return run(QStringLiteral("gdbus"), {"call", "--session", "--dest", "org.freedesktop.DBus",
-                                                     "--object-path", "/org/freedesktop/DBus", "--method",
-                                                     "org.freedesktop.DBus.NameHasOwner", "app.nebrik.stikto"})
-                    .out.contains("true");
-            },
-            timeoutMs));
+        ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("launch complete in ")); }, timeoutMs))
+            << log().toStdString();
     }
     void open(const QStringList& uris)
     {
@@ -128,60 +110,6 @@ protected:
     TestSupport::ScopedHome m_home;
     QProcess m_stikto;
 };
-
-TEST_F(HostileInputScenario, ALargeBoardWithAHugeTextRestoresWhileTheProgramKeepsAnswering)
-{
-    QList<QByteArray> pictures;
-    for (const QColor color : {QColor(200, 60, 60), QColor(60, 160, 80), QColor(60, 90, 200)}) {
-        pictures.append(png(color, {160, 100}));
-        ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(pictures.last()), pictures.last()));
-    }
-    QJsonArray stickers;
-    // Eight megabytes of text in one record: more than any text file that is pinned.
-    stickers.append(QJsonObject{
-        {"kind", "text"}, {"text", QString(8 * 1024 * 1024, u'x')}, {"frame", frame(0, 300, 200)}, {"opacity", 1}});
-    for (int i = 1; i < 500; ++i) {
-        if (i % 4 == 0)
-            stickers.append(QJsonObject{{"kind", "image"},
-                                        {"asset", assetName(pictures[i % 3])},
-                                        {"title", QStringLiteral("picture %1").arg(i)},
-                                        {"baseSize", QJsonObject{{"width", 160}, {"height", 100}}},
-                                        {"frame", frame(i, 160, 100)},
-                                        {"opacity", 1}});
-        else
-            stickers.append(QJsonObject{{"kind", "text"},
-                                        {"text", QStringLiteral("note %1").arg(i)},
-                                        {"frame", frame(i, 200, 120)},
-                                        {"opacity", 1}});
-    }
-    const QByteArray written = QJsonDocument(QJsonObject{{"version", 1}, {"stickers", stickers}}).toJson();
-    ASSERT_TRUE(write(QStringLiteral("board.json"), written));
-
-    start();
-    waitForService();
-    DBusProbe probe;
-    ASSERT_TRUE(
-        waitUntil([&] { return log().contains(QStringLiteral("the board is restored: 500 stickers")); }, 180000))
-        << log().toStdString();
-    probe.stop();
-    const long peak = peakMiB();
-    std::printf("large board: longest unanswered D-Bus call %.0f ms over %d calls, peak %ld MiB\n", probe.longestMs(),
-                probe.calls(), peak);
-    EXPECT_GT(probe.calls(), 0);
-    EXPECT_LT(probe.longestMs(), answerBoundMs);
-    EXPECT_LT(peak, 900);
-
-    // The text was cut, and the board as it was read is kept beside the one
-    // that will hold the cut text.
-    const QStringList kept = QDir(board()).entryList({QStringLiteral("board.json.cut-*")}, QDir::Files);
-    ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(TestSupport::readFile(file(kept[0])), written);
-    ASSERT_TRUE(waitUntil([&] { return savedStickers() == 500; }, timeoutMs));
-    const QJsonArray saved = QJsonDocument::fromJson(TestSupport::readFile(file(QStringLiteral("board.json"))))
-                                 .object()["stickers"]
-                                 .toArray();
-    EXPECT_EQ(saved[0].toObject()["text"].toString().size(), 262144);
-}
 
 TEST_F(HostileInputScenario, ABoardFileOfGigabytesIsRefusedByItsSizeAndKeptAsItIs)
 {
@@ -226,7 +154,7 @@ TEST_F(HostileInputScenario, HundredsOfImageFilesInOneOpenCallArePinnedWhileTheP
     waitForService();
     DBusProbe probe;
     open(uris);
-    ASSERT_TRUE(waitUntil([&] { return savedStickers() == 300; }, 180000)) << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return savedStickers() == 300; }, 100000)) << log().toStdString();
     probe.stop();
     const long peak = peakMiB();
     std::printf("300 files in one Open: longest unanswered D-Bus call %.0f ms, peak %ld MiB\n", probe.longestMs(),

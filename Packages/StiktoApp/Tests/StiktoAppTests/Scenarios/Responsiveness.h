@@ -3,12 +3,16 @@
 // D-Bus, and how much memory it takes.
 //
 // DBusProbe asks the running program, over and over from a thread of its own,
-// for an action that does not exist (gdbus call with a short timeout). The
+// for an action that does not exist (a D-Bus call on the session bus). The
 // program answers that call on its main thread, so the longest wait for an
 // answer is the longest time the main thread was held up. Every wait is
-// timed, a call that is never answered counts as its timeout.
+// timed; a call that is never answered counts as its timeout.
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -25,13 +29,15 @@ public:
         : m_thread([this] {
             while (!m_stop.load()) {
                 const auto start = std::chrono::steady_clock::now();
-                const int status = std::system(
-                    "gdbus call --session --timeout 20 --dest app.nebrik.stikto --object-path /app/nebrik/stikto "
-                    "--method org.freedesktop.Application.ActivateAction no-such-action '[]' '{}' >/dev/null 2>&1");
+                QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("app.nebrik.stikto"),
+                                                                   QStringLiteral("/app/nebrik/stikto"),
+                                                                   QStringLiteral("org.freedesktop.Application"),
+                                                                   QStringLiteral("ActivateAction"));
+                call << QStringLiteral("no-such-action") << QVariantList() << QVariantMap();
+                // Refused with an error: any answer at all is one.
+                QDBusConnection::sessionBus().call(call, QDBus::Block, 20000);
                 const double ms =
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-                // gdbus fails for the refused action: any answer at all is one.
-                (void)status;
                 m_longest.store(std::max(m_longest.load(), ms));
                 m_calls.fetch_add(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
