@@ -1,0 +1,141 @@
+// The one measure of annotation text: pinned vertical metrics, linear widths,
+// fallback glyphs on the same baseline, and the same answers on any thread.
+#include "NebrikAnnotation/AnnotationText.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QFontInfo>
+#include <QRawFont>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+using namespace NebrikAnnotation;
+using Face = AnnotationText::Face;
+
+TEST(AnnotationText, PinnedVerticalMetrics)
+{
+    for (const double size : {8.0, 24.0, 40.5, 200.0}) {
+        EXPECT_DOUBLE_EQ(AnnotationText::ascent(size), 0.77 * size) << size;
+        EXPECT_DOUBLE_EQ(AnnotationText::descent(size), 0.23 * size) << size;
+        EXPECT_DOUBLE_EQ(AnnotationText::leading(size), 0) << size;
+        EXPECT_DOUBLE_EQ(AnnotationText::lineHeight(size), size) << size;
+    }
+}
+
+TEST(AnnotationText, UnusableSizesMeasureAndDrawNothing)
+{
+    for (const double size : {0.0, -0.0, -12.0, qQNaN(), qInf(), -qInf()}) {
+        EXPECT_EQ(AnnotationText::lineHeight(size), 0) << size;
+        EXPECT_EQ(AnnotationText::ascent(size), 0) << size;
+        EXPECT_EQ(AnnotationText::lineWidth(u"Hello", size), 0) << size;
+        EXPECT_TRUE(AnnotationText::glyphRuns(u"Hello", size).isEmpty()) << size;
+        EXPECT_TRUE(AnnotationText::breakLines(u"Hello", size, 100).isEmpty()) << size;
+    }
+}
+
+TEST(AnnotationText, NimbusSansFacesWithHelveticaWidths)
+{
+    const QFontInfo regular(AnnotationText::referenceFont(Face::regular));
+    EXPECT_TRUE(regular.family().startsWith("Nimbus Sans")) << regular.family().toStdString();
+    const QFontInfo bold(AnnotationText::referenceFont(Face::bold));
+    EXPECT_TRUE(bold.family().startsWith("Nimbus Sans")) << bold.family().toStdString();
+    EXPECT_TRUE(bold.bold());
+    // Helvetica's advances in thousandths of an em: H 722, e 556, l 222, o 556;
+    // bold: H 722, e 556, l 278, o 611.
+    EXPECT_NEAR(AnnotationText::lineWidth(u"Hello", 24), 2.278 * 24, 0.01);
+    EXPECT_NEAR(AnnotationText::lineWidth(u"Hello", 24, Face::bold), 2.445 * 24, 0.01);
+}
+
+TEST(AnnotationText, WidthsScaleLinearlyAndKeepTrailingSpaces)
+{
+    const QString line = QStringLiteral("Pinned note, 42 × 7!");
+    const double at8 = AnnotationText::lineWidth(line, 8);
+    ASSERT_GT(at8, 0);
+    for (const double size : {24.0, 40.5, 200.0, 0.5, 13.37})
+        EXPECT_NEAR(AnnotationText::lineWidth(line, size), at8 * size / 8, 0.01) << size;
+    // A space is 0.278 em; trailing ones count.
+    EXPECT_NEAR(AnnotationText::lineWidth(u"a  ", 100) - AnnotationText::lineWidth(u"a", 100), 55.6, 0.01);
+    EXPECT_NEAR(AnnotationText::lineWidth(u" ", 40.5), 0.278 * 40.5, 0.01);
+    EXPECT_EQ(AnnotationText::lineWidth(u"", 40), 0);
+}
+
+TEST(AnnotationText, FallbackGlyphsShareTheBaselineAndTheHeight)
+{
+    const QString line = QStringLiteral("Note 注意 done");
+    const QList<QGlyphRun> runs = AnnotationText::glyphRuns(line, 40.5);
+    QStringList families;
+    for (const QGlyphRun& run : runs) {
+        families.append(run.rawFont().familyName());
+        EXPECT_NEAR(run.rawFont().pixelSize(), 40.5, 1e-9);
+        for (const QPointF& position : run.positions())
+            EXPECT_NEAR(position.y(), 0, 1e-9);
+    }
+    EXPECT_TRUE(families.contains("Nimbus Sans")) << families.join(", ").toStdString();
+    EXPECT_TRUE(std::any_of(families.begin(), families.end(), [](const QString& f) { return f.startsWith("Noto"); }))
+        << families.join(", ").toStdString();
+    // The pinned line height holds for any text: nothing here depends on the
+    // faces a line falls back to.
+    EXPECT_DOUBLE_EQ(AnnotationText::lineHeight(40.5), 40.5);
+    const double width = AnnotationText::lineWidth(line, 40.5);
+    EXPECT_GT(width, AnnotationText::lineWidth(u"Note  done", 40.5) + 40);  // two ideographs of about 1 em
+
+    // The glyphs start at the origin and stay within the line's width.
+    double left = qInf(), right = -qInf();
+    for (const QGlyphRun& run : runs)
+        for (const QPointF& position : run.positions()) {
+            left = std::min(left, position.x());
+            right = std::max(right, position.x());
+        }
+    EXPECT_NEAR(left, 0, 1e-9);
+    EXPECT_LT(right, width);
+}
+
+TEST(AnnotationText, BreaksLinesByWordsAndAtLineFeeds)
+{
+    const double size = 20;
+    const double oneTwo = AnnotationText::lineWidth(u"one two ", size);
+    const QString text = QStringLiteral("one two three\n\nfour");
+    const QList<AnnotationText::Line> lines = AnnotationText::breakLines(text, size, oneTwo + 1);
+    QStringList texts;
+    for (const AnnotationText::Line& line : lines)
+        texts.append(text.mid(line.start, line.length));
+    EXPECT_EQ(texts, (QStringList{"one two ", "three", "", "four"}));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_NEAR(lines[0].width, oneTwo, 0.01);  // the trailing space counts
+    EXPECT_NEAR(lines[1].width, AnnotationText::lineWidth(u"three", size), 0.01);
+    EXPECT_EQ(lines[2].width, 0);
+
+    // A word wider than the frame is broken inside.
+    const QList<AnnotationText::Line> narrow = AnnotationText::breakLines(u"Annotation", size, 40);
+    EXPECT_GT(narrow.size(), 1);
+    for (const AnnotationText::Line& line : narrow)
+        EXPECT_LE(line.width, 40 + 0.01);
+}
+
+TEST(AnnotationText, FourThreadsMeasureWhatOneDoes)
+{
+    const QStringList lines{"Hello", "Pinned note, 42 × 7!", "注意 mixed", "العربية", "a  ", "Step 12"};
+    const auto measureAll = [&] {
+        QList<double> widths;
+        for (const QString& line : lines)
+            for (const double size : {8.0, 24.0, 40.5})
+                for (const Face face : {Face::regular, Face::bold}) {
+                    widths.append(AnnotationText::lineWidth(line, size, face));
+                    widths.append(AnnotationText::breakLines(line, size, 60, face).size());
+                    widths.append(AnnotationText::glyphRuns(line, size, face).size());
+                }
+        return widths;
+    };
+    const QList<double> expected = measureAll();
+    std::vector<QList<double>> results(4);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 5; ++round)
+                results[std::size_t(i)] = measureAll();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const QList<double>& result : results)
+        EXPECT_EQ(result, expected);
+}

@@ -1,0 +1,62 @@
+// The texts a translated block shows, its translation without the list marker,
+// and all translations joined for copying.
+#include "NebrikAnnotation/TranslatedBlock.h"
+#include "TestSupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace NebrikAnnotation;
+
+namespace {
+
+TranslatedBlock block(QString source, QString target, bool showsSource = false,
+                      std::optional<QString> marker = std::nullopt)
+{
+    return {std::move(source), std::move(target), std::nullopt, "de", showsSource, false, std::move(marker), false};
+}
+
+}  // namespace
+
+TEST(TranslatedBlock, Texts)
+{
+    struct Case {
+        const char* name;
+        TranslatedBlock block;
+        QString displayed;
+        QString body;
+    };
+    const Case cases[] = {
+        {"empty target shows the source", block("Quelle", ""), "Quelle", ""},
+        {"source asked for", block("Quelle", "source", true), "Quelle", "source"},
+        {"target shown", block("Quelle", "source"), "source", "source"},
+        {"marker dropped with its spaces", block("• Wort", "•  word", false, "•"), "•  word", "word"},
+        {"target without the marker", block("• Wort", "word ", false, "•"), "word ", "word "},
+        {"no marker keeps the spaces", block("x", "  word  "), "  word  ", "  word  "},
+        {"tabs go, line breaks stay", block("x", "1)\tword\n", false, "1)"), "1)\tword\n", "word\n"},
+        {"marker of one grapheme cluster", block("x", "👍🏽 ok", false, "👍🏽"), "👍🏽 ok", "ok"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.block.displayedText(), c.displayed) << c.name;
+        EXPECT_EQ(c.block.translationBody(), c.body) << c.name;
+    }
+}
+
+TEST(TranslatedBlock, JoinedTranslations)
+{
+    struct Case {
+        const char* name;
+        QList<TranslatedBlock> blocks;
+        QString joined;
+    };
+    TranslatedBlock hiddenShowingSource = block("src", "third", true, "•");
+    hiddenShowingSource.isHidden = true;
+    const Case cases[] = {
+        {"blank ones left out", {block("a", "  first\n"), block("b", ""), block("c", "second")}, "first\nsecond"},
+        {"nothing", {}, ""},
+        {"all blank", {block("a", " \n\t"), block("b", "")}, ""},
+        {"switches play no part", {block("a", "one"), hiddenShowingSource}, "one\nthird"},
+        {"inner line breaks kept", {block("a", "x\ny\n\n")}, "x\ny"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TranslatedBlockText::joined(c.blocks), c.joined) << c.name;
+}
