@@ -184,10 +184,11 @@ TEST_F(BoardServicesTest, ARestoreRefreshesTheInterfaceOncePerSlice)
     ASSERT_TRUE(services->launch());
     EXPECT_EQ(refreshes, 0);
     desk.scheduler.advance(0);
-    // The restore runs in slices, and each turn of the event loop refreshes
-    // the interface once: never once per sticker.
+    desk.scheduler.advance(BoardServices::restoringRefreshInterval);
+    // The restore runs in slices, and the interface is refreshed at most
+    // twice a second meanwhile: never once per sticker.
     EXPECT_GE(refreshes, 1);
-    EXPECT_LE(refreshes, 2) << "two restored stickers, at most one refresh per slice";
+    EXPECT_LE(refreshes, 2) << "two restored stickers, no refresh per sticker";
 }
 
 TEST_F(BoardServicesTest, ReopeningAndTheInterfaceRefreshOncePerTurn)
