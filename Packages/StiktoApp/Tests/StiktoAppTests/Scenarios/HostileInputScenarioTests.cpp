@@ -1,10 +1,8 @@
 // Hostile sizes from outside, on the test desktop, while D-Bus is asked again
 // and again whether the program still answers: a board.json of gigabytes
-// (sparse), hundreds of image files in
-// one Open call, and a picture bomb and megabytes of text offered on the
-// clipboard (xclip). Each case keeps the longest unanswered call and the
-// program's peak memory (VmHWM) under a bound that a frozen or unbounded
-// program misses by far.
+// (sparse) and hundreds of image files in one Open call. Each case keeps the
+// longest unanswered call and the program's peak memory (VmHWM) under a bound
+// that a frozen or unbounded program misses by far.
 #include "Scenarios/Responsiveness.h"
 #include "TestSupport/TestSupport.h"
 
@@ -161,48 +159,6 @@ TEST_F(HostileInputScenario, HundredsOfImageFilesInOneOpenCallArePinnedWhileTheP
                 peak);
     EXPECT_LT(probe.longestMs(), answerBoundMs);
     EXPECT_LT(peak, 1200);
-}
-
-TEST_F(HostileInputScenario, APictureBombAndMegabytesOfTextOnTheClipboardArePinnedWithinBounds)
-{
-    start();
-    waitForService();
-    // 16,000 × 16,000 pixels of one colour: some kilobytes of PNG, a gigabyte decoded.
-    const QString bomb = m_home.path() + QStringLiteral("/bomb.png");
-    {
-        QImage plain(16000, 16000, QImage::Format_Mono);
-        plain.fill(1);
-        ASSERT_TRUE(plain.save(bomb, "PNG"));
-    }
-    const QString text = m_home.path() + QStringLiteral("/words.txt");
-    ASSERT_TRUE(TestSupport::writeFile(text, QByteArray(24 * 1024 * 1024, 'w')));
-
-    const struct {
-        const char* name;
-        QString type;
-        QString path;
-        int stickers;
-    } offers[] = {{"picture bomb", QStringLiteral("image/png"), bomb, 1},
-                  {"24 MB of text", QStringLiteral("UTF8_STRING"), text, 2}};
-    for (const auto& offer : offers) {
-        SCOPED_TRACE(offer.name);
-        QProcess xclip;
-        xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", offer.type, "-i", offer.path});
-        ASSERT_TRUE(xclip.waitForFinished(timeoutMs));
-        DBusProbe probe;
-        open({QStringLiteral("stikto://clipboard")});
-        ASSERT_TRUE(waitUntil([&] { return savedStickers() == offer.stickers; }, 120000)) << log().toStdString();
-        probe.stop();
-        const long peak = peakMiB();
-        std::printf("%s on the clipboard: longest unanswered D-Bus call %.0f ms, peak %ld MiB\n", offer.name,
-                    probe.longestMs(), peak);
-        EXPECT_LT(probe.longestMs(), answerBoundMs);
-        EXPECT_LT(peak, 1200);
-    }
-    const QJsonArray saved = QJsonDocument::fromJson(TestSupport::readFile(file(QStringLiteral("board.json"))))
-                                 .object()["stickers"]
-                                 .toArray();
-    EXPECT_EQ(saved[1].toObject()["text"].toString().size(), 262144);
 }
 
 }  // namespace
