@@ -22,6 +22,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/Board/LockedPathSet.h"
 #include "StiktoApp/Board/StickerBoardController.h"
@@ -97,7 +98,9 @@ BoardFolder& folder(int count)
 }
 
 struct Board {
-    NebrikShared::PinnedImageManager manager;
+    NebrikShared::PinnedImageManager manager{
+        NebrikShared::PinnedStickerEnvironment::standard(Platform::UserDefaults::standard(),
+                                                         Platform::Scheduler::shared())};
     Platform::SystemScheduler scheduler;
     LockedPathSet paths;
     StickerBoardStore store;

@@ -25,6 +25,7 @@
 // Goal: at most 200 ms.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/Board/LockedPathSet.h"
 #include "StiktoApp/Board/StickerBoardController.h"
@@ -114,7 +115,8 @@ PinnedContentPayload payload(int i)
 struct Sources {
     QTemporaryDir root;
     QString board = root.path() + QStringLiteral("/Board");
-    PinnedImageManager manager;
+    PinnedImageManager manager{NebrikShared::PinnedStickerEnvironment::standard(Platform::UserDefaults::standard(),
+                                                                                Platform::Scheduler::shared())};
     Platform::SystemScheduler scheduler;
     LockedPathSet paths;
     StickerBoardStore store{board};

@@ -11,6 +11,8 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Defaults/UserDefaults.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -116,7 +118,8 @@ void BM_QtDecode(benchmark::State& state)
 
 void pinToShown(benchmark::State& state, const QByteArray& png)
 {
-    PinnedImageManager manager;
+    PinnedImageManager manager{NebrikShared::PinnedStickerEnvironment::standard(Platform::UserDefaults::standard(),
+                                                                                Platform::Scheduler::shared())};
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();

@@ -1,6 +1,8 @@
 // The engine list's entries and the list rules that reading it needs: tables of
 // lists in and lists out, the shown name and completeness, and the JSON form.
+#include "NebrikCore/Translation/TranslationCardLayout.h"
 #include "NebrikCore/Translation/TranslationProviderConfiguration.h"
+#include "NebrikCore/Translation/TranslationProviderTemplate.h"
 #include "Platform/Json/JsonCodec.h"
 
 #include <QJsonDocument>
@@ -123,4 +125,66 @@ TEST(TranslationProviderConfiguration, JsonHasTheSevenKeysAllRequiredAndExactKin
     QJsonObject wrongType = json;
     wrongType.insert("deepLUsesFreeAPI", "yes");
     EXPECT_THROW(Configuration::fromJson(wrongType), Platform::Json::DecodingError);
+}
+
+TEST(TranslationProviderList, MovedEndsTheEntryAtTheClampedDestination)
+{
+    const QList<Configuration> list = {entry("A", Kind::deepL), entry("B", Kind::deepL), entry("C", Kind::deepL)};
+    const struct {
+        qsizetype from;
+        qsizetype to;
+        QStringList out;
+    } cases[] = {
+        {0, 2, {"B", "C", "A"}}, {2, 0, {"C", "A", "B"}},  {0, 10, {"B", "C", "A"}}, {1, -4, {"B", "A", "C"}},
+        {3, 0, {"A", "B", "C"}}, {-1, 0, {"A", "B", "C"}}, {1, 1, {"A", "B", "C"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ids(List::moved(list, c.from, c.to)), c.out) << c.from << " → " << c.to;
+    EXPECT_TRUE(List::moved({}, 0, 0).isEmpty());
+}
+
+TEST(TranslationProviderTemplate, TemplatesMakeEntriesUnderFreshIds)
+{
+    using Template = TranslationProviderTemplate;
+    // Raw values are stored in settings files; they never change.
+    QStringList raws;
+    for (const Template t : allCases<Template>())
+        raws << toRaw(t);
+    EXPECT_EQ(raws, QStringList({"openAI", "deepSeek", "claude", "deepL", "customOpenAICompatible"}));
+
+    const Configuration openAI = ProviderTemplate::configuration(Template::openAI, "openAI-2");
+    EXPECT_EQ(openAI, (Configuration{"openAI-2", "OpenAI", Kind::openAICompatible, "https://api.openai.com/v1",
+                                     "gpt-4o-mini", true, "openAI-2"}));
+    EXPECT_EQ(ProviderTemplate::configuration(Template::deepSeek, "d").endpoint, "https://api.deepseek.com/v1");
+    EXPECT_EQ(ProviderTemplate::configuration(Template::claude, "c"),
+              (Configuration{"c", "Claude", Kind::anthropic, "https://api.anthropic.com/v1",
+                             "claude-haiku-4-5-20251001", true, "c"}));
+    for (const Template t : {Template::openAI, Template::deepSeek, Template::claude})
+        EXPECT_TRUE(ProviderTemplate::endpoint(t).endsWith("/v1")) << toRaw(t).toStdString();
+    EXPECT_TRUE(ProviderTemplate::configuration(Template::deepL, "deepL").isComplete());
+    const Configuration custom = ProviderTemplate::configuration(Template::customOpenAICompatible, "x");
+    EXPECT_FALSE(custom.isComplete());
+    EXPECT_EQ(custom.name, "");
+    EXPECT_EQ(ProviderTemplate::titleKey(Template::customOpenAICompatible), "translate.provider.custom");
+    EXPECT_EQ(ProviderTemplate::titleKey(Template::deepL), std::nullopt);
+
+    EXPECT_EQ(List::freshID(Template::openAI, {entry("openAI-2", Kind::openAICompatible)}), "openAI");
+    EXPECT_EQ(List::freshID(Template::openAI,
+                            {entry("openAI", Kind::openAICompatible), entry("openAI-2", Kind::openAICompatible)}),
+              "openAI-3");
+    EXPECT_EQ(List::freshID(Template::deepL, {}), "deepL");
+}
+
+TEST(TranslationCardLayout, EachLayoutSwitchesToTheOther)
+{
+    using Layout = TranslationCardLayout;
+    EXPECT_EQ(fromRaw<Layout>(u"vertical"), Layout::vertical);
+    EXPECT_EQ(fromRaw<Layout>(u"horizontal"), Layout::horizontal);
+    EXPECT_EQ(fromRaw<Layout>(u"Vertical"), std::nullopt);
+    EXPECT_EQ(CardLayout::toggled(Layout::vertical), Layout::horizontal);
+    EXPECT_EQ(CardLayout::toggled(Layout::horizontal), Layout::vertical);
+    EXPECT_EQ(CardLayout::switchSymbol(Layout::vertical), "rectangle.split.2x1");
+    EXPECT_EQ(CardLayout::switchTooltipKey(Layout::vertical), "translate.card.layout.horizontal");
+    EXPECT_EQ(CardLayout::switchSymbol(Layout::horizontal), "rectangle.split.1x2");
+    EXPECT_EQ(CardLayout::switchTooltipKey(Layout::horizontal), "translate.card.layout.vertical");
 }

@@ -159,15 +159,31 @@ TEST(LiveAppSettingsTest, ATokenReleasedOnAnotherThreadRemovesOnTheMainThread)
     EXPECT_TRUE(TestSupport::waitUntil([&] { return live.observerCount() == 0; }));
 }
 
-TEST(LiveAppSettingsTest, SharedLoadsFromTheStandardDefaults)
+TEST(LiveAppSettingsTest, SharedIsTheNamedInstanceWhileItLives)
 {
-    Platform::UserDefaults defaults;
-    defaults.set(QStringLiteral("captureCardDismissSeconds"), 33);
-    Platform::UserDefaults::setStandardForTesting(&defaults);
-    const AppSettings& loaded = LiveAppSettings::shared().settings();
-    Platform::UserDefaults::setStandardForTesting(nullptr);
-    EXPECT_EQ(loaded.captureCardDismissSeconds, 33);
-    EXPECT_EQ(&LiveAppSettings::shared(), &LiveAppSettings::shared());
+    ASSERT_FALSE(LiveAppSettings::hasShared());
+    {
+        LiveAppSettings named(AppSettings::defaultSettings());
+        LiveAppSettings::setShared(&named);
+        EXPECT_EQ(&LiveAppSettings::shared(), &named);
+        LiveAppSettings::setShared(&named);  // naming it again changes nothing
+        EXPECT_EQ(&LiveAppSettings::shared(), &named);
+    }
+    EXPECT_FALSE(LiveAppSettings::hasShared()) << "an instance that ended is no longer handed out";
+}
+
+TEST(LiveAppSettingsDeathTest, AskingBeforeTheRootMadeItFailsClearly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(LiveAppSettings::shared(), "before the composition root made the live settings");
+    EXPECT_DEATH(
+        {
+            LiveAppSettings first(AppSettings::defaultSettings());
+            LiveAppSettings second(AppSettings::defaultSettings());
+            LiveAppSettings::setShared(&first);
+            LiveAppSettings::setShared(&second);
+        },
+        "a second live settings");
 }
 
 }  // namespace

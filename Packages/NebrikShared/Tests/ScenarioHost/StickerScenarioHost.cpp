@@ -32,6 +32,8 @@
 #include "NebrikShared/Shared/TextRecognition/UI/LiveTextOverlayLookup.h"
 #include "NebrikShared/Shared/TextRecognition/UI/LiveTextOverlayView.h"
 #include "Platform/Appearance/SystemColorScheme.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Defaults/UserDefaults.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -194,7 +196,8 @@ private:
         new ShownReporter(panel, line);
     }
 
-    PinnedImageManager manager;
+    PinnedImageManager manager{
+        PinnedStickerEnvironment::standard(Platform::UserDefaults::standard(), Platform::Scheduler::shared())};
 };
 
 }  // namespace

@@ -18,6 +18,18 @@ TEST(ScreenList, APointOnTheLeftOrTopEdgeIsInsideAndOnTheRightOrBottomEdgeIsNot)
         EXPECT_EQ(Platform::pointerInRect(c.point, rect), c.inside) << c.point.x() << "," << c.point.y();
 }
 
+TEST(ScreenList, ARectangleContainsItsLeftAndBottomEdgesButNotItsRightAndTopOnes)
+{
+    const QRectF rect(0, 0, 100, 50);
+    struct Case {
+        QPointF point;
+        bool inside;
+    };
+    for (const Case& c : {Case{{0, 25}, true}, Case{{50, 0}, true}, Case{{100, 25}, false}, Case{{50, 50}, false},
+                          Case{{99.9, 49.9}, true}, Case{{-0.1, 25}, false}})
+        EXPECT_EQ(Platform::rectContains(rect, c.point), c.inside) << c.point.x() << "," << c.point.y();
+}
+
 TEST(ScreenList, TheFirstScreenHoldingThePointWinsAndTheFirstIsMain)
 {
     const ScreenInfo left{"left", {0, 0, 1000, 800}, {0, 0, 1000, 760}, 1.0};

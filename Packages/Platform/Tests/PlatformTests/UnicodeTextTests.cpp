@@ -207,3 +207,39 @@ TEST(UnicodeTextUtf8Length, AgreesWithTheEncoderOnWellFormedText)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UnicodeText, SearchFoldingDropsCaseAndDiacritics)
+{
+    EXPECT_EQ(UT::foldedForSearch(u"Café"), "cafe");
+    EXPECT_EQ(UT::foldedForSearch(u"CAFE\u0301"), "cafe");
+    EXPECT_EQ(UT::foldedForSearch(u"Straße"), "strasse");
+    EXPECT_EQ(UT::foldedForSearch(u"ÅNGSTRÖM"), "angstrom");
+    EXPECT_EQ(UT::caseFolded(u"ΣΑΣ"), "σασ");
+    EXPECT_EQ(UT::foldedForSearch(u""), "");
+}
+
+TEST(UnicodeText, CharacterPropertiesComeFromTheUnicodeData)
+{
+    EXPECT_TRUE(UT::isAlphabetic(U'é'));
+    EXPECT_TRUE(UT::isAlphabetic(U'中'));
+    EXPECT_FALSE(UT::isAlphabetic(U'3'));
+    EXPECT_TRUE(UT::isLowercase(U'ß'));
+    EXPECT_FALSE(UT::isLowercase(U'ǅ'));
+    EXPECT_TRUE(UT::isCased(U'ǅ'));
+    EXPECT_FALSE(UT::isCased(U'中'));
+    EXPECT_TRUE(UT::hasNumericType(U'7'));
+    EXPECT_TRUE(UT::hasNumericType(U'五'));
+    EXPECT_TRUE(UT::hasNumericType(U'½'));
+    EXPECT_FALSE(UT::hasNumericType(U'x'));
+    EXPECT_TRUE(UT::isSpaceSeparator(U'\u3000'));
+    EXPECT_FALSE(UT::isSpaceSeparator(U'\t'));
+    EXPECT_TRUE(UT::isLetterOrMark(U'\u0301'));
+    EXPECT_FALSE(UT::isLetterOrMark(U'!'));
+    EXPECT_EQ(UT::firstCodePoint(u"\U0001F600x"), U'\U0001F600');
+    EXPECT_EQ(UT::firstCodePoint(u""), 0u);
+    EXPECT_EQ(UT::codePoints(u"a\U00020000"), QList<char32_t>({U'a', U'\U00020000'}));
+}
+
+}  // namespace

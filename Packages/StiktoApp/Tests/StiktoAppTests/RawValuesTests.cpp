@@ -1,7 +1,7 @@
 // The raw values of the application's enumerations: stored preferences, hot-key
 // keys, D-Bus action names and URL sections all depend on them.
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
-#include "StiktoApp/AppLifecycle/ApplicationAction.h"
+#include "StiktoApp/AppLifecycle/ApplicationCommand.h"
 #include "StiktoApp/History/PinHistoryRetention.h"
 #include "StiktoApp/MainWindow/StickerListFilter.h"
 #include "StiktoApp/MainWindow/StickerListRow.h"
@@ -24,9 +24,9 @@ TEST(StiktoRawValues, InCaseOrder)
     expectRawValues<StiktoPresence>({"menuBar", "menuBarAndDock", "dock"});
     expectRawValues<StiktoHotkeyAction>(
         {"pinClipboard", "pinFile", "compose", "toggleAll", "reopenClosed", "showList", "pickColor"});
-    expectRawValues<ApplicationAction>({"pinClipboard", "pinFile", "pinWebPage", "composeNote", "pickColor",
-                                        "toggleAll", "closeAll", "showMainWindow", "showHistory", "reopenClosed",
-                                        "reopenAll", "quit", "openSettings", "openAbout"});
+    expectRawValues<ApplicationCommand>({"pinClipboard", "pinFile", "pinWebPage", "composeNote", "pickColor",
+                                         "toggleAll", "closeAll", "showMainWindow", "showHistory", "reopenClosed",
+                                         "reopenAll", "quit", "openSettings", "openAbout"});
     expectRawValues<StiktoMainModel::Section>({"desktop", "history", "favorites"});
     expectRawValues<StickerListRow::Kind>(
         {"image", "video", "text", "code", "color", "web", "pdf", "document", "audio", "file"});

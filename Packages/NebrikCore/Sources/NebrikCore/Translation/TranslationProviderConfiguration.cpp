@@ -4,6 +4,7 @@
 #include "Platform/Text/UnicodeText.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace NebrikCore {
 
@@ -108,6 +109,29 @@ Configuration resolve(const std::optional<QString>& selected, const QList<Config
         }
     }
     return list.first();
+}
+
+QList<Configuration> moved(const QList<Configuration>& list, qsizetype from, qsizetype to)
+{
+    if (from < 0 || from >= list.size())
+        return list;
+    QList<Configuration> result = list;
+    result.move(from, std::clamp<qsizetype>(to, 0, list.size() - 1));
+    return result;
+}
+
+QString freshID(const QString& stem, const QList<Configuration>& existing)
+{
+    QSet<QString> taken;
+    for (const Configuration& entry : existing)
+        taken.insert(entry.id);
+    if (!taken.contains(stem))
+        return stem;
+    for (qsizetype n = 2;; ++n) {
+        const QString candidate = stem + QLatin1Char('-') + QString::number(n);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
 }
 
 }  // namespace TranslationProviderList

@@ -71,6 +71,12 @@ QList<Configuration> applyingLegacyDefault(const QList<Configuration>& list, con
 // The first entry with the selected id, else the first entry, else (empty list)
 // the canonical on-device entry.
 Configuration resolve(const std::optional<QString>& selected, const QList<Configuration>& list);
+// The entry at `from` moved so that it ends at `to`, clamped into the list; a
+// `from` outside the list changes nothing.
+QList<Configuration> moved(const QList<Configuration>& list, qsizetype from, qsizetype to);
+// `stem` itself when no entry has it as its id, else stem-2, stem-3, ... the
+// first that none has. Entries made from a template pass its raw value.
+QString freshID(const QString& stem, const QList<Configuration>& existing);
 
 }  // namespace TranslationProviderList
 

@@ -88,6 +88,48 @@ TEST(PinnedCardPointer, PressesBecomeClicksMovesResizesOrDoubleClicks)
     }
 }
 
+TEST(PinnedCardPointer, ALayerOffTheEdgesMovesWhereACardWouldResizeAndACancelledPressIsNoClick)
+{
+    // The sticker state of a browsable sticker: the layer under the edge ring
+    // may still get a press on the ring's inner line.
+    const QSizeF size(200, 100);
+    const QRectF frame(500, 300, 200, 100);
+    {
+        SCOPED_TRACE("edges ignored: a drag at the side moves, a still press there clicks");
+        PointerLog log;
+        auto p = log.pointer();
+        p.press({8, 50}, size, {508, 350}, frame, 1, PinnedCardPointer::Edges::ignore);
+        EXPECT_FALSE(p.isResizing());
+        p.drag({518, 350});
+        p.release();
+        p.press({8, 50}, size, {508, 350}, frame, 1, PinnedCardPointer::Edges::ignore);
+        p.release();
+        EXPECT_EQ(log.resizes, 0);
+        EXPECT_EQ(log.moves, (QList<QPointF>{{510, 300}}));
+        EXPECT_EQ(log.clicks, (QList<QPointF>{{8, 50}}));
+    }
+    {
+        SCOPED_TRACE("edges ignored: a double click on the side is a double click");
+        PointerLog log;
+        auto p = log.pointer();
+        p.press({8, 50}, size, {508, 350}, frame, 2, PinnedCardPointer::Edges::ignore);
+        EXPECT_EQ(log.doubleClicks, 1);
+    }
+    {
+        SCOPED_TRACE("cancelled: no click, and no move after it");
+        PointerLog log;
+        auto p = log.pointer();
+        p.press({100, 50}, size, {600, 350}, frame, 1);
+        EXPECT_TRUE(p.isPressed());
+        p.cancel();
+        p.drag({650, 350});
+        p.release();
+        EXPECT_FALSE(p.isPressed());
+        EXPECT_TRUE(log.clicks.isEmpty());
+        EXPECT_TRUE(log.moves.isEmpty());
+    }
+}
+
 TEST(PinnedCardPointer, EdgesAndCornersOfTheCard)
 {
     const QSizeF size(200, 100);
@@ -148,7 +190,8 @@ TEST(PinnedColorView, ClickOnASwatchCopiesItsHexAndAnEmptyCellNothing)
     colors.append(PinnedColor(1, 136 / 255.0, 0, 1, u"Orange"_qs));
     for (int i = 1; i < 7; ++i)
         colors.append(PinnedColor(i / 10.0, 0.2, 0.4, 1));
-    PinnedColorView view(colors, session, {});
+    Platform::ManualScheduler clock;
+    PinnedColorView view(colors, session, clock, {});
     view.resize(6 * 104, 2 * 148);
     QGuiApplication::clipboard()->setText(u"before"_qs);
 

@@ -40,7 +40,7 @@ struct ChromeFixture {
         actions.onRotate = [this] { ++rotations; };
         actions.onToggleFontSizeSlider = [this] { session.setShowsFontSizeSlider(!session.showsFontSizeSlider()); };
         chrome =
-            std::make_unique<PinnedImageControlsWindow>(session, configuration, actions, &sticker, playback, clock);
+            std::make_unique<PinnedImageControlsWindow>(session, configuration, actions, &sticker, clock, playback);
         chrome->onDragStateChanged = [this](bool active) { drags.append(active); };
         overlay().show(session.frame());
         clock.advance(0.5);
@@ -216,9 +216,17 @@ TEST(PinnedImageContextMenuWidget, GroupsChecksAndKeysWhileOpen)
     EXPECT_EQ(plain.keyChoice(), std::nullopt);
     QTest::keyClick(&plain, Qt::Key_Equal);
     EXPECT_EQ(plain.keyChoice(), Action::zoomIn);
+    // A plain Escape only dismisses the menu: it never closes the sticker.
     PinnedImageContextMenuWidget escape(items, {});
+    escape.popup({0, 0});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&escape));
     QTest::keyClick(&escape, Qt::Key_Escape);
-    EXPECT_EQ(escape.keyChoice(), Action::close);
+    EXPECT_EQ(escape.keyChoice(), std::nullopt);
+    EXPECT_FALSE(escape.isVisible());
+    // ... while the other keys still run their items ("r" turns the picture).
+    PinnedImageContextMenuWidget turn(items, {});
+    QTest::keyClick(&turn, Qt::Key_R);
+    EXPECT_EQ(turn.keyChoice(), Action::rotate90DegreesClockwise);
 }
 
 TEST(PinnedImageControlsWindow, AVideosControlsPlayPauseAndShowTheElapsedTime)

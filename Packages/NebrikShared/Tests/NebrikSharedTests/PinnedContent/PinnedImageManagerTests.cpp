@@ -21,15 +21,17 @@ protected:
     // Records the callbacks in the order they come.
     void record()
     {
-        manager.onStickerPinned = [this](const PinnedStickerSnapshot& snapshot) {
+        QObject::connect(&manager, &PinnedImageManager::onStickerPinned, [this](const PinnedStickerSnapshot& snapshot) {
             log.append(QStringLiteral("pinned ") + snapshot.id.toString());
             pinned.append(snapshot);
-        };
-        manager.onStickersChanged = [this] { log.append(QStringLiteral("changed")); };
-        manager.onStickerWillClose = [this](const PinnedStickerSnapshot& snapshot) {
-            log.append(QStringLiteral("willClose ") + snapshot.id.toString());
-            listedWhileClosing = manager.snapshots().size();
-        };
+        });
+        QObject::connect(&manager, &PinnedImageManager::onStickersChanged,
+                         [this] { log.append(QStringLiteral("changed")); });
+        QObject::connect(&manager, &PinnedImageManager::onStickerWillClose,
+                         [this](const PinnedStickerSnapshot& snapshot) {
+                             log.append(QStringLiteral("willClose ") + snapshot.id.toString());
+                             listedWhileClosing = manager.snapshots().size();
+                         });
     }
 
     FakeStickerWindow& window(const QUuid& id)
@@ -69,6 +71,24 @@ TEST_F(PinnedImageManagerTest, PinningRegistersInOrderAndReportsThePinBeforeTheC
     EXPECT_FALSE(pinned[0].text.has_value());
     EXPECT_TRUE(pinned[0].isVisible);
     EXPECT_NE(first, second);
+}
+
+TEST_F(PinnedImageManagerTest, EveryPartyThatListensHearsEveryReport)
+{
+    // A listener that comes later (the board after the interface, the history
+    // after both) adds itself; it detaches nobody.
+    record();
+    QStringList later;
+    QObject::connect(&manager, &PinnedImageManager::onStickerPinned,
+                     [&](const PinnedStickerSnapshot&) { later.append(QStringLiteral("pinned")); });
+    QObject::connect(&manager, &PinnedImageManager::onStickersChanged,
+                     [&] { later.append(QStringLiteral("changed")); });
+    QObject::connect(&manager, &PinnedImageManager::onStickerWillClose,
+                     [&](const PinnedStickerSnapshot&) { later.append(QStringLiteral("willClose")); });
+    const QUuid id = manager.pin(textPayload(QStringLiteral("note")));
+    manager.closeSticker(id);
+    EXPECT_EQ(log, (QStringList{"pinned " + id.toString(), "changed", "willClose " + id.toString(), "changed"}));
+    EXPECT_EQ(later, (QStringList{"pinned", "changed", "willClose", "changed"}));
 }
 
 TEST_F(PinnedImageManagerTest, OneActionsPayloadsCascadeAndOnlyTheLastTakesKeyFocus)

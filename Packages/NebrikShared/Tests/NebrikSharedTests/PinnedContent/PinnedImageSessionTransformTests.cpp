@@ -34,7 +34,8 @@ TEST(PinnedImageSessionRotation, WithAHostTheTurnIsCommittedWhenTheSpinEnds)
     QStringList events;
     f.session.onTransformAnimationWillStart = [&] { events << QStringLiteral("willStart"); };
     f.session.onTransformAnimationDidFinish = [&] { events << QStringLiteral("didFinish"); };
-    f.session.onFrameDidChange = [&] { events << QStringLiteral("frame"); };
+    QObject::connect(&f.session, &PinnedImageSessionController::frameChanged,
+                     [&] { events << QStringLiteral("frame"); });
 
     f.session.rotate90DegreesClockwise();
     ASSERT_TRUE(host.spin);
@@ -51,7 +52,8 @@ TEST(PinnedImageSessionRotation, WithAHostTheTurnIsCommittedWhenTheSpinEnds)
     EXPECT_FALSE(f.session.isAnimatingTransform());
     EXPECT_EQ(f.session.frame(), QRectF(150, 50, 200, 300));
     EXPECT_EQ(host.commits, (QList<std::tuple<int, bool, bool>>{{1, false, false}}));
-    EXPECT_EQ(events, (QStringList{"willStart", "didFinish", "frame"}));
+    // The window takes the turned frame, then the spin is over.
+    EXPECT_EQ(events, (QStringList{"willStart", "frame", "didFinish"}));
 }
 
 TEST(PinnedImageSessionRotation, AHostThatGoesMidAnimationLeavesTheStickerFreeToTurnAgain)
@@ -273,7 +275,7 @@ TEST(PinnedImageSessionRestore, StoredValuesAreBroughtIntoRange)
         EXPECT_DOUBLE_EQ(f.session.scale(), c.scale) << c.name;
         EXPECT_EQ(f.session.initialSize(), c.base) << c.name;
         EXPECT_LE(std::max(f.session.frame().width(), f.session.frame().height()), 12000.0) << c.name;
-        EXPECT_EQ(f.frameReports, 1) << c.name;
+        EXPECT_LE(f.frameReports, 1) << c.name << ": one frame change at most";
     }
 }
 

@@ -53,27 +53,24 @@ TEST(PinnedImageSessionZoom, EachInputAsksForItsScaleWithItsAnimation)
         const char* name;
         std::function<void(PinnedImageSessionController&)> input;
         double factor;
-        // How often the frame change is reported: once at once, again when
-        // an animation would end.
-        int reportsAtOnce;
-        int reportsAfterAnimation;
     };
     const QPointF inside(150, 150);
     const Case cases[] = {
-        {"line scroll", [&](auto& s) { s.applyScroll(1, false, inside); }, std::exp(0.1), 1, 2},
-        {"precise scroll", [&](auto& s) { s.applyScroll(-10, true, inside); }, std::exp(-0.1), 1, 1},
-        {"pinch", [&](auto& s) { s.applyMagnify(0.1, inside); }, 1.2, 1, 1},
-        {"pinch held at 0.01", [&](auto& s) { s.applyMagnify(-0.6, inside); }, 0.05, 1, 1},
-        {"zoom in", [](auto& s) { s.zoomIn(); }, 1.1, 1, 2},
-        {"zoom out", [](auto& s) { s.zoomOut(); }, 1 / 1.1, 1, 2},
+        {"line scroll", [&](auto& s) { s.applyScroll(1, false, inside); }, std::exp(0.1)},
+        {"precise scroll", [&](auto& s) { s.applyScroll(-10, true, inside); }, std::exp(-0.1)},
+        {"pinch", [&](auto& s) { s.applyMagnify(0.1, inside); }, 1.2},
+        {"pinch held at 0.01", [&](auto& s) { s.applyMagnify(-0.6, inside); }, 0.05},
+        {"zoom in", [](auto& s) { s.zoomIn(); }, 1.1},
+        {"zoom out", [](auto& s) { s.zoomOut(); }, 1 / 1.1},
     };
     for (const Case& c : cases) {
         SessionFixture f({200, 200}, {100, 100, 200, 200});
         c.input(f.session);
         EXPECT_NEAR(f.session.scale(), std::max(c.factor, 0.05), 1e-9) << c.name;
-        EXPECT_EQ(f.frameReports, c.reportsAtOnce) << c.name;
+        // The window takes the new frame at once, animated or not: one change.
+        EXPECT_EQ(f.frameReports, 1) << c.name;
         f.clock.advance(0.2);
-        EXPECT_EQ(f.frameReports, c.reportsAfterAnimation) << c.name;
+        EXPECT_EQ(f.frameReports, 1) << c.name;
     }
     // A pinch of 0 is no step at all.
     SessionFixture still({200, 200}, {100, 100, 200, 200});
@@ -125,10 +122,9 @@ TEST(PinnedImageSessionZoom, ZoomWithoutAnAnchorUsesThePointerOverTheWindowElseI
     f.screens.setPointer({900, 700});
     f.session.resetZoomTo100();
     EXPECT_EQ(f.session.frame(), QRectF(110, 105, 200, 100));
-    // Reset uses the discrete animation.
     EXPECT_EQ(f.frameReports, 2);
     f.clock.advance(0.15);
-    EXPECT_EQ(f.frameReports, 4);
+    EXPECT_EQ(f.frameReports, 2);
 }
 
 TEST(PinnedImageSessionZoom, AViewportShowsPartOfAnImageLargerThanAWindowMayBe)

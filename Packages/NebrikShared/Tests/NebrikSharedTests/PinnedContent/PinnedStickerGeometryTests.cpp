@@ -139,6 +139,10 @@ TEST(PinnedImageChromeLayout, SpreadInsideAboveOrPacked)
         {"packedFromTheLeft", {0, 0, 240, 300}, true, 8, 76, 184, 306},
         // The packed row would pass the right edge by more than 8 pt: centred.
         {"centredWhenTooWide", {0, 0, 200, 300}, true, -8, 60, 168, 306},
+        // The packed row (224 pt) ends past the right edge by 8 pt or less: packed.
+        {"packedEndingOnEdgePlus8", {0, 0, 216, 300}, true, 8, 76, 184, 306},
+        {"packedEndingPastTheEdge", {0, 0, 224, 300}, true, 8, 76, 184, 306},
+        {"centredEndingPastEdgePlus8", {0, 0, 215, 300}, true, -1, 68, 176, 306},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -195,7 +195,7 @@ TEST_F(StickerInputTest, OnlyTheKeyStickerActsAndControlHTogglesAllEvenWhileEdit
     EXPECT_EQ(session(first).percent(), 100);
 
     int changes = 0;
-    manager.onStickersChanged = [&] { ++changes; };
+    QObject::connect(&manager, &PinnedImageManager::onStickersChanged, [&] { ++changes; });
     session(second).beginTextEditing();
     EXPECT_TRUE(press(second, Qt::Key_H, Qt::MetaModifier));
     EXPECT_EQ(manager.visibilityState(), PinnedStickerVisibilityState::allHidden);

@@ -69,7 +69,7 @@ struct SessionFixture {
         session.setScreens(&screens);
         session.setWindow(&window);
         session.setFrame(frame);
-        session.onFrameDidChange = [this] { ++frameReports; };
+        QObject::connect(&session, &PinnedImageSessionController::frameChanged, [this] { ++frameReports; });
     }
     ~SessionFixture() { Platform::Scheduler::setSharedForTesting(nullptr); }
 

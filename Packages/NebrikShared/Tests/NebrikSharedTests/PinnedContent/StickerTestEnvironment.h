@@ -41,6 +41,7 @@ struct StickerTestEnvironment {
         PinnedStickerEnvironment environment;
         environment.screens = &screens;
         environment.defaults = &defaults;
+        environment.scheduler = &Platform::Scheduler::shared();
         environment.makeWindow = [this](PinnedImageWindowController&) {
             return std::make_unique<FakeStickerWindow>(backingScale, &windows);
         };

@@ -16,6 +16,7 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsWindowShell.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Windows/FloatingWindow.h"
 #include "Platform/Windows/UI/FloatingWidget.h"
 #include "TestSupport/ScenarioDesktop.h"
@@ -47,7 +48,8 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        column->addWidget(new PanelSettingsHeader(&navigator, std::move(onClose), this));
+        column->addWidget(new PanelSettingsHeader(&navigator, std::move(onClose), Platform::Scheduler::shared(),
+                                                  Platform::UserDefaults::standard(), this));
         auto* body = new QHBoxLayout;
         column->addLayout(body, 1);
         auto* sidebar = new QVBoxLayout;
@@ -115,7 +117,7 @@ private:
                                     {new SettingsRow(L("tab.recording"),
                                                      new SettingsPushButton(L("settings.back"), true))},
                                     &m_navigator);
-        return new SettingsPageScroll(SettingsSection::general, &m_navigator, groups);
+        return new SettingsPageScroll(SettingsSection::general, &m_navigator, groups, Platform::Scheduler::shared());
     }
 
     SettingsNavigator& m_navigator;
@@ -230,7 +232,7 @@ TEST_F(SettingsWindowScenario, OpensCentredAboveTheStickersOnEveryWorkspaceAndEs
     sticker.floating->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sticker));
 
-    SettingsNavigator navigator;
+    SettingsNavigator navigator{Platform::Scheduler::shared()};
     DemoRoot* root = nullptr;
     auto shell = makeShell(navigator, &root);
     SettingsWindowPanel* panel = shell->window();
@@ -273,7 +275,7 @@ TEST_F(SettingsWindowScenario, DraggingTheHeaderMovesItAndItReopensThereAfterARe
 {
     QRect moved;
     {
-        SettingsNavigator navigator;
+        SettingsNavigator navigator{Platform::Scheduler::shared()};
         DemoRoot* root = nullptr;
         auto shell = makeShell(navigator, &root);
         const quint32 window = xid(shell->window());
@@ -326,7 +328,7 @@ TEST_F(SettingsWindowScenario, DraggingTheHeaderMovesItAndItReopensThereAfterARe
     }
     // A new process reads the defaults file again.
     defaults = std::make_unique<Platform::UserDefaults>(folder.filePath("defaults.json"));
-    SettingsNavigator navigator;
+    SettingsNavigator navigator{Platform::Scheduler::shared()};
     DemoRoot* root = nullptr;
     auto shell = makeShell(navigator, &root);
     const quint32 window = xid(shell->window());
@@ -336,7 +338,7 @@ TEST_F(SettingsWindowScenario, DraggingTheHeaderMovesItAndItReopensThereAfterARe
 
 TEST_F(SettingsWindowScenario, ASearchResultScrollsToItsGroupAndFlashesIt)
 {
-    SettingsNavigator navigator;
+    SettingsNavigator navigator{Platform::Scheduler::shared()};
     navigator.followDeepLinks();
     DemoRoot* root = nullptr;
     auto shell = makeShell(navigator, &root);
@@ -375,7 +377,7 @@ TEST_F(SettingsWindowScenario, ScreenshotsLightDarkEnglishJapanese)
     for (const Look look : {Look{"light-en", false, AppLanguage::en}, Look{"dark-en", true, AppLanguage::en},
                             Look{"light-ja", false, AppLanguage::ja}, Look{"dark-ja", true, AppLanguage::ja}}) {
         LocalizationManager::shared().apply(look.language);
-        SettingsNavigator navigator;
+        SettingsNavigator navigator{Platform::Scheduler::shared()};
         DemoRoot* root = nullptr;
         defaults = std::make_unique<Platform::UserDefaults>();
         auto shell = makeShell(navigator, &root);
@@ -388,7 +390,7 @@ TEST_F(SettingsWindowScenario, ScreenshotsLightDarkEnglishJapanese)
 
 TEST_F(SettingsWindowScenario, TabStepsSectionsFromTheKeyboardButNotWhileTheSearchFieldEdits)
 {
-    SettingsNavigator navigator;
+    SettingsNavigator navigator{Platform::Scheduler::shared()};
     DemoRoot* root = nullptr;
     auto shell = makeShell(navigator, &root);
     std::vector<bool> steps;

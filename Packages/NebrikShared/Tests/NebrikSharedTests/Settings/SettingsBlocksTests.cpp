@@ -216,8 +216,8 @@ TEST_F(Blocks, DeepLinkScrollsTheGroupToTheMiddleAndFlashesItsCard)
         groups.append(new SettingsGroup({QString("Group %1").arg(i), std::nullopt,
                                          i == 4 ? std::optional(SettingsAnchor::aboutLinks) : std::nullopt},
                                         {new SettingsRow("Row", fixedControl({40, 120}))}, &navigator));
-    SettingsPageScroll page(SettingsSection::about, &navigator, groups);
-    SettingsPageScroll otherPage(SettingsSection::general, &navigator, {});
+    SettingsPageScroll page(SettingsSection::about, &navigator, groups, clock);
+    SettingsPageScroll otherPage(SettingsSection::general, &navigator, {}, clock);
     showAt(page, 600, 300);
     showAt(otherPage, 600, 300);
     ASSERT_GT(page.verticalScrollBar()->maximum(), 0);
@@ -250,7 +250,7 @@ TEST_F(Blocks, APageOfAnotherSectionIgnoresThePendingAnchor)
     SettingsNavigator navigator(clock);
     auto* group = new SettingsGroup({std::nullopt, std::nullopt, SettingsAnchor::generalAppearance},
                                     {new SettingsRow("Row", fixedControl())}, &navigator);
-    SettingsPageScroll general(SettingsSection::general, &navigator, {group});
+    SettingsPageScroll general(SettingsSection::general, &navigator, {group}, clock);
     general.hide();
     navigator.open(SettingsTarget(SettingsSection::about, {}, {}, SettingsAnchor::generalAppearance));
     clock.advance(0);

@@ -290,12 +290,10 @@ TEST(SettingsPermissionsSheetModel, RefreshesEverySecondWhileShownAndOnActivatio
     Platform::ManualScheduler clock;
     int snapshots = 0;
     bool granted = false;
-    SettingsPermissionsSheetModel model(
-        [&] {
-            ++snapshots;
-            return QList<Row>{Row{P::accessibility, granted}, Row{P::camera, true}};
-        },
-        clock);
+    SettingsPermissionsSheetModel model(clock, [&] {
+        ++snapshots;
+        return QList<Row>{Row{P::accessibility, granted}, Row{P::camera, true}};
+    });
     EXPECT_EQ(snapshots, 1);
     // Not shown yet: the clock takes no snapshots.
     clock.advance(3);

@@ -59,7 +59,7 @@ TEST_F(Pages, TheGeneralPageOfThisProductWritesOnlyTheChangedField)
     BuildTarget::setCurrentForTesting(BuildTarget::stiktoDirect);
     SettingsState<AppSettings> settings;
     auto* presence = new QLabel(QStringLiteral("presence"));
-    SettingsGeneralPage page(settings.binding(), updater.get(), {presence}, &navigator);
+    SettingsGeneralPage page(settings.binding(), updater.get(), {presence}, &navigator, clock);
     page.resize(640, 700);
     page.show();
 
@@ -99,12 +99,12 @@ TEST_F(Pages, TheClipboardProductsGeneralPageHasAllRows)
 {
     BuildTarget::setCurrentForTesting(BuildTarget::nebrikDirect);
     SettingsState<AppSettings> settings;
-    SettingsGeneralPage withUpdater(settings.binding(), updater.get(), {}, &navigator);
+    SettingsGeneralPage withUpdater(settings.binding(), updater.get(), {}, &navigator, clock);
     EXPECT_EQ(rowCount(withUpdater.behaviorGroup()), 4);
     EXPECT_EQ(dividerCount(withUpdater.behaviorGroup()), 3);
     EXPECT_EQ(rowCount(withUpdater.appearanceGroup()), 3);
     EXPECT_EQ(dividerCount(withUpdater.appearanceGroup()), 2);
-    SettingsGeneralPage without(settings.binding(), nullptr, {}, &navigator);
+    SettingsGeneralPage without(settings.binding(), nullptr, {}, &navigator, clock);
     EXPECT_EQ(rowCount(without.behaviorGroup()), 3);
     EXPECT_EQ(dividerCount(without.behaviorGroup()), 2);
 }
@@ -112,7 +112,7 @@ TEST_F(Pages, TheClipboardProductsGeneralPageHasAllRows)
 TEST_F(Pages, TheAboutPageFollowsTheUpdateController)
 {
     BuildTarget::setCurrentForTesting(BuildTarget::stiktoDirect);
-    SettingsAboutPage page(QStringLiteral("⌃⌥V"), std::nullopt, updater.get(), &navigator);
+    SettingsAboutPage page(QStringLiteral("⌃⌥V"), std::nullopt, updater.get(), &navigator, clock);
     page.resize(640, 700);
     page.show();
     EXPECT_TRUE(page.group(About::Group::updates));
@@ -140,7 +140,7 @@ TEST_F(Pages, TheAboutPageFollowsTheUpdateController)
 TEST_F(Pages, AboutGroupsPerBuildAndDeepLinksToGroupsThatAreMissing)
 {
     BuildTarget::setCurrentForTesting(BuildTarget::stiktoAppStore);
-    SettingsAboutPage page(std::nullopt, std::nullopt, nullptr, &navigator);
+    SettingsAboutPage page(std::nullopt, std::nullopt, nullptr, &navigator, clock);
     page.resize(640, 500);
     page.show();
     EXPECT_EQ(page.identityLines().size(), 1);
@@ -161,7 +161,7 @@ TEST_F(Pages, AboutGroupsPerBuildAndDeepLinksToGroupsThatAreMissing)
 TEST_F(Pages, TheOtherProductsShowAPermissionSummary)
 {
     BuildTarget::setCurrentForTesting(BuildTarget::nebrikDirect);
-    SettingsAboutPage page(std::nullopt, std::nullopt, nullptr, &navigator);
+    SettingsAboutPage page(std::nullopt, std::nullopt, nullptr, &navigator, clock);
     ASSERT_TRUE(page.group(About::Group::permissions));
     ASSERT_TRUE(page.permissionSummary());
     // Offscreen there is no X session: accessibility and screen contents are missing.
@@ -176,13 +176,11 @@ TEST_F(Pages, ThePermissionsSheetRefreshesWhileShownAndReturnClosesIt)
     using Row = SystemPermissions::Row;
     int snapshots = 0;
     bool granted = false;
-    auto model = std::make_unique<SettingsPermissionsSheetModel>(
-        [&] {
-            ++snapshots;
-            return QList<Row>{Row{P::accessibility, granted}, Row{P::screenRecording, true}, Row{P::microphone, false},
-                              Row{P::camera, true}, Row{P::fullDiskAccess, true}};
-        },
-        clock);
+    auto model = std::make_unique<SettingsPermissionsSheetModel>(clock, [&] {
+        ++snapshots;
+        return QList<Row>{Row{P::accessibility, granted}, Row{P::screenRecording, true}, Row{P::microphone, false},
+                          Row{P::camera, true}, Row{P::fullDiskAccess, true}};
+    });
     SettingsPermissionsSheet sheet(std::move(model));
     ASSERT_EQ(sheet.rows().size(), 5);
     EXPECT_EQ(sheet.size(), QSize(560, 520));

@@ -89,12 +89,12 @@ TEST(SettingsWindowPlacement, InitialFrameKeepsCentresOrShrinksThenCentres)
     EXPECT_FALSE(P::centred({0, 0, 700, 580}, std::nullopt, {})) << "no screen: the window stays where it is";
 }
 
-TEST(SettingsWindowPlacement, FrameTextRoundTripsAndRefusesNonsense)
+TEST(SettingsWindowPlacement, ASavedFrameIsRefusedBelowTheMinimumOrAboveTheMaximum)
 {
-    EXPECT_EQ(P::frameFromText(P::frameText({12.5, -40, 800, 600})), QRectF(12.5, -40, 800, 600));
-    for (const char* text : {"", "1 2 3", "1 2 800 600 5", "a b 800 600", "0 0 nan 600", "0 0 inf 600", "0 0 699 600",
-                             "0 0 800 419", "0 0 20000 600", "0,5 0 800 600"})
-        EXPECT_FALSE(P::frameFromText(text)) << text;
+    const WindowFrameStore::Bounds bounds = SettingsWindowMetrics::savedFrameBounds();
+    EXPECT_EQ(WindowFrameStore::fromText("12.5 -40 800 600", bounds), QRectF(12.5, -40, 800, 600));
+    for (const char* text : {"0 0 699 600", "0 0 800 419", "0 0 20000 600", "2000000 0 800 600"})
+        EXPECT_FALSE(WindowFrameStore::fromText(text, bounds)) << text;
 }
 
 TEST(SettingsWindowPlacement, AutosaveNameFollowsTheProduct)
@@ -253,6 +253,18 @@ TEST_F(Window, ShowMakesThePanelOnceAndEscapeClosesIt)
     EXPECT_EQ(roots, 1);
 }
 
+TEST_F(Window, ThePanelMayBeDestroyedWhileShown)
+{
+    // The shell watches the panel, and a panel being destroyed still sends it
+    // events (hiding), when it is no longer a panel.
+    SettingsWindowShell shell(nullptr, screens, defaults);
+    shell.show(main, [] { return new QLineEdit; });
+    ASSERT_TRUE(shell.window());
+    delete shell.window();
+    EXPECT_FALSE(shell.window());
+    shell.hide();
+}
+
 TEST_F(Window, EscapeWithoutACallbackDoesNothing)
 {
     SettingsWindowShell shell(nullptr, screens, defaults);
@@ -276,7 +288,7 @@ TEST_F(Window, TheFrameIsSavedAndANewShellRestoresIt)
     EXPECT_EQ(next.window()->geometry(), QRect(40, 30, 760, 500));
 
     // A frame saved on a bigger screen comes back within this one's work area.
-    defaults.set(SettingsWindowMetrics::autosaveName(), P::frameText({50000, 50000, 3000, 2000}));
+    defaults.set(SettingsWindowMetrics::autosaveName(), WindowFrameStore::text({50000, 50000, 3000, 2000}));
     SettingsWindowShell third(nullptr, screens, defaults);
     third.show(main, [] { return new QWidget; });
     EXPECT_TRUE(main.visibleFrame.contains(third.frame())) << third.window()->geometry().width();
@@ -287,7 +299,7 @@ TEST_F(Window, HeaderButtonsFollowTheHistory)
     SettingsNavigator navigator(clock);
     int closes = 0;
     PanelSettingsHeader header(
-        &navigator, [&] { ++closes; }, nullptr, clock, defaults);
+        &navigator, [&] { ++closes; }, clock, defaults);
     header.resize(700, header.sizeHint().height());
     header.show();
     QApplication::processEvents();
@@ -326,7 +338,7 @@ TEST_F(Window, HeaderButtonsFollowTheHistory)
 TEST_F(Window, FiveTitleClicksOpenThePromptAndItsButtonSwitchesTheSetting)
 {
     SettingsNavigator navigator(clock);
-    PanelSettingsHeader header(&navigator, nullptr, nullptr, clock, defaults);
+    PanelSettingsHeader header(&navigator, nullptr, clock, defaults);
     header.show();
     for (int i = 0; i < 5; ++i) {
         clock.advance(0.2);

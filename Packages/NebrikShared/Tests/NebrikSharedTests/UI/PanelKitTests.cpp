@@ -1,6 +1,7 @@
 // The panel kit: the colours of icon buttons and tab pills in each state and
 // theme, where a tooltip bubble goes, and the icon button and tooltip as a
 // person meets them (hover, press, click, disabled), on a manual clock.
+#include "NebrikCore/Translation/TranslationCardLayout.h"
 #include "NebrikShared/Shared/UI/PanelButtonStyles.h"
 #include "NebrikShared/Shared/UI/PanelIconButton.h"
 #include "NebrikShared/Shared/UI/PanelTooltip.h"
@@ -123,7 +124,7 @@ TEST(PanelIconButton, ADisabledButtonHoversAndShowsItsTooltipButDoesNotAct)
     options.tooltip = QStringLiteral("Pin the clipboard");
     options.tooltipShortcut = QStringLiteral("⌃⌥P");
     auto* button = new PanelIconButton(
-        QStringLiteral("play"), options, [&] { ++clicks; }, &panel, clock);
+        QStringLiteral("play"), options, [&] { ++clicks; }, clock, &panel);
     button->move(80, 60);
     panel.show();
 
@@ -168,7 +169,7 @@ TEST(PanelTooltip, AnEmptyTextShowsNoBubbleAndAnEmptyShortcutNoChip)
     PanelIconButton::Options options;
     options.tooltip = QString();
     auto* button = new PanelIconButton(
-        QStringLiteral("gear"), options, [] {}, &panel, clock);
+        QStringLiteral("gear"), options, [] {}, clock, &panel);
     EXPECT_EQ(button->accessibleName(), QString());
     enter(*button);
     clock.advance(0.2);
@@ -185,20 +186,23 @@ TEST(PanelTooltip, AnEmptyTextShowsNoBubbleAndAnEmptyShortcutNoChip)
 
 TEST(SymbolImage, TheChromeAndMenuSymbolsDrawAtOneAndTwoTimesAndUnknownNamesDrawNothing)
 {
-    const QStringList names{"rotate.right",
-                            "text.viewfinder",
-                            "checkmark",
-                            "square.and.pencil",
-                            "pencil.tip.crop.circle",
-                            "cursorarrow.click.2",
-                            "circle.lefthalf.filled",
-                            "textformat.size",
-                            "play.fill",
-                            "pause.fill",
-                            "doc.on.doc",
-                            "xmark",
-                            "speaker.wave.2.fill",
-                            "speaker.slash.fill"};
+    QStringList names{"rotate.right",
+                      "text.viewfinder",
+                      "checkmark",
+                      "square.and.pencil",
+                      "pencil.tip.crop.circle",
+                      "cursorarrow.click.2",
+                      "circle.lefthalf.filled",
+                      "textformat.size",
+                      "play.fill",
+                      "pause.fill",
+                      "doc.on.doc",
+                      "xmark",
+                      "speaker.wave.2.fill",
+                      "speaker.slash.fill"};
+    // The translation card's layout switch names its symbols in the model.
+    for (const NebrikCore::TranslationCardLayout layout : NebrikCore::allCases<NebrikCore::TranslationCardLayout>())
+        names.append(NebrikCore::CardLayout::switchSymbol(layout));
     const auto inked = [](const QString& name, double ratio) {
         QImage image(QSize(16, 16) * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);

@@ -54,6 +54,11 @@ bool pointerInRect(const QPointF& point, const QRectF& rect)
     return point.x() >= rect.left() && point.x() < rect.right() && point.y() > rect.top() && point.y() <= rect.bottom();
 }
 
+bool rectContains(const QRectF& rect, const QPointF& point)
+{
+    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() && point.y() < rect.bottom();
+}
+
 std::optional<ScreenInfo> ScreenList::mainScreen() const
 {
     const QList<ScreenInfo> all = screens();

@@ -27,6 +27,10 @@ struct ScreenInfo {
 // Whether a point lies in a rectangle the way a y-up desktop tests the pointer:
 // the left and top edges belong to it, the right and bottom ones do not.
 bool pointerInRect(const QPointF& point, const QRectF& rect);
+// Whether a rectangle (y up) contains a point: its left and bottom edges belong
+// to it, its right and top ones do not, so that screens side by side or stacked
+// share no point.
+bool rectContains(const QRectF& rect, const QPointF& point);
 
 class ScreenList {
 public:

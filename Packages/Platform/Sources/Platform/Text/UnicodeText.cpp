@@ -204,6 +204,101 @@ QString uppercased(QStringView text, const QString& localeIdentifier)
     return mapCase(text, u_strToUpper, locale.getName());
 }
 
+QString caseFolded(QStringView text)
+{
+    if (text.isEmpty())
+        return QString();
+    QString out;
+    int32_t capacity = int32_t(text.size()) + 16;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        out.resize(capacity);
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), capacity, utf16(text),
+                                             int32_t(text.size()), U_FOLD_CASE_DEFAULT, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            capacity = length;
+            continue;
+        }
+        if (U_FAILURE(status))
+            return text.toString();
+        out.resize(length);
+        return out;
+    }
+    return text.toString();
+}
+
+QString foldedForSearch(QStringView text)
+{
+    const QString decomposed = nfd(text);
+    QString bare;
+    bare.reserve(decomposed.size());
+    for (const char32_t c : codePoints(decomposed)) {
+        if (u_charType(UChar32(c)) == U_NON_SPACING_MARK)
+            continue;
+        if (QChar::requiresSurrogates(c)) {
+            bare.append(QChar(QChar::highSurrogate(c)));
+            bare.append(QChar(QChar::lowSurrogate(c)));
+        } else {
+            bare.append(QChar(char16_t(c)));
+        }
+    }
+    return caseFolded(bare);
+}
+
+bool isAlphabetic(char32_t codePoint)
+{
+    return u_hasBinaryProperty(UChar32(codePoint), UCHAR_ALPHABETIC);
+}
+
+bool isLowercase(char32_t codePoint)
+{
+    return u_hasBinaryProperty(UChar32(codePoint), UCHAR_LOWERCASE);
+}
+
+bool isCased(char32_t codePoint)
+{
+    return u_hasBinaryProperty(UChar32(codePoint), UCHAR_CASED);
+}
+
+bool hasNumericType(char32_t codePoint)
+{
+    return u_getIntPropertyValue(UChar32(codePoint), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+bool isSpaceSeparator(char32_t codePoint)
+{
+    return u_charType(UChar32(codePoint)) == U_SPACE_SEPARATOR;
+}
+
+bool isLetterOrMark(char32_t codePoint)
+{
+    return (U_GET_GC_MASK(UChar32(codePoint)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+}
+
+char32_t firstCodePoint(QStringView text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (text[0].isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[0], text[1]);
+    return text[0].unicode();
+}
+
+QList<char32_t> codePoints(QStringView text)
+{
+    QList<char32_t> result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            result.append(QChar::surrogateToUcs4(text[i], text[i + 1]));
+            ++i;
+        } else {
+            result.append(text[i].unicode());
+        }
+    }
+    return result;
+}
+
 int hexDigitValue(char32_t c)
 {
     if (c >= U'0' && c <= U'9')

@@ -43,6 +43,30 @@ QString uppercased(QStringView text);
 // locale-independent mapping.
 QString uppercased(QStringView text, const QString& localeIdentifier);
 
+// Full case folding (locale-independent, "ß" folds to "ss"), for comparisons
+// that ignore letter case.
+QString caseFolded(QStringView text);
+// For case- and diacritic-insensitive searching: the canonical decomposition
+// without its nonspacing marks (general category Mn), then case-folded. "Café"
+// and "CAFE" both give "cafe".
+QString foldedForSearch(QStringView text);
+
+// Character properties of one code point, from ICU's data.
+bool isAlphabetic(char32_t codePoint);
+bool isLowercase(char32_t codePoint);
+bool isCased(char32_t codePoint);
+// Whether the code point has a numeric type (decimal digits, other digits and
+// numerals such as "½", "Ⅳ" or "五").
+bool hasNumericType(char32_t codePoint);
+// General category Zs, the space separators.
+bool isSpaceSeparator(char32_t codePoint);
+// General categories L (letters) and M (marks).
+bool isLetterOrMark(char32_t codePoint);
+// The first code point of a text (a lone surrogate as itself); 0 for the empty text.
+char32_t firstCodePoint(QStringView text);
+// The code points of a text, a lone surrogate as itself.
+QList<char32_t> codePoints(QStringView text);
+
 // The value of an ASCII hexadecimal digit (0-9, a-f, A-F), -1 for anything else.
 int hexDigitValue(char32_t c);
 

@@ -8,12 +8,10 @@ namespace StiktoApp {
 
 namespace {
 
-AppServices::Desktop runningDesktop(Platform::UserDefaults& defaults)
+AppServices::Desktop runningDesktop(const AppServices::Foundations& foundations)
 {
-    AppServices::Desktop desktop{NebrikShared::PinnedStickerEnvironment::standard(),
-                                 StiktoAppDelegate::Environment::standard()};
-    desktop.stickers.defaults = &defaults;
-    return desktop;
+    return {NebrikShared::PinnedStickerEnvironment::standard(foundations.defaults, foundations.scheduler),
+            StiktoAppDelegate::Environment::standard(foundations.defaults, foundations.scheduler)};
 }
 
 }  // namespace
@@ -26,7 +24,7 @@ AppServices::AppServices(Foundations foundations, std::unique_ptr<ApplicationSer
     , m_requests(requests ? std::move(requests) : std::make_unique<ApplicationService>(foundations.scheduler))
 {
     if (!desktop)
-        desktop = runningDesktop(foundations.defaults);
+        desktop = runningDesktop(foundations);
     if (!desktop->delegate.screens)
         desktop->delegate.screens = desktop->stickers.screens;
     m_stickers = std::make_unique<NebrikShared::PinnedImageManager>(desktop->stickers);
@@ -43,8 +41,7 @@ AppServices::AppServices(Foundations foundations, std::unique_ptr<ApplicationSer
 AppServices::~AppServices()
 {
     m_requests->setHandler(nullptr);
-    // The delegate's callbacks on the stickers go before it does.
-    m_stickers->onStickersChanged = nullptr;
+    // The delegate's listeners to the stickers end with it.
     m_delegate.reset();
     m_stickers.reset();
 }
@@ -57,8 +54,10 @@ AppServices::Foundations AppServices::processFoundations()
 
 NebrikShared::LiveAppSettings& AppServices::liveSettings()
 {
-    if (!m_liveSettings)
+    if (!m_liveSettings) {
         m_liveSettings = std::make_unique<NebrikShared::LiveAppSettings>(m_settingsStore.load());
+        NebrikShared::LiveAppSettings::setShared(m_liveSettings.get());
+    }
     return *m_liveSettings;
 }
 

@@ -1,16 +1,55 @@
 #pragma once
 // The application's composition root. main makes one; it owns the application's
 // services and hands them to the windows and controllers it makes, through their
-// constructors. Only main and tests reach for the process-wide instances (the
-// standard user defaults, the shared scheduler, the hot-key centre, the
-// application catalog, the localisation manager): everything else is given what
-// it needs.
+// constructors.
 //
 // The settings store is made with the root (registering the defaults, in memory
-// only); the live settings are made on first use, with the record the store
-// loads. The preferences store, the queue of requests from other programs, the
-// sticker manager and the application delegate live here too; nothing is read
-// and no window is made before the launch runs. Main thread only.
+// only); the live settings are made by the launch's first step, with the record
+// the store loads, and from then on are the process's LiveAppSettings::shared().
+// The preferences store, the queue of requests from other programs, the sticker
+// manager and the application delegate live here too; nothing is read and no
+// window is made before the launch runs. Main thread only.
+//
+// The sticker manager reports through signals. The board (save on change), the
+// history (new and closing stickers), the groups and the interface refresh each
+// connect for themselves, in any order, and none replaces another.
+//
+// Process-wide instances. The foundations (the standard user defaults, the
+// shared scheduler, the hot-key centre, the application catalog, the
+// localisation manager) are taken by main, through processFoundations(), and
+// arrive through constructors; no constructor or function defaults to one.
+// These stay reachable from where they are used, each for its reason:
+//
+// - LiveAppSettings::shared(): the root's own instance, named by the root (see
+//   above), for code that reads a setting where the setting applies.
+// - LocalizationManager::shared() behind L(): every text a person sees goes
+//   through it; a lookup handed to every function that makes a text would
+//   be noise, and there is one interface language per process.
+// - Platform::ScreenList::system(), Pasteboard::general(), WindowStack::shared():
+//   the one X display the process runs on, its clipboard and its stacking
+//   order; they are named by the running desktop's environments only
+//   (StiktoAppDelegate::Environment::standard(), PinnedStickerEnvironment::
+//   standard()), and tests give fakes in their place.
+// - ImageAnalyzer::shared(), SavePanel::shared(): one loaded-on-demand text
+//   recogniser and one file dialog per process.
+// - PinnedStickerMagnifyEventRouter::shared(), SettingsOpenTarget::shared(),
+//   OwnPasteboardLedger::shared(): one router of the desktop's native events,
+//   one pending deep link into the settings window, and the record of what
+//   this process itself put on the clipboard; each is one per process by
+//   nature.
+// - Platform::Scheduler::shared() in the launch and translation diagnostics:
+//   they write from the launch's first instant and from crash handlers,
+//   before any root exists.
+// - Platform::Scheduler::shared() in the animations of widgets made far from
+//   the root and in great number: the settings window's small controls (the
+//   hover and highlight fades of toggles, rows, groups, the search field), a
+//   sticker's zoom display and its content views' animations and playback
+//   ticks. Tests put a manual scheduler in its place (setSharedForTesting).
+// - Platform::Scheduler::shared() as the clock of the main window's history
+//   lists when none is given and of its sidebar's sticker drops.
+// - Platform::UserDefaults::standard() behind the recognition and translation
+//   preferences (OCR languages, engine, key presence), which the capture
+//   toolkit's pipeline reads as free functions.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
@@ -71,7 +110,9 @@ public:
     NebrikShared::SettingsStore& settingsStore() { return m_settingsStore; }
     StiktoPreferencesStore& preferencesStore() { return m_preferencesStore; }
     ApplicationService& requests() { return *m_requests; }
-    // Made on the first call, from the store's load(); the same object afterwards.
+    // Made on the first call (the launch's first step), from the store's load(),
+    // and named the process's LiveAppSettings::shared() until the root ends; the
+    // same object afterwards.
     NebrikShared::LiveAppSettings& liveSettings();
     NebrikShared::PinnedImageManager& stickers() { return *m_stickers; }
     StiktoAppDelegate& delegate() { return *m_delegate; }

@@ -117,7 +117,7 @@ ParsedRequest action(const QString& name, const QVariantList& parameters)
         }
         return {ApplicationRequest::pin({files}), {}};
     }
-    const std::optional<ApplicationAction> known = fromRaw<ApplicationAction>(name);
+    const std::optional<ApplicationCommand> known = fromRaw<ApplicationCommand>(name);
     if (!known)
         return refused(QStringLiteral("unknown action"));
     if (!parameters.isEmpty())

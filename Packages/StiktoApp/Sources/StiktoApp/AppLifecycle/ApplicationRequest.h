@@ -5,7 +5,7 @@
 // arguments; every one is outside input and is checked here before it goes
 // anywhere: URLs must be of the application's two schemes or local file URLs
 // with an absolute path, and every parameter must have the expected type.
-#include "StiktoApp/AppLifecycle/ApplicationAction.h"
+#include "StiktoApp/AppLifecycle/ApplicationCommand.h"
 
 #include <QList>
 #include <QString>
@@ -33,7 +33,7 @@ struct ApplicationRequest {
         friend bool operator==(const Open&, const Open&) = default;
     };
     struct Perform {
-        ApplicationAction action;
+        ApplicationCommand action;
         friend bool operator==(const Perform&, const Perform&) = default;
     };
     struct Pin {
@@ -45,7 +45,7 @@ struct ApplicationRequest {
 
     static ApplicationRequest activate() { return {Activate{}}; }
     static ApplicationRequest open(QList<QUrl> urls) { return {Open{std::move(urls)}}; }
-    static ApplicationRequest perform(ApplicationAction action) { return {Perform{action}}; }
+    static ApplicationRequest perform(ApplicationCommand action) { return {Perform{action}}; }
     static ApplicationRequest pin(PinServiceRequest request) { return {Pin{std::move(request)}}; }
 
     friend bool operator==(const ApplicationRequest&, const ApplicationRequest&) = default;

@@ -19,7 +19,7 @@ public:
     // URLs opened with the application: command URLs of its schemes and local
     // file URLs, in the order given (whether they parse is the handler's business).
     virtual void open(const QList<QUrl>& urls) = 0;
-    virtual void perform(ApplicationAction action) = 0;
+    virtual void perform(ApplicationCommand action) = 0;
     // The "pin" service. Answers the text that tells the caller nothing could be
     // pinned, or nothing when something was.
     virtual std::optional<QString> pin(const PinServiceRequest& request) = 0;

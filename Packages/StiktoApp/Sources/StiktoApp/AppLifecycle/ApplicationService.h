@@ -24,8 +24,7 @@ class ApplicationService : public QObject {
 public:
     using Completion = std::function<void(const std::optional<QString>& failure)>;
 
-    explicit ApplicationService(Platform::Scheduler& scheduler = Platform::Scheduler::shared(),
-                                QObject* parent = nullptr);
+    explicit ApplicationService(Platform::Scheduler& scheduler, QObject* parent = nullptr);
     ~ApplicationService() override;
 
     // The handler is not owned; clear it (nullptr) before it goes away.

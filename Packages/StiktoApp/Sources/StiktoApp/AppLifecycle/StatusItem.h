@@ -27,7 +27,7 @@ public:
     virtual void setMenu(const QList<StatusMenuItem>& items) = 0;
 
     // Set by the owner: a menu item was chosen.
-    std::function<void(ApplicationAction)> onAction;
+    std::function<void(ApplicationCommand)> onAction;
 
     // Set by the owner: a drag over the icon, where the tray shows the icon's
     // own window (XEmbed trays; a StatusNotifierItem host draws the icon

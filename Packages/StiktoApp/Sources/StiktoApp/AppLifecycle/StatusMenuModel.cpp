@@ -13,7 +13,7 @@ using NebrikShared::PinnedStickerVisibilityState;
 
 // An item tied to a hot-key action: the chord beside it, or the conflicted
 // title without a chord when the window system refused the chord.
-StatusMenuItem hotKeyBacked(const StatusMenuState& state, ApplicationAction action, const QString& title,
+StatusMenuItem hotKeyBacked(const StatusMenuState& state, ApplicationCommand action, const QString& title,
                             StiktoHotkeyAction hotKey)
 {
     StatusMenuItem item{action, title};
@@ -31,27 +31,27 @@ StatusMenuItem hotKeyBacked(const StatusMenuState& state, ApplicationAction acti
 QList<StatusMenuItem> build(const StatusMenuState& state)
 {
     QList<StatusMenuItem> items;
-    items << hotKeyBacked(state, ApplicationAction::pinClipboard, L("stikto.action.pinClipboard"),
+    items << hotKeyBacked(state, ApplicationCommand::pinClipboard, L("stikto.action.pinClipboard"),
                           StiktoHotkeyAction::pinClipboard);
-    items << hotKeyBacked(state, ApplicationAction::pinFile, L("stikto.action.pinFile"), StiktoHotkeyAction::pinFile);
+    items << hotKeyBacked(state, ApplicationCommand::pinFile, L("stikto.action.pinFile"), StiktoHotkeyAction::pinFile);
     items << StatusMenuItem{};
 
-    items << hotKeyBacked(state, ApplicationAction::showMainWindow, L("stikto.menu.showList"),
+    items << hotKeyBacked(state, ApplicationCommand::showMainWindow, L("stikto.menu.showList"),
                           StiktoHotkeyAction::showList);
     StatusMenuItem hide =
-        hotKeyBacked(state, ApplicationAction::toggleAll, L("menu.hideStickers"), StiktoHotkeyAction::toggleAll);
+        hotKeyBacked(state, ApplicationCommand::toggleAll, L("menu.hideStickers"), StiktoHotkeyAction::toggleAll);
     hide.enabled = state.visibility != PinnedStickerVisibilityState::none;
     hide.checkable = true;
     hide.checked = state.visibility == PinnedStickerVisibilityState::allHidden;
     items << hide;
-    StatusMenuItem closeAll{ApplicationAction::closeAll, L("stikto.menu.closeAll", state.stickerCount)};
+    StatusMenuItem closeAll{ApplicationCommand::closeAll, L("stikto.menu.closeAll", state.stickerCount)};
     closeAll.enabled = state.stickerCount > 0;
     items << closeAll;
     items << StatusMenuItem{};
 
-    items << StatusMenuItem{ApplicationAction::openSettings, L("menu.settings"),
+    items << StatusMenuItem{ApplicationCommand::openSettings, L("menu.settings"),
                             QKeySequence(Qt::CTRL | Qt::Key_Comma).toString(QKeySequence::NativeText)};
-    items << StatusMenuItem{ApplicationAction::quit, L("menu.quit"),
+    items << StatusMenuItem{ApplicationCommand::quit, L("menu.quit"),
                             QKeySequence(Qt::CTRL | Qt::Key_Q).toString(QKeySequence::NativeText)};
     return items;
 }

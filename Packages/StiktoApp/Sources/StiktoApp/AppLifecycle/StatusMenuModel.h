@@ -8,7 +8,7 @@
 // their order: pin clipboard, pin file; show the sticker list, hide stickers,
 // close all; settings, quit.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerVisibilityState.h"
-#include "StiktoApp/AppLifecycle/ApplicationAction.h"
+#include "StiktoApp/AppLifecycle/ApplicationCommand.h"
 #include "StiktoApp/Settings/StiktoPreferences.h"
 
 #include <QList>
@@ -20,7 +20,7 @@ namespace StiktoApp {
 
 struct StatusMenuItem {
     // Without an action the item is a separator.
-    std::optional<ApplicationAction> action;
+    std::optional<ApplicationCommand> action;
     QString title;
     // The shortcut shown beside the title; empty for none.
     QString keyText;

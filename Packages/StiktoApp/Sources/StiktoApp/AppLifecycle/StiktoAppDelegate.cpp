@@ -7,6 +7,8 @@
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/System/SystemPermissions.h"
+#include "NebrikShared/Shared/System/WindowFrameStore.h"
+#include "Platform/Enum/Overloaded.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/CodeHighlightingInstaller.h"
@@ -14,11 +16,11 @@
 #include "StiktoApp/Pinning/DropContent.h"
 #include "StiktoApp/Pinning/DropTrace.h"
 #include "StiktoApp/Pinning/PinSourceResolver.h"
+#include "StiktoApp/Settings/StiktoPreferencesStore.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QVariantList>
-#include <cmath>
+#include <memory>
 
 namespace StiktoApp {
 
@@ -28,10 +30,7 @@ namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
 using NebrikShared::L;
 using NebrikShared::PinnedContentPayload;
 
-template <typename... Cases>
-struct Overloaded : Cases... {
-    using Cases::operator()...;
-};
+using Platform::Overloaded;
 
 // A pin made for a person: one cascade step per payload.
 constexpr double cascadeStep = 28;
@@ -118,7 +117,7 @@ void StiktoAppDelegate::setupStatusItem()
     if (!m_statusItem->isTrayAvailable())
         qCWarning(lcApp) << "no system tray: the tray icon shows once a tray appears";
     QPointer<StiktoAppDelegate> weak(this);
-    m_statusItem->onAction = [weak](ApplicationAction action) {
+    m_statusItem->onAction = [weak](ApplicationCommand action) {
         if (weak)
             weak->perform(action, Origin::user);
     };
@@ -148,11 +147,8 @@ void StiktoAppDelegate::setupStatusItem()
                 weak->m_dragEdgeWatch->dragOwnerChanged(owned);
         });
     }
-    // The menu's sticker count and visibility follow the stickers.
-    m_stickers.onStickersChanged = [weak] {
-        if (weak)
-            weak->rebuildStatusMenu();
-    };
+    // The menu's sticker count and visibility follow the stickers through the
+    // board's interface report (startBoard), whichever step runs first.
     rebuildStatusMenu();
 }
 
@@ -183,12 +179,30 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
         if (weak)
             weak->interfaceChanged();
     };
+    restorePicturesWithCare();
     m_board->launch();
     m_stickers.extraContextMenuItems = [weak](const QUuid& sticker) -> QList<QAction*> {
         if (!weak || !weak->m_environment.makeMenuActions)
             return {};
         return weak->m_environment.makeMenuActions(weak->stickerMenuExtras().items(sticker));
     };
+}
+
+void StiktoAppDelegate::restorePicturesWithCare()
+{
+    // A picture that brings the program down must not bring down every start
+    // after it: pictures come back as cards, each restored when clicked.
+    using Pictures = StickerBoardController::Pictures;
+    if (LaunchDiagnostics::isSafeMode()) {
+        m_board->board().setPictures(Pictures::cards);
+        LaunchDiagnostics::log(QStringLiteral("safe mode: pictures come back as cards and stay cards"));
+    } else if (LaunchDiagnostics::previousRunEndedEarly()) {
+        m_board->board().setPictures(Pictures::cardsUntilClicked);
+        const std::optional<LaunchDiagnostics::SessionState> previous = LaunchDiagnostics::previousSession();
+        LaunchDiagnostics::log(QStringLiteral("the previous run ended early, at \"") +
+                               LaunchDiagnostics::escapeControlCharacters(previous ? previous->stage : QString()) +
+                               QStringLiteral("\": pictures come back as cards, each restored when clicked"));
+    }
 }
 
 StickerMenuExtras StiktoAppDelegate::stickerMenuExtras()
@@ -281,17 +295,12 @@ void StiktoAppDelegate::applyChangedPreferences(const StiktoPreferences& prefere
         m_settingsWindow->model()->setConflicts(hotkeyConflicts());
 }
 
-QString StiktoAppDelegate::onboardingCompletedKey()
-{
-    return QStringLiteral("stikto.onboardingCompleted");
-}
-
 void StiktoAppDelegate::showMainWindowOnFirstRun()
 {
     Platform::UserDefaults& defaults = m_services.defaults();
-    if (defaults.boolValue(onboardingCompletedKey()))
+    if (defaults.boolValue(StiktoPreferencesStore::onboardingCompletedKey))
         return;
-    defaults.set(onboardingCompletedKey(), true);
+    defaults.set(StiktoPreferencesStore::onboardingCompletedKey, true);
     showMainWindow();
 }
 
@@ -299,6 +308,8 @@ void StiktoAppDelegate::finishLaunching()
 {
     LaunchDiagnostics::stage(QStringLiteral("stikto: launch complete"));
     LaunchDiagnostics::launchDidFinish();
+    // A crash after this no longer counts as one of the first seconds.
+    m_services.scheduler().after(settleSeconds, [] { LaunchDiagnostics::settled(); });
     m_launched = true;
     m_services.requests().launchDidFinish();
 }
@@ -424,22 +435,17 @@ MainWindowActions StiktoAppDelegate::mainWindowActions()
 {
     const QPointer<StiktoAppDelegate> weak(this);
     MainWindowActions actions;
-    actions.pinClipboard = [weak] {
-        if (weak)
-            weak->pinClipboard(Origin::user);
+    // The window's buttons give application commands too.
+    const auto command = [weak](ApplicationCommand command) {
+        return [weak, command] {
+            if (weak)
+                weak->perform(command, Origin::user);
+        };
     };
-    actions.pinFile = [weak] {
-        if (weak)
-            weak->pinFile();
-    };
-    actions.pinWebPage = [weak] {
-        if (weak)
-            weak->showComposer(PinComposerMode::webPage);
-    };
-    actions.compose = [weak] {
-        if (weak)
-            weak->showComposer(PinComposerMode::note);
-    };
+    actions.pinClipboard = command(ApplicationCommand::pinClipboard);
+    actions.pinFile = command(ApplicationCommand::pinFile);
+    actions.pinWebPage = command(ApplicationCommand::pinWebPage);
+    actions.compose = command(ApplicationCommand::composeNote);
     actions.drop = [weak](const QMimeData& data) { return weak && weak->drop(data); };
     actions.pinClipboardChord = [weak]() -> std::optional<QString> {
         if (!weak)
@@ -454,34 +460,25 @@ MainWindowActions StiktoAppDelegate::mainWindowActions()
         if (weak)
             weak->board().history().clear(true);
     };
-    // As four integers, x, y, width and height, top-left origin.
-    const QString frameKey = QStringLiteral("StiktoMainWindow.frame");
-    actions.loadFrame = [weak, frameKey]() -> std::optional<QRect> {
+    // Qt's top-left frame; the X server's limit on a window side bounds it.
+    const auto frames =
+        std::make_shared<NebrikShared::WindowFrameStore>(m_services.defaults(),
+                                                         QStringLiteral("StiktoMainWindow.frame"),
+                                                         NebrikShared::WindowFrameStore::Bounds{QSizeF(1, 1), 32767,
+                                                                                                32767});
+    actions.loadFrame = [weak, frames]() -> std::optional<QRect> {
         if (!weak)
             return std::nullopt;
-        const std::optional<QVariantList> stored = weak->m_services.defaults().array(frameKey);
-        if (!stored || stored->size() != 4)
-            return std::nullopt;
-        int values[4];
-        for (int i = 0; i < 4; ++i) {
-            bool ok = false;
-            const double value = stored->at(i).toDouble(&ok);
-            if (!ok || !std::isfinite(value) || std::abs(value) > 32767)
-                return std::nullopt;
-            values[i] = int(value);
-        }
-        if (values[2] <= 0 || values[3] <= 0)
-            return std::nullopt;
-        return QRect(values[0], values[1], values[2], values[3]);
+        const std::optional<QRectF> frame = frames->load();
+        return frame ? std::optional<QRect>(frame->toRect()) : std::nullopt;
     };
-    actions.saveFrame = [weak, frameKey](const QRect& frame) {
+    actions.saveFrame = [weak, frames](const QRect& frame) {
         if (weak)
-            weak->m_services.defaults().set(frameKey,
-                                            QVariantList{frame.x(), frame.y(), frame.width(), frame.height()});
+            frames->save(QRectF(frame));
     };
-    actions.performMenuCommand = [weak](MainMenuCommand command) {
+    actions.performCommand = [weak](ApplicationCommand command) {
         if (weak)
-            weak->perform(command);
+            weak->perform(command, Origin::user);
     };
     actions.darkAppearance = [weak]() -> std::optional<bool> {
         if (!weak)
@@ -554,41 +551,23 @@ void StiktoAppDelegate::perform(StiktoHotkeyAction action, quint32 userTime)
     }
 }
 
-void StiktoAppDelegate::perform(ApplicationAction action, Origin origin)
+void StiktoAppDelegate::perform(ApplicationCommand action, Origin origin)
 {
     switch (action) {
-    case ApplicationAction::pinClipboard: pinClipboard(origin); return;
-    case ApplicationAction::pinFile: pinFile(); return;
-    case ApplicationAction::toggleAll: toggleAll(); return;
-    case ApplicationAction::closeAll: closeAll(); return;
-    case ApplicationAction::quit: quit(); return;
-    case ApplicationAction::reopenClosed: reopenClosed(); return;
-    case ApplicationAction::reopenAll: m_board->history().reopenAllClosed(); return;
-    case ApplicationAction::pinWebPage: showComposer(PinComposerMode::webPage); return;
-    case ApplicationAction::composeNote: showComposer(PinComposerMode::note); return;
-    case ApplicationAction::openSettings: openSettings(); return;
-    case ApplicationAction::openAbout: openAbout(); return;
-    case ApplicationAction::showMainWindow: showMainWindow(); return;
-    case ApplicationAction::showHistory: showMainWindow(StiktoMainModel::Section::history); return;
-    case ApplicationAction::pickColor: notAvailableYet(toRaw(action)); return;
-    }
-}
-
-void StiktoAppDelegate::perform(MainMenuCommand command)
-{
-    switch (command) {
-    case MainMenuCommand::about: openAbout(); return;
-    case MainMenuCommand::settings: openSettings(); return;
-    case MainMenuCommand::quit: quit(); return;
-    case MainMenuCommand::composeNote: showComposer(PinComposerMode::note); return;
-    case MainMenuCommand::pinFile: pinFile(); return;
-    case MainMenuCommand::pinWebPage: showComposer(PinComposerMode::webPage); return;
-    case MainMenuCommand::pinClipboard: pinClipboard(Origin::user); return;
-    case MainMenuCommand::showList: showMainWindow(); return;
-    case MainMenuCommand::showHistory: showMainWindow(StiktoMainModel::Section::history); return;
-    case MainMenuCommand::toggleAll: toggleAll(); return;
-    case MainMenuCommand::reopenClosed: reopenClosed(); return;
-    default: return;
+    case ApplicationCommand::pinClipboard: pinClipboard(origin); return;
+    case ApplicationCommand::pinFile: pinFile(); return;
+    case ApplicationCommand::toggleAll: toggleAll(); return;
+    case ApplicationCommand::closeAll: closeAll(); return;
+    case ApplicationCommand::quit: quit(); return;
+    case ApplicationCommand::reopenClosed: reopenClosed(); return;
+    case ApplicationCommand::reopenAll: m_board->history().reopenAllClosed(); return;
+    case ApplicationCommand::pinWebPage: showComposer(PinComposerMode::webPage); return;
+    case ApplicationCommand::composeNote: showComposer(PinComposerMode::note); return;
+    case ApplicationCommand::openSettings: openSettings(); return;
+    case ApplicationCommand::openAbout: openAbout(); return;
+    case ApplicationCommand::showMainWindow: showMainWindow(); return;
+    case ApplicationCommand::showHistory: showMainWindow(StiktoMainModel::Section::history); return;
+    case ApplicationCommand::pickColor: notAvailableYet(toRaw(action)); return;
     }
 }
 
@@ -639,7 +618,7 @@ void StiktoAppDelegate::open(const QList<QUrl>& urls)
         pinFiles(files);
 }
 
-void StiktoAppDelegate::perform(ApplicationAction action)
+void StiktoAppDelegate::perform(ApplicationCommand action)
 {
     perform(action, Origin::outsideRequest);
 }

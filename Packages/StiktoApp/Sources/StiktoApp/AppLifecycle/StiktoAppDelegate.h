@@ -14,13 +14,13 @@
 // terminates. The group hot keys switch scenes.
 //
 // The main window is made on first use. The first launch shows it once
-// ("stikto.onboardingCompleted" in the user defaults); starting the program
+// (StiktoPreferencesStore::onboardingCompletedKey records it); starting the program
 // again while it runs, the status menu, the URL commands that name a section
 // and the show-list hot key (which toggles it) show it too.
 //
 // Actions whose windows the application does not have yet (colour sampler)
 // are logged at debug level and do nothing; they are dispatched in
-// perform(ApplicationAction) and perform(StiktoURLCommand).
+// perform(ApplicationCommand) and perform(StiktoURLCommand).
 //
 // The desktop is reached through Environment, so that the delegate's logic runs
 // headlessly in tests. Main thread only.
@@ -51,6 +51,11 @@
 
 class QAction;
 class QMimeData;
+
+namespace Platform {
+class Scheduler;
+class UserDefaults;
+}  // namespace Platform
 
 namespace StiktoApp {
 
@@ -96,8 +101,9 @@ public:
             makeMainWindow;
 
         // The running desktop: the general clipboard, a tray icon, the system
-        // beep, a file dialog, the autostart entry, the event loop's end.
-        static Environment standard();
+        // beep, a file dialog, the autostart entry, the event loop's end; its
+        // windows over the application's defaults and scheduler.
+        static Environment standard(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler);
     };
 
     // Who asked for the clipboard to be pinned: the person (a hot key, a menu) or
@@ -121,6 +127,12 @@ public:
     void applyPresence(StiktoPresence presence);
     void registerHotKeys(const StiktoPreferences& preferences);
     void startBoard(const StiktoPreferences& preferences);
+    // After a run that ended before it settled, and in safe mode, pictures are
+    // restored as cards.
+    void restorePicturesWithCare();
+    // How long after its launch a run has settled: a crash later than this no
+    // longer makes the next start restore pictures as cards.
+    static constexpr double settleSeconds = 10;
     void applyLaunchAtLogin();
     // Where no update framework exists (always on Linux) the launch log says
     // that updates come from the package manager.
@@ -128,9 +140,6 @@ public:
     void finishLaunching();
     // Shows the main window once, on the first launch.
     void showMainWindowOnFirstRun();
-
-    // The user-defaults key that records the first launch's window.
-    static QString onboardingCompletedKey();
 
     // Actions.
     void pin(const QList<NebrikShared::PinnedContentPayload>& payloads, quint32 userTime = 0);
@@ -154,9 +163,9 @@ public:
     PinComposerWindow* composer() const { return m_composer.get(); }
     void perform(const StiktoURLCommand& command);
     void perform(StiktoHotkeyAction action, quint32 userTime);
-    void perform(ApplicationAction action, Origin origin);
-    // The main menu's application commands.
-    void perform(MainMenuCommand command);
+    // Every way of giving an application command (tray menu, main menu, other
+    // programs) ends here.
+    void perform(ApplicationCommand command, Origin origin);
     void rebuildStatusMenu();
     // The settings window with a fresh root (records loaded now, empty search);
     // the about command opens it at the about section.
@@ -180,7 +189,7 @@ public:
     // Requests of other programs.
     void activate() override;
     void open(const QList<QUrl>& urls) override;
-    void perform(ApplicationAction action) override;
+    void perform(ApplicationCommand action) override;
     std::optional<QString> pin(const PinServiceRequest& request) override;
 
     const std::set<StiktoHotkeyAction>& hotkeyConflicts() const { return m_hotKeys.conflicts(); }

@@ -9,6 +9,8 @@
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/UI/ScrollbarStyle.h"
 #include "Platform/Build/BuildInfo.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/System/TerminationSignals.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/LaunchArguments.h"
@@ -74,12 +76,12 @@ std::optional<int> claimOrHandOff(ApplicationService& requests, const QStringLis
     }
 }
 
-void configure()
+void configure(const Platform::UserDefaults& defaults)
 {
     QApplication::setApplicationName(QStringLiteral("Stikto"));
     QApplication::setDesktopFileName(Platform::BuildInfo::bundleIdentifier());
     QApplication::setWindowIcon(StiktoMark::applicationIcon());
-    NebrikShared::ScrollbarStyle::applyToApplication();
+    NebrikShared::ScrollbarStyle::applyToApplication(defaults);
     // Stickers and the main window come and go; the program lives on without them.
     QApplication::setQuitOnLastWindowClosed(false);
     // SIGTERM (a logout), SIGINT and SIGHUP end the event loop, so the
@@ -99,7 +101,11 @@ int main(int argc, char** argv)
     namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
     using namespace StiktoApp;
     const QStringList uris = LaunchArguments::uris(arguments(argc, argv), QDir::currentPath());
-    auto requests = std::make_unique<ApplicationService>();
+    // The process-wide instances: main hands them to the composition root, which
+    // hands them on.
+    Platform::Scheduler& scheduler = Platform::Scheduler::shared();
+    Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
+    auto requests = std::make_unique<ApplicationService>(scheduler);
     SingleInstance::Claim claim;
     // A second start writes no launch diagnostics: its section would make the
     // running copy's next start count a launch that never finished.
@@ -110,7 +116,7 @@ int main(int argc, char** argv)
     // Before the application exists, so that the platform plugin's own warnings
     // reach the launch log too.
     LaunchDiagnostics::installQtMessageHandler();
-    NebrikShared::ScrollbarStyle::applyOverride();
+    NebrikShared::ScrollbarStyle::applyOverride(defaults);
     if (claim.role == SingleInstance::Role::alone)
         qCWarning(lcApp).noquote() << "running without the session service:" << claim.detail;
     // This start's own URLs and files are opened once launching has finished.
@@ -127,7 +133,7 @@ int main(int argc, char** argv)
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.shared"));
     QApplication app(argc, argv);
     LaunchDiagnostics::stage(QStringLiteral("StiktoAppDelegate.init"));
-    configure();
+    configure(defaults);
     AppServices services(AppServices::processFoundations(), std::move(requests));
     services.connectApplication(app);
     LaunchDiagnostics::stage(QStringLiteral("NSApplication.run"));

@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Files/DataFolderLock.h"
@@ -34,12 +35,17 @@ BoardServices::BoardServices(Environment environment)
     : m_env(std::move(environment))
     , m_guard(std::make_shared<BoardFileGuard>(m_env.log))
     , m_store(m_env.boardDirectory, m_guard)
-    , m_board({m_env.stickers, m_store, m_paths, m_env.scheduler, m_env.screens, m_env.resolveFile})
+    , m_board({m_env.stickers, m_store, m_paths, m_env.scheduler, m_env.screens, m_env.resolveFile,
+               [](const QString& detail) { NebrikShared::LaunchDiagnostics::progress(detail); },
+               [] { NebrikShared::LaunchDiagnostics::progressEnded(); }})
     , m_groups(m_env.stickers)
     , m_self(std::make_shared<BoardServices*>(this))
 {}
 
-BoardServices::~BoardServices() = default;
+BoardServices::~BoardServices()
+{
+    QObject::disconnect(m_restoring);
+}
 
 bool BoardServices::isLockedOut() const
 {
@@ -52,12 +58,30 @@ bool BoardServices::launch()
     const QString dataFolder = dataFolderOf(m_env.boardDirectory);
     bool owner = true;
     if (!dataFolder.isEmpty()) {
-        m_lock = std::make_unique<Platform::DataFolderLock>(dataFolder);
+        m_lock = std::make_shared<Platform::DataFolderLock>(dataFolder);
         if (!m_lock->tryLock()) {
-            owner = false;
-            m_guard->lockOut(m_lock->holderDescription());
-            if (onLockedOut)
-                onLockedOut(NebrikShared::L(QStringLiteral("stikto.board.folderInUse")));
+            if (m_lock->failure() == Platform::DataFolderLock::Failure::heldByAnother) {
+                owner = false;
+                m_guard->lockOut(m_lock->holderDescription());
+                if (onLockedOut)
+                    onLockedOut(NebrikShared::L(QStringLiteral("stikto.board.folderInUse")));
+            } else {
+                // No other copy holds it: the lock file could not be written. The
+                // board is read as usual and saved once the lock can be taken.
+                m_guard->awaitLock(m_lock->failureReason(), [weakLock = std::weak_ptr(m_lock), guard = m_guard.get()] {
+                    const std::shared_ptr<Platform::DataFolderLock> lock = weakLock.lock();
+                    if (!lock)
+                        return false;
+                    if (lock->tryLock())
+                        return true;
+                    if (lock->failure() == Platform::DataFolderLock::Failure::heldByAnother)
+                        guard->lockOut(lock->holderDescription());
+                    return false;
+                });
+                if (onLockedOut)
+                    onLockedOut(
+                        NebrikShared::L(QStringLiteral("stikto.board.folderUnwritable"), m_lock->failureReason()));
+            }
         }
     }
 
@@ -87,19 +111,22 @@ bool BoardServices::launch()
 
     if (owner && m_env.preferences().restoresBoardAtLaunch) {
         // Every restored sticker is announced; the interface hears of them once
-        // per turn of the event loop.
+        // per turn of the event loop. From the start on, the board's own report
+        // carries the changes.
         std::weak_ptr<BoardServices*> weak = m_self;
-        m_env.stickers.onStickersChanged = [weak] {
+        m_restoring = QObject::connect(&m_env.stickers, &NebrikShared::PinnedImageManager::onStickersChanged, [weak] {
             if (const auto self = weak.lock())
                 (*self)->interfaceChanged();
-        };
+        });
         QElapsedTimer restoring;
         restoring.start();
         m_board.beginRestore([weak, restoring](int pinned) {
             qCInfo(lcApp).noquote()
                 << QStringLiteral("the board is restored: %1 stickers in %2 ms").arg(pinned).arg(restoring.elapsed());
-            if (const auto self = weak.lock())
+            if (const auto self = weak.lock()) {
+                QObject::disconnect((*self)->m_restoring);
                 (*self)->startAutosave();
+            }
         });
     } else {
         startAutosave();

@@ -1,14 +1,13 @@
 #include "StiktoApp/Board/StickerBoardController.h"
 
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/Board/LockedPathSet.h"
+#include "StiktoApp/Board/StickerBoardRestore.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
-
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
-#include "StiktoApp/Board/StickerBoardRestore.h"
 
 namespace StiktoApp {
 
@@ -49,9 +48,17 @@ bool StickerBoardController::isOnSomeScreen(const QRectF& frame, const Platform:
 {
     const QPointF inset(frame.left() + 20, frame.top() + frame.height() - 20);
     for (const Platform::ScreenInfo& screen : screens.screens())
-        if (Platform::pointerInRect(inset, screen.frame))
+        if (Platform::rectContains(screen.frame, inset))
             return true;
     return false;
+}
+
+std::optional<QPointF> StickerBoardController::topLeftOf(const StickerBoardRecord& record) const
+{
+    const QRectF frame(record.frame.x, record.frame.y, record.frame.width, record.frame.height);
+    if (!isOnSomeScreen(frame, m_c.screens))
+        return std::nullopt;
+    return QPointF(frame.left(), frame.top() + frame.height());
 }
 
 std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
@@ -61,6 +68,11 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
     limits.maxTextBytes = maxRecordTextBytes;
     auto run = std::make_unique<StickerBoardRestore>(m_c.store, m_c.resolveFile, limits);
     m_isRestoring = true;
+    run->progress = m_c.progress;
+    if (m_pictures != Pictures::decoded)
+        run->pinCard = [this](const StickerBoardRecord& record) {
+            m_restoredGroups.assign(pinCard(record, topLeftOf(record)), record.group);
+        };
     run->onDocument = [this](const StickerBoardDocument& document) {
         m_lastSaved = document;
         m_restoredGroups = StickerGroups();
@@ -74,11 +86,9 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
 bool StickerBoardController::runSlice(StickerBoardRestore& run)
 {
     const bool done = run.runSlice([this](const StickerBoardRecord& record, const PinnedContentPayload& content) {
-        const QRectF frame(record.frame.x, record.frame.y, record.frame.width, record.frame.height);
         NebrikShared::PinnedImageManager::PinOptions options;
         options.opacity = record.opacity;
-        if (isOnSomeScreen(frame, m_c.screens))
-            options.topLeft = QPointF(frame.left(), frame.top() + frame.height());
+        options.topLeft = topLeftOf(record);
         options.restoring = record.restoreState();
         options.startsHidden = record.hidden == true;
         const QUuid id = m_c.stickers.pin(content, options);
@@ -94,6 +104,8 @@ bool StickerBoardController::runSlice(StickerBoardRestore& run)
     }
     m_c.referencedPaths.setPaths(run.document() ? pathsOf(run.document()->stickers) : QSet<QString>(), boardPart);
     m_isRestoring = false;
+    m_c.progressEnded();
+    watchCards(m_pictures == Pictures::cardsUntilClicked && !m_cards.isEmpty());
     return true;
 }
 
@@ -136,10 +148,8 @@ void StickerBoardController::start()
         return;
     m_started = true;
     std::weak_ptr<StickerBoardController*> weak = m_self;
-    m_c.stickers.onStickersChanged = [weak] {
-        if (const auto self = weak.lock())
-            (*self)->stickersChanged();
-    };
+    QObject::connect(&m_c.stickers, &NebrikShared::PinnedImageManager::onStickersChanged, &m_listening,
+                     [this] { stickersChanged(); });
     m_c.scheduler.after(pollInterval, [weak] {
         if (const auto self = weak.lock())
             (*self)->poll();
@@ -179,8 +189,12 @@ void StickerBoardController::scheduleSave()
         return;
     if (m_pendingSave)
         m_pendingSave->cancel();
+    const double now = m_c.scheduler.uptime();
+    if (!m_firstUnsavedChange)
+        m_firstUnsavedChange = now;
+    const double delay = std::clamp(longestSaveWait - (now - *m_firstUnsavedChange), 0.0, saveDelay);
     std::weak_ptr<StickerBoardController*> weak = m_self;
-    m_pendingSave = std::make_unique<Platform::ScheduledAction>(m_c.scheduler.after(saveDelay, [weak] {
+    m_pendingSave = std::make_unique<Platform::ScheduledAction>(m_c.scheduler.after(delay, [weak] {
         if (const auto self = weak.lock())
             (*self)->saveNow();
     }));
@@ -189,16 +203,26 @@ void StickerBoardController::scheduleSave()
 std::optional<StickerBoardDocument> StickerBoardController::currentDocument()
 {
     const QList<NebrikShared::PinnedStickerSnapshot> snapshots = m_c.stickers.snapshots();
-    std::optional<QList<StickerBoardRecord>> records =
-        StickerBoardCodec::records(snapshots, [this](const QByteArray& data, const QString& extension) {
-            return m_c.store.storeAsset(data, extension);
-        });
-    if (!records)
-        return std::nullopt;
-    for (qsizetype i = 0; i < records->size(); ++i)
-        (*records)[i].group = m_groups ? m_groups->groupID(snapshots[i].id) : std::nullopt;
+    QList<StickerBoardRecord> records;
+    records.reserve(snapshots.size());
+    for (const NebrikShared::PinnedStickerSnapshot& snapshot : snapshots) {
+        std::optional<StickerBoardRecord> record;
+        if (const auto card = m_cards.constFind(snapshot.id); card != m_cards.cend()) {
+            // A card keeps its picture's record as it was written.
+            record = *card;
+            record->hidden = snapshot.isVisible ? std::nullopt : std::optional<bool>(true);
+        } else {
+            record = StickerBoardCodec::record(snapshot, [this](const QByteArray& data, const QString& extension) {
+                return m_c.store.storeAsset(data, extension);
+            });
+        }
+        if (!record)
+            return std::nullopt;
+        record->group = m_groups ? m_groups->groupID(snapshot.id) : std::nullopt;
+        records.append(std::move(*record));
+    }
     StickerBoardDocument document;
-    document.stickers = std::move(*records);
+    document.stickers = std::move(records);
     if (m_groups) {
         if (!m_groups->groups().groups.isEmpty())
             document.groups = m_groups->groups().groups;
@@ -215,8 +239,11 @@ void StickerBoardController::saveNow()
         m_pendingSave->cancel();
         m_pendingSave.reset();
     }
+    m_firstUnsavedChange.reset();
     // The copy that owns the data folder saves; this one said so once already.
-    if (m_c.store.guard()->isLockedOut())
+    // A lock that could not be written is tried again here: the poll keeps
+    // asking until the disk has room.
+    if (!m_c.store.guard()->ensureLock())
         return;
     const std::optional<StickerBoardDocument> document = currentDocument();
     if (!document) {

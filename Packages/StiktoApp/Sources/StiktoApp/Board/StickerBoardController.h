@@ -2,10 +2,11 @@
 // Keeps board.json in step with the live stickers. At launch it pins the saved
 // board again, each sticker with its content, frame, opacity, transform,
 // visibility and group, and brings back the groups and the scene. Afterwards it
-// saves 0.4 s after every change the sticker manager announces and polls every
-// 5 s for what the manager does not announce (moving, resizing, zooming,
-// editing text); a save writes only when the board differs from what was last
-// written (or read).
+// saves 0.4 s after every change the sticker manager announces, yet never more
+// than 1 s after the first change not saved yet (a steady stream of changes
+// would otherwise put every save off to the poll), and polls every 5 s for what
+// the manager does not announce (moving, resizing, zooming, editing text); a
+// save writes only when the board differs from what was last written (or read).
 //
 // Until a board has been restored or written (lastSaved absent) the first save
 // always writes: without a restore at launch the first poll replaces the board
@@ -21,6 +22,13 @@
 // image's asset name is computed there too, so the first poll after a restore
 // hashes nothing. Nothing is saved until the restore has finished.
 //
+// Pictures can come back as cards instead (after a run that died restoring
+// them, and in safe mode): each picture record is pinned as a card drawn from
+// its title alone, kept in board.json as it was written, and, unless the cards
+// stay cards, replaced by its picture when the person clicks it, one at a time.
+// Whatever is being restored that may crash the program (decoding a picture)
+// goes to the progress callback first, so the next start can say what it was.
+//
 // The announced changes reach onStickersChanged at most once per turn of the
 // event loop (scene switches and restores announce a change per sticker).
 //
@@ -31,10 +39,15 @@
 #include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Groups/StickerGroups.h"
 
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QRectF>
 #include <QSet>
 #include <QString>
+#include <QUuid>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +71,8 @@ class StickerGroupController;
 class StickerBoardController {
 public:
     static constexpr double saveDelay = 0.4;
+    // The longest a change waits for its save, however many follow it.
+    static constexpr double longestSaveWait = 1;
     static constexpr double pollInterval = 5;
 
     struct Collaborators {
@@ -68,7 +83,23 @@ public:
         Platform::ScreenList& screens;
         // The payload of a file-backed record (main thread).
         StickerBoardCodec::ResolveFile resolveFile;
+        // Told what is being restored that may crash the program, and when that
+        // is over (any thread).
+        std::function<void(const QString&)> progress = [](const QString&) {};
+        std::function<void()> progressEnded = [] {};
     };
+
+    // How restore() brings pictures back.
+    enum class Pictures {
+        decoded,
+        // As cards, each replaced by its picture when clicked.
+        cardsUntilClicked,
+        // As cards that stay cards.
+        cards,
+    };
+    // How long after a card's picture came back the next one may follow: its
+    // first drawing happens within this time, and a crash then names it.
+    static constexpr double pictureSettleDelay = 1.0;
 
     explicit StickerBoardController(Collaborators collaborators);
     ~StickerBoardController();
@@ -77,6 +108,8 @@ public:
 
     // Held weakly; its groups, scene and memberships are restored and saved.
     void setGroups(StickerGroupController* groups);
+    // Before restore(); decoded unless set.
+    void setPictures(Pictures pictures) { m_pictures = pictures; }
 
     // A record's text beyond this many bytes of UTF-8 is not restored, as a
     // text file longer than that is not pinned.
@@ -88,14 +121,23 @@ public:
     void beginRestore(std::function<void(int pinned)> finished = {});
     // The same at once, before returning; the number of stickers pinned.
     int restore();
-    // Takes the manager's change callback and starts the poll. Once, after restore().
+    // Listens to the manager's changes and starts the poll. Once, after restore().
     void start();
-    // A save 0.4 s from now, replacing an earlier request; nothing while restoring.
+    // A save 0.4 s from now, replacing an earlier request, but no later than 1 s
+    // after the first unsaved change; nothing while restoring.
     void scheduleSave();
     // Saves at once when the board differs from lastSaved.
     void saveNow();
 
     bool isRestoring() const { return m_isRestoring; }
+    // While a card is pinned: nothing of it is the sticker's own, so the pin
+    // history keeps no entry of it.
+    bool isPinningCard() const { return m_pinningCard; }
+    // The stickers shown as cards, in no particular order.
+    QList<QUuid> cards() const { return m_cards.keys(); }
+    // Asks for the card's picture: restored after the ones asked for before,
+    // one at a time. Nothing when the sticker is no card or cards stay cards.
+    void restorePicture(const QUuid& card);
     const std::optional<StickerBoardDocument>& lastSaved() const { return m_lastSaved; }
     // The asset names of lastSaved; empty while it is absent.
     QSet<QString> referencedAssets() const;
@@ -110,10 +152,16 @@ public:
     std::function<void()> onSaved;
 
 private:
+    QUuid pinCard(const StickerBoardRecord& record, const std::optional<QPointF>& topLeft);
+    void restoreNextPicture();
+    void swapCard(const QUuid& card);
+    void watchCards(bool watching);
     std::optional<StickerBoardDocument> currentDocument();
     void poll();
     void stickersChanged();
 
+    // Where a restored sticker goes: its saved place while that is on some screen.
+    std::optional<QPointF> topLeftOf(const StickerBoardRecord& record) const;
     std::unique_ptr<StickerBoardRestore> beginRun();
     // True once the run has pinned every record.
     bool runSlice(StickerBoardRestore& run);
@@ -126,9 +174,21 @@ private:
     QPointer<StickerGroupController> m_groups;
     std::optional<StickerBoardDocument> m_lastSaved;
     std::unique_ptr<Platform::ScheduledAction> m_pendingSave;
+    // Scheduler uptime of the first change the pending save is for.
+    std::optional<double> m_firstUnsavedChange;
     bool m_isRestoring = false;
+    Pictures m_pictures = Pictures::decoded;
+    bool m_pinningCard = false;
+    // Each card's record as board.json holds it.
+    QHash<QUuid, StickerBoardRecord> m_cards;
+    QList<QUuid> m_pictureQueue;
+    bool m_pictureInFlight = false;
+    // Sees the presses on cards while there are any.
+    std::unique_ptr<QObject> m_cardClicks;
     bool m_started = false;
     bool m_changeQueued = false;
+    // The context of the connection to the manager: it ends with the controller.
+    QObject m_listening;
     // Scheduled callbacks hold this weakly.
     std::shared_ptr<StickerBoardController*> m_self;
 };

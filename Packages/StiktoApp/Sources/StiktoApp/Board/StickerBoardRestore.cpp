@@ -1,16 +1,19 @@
 #include "StiktoApp/Board/StickerBoardRestore.h"
 
 #include "StiktoApp/Board/StickerBoardStore.h"
+#include "StiktoApp/Board/StickerPictureCard.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <mutex>
 #include <unistd.h>
 #include <vector>
 
@@ -40,6 +43,33 @@ qint64 utf8Length(char32_t c)
 
 }  // namespace
 
+// The pictures being decoded at once, told to the progress callback as each
+// one starts: should a decoder crash, the last word names every picture then
+// in hand, the guilty one among them.
+class StickerBoardRestore::PicturesInHand {
+public:
+    explicit PicturesInHand(std::function<void(const QString&)> progress) : m_progress(std::move(progress)) {}
+    void begin(qsizetype index, const StickerBoardRecord& record)
+    {
+        std::lock_guard guard(m_lock);
+        m_inHand.append({index, StickerPictureCard::description(record)});
+        QStringList names;
+        for (const auto& [ignored, name] : m_inHand)
+            names.append(name);
+        m_progress(QStringLiteral("restoring picture: ") + names.join(QStringLiteral("; ")));
+    }
+    void end(qsizetype index)
+    {
+        std::lock_guard guard(m_lock);
+        m_inHand.removeIf([index](const auto& entry) { return entry.first == index; });
+    }
+
+private:
+    std::function<void(const QString&)> m_progress;
+    std::mutex m_lock;
+    QList<std::pair<qsizetype, QString>> m_inHand;
+};
+
 struct StickerBoardRestore::Work {
     std::future<StickerBoardDocument> document;
     std::vector<std::future<Decoded>> decodes;
@@ -47,6 +77,7 @@ struct StickerBoardRestore::Work {
     qsizetype submitted = 0;
     int inFlight = 0;
     qint64 bytesInFlight = 0;
+    std::shared_ptr<PicturesInHand> inHand;
     // Last, so that it is joined before the futures and the store go.
     QThreadPool pool;
 };
@@ -119,7 +150,7 @@ void StickerBoardRestore::submitAhead()
            (work.inFlight == 0 || work.bytesInFlight < m_limits.bytesAhead)) {
         const qsizetype index = work.submitted++;
         const StickerBoardRecord& record = records[index];
-        if (!decodesAway(record))
+        if (!decodesAway(record) || pinCard)
             continue;
         const std::optional<QUrl> url = m_store.assetURL(*record.asset);
         const qint64 size = url ? std::max<qint64>(0, QFileInfo(url->toLocalFile()).size()) : 0;
@@ -129,17 +160,20 @@ void StickerBoardRestore::submitAhead()
                               : std::clamp(int(std::ceil(std::max(record.frame.width, record.frame.height))), 1,
                                            m_limits.imagePixelLimit);
         const StickerBoardStore& store = m_store;
-        auto task = std::make_shared<std::packaged_task<Decoded()>>([record, &store, limit] {
-            Decoded decoded;
-            decoded.payload = StickerBoardCodec::payload(
-                record, [&store](const QString& name) { return store.assetData(name); },
-                [](const QString&) { return std::optional<PinnedContentPayload>(); }, limit);
-            if (decoded.payload)
-                if (const auto* image = std::get_if<PinnedImagePayload>(&decoded.payload->value))
-                    decoded.assetName =
-                        StickerBoardStore::assetName(image->data, StickerBoardCodec::assetExtension(*image));
-            return decoded;
-        });
+        auto task =
+            std::make_shared<std::packaged_task<Decoded()>>([record, &store, limit, index, inHand = work.inHand] {
+                inHand->begin(index, record);
+                Decoded decoded;
+                decoded.payload = StickerBoardCodec::payload(
+                    record, [&store](const QString& name) { return store.assetData(name); },
+                    [](const QString&) { return std::optional<PinnedContentPayload>(); }, limit);
+                if (decoded.payload)
+                    if (const auto* image = std::get_if<PinnedImagePayload>(&decoded.payload->value))
+                        decoded.assetName =
+                            StickerBoardStore::assetName(image->data, StickerBoardCodec::assetExtension(*image));
+                inHand->end(index);
+                return decoded;
+            });
         work.decodes[size_t(index)] = task->get_future();
         work.bytes[size_t(index)] = size;
         ++work.inFlight;
@@ -159,6 +193,7 @@ bool StickerBoardRestore::runSlice(const Pin& pin)
         m_document = work.document.get();
         work.decodes.resize(size_t(m_document->stickers.size()));
         work.bytes.resize(size_t(m_document->stickers.size()));
+        work.inHand = std::make_shared<PicturesInHand>(progress);
         if (onDocument)
             onDocument(*m_document);
     }
@@ -168,6 +203,15 @@ bool StickerBoardRestore::runSlice(const Pin& pin)
         std::optional<PinnedContentPayload> content;
         std::future<Decoded>& pending = work.decodes[size_t(m_next)];
         const StickerBoardRecord& record = records[m_next];
+        if (pinCard && StickerPictureCard::isPicture(record)) {
+            // Kept as board.json holds it: nothing of it is cut or decoded.
+            pinCard(record);
+            ++m_pinned;
+            ++m_next;
+            if (std::chrono::steady_clock::now() >= deadline)
+                break;
+            continue;
+        }
         if (pending.valid()) {
             if (pending.wait_until(deadline) != std::future_status::ready)
                 return false;
@@ -185,8 +229,14 @@ bool StickerBoardRestore::runSlice(const Pin& pin)
                 pin(record, *content);
         } else {
             const StickerBoardRecord shown = bounded(record, m_next);
+            // A picture of a file decodes here, on the main thread.
+            const bool picture = StickerPictureCard::isPicture(shown);
+            if (picture)
+                work.inHand->begin(m_next, shown);
             content = StickerBoardCodec::payload(
                 shown, [this](const QString& name) { return m_store.assetData(name); }, m_resolveFile);
+            if (picture)
+                work.inHand->end(m_next);
             if (content)
                 pin(shown, *content);
         }

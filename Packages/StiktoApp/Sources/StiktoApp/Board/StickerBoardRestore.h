@@ -15,6 +15,11 @@
 // log; when anything was cut, the board.json that was read is kept beside the
 // board as "board.json.cut-<time>" before it can be written again.
 //
+// Before a picture is decoded (on a worker or here) the pictures then in hand
+// go to `progress`, so that a decoder that crashes is named by the next start.
+// With `pinCard` set, picture records are handed to it instead and nothing of
+// them is decoded.
+//
 // Main thread, apart from what it hands to its workers. The payloads are pinned
 // in board order by the caller's pin callback, inside runSlice().
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
@@ -59,6 +64,12 @@ public:
     // is pinned.
     std::function<void(const StickerBoardDocument&)> onDocument;
 
+    // Told the pictures being decoded, before each starts (any thread). Set
+    // before the first slice.
+    std::function<void(const QString&)> progress = [](const QString&) {};
+    // When set before the first slice: pins a picture record without decoding it.
+    std::function<void(const StickerBoardRecord& record)> pinCard;
+
     // Pins records in board order until the slice's time is up; waits for a
     // worker at most until then. True once every record has been handled.
     bool runSlice(const Pin& pin);
@@ -69,6 +80,7 @@ public:
 
 private:
     struct Work;
+    class PicturesInHand;
     void submitAhead();
     std::optional<NebrikShared::PinnedContentPayload> take(qsizetype index);
     StickerBoardRecord bounded(const StickerBoardRecord& record, qsizetype index);

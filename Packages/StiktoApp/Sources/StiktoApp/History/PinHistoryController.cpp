@@ -30,15 +30,11 @@ PinHistoryController::~PinHistoryController() = default;
 
 void PinHistoryController::start()
 {
-    std::weak_ptr<PinHistoryController*> weak = m_self;
-    m_c.stickers.onStickerPinned = [weak](const PinnedStickerSnapshot& snapshot) {
-        if (const auto self = weak.lock())
-            (*self)->stickerPinned(snapshot);
-    };
-    m_c.stickers.onStickerWillClose = [weak](const PinnedStickerSnapshot& snapshot) {
-        if (const auto self = weak.lock())
-            (*self)->stickerWillClose(snapshot);
-    };
+    using NebrikShared::PinnedImageManager;
+    QObject::connect(&m_c.stickers, &PinnedImageManager::onStickerPinned, &m_listening,
+                     [this](const PinnedStickerSnapshot& snapshot) { stickerPinned(snapshot); });
+    QObject::connect(&m_c.stickers, &PinnedImageManager::onStickerWillClose, &m_listening,
+                     [this](const PinnedStickerSnapshot& snapshot) { stickerWillClose(snapshot); });
     prune();
     schedulePrune();
 }
@@ -63,6 +59,9 @@ std::optional<StickerBoardRecord> PinHistoryController::record(const PinnedStick
 
 void PinHistoryController::stickerPinned(const PinnedStickerSnapshot& snapshot)
 {
+    // A card standing for a picture is no pin of its own.
+    if (m_c.board.isPinningCard())
+        return;
     const bool restoring = m_c.board.isRestoring();
     if (onPinned)
         onPinned(snapshot.id, restoring);
@@ -110,7 +109,7 @@ void PinHistoryController::save()
     try {
         // A copy locked out of the data folder keeps its history in memory only;
         // that was logged once.
-        if (!m_c.boardStore.guard()->isLockedOut())
+        if (m_c.boardStore.guard()->ensureLock())
             m_c.store.save(m_history);
     } catch (const BoardFileError& error) {
         m_c.boardStore.guard()->log(QStringLiteral("saving the pin history failed: ") +

@@ -6,8 +6,8 @@
 // at start and every six hours, and entries are pinned again, at their place
 // when that is still on a screen.
 //
-// It is the sticker manager's only listener for new and closing stickers; the
-// application's other reactions to a new sticker reach it through onPinned.
+// The application's other reactions to a new sticker that must follow the
+// history's own (the groups') reach it through onPinned.
 //
 // A failed write is logged and otherwise ignored: the history in memory stays
 // current and the next save writes it. Main thread only; the scheduled prune
@@ -18,6 +18,7 @@
 #include "StiktoApp/Settings/StiktoPreferences.h"
 
 #include <QHash>
+#include <QObject>
 #include <QSet>
 #include <QUuid>
 #include <functional>
@@ -112,6 +113,8 @@ private:
     QList<std::pair<QUuid, QUuid>> m_entryByStickerID;
     quint64 m_generation = 0;
     std::shared_ptr<PinHistoryController*> m_self;
+    // The context of the connections to the manager: they end with the controller.
+    QObject m_listening;
 };
 
 }  // namespace StiktoApp

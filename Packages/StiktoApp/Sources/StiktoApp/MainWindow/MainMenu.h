@@ -7,6 +7,7 @@
 //
 // Only items the program can carry out are listed: the platform's application
 // hiding and Services menu have no counterpart here.
+#include "StiktoApp/AppLifecycle/ApplicationCommand.h"
 #include "StiktoApp/RawEnum.h"
 
 #include <QKeySequence>
@@ -17,14 +18,8 @@
 
 namespace StiktoApp {
 
-enum class MainMenuCommand : std::uint8_t {
-    about,
-    settings,
-    quit,
-    composeNote,
-    pinFile,
-    pinWebPage,
-    pinClipboard,
+// The commands the main window carries out itself.
+enum class MainWindowCommand : std::uint8_t {
     closeWindow,
     undo,
     redo,
@@ -32,25 +27,22 @@ enum class MainMenuCommand : std::uint8_t {
     copy,
     paste,
     selectAll,
-    showList,
-    showHistory,
-    toggleAll,
-    reopenClosed,
     minimize,
     zoom,
     bringAllToFront
 };
-RawTexts<u"about", u"settings", u"quit", u"composeNote", u"pinFile", u"pinWebPage", u"pinClipboard", u"closeWindow",
-         u"undo", u"redo", u"cut", u"copy", u"paste", u"selectAll", u"showList", u"showHistory", u"toggleAll",
-         u"reopenClosed", u"minimize", u"zoom", u"bringAllToFront">
-    rawValues(MainMenuCommand);
+RawTexts<u"closeWindow", u"undo", u"redo", u"cut", u"copy", u"paste", u"selectAll", u"minimize", u"zoom",
+         u"bringAllToFront">
+    rawValues(MainWindowCommand);
 
 struct MainMenuItem {
-    // None: a separator.
-    std::optional<MainMenuCommand> command;
+    // One of the two, or neither for a separator: the application's command or
+    // the window's own.
+    std::optional<ApplicationCommand> command;
+    std::optional<MainWindowCommand> windowCommand;
     QString title;
     QKeySequence shortcut;
-    bool isSeparator() const { return !command; }
+    bool isSeparator() const { return !command && !windowCommand; }
 };
 
 struct MainMenuSection {
@@ -62,8 +54,6 @@ namespace MainMenu {
 
 // Built afresh in the interface language each time.
 QList<MainMenuSection> build();
-// Whether the window carries the command out itself.
-bool isWindowCommand(MainMenuCommand command);
 
 }  // namespace MainMenu
 

@@ -2,7 +2,7 @@
 // What the application delegate asks of the main window, and the callbacks the
 // window asks of the application. The window itself (StiktoMainWindow) is made
 // on first use; the delegate calls only these three operations.
-#include "StiktoApp/MainWindow/MainMenu.h"
+#include "StiktoApp/AppLifecycle/ApplicationCommand.h"
 #include "StiktoApp/MainWindow/StiktoMainModel.h"
 
 #include <QRect>
@@ -33,8 +33,8 @@ struct MainWindowActions {
     // The window's remembered frame, and where moves and resizes go.
     std::function<std::optional<QRect>()> loadFrame;
     std::function<void(const QRect&)> saveFrame;
-    // An application command of the main menu (MainMenu::isWindowCommand is false).
-    std::function<void(MainMenuCommand)> performMenuCommand;
+    // An application command of the main menu, carried out as the person's.
+    std::function<void(ApplicationCommand)> performCommand;
 };
 
 class MainWindowPresenting {

@@ -38,7 +38,7 @@ public:
     static constexpr int pulses = 2;
     static constexpr double frameSeconds = 1.0 / 60.0;
 
-    explicit StickerHighlight(MakePanel makePanel, Platform::Scheduler& scheduler = Platform::Scheduler::shared());
+    explicit StickerHighlight(MakePanel makePanel, Platform::Scheduler& scheduler);
     ~StickerHighlight();
     StickerHighlight(const StickerHighlight&) = delete;
     StickerHighlight& operator=(const StickerHighlight&) = delete;

@@ -98,14 +98,15 @@ void StiktoMainWindow::show(std::optional<Section> section, quint32 userTime)
 {
     if (section)
         setSection(*section);
-    if (!m_view && m_makeView) {
+    if (!m_view && m_makeView)
         m_view = m_makeView(*this);
-        if (m_view && m_actions.loadFrame)
-            if (const std::optional<QRect> frame = m_actions.loadFrame())
-                m_view->setFrame(*frame);
-    }
     if (!m_view)
         return;
+    // Every time it comes back, at the frame it was left at: while it was
+    // away, the window system may have moved it anywhere.
+    if (!m_view->isWindowVisible() && m_actions.loadFrame)
+        if (const std::optional<QRect> frame = m_actions.loadFrame())
+            m_view->setFrame(*frame);
     m_view->setDarkAppearance(m_actions.darkAppearance ? m_actions.darkAppearance() : std::nullopt);
     refreshAll();
     sectionDidChange();

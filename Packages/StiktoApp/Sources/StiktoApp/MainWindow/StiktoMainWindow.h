@@ -70,8 +70,7 @@ public:
 
     StiktoMainWindow(NebrikShared::PinnedImageManager& stickers, PinHistoryController& history,
                      const StickerBoardStore& boardStore, StickerGroupController& groups, Actions actions,
-                     MakeView makeView, StickerHighlight::MakePanel makeRing,
-                     Platform::Scheduler& scheduler = Platform::Scheduler::shared());
+                     MakeView makeView, StickerHighlight::MakePanel makeRing, Platform::Scheduler& scheduler);
     ~StiktoMainWindow() override;
 
     // MainWindowPresenting

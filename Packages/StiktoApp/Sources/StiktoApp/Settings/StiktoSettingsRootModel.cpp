@@ -12,6 +12,7 @@ StiktoSettingsRootModel::StiktoSettingsRootModel(NebrikShared::SettingsStore& st
                                                  Platform::Scheduler& scheduler, QObject* parent)
     : QObject(parent)
     , m_store(store)
+    , m_scheduler(scheduler)
     , m_preferencesStore(preferencesStore)
     , m_updater(updater)
     , m_conflicts(std::move(conflicts))

@@ -39,8 +39,7 @@ public:
 
     StiktoSettingsRootModel(NebrikShared::SettingsStore& store, StiktoPreferencesStore& preferencesStore,
                             NebrikShared::UpdaterController* updater, std::set<StiktoHotkeyAction> conflicts,
-                            Callbacks callbacks, Platform::Scheduler& scheduler = Platform::Scheduler::shared(),
-                            QObject* parent = nullptr);
+                            Callbacks callbacks, Platform::Scheduler& scheduler, QObject* parent = nullptr);
 
     static const QList<NebrikShared::SettingsSection>& sections();
 
@@ -51,6 +50,10 @@ public:
     const StiktoPreferences& preferencesValue() const { return m_preferences.value(); }
     QString searchQueryValue() const { return m_searchQuery.value(); }
     NebrikShared::SettingsNavigator& navigator() { return m_navigator; }
+    // What the window's widgets are built on: the clock of their animations and
+    // the user defaults the stores keep.
+    Platform::Scheduler& scheduler() const { return m_scheduler; }
+    Platform::UserDefaults& defaults() const { return m_store.defaults(); }
     NebrikShared::UpdaterController* updater() const { return m_updater; }
     const std::set<StiktoHotkeyAction>& conflicts() const { return m_conflicts; }
     // The actions whose hot key the window system refused after the latest
@@ -82,6 +85,7 @@ Q_SIGNALS:
 
 private:
     NebrikShared::SettingsStore& m_store;
+    Platform::Scheduler& m_scheduler;
     StiktoPreferencesStore& m_preferencesStore;
     NebrikShared::UpdaterController* m_updater;
     std::set<StiktoHotkeyAction> m_conflicts;

@@ -1,5 +1,6 @@
 // The composition root: it hands out the services it was made with, and makes
 // the live settings from its own store on first use.
+#include "AppLifecycle/DelegateFixture.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 
 #include <gtest/gtest.h>
@@ -29,4 +30,27 @@ TEST(AppServices, HandsOutItsFoundationsAndMakesTheLiveSettingsOnFirstUse)
     // The first load of an installation seeds the categories.
     EXPECT_TRUE(defaults.boolValue(QStringLiteral("categoriesSeededLinkColor")));
     EXPECT_EQ(&services.liveSettings(), &live);
+}
+
+TEST(AppServices, ItsLiveSettingsAreTheSharedOnesAndAChangeThroughTheRootReachesTheirObservers)
+{
+    std::optional<NebrikShared::AppSettings> seen;
+    std::optional<NebrikShared::LiveAppSettings::ObservationToken> token;
+    {
+        DelegateFixture desk;
+        desk.launch();
+        ASSERT_TRUE(NebrikShared::LiveAppSettings::hasShared());
+        EXPECT_EQ(&NebrikShared::LiveAppSettings::shared(), &desk.services->liveSettings());
+        token = NebrikShared::LiveAppSettings::shared().observe(
+            [&](const NebrikShared::AppSettings& settings) { seen = settings; });
+
+        // What the settings window does when the person changes a setting.
+        NebrikShared::AppSettings changed = desk.services->liveSettings().settings();
+        changed.captureCardDismissSeconds += 7;
+        desk.delegate().applyChangedSettings(changed);
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_EQ(seen->captureCardDismissSeconds, changed.captureCardDismissSeconds);
+        EXPECT_EQ(NebrikShared::LiveAppSettings::shared().settings(), changed);
+    }
+    EXPECT_FALSE(NebrikShared::LiveAppSettings::hasShared()) << "the root's end ends the shared instance";
 }

@@ -4,7 +4,9 @@
 // answers, and a second claimant hands its arguments to the first.
 #include "AppLifecycle/PrivateSessionBus.h"
 #include "AppLifecycle/RecordingRequestHandler.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "StiktoApp/AppLifecycle/ApplicationDBusAdaptor.h"
+#include "StiktoApp/AppLifecycle/ApplicationService.h"
 #include "StiktoApp/AppLifecycle/SingleInstance.h"
 #include "TestSupport/TestSupport.h"
 
@@ -54,7 +56,7 @@ protected:
     PrivateSessionBus bus;
     QDBusConnection primary{QString()};
     RecordingRequestHandler handler;
-    ApplicationService service;
+    ApplicationService service{Platform::Scheduler::shared()};
 };
 
 TEST_F(ApplicationBus, CallsBeforeLaunchWaitAndArriveInOrder)
@@ -136,7 +138,7 @@ TEST_F(ApplicationBus, ASecondClaimantHandsItsArgumentsToTheFirst)
 
     QDBusConnection secondary = QDBusConnection::connectToBus(bus.address(), QStringLiteral("secondary"));
     RecordingRequestHandler unused;
-    ApplicationService second;
+    ApplicationService second{Platform::Scheduler::shared()};
     second.setHandler(&unused);
     EXPECT_EQ(SingleInstance::claim(second, secondary).role, SingleInstance::Role::secondary);
 
@@ -162,7 +164,7 @@ TEST_F(ApplicationBus, ASecondClaimantHandsItsArgumentsToTheFirst)
 
 TEST(ApplicationBusAlone, WithoutABusTheProgramRunsAlone)
 {
-    ApplicationService service;
+    ApplicationService service{Platform::Scheduler::shared()};
     const SingleInstance::Claim claim =
         SingleInstance::claim(service, QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
                                                                      QStringLiteral("nowhere")));

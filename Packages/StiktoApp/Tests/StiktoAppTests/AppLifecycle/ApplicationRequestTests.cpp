@@ -81,9 +81,9 @@ TEST_P(ActionArguments, AreChecked)
 INSTANTIATE_TEST_SUITE_P(
     Actions, ActionArguments,
     ::testing::Values(
-        ActionCase{"PinClipboard", "pinClipboard", {}, Request::perform(ApplicationAction::pinClipboard)},
-        ActionCase{"Quit", "quit", {}, Request::perform(ApplicationAction::quit)},
-        ActionCase{"ReopenAll", "reopenAll", {}, Request::perform(ApplicationAction::reopenAll)},
+        ActionCase{"PinClipboard", "pinClipboard", {}, Request::perform(ApplicationCommand::pinClipboard)},
+        ActionCase{"Quit", "quit", {}, Request::perform(ApplicationCommand::quit)},
+        ActionCase{"ReopenAll", "reopenAll", {}, Request::perform(ApplicationCommand::reopenAll)},
         ActionCase{"NameInOtherCase", "PinClipboard", {}, std::nullopt},
         ActionCase{"Unknown", "deleteEverything", {}, std::nullopt},
         ActionCase{"ActionWithParameter", "pinFile", {QStringLiteral("/etc/passwd")}, std::nullopt},

@@ -26,7 +26,7 @@ TEST_F(ApplicationServiceTest, RequestsBeforeLaunchWaitAndArriveInOrder)
     service->setHandler(&handler);
     service->submit(Request::open({QUrl("stikto://clipboard")}));
     service->submit(Request::activate());
-    service->submit(Request::perform(ApplicationAction::pinFile));
+    service->submit(Request::perform(ApplicationCommand::pinFile));
     scheduler.advance(10);
     EXPECT_TRUE(handler.received.isEmpty());
     EXPECT_EQ(service->pendingCount(), 3);
@@ -39,7 +39,7 @@ TEST_F(ApplicationServiceTest, RequestsBeforeLaunchWaitAndArriveInOrder)
     EXPECT_EQ(service->pendingCount(), 0);
 
     // Once launched, a request arrives on the next turn.
-    service->submit(Request::perform(ApplicationAction::quit));
+    service->submit(Request::perform(ApplicationCommand::quit));
     EXPECT_EQ(handler.received.size(), 3);
     scheduler.advance(0);
     EXPECT_EQ(handler.received.last(), QStringLiteral("perform quit"));
@@ -64,11 +64,11 @@ TEST_F(ApplicationServiceTest, ARequestArrivingWhileOneIsHandledWaitsForIt)
     // the next request comes in.
     handler.during = [&] {
         handler.during = nullptr;
-        service->submit(Request::perform(ApplicationAction::toggleAll));
+        service->submit(Request::perform(ApplicationCommand::toggleAll));
         scheduler.advance(0);
         handler.received << QStringLiteral("dialog closed");
     };
-    service->submit(Request::perform(ApplicationAction::pinFile));
+    service->submit(Request::perform(ApplicationCommand::pinFile));
     scheduler.advance(0);
     scheduler.advance(0);
     EXPECT_EQ(handler.received, (QStringList{"perform pinFile", "dialog closed", "perform toggleAll"}));
@@ -108,7 +108,7 @@ TEST_F(ApplicationServiceTest, AHandlerThatEndsTheServiceStopsDelivery)
     service->launchDidFinish();
     handler.during = [&] { service.reset(); };
     bool secondAnswered = false;
-    service->submit(Request::perform(ApplicationAction::quit));
+    service->submit(Request::perform(ApplicationCommand::quit));
     service->submit(Request::pin({QStringLiteral("x")}), [&](const auto&) { secondAnswered = true; });
     scheduler.advance(0);
     scheduler.advance(0);

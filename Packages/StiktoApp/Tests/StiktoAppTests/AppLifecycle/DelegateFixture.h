@@ -61,7 +61,7 @@ public:
         menu = items;
         ++menuBuilds;
     }
-    void choose(ApplicationAction action) { onAction(action); }
+    void choose(ApplicationCommand action) { onAction(action); }
 
     bool trayAvailable = true;
     QList<StatusMenuItem> menu;
@@ -138,6 +138,7 @@ struct DelegateFixture {
         AppServices::Desktop desktop;
         desktop.stickers.screens = &screens;
         desktop.stickers.defaults = &defaults;
+        desktop.stickers.scheduler = &scheduler;
         desktop.stickers.makeWindow = [this](NebrikShared::PinnedImageWindowController&) {
             return std::make_unique<FakeStickerWindow>(windows);
         };

@@ -17,7 +17,7 @@ public:
             texts << url.toString();
         record(QStringLiteral("open ") + texts.join(u' '));
     }
-    void perform(ApplicationAction action) override { record(QStringLiteral("perform ") + toRaw(action)); }
+    void perform(ApplicationCommand action) override { record(QStringLiteral("perform ") + toRaw(action)); }
     std::optional<QString> pin(const PinServiceRequest& request) override
     {
         if (const auto* text = std::get_if<QString>(&request.content))

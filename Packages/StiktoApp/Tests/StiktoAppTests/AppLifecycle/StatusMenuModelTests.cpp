@@ -12,7 +12,7 @@ namespace {
 using NebrikShared::PinnedStickerVisibilityState;
 using TestSupport::PrintTo;
 
-const StatusMenuItem* find(const QList<StatusMenuItem>& items, ApplicationAction action)
+const StatusMenuItem* find(const QList<StatusMenuItem>& items, ApplicationCommand action)
 {
     for (const StatusMenuItem& item : items)
         if (item.action == action)
@@ -63,8 +63,8 @@ TEST_P(StatusMenuStickers, EnablesAndChecksTheStickerCommands)
 {
     const StickerCase& c = GetParam();
     const QList<StatusMenuItem> items = StatusMenuModel::build({defaults(), {}, c.visibility, c.count});
-    const StatusMenuItem* hide = find(items, ApplicationAction::toggleAll);
-    const StatusMenuItem* close = find(items, ApplicationAction::closeAll);
+    const StatusMenuItem* hide = find(items, ApplicationCommand::toggleAll);
+    const StatusMenuItem* close = find(items, ApplicationCommand::closeAll);
     ASSERT_TRUE(hide && close);
     EXPECT_EQ(hide->enabled, c.hideEnabled);
     EXPECT_TRUE(hide->checkable);
@@ -92,11 +92,11 @@ TEST(StatusMenuModel, AConflictedChordMarksItsItemAndShowsNoKey)
     preferences.hotkeys[StiktoHotkeyAction::toggleAll] = {4, 0x1800};
     const QList<StatusMenuItem> items = StatusMenuModel::build(
         {preferences, {StiktoHotkeyAction::pinClipboard}, PinnedStickerVisibilityState::someVisible, 1});
-    const StatusMenuItem* pin = find(items, ApplicationAction::pinClipboard);
+    const StatusMenuItem* pin = find(items, ApplicationCommand::pinClipboard);
     EXPECT_EQ(pin->title, QStringLiteral("Pin Clipboard (shortcut in use)"));
     EXPECT_TRUE(pin->keyText.isEmpty());
     // A bound, registered chord shows beside its item.
-    EXPECT_EQ(find(items, ApplicationAction::toggleAll)->keyText, NebrikShared::GlobalHotKey::displayName(4, 0x1800));
+    EXPECT_EQ(find(items, ApplicationCommand::toggleAll)->keyText, NebrikShared::GlobalHotKey::displayName(4, 0x1800));
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST_F(StiktoAppDelegateTest, AConcealedClipboardIsPinnedForThePersonOnlyNeverFo
         const int before = beeps;
         delegate().open({QUrl(QStringLiteral("stikto://clipboard"))});
         scheduler.advance(0);
-        delegate().perform(ApplicationAction::pinClipboard);
+        delegate().perform(ApplicationCommand::pinClipboard);
         scheduler.advance(0);
         EXPECT_EQ(beeps, before + 2);
         EXPECT_TRUE(snapshots().isEmpty());
@@ -174,13 +174,13 @@ TEST_F(StiktoAppDelegateTest, AConcealedClipboardIsPinnedForThePersonOnlyNeverFo
     ASSERT_EQ(snapshots().size(), 1);
     EXPECT_EQ(snapshots()[0].text, QStringLiteral("one-time code 123456"));
     EXPECT_EQ(windows.last()->keyRequests, QList<quint32>{4242});
-    statusItem->choose(ApplicationAction::pinClipboard);
+    statusItem->choose(ApplicationCommand::pinClipboard);
     scheduler.advance(0);
     EXPECT_EQ(snapshots().size(), 2);
 
     // Unmarked content pins for other programs too.
     copy({{QStringLiteral("text/plain;charset=utf-8"), "shopping list"}});
-    delegate().perform(ApplicationAction::pinClipboard);
+    delegate().perform(ApplicationCommand::pinClipboard);
     scheduler.advance(0);
     EXPECT_EQ(snapshots().size(), 3);
 }
@@ -199,44 +199,44 @@ TEST_F(StiktoAppDelegateTest, ThePinServiceAnswersNothingToPinWithoutABeep)
 TEST_F(StiktoAppDelegateTest, TheTrayMenuFollowsTheStickersAndRunsItsActions)
 {
     launch();
-    const auto item = [&](ApplicationAction action) {
+    const auto item = [&](ApplicationCommand action) {
         for (const StatusMenuItem& i : statusItem->menu)
             if (i.action == action)
                 return i;
         return StatusMenuItem{};
     };
-    EXPECT_FALSE(item(ApplicationAction::closeAll).enabled);
+    EXPECT_FALSE(item(ApplicationCommand::closeAll).enabled);
 
     delegate().pin({note("a"), note("b")});
     // The menu is rebuilt once per turn of the event loop.
     scheduler.advance(0);
-    EXPECT_TRUE(item(ApplicationAction::closeAll).enabled);
-    EXPECT_TRUE(item(ApplicationAction::closeAll).title.contains(u'2'));
+    EXPECT_TRUE(item(ApplicationCommand::closeAll).enabled);
+    EXPECT_TRUE(item(ApplicationCommand::closeAll).title.contains(u'2'));
 
-    statusItem->choose(ApplicationAction::toggleAll);
-    EXPECT_TRUE(item(ApplicationAction::toggleAll).checked);
-    statusItem->choose(ApplicationAction::toggleAll);
-    EXPECT_FALSE(item(ApplicationAction::toggleAll).checked);
+    statusItem->choose(ApplicationCommand::toggleAll);
+    EXPECT_TRUE(item(ApplicationCommand::toggleAll).checked);
+    statusItem->choose(ApplicationCommand::toggleAll);
+    EXPECT_FALSE(item(ApplicationCommand::toggleAll).checked);
 
     chosenFiles = {};
-    statusItem->choose(ApplicationAction::pinFile);
+    statusItem->choose(ApplicationCommand::pinFile);
     EXPECT_EQ(beeps, 0) << "a cancelled open panel does nothing";
 
-    statusItem->choose(ApplicationAction::closeAll);
+    statusItem->choose(ApplicationCommand::closeAll);
     scheduler.advance(0);
     EXPECT_EQ(stickers().stickerCount(), 0);
-    EXPECT_FALSE(item(ApplicationAction::closeAll).enabled);
+    EXPECT_FALSE(item(ApplicationCommand::closeAll).enabled);
 
-    statusItem->choose(ApplicationAction::quit);
+    statusItem->choose(ApplicationCommand::quit);
     EXPECT_EQ(quits, 1);
 }
 
 TEST_F(StiktoAppDelegateTest, TheFirstLaunchShowsTheMainWindowOnceAndLaterLaunchesDoNot)
 {
-    EXPECT_FALSE(defaults.boolValue(StiktoAppDelegate::onboardingCompletedKey()));
+    EXPECT_FALSE(defaults.boolValue(StiktoPreferencesStore::onboardingCompletedKey));
     launch();
     EXPECT_EQ(mainWindowCalls, QStringList{"show -"});
-    EXPECT_TRUE(defaults.boolValue(StiktoAppDelegate::onboardingCompletedKey()));
+    EXPECT_TRUE(defaults.boolValue(StiktoPreferencesStore::onboardingCompletedKey));
 
     mainWindowCalls.clear();
     delegate().showMainWindowOnFirstRun();
@@ -245,7 +245,7 @@ TEST_F(StiktoAppDelegateTest, TheFirstLaunchShowsTheMainWindowOnceAndLaterLaunch
 
 TEST_F(StiktoAppDelegateTest, TheWaysToTheMainWindowShowOrToggleIt)
 {
-    defaults.set(StiktoAppDelegate::onboardingCompletedKey(), true);
+    defaults.set(StiktoPreferencesStore::onboardingCompletedKey, true);
     launch();
     EXPECT_TRUE(mainWindowCalls.isEmpty()) << "not the first launch";
     EXPECT_FALSE(mainWindowActions) << "made on first use";
@@ -255,9 +255,9 @@ TEST_F(StiktoAppDelegateTest, TheWaysToTheMainWindowShowOrToggleIt)
         QString call;
     };
     for (const Row& row : {
-             Row{[&] { delegate().perform(ApplicationAction::showMainWindow); }, "show -"},
-             Row{[&] { delegate().perform(ApplicationAction::showHistory); }, "show history"},
-             Row{[&] { statusItem->choose(ApplicationAction::showMainWindow); }, "show -"},
+             Row{[&] { delegate().perform(ApplicationCommand::showMainWindow); }, "show -"},
+             Row{[&] { delegate().perform(ApplicationCommand::showHistory); }, "show history"},
+             Row{[&] { statusItem->choose(ApplicationCommand::showMainWindow); }, "show -"},
              Row{[&] { delegate().activate(); }, "show -"},
              Row{[&] { delegate().open({QUrl(QStringLiteral("stikto://open"))}); }, "show desktop"},
              Row{[&] { delegate().open({QUrl(QStringLiteral("stikto://desktop"))}); }, "show desktop"},
@@ -274,7 +274,7 @@ TEST_F(StiktoAppDelegateTest, TheWaysToTheMainWindowShowOrToggleIt)
 
 TEST_F(StiktoAppDelegateTest, ChangesOfTheStickersReachTheMainWindowOnceItExists)
 {
-    defaults.set(StiktoAppDelegate::onboardingCompletedKey(), true);
+    defaults.set(StiktoPreferencesStore::onboardingCompletedKey, true);
     launch();
     delegate().pin({note("a")});
     scheduler.advance(0);
@@ -291,7 +291,7 @@ TEST_F(StiktoAppDelegateTest, ChangesOfTheStickersReachTheMainWindowOnceItExists
 
 TEST_F(StiktoAppDelegateTest, TheMainWindowsCallbacksReachTheApplication)
 {
-    defaults.set(StiktoAppDelegate::onboardingCompletedKey(), true);
+    defaults.set(StiktoPreferencesStore::onboardingCompletedKey, true);
     launch();
     delegate().showMainWindow();
     ASSERT_TRUE(mainWindowActions);
@@ -325,13 +325,13 @@ TEST_F(StiktoAppDelegateTest, TheMainWindowsCallbacksReachTheApplication)
 
     // The main menu's application commands.
     mainWindowCalls.clear();
-    actions.performMenuCommand(MainMenuCommand::showHistory);
-    actions.performMenuCommand(MainMenuCommand::showList);
+    actions.performCommand(ApplicationCommand::showHistory);
+    actions.performCommand(ApplicationCommand::showMainWindow);
     EXPECT_EQ(mainWindowCalls, (QStringList{"show history", "show -"}));
-    actions.performMenuCommand(MainMenuCommand::pinClipboard);
+    actions.performCommand(ApplicationCommand::pinClipboard);
     scheduler.advance(0);
     EXPECT_EQ(snapshots().size(), 2);
-    actions.performMenuCommand(MainMenuCommand::quit);
+    actions.performCommand(ApplicationCommand::quit);
     EXPECT_EQ(quits, 1);
 }
 
@@ -344,8 +344,8 @@ TEST_F(StiktoAppDelegateTest, TheComposerActionsShowItInTheirModeAndItsPinIsAPin
         PinComposerMode mode;
     };
     for (const Row& row :
-         {Row{[&] { delegate().perform(ApplicationAction::pinWebPage); }, PinComposerMode::webPage},
-          Row{[&] { delegate().perform(ApplicationAction::composeNote); }, PinComposerMode::note},
+         {Row{[&] { delegate().perform(ApplicationCommand::pinWebPage); }, PinComposerMode::webPage},
+          Row{[&] { delegate().perform(ApplicationCommand::composeNote); }, PinComposerMode::note},
           Row{[&] { delegate().open({QUrl(QStringLiteral("stikto://new"))}); }, PinComposerMode::note}}) {
         if (delegate().composer())
             delegate().composer()->model().setMode(row.mode == PinComposerMode::note ? PinComposerMode::webPage

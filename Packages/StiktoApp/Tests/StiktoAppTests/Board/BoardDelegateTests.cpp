@@ -3,10 +3,12 @@
 // from other programs, and the copy that finds the data folder taken.
 #include "AppLifecycle/DelegateFixture.h"
 #include "Platform/Files/DataFolderLock.h"
+#include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Groups/GroupHotKeys.h"
 #include "StiktoApp/Settings/StiktoPreferencesStore.h"
 
 #include <QDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace StiktoApp {
@@ -41,6 +43,7 @@ protected:
         AppServices::Desktop desktop;
         desktop.stickers.screens = &screens;
         desktop.stickers.defaults = &defaults;
+        desktop.stickers.scheduler = &scheduler;
         desktop.stickers.makeWindow = [this](NebrikShared::PinnedImageWindowController&) {
             return std::make_unique<FakeStickerWindow>(windows);
         };
@@ -134,6 +137,57 @@ TEST_F(BoardDelegateTest, ACopyThatFindsTheDataFolderTakenSaysSoOnce)
     delegate().applicationWillTerminate();
     EXPECT_FALSE(QFile::exists(boardFolder(*this) + QStringLiteral("/board.json")));
     EXPECT_EQ(told.size(), 1);
+}
+
+// Each launch step may come in any order with respect to the others: whoever
+// listens to the stickers adds itself, so the board still saves within its
+// debounce and the tray menu still follows the stickers, also with a party
+// that starts listening after the board (as a new window of the program may).
+TEST(BoardLaunchOrder, AnyOrderOfTheLaunchStepsSavesTheBoardAndRebuildsTheTrayMenu)
+{
+    enum Step { settings, statusItem, hotKeys, board, finish };
+    const QList<QList<Step>> orders = {
+        {settings, statusItem, hotKeys, board, finish},
+        {board, statusItem, settings, hotKeys, finish},
+        {settings, board, hotKeys, finish, statusItem},
+        {finish, hotKeys, board, settings, statusItem},
+    };
+    for (const QList<Step>& order : orders) {
+        const QString name = QStringLiteral("order %1").arg(orders.indexOf(order));
+        DelegateFixture desk;
+        int laterHeard = 0;
+        for (const Step step : order) {
+            switch (step) {
+            case settings: desk.delegate().loadSettings(); break;
+            case statusItem: desk.delegate().setupStatusItem(); break;
+            case hotKeys: desk.delegate().registerHotKeys(desk.delegate().loadPreferences()); break;
+            case board: desk.delegate().startBoard(desk.delegate().loadPreferences()); break;
+            case finish: desk.delegate().finishLaunching(); break;
+            }
+        }
+        QObject::connect(&desk.stickers(), &NebrikShared::PinnedImageManager::onStickersChanged, [&] { ++laterHeard; });
+        ASSERT_NE(desk.statusItem, nullptr) << qPrintable(name);
+        const int buildsBefore = desk.statusItem->menuBuilds;
+
+        pinNote(desk, QStringLiteral("kept"));
+        EXPECT_EQ(laterHeard, 1) << qPrintable(name);
+        desk.scheduler.advance(0);
+        EXPECT_GT(desk.statusItem->menuBuilds, buildsBefore) << qPrintable(name);
+        const auto toggle =
+            std::find_if(desk.statusItem->menu.begin(), desk.statusItem->menu.end(),
+                         [](const StatusMenuItem& item) { return item.action == ApplicationCommand::toggleAll; });
+        ASSERT_NE(toggle, desk.statusItem->menu.end()) << qPrintable(name);
+        EXPECT_TRUE(toggle->enabled) << qPrintable(name) << ": the menu knows of the sticker";
+
+        const QString file = boardFolder(desk) + QStringLiteral("/board.json");
+        EXPECT_FALSE(QFile::exists(file)) << qPrintable(name) << ": not before the debounce";
+        desk.scheduler.advance(StickerBoardController::saveDelay);
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << qPrintable(name);
+        const StickerBoardDocument document = StickerBoardDocument::decode(saved.readAll());
+        ASSERT_EQ(document.stickers.size(), 1) << qPrintable(name);
+        EXPECT_EQ(document.stickers[0].text, QStringLiteral("kept")) << qPrintable(name);
+    }
 }
 
 }  // namespace

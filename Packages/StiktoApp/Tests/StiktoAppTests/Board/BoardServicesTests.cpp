@@ -175,20 +175,30 @@ TEST_F(BoardServicesTest, GroupCommandsFindTheirGroupBySlotOrByNameIgnoringCase)
     EXPECT_EQ(desk.board().stickers.last().group, work.id);
 }
 
-TEST_F(BoardServicesTest, ARestoreRefreshesTheInterfaceOncePerSlice)
+TEST_F(BoardServicesTest, ARestoreRefreshesTheInterfaceOncePerSliceAndLeavesOtherListenersAttached)
 {
     writeLastBoard();
     auto services = make();
-    // The interface's own handler, until the board takes the stickers' changes.
-    desk.manager.onStickersChanged = [this] { refreshes += 100; };
+    // Another party that listens to the stickers before the board does.
+    int heardBefore = 0;
+    QObject::connect(&desk.manager, &NebrikShared::PinnedImageManager::onStickersChanged, [&] { ++heardBefore; });
     ASSERT_TRUE(services->launch());
     EXPECT_EQ(refreshes, 0);
     desk.scheduler.advance(0);
     desk.scheduler.advance(BoardServices::restoringRefreshInterval);
+    ASSERT_FALSE(services->board().isRestoring());
     // The restore runs in slices, and the interface is refreshed at most
     // twice a second meanwhile: never once per sticker.
     EXPECT_GE(refreshes, 1);
     EXPECT_LE(refreshes, 2) << "two restored stickers, no refresh per sticker";
+    EXPECT_EQ(heardBefore, 2);
+
+    // It goes on hearing every change, and the board goes on saving them.
+    desk.manager.pin(PinnedTextPayload{QStringLiteral("after"), QString(), false});
+    EXPECT_EQ(heardBefore, 3);
+    desk.scheduler.advance(StickerBoardController::saveDelay);
+    ASSERT_EQ(desk.board().stickers.size(), 3);
+    EXPECT_EQ(desk.board().stickers.last().text, QStringLiteral("after"));
 }
 
 TEST_F(BoardServicesTest, ReopeningAndTheInterfaceRefreshOncePerTurn)

@@ -6,6 +6,8 @@
 #include "StiktoApp/Groups/StickerGroupController.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace StiktoApp;
@@ -162,6 +164,28 @@ TEST_F(StickerBoardControllerTest, ABurstOfChangesIsSavedOnceFourTenthsOfASecond
     EXPECT_EQ(saves, 1) << "an unchanged board is not written again";
 }
 
+TEST_F(StickerBoardControllerTest, AStreamOfChangesIsSavedAtMostOneSecondAfterEachChange)
+{
+    // A change every 0.25 s never leaves the debounce 0.4 s of quiet: without a
+    // longest wait nothing would be saved before the poll.
+    board->start();
+    const double step = 0.25;
+    QList<double> pinnedAt;
+    double now = 0;
+    while (now < 5) {
+        desk.manager.pin(NebrikShared::PinnedTextPayload{QString::number(pinnedAt.size()), QString(), false});
+        pinnedAt.append(now);
+        desk.scheduler.advance(step);
+        now += step;
+        const qsizetype due = std::count_if(pinnedAt.cbegin(), pinnedAt.cend(), [&](double at) {
+            return now - at >= StickerBoardController::longestSaveWait;
+        });
+        const qsizetype saved = QFileInfo::exists(boardPath()) ? desk.board().stickers.size() : 0;
+        EXPECT_GE(saved, due) << "at " << now << " s";
+    }
+    EXPECT_GE(saves, 4) << "a save at least every second";
+}
+
 TEST_F(StickerBoardControllerTest, TheMoveThatNobodyAnnouncesIsSavedByThePoll)
 {
     const QUuid id = desk.manager.pin(pastedImage(Qt::red), at(QPointF(50, 700)));
@@ -297,6 +321,115 @@ TEST_F(StickerBoardControllerTest, AnnouncedChangesReachTheApplicationOncePerTur
     EXPECT_EQ(announced, 2);
 }
 
+TEST_F(StickerBoardControllerTest, PicturesComeBackAsCardsThatKeepTheirRecordsUntilClickedOneAtATime)
+{
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QString asset = StickerBoardStore::assetName(png, QStringLiteral("png"));
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + asset, png));
+    const QByteArray written = QStringLiteral(R"({"version": 1,
+      "groups": [{"id": "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B", "name": "Work", "colorIndex": 3}],
+      "stickers": [
+        {"kind": "image", "asset": "%1", "title": "shot", "baseSize": {"width": 60, "height": 40},
+         "frame": {"x": 100, "y": 300, "width": 200, "height": 120}, "opacity": 0.5,
+         "group": "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B"}
+      ]})")
+                                   .arg(asset)
+                                   .toUtf8();
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), written));
+    QStringList progress;
+    int ended = 0;
+    auto cautious = std::make_unique<StickerBoardController>(
+        StickerBoardController::Collaborators{desk.manager, desk.store, desk.paths, desk.scheduler, desk.test.screens,
+                                              [](const QString&) {
+                                                  return std::optional<NebrikShared::PinnedContentPayload>();
+                                              },
+                                              [&](const QString& detail) { progress << detail; }, [&] { ++ended; }});
+    cautious->setGroups(groups.get());
+    cautious->setPictures(StickerBoardController::Pictures::cardsUntilClicked);
+
+    EXPECT_EQ(cautious->restore(), 1);
+    EXPECT_TRUE(progress.isEmpty()) << "nothing is decoded";
+    ASSERT_EQ(cautious->cards().size(), 1);
+    const QUuid card = cautious->cards()[0];
+    const auto* shown = std::get_if<NebrikShared::PinnedImagePayload>(&desk.manager.snapshots()[0].payload.value);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->data.isEmpty()) << "a card, drawn from the title alone";
+    EXPECT_EQ(desk.frame(card), QRectF(100, 300, 200, 120));
+    EXPECT_EQ(groups->groupID(card), work);
+
+    // Saving keeps the picture's record: board.json and the assets stay as written.
+    cautious->saveNow();
+    desk.scheduler.advance(StickerBoardController::pollInterval);
+    EXPECT_EQ(desk.boardBytes(), written);
+    EXPECT_EQ(desk.folder.entries(QStringLiteral("assets")), QStringList{asset});
+
+    // Asked for, the picture takes the card's place, in its group; the progress
+    // names it until it has had time to show.
+    cautious->restorePicture(card);
+    EXPECT_EQ(progress, QStringList{QStringLiteral("restoring picture: \"shot\" (asset %1)").arg(asset)});
+    EXPECT_TRUE(cautious->cards().isEmpty());
+    const QList<PinnedStickerSnapshot> after = desk.manager.snapshots();
+    ASSERT_EQ(after.size(), 1);
+    const auto* picturePayload = std::get_if<NebrikShared::PinnedImagePayload>(&after[0].payload.value);
+    ASSERT_TRUE(picturePayload);
+    EXPECT_EQ(picturePayload->data, png);
+    EXPECT_EQ(groups->groupID(after[0].id), work);
+    EXPECT_DOUBLE_EQ(after[0].opacity, 0.5);
+    EXPECT_EQ(ended, 1) << "the restore's own end";
+    desk.scheduler.advance(StickerBoardController::pictureSettleDelay);
+    EXPECT_EQ(ended, 2);
+    cautious->saveNow();
+    const StickerBoardDocument saved = desk.board();
+    ASSERT_EQ(saved.stickers.size(), 1);
+    EXPECT_EQ(saved.stickers[0].asset, asset);
+    EXPECT_EQ(saved.stickers[0].group, work);
+    EXPECT_EQ(desk.folder.entries(QStringLiteral("assets")), QStringList{asset});
+}
+
+TEST_F(StickerBoardControllerTest, InSafeModeCardsStayCardsAndARestoreNamesThePicturesItDecodes)
+{
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QString asset = StickerBoardStore::assetName(png, QStringLiteral("png"));
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + asset, png));
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), QStringLiteral(R"({"version": 1, "stickers": [
+        {"kind": "image", "asset": "%1", "frame": {"x": 100, "y": 300, "width": 60, "height": 40}, "opacity": 1}
+      ]})")
+                                                                    .arg(asset)
+                                                                    .toUtf8()));
+    const auto controller = [&](QStringList& progress) {
+        return std::make_unique<StickerBoardController>(StickerBoardController::Collaborators{
+            desk.manager, desk.store, desk.paths, desk.scheduler, desk.test.screens,
+            [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); },
+            [&progress](const QString& detail) { progress << detail; }, [] {}});
+    };
+    QStringList quiet;
+    auto safe = controller(quiet);
+    safe->setPictures(StickerBoardController::Pictures::cards);
+    EXPECT_EQ(safe->restore(), 1);
+    ASSERT_EQ(safe->cards().size(), 1);
+    safe->restorePicture(safe->cards()[0]);
+    desk.scheduler.advance(StickerBoardController::pictureSettleDelay);
+    EXPECT_EQ(safe->cards().size(), 1) << "a card in safe mode stays a card";
+    EXPECT_TRUE(quiet.isEmpty());
+    desk.manager.closeAll();
+
+    QStringList told;
+    auto decoding = controller(told);
+    EXPECT_EQ(decoding->restore(), 1);
+    EXPECT_TRUE(decoding->cards().isEmpty());
+    EXPECT_EQ(told, QStringList{QStringLiteral("restoring picture: asset ") + asset});
+}
+
 TEST(StickerBoardControllerScreens, AFrameIsOnAScreenWhenThePointInsideItsTopLeftCornerIs)
 {
     // Two screens side by side, 1000 × 800 and 800 × 600 (bottoms aligned).
@@ -318,6 +451,21 @@ TEST(StickerBoardControllerScreens, AFrameIsOnAScreenWhenThePointInsideItsTopLef
         {{990, 650, 200, 100}, false},
         {{5000, 5000, 10, 10}, false},
         {{-300, 100, 310, 100}, false},
+        // The inset point exactly on an edge: the bottom and left edges belong
+        // to a screen, the top and right ones do not.
+        {{100, -80, 200, 100}, true},
+        {{100, 720, 200, 100}, false},
+        {{-20, 100, 200, 100}, true},
+        {{1780, 100, 200, 100}, false},
+        // On the left screen's right edge above the right screen: on neither.
+        {{980, 620, 200, 100}, false},
+        // Top-left 15 points inside an edge: the inset of 20 points takes the
+        // point past it (an inset of 10 would not).
+        {{100, -85, 200, 100}, false},
+        {{1785, 100, 200, 100}, false},
+        // ... and 15 points outside the left or top edge: the inset brings it in.
+        {{-15, 100, 200, 100}, true},
+        {{100, 715, 200, 100}, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StickerBoardController::isOnSomeScreen(c.frame, screens), c.onScreen)

@@ -105,7 +105,8 @@ TEST_F(StickerGroupControllerTest, ASceneEndsWhenAVisibleStickerLiesOutsideItBut
     const StickerGroup work = controller.create(QStringLiteral("Work"), {a, b});
     // A visible main window refreshes on every change the manager reports,
     // also in the middle of a switch.
-    manager.onStickersChanged = [this] { controller.refresh(); };
+    QObject::connect(&manager, &NebrikShared::PinnedImageManager::onStickersChanged, &manager,
+                     [this] { controller.refresh(); });
 
     controller.switchTo(StickerScene::group(work.id));
     EXPECT_EQ(controller.groups().scene, StickerScene::group(work.id));

@@ -10,7 +10,13 @@
 namespace StiktoApp {
 namespace {
 
-using C = MainMenuCommand;
+using C = ApplicationCommand;
+using W = MainWindowCommand;
+
+QString nameOf(const MainMenuItem& item)
+{
+    return item.command ? toRaw(*item.command) : toRaw(*item.windowCommand);
+}
 
 TEST(MainMenu, SubmenusAndShortcutsInOrder)
 {
@@ -20,17 +26,17 @@ TEST(MainMenu, SubmenusAndShortcutsInOrder)
         titles << section.title;
     EXPECT_EQ(titles, (QStringList{"Stikto", "File", "Edit", "Stickers", "Window"}));
 
-    QHash<C, QString> shortcuts;
+    QHash<QString, QString> shortcuts;
     QStringList order;
     for (const MainMenuSection& section : menu)
         for (const MainMenuItem& item : section.items) {
-            order << (item.isSeparator() ? QStringLiteral("-") : toRaw(*item.command));
+            order << (item.isSeparator() ? QStringLiteral("-") : nameOf(item));
             if (!item.isSeparator())
-                shortcuts.insert(*item.command, item.shortcut.toString(QKeySequence::PortableText));
+                shortcuts.insert(nameOf(item), item.shortcut.toString(QKeySequence::PortableText));
         }
-    EXPECT_EQ(order, (QStringList{"about",
+    EXPECT_EQ(order, (QStringList{"openAbout",
                                   "-",
-                                  "settings",
+                                  "openSettings",
                                   "-",
                                   "quit",
                                   "composeNote",
@@ -46,7 +52,7 @@ TEST(MainMenu, SubmenusAndShortcutsInOrder)
                                   "copy",
                                   "paste",
                                   "selectAll",
-                                  "showList",
+                                  "showMainWindow",
                                   "showHistory",
                                   "-",
                                   "toggleAll",
@@ -55,39 +61,40 @@ TEST(MainMenu, SubmenusAndShortcutsInOrder)
                                   "zoom",
                                   "-",
                                   "bringAllToFront"}));
-    const QList<std::pair<C, QString>> expected{
-        {C::about, ""},
-        {C::settings, "Ctrl+,"},
-        {C::quit, "Ctrl+Q"},
-        {C::composeNote, "Ctrl+N"},
-        {C::pinFile, "Ctrl+O"},
-        {C::pinWebPage, "Ctrl+L"},
-        {C::pinClipboard, "Ctrl+Shift+V"},
-        {C::closeWindow, "Ctrl+W"},
-        {C::undo, "Ctrl+Z"},
-        {C::redo, "Ctrl+Shift+Z"},
-        {C::selectAll, "Ctrl+A"},
-        {C::showList, "Ctrl+0"},
-        {C::showHistory, "Ctrl+Y"},
-        {C::toggleAll, ""},
-        {C::reopenClosed, "Ctrl+Shift+T"},
-        {C::minimize, "Ctrl+M"},
-        {C::zoom, ""},
+    const QList<std::pair<QString, QString>> expected{
+        {toRaw(C::openAbout), ""},
+        {toRaw(C::openSettings), "Ctrl+,"},
+        {toRaw(C::quit), "Ctrl+Q"},
+        {toRaw(C::composeNote), "Ctrl+N"},
+        {toRaw(C::pinFile), "Ctrl+O"},
+        {toRaw(C::pinWebPage), "Ctrl+L"},
+        {toRaw(C::pinClipboard), "Ctrl+Shift+V"},
+        {toRaw(W::closeWindow), "Ctrl+W"},
+        {toRaw(W::undo), "Ctrl+Z"},
+        {toRaw(W::redo), "Ctrl+Shift+Z"},
+        {toRaw(W::selectAll), "Ctrl+A"},
+        {toRaw(C::showMainWindow), "Ctrl+0"},
+        {toRaw(C::showHistory), "Ctrl+Y"},
+        {toRaw(C::toggleAll), ""},
+        {toRaw(C::reopenClosed), "Ctrl+Shift+T"},
+        {toRaw(W::minimize), "Ctrl+M"},
+        {toRaw(W::zoom), ""},
     };
     for (const auto& [command, shortcut] : expected)
-        EXPECT_EQ(shortcuts.value(command), shortcut) << toRaw(command).toStdString();
+        EXPECT_EQ(shortcuts.value(command), shortcut) << command.toStdString();
 }
 
 TEST(MainMenu, TheWindowCarriesOutItsOwnCommandsAndTheApplicationTheRest)
 {
-    for (C command : allCases<C>()) {
-        const bool window = MainMenu::isWindowCommand(command);
-        const bool application = command == C::about || command == C::settings || command == C::quit ||
-                                 command == C::composeNote || command == C::pinFile || command == C::pinWebPage ||
-                                 command == C::pinClipboard || command == C::showList || command == C::showHistory ||
-                                 command == C::toggleAll || command == C::reopenClosed;
-        EXPECT_NE(window, application) << toRaw(command).toStdString();
-    }
+    // Every window command is in the menu; each item is exactly one kind.
+    QList<W> windowCommands;
+    for (const MainMenuSection& section : MainMenu::build())
+        for (const MainMenuItem& item : section.items) {
+            EXPECT_FALSE(item.command && item.windowCommand) << nameOf(item).toStdString();
+            if (item.windowCommand)
+                windowCommands.append(*item.windowCommand);
+        }
+    EXPECT_EQ(windowCommands, allCases<W>());
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ struct MainWindowTest : DelegateFixture, ::testing::Test {
 
     void SetUp() override
     {
-        defaults.set(StiktoAppDelegate::onboardingCompletedKey(), true);
+        defaults.set(StiktoPreferencesStore::onboardingCompletedKey, true);
         launch();
         window = std::make_unique<StiktoMainWindow>(
             stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
@@ -253,6 +253,38 @@ TEST_F(MainWindowTest, TheRealWindowShowsEachPaneAndItsTitle)
         widget->repaint();
     }
     real.toggle();
+}
+
+TEST_F(MainWindowTest, EveryShowPutsTheWindowBackAtItsRememberedFrame)
+{
+    std::optional<QRect> remembered = QRect(300, 200, 760, 540);
+    MainWindowActions actions;
+    actions.loadFrame = [&] { return remembered; };
+    actions.saveFrame = [&](const QRect& frame) { remembered = frame; };
+    FakeView* shown = nullptr;
+    StiktoMainWindow framed(
+        stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(), actions,
+        [&](StiktoMainWindow&) {
+            auto made = std::make_unique<FakeView>();
+            shown = made.get();
+            return made;
+        },
+        [] { return nullptr; }, scheduler);
+    framed.show();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->placed, QRect(300, 200, 760, 540));
+
+    // Closed, and moved by the window system while away.
+    shown->closeWindow();
+    framed.windowWillClose();
+    shown->placed = QRect(0, 0, 760, 540);
+    framed.show();
+    EXPECT_EQ(shown->placed, QRect(300, 200, 760, 540)) << "shown again where it was left";
+
+    // A show while it is up leaves it where it is.
+    shown->placed = QRect(320, 220, 760, 540);
+    framed.show();
+    EXPECT_EQ(shown->placed, QRect(320, 220, 760, 540));
 }
 
 }  // namespace

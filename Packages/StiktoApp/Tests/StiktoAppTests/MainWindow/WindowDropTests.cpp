@@ -23,7 +23,7 @@ struct WindowDropTest : DelegateFixture, ::testing::Test {
 
     void SetUp() override
     {
-        defaults.set(StiktoAppDelegate::onboardingCompletedKey(), true);
+        defaults.set(StiktoPreferencesStore::onboardingCompletedKey, true);
         launch();
         MainWindowActions actions;
         actions.drop = [this](const QMimeData& data) { return delegate().drop(data); };

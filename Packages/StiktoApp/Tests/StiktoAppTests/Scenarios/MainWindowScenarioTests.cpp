@@ -377,6 +377,59 @@ TEST_F(MainWindowScenario, TheMenuBarsShortcutsPinTheClipboardAndShowTheHistory)
     EXPECT_TRUE(waitUntil([&] { return !mainWindowShown(); }, timeoutMs)) << "Command-W closes the window";
 }
 
+TEST_F(MainWindowScenario, TheWindowComesBackWhereItWasLeftHoweverItIsShown)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }, timeoutMs));
+    const QString note = pinNote(QStringLiteral("Click me"));
+    ASSERT_FALSE(note.isEmpty());
+    quint32 sticker = 0;
+    for (const StickerWindows::StickerWindow& window : StickerWindows::stickerWindows())
+        if (window.id == note)
+            sticker = window.window.toUInt(nullptr, 16);
+    ASSERT_NE(sticker, 0u);
+    const QRect stickerFrame = windowInfo(sticker).geometry;
+
+    // Moved away from where the window system first put it.
+    xdotool({"windowmove", QString::number(mainWindow()->id), "310", "140"});
+    ASSERT_TRUE(
+        waitUntil([&] { return mainWindow() && mainWindow()->geometry.topLeft() == QPoint(310, 140); }, timeoutMs))
+        << (mainWindow() ? mainWindow()->geometry.x() : -1);
+    const QRect left = mainWindow()->geometry;
+
+    const auto closeAndClickTheSticker = [&] {
+        keys({"ctrl+w"});
+        ASSERT_TRUE(waitUntil([&] { return !mainWindowShown(); }, timeoutMs));
+        click(stickerFrame.center());
+        EXPECT_TRUE(waitUntil([&] { return StickerScenarios::activeWindow() == sticker; }, timeoutMs))
+            << "the click reaches the sticker";
+    };
+    closeAndClickTheSticker();
+    const auto action = run(QStringLiteral("gdbus"),
+                            {"call", "--session", "--dest", "app.nebrik.stikto", "--object-path", "/app/nebrik/stikto",
+                             "--method", "org.freedesktop.Application.ActivateAction", "showMainWindow", "[]", "{}"},
+                            timeoutMs);
+    ASSERT_EQ(action.exitCode, 0) << action.err.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }, timeoutMs));
+    EXPECT_TRUE(waitUntil([&] { return mainWindow() && mainWindow()->geometry == left; }, timeoutMs))
+        << "shown through D-Bus at " << mainWindow()->geometry.x() << "," << mainWindow()->geometry.y();
+    screenshot(QStringLiteral("main-window-back-in-place"));
+
+    closeAndClickTheSticker();
+    xdotool({"key", "--clearmodifiers", "ctrl+alt+l"});
+    ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }, timeoutMs));
+    EXPECT_TRUE(waitUntil([&] { return mainWindow() && mainWindow()->geometry == left; }, timeoutMs))
+        << "shown by the hot key at " << mainWindow()->geometry.x() << "," << mainWindow()->geometry.y();
+
+    // And so is the next start.
+    stop();
+    start();
+    open(QStringLiteral("stikto://desktop"));
+    ASSERT_TRUE(waitUntil([&] { return mainWindowShown(); }, timeoutMs));
+    EXPECT_TRUE(waitUntil([&] { return mainWindow() && mainWindow()->geometry == left; }, timeoutMs))
+        << "the next start at " << mainWindow()->geometry.x() << "," << mainWindow()->geometry.y();
+}
+
 struct LookCase {
     const char* name;
     const char* language;

@@ -42,6 +42,7 @@ protected:
         AppServices::Desktop desktop;
         desktop.stickers.screens = &screens;
         desktop.stickers.defaults = &defaults;
+        desktop.stickers.scheduler = &scheduler;
         desktop.stickers.makeWindow = [this](NebrikShared::PinnedImageWindowController&) {
             return std::make_unique<FakeStickerWindow>(windows);
         };
@@ -75,12 +76,12 @@ TEST_F(SettingsDelegateTest, TheTrayItemAndTheBusActionOpenOneWindowWithAFreshRo
 {
     ASSERT_TRUE(statusItem);
     const auto settingsItem = std::find_if(statusItem->menu.begin(), statusItem->menu.end(), [](const auto& item) {
-        return item.action == ApplicationAction::openSettings;
+        return item.action == ApplicationCommand::openSettings;
     });
     ASSERT_NE(settingsItem, statusItem->menu.end());
     EXPECT_EQ(settingsItem->title, NebrikShared::L(QStringLiteral("menu.settings")));
 
-    statusItem->choose(ApplicationAction::openSettings);
+    statusItem->choose(ApplicationCommand::openSettings);
     ASSERT_TRUE(settingsWindow);
     EXPECT_TRUE(settingsWindow->visible);
     StiktoSettingsRootModel* first = settingsWindow->model();

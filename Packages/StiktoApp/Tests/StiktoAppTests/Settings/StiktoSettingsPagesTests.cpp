@@ -33,7 +33,7 @@ protected:
 TEST_F(StiktoSettingsPagesTest, AnOpacityOutsideTheItemsShowsNoneUntilOneIsChosen)
 {
     defaults.set(QStringLiteral("pin.defaultOpacityPercent"), 50);
-    StiktoStickersPage page(preferences.binding(), {}, &navigator, defaults);
+    StiktoStickersPage page(preferences.binding(), {}, &navigator, clock, defaults);
     auto* opacity = page.findChild<NebrikShared::SettingsPopUpPicker<int>*>();
     ASSERT_TRUE(opacity);
     EXPECT_EQ(opacity->chosenIndex(), -1);
@@ -47,7 +47,7 @@ TEST_F(StiktoSettingsPagesTest, ClearingTheHistoryAsksFirstAndOnlyTheDestructive
 {
     int clears = 0;
     StiktoStickersPage page(
-        preferences.binding(), [&] { ++clears; }, &navigator, defaults);
+        preferences.binding(), [&] { ++clears; }, &navigator, clock, defaults);
     page.show();
     for (const bool confirm : {false, true}) {
         QTest::mouseClick(page.clearButton(), Qt::LeftButton);
@@ -66,7 +66,7 @@ TEST_F(StiktoSettingsPagesTest, ClearingTheHistoryAsksFirstAndOnlyTheDestructive
 
 TEST_F(StiktoSettingsPagesTest, ClearingADefaultedHotKeyRemovesItsEntry)
 {
-    StiktoShortcutsPage page(preferences.binding(), {StiktoHotkeyAction::reopenClosed}, &navigator);
+    StiktoShortcutsPage page(preferences.binding(), {StiktoHotkeyAction::reopenClosed}, &navigator, clock);
     NebrikShared::HotkeyPillRecorder* showList = page.recorder(StiktoHotkeyAction::showList);
     ASSERT_TRUE(showList);
     ASSERT_TRUE(showList->binding());

@@ -64,6 +64,7 @@ TEST(StiktoSettingsRootModel, EditsAreSavedAtOnceAndReportedOnce)
 
 TEST(StiktoSettingsRootModel, StartsFromWhatTheStoresHold)
 {
+    Platform::ManualScheduler clock;
     Platform::UserDefaults defaults;
     NebrikShared::SettingsStore store(defaults);
     StiktoPreferencesStore preferencesStore(defaults);
@@ -73,7 +74,7 @@ TEST(StiktoSettingsRootModel, StartsFromWhatTheStoresHold)
     StiktoPreferences preferences = preferencesStore.load();
     preferences.presence = StiktoPresence::dock;
     preferencesStore.save(preferences);
-    StiktoSettingsRootModel model(store, preferencesStore, nullptr, {}, {});
+    StiktoSettingsRootModel model(store, preferencesStore, nullptr, {}, {}, clock);
     EXPECT_EQ(model.settingsValue().appearanceMode, AppearanceMode::light);
     EXPECT_EQ(model.preferencesValue().presence, StiktoPresence::dock);
     EXPECT_TRUE(model.searchQueryValue().isEmpty());

@@ -12,8 +12,8 @@ namespace CaptureProcessVisibility {
 
 inline const QString defaultsKey = QStringLiteral("captureProcessVisibleToOtherApps");
 
-bool isEnabled(const Platform::UserDefaults& defaults = Platform::UserDefaults::standard());
-void setEnabled(bool enabled, Platform::UserDefaults& defaults = Platform::UserDefaults::standard());
+bool isEnabled(const Platform::UserDefaults& defaults);
+void setEnabled(bool enabled, Platform::UserDefaults& defaults);
 
 }  // namespace CaptureProcessVisibility
 

@@ -1,6 +1,5 @@
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 
-#include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "Platform/Concurrency/MainThread.h"
 
 #include <QScopedValueRollback>
@@ -54,13 +53,42 @@ void LiveAppSettings::ObservationToken::release()
     });
 }
 
+namespace {
+
+LiveAppSettings* sharedInstance = nullptr;
+
+}  // namespace
+
 LiveAppSettings::LiveAppSettings(AppSettings initial, QObject* parent) : QObject(parent), m_settings(std::move(initial))
 {}
 
+LiveAppSettings::~LiveAppSettings()
+{
+    // A named instance that ends is named no more: shared() then fails clearly
+    // instead of handing out a dead object.
+    if (sharedInstance == this)
+        sharedInstance = nullptr;
+}
+
 LiveAppSettings& LiveAppSettings::shared()
 {
-    static LiveAppSettings* instance = new LiveAppSettings(SettingsStore(Platform::UserDefaults::standard()).load());
-    return *instance;
+    Q_ASSERT(Platform::MainThread::isCurrent());
+    if (!sharedInstance)
+        qFatal("LiveAppSettings::shared() was asked for before the composition root made the live settings");
+    return *sharedInstance;
+}
+
+void LiveAppSettings::setShared(LiveAppSettings* settings)
+{
+    Q_ASSERT(Platform::MainThread::isCurrent());
+    if (settings && sharedInstance && sharedInstance != settings)
+        qFatal("LiveAppSettings::setShared: a second live settings was named while the first still lives");
+    sharedInstance = settings;
+}
+
+bool LiveAppSettings::hasShared()
+{
+    return sharedInstance != nullptr;
 }
 
 void LiveAppSettings::setSettings(const AppSettings& settings)

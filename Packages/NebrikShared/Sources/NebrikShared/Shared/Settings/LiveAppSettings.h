@@ -50,11 +50,16 @@ public:
 
     // Starts with the record and no observers; reads no store.
     explicit LiveAppSettings(AppSettings initial, QObject* parent = nullptr);
+    ~LiveAppSettings() override;
 
-    // A process-wide instance, made on first use with the record loaded from a
-    // store over the standard user defaults. The application's own instance is
-    // the one its composition root makes and hands down.
+    // The process's one instance: the composition root's, from when the root
+    // has made it (the launch's first step) until the root ends. Asking before
+    // that is a programming error and ends the process with a message saying so.
     static LiveAppSettings& shared();
+    // For the composition root only: names its instance, and nullptr when it
+    // ends. Naming a second instance while one is named is a programming error.
+    static void setShared(LiveAppSettings* settings);
+    static bool hasShared();
 
     const AppSettings& settings() const { return m_settings; }
     // Publishes the record without comparing it and without calling the observers

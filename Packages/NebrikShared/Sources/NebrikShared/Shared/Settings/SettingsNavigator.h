@@ -32,8 +32,7 @@ public:
     static constexpr double flashSeconds = 1.6;
     static constexpr double flashFadeSeconds = 0.5;
 
-    explicit SettingsNavigator(Platform::Scheduler& scheduler = Platform::Scheduler::shared(),
-                               QObject* parent = nullptr);
+    explicit SettingsNavigator(Platform::Scheduler& scheduler, QObject* parent = nullptr);
     ~SettingsNavigator() override;
 
     SettingsSection selection() const { return m_selection; }

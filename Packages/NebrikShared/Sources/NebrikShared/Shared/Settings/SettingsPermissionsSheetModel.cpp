@@ -24,7 +24,7 @@ QString SettingsPermissionsSheetModel::buttonKey(const SystemPermissions::Row& r
     return row.isGranted ? QStringLiteral("permission.manage") : QStringLiteral("permission.grant");
 }
 
-SettingsPermissionsSheetModel::SettingsPermissionsSheetModel(Snapshot snapshot, Platform::Scheduler& scheduler,
+SettingsPermissionsSheetModel::SettingsPermissionsSheetModel(Platform::Scheduler& scheduler, Snapshot snapshot,
                                                              QObject* parent)
     : QObject(parent), m_snapshot(std::move(snapshot)), m_scheduler(scheduler), m_rows(m_snapshot())
 {}

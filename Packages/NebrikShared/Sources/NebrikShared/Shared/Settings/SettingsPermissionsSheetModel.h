@@ -28,8 +28,8 @@ public:
 
     // Takes the first snapshot at once.
     explicit SettingsPermissionsSheetModel(
-        Snapshot snapshot = [] { return SystemPermissions::snapshot(); },
-        Platform::Scheduler& scheduler = Platform::Scheduler::shared(), QObject* parent = nullptr);
+        Platform::Scheduler& scheduler, Snapshot snapshot = [] { return SystemPermissions::snapshot(); },
+        QObject* parent = nullptr);
     ~SettingsPermissionsSheetModel() override;
 
     const QList<SystemPermissions::Row>& rows() const { return m_rows; }

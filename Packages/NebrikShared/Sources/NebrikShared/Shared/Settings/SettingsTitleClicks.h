@@ -16,9 +16,7 @@ public:
     static constexpr double maximumGap = 1.5;
     static constexpr int clicksToOpen = 5;
 
-    explicit SettingsTitleClicks(Platform::Scheduler& scheduler = Platform::Scheduler::shared())
-        : m_scheduler(scheduler)
-    {}
+    explicit SettingsTitleClicks(Platform::Scheduler& scheduler) : m_scheduler(scheduler) {}
 
     // Counts one click; true when it opens the prompt (the count then starts
     // again from zero).
@@ -41,8 +39,8 @@ struct CaptureVisibilityPrompt {
     QString confirmTitle;
     QString cancelTitle;
 
-    static CaptureVisibilityPrompt current(const Platform::UserDefaults& defaults = Platform::UserDefaults::standard());
-    static void confirm(Platform::UserDefaults& defaults = Platform::UserDefaults::standard());
+    static CaptureVisibilityPrompt current(const Platform::UserDefaults& defaults);
+    static void confirm(Platform::UserDefaults& defaults);
 };
 
 }  // namespace NebrikShared

@@ -2,10 +2,7 @@
 
 #include "NebrikShared/Shared/System/BuildTarget.h"
 
-#include <QLocale>
-#include <QStringList>
 #include <algorithm>
-#include <cmath>
 
 namespace NebrikShared {
 
@@ -14,6 +11,11 @@ namespace M = SettingsWindowMetrics;
 QString SettingsWindowMetrics::autosaveName()
 {
     return toRaw(BuildTarget::current().product) + QStringLiteral("SettingsWindow");
+}
+
+WindowFrameStore::Bounds SettingsWindowMetrics::savedFrameBounds()
+{
+    return {QSizeF(M::width, M::minHeight), M::maxSide, 1e6};
 }
 
 namespace SettingsWindowPlacement {
@@ -55,33 +57,6 @@ QRectF initialFrame(const std::optional<QRectF>& saved, const std::optional<Plat
         return *saved;
     const QRectF frame = saved.value_or(QRectF(0, 0, M::width, M::height));
     return centred(frame, screen, screens).value_or(frame);
-}
-
-QString frameText(const QRectF& frame)
-{
-    const QLocale c = QLocale::c();
-    return QStringList{c.toString(frame.x(), 'g', 10), c.toString(frame.y(), 'g', 10),
-                       c.toString(frame.width(), 'g', 10), c.toString(frame.height(), 'g', 10)}
-        .join(QLatin1Char(' '));
-}
-
-std::optional<QRectF> frameFromText(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char(' '));
-    if (parts.size() != 4)
-        return std::nullopt;
-    double values[4];
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        values[i] = QLocale::c().toDouble(parts[i], &ok);
-        if (!ok || !std::isfinite(values[i]))
-            return std::nullopt;
-    }
-    const QRectF frame(values[0], values[1], values[2], values[3]);
-    if (frame.width() < M::width || frame.height() < M::minHeight || frame.width() > M::maxSide ||
-        frame.height() > M::maxSide || std::abs(frame.x()) > 1e6 || std::abs(frame.y()) > 1e6)
-        return std::nullopt;
-    return frame;
 }
 
 }  // namespace SettingsWindowPlacement

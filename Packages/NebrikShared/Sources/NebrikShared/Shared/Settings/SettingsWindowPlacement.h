@@ -1,10 +1,11 @@
 #pragma once
 // Where the settings window goes: its sizes, the name its frame is saved under,
-// the rule for a frame being on some screen (at least 120 × 120 px of it inside
-// a screen's work area), centring in a screen's work area, and the saved
-// frame's text form. Frames are in the model's global coordinates (origin at
+// the bounds of a saved frame, the rule for a frame being on some screen (at
+// least 120 × 120 px of it inside a screen's work area) and centring in a
+// screen's work area. Frames are in the model's global coordinates (origin at
 // the bottom left of the primary screen, y up), as Platform::ScreenList gives
 // the screens.
+#include "NebrikShared/Shared/System/WindowFrameStore.h"
 #include "Platform/Geometry/ScreenList.h"
 
 #include <QList>
@@ -23,6 +24,9 @@ inline constexpr double maxSide = 10000;
 inline constexpr double visibleOverlap = 120;
 // The running product's name word followed by "SettingsWindow".
 QString autosaveName();
+// What a saved frame may be: at least the minimum size, at most maxSide a side,
+// its origin within a million points.
+WindowFrameStore::Bounds savedFrameBounds();
 }  // namespace SettingsWindowMetrics
 
 namespace SettingsWindowPlacement {
@@ -43,11 +47,6 @@ std::optional<QRectF> centred(const QRectF& frame, const std::optional<Platform:
 // screen, else a centred frame of the saved size (or of the initial size).
 QRectF initialFrame(const std::optional<QRectF>& saved, const std::optional<Platform::ScreenInfo>& screen,
                     const QList<Platform::ScreenInfo>& screens);
-
-// "x y width height" with the C locale. Reading refuses anything else,
-// non-finite numbers and sizes below the minimum or above the maximum.
-QString frameText(const QRectF& frame);
-std::optional<QRectF> frameFromText(const QString& text);
 
 }  // namespace SettingsWindowPlacement
 

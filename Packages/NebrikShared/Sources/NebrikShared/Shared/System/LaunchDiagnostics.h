@@ -104,15 +104,34 @@ void breadcrumb(const QString& text);
 void launchDidFinish();
 void willTerminate();
 
+// What the program is busy with that might crash it (restoring a sticker's
+// picture), kept in launch-state.json as its stage without a log line, so that
+// the next start can tell what the run died doing. Any thread. The run's own
+// stage comes back with progressEnded(). Both do nothing before begin().
+void progress(const QString& detail);
+void progressEnded();
+// Called once the program has run for a while after its launch: a crash later
+// on no longer counts as one of its first seconds. While a progress() detail
+// is in hand it stays the stage until progressEnded().
+void settled();
+inline constexpr char settledStage[] = "settled";
+
 // As begin() found them: the previous run's state, the launches in a row that
 // never finished, and NEBRIK_SAFE_MODE=1.
 std::optional<SessionState> previousSession();
 qint64 consecutiveFailedLaunches();
 bool isSafeMode();
+// Whether the previous run ended without an orderly exit while launching, in
+// its first seconds or while busy with a progress() detail (its stage says which).
+bool previousRunEndedEarly();
 
 // Provokes the failure that NEBRIK_CRASH_TEST names (segv, abort, overflow,
 // exception, fatal) to show its report; does nothing when the variable is unset.
 void runCrashTestIfRequested();
+// With NEBRIK_CRASH_TEST=decode and NEBRIK_TEST_MODE=1, decoding picture bytes
+// that carry this marker crashes the program, as a picture that breaks a decoder would.
+inline constexpr char decodeCrashMarker[] = "NEBRIK-CRASH-ON-DECODE";
+void runDecodeCrashTestIfRequested(const QByteArray& encoded);
 
 namespace detail {
 double uptime();

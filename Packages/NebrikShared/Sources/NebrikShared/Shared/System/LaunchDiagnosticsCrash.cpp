@@ -244,6 +244,9 @@ void runCrashTestIfRequested()
     if (!qEnvironmentVariableIsSet("NEBRIK_CRASH_TEST"))
         return;
     const QString mode = qEnvironmentVariable("NEBRIK_CRASH_TEST");
+    // That one waits for its picture.
+    if (mode == QLatin1String("decode"))
+        return;
     log(QStringLiteral("NEBRIK_CRASH_TEST=") + escapeControlCharacters(mode) +
         QStringLiteral(" \u2014 crashing on purpose"));
     breadcrumb(QStringLiteral("crash test: ") + escapeControlCharacters(mode));
@@ -263,6 +266,17 @@ void runCrashTestIfRequested()
     if (mode == QLatin1String("fatal"))
         fatalError("crash test");
     log(QStringLiteral("unknown NEBRIK_CRASH_TEST mode: ") + escapeControlCharacters(mode));
+}
+
+void runDecodeCrashTestIfRequested(const QByteArray& encoded)
+{
+    // Only where the tests run the program.
+    static const bool requested = qEnvironmentVariable("NEBRIK_CRASH_TEST") == QLatin1String("decode") &&
+                                  qEnvironmentVariable("NEBRIK_TEST_MODE") == QLatin1String("1");
+    if (!requested || !encoded.contains(decodeCrashMarker))
+        return;
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
 }
 
 }  // namespace LaunchDiagnostics

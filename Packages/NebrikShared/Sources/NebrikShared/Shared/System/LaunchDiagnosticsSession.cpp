@@ -276,8 +276,70 @@ void launchDidFinish()
         std::lock_guard guard(s.factsLock);
         s.consecutiveFailedLaunches = 0;
     }
+    {
+        std::lock_guard guard(s.lock);
+        s.launched = true;
+    }
     writeSessionState(SessionState::Phase::running, QStringLiteral("running"));
     startEnvironmentInventory();
+}
+
+namespace {
+
+// Keeps the state writes of progress() in the order they were asked for.
+std::mutex progressLock;
+
+}  // namespace
+
+void progress(const QString& detail)
+{
+    State& s = state();
+    bool launched = false;
+    {
+        std::lock_guard guard(s.lock);
+        if (!s.didBegin)
+            return;
+        launched = s.launched;
+        s.busy = true;
+    }
+    breadcrumb(detail);
+    std::lock_guard ordered(progressLock);
+    writeSessionState(launched ? SessionState::Phase::running : SessionState::Phase::launching, detail);
+}
+
+void progressEnded()
+{
+    State& s = state();
+    bool launched = false;
+    QString stage;
+    {
+        std::lock_guard guard(s.lock);
+        if (!s.didBegin)
+            return;
+        launched = s.launched;
+        s.busy = false;
+        stage = s.settled ? QString::fromLatin1(settledStage) : s.currentStage;
+    }
+    breadcrumb(stage);
+    std::lock_guard ordered(progressLock);
+    writeSessionState(launched ? SessionState::Phase::running : SessionState::Phase::launching, stage);
+}
+
+void settled()
+{
+    State& s = state();
+    {
+        std::lock_guard guard(s.lock);
+        if (!s.launched || s.settled)
+            return;
+        s.settled = true;
+        // A restore that is still decoding keeps its detail as the stage: a
+        // crash there still counts; its end writes the settled stage.
+        if (s.busy)
+            return;
+    }
+    std::lock_guard ordered(progressLock);
+    writeSessionState(SessionState::Phase::running, QString::fromLatin1(settledStage));
 }
 
 void willTerminate()
@@ -310,6 +372,12 @@ bool isSafeMode()
     return s.safeMode;
 }
 
+bool previousRunEndedEarly()
+{
+    const std::optional<SessionState> previous = previousSession();
+    return previous && previous->phase != SessionState::Phase::exited && previous->stage != QLatin1String(settledStage);
+}
+
 namespace Testing {
 
 void reset()
@@ -328,6 +396,9 @@ void reset()
         s.directory.reset();
         s.startedAt = QDateTime();
         s.stateWritable = true;
+        s.launched = false;
+        s.settled = false;
+        s.busy = false;
         beganAt.store(0);
     }
     {

@@ -1,5 +1,6 @@
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 
+#include "NebrikCore/Translation/TranslationProviderTemplate.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Json/JsonCodec.h"
@@ -13,12 +14,10 @@ namespace {
 
 using Configuration = TranslationProviderConfiguration;
 using Kind = Configuration::Kind;
+using NebrikCore::TranslationProviderTemplate;
 namespace List = NebrikCore::TranslationProviderList;
 
 std::atomic<bool> didMigrateOrder = false;
-
-const QString openAIBaseURL = QStringLiteral("https://api.openai.com/v1");
-const QString deepSeekBaseURL = QStringLiteral("https://api.deepseek.com/v1");
 
 QString nonEmpty(const std::optional<QString>& value, const QString& fallback)
 {
@@ -41,14 +40,15 @@ QList<Configuration> migratedFromLegacyEngineSettings(const Platform::UserDefaul
         return {};
     const QString preset =
         defaults.string(QStringLiteral("translation.cloud.preset")).value_or(QStringLiteral("openAI"));
-    const bool deepSeek = preset == QLatin1String("deepSeek");
-    return {{deepSeek ? QStringLiteral("deepSeek") : QStringLiteral("openAI"),
-             deepSeek ? QStringLiteral("DeepSeek") : QStringLiteral("OpenAI"), Kind::openAICompatible,
-             nonEmpty(defaults.string(QStringLiteral("translation.cloud.endpoint")),
-                      deepSeek ? deepSeekBaseURL : openAIBaseURL),
-             nonEmpty(defaults.string(QStringLiteral("translation.cloud.model")),
-                      deepSeek ? QStringLiteral("deepseek-chat") : QStringLiteral("gpt-4o-mini")),
-             true, QStringLiteral("openai-compatible.") + preset}};
+    const TranslationProviderTemplate chosen = preset == QLatin1String("deepSeek")
+                                                   ? TranslationProviderTemplate::deepSeek
+                                                   : TranslationProviderTemplate::openAI;
+    Configuration entry = NebrikCore::ProviderTemplate::configuration(chosen, toRaw(chosen));
+    entry.endpoint = nonEmpty(defaults.string(QStringLiteral("translation.cloud.endpoint")), entry.endpoint);
+    entry.model = nonEmpty(defaults.string(QStringLiteral("translation.cloud.model")), entry.model);
+    // The older settings kept the key under the preset's name.
+    entry.keychainAccount = QStringLiteral("openai-compatible.") + preset;
+    return {entry};
 }
 
 QList<QString> ids(const QList<Configuration>& list)

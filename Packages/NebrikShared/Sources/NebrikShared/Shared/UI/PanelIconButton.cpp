@@ -9,8 +9,8 @@
 
 namespace NebrikShared {
 
-PanelIconButton::PanelIconButton(QString systemName, Options options, std::function<void()> action, QWidget* parent,
-                                 Platform::Scheduler& scheduler)
+PanelIconButton::PanelIconButton(QString systemName, Options options, std::function<void()> action,
+                                 Platform::Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_systemName(std::move(systemName))
     , m_action(std::move(action))

@@ -31,8 +31,8 @@ public:
         double iconRotationDegrees = 0;
     };
 
-    PanelIconButton(QString systemName, Options options, std::function<void()> action, QWidget* parent = nullptr,
-                    Platform::Scheduler& scheduler = Platform::Scheduler::shared());
+    PanelIconButton(QString systemName, Options options, std::function<void()> action, Platform::Scheduler& scheduler,
+                    QWidget* parent = nullptr);
 
     const QString& systemName() const { return m_systemName; }
     const Options& options() const { return m_options; }

@@ -18,7 +18,7 @@ class PanelTooltip final : public QWidget {
     Q_OBJECT
 public:
     // The bubble belongs to the host and is drawn in the host's window.
-    static PanelTooltip* attach(QWidget* host, Platform::Scheduler& scheduler = Platform::Scheduler::shared());
+    static PanelTooltip* attach(QWidget* host, Platform::Scheduler& scheduler);
 
     void setText(std::optional<QString> text);
     void setShortcut(std::optional<QString> shortcut);

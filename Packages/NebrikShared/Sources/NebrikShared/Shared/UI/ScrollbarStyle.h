@@ -17,14 +17,13 @@
 
 namespace NebrikShared::ScrollbarStyle {
 
-void applyOverride(Platform::UserDefaults& defaults = Platform::UserDefaults::standard(),
-                   const std::optional<QString>& globalSetting = std::nullopt);
+void applyOverride(Platform::UserDefaults& defaults, const std::optional<QString>& globalSetting = std::nullopt);
 
 // The stored value asks for scroll bars that show only while scrolling.
 bool showsOnlyWhileScrolling(const Platform::UserDefaults& defaults);
 
 // Installs the application style that follows the stored value. Call once the
 // QApplication exists.
-void applyToApplication(const Platform::UserDefaults& defaults = Platform::UserDefaults::standard());
+void applyToApplication(const Platform::UserDefaults& defaults);
 
 }  // namespace NebrikShared::ScrollbarStyle

@@ -250,6 +250,29 @@ void speakerSlash(QPainter& painter, const QRectF& box, const QColor& color)
     polyline(painter, box, {{0.92, 0.34}, {0.6, 0.66}});
 }
 
+// A rounded frame split into two panes: side by side (2x1) or stacked (1x2).
+void rectangleSplit(QPainter& painter, const QRectF& box, const QColor& color, bool sideBySide)
+{
+    painter.setPen(strokePen(box, color, 0.85));
+    painter.setBrush(Qt::NoBrush);
+    const double r = box.width() * 0.12;
+    painter.drawRoundedRect(QRectF(at(box, 0.08, 0.2), at(box, 0.92, 0.8)), r, r);
+    if (sideBySide)
+        polyline(painter, box, {{0.5, 0.2}, {0.5, 0.8}});
+    else
+        polyline(painter, box, {{0.08, 0.5}, {0.92, 0.5}});
+}
+
+void rectangleSplit2x1(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    rectangleSplit(painter, box, color, true);
+}
+
+void rectangleSplit1x2(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    rectangleSplit(painter, box, color, false);
+}
+
 const QHash<QString, Drawing>& drawings()
 {
     static const QHash<QString, Drawing> table{
@@ -269,6 +292,9 @@ const QHash<QString, Drawing>& drawings()
         {QStringLiteral("doc.on.doc"), docOnDoc},
         {QStringLiteral("speaker.wave.2.fill"), speakerWave},
         {QStringLiteral("speaker.slash.fill"), speakerSlash},
+        // The translation card's layout switch.
+        {QStringLiteral("rectangle.split.2x1"), rectangleSplit2x1},
+        {QStringLiteral("rectangle.split.1x2"), rectangleSplit1x2},
         // The permission icons the settings window's sheet names.
         {QStringLiteral("accessibility"), SettingsSymbols::accessibility},
         {QStringLiteral("video"), SettingsSymbols::video},

@@ -2,6 +2,9 @@
 // Environment.
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LaunchAtLoginController.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Geometry/ScreenList.h"
 #include "Platform/X11/X11DragWatch.h"
 #include "Platform/X11/X11Pointer.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
@@ -50,7 +53,8 @@ void showMessage(const QString& message)
 
 }  // namespace
 
-StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
+StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard(Platform::UserDefaults& defaults,
+                                                                        Platform::Scheduler& scheduler)
 {
     Environment environment;
     environment.pasteboard = &Platform::Pasteboard::general();
@@ -74,15 +78,16 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard()
     };
     environment.makeMenuActions = &makeStickerMenuActions;
     environment.askNewGroupName = [](const QString& defaultName) { return StiktoApp::askNewGroupName(defaultName); };
-    environment.makeSettingsWindow = [](std::function<void()> onUserClose) -> std::unique_ptr<SettingsWindowHost> {
-        return std::make_unique<StiktoSettingsWindow>(std::move(onUserClose));
+    environment.makeSettingsWindow =
+        [&defaults](std::function<void()> onUserClose) -> std::unique_ptr<SettingsWindowHost> {
+        return std::make_unique<StiktoSettingsWindow>(std::move(onUserClose), Platform::ScreenList::system(), defaults);
     };
-    environment.makeMainWindow = [](NebrikShared::PinnedImageManager& stickers, BoardServices& board,
-                                    MainWindowActions actions) -> std::unique_ptr<MainWindowPresenting> {
+    environment.makeMainWindow = [&scheduler](NebrikShared::PinnedImageManager& stickers, BoardServices& board,
+                                              MainWindowActions actions) -> std::unique_ptr<MainWindowPresenting> {
         return std::make_unique<StiktoMainWindow>(
             stickers, board.history(), board.store(), board.groups(), std::move(actions),
             [](StiktoMainWindow& controller) { return std::make_unique<MainWindowWidget>(controller); },
-            [] { return std::make_unique<HighlightRingWindow>(); });
+            [] { return std::make_unique<HighlightRingWindow>(); }, scheduler);
     };
     return environment;
 }

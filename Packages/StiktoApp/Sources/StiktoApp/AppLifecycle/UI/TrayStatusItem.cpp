@@ -70,7 +70,7 @@ void TrayStatusItem::setMenu(const QList<StatusMenuItem>& items)
         action->setEnabled(item.enabled);
         action->setCheckable(item.checkable);
         action->setChecked(item.checked);
-        const ApplicationAction chosen = *item.action;
+        const ApplicationCommand chosen = *item.action;
         QObject::connect(action, &QAction::triggered, m_menu.get(), [this, chosen] {
             if (onAction)
                 onAction(chosen);

@@ -363,19 +363,19 @@ void MainWindowWidget::buildMenuBar()
             QAction* action = menu->addAction(item.title);
             action->setShortcut(item.shortcut);
             action->setShortcutContext(Qt::WindowShortcut);
-            const MainMenuCommand command = *item.command;
-            connect(action, &QAction::triggered, this, [this, command] { perform(command); });
+            if (const std::optional<ApplicationCommand> command = item.command)
+                connect(action, &QAction::triggered, this, [this, command] {
+                    if (m_controller.actions().performCommand)
+                        m_controller.actions().performCommand(*command);
+                });
+            else
+                connect(action, &QAction::triggered, this, [this, command = *item.windowCommand] { perform(command); });
         }
     }
 }
 
-void MainWindowWidget::perform(MainMenuCommand command)
+void MainWindowWidget::perform(MainWindowCommand command)
 {
-    if (!MainMenu::isWindowCommand(command)) {
-        if (m_controller.actions().performMenuCommand)
-            m_controller.actions().performMenuCommand(command);
-        return;
-    }
     // The editing commands go to the focused field, as its own keys would.
     QWidget* focused = QApplication::focusWidget();
     const auto invoke = [focused](const char* slot) {
@@ -385,17 +385,16 @@ void MainWindowWidget::perform(MainMenuCommand command)
         }
     };
     switch (command) {
-    case MainMenuCommand::closeWindow: close(); return;
-    case MainMenuCommand::undo: invoke("undo()"); return;
-    case MainMenuCommand::redo: invoke("redo()"); return;
-    case MainMenuCommand::cut: invoke("cut()"); return;
-    case MainMenuCommand::copy: invoke("copy()"); return;
-    case MainMenuCommand::paste: invoke("paste()"); return;
-    case MainMenuCommand::selectAll: invoke("selectAll()"); return;
-    case MainMenuCommand::minimize: showMinimized(); return;
-    case MainMenuCommand::zoom: isMaximized() ? showNormal() : showMaximized(); return;
-    case MainMenuCommand::bringAllToFront: raise(); return;
-    default: return;
+    case MainWindowCommand::closeWindow: close(); return;
+    case MainWindowCommand::undo: invoke("undo()"); return;
+    case MainWindowCommand::redo: invoke("redo()"); return;
+    case MainWindowCommand::cut: invoke("cut()"); return;
+    case MainWindowCommand::copy: invoke("copy()"); return;
+    case MainWindowCommand::paste: invoke("paste()"); return;
+    case MainWindowCommand::selectAll: invoke("selectAll()"); return;
+    case MainWindowCommand::minimize: showMinimized(); return;
+    case MainWindowCommand::zoom: isMaximized() ? showNormal() : showMaximized(); return;
+    case MainWindowCommand::bringAllToFront: raise(); return;
     }
 }
 

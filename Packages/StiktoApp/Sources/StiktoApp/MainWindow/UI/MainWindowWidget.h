@@ -53,7 +53,7 @@ protected:
 private:
     void updateIcons();
     void buildMenuBar();
-    void perform(MainMenuCommand command);
+    void perform(MainWindowCommand command);
 
     StiktoMainWindow& m_controller;
     QMenuBar* m_menuBar;

@@ -78,8 +78,10 @@ SettingsBinding<bool> shadowDefault(Platform::UserDefaults& defaults)
 
 StiktoStickersPage::StiktoStickersPage(SettingsBinding<StiktoPreferences> preferences,
                                        std::function<void()> onClearHistory, NebrikShared::SettingsNavigator* navigator,
-                                       Platform::UserDefaults& defaults, QWidget* parent)
-    : SettingsPageScroll(SettingsSection::pin, navigator, {}, parent), m_onClearHistory(std::move(onClearHistory))
+                                       Platform::Scheduler& scheduler, Platform::UserDefaults& defaults,
+                                       QWidget* parent)
+    : SettingsPageScroll(SettingsSection::pin, navigator, {}, scheduler, parent)
+    , m_onClearHistory(std::move(onClearHistory))
 {
     auto* opacity =
         new NebrikShared::SettingsPopUpPicker<int>(opacityDefault(defaults), StiktoStickersPageModel::opacityOptions(),
@@ -137,8 +139,9 @@ void StiktoStickersPage::confirmClear()
 
 StiktoShortcutsPage::StiktoShortcutsPage(SettingsBinding<StiktoPreferences> preferences,
                                          std::set<StiktoHotkeyAction> conflicts,
-                                         NebrikShared::SettingsNavigator* navigator, QWidget* parent)
-    : SettingsPageScroll(SettingsSection::shortcuts, navigator, {}, parent)
+                                         NebrikShared::SettingsNavigator* navigator, Platform::Scheduler& scheduler,
+                                         QWidget* parent)
+    : SettingsPageScroll(SettingsSection::shortcuts, navigator, {}, scheduler, parent)
 {
     QList<QWidget*> rows;
     for (const StiktoHotkeyAction action : allCases<StiktoHotkeyAction>()) {

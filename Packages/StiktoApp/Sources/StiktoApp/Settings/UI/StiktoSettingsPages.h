@@ -40,8 +40,7 @@ class StiktoStickersPage : public NebrikShared::SettingsPageScroll {
 public:
     StiktoStickersPage(NebrikShared::SettingsBinding<StiktoPreferences> preferences,
                        std::function<void()> onClearHistory, NebrikShared::SettingsNavigator* navigator,
-                       Platform::UserDefaults& defaults = Platform::UserDefaults::standard(),
-                       QWidget* parent = nullptr);
+                       Platform::Scheduler& scheduler, Platform::UserDefaults& defaults, QWidget* parent = nullptr);
 
     NebrikShared::SettingsPushButton* clearButton() const { return m_clear; }
     // The clear confirmation while it is open.
@@ -61,7 +60,7 @@ class StiktoShortcutsPage : public NebrikShared::SettingsPageScroll {
 public:
     StiktoShortcutsPage(NebrikShared::SettingsBinding<StiktoPreferences> preferences,
                         std::set<StiktoHotkeyAction> conflicts, NebrikShared::SettingsNavigator* navigator,
-                        QWidget* parent = nullptr);
+                        Platform::Scheduler& scheduler, QWidget* parent = nullptr);
 
     NebrikShared::HotkeyPillRecorder* recorder(StiktoHotkeyAction action) const;
     QWidget* row(StiktoHotkeyAction action) const;

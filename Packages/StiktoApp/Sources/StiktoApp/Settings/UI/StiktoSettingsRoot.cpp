@@ -158,10 +158,13 @@ void StiktoSettingsRoot::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const StiktoSettingsRootModel::Callbacks& callbacks = m_model->callbacks();
-    m_header = new NebrikShared::PanelSettingsHeader(&m_model->navigator(), [callbacks] {
-        if (callbacks.onClose)
-            callbacks.onClose();
-    });
+    m_header = new NebrikShared::PanelSettingsHeader(
+        &m_model->navigator(),
+        [callbacks] {
+            if (callbacks.onClose)
+                callbacks.onClose();
+        },
+        m_model->scheduler(), m_model->defaults());
     column->addWidget(m_header);
     column->addWidget(new Separator(Qt::Horizontal));
 
@@ -204,13 +207,14 @@ void StiktoSettingsRoot::build()
 QWidget* StiktoSettingsRoot::makePage(SettingsSection section)
 {
     NebrikShared::SettingsNavigator* navigator = &m_model->navigator();
+    Platform::Scheduler& scheduler = m_model->scheduler();
     const StiktoSettingsRootModel::Callbacks& callbacks = m_model->callbacks();
     switch (section) {
     case SettingsSection::about:
         return new NebrikShared::SettingsAboutPage(m_model->pinClipboardHotkeyLabel(), std::nullopt, m_model->updater(),
-                                                   navigator);
+                                                   navigator, scheduler);
     case SettingsSection::shortcuts:
-        return new StiktoShortcutsPage(m_model->preferences(), m_model->conflicts(), navigator);
+        return new StiktoShortcutsPage(m_model->preferences(), m_model->conflicts(), navigator, scheduler);
     case SettingsSection::pin:
         return new StiktoStickersPage(
             m_model->preferences(),
@@ -218,12 +222,12 @@ QWidget* StiktoSettingsRoot::makePage(SettingsSection section)
                 if (callbacks.onClearHistory)
                     callbacks.onClearHistory();
             },
-            navigator);
+            navigator, scheduler, m_model->defaults());
     default:
         return new NebrikShared::SettingsGeneralPage(m_model->settings(), m_model->updater(),
                                                      {new StiktoPresenceGroup(
                                                          m_model->preferences().field(&StiktoPreferences::presence))},
-                                                     navigator);
+                                                     navigator, scheduler);
     }
 }
 

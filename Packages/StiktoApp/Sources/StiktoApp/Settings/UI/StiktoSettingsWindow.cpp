@@ -7,8 +7,9 @@
 
 namespace StiktoApp {
 
-StiktoSettingsWindow::StiktoSettingsWindow(std::function<void()> onUserClose)
-    : m_shell(std::make_unique<NebrikShared::SettingsWindowShell>(std::move(onUserClose)))
+StiktoSettingsWindow::StiktoSettingsWindow(std::function<void()> onUserClose, Platform::ScreenList& screens,
+                                           Platform::UserDefaults& defaults)
+    : m_shell(std::make_unique<NebrikShared::SettingsWindowShell>(std::move(onUserClose), screens, defaults))
 {}
 
 StiktoSettingsWindow::~StiktoSettingsWindow() = default;

@@ -12,6 +12,10 @@ class QWidget;
 namespace NebrikShared {
 class SettingsWindowShell;
 }
+namespace Platform {
+class ScreenList;
+class UserDefaults;
+}  // namespace Platform
 
 namespace StiktoApp {
 
@@ -21,7 +25,8 @@ class StiktoSettingsWindow final : public SettingsWindowHost {
 public:
     // `onUserClose` runs when the person closes the window (the close button,
     // Escape).
-    explicit StiktoSettingsWindow(std::function<void()> onUserClose);
+    StiktoSettingsWindow(std::function<void()> onUserClose, Platform::ScreenList& screens,
+                         Platform::UserDefaults& defaults);
     ~StiktoSettingsWindow() override;
 
     void show(std::unique_ptr<StiktoSettingsRootModel> model, quint32 userTime) override;

@@ -44,8 +44,7 @@ public:
     static constexpr double hideDelay = 1.0;
 
     PinnedChromeRevealController(PinnedImageSessionController& session, PinnedImageControlsOverlay& overlay,
-                                 Environment environment,
-                                 Platform::Scheduler& scheduler = Platform::Scheduler::shared());
+                                 Environment environment, Platform::Scheduler& scheduler);
     ~PinnedChromeRevealController();
 
     // Shows the chrome now and hides it 1 s later.

@@ -33,9 +33,10 @@ bool PinnedCardPointer::yieldsToContent(QPointF viewPoint, QSizeF size, double r
 }
 
 void PinnedCardPointer::press(QPointF viewPoint, QSizeF size, QPointF screenPoint, const QRectF& windowFrame,
-                              int clickCount)
+                              int clickCount, Edges edges)
 {
-    Press press{viewPoint, size, screenPoint, windowFrame, edgeAt(viewPoint, size), false, clickCount >= 2};
+    const auto edge = edges == Edges::resize ? edgeAt(viewPoint, size) : std::nullopt;
+    Press press{viewPoint, size, screenPoint, windowFrame, edge, false, clickCount >= 2};
     if (press.isSecondOfDouble && !press.edge && m_callbacks.onDoubleClick)
         m_callbacks.onDoubleClick();
     m_press = press;

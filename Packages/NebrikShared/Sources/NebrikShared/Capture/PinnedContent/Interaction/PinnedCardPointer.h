@@ -2,8 +2,9 @@
 // What a press on a card sticker (colour, file) turns into: a drag near an edge
 // resizes the sticker, any other drag moves it, a press released where it began
 // is a click at that point, and the second press of a double click is a double
-// click and never a second click. The view only forwards its mouse events; the
-// decisions live here so that they are tested without a window.
+// click and never a second click. The sticker state of a browsable sticker (a
+// PDF, a web page) takes presses the same way. The view only forwards its mouse
+// events; the decisions live here so that they are tested without a window.
 //
 // View points are in the view's own coordinates (y down); screen points in the
 // model's convention (y up). A click reports its point with y up, from the
@@ -45,10 +46,19 @@ public:
     // the band of this height at the card's bottom and on no edge.
     static bool yieldsToContent(QPointF viewPoint, QSizeF size, double reservedBottom);
 
+    // Whether a press near an edge resizes; a layer that lies off the edges
+    // (another layer above it takes them) ignores them.
+    enum class Edges { resize, ignore };
+
     // clickCount 2 for the press of a double click.
-    void press(QPointF viewPoint, QSizeF size, QPointF screenPoint, const QRectF& windowFrame, int clickCount);
+    void press(QPointF viewPoint, QSizeF size, QPointF screenPoint, const QRectF& windowFrame, int clickCount,
+               Edges edges = Edges::resize);
     void drag(QPointF screenPoint);
     void release();
+    // Ends the press with no click.
+    void cancel() { m_press.reset(); }
+
+    bool isPressed() const { return m_press.has_value(); }
 
     bool isResizing() const { return m_press && m_press->edge.has_value(); }
 

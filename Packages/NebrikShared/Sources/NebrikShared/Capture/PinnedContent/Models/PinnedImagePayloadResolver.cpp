@@ -5,6 +5,7 @@
 #include "NebrikPasteboard/VideoThumbnailMaker.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPath.h"
 #include "NebrikShared/Shared/System/ImageDownsampler.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
 #include "Platform/Files/RegularFile.h"
 #include "Platform/Text/UnicodeText.h"
@@ -53,6 +54,7 @@ const Representation* bestImageRepresentation(const Representations& representat
 
 std::optional<QImage> image(const QByteArray& data, int maxLongerSide)
 {
+    NebrikShared::LaunchDiagnostics::runDecodeCrashTestIfRequested(data);
     int maxPixel = std::max(1, maxLongerSide);
     if (const auto natural = ImageDownsampler::naturalPixelSize(data)) {
         const double area = double(natural->width()) * double(natural->height());

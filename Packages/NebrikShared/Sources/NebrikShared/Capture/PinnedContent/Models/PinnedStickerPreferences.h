@@ -16,14 +16,14 @@ inline constexpr int maximumOpacityPercent = 100;
 
 // The stored value when it is exactly an integer (not a fraction, a string or a
 // Boolean), clamped to 20...100; 100 otherwise.
-int defaultOpacityPercent(const Platform::UserDefaults& defaults = Platform::UserDefaults::standard());
+int defaultOpacityPercent(const Platform::UserDefaults& defaults);
 // Stores the percent clamped to 20...100.
-void setDefaultOpacityPercent(int percent, Platform::UserDefaults& defaults = Platform::UserDefaults::standard());
+void setDefaultOpacityPercent(int percent, Platform::UserDefaults& defaults);
 // defaultOpacityPercent / 100.
-double defaultOpacity(const Platform::UserDefaults& defaults = Platform::UserDefaults::standard());
+double defaultOpacity(const Platform::UserDefaults& defaults);
 
 // The stored value when it is a Boolean; true otherwise.
-bool showsShadow(const Platform::UserDefaults& defaults = Platform::UserDefaults::standard());
-void setShowsShadow(bool shows, Platform::UserDefaults& defaults = Platform::UserDefaults::standard());
+bool showsShadow(const Platform::UserDefaults& defaults);
+void setShowsShadow(bool shows, Platform::UserDefaults& defaults);
 
 }  // namespace NebrikShared::PinnedStickerPreferences

@@ -6,6 +6,7 @@
 #include "Platform/Geometry/ScreenList.h"
 
 #include <QAction>
+#include <QMetaMethod>
 
 namespace NebrikShared {
 
@@ -42,11 +43,11 @@ PinnedImageWindowController& PinnedImageManager::createSticker(const PinnedConte
     // stickers as any other visibility change does: it hears of them.
     callbacks.onHideAllRequested = withManager([](PinnedImageManager& manager) {
         manager.hideAll();
-        manager.stickersChanged();
+        manager.reportStickersChanged();
     });
     callbacks.onToggleAllVisibilityRequested = withManager([](PinnedImageManager& manager) {
         manager.toggleAllVisibility();
-        manager.stickersChanged();
+        manager.reportStickersChanged();
     });
     callbacks.onWillPresentModal =
         withManager([](PinnedImageManager& manager) { manager.setAllLevels(PinnedStickerWindow::normalLevel); });
@@ -84,10 +85,11 @@ QUuid PinnedImageManager::pin(const PinnedContentPayload& payload, const PinOpti
     session.setFrame(frame);
     if (options.startsHidden)
         hide(controller);
-    if (onStickerPinned)
+    // A snapshot is made only for someone who listens.
+    if (isSignalConnected(QMetaMethod::fromSignal(&PinnedImageManager::onStickerPinned)))
         if (const auto snapshot = controller.snapshot(id))
-            onStickerPinned(*snapshot);
-    stickersChanged();
+            Q_EMIT onStickerPinned(*snapshot);
+    reportStickersChanged();
     return id;
 }
 
@@ -123,7 +125,7 @@ void PinnedImageManager::showSticker(const QUuid& id)
     Q_ASSERT(Platform::MainThread::isCurrent());
     if (PinnedImageWindowController* controller = this->controller(id))
         controller->show(false);
-    stickersChanged();
+    reportStickersChanged();
 }
 
 void PinnedImageManager::hideSticker(const QUuid& id)
@@ -131,7 +133,7 @@ void PinnedImageManager::hideSticker(const QUuid& id)
     Q_ASSERT(Platform::MainThread::isCurrent());
     if (PinnedImageWindowController* controller = this->controller(id))
         hide(*controller);
-    stickersChanged();
+    reportStickersChanged();
 }
 
 void PinnedImageManager::setTextIsCode(bool isCode, const QUuid& id)
@@ -139,7 +141,7 @@ void PinnedImageManager::setTextIsCode(bool isCode, const QUuid& id)
     Q_ASSERT(Platform::MainThread::isCurrent());
     if (PinnedImageWindowController* controller = this->controller(id))
         controller->sessionController().setCodeText(isCode);
-    stickersChanged();
+    reportStickersChanged();
 }
 
 void PinnedImageManager::closeSticker(const QUuid& id)
@@ -174,7 +176,7 @@ std::optional<QRectF> PinnedImageManager::revealSticker(const QUuid& id)
                 QRectF(centre.x() - frame.width() / 2, centre.y() - frame.height() / 2, frame.width(), frame.height()));
         }
     controller->window()->orderFrontRegardless();
-    stickersChanged();
+    reportStickersChanged();
     return session.frame();
 }
 
@@ -226,16 +228,16 @@ void PinnedImageManager::closePath(const QUuid& id)
     const auto it = m_controllers.find(id);
     if (it == m_controllers.end())
         return;
-    if (onStickerWillClose)
+    if (isSignalConnected(QMetaMethod::fromSignal(&PinnedImageManager::onStickerWillClose)))
         if (const auto snapshot = it->second->snapshot(id))
-            onStickerWillClose(*snapshot);
+            Q_EMIT onStickerWillClose(*snapshot);
     // The controller's window is still inside its close call: release the
     // controller once that has returned.
     PinnedImageWindowController* closing = it->second.release();
     m_controllers.erase(it);
     m_creationOrder.removeAll(id);
     closing->deleteLater();
-    stickersChanged();
+    reportStickersChanged();
 }
 
 void PinnedImageManager::hide(PinnedImageWindowController& controller)
@@ -251,10 +253,9 @@ void PinnedImageManager::setAllLevels(int level)
             window->setLevel(level);
 }
 
-void PinnedImageManager::stickersChanged()
+void PinnedImageManager::reportStickersChanged()
 {
-    if (onStickersChanged)
-        onStickersChanged();
+    Q_EMIT onStickersChanged();
 }
 
 }  // namespace NebrikShared

@@ -2,8 +2,11 @@
 // The registry of every live sticker of the process. It turns a payload into a
 // sticker window, gives it its identity (a random UUID), places and shows it,
 // and answers for all stickers at once: show, hide, reveal, close, snapshots,
-// count and overall visibility. It reports to the application through four
-// callbacks, always synchronously from within the operation that caused them.
+// count and overall visibility. It reports to the application through three
+// signals, which any number of parties connect to (the board, the history, the
+// groups, the interface), always emitted synchronously from within the
+// operation that caused them. The application's items of a sticker's context
+// menu are a question with one answer, asked of extraContextMenuItems.
 //
 // Wherever the order of the stickers is open it is the order they were pinned
 // in. The manager keeps no visibility of its own; it asks each sticker. A
@@ -17,6 +20,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 
 #include <QList>
+#include <QObject>
 #include <QPointF>
 #include <QRectF>
 #include <QUuid>
@@ -32,7 +36,8 @@ namespace NebrikShared {
 
 class PinnedImageWindowController;
 
-class PinnedImageManager {
+class PinnedImageManager : public QObject {
+    Q_OBJECT
 public:
     // How one payload is pinned. A user action that pins several payloads gives
     // the i-th a cascade of i × 28 and initial key focus to the last only; the
@@ -57,8 +62,8 @@ public:
         quint32 userTime = 0;
     };
 
-    explicit PinnedImageManager(PinnedStickerEnvironment environment = PinnedStickerEnvironment::standard());
-    ~PinnedImageManager();
+    explicit PinnedImageManager(PinnedStickerEnvironment environment);
+    ~PinnedImageManager() override;
     PinnedImageManager(const PinnedImageManager&) = delete;
     PinnedImageManager& operator=(const PinnedImageManager&) = delete;
 
@@ -109,11 +114,16 @@ public:
     // The controller of a sticker, for the application's own per-sticker actions.
     PinnedImageWindowController* controller(const QUuid& id) const;
 
-    std::function<void()> onStickersChanged;
-    std::function<void(const PinnedStickerSnapshot&)> onStickerPinned;
+    // The application's items of a sticker's context menu; set once, by the
+    // application's delegate.
     std::function<QList<QAction*>(const QUuid&)> extraContextMenuItems;
+
+Q_SIGNALS:
+    // The set of stickers or what the application shows of them changed.
+    void onStickersChanged();
+    void onStickerPinned(const NebrikShared::PinnedStickerSnapshot& snapshot);
     // The closing sticker's last snapshot, while it is still registered.
-    std::function<void(const PinnedStickerSnapshot&)> onStickerWillClose;
+    void onStickerWillClose(const NebrikShared::PinnedStickerSnapshot& snapshot);
 
 private:
     PinnedImageWindowController& createSticker(const PinnedContentPayload& payload, const QWindow* near,
@@ -121,7 +131,7 @@ private:
     void closePath(const QUuid& id);
     void hide(PinnedImageWindowController& controller);
     void setAllLevels(int level);
-    void stickersChanged();
+    void reportStickersChanged();
 
     PinnedStickerEnvironment m_environment;
     std::map<QUuid, std::unique_ptr<PinnedImageWindowController>> m_controllers;

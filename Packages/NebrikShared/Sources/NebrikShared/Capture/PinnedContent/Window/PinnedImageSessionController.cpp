@@ -3,10 +3,8 @@
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageZoomHUDWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerGeometry.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRanges.h"
-#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
 
-#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -121,7 +119,7 @@ void PinnedImageSessionController::setScale(double scale, QPointF anchorScreen, 
     m_scale = clamped;
     m_percent = percentOf(m_scale);
     Q_EMIT changed();
-    applyZoomToWindow(anchorScreen, ratio, animation);
+    applyZoomToWindow(anchorScreen, ratio);
     m_zoomHUD->show(m_percent, anchorScreen);
 }
 
@@ -155,8 +153,7 @@ void PinnedImageSessionController::resetZoomTo100(std::optional<QPointF> anchorS
     setScale(1.0, defaultAnchor(anchorScreen), PinnedStickerScaleAnimation::discrete);
 }
 
-void PinnedImageSessionController::applyZoomToWindow(QPointF anchorScreen, double ratio,
-                                                     PinnedStickerScaleAnimation animation)
+void PinnedImageSessionController::applyZoomToWindow(QPointF anchorScreen, double ratio)
 {
     const QRectF current = m_frame;
     if (!m_window || !(current.width() > 0) || !(current.height() > 0))
@@ -177,18 +174,8 @@ void PinnedImageSessionController::applyZoomToWindow(QPointF anchorScreen, doubl
     applyCropRule(target, frame);
     if (frame == current)
         return;
+    // The window takes its new frame at once: X has no window animator.
     setFrame(frame);
-    frameDidChange();
-    // The window takes its new frame at once (X has no window animator); an
-    // animated change reports a second time when its animation would end.
-    const double seconds = duration(animation);
-    if (seconds > 0 && !m_viewportUnitRect) {
-        const QPointer<PinnedImageSessionController> self(this);
-        Platform::Scheduler::shared().after(seconds, [self] {
-            if (self)
-                self->frameDidChange();
-        });
-    }
 }
 
 void PinnedImageSessionController::applyCropRule(QSizeF target, const QRectF& windowFrame)
@@ -201,12 +188,6 @@ void PinnedImageSessionController::applyCropRule(QSizeF target, const QRectF& wi
     }
     m_contentOrigin = QPointF();
     setViewportUnitRect(std::nullopt);
-}
-
-void PinnedImageSessionController::frameDidChange()
-{
-    if (onFrameDidChange)
-        onFrameDidChange();
 }
 
 void PinnedImageSessionController::setFrame(const QRectF& frame)
@@ -323,7 +304,6 @@ void PinnedImageSessionController::setOpacity(double opacity)
     m_opacity = clamped;
     if (clamped > threshold && m_isCommandRevealing)
         m_isCommandRevealing = false;
-    Q_EMIT opacityChanged(m_opacity);
     Q_EMIT changed();
     if (onOpacityDidChange)
         onOpacityDidChange(m_opacity);

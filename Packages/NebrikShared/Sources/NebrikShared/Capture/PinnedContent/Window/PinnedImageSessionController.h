@@ -2,13 +2,14 @@
 // The live state of one sticker and the operations that change it: where its
 // window is and whether it is ordered in, its zoom, opacity, quarter turns and
 // flips, the text of a text sticker and its interaction modes. The sticker
-// window, the content views and (later) the chrome observe it and call its
+// window, the content views and the chrome observe it and call its
 // operations; none of them keeps sticker state of its own.
 //
 // Geometry is in global points, origin at the bottom left of the primary screen,
 // y up. Main thread only. Continuous values (scale, opacity, font size) are
 // published only when they change by more than 0.0001; out-of-range requests
-// are clamped, never refused.
+// are clamped, never refused. The turns, flips, viewport and edge resizes are
+// in PinnedImageSessionController+Transforms.cpp.
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRestoreState.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerScaleAnimation.h"
@@ -121,7 +122,8 @@ public:
     // part of its image), a change of 0.0001 or less does nothing, the window
     // follows keeping the image point under the anchor still (the frame's centre
     // when the anchor is outside it) and stays on the anchor's screen, and the
-    // zoom display shows the new percentage above the anchor.
+    // zoom display shows the new percentage above the anchor. The window takes
+    // its new frame at once whatever the animation (X has no window animator).
     void setScale(double scale, QPointF anchorScreen, PinnedStickerScaleAnimation animation);
     // Positive deltas zoom in: × e^(delta × 0.01) for precise deltas, 0.1 otherwise.
     void applyScroll(double deltaY, bool precise, QPointF anchorScreen);
@@ -190,7 +192,6 @@ public:
     void restore(const PinnedStickerRestoreState& state);
 
     std::function<void(double)> onOpacityDidChange;
-    std::function<void()> onFrameDidChange;
     std::function<void()> onTransformAnimationWillStart;
     std::function<void()> onTransformAnimationDidFinish;
 
@@ -199,7 +200,6 @@ Q_SIGNALS:
     void changed();
     void frameChanged(const QRectF& frame);
     void visibleChanged(bool visible);
-    void opacityChanged(double opacity);
 
 private:
     double backingScale() const;
@@ -207,7 +207,7 @@ private:
     double maxWindowLength() const;
     std::optional<QRectF> screenFrame(QPointF point) const;
     QPointF pointerLocation() const;
-    void applyZoomToWindow(QPointF anchorScreen, double scaleRatio, PinnedStickerScaleAnimation animation);
+    void applyZoomToWindow(QPointF anchorScreen, double scaleRatio);
     void applyCropRule(QSizeF target, const QRectF& windowFrame);
     void setViewportUnitRect(std::optional<QRectF> rect);
     void exitTransientInteractionModes();
@@ -219,8 +219,7 @@ private:
     // ends without it.
     void watchHostDuringAnimation(PinnedImageTransformAnimating* host);
     void transformHostWentAway();
-    void finishTransformAnimation(bool frameChanged);
-    void frameDidChange();
+    void finishTransformAnimation();
 
     QRectF m_frame;
     bool m_isVisible = false;

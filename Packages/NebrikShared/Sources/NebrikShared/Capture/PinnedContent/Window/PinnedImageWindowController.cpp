@@ -72,6 +72,7 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
 
     m_session = new PinnedImageSessionController(layout.initialSize, layout.initialScale, this);
     m_screens = environment.screens;
+    m_scheduler = environment.scheduler;
     m_session->setScreens(environment.screens);
     m_session->setMinimumResizeSize(m_payload.minimumStickerSize());
     if (m_payload.allowsAnnotationEditing())

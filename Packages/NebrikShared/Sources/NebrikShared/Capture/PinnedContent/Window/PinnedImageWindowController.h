@@ -9,7 +9,10 @@
 // the sticker preferences and builds the content view; the window stays ordered
 // out until show(). Every close ends in onClose, the manager's close path.
 //
-// Geometry in global points, y up. Main thread only.
+// Geometry in global points, y up. Main thread only. Its aspects have files
+// of their own: PinnedImageWindowController+Chrome.cpp, +Actions.cpp,
+// +KeyHandling.cpp and UI/PinnedImageWindowController+ContentViews.cpp (the
+// widgets of each payload kind).
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
@@ -149,6 +152,8 @@ public:
     // an environment that makes no chrome.
     PinnedImageControlsOverlay* controlsOverlay() const { return m_controlsOverlay.get(); }
     PinnedChromeRevealController* chromeReveal() const { return m_chromeReveal.get(); }
+    // The environment's scheduler, for the sticker's chrome.
+    Platform::Scheduler* scheduler() const { return m_scheduler; }
     // A video sticker's playback, owned by its content view.
     MediaPlayback* videoPlayback() const { return m_videoPlayback; }
     // The context menu's items for the sticker as it is now.
@@ -193,7 +198,7 @@ private:
     void installInputMonitors();
     void removeInputMonitors();
     void updateGlobalWheelMonitor();
-    // Chrome, context menu and transparent-sticker watching (PinnedImageWindowControllerChrome.cpp).
+    // Chrome, context menu and transparent-sticker watching (PinnedImageWindowController+Chrome.cpp).
     void installChrome(const PinnedStickerEnvironment& environment);
     void removeChrome();
     void setPointerHoverMonitor(bool installed);
@@ -208,6 +213,7 @@ private:
     PinnedImageSessionController* m_session = nullptr;
     std::unique_ptr<PinnedStickerWindow> m_window;
     const Platform::ScreenList* m_screens = nullptr;
+    Platform::Scheduler* m_scheduler = nullptr;
     bool m_monitorsInstalled = false;
     // Watching the wheel desktop-wide while the sticker lets clicks through.
     std::optional<quint64> m_globalWheelToken;

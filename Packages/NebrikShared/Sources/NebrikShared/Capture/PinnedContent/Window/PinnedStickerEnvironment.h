@@ -17,6 +17,7 @@ class QAction;
 #include <optional>
 
 namespace Platform {
+class Scheduler;
 class ScreenList;
 class UserDefaults;
 }  // namespace Platform
@@ -30,6 +31,8 @@ class PinnedStickerWindow;
 struct PinnedStickerEnvironment {
     Platform::ScreenList* screens = nullptr;
     Platform::UserDefaults* defaults = nullptr;
+    // The delays of a sticker's chrome; required where makeControlsOverlay is set.
+    Platform::Scheduler* scheduler = nullptr;
     // Makes the window of a new sticker with its content view. It may read the
     // controller's payload, session and id; the controller owns the result.
     std::function<std::unique_ptr<PinnedStickerWindow>(PinnedImageWindowController&)> makeWindow;
@@ -46,8 +49,9 @@ struct PinnedStickerEnvironment {
                                                                     const QList<QAction*>& extras, const QPoint& at)>;
     ContextMenuPresenter popUpContextMenu;
 
-    // The running desktop, the standard user defaults and sticker panels.
-    static PinnedStickerEnvironment standard();
+    // The running desktop's screens and sticker panels, with the application's
+    // defaults and scheduler.
+    static PinnedStickerEnvironment standard(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler);
     // A sticker panel (Window/UI) holding the controller's content view.
     static std::unique_ptr<PinnedStickerWindow> makePanel(PinnedImageWindowController& controller);
     // The chrome window (Chrome/UI) of a sticker shown in a sticker panel.

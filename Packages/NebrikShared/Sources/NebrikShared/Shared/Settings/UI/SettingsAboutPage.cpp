@@ -87,8 +87,9 @@ void PanelSettingsUpdatesSection::refresh()
 }
 
 SettingsAboutPage::SettingsAboutPage(std::optional<QString> globalHotkeyLabel, std::optional<QString> doubleTapLabel,
-                                     UpdaterController* updater, SettingsNavigator* navigator, QWidget* parent)
-    : SettingsPageScroll(SettingsSection::about, navigator, {}, parent)
+                                     UpdaterController* updater, SettingsNavigator* navigator,
+                                     Platform::Scheduler& scheduler, QWidget* parent)
+    : SettingsPageScroll(SettingsSection::about, navigator, {}, scheduler, parent)
 {
     const BuildTarget& target = BuildTarget::current();
 
@@ -197,7 +198,7 @@ void SettingsAboutPage::refreshPermissions()
 void SettingsAboutPage::showPermissions()
 {
     if (!m_sheet) {
-        m_sheet = new SettingsPermissionsSheet(this);
+        m_sheet = new SettingsPermissionsSheet(scheduler(), this);
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_sheet->open();

@@ -41,7 +41,8 @@ class SettingsAboutPage : public SettingsPageScroll {
     Q_OBJECT
 public:
     SettingsAboutPage(std::optional<QString> globalHotkeyLabel, std::optional<QString> doubleTapLabel,
-                      UpdaterController* updater, SettingsNavigator* navigator, QWidget* parent = nullptr);
+                      UpdaterController* updater, SettingsNavigator* navigator, Platform::Scheduler& scheduler,
+                      QWidget* parent = nullptr);
 
     QWidget* identityHeader() const { return m_identity; }
     SettingsGroup* group(SettingsAboutPageModel::Group group) const;

@@ -54,8 +54,8 @@ QWidget* SettingsGeneralPage::row(Model::AppearanceRow row) const
 
 SettingsGeneralPage::SettingsGeneralPage(SettingsBinding<AppSettings> settings, UpdaterController* updater,
                                          const QList<QWidget*>& leadingGroups, SettingsNavigator* navigator,
-                                         QWidget* parent)
-    : SettingsPageScroll(SettingsSection::general, navigator, leadingGroups, parent)
+                                         Platform::Scheduler& scheduler, QWidget* parent)
+    : SettingsPageScroll(SettingsSection::general, navigator, leadingGroups, scheduler, parent)
 {
     const BuildTarget& target = BuildTarget::current();
     QList<QWidget*> behavior;

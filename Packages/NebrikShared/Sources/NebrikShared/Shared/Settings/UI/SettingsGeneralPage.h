@@ -34,7 +34,8 @@ class SettingsGeneralPage : public SettingsPageScroll {
     Q_OBJECT
 public:
     SettingsGeneralPage(SettingsBinding<AppSettings> settings, UpdaterController* updater,
-                        const QList<QWidget*>& leadingGroups, SettingsNavigator* navigator, QWidget* parent = nullptr);
+                        const QList<QWidget*>& leadingGroups, SettingsNavigator* navigator,
+                        Platform::Scheduler& scheduler, QWidget* parent = nullptr);
 
     SettingsGroup* behaviorGroup() const { return m_behavior; }
     SettingsGroup* appearanceGroup() const { return m_appearance; }

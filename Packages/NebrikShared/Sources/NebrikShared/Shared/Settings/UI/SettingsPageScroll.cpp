@@ -23,7 +23,7 @@ constexpr double frameSeconds = 1.0 / 60;
 }
 
 SettingsPageScroll::SettingsPageScroll(SettingsSection section, SettingsNavigator* navigator,
-                                       const QList<QWidget*>& content, QWidget* parent, Platform::Scheduler& scheduler)
+                                       const QList<QWidget*>& content, Platform::Scheduler& scheduler, QWidget* parent)
     : QScrollArea(parent), m_section(section), m_navigator(navigator), m_scheduler(scheduler)
 {
     setObjectName(QStringLiteral("settingsPage.") + toRaw(section));

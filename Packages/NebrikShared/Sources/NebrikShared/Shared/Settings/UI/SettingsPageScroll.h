@@ -27,7 +27,7 @@ public:
     static constexpr double scrollSeconds = 0.3;
 
     SettingsPageScroll(SettingsSection section, SettingsNavigator* navigator, const QList<QWidget*>& content,
-                       QWidget* parent = nullptr, Platform::Scheduler& scheduler = Platform::Scheduler::shared());
+                       Platform::Scheduler& scheduler, QWidget* parent = nullptr);
     ~SettingsPageScroll() override;
 
     SettingsSection section() const { return m_section; }
@@ -40,6 +40,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    Platform::Scheduler& scheduler() const { return m_scheduler; }
 
 private:
     void consumePendingAnchor();

@@ -244,8 +244,8 @@ void SettingsPermissionExplainerRow::rebuildFeatures()
     m_featureLines->addWidget(notes);
 }
 
-SettingsPermissionsSheet::SettingsPermissionsSheet(QWidget* parent)
-    : SettingsPermissionsSheet(std::make_unique<SettingsPermissionsSheetModel>(), parent)
+SettingsPermissionsSheet::SettingsPermissionsSheet(Platform::Scheduler& scheduler, QWidget* parent)
+    : SettingsPermissionsSheet(std::make_unique<SettingsPermissionsSheetModel>(scheduler), parent)
 {}
 
 SettingsPermissionsSheet::SettingsPermissionsSheet(std::unique_ptr<SettingsPermissionsSheetModel> model,

@@ -57,7 +57,7 @@ public:
     static constexpr int width = 560;
     static constexpr int height = 520;
 
-    explicit SettingsPermissionsSheet(QWidget* parent = nullptr);
+    explicit SettingsPermissionsSheet(Platform::Scheduler& scheduler, QWidget* parent = nullptr);
     // With the model's snapshot and clock given (tests).
     SettingsPermissionsSheet(std::unique_ptr<SettingsPermissionsSheetModel> model, QWidget* parent = nullptr);
     ~SettingsPermissionsSheet() override;

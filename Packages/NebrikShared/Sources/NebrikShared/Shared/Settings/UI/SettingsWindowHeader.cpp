@@ -156,8 +156,9 @@ void TrafficLightCloseButton::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
-PanelSettingsHeader::PanelSettingsHeader(SettingsNavigator* navigator, std::function<void()> onClose, QWidget* parent,
-                                         Platform::Scheduler& scheduler, Platform::UserDefaults& defaults)
+PanelSettingsHeader::PanelSettingsHeader(SettingsNavigator* navigator, std::function<void()> onClose,
+                                         Platform::Scheduler& scheduler, Platform::UserDefaults& defaults,
+                                         QWidget* parent)
     : QWidget(parent)
     , m_navigator(navigator)
     , m_onClose(std::move(onClose))

@@ -60,9 +60,8 @@ private:
 class PanelSettingsHeader : public QWidget {
     Q_OBJECT
 public:
-    PanelSettingsHeader(SettingsNavigator* navigator, std::function<void()> onClose, QWidget* parent = nullptr,
-                        Platform::Scheduler& scheduler = Platform::Scheduler::shared(),
-                        Platform::UserDefaults& defaults = Platform::UserDefaults::standard());
+    PanelSettingsHeader(SettingsNavigator* navigator, std::function<void()> onClose, Platform::Scheduler& scheduler,
+                        Platform::UserDefaults& defaults, QWidget* parent = nullptr);
     ~PanelSettingsHeader() override;
 
     TrafficLightCloseButton* closeButton() const { return m_close; }

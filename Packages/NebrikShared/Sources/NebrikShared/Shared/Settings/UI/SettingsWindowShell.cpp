@@ -125,7 +125,10 @@ void SettingsWindowDragArea::mousePressEvent(QMouseEvent* event)
 
 SettingsWindowShell::SettingsWindowShell(std::function<void()> onUserClose, Platform::ScreenList& screens,
                                          Platform::UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_onUserClose(std::move(onUserClose)), m_screens(screens), m_defaults(defaults)
+    : QObject(parent)
+    , m_onUserClose(std::move(onUserClose))
+    , m_screens(screens)
+    , m_frames(defaults, M::autosaveName(), M::savedFrameBounds())
 {}
 
 SettingsWindowShell::~SettingsWindowShell()
@@ -151,7 +154,7 @@ void SettingsWindowShell::place(const QRectF& frame)
 void SettingsWindowShell::saveFrame()
 {
     if (m_panel && !m_placing)
-        m_defaults.set(M::autosaveName(), SettingsWindowPlacement::frameText(frame()));
+        m_frames.save(frame());
 }
 
 void SettingsWindowShell::show(const std::optional<Platform::ScreenInfo>& screen, const std::function<QWidget*()>& root,
@@ -168,10 +171,7 @@ void SettingsWindowShell::show(const std::optional<Platform::ScreenInfo>& screen
         layout->setContentsMargins(0, 0, 0, 0);
         if (QWidget* content = root ? root() : nullptr)
             layout->addWidget(content);
-        std::optional<QRectF> saved;
-        if (const std::optional<QString> text = m_defaults.string(M::autosaveName()))
-            saved = SettingsWindowPlacement::frameFromText(*text);
-        place(SettingsWindowPlacement::initialFrame(saved, screen, screens));
+        place(SettingsWindowPlacement::initialFrame(m_frames.load(), screen, screens));
         // From here on every move and resize is saved.
         m_panel->installEventFilter(this);
     } else if (!SettingsWindowPlacement::isOnSomeScreen(frame(), screens)) {
@@ -184,7 +184,11 @@ void SettingsWindowShell::show(const std::optional<Platform::ScreenInfo>& screen
 
 bool SettingsWindowShell::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_panel && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    if (event->type() != QEvent::Move && event->type() != QEvent::Resize)
+        return false;
+    // Not `watched == m_panel`: that casts to the panel's class, which a panel
+    // being destroyed no longer is. qobject_cast asks the object itself.
+    if (auto* panel = qobject_cast<SettingsWindowPanel*>(watched); panel && panel == m_panel)
         saveFrame();
     return false;
 }

@@ -11,6 +11,7 @@
 // Escape (and Ctrl+.) that no control took calls `onCancel`, which the shell
 // turns into its `onUserClose`. The editing shortcuts of its text fields go
 // through the program's editing commands first. Main thread only.
+#include "NebrikShared/Shared/System/WindowFrameStore.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 
@@ -62,10 +63,8 @@ protected:
 class SettingsWindowShell : public QObject {
     Q_OBJECT
 public:
-    explicit SettingsWindowShell(std::function<void()> onUserClose,
-                                 Platform::ScreenList& screens = Platform::ScreenList::system(),
-                                 Platform::UserDefaults& defaults = Platform::UserDefaults::standard(),
-                                 QObject* parent = nullptr);
+    explicit SettingsWindowShell(std::function<void()> onUserClose, Platform::ScreenList& screens,
+                                 Platform::UserDefaults& defaults, QObject* parent = nullptr);
     ~SettingsWindowShell() override;
 
     // Shows the window, making it on first use with the view `root` returns
@@ -90,7 +89,7 @@ private:
 
     std::function<void()> m_onUserClose;
     Platform::ScreenList& m_screens;
-    Platform::UserDefaults& m_defaults;
+    WindowFrameStore m_frames;
     QPointer<SettingsWindowPanel> m_panel;
     bool m_placing = false;
 };

@@ -19,13 +19,10 @@
 #include <QProgressBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace NebrikShared {
 
 namespace {
-
-constexpr double clickSlop = 2;
 
 // The waveform symbol shown when a file gives no levels.
 const QList<float> symbolLevels{0.15f, 0.35f, 0.7f, 1.0f, 0.55f, 0.25f, 0.6f, 0.9f, 0.4f, 0.15f};
@@ -41,7 +38,20 @@ QColor secondary(const QWidget& widget)
 
 PinnedAudioView::PinnedAudioView(const PinnedAudioPayload& payload, PinnedImageSessionController& session,
                                  Callbacks callbacks, MediaPlayback::EngineFactory engineFactory, QWidget* parent)
-    : QWidget(parent), m_path(payload.path), m_session(&session), m_callbacks(std::move(callbacks))
+    : QWidget(parent)
+    , m_path(payload.path)
+    , m_session(&session)
+    , m_callbacks(std::move(callbacks))
+    , m_pointer(PinnedWindowDragPointer::Callbacks{[this](QPointF origin) {
+                                                       if (!m_session)
+                                                           return;
+                                                       QRectF frame = m_session->frame();
+                                                       frame.moveTopLeft(origin);
+                                                       m_session->setFrame(frame);
+                                                   },
+                                                   {},
+                                                   {}},
+                PinnedWindowDragPointer::Follow::beyondSlop)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
@@ -184,8 +194,7 @@ void PinnedAudioView::mousePressEvent(QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton || !m_session)
         return;
-    m_dragStart = Platform::ScreenGeometry::fromQt(event->globalPosition());
-    m_dragOrigin = m_session->frame().topLeft();
+    m_pointer.press(Platform::ScreenGeometry::fromQt(event->globalPosition()), m_session->frame());
     setCursor(Qt::ClosedHandCursor);
 }
 
@@ -193,25 +202,19 @@ void PinnedAudioView::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_callbacks.onPointerMoved)
         m_callbacks.onPointerMoved();
-    if (!m_dragStart || !m_session || !(event->buttons() & Qt::LeftButton))
-        return;
-    const QPointF delta = Platform::ScreenGeometry::fromQt(event->globalPosition()) - *m_dragStart;
-    if (std::hypot(delta.x(), delta.y()) <= clickSlop)
-        return;
-    QRectF frame = m_session->frame();
-    frame.moveTopLeft(m_dragOrigin + delta);
-    m_session->setFrame(frame);
+    if (event->buttons() & Qt::LeftButton)
+        m_pointer.drag(Platform::ScreenGeometry::fromQt(event->globalPosition()));
 }
 
 void PinnedAudioView::mouseReleaseEvent(QMouseEvent*)
 {
-    m_dragStart.reset();
+    m_pointer.release();
     setCursor(Qt::OpenHandCursor);
 }
 
 void PinnedAudioView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    m_dragStart.reset();
+    m_pointer.cancel();
     // Shown in the file manager, never opened: a pinned path may name anything.
     if (event->button() == Qt::LeftButton)
         Platform::FileReveal::reveal(m_path);

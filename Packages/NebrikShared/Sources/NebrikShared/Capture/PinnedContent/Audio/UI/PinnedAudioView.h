@@ -9,6 +9,7 @@
 // A drag on the card moves the sticker; a double click shows the file in the
 // file manager; a right click opens the sticker's menu. Presses on the
 // transport bar reach the bar.
+#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedWindowDragPointer.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
 #include "NebrikShared/Capture/Recording/AudioWaveformLoader.h"
@@ -17,7 +18,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
-#include <optional>
 
 class QLabel;
 class QStackedLayout;
@@ -68,8 +68,7 @@ private:
     PlaybackTransportBar* m_transport;
     bool m_waveformLoaded = false;
     std::unique_ptr<AudioWaveformLoader::Task> m_loading;
-    std::optional<QPointF> m_dragStart;
-    QPointF m_dragOrigin;
+    PinnedWindowDragPointer m_pointer;
 };
 
 }  // namespace NebrikShared

@@ -56,6 +56,12 @@ void PinnedImageContextMenuWidget::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    // A plain Escape dismisses the menu, as in every menu; it never runs Close,
+    // whose key it is only outside the menu.
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        QMenu::keyPressEvent(event);
+        return;
+    }
     const QKeySequence pressed(QKeyCombination(modifiers, Qt::Key(event->key())));
     for (const auto& [menuAction, modelAction] : m_actions) {
         const QKeySequence keys = Presentation::keySequence(modelAction);

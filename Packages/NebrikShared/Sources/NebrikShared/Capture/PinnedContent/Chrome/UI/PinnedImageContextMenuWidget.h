@@ -3,7 +3,8 @@
 // menu model: separators before shadow, zoom, the transforms and close, the
 // program's extra items in their own group before close, checks on the toggles,
 // each item's key shown beside it ("Esc" by Close). While the menu is open the
-// items' keys run them: the menu closes and the item runs, as a click would.
+// items' keys run them: the menu closes and the item runs, as a click would;
+// a plain Escape only dismisses the menu, though Close shows it.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
 
 #include <QList>

@@ -24,6 +24,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace NebrikShared {
 
@@ -124,14 +125,23 @@ PinnedImageChromeIconButtonView* iconButton(QWidget* parent, const QString& symb
 
 PinnedImageControlsWindow::PinnedImageControlsWindow(PinnedImageSessionController& session,
                                                      PinnedImageControlsConfiguration configuration, Actions actions,
-                                                     QWidget* sticker, MediaPlayback* playback,
-                                                     Platform::Scheduler& scheduler)
+                                                     QWidget* sticker, Platform::Scheduler& scheduler,
+                                                     MediaPlayback* playback)
     : m_session(&session)
     , m_configuration(std::move(configuration))
     , m_actions(std::move(actions))
     , m_sticker(sticker)
     , m_playback(playback)
     , m_scheduler(scheduler)
+    , m_pointer(PinnedWindowDragPointer::Callbacks{[this](QPointF origin) {
+                                                       if (!m_session)
+                                                           return;
+                                                       QRectF frame = m_session->frame();
+                                                       frame.moveTopLeft(origin);
+                                                       m_session->setFrame(frame);
+                                                   },
+                                                   {},
+                                                   {}})
 {
     setMouseTracking(true);
     setCursor(Qt::OpenHandCursor);
@@ -544,27 +554,23 @@ void PinnedImageControlsWindow::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !m_session || !m_sticker)
         return QWidget::mousePressEvent(event);
     PinnedImagePanel::allowUserInitiatedKeyIfNeeded(m_sticker, quint32(event->timestamp()));
-    m_dragStartPointer = Platform::ScreenGeometry::fromQt(event->globalPosition());
-    m_dragStartOrigin = m_session->frame().topLeft();
+    m_pointer.press(Platform::ScreenGeometry::fromQt(event->globalPosition()), m_session->frame());
     setCursor(Qt::ClosedHandCursor);
     dragStateChanged(true);
 }
 
 void PinnedImageControlsWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_dragStartPointer || !m_session)
+    if (!m_pointer.isPressed() || !m_session)
         return QWidget::mouseMoveEvent(event);
-    const QPointF delta = Platform::ScreenGeometry::fromQt(event->globalPosition()) - *m_dragStartPointer;
-    QRectF frame = m_session->frame();
-    frame.moveTopLeft(m_dragStartOrigin + delta);
-    m_session->setFrame(frame);
+    m_pointer.drag(Platform::ScreenGeometry::fromQt(event->globalPosition()));
     pointerMoved();
 }
 
 void PinnedImageControlsWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_dragStartPointer) {
-        m_dragStartPointer.reset();
+    if (m_pointer.isPressed()) {
+        m_pointer.release();
         setCursor(Qt::OpenHandCursor);
         dragStateChanged(false);
     }

@@ -11,11 +11,11 @@
 // sticker's session controller.
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageControlsConfiguration.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageControlsOverlay.h"
+#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedWindowDragPointer.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
-#include <optional>
 
 #include "Platform/Concurrency/Scheduler.h"
 
@@ -49,8 +49,8 @@ public:
     // `sticker` is the sticker's own window: the chrome stays transient for it
     // and a drag gives it key focus. `playback` is a video sticker's.
     PinnedImageControlsWindow(PinnedImageSessionController& session, PinnedImageControlsConfiguration configuration,
-                              Actions actions, QWidget* sticker, MediaPlayback* playback = nullptr,
-                              Platform::Scheduler& scheduler = Platform::Scheduler::shared());
+                              Actions actions, QWidget* sticker, Platform::Scheduler& scheduler,
+                              MediaPlayback* playback = nullptr);
     ~PinnedImageControlsWindow() override;
 
     void discard() override;
@@ -58,7 +58,7 @@ public:
     // Null until the chrome first shows.
     Platform::FloatingWindow* floatingWindow() const { return m_floating; }
     double alpha() const { return m_alpha; }
-    bool isDragging() const { return m_dragStartPointer.has_value(); }
+    bool isDragging() const { return m_pointer.isPressed(); }
     // The capsule of a panel, for tests and screenshots; nullptr when absent.
     QWidget* panelWidget(Panel panel) const;
 
@@ -105,8 +105,7 @@ private:
     double m_alpha = 0;
     quint64 m_fadeGeneration = 0;
     Platform::ScheduledAction m_fadeStep;
-    std::optional<QPointF> m_dragStartPointer;
-    QPointF m_dragStartOrigin;
+    PinnedWindowDragPointer m_pointer;
 };
 
 }  // namespace NebrikShared

@@ -50,11 +50,11 @@ void paintCheckerboard(QPainter& painter, const QRectF& cell)
 
 }  // namespace
 
-PinnedColorView::PinnedColorView(QList<PinnedColor> colors, PinnedImageSessionController& session, Callbacks callbacks,
-                                 QWidget* parent)
+PinnedColorView::PinnedColorView(QList<PinnedColor> colors, PinnedImageSessionController& session,
+                                 Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent)
     : PinnedCardView(session, std::move(callbacks), parent), m_colors(std::move(colors))
 {
-    m_feedback = new PinnedColorCopyFeedback(Platform::Scheduler::shared(), this);
+    m_feedback = new PinnedColorCopyFeedback(scheduler, this);
     connect(m_feedback, &PinnedColorCopyFeedback::changed, this, qOverload<>(&QWidget::update));
     setToolTip(L("sticker.hint.color"));
 }

@@ -8,6 +8,10 @@
 
 #include <QList>
 
+namespace Platform {
+class Scheduler;
+}
+
 namespace NebrikShared {
 
 class PinnedColorCopyFeedback;
@@ -15,8 +19,8 @@ class PinnedColorCopyFeedback;
 class PinnedColorView final : public PinnedCardView {
     Q_OBJECT
 public:
-    PinnedColorView(QList<PinnedColor> colors, PinnedImageSessionController& session, Callbacks callbacks,
-                    QWidget* parent = nullptr);
+    PinnedColorView(QList<PinnedColor> colors, PinnedImageSessionController& session, Platform::Scheduler& scheduler,
+                    Callbacks callbacks, QWidget* parent = nullptr);
 
     std::optional<int> copiedIndex() const;
     // The rectangle of a cell in view coordinates (for tests and the grid).

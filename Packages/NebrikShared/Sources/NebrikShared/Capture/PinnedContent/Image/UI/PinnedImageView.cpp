@@ -3,7 +3,6 @@
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageCGConversion.h"
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageFrameCount.h"
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageReduction.h"
-#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeGeometry.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
@@ -31,11 +30,6 @@ namespace NebrikShared {
 
 namespace {
 
-// A press that moves no further than this is a click, not a drag.
-constexpr double clickSlop = 2.0;
-// How close to an edge, and to a corner, a press resizes.
-constexpr double edgeTolerance = 8.0;
-constexpr double cornerTolerance = 12.0;
 constexpr double frameInterval = 1.0 / 60.0;
 
 double easeInOut(double t)
@@ -56,8 +50,10 @@ QImage withRoundedCorners(QImage image, double radius)
 {
     if (image.isNull())
         return image;
+    // A converted copy: converting a deeper picture (16-bit, float) in place
+    // reallocates its pixels, and the painter below then wrote into freed memory.
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainterPath corners;
     corners.addRect(QRectF(image.rect()));
     QPainterPath inside;
@@ -87,6 +83,28 @@ PinnedImageView::PinnedImageView(const QImage& image, const QByteArray& encoded,
     , m_encoded(encoded)
     , m_isMultiFrame(PinnedImageFrameCount::isMultiFrame(encoded))
     , m_showsShadow(showsShadow)
+    , m_pointer(PinnedImagePointer::Callbacks{[this](QPointF origin) {
+                                                  if (!m_session)
+                                                      return;
+                                                  QRectF frame = m_session->frame();
+                                                  frame.moveTo(origin);
+                                                  m_session->setFrame(frame);
+                                              },
+                                              [this](QPointF delta) {
+                                                  // Zoomed into a part: the drag pans the image under the window.
+                                                  if (m_session)
+                                                      m_session->dragViewport(delta);
+                                              },
+                                              [this](const QRectF& start, PinnedImageResizeEdge edge,
+                                                     QPointF startScreen, QPointF currentScreen) {
+                                                  if (m_session)
+                                                      m_session->resizeFromEdge(start, edge, startScreen,
+                                                                                currentScreen);
+                                              },
+                                              [this] {
+                                                  if (m_callbacks.onClose)
+                                                      m_callbacks.onClose();
+                                              }})
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
@@ -114,13 +132,16 @@ QSizeF PinnedImageView::spinBounds(QSizeF size)
     return {std::max(side, 1.0), std::max(side, 1.0)};
 }
 
+bool PinnedImageView::isZoomedIntoPart() const
+{
+    return m_session && m_session->viewportUnitRect().has_value();
+}
+
 std::optional<PinnedImageResizeEdge> PinnedImageView::resizeEdge(QPointF point) const
 {
-    if (!m_session || m_session->viewportUnitRect())
+    if (!m_session)
         return std::nullopt;
-    // The hit tester works with y up.
-    return PinnedImageResizeHitTester::edge(QRectF(0, 0, width(), height()), QPointF(point.x(), height() - point.y()),
-                                            edgeTolerance, cornerTolerance);
+    return PinnedImagePointer::edgeAt(point, QSizeF(size()), isZoomedIntoPart());
 }
 
 void PinnedImageView::applyViewportUnitRect(const std::optional<QRectF>&)
@@ -493,60 +514,31 @@ void PinnedImageView::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
-    // While text is selected a press off the words neither moves nor resizes.
-    if (!m_session || m_animation || m_session->isSelectingImageText())
+    if (!m_session)
         return;
-    const QPointF pointer = Platform::ScreenGeometry::fromQt(event->globalPosition());
-    if (const auto edge = resizeEdge(event->position())) {
-        m_resize = Resize{*edge, m_session->frame(), pointer};
-        return;
-    }
-    m_dragStartGlobal = pointer;
-    m_dragStartOrigin = QPointF(m_session->frame().x(), m_session->frame().y());
-    m_lastPan.reset();
-    m_dragged = false;
+    m_pointer.press(event->position(), QSizeF(size()), Platform::ScreenGeometry::fromQt(event->globalPosition()),
+                    {m_session->frame(), isZoomedIntoPart(), m_session->isSelectingImageText(),
+                     m_animation.has_value()});
 }
 
 void PinnedImageView::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_callbacks.onPointerMoved)
         m_callbacks.onPointerMoved(revealAlpha(event->position().y(), height()));
-    const QPointF pointer = Platform::ScreenGeometry::fromQt(event->globalPosition());
-    if (m_resize && m_session && (event->buttons() & Qt::LeftButton)) {
-        m_session->resizeFromEdge(m_resize->startFrame, m_resize->edge, m_resize->startPointer, pointer);
+    if (m_session && m_pointer.isPressed() && (event->buttons() & Qt::LeftButton)) {
+        m_pointer.drag(Platform::ScreenGeometry::fromQt(event->globalPosition()), isZoomedIntoPart());
         return;
     }
-    if (!m_dragStartGlobal || !m_session || !(event->buttons() & Qt::LeftButton)) {
-        const auto edge =
-            m_session && !m_session->isSelectingImageText() ? resizeEdge(event->position()) : std::nullopt;
-        if (edge)
-            setCursor(resizeCursor(*edge));
-        else
-            unsetCursor();
-        return;
-    }
-    const QPointF delta = pointer - *m_dragStartGlobal;
-    if (std::abs(delta.x()) > clickSlop || std::abs(delta.y()) > clickSlop)
-        m_dragged = true;
-    if (m_session->viewportUnitRect()) {
-        // Zoomed into a part: the drag pans the image under the window.
-        m_session->dragViewport(pointer - m_lastPan.value_or(*m_dragStartGlobal));
-        m_lastPan = pointer;
-        return;
-    }
-    if (!m_dragged)
-        return;
-    QRectF frame = m_session->frame();
-    frame.moveTo(m_dragStartOrigin + delta);
-    m_session->setFrame(frame);
+    const auto edge = m_session && !m_session->isSelectingImageText() ? resizeEdge(event->position()) : std::nullopt;
+    if (edge)
+        setCursor(resizeCursor(*edge));
+    else
+        unsetCursor();
 }
 
 void PinnedImageView::mouseReleaseEvent(QMouseEvent*)
 {
-    m_dragStartGlobal.reset();
-    m_lastPan.reset();
-    m_resize.reset();
-    m_dragged = false;
+    m_pointer.release();
 }
 
 void PinnedImageView::wheelEvent(QWheelEvent* event)
@@ -563,10 +555,10 @@ void PinnedImageView::wheelEvent(QWheelEvent* event)
 
 void PinnedImageView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    m_dragStartGlobal.reset();
-    m_resize.reset();
-    if (event->button() == Qt::LeftButton && m_callbacks.onClose && !(m_session && m_session->isSelectingImageText()))
-        m_callbacks.onClose();
+    if (event->button() == Qt::LeftButton)
+        m_pointer.doubleClick(m_session && m_session->isSelectingImageText());
+    else
+        m_pointer.release();
 }
 
 }  // namespace NebrikShared

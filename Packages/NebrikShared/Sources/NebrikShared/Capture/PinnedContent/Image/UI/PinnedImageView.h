@@ -22,6 +22,7 @@
 // It is the session's transform host: it spins a snapshot of the sticker a
 // quarter turn (0.22 s, the window grown to the turning picture's bounds) and
 // turns the picture over for a flip (0.187 s), on the shared scheduler.
+#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImagePointer.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageTransformAnimating.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -108,6 +109,7 @@ protected:
 
 private:
     bool isPlainMode() const;
+    bool isZoomedIntoPart() const;
     bool isRevealed() const;
     void sessionChanged();
     void applyLiveTextMode();
@@ -140,17 +142,8 @@ private:
     QImage m_display;
     std::optional<DisplayKey> m_displayKey;
 
-    std::optional<QPointF> m_dragStartGlobal;
-    QPointF m_dragStartOrigin;
-    std::optional<QPointF> m_lastPan;
-    bool m_dragged = false;
+    PinnedImagePointer m_pointer;
     bool m_reportedShown = false;
-    struct Resize {
-        PinnedImageResizeEdge edge;
-        QRectF startFrame;
-        QPointF startPointer;
-    };
-    std::optional<Resize> m_resize;
 
     // The spin or flip that runs: what it shows and what it calls at its end.
     struct Animation {

@@ -4,19 +4,14 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "Platform/Geometry/ScreenGeometry.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <cmath>
 
 namespace NebrikShared {
-
-namespace {
-// A press that moves no further than this is a click, not a drag.
-constexpr double clickSlop = 2;
-}  // namespace
 
 // The frames and the paused glyph; takes no pointer input.
 class PinnedVideoView::FrameLayer final : public QWidget {
@@ -64,7 +59,10 @@ private:
 PinnedVideoView::PinnedVideoView(PinnedImageView* imageView, const QString& videoPath,
                                  PinnedImageSessionController& session, MediaPlayback::EngineFactory engineFactory,
                                  QWidget* parent)
-    : QWidget(parent), m_imageView(imageView), m_session(&session)
+    : QWidget(parent)
+    , m_imageView(imageView)
+    , m_session(&session)
+    , m_clicks(PinnedWindowDragPointer::Callbacks{{}, {}, [this] { m_playback->togglePlayPause(); }})
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_imageView->setParent(this);
@@ -126,25 +124,23 @@ bool PinnedVideoView::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched != m_imageView)
         return false;
+    // Only the mouse events below are QMouseEvents: the type decides before the cast.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
-        if (mouse->button() == Qt::LeftButton) {
-            m_pressAt = mouse->globalPosition();
-            m_moved = false;
-        }
+        if (mouse->button() == Qt::LeftButton)
+            m_clicks.press(Platform::ScreenGeometry::fromQt(mouse->globalPosition()), QRectF());
         break;
-    case QEvent::MouseMove:
-        if (m_pressAt) {
-            const QPointF d = mouse->globalPosition() - *m_pressAt;
-            m_moved = m_moved || std::hypot(d.x(), d.y()) > clickSlop;
-        }
-        break;
+    case QEvent::MouseMove: m_clicks.drag(Platform::ScreenGeometry::fromQt(mouse->globalPosition())); break;
     case QEvent::MouseButtonRelease:
         // A click, not the end of a move, pauses or resumes.
-        if (m_pressAt && mouse->button() == Qt::LeftButton && !m_moved)
-            m_playback->togglePlayPause();
-        m_pressAt.reset();
+        if (mouse->button() == Qt::LeftButton)
+            m_clicks.release();
+        else
+            m_clicks.cancel();
         break;
     default: break;
     }

@@ -8,11 +8,11 @@
 // sticker window is ordered in and its content is not faded to full
 // transparency. A single click, or Space while the sticker is key, pauses and
 // resumes it.
+#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedWindowDragPointer.h"
 #include "NebrikShared/Shared/UI/MediaPlayback.h"
 
 #include <QPointer>
 #include <QWidget>
-#include <optional>
 
 namespace NebrikShared {
 
@@ -45,8 +45,8 @@ private:
     MediaPlayback* m_playback;
     FrameLayer* m_frames;
     QPointer<QWidget> m_keyWindow;
-    std::optional<QPointF> m_pressAt;
-    bool m_moved = false;
+    // Only its clicks count: the image view under it moves the sticker.
+    PinnedWindowDragPointer m_clicks;
 };
 
 }  // namespace NebrikShared

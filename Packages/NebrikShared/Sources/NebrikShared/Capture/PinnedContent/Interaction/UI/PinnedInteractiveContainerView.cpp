@@ -26,8 +26,6 @@ namespace NebrikShared {
 
 namespace {
 
-// A press that moves no further than this is a click, not a drag.
-constexpr double clickSlop = 2;
 constexpr double hintSeconds = 1.6;
 constexpr double frameSeconds = 1.0 / 60.0;
 constexpr double borderWidth = 1.5;
@@ -92,12 +90,8 @@ protected:
     {
         if (m_container.onPointerMoved)
             m_container.onPointerMoved();
-        if (m_resize && (event->buttons() & Qt::LeftButton)) {
-            // The session's free resize: no side below the minimum or beyond the
-            // size a sticker's texture may have.
-            if (m_container.m_session)
-                m_container.m_session->resizeFrameFromEdge(m_resize->frame, m_resize->edge, m_resize->pointer,
-                                                           Platform::ScreenGeometry::fromQt(event->globalPosition()));
+        if (m_container.m_pointer.isResizing() && (event->buttons() & Qt::LeftButton)) {
+            m_container.m_pointer.drag(Platform::ScreenGeometry::fromQt(event->globalPosition()));
             return;
         }
         if (const auto edge = PinnedInteractiveContainerView::edge(size(), event->position()))
@@ -109,25 +103,42 @@ protected:
         if (event->button() != Qt::LeftButton || !edge || !m_container.m_session)
             return;
         PinnedImagePanel::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
-        m_resize =
-            Resize{*edge, m_container.m_session->frame(), Platform::ScreenGeometry::fromQt(event->globalPosition())};
+        m_container.m_pointer.press(event->position(), QSizeF(size()),
+                                    Platform::ScreenGeometry::fromQt(event->globalPosition()),
+                                    m_container.m_session->frame(), 1);
         setCursor(resizeCursor(*edge));
     }
-    void mouseReleaseEvent(QMouseEvent*) override { m_resize.reset(); }
+    void mouseReleaseEvent(QMouseEvent*) override
+    {
+        if (m_container.m_pointer.isResizing())
+            m_container.m_pointer.release();
+    }
 
 private:
-    struct Resize {
-        PinnedImageResizeEdge edge;
-        QRectF frame;
-        QPointF pointer;
-    };
     PinnedInteractiveContainerView& m_container;
-    std::optional<Resize> m_resize;
 };
 
 PinnedInteractiveContainerView::PinnedInteractiveContainerView(QWidget* content, PinnedImageSessionController* session,
                                                                QWidget* parent)
-    : QWidget(parent), m_content(content), m_session(session)
+    : QWidget(parent)
+    , m_content(content)
+    , m_session(session)
+    , m_pointer(PinnedCardPointer::Callbacks{
+          [this](QPointF origin) {
+              if (!m_session)
+                  return;
+              // The window follows the drag.
+              QRectF frame = m_session->frame();
+              frame.moveTopLeft(origin);
+              m_session->setFrame(frame);
+          },
+          [this](const QRectF& start, PinnedImageResizeEdge edge, QPointF startScreen, QPointF currentScreen) {
+              // The session's free resize: no side below the minimum or beyond
+              // the size a sticker's texture may have.
+              if (m_session)
+                  m_session->resizeFrameFromEdge(start, edge, startScreen, currentScreen);
+          },
+          [this](QPointF, QSizeF) { m_overlay->clicked(); }, [this] { m_overlay->doubleClicked(); }})
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
@@ -298,9 +309,11 @@ void PinnedStickerStateOverlay::mousePressEvent(QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton)
         return;
-    m_didDrag = false;
-    m_moveStart = Platform::ScreenGeometry::fromQt(event->globalPosition());
-    m_moveOrigin = m_container.m_session ? m_container.m_session->frame().topLeft() : QPointF();
+    // The edge layer above takes the presses on the edges.
+    PinnedImageSessionController* session = m_container.m_session;
+    m_container.m_pointer.press(event->position(), QSizeF(size()),
+                                Platform::ScreenGeometry::fromQt(event->globalPosition()),
+                                session ? session->frame() : QRectF(), 1, PinnedCardPointer::Edges::ignore);
     setCursor(Qt::ClosedHandCursor);
 }
 
@@ -308,26 +321,21 @@ void PinnedStickerStateOverlay::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_container.onPointerMoved)
         m_container.onPointerMoved();
-    if (!m_moveStart || !(event->buttons() & Qt::LeftButton) || !m_container.m_session)
-        return;
-    const QPointF delta = Platform::ScreenGeometry::fromQt(event->globalPosition()) - *m_moveStart;
-    if (std::hypot(delta.x(), delta.y()) > clickSlop)
-        m_didDrag = true;
-    QRectF frame = m_container.m_session->frame();
-    frame.moveTopLeft(m_moveOrigin + delta);
-    m_container.m_session->setFrame(frame);
+    if ((event->buttons() & Qt::LeftButton) && m_container.m_session)
+        m_container.m_pointer.drag(Platform::ScreenGeometry::fromQt(event->globalPosition()));
 }
 
 void PinnedStickerStateOverlay::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool dragged = m_didDrag;
-    const bool pressed = m_moveStart.has_value();
-    m_moveStart.reset();
-    m_didDrag = false;
     setCursor(Qt::OpenHandCursor);
-    if (dragged || !pressed || event->button() != Qt::LeftButton)
-        return;
-    // A single click: the hint, unless a second press makes it a double click.
+    if (event->button() == Qt::LeftButton)
+        m_container.m_pointer.release();
+    else
+        m_container.m_pointer.cancel();
+}
+
+void PinnedStickerStateOverlay::clicked()
+{
     const QPointer<PinnedStickerStateOverlay> self(this);
     const double interval = QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
     m_hintWork = Platform::Scheduler::shared().after(interval, [self] {
@@ -341,9 +349,16 @@ void PinnedStickerStateOverlay::mouseDoubleClickEvent(QMouseEvent* event)
     m_hintWork.cancel();
     if (event->button() != Qt::LeftButton)
         return;
+    PinnedImageSessionController* session = m_container.m_session;
+    m_container.m_pointer.press(event->position(), QSizeF(size()),
+                                Platform::ScreenGeometry::fromQt(event->globalPosition()),
+                                session ? session->frame() : QRectF(), 2, PinnedCardPointer::Edges::ignore);
+}
+
+void PinnedStickerStateOverlay::doubleClicked()
+{
     stickerLog([] { return QStringLiteral("overlay double-click → enter browsing"); });
     dismissHint();
-    m_moveStart.reset();
     m_container.setBrowsing(true);
 }
 

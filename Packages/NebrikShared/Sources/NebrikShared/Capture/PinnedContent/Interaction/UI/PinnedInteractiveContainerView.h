@@ -13,6 +13,7 @@
 // call setBrowsing with it on every change, and onBrowsingChanged reports the
 // container's own changes back. With NEBRIK_STICKER_DEBUG in the environment the
 // state machine writes diagnostic lines to standard error. Main thread only.
+#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedCardPointer.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
 #include "Platform/Concurrency/Scheduler.h"
 
@@ -81,6 +82,9 @@ private:
     QPointer<PinnedImageSessionController> m_session;
     PinnedStickerStateOverlay* m_overlay;
     EdgeLayer* m_edges;
+    // The sticker state's presses: the overlay forwards those off the edges, the
+    // edge layer those on them.
+    PinnedCardPointer m_pointer;
     bool m_isBrowsing = false;
     bool m_observing = false;
 };
@@ -139,13 +143,14 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    friend class PinnedInteractiveContainerView;
+    // A single click: the hint, unless a second press makes it a double click.
+    void clicked();
+    void doubleClicked();
     void showBrowseHint();
     void dismissHint();
 
     PinnedInteractiveContainerView& m_container;
-    std::optional<QPointF> m_moveStart;
-    QPointF m_moveOrigin;
-    bool m_didDrag = false;
     QPointer<PinnedBrowseHintCapsule> m_hint;
     Platform::ScheduledAction m_hintWork;
 };

@@ -43,7 +43,23 @@ QColor withAlpha(QColor color, double alpha)
 }  // namespace
 
 PinnedTextView::PinnedTextView(PinnedImageSessionController& session, Callbacks callbacks, QWidget* parent)
-    : QWidget(parent), m_session(&session), m_callbacks(std::move(callbacks))
+    : QWidget(parent)
+    , m_pointer(PinnedWindowDragPointer::Callbacks{[this](QPointF origin) {
+                                                       if (!m_session)
+                                                           return;
+                                                       QRectF frame = m_session->frame();
+                                                       frame.moveTo(origin);
+                                                       m_session->setFrame(frame);
+                                                   },
+                                                   [this](const QRectF& start, PinnedImageResizeEdge edge,
+                                                          QPointF startScreen, QPointF currentScreen) {
+                                                       if (m_session)
+                                                           m_session->resizeFrameFromEdge(start, edge, startScreen,
+                                                                                          currentScreen);
+                                                   },
+                                                   {}})
+    , m_session(&session)
+    , m_callbacks(std::move(callbacks))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
@@ -276,7 +292,7 @@ bool PinnedTextView::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             break;
-        m_windowDrag.reset();
+        m_pointer.cancel();
         // Never a word selection, in either mode.
         if (!editing)
             m_session->beginTextEditing();
@@ -295,12 +311,12 @@ bool PinnedTextView::eventFilter(QObject* watched, QEvent* event)
         const QPointF textPoint = widget->mapTo(m_text, mouse->position().toPoint());
         const QPointF screen = Platform::ScreenGeometry::fromQt(mouse->globalPosition());
         if (const auto edge = resizeEdgeAt(textPoint)) {
-            m_resize = Drag{screen, m_session->frame(), *edge};
+            m_pointer.press(screen, m_session->frame(), edge);
             return true;
         }
         if (!editing) {
             // Read-only text is a handle: no caret, no selection.
-            m_windowDrag = Drag{screen, m_session->frame(), std::nullopt};
+            m_pointer.press(screen, m_session->frame());
             widget->setCursor(Qt::ClosedHandCursor);
             return true;
         }
@@ -310,24 +326,16 @@ bool PinnedTextView::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (m_callbacks.onPointerMoved)
             m_callbacks.onPointerMoved();
-        const QPointF screen = Platform::ScreenGeometry::fromQt(mouse->globalPosition());
-        if (m_resize) {
-            m_session->resizeFrameFromEdge(m_resize->frame, *m_resize->edge, m_resize->screen, screen);
-            return true;
-        }
-        if (m_windowDrag) {
-            QRectF frame = m_session->frame();
-            frame.moveTo(m_windowDrag->frame.topLeft() + (screen - m_windowDrag->screen));
-            m_session->setFrame(frame);
+        if (m_pointer.isPressed()) {
+            m_pointer.drag(Platform::ScreenGeometry::fromQt(mouse->globalPosition()));
             return true;
         }
         setResizeCursor(resizeEdgeAt(widget->mapTo(m_text, mouse->position().toPoint())), widget);
         break;
     }
     case QEvent::MouseButtonRelease:
-        if (m_resize || m_windowDrag) {
-            m_resize.reset();
-            m_windowDrag.reset();
+        if (m_pointer.isPressed()) {
+            m_pointer.release();
             setResizeCursor(resizeEdgeAt(widget->mapTo(m_text, static_cast<QMouseEvent*>(event)->position().toPoint())),
                             widget);
             return true;

@@ -16,9 +16,9 @@
 // right edge only within 4 points, so the scroll bar stays usable) a drag
 // resizes the sticker instead, in both modes.
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
+#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedWindowDragPointer.h"
 
 #include <QPointer>
-#include <QRectF>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -62,14 +62,8 @@ private:
     std::optional<PinnedImageResizeEdge> resizeEdgeAt(QPointF textPoint) const;
     void setResizeCursor(std::optional<PinnedImageResizeEdge> edge, QWidget* over);
 
-    // A press that moves the window or resizes it: where it began.
-    struct Drag {
-        QPointF screen;
-        QRectF frame;
-        std::optional<PinnedImageResizeEdge> edge;
-    };
-    std::optional<Drag> m_windowDrag;
-    std::optional<Drag> m_resize;
+    // A press that moves the window or resizes it.
+    PinnedWindowDragPointer m_pointer;
     bool m_pushingText = false;
     bool m_focusRequested = false;
     bool m_wasEditing = false;

@@ -1,5 +1,5 @@
-// The running desktop's sticker environment: its screens, the standard user
-// defaults and real sticker panels with their content views.
+// The running desktop's sticker environment: its screens and real sticker
+// panels with their content views, over the application's defaults and scheduler.
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageControlsConfiguration.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageContextMenuWidget.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageControlsWindow.h"
@@ -9,27 +9,25 @@
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
 #include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
 #include "Platform/Concurrency/MainThread.h"
-#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
-#include "Platform/Heavy/HeavyModules.h"
+#include "Platform/Media/PdfPages.h"
 
 #include <QPointer>
 
 namespace NebrikShared {
 
-PinnedStickerEnvironment PinnedStickerEnvironment::standard()
+PinnedStickerEnvironment PinnedStickerEnvironment::standard(Platform::UserDefaults& defaults,
+                                                            Platform::Scheduler& scheduler)
 {
     PinnedStickerEnvironment environment;
     environment.screens = &Platform::ScreenList::system();
-    environment.defaults = &Platform::UserDefaults::standard();
+    environment.defaults = &defaults;
+    environment.scheduler = &scheduler;
     environment.makeWindow = &PinnedStickerEnvironment::makePanel;
     environment.makeControlsOverlay = &PinnedStickerEnvironment::makeChrome;
     environment.popUpContextMenu = &PinnedImageContextMenuWidget::popUp;
     // Opens the PDF module: only a PDF sticker asks.
-    environment.pdfFirstPageSize = [](const QString& path) -> std::optional<QSizeF> {
-        Platform::PdfModule* module = Platform::HeavyModules::pdf();
-        return module ? module->firstPageSize(path) : std::nullopt;
-    };
+    environment.pdfFirstPageSize = [](const QString& path) { return Platform::PdfPages::firstPageSize(path); };
     return environment;
 }
 
@@ -77,7 +75,7 @@ PinnedStickerEnvironment::makeChrome(PinnedImageWindowController& controller)
     const auto configuration =
         PinnedImageControlsConfiguration::forPayload(controller.payload(), LiveTextImageSupport::isSupported(), false);
     return std::make_unique<PinnedImageControlsWindow>(session, configuration, std::move(actions), panel,
-                                                       controller.videoPlayback());
+                                                       *controller.scheduler(), controller.videoPlayback());
 }
 
 }  // namespace NebrikShared

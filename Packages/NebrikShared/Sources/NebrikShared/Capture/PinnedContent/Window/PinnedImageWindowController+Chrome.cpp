@@ -67,7 +67,9 @@ void PinnedImageWindowController::installChrome(const PinnedStickerEnvironment& 
                     self->setPointerHoverMonitor(installed);
             },
     };
-    m_chromeReveal = std::make_unique<PinnedChromeRevealController>(*m_session, *m_controlsOverlay, reveal);
+    Q_ASSERT(m_scheduler);
+    m_chromeReveal =
+        std::make_unique<PinnedChromeRevealController>(*m_session, *m_controlsOverlay, reveal, *m_scheduler);
 
     m_controlsOverlay->onPointerMoved = [self] {
         if (self && self->m_chromeReveal)
@@ -157,7 +159,7 @@ void PinnedImageWindowController::pollPointerHover()
         return;
     m_chromeReveal->handleTransparentStickerPointerHover();
     const QPointer<PinnedImageWindowController> self(this);
-    Platform::Scheduler::shared().after(pointerPollSeconds, [self] {
+    m_scheduler->after(pointerPollSeconds, [self] {
         if (self)
             self->pollPointerHover();
     });

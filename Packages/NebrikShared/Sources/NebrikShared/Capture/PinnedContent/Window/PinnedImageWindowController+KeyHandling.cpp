@@ -17,21 +17,6 @@ using Platform::CommandKey::isControlHeld;
 using Platform::CommandKey::isOptionHeld;
 using Platform::CommandKey::isShiftHeld;
 
-QString PinnedStickerKeyPress::characters() const
-{
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return QString(QChar(u'a' + (key - Qt::Key_A)));
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return QString(QChar(u'0' + (key - Qt::Key_0)));
-    switch (key) {
-    case Qt::Key_Equal: return QStringLiteral("=");
-    case Qt::Key_Plus: return QStringLiteral("+");
-    case Qt::Key_Minus: return QStringLiteral("-");
-    case Qt::Key_Space: return QStringLiteral(" ");
-    default: return {};
-    }
-}
-
 bool PinnedImageWindowController::handleKeyDown(const PinnedStickerKeyPress& press)
 {
     if (!m_window || !m_window->isKeyWindow())
@@ -147,8 +132,8 @@ bool PinnedImageWindowController::handleSingleKeyShortcut(const QString& charact
             m_session->flipVertically();
         return true;
     }
-    // Translation ("t") arrives with the annotation editor and playback (space)
-    // with video playback: until then neither key is taken.
+    // Translation ("t") belongs to the annotation editor, which stickers do not
+    // open; space reaches a video's own view, which plays and pauses.
     return false;
 }
 

@@ -90,7 +90,7 @@ void PinnedImageSessionController::watchHostDuringAnimation(PinnedImageTransform
     }
 }
 
-void PinnedImageSessionController::finishTransformAnimation(bool frameChanged)
+void PinnedImageSessionController::finishTransformAnimation()
 {
     if (const auto lifetime = m_animationHostLifetime.lock())
         lifetime->onGone = nullptr;
@@ -100,8 +100,6 @@ void PinnedImageSessionController::finishTransformAnimation(bool frameChanged)
     Q_EMIT changed();
     if (onTransformAnimationDidFinish)
         onTransformAnimationDidFinish();
-    if (frameChanged)
-        frameDidChange();
 }
 
 // Marks a spin (to targetFrame) or a flip as running and tells the chrome;
@@ -129,7 +127,7 @@ void PinnedImageSessionController::transformHostWentAway()
     const RunningTransform running = *m_runningTransform;
     if (running.isRotation)
         setFrame(running.spinCommitted ? running.targetFrame : running.startFrame);
-    finishTransformAnimation(running.isRotation);
+    finishTransformAnimation();
 }
 
 void PinnedImageSessionController::rotate90DegreesClockwise()
@@ -148,7 +146,6 @@ void PinnedImageSessionController::rotate90DegreesClockwise()
         applyRotatedViewport(next, size);
         setFrame(target);
         Q_EMIT changed();
-        frameDidChange();
         return;
     }
     const quint64 generation = beginTransformAnimation(host, true, target);
@@ -169,7 +166,7 @@ void PinnedImageSessionController::rotate90DegreesClockwise()
         },
         [self, generation] {
             if (self && self->m_transformGeneration == generation)
-                self->finishTransformAnimation(true);
+                self->finishTransformAnimation();
         });
 }
 
@@ -205,7 +202,7 @@ void PinnedImageSessionController::performFlip(bool horizontal)
         if (PinnedImageTransformAnimating* current = self->animationHost())
             current->commitDisplayedTransform(self->m_rotationQuarterTurns, self->m_flipHorizontal,
                                               self->m_flipVertical);
-        self->finishTransformAnimation(false);
+        self->finishTransformAnimation();
     };
     if (horizontal)
         host->animateFlipHorizontal(std::move(completion));
@@ -226,7 +223,6 @@ void PinnedImageSessionController::dragViewport(QPointF delta)
     applyCropRule(target, frame);
     if (frame != m_frame) {
         setFrame(frame);
-        frameDidChange();
     }
 }
 
@@ -306,7 +302,6 @@ void PinnedImageSessionController::resizeFrameFromEdge(const QRectF& startFrame,
     m_scale = 1.0;
     m_percent = 100;
     Q_EMIT changed();
-    frameDidChange();
 }
 
 void PinnedImageSessionController::resizeFromEdge(const QRectF& startFrame, PinnedImageResizeEdge edge,
@@ -327,7 +322,6 @@ void PinnedImageSessionController::resizeFromEdge(const QRectF& startFrame, Pinn
     m_percent = int(std::round(scale * 100));
     setFrame(frame);
     Q_EMIT changed();
-    frameDidChange();
     m_zoomHUD->show(m_percent, frame.center());
 }
 
@@ -387,7 +381,6 @@ void PinnedImageSessionController::restore(const PinnedStickerRestoreState& stat
     // change in height.
     setFrame(QRectF(m_frame.x(), m_frame.y() + m_frame.height() - size.height(), size.width(), size.height()));
     Q_EMIT changed();
-    frameDidChange();
 }
 
 }  // namespace NebrikShared

@@ -24,8 +24,8 @@ namespace NebrikShared {
 
 namespace {
 
-// The PDF, link, audio and document kinds get views of their own later; until then their sticker is a plain card with
-// the payload's title, with the pointer behaviour every content view shares.
+// A sticker whose content no view can show (a document the toolkit cannot open) is a plain card with the payload's
+// title, with the pointer behaviour every content view shares.
 class PinnedTitleCardView final : public QWidget {
 public:
     PinnedTitleCardView(QString title, PinnedTextView::Callbacks callbacks, QWidget* parent = nullptr)
@@ -147,7 +147,7 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
             return new PinnedDocumentView(content, sessionController(), callbacks);
     const PinnedCardView::Callbacks cardCallbacks{onHoverChanged, revealTransiently, onRightClick};
     if (const auto* colors = payload.get<PinnedColorPayload>())
-        return new PinnedColorView(colors->colors, sessionController(), cardCallbacks);
+        return new PinnedColorView(colors->colors, sessionController(), *m_scheduler, cardCallbacks);
     if (payload.kind() == PinnedContentPayload::Kind::file)
         return new PinnedFileView(payload.get<PinnedFilePayload>()->path, sessionController(), cardCallbacks);
     return new PinnedTitleCardView(payload.title(), callbacks);

@@ -1,0 +1,163 @@
+// The board controller's picture cards: pinning them in place of pictures,
+// seeing a click on one, and bringing its picture back, one at a time.
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "StiktoApp/Board/BoardFileGuard.h"
+#include "StiktoApp/Board/StickerBoardController.h"
+#include "StiktoApp/Board/StickerBoardStore.h"
+#include "StiktoApp/Board/StickerPictureCard.h"
+#include "StiktoApp/Groups/StickerGroupController.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace StiktoApp {
+
+using NebrikShared::PinnedContentPayload;
+using NebrikShared::PinnedImagePayload;
+
+namespace {
+
+// Tells of every left press on a window, never taking it.
+class WindowPresses final : public QObject {
+public:
+    explicit WindowPresses(std::function<void(QObject*)> pressed) : m_pressed(std::move(pressed)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWindowType() &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            m_pressed(watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*)> m_pressed;
+};
+
+}  // namespace
+
+QUuid StickerBoardController::pinCard(const StickerBoardRecord& record, const std::optional<QPointF>& topLeft)
+{
+    const QSizeF size = StickerPictureCard::size(record);
+    const QString note =
+        NebrikShared::L(m_pictures == Pictures::cards ? QStringLiteral("stikto.board.pictureCard.safeMode")
+                                                      : QStringLiteral("stikto.board.pictureCard.click"));
+    PinnedImagePayload card;
+    card.image = StickerPictureCard::image(size, record.title.value_or(QString()), note);
+    card.title = record.title.value_or(QString());
+    card.displayPointSize = size;
+    NebrikShared::PinnedImageManager::PinOptions options;
+    options.opacity = record.opacity;
+    options.topLeft = topLeft;
+    options.startsHidden = record.hidden == true;
+    m_pinningCard = true;
+    const QUuid id = m_c.stickers.pin(card, options);
+    m_pinningCard = false;
+    m_cards.insert(id, record);
+    return id;
+}
+
+void StickerBoardController::watchCards(bool watching)
+{
+    if (!watching || !QCoreApplication::instance()) {
+        m_cardClicks.reset();
+        return;
+    }
+    if (m_cardClicks)
+        return;
+    std::weak_ptr<StickerBoardController*> weak = m_self;
+    m_cardClicks = std::make_unique<WindowPresses>([weak](QObject* window) {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        StickerBoardController& board = **self;
+        for (auto card = board.m_cards.cbegin(); card != board.m_cards.cend(); ++card) {
+            NebrikShared::PinnedImageWindowController* controller = board.m_c.stickers.controller(card.key());
+            if (!controller || !controller->window() || controller->window()->nativeWindow() != window)
+                continue;
+            // Not within the press: the card's window closes on the way.
+            board.m_c.scheduler.after(0, [weak, id = card.key()] {
+                if (const auto again = weak.lock())
+                    (*again)->restorePicture(id);
+            });
+            return;
+        }
+    });
+    QCoreApplication::instance()->installEventFilter(m_cardClicks.get());
+}
+
+void StickerBoardController::restorePicture(const QUuid& card)
+{
+    if (m_pictures != Pictures::cardsUntilClicked || !m_cards.contains(card) || m_pictureQueue.contains(card))
+        return;
+    m_pictureQueue.append(card);
+    restoreNextPicture();
+}
+
+void StickerBoardController::restoreNextPicture()
+{
+    if (m_pictureInFlight || m_pictureQueue.isEmpty())
+        return;
+    m_pictureInFlight = true;
+    swapCard(m_pictureQueue.takeFirst());
+    std::weak_ptr<StickerBoardController*> weak = m_self;
+    m_c.scheduler.after(pictureSettleDelay, [weak] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        (*self)->m_c.progressEnded();
+        (*self)->m_pictureInFlight = false;
+        (*self)->restoreNextPicture();
+    });
+}
+
+void StickerBoardController::swapCard(const QUuid& card)
+{
+    const auto found = m_cards.constFind(card);
+    if (found == m_cards.cend())
+        return;
+    const StickerBoardRecord record = *found;
+    std::optional<NebrikShared::PinnedStickerSnapshot> shown;
+    for (const NebrikShared::PinnedStickerSnapshot& snapshot : m_c.stickers.snapshots())
+        if (snapshot.id == card)
+            shown = snapshot;
+    if (!shown) {
+        // Closed meanwhile.
+        m_cards.remove(card);
+        return;
+    }
+    const QString description = StickerPictureCard::description(record);
+    m_c.progress(QStringLiteral("restoring picture: ") + description);
+    const std::optional<PinnedContentPayload> content = StickerBoardCodec::payload(
+        record, [this](const QString& name) { return m_c.store.assetData(name); }, m_c.resolveFile);
+    if (!content) {
+        m_c.store.guard()->log(QStringLiteral("the picture of a card could not be restored: ") + description);
+        return;
+    }
+    NebrikShared::PinnedImageManager::PinOptions options;
+    options.opacity = record.opacity;
+    options.topLeft = QPointF(shown->frame.left(), shown->frame.top() + shown->frame.height());
+    options.restoring = record.restoreState();
+    options.startsHidden = !shown->isVisible;
+    options.allowsInitialKey = shown->isVisible;
+    const std::optional<QUuid> group = m_groups ? m_groups->groupID(card) : std::nullopt;
+    // The picture takes the card's place as a restored sticker, not a new pin.
+    m_isRestoring = true;
+    m_cards.remove(card);
+    const QUuid id = m_c.stickers.pin(*content, options);
+    m_c.stickers.closeSticker(card);
+    m_isRestoring = false;
+    if (m_groups)
+        m_groups->stickerRepinned(id, group);
+    m_c.store.guard()->log(QStringLiteral("restored the picture of a card: ") + description);
+    if (m_cards.isEmpty())
+        watchCards(false);
+    scheduleSave();
+}
+
+}  // namespace StiktoApp

@@ -1,0 +1,331 @@
+// What keeps a person's board safe from one bad sticker, seen from outside on
+// the test desktop: a picture whose decoding crashes the program (a test hook
+// that NEBRIK_CRASH_TEST=decode arms) does not take every later start down with
+// it, the board file and its pictures stay as they were, and Escape on a
+// sticker's context menu only closes the menu.
+#include "StickerWindows.h"
+#include "TestSupport/ScenarioDesktop.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QUrl>
+#include <csignal>
+#include <gtest/gtest.h>
+
+using TestSupport::run;
+using TestSupport::waitUntil;
+
+namespace {
+
+// Generous: the desktop shares the machine with builds.
+constexpr int timeoutMs = 30000;
+// The test desktop's screen is 800 high; board frames have y growing upwards.
+constexpr int screenHeight = 800;
+
+using StickerScenarios::windowInfo;
+using Window = StickerScenarios::WindowInfo;
+
+QByteArray png(QColor color, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString assetName(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(32)) +
+           QStringLiteral(".png");
+}
+
+QRect toX(const QJsonObject& frame)
+{
+    const int height = frame.value("height").toInt();
+    return QRect(frame.value("x").toInt(), screenHeight - frame.value("y").toInt() - height,
+                 frame.value("width").toInt(), height);
+}
+
+void xdotool(const QStringList& args)
+{
+    const auto result = run(QStringLiteral("xdotool"), args, timeoutMs);
+    EXPECT_EQ(result.exitCode, 0) << args.join(u' ').toStdString() << ": " << result.err.toStdString();
+}
+
+class StickerRescueScenario : public ::testing::Test {
+protected:
+    void TearDown() override { stop(); }
+
+    QString board() const { return m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board"); }
+    QString file(const QString& name) const { return board() + u'/' + name; }
+    bool write(const QString& name, const QByteArray& data) const
+    {
+        QDir().mkpath(QFileInfo(file(name)).absolutePath());
+        return TestSupport::writeFile(file(name), data);
+    }
+    QString log() const
+    {
+        return QString::fromUtf8(
+            TestSupport::readFile(m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch.log")));
+    }
+    QJsonArray stickers() const
+    {
+        return QJsonDocument::fromJson(TestSupport::readFile(file(QStringLiteral("board.json"))))
+            .object()
+            .value("stickers")
+            .toArray();
+    }
+
+    void launch(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    {
+        m_stikto.setProcessEnvironment(environment);
+        m_stikto.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_stikto.start(TestSupport::stiktoExecutable(), {});
+        ASSERT_TRUE(m_stikto.waitForStarted(5000));
+    }
+    bool launched() const
+    {
+        const QString state = m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch-state.json");
+        return waitUntil(
+            [&] {
+                return QJsonDocument::fromJson(TestSupport::readFile(state)).object().value("phase").toString() ==
+                       QLatin1String("running");
+            },
+            timeoutMs);
+    }
+    void stop()
+    {
+        if (m_stikto.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_stikto.processId()), SIGTERM);
+        EXPECT_TRUE(m_stikto.waitForFinished(10000));
+        EXPECT_EQ(m_stikto.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_stikto.exitCode(), 0);
+    }
+
+    // The program's mapped windows of that name.
+    QList<Window> viewable(const QString& name) const
+    {
+        QList<Window> found;
+        const auto result =
+            run(QStringLiteral("xdotool"), {"search", "--pid", QString::number(m_stikto.processId())}, timeoutMs);
+        for (const QByteArray& line : result.out.split('\n')) {
+            bool ok = false;
+            const quint32 id = line.trimmed().toUInt(&ok);
+            if (!ok)
+                continue;
+            const Window window = windowInfo(id);
+            if (window.viewable && window.name == name)
+                found.append(window);
+        }
+        return found;
+    }
+    // The tray icon: the program's 22 × 22 window that trayer embeds.
+    static bool trayIconShown()
+    {
+        const QString geometry = QString::fromUtf8(
+            run(QStringLiteral("xdotool"), {"search", "--classname", "^stikto$", "getwindowgeometry", "%@"}).out);
+        return geometry.contains(QStringLiteral("Geometry: 22x22"));
+    }
+
+    TestSupport::ScopedHome m_home;
+    QProcess m_stikto;
+};
+
+TEST_F(StickerRescueScenario, APictureThatCrashesTheProgramComesBackAsACardAndTheBoardIsKept)
+{
+    const QByteArray sound = png(QColor(47, 157, 74), {160, 100});
+    // Any decoder reads a PNG to its end chunk; the hook looks for its mark after it.
+    const QByteArray sick = png(QColor(200, 40, 40), {160, 100}) + "NEBRIK-CRASH-ON-DECODE";
+    ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(sound), sound));
+    ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(sick), sick));
+    const QByteArray boardFile = QStringLiteral(R"({"version": 1, "stickers": [
+  {"kind": "text", "text": "Still here", "title": "Still here",
+   "frame": {"x": 20, "y": 120, "width": 200, "height": 100}, "opacity": 1},
+  {"kind": "image", "asset": "%1", "title": "sound", "baseSize": {"width": 160, "height": 100},
+   "frame": {"x": 20, "y": 320, "width": 160, "height": 100}, "opacity": 1},
+  {"kind": "image", "asset": "%2", "title": "sick", "baseSize": {"width": 160, "height": 100},
+   "frame": {"x": 20, "y": 520, "width": 160, "height": 100}, "opacity": 1}
+]})")
+                                     .arg(assetName(sound), assetName(sick))
+                                     .toUtf8();
+    ASSERT_TRUE(write(QStringLiteral("board.json"), boardFile));
+    const QJsonArray records = QJsonDocument::fromJson(boardFile).object()["stickers"].toArray();
+
+    QProcessEnvironment armed = QProcessEnvironment::systemEnvironment();
+    armed.insert(QStringLiteral("NEBRIK_CRASH_TEST"), QStringLiteral("decode"));
+    launch(armed);
+    ASSERT_TRUE(m_stikto.waitForFinished(timeoutMs)) << "the sick picture crashes the first start";
+    EXPECT_EQ(m_stikto.exitStatus(), QProcess::CrashExit);
+
+    // The second start, with the same hook armed, comes up whole.
+    launch(armed);
+    ASSERT_TRUE(launched()) << log().toStdString();
+    EXPECT_TRUE(waitUntil([] { return trayIconShown(); }, timeoutMs)) << "the tray icon";
+    for (const auto& [name, record] : {std::pair{QStringLiteral("Still here"), 0},
+                                       std::pair{QStringLiteral("sound"), 1}, std::pair{QStringLiteral("sick"), 2}}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(waitUntil([&] { return viewable(name).size() == 1; }, timeoutMs));
+        EXPECT_EQ(viewable(name)[0].geometry.topLeft(), toX(records[record].toObject()["frame"].toObject()).topLeft());
+    }
+    EXPECT_EQ(m_stikto.state(), QProcess::Running);
+    // The log names the picture that was being restored.
+    static const QRegularExpression told(
+        QStringLiteral("the previous run ended early, at \"restoring picture: [^\n]*") + assetName(sick));
+    EXPECT_TRUE(log().contains(told)) << log().toStdString();
+    StickerScenarios::screenshot(QStringLiteral("rescue-cards"));
+
+    // A click brings the sound picture back in a window of its own, where the
+    // card was; the sick one stays a card.
+    const Window soundCard = viewable(QStringLiteral("sound"))[0];
+    const Window sickCard = viewable(QStringLiteral("sick"))[0];
+    xdotool({"mousemove", "--sync", QString::number(soundCard.geometry.center().x()),
+             QString::number(soundCard.geometry.center().y())});
+    xdotool({"click", "1"});
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QList<Window> shown = viewable(QStringLiteral("sound"));
+            return shown.size() == 1 && shown[0].id != soundCard.id;
+        },
+        timeoutMs))
+        << "the card gives way to its picture";
+    EXPECT_EQ(viewable(QStringLiteral("sound"))[0].geometry.topLeft(), soundCard.geometry.topLeft());
+    ASSERT_EQ(viewable(QStringLiteral("sick")).size(), 1);
+    EXPECT_EQ(viewable(QStringLiteral("sick"))[0].id, sickCard.id);
+    StickerScenarios::screenshot(QStringLiteral("rescue-one-picture-back"));
+    EXPECT_EQ(m_stikto.state(), QProcess::Running);
+
+    // Nothing was lost: the sick picture's record and its bytes are kept.
+    stop();
+    bool kept = false;
+    for (const QJsonValue& record : stickers())
+        kept = kept || record.toObject()["asset"].toString() == assetName(sick);
+    EXPECT_TRUE(kept) << TestSupport::readFile(file(QStringLiteral("board.json"))).toStdString();
+    EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("assets/") + assetName(sick))), sick);
+    EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("assets/") + assetName(sound))), sound);
+}
+
+TEST_F(StickerRescueScenario, TheBoardFileAndItsPicturesAreByteForByteWhatTheyWereAfterACardStart)
+{
+    const QByteArray sick = png(QColor(200, 40, 40), {160, 100}) + "NEBRIK-CRASH-ON-DECODE";
+    ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(sick), sick));
+    const QByteArray boardFile = QStringLiteral(R"({"version": 1, "stickers": [
+  {"kind": "text", "text": "Kept", "title": "Kept", "frame": {"x": 20, "y": 120, "width": 200, "height": 100}, "opacity": 1},
+  {"kind": "image", "asset": "%1", "title": "sick", "frame": {"x": 20, "y": 520, "width": 160, "height": 100}, "opacity": 0.8}
+]})")
+                                     .arg(assetName(sick))
+                                     .toUtf8();
+    ASSERT_TRUE(write(QStringLiteral("board.json"), boardFile));
+    // A run without the hook writes the board in its own form.
+    launch();
+    ASSERT_TRUE(launched()) << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("sick")).size() == 1; }, timeoutMs));
+    stop();
+    const QByteArray written = TestSupport::readFile(file(QStringLiteral("board.json")));
+    ASSERT_EQ(QJsonDocument::fromJson(written).object()["stickers"].toArray().size(), 2);
+
+    QProcessEnvironment armed = QProcessEnvironment::systemEnvironment();
+    armed.insert(QStringLiteral("NEBRIK_CRASH_TEST"), QStringLiteral("decode"));
+    launch(armed);
+    ASSERT_TRUE(m_stikto.waitForFinished(timeoutMs));
+    ASSERT_EQ(m_stikto.exitStatus(), QProcess::CrashExit);
+
+    launch(armed);
+    ASSERT_TRUE(launched()) << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("sick")).size() == 1; }, timeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("Kept")).size() == 1; }, timeoutMs));
+    // The first poll (5 s) and the orderly end both save when the board differs.
+    QElapsedTimer poll;
+    poll.start();
+    waitUntil([&] { return poll.elapsed() > 6000; }, 7000);
+    stop();
+    EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("board.json"))), written);
+    EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("assets/") + assetName(sick))), sick);
+    EXPECT_EQ(QDir(file(QStringLiteral("assets"))).entryList(QDir::Files), QStringList{assetName(sick)});
+}
+
+TEST_F(StickerRescueScenario, SafeModeShowsPicturesAsCardsThatStayCards)
+{
+    const QByteArray sound = png(QColor(47, 157, 74), {160, 100});
+    ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(sound), sound));
+    const QByteArray boardFile = QStringLiteral(R"({"version": 1, "stickers": [
+  {"kind": "image", "asset": "%1", "title": "sound", "frame": {"x": 20, "y": 320, "width": 160, "height": 100}, "opacity": 1}
+]})")
+                                     .arg(assetName(sound))
+                                     .toUtf8();
+    ASSERT_TRUE(write(QStringLiteral("board.json"), boardFile));
+    QProcessEnvironment safe = QProcessEnvironment::systemEnvironment();
+    safe.insert(QStringLiteral("NEBRIK_SAFE_MODE"), QStringLiteral("1"));
+    launch(safe);
+    ASSERT_TRUE(launched()) << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("sound")).size() == 1; }, timeoutMs));
+    EXPECT_TRUE(log().contains(QStringLiteral("safe mode: pictures come back as cards and stay cards")));
+    const Window card = viewable(QStringLiteral("sound"))[0];
+    xdotool({"mousemove", "--sync", QString::number(card.geometry.center().x()),
+             QString::number(card.geometry.center().y())});
+    xdotool({"click", "1"});
+    // A picture would take the card's place within a turn of the event loop.
+    EXPECT_FALSE(waitUntil(
+        [&] {
+            const QList<Window> shown = viewable(QStringLiteral("sound"));
+            return shown.size() != 1 || shown[0].id != card.id;
+        },
+        2000));
+    StickerScenarios::screenshot(QStringLiteral("rescue-safe-mode-card"));
+    stop();
+    EXPECT_EQ(TestSupport::readFile(file(QStringLiteral("board.json"))), boardFile);
+}
+
+TEST_F(StickerRescueScenario, EscapeOnAStickersMenuClosesTheMenuAndNotTheSticker)
+{
+    launch();
+    ASSERT_TRUE(launched()) << log().toStdString();
+    const auto pinned =
+        run(TestSupport::stiktoExecutable(), {QStringLiteral("stikto://pin?text=Keep%20me")}, timeoutMs);
+    ASSERT_EQ(pinned.exitCode, 0) << pinned.err.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("Note")).size() == 1; }, timeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return stickers().size() == 1; }, timeoutMs));
+    const Window sticker = viewable(QStringLiteral("Note"))[0];
+
+    const auto menus = [&] {
+        QList<Window> found;
+        const auto result =
+            run(QStringLiteral("xdotool"), {"search", "--pid", QString::number(m_stikto.processId())}, timeoutMs);
+        for (const QByteArray& line : result.out.split('\n')) {
+            bool ok = false;
+            const quint32 id = line.trimmed().toUInt(&ok);
+            const Window window = ok ? windowInfo(id) : Window();
+            if (window.viewable && window.overrideRedirect && window.geometry.height() > 150)
+                found.append(window);
+        }
+        return found;
+    };
+    xdotool({"mousemove", "--sync", QString::number(sticker.geometry.center().x()),
+             QString::number(sticker.geometry.center().y())});
+    xdotool({"click", "3"});
+    ASSERT_TRUE(waitUntil([&] { return !menus().isEmpty(); }, timeoutMs)) << "the context menu opens";
+    StickerScenarios::screenshot(QStringLiteral("rescue-sticker-menu"));
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitUntil([&] { return menus().isEmpty(); }, timeoutMs)) << "Escape closes the menu";
+    // A close would unmap the sticker and leave board.json within its 0.4 s save.
+    EXPECT_FALSE(waitUntil([&] { return !windowInfo(sticker.id).viewable || stickers().isEmpty(); }, 2000));
+    EXPECT_TRUE(windowInfo(sticker.id).viewable);
+    ASSERT_EQ(stickers().size(), 1);
+    EXPECT_EQ(stickers()[0].toObject()["text"].toString(), QStringLiteral("Keep me"));
+}
+
+}  // namespace
