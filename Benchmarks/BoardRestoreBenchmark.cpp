@@ -8,6 +8,14 @@
 // BM_DecodeSequential/N is the reference of the same run: Qt decoding the same
 // N images one after another on one thread.
 //
+// BM_SlicedRestoreToMapped/N: the restore the program runs at launch, in
+// slices on the event loop, for boards of 50, 500 and 2,000 image stickers:
+// "mapped_ms" until every window is exposed, "longest_turn_ms" the longest
+// the event loop went without running a 5 ms tick (what a D-Bus call or the
+// tray menu would have waited at most), "peak_mib" the process's peak memory
+// (VmHWM, reset before each run). Its reference is BM_RestoreToMapped, the
+// same board restored at once.
+//
 // BM_PollUnchanged/N: one autosave poll (saveNow) with N live image stickers
 // and nothing changed, the poll's steady state. Goal: at most 50 ms for 500.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
@@ -23,13 +31,17 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace StiktoApp;
 
@@ -160,6 +172,70 @@ void BM_DecodeSequential(benchmark::State& state)
         }
 }
 
+long statusKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Sets the peak memory back to the memory in use now.
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+void BM_SlicedRestoreToMapped(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    BoardFolder& board = folder(count);
+    double mapped = 0;
+    double longestTurn = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        settle(300);
+        resetPeakMemory();
+        Board live(board.board);
+        QElapsedTimer timer;
+        timer.start();
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        double longest = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.restart();
+        });
+        tick.start(5);
+        std::optional<int> pinned;
+        live.controller.beginRestore([&](int n) { pinned = n; });
+        while (!pinned || !live.allExposed())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        tick.stop();
+        longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+        mapped += elapsed;
+        longestTurn = std::max(longestTurn, longest);
+        peak = std::max(peak, double(statusKiB("VmHWM")) / 1024);
+        state.SetIterationTime(elapsed / 1e3);
+        if (pinned != count) {
+            state.SkipWithError("not every sticker was restored");
+            break;
+        }
+    }
+    state.counters["mapped_ms"] = benchmark::Counter(mapped, benchmark::Counter::kAvgIterations);
+    state.counters["per_sticker_ms"] = benchmark::Counter(mapped / count, benchmark::Counter::kAvgIterations);
+    state.counters["longest_turn_ms"] = longestTurn;
+    state.counters["peak_mib"] = peak;
+}
+
 void BM_PollUnchanged(benchmark::State& state)
 {
     Board live(folder(int(state.range(0))).board);
@@ -174,7 +250,20 @@ void BM_PollUnchanged(benchmark::State& state)
 }
 
 BENCHMARK(BM_DecodeSequential)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RestoreToMapped)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SlicedRestoreToMapped)
+    ->Arg(50)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+BENCHMARK(BM_RestoreToMapped)
+    ->Arg(50)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK(BM_PollUnchanged)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace

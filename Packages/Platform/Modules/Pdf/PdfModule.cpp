@@ -2,6 +2,8 @@
 // opened by the first PDF sticker, so QtPdf is not loaded at launch.
 #include "Platform/Heavy/HeavyModules.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -12,6 +14,24 @@
 #include <cmath>
 
 namespace {
+
+// Whether the file starts as a PDF does: "%PDF-" within its first kilobyte,
+// where the PDF library looks for it. QtPdf 6.4 never frees what a failed load
+// allocated (a document that did not open is not closed), so files that cannot
+// be PDFs (empty, another format, garbage) are not handed to it at all.
+bool looksLikePdf(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(1024).contains("%PDF-");
+}
+
+// Loads the document when the file looks like a PDF.
+bool loadPdf(QPdfDocument& document, const QString& path)
+{
+    return looksLikePdf(path) && document.load(path) == QPdfDocument::Error::None;
+}
 
 // The view owns its document and lets it go before itself: a document deleted
 // among the view's children would still signal the half-destroyed view.
@@ -35,7 +55,7 @@ public:
     {
         auto* view = new StickerPdfView(parent);
         // A file that does not open leaves the view without a document.
-        if (view->ownDocument()->load(path) == QPdfDocument::Error::None)
+        if (loadPdf(*view->ownDocument(), path))
             view->setDocument(view->ownDocument());
         view->setPageMode(QPdfView::PageMode::MultiPage);
         view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
@@ -59,7 +79,7 @@ public:
     std::optional<QSizeF> firstPageSize(const QString& path) override
     {
         QPdfDocument document;
-        if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+        if (!loadPdf(document, path) || document.pageCount() < 1)
             return std::nullopt;
         const QSizeF size = document.pagePointSize(0);
         if (!(size.width() > 0) || !(size.height() > 0))
@@ -79,7 +99,7 @@ public:
             return QImage();
         // A document of its own per call: thumbnails are drawn on worker threads.
         QPdfDocument document;
-        if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+        if (!loadPdf(document, path) || document.pageCount() < 1)
             return QImage();
         const QSizeF points = document.pagePointSize(0);
         if (!(points.width() > 0) || !(points.height() > 0) || !std::isfinite(points.width()) ||

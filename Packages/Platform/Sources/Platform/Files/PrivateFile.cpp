@@ -67,7 +67,14 @@ ReadResult read(const QString& path, Links links, Owner owner, qint64 maxBytes)
         return result;
     }
     result.status = ReadResult::Status::unreadable;
-    result.reason = refusal(fd, owner);
+    struct stat info = {};
+    result.reason = refusal(fd, owner, &info);
+    // A file that says it is too large is refused before a byte of it is read
+    // (a sparse file of gigabytes costs nothing on disk).
+    if (result.reason.isEmpty() && maxBytes >= 0 && info.st_size > maxBytes) {
+        result.reason = QStringLiteral("larger than %1 bytes").arg(maxBytes);
+        result.tooLarge = true;
+    }
     if (result.reason.isEmpty()) {
         QByteArray data;
         char buffer[65536];
@@ -86,6 +93,7 @@ ReadResult read(const QString& path, Links links, Owner owner, qint64 maxBytes)
             }
             if (maxBytes >= 0 && data.size() + n > maxBytes) {
                 result.reason = QStringLiteral("larger than %1 bytes").arg(maxBytes);
+                result.tooLarge = true;
                 break;
             }
             data.append(buffer, qsizetype(n));

@@ -20,6 +20,8 @@ struct ReadResult {
     QByteArray data;
     // For an unreadable file: why, in a few words for the log.
     QString reason;
+    // Unreadable because it holds more than the bytes asked for.
+    bool tooLarge = false;
 };
 
 // The whole content of the file. Missing when nothing is at the path;

@@ -116,6 +116,28 @@ bool isRegularFile(const QString& path)
            !isPseudoFileSystem(fs);
 }
 
+QString refusalReason(const QString& path)
+{
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return QStringLiteral("no usable path");
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0)
+        return QString();
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return QStringLiteral("a device");
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISSOCK(info.st_mode))
+        return QStringLiteral("a socket");
+    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        return QStringLiteral("no regular file");
+    struct statfs fs {};
+    if (::statfs(native.constData(), &fs) != 0 || isPseudoFileSystem(fs))
+        return QStringLiteral("on a kernel pseudo file system");
+    return QString();
+}
+
 std::optional<Handle> open(const QString& path)
 {
     const int fd = openChecked(path);

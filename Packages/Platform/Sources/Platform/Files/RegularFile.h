@@ -37,6 +37,12 @@ private:
 // systems. Only metadata is read.
 bool isRegularFile(const QString& path);
 
+// Why the path is neither a regular file nor a folder outside the pseudo file
+// systems, in a few words for the log ("a device", "a FIFO", "a socket", "on a
+// kernel pseudo file system"); empty when it is one, or when nothing is there.
+// Only metadata is read.
+QString refusalReason(const QString& path);
+
 // Opens the file for reading when isRegularFile holds; nothing otherwise.
 std::optional<Handle> open(const QString& path);
 

@@ -1,5 +1,6 @@
 // First-page pictures of PDFs: drawn by the PDF module, which thumbnails open
 // from worker threads.
+#include "Platform/Heavy/HeavyModules.h"
 #include "Platform/Media/PdfPages.h"
 
 #include "TestSupport/TestSupport.h"
@@ -10,7 +11,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -87,6 +90,40 @@ TEST(PdfPages, AFileLargerThanTheCapIsNeverParsed)
     file.close();
     EXPECT_FALSE(Platform::PdfPages::firstPageSize(huge));
     EXPECT_TRUE(Platform::PdfPages::firstPage(huge, 100).isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// Files that are no PDF at all are never handed to the PDF library (which
+// keeps what a failed load allocated until the process ends, a leak the
+// sanitized test run reports); a real one still opens beside them.
+TEST(PdfPages, FilesThatAreNoPdfGiveNothingAndARealOneStillOpens)
+{
+    QTemporaryDir dir;
+    Platform::PdfModule* module = Platform::HeavyModules::pdf();
+    ASSERT_TRUE(module);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"empty", QByteArray()},
+                 {"garbage", QByteArray(3000, '\x9c')},
+                 {"text", QByteArray("hello, no document here\n")},
+                 {"headerPastTheFirstKilobyte", QByteArray(2048, ' ') + "%PDF-1.4\n"}};
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.name);
+        const QString path = dir.filePath(QString::fromLatin1(one.name) + QStringLiteral(".pdf"));
+        ASSERT_TRUE(TestSupport::writeFile(path, one.bytes));
+        EXPECT_FALSE(module->firstPageSize(path));
+        EXPECT_TRUE(module->firstPage(path, 100).isNull());
+        std::unique_ptr<QWidget> view(module->createView(path, nullptr));
+        EXPECT_EQ(module->pageCount(view.get()), 0);
+    }
+    const QString pdf = letter(dir);
+    EXPECT_TRUE(module->firstPageSize(pdf));
+    std::unique_ptr<QWidget> view(module->createView(pdf, nullptr));
+    EXPECT_EQ(module->pageCount(view.get()), 1);
 }
 
 }  // namespace

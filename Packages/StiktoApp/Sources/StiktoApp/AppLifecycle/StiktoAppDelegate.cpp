@@ -54,6 +54,7 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
                                                  m_environment.screens ? *m_environment.screens
                                                                        : Platform::ScreenList::system(),
                                                  services.scheduler(), m_environment.anyMouseButtonPressed))
+    , m_pinQueue(std::make_unique<PinQueue>(services.scheduler()))
 {
     QPointer<StiktoAppDelegate> weak(this);
     m_dropZone->onDrop = [weak](const QMimeData& data) { return weak && weak->drop(data); };
@@ -330,12 +331,32 @@ void StiktoAppDelegate::pin(const QList<PinnedContentPayload>& payloads, quint32
     }
 }
 
+void StiktoAppDelegate::pinQueued(QList<PinQueue::Resolve> items, quint32 userTime)
+{
+    QPointer<StiktoAppDelegate> weak(this);
+    m_pinQueue->add(
+        std::move(items),
+        [weak, userTime](const PinnedContentPayload& payload, int index, bool isLast) {
+            if (!weak)
+                return;
+            NebrikShared::PinnedImageManager::PinOptions options;
+            options.allowsInitialKey = isLast;
+            options.cascadeOffset = cascadeStep * double(index);
+            options.userTime = userTime;
+            weak->m_stickers.pin(payload, options);
+        },
+        [weak](int pinned) {
+            if (weak && pinned == 0)
+                weak->beep();
+        });
+}
+
 bool StiktoAppDelegate::drop(const QMimeData& data)
 {
-    const QList<PinnedContentPayload> payloads = PinSourceResolver::payloads(DropContent::representations(data));
-    if (payloads.isEmpty())
+    const NebrikCore::Representations content = DropContent::representations(data);
+    if (!PinSourceResolver::mayGivePayloads(content))
         return false;
-    pin(payloads);
+    pinQueued({[content] { return PinSourceResolver::payloads(PinSourceResolver::bounded(content)); }});
     return true;
 }
 
@@ -354,7 +375,7 @@ void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime)
         beep();
         return;
     }
-    pin(PinSourceResolver::payloads(content), userTime);
+    pinQueued({[content] { return PinSourceResolver::payloads(PinSourceResolver::bounded(content)); }}, userTime);
 }
 
 void StiktoAppDelegate::pinFile()
@@ -368,14 +389,22 @@ void StiktoAppDelegate::pinFile()
 
 void StiktoAppDelegate::pinFiles(const QList<QUrl>& fileURLs)
 {
-    QList<PinnedContentPayload> payloads;
+    QList<PinQueue::Resolve> items;
     for (const QUrl& url : fileURLs) {
         if (!url.isLocalFile())
             continue;
-        if (auto payload = PinSourceResolver::payloadForFile(url.toLocalFile()))
-            payloads.append(std::move(*payload));
+        items.append([path = url.toLocalFile()] {
+            QList<PinnedContentPayload> payloads;
+            if (auto payload = PinSourceResolver::payloadForFile(path))
+                payloads.append(std::move(*payload));
+            return payloads;
+        });
     }
-    pin(payloads);
+    if (items.isEmpty()) {
+        beep();
+        return;
+    }
+    pinQueued(std::move(items));
 }
 
 void StiktoAppDelegate::toggleAll()

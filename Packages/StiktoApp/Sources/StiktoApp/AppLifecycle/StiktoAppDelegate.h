@@ -38,6 +38,7 @@
 #include "StiktoApp/Pinning/DragEdgeWatch.h"
 #include "StiktoApp/Pinning/DropZonePanel.h"
 #include "StiktoApp/Pinning/PinComposerWindow.h"
+#include "StiktoApp/Pinning/PinQueue.h"
 #include "StiktoApp/Pinning/StiktoURLCommand.h"
 #include "StiktoApp/Settings/SettingsWindowHost.h"
 #include "StiktoApp/Settings/StiktoPreferences.h"
@@ -142,12 +143,16 @@ public:
 
     // Actions.
     void pin(const QList<NebrikShared::PinnedContentPayload>& payloads, quint32 userTime = 0);
+    // Resolves the content on worker threads and pins it in slices (the pin
+    // queue), cascaded; a beep when nothing came of it.
+    void pinQueued(QList<PinQueue::Resolve> items, quint32 userTime = 0);
     void pinClipboard(Origin origin, quint32 userTime = 0);
     void pinFile();
     void pinFiles(const QList<QUrl>& fileURLs);
     // Content dropped on the tray icon, the drop zone or the main window:
-    // pinned when it gives anything to pin (no beep otherwise); answers
-    // whether it did.
+    // taken when its types and files may give anything to pin (no beep
+    // otherwise), then resolved and pinned through the pin queue; answers
+    // whether it was taken.
     bool drop(const QMimeData& data);
     void toggleAll();
     void closeAll();
@@ -214,6 +219,7 @@ private:
     std::unique_ptr<PinComposerWindow> m_composer;
     GroupHotKeys m_groupHotKeys;
     std::unique_ptr<BoardServices> m_board;
+    std::unique_ptr<PinQueue> m_pinQueue;
     std::unique_ptr<NebrikShared::UpdaterController> m_updater;
     std::unique_ptr<SettingsWindowHost> m_settingsWindow;
     std::unique_ptr<MainWindowPresenting> m_mainWindow;

@@ -102,7 +102,8 @@ std::optional<QByteArray> BoardFileGuard::read(const QString& path)
     case ReadResult::Status::missing: return std::nullopt;
     case ReadResult::Status::unreadable: break;
     }
-    setAside(path, QStringLiteral("corrupt"), result.reason);
+    // Kept as it is under another name: nothing of it is lost.
+    setAside(path, result.tooLarge ? QStringLiteral("too-large") : QStringLiteral("corrupt"), result.reason);
     return std::nullopt;
 }
 

@@ -8,7 +8,10 @@
 #include "Platform/Files/DataFolderLock.h"
 #include "StiktoApp/Board/StiktoBookmarkStore.h"
 
+#include "StiktoApp/AppLifecycle/LogCategory.h"
+
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -39,7 +42,10 @@ BoardServices::BoardServices(Environment environment)
     , m_self(std::make_shared<BoardServices*>(this))
 {}
 
-BoardServices::~BoardServices() = default;
+BoardServices::~BoardServices()
+{
+    QObject::disconnect(m_restoring);
+}
 
 bool BoardServices::isLockedOut() const
 {
@@ -104,15 +110,32 @@ bool BoardServices::launch()
     };
 
     if (owner && m_env.preferences().restoresBoardAtLaunch) {
-        // Every restored sticker is announced; the interface hears of them once.
-        // From the start on, the board's own report carries the changes.
-        const QMetaObject::Connection restoring =
-            QObject::connect(&m_env.stickers, &NebrikShared::PinnedImageManager::onStickersChanged,
-                             [this] { interfaceChanged(); });
-        m_board.restore();
-        QObject::disconnect(restoring);
+        // Every restored sticker is announced; the interface hears of them once
+        // per turn of the event loop. From the start on, the board's own report
+        // carries the changes.
+        std::weak_ptr<BoardServices*> weak = m_self;
+        m_restoring = QObject::connect(&m_env.stickers, &NebrikShared::PinnedImageManager::onStickersChanged, [weak] {
+            if (const auto self = weak.lock())
+                (*self)->interfaceChanged();
+        });
+        QElapsedTimer restoring;
+        restoring.start();
+        m_board.beginRestore([weak, restoring](int pinned) {
+            qCInfo(lcApp).noquote()
+                << QStringLiteral("the board is restored: %1 stickers in %2 ms").arg(pinned).arg(restoring.elapsed());
+            if (const auto self = weak.lock()) {
+                QObject::disconnect((*self)->m_restoring);
+                (*self)->startAutosave();
+            }
+        });
+    } else {
+        startAutosave();
     }
+    return owner;
+}
 
+void BoardServices::startAutosave()
+{
     m_board.onStickersChanged = [this] {
         m_groups.refresh();
         interfaceChanged();
@@ -121,7 +144,6 @@ bool BoardServices::launch()
     m_board.onSaved = [this] { saved(); };
     m_history->onSaved = [this] { saved(); };
     m_board.start();
-    return owner;
 }
 
 void BoardServices::terminate()
@@ -148,7 +170,10 @@ void BoardServices::interfaceChanged()
         return;
     m_refreshQueued = true;
     std::weak_ptr<BoardServices*> weak = m_self;
-    m_env.scheduler.after(0, [weak] {
+    // While a large board is being restored a refresh per slice would cost
+    // more than the restore itself: the interface catches up a few times a
+    // second instead.
+    m_env.scheduler.after(m_board.isRestoring() ? restoringRefreshInterval : 0, [weak] {
         const auto self = weak.lock();
         if (!self)
             return;

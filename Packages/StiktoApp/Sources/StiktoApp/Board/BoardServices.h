@@ -18,7 +18,8 @@
 //
 // The refreshes that changes of the stickers, groups and history ask of the
 // interface (status menu, main window) reach onInterfaceChanged at most once
-// per turn of the event loop. Main thread only.
+// per turn of the event loop, and while the board is being restored at most
+// every restoringRefreshInterval. Main thread only.
 #include "StiktoApp/Board/BoardFileGuard.h"
 #include "StiktoApp/Board/LockedPathSet.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"
@@ -28,6 +29,7 @@
 #include "StiktoApp/History/PinHistoryController.h"
 #include "StiktoApp/Settings/StiktoPreferences.h"
 
+#include <QMetaObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -43,6 +45,9 @@ class StiktoBookmarkStore;
 
 class BoardServices {
 public:
+    // How often the interface is refreshed while the board is being restored, in seconds.
+    static constexpr double restoringRefreshInterval = 0.5;
+
     struct Environment {
         NebrikShared::PinnedImageManager& stickers;
         Platform::Scheduler& scheduler;
@@ -61,8 +66,9 @@ public:
     BoardServices(const BoardServices&) = delete;
     BoardServices& operator=(const BoardServices&) = delete;
 
-    // Takes the lock; starts the history; links board and groups; restores the
-    // board when the preferences say so; starts autosave. False when another
+    // Takes the lock; starts the history; links board and groups; begins
+    // restoring the board when the preferences say so, in slices on the event
+    // loop; starts autosave once the restore has finished. False when another
     // copy holds the data folder (nothing was read then).
     bool launch();
     // The last save, when the program ends.
@@ -90,6 +96,7 @@ public:
     std::function<void(const QString& message)> onLockedOut;
 
 private:
+    void startAutosave();
     void saved();
     void interfaceChanged();
 
@@ -104,6 +111,8 @@ private:
     StickerGroupController m_groups;
     std::unique_ptr<PinHistoryController> m_history;
     bool m_refreshQueued = false;
+    // The sticker manager's report, heard only while the board is restored.
+    QMetaObject::Connection m_restoring;
     std::shared_ptr<BoardServices*> m_self;
 };
 

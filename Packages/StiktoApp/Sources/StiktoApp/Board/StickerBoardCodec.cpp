@@ -140,7 +140,7 @@ std::optional<QList<StickerBoardRecord>> records(const QList<PinnedStickerSnapsh
 }
 
 std::optional<PinnedContentPayload> payload(const StickerBoardRecord& record, const LoadAsset& loadAsset,
-                                            const ResolveFile& resolveFile)
+                                            const ResolveFile& resolveFile, int maxImagePixel)
 {
     const auto fromFile = [&]() -> std::optional<PinnedContentPayload> {
         if (!record.path)
@@ -154,7 +154,7 @@ std::optional<PinnedContentPayload> payload(const StickerBoardRecord& record, co
         const std::optional<QByteArray> bytes = loadAsset(*record.asset);
         if (!bytes)
             return std::nullopt;
-        const std::optional<QImage> image = PinnedImagePayloadResolver::image(*bytes);
+        const std::optional<QImage> image = PinnedImagePayloadResolver::image(*bytes, maxImagePixel);
         if (!image)
             return std::nullopt;
         return PinnedImagePayload{*image, *bytes, pasteboardType(*bytes), record.title.value_or(QString()),

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace StiktoApp::StickerBoardCodec {
@@ -40,8 +41,10 @@ std::optional<QList<StickerBoardRecord>> records(const QList<NebrikShared::Pinne
 // The content to pin for a record, or nothing when it cannot be rebuilt (file
 // gone, asset missing or not an image, a URL or colour text that does not
 // parse). An image from an asset carries the pasteboard type of the format its
-// bytes are really in.
+// bytes are really in, its bitmap decoded at most maxImagePixel pixels on its
+// longer side.
 std::optional<NebrikShared::PinnedContentPayload> payload(const StickerBoardRecord& record, const LoadAsset& loadAsset,
-                                                          const ResolveFile& resolveFile);
+                                                          const ResolveFile& resolveFile,
+                                                          int maxImagePixel = std::numeric_limits<int>::max());
 
 }  // namespace StiktoApp::StickerBoardCodec

@@ -1,20 +1,13 @@
 #include "StiktoApp/Board/StickerBoardController.h"
 
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/Board/LockedPathSet.h"
+#include "StiktoApp/Board/StickerBoardRestore.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
-#include "StiktoApp/Board/StickerPictureCard.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
-
-#include <QStringList>
-#include <QThread>
-#include <QThreadPool>
-#include <algorithm>
-#include <future>
-#include <mutex>
-#include <vector>
 
 namespace StiktoApp {
 
@@ -33,114 +26,6 @@ QSet<QString> pathsOf(const QList<StickerBoardRecord>& records)
             paths.insert(*record.path);
     return paths;
 }
-
-// An image the board keeps as an asset: decoded on a worker thread.
-bool decodesAway(const StickerBoardRecord& record)
-{
-    return record.kind == StickerBoardRecord::Kind::image && record.asset.has_value();
-}
-
-struct Decoded {
-    std::optional<PinnedContentPayload> payload;
-    // The name its bytes are stored under, computed beside the decoding.
-    QString assetName;
-};
-
-// The pictures being decoded at once, told to the progress callback as each
-// one starts: should a decoder crash, the last word names every picture then
-// in hand, the guilty one among them.
-class PicturesInHand {
-public:
-    explicit PicturesInHand(std::function<void(const QString&)> progress) : m_progress(std::move(progress)) {}
-    void begin(qsizetype index, const StickerBoardRecord& record)
-    {
-        std::lock_guard guard(m_lock);
-        m_inHand.append({index, StickerPictureCard::description(record)});
-        QStringList names;
-        for (const auto& [ignored, name] : m_inHand)
-            names.append(name);
-        m_progress(QStringLiteral("restoring picture: ") + names.join(QStringLiteral("; ")));
-    }
-    void end(qsizetype index)
-    {
-        std::lock_guard guard(m_lock);
-        m_inHand.removeIf([index](const auto& entry) { return entry.first == index; });
-    }
-
-private:
-    std::function<void(const QString&)> m_progress;
-    std::mutex m_lock;
-    QList<std::pair<qsizetype, QString>> m_inHand;
-};
-
-// Decodes every stored image (and hashes its name) on a pool of worker
-// threads as soon as it is made, while the main thread takes the payloads in
-// board order: pinning starts with the first image and the cores share the rest.
-class BoardDecoder {
-public:
-    BoardDecoder(const QList<StickerBoardRecord>& records, StickerBoardStore& store,
-                 StickerBoardCodec::ResolveFile resolveFile, bool decodesPictures,
-                 std::function<void(const QString&)> progress)
-        : m_records(records)
-        , m_store(store)
-        , m_resolveFile(std::move(resolveFile))
-        , m_pending(records.size())
-        , m_inHand(std::make_shared<PicturesInHand>(std::move(progress)))
-    {
-        m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
-        const StickerBoardStore& shared = store;
-        for (qsizetype i = 0; i < records.size(); ++i) {
-            if (!decodesPictures || !decodesAway(records[i]))
-                continue;
-            auto task =
-                std::make_shared<std::packaged_task<Decoded()>>([record = records[i], &shared, i, inHand = m_inHand] {
-                    inHand->begin(i, record);
-                    Decoded decoded;
-                    decoded.payload = StickerBoardCodec::payload(
-                        record, [&shared](const QString& name) { return shared.assetData(name); },
-                        [](const QString&) { return std::optional<PinnedContentPayload>(); });
-                    if (decoded.payload)
-                        if (const auto* image = std::get_if<PinnedImagePayload>(&decoded.payload->value))
-                            decoded.assetName =
-                                StickerBoardStore::assetName(image->data, StickerBoardCodec::assetExtension(*image));
-                    inHand->end(i);
-                    return decoded;
-                });
-            m_pending[size_t(i)] = task->get_future();
-            m_pool.start([task] { (*task)(); });
-        }
-    }
-
-    // The payload of the i-th record, each asked for once, in order.
-    std::optional<PinnedContentPayload> take(qsizetype i)
-    {
-        if (!m_pending[size_t(i)].valid()) {
-            // A picture of a file decodes here, on the main thread.
-            const bool picture = StickerPictureCard::isPicture(m_records[i]);
-            if (picture)
-                m_inHand->begin(i, m_records[i]);
-            std::optional<PinnedContentPayload> payload = StickerBoardCodec::payload(
-                m_records[i], [this](const QString& name) { return m_store.assetData(name); }, m_resolveFile);
-            if (picture)
-                m_inHand->end(i);
-            return payload;
-        }
-        Decoded decoded = m_pending[size_t(i)].get();
-        if (decoded.payload)
-            if (const auto* image = std::get_if<PinnedImagePayload>(&decoded.payload->value))
-                m_store.rememberAssetName(image->data, StickerBoardCodec::assetExtension(*image), decoded.assetName);
-        return std::move(decoded.payload);
-    }
-
-private:
-    const QList<StickerBoardRecord>& m_records;
-    StickerBoardStore& m_store;
-    StickerBoardCodec::ResolveFile m_resolveFile;
-    std::vector<std::future<Decoded>> m_pending;
-    std::shared_ptr<PicturesInHand> m_inHand;
-    // Last, so that it is joined before the futures go.
-    QThreadPool m_pool;
-};
 
 }  // namespace
 
@@ -168,54 +53,93 @@ bool StickerBoardController::isOnSomeScreen(const QRectF& frame, const Platform:
     return false;
 }
 
-int StickerBoardController::restore()
+std::optional<QPointF> StickerBoardController::topLeftOf(const StickerBoardRecord& record) const
 {
-    const StickerBoardDocument document = m_c.store.load();
-    m_lastSaved = document;
+    const QRectF frame(record.frame.x, record.frame.y, record.frame.width, record.frame.height);
+    if (!isOnSomeScreen(frame, m_c.screens))
+        return std::nullopt;
+    return QPointF(frame.left(), frame.top() + frame.height());
+}
+
+std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
+{
+    StickerBoardRestore::Limits limits;
+    limits.imagePixelLimit = NebrikShared::PinnedImageWindowController::imagePixelLimit(m_c.screens);
+    limits.maxTextBytes = maxRecordTextBytes;
+    auto run = std::make_unique<StickerBoardRestore>(m_c.store, m_c.resolveFile, limits);
     m_isRestoring = true;
+    run->progress = m_c.progress;
+    if (m_pictures != Pictures::decoded)
+        run->pinCard = [this](const StickerBoardRecord& record) {
+            m_restoredGroups.assign(pinCard(record, topLeftOf(record)), record.group);
+        };
+    run->onDocument = [this](const StickerBoardDocument& document) {
+        m_lastSaved = document;
+        m_restoredGroups = StickerGroups();
+        m_restoredGroups.groups = document.groups.value_or(QList<StickerGroup>());
+        if (m_groups)
+            m_groups->setGroups(m_restoredGroups);
+    };
+    return run;
+}
 
-    StickerGroups groups;
-    groups.groups = document.groups.value_or(QList<StickerGroup>());
-    if (m_groups)
-        m_groups->setGroups(groups);
-
-    BoardDecoder decoder(document.stickers, m_c.store, m_c.resolveFile, m_pictures == Pictures::decoded, m_c.progress);
-    int count = 0;
-    for (qsizetype i = 0; i < document.stickers.size(); ++i) {
-        const StickerBoardRecord& record = document.stickers[i];
-        const QRectF frame(record.frame.x, record.frame.y, record.frame.width, record.frame.height);
-        std::optional<QPointF> topLeft;
-        if (isOnSomeScreen(frame, m_c.screens))
-            topLeft = QPointF(frame.left(), frame.top() + frame.height());
-        if (m_pictures != Pictures::decoded && StickerPictureCard::isPicture(record)) {
-            groups.assign(pinCard(record, topLeft), record.group);
-            ++count;
-            continue;
-        }
-        const std::optional<PinnedContentPayload> content = decoder.take(i);
-        if (!content)
-            continue;
+bool StickerBoardController::runSlice(StickerBoardRestore& run)
+{
+    const bool done = run.runSlice([this](const StickerBoardRecord& record, const PinnedContentPayload& content) {
         NebrikShared::PinnedImageManager::PinOptions options;
         options.opacity = record.opacity;
-        options.topLeft = topLeft;
+        options.topLeft = topLeftOf(record);
         options.restoring = record.restoreState();
         options.startsHidden = record.hidden == true;
-        const QUuid id = m_c.stickers.pin(*content, options);
+        const QUuid id = m_c.stickers.pin(content, options);
         // After the pinned callback, which could have put the sticker elsewhere.
-        groups.assign(id, record.group);
-        ++count;
-    }
-
+        m_restoredGroups.assign(id, record.group);
+    });
+    if (!done)
+        return false;
     if (m_groups) {
-        groups.scene = document.scene;
-        m_groups->setGroups(groups);
+        m_restoredGroups.scene = run.document() ? run.document()->scene : StickerScene();
+        m_groups->setGroups(m_restoredGroups);
         m_groups->refresh();
     }
-    m_c.referencedPaths.setPaths(pathsOf(document.stickers), boardPart);
+    m_c.referencedPaths.setPaths(run.document() ? pathsOf(run.document()->stickers) : QSet<QString>(), boardPart);
     m_isRestoring = false;
     m_c.progressEnded();
     watchCards(m_pictures == Pictures::cardsUntilClicked && !m_cards.isEmpty());
-    return count;
+    return true;
+}
+
+int StickerBoardController::restore()
+{
+    std::unique_ptr<StickerBoardRestore> run = beginRun();
+    while (!runSlice(*run)) {}
+    return run->pinnedCount();
+}
+
+void StickerBoardController::beginRestore(std::function<void(int pinned)> finished)
+{
+    m_run = beginRun();
+    m_restoreFinished = std::move(finished);
+    restoreSlice();
+}
+
+void StickerBoardController::restoreSlice()
+{
+    if (!m_run)
+        return;
+    if (!runSlice(*m_run)) {
+        // The event loop has its turn between slices.
+        std::weak_ptr<StickerBoardController*> weak = m_self;
+        m_c.scheduler.after(0, [weak] {
+            if (const auto self = weak.lock())
+                (*self)->restoreSlice();
+        });
+        return;
+    }
+    const int pinned = m_run->pinnedCount();
+    m_run.reset();
+    if (const std::function<void(int)> finished = std::move(m_restoreFinished))
+        finished(pinned);
 }
 
 void StickerBoardController::start()

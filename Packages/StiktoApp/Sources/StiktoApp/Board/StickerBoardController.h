@@ -17,9 +17,10 @@
 // change or poll tries again. While the store's guard locks this copy out of
 // the data folder nothing is saved.
 //
-// Restoring decodes the stored images on worker threads and pins in board
-// order as each one is ready; each image's asset name is computed there too,
-// so the first poll after a restore hashes nothing.
+// Restoring reads the board and decodes its stored images on worker threads
+// and pins in board order, a slice at a time (see StickerBoardRestore); each
+// image's asset name is computed there too, so the first poll after a restore
+// hashes nothing. Nothing is saved until the restore has finished.
 //
 // Pictures can come back as cards instead (after a run that died restoring
 // them, and in safe mode): each picture record is pinned as a card drawn from
@@ -36,6 +37,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
+#include "StiktoApp/Groups/StickerGroups.h"
 
 #include <QHash>
 #include <QList>
@@ -62,6 +64,7 @@ class ScreenList;
 namespace StiktoApp {
 
 class LockedPathSet;
+class StickerBoardRestore;
 class StickerBoardStore;
 class StickerGroupController;
 
@@ -108,8 +111,15 @@ public:
     // Before restore(); decoded unless set.
     void setPictures(Pictures pictures) { m_pictures = pictures; }
 
-    // Pins the saved board again; the number of stickers pinned. Records whose
-    // content cannot be rebuilt are skipped.
+    // A record's text beyond this many bytes of UTF-8 is not restored, as a
+    // text file longer than that is not pinned.
+    static constexpr qint64 maxRecordTextBytes = 262144;
+
+    // Pins the saved board again, in slices on the event loop between which
+    // the program keeps answering; finished gets the number of stickers pinned.
+    // Records whose content cannot be rebuilt are skipped.
+    void beginRestore(std::function<void(int pinned)> finished = {});
+    // The same at once, before returning; the number of stickers pinned.
     int restore();
     // Listens to the manager's changes and starts the poll. Once, after restore().
     void start();
@@ -150,7 +160,17 @@ private:
     void poll();
     void stickersChanged();
 
+    // Where a restored sticker goes: its saved place while that is on some screen.
+    std::optional<QPointF> topLeftOf(const StickerBoardRecord& record) const;
+    std::unique_ptr<StickerBoardRestore> beginRun();
+    // True once the run has pinned every record.
+    bool runSlice(StickerBoardRestore& run);
+    void restoreSlice();
+
     Collaborators m_c;
+    std::unique_ptr<StickerBoardRestore> m_run;
+    std::function<void(int)> m_restoreFinished;
+    StickerGroups m_restoredGroups;
     QPointer<StickerGroupController> m_groups;
     std::optional<StickerBoardDocument> m_lastSaved;
     std::unique_ptr<Platform::ScheduledAction> m_pendingSave;

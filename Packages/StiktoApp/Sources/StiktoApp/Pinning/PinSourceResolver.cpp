@@ -11,9 +11,11 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPath.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayloadResolver.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
 #include "Platform/Files/RegularFile.h"
 #include "Platform/Text/UnicodeText.h"
+#include "StiktoApp/AppLifecycle/LogCategory.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -141,10 +143,15 @@ std::optional<PinnedContentPayload> payloadLocked(const QString& path)
     if (!info.exists())
         return std::nullopt;
     // Opening a FIFO blocks until a writer comes, a device may act on open, and
-    // the pseudo file systems have no bounded reads: such a file is shown as a
-    // file card and never opened, whatever its name promises.
+    // the pseudo file systems have no bounded reads: such a file is never
+    // opened nor pinned, whatever its name promises.
+    if (const QString refused = Platform::RegularFile::refusalReason(path); !refused.isEmpty()) {
+        qCInfo(lcApp).noquote() << "not pinned:" << NebrikShared::LaunchDiagnostics::escapeControlCharacters(path)
+                                << "is" << refused;
+        return std::nullopt;
+    }
     if (!info.isDir() && !Platform::RegularFile::isRegularFile(path))
-        return PinnedContentPayload(PinnedFilePayload{path});
+        return std::nullopt;
     const QString extension = lowercasedExtension(path);
     if (!sharedImageExtensions().contains(extension) &&
         (UTI::isImageFileExtension(extension) || isImageType(extension))) {
@@ -266,6 +273,53 @@ QList<PinnedContentPayload> payloads(const Representations& representations)
             return {std::move(*payload)};
     }
     return {};
+}
+
+bool mayGivePayloads(const Representations& representations)
+{
+    if (hasFileURLs(representations)) {
+        const QStringList paths = NebrikCore::FileURLPathDecoder::paths(representations);
+        return std::any_of(paths.begin(), paths.end(), [](const QString& path) {
+            return QFileInfo::exists(path) && Platform::RegularFile::refusalReason(path).isEmpty();
+        });
+    }
+    if (colorObject(representations))
+        return true;
+    // A MIME type outside the pasteboard's table keeps its own name ("a/b"):
+    // nothing here pins it.
+    return std::any_of(representations.begin(), representations.end(), [](const NebrikCore::Representation& r) {
+        return !r.data.isEmpty() && !r.uti.contains(u'/') && !UTI::metadataMarkers().contains(r.uti) &&
+               !UTI::doNotRecordMarkers().contains(r.uti);
+    });
+}
+
+Representations bounded(Representations representations)
+{
+    for (qsizetype i = representations.size() - 1; i >= 0; --i) {
+        NebrikCore::Representation& one = representations[i];
+        if (UTI::isImage(one.uti)) {
+            if (one.data.size() > PinnedImagePayloadResolver::maxImageFileBytes) {
+                qCInfo(lcApp).noquote() << "an image of" << one.data.size() << "bytes on offer is not pinned";
+                representations.removeAt(i);
+            }
+        } else if (one.uti == UTI::plainText || one.uti == UTI::text || one.uti == UTI::html || one.uti == UTI::rtf) {
+            if (one.data.size() > maxSourceTextBytes) {
+                qsizetype end = maxSourceTextBytes;
+                // Back to the first byte of a UTF-8 sequence.
+                while (end > 0 && (quint8(one.data[end]) & 0xC0) == 0x80)
+                    --end;
+                qCInfo(lcApp).noquote() << "text of" << one.data.size() << "bytes on offer: only its first" << end
+                                        << "bytes are pinned";
+                one.data.truncate(end);
+            }
+        } else if (one.uti == UTI::utf16PlainText && one.data.size() > 2 * maxSourceTextBytes) {
+            qsizetype end = 2 * maxSourceTextBytes;
+            qCInfo(lcApp).noquote() << "text of" << one.data.size() << "bytes on offer: only its first" << end
+                                    << "bytes are pinned";
+            one.data.truncate(end);
+        }
+    }
+    return representations;
 }
 
 std::optional<PinnedContentPayload> payloadForFile(const QString& path)

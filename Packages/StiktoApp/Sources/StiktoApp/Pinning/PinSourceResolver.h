@@ -11,9 +11,10 @@
 //
 // Files are outside input. A path is read only when it names a regular file,
 // and then within fixed bounds (text files up to 256 KiB, images up to the
-// shared resolver's limit); a FIFO, socket or device, whatever its name, is
-// never opened and becomes a file sticker. Everything runs synchronously on
-// the caller's thread.
+// shared resolver's limit); a FIFO, socket or device, or a file of the
+// kernel's pseudo file systems (/proc, /sys), whatever its name, is never
+// opened nor pinned, and the log says why. Everything runs synchronously on
+// the caller's thread, and may run on any thread.
 #include "NebrikCore/Models/Representation.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "Platform/Pasteboard/Pasteboard.h"
@@ -45,6 +46,16 @@ inline constexpr qint64 maxSourceTextBytes = 262144;
 inline constexpr int maxDecodedPixel = 8192;
 
 QList<PinnedContentPayload> payloads(const Platform::Pasteboard& pasteboard);
+// Whether payloads() may give something for the content, judged from its types
+// and file metadata alone (nothing is read or decoded): file URLs of which one
+// names a file or folder that may be pinned, a colour object, or a non-empty
+// representation of a type the pasteboard's table knows (not a marker).
+bool mayGivePayloads(const NebrikCore::Representations& representations);
+// The content within the bounds its decoding keeps to: text representations
+// cut to maxSourceTextBytes (on a whole UTF-8 sequence), images larger than the
+// shared resolver's file limit left out; each cut or left out with a line in
+// the log.
+NebrikCore::Representations bounded(NebrikCore::Representations representations);
 QList<PinnedContentPayload> payloads(const NebrikCore::Representations& representations);
 
 // The payload of one file, given by its absolute path; nothing when no file is

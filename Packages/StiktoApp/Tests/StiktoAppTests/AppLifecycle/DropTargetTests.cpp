@@ -23,6 +23,7 @@ TEST_F(DropTargetTest, ADropOnTheTrayIconPinsItsContentAndRefusesWhatGivesNothin
     QMimeData note;
     note.setText(QStringLiteral("dropped words"));
     EXPECT_TRUE(statusItem->onDrop(note));
+    scheduler.advance(0);
     ASSERT_EQ(snapshots().size(), 1);
     EXPECT_EQ(snapshots()[0].text, QStringLiteral("dropped words"));
 
@@ -32,7 +33,9 @@ TEST_F(DropTargetTest, ADropOnTheTrayIconPinsItsContentAndRefusesWhatGivesNothin
     QMimeData gone;
     gone.setUrls({QUrl::fromLocalFile(home.path() + QStringLiteral("/gone.png"))});
     EXPECT_FALSE(statusItem->onDrop(unpinnable));
+    scheduler.advance(0);
     EXPECT_FALSE(statusItem->onDrop(gone));
+    scheduler.advance(0);
     EXPECT_EQ(snapshots().size(), 1);
     EXPECT_EQ(beeps, 0);
 }
@@ -51,6 +54,7 @@ TEST_F(DropTargetTest, ADragEnteringTheIconOpensTheDropZoneUnderThePanelAtThePoi
     QMimeData address;
     address.setUrls({QUrl(QStringLiteral("https://example.com/a"))});
     EXPECT_TRUE(delegate().dropZone().drop(address));
+    scheduler.advance(0);
     EXPECT_FALSE(delegate().dropZone().isShown());
     ASSERT_EQ(snapshots().size(), 1);
     EXPECT_EQ(snapshots()[0].payload.kind(), NebrikShared::PinnedContentPayload::Kind::link);

@@ -113,6 +113,7 @@ TEST_F(StiktoAppDelegateTest, OpenedURLsRunCommandsFirstThenPinTheFilesTogether)
 
     delegate().open({QUrl::fromLocalFile(a), QUrl(QStringLiteral("stikto://pin?url=https://example.com/x")),
                      QUrl::fromLocalFile(b)});
+    scheduler.advance(0);
     const auto pinned = snapshots();
     ASSERT_EQ(kinds(pinned), (QList<Kind>{Kind::link, Kind::text, Kind::text}));
     EXPECT_EQ(pinned[0].payload.get<NebrikShared::PinnedLinkPayload>()->text, QStringLiteral("https://example.com/x"));
@@ -141,6 +142,7 @@ TEST_F(StiktoAppDelegateTest, WhatGivesNothingToPinBeeps)
     for (const Case& c : cases) {
         const int before = beeps;
         delegate().open(c.urls);
+        scheduler.advance(0);
         EXPECT_EQ(beeps, before + 1) << c.name;
     }
     EXPECT_TRUE(snapshots().isEmpty());
@@ -158,7 +160,9 @@ TEST_F(StiktoAppDelegateTest, AConcealedClipboardIsPinnedForThePersonOnlyNeverFo
         copy(content);
         const int before = beeps;
         delegate().open({QUrl(QStringLiteral("stikto://clipboard"))});
+        scheduler.advance(0);
         delegate().perform(ApplicationCommand::pinClipboard);
+        scheduler.advance(0);
         EXPECT_EQ(beeps, before + 2);
         EXPECT_TRUE(snapshots().isEmpty());
     }
@@ -166,15 +170,18 @@ TEST_F(StiktoAppDelegateTest, AConcealedClipboardIsPinnedForThePersonOnlyNeverFo
     // The person's own hot key or menu pins what they copied.
     launch();
     hotKeys.press(controlOptionP, 4242);
+    scheduler.advance(0);
     ASSERT_EQ(snapshots().size(), 1);
     EXPECT_EQ(snapshots()[0].text, QStringLiteral("one-time code 123456"));
     EXPECT_EQ(windows.last()->keyRequests, QList<quint32>{4242});
     statusItem->choose(ApplicationCommand::pinClipboard);
+    scheduler.advance(0);
     EXPECT_EQ(snapshots().size(), 2);
 
     // Unmarked content pins for other programs too.
     copy({{QStringLiteral("text/plain;charset=utf-8"), "shopping list"}});
     delegate().perform(ApplicationCommand::pinClipboard);
+    scheduler.advance(0);
     EXPECT_EQ(snapshots().size(), 3);
 }
 
@@ -296,6 +303,7 @@ TEST_F(StiktoAppDelegateTest, TheMainWindowsCallbacksReachTheApplication)
 
     copy({{NebrikCore::UTI::plainText, "From the window"}});
     actions.pinClipboard();
+    scheduler.advance(0);
     ASSERT_EQ(snapshots().size(), 1);
     actions.compose();
     ASSERT_NE(delegate().composer(), nullptr);
@@ -321,6 +329,7 @@ TEST_F(StiktoAppDelegateTest, TheMainWindowsCallbacksReachTheApplication)
     actions.performCommand(ApplicationCommand::showMainWindow);
     EXPECT_EQ(mainWindowCalls, (QStringList{"show history", "show -"}));
     actions.performCommand(ApplicationCommand::pinClipboard);
+    scheduler.advance(0);
     EXPECT_EQ(snapshots().size(), 2);
     actions.performCommand(ApplicationCommand::quit);
     EXPECT_EQ(quits, 1);

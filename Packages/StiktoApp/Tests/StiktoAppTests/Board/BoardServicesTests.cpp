@@ -84,6 +84,8 @@ TEST_F(BoardServicesTest, TheOwnerRestoresAndCollectsOnlyAfterAGoodBoardSave)
     ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + strayAsset, "stray"));
     auto services = make();
     ASSERT_TRUE(services->launch());
+    // The restore runs in slices on the event loop.
+    desk.scheduler.advance(0);
     EXPECT_TRUE(lockedOut.isEmpty());
     EXPECT_EQ(desk.manager.stickerCount(), 2);
     EXPECT_TRUE(QFile::exists(QFileInfo(desk.folder.board).absolutePath() + u'/' + Platform::DataFolderLock::fileName));
@@ -103,6 +105,8 @@ TEST_F(BoardServicesTest, WithoutARestoreTheHistoryCollectsNothingUntilTheBoardI
     preferences.restoresBoardAtLaunch = false;
     auto services = make();
     ASSERT_TRUE(services->launch());
+    // The restore runs in slices on the event loop.
+    desk.scheduler.advance(0);
     EXPECT_EQ(desk.manager.stickerCount(), 0);
 
     // The history is written at once; the board only after the debounce.
@@ -124,6 +128,8 @@ TEST_F(BoardServicesTest, ADamagedBoardIsSetAsideAndNoAssetIsDeletedForTheRestOf
     ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), damaged));
     auto services = make();
     ASSERT_TRUE(services->launch());
+    // The restore runs in slices on the event loop.
+    desk.scheduler.advance(0);
     EXPECT_EQ(desk.manager.stickerCount(), 0);
 
     desk.manager.pin(pastedImage(Qt::green));
@@ -142,6 +148,8 @@ TEST_F(BoardServicesTest, GroupCommandsFindTheirGroupBySlotOrByNameIgnoringCase)
 {
     auto services = make();
     ASSERT_TRUE(services->launch());
+    // The restore runs in slices on the event loop.
+    desk.scheduler.advance(0);
     const QUuid a = desk.manager.pin(PinnedTextPayload{QStringLiteral("a"), QString(), false});
     const QUuid b = desk.manager.pin(PinnedTextPayload{QStringLiteral("b"), QString(), false});
     const StickerGroup work = services->groups().create(QStringLiteral("Work"), {a});
@@ -167,7 +175,7 @@ TEST_F(BoardServicesTest, GroupCommandsFindTheirGroupBySlotOrByNameIgnoringCase)
     EXPECT_EQ(desk.board().stickers.last().group, work.id);
 }
 
-TEST_F(BoardServicesTest, ARestoreRefreshesTheInterfaceOnceAndLeavesOtherListenersAttached)
+TEST_F(BoardServicesTest, ARestoreRefreshesTheInterfaceOncePerSliceAndLeavesOtherListenersAttached)
 {
     writeLastBoard();
     auto services = make();
@@ -177,7 +185,12 @@ TEST_F(BoardServicesTest, ARestoreRefreshesTheInterfaceOnceAndLeavesOtherListene
     ASSERT_TRUE(services->launch());
     EXPECT_EQ(refreshes, 0);
     desk.scheduler.advance(0);
-    EXPECT_EQ(refreshes, 1) << "two restored stickers, one refresh";
+    desk.scheduler.advance(BoardServices::restoringRefreshInterval);
+    ASSERT_FALSE(services->board().isRestoring());
+    // The restore runs in slices, and the interface is refreshed at most
+    // twice a second meanwhile: never once per sticker.
+    EXPECT_GE(refreshes, 1);
+    EXPECT_LE(refreshes, 2) << "two restored stickers, no refresh per sticker";
     EXPECT_EQ(heardBefore, 2);
 
     // It goes on hearing every change, and the board goes on saving them.
@@ -192,6 +205,8 @@ TEST_F(BoardServicesTest, ReopeningAndTheInterfaceRefreshOncePerTurn)
 {
     auto services = make();
     ASSERT_TRUE(services->launch());
+    // The restore runs in slices on the event loop.
+    desk.scheduler.advance(0);
     EXPECT_FALSE(services->reopenClosed()) << "nothing was closed";
     QList<QUuid> ids;
     for (int i = 0; i < 8; ++i)

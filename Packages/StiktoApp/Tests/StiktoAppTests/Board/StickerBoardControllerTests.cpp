@@ -473,3 +473,69 @@ TEST(StickerBoardControllerScreens, AFrameIsOnAScreenWhenThePointInsideItsTopLef
 }
 
 }  // namespace
+
+namespace {
+
+// A board of text stickers "note 0", "note 1", … and one image among them.
+QByteArray boardOfNotes(int count, const QString& firstText = {})
+{
+    QByteArray stickers;
+    for (int i = 0; i < count; ++i) {
+        const QString text = i == 0 && !firstText.isNull() ? firstText : QStringLiteral("note %1").arg(i);
+        stickers += QStringLiteral(R"(%1{"kind": "text", "text": "%2", "frame": {"x": %3, "y": 300, "width": 120, )"
+                                   R"("height": 80}, "opacity": 1})")
+                        .arg(i == 0 ? "" : ",", text)
+                        .arg(10 + i % 500)
+                        .toUtf8();
+    }
+    return R"({"version": 1, "stickers": [)" + stickers + "]}";
+}
+
+TEST_F(StickerBoardControllerTest, ARestoreInSlicesLeavesTheEventLoopATurnBetweenSlicesAndKeepsTheBoardOrder)
+{
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), boardOfNotes(3000)));
+    const QByteArray before = desk.boardBytes();
+    std::optional<int> finished;
+    board->beginRestore([&](int pinned) { finished = pinned; });
+    EXPECT_TRUE(board->isRestoring());
+    // Three thousand windows do not fit in one slice: the first one returned
+    // to the event loop long before the last sticker.
+    EXPECT_FALSE(finished);
+    EXPECT_LT(desk.manager.stickerCount(), 3000);
+    // A save asked for meanwhile writes nothing: the board is not half there.
+    board->saveNow();
+    EXPECT_EQ(desk.boardBytes(), before);
+
+    int turns = 0;
+    while (!finished && turns < 100000) {
+        desk.scheduler.advance(0);
+        ++turns;
+    }
+    ASSERT_EQ(finished, 3000);
+    EXPECT_FALSE(board->isRestoring());
+    const QList<PinnedStickerSnapshot> restored = desk.manager.snapshots();
+    ASSERT_EQ(restored.size(), 3000);
+    for (int i : {0, 1, 1499, 2999})
+        EXPECT_EQ(restored[i].text, QStringLiteral("note %1").arg(i));
+}
+
+TEST_F(StickerBoardControllerTest, ARecordsTextBeyondTheLimitIsCutAndTheBoardAsReadIsKeptBesideIt)
+{
+    // Two-byte characters: the limit counts bytes of UTF-8, not characters.
+    const QString longText(int(StickerBoardController::maxRecordTextBytes), QChar(0x00E9));
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), boardOfNotes(2, longText)));
+    const QByteArray before = desk.boardBytes();
+
+    EXPECT_EQ(board->restore(), 2);
+    const QList<PinnedStickerSnapshot> restored = desk.manager.snapshots();
+    ASSERT_EQ(restored.size(), 2);
+    EXPECT_EQ(restored[0].text, longText.left(int(StickerBoardController::maxRecordTextBytes / 2)));
+    EXPECT_EQ(restored[1].text, QStringLiteral("note 1"));
+    const QStringList kept = QDir(desk.folder.board).entryList({QStringLiteral("board.json.cut-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(TestSupport::readFile(desk.folder.path(kept[0])), before);
+    EXPECT_TRUE(desk.folder.lines->join(u'\n').contains(QStringLiteral("the text of sticker 1 is longer than")))
+        << qPrintable(desk.folder.lines->join(u'\n'));
+}
+
+}  // namespace

@@ -39,6 +39,7 @@ TEST_F(WindowDropTest, AnythingPinnedShowsTheDesktopAndARefusedDropChangesNothin
     QMimeData unpinnable;
     unpinnable.setData(QStringLiteral("application/x-unpinnable"), "data");
     EXPECT_FALSE(window->drop(unpinnable));
+    scheduler.advance(0);
     EXPECT_EQ(window->section(), Section::history);
     EXPECT_TRUE(snapshots().isEmpty());
     EXPECT_EQ(beeps, 0);
@@ -46,6 +47,7 @@ TEST_F(WindowDropTest, AnythingPinnedShowsTheDesktopAndARefusedDropChangesNothin
     QMimeData note;
     note.setText(QStringLiteral("dropped on the window"));
     EXPECT_TRUE(window->drop(note));
+    scheduler.advance(0);
     EXPECT_EQ(window->section(), Section::desktop);
     ASSERT_EQ(snapshots().size(), 1);
     EXPECT_EQ(snapshots()[0].text, QStringLiteral("dropped on the window"));

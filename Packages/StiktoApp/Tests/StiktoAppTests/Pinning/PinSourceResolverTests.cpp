@@ -6,9 +6,14 @@
 #include "TestSupport/TestSupport.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace StiktoApp {
 namespace {
@@ -116,7 +121,7 @@ TEST(PinSourceResolver, AMissingFileGivesNothing)
     EXPECT_FALSE(PinSourceResolver::payloadForFile(home.path() + QStringLiteral("/gone.txt")));
 }
 
-TEST(PinSourceResolver, AFifoNamedLikeContentBecomesAFileStickerWithoutBeingOpened)
+TEST(PinSourceResolver, AFifoNamedLikeContentIsNeverOpenedNorPinned)
 {
     TestSupport::ScopedHome home;
     for (const QString name : {"x.png", "x.txt", "x.py", "x.svg", "x.pdf", "x.mp4"}) {
@@ -126,10 +131,31 @@ TEST(PinSourceResolver, AFifoNamedLikeContentBecomesAFileStickerWithoutBeingOpen
         EXPECT_TRUE(TestSupport::finishesWithoutBlocking(path, [&] {
             payload = PinSourceResolver::payloadForFile(path);
         })) << name.toStdString();
-        ASSERT_TRUE(payload) << name.toStdString();
-        EXPECT_EQ(payload->kind(), Kind::file) << name.toStdString();
-        EXPECT_EQ(payload->get<PinnedFilePayload>()->path, path);
+        EXPECT_FALSE(payload) << name.toStdString();
     }
+}
+
+TEST(PinSourceResolver, DevicesSocketsAndKernelFilesAreNeverPinnedWhileAFolderIs)
+{
+    TestSupport::ScopedHome home;
+    const QString socketPath = home.path() + QStringLiteral("/listening.sock");
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(socketPath);
+    ASSERT_LT(size_t(native.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    for (const QString path :
+         {QStringLiteral("/dev/zero"), QStringLiteral("/dev/null"), QStringLiteral("/proc/self/mem"),
+          QStringLiteral("/proc/self/status"), QStringLiteral("/proc/self"), QStringLiteral("/sys/kernel"), socketPath})
+        EXPECT_FALSE(PinSourceResolver::payloadForFile(path)) << path.toStdString();
+
+    const std::optional<PinnedContentPayload> folder = PinSourceResolver::payloadForFile(home.path());
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->kind(), Kind::file);
+    ::close(socket);
 }
 
 NebrikCore::Representation fileURL(const QString& path)

@@ -111,7 +111,8 @@ void willTerminate();
 void progress(const QString& detail);
 void progressEnded();
 // Called once the program has run for a while after its launch: a crash later
-// on no longer counts as one of its first seconds.
+// on no longer counts as one of its first seconds. While a progress() detail
+// is in hand it stays the stage until progressEnded().
 void settled();
 inline constexpr char settledStage[] = "settled";
 

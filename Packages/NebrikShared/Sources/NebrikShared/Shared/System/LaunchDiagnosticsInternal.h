@@ -36,6 +36,8 @@ struct State {
     // Whether launchDidFinish() and settled() have run.
     bool launched = false;
     bool settled = false;
+    // Between progress() and progressEnded(): settling then waits for the end.
+    bool busy = false;
     // What begin() found amiss with the log files, for the header.
     QStringList notes;
     // Why the previous run's state could not be read, when it could not.

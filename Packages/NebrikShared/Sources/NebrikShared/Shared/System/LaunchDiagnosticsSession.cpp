@@ -300,6 +300,7 @@ void progress(const QString& detail)
         if (!s.didBegin)
             return;
         launched = s.launched;
+        s.busy = true;
     }
     breadcrumb(detail);
     std::lock_guard ordered(progressLock);
@@ -316,6 +317,7 @@ void progressEnded()
         if (!s.didBegin)
             return;
         launched = s.launched;
+        s.busy = false;
         stage = s.settled ? QString::fromLatin1(settledStage) : s.currentStage;
     }
     breadcrumb(stage);
@@ -331,6 +333,10 @@ void settled()
         if (!s.launched || s.settled)
             return;
         s.settled = true;
+        // A restore that is still decoding keeps its detail as the stage: a
+        // crash there still counts; its end writes the settled stage.
+        if (s.busy)
+            return;
     }
     std::lock_guard ordered(progressLock);
     writeSessionState(SessionState::Phase::running, QString::fromLatin1(settledStage));
@@ -392,6 +398,7 @@ void reset()
         s.stateWritable = true;
         s.launched = false;
         s.settled = false;
+        s.busy = false;
         beganAt.store(0);
     }
     {

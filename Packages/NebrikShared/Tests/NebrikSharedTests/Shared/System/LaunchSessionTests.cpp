@@ -217,6 +217,24 @@ TEST_F(LaunchLogTest, LaunchDidFinishThenWillTerminate)
     EXPECT_GE(messages().indexOf(QRegularExpression(QStringLiteral("^launch complete in [0-9]+\\.[0-9]ms$"))), 0);
 }
 
+TEST_F(LaunchLogTest, SettlingWhileAPictureIsRestoredKeepsItsDetailUntilTheRestoreEnds)
+{
+    LaunchDiagnostics::begin();
+    LaunchDiagnostics::launchDidFinish();
+    LaunchDiagnostics::progress(QStringLiteral("restoring picture: a.png"));
+    // The restore runs on after the first seconds: a crash in it still counts.
+    LaunchDiagnostics::settled();
+    EXPECT_EQ(storedState()->stage, QStringLiteral("restoring picture: a.png"));
+    LaunchDiagnostics::progressEnded();
+    EXPECT_EQ(storedState()->stage, QString::fromLatin1(LaunchDiagnostics::settledStage));
+
+    // Settled first: a later detail is still written, and its end settles again.
+    LaunchDiagnostics::progress(QStringLiteral("restoring picture: b.png"));
+    EXPECT_EQ(storedState()->stage, QStringLiteral("restoring picture: b.png"));
+    LaunchDiagnostics::progressEnded();
+    EXPECT_EQ(storedState()->stage, QString::fromLatin1(LaunchDiagnostics::settledStage));
+}
+
 TEST_F(LaunchLogTest, BreadcrumbKeepsAtMost511Bytes)
 {
     LaunchDiagnostics::begin();

@@ -52,16 +52,19 @@ const Representation* bestImageRepresentation(const Representations& representat
 
 }  // namespace
 
-std::optional<QImage> image(const QByteArray& data)
+std::optional<QImage> image(const QByteArray& data, int maxLongerSide)
 {
     NebrikShared::LaunchDiagnostics::runDecodeCrashTestIfRequested(data);
-    int maxPixel = INT_MAX;
+    int maxPixel = std::max(1, maxLongerSide);
     if (const auto natural = ImageDownsampler::naturalPixelSize(data)) {
         const double area = double(natural->width()) * double(natural->height());
         const int longer = std::max(natural->width(), natural->height());
-        maxPixel = longer;
+        maxPixel = std::min(maxPixel, longer);
         if (area > double(ImageDownsampler::pixelBudget))
-            maxPixel = std::max(1, int(std::floor(longer * std::sqrt(double(ImageDownsampler::pixelBudget) / area))));
+            maxPixel =
+                std::min(maxPixel,
+                         std::max(1,
+                                  int(std::floor(longer * std::sqrt(double(ImageDownsampler::pixelBudget) / area)))));
     }
     return ImageDownsampler::downsample(data, maxPixel);
 }

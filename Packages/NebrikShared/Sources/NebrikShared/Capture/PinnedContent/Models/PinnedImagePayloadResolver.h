@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <climits>
 #include <optional>
 
 namespace NebrikShared::PinnedImagePayloadResolver {
@@ -25,8 +26,10 @@ inline constexpr int videoFrameMaxPixel = 4096;
 inline constexpr qint64 maxImageFileBytes = qint64(256) * 1024 * 1024;
 
 // The bitmap a sticker shows for encoded image bytes: upright, reduced to the
-// pixel budget when larger. Nothing when the bytes are no image.
-std::optional<QImage> image(const QByteArray& data);
+// pixel budget when larger, and to maxLongerSide pixels on its longer side
+// (decoded at that size, its natural size kept as its device-independent size).
+// Nothing when the bytes are no image.
+std::optional<QImage> image(const QByteArray& data, int maxLongerSide = INT_MAX);
 
 // A video file (by its extension, in any case) becomes its first frame as PNG
 // with the video's path; an image file (png, jpg, jpeg, gif, tiff, tif, bmp, webp,

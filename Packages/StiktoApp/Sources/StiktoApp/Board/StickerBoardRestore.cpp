@@ -1,0 +1,252 @@
+#include "StiktoApp/Board/StickerBoardRestore.h"
+
+#include "StiktoApp/Board/StickerBoardStore.h"
+#include "StiktoApp/Board/StickerPictureCard.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <cmath>
+#include <future>
+#include <mutex>
+#include <unistd.h>
+#include <vector>
+
+namespace StiktoApp {
+
+using NebrikShared::PinnedContentPayload;
+using NebrikShared::PinnedImagePayload;
+
+namespace {
+
+// An image the board keeps as an asset: decoded on a worker thread.
+bool decodesAway(const StickerBoardRecord& record)
+{
+    return record.kind == StickerBoardRecord::Kind::image && record.asset.has_value();
+}
+
+struct Decoded {
+    std::optional<PinnedContentPayload> payload;
+    // The name its bytes are stored under, computed beside the decoding.
+    QString assetName;
+};
+
+qint64 utf8Length(char32_t c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+}  // namespace
+
+// The pictures being decoded at once, told to the progress callback as each
+// one starts: should a decoder crash, the last word names every picture then
+// in hand, the guilty one among them.
+class StickerBoardRestore::PicturesInHand {
+public:
+    explicit PicturesInHand(std::function<void(const QString&)> progress) : m_progress(std::move(progress)) {}
+    void begin(qsizetype index, const StickerBoardRecord& record)
+    {
+        std::lock_guard guard(m_lock);
+        m_inHand.append({index, StickerPictureCard::description(record)});
+        QStringList names;
+        for (const auto& [ignored, name] : m_inHand)
+            names.append(name);
+        m_progress(QStringLiteral("restoring picture: ") + names.join(QStringLiteral("; ")));
+    }
+    void end(qsizetype index)
+    {
+        std::lock_guard guard(m_lock);
+        m_inHand.removeIf([index](const auto& entry) { return entry.first == index; });
+    }
+
+private:
+    std::function<void(const QString&)> m_progress;
+    std::mutex m_lock;
+    QList<std::pair<qsizetype, QString>> m_inHand;
+};
+
+struct StickerBoardRestore::Work {
+    std::future<StickerBoardDocument> document;
+    std::vector<std::future<Decoded>> decodes;
+    std::vector<qint64> bytes;
+    qsizetype submitted = 0;
+    int inFlight = 0;
+    qint64 bytesInFlight = 0;
+    std::shared_ptr<PicturesInHand> inHand;
+    // Last, so that it is joined before the futures and the store go.
+    QThreadPool pool;
+};
+
+StickerBoardRestore::StickerBoardRestore(StickerBoardStore& store, StickerBoardCodec::ResolveFile resolveFile,
+                                         Limits limits)
+    : m_store(store), m_resolveFile(std::move(resolveFile)), m_limits(limits), m_work(std::make_unique<Work>())
+{
+    m_work->pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, std::max(1, m_limits.decodesAhead)));
+    auto task = std::make_shared<std::packaged_task<StickerBoardDocument()>>([&store] { return store.load(); });
+    m_work->document = task->get_future();
+    m_work->pool.start([task] { (*task)(); });
+}
+
+StickerBoardRestore::~StickerBoardRestore()
+{
+    m_work->pool.waitForDone();
+}
+
+QString StickerBoardRestore::cutText(const QString& text, qint64 maxBytes)
+{
+    // UTF-8 never takes fewer bytes than UTF-16 code units: most texts are done here.
+    if (text.size() <= maxBytes / 3)
+        return text;
+    qint64 bytes = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const bool pair = text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text[end], text[end + 1]) : char32_t(text[end].unicode());
+        bytes += utf8Length(c);
+        if (bytes > maxBytes)
+            break;
+        end += pair ? 2 : 1;
+    }
+    return end == text.size() ? text : text.left(end);
+}
+
+StickerBoardRecord StickerBoardRestore::bounded(const StickerBoardRecord& record, qsizetype index)
+{
+    if (!record.text || record.text->size() <= m_limits.maxTextBytes / 3)
+        return record;
+    StickerBoardRecord cut = record;
+    cut.text = cutText(*record.text, m_limits.maxTextBytes);
+    if (cut.text->size() == record.text->size())
+        return record;
+    if (!m_keptCutBoard) {
+        // The next save writes the cut text: the board as it was stays beside it.
+        m_keptCutBoard = true;
+        const QString path = m_store.boardPath();
+        const QString kept =
+            path + QStringLiteral(".cut-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        const bool linked = ::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0;
+        m_store.guard()->log(
+            linked ? QStringLiteral("board.json as it was read is kept as %1").arg(QFileInfo(kept).fileName())
+                   : QStringLiteral("board.json as it was read could not be kept beside it"));
+    }
+    m_store.guard()->log(QStringLiteral("the text of sticker %1 is longer than %2 bytes: only its first %2 bytes "
+                                        "are restored")
+                             .arg(index + 1)
+                             .arg(m_limits.maxTextBytes));
+    return cut;
+}
+
+void StickerBoardRestore::submitAhead()
+{
+    Work& work = *m_work;
+    const QList<StickerBoardRecord>& records = m_document->stickers;
+    work.submitted = std::max(work.submitted, m_next);
+    while (work.submitted < records.size() && work.inFlight < m_limits.decodesAhead &&
+           (work.inFlight == 0 || work.bytesInFlight < m_limits.bytesAhead)) {
+        const qsizetype index = work.submitted++;
+        const StickerBoardRecord& record = records[index];
+        if (!decodesAway(record) || pinCard)
+            continue;
+        const std::optional<QUrl> url = m_store.assetURL(*record.asset);
+        const qint64 size = url ? std::max<qint64>(0, QFileInfo(url->toLocalFile()).size()) : 0;
+        // Past the budget, an image gets the pixels its frame shows and no more.
+        const int limit = m_decodedPixels < m_limits.pixelBudget
+                              ? m_limits.imagePixelLimit
+                              : std::clamp(int(std::ceil(std::max(record.frame.width, record.frame.height))), 1,
+                                           m_limits.imagePixelLimit);
+        const StickerBoardStore& store = m_store;
+        auto task =
+            std::make_shared<std::packaged_task<Decoded()>>([record, &store, limit, index, inHand = work.inHand] {
+                inHand->begin(index, record);
+                Decoded decoded;
+                decoded.payload = StickerBoardCodec::payload(
+                    record, [&store](const QString& name) { return store.assetData(name); },
+                    [](const QString&) { return std::optional<PinnedContentPayload>(); }, limit);
+                if (decoded.payload)
+                    if (const auto* image = std::get_if<PinnedImagePayload>(&decoded.payload->value))
+                        decoded.assetName =
+                            StickerBoardStore::assetName(image->data, StickerBoardCodec::assetExtension(*image));
+                inHand->end(index);
+                return decoded;
+            });
+        work.decodes[size_t(index)] = task->get_future();
+        work.bytes[size_t(index)] = size;
+        ++work.inFlight;
+        work.bytesInFlight += size;
+        work.pool.start([task] { (*task)(); });
+    }
+}
+
+bool StickerBoardRestore::runSlice(const Pin& pin)
+{
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(m_limits.sliceSeconds * 1e6));
+    Work& work = *m_work;
+    if (!m_document) {
+        if (work.document.wait_until(deadline) != std::future_status::ready)
+            return false;
+        m_document = work.document.get();
+        work.decodes.resize(size_t(m_document->stickers.size()));
+        work.bytes.resize(size_t(m_document->stickers.size()));
+        work.inHand = std::make_shared<PicturesInHand>(progress);
+        if (onDocument)
+            onDocument(*m_document);
+    }
+    const QList<StickerBoardRecord>& records = m_document->stickers;
+    while (m_next < records.size()) {
+        submitAhead();
+        std::optional<PinnedContentPayload> content;
+        std::future<Decoded>& pending = work.decodes[size_t(m_next)];
+        const StickerBoardRecord& record = records[m_next];
+        if (pinCard && StickerPictureCard::isPicture(record)) {
+            // Kept as board.json holds it: nothing of it is cut or decoded.
+            pinCard(record);
+            ++m_pinned;
+            ++m_next;
+            if (std::chrono::steady_clock::now() >= deadline)
+                break;
+            continue;
+        }
+        if (pending.valid()) {
+            if (pending.wait_until(deadline) != std::future_status::ready)
+                return false;
+            Decoded decoded = pending.get();
+            --work.inFlight;
+            work.bytesInFlight -= work.bytes[size_t(m_next)];
+            if (decoded.payload)
+                if (const auto* image = std::get_if<PinnedImagePayload>(&decoded.payload->value)) {
+                    m_decodedPixels += qint64(image->image.width()) * image->image.height();
+                    m_store.rememberAssetName(image->data, StickerBoardCodec::assetExtension(*image),
+                                              decoded.assetName);
+                }
+            content = std::move(decoded.payload);
+            if (content)
+                pin(record, *content);
+        } else {
+            const StickerBoardRecord shown = bounded(record, m_next);
+            // A picture of a file decodes here, on the main thread.
+            const bool picture = StickerPictureCard::isPicture(shown);
+            if (picture)
+                work.inHand->begin(m_next, shown);
+            content = StickerBoardCodec::payload(
+                shown, [this](const QString& name) { return m_store.assetData(name); }, m_resolveFile);
+            if (picture)
+                work.inHand->end(m_next);
+            if (content)
+                pin(shown, *content);
+        }
+        if (content)
+            ++m_pinned;
+        ++m_next;
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+    }
+    return m_next >= records.size();
+}
+
+}  // namespace StiktoApp

@@ -1,0 +1,99 @@
+#pragma once
+// One restore of the saved board, run a slice at a time so that the event loop
+// (the tray menu, D-Bus) keeps answering however large or hostile the board is.
+//
+// board.json is read and decoded on a worker thread. Stored images are decoded
+// on a small pool ahead of the slice that pins them, a few at a time (at most
+// `decodesAhead` images and `bytesAhead` bytes of assets in flight), so memory
+// holds a window of the board, not all of it. Each image is decoded to at most
+// `imagePixelLimit` pixels on its longer side; once the decoded pixels of the
+// board pass `pixelBudget`, further images are decoded only to the size their
+// frame shows.
+//
+// A record's text (a text sticker's, a link's title, colour lines) is cut to
+// `maxTextBytes` bytes of UTF-8, on a character boundary, with a line in the
+// log; when anything was cut, the board.json that was read is kept beside the
+// board as "board.json.cut-<time>" before it can be written again.
+//
+// Before a picture is decoded (on a worker or here) the pictures then in hand
+// go to `progress`, so that a decoder that crashes is named by the next start.
+// With `pinCard` set, picture records are handed to it instead and nothing of
+// them is decoded.
+//
+// Main thread, apart from what it hands to its workers. The payloads are pinned
+// in board order by the caller's pin callback, inside runSlice().
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
+#include "StiktoApp/Board/StickerBoardCodec.h"
+#include "StiktoApp/Board/StickerBoardDocument.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace StiktoApp {
+
+class StickerBoardStore;
+
+class StickerBoardRestore {
+public:
+    struct Limits {
+        // How long one slice may pin before the event loop has its turn, in seconds.
+        double sliceSeconds = 0.008;
+        int imagePixelLimit = 8192;
+        // Decoded pixels of the whole board (four bytes each: 1 GiB).
+        qint64 pixelBudget = qint64(256) * 1024 * 1024;
+        int decodesAhead = 4;
+        qint64 bytesAhead = qint64(512) * 1024 * 1024;
+        qint64 maxTextBytes = 262144;
+    };
+    // Pins one record's content.
+    using Pin =
+        std::function<void(const StickerBoardRecord& record, const NebrikShared::PinnedContentPayload& content)>;
+
+    // Starts reading board.json on a worker thread.
+    StickerBoardRestore(StickerBoardStore& store, StickerBoardCodec::ResolveFile resolveFile, Limits limits);
+    // Waits for the workers that are still decoding.
+    ~StickerBoardRestore();
+    StickerBoardRestore(const StickerBoardRestore&) = delete;
+    StickerBoardRestore& operator=(const StickerBoardRestore&) = delete;
+
+    // The document once it has been read (see runSlice); before that, nothing.
+    const std::optional<StickerBoardDocument>& document() const { return m_document; }
+    // Called once, in the slice that finds the document read, before any sticker
+    // is pinned.
+    std::function<void(const StickerBoardDocument&)> onDocument;
+
+    // Told the pictures being decoded, before each starts (any thread). Set
+    // before the first slice.
+    std::function<void(const QString&)> progress = [](const QString&) {};
+    // When set before the first slice: pins a picture record without decoding it.
+    std::function<void(const StickerBoardRecord& record)> pinCard;
+
+    // Pins records in board order until the slice's time is up; waits for a
+    // worker at most until then. True once every record has been handled.
+    bool runSlice(const Pin& pin);
+    int pinnedCount() const { return m_pinned; }
+
+    // The text cut to at most maxBytes bytes of UTF-8, ending on a whole code point.
+    static QString cutText(const QString& text, qint64 maxBytes);
+
+private:
+    struct Work;
+    class PicturesInHand;
+    void submitAhead();
+    std::optional<NebrikShared::PinnedContentPayload> take(qsizetype index);
+    StickerBoardRecord bounded(const StickerBoardRecord& record, qsizetype index);
+
+    StickerBoardStore& m_store;
+    StickerBoardCodec::ResolveFile m_resolveFile;
+    Limits m_limits;
+    std::optional<StickerBoardDocument> m_document;
+    qsizetype m_next = 0;
+    int m_pinned = 0;
+    qint64 m_decodedPixels = 0;
+    bool m_keptCutBoard = false;
+    std::unique_ptr<Work> m_work;
+};
+
+}  // namespace StiktoApp

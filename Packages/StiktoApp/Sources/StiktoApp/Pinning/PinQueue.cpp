@@ -1,0 +1,118 @@
+#include "StiktoApp/Pinning/PinQueue.h"
+
+#include "Platform/Concurrency/Scheduler.h"
+
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <vector>
+
+namespace StiktoApp {
+
+using NebrikShared::PinnedContentPayload;
+
+struct PinQueue::Batch {
+    QList<Resolve> items;
+    Pin pin;
+    Finished finished;
+    std::vector<std::future<QList<PinnedContentPayload>>> pending;
+    qsizetype submitted = 0;
+    qsizetype next = 0;
+    // The payloads of the item at `next` not yet pinned.
+    QList<PinnedContentPayload> current;
+    qsizetype currentIndex = 0;
+    int pinned = 0;
+};
+
+struct PinQueue::Workers {
+    QThreadPool pool;
+};
+
+PinQueue::PinQueue(Platform::Scheduler& scheduler, double sliceSeconds, int resolvesAhead)
+    : m_scheduler(scheduler)
+    , m_sliceSeconds(sliceSeconds)
+    , m_resolvesAhead(std::max(1, resolvesAhead))
+    , m_workers(std::make_unique<Workers>())
+    , m_self(std::make_shared<PinQueue*>(this))
+{
+    m_workers->pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, m_resolvesAhead));
+}
+
+PinQueue::~PinQueue()
+{
+    m_workers->pool.waitForDone();
+}
+
+bool PinQueue::isIdle() const
+{
+    return m_batches.empty();
+}
+
+void PinQueue::add(QList<Resolve> items, Pin pin, Finished finished)
+{
+    auto batch = std::make_unique<Batch>();
+    batch->items = std::move(items);
+    batch->pin = std::move(pin);
+    batch->finished = std::move(finished);
+    batch->pending.resize(size_t(batch->items.size()));
+    m_batches.push_back(std::move(batch));
+    scheduleSlice();
+}
+
+void PinQueue::scheduleSlice()
+{
+    if (m_sliceScheduled)
+        return;
+    m_sliceScheduled = true;
+    std::weak_ptr<PinQueue*> weak = m_self;
+    m_scheduler.after(0, [weak] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        (*self)->m_sliceScheduled = false;
+        if (!(*self)->runSlice())
+            (*self)->scheduleSlice();
+    });
+}
+
+bool PinQueue::runSlice()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(qint64(m_sliceSeconds * 1e6));
+    while (!m_batches.empty()) {
+        Batch& batch = *m_batches.front();
+        // Keeps a few items resolving ahead of the one being pinned.
+        while (batch.submitted < batch.items.size() && batch.submitted - batch.next < m_resolvesAhead) {
+            auto task = std::make_shared<std::packaged_task<QList<PinnedContentPayload>()>>(
+                std::move(batch.items[batch.submitted]));
+            batch.pending[size_t(batch.submitted)] = task->get_future();
+            ++batch.submitted;
+            m_workers->pool.start([task] { (*task)(); });
+        }
+        while (batch.currentIndex >= batch.current.size() && batch.next < batch.items.size()) {
+            std::future<QList<PinnedContentPayload>>& future = batch.pending[size_t(batch.next)];
+            if (future.wait_until(deadline) != std::future_status::ready)
+                return false;
+            batch.current = future.get();
+            batch.currentIndex = 0;
+            ++batch.next;
+        }
+        if (batch.currentIndex < batch.current.size()) {
+            const bool isLast = batch.currentIndex == batch.current.size() - 1 && batch.next >= batch.items.size();
+            const PinnedContentPayload payload = std::move(batch.current[batch.currentIndex++]);
+            batch.pin(payload, batch.pinned++, isLast);
+        } else {
+            // Every item resolved and pinned.
+            std::unique_ptr<Batch> done = std::move(m_batches.front());
+            m_batches.pop_front();
+            if (done->finished)
+                done->finished(done->pinned);
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return m_batches.empty();
+    }
+    return true;
+}
+
+}  // namespace StiktoApp

@@ -1,0 +1,58 @@
+#pragma once
+// Pins what outside requests hand the program (files named by D-Bus, drops,
+// the clipboard) without holding up the event loop: the content is resolved
+// (read, decoded) on worker threads, a few items ahead of the one being
+// pinned, and the stickers are pinned in the order asked, a slice at a time,
+// so that the tray menu and D-Bus keep answering while thousands of files or
+// one huge picture are being pinned.
+//
+// Batches are pinned one after another in the order they were added. Main
+// thread; the workers only run the resolvers. Destroying the queue waits for
+// the resolvers still running and pins nothing more.
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
+
+#include <QList>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace Platform {
+class Scheduler;
+}
+
+namespace StiktoApp {
+
+class PinQueue {
+public:
+    // Runs on a worker thread: the payloads of one item (a file, a clipboard's content).
+    using Resolve = std::function<QList<NebrikShared::PinnedContentPayload>()>;
+    // Main thread: pins the index-th payload of the batch; isLast for its last one.
+    using Pin = std::function<void(const NebrikShared::PinnedContentPayload& payload, int index, bool isLast)>;
+    // Main thread: after the batch, with the number of payloads pinned.
+    using Finished = std::function<void(int pinned)>;
+
+    explicit PinQueue(Platform::Scheduler& scheduler, double sliceSeconds = 0.008, int resolvesAhead = 4);
+    ~PinQueue();
+    PinQueue(const PinQueue&) = delete;
+    PinQueue& operator=(const PinQueue&) = delete;
+
+    void add(QList<Resolve> items, Pin pin, Finished finished = {});
+    bool isIdle() const;
+
+private:
+    struct Batch;
+    struct Workers;
+    // True when every batch is done.
+    bool runSlice();
+    void scheduleSlice();
+
+    Platform::Scheduler& m_scheduler;
+    double m_sliceSeconds;
+    int m_resolvesAhead;
+    std::deque<std::unique_ptr<Batch>> m_batches;
+    bool m_sliceScheduled = false;
+    std::unique_ptr<Workers> m_workers;
+    std::shared_ptr<PinQueue*> m_self;
+};
+
+}  // namespace StiktoApp

@@ -1,0 +1,164 @@
+// Hostile sizes from outside, on the test desktop, while D-Bus is asked again
+// and again whether the program still answers: a board.json of gigabytes
+// (sparse) and hundreds of image files in one Open call. Each case keeps the
+// longest unanswered call and the program's peak memory (VmHWM) under a bound
+// that a frozen or unbounded program misses by far.
+#include "Scenarios/Responsiveness.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QUrl>
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using StiktoScenarios::DBusProbe;
+using StiktoScenarios::statusKiB;
+using TestSupport::run;
+using TestSupport::waitUntil;
+
+namespace {
+
+constexpr int timeoutMs = 60000;
+// The longest the main thread may keep a D-Bus call waiting, in ms. The goal
+// is 100 ms; the bound leaves room for gdbus's own start and a loaded
+// two-core machine, and a frozen program misses it by seconds.
+constexpr double answerBoundMs = 1500;
+
+QByteArray png(QColor color, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class HostileInputScenario : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (m_stikto.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_stikto.processId()), SIGTERM);
+        if (!m_stikto.waitForFinished(20000)) {
+            m_stikto.kill();
+            m_stikto.waitForFinished(5000);
+        }
+    }
+
+    QString board() const { return m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board"); }
+    QString file(const QString& name) const { return board() + u'/' + name; }
+    QString log() const
+    {
+        return QString::fromUtf8(
+            TestSupport::readFile(m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch.log")));
+    }
+    bool write(const QString& name, const QByteArray& data) const
+    {
+        QDir().mkpath(QFileInfo(file(name)).absolutePath());
+        return TestSupport::writeFile(file(name), data);
+    }
+    int savedStickers() const
+    {
+        return int(QJsonDocument::fromJson(TestSupport::readFile(file(QStringLiteral("board.json"))))
+                       .object()
+                       .value("stickers")
+                       .toArray()
+                       .size());
+    }
+    long peakMiB() const { return statusKiB(m_stikto.processId(), "VmHWM") / 1024; }
+
+    void start()
+    {
+        m_stikto.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_stikto.start(TestSupport::stiktoExecutable(), {});
+        ASSERT_TRUE(m_stikto.waitForStarted(5000));
+    }
+    // Waits until the program has launched (a restore goes on after that).
+    void waitForService()
+    {
+        ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("launch complete in ")); }, timeoutMs))
+            << log().toStdString();
+    }
+    void open(const QStringList& uris)
+    {
+        QStringList quoted;
+        for (const QString& uri : uris)
+            quoted << u'\'' + uri + u'\'';
+        const auto result =
+            run(QStringLiteral("gdbus"),
+                {"call", "--session", "--dest", "app.nebrik.stikto", "--object-path", "/app/nebrik/stikto", "--method",
+                 "org.freedesktop.Application.Open", u'[' + quoted.join(u',') + u']', "{}"},
+                timeoutMs);
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    }
+
+    TestSupport::ScopedHome m_home;
+    QProcess m_stikto;
+};
+
+TEST_F(HostileInputScenario, ABoardFileOfGigabytesIsRefusedByItsSizeAndKeptAsItIs)
+{
+    QDir().mkpath(board());
+    const QString path = file(QStringLiteral("board.json"));
+    {
+        QFile sparse(path);
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.write("{\"version\": 1, \"stickers\": [") > 0);
+        // A hole of two gigabytes: nothing on disk, everything to a reader.
+        ASSERT_TRUE(sparse.resize(qint64(2) * 1024 * 1024 * 1024));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+
+    start();
+    waitForService();
+    DBusProbe probe;
+    ASSERT_TRUE(
+        waitUntil([&] { return log().contains(QStringLiteral("the board is restored: 0 stickers")); }, timeoutMs))
+        << log().toStdString();
+    probe.stop();
+    const long peak = peakMiB();
+    std::printf("sparse board: longest unanswered D-Bus call %.0f ms, peak %ld MiB\n", probe.longestMs(), peak);
+    EXPECT_LT(probe.longestMs(), answerBoundMs);
+    EXPECT_LT(peak, 300) << "the file was read";
+    const QStringList kept = QDir(board()).entryList({QStringLiteral("board.json.too-large-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(QFileInfo(file(kept[0])).size(), qint64(2) * 1024 * 1024 * 1024);
+}
+
+TEST_F(HostileInputScenario, HundredsOfImageFilesInOneOpenCallArePinnedWhileTheProgramKeepsAnswering)
+{
+    const QString folder = m_home.path() + QStringLiteral("/pictures");
+    QDir().mkpath(folder);
+    QStringList uris;
+    for (int i = 0; i < 300; ++i) {
+        const QString path = folder + QStringLiteral("/picture-%1.png").arg(i);
+        ASSERT_TRUE(TestSupport::writeFile(path, png(QColor::fromHsv((i * 7) % 360, 160, 200), {640, 400})));
+        uris << QUrl::fromLocalFile(path).toString();
+    }
+    start();
+    waitForService();
+    DBusProbe probe;
+    open(uris);
+    ASSERT_TRUE(waitUntil([&] { return savedStickers() == 300; }, 100000)) << log().toStdString();
+    probe.stop();
+    const long peak = peakMiB();
+    std::printf("300 files in one Open: longest unanswered D-Bus call %.0f ms, peak %ld MiB\n", probe.longestMs(),
+                peak);
+    EXPECT_LT(probe.longestMs(), answerBoundMs);
+    EXPECT_LT(peak, 1200);
+}
+
+}  // namespace
