@@ -11,8 +11,8 @@
 // Escape (and Ctrl+.) that no control took calls `onCancel`, which the shell
 // turns into its `onUserClose`. The editing shortcuts of its text fields go
 // through the program's editing commands first. Main thread only.
-#include "NebrikShared/Shared/System/WindowFrameStore.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsWindowPanel.h"
+#include "NebrikShared/Shared/System/WindowFrameStore.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 
