@@ -68,8 +68,7 @@ TEST_F(TranslationPreferencesTest, StoredValuesOutOfRangeReadCorrectedAndStaySto
         QVariant stored;
         int expected;
     };
-    for (const DaysCase& c : {DaysCase{45, 30}, DaysCase{-1, 30}, DaysCase{0, 0}, DaysCase{365, 365},
-                              DaysCase{7, 7}}) {
+    for (const DaysCase& c : {DaysCase{45, 30}, DaysCase{-1, 30}, DaysCase{0, 0}, DaysCase{365, 365}, DaysCase{7, 7}}) {
         defaults.set(Preferences::historyDaysKey, c.stored);
         EXPECT_EQ(Preferences::historyDays(), c.expected) << c.stored.toString().toStdString();
         EXPECT_EQ(defaults.object(Preferences::historyDaysKey), c.stored);
@@ -89,8 +88,8 @@ TEST_F(TranslationPreferencesTest, StoredValuesOutOfRangeReadCorrectedAndStaySto
         double width, height;
         std::optional<QSizeF> expected;
     };
-    for (const SizeCase& c : {SizeCase{199, 500, std::nullopt}, SizeCase{200, 119, std::nullopt},
-                              SizeCase{200, 120, QSizeF(200, 120)}}) {
+    for (const SizeCase& c :
+         {SizeCase{199, 500, std::nullopt}, SizeCase{200, 119, std::nullopt}, SizeCase{200, 120, QSizeF(200, 120)}}) {
         defaults.set("translation.card.width", c.width);
         defaults.set("translation.card.height", c.height);
         EXPECT_EQ(Preferences::cardSize(), c.expected) << c.width << "x" << c.height;

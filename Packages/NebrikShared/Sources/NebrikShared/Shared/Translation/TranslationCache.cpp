@@ -7,8 +7,7 @@ namespace NebrikShared {
 size_t qHash(const TranslationCache::Key& key, size_t seed)
 {
     // A missing source hashes apart from every code, the empty one included.
-    return qHashMulti(seed, key.engine, key.source.has_value(), key.source.value_or(QString()), key.target,
-                      key.text);
+    return qHashMulti(seed, key.engine, key.source.has_value(), key.source.value_or(QString()), key.target, key.text);
 }
 
 TranslationCache::Key TranslationCache::key(const QString& engine, const NebrikCore::TranslationLanguagePair& pair,
@@ -17,9 +16,8 @@ TranslationCache::Key TranslationCache::key(const QString& engine, const NebrikC
     return {engine, pair.source, pair.target, text};
 }
 
-std::optional<TranslationCache::Entry> TranslationCache::lookup(const QString& engine,
-                                                                const NebrikCore::TranslationLanguagePair& pair,
-                                                                const QString& text)
+std::optional<TranslationCache::Entry>
+TranslationCache::lookup(const QString& engine, const NebrikCore::TranslationLanguagePair& pair, const QString& text)
 {
     const Key found = key(engine, pair, text);
     const auto entry = m_entries.constFind(found);
