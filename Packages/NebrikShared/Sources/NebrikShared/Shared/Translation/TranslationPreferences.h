@@ -94,7 +94,7 @@ int historyDays();
 // Stores the value unchecked and has the history store prune to it before
 // notifying.
 void setHistoryDays(int days);
-// The history store prunes through this; none until a store is made.
+// Prunes through this in place of the shared history store (none: the store).
 void setHistoryPruner(std::function<void(int days)> prune);
 
 TranslationCardLayout cardLayout();
