@@ -40,6 +40,16 @@ int fuzzSettings(const std::uint8_t* data, std::size_t size);
 int fuzzSystemFiles(const std::uint8_t* data, std::size_t size);
 // The user-defaults file: load, save, load.
 int fuzzUserDefaults(const std::uint8_t* data, std::size_t size);
+// Office files (zip archives) and the preview pictures they carry.
+int fuzzOfficeZip(const std::uint8_t* data, std::size_t size);
+// The code tokenizer over any text.
+int fuzzCodeTokens(const std::uint8_t* data, std::size_t size);
+// Dropped data and the pin source resolver's decision on it.
+int fuzzDrops(const std::uint8_t* data, std::size_t size);
+// A stored board record and its asset turned back into a sticker's content.
+int fuzzRecordStickers(const std::uint8_t* data, std::size_t size);
+// Picture metadata: sizes, orientation, animation, thumbnails.
+int fuzzMediaMetadata(const std::uint8_t* data, std::size_t size);
 
 struct Target {
     const char* name;  // the folder name under Corpus/ and Crashes/

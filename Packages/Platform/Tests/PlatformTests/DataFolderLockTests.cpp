@@ -78,8 +78,10 @@ TEST(DataFolderLock, ASecondLockInThisProcessIsRefusedUntilTheFirstIsReleased)
     EXPECT_EQ(TestSupport::fileMode(first.lockFilePath()), 0600);
 
     Platform::DataFolderLock second(folder);
+    EXPECT_EQ(second.failure(), Platform::DataFolderLock::Failure::none);
     EXPECT_FALSE(second.tryLock());
     EXPECT_FALSE(second.isLocked());
+    EXPECT_EQ(second.failure(), Platform::DataFolderLock::Failure::heldByAnother);
     ASSERT_TRUE(second.holder().has_value());
     EXPECT_EQ(second.holder()->pid, qint64(::getpid()));
     EXPECT_TRUE(second.holderDescription().startsWith(QStringLiteral("pid %1").arg(::getpid())))
@@ -94,6 +96,20 @@ TEST(DataFolderLock, ASecondLockInThisProcessIsRefusedUntilTheFirstIsReleased)
     EXPECT_FALSE(first.tryLock());
 }
 
+TEST(DataFolderLock, ALockThatCannotBeWrittenIsNoOtherCopy)
+{
+    QTemporaryDir root;
+    // A folder that cannot be made: a file stands where its parent would be.
+    ASSERT_TRUE(TestSupport::writeFile(root.path() + "/data", "a file"));
+    Platform::DataFolderLock lock(root.path() + "/data/app");
+    EXPECT_FALSE(lock.tryLock());
+    EXPECT_EQ(lock.failure(), Platform::DataFolderLock::Failure::cannotWrite);
+    EXPECT_FALSE(lock.failureReason().isEmpty());
+    ASSERT_TRUE(QFile::remove(root.path() + "/data"));
+    EXPECT_TRUE(lock.tryLock()) << "asked again once the way is free";
+    EXPECT_EQ(lock.failure(), Platform::DataFolderLock::Failure::none);
+}
+
 TEST(DataFolderLock, AnotherProcessHoldsItWhileItLivesAndLeavesItWhenItDies)
 {
     QTemporaryDir root;
@@ -103,6 +119,7 @@ TEST(DataFolderLock, AnotherProcessHoldsItWhileItLivesAndLeavesItWhenItDies)
         ASSERT_TRUE(holder.waitUntilLocked());
         Platform::DataFolderLock mine(folder);
         EXPECT_FALSE(mine.tryLock());
+        EXPECT_EQ(mine.failure(), Platform::DataFolderLock::Failure::heldByAnother);
         ASSERT_TRUE(mine.holder().has_value());
         EXPECT_EQ(mine.holder()->pid, holder.pid());
         ASSERT_TRUE(backdate(mine.lockFilePath(), 3600));

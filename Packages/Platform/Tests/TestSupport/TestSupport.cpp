@@ -224,7 +224,8 @@ QString fixturesDir(const QString& package)
 
 QString stiktoExecutable()
 {
-    return binaryDir() + "/Packages/StiktoApp/stikto";
+    const QString chosen = qEnvironmentVariable("STIKTO_EXECUTABLE");
+    return chosen.isEmpty() ? binaryDir() + "/Packages/StiktoApp/stikto" : chosen;
 }
 
 QString screenshotDir()

@@ -99,7 +99,9 @@ QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& data);
 
 // The source tree, the build tree, a package's Tests/Fixtures folder and the
-// stikto executable of this build.
+// stikto executable the tests run: this build's, unless STIKTO_EXECUTABLE names
+// another (scripts/test-sanitized --scenarios runs the scenarios against the
+// sanitized build's).
 QString sourceDir();
 QString binaryDir();
 QString fixturesDir(const QString& package);

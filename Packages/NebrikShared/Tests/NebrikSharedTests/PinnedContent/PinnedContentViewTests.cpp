@@ -3,6 +3,7 @@
 // that a view outliving its sticker does nothing when the pointer reaches it.
 #include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
 #include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedVideoView.h"
+#include "NebrikShared/Capture/PinnedContent/PDF/UI/PinnedPDFView.h"
 #include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
@@ -10,9 +11,14 @@
 #include "StickerTestEnvironment.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QEnterEvent>
+#include <QFile>
 #include <QFontInfo>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using namespace NebrikShared;
@@ -232,4 +238,56 @@ TEST(PinnedContentView, TheImageIsTurnedAndMirroredAsTheSessionSays)
         EXPECT_EQ(shown.pixelColor(c.red), QColor(255, 0, 0)) << c.name;
         EXPECT_EQ(shown.pixelColor(c.blue), QColor(0, 0, 255)) << c.name;
     }
+}
+
+TEST(PinnedContentView, AVideoPictureTakesEventsThatAreNoMouseEvents)
+{
+    PinnedImagePayload payload = *imagePayload({40, 30}).get<PinnedImagePayload>();
+    payload.videoPath = QStringLiteral("/tmp/clip.mp4");
+    const Sticker video(payload);
+    auto* view = qobject_cast<PinnedVideoView*>(video.panel().contentView());
+    ASSERT_NE(view, nullptr);
+    // Each is looked at by the picture's event filter, which must not take it
+    // for a mouse event (a sanitized build stops at such a cast).
+    QEnterEvent enter({5, 5}, {5, 5}, {5, 5});
+    QEvent leave(QEvent::Leave);
+    QEvent hide(QEvent::Hide);
+    QWheelEvent wheel({5, 5}, {5, 5}, {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    for (QEvent* event : std::initializer_list<QEvent*>{&enter, &leave, &hide, &wheel})
+        QCoreApplication::sendEvent(&view->imageView(), event);
+    QTest::mouseClick(&view->imageView(), Qt::LeftButton, {}, {10, 10});
+}
+
+TEST(PinnedContentView, APdfIsOpenedOffTheMainThreadAndShowsACardUntilItsPagesAreReady)
+{
+    QTemporaryDir dir;
+    const QString letter = dir.filePath(QStringLiteral("letter.pdf"));
+    {
+        QPdfWriter writer(letter);
+        QPainter painter(&writer);
+        painter.fillRect(QRect(0, 0, 600, 600), Qt::black);
+    }
+    // A huge file that only claims to be a PDF: parsing it to its end took minutes.
+    const QString huge = dir.filePath(QStringLiteral("huge.pdf"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+        ASSERT_TRUE(file.resize(qint64(2) * 1024 * 1024 * 1024));
+    }
+
+    const Sticker good(PinnedPDFPayload{letter});
+    const Sticker bad(PinnedPDFPayload{huge});
+    auto* goodView = qobject_cast<PinnedPDFView*>(good.panel().contentView());
+    auto* badView = qobject_cast<PinnedPDFView*>(bad.panel().contentView());
+    ASSERT_TRUE(goodView && badView);
+    EXPECT_FALSE(goodView->showsPages()) << "the card, until the worker has opened the document";
+    EXPECT_EQ(goodView->pageCount(), 0);
+
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return goodView->showsPages(); }, 30000));
+    EXPECT_EQ(goodView->pageCount(), 1);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(badView->showsPages());
+    EXPECT_EQ(badView->pageCount(), 0);
 }

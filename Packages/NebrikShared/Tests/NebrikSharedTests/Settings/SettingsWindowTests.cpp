@@ -253,6 +253,18 @@ TEST_F(Window, ShowMakesThePanelOnceAndEscapeClosesIt)
     EXPECT_EQ(roots, 1);
 }
 
+TEST_F(Window, ThePanelMayBeDestroyedWhileShown)
+{
+    // The shell watches the panel, and a panel being destroyed still sends it
+    // events (hiding), when it is no longer a panel.
+    SettingsWindowShell shell(nullptr, screens, defaults);
+    shell.show(main, [] { return new QLineEdit; });
+    ASSERT_TRUE(shell.window());
+    delete shell.window();
+    EXPECT_FALSE(shell.window());
+    shell.hide();
+}
+
 TEST_F(Window, EscapeWithoutACallbackDoesNothing)
 {
     SettingsWindowShell shell(nullptr, screens, defaults);

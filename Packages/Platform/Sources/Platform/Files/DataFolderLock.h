@@ -7,6 +7,11 @@
 // The lock is an advisory QLockFile. It is held only while its owner lives: a
 // lock left behind by a process that has ended (a crash) is taken over, but a
 // lock of a living owner is never, however long it has been held.
+//
+// A failure says which it was: another living process holds the lock, or the
+// lock could not be written at all (a full disk, a read-only or foreign
+// folder). Only the first means another copy owns the folder; the second may
+// pass, and tryLock() can be asked again.
 #include <QString>
 #include <memory>
 #include <optional>
@@ -30,6 +35,12 @@ public:
     // Makes the folder (0700) when missing and takes the lock without waiting.
     // True when this object holds it (also when it already did).
     bool tryLock();
+
+    enum class Failure { none, heldByAnother, cannotWrite };
+    // Why the last tryLock() failed; none after a success or before any attempt.
+    Failure failure() const { return m_failure; }
+    // After a cannotWrite failure, the system's reason ("No space left on device").
+    QString failureReason() const { return m_failureReason; }
     bool isLocked() const;
     void unlock();
 
@@ -49,6 +60,8 @@ public:
 private:
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
+    Failure m_failure = Failure::none;
+    QString m_failureReason;
 };
 
 }  // namespace Platform

@@ -31,6 +31,8 @@ public:
     // that cannot be opened gives the same view without a document.
     virtual QWidget* createView(const QString& path, QWidget* parent) = 0;
     // The first page's size in points; none when the file has no readable page.
+    // Any thread: it reads a document of its own (Platform::PdfPages checks the
+    // file first).
     virtual std::optional<QSizeF> firstPageSize(const QString& path) = 0;
     // The number of pages a view made by createView shows; 0 without a document.
     virtual int pageCount(QWidget* view) const = 0;

@@ -5,11 +5,34 @@
 
 namespace Platform::PdfPages {
 
+namespace {
+
+std::optional<RegularFile::Handle> openDocument(const QString& path)
+{
+    std::optional<RegularFile::Handle> handle = RegularFile::open(path);
+    if (!handle || handle->size() > maxDocumentBytes)
+        return std::nullopt;
+    return handle;
+}
+
+}  // namespace
+
+std::optional<QSizeF> firstPageSize(const QString& path)
+{
+    const auto handle = openDocument(path);
+    if (!handle)
+        return std::nullopt;
+    PdfModule* module = HeavyModules::pdf();
+    if (!module)
+        return std::nullopt;
+    return module->firstPageSize(handle->procPath());
+}
+
 QImage firstPage(const QString& path, int maxPixel)
 {
     if (maxPixel < 1)
         return QImage();
-    const auto handle = RegularFile::open(path);
+    const auto handle = openDocument(path);
     if (!handle)
         return QImage();
     PdfModule* module = HeavyModules::pdf();

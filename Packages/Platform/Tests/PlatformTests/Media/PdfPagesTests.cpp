@@ -70,4 +70,23 @@ TEST(PdfPages, NoPictureForWhatIsNoReadablePdf)
             << c.path.toStdString() << " " << c.maxPixel;
 }
 
+TEST(PdfPages, AFileLargerThanTheCapIsNeverParsed)
+{
+    QTemporaryDir dir;
+    const QString pdf = letter(dir);
+    const std::optional<QSizeF> a4 = Platform::PdfPages::firstPageSize(pdf);
+    ASSERT_TRUE(a4);
+    EXPECT_NEAR(a4->width(), 595, 1);
+    // The same page with nothing after it (sparse) past the cap. Parsed, it
+    // would be scanned to its end and found.
+    const QString huge = dir.filePath(QStringLiteral("huge.pdf"));
+    ASSERT_TRUE(QFile::copy(pdf, huge));
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(Platform::PdfPages::maxDocumentBytes + 1));
+    file.close();
+    EXPECT_FALSE(Platform::PdfPages::firstPageSize(huge));
+    EXPECT_TRUE(Platform::PdfPages::firstPage(huge, 100).isNull());
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/System/SystemPermissions.h"
 #include "NebrikShared/Shared/System/WindowFrameStore.h"
+#include "Platform/Enum/Overloaded.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/CodeHighlightingInstaller.h"
@@ -29,10 +30,7 @@ namespace LaunchDiagnostics = NebrikShared::LaunchDiagnostics;
 using NebrikShared::L;
 using NebrikShared::PinnedContentPayload;
 
-template <typename... Cases>
-struct Overloaded : Cases... {
-    using Cases::operator()...;
-};
+using Platform::Overloaded;
 
 // A pin made for a person: one cascade step per payload.
 constexpr double cascadeStep = 28;

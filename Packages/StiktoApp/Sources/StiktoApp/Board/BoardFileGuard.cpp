@@ -20,7 +20,12 @@ QString shown(const QString& text)
 }  // namespace
 
 BoardFileGuard::BoardFileGuard(Log log, MoveAside moveAside)
-    : m_log(log ? std::move(log) : Log(NebrikShared::NebrikLog::app))
+    : m_log(log ? std::move(log) : Log([](const QString& message) {
+        // The system log alone is easily missed: launch.log is where a person
+        // looks when stickers went missing.
+        NebrikShared::NebrikLog::app(message);
+        NebrikShared::LaunchDiagnostics::log(QStringLiteral("data"), message);
+    }))
     , m_moveAside(moveAside ? std::move(moveAside) : MoveAside([](const QString& path, const QString& label) {
         return Platform::AtomicFile::moveAside(path, label);
     }))
@@ -48,6 +53,42 @@ bool BoardFileGuard::isLockedOut() const
 {
     QMutexLocker locker(&m_lock);
     return m_lockedOut;
+}
+
+void BoardFileGuard::awaitLock(const QString& reason, std::function<bool()> retakeLock)
+{
+    {
+        QMutexLocker locker(&m_lock);
+        if (m_lockedOut || m_retakeLock)
+            return;
+        m_retakeLock = std::move(retakeLock);
+    }
+    log(QStringLiteral("the data folder cannot be locked (%1): nothing is saved or deleted until it can be; every "
+                       "save tries again")
+            .arg(shown(reason)));
+}
+
+bool BoardFileGuard::ensureLock()
+{
+    QMutexLocker retaking(&m_retaking);
+    std::function<bool()> retake;
+    {
+        QMutexLocker locker(&m_lock);
+        if (m_lockedOut)
+            return false;
+        if (!m_retakeLock)
+            return true;
+        retake = m_retakeLock;
+    }
+    // Outside m_lock: a lock now held by another copy locks this one out.
+    if (!retake())
+        return false;
+    {
+        QMutexLocker locker(&m_lock);
+        m_retakeLock = nullptr;
+    }
+    log(QStringLiteral("the data folder is locked now: saving resumes"));
+    return true;
 }
 
 std::optional<QByteArray> BoardFileGuard::read(const QString& path)
@@ -89,17 +130,19 @@ void BoardFileGuard::setAside(const QString& path, const QString& label, const Q
 bool BoardFileGuard::mayCollect() const
 {
     QMutexLocker locker(&m_lock);
-    return !m_lockedOut && !m_collectionOff;
+    return !m_lockedOut && !m_retakeLock && !m_collectionOff;
 }
 
 bool BoardFileGuard::maySave(const QString& path) const
 {
     QMutexLocker locker(&m_lock);
-    return !m_lockedOut && !m_unsavable.contains(path);
+    return !m_lockedOut && !m_retakeLock && !m_unsavable.contains(path);
 }
 
-void BoardFileGuard::checkSave(const QString& path) const
+void BoardFileGuard::checkSave(const QString& path)
 {
+    if (!ensureLock() && !isLockedOut())
+        throw BoardFileError("the data folder could not be locked yet");
     QMutexLocker locker(&m_lock);
     if (m_lockedOut)
         throw BoardFileError("another copy of the program is using the data folder");

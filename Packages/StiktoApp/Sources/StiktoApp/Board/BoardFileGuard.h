@@ -11,6 +11,10 @@
 //
 // A copy of the program that does not own the data folder (another copy holds
 // its lock) is locked out: it reads nothing, writes nothing and deletes nothing.
+// A copy that could not take the lock for another reason (the lock file could
+// not be written: a full disk) reads as usual but writes and deletes nothing
+// until it holds the lock: each save first tries to take it again, so the
+// session is saved once the disk has room.
 //
 // Any thread; the state is guarded by a lock of its own.
 #include <QByteArray>
@@ -39,14 +43,22 @@ public:
     // A file larger than this is not read (and counts as unusable).
     static constexpr qint64 maximumFileBytes = qint64(256) * 1024 * 1024;
 
-    // Logs through the application log and moves files with AtomicFile unless
-    // told otherwise (tests).
+    // Logs to the system log and launch.log, and moves files with AtomicFile,
+    // unless told otherwise (tests).
     explicit BoardFileGuard(Log log = {}, MoveAside moveAside = {});
 
     // From now on nothing is read, written or deleted. Logs it once, naming the
     // copy that holds the folder.
     void lockOut(const QString& holderDescription);
     bool isLockedOut() const;
+
+    // The lock could not be written (the reason is logged once); until
+    // retakeLock answers true nothing is written or deleted. retakeLock runs on
+    // the thread of the save that asks, one at a time.
+    void awaitLock(const QString& reason, std::function<bool()> retakeLock);
+    // Whether this copy may write now: not locked out, and holding the lock,
+    // taking it again first when it is awaited.
+    bool ensureLock();
 
     // The whole file: nothing when it is missing or when locked out. What stands
     // there but cannot be read as one of our files (a link, a FIFO, a folder,
@@ -59,9 +71,9 @@ public:
     bool mayCollect() const;
     bool maySave(const QString& path) const;
     // Throws BoardFileError saying why the path may not be written.
-    void checkSave(const QString& path) const;
+    void checkSave(const QString& path);
 
-    // One line of the application log, "stikto: " and the message.
+    // One line of the system log and of launch.log, "stikto: " and the message.
     void log(const QString& message) const;
 
 private:
@@ -69,6 +81,8 @@ private:
     MoveAside m_moveAside;
     mutable QMutex m_lock;
     bool m_lockedOut = false;
+    std::function<bool()> m_retakeLock;
+    QMutex m_retaking;
     bool m_collectionOff = false;
     QSet<QString> m_unsavable;
 };

@@ -53,12 +53,30 @@ bool BoardServices::launch()
     const QString dataFolder = dataFolderOf(m_env.boardDirectory);
     bool owner = true;
     if (!dataFolder.isEmpty()) {
-        m_lock = std::make_unique<Platform::DataFolderLock>(dataFolder);
+        m_lock = std::make_shared<Platform::DataFolderLock>(dataFolder);
         if (!m_lock->tryLock()) {
-            owner = false;
-            m_guard->lockOut(m_lock->holderDescription());
-            if (onLockedOut)
-                onLockedOut(NebrikShared::L(QStringLiteral("stikto.board.folderInUse")));
+            if (m_lock->failure() == Platform::DataFolderLock::Failure::heldByAnother) {
+                owner = false;
+                m_guard->lockOut(m_lock->holderDescription());
+                if (onLockedOut)
+                    onLockedOut(NebrikShared::L(QStringLiteral("stikto.board.folderInUse")));
+            } else {
+                // No other copy holds it: the lock file could not be written. The
+                // board is read as usual and saved once the lock can be taken.
+                m_guard->awaitLock(m_lock->failureReason(), [weakLock = std::weak_ptr(m_lock), guard = m_guard.get()] {
+                    const std::shared_ptr<Platform::DataFolderLock> lock = weakLock.lock();
+                    if (!lock)
+                        return false;
+                    if (lock->tryLock())
+                        return true;
+                    if (lock->failure() == Platform::DataFolderLock::Failure::heldByAnother)
+                        guard->lockOut(lock->holderDescription());
+                    return false;
+                });
+                if (onLockedOut)
+                    onLockedOut(
+                        NebrikShared::L(QStringLiteral("stikto.board.folderUnwritable"), m_lock->failureReason()));
+            }
         }
     }
 

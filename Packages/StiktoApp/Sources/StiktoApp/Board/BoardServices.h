@@ -7,7 +7,9 @@
 // Launching first takes the data folder's lock. A copy that cannot take it
 // (another copy runs in another session) is locked out: it neither restores
 // nor writes nor deletes anything in the folder, logs it, and tells the person
-// once through onLockedOut.
+// once through onLockedOut. A lock that cannot be written (a full disk) is no
+// other copy: the board is restored, nothing is written until a later save
+// takes the lock, and the person is told once with the reason.
 //
 // Assets are collected after a save of the board or of the history, keeping
 // what either references, but only once the board has a document of its own
@@ -83,7 +85,8 @@ public:
 
     // Rebuild the status menu and the main window's lists.
     std::function<void()> onInterfaceChanged;
-    // The localised message, once, when the data folder is held by another copy.
+    // The localised message, once, when the data folder is held by another copy
+    // or its lock cannot be written.
     std::function<void(const QString& message)> onLockedOut;
 
 private:
@@ -92,7 +95,8 @@ private:
 
     Environment m_env;
     std::shared_ptr<BoardFileGuard> m_guard;
-    std::unique_ptr<Platform::DataFolderLock> m_lock;
+    // Shared with the guard's retry, which may outlive this.
+    std::shared_ptr<Platform::DataFolderLock> m_lock;
     StickerBoardStore m_store;
     LockedPathSet m_paths;
     std::shared_ptr<StiktoBookmarkStore> m_bookmarks;

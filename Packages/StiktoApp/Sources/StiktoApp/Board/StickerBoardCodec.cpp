@@ -3,6 +3,7 @@
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikShared/Capture/PinnedContent/Color/PinnedColorParser.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
+#include "Platform/Enum/Overloaded.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -17,12 +18,7 @@ using Kind = StickerBoardRecord::Kind;
 
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
+using Platform::Overloaded;
 
 QString preferredExtension(const PinnedImagePayload& image)
 {

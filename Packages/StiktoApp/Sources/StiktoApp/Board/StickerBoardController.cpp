@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <future>
 #include <mutex>
 #include <vector>
@@ -264,8 +265,12 @@ void StickerBoardController::scheduleSave()
         return;
     if (m_pendingSave)
         m_pendingSave->cancel();
+    const double now = m_c.scheduler.uptime();
+    if (!m_firstUnsavedChange)
+        m_firstUnsavedChange = now;
+    const double delay = std::clamp(longestSaveWait - (now - *m_firstUnsavedChange), 0.0, saveDelay);
     std::weak_ptr<StickerBoardController*> weak = m_self;
-    m_pendingSave = std::make_unique<Platform::ScheduledAction>(m_c.scheduler.after(saveDelay, [weak] {
+    m_pendingSave = std::make_unique<Platform::ScheduledAction>(m_c.scheduler.after(delay, [weak] {
         if (const auto self = weak.lock())
             (*self)->saveNow();
     }));
@@ -310,8 +315,11 @@ void StickerBoardController::saveNow()
         m_pendingSave->cancel();
         m_pendingSave.reset();
     }
+    m_firstUnsavedChange.reset();
     // The copy that owns the data folder saves; this one said so once already.
-    if (m_c.store.guard()->isLockedOut())
+    // A lock that could not be written is tried again here: the poll keeps
+    // asking until the disk has room.
+    if (!m_c.store.guard()->ensureLock())
         return;
     const std::optional<StickerBoardDocument> document = currentDocument();
     if (!document) {

@@ -2,10 +2,11 @@
 // Keeps board.json in step with the live stickers. At launch it pins the saved
 // board again, each sticker with its content, frame, opacity, transform,
 // visibility and group, and brings back the groups and the scene. Afterwards it
-// saves 0.4 s after every change the sticker manager announces and polls every
-// 5 s for what the manager does not announce (moving, resizing, zooming,
-// editing text); a save writes only when the board differs from what was last
-// written (or read).
+// saves 0.4 s after every change the sticker manager announces, yet never more
+// than 1 s after the first change not saved yet (a steady stream of changes
+// would otherwise put every save off to the poll), and polls every 5 s for what
+// the manager does not announce (moving, resizing, zooming, editing text); a
+// save writes only when the board differs from what was last written (or read).
 //
 // Until a board has been restored or written (lastSaved absent) the first save
 // always writes: without a restore at launch the first poll replaces the board
@@ -67,6 +68,8 @@ class StickerGroupController;
 class StickerBoardController {
 public:
     static constexpr double saveDelay = 0.4;
+    // The longest a change waits for its save, however many follow it.
+    static constexpr double longestSaveWait = 1;
     static constexpr double pollInterval = 5;
 
     struct Collaborators {
@@ -110,7 +113,8 @@ public:
     int restore();
     // Listens to the manager's changes and starts the poll. Once, after restore().
     void start();
-    // A save 0.4 s from now, replacing an earlier request; nothing while restoring.
+    // A save 0.4 s from now, replacing an earlier request, but no later than 1 s
+    // after the first unsaved change; nothing while restoring.
     void scheduleSave();
     // Saves at once when the board differs from lastSaved.
     void saveNow();
@@ -150,6 +154,8 @@ private:
     QPointer<StickerGroupController> m_groups;
     std::optional<StickerBoardDocument> m_lastSaved;
     std::unique_ptr<Platform::ScheduledAction> m_pendingSave;
+    // Scheduler uptime of the first change the pending save is for.
+    std::optional<double> m_firstUnsavedChange;
     bool m_isRestoring = false;
     Pictures m_pictures = Pictures::decoded;
     bool m_pinningCard = false;

@@ -3,7 +3,7 @@
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "Platform/Bundle/MainBundle.h"
 #include "Platform/Files/AtomicFile.h"
-#include "Platform/Files/RegularFile.h"
+#include "Platform/Files/PrivateFile.h"
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/JsonCodec.h"
 
@@ -137,7 +137,7 @@ void StickerBoardStore::forgetUnsharedNames()
 
 std::optional<QString> StickerBoardStore::storeAsset(const QByteArray& data, const QString& extension)
 {
-    if (m_guard->isLockedOut())
+    if (!m_guard->ensureLock())
         return std::nullopt;
     const QString name = nameFor(data, extension);
     const std::optional<QUrl> url = assetURL(name);
@@ -174,10 +174,14 @@ std::optional<QByteArray> StickerBoardStore::assetData(const QString& name) cons
     const std::optional<QUrl> url = assetURL(name);
     if (!url || m_guard->isLockedOut())
         return std::nullopt;
-    std::optional<QByteArray> bytes = Platform::RegularFile::readPrefix(url->toLocalFile(), maximumAssetBytes + 1);
-    if (!bytes || bytes->size() > maximumAssetBytes)
+    // Never through a link: a link in the assets folder would copy a file from
+    // anywhere into the board (and into every later save).
+    using namespace Platform::PrivateFile;
+    ReadResult result =
+        Platform::PrivateFile::read(url->toLocalFile(), Links::refuse, Owner::anyone, maximumAssetBytes);
+    if (result.status != ReadResult::Status::ok)
         return std::nullopt;
-    return bytes;
+    return std::move(result.data);
 }
 
 void StickerBoardStore::collectGarbage(const QSet<QString>& keeping)

@@ -64,7 +64,7 @@ public:
     // "/" or a NUL, or begins with ".".
     std::optional<QUrl> assetURL(const QString& name) const;
     // The asset's bytes, read only from a regular file of at most
-    // maximumAssetBytes; nothing otherwise.
+    // maximumAssetBytes that is not a symbolic link; nothing otherwise.
     std::optional<QByteArray> assetData(const QString& name) const;
     // Deletes every regular file and symbolic link directly inside the assets
     // folder whose name is not kept. Only a real folder is looked into (never a

@@ -109,7 +109,7 @@ void PinHistoryController::save()
     try {
         // A copy locked out of the data folder keeps its history in memory only;
         // that was logged once.
-        if (!m_c.boardStore.guard()->isLockedOut())
+        if (m_c.boardStore.guard()->ensureLock())
             m_c.store.save(m_history);
     } catch (const BoardFileError& error) {
         m_c.boardStore.guard()->log(QStringLiteral("saving the pin history failed: ") +

@@ -168,4 +168,53 @@ TEST(BoardFileGuard, ACopyThatDoesNotOwnTheFolderTouchesNothing)
     EXPECT_EQ(TestSupport::readFile(folder.path("bookmarks.json")), R"({"\/a": "AAEC"})");
 }
 
+TEST(BoardFileGuard, ALockThatCouldNotBeWrittenIsTakenAgainByTheNextSave)
+{
+    Folder folder;
+    ASSERT_TRUE(folder.write("board.json", validBoard));
+    ASSERT_TRUE(folder.write("assets/kept-by-the-board.png", "image"));
+    bool diskFull = true;
+    int attempts = 0;
+    folder.guard->awaitLock("No space left on device", [&] {
+        ++attempts;
+        return !diskFull;
+    });
+    ASSERT_EQ(folder.lines->size(), 1) << "said once";
+    EXPECT_TRUE(folder.lines->first().contains("No space left on device")) << qPrintable(folder.lines->first());
+    EXPECT_FALSE(folder.lines->first().contains("in use")) << "no other copy holds it";
+
+    StickerBoardStore store(folder.board, folder.guard);
+    EXPECT_FALSE(folder.guard->isLockedOut());
+    EXPECT_NE(store.load(), emptyBoard()) << "the board is read as usual";
+    EXPECT_THROW(store.save(emptyBoard()), BoardFileError);
+    EXPECT_EQ(store.storeAsset("new image", "png"), std::nullopt);
+    store.collectGarbage({});
+    EXPECT_EQ(folder.entries("assets"), QStringList{"kept-by-the-board.png"});
+    EXPECT_EQ(TestSupport::readFile(folder.path("board.json")), validBoard);
+    EXPECT_GE(attempts, 2) << "each save tries again";
+
+    diskFull = false;
+    EXPECT_NO_THROW(store.save(emptyBoard()));
+    EXPECT_EQ(store.load(), emptyBoard());
+    const int taken = attempts;
+    EXPECT_TRUE(folder.guard->ensureLock());
+    EXPECT_EQ(attempts, taken) << "held from then on";
+    EXPECT_TRUE(folder.lines->last().contains("saving resumes")) << qPrintable(folder.lines->last());
+}
+
+TEST(BoardFileGuard, ALockTakenMeanwhileByAnotherCopyLocksThisOneOut)
+{
+    Folder folder;
+    std::shared_ptr<BoardFileGuard> guard = folder.guard;
+    guard->awaitLock("No space left on device", [guard] {
+        guard->lockOut("pid 4242 on desk");
+        return false;
+    });
+    EXPECT_FALSE(guard->ensureLock());
+    EXPECT_TRUE(guard->isLockedOut());
+    StickerBoardStore store(folder.board, guard);
+    EXPECT_THROW(store.save(emptyBoard()), BoardFileError);
+    EXPECT_TRUE(folder.lines->last().contains("pid 4242 on desk"));
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include "StiktoApp/Groups/StickerGroupController.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace StiktoApp;
@@ -160,6 +162,28 @@ TEST_F(StickerBoardControllerTest, ABurstOfChangesIsSavedOnceFourTenthsOfASecond
     EXPECT_EQ(desk.board().stickers.size(), 10);
     desk.scheduler.advance(StickerBoardController::pollInterval * 2);
     EXPECT_EQ(saves, 1) << "an unchanged board is not written again";
+}
+
+TEST_F(StickerBoardControllerTest, AStreamOfChangesIsSavedAtMostOneSecondAfterEachChange)
+{
+    // A change every 0.25 s never leaves the debounce 0.4 s of quiet: without a
+    // longest wait nothing would be saved before the poll.
+    board->start();
+    const double step = 0.25;
+    QList<double> pinnedAt;
+    double now = 0;
+    while (now < 5) {
+        desk.manager.pin(NebrikShared::PinnedTextPayload{QString::number(pinnedAt.size()), QString(), false});
+        pinnedAt.append(now);
+        desk.scheduler.advance(step);
+        now += step;
+        const qsizetype due = std::count_if(pinnedAt.cbegin(), pinnedAt.cend(), [&](double at) {
+            return now - at >= StickerBoardController::longestSaveWait;
+        });
+        const qsizetype saved = QFileInfo::exists(boardPath()) ? desk.board().stickers.size() : 0;
+        EXPECT_GE(saved, due) << "at " << now << " s";
+    }
+    EXPECT_GE(saves, 4) << "a save at least every second";
 }
 
 TEST_F(StickerBoardControllerTest, TheMoveThatNobodyAnnouncesIsSavedByThePoll)

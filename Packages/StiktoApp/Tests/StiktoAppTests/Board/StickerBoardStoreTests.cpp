@@ -159,6 +159,14 @@ TEST(StickerBoardStore, AssetsAreReadOnlyFromRegularFiles)
                                                      [&] { EXPECT_EQ(store.assetData("pipe.png"), std::nullopt); }));
     EXPECT_EQ(store.assetData("folder.png"), std::nullopt);
     EXPECT_EQ(store.assetData("missing.png"), std::nullopt);
+
+    // A link, even to a picture, would copy a file from elsewhere into the board.
+    const QString elsewhere = folder.root.path() + QStringLiteral("/holiday.png");
+    ASSERT_TRUE(TestSupport::writeFile(elsewhere, "someone's picture"));
+    ASSERT_TRUE(QFile::link(elsewhere, folder.path("assets/a.png")));
+    EXPECT_EQ(store.assetData("a.png"), std::nullopt);
+    ASSERT_TRUE(folder.write("assets/b.png", "ours"));
+    EXPECT_EQ(store.assetData("b.png"), QByteArray("ours"));
 }
 
 TEST(StickerBoardStore, CollectionDeletesOnlyUnkeptFilesAndLinksDirectlyInside)

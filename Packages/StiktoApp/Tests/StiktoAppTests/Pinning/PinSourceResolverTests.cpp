@@ -163,6 +163,11 @@ TEST(PinSourceResolver, APasteboardIsDecidedByTheFirstContentThatApplies)
         {"plain text", {{UTI::plainText, "hello there"}}, {Kind::text}},
         {"an image", {{UTI::png, png(16, 16)}}, {Kind::image}},
         {"nothing", {}, {}},
+        {"empty text", {{UTI::plainText, ""}}, {}},
+        {"only white space and newlines", {{UTI::plainText, " \t\r\n "}}, {}},
+        {"only wide white space", {{UTI::plainText, "\xe3\x80\x80\xc2\xa0\xe2\x80\xa8"}}, {}},
+        {"white space offered as generic text", {{UTI::text, "   "}}, {}},
+        {"white space around a word", {{UTI::plainText, "  a  "}}, {Kind::text}},
     };
     for (const Case& c : cases) {
         QList<Kind> kinds;

@@ -12,7 +12,8 @@
 
 namespace StiktoApp {
 
-RowDelegate::RowDelegate(QAbstractItemView& view) : QStyledItemDelegate(&view), m_view(view)
+RowDelegate::RowDelegate(QAbstractItemView& view)
+    : QStyledItemDelegate(&view), m_view(view), m_viewport(view.viewport())
 {
     view.setMouseTracking(true);
     view.viewport()->installEventFilter(this);
@@ -28,14 +29,18 @@ void RowDelegate::setDropTarget(const QModelIndex& index)
 
 bool RowDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view.viewport()) {
-        QModelIndex now;
-        if (event->type() == QEvent::MouseMove)
-            now = m_view.indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseMove || type == QEvent::Leave) && watched == m_viewport) {
+        // The viewport outlives the view's own destructors (it is deleted with
+        // the view's children) and still gets events then, a Leave among them:
+        // only a view that is still one answers for its rows.
+        if (auto* view = qobject_cast<QAbstractItemView*>(watched->parent()); view && view == &m_view) {
+            QModelIndex now;
+            if (type == QEvent::MouseMove)
+                now = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
             if (QPersistentModelIndex(now) != m_hovered) {
                 m_hovered = now;
-                m_view.viewport()->update();
+                static_cast<QWidget*>(watched)->update();
             }
         }
     }

@@ -55,6 +55,9 @@ private:
     std::optional<int> buttonAt(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint pos) const;
 
     QAbstractItemView& m_view;
+    // Compared with, never called: the view may be half destroyed when its
+    // viewport's last events arrive.
+    const QObject* const m_viewport;
     QPersistentModelIndex m_hovered;
     QPersistentModelIndex m_dropTarget;
 };

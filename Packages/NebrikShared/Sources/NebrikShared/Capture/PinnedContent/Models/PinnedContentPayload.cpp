@@ -3,22 +3,14 @@
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageFrameCount.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPath.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
+#include "Platform/Enum/Overloaded.h"
 
 namespace NebrikShared {
 
 using namespace NebrikCore;
 using namespace NebrikPasteboard;
 
-namespace {
-
-template <typename... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <typename... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-}  // namespace
+using Platform::Overloaded;
 
 QString PinnedFilePayload::title() const
 {

@@ -75,7 +75,8 @@ std::optional<PinnedContentPayload> resolve(ClipKind kind, const QString& title,
     std::optional<QString> text = storedPlainText;
     if (!text || text->isEmpty())
         text = PlainTextDecoding::text(representations);
-    if (!text)
+    // Only white space is nothing to pin, as an empty text is.
+    if (!text || Platform::UnicodeText::isBlank(*text))
         return std::nullopt;
     if (const auto url = ClipSubkinds::linkURL(text)) {
         const QString scheme = url->scheme().toLower();

@@ -184,7 +184,11 @@ void SettingsWindowShell::show(const std::optional<Platform::ScreenInfo>& screen
 
 bool SettingsWindowShell::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_panel && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    if (event->type() != QEvent::Move && event->type() != QEvent::Resize)
+        return false;
+    // Not `watched == m_panel`: that casts to the panel's class, which a panel
+    // being destroyed no longer is. qobject_cast asks the object itself.
+    if (auto* panel = qobject_cast<SettingsWindowPanel*>(watched); panel && panel == m_panel)
         saveFrame();
     return false;
 }

@@ -124,8 +124,12 @@ bool PinnedVideoView::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched != m_imageView)
         return false;
+    // Only the mouse events below are QMouseEvents: the type decides before the cast.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::LeftButton)
             m_clicks.press(Platform::ScreenGeometry::fromQt(mouse->globalPosition()), QRectF());

@@ -10,7 +10,7 @@
 #include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Geometry/ScreenList.h"
-#include "Platform/Heavy/HeavyModules.h"
+#include "Platform/Media/PdfPages.h"
 
 #include <QPointer>
 
@@ -27,10 +27,7 @@ PinnedStickerEnvironment PinnedStickerEnvironment::standard(Platform::UserDefaul
     environment.makeControlsOverlay = &PinnedStickerEnvironment::makeChrome;
     environment.popUpContextMenu = &PinnedImageContextMenuWidget::popUp;
     // Opens the PDF module: only a PDF sticker asks.
-    environment.pdfFirstPageSize = [](const QString& path) -> std::optional<QSizeF> {
-        Platform::PdfModule* module = Platform::HeavyModules::pdf();
-        return module ? module->firstPageSize(path) : std::nullopt;
-    };
+    environment.pdfFirstPageSize = [](const QString& path) { return Platform::PdfPages::firstPageSize(path); };
     return environment;
 }
 
