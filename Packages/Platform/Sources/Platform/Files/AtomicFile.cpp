@@ -117,18 +117,46 @@ QString moveAside(const QString& path)
     return moveAside(path, QStringLiteral("corrupt"));
 }
 
-QString moveAside(const QString& path, const QString& label)
+namespace {
+
+QString freeAsideName(const QString& path, const QString& label)
 {
-    const QByteArray source = QFile::encodeName(path);
-    if (path.isEmpty() || label.isEmpty() || label.contains(u'/') || !exists(source))
-        return QString();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString base = path + "." + label + "-" + stamp;
     QString target = base;
     for (int n = 2; exists(QFile::encodeName(target)); ++n)
         target = base + "-" + QString::number(n);
+    return target;
+}
+
+}  // namespace
+
+QString moveAside(const QString& path, const QString& label)
+{
+    const QByteArray source = QFile::encodeName(path);
+    if (path.isEmpty() || label.isEmpty() || label.contains(u'/') || !exists(source))
+        return QString();
+    const QString target = freeAsideName(path, label);
     // rename(2) moves the entry itself, whatever it is, and never copies.
     return ::rename(source.constData(), QFile::encodeName(target).constData()) == 0 ? target : QString();
+}
+
+QString keepCopy(const QString& path)
+{
+    const QByteArray source = QFile::encodeName(path);
+    struct stat status {};
+    if (path.isEmpty() || ::lstat(source.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return QString();
+    const QString target = freeAsideName(path, QStringLiteral("corrupt"));
+    if (::link(source.constData(), QFile::encodeName(target).constData()) == 0)
+        return target;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return QString();
+    return write(target, data) ? target : QString();
 }
 
 }  // namespace Platform::AtomicFile

@@ -44,4 +44,10 @@ QString moveAside(const QString& path);
 // not know ("v2").
 QString moveAside(const QString& path, const QString& label);
 
+// Keeps the regular file at path as it is now under "<path>.corrupt-<stamp>"
+// while the path itself stays: a hard link where the file system allows one
+// (a later atomic replace of the path then leaves the kept file alone), else a
+// copy (0600). Returns the new path, empty on failure.
+QString keepCopy(const QString& path);
+
 }  // namespace Platform::AtomicFile

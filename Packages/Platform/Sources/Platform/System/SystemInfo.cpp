@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QStringList>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -52,6 +53,33 @@ QString prettyNameFromOsRelease(const QByteArray& osRelease)
             return unquote(trimmed.mid(int(sizeof("PRETTY_NAME=") - 1)));
     }
     return {};
+}
+
+OperatingSystemVersion versionFromOsRelease(const QByteArray& osRelease)
+{
+    OperatingSystemVersion version;
+    for (const QByteArray& line : osRelease.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!trimmed.startsWith("VERSION_ID="))
+            continue;
+        const QStringList parts = unquote(trimmed.mid(int(sizeof("VERSION_ID=") - 1))).split(QLatin1Char('.'));
+        int* const fields[] = {&version.major, &version.minor, &version.patch};
+        for (qsizetype i = 0; i < parts.size() && i < 3; ++i) {
+            bool ok = false;
+            const int value = parts[i].toInt(&ok);
+            *fields[i] = ok && value >= 0 ? value : 0;
+        }
+        break;
+    }
+    return version;
+}
+
+OperatingSystemVersion operatingSystemVersion()
+{
+    QByteArray osRelease = readSmallFile(QStringLiteral("/etc/os-release"));
+    if (osRelease.isEmpty())
+        osRelease = readSmallFile(QStringLiteral("/usr/lib/os-release"));
+    return versionFromOsRelease(osRelease);
 }
 
 QString operatingSystemDescription()

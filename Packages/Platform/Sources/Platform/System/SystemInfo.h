@@ -12,6 +12,18 @@ QString operatingSystemDescription();
 // PRETTY_NAME of an os-release file's text; empty when it has none.
 QString prettyNameFromOsRelease(const QByteArray& osRelease);
 
+// The operating system's version as three numbers, from os-release's
+// VERSION_ID ("12" is 12.0.0, "22.04" is 22.4.0); a missing or unreadable
+// part is 0.
+struct OperatingSystemVersion {
+    int major = 0;
+    int minor = 0;
+    int patch = 0;
+    friend bool operator==(const OperatingSystemVersion&, const OperatingSystemVersion&) = default;
+};
+OperatingSystemVersion operatingSystemVersion();
+OperatingSystemVersion versionFromOsRelease(const QByteArray& osRelease);
+
 // The machine's model as its firmware names it (DMI product name), or "?".
 QString hardwareModel();
 // The bytes of a kernel value file up to the first NUL or line end, decoded as

@@ -42,6 +42,23 @@ INSTANTIATE_TEST_SUITE_P(
         OsReleaseCase{"absent", "NAME=Something\n", ""}, OsReleaseCase{"empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SystemInfoOsVersion, VersionIdGivesThreeNumbersWithMissingPartsZero)
+{
+    using Version = Platform::SystemInfo::OperatingSystemVersion;
+    const QList<QPair<QByteArray, Version>> cases{
+        {"NAME=Debian\nVERSION_ID=\"12\"\n", {12, 0, 0}},
+        {"VERSION_ID=22.04\n", {22, 4, 0}},
+        {"VERSION_ID='3.19.1'\n", {3, 19, 1}},
+        {"VERSION_ID=\"1.2.3.4\"\n", {1, 2, 3}},
+        {"VERSION_ID=\"rolling\"\n", {0, 0, 0}},
+        {"VERSION_ID=\"40.beta\"\n", {40, 0, 0}},
+        {"ID=arch\n", {0, 0, 0}},
+        {"", {0, 0, 0}},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(Platform::SystemInfo::versionFromOsRelease(text), expected) << text.toStdString();
+}
+
 TEST(SystemInfoKernelValue, TakesTheFirstLineUpToANul)
 {
     QTemporaryDir dir;

@@ -4,6 +4,7 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
+#include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Files/DataFolderLock.h"
 #include "StiktoApp/Board/StiktoBookmarkStore.h"
@@ -84,6 +85,9 @@ bool BoardServices::launch()
             }
         }
     }
+
+    // Only the owner of the data folder writes the translation history.
+    NebrikShared::TranslationHistoryStore::setWritingAllowed(owner);
 
     m_bookmarks = std::make_shared<StiktoBookmarkStore>(
         besideBoard(m_env.boardDirectory, QStringLiteral("bookmarks.json")),

@@ -2,11 +2,13 @@
 
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
+#include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "Platform/Bundle/MainBundle.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Files/PrivateFile.h"
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/JsonCodec.h"
+#include "Platform/System/SystemInfo.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -24,6 +26,7 @@ namespace {
 struct State {
     std::mutex writeLock;
     qint64 bytesAppended = 0;
+    int runCounter = 0;
     int fd = -1;
     // A log that cannot be opened is tried again with the next line, and said
     // on standard error once.
@@ -31,6 +34,8 @@ struct State {
     std::mutex globalsLock;
     QHash<QString, double> globals;
 };
+
+thread_local std::shared_ptr<Run> currentRun;
 
 State& state()
 {
@@ -129,6 +134,67 @@ void write(const QString& message)
     s.bytesAppended += line.size();
 }
 
+void note(const QString& message)
+{
+    write(QStringLiteral("note  ") + message);
+}
+
+std::shared_ptr<Run> begin(const QString& label)
+{
+    State& s = state();
+    int id = 0;
+    {
+        std::lock_guard guard(s.writeLock);
+        id = ++s.runCounter;
+    }
+    auto run = std::make_shared<Run>(id, label, globals());
+    const QList<NebrikCore::TranslationProviderConfiguration> engines = TranslationPreferences::providers();
+    const NebrikCore::TranslationProviderConfiguration engine =
+        engines.isEmpty() ? NebrikCore::TranslationProviderConfiguration::apple() : engines.first();
+    const Platform::SystemInfo::OperatingSystemVersion os = Platform::SystemInfo::operatingSystemVersion();
+    write(QStringLiteral("run#%1 BEGIN %2  provider=%3 (%4) target=%5 secondary=%6 os=%7.%8.%9")
+              .arg(QString::number(id), label, engine.id, toRaw(engine.kind), TranslationPreferences::targetLanguage(),
+                   TranslationPreferences::secondaryLanguage().value_or(QStringLiteral("nil")),
+                   QString::number(os.major), QString::number(os.minor), QString::number(os.patch)));
+    return run;
+}
+
+std::shared_ptr<Run> current()
+{
+    return currentRun;
+}
+
+CurrentRunBinding::CurrentRunBinding(std::shared_ptr<Run> run) : m_previous(std::exchange(currentRun, std::move(run)))
+{}
+
+CurrentRunBinding::~CurrentRunBinding()
+{
+    currentRun = std::move(m_previous);
+}
+
+void stage(const QString& name, const QString& detail)
+{
+    if (const std::shared_ptr<Run> run = currentRun)
+        run->stage(name, detail);
+}
+
+void addTime(const QString& name, double seconds)
+{
+    if (const std::shared_ptr<Run> run = currentRun)
+        run->addTime(name, seconds);
+}
+
+void count(const QString& name, qint64 amount)
+{
+    if (const std::shared_ptr<Run> run = currentRun)
+        run->count(name, amount);
+}
+
+double clockSeconds()
+{
+    return Platform::Scheduler::shared().uptime();
+}
+
 void global(const QString& name, double add)
 {
     State& s = state();
@@ -156,6 +222,7 @@ void reset()
         ::close(s.fd);
     s.fd = -1;
     s.bytesAppended = 0;
+    s.runCounter = 0;
     s.reportedUnavailable = false;
 }
 }  // namespace Testing

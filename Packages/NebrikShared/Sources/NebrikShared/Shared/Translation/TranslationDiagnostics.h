@@ -6,9 +6,21 @@
 // file of this user, never through a link, renamed to translation.log.1 first
 // when larger than 1 MiB; a log that cannot be opened is said once on standard
 // error. Nothing here ever reports a failure to its caller.
+//
+// Numbered runs: a starter begins a run, binds it as the current run of its
+// thread with a CurrentRunBinding for as long as its work runs there, and
+// ends it. Work it posts elsewhere (a pool job, a queued call, a timer) goes
+// through carryingCurrentRun(), so the stage lines of every step land in the
+// run of whoever asked. Outside a binding there is no current run, and the
+// free stage/addTime/count write nothing.
+#include "NebrikShared/Shared/Translation/TranslationDiagnosticsRun.h"
+
 #include <QHash>
 #include <QString>
 #include <QUrl>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace NebrikShared {
 
@@ -22,6 +34,72 @@ inline constexpr qint64 rotationThreshold = 1048576;
 // Writes one message. A caller writing a free note begins it with "note  ".
 void write(const QString& message);
 
+// "note  " and the message.
+void note(const QString& message);
+
+// Starts run number N (1 for the first of the process) and writes its BEGIN
+// line with the preferred engine, the languages and the system's version.
+// Does not bind it.
+std::shared_ptr<Run> begin(const QString& label);
+
+// The run bound to the calling thread, or none.
+std::shared_ptr<Run> current();
+
+// Binds a run (or none) as the calling thread's current run until destroyed,
+// then restores the one bound before.
+class CurrentRunBinding {
+public:
+    explicit CurrentRunBinding(std::shared_ptr<Run> run);
+    ~CurrentRunBinding();
+    CurrentRunBinding(const CurrentRunBinding&) = delete;
+    CurrentRunBinding& operator=(const CurrentRunBinding&) = delete;
+
+private:
+    std::shared_ptr<Run> m_previous;
+};
+
+// The job, made to run with the caller's current run bound wherever and
+// whenever it runs. Every job translation posts to another thread goes
+// through this.
+template <typename Job>
+auto carryingCurrentRun(Job&& job)
+{
+    return [run = current(), job = std::forward<Job>(job)](auto&&... arguments) mutable -> decltype(auto) {
+        const CurrentRunBinding binding(run);
+        return job(std::forward<decltype(arguments)>(arguments)...);
+    };
+}
+
+// On the current run; nothing without one.
+void stage(const QString& name, const QString& detail);
+void addTime(const QString& name, double seconds);
+void count(const QString& name, qint64 amount);
+
+// Monotonic seconds, as runs measure them.
+double clockSeconds();
+
+// Runs the body and, when it returns, writes a stage line on the current run
+// with the detail, or the body's duration ("12.3ms") when the detail is
+// empty. A body that throws writes nothing; the exception passes on.
+template <typename Body>
+decltype(auto) measure(const QString& name, const QString& detail, Body&& body)
+{
+    const double started = clockSeconds();
+    const auto finish = [&] {
+        if (const std::shared_ptr<Run> run = current())
+            run->stage(name,
+                       detail.isEmpty() ? QString::asprintf("%.1fms", (clockSeconds() - started) * 1000) : detail);
+    };
+    if constexpr (std::is_void_v<std::invoke_result_t<Body>>) {
+        std::forward<Body>(body)();
+        finish();
+    } else {
+        auto result = std::forward<Body>(body)();
+        finish();
+        return result;
+    }
+}
+
 // Process-wide totals (how many availability checks, say): adds the value to
 // the named total, which starts at 0. Any thread.
 void global(const QString& name, double add);
@@ -32,8 +110,8 @@ QHash<QString, double> globals();
 // when there is no log folder of this user.
 QUrl logURL();
 
-// Test hook: closes the file and forgets the bytes written and the totals, as
-// in a new process.
+// Test hook: closes the file and forgets the bytes written, the run counter
+// and the totals, as in a new process.
 namespace Testing {
 void reset();
 }

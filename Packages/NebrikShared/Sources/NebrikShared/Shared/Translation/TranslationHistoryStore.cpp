@@ -1,0 +1,331 @@
+#include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
+
+#include "NebrikShared/Shared/System/BuildTarget.h"
+#include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Files/AtomicFile.h"
+#include "Platform/Files/StandardFolders.h"
+#include "Platform/Json/JsonCodec.h"
+#include "Platform/Text/UnicodeText.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace NebrikShared {
+
+namespace {
+
+using Entry = TranslationHistoryStore::Entry;
+namespace Pruning = NebrikCore::TranslationHistoryPruning;
+
+std::atomic<bool> sharedWritingAllowed = false;
+
+QJsonValue encodeDate(const QDateTime& date)
+{
+    return date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
+}
+
+// With or without fractions of a second; a date string that is neither reads
+// as now, a value that is no string makes the line unreadable.
+QDateTime decodeDate(const QJsonValue& value)
+{
+    if (!value.isString())
+        throw Platform::Json::DecodingError("createdAt is not a string");
+    if (const std::optional<QDateTime> date = Platform::Json::parseIso8601(value.toString()))
+        return *date;
+    return Platform::Scheduler::shared().now();
+}
+
+std::optional<QByteArray> encodedLine(const Entry& entry)
+{
+    try {
+        return Platform::Json::write(entry.toJson(encodeDate)) + '\n';
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool writeAll(int fd, QByteArrayView data)
+{
+    const char* bytes = data.data();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, bytes, std::size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        left -= n;
+    }
+    return true;
+}
+
+bool readAll(int fd, qint64 size, QByteArray& out)
+{
+    out.resize(size);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, out.data() + done, std::size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    out.truncate(done);
+    return true;
+}
+
+// Opens the history file without following a link or blocking on a FIFO.
+int openNoFollow(const QString& path, int flags)
+{
+    return ::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+bool sameTexts(const Entry& a, const Entry& b)
+{
+    using Platform::UnicodeText::canonicallyEqual;
+    return canonicallyEqual(a.source, b.source) && canonicallyEqual(a.translation, b.translation) &&
+           canonicallyEqual(a.targetLanguage, b.targetLanguage) && canonicallyEqual(a.engine, b.engine);
+}
+
+}  // namespace
+
+TranslationHistoryStore::TranslationHistoryStore(Options options)
+    : m_options(std::move(options)), m_queue(QStringLiteral("app.nebrik.translation.history"))
+{}
+
+TranslationHistoryStore::~TranslationHistoryStore() = default;
+
+TranslationHistoryStore& TranslationHistoryStore::shared()
+{
+    // Never destroyed: the queue may still be writing while the process exits.
+    static TranslationHistoryStore* const store =
+        new TranslationHistoryStore({defaultPath(), [] { return sharedWritingAllowed.load(); }});
+    return *store;
+}
+
+void TranslationHistoryStore::setWritingAllowed(bool allowed)
+{
+    sharedWritingAllowed = allowed;
+}
+
+QString TranslationHistoryStore::defaultPath()
+{
+    const QString folder = Platform::StandardFolders::applicationSupport(BuildTarget::current().bundleIdentifier());
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/translation-history.jsonl");
+}
+
+bool TranslationHistoryStore::writable() const
+{
+    return !m_options.path.isEmpty() && (!m_options.mayWrite || m_options.mayWrite());
+}
+
+void TranslationHistoryStore::record(const Entry& entry)
+{
+    if (Platform::UnicodeText::isBlank(entry.source) || Platform::UnicodeText::isBlank(entry.translation))
+        return;
+    m_queue.async([this, entry] {
+        QList<Entry>& list = loaded();
+        const qsizetype window = std::min(repeatWindow, list.size());
+        for (qsizetype i = 0; i < window; ++i) {
+            if (sameTexts(list[i], entry))
+                return;
+        }
+        list.prepend(entry);
+        if (list.size() <= m_options.cap + slack) {
+            append(entry);
+            return;
+        }
+        list.resize(std::max<qsizetype>(m_options.cap, 0));
+        rewrite(list);
+    });
+}
+
+QList<Entry> TranslationHistoryStore::entries(qint64 days)
+{
+    QList<Entry> result;
+    m_queue.sync([&] { result = Pruning::prune(loaded(), Platform::Scheduler::shared().now(), days, m_options.cap); });
+    return result;
+}
+
+void TranslationHistoryStore::remove(const QString& id)
+{
+    m_queue.sync([&] {
+        QList<Entry>& list = loaded();
+        list.removeIf([&](const Entry& entry) { return entry.id == id; });
+        rewrite(list);
+    });
+}
+
+void TranslationHistoryStore::removeAll()
+{
+    m_queue.sync([&] {
+        m_cache = QList<Entry>();
+        rewrite(*m_cache);
+    });
+}
+
+void TranslationHistoryStore::prune(qint64 days)
+{
+    m_queue.sync([&] {
+        QList<Entry>& list = loaded();
+        QList<Entry> kept = Pruning::prune(list, Platform::Scheduler::shared().now(), days, m_options.cap);
+        if (kept.size() < list.size()) {
+            list = std::move(kept);
+            rewrite(list);
+        }
+    });
+}
+
+void TranslationHistoryStore::waitUntilIdle()
+{
+    m_queue.sync([] {});
+}
+
+QList<Entry>& TranslationHistoryStore::loaded()
+{
+    if (!m_cache)
+        m_cache = loadFromDisk();
+    return *m_cache;
+}
+
+QList<Entry> TranslationHistoryStore::loadFromDisk()
+{
+    const QString& path = m_options.path;
+    if (path.isEmpty())
+        return {};
+    const int fd = openNoFollow(path, O_RDONLY);
+    struct stat status {};
+    const bool opened = fd >= 0 && ::fstat(fd, &status) == 0;
+    if (!opened || !S_ISREG(status.st_mode) || status.st_size > largestFile) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (opened || error == ELOOP) {
+            // A link, a FIFO or a file too large to be ours: never followed or read.
+            const QString aside = writable() ? Platform::AtomicFile::moveAside(path) : QString();
+            TranslationDiagnostics::note(QStringLiteral("history file is no regular file of a sensible size; %1")
+                                             .arg(aside.isEmpty() ? QStringLiteral("left in place")
+                                                                  : QStringLiteral("moved aside to ") + aside));
+        } else if (error != ENOENT) {
+            TranslationDiagnostics::note(QStringLiteral("history read failed: ") + errorText(error));
+        }
+        return {};
+    }
+    QByteArray bytes;
+    const bool read = readAll(fd, status.st_size, bytes);
+    const int error = errno;
+    ::close(fd);
+    if (!read) {
+        TranslationDiagnostics::note(QStringLiteral("history read failed: ") + errorText(error));
+        return {};
+    }
+    QList<Entry> list;
+    for (const QByteArray& line : bytes.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        try {
+            list.append(Entry::fromJson(Platform::Json::parse(line), decodeDate));
+        } catch (const std::exception&) {
+            ++m_unreadableLines;
+        }
+    }
+    std::reverse(list.begin(), list.end());
+    return list;
+}
+
+void TranslationHistoryStore::append(const Entry& entry)
+{
+    if (!writable())
+        return;
+    const std::optional<QByteArray> line = encodedLine(entry);
+    if (!line)
+        return;
+    const QString& path = m_options.path;
+    const int fd = openNoFollow(path, O_RDWR | O_APPEND);
+    struct stat status {};
+    if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        // After a torn last line the entry starts a line of its own.
+        QByteArray data = *line;
+        char last = '\n';
+        if (status.st_size > 0 && ::pread(fd, &last, 1, status.st_size - 1) == 1 && last != '\n')
+            data.prepend('\n');
+        if ((status.st_mode & 0777) != 0600)
+            ::fchmod(fd, 0600);
+        const bool written = writeAll(fd, data);
+        const int error = errno;
+        ::close(fd);
+        if (!written)
+            TranslationDiagnostics::note(QStringLiteral("history append failed: ") + errorText(error));
+        return;
+    }
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    // A link, or a FIFO (which refuses a writer without a reader), or anything
+    // else that is no regular file: moved aside and replaced by a file of ours.
+    struct stat entryStatus {};
+    const bool present = ::lstat(QFile::encodeName(path).constData(), &entryStatus) == 0;
+    if (present && !S_ISREG(entryStatus.st_mode)) {
+        const QString aside = Platform::AtomicFile::moveAside(path);
+        TranslationDiagnostics::note(QStringLiteral("history file was no regular file; moved aside to ") + aside);
+    } else if (present || error != ENOENT) {
+        TranslationDiagnostics::note(QStringLiteral("history append failed: ") + errorText(error));
+        return;
+    }
+    QString failure;
+    if (!Platform::AtomicFile::write(path, *line, &failure))
+        TranslationDiagnostics::note(QStringLiteral("history append failed: ") + failure);
+}
+
+void TranslationHistoryStore::rewrite(const QList<Entry>& list)
+{
+    if (!writable() || !keepUnreadableLines())
+        return;
+    QByteArray data;
+    for (auto entry = list.crbegin(); entry != list.crend(); ++entry) {
+        if (const std::optional<QByteArray> line = encodedLine(*entry))
+            data += *line;
+    }
+    QString failure;
+    if (!Platform::AtomicFile::write(m_options.path, data, &failure))
+        TranslationDiagnostics::note(QStringLiteral("history rewrite failed: ") + failure);
+}
+
+// The rewrite would drop lines this build cannot read (a newer version's, a
+// damaged one): the file as it was stays beside it.
+bool TranslationHistoryStore::keepUnreadableLines()
+{
+    if (m_unreadableLines == 0)
+        return true;
+    const QString kept = Platform::AtomicFile::keepCopy(m_options.path);
+    if (kept.isEmpty()) {
+        TranslationDiagnostics::note(
+            QStringLiteral("history has %1 unreadable line(s) and could not be kept; not rewritten")
+                .arg(m_unreadableLines));
+        return false;
+    }
+    TranslationDiagnostics::note(
+        QStringLiteral("history had %1 unreadable line(s); kept as %2").arg(m_unreadableLines).arg(kept));
+    m_unreadableLines = 0;
+    return true;
+}
+
+}  // namespace NebrikShared

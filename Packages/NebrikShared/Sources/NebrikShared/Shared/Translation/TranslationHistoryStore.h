@@ -1,0 +1,94 @@
+#pragma once
+// The history of past translations in translation-history.jsonl in the data
+// folder: one compact JSON object per line, oldest first. Recording appends one
+// line unless the entry repeats one of the 8 newest; past 2,200 entries the file
+// is rewritten to the newest 2,000. Removing, clearing and an effective prune
+// rewrite the file through an atomic replace.
+//
+// Every access to the entries and the file runs on the store's own serial
+// queue: record() returns at once and writes later, in call order; the other
+// operations wait for the queue and must not be called from it. The file is
+// read once, at the first operation that needs it; entries are kept in memory
+// after that.
+//
+// The file is never followed through a link: a link, a FIFO or anything but a
+// regular file at its place, or one larger than 64 MiB, is moved aside
+// ("<name>.corrupt-<stamp>") and noted in the translation log, never read.
+// Lines this build cannot read are skipped; before the first rewrite that would
+// drop them, the file as it was is kept under "<name>.corrupt-<stamp>". An
+// append after a torn last line starts a new line first. A store that may not
+// write (another copy of the program owns the data folder) reads but never
+// touches the file. No failure reaches the caller: a failed write is noted in
+// the translation log and memory keeps the entries.
+#include "NebrikCore/Translation/TranslationHistoryEntry.h"
+#include "Platform/Concurrency/SerialQueue.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace NebrikShared {
+
+class TranslationHistoryStore {
+public:
+    using Entry = NebrikCore::TranslationHistoryEntry;
+
+    struct Options {
+        // The file; empty keeps the history in memory only.
+        QString path;
+        // Asked before each write; false leaves the file alone.
+        std::function<bool()> mayWrite;
+        qsizetype cap = NebrikCore::TranslationHistoryPruning::maximumEntries;
+    };
+
+    // Entries beyond the cap that accumulate before a rewrite.
+    static constexpr qsizetype slack = 200;
+    // Repeats are looked for among this many newest entries.
+    static constexpr qsizetype repeatWindow = 8;
+    // A larger file is moved aside unread.
+    static constexpr qint64 largestFile = 64 * 1024 * 1024;
+
+    explicit TranslationHistoryStore(Options options);
+    ~TranslationHistoryStore();
+    TranslationHistoryStore(const TranslationHistoryStore&) = delete;
+    TranslationHistoryStore& operator=(const TranslationHistoryStore&) = delete;
+
+    // The process-wide store at defaultPath(), made on first use; it writes
+    // only while setWritingAllowed(true) holds (the owner of the data folder).
+    static TranslationHistoryStore& shared();
+    static void setWritingAllowed(bool allowed);
+    // $XDG_DATA_HOME/<bundle id>/translation-history.jsonl; empty without a
+    // usable data folder.
+    static QString defaultPath();
+
+    // Ignores an entry whose source or translation is blank.
+    void record(const Entry& entry);
+    // The entries of the last `days` days (0 or less: all), newest first, at
+    // most the cap. Does not change the file.
+    QList<Entry> entries(qint64 days);
+    void remove(const QString& id);
+    void removeAll();
+    // Drops entries older than `days` and beyond the cap; rewrites only when
+    // something was dropped.
+    void prune(qint64 days);
+    // Returns once every call made before has run.
+    void waitUntilIdle();
+
+private:
+    QList<Entry>& loaded();
+    QList<Entry> loadFromDisk();
+    bool writable() const;
+    void append(const Entry& entry);
+    void rewrite(const QList<Entry>& list);
+    // False when the file could not be kept and must not be replaced.
+    bool keepUnreadableLines();
+
+    Options m_options;
+    std::optional<QList<Entry>> m_cache;
+    // Lines of the file this build could not read, not yet kept aside.
+    qsizetype m_unreadableLines = 0;
+    Platform::SerialQueue m_queue;
+};
+
+}  // namespace NebrikShared

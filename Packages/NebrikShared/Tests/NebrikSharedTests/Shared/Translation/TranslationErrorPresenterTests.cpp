@@ -1,0 +1,106 @@
+// The one line shown for each way a translation fails, in English and in
+// German, and for errors that are not translation errors.
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/System/BuildTarget.h"
+#include "NebrikShared/Shared/Translation/TranslationAvailability.h"
+#include "NebrikShared/Shared/Translation/TranslationErrorPresenter.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "TestSupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace NebrikShared;
+using NebrikCore::TranslationError;
+namespace Presenter = NebrikShared::TranslationErrorPresenter;
+
+namespace {
+
+class TranslationErrorPresenterTest : public ::testing::Test {
+protected:
+    TranslationErrorPresenterTest()
+    {
+        Platform::UserDefaults::setStandardForTesting(&defaults);
+        LocalizationManager::shared().apply(AppLanguage::en);
+    }
+    ~TranslationErrorPresenterTest() override
+    {
+        LocalizationManager::shared().apply(AppLanguage::en);
+        BuildTarget::setCurrentForTesting(std::nullopt);
+        TranslationAvailability::Testing::setAppleEngineSupported(std::nullopt);
+        Platform::UserDefaults::setStandardForTesting(nullptr);
+    }
+    Platform::UserDefaults defaults;
+};
+
+}  // namespace
+
+TEST_F(TranslationErrorPresenterTest, EveryCaseHasItsLine)
+{
+    struct Case {
+        TranslationError error;
+        QString english;
+        QString german;
+    };
+    const QString timeout = QStringLiteral("The translation took too long.");
+    const Case cases[] = {
+        {{TranslationError::LanguagePackMissing{"fr", "de"}},
+         "The language data for French → German is not installed.",
+         "Die Sprachdaten für Französisch → Deutsch sind nicht installiert."},
+        {{TranslationError::LanguagePackMissing{std::nullopt, "zh-Hans"}},
+         "The language data for ? → Chinese (Simplified) is not installed.",
+         "Die Sprachdaten für ? → Chinesisch (Vereinfacht) sind nicht installiert."},
+        {{TranslationError::UnsupportedPair{std::nullopt, "ja"}},
+         "Translating from ? to Japanese is not supported.",
+         "Die Übersetzung von ? nach Japanisch wird nicht unterstützt."},
+        {{TranslationError::TargetUndecided{"en"}},
+         "The text is already in English. Choose a language to translate it into.",
+         "Der Text ist bereits auf Englisch. Wählen Sie eine Zielsprache."},
+        {{TranslationError::Network{"Host api.deepl.com not found"}},
+         "The translation service could not be reached: Host api.deepl.com not found",
+         "Der Übersetzungsdienst ist nicht erreichbar: Host api.deepl.com not found"},
+        // A finished message (the service's time-out, an engine's own words) as carried.
+        {{TranslationError::Provider{timeout}}, timeout, timeout},
+        {{TranslationError::Provider{"100% of quota used: %@"}}, "100% of quota used: %@", "100% of quota used: %@"},
+        {{TranslationError::Unavailable{}},
+         "Translation needs the Apertium engine installed (the apertium package).",
+         "Für die Übersetzung muss die Apertium-Engine installiert sein (Paket apertium)."},
+        {{TranslationError::LanguageUndetermined{}},
+         "The language of the text could not be determined.",
+         "Die Sprache des Textes konnte nicht erkannt werden."},
+        {{TranslationError::NothingToTranslate{}},
+         "There is no text to translate.",
+         "Es gibt keinen Text zum Übersetzen."},
+        {{TranslationError::MissingCredentials{}},
+         "Add the API key of a translation engine in Settings to translate.",
+         "Hinterlegen Sie in den Einstellungen den API-Schlüssel eines Übersetzungsdienstes, um zu übersetzen."},
+        {{TranslationError::Cancelled{}}, "Translation was cancelled.", "Die Übersetzung wurde abgebrochen."},
+    };
+    BuildTarget::setCurrentForTesting(BuildTarget::stiktoDirect);
+    for (const Case& c : cases) {
+        LocalizationManager::shared().apply(AppLanguage::en);
+        EXPECT_EQ(Presenter::message(c.error), c.english) << c.error.caseName();
+        EXPECT_EQ(Presenter::message(NebrikCore::TranslationFailure(c.error)), c.english) << c.error.caseName();
+        LocalizationManager::shared().apply(AppLanguage::de);
+        EXPECT_EQ(Presenter::message(c.error), c.german) << c.error.caseName();
+    }
+}
+
+TEST_F(TranslationErrorPresenterTest, UnavailableSaysWhatIsMissingNow)
+{
+    BuildTarget::setCurrentForTesting(BuildTarget::nebrikDirect);
+    TranslationAvailability::Testing::setAppleEngineSupported(false);
+    EXPECT_EQ(Presenter::message(TranslationError{TranslationError::Unavailable{}}),
+              "Translation needs the Apertium engine (the apertium package), or a cloud engine with its API key in "
+              "Settings.");
+    TranslationAvailability::Testing::setAppleEngineSupported(true);
+    EXPECT_EQ(Presenter::message(TranslationError{TranslationError::Unavailable{}}),
+              "Add the API key of a translation engine in Settings to translate.");
+}
+
+TEST_F(TranslationErrorPresenterTest, OtherErrorsShowTheirOwnDescription)
+{
+    // A cancellation that is not a translation error keeps its own words.
+    EXPECT_EQ(Presenter::message(std::runtime_error("Operation canceled")), "Operation canceled");
+    EXPECT_EQ(Presenter::message(std::runtime_error("Process crashed: apertium")), "Process crashed: apertium");
+}

@@ -1,0 +1,280 @@
+// The translation history through its file: what a recording appends, when the
+// file is rewritten, what survives a crash or a line this build cannot read,
+// what is never followed, and the file's modes.
+#include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
+#include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Json/JsonCodec.h"
+#include "System/LaunchLogFixture.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace NebrikShared;
+using Entry = TranslationHistoryStore::Entry;
+
+namespace {
+
+class TranslationHistoryStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TranslationDiagnostics::Testing::reset();
+        Platform::Scheduler::setSharedForTesting(&m_clock);
+        m_path = m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/translation-history.jsonl");
+    }
+    void TearDown() override
+    {
+        TranslationDiagnostics::Testing::reset();
+        Platform::Scheduler::setSharedForTesting(nullptr);
+    }
+
+    std::unique_ptr<TranslationHistoryStore> makeStore(bool mayWrite = true)
+    {
+        return std::make_unique<TranslationHistoryStore>(
+            TranslationHistoryStore::Options{m_path, [mayWrite] { return mayWrite; }});
+    }
+    Entry entry(int n, const QString& source = QString()) const
+    {
+        return {QStringLiteral("ID-%1").arg(n),
+                source.isEmpty() ? QStringLiteral("source %1").arg(n) : source,
+                QStringLiteral("translation %1").arg(n),
+                QStringLiteral("en"),
+                QStringLiteral("de"),
+                QStringLiteral("Apertium"),
+                m_clock.now(),
+                false};
+    }
+    static QByteArray line(const Entry& e)
+    {
+        return Platform::Json::write(e.toJson([](const QDateTime& d) {
+                   return QJsonValue(d.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'")));
+               })) +
+               '\n';
+    }
+    QByteArray file() const { return TestSupport::readFile(m_path); }
+    QList<QByteArray> lines() const
+    {
+        QList<QByteArray> result = file().split('\n');
+        result.removeAll(QByteArray());
+        return result;
+    }
+    QStringList corruptCopies() const
+    {
+        return QDir(QFileInfo(m_path).absolutePath())
+            .entryList({QStringLiteral("translation-history.jsonl.corrupt-*")}, QDir::Files | QDir::System);
+    }
+    void writeEntries(int from, int to)
+    {
+        QByteArray data;
+        for (int n = from; n <= to; ++n)
+            data += line(entry(n));
+        ASSERT_TRUE(TestSupport::writeFile(m_path, data));
+    }
+
+    TestSupport::ScopedHome m_home;
+    StandardErrorCapture m_stderr;
+    Platform::ManualScheduler m_clock{QDateTime(QDate(2026, 3, 4), QTime(8, 15, 2, 417), Qt::UTC)};
+    QString m_path;
+};
+
+}  // namespace
+
+TEST_F(TranslationHistoryStoreTest, ARepeatOfOneOfTheEightNewestWritesNothing)
+{
+    auto store = makeStore();
+    store->record(entry(0));
+    Entry again = entry(0);
+    again.id = QStringLiteral("ANOTHER");
+    again.sourceLanguage = std::nullopt;
+    again.isWord = true;
+    store->record(again);
+    // Canonically equivalent texts are the same: e + combining acute against é.
+    store->record(entry(100, QStringLiteral("caf\u00e9")));
+    store->record(entry(100, QStringLiteral("cafe\u0301")));
+    store->waitUntilIdle();
+    EXPECT_EQ(lines().size(), 2);
+
+    for (int n = 1; n <= 6; ++n)
+        store->record(entry(n));
+    store->record(entry(0));  // the eighth newest: still a repeat
+    store->waitUntilIdle();
+    EXPECT_EQ(lines().size(), 8);
+    store->record(entry(7));
+    store->record(entry(0));  // now the ninth: recorded again
+    store->waitUntilIdle();
+    EXPECT_EQ(lines().size(), 10);
+    EXPECT_EQ(lines().last(), line(entry(0)).chopped(1));
+
+    // Blank texts are never recorded.
+    store->record(entry(9, QStringLiteral(" \n\t\u3000")));
+    Entry noTranslation = entry(10);
+    noTranslation.translation = QStringLiteral("\n");
+    store->record(noTranslation);
+    store->waitUntilIdle();
+    EXPECT_EQ(lines().size(), 10);
+}
+
+TEST_F(TranslationHistoryStoreTest, FirstRecordingMakesAPrivateFileInAPrivateFolder)
+{
+    const QString defaultPath = TranslationHistoryStore::defaultPath();
+    EXPECT_EQ(defaultPath, m_path);
+    auto store = makeStore();
+    store->record(entry(1));
+    store->waitUntilIdle();
+    EXPECT_EQ(file(), line(entry(1)));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    // Appending to a file left open to others makes it private again.
+    ::chmod(QFile::encodeName(m_path).constData(), 0644);
+    store->record(entry(2));
+    store->waitUntilIdle();
+    ASSERT_EQ(::stat(QFile::encodeName(m_path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(TranslationHistoryStoreTest, The2201stEntryRewritesTheNewest2000OldestFirst)
+{
+    writeEntries(1, 2199);
+    auto store = makeStore();
+    store->record(entry(2200));
+    store->waitUntilIdle();
+    EXPECT_EQ(lines().size(), 2200);
+    EXPECT_EQ(lines().last(), line(entry(2200)).chopped(1));
+    store->record(entry(2201));
+    store->waitUntilIdle();
+    const QList<QByteArray> written = lines();
+    ASSERT_EQ(written.size(), 2000);
+    EXPECT_EQ(written.first(), line(entry(202)).chopped(1));
+    EXPECT_EQ(written.last(), line(entry(2201)).chopped(1));
+    EXPECT_TRUE(corruptCopies().isEmpty());
+}
+
+TEST_F(TranslationHistoryStoreTest, ATornLastLineKeepsItsOwnLineAndTheNextEntryParses)
+{
+    // A crash cut the last entry short, and another left a whole entry
+    // without its line feed.
+    for (const QByteArray& tail : {line(entry(2)).left(30), line(entry(2)).chopped(1)}) {
+        ASSERT_TRUE(TestSupport::writeFile(m_path, line(entry(1)) + "\n\n" + tail));
+        auto store = makeStore();
+        store->record(entry(3));
+        store->waitUntilIdle();
+        EXPECT_EQ(file(), line(entry(1)) + "\n\n" + tail + '\n' + line(entry(3)));
+        auto reader = makeStore();
+        const int whole = tail.endsWith('}') ? 3 : 2;
+        EXPECT_EQ(reader->entries(0).size(), whole);
+        EXPECT_EQ(reader->entries(0).first(), entry(3));
+    }
+}
+
+TEST_F(TranslationHistoryStoreTest, LinesThisBuildCannotReadAreKeptOnceBeforeTheFirstRewrite)
+{
+    const QByteArray newer = R"({"id":"N","source":"s","translation":"t","targetLanguage":"de","engine":"e",)"
+                             R"("createdAt":{"v2":1},"isWord":false})";
+    const QByteArray noIsWord = R"({"id":"M","source":"s","translation":"t","targetLanguage":"de","engine":"e",)"
+                                R"("createdAt":"2025-03-01T09:30:12Z"})";
+    const QByteArray extraKey = R"({"id":"X","source":"s","translation":"t","targetLanguage":"de","engine":"e",)"
+                                R"("createdAt":"2025-03-01T09:30:12Z","isWord":true,"colour":"red"})";
+    const QByteArray badDate = R"({"id":"D","source":"s","translation":"t","targetLanguage":"de","engine":"e",)"
+                               R"("createdAt":"yesterday","isWord":false})";
+    const QByteArray original = line(entry(1)) + newer + '\n' + noIsWord + '\n' + extraKey + '\n' + badDate + '\n';
+    ASSERT_TRUE(TestSupport::writeFile(m_path, original));
+    auto store = makeStore();
+    const QList<Entry> loaded = store->entries(0);
+    ASSERT_EQ(loaded.size(), 3);
+    // Newest first: an unreadable date reads as now.
+    EXPECT_EQ(loaded[0].id, "D");
+    EXPECT_EQ(loaded[0].createdAt, m_clock.now());
+    EXPECT_EQ(loaded[1].id, "ID-1");
+    EXPECT_EQ(loaded[2].id, "X");
+    EXPECT_EQ(loaded[2].createdAt, QDateTime(QDate(2025, 3, 1), QTime(9, 30, 12), Qt::UTC));
+    EXPECT_EQ(loaded[2].sourceLanguage, std::nullopt);
+    EXPECT_TRUE(corruptCopies().isEmpty());
+
+    store->remove(QStringLiteral("X"));
+    store->remove(QStringLiteral("nothing"));
+    const QStringList copies = corruptCopies();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(TestSupport::readFile(QFileInfo(m_path).absolutePath() + '/' + copies.first()), original);
+    EXPECT_EQ(lines().size(), 2);
+    EXPECT_TRUE(m_stderr.text().contains("history had 2 unreadable line(s); kept as "));
+}
+
+TEST_F(TranslationHistoryStoreTest, ALinkAFifoOrAHugeFileIsMovedAsideAndNeverFollowed)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+    const QString target = m_home.path() + QStringLiteral("/elsewhere.txt");
+    ASSERT_TRUE(TestSupport::writeFile(target, line(entry(7))));
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(m_path).constData()), 0);
+    auto store = makeStore();
+    EXPECT_TRUE(store->entries(0).isEmpty());
+    store->record(entry(1));
+    store->waitUntilIdle();
+    EXPECT_EQ(TestSupport::readFile(target), line(entry(7)));
+    EXPECT_FALSE(QFileInfo(m_path).isSymLink());
+    EXPECT_EQ(file(), line(entry(1)));
+
+    // A FIFO put there later is never opened (opening it would block).
+    ASSERT_TRUE(QFile::remove(m_path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+    store->record(entry(2));
+    store->waitUntilIdle();
+    EXPECT_EQ(file(), line(entry(2)));
+    EXPECT_EQ(corruptCopies().size(), 2);
+
+    // A file over 64 MiB is not read into memory.
+    ASSERT_TRUE(QFile::remove(m_path));
+    {
+        QFile huge(m_path);
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(TranslationHistoryStore::largestFile + 1));
+    }
+    auto fresh = makeStore();
+    EXPECT_TRUE(fresh->entries(0).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(m_path));
+    EXPECT_EQ(corruptCopies().size(), 3);
+    EXPECT_GE(m_stderr.text().count("moved aside to "), 3);
+}
+
+TEST_F(TranslationHistoryStoreTest, AStoreThatMayNotWriteLeavesTheFileAlone)
+{
+    writeEntries(1, 2200);
+    const QByteArray before = file();
+    auto store = makeStore(false);
+    store->record(entry(2201));
+    store->prune(7);
+    store->removeAll();
+    store->waitUntilIdle();
+    EXPECT_EQ(file(), before);
+    EXPECT_TRUE(corruptCopies().isEmpty());
+}
+
+TEST_F(TranslationHistoryStoreTest, AgeShapesTheListPruneRewritesOnlyWhatItDropsAndClearingLeavesAnEmptyFile)
+{
+    QByteArray data;
+    Entry old = entry(1);
+    old.createdAt = m_clock.now().addDays(-10);
+    Entry recent = entry(2);
+    recent.createdAt = m_clock.now().addDays(-3);
+    ASSERT_TRUE(TestSupport::writeFile(m_path, line(old) + line(recent)));
+    auto store = makeStore();
+    EXPECT_EQ(store->entries(7), QList<Entry>{recent});
+    EXPECT_EQ(lines().size(), 2);
+    const QDateTime written = QFileInfo(m_path).lastModified();
+    store->prune(0);
+    EXPECT_EQ(QFileInfo(m_path).lastModified(), written);
+    EXPECT_EQ(lines().size(), 2);
+    store->prune(7);
+    EXPECT_EQ(file(), line(recent));
+    store->removeAll();
+    EXPECT_TRUE(QFileInfo::exists(m_path));
+    EXPECT_EQ(file(), QByteArray());
+}
