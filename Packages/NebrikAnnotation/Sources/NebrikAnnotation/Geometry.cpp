@@ -1,6 +1,7 @@
 #include "NebrikAnnotation/Geometry.h"
 
 #include "NebrikAnnotation/ValueSupport.h"
+#include "Platform/Enum/Overloaded.h"
 #include "Platform/Json/JsonCodec.h"
 
 #include <algorithm>
@@ -9,13 +10,9 @@
 namespace NebrikAnnotation {
 
 namespace VS = ValueSupport;
+using Platform::Overloaded;
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 
 const QList<QStringView>& caseNames()
 {

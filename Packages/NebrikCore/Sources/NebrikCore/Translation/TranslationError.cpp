@@ -1,17 +1,10 @@
 #include "NebrikCore/Translation/TranslationError.h"
 
+#include "Platform/Enum/Overloaded.h"
+
 namespace NebrikCore {
 
-namespace {
-
-template <typename... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
-template <typename... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
-
-}  // namespace
+using Platform::Overloaded;
 
 const char* TranslationError::caseName() const
 {
