@@ -7,7 +7,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/System/SystemInfo.h"
-#include "System/LaunchLogFixture.h"
+#include "Shared/System/LaunchLogFixture.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QRegularExpression>

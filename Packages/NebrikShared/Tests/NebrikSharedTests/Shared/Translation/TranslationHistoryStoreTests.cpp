@@ -5,7 +5,7 @@
 #include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Json/JsonCodec.h"
-#include "System/LaunchLogFixture.h"
+#include "Shared/System/LaunchLogFixture.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QDir>
