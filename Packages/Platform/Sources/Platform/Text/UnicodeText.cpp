@@ -206,25 +206,12 @@ QString uppercased(QStringView text, const QString& localeIdentifier)
 
 QString caseFolded(QStringView text)
 {
-    if (text.isEmpty())
-        return QString();
-    QString out;
-    int32_t capacity = int32_t(text.size()) + 16;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        out.resize(capacity);
-        UErrorCode status = U_ZERO_ERROR;
-        const int32_t length = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), capacity, utf16(text),
-                                             int32_t(text.size()), U_FOLD_CASE_DEFAULT, &status);
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            capacity = length;
-            continue;
-        }
-        if (U_FAILURE(status))
-            return text.toString();
-        out.resize(length);
-        return out;
-    }
-    return text.toString();
+    // u_strFoldCase takes options where the case mappers take a locale: the
+    // default (not Turkic) full folding.
+    return mapCase(text, [](UChar* dest, int32_t capacity, const UChar* source, int32_t length, const char*,
+                            UErrorCode* status) {
+        return u_strFoldCase(dest, capacity, source, length, U_FOLD_CASE_DEFAULT, status);
+    });
 }
 
 QString foldedForSearch(QStringView text)
