@@ -3,6 +3,7 @@
 // reading and splitting the same bytes, appending one line with a plain write,
 // and replacing the file atomically with the same bytes as a rewrite.
 #include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Files/AtomicFile.h"
 #include "Platform/Json/JsonCodec.h"
 
@@ -18,6 +19,8 @@ using NebrikShared::TranslationHistoryStore;
 using Entry = TranslationHistoryStore::Entry;
 
 namespace {
+
+const Platform::SystemScheduler systemClock;
 
 Entry entry(int n)
 {
@@ -53,7 +56,7 @@ void BM_HistoryLoad2200(benchmark::State& state)
     Folder folder;
     Platform::AtomicFile::write(folder.path, lines(2200));
     for (auto _ : state) {
-        TranslationHistoryStore store({folder.path, [] { return true; }});
+        TranslationHistoryStore store({folder.path, [] { return true; }}, systemClock);
         benchmark::DoNotOptimize(store.entries(0).size());
     }
 }
@@ -75,7 +78,7 @@ void BM_HistoryAppend(benchmark::State& state)
 {
     Folder folder;
     Platform::AtomicFile::write(folder.path, lines(1000));
-    TranslationHistoryStore store({folder.path, [] { return true; }});
+    TranslationHistoryStore store({folder.path, [] { return true; }}, systemClock);
     store.entries(0);
     int n = 1000;
     for (auto _ : state) {
@@ -108,7 +111,7 @@ void BM_HistoryRewrite2000(benchmark::State& state)
 {
     Folder folder;
     Platform::AtomicFile::write(folder.path, lines(2000));
-    TranslationHistoryStore store({folder.path, [] { return true; }});
+    TranslationHistoryStore store({folder.path, [] { return true; }}, systemClock);
     store.entries(0);
     for (auto _ : state)
         store.remove(QStringLiteral("no such entry"));  // always rewrites

@@ -37,9 +37,10 @@
 //   one pending deep link into the settings window, and the record of what
 //   this process itself put on the clipboard; each is one per process by
 //   nature.
-// - Platform::Scheduler::shared() in the launch and translation diagnostics:
-//   they write from the launch's first instant and from crash handlers,
-//   before any root exists.
+// - Platform::Scheduler::shared() as the time stamp of the launch and
+//   translation logs' lines: they write from the launch's first instant and
+//   from crash handlers, before any root exists. Translation runs and the
+//   translation history get the root's scheduler.
 // - Platform::Scheduler::shared() in the animations of widgets made far from
 //   the root and in great number: the settings window's small controls (the
 //   hover and highlight fades of toggles, rows, groups, the search field), a

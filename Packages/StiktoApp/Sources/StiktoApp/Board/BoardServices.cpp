@@ -5,6 +5,7 @@
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
 #include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
+#include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Files/DataFolderLock.h"
 #include "StiktoApp/Board/StiktoBookmarkStore.h"
@@ -45,6 +46,8 @@ BoardServices::BoardServices(Environment environment)
 
 BoardServices::~BoardServices()
 {
+    if (m_translationHistory)
+        NebrikShared::TranslationPreferences::setHistoryPruner(nullptr);
     QObject::disconnect(m_restoring);
 }
 
@@ -87,7 +90,13 @@ bool BoardServices::launch()
     }
 
     // Only the owner of the data folder writes the translation history.
-    NebrikShared::TranslationHistoryStore::setWritingAllowed(owner);
+    m_translationHistory = std::make_unique<NebrikShared::TranslationHistoryStore>(
+        NebrikShared::TranslationHistoryStore::Options{
+            dataFolder.isEmpty() ? QString() : dataFolder + u'/' + NebrikShared::TranslationHistoryStore::fileName,
+            [owner] { return owner; }},
+        m_env.scheduler);
+    NebrikShared::TranslationPreferences::setHistoryPruner(
+        [store = m_translationHistory.get()](int days) { store->prune(days); });
 
     m_bookmarks = std::make_shared<StiktoBookmarkStore>(
         besideBoard(m_env.boardDirectory, QStringLiteral("bookmarks.json")),

@@ -39,6 +39,10 @@ namespace Platform {
 class DataFolderLock;
 }
 
+namespace NebrikShared {
+class TranslationHistoryStore;
+}
+
 namespace StiktoApp {
 
 class StiktoBookmarkStore;
@@ -80,6 +84,10 @@ public:
     StickerBoardController& board() { return m_board; }
     StickerGroupController& groups() { return m_groups; }
     PinHistoryController& history() { return *m_history; }
+    // The translation history of the data folder, made by launch(); it writes
+    // only when this copy owns the folder. The translation preferences prune
+    // it while it lives.
+    NebrikShared::TranslationHistoryStore* translationHistory() { return m_translationHistory.get(); }
 
     // The slot-th group (from 0) becomes the scene; false (a beep) when there is none.
     bool switchToGroup(int slot);
@@ -110,6 +118,7 @@ private:
     StickerBoardController m_board;
     StickerGroupController m_groups;
     std::unique_ptr<PinHistoryController> m_history;
+    std::unique_ptr<NebrikShared::TranslationHistoryStore> m_translationHistory;
     bool m_refreshQueued = false;
     // The sticker manager's report, heard only while the board is restored.
     QMetaObject::Connection m_restoring;

@@ -12,6 +12,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <unistd.h>
@@ -33,6 +36,9 @@ struct State {
     bool reportedUnavailable = false;
     std::mutex globalsLock;
     QHash<QString, double> globals;
+    std::mutex secretsLock;
+    // Longest first, so that a key containing another is cut whole.
+    QStringList secrets;
 };
 
 thread_local std::shared_ptr<Run> currentRun;
@@ -114,9 +120,42 @@ QUrl logURL()
     return folder.isEmpty() ? QUrl() : QUrl::fromLocalFile(folder + QStringLiteral("/translation.log"));
 }
 
+void registerSecret(const QString& secret)
+{
+    if (secret.isEmpty())
+        return;
+    State& s = state();
+    std::lock_guard guard(s.secretsLock);
+    if (s.secrets.contains(secret))
+        return;
+    const auto place = std::find_if(s.secrets.begin(), s.secrets.end(),
+                                    [&](const QString& known) { return known.size() < secret.size(); });
+    s.secrets.insert(place, secret);
+}
+
+QString redacted(const QString& message)
+{
+    static const QString mark = QStringLiteral("[redacted]");
+    QString text = message;
+    {
+        State& s = state();
+        std::lock_guard guard(s.secretsLock);
+        for (const QString& secret : std::as_const(s.secrets))
+            text.replace(secret, mark);
+    }
+    // A header's credential: the scheme's token, or x-api-key's value after its
+    // separator (": ", "=", a JSON key's quotes).
+    thread_local const QRegularExpression credential(
+        QStringLiteral("(\\bBearer +|\\bDeepL-Auth-Key +|x-api-key[\"']?\\s*[:=]\\s*[\"']?)(?!\\[redacted\\])"
+                       "[^\\s\"',;]+"),
+        QRegularExpression::CaseInsensitiveOption);
+    text.replace(credential, QStringLiteral("\\1") + mark);
+    return text;
+}
+
 void write(const QString& message)
 {
-    const QByteArray text = message.toUtf8();
+    const QByteArray text = redacted(message).toUtf8();
     const QByteArray line =
         Platform::Scheduler::shared().now().toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz")).toUtf8() + ' ' +
         text + '\n';
@@ -139,7 +178,7 @@ void note(const QString& message)
     write(QStringLiteral("note  ") + message);
 }
 
-std::shared_ptr<Run> begin(const QString& label)
+std::shared_ptr<Run> begin(const QString& label, const Platform::Scheduler& clock)
 {
     State& s = state();
     int id = 0;
@@ -147,7 +186,7 @@ std::shared_ptr<Run> begin(const QString& label)
         std::lock_guard guard(s.writeLock);
         id = ++s.runCounter;
     }
-    auto run = std::make_shared<Run>(id, label, globals());
+    auto run = std::make_shared<Run>(id, label, globals(), clock);
     const QList<NebrikCore::TranslationProviderConfiguration> engines = TranslationPreferences::providers();
     const NebrikCore::TranslationProviderConfiguration engine =
         engines.isEmpty() ? NebrikCore::TranslationProviderConfiguration::apple() : engines.first();
@@ -190,11 +229,6 @@ void count(const QString& name, qint64 amount)
         run->count(name, amount);
 }
 
-double clockSeconds()
-{
-    return Platform::Scheduler::shared().uptime();
-}
-
 void global(const QString& name, double add)
 {
     State& s = state();
@@ -216,6 +250,10 @@ void reset()
     {
         std::lock_guard guard(s.globalsLock);
         s.globals.clear();
+    }
+    {
+        std::lock_guard guard(s.secretsLock);
+        s.secrets.clear();
     }
     std::lock_guard guard(s.writeLock);
     if (s.fd >= 0)

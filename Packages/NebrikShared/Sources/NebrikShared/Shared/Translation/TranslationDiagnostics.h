@@ -32,15 +32,25 @@ inline constexpr qint64 byteBudget = 4194304;
 inline constexpr qint64 rotationThreshold = 1048576;
 
 // Writes one message. A caller writing a free note begins it with "note  ".
+// The message is redacted first, for the file and for standard error alike.
 void write(const QString& message);
+
+// Keys never reach the log. The key store registers every key this process
+// read or stored; each is cut from every line written after, as is what
+// follows "Bearer ", "DeepL-Auth-Key " and "x-api-key" (a header's value).
+// Any thread.
+void registerSecret(const QString& secret);
+// The message with those parts replaced by "[redacted]".
+QString redacted(const QString& message);
 
 // "note  " and the message.
 void note(const QString& message);
 
 // Starts run number N (1 for the first of the process) and writes its BEGIN
 // line with the preferred engine, the languages and the system's version.
-// Does not bind it.
-std::shared_ptr<Run> begin(const QString& label);
+// The run times its stages by the clock, which must outlive it. Does not
+// bind it.
+std::shared_ptr<Run> begin(const QString& label, const Platform::Scheduler& clock);
 
 // The run bound to the calling thread, or none.
 std::shared_ptr<Run> current();
@@ -75,20 +85,19 @@ void stage(const QString& name, const QString& detail);
 void addTime(const QString& name, double seconds);
 void count(const QString& name, qint64 amount);
 
-// Monotonic seconds, as runs measure them.
-double clockSeconds();
-
 // Runs the body and, when it returns, writes a stage line on the current run
-// with the detail, or the body's duration ("12.3ms") when the detail is
-// empty. A body that throws writes nothing; the exception passes on.
+// with the detail, or the body's duration ("12.3ms", by the run's clock) when
+// the detail is empty. A body that throws writes nothing; the exception
+// passes on.
 template <typename Body>
 decltype(auto) measure(const QString& name, const QString& detail, Body&& body)
 {
-    const double started = clockSeconds();
+    const std::shared_ptr<Run> run = current();
+    const double started = run ? run->clockSeconds() : 0;
     const auto finish = [&] {
-        if (const std::shared_ptr<Run> run = current())
+        if (run)
             run->stage(name,
-                       detail.isEmpty() ? QString::asprintf("%.1fms", (clockSeconds() - started) * 1000) : detail);
+                       detail.isEmpty() ? QString::asprintf("%.1fms", (run->clockSeconds() - started) * 1000) : detail);
     };
     if constexpr (std::is_void_v<std::invoke_result_t<Body>>) {
         std::forward<Body>(body)();

@@ -14,11 +14,6 @@ namespace {
 
 constexpr qsizetype nameWidth = 26;
 
-double nowSeconds()
-{
-    return Platform::Scheduler::shared().uptime();
-}
-
 QString milliseconds(double value)
 {
     return QString::asprintf("%7.0f", value);
@@ -26,13 +21,19 @@ QString milliseconds(double value)
 
 }  // namespace
 
-Run::Run(int id, QString label, QHash<QString, double> globalsAtStart)
+Run::Run(int id, QString label, QHash<QString, double> globalsAtStart, const Platform::Scheduler& clock)
     : m_id(id)
     , m_label(std::move(label))
-    , m_started(nowSeconds())
+    , m_clock(clock)
+    , m_started(clock.uptime())
     , m_globalsAtStart(std::move(globalsAtStart))
     , m_last(m_started)
 {}
+
+double Run::clockSeconds() const
+{
+    return m_clock.uptime();
+}
 
 QString Run::stageLine(int id, const QString& name, double sinceStartMs, double sincePreviousMs, const QString& detail)
 {
@@ -44,7 +45,7 @@ QString Run::stageLine(int id, const QString& name, double sinceStartMs, double 
 
 void Run::stage(const QString& name, const QString& detail)
 {
-    const double now = nowSeconds();
+    const double now = clockSeconds();
     double previous = 0;
     {
         std::lock_guard guard(m_lock);
@@ -90,7 +91,7 @@ QString Run::totalParts(const std::map<QString, double>& timers, const std::map<
 
 void Run::end(const QString& outcome)
 {
-    const double total = (nowSeconds() - m_started) * 1000;
+    const double total = (clockSeconds() - m_started) * 1000;
     std::map<QString, double> timers;
     std::map<QString, qint64> counters;
     {

@@ -15,17 +15,24 @@
 #include <map>
 #include <mutex>
 
+namespace Platform {
+class Scheduler;
+}
+
 namespace NebrikShared::TranslationDiagnostics {
 
 class Run {
 public:
-    // Starts now; `globalsAtStart` are the process-wide totals as they were.
-    Run(int id, QString label, QHash<QString, double> globalsAtStart);
+    // Starts now by the clock, which times every stage and must outlive the
+    // run; `globalsAtStart` are the process-wide totals as they were.
+    Run(int id, QString label, QHash<QString, double> globalsAtStart, const Platform::Scheduler& clock);
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
     int id() const { return m_id; }
     const QString& label() const { return m_label; }
+    // Monotonic seconds by the run's clock.
+    double clockSeconds() const;
 
     // "run#N <name padded to 26> +<since start>ms  Δ<since previous>ms  <detail>"
     void stage(const QString& name, const QString& detail);
@@ -43,6 +50,7 @@ public:
 private:
     const int m_id;
     const QString m_label;
+    const Platform::Scheduler& m_clock;
     const double m_started;  // monotonic seconds
     const QHash<QString, double> m_globalsAtStart;
     std::mutex m_lock;

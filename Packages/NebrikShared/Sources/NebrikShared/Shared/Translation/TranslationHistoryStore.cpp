@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -26,22 +25,20 @@ namespace {
 using Entry = TranslationHistoryStore::Entry;
 namespace Pruning = NebrikCore::TranslationHistoryPruning;
 
-std::atomic<bool> sharedWritingAllowed = false;
-
 QJsonValue encodeDate(const QDateTime& date)
 {
     return date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
 }
 
 // With or without fractions of a second; a date string that is neither reads
-// as now, a value that is no string makes the line unreadable.
-QDateTime decodeDate(const QJsonValue& value)
+// as `now`, a value that is no string makes the line unreadable.
+QDateTime decodeDate(const QJsonValue& value, const QDateTime& now)
 {
     if (!value.isString())
         throw Platform::Json::DecodingError("createdAt is not a string");
     if (const std::optional<QDateTime> date = Platform::Json::parseIso8601(value.toString()))
         return *date;
-    return Platform::Scheduler::shared().now();
+    return now;
 }
 
 std::optional<QByteArray> encodedLine(const Entry& entry)
@@ -107,29 +104,16 @@ bool sameTexts(const Entry& a, const Entry& b)
 
 }  // namespace
 
-TranslationHistoryStore::TranslationHistoryStore(Options options)
-    : m_options(std::move(options)), m_queue(QStringLiteral("app.nebrik.translation.history"))
+TranslationHistoryStore::TranslationHistoryStore(Options options, const Platform::Scheduler& clock)
+    : m_options(std::move(options)), m_clock(clock), m_queue(QStringLiteral("app.nebrik.translation.history"))
 {}
 
 TranslationHistoryStore::~TranslationHistoryStore() = default;
 
-TranslationHistoryStore& TranslationHistoryStore::shared()
-{
-    // Never destroyed: the queue may still be writing while the process exits.
-    static TranslationHistoryStore* const store =
-        new TranslationHistoryStore({defaultPath(), [] { return sharedWritingAllowed.load(); }});
-    return *store;
-}
-
-void TranslationHistoryStore::setWritingAllowed(bool allowed)
-{
-    sharedWritingAllowed = allowed;
-}
-
 QString TranslationHistoryStore::defaultPath()
 {
     const QString folder = Platform::StandardFolders::applicationSupport(BuildTarget::current().bundleIdentifier());
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/translation-history.jsonl");
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + fileName;
 }
 
 bool TranslationHistoryStore::writable() const
@@ -161,7 +145,7 @@ void TranslationHistoryStore::record(const Entry& entry)
 QList<Entry> TranslationHistoryStore::entries(qint64 days)
 {
     QList<Entry> result;
-    m_queue.sync([&] { result = Pruning::prune(loaded(), Platform::Scheduler::shared().now(), days, m_options.cap); });
+    m_queue.sync([&] { result = Pruning::prune(loaded(), m_clock.now(), days, m_options.cap); });
     return result;
 }
 
@@ -186,7 +170,7 @@ void TranslationHistoryStore::prune(qint64 days)
 {
     m_queue.sync([&] {
         QList<Entry>& list = loaded();
-        QList<Entry> kept = Pruning::prune(list, Platform::Scheduler::shared().now(), days, m_options.cap);
+        QList<Entry> kept = Pruning::prune(list, m_clock.now(), days, m_options.cap);
         if (kept.size() < list.size()) {
             list = std::move(kept);
             rewrite(list);
@@ -237,12 +221,14 @@ QList<Entry> TranslationHistoryStore::loadFromDisk()
         TranslationDiagnostics::note(QStringLiteral("history read failed: ") + errorText(error));
         return {};
     }
+    const QDateTime now = m_clock.now();
+    const auto date = [&now](const QJsonValue& value) { return decodeDate(value, now); };
     QList<Entry> list;
     for (const QByteArray& line : bytes.split('\n')) {
         if (line.isEmpty())
             continue;
         try {
-            list.append(Entry::fromJson(Platform::Json::parse(line), decodeDate));
+            list.append(Entry::fromJson(Platform::Json::parse(line), date));
         } catch (const std::exception&) {
             ++m_unreadableLines;
         }

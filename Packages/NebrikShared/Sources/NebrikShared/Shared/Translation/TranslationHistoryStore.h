@@ -28,6 +28,10 @@
 #include <functional>
 #include <optional>
 
+namespace Platform {
+class Scheduler;
+}
+
 namespace NebrikShared {
 
 class TranslationHistoryStore {
@@ -49,18 +53,18 @@ public:
     // A larger file is moved aside unread.
     static constexpr qint64 largestFile = 64 * 1024 * 1024;
 
-    explicit TranslationHistoryStore(Options options);
+    // The clock dates entries whose date cannot be read and ages them for
+    // entries() and prune(); it must outlive the store.
+    TranslationHistoryStore(Options options, const Platform::Scheduler& clock);
     ~TranslationHistoryStore();
     TranslationHistoryStore(const TranslationHistoryStore&) = delete;
     TranslationHistoryStore& operator=(const TranslationHistoryStore&) = delete;
 
-    // The process-wide store at defaultPath(), made on first use; it writes
-    // only while setWritingAllowed(true) holds (the owner of the data folder).
-    static TranslationHistoryStore& shared();
-    static void setWritingAllowed(bool allowed);
     // $XDG_DATA_HOME/<bundle id>/translation-history.jsonl; empty without a
     // usable data folder.
     static QString defaultPath();
+    // The file's name inside the data folder.
+    static inline const QString fileName = QStringLiteral("translation-history.jsonl");
 
     // Ignores an entry whose source or translation is blank.
     void record(const Entry& entry);
@@ -85,6 +89,7 @@ private:
     bool keepUnreadableLines();
 
     Options m_options;
+    const Platform::Scheduler& m_clock;
     std::optional<QList<Entry>> m_cache;
     // Lines of the file this build could not read, not yet kept aside.
     qsizetype m_unreadableLines = 0;

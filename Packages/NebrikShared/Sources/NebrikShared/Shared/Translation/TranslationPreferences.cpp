@@ -6,7 +6,6 @@
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
-#include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Json/JsonCodec.h"
 #include "Platform/Locale/PreferredLanguages.h"
@@ -313,8 +312,6 @@ void setHistoryDays(int days)
     }
     if (prune)
         prune(days);
-    else
-        TranslationHistoryStore::shared().prune(days);
     post();
 }
 

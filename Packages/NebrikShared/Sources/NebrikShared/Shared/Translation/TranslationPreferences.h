@@ -94,7 +94,8 @@ int historyDays();
 // Stores the value unchecked and has the history store prune to it before
 // notifying.
 void setHistoryDays(int days);
-// Prunes through this in place of the shared history store (none: the store).
+// How the history store is pruned: the composition root names its store's
+// prune here (none: nothing is pruned).
 void setHistoryPruner(std::function<void(int days)> prune);
 
 TranslationCardLayout cardLayout();

@@ -58,7 +58,10 @@ protected:
     TestSupport::ScopedHome m_home;
     StandardErrorCapture m_stderr;
     Platform::UserDefaults m_defaults;
+    // The log's time stamps.
     Platform::ManualScheduler m_clock;
+    // What the runs time their stages by; the log's clock stands still.
+    Platform::ManualScheduler m_runClock;
 };
 
 QString osVersion()
@@ -102,11 +105,11 @@ TEST(TranslationRunLines, TotalPartsListTimersCountersAndGrownTotalsInNameOrder)
 TEST_F(TranslationRunTest, ARunWritesBeginStagesAndTotal)
 {
     Diagnostics::global("keychainReads", 1);
-    const std::shared_ptr<Diagnostics::Run> run = Diagnostics::begin("editor");
+    const std::shared_ptr<Diagnostics::Run> run = Diagnostics::begin("editor", m_runClock);
     EXPECT_EQ(run->id(), 1);
-    m_clock.advance(0.0421);
+    m_runClock.advance(0.0421);
     run->stage("service.enter", "segments=2 userInitiated=true");
-    m_clock.advance(0.010);
+    m_runClock.advance(0.010);
     run->stage("cache", "0 hit(s), 2 miss(es)");
     run->addTime("layout", 0.0125);
     run->count("blocks", 2);
@@ -114,7 +117,7 @@ TEST_F(TranslationRunTest, ARunWritesBeginStagesAndTotal)
     Diagnostics::global("keychainReads", 2);
     Diagnostics::global("keychainMs", 7.4);
     run->end("ok");
-    const std::shared_ptr<Diagnostics::Run> empty = Diagnostics::begin("region");
+    const std::shared_ptr<Diagnostics::Run> empty = Diagnostics::begin("region", m_runClock);
     empty->end("cancelled");
 
     const QStringList expected{
@@ -137,13 +140,13 @@ TEST_F(TranslationRunTest, FreeCallsWriteIntoTheBoundRunOnlyAndJobsCarryIt)
     EXPECT_EQ(Diagnostics::current(), nullptr);
     EXPECT_TRUE(lines().isEmpty());
 
-    const std::shared_ptr<Diagnostics::Run> run = Diagnostics::begin("region");
+    const std::shared_ptr<Diagnostics::Run> run = Diagnostics::begin("region", m_runClock);
     {
         const Diagnostics::CurrentRunBinding binding(run);
         EXPECT_EQ(Diagnostics::current(), run);
         Diagnostics::count("segments", 2);
         EXPECT_EQ(Diagnostics::measure("ocr", "3 lines", [] { return 7; }), 7);
-        m_clock.advance(0.00123);
+        m_runClock.advance(0.00123);
         Diagnostics::measure("empty", "", [] {});
         EXPECT_THROW(Diagnostics::measure("thrown", "", []() -> int { throw std::runtime_error("no"); }),
                      std::runtime_error);
@@ -177,8 +180,9 @@ TEST_F(TranslationRunTest, RunsBegunFromEightThreadsGetDistinctNumbersAndWholeLi
     std::vector<std::thread> workers;
     QList<int> ids(threads);
     for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([t, &ids] {
-            const std::shared_ptr<Diagnostics::Run> run = Diagnostics::begin(QStringLiteral("thread%1").arg(t));
+        workers.emplace_back([this, t, &ids] {
+            const std::shared_ptr<Diagnostics::Run> run =
+                Diagnostics::begin(QStringLiteral("thread%1").arg(t), m_runClock);
             ids[t] = run->id();
             const Diagnostics::CurrentRunBinding binding(run);
             for (int i = 0; i < stagesPerRun; ++i)

@@ -204,3 +204,35 @@ TEST_F(TranslationLogTest, ALogThatCannotBeOpenedIsSaidOnceOnStandardError)
 }
 
 }  // namespace
+
+TEST_F(TranslationLogTest, KeysAndHeaderCredentialsNeverReachTheFileOrStandardError)
+{
+    TranslationDiagnostics::registerSecret(QStringLiteral("sk-abc"));
+    // A longer key that contains a shorter one is cut whole.
+    TranslationDiagnostics::registerSecret(QStringLiteral("sk-abcdef-long"));
+    TranslationDiagnostics::registerSecret(QString());
+    const std::pair<QString, QString> cases[] = {
+        {"key sk-abc in a sentence", "key [redacted] in a sentence"},
+        {"long sk-abcdef-long!", "long [redacted]!"},
+        {"Authorization: Bearer eyJhbGciOi.x-y_z", "Authorization: Bearer [redacted]"},
+        {"authorization: bearer tok123, next", "authorization: bearer [redacted], next"},
+        {"Authorization: DeepL-Auth-Key 1234-abcd:fx", "Authorization: DeepL-Auth-Key [redacted]"},
+        {"x-api-key: sk-ant-999 other", "x-api-key: [redacted] other"},
+        {"X-Api-Key=sk-ant-999;", "X-Api-Key=[redacted];"},
+        {"{\"x-api-key\":\"sk-ant-999\",\"n\":1}", "{\"x-api-key\":\"[redacted]\",\"n\":1}"},
+        {"Bearer sk-abc", "Bearer [redacted]"},
+        {"nothing secret here", "nothing secret here"},
+    };
+    for (const auto& [message, expected] : cases)
+        EXPECT_EQ(TranslationDiagnostics::redacted(message), expected) << message.toStdString();
+
+    TranslationDiagnostics::note(QStringLiteral("cloud.http 401 sk-abcdef-long x-api-key: sk-ant-999"));
+    const QByteArray file = logText();
+    const QByteArray error = m_stderr.text();
+    EXPECT_TRUE(file.contains("note  cloud.http 401 [redacted] x-api-key: [redacted]\n")) << file.toStdString();
+    EXPECT_TRUE(error.contains("note  cloud.http 401 [redacted] x-api-key: [redacted]\n")) << error.toStdString();
+    for (const QByteArray& text : {file, error}) {
+        EXPECT_FALSE(text.contains("sk-abc"));
+        EXPECT_FALSE(text.contains("sk-ant-999"));
+    }
+}

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         TranslationDiagnostics::Testing::reset();
-        Platform::Scheduler::setSharedForTesting(&m_clock);
+        Platform::Scheduler::setSharedForTesting(&m_logClock);
         m_path = m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/translation-history.jsonl");
     }
     void TearDown() override
@@ -37,7 +37,7 @@ protected:
     std::unique_ptr<TranslationHistoryStore> makeStore(bool mayWrite = true)
     {
         return std::make_unique<TranslationHistoryStore>(
-            TranslationHistoryStore::Options{m_path, [mayWrite] { return mayWrite; }});
+            TranslationHistoryStore::Options{m_path, [mayWrite] { return mayWrite; }}, m_clock);
     }
     Entry entry(int n, const QString& source = QString()) const
     {
@@ -79,7 +79,10 @@ protected:
 
     TestSupport::ScopedHome m_home;
     StandardErrorCapture m_stderr;
+    // The store's clock, given to it; the process-wide one (the log's time
+    // stamps) stands months apart, so an entry aged by the wrong one shows.
     Platform::ManualScheduler m_clock{QDateTime(QDate(2026, 3, 4), QTime(8, 15, 2, 417), Qt::UTC)};
+    Platform::ManualScheduler m_logClock{QDateTime(QDate(2026, 9, 1), QTime(0, 0), Qt::UTC)};
     QString m_path;
 };
 
