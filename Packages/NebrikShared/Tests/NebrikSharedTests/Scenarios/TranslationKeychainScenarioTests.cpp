@@ -151,9 +151,9 @@ TEST_F(TranslationKeychainScenario, AnEmptyOrUndecodableSecretIsNoKey)
 {
     const QList<QByteArray> secrets{QByteArray(), QByteArray("\xff\xfe\x80", 3)};
     for (const QByteArray& secret : secrets) {
-        ASSERT_EQ(secretTool({"store", "--label=test", "service", Keychain::service, "account", m_account}, secret)
-                      .exitCode,
-                  0);
+        ASSERT_EQ(
+            secretTool({"store", "--label=test", "service", Keychain::service, "account", m_account}, secret).exitCode,
+            0);
         Keychain::invalidateCache();
         EXPECT_FALSE(offMainThread([&] { return Keychain::apiKey(m_account); }).has_value()) << secret.toHex().data();
         EXPECT_FALSE(Keychain::hasAPIKey(m_account));
@@ -162,9 +162,9 @@ TEST_F(TranslationKeychainScenario, AnEmptyOrUndecodableSecretIsNoKey)
 
 TEST_F(TranslationKeychainScenario, TheMainThreadNeverAsksTheKeyring)
 {
-    ASSERT_EQ(secretTool({"store", "--label=test", "service", Keychain::service, "account", m_account}, "main-key")
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        secretTool({"store", "--label=test", "service", Keychain::service, "account", m_account}, "main-key").exitCode,
+        0);
     m_defaults.set(Keychain::hasKeyPrefix + m_account, true);
     EXPECT_FALSE(Keychain::apiKey(m_account).has_value());
     EXPECT_FALSE(Keychain::setAPIKey(QStringLiteral("other"), m_account));

@@ -3,10 +3,15 @@
 // and one interface refresh per turn of the event loop.
 #include "Board/BoardControllerFixture.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
+#include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Files/DataFolderLock.h"
 #include "StiktoApp/Board/BoardServices.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace StiktoApp;
@@ -76,6 +81,57 @@ TEST_F(BoardServicesTest, ACopyThatCannotTakeTheFolderLockNeitherRestoresNorWrit
     EXPECT_EQ(assets(), (QStringList{strayAsset, QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.png")}));
     EXPECT_EQ(desk.folder.lines->size(), 1) << qPrintable(desk.folder.lines->join('\n'));
     EXPECT_EQ(lockedOut.size(), 1);
+}
+
+TEST_F(BoardServicesTest, TheTranslationHistoryIsWrittenByTheFolderOwnerOnlyAndPrunedByThePreferences)
+{
+    Platform::UserDefaults defaults;
+    Platform::UserDefaults::setStandardForTesting(&defaults);
+    const QString dataFolder = QFileInfo(desk.folder.board).absolutePath();
+    const QString historyPath = dataFolder + u'/' + NebrikShared::TranslationHistoryStore::fileName;
+    const auto entry = [&](int n, int daysOld) {
+        return NebrikShared::TranslationHistoryStore::Entry{QStringLiteral("ID-%1").arg(n),
+                                                            QStringLiteral("source %1").arg(n),
+                                                            QStringLiteral("translation %1").arg(n),
+                                                            QStringLiteral("en"),
+                                                            QStringLiteral("de"),
+                                                            QStringLiteral("Apertium"),
+                                                            desk.scheduler.now().addDays(-daysOld),
+                                                            false};
+    };
+    {
+        Platform::DataFolderLock other(dataFolder);
+        ASSERT_TRUE(other.tryLock());
+        auto lockedOutCopy = make();
+        EXPECT_FALSE(lockedOutCopy->launch());
+        lockedOutCopy->translationHistory()->record(entry(1, 0));
+        lockedOutCopy->translationHistory()->waitUntilIdle();
+        EXPECT_FALSE(QFile::exists(historyPath));
+    }
+
+    auto services = make();
+    ASSERT_TRUE(services->launch());
+    NebrikShared::TranslationHistoryStore& history = *services->translationHistory();
+    history.record(entry(2, 10));
+    history.record(entry(3, 1));
+    history.waitUntilIdle();
+    QFile file(historyPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count('\n'), 2);
+    file.close();
+
+    // The setting prunes the owner's file, by the ages the root's clock gives.
+    NebrikShared::TranslationPreferences::setHistoryDays(7);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray kept = file.readAll();
+    file.close();
+    EXPECT_EQ(kept.count('\n'), 1);
+    EXPECT_TRUE(kept.contains("source 3"));
+
+    // Once the services are gone nothing prunes through them.
+    services.reset();
+    NebrikShared::TranslationPreferences::setHistoryDays(30);
+    Platform::UserDefaults::setStandardForTesting(nullptr);
 }
 
 TEST_F(BoardServicesTest, TheOwnerRestoresAndCollectsOnlyAfterAGoodBoardSave)
