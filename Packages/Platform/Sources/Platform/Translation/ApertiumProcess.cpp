@@ -28,6 +28,9 @@ Outcome run(const QString& program, const QStringList& arguments, const QByteArr
         outcome.end = Outcome::End::cancelled;
         return outcome;
     }
+    // Made first: on a thread that has none yet, it brings the event dispatcher
+    // the process's notifiers need.
+    QEventLoop loop;
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
@@ -45,7 +48,6 @@ Outcome run(const QString& program, const QStringList& arguments, const QByteArr
     process.write(input);
     process.closeWriteChannel();
 
-    QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     std::atomic<bool> cancelled = false;
     {
