@@ -75,7 +75,7 @@ private:
 
 TranslationPackDownloadWindow::TranslationPackDownloadWindow(const TranslationPackDownloader::Content& content,
                                                              QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)
 {
     setObjectName(QStringLiteral("translationPackDownloadWindow"));
     setWindowTitle(content.title);
@@ -133,6 +133,8 @@ TranslationPackDownloadWindow::TranslationPackDownloadWindow(const TranslationPa
     layout->addLayout(commandRow);
 
     adjustSize();
+    // Nothing to gain from another size: no maximise or resize.
+    setFixedSize(size());
     create();
     m_floating = new Platform::FloatingWindow(windowHandle(), Platform::FloatingWindow::Kind::panel,
                                               Platform::WindowLevel::dialog);
