@@ -6,8 +6,9 @@
 //
 //   download <source> <target>   starts a download ("-" for an unknown source)
 //   cancel                       the caller gives up on the open download
-// Output: "window <n> copy <x> <y>" once the window of download n is shown
-// (the Copy button's centre in the window's pixels), then "result <n> success"
+// Output: "window <n> copy <x> <y> install <x> <y>" once the window of
+// download n is shown (the centres of the Copy and Install buttons in the
+// window's pixels; -1 -1 for a hidden button), then "result <n> success"
 // or "result <n> <error case>".
 //   --session-packagekit         asks PackageKit on the session bus (a test's
 //                                stand-in) instead of the system bus
@@ -51,10 +52,18 @@ int main(int argc, char** argv)
                 if (!shown || !shown->isVisible())
                     continue;
                 const QPoint copy = shown->copyButton()->geometry().center();
+                const QPoint install = shown->installButton()->isVisibleTo(shown)
+                                           ? shown->installButton()->geometry().center()
+                                           : QPoint(-1, -1);
                 const int number = count;
                 // Once the window manager has it on screen.
-                QTimer::singleShot(0, shown, [number, copy] {
-                    say(QStringLiteral("window %1 copy %2 %3").arg(number).arg(copy.x()).arg(copy.y()));
+                QTimer::singleShot(0, shown, [number, copy, install] {
+                    say(QStringLiteral("window %1 copy %2 %3 install %4 %5")
+                            .arg(number)
+                            .arg(copy.x())
+                            .arg(copy.y())
+                            .arg(install.x())
+                            .arg(install.y()));
                 });
             }
             return window;

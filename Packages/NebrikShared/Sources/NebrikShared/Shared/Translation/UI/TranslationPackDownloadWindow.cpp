@@ -122,6 +122,9 @@ TranslationPackDownloadWindow::TranslationPackDownloadWindow(const TranslationPa
     connect(m_copy, &QPushButton::clicked, this,
             [this] { QGuiApplication::clipboard()->setText(m_command->text(), QClipboard::Clipboard); });
     commandRow->addWidget(m_copy);
+    layout->addLayout(commandRow);
+
+    // The command stays readable whole; PackageKit's button goes below it.
     m_install = new QPushButton(L(QStringLiteral("translate.pack.window.install")), this);
     m_install->setObjectName(QStringLiteral("packInstall"));
     m_install->setVisible(content.canInstall);
@@ -129,8 +132,8 @@ TranslationPackDownloadWindow::TranslationPackDownloadWindow(const TranslationPa
         if (const auto install = onInstall)
             install();
     });
-    commandRow->addWidget(m_install);
-    layout->addLayout(commandRow);
+    if (content.canInstall)
+        layout->addWidget(m_install, 0, Qt::AlignRight);
 
     adjustSize();
     // Nothing to gain from another size: no maximise or resize.
