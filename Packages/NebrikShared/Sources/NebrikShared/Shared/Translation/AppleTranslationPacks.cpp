@@ -15,6 +15,12 @@ Status status(const QString& source, const QString& target)
     return Status::unsupported;
 }
 
+void requestDownload(TranslationPackDownloader& downloader, const QString& source, const QString& target,
+                     TranslationPackDownloader::Completion done)
+{
+    downloader.download(source, target, std::move(done));
+}
+
 QString logName(Status status)
 {
     switch (status) {
