@@ -45,7 +45,9 @@ AppleTranslationHost::BatchOutcome AppleTranslationHost::translate(const QString
                        QStringLiteral("pending=%1 activePair=%2")
                            .arg(m_waiting.size() - (startsAtOnce ? 1 : 0))
                            .arg(m_generations.contains(pair) ? QStringLiteral("true") : QStringLiteral("false")));
-    if (!m_changed.wait(lock, stop, myTurn)) {
+    // A caller that gave up before its turn came abandons the job, even when
+    // the turn comes in the same moment.
+    if (!m_changed.wait(lock, stop, myTurn) || stop.stop_requested()) {
         m_waiting.erase(job);
         m_changed.notify_all();
         lock.unlock();

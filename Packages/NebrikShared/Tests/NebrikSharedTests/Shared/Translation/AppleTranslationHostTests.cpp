@@ -242,4 +242,22 @@ TEST(AppleTranslationHost, AnAbandonedJobSaysSoInItsCallersRun)
     gates.release("running");
 }
 
+TEST(AppleTranslationHost, ACallerThatGaveUpBeforeItsTurnCameRunsNothing)
+{
+    AppleTranslationHost host;
+    std::stop_source stop;
+    stop.request_stop();
+    bool ran = false;
+    const Outcome outcome = host.translate(
+        "spa-eng", 1,
+        [&](std::stop_token) {
+            ran = true;
+            return Outcome{End::translated, {}, {}};
+        },
+        stop.get_token());
+    EXPECT_EQ(outcome.end, End::cancelled);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(host.waitingCount() + host.runningCount(), 0);
+}
+
 }  // namespace
