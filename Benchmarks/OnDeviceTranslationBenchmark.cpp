@@ -6,6 +6,7 @@
 #include "NebrikShared/Shared/Translation/AppleTranslationProvider.h"
 #include "Platform/Translation/ApertiumBatch.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -54,25 +55,62 @@ void BM_EngineCall(benchmark::State& state)
     state.counters["inputKB"] = double(bytes) / 1024;
 }
 
-void BM_EngineCall_ReferenceShell(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    const QString input = dir.filePath(QStringLiteral("input.html"));
-    QStringList texts;
-    for (const TranslationRequest& request : requests(int(state.range(0))))
-        texts.append(request.text);
-    QFile file(input);
-    file.open(QIODevice::WriteOnly);
-    file.write(Platform::ApertiumBatch::input(texts));
-    file.close();
-    for (auto _ : state) {
+// The batch as an HTML file, and apertium run on it from the shell.
+struct ShellRun {
+    explicit ShellRun(int size)
+    {
+        QStringList texts;
+        for (const TranslationRequest& request : requests(size))
+            texts.append(request.text);
+        QFile file(input);
+        file.open(QIODevice::WriteOnly);
+        file.write(Platform::ApertiumBatch::input(texts));
+    }
+    qsizetype operator()() const
+    {
         QProcess shell;
         shell.start(QStringLiteral("/bin/sh"),
                     {QStringLiteral("-c"), QStringLiteral("apertium -u -f html eng-spa < \"$1\""), QStringLiteral("sh"),
                      input});
         shell.waitForFinished(-1);
-        benchmark::DoNotOptimize(shell.readAllStandardOutput().size());
+        return shell.readAllStandardOutput().size();
     }
+    QTemporaryDir dir;
+    QString input = dir.filePath(QStringLiteral("input.html"));
+};
+
+void BM_EngineCall_ReferenceShell(benchmark::State& state)
+{
+    const ShellRun shell(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(shell());
+    state.SetLabel(label(int(state.range(0))).toStdString());
+}
+
+// Both in every iteration, one right after the other, so that a machine whose
+// load changes from second to second still compares like with like.
+void BM_EngineBesideShell(benchmark::State& state)
+{
+    NebrikShared::AppleTranslationHost host;
+    NebrikShared::AppleTranslationProvider provider(host, nullptr, true);
+    const QList<TranslationRequest> batch = requests(int(state.range(0)));
+    const ShellRun shell(int(state.range(0)));
+    double engineMs = 0;
+    double shellMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(provider.translate(batch, QStringLiteral("en"), QStringLiteral("es"), {}).size());
+        engineMs += double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        benchmark::DoNotOptimize(shell());
+        shellMs += double(timer.nsecsElapsed()) / 1e6;
+    }
+    const double n = double(state.iterations());
+    state.counters["engineMs"] = engineMs / n;
+    state.counters["shellMs"] = shellMs / n;
+    // The goal: at most 1.1 x the shell + 30 ms.
+    state.counters["goalMs"] = 1.1 * shellMs / n + 30;
     state.SetLabel(label(int(state.range(0))).toStdString());
 }
 // Each engine call right beside its reference, so both meet the same load.
@@ -82,5 +120,7 @@ BENCHMARK(BM_EngineCall)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->
 BENCHMARK(BM_EngineCall_ReferenceShell)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 BENCHMARK(BM_EngineCall)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_EngineCall_ReferenceShell)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_EngineBesideShell)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_EngineBesideShell)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
