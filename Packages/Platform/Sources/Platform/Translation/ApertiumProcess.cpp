@@ -78,7 +78,7 @@ Outcome run(const QString& program, const QStringList& arguments, const QByteArr
         outcome.errorText = process.errorString();
     }
     if (outcome.end == Outcome::End::crashed || outcome.exitCode != 0) {
-        // A pipeline that broke may leave pieces behind.
+        // A pipeline that broke may leave some of its processes behind.
         signalGroup(outcome.processGroup, SIGKILL);
     }
     return outcome;
