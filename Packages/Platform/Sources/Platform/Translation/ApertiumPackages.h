@@ -1,0 +1,24 @@
+#pragma once
+// The distribution's (Debian 12) apertium pair packages and the modes each
+// installs, as listed in the packages themselves, so that a pair that is not
+// installed can be told apart as installable (naming its package) or not
+// available at all. Pure: any thread.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace Platform::ApertiumPackages {
+
+struct Package {
+    QString name;
+    // The mode names the package installs, variants and tool modes included.
+    QStringList modes;
+};
+const QList<Package>& table();
+
+// The package that installs a mode for source → target (our codes); nothing
+// when no package of the distribution does.
+std::optional<QString> packageFor(const QString& source, const QString& target);
+
+}  // namespace Platform::ApertiumPackages
