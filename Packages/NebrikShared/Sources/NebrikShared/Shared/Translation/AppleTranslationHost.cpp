@@ -65,7 +65,7 @@ AppleTranslationHost::BatchOutcome AppleTranslationHost::translate(const QString
     lock.unlock();
 
     Diagnostics::stage(QStringLiteral("host.task.session"), QStringLiteral("generation=%1").arg(generation));
-    const double started = Diagnostics::clockSeconds();
+    const double started = Diagnostics::currentRunSeconds();
     BatchOutcome outcome;
     try {
         outcome = batch(stop);
@@ -73,7 +73,7 @@ AppleTranslationHost::BatchOutcome AppleTranslationHost::translate(const QString
         outcome.end = BatchOutcome::End::failed;
         outcome.failure = QStringLiteral("the batch threw");
     }
-    const double elapsed = Diagnostics::clockSeconds() - started;
+    const double elapsed = Diagnostics::currentRunSeconds() - started;
 
     lock.lock();
     --m_running;

@@ -65,7 +65,7 @@ QList<TranslationResult> AppleTranslationProvider::translate(const QList<Transla
 
     // Only a listed mode ever reaches apertium: stored codes such as
     // "-d/some/folder" or "../x" match none and end here.
-    const double asked = TranslationDiagnostics::clockSeconds();
+    const double asked = TranslationDiagnostics::currentRunSeconds();
     const std::optional<QString> mode = Engine::mode(*from, target);
     const AppleTranslationPacks::Status status =
         mode ? AppleTranslationPacks::Status::installed
@@ -75,7 +75,7 @@ QList<TranslationResult> AppleTranslationProvider::translate(const QList<Transla
         TranslationDiagnostics::stage(QStringLiteral("apple.packStatus"),
                                       QStringLiteral("%1 (%2ms)")
                                           .arg(AppleTranslationPacks::logName(status))
-                                          .arg((TranslationDiagnostics::clockSeconds() - asked) * 1000, 0, 'f', 0));
+                                          .arg((TranslationDiagnostics::currentRunSeconds() - asked) * 1000, 0, 'f', 0));
     if (status == AppleTranslationPacks::Status::downloadable)
         fail(TranslationError::LanguagePackMissing{from, target});
     if (!mode)

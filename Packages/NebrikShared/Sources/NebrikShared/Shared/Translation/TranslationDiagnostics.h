@@ -85,6 +85,14 @@ void stage(const QString& name, const QString& detail);
 void addTime(const QString& name, double seconds);
 void count(const QString& name, qint64 amount);
 
+// Seconds by the clock of the run bound to the calling thread, for timing a
+// stage; 0 without a run, whose stage lines go nowhere either.
+inline double currentRunSeconds()
+{
+    const std::shared_ptr<Run> run = current();
+    return run ? run->clockSeconds() : 0;
+}
+
 // Runs the body and, when it returns, writes a stage line on the current run
 // with the detail, or the body's duration ("12.3ms", by the run's clock) when
 // the detail is empty. A body that throws writes nothing; the exception

@@ -67,7 +67,7 @@ TranslationPackDownloader::~TranslationPackDownloader()
 
 double TranslationPackDownloader::elapsedMs() const
 {
-    return (TranslationDiagnostics::clockSeconds() - m_started) * 1000;
+    return double(m_started.nsecsElapsed()) / 1e6;
 }
 
 void TranslationPackDownloader::download(const std::optional<QString>& source, const QString& target, Completion done)
@@ -76,7 +76,7 @@ void TranslationPackDownloader::download(const std::optional<QString>& source, c
         done(TranslationError{TranslationError::Cancelled{}});
         return;
     }
-    m_started = TranslationDiagnostics::clockSeconds();
+    m_started.start();
     note(QStringLiteral("language pack download requested %1→%2").arg(source.value_or(QStringLiteral("auto")), target));
     if (source && m_engine.mode(*source, target)) {
         done(std::nullopt);

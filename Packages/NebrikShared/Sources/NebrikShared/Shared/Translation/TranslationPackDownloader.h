@@ -22,6 +22,7 @@
 // without widgets in tests.
 #include "NebrikCore/Translation/TranslationError.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -111,7 +112,7 @@ private:
     QString m_source;
     QString m_target;
     QString m_package;
-    double m_started = 0;
+    QElapsedTimer m_started;
     // Which open download a late PackageKit answer belongs to.
     quint64 m_downloadNumber = 0;
 };

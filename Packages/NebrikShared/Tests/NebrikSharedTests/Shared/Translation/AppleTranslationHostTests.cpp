@@ -2,6 +2,7 @@
 // side by side within the process limit, abandoned queued jobs, and a fresh
 // worker generation after a failure, with the stage lines of each step.
 #include "NebrikShared/Shared/Translation/AppleTranslationHost.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "Shared/Translation/TranslationLogFixture.h"
 #include "TestSupport/TestSupport.h"
 
@@ -14,6 +15,13 @@
 #include <vector>
 
 namespace {
+
+// The runs of these tests time real processes.
+const Platform::Scheduler& runClock()
+{
+    static const Platform::SystemScheduler clock;
+    return clock;
+}
 
 using namespace NebrikShared;
 using Outcome = AppleTranslationHost::BatchOutcome;
@@ -194,7 +202,7 @@ TEST(AppleTranslationHost, AFailedJobAnswersItsCallerAloneAndThePairsNextJobGets
             return outcome;
         };
     };
-    const std::shared_ptr<TranslationDiagnostics::Run> run = TranslationDiagnostics::begin("editor");
+    const std::shared_ptr<TranslationDiagnostics::Run> run = TranslationDiagnostics::begin("editor", runClock());
     const TranslationDiagnostics::CurrentRunBinding binding(run);
     EXPECT_EQ(host.translate("spa-eng", 2, ending(End::translated), {}).end, End::translated);
     EXPECT_EQ(host.translate("spa-eng", 2, ending(End::failed), {}).end, End::failed);
@@ -228,7 +236,7 @@ TEST(AppleTranslationHost, AnAbandonedJobSaysSoInItsCallersRun)
     std::stop_source stop;
     std::optional<Outcome> outcome;
     std::jthread caller([&] {
-        const std::shared_ptr<TranslationDiagnostics::Run> run = TranslationDiagnostics::begin("region");
+        const std::shared_ptr<TranslationDiagnostics::Run> run = TranslationDiagnostics::begin("region", runClock());
         const TranslationDiagnostics::CurrentRunBinding binding(run);
         outcome = host.translate("eng-spa", 1, gates.batch("never"), stop.get_token());
     });

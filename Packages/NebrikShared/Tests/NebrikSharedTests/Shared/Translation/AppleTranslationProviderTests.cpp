@@ -4,6 +4,8 @@
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Translation/AppleTranslationHost.h"
 #include "NebrikShared/Shared/Translation/AppleTranslationProvider.h"
+#include "NebrikShared/Shared/Translation/LanguageDetector.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "Shared/Translation/TranslationLogFixture.h"
 #include "TestSupport/FakeApertium.h"
 #include "TestSupport/TestSupport.h"
@@ -13,6 +15,13 @@
 #include <thread>
 
 namespace {
+
+// The runs of these tests time real processes.
+const Platform::Scheduler& runClock()
+{
+    static const Platform::SystemScheduler clock;
+    return clock;
+}
 
 using namespace NebrikShared;
 using NebrikCore::TranslationError;
@@ -57,6 +66,20 @@ TEST_F(AppleTranslationProviderTest, TheRealApertiumTranslatesSpanishWithBlankSe
     EXPECT_TRUE(results[2].targetText.startsWith(QStringLiteral("Good morning")))
         << results[2].targetText.toStdString();
     EXPECT_TRUE(results[2].targetText.contains(QLatin1Char('\n')));
+}
+
+TEST_F(AppleTranslationProviderTest, AnUnknownSpanishSourceIsDetectedByTheRealDetectorAndTranslated)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable("apertium").isEmpty()) << "scripts/setup installs apertium";
+    const auto detect = [](QStringView text) { return LanguageDetector::detect(text); };
+    const QList<TranslationResult> results =
+        provider(detect).translate({{"a", "El perro come en la cocina todos los días."},
+                                    {"b", "Mi casa es tu casa y la puerta está abierta."}},
+                                   std::nullopt, "en", {});
+    ASSERT_EQ(results.size(), 2);
+    for (const TranslationResult& result : results)
+        EXPECT_EQ(result.sourceLanguage, QStringLiteral("es")) << result.id.toStdString();
+    EXPECT_TRUE(results[0].targetText.contains(QStringLiteral("dog"))) << results[0].targetText.toStdString();
 }
 
 TEST_F(AppleTranslationProviderTest, TheRealApertiumAnswersMissingAndUnsupportedPairsBeforeAnyProcess)
@@ -163,7 +186,7 @@ TEST_F(AppleTranslationProviderTest, CancellingARunningBatchEndsItsProcessesAndT
     std::stop_source stop;
     std::optional<TranslationError> error;
     std::thread caller([&] {
-        const std::shared_ptr<TranslationDiagnostics::Run> run = TranslationDiagnostics::begin("editor");
+        const std::shared_ptr<TranslationDiagnostics::Run> run = TranslationDiagnostics::begin("editor", runClock());
         const TranslationDiagnostics::CurrentRunBinding binding(run);
         error = errorOf([&] { provider().translate({{"1", "Hola"}}, QStringLiteral("es"), "en", stop.get_token()); });
     });
