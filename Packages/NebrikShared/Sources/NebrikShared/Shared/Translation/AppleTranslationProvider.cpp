@@ -75,7 +75,8 @@ QList<TranslationResult> AppleTranslationProvider::translate(const QList<Transla
         TranslationDiagnostics::stage(QStringLiteral("apple.packStatus"),
                                       QStringLiteral("%1 (%2ms)")
                                           .arg(AppleTranslationPacks::logName(status))
-                                          .arg((TranslationDiagnostics::currentRunSeconds() - asked) * 1000, 0, 'f', 0));
+                                          .arg((TranslationDiagnostics::currentRunSeconds() - asked) * 1000, 0, 'f',
+                                               0));
     if (status == AppleTranslationPacks::Status::downloadable)
         fail(TranslationError::LanguagePackMissing{from, target});
     if (!mode)
