@@ -113,12 +113,14 @@ std::optional<QImage> AnnotationRenderer::render(const AnnotationDocument& docum
         converted.base = base;
         drawElements(converted, painter, engine);
     }
+    output.setColorSpace(QColorSpace(QColorSpace::SRgb));
     const std::optional<QRect> area = cropArea(document.cropRect, output.size());
     if (!area || *area == output.rect())
         return output;
     QImage cropped = cut(output, *area);
     if (cropped.isNull())
         return output;
+    cropped.setColorSpace(output.colorSpace());
     return cropped;
 }
 
@@ -141,14 +143,34 @@ std::optional<QByteArray> AnnotationRenderer::roundedPNG(const QImage& image, do
     QImage rounded = PixelBufferPool::shared().image(image.size());
     if (rounded.isNull())
         return std::nullopt;
-    rounded.fill(Qt::transparent);
-    {
-        QPainter painter(&rounded);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(0, 0, w, h), radius, radius);
-        painter.setClipPath(path);
-        painter.drawImage(0, 0, image);
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(rounded.scanLine(y), source.constScanLine(y), 4 * size_t(w));
+    // Only the corner squares change: each pixel keeps the share of it that
+    // lies inside the arc (4 x 4 samples), so the straight edges stay opaque.
+    const int side = int(std::ceil(radius));
+    constexpr int samples = 4;
+    for (int dy = 0; dy < side; ++dy) {
+        for (int dx = 0; dx < side; ++dx) {
+            int inside = 0;
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx) {
+                    const double px = dx + (sx + 0.5) / samples - radius;
+                    const double py = dy + (sy + 0.5) / samples - radius;
+                    inside += (px > 0 || py > 0 || px * px + py * py <= radius * radius) ? 1 : 0;
+                }
+            if (inside == samples * samples)
+                continue;
+            const int coverage = inside * 255 / (samples * samples);
+            for (const QPoint p :
+                 {QPoint(dx, dy), QPoint(w - 1 - dx, dy), QPoint(dx, h - 1 - dy), QPoint(w - 1 - dx, h - 1 - dy)}) {
+                QRgb* pixel = reinterpret_cast<QRgb*>(rounded.scanLine(p.y())) + p.x();
+                const QRgb original = reinterpret_cast<const QRgb*>(source.constScanLine(p.y()))[p.x()];
+                const auto scaled = [&](int channel) { return (channel * coverage + 127) / 255; };
+                *pixel = qRgba(scaled(qRed(original)), scaled(qGreen(original)), scaled(qBlue(original)),
+                               scaled(qAlpha(original)));
+            }
+        }
     }
     return encodePNG(rounded);
 }
