@@ -14,6 +14,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace NebrikAnnotation::ElementDrawing::Detail {
 
@@ -98,26 +99,44 @@ void drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF c
     const QRectF deviceBox(box.topLeft() * scale, box.size() * scale);
     const qint64 pixels = qint64(std::ceil(deviceBox.width()) + 1) * qint64(std::ceil(deviceBox.height()) + 1);
     if (upright && centers.size() > 1 && pixels > 0 && pixels < (qint64(1) << 24)) {
-        const QRect area = deviceBox.toAlignedRect();
-        QImage sprite = PixelBufferPool::shared().image(area.size());
-        if (!sprite.isNull()) {
+        // Made per quarter-pixel phase of the centres (a regular grid has few),
+        // and blitted at whole pixels: no resampling.
+        constexpr int phases = 4;
+        const QRect area = deviceBox.toAlignedRect().adjusted(-1, -1, 1, 1);
+        std::map<int, QImage> sprites;
+        const auto spriteFor = [&](int phaseX, int phaseY) -> const QImage& {
+            QImage& sprite = sprites[phaseX * phases + phaseY];
+            if (!sprite.isNull())
+                return sprite;
+            sprite = PixelBufferPool::shared().image(area.size());
+            if (sprite.isNull())
+                return sprite;
             sprite.fill(Qt::transparent);
-            {
-                QPainter inner(&sprite);
-                inner.setRenderHints(painter.renderHints());
-                inner.translate(-area.left(), -area.top());
-                inner.scale(scale, scale);
-                inner.rotate(angle);
-                paintTile(inner, tile, outline, outlineColorValue, color);
+            QPainter inner(&sprite);
+            inner.setRenderHints(painter.renderHints());
+            inner.translate(-area.left() + double(phaseX) / phases, -area.top() + double(phaseY) / phases);
+            inner.scale(scale, scale);
+            inner.rotate(angle);
+            paintTile(inner, tile, outline, outlineColorValue, color);
+            return sprite;
+        };
+        painter.save();
+        painter.resetTransform();
+        bool complete = true;
+        for (const QPointF& center : centers) {
+            const QPointF device = transform.map(center);
+            const QPointF whole(std::floor(device.x()), std::floor(device.y()));
+            const QImage& sprite =
+                spriteFor(int((device.x() - whole.x()) * phases), int((device.y() - whole.y()) * phases));
+            if (sprite.isNull()) {
+                complete = false;
+                break;
             }
-            painter.save();
-            painter.resetTransform();
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            for (const QPointF& center : centers)
-                painter.drawImage(transform.map(center) + QPointF(area.topLeft()), sprite);
-            painter.restore();
-            return;
+            painter.drawImage(QPoint(int(whole.x()), int(whole.y())) + area.topLeft(), sprite);
         }
+        painter.restore();
+        if (complete)
+            return;
     }
     for (const QPointF& center : centers) {
         painter.save();
