@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QRawFont>
 #include <QTransform>
+#include <atomic>
 #include <cmath>
 
 namespace NebrikAnnotation::GlyphOutlines {
@@ -50,6 +51,7 @@ QHash<SpriteKey, Sprite>& store()
     return sprites;
 }
 qint64 storeBytes = 0;
+std::atomic<bool> spritesEnabled{true};
 
 QPen outlinePen(const QColor& color, double width)
 {
@@ -108,7 +110,8 @@ void stroke(QPainter& painter, const QList<QGlyphRun>& runs, QPointF origin, dou
     const QTransform transform = painter.transform();
     const bool upright =
         transform.type() <= QTransform::TxScale && transform.m11() == transform.m22() && transform.m11() > 0;
-    if (mode == Mode::paths || !upright || !(width >= 0) || !std::isfinite(width)) {
+    if (mode == Mode::paths || !spritesEnabled.load(std::memory_order_relaxed) || !upright || !(width >= 0) ||
+        !std::isfinite(width)) {
         strokePaths(painter, runs, origin, width, color);
         return;
     }
@@ -190,6 +193,11 @@ void stroke(QPainter& painter, const QList<QGlyphRun>& runs, QPointF origin, dou
     }
     if (!large.isEmpty())
         strokePaths(painter, large, origin, width, color);
+}
+
+void setSpritesEnabled(bool enabled)
+{
+    spritesEnabled.store(enabled);
 }
 
 qint64 spriteBytes()

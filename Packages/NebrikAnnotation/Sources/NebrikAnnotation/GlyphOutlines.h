@@ -30,6 +30,10 @@ enum class Mode { automatic, paths };
 void stroke(QPainter& painter, const QList<QGlyphRun>& runs, QPointF origin, double width, const QColor& color,
             Mode mode = Mode::automatic);
 
+// Whether `automatic` may use sprites (on by default); off, every outline is
+// stroked from its path on every draw, as measurements of the store compare.
+void setSpritesEnabled(bool enabled);
+
 // The sprite store (for tests and benchmarks).
 qint64 spriteBytes();
 int spriteCount();
