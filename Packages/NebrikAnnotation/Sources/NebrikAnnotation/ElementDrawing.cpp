@@ -22,7 +22,7 @@ namespace {
 
 // Layers and sprites beyond this many pixels are not made: the element is then
 // drawn straight onto the target, without its shadow.
-constexpr qint64 maximumLayerPixels = qint64(1) << 27;
+constexpr qint64 maximumLayerPixels = qint64(1) << 26;
 
 bool isRegionKind(const AnnotationKind& kind)
 {
@@ -376,7 +376,15 @@ void drawPathShadow(QPainter& painter, const QPainterPath& path, const ShadowMet
         deviceVector(transform, QPointF(finiteOr(metrics.offset.width(), 0), -finiteOr(metrics.offset.height(), 0)));
     if (std::abs(offset.x()) > 1e5 || std::abs(offset.y()) > 1e5)
         offset = QPointF();
-    const QRectF device = transform.map(path).boundingRect().adjusted(-reach - 1, -reach - 1, reach + 1, reach + 1);
+    // Only the part of the shadow that can reach the target is made.
+    const double spread = reach + 1 + std::abs(offset.x()) + std::abs(offset.y());
+    QRectF target(0, 0, 1e6, 1e6);
+    if (const QPaintDevice* paintDevice = painter.device())
+        target = QRectF(0, 0, paintDevice->width(), paintDevice->height());
+    const QRectF device = transform.map(path).boundingRect().adjusted(-reach - 1, -reach - 1, reach + 1, reach + 1) &
+                          target.adjusted(-spread, -spread, spread, spread);
+    if (device.isEmpty())
+        return;
     const QRect area = device.toAlignedRect();
     if (area.isEmpty() || qint64(area.width()) * area.height() > maximumLayerPixels)
         return;
