@@ -12,6 +12,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace NebrikAnnotation::ElementDrawing {
 
@@ -102,7 +103,22 @@ QImage shadowOf(const QImage& layer, double sigma)
     if (!(sigma > 0))
         return mask;
     QImage blurred = pool.image(layer.size());
-    if (blurred.isNull() || !ImageKernels::gaussianTile(mask, sigma, mask.rect(), blurred))
+    if (blurred.isNull())
+        return {};
+    // In bands on the idle pool threads; a band comes out as the same rows of
+    // the whole-image blur.
+    constexpr int bandHeight = 64;
+    const int bands = (mask.height() + bandHeight - 1) / bandHeight;
+    const bool blurredAll = ImageKernels::forEachInParallel(bands, [&](int band) {
+        const QRect rows(0, band * bandHeight, mask.width(), std::min(bandHeight, mask.height() - band * bandHeight));
+        QImage part = PixelBufferPool::shared().image(rows.size());
+        if (part.isNull() || !ImageKernels::gaussianTile(mask, sigma, rows, part))
+            return false;
+        for (int y = 0; y < rows.height(); ++y)
+            std::memcpy(blurred.scanLine(rows.top() + y), part.constScanLine(y), 4 * size_t(rows.width()));
+        return true;
+    });
+    if (!blurredAll)
         return {};
     return blurred;
 }
@@ -265,7 +281,20 @@ QRectF paintBounds(const AnnotationElement& element, QSizeF canvasSize)
     const double lineWidth = std::max(width(style.lineWidth), 1.0);
     const double leader = width(style.resolvedLeaderWidth());
     const double outline = std::max(width(style.outlineWidth.value_or(0)), 6.0);
-    const double margin = 3 * lineWidth + 2 * leader + 4 * outline + 0.2 * width(style.fontSize) + 16;
+    // How far strokes, heads and outlines reach beyond the geometry's box.
+    double margin = 0;
+    switch (element.kind.kindCase()) {
+    case Case::arrow: margin = 2.2 * lineWidth + 2 * outline + 14; break;
+    case Case::line:
+    case Case::rectangle:
+    case Case::ellipse:
+    case Case::freehand: margin = 0.75 * lineWidth + 2 * outline + 4; break;
+    case Case::highlighter: margin = 1.5 * lineWidth + 4; break;
+    case Case::mosaic:
+    case Case::blur:
+    case Case::magnifier: margin = std::max({lineWidth, width(style.mosaicBlockSize), 24.0}) + 2 * outline + 4; break;
+    default: margin = 3 * lineWidth + 2 * leader + 4 * outline + 0.2 * width(style.fontSize) + 16; break;
+    }
     if (!std::isfinite(margin) || !std::isfinite(box.left()) || !std::isfinite(box.top()) ||
         !std::isfinite(box.width()) || !std::isfinite(box.height()))
         return canvas;
