@@ -314,7 +314,12 @@ void draw(const AnnotationElement& element, QPainter& painter, const Context& co
     const bool region = isRegionKind(element.kind);
     const bool shadowed = element.style.shadow && !region;
     const bool group = (shadowed || alpha < 1) && needsGroupCompositing(element);
-    if (shadowed || group) {
+    // Every element but the region effects and the watermark (which keeps a
+    // sprite of its tile) is drawn through a sprite kept on the engine, in the
+    // canvas and in the flattened image alike, so both show the same pixels and
+    // a redraw of an unchanged element is one blit.
+    const bool sprited = !region && !element.kind.is(Case::watermark);
+    if (shadowed || group || sprited) {
         const QTransform transform = painter.transform();
         const QString key = spriteKey(element, transform, hideContent,
                                       element.kind.is(Case::watermark) && context.hideWatermarkCenterTile);
