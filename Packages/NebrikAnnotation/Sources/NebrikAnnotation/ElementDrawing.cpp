@@ -179,7 +179,7 @@ std::optional<Sprite> makeSprite(QPainter& painter, const AnnotationElement& ele
     QImage layer = PixelBufferPool::shared().image(area.size());
     if (layer.isNull())
         return std::nullopt;
-    layer.fill(Qt::transparent);
+    clearToTransparent(layer);
     {
         QPainter inner(&layer);
         inner.setRenderHints(painter.renderHints());
@@ -192,7 +192,7 @@ std::optional<Sprite> makeSprite(QPainter& painter, const AnnotationElement& ele
     QImage sprite = PixelBufferPool::shared().image(area.size());
     if (shadow.isNull() || sprite.isNull())
         return Sprite{layer, area.topLeft()};
-    sprite.fill(Qt::transparent);
+    clearToTransparent(sprite);
     {
         QPainter composite(&sprite);
         composite.drawImage(offset, shadow);
@@ -425,7 +425,7 @@ void drawPathShadow(QPainter& painter, const QPainterPath& path, const ShadowMet
     QImage layer = PixelBufferPool::shared().image(area.size());
     if (layer.isNull())
         return;
-    layer.fill(Qt::transparent);
+    clearToTransparent(layer);
     {
         QPainter inner(&layer);
         inner.setRenderHint(QPainter::Antialiasing);

@@ -126,7 +126,7 @@ void drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF c
             sprite = PixelBufferPool::shared().image(area.size());
             if (sprite.isNull())
                 return sprite;
-            sprite.fill(Qt::transparent);
+            clearToTransparent(sprite);
             QPainter inner(&sprite);
             inner.setRenderHints(painter.renderHints());
             inner.translate(-area.left() + double(phaseX) / phases, -area.top() + double(phaseY) / phases);
