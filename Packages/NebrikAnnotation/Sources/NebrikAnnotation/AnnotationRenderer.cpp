@@ -1,0 +1,266 @@
+#include "NebrikAnnotation/AnnotationRenderer.h"
+
+#include "NebrikAnnotation/ElementDrawing.h"
+#include "NebrikAnnotation/ElementDrawingDetail.h"
+#include "NebrikAnnotation/PixelBufferPool.h"
+#include "NebrikAnnotation/PngEncoder.h"
+#include "NebrikAnnotation/ValueSupport.h"
+
+#include <QColorSpace>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace NebrikAnnotation {
+
+using Case = AnnotationKindCase;
+
+namespace {
+
+QImage inSRGB(const QImage& base)
+{
+    QImage image = base;
+    const QColorSpace space = image.colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
+        image = image.convertedToColorSpace(QColorSpace(QColorSpace::SRgb));
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+// The crop as whole pixels inside the image; nothing when it leaves no pixel.
+std::optional<QRect> cropArea(const std::optional<QRectF>& crop, QSize size)
+{
+    if (!crop)
+        return std::nullopt;
+    const QRectF rect = ValueSupport::standardized(*crop);
+    if (!std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width()) ||
+        !std::isfinite(rect.height()))
+        return std::nullopt;
+    const double left = std::max(rect.left(), 0.0);
+    const double top = std::max(rect.top(), 0.0);
+    const double right = std::min(rect.right(), double(size.width()));
+    const double bottom = std::min(rect.bottom(), double(size.height()));
+    if (!(right > left) || !(bottom > top))
+        return std::nullopt;
+    const int x0 = int(std::floor(left)), y0 = int(std::floor(top));
+    const int x1 = int(std::ceil(right)), y1 = int(std::ceil(bottom));
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+QImage cut(const QImage& image, const QRect& area)
+{
+    QImage out = PixelBufferPool::shared().image(area.size());
+    if (out.isNull())
+        return {};
+    for (int y = 0; y < area.height(); ++y)
+        std::memcpy(out.scanLine(y), image.constScanLine(area.top() + y) + 4 * qsizetype(area.left()),
+                    4 * size_t(area.width()));
+    return out;
+}
+
+// The base drawn through the painter's transform; a pure downscale is drawn
+// from a copy prescaled once and kept on the engine.
+void drawBase(QPainter& painter, MosaicEngine& engine)
+{
+    const QImage& base = engine.baseImage();
+    const QTransform transform = painter.transform();
+    if (transform.type() == QTransform::TxScale && transform.m11() == transform.m22() && transform.m11() < 1 &&
+        transform.m11() > 0) {
+        const double scale = transform.m11();
+        const QRectF target = transform.mapRect(QRectF(base.rect()));
+        const QPoint origin(int(std::round(target.left())), int(std::round(target.top())));
+        const QSize size(int(std::round(target.width())), int(std::round(target.height())));
+        if (!size.isEmpty() && std::abs(target.left() - origin.x()) < 1e-6 &&
+            std::abs(target.top() - origin.y()) < 1e-6) {
+            const QString key = QStringLiteral("base/%1").arg(scale, 0, 'g', 17);
+            std::optional<QImage> scaled = engine.keptImages().find(key);
+            if (!scaled) {
+                scaled = base.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                engine.keptImages().keep(key, *scaled);
+            }
+            painter.save();
+            painter.resetTransform();
+            painter.drawImage(origin, *scaled);
+            painter.restore();
+            return;
+        }
+    }
+    painter.drawImage(QPointF(0, 0), base);
+}
+
+}  // namespace
+
+std::optional<QImage> AnnotationRenderer::render(const AnnotationDocument& document)
+{
+    if (document.base.width() < 1 || document.base.height() < 1)
+        return std::nullopt;
+    const QImage base = inSRGB(document.base);
+    if (base.isNull())
+        return std::nullopt;
+    QImage output = PixelBufferPool::shared().image(base.size());
+    if (output.isNull())
+        return std::nullopt;
+    output.fill(Qt::transparent);
+    {
+        MosaicEngine engine(base);
+        QPainter painter(&output);
+        painter.drawImage(0, 0, base);
+        AnnotationDocument converted = document;
+        converted.base = base;
+        drawElements(converted, painter, engine);
+    }
+    output.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    const std::optional<QRect> area = cropArea(document.cropRect, output.size());
+    if (!area || *area == output.rect())
+        return output;
+    QImage cropped = cut(output, *area);
+    if (cropped.isNull())
+        return output;
+    cropped.setColorSpace(output.colorSpace());
+    return cropped;
+}
+
+std::optional<QByteArray> AnnotationRenderer::renderPNG(const AnnotationDocument& document)
+{
+    const std::optional<QImage> image = render(document);
+    if (!image)
+        return std::nullopt;
+    return encodePNG(*image);
+}
+
+std::optional<QByteArray> AnnotationRenderer::roundedPNG(const QImage& image, double cornerRadius)
+{
+    if (image.isNull())
+        return std::nullopt;
+    if (!(cornerRadius > 0.5))
+        return encodePNG(image);
+    const int w = image.width(), h = image.height();
+    const double radius = std::min(std::min(w, h) * 0.5, cornerRadius);
+    QImage rounded = PixelBufferPool::shared().image(image.size());
+    if (rounded.isNull())
+        return std::nullopt;
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(rounded.scanLine(y), source.constScanLine(y), 4 * size_t(w));
+    // Only the corner squares change: each pixel keeps the share of it that
+    // lies inside the arc (4 x 4 samples), so the straight edges stay opaque.
+    const int side = int(std::ceil(radius));
+    constexpr int samples = 4;
+    for (int dy = 0; dy < side; ++dy) {
+        for (int dx = 0; dx < side; ++dx) {
+            int inside = 0;
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx) {
+                    const double px = dx + (sx + 0.5) / samples - radius;
+                    const double py = dy + (sy + 0.5) / samples - radius;
+                    inside += (px > 0 || py > 0 || px * px + py * py <= radius * radius) ? 1 : 0;
+                }
+            if (inside == samples * samples)
+                continue;
+            const int coverage = inside * 255 / (samples * samples);
+            for (const QPoint p :
+                 {QPoint(dx, dy), QPoint(w - 1 - dx, dy), QPoint(dx, h - 1 - dy), QPoint(w - 1 - dx, h - 1 - dy)}) {
+                QRgb* pixel = reinterpret_cast<QRgb*>(rounded.scanLine(p.y())) + p.x();
+                const QRgb original = reinterpret_cast<const QRgb*>(source.constScanLine(p.y()))[p.x()];
+                const auto scaled = [&](int channel) { return (channel * coverage + 127) / 255; };
+                *pixel = qRgba(scaled(qRed(original)), scaled(qGreen(original)), scaled(qBlue(original)),
+                               scaled(qAlpha(original)));
+            }
+        }
+    }
+    return encodePNG(rounded);
+}
+
+void AnnotationRenderer::draw(const AnnotationDocument& document, QPainter& painter, MosaicEngine& engine,
+                              bool hideWatermarkCenterTile, const std::optional<QUuid>& hideContentFor)
+{
+    if (document.base.isNull())
+        return;
+    drawBase(painter, engine);
+    drawElements(document, painter, engine, hideWatermarkCenterTile, hideContentFor);
+}
+
+void AnnotationRenderer::drawElements(const AnnotationDocument& document, QPainter& painter, MosaicEngine& engine,
+                                      bool hideWatermarkCenterTile, const std::optional<QUuid>& hideContentFor)
+{
+    const QSizeF canvas = document.pixelSize();
+    if (canvas.isEmpty())
+        return;
+    ElementDrawing::Context context;
+    context.canvasSize = canvas;
+    context.engine = &engine;
+    context.hideWatermarkCenterTile = hideWatermarkCenterTile;
+    QList<AnnotationElement> spotlights;
+    for (const AnnotationElement& element : document.elements) {
+        if (element.kind.is(Case::mosaic) || element.kind.is(Case::blur))
+            context.redactions.append(element);
+        if (element.kind.is(Case::spotlight))
+            spotlights.append(element);
+    }
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF visible = ElementDrawing::Detail::visibleImageRect(painter, canvas, 2);
+    bool veilDrawn = false;
+    for (const AnnotationElement& element : document.elements) {
+        if (element.kind.is(Case::spotlight)) {
+            // The veil goes where the first spotlight stands.
+            if (!veilDrawn)
+                ElementDrawing::drawSpotlights(spotlights, painter, canvas);
+            veilDrawn = true;
+            continue;
+        }
+        // Elements wholly outside the clip are skipped (their shadow included).
+        QRectF bounds = ElementDrawing::paintBounds(element, canvas);
+        if (element.style.shadow) {
+            const ElementDrawing::ShadowMetrics metrics = ElementDrawing::shadowMetrics(element.style, 5);
+            const double reach =
+                2 * std::abs(metrics.blur) + std::abs(metrics.offset.width()) + std::abs(metrics.offset.height()) + 2;
+            if (std::isfinite(reach))
+                bounds.adjust(-reach, -reach, reach, reach);
+            else
+                bounds = QRectF(QPointF(0, 0), canvas);
+        }
+        if (!bounds.isNull() && !bounds.intersects(visible))
+            continue;
+        ElementDrawing::draw(element, painter, context, hideContentFor && element.id == *hideContentFor);
+    }
+    painter.restore();
+}
+
+std::optional<QByteArray> AnnotationRenderer::encodePNG(const QImage& image)
+{
+    return PngEncoder::encode(image);
+}
+
+QImage AnnotationRenderer::redactedBase(const AnnotationDocument& document, MosaicEngine& engine,
+                                        const std::optional<QRect>& area)
+{
+    const QImage& base = engine.baseImage();
+    if (base.isNull())
+        return {};
+    const QRect rect = (area ? *area : base.rect()).intersected(base.rect());
+    if (rect.isEmpty())
+        return {};
+    QImage patch = cut(base, rect);
+    if (patch.isNull())
+        return {};
+    QPainter painter(&patch);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.translate(-rect.topLeft());
+    painter.setClipRect(rect);
+    for (const AnnotationElement& element : document.elements) {
+        if (!element.kind.is(Case::mosaic) && !element.kind.is(Case::blur))
+            continue;
+        painter.save();
+        painter.setOpacity(ElementDrawing::Detail::opacity(element.style.opacity));
+        ElementDrawing::Detail::applyFilter(painter, element, engine);
+        painter.restore();
+    }
+    return patch;
+}
+
+}  // namespace NebrikAnnotation

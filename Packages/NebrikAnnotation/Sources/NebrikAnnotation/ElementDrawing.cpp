@@ -1,0 +1,404 @@
+#include "NebrikAnnotation/ElementDrawing.h"
+
+#include "NebrikAnnotation/ElementBounds.h"
+#include "NebrikAnnotation/ElementDrawingDetail.h"
+#include "NebrikAnnotation/ElementRotation.h"
+#include "NebrikAnnotation/ImageKernels.h"
+#include "NebrikAnnotation/LeaderSupport.h"
+#include "NebrikAnnotation/PixelBufferPool.h"
+#include "NebrikAnnotation/ValueSupport.h"
+
+#include <QPainter>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+
+namespace NebrikAnnotation::ElementDrawing {
+
+using Case = AnnotationKindCase;
+using namespace Detail;
+
+namespace {
+
+// Layers and sprites beyond this many pixels are not made: the element is then
+// drawn straight onto the target, without its shadow.
+constexpr qint64 maximumLayerPixels = qint64(1) << 27;
+
+bool isRegionKind(const AnnotationKind& kind)
+{
+    return kind.is(Case::mosaic) || kind.is(Case::blur) || kind.is(Case::magnifier) || kind.is(Case::spotlight);
+}
+
+bool needsGroupCompositing(const AnnotationElement& element)
+{
+    const AnnotationStyle& style = element.style;
+    switch (element.kind.kindCase()) {
+    case Case::text:
+    case Case::stepBadge: return style.textOutline || style.leaderTip.has_value();
+    case Case::watermark: return style.textOutline;
+    case Case::arrow:
+    case Case::line: return style.outline;
+    case Case::rectangle:
+    case Case::ellipse:
+    case Case::translatedText: return style.fillColor.has_value();
+    default: return false;
+    }
+}
+
+void drawKind(QPainter& painter, const AnnotationElement& element, const Context& context, bool hideContent)
+{
+    // Text, badges and translated blocks turn inside their own drawers, the
+    // region effects turn their paths; arrows, lines and the watermark never turn.
+    const bool turnsBody = element.kind.is(Case::image) || element.kind.is(Case::rectangle) ||
+                           element.kind.is(Case::ellipse) || element.kind.is(Case::freehand);
+    if (turnsBody) {
+        painter.save();
+        applyBodyRotation(painter, element);
+    }
+    switch (element.kind.kindCase()) {
+    case Case::text: drawText(painter, element, hideContent); break;
+    case Case::stepBadge: drawStepBadge(painter, element, hideContent); break;
+    case Case::watermark: drawWatermark(painter, element, context.canvasSize, context.hideWatermarkCenterTile); break;
+    case Case::image: drawPicture(painter, element); break;
+    case Case::translatedText: drawTranslatedBlock(painter, element, hideContent); break;
+    case Case::arrow: drawArrow(painter, element); break;
+    case Case::line: drawLine(painter, element); break;
+    case Case::rectangle:
+    case Case::ellipse: drawShape(painter, element); break;
+    case Case::freehand: drawFreehand(painter, element); break;
+    case Case::highlighter: drawHighlighter(painter, element); break;
+    case Case::mosaic:
+    case Case::blur:
+    case Case::magnifier: drawRegionEffect(painter, element, context); break;
+    case Case::spotlight: break;
+    }
+    if (turnsBody)
+        painter.restore();
+}
+
+double deviceScale(const QTransform& transform)
+{
+    return std::sqrt(std::abs(transform.determinant()));
+}
+
+QPointF deviceVector(const QTransform& transform, QPointF vector)
+{
+    return transform.map(vector) - transform.map(QPointF(0, 0));
+}
+
+// A premultiplied black image whose alpha is half the layer's, blurred.
+QImage shadowOf(const QImage& layer, double sigma)
+{
+    PixelBufferPool& pool = PixelBufferPool::shared();
+    QImage mask = pool.image(layer.size());
+    if (mask.isNull())
+        return {};
+    for (int y = 0; y < layer.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        for (int x = 0; x < layer.width(); ++x)
+            out[x] = QRgb((qAlpha(in[x]) * 128 + 127) / 255) << 24;
+    }
+    if (!(sigma > 0))
+        return mask;
+    QImage blurred = pool.image(layer.size());
+    if (blurred.isNull() || !ImageKernels::gaussianTile(mask, sigma, mask.rect(), blurred))
+        return {};
+    return blurred;
+}
+
+QString spriteKey(const AnnotationElement& element, const QTransform& transform, bool hideContent, bool hideCenterTile)
+{
+    const std::size_t first = qHash(element, 0x51u);
+    const std::size_t second = qHash(element, 0x2f1bu);
+    return QStringLiteral("sprite/%1/%2/%3/%4/%5/%6/%7/%8/%9")
+        .arg(first, 16, 16, QLatin1Char('0'))
+        .arg(second, 16, 16, QLatin1Char('0'))
+        .arg(transform.m11(), 0, 'g', 17)
+        .arg(transform.m12(), 0, 'g', 17)
+        .arg(transform.m21(), 0, 'g', 17)
+        .arg(transform.m22(), 0, 'g', 17)
+        .arg(transform.dx(), 0, 'g', 17)
+        .arg(transform.dy(), 0, 'g', 17)
+        .arg(int(hideContent) + 2 * int(hideCenterTile));
+}
+
+// The element drawn into a layer of its device box (plus its shadow's reach)
+// with its shadow under it. The layer's top-left corner in device pixels comes
+// first in the image's text "x", "y".
+struct Sprite {
+    QImage image;
+    QPoint origin;
+};
+
+std::optional<Sprite> makeSprite(QPainter& painter, const AnnotationElement& element, const Context& context,
+                                 bool hideContent, bool shadowed)
+{
+    const QTransform transform = painter.transform();
+    const QRectF bounds = paintBounds(element, context.canvasSize);
+    if (bounds.isNull())
+        return Sprite{};
+    int reach = 0;
+    QPointF offset;
+    double sigma = 0;
+    if (shadowed) {
+        const ShadowMetrics metrics = shadowMetrics(element.style, 4);
+        sigma = width(metrics.blur) / 2 * deviceScale(transform);
+        reach = ImageKernels::gaussianReach(sigma);
+        offset = deviceVector(transform,
+                              QPointF(finiteOr(metrics.offset.width(), 0), -finiteOr(metrics.offset.height(), 0)));
+        if (std::abs(offset.x()) > 1e5 || std::abs(offset.y()) > 1e5)
+            offset = QPointF();
+    }
+    const double spread = reach + std::max(std::abs(offset.x()), std::abs(offset.y()));
+    const QRectF canvasDevice = transform.mapRect(QRectF(QPointF(0, 0), context.canvasSize));
+    const QRectF content = transform.mapRect(bounds) & canvasDevice.adjusted(-spread, -spread, spread, spread);
+    if (content.isEmpty())
+        return Sprite{};
+    const QRectF grown = content.adjusted(-reach, -reach, reach, reach);
+    const QRect area(QPoint(int(std::floor(grown.left())), int(std::floor(grown.top()))),
+                     QPoint(int(std::ceil(grown.right())) - 1, int(std::ceil(grown.bottom())) - 1));
+    if (area.isEmpty() || qint64(area.width()) * area.height() > maximumLayerPixels)
+        return std::nullopt;
+    QImage layer = PixelBufferPool::shared().image(area.size());
+    if (layer.isNull())
+        return std::nullopt;
+    layer.fill(Qt::transparent);
+    {
+        QPainter inner(&layer);
+        inner.setRenderHints(painter.renderHints());
+        inner.setTransform(transform * QTransform::fromTranslate(-area.left(), -area.top()));
+        drawKind(inner, element, context, hideContent);
+    }
+    if (!shadowed)
+        return Sprite{layer, area.topLeft()};
+    const QImage shadow = shadowOf(layer, sigma);
+    QImage sprite = PixelBufferPool::shared().image(area.size());
+    if (shadow.isNull() || sprite.isNull())
+        return Sprite{layer, area.topLeft()};
+    sprite.fill(Qt::transparent);
+    {
+        QPainter composite(&sprite);
+        composite.drawImage(offset, shadow);
+        composite.drawImage(0, 0, layer);
+    }
+    return Sprite{sprite, area.topLeft()};
+}
+
+}  // namespace
+
+QColor outlineColor(const RGBAColor& color)
+{
+    const double luminance = 0.299 * color.red + 0.587 * color.green + 0.114 * color.blue;
+    return luminance > 0.6 ? QColor::fromRgbF(0, 0, 0, 0.85f) : QColor::fromRgbF(1, 1, 1, 0.9f);
+}
+
+ShadowMetrics shadowMetrics(const AnnotationStyle& style, double defaultBlur)
+{
+    ShadowMetrics metrics;
+    metrics.blur = style.shadowRadius.value_or(defaultBlur);
+    if (style.shadowOffset)
+        metrics.offset = *style.shadowOffset;
+    else if (!style.shadowRadius)
+        metrics.offset = QSizeF(0, -2);
+    else
+        metrics.offset = QSizeF(0, -0.5 * *style.shadowRadius);
+    return metrics;
+}
+
+QRectF regionRect(const AnnotationElement& element)
+{
+    const Geometry& geometry = element.geometry;
+    if (const auto* segment = geometry.asSegment()) {
+        return {std::min(segment->from.x(), segment->to.x()), std::min(segment->from.y(), segment->to.y()),
+                std::abs(segment->to.x() - segment->from.x()), std::abs(segment->to.y() - segment->from.y())};
+    }
+    if (const auto* rect = geometry.asRect())
+        return rect->rect;
+    if (const auto* point = geometry.asPoint())
+        return {point->point, QSizeF(0, 0)};
+    return geometry.boundingBox();
+}
+
+std::optional<QPainterPath> regionOutlinePath(const AnnotationElement& element, double margin)
+{
+    const auto* rect = element.geometry.asRect();
+    if (!rect)
+        return std::nullopt;
+    const QRectF grown = ValueSupport::standardized(rect->rect).adjusted(-margin, -margin, margin, margin);
+    const double w = grown.width(), h = grown.height();
+    const double c = std::min(std::min(w, h) / 2 - margin, element.style.cornerRadius);
+    QPainterPath path;
+    const double k = std::min(std::min(w, h) / 2, margin + c);
+    if (c > 0 && k > 0)
+        path.addRoundedRect(grown, k, k);
+    else
+        path.addRect(grown);
+    const double degrees = ElementRotation::degrees(element);
+    if (degrees == 0 || !std::isfinite(degrees))
+        return path;
+    const QPointF center = ElementRotation::center(element);
+    QTransform turn;
+    turn.translate(center.x(), center.y());
+    turn.rotate(degrees);
+    turn.translate(-center.x(), -center.y());
+    return turn.map(path);
+}
+
+QRectF paintBounds(const AnnotationElement& element, QSizeF canvasSize)
+{
+    const QRectF canvas(QPointF(0, 0), canvasSize);
+    if (element.kind.is(Case::watermark) || element.kind.is(Case::spotlight))
+        return canvas;
+    const AnnotationStyle& style = element.style;
+    QRectF box = ElementRotation::worldBounds(ElementBounds::visualBox(element), element);
+    if (element.kind.is(Case::text) || element.kind.is(Case::stepBadge)) {
+        // The leader bends through its mid points.
+        if (style.leaderTip && style.midPoints)
+            for (const QPointF& mid : *style.midPoints)
+                box = ElementBounds::including(box, mid);
+        if (element.kind.is(Case::text)) {
+            // The glyphs of a rotated text turn about the body's centre.
+            box |= ElementRotation::worldBounds(LeaderSupport::bodyRect(element), element);
+        }
+    }
+    const double lineWidth = std::max(width(style.lineWidth), 1.0);
+    const double leader = width(style.resolvedLeaderWidth());
+    const double outline = std::max(width(style.outlineWidth.value_or(0)), 6.0);
+    const double margin = 3 * lineWidth + 2 * leader + 4 * outline + 0.2 * width(style.fontSize) + 16;
+    if (!std::isfinite(margin) || !std::isfinite(box.left()) || !std::isfinite(box.top()) ||
+        !std::isfinite(box.width()) || !std::isfinite(box.height()))
+        return canvas;
+    return box.adjusted(-margin, -margin, margin, margin);
+}
+
+void draw(const AnnotationElement& element, QPainter& painter, const Context& context, bool hideContent)
+{
+    if (element.kind.is(Case::spotlight))
+        return;
+    if (const TranslatedBlock* block = element.kind.block(); block && block->isHidden)
+        return;
+    const double alpha = opacity(element.style.opacity);
+    if (alpha <= 0)
+        return;
+    painter.save();
+    const bool region = isRegionKind(element.kind);
+    const bool shadowed = element.style.shadow && !region;
+    const bool group = (shadowed || alpha < 1) && needsGroupCompositing(element);
+    if (shadowed || group) {
+        const QTransform transform = painter.transform();
+        const QString key = spriteKey(element, transform, hideContent,
+                                      element.kind.is(Case::watermark) && context.hideWatermarkCenterTile);
+        std::optional<Sprite> sprite;
+        MosaicEngine::KeptImages* kept = context.engine ? &context.engine->keptImages() : nullptr;
+        if (kept) {
+            if (std::optional<QImage> image = kept->find(key))
+                sprite = Sprite{*image, QPoint(image->offset())};
+        }
+        if (!sprite) {
+            sprite = makeSprite(painter, element, context, hideContent, shadowed);
+            if (sprite && kept && !sprite->image.isNull()) {
+                sprite->image.setOffset(sprite->origin);
+                kept->keep(key, sprite->image);
+            }
+        }
+        if (sprite) {
+            if (!sprite->image.isNull()) {
+                painter.resetTransform();
+                painter.setOpacity(alpha);
+                if (element.kind.is(Case::highlighter))
+                    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+                painter.drawImage(sprite->origin, sprite->image);
+            }
+            painter.restore();
+            return;
+        }
+        // Too large for a layer: drawn directly, without the group's shadow.
+    }
+    painter.setOpacity(alpha);
+    drawKind(painter, element, context, hideContent);
+    painter.restore();
+}
+
+namespace Detail {
+
+void setDash(QPen& pen, double dash, double gap)
+{
+    // QPen measures dashes in pen widths.
+    const double unit = std::max(pen.widthF(), 1.0);
+    pen.setDashPattern({std::max(dash, 0.01) / unit, std::max(gap, 0.01) / unit});
+    pen.setDashOffset(0);
+}
+
+void applyElementDash(QPen& pen, const AnnotationElement& element)
+{
+    if (!element.style.dashed)
+        return;
+    const double dash = finiteOr(element.style.dashLength.value_or(element.defaultDashLength()), 4);
+    const double gap = std::max(0.6 * dash, 2.0) * element.dashGapScale();
+    setDash(pen, dash, gap);
+}
+
+void applyBodyRotation(QPainter& painter, const AnnotationElement& element)
+{
+    const double degrees = ElementRotation::degrees(element);
+    if (degrees == 0 || !std::isfinite(degrees))
+        return;
+    const QPointF center = ElementRotation::center(element);
+    painter.translate(center);
+    painter.rotate(degrees);
+    painter.translate(-center);
+}
+
+QRectF visibleImageRect(const QPainter& painter, QSizeF canvas, double margin)
+{
+    const QRectF canvasRect(QPointF(0, 0), canvas);
+    QRectF visible = canvasRect;
+    if (painter.hasClipping()) {
+        const QRectF clip = painter.clipBoundingRect();
+        if (!clip.isNull())
+            visible = clip;
+    } else if (const QPaintDevice* device = painter.device()) {
+        bool invertible = false;
+        const QTransform inverse = painter.transform().inverted(&invertible);
+        if (invertible)
+            visible = inverse.mapRect(QRectF(0, 0, device->width(), device->height())) & canvasRect;
+    }
+    return visible.adjusted(-margin, -margin, margin, margin);
+}
+
+void drawPathShadow(QPainter& painter, const QPainterPath& path, const ShadowMetrics& metrics)
+{
+    const QTransform transform = painter.transform();
+    const double sigma = width(metrics.blur) / 2 * deviceScale(transform);
+    const int reach = ImageKernels::gaussianReach(sigma);
+    QPointF offset =
+        deviceVector(transform, QPointF(finiteOr(metrics.offset.width(), 0), -finiteOr(metrics.offset.height(), 0)));
+    if (std::abs(offset.x()) > 1e5 || std::abs(offset.y()) > 1e5)
+        offset = QPointF();
+    const QRectF device = transform.map(path).boundingRect().adjusted(-reach - 1, -reach - 1, reach + 1, reach + 1);
+    const QRect area = device.toAlignedRect();
+    if (area.isEmpty() || qint64(area.width()) * area.height() > maximumLayerPixels)
+        return;
+    QImage layer = PixelBufferPool::shared().image(area.size());
+    if (layer.isNull())
+        return;
+    layer.fill(Qt::transparent);
+    {
+        QPainter inner(&layer);
+        inner.setRenderHint(QPainter::Antialiasing);
+        inner.setTransform(transform * QTransform::fromTranslate(-area.left(), -area.top()));
+        inner.fillPath(path, Qt::black);
+    }
+    const QImage shadow = shadowOf(layer, sigma);
+    if (shadow.isNull())
+        return;
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(QPointF(area.topLeft()) + offset, shadow);
+    painter.restore();
+}
+
+}  // namespace Detail
+
+}  // namespace NebrikAnnotation::ElementDrawing

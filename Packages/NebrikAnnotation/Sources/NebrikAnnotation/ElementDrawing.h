@@ -1,0 +1,74 @@
+#pragma once
+// How each kind of element is drawn, for the renderer. Image pixels, origin
+// top left, y down, through the painter's transform. The rules shared by all
+// kinds live here: opacity (clamped to 0...1 when drawn), one drop shadow per
+// element, rotation about the element's centre, and group compositing of
+// elements drawn in several overlapping pieces.
+//
+// An element that is shadowed, or translucent and drawn in pieces, is drawn
+// into a pooled layer the size of its device box plus its shadow's reach
+// (never the canvas) and composited once; the layer is kept on the engine as
+// a sprite, keyed by the element's value, the transform and the hide flags.
+//
+// Stateless apart from the engine passed in and the process-wide glyph cache;
+// reentrant.
+#include "NebrikAnnotation/AnnotationElement.h"
+#include "NebrikAnnotation/MosaicEngine.h"
+
+#include <QColor>
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <optional>
+
+class QPainter;
+
+namespace NebrikAnnotation::ElementDrawing {
+
+// Extra gap between text lines as a fraction of a line's height; the pitch of
+// text lines is 1.25 line heights. The in-place text editor spaces its lines
+// with it too.
+inline constexpr double textLineGapRatio = 0.25;
+
+// The contrasting outline colour: black at 0.85 over a colour whose luminance
+// 0.299 r + 0.587 g + 0.114 b exceeds 0.6, white at 0.9 otherwise.
+QColor outlineColor(const RGBAColor& color);
+
+// Blur and offset of an element's shadow. The offset is as stored, y up (the
+// default (0, -2) falls downwards on the image); drawing turns y over.
+struct ShadowMetrics {
+    QSizeF offset;
+    double blur = 0;
+    bool operator==(const ShadowMetrics&) const = default;
+};
+ShadowMetrics shadowMetrics(const AnnotationStyle& style, double defaultBlur);
+
+// The rectangle the element's geometry covers, image space, unturned.
+QRectF regionRect(const AnnotationElement& element);
+
+// The outline of a rect-geometry region, grown by `margin` and turned with the
+// element; nothing for other geometries.
+std::optional<QPainterPath> regionOutlinePath(const AnnotationElement& element, double margin);
+
+// What one call of `draw` needs besides the element.
+struct Context {
+    QSizeF canvasSize;  // the base image's pixel size
+    MosaicEngine* engine = nullptr;
+    // The document's mosaic and blur elements, which a magnifier applies to
+    // what it enlarges.
+    QList<AnnotationElement> redactions;
+    bool hideWatermarkCenterTile = false;
+};
+
+// One element that is not a spotlight; `hideContent` leaves out its glyphs.
+void draw(const AnnotationElement& element, QPainter& painter, const Context& context, bool hideContent = false);
+// The veil of all spotlights at once, with the holes' shadows and borders.
+void drawSpotlights(const QList<AnnotationElement>& spotlights, QPainter& painter, QSizeF canvasSize);
+
+// A conservative box around everything the element may paint, image space,
+// before its shadow; null when the element draws nothing.
+QRectF paintBounds(const AnnotationElement& element, QSizeF canvasSize);
+
+}  // namespace NebrikAnnotation::ElementDrawing

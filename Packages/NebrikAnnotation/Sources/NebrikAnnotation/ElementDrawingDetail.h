@@ -1,0 +1,66 @@
+#pragma once
+// The per-kind drawers behind ElementDrawing::draw, shared by its source files.
+// Each draws one element at full opacity state as the dispatcher left the
+// painter (opacity, layer, rotation already applied where the dispatcher owns
+// them) and restores what it changes.
+#include "NebrikAnnotation/ElementDrawing.h"
+
+#include <QPen>
+#include <cmath>
+
+class QPainter;
+
+namespace NebrikAnnotation::ElementDrawing::Detail {
+
+// Values as drawn: non-finite widths count as 0, negative ones as 0.
+inline double width(double value)
+{
+    return std::isfinite(value) && value > 0 ? value : 0;
+}
+inline double finiteOr(double value, double fallback)
+{
+    return std::isfinite(value) ? value : fallback;
+}
+// Opacity clamped to 0...1; a value that is not a number draws opaque, so a
+// broken value never uncovers what a region hides.
+inline double opacity(double value)
+{
+    return std::isnan(value) ? 1.0 : std::clamp(value, 0.0, 1.0);
+}
+
+// A pen whose dash lengths are given in pixels.
+void setDash(QPen& pen, double dash, double gap);
+// The element's dash pattern (when dashed) on the pen.
+void applyElementDash(QPen& pen, const AnnotationElement& element);
+// Turns the painter about the element's body centre by its rotation, for the
+// kinds that rotate.
+void applyBodyRotation(QPainter& painter, const AnnotationElement& element);
+
+void drawShape(QPainter& painter, const AnnotationElement& element);
+void drawFreehand(QPainter& painter, const AnnotationElement& element);
+void drawHighlighter(QPainter& painter, const AnnotationElement& element);
+void drawLine(QPainter& painter, const AnnotationElement& element);
+void drawArrow(QPainter& painter, const AnnotationElement& element);
+
+void drawText(QPainter& painter, const AnnotationElement& element, bool hideGlyphs);
+void drawStepBadge(QPainter& painter, const AnnotationElement& element, bool hideNumber);
+
+void drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF canvas, bool hideCenterTile);
+void drawPicture(QPainter& painter, const AnnotationElement& element);
+void drawTranslatedBlock(QPainter& painter, const AnnotationElement& element, bool hideGlyphs);
+
+// Mosaic, blur and magnifier with their shadows and borders.
+void drawRegionEffect(QPainter& painter, const AnnotationElement& element, const Context& context);
+// The effect alone (the filtered copy under the region's clip, or the opaque
+// fallback), as redaction applies it.
+void applyFilter(QPainter& painter, const AnnotationElement& element, MosaicEngine& engine);
+
+// The shadow `path` would cast with these metrics (y up, as stored), drawn
+// where the painter's clip allows; the path itself is not filled.
+void drawPathShadow(QPainter& painter, const QPainterPath& path, const ShadowMetrics& metrics);
+
+// The image-space rectangle the painter's clip leaves visible (the canvas when
+// the painter has no clip), grown by `margin`.
+QRectF visibleImageRect(const QPainter& painter, QSizeF canvas, double margin = 0);
+
+}  // namespace NebrikAnnotation::ElementDrawing::Detail

@@ -1,0 +1,150 @@
+// Arrows, lines, rectangles, ellipses, freehand and highlighter strokes.
+#include "NebrikAnnotation/ElementDrawingDetail.h"
+#include "NebrikAnnotation/PreparedGeometry.h"
+#include "NebrikAnnotation/SegmentCurve.h"
+#include "NebrikAnnotation/ValueSupport.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace NebrikAnnotation::ElementDrawing::Detail {
+
+namespace {
+
+QPen strokePen(const QColor& color, double lineWidth)
+{
+    QPen pen(color, lineWidth);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+// The outline band of arrows and lines: outlineWidth (at least 0.5) when set,
+// else a quarter of the line width, at least 2.
+double outlineBand(const AnnotationStyle& style)
+{
+    if (style.outlineWidth)
+        return std::max(width(*style.outlineWidth), 0.5);
+    return std::max(0.25 * width(style.lineWidth), 2.0);
+}
+
+}  // namespace
+
+void drawShape(QPainter& painter, const AnnotationElement& element)
+{
+    const AnnotationStyle& style = element.style;
+    const QRectF rect = ValueSupport::standardized(regionRect(element));
+    QPainterPath path;
+    if (element.kind.is(AnnotationKindCase::rectangle)) {
+        const double k = std::min(style.cornerRadius, std::min(rect.width(), rect.height()) / 2);
+        if (k > 0)
+            path.addRoundedRect(rect, k, k);
+        else
+            path.addRect(rect);
+    } else {
+        path.addEllipse(rect);
+    }
+    QPen pen(style.strokeColor.toQColor(), width(style.lineWidth));
+    // Shapes keep the plain butt caps and mitre joins.
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    applyElementDash(pen, element);
+    if (style.fillColor)
+        painter.fillPath(path, style.fillColor->toQColor());
+    painter.strokePath(path, pen);
+}
+
+void drawFreehand(QPainter& painter, const AnnotationElement& element)
+{
+    const auto* path = element.geometry.asPath();
+    if (!path || path->points.isEmpty())
+        return;
+    QPen pen = strokePen(element.style.strokeColor.toQColor(), width(element.style.lineWidth));
+    applyElementDash(pen, element);
+    painter.strokePath(PreparedGeometry::freehandPath(path->points), pen);
+}
+
+void drawHighlighter(QPainter& painter, const AnnotationElement& element)
+{
+    const auto* path = element.geometry.asPath();
+    if (!path || path->points.isEmpty())
+        return;
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter.setOpacity(painter.opacity() * 0.4);
+    QPainterPath line(path->points.first());
+    for (qsizetype i = 1; i < path->points.size(); ++i)
+        line.lineTo(path->points[i]);
+    if (path->points.size() == 1)
+        line.lineTo(path->points.first());
+    painter.strokePath(line, strokePen(element.style.strokeColor.toQColor(),
+                                       std::max(width(element.style.lineWidth), 1.0) * 3));
+    painter.restore();
+}
+
+void drawLine(QPainter& painter, const AnnotationElement& element)
+{
+    const auto* segment = element.geometry.asSegment();
+    if (!segment)
+        return;
+    const AnnotationStyle& style = element.style;
+    QPainterPath path(segment->from);
+    if (style.midPoints && !style.midPoints->isEmpty()) {
+        const QList<QPointF> spine = SegmentCurve::spine(segment->from, segment->to, style, 24);
+        for (qsizetype i = 1; i < spine.size(); ++i)
+            path.lineTo(spine[i]);
+    } else if (style.curvature != 0 && std::isfinite(style.curvature)) {
+        path.quadTo(SegmentCurve::control(segment->from, segment->to, style.curvature), segment->to);
+    } else {
+        path.lineTo(segment->to);
+    }
+    const double lineWidth = width(style.lineWidth);
+    if (style.outline) {
+        QPen outline = strokePen(outlineColor(style.strokeColor), lineWidth + 2 * outlineBand(style));
+        applyElementDash(outline, element);
+        painter.strokePath(path, outline);
+    }
+    QPen pen = strokePen(style.strokeColor.toQColor(), lineWidth);
+    applyElementDash(pen, element);
+    painter.strokePath(path, pen);
+}
+
+void drawArrow(QPainter& painter, const AnnotationElement& element)
+{
+    const auto* segment = element.geometry.asSegment();
+    if (!segment)
+        return;
+    const std::shared_ptr<const PreparedGeometry::Arrow> arrow = PreparedGeometry::arrow(element);
+    if (!arrow)
+        return;
+    const AnnotationStyle& style = element.style;
+    const QColor color = style.strokeColor.toQColor();
+    const double band = outlineBand(style);
+    if (!style.dashed) {
+        if (style.outline) {
+            QPen outline(outlineColor(style.strokeColor), 2 * band);
+            outline.setJoinStyle(Qt::RoundJoin);
+            painter.strokePath(arrow->outline, outline);
+        }
+        painter.fillPath(arrow->outline, color);
+        return;
+    }
+    const double dash = finiteOr(style.dashLength.value_or(element.defaultDashLength()), 4);
+    const double gap = std::max(0.6 * dash, 2.0) * element.dashGapScale();
+    if (style.outline) {
+        QPen shaft = strokePen(outlineColor(style.strokeColor), arrow->shaftWidth + 2 * band);
+        setDash(shaft, dash, gap);
+        painter.strokePath(arrow->shaft, shaft);
+        painter.strokePath(arrow->head, strokePen(outlineColor(style.strokeColor), 2 * band));
+    }
+    QPen shaft(color, arrow->shaftWidth);
+    shaft.setCapStyle(Qt::RoundCap);
+    shaft.setJoinStyle(Qt::MiterJoin);
+    setDash(shaft, dash, gap);
+    painter.strokePath(arrow->shaft, shaft);
+    painter.fillPath(arrow->head, color);
+}
+
+}  // namespace NebrikAnnotation::ElementDrawing::Detail

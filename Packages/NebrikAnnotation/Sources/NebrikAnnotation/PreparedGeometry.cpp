@@ -1,0 +1,289 @@
+#include "NebrikAnnotation/PreparedGeometry.h"
+
+#include "NebrikAnnotation/SegmentCurve.h"
+#include "NebrikAnnotation/ValueSupport.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <variant>
+
+namespace NebrikAnnotation::PreparedGeometry {
+
+namespace {
+
+using Key = std::pair<std::size_t, std::size_t>;
+using Entry = std::variant<std::shared_ptr<const Arrow>, QPainterPath, std::shared_ptr<const Leader>>;
+
+QMutex storeMutex;
+QHash<Key, Entry>& store()
+{
+    static QHash<Key, Entry> entries;
+    return entries;
+}
+
+std::optional<Entry> find(const Key& key)
+{
+    QMutexLocker lock(&storeMutex);
+    const auto found = store().constFind(key);
+    if (found == store().cend())
+        return std::nullopt;
+    return *found;
+}
+
+void keep(const Key& key, Entry entry)
+{
+    QMutexLocker lock(&storeMutex);
+    if (store().size() >= maximumEntries)
+        store().clear();
+    store().insert(key, std::move(entry));
+}
+
+QPointF unit(QPointF v, double floor)
+{
+    const double length = std::max(std::hypot(v.x(), v.y()), floor);
+    return v / length;
+}
+
+QPointF normal(QPointF v, double floor)
+{
+    const QPointF u = unit(v, floor);
+    return {-u.y(), u.x()};
+}
+
+QList<double> cumulative(const QList<QPointF>& points)
+{
+    QList<double> lengths;
+    lengths.reserve(points.size());
+    double total = 0;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (i > 0)
+            total += std::hypot(points[i].x() - points[i - 1].x(), points[i].y() - points[i - 1].y());
+        lengths.append(total);
+    }
+    return lengths;
+}
+
+std::shared_ptr<const Arrow> makeArrow(const AnnotationElement& element)
+{
+    const auto* segment = element.geometry.asSegment();
+    if (!segment)
+        return nullptr;
+    const AnnotationStyle& style = element.style;
+    const bool bent = style.midPoints && !style.midPoints->isEmpty();
+    const double curvature = std::isfinite(style.curvature) ? style.curvature : 0;
+    const QPointF control = SegmentCurve::control(segment->from, segment->to, curvature);
+    const QList<QPointF> p = bent ? SegmentCurve::spine(segment->from, segment->to, style, 24)
+                                  : SegmentCurve::samples(segment->from, control, segment->to, 64);
+    if (p.size() < 2)
+        return nullptr;
+    const QList<double> s = cumulative(p);
+    const double total = s.last();
+    if (!(total > 3) || !std::isfinite(total))
+        return nullptr;
+    const qsizetype n = p.size() - 1;
+    const double lineWidth = std::isfinite(style.lineWidth) ? std::max(style.lineWidth, 1.0) : 1.0;
+    const double nominal = std::max(4.2 * lineWidth, 12.0);
+    const double head = std::min(0.45 * total, nominal);
+    const double scale = lineWidth * head / nominal;
+    const double a = std::max(0.3 * scale, 0.75);
+    const double b = std::max(0.75 * scale, 1.5);
+    const double e = 0.5 * head;
+    const double d = total - head;
+    qsizetype i = 0;
+    while (i < n - 1 && !(s[i] <= d && d < s[i + 1]))
+        ++i;
+    const double f = std::clamp((d - s[i]) / std::max(s[i + 1] - s[i], 0.001), 0.0, 1.0);
+    const QPointF q = p[i] + f * (p[i + 1] - p[i]);
+    const QPointF tip = p[n];
+    const QPointF hn = normal(tip - q, 0.001);
+
+    auto arrow = std::make_shared<Arrow>();
+    arrow->shaftWidth = scale;
+    QList<QPointF> left, right;
+    for (qsizetype k = 0; k <= i; ++k) {
+        const QPointF nk = normal(p[std::min(k + 1, n)] - p[std::max<qsizetype>(k - 1, 0)], 0.001);
+        const double wk = a + (b - a) * s[k] / std::max(d, 1.0);
+        left.append(p[k] + nk * wk);
+        right.append(p[k] - nk * wk);
+    }
+    QPainterPath& outline = arrow->outline;
+    outline.moveTo(left.first());
+    for (qsizetype k = 1; k < left.size(); ++k)
+        outline.lineTo(left[k]);
+    outline.lineTo(q + b * hn);
+    outline.lineTo(q + e * hn);
+    outline.lineTo(tip);
+    outline.lineTo(q - e * hn);
+    outline.lineTo(q - b * hn);
+    for (qsizetype k = right.size() - 1; k >= 0; --k)
+        outline.lineTo(right[k]);
+    // The round tail: a half circle of radius a behind p0, from the right side
+    // round to the left.
+    const QPointF forward = unit(p[1] - p[0], 0.001);
+    const QPointF n0 = normal(p[std::min<qsizetype>(1, n)] - p[0], 0.001);
+    constexpr int steps = 16;
+    for (int step = 1; step <= steps; ++step) {
+        const double t = std::numbers::pi * step / steps;
+        outline.lineTo(p[0] + a * (-n0 * std::cos(t) - forward * std::sin(t)));
+    }
+    outline.closeSubpath();
+
+    QPainterPath& shaft = arrow->shaft;
+    shaft.moveTo(p[0]);
+    if (bent) {
+        for (qsizetype k = 1; k <= i; ++k)
+            shaft.lineTo(p[k]);
+        shaft.lineTo(q);
+    } else {
+        shaft.quadTo(p[0] + (control - p[0]) * (d / total), q);
+    }
+    arrow->head.moveTo(q + e * hn);
+    arrow->head.lineTo(tip);
+    arrow->head.lineTo(q - e * hn);
+    arrow->head.closeSubpath();
+    return arrow;
+}
+
+std::shared_ptr<const Leader> makeLeader(QPointF start, QPointF tip, const AnnotationStyle& style, double lineWidth)
+{
+    QList<QPointF> spine;
+    if (style.midPoints && !style.midPoints->isEmpty()) {
+        QList<QPointF> through{start};
+        through.append(*style.midPoints);
+        through.append(tip);
+        spine = SegmentCurve::splineSamples(through, 12);
+    } else if (style.curvature != 0 && std::isfinite(style.curvature)) {
+        spine = SegmentCurve::samples(start, SegmentCurve::control(start, tip, style.curvature), tip, 48);
+    } else {
+        spine = {start, tip};
+    }
+    if (spine.size() < 2)
+        return nullptr;
+    const qsizetype n = spine.size() - 1;
+    const double shaftHalf = std::max(0.5 * lineWidth, 1.5);
+    const QList<double> s = cumulative(spine);
+    const double total = s.last();
+    if (!(total > 1) || !std::isfinite(total))
+        return nullptr;
+    const double head = std::min(0.6 * total, std::max(2.4 * lineWidth, 9.0));
+    const double headHalf = std::max(shaftHalf + 2, 0.62 * head);
+    const double d = total - head;
+    qsizetype j = 0;
+    while (j < n - 1 && !(s[j + 1] >= d))
+        ++j;
+    const double f = std::clamp((d - s[j]) / std::max(s[j + 1] - s[j], 0.0001), 0.0, 1.0);
+    const QPointF base = spine[j] + f * (spine[j + 1] - spine[j]);
+    const QPointF hn = normal(tip - base, 0.0001);
+
+    auto leader = std::make_shared<Leader>();
+    QList<QPointF> left, right;
+    for (qsizetype k = 0; k <= j; ++k) {
+        const QPointF nk = normal(spine[std::min(k + 1, n)] - spine[std::max<qsizetype>(k - 1, 0)], 0.0001);
+        left.append(spine[k] + shaftHalf * nk);
+        right.append(spine[k] - shaftHalf * nk);
+    }
+    left.append(base + shaftHalf * hn);
+    right.append(base - shaftHalf * hn);
+    QPainterPath& solid = leader->solid;
+    solid.moveTo(left.first());
+    for (qsizetype k = 1; k < left.size(); ++k)
+        solid.lineTo(left[k]);
+    solid.lineTo(base + headHalf * hn);
+    solid.lineTo(tip);
+    solid.lineTo(base - headHalf * hn);
+    for (qsizetype k = right.size() - 1; k >= 0; --k)
+        solid.lineTo(right[k]);
+    solid.closeSubpath();
+    leader->shaft.moveTo(spine[0]);
+    for (qsizetype k = 1; k <= j; ++k)
+        leader->shaft.lineTo(spine[k]);
+    leader->shaft.lineTo(base);
+    leader->head.moveTo(base + headHalf * hn);
+    leader->head.lineTo(tip);
+    leader->head.lineTo(base - headHalf * hn);
+    leader->head.closeSubpath();
+    return leader;
+}
+
+}  // namespace
+
+std::shared_ptr<const Arrow> arrow(const AnnotationElement& element)
+{
+    std::size_t first = ValueSupport::combine(1, qHash(element.geometry));
+    first = ValueSupport::hashNumber(first, element.style.lineWidth);
+    first = ValueSupport::hashNumber(first, element.style.curvature);
+    std::size_t second = ValueSupport::combine(2, qHash(element.geometry, 77));
+    if (element.style.midPoints)
+        second = ValueSupport::hashPoints(second, *element.style.midPoints);
+    else
+        second = ValueSupport::combine(second, 0x6d);
+    second = ValueSupport::hashNumber(second, element.style.lineWidth);
+    second = ValueSupport::hashNumber(second, element.style.curvature);
+    const Key key{first, second};
+    if (std::optional<Entry> found = find(key))
+        if (const auto* value = std::get_if<std::shared_ptr<const Arrow>>(&*found))
+            return *value;
+    std::shared_ptr<const Arrow> made = makeArrow(element);
+    keep(key, made);
+    return made;
+}
+
+QPainterPath freehandPath(const QList<QPointF>& points)
+{
+    const Key key{ValueSupport::hashPoints(3, points), ValueSupport::hashPoints(0x3a9, points)};
+    if (std::optional<Entry> found = find(key))
+        if (const auto* value = std::get_if<QPainterPath>(&*found))
+            return *value;
+    QPainterPath path(points.first());
+    const QList<QPointF> samples = SegmentCurve::splineSamples(points, 8);
+    QPointF last = points.first();
+    for (qsizetype i = 1; i < samples.size(); ++i) {
+        const QPointF sample = samples[i];
+        const bool isLast = i == samples.size() - 1;
+        if (!isLast && std::hypot(sample.x() - last.x(), sample.y() - last.y()) < 0.1)
+            continue;
+        path.lineTo(sample);
+        last = sample;
+    }
+    if (samples.size() < 2)
+        path.lineTo(points.first());
+    keep(key, path);
+    return path;
+}
+
+std::shared_ptr<const Leader> leader(QPointF start, QPointF tip, const AnnotationStyle& style, double lineWidth)
+{
+    std::size_t first = ValueSupport::hashPoint(ValueSupport::hashPoint(4, start), tip);
+    first = ValueSupport::hashNumber(ValueSupport::hashNumber(first, lineWidth), style.curvature);
+    std::size_t second = ValueSupport::hashPoint(ValueSupport::hashPoint(0x4c1, tip), start);
+    second = ValueSupport::hashNumber(ValueSupport::hashNumber(second, style.curvature), lineWidth);
+    if (style.midPoints) {
+        first = ValueSupport::hashPoints(first, *style.midPoints);
+        second = ValueSupport::hashPoints(second, *style.midPoints);
+    }
+    const Key key{first, second};
+    if (std::optional<Entry> found = find(key))
+        if (const auto* value = std::get_if<std::shared_ptr<const Leader>>(&*found))
+            return *value;
+    std::shared_ptr<const Leader> made = makeLeader(start, tip, style, lineWidth);
+    keep(key, made);
+    return made;
+}
+
+int entryCount()
+{
+    QMutexLocker lock(&storeMutex);
+    return int(store().size());
+}
+
+void clear()
+{
+    QMutexLocker lock(&storeMutex);
+    store().clear();
+}
+
+}  // namespace NebrikAnnotation::PreparedGeometry

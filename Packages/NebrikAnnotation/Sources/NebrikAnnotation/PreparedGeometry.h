@@ -1,0 +1,45 @@
+#pragma once
+// Paths the drawing builds from an element's value, kept so a redraw of an
+// unchanged element reuses them: arrow outlines, smoothed freehand strokes,
+// callout leaders. Process-wide, locked, bounded by count (a full store is
+// emptied whole); keyed by the values the path depends on, so an element that
+// changes simply misses. Image space, y down.
+#include "NebrikAnnotation/AnnotationElement.h"
+
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <memory>
+#include <optional>
+
+namespace NebrikAnnotation::PreparedGeometry {
+
+inline constexpr int maximumEntries = 2048;
+
+struct Arrow {
+    QPainterPath outline;  // the solid arrow: tapering shaft, head, round tail
+    QPainterPath shaft;    // a dashed arrow's centre line up to the head's base
+    QPainterPath head;     // a dashed arrow's head
+    double shaftWidth = 0;
+};
+// Nothing for an arrow of length 3 or less, or a geometry that is not a segment.
+std::shared_ptr<const Arrow> arrow(const AnnotationElement& element);
+
+// The smoothed stroke through the points (8 samples per piece, samples closer
+// than 0.1 pixel to the previous one dropped).
+QPainterPath freehandPath(const QList<QPointF>& points);
+
+struct Leader {
+    QPainterPath solid;  // the closed pointer of constant width
+    QPainterPath shaft;  // a dashed leader's centre line up to the head
+    QPainterPath head;
+};
+// The leader from `start` to `tip` as the style bends it (mid points, else
+// curvature), width `lineWidth`; nothing when it is 1 pixel long or shorter.
+std::shared_ptr<const Leader> leader(QPointF start, QPointF tip, const AnnotationStyle& style, double lineWidth);
+
+// Entries held now (for tests).
+int entryCount();
+void clear();
+
+}  // namespace NebrikAnnotation::PreparedGeometry
