@@ -38,6 +38,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -349,6 +350,12 @@ public:
     void nudgeSelected(double dx, double dy);
 
     // --- Document ---------------------------------------------------------
+    // The document flattened (base, elements and crop as the canvas shows
+    // them), nothing when it cannot be drawn or encoded. Tens of milliseconds
+    // for a large image: hosts flatten a copy of `document()` on a worker when
+    // they can.
+    std::optional<QImage> flattenImage() const;
+    std::optional<QByteArray> flattenPNG() const;
     // Moves the document onto a new base image: every position (geometry,
     // callout tips, bend points, crop) moves by the offset, in the document and
     // in every undo snapshot; the watermark spans the new image. No undo step.

@@ -1,7 +1,9 @@
 // Rubber-band selection, panning a magnifier's content, the watermark pattern's
-// offset, re-basing the document, and the rules for committed texts and labels.
+// offset, flattening and re-basing the document, and the rules for committed
+// texts and labels.
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 
+#include "NebrikAnnotation/AnnotationRenderer.h"
 #include "NebrikAnnotation/ElementBounds.h"
 #include "NebrikAnnotation/ElementRotation.h"
 #include "NebrikAnnotation/LeaderSupport.h"
@@ -122,6 +124,16 @@ void AnnotationEditorController::adjustRegion(const QImage& newBase, QSizeF elem
     m_mosaic = std::make_unique<NebrikAnnotation::MosaicEngine>(m_document.base);
     announceDocument();
     onChange();
+}
+
+std::optional<QImage> AnnotationEditorController::flattenImage() const
+{
+    return NebrikAnnotation::AnnotationRenderer::render(m_document);
+}
+
+std::optional<QByteArray> AnnotationEditorController::flattenPNG() const
+{
+    return NebrikAnnotation::AnnotationRenderer::renderPNG(m_document);
 }
 
 QString AnnotationEditorController::sanitizedBadgeLabel(const QString& label)

@@ -321,6 +321,35 @@ TEST_F(DocumentTest, UndoStepsShareThePicturesBytes)
     }
 }
 
+TEST_F(DocumentTest, FlatteningDrawsTheElementsAndCutsTheCrop)
+{
+    AnnotationStyle filled;
+    filled.fillColor = RGBAColor::blueColor();
+    filled.strokeColor = RGBAColor::blueColor();
+    AnnotationEditorController& e = open({box(AnnotationKindCase::rectangle, {100, 100, 200, 200}, filled)});
+    AnnotationDocument cropped = e.document();
+    cropped.cropRect = QRectF(50, 50, 400, 300);
+    e.setDocument(cropped);
+
+    const std::optional<QImage> image = e.flattenImage();
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->size(), QSize(400, 300));
+    EXPECT_EQ(image->pixelColor(150, 150), QColor(0, 122, 255)) << "inside the rectangle";
+    EXPECT_EQ(image->pixelColor(10, 10), QColor(Qt::white)) << "the base";
+
+    const std::optional<QByteArray> png = e.flattenPNG();
+    ASSERT_TRUE(png.has_value());
+    const QImage decoded = QImage::fromData(*png, "PNG").convertToFormat(image->format());
+    EXPECT_EQ(decoded, *image);
+
+    AnnotationEditorController& empty = open();
+    AnnotationDocument nothing = empty.document();
+    nothing.base = QImage();
+    empty.setDocument(nothing);
+    EXPECT_FALSE(empty.flattenImage().has_value());
+    EXPECT_FALSE(empty.flattenPNG().has_value());
+}
+
 TEST_F(DocumentTest, CommittedTextsAndLabels)
 {
     EXPECT_EQ(AnnotationEditorController::sanitizedBadgeLabel(" \t12\n"), "12");
