@@ -429,6 +429,38 @@ TEST_F(PointerTest, ABendEasesTowardsItsTarget)
     scheduler.advance(1);
 }
 
+TEST_F(PointerTest, DraggingATextOrBadgeDraftDrawsOutACallout)
+{
+    struct Case {
+        const char* name;
+        AnnotationTool tool;
+        QPointF to;
+        bool leader;
+    };
+    // A new text's frame reaches some 20 px beyond its body, which starts at the click.
+    const Case cases[] = {
+        {"text, inside its frame", AnnotationTool::text, {215, 215}, false},
+        {"text, well outside", AnnotationTool::text, {400, 350}, true},
+        {"badge, 3 px from its centre", AnnotationTool::stepBadge, {203, 200}, false},
+        {"badge, 3.5 px from its centre", AnnotationTool::stepBadge, {203.5, 200}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnnotationEditorController& e = open();
+        e.setTool(c.tool);
+        if (c.tool == AnnotationTool::text)
+            e.beginTextDraft({200, 200});
+        else
+            e.pointerDown({200, 200}, false, false, false);
+        const QUuid id = e.activeDraftID().value();
+        e.pointerDragged(c.to, false, false);
+        EXPECT_EQ(at(id).style.leaderTip.has_value(), c.leader);
+        if (c.leader) {
+            EXPECT_EQ(*at(id).style.leaderTip, c.to);
+        }
+    }
+}
+
 TEST_F(PointerTest, ATextDraftBecomesAnInlineEdit)
 {
     AnnotationEditorController& e = open();
