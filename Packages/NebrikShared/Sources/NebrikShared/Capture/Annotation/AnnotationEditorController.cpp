@@ -245,7 +245,7 @@ void AnnotationEditorController::clearSelection()
         return;
     setSelectedID(std::nullopt);
     setCoSelectedIDs({});
-    onChange();
+    notify();
 }
 
 // --- Undo -----------------------------------------------------------------
@@ -260,7 +260,7 @@ void AnnotationEditorController::recordUndo(const AnnotationSnapshot& before)
 {
     m_undo.record(before);
     republishUndo();
-    onChange();
+    notify();
 }
 
 void AnnotationEditorController::closeGesture(std::optional<AnnotationSnapshot>& baseline)

@@ -375,6 +375,12 @@ private:
         field = std::move(value);
         Q_EMIT changed(name);
     }
+    // The host's onChange, when it set one.
+    void notify()
+    {
+        if (onChange)
+            onChange();
+    }
     // After a change made to the document in place.
     void announceDocument() { Q_EMIT changed(Field::document); }
     void runToolChange(AnnotationTool oldTool);

@@ -139,7 +139,7 @@ void AnnotationEditorController::stepDraftCurveAnimation()
     announceDocument();
     if (!settled)
         ensureDraftCurveAnimation();
-    onChange();
+    notify();
 }
 
 void AnnotationEditorController::finishDraftCurveAnimation()

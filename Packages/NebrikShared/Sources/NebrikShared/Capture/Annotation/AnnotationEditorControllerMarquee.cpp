@@ -123,7 +123,7 @@ void AnnotationEditorController::adjustRegion(const QImage& newBase, QSizeF elem
     m_undo.transformAll(shift);
     m_mosaic = std::make_unique<NebrikAnnotation::MosaicEngine>(m_document.base);
     announceDocument();
-    onChange();
+    notify();
 }
 
 std::optional<QImage> AnnotationEditorController::flattenImage() const

@@ -48,7 +48,7 @@ void AnnotationEditorController::mutateSelection(const std::function<void(Annota
     if (!any)
         return;
     announceDocument();
-    onChange();
+    notify();
 }
 
 void AnnotationEditorController::insertRespectingZOrder(AnnotationElement element)
@@ -194,7 +194,7 @@ void AnnotationEditorController::adjustPrimaryProperty(double step)
             }
         }
     });
-    onChange();
+    notify();
     persistDefaults();
 }
 
@@ -214,7 +214,7 @@ void AnnotationEditorController::nudgeSelected(double dx, double dy)
             });
         }
     });
-    onChange();
+    notify();
 }
 
 // --- Edits recorded at once -----------------------------------------------

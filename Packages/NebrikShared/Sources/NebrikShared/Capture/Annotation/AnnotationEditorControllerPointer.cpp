@@ -61,7 +61,7 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
     if (hit) {
         const std::optional<AnnotationElement> picked = element(*hit);
         if (!picked) {
-            onChange();
+            notify();
             return;
         }
         if (additive) {
@@ -71,7 +71,7 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
                 m_lensPanID = *hit;
                 m_lensPanLast = point;
                 syncStyleControls(*picked);
-                onChange();
+                notify();
                 return;
             }
             if (allSelectedIDs().contains(*hit)) {
@@ -86,7 +86,7 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
                     co.removeAll(*hit);
                     setCoSelectedIDs(co);
                 }
-                onChange();
+                notify();
                 return;
             }
             if (m_selectedID && *m_selectedID != *hit) {
@@ -108,14 +108,14 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
         setSelectedID(*hit);
         prepareMove(point);
         syncStyleControls(*picked);
-        onChange();
+        notify();
         return;
     }
 
     if (additive) {
         m_marqueeStart = point;
         m_marqueeBaseline = MarqueeBaseline{m_selectedID, m_coSelectedIDs};
-        onChange();
+        notify();
         return;
     }
 
@@ -152,7 +152,7 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
         }
         break;
     }
-    onChange();
+    notify();
 }
 
 void AnnotationEditorController::prepareMove(QPointF point)
@@ -230,7 +230,7 @@ void AnnotationEditorController::beginTextDraft(QPointF point)
     m_draftStart = point;
     setSelectedID(id);
     resetDraftCurveGesture(point);
-    onChange();
+    notify();
 }
 
 // --- Drag -----------------------------------------------------------------
@@ -261,7 +261,7 @@ void AnnotationEditorController::pointerDragged(QPointF point, bool constrained,
     } else if (m_moveStart && !m_moveOriginalGeometries.isEmpty()) {
         dragMove(point);
     }
-    onChange();
+    notify();
 }
 
 void AnnotationEditorController::dragMove(QPointF point)
@@ -335,7 +335,7 @@ std::optional<NebrikAnnotation::Handle> AnnotationEditorController::updateResize
         setWatermarkAngleValue(resized.style.watermarkAngle);
         setWatermarkSpacingValue(resized.style.watermarkSpacing);
     }
-    onChange();
+    notify();
     if (m_activeHandle->type == Handle::Type::rect) {
         if (const auto* r = original.geometry.asRect()) {
             const QPointF local = NebrikAnnotation::ElementRotation::toLocal(point, original);
@@ -352,7 +352,7 @@ void AnnotationEditorController::updateRotation(double degrees)
         return;
     const std::optional<double> rotation = degrees == 0 ? std::nullopt : std::optional<double>(degrees);
     mutate(*m_selectedID, [&](AnnotationElement& e) { e.style.rotation = rotation; });
-    onChange();
+    notify();
 }
 
 void AnnotationEditorController::setLensZoom(double zoom)
@@ -367,7 +367,7 @@ void AnnotationEditorController::setLensZoom(double zoom)
         if (e.kind.is(AnnotationKindCase::magnifier))
             e.style.magnifierZoom = z;
     });
-    onChange();
+    notify();
     persistDefaults();
 }
 
@@ -410,7 +410,7 @@ void AnnotationEditorController::pointerUp()
     m_moveOriginalMidPoints.clear();
     m_watermarkMove.reset();
     m_moveAxisHorizontal.reset();
-    onChange();
+    notify();
 }
 
 // Drops a degenerate draft; thins a freehand stroke (a highlighter keeps its points).
@@ -446,7 +446,7 @@ std::optional<AnnotationEditorController::TextDraftEdit> AnnotationEditorControl
     m_draftStart.reset();
     m_editingText = id;
     setSelectedID(id);
-    onChange();
+    notify();
     return TextDraftEdit{QString(), drafted->geometry.asPoint()->point, drafted->style.fontSize};
 }
 
