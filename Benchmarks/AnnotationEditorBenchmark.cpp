@@ -1,0 +1,186 @@
+// The annotation editor's model on its two busy paths.
+//  - A drag step moving 50 selected elements of a 500-element document
+//    (arrows, rectangles, freehand strokes of 40 points, texts with callouts).
+//    Goal: at most 0.5 ms a step. The reference writes each moved element as
+//    one write of the document, finding it by a scan, as the rule is worded.
+//  - Resident memory after 100 undo steps (moves of a picture) over a document
+//    holding a 4000 × 3000 picture (48 MB of bytes that do not compress). Goal:
+//    the picture's bytes held once, within 10 %. The reference is the resident
+//    growth of holding those bytes alone.
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+
+#include "NebrikAnnotation/ToolDraft.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Defaults/UserDefaults.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+using namespace NebrikAnnotation;
+using NebrikShared::AnnotationEditorController;
+
+namespace {
+
+AnnotationDocument document(int elementCount, QSize base)
+{
+    AnnotationDocument doc;
+    doc.base = QImage(base, QImage::Format_ARGB32_Premultiplied);
+    doc.base.fill(Qt::white);
+    QRandomGenerator random(7);
+    for (int i = 0; i < elementCount; ++i) {
+        const QPointF at(random.bounded(3000), random.bounded(2000));
+        AnnotationStyle style;
+        switch (i % 4) {
+        case 0:
+            style.midPoints = QList<QPointF>{at + QPointF(40, 30)};
+            doc.elements.append(
+                {QUuid::createUuid(), AnnotationKindCase::arrow, Geometry::segment(at, at + QPointF(120, 40)), style});
+            break;
+        case 1:
+            doc.elements.append({QUuid::createUuid(), AnnotationKindCase::rectangle,
+                                 Geometry::rect(QRectF(at, QSizeF(90, 60))), style});
+            break;
+        case 2: {
+            QList<QPointF> points;
+            for (int k = 0; k < 40; ++k)
+                points.append(at + QPointF(k * 3, (k % 5) * 2));
+            doc.elements.append({QUuid::createUuid(), AnnotationKindCase::freehand, Geometry::path(points), style});
+            break;
+        }
+        default:
+            style.leaderTip = at + QPointF(200, 100);
+            doc.elements.append({QUuid::createUuid(), AnnotationKind::text(QStringLiteral("note %1").arg(i)),
+                                 Geometry::point(at), style});
+            break;
+        }
+    }
+    return doc;
+}
+
+struct Editor {
+    Platform::UserDefaults defaults;
+    Platform::ManualScheduler scheduler;
+    std::unique_ptr<AnnotationEditorController> controller;
+    Editor(AnnotationDocument doc)
+    {
+        Platform::UserDefaults::setStandardForTesting(&defaults);
+        controller =
+            std::make_unique<AnnotationEditorController>(std::move(doc), std::nullopt, false, defaults, scheduler);
+    }
+    ~Editor() { Platform::UserDefaults::setStandardForTesting(nullptr); }
+};
+
+// 50 of the 500 spread over the z-order, the first one primary.
+QList<QUuid> selection(const AnnotationDocument& doc)
+{
+    QList<QUuid> ids;
+    for (qsizetype i = 5; i < doc.elements.size() && ids.size() < 50; i += 10)
+        ids.append(doc.elements.at(i).id);
+    return ids;
+}
+
+void BM_EditorDragStep(benchmark::State& state)
+{
+    Editor editor(document(500, QSize(1000, 800)));
+    AnnotationEditorController& e = *editor.controller;
+    const QList<QUuid> ids = selection(e.document());
+    e.setTool(AnnotationTool::select);
+    e.setSelectedID(ids.first());
+    e.setCoSelectedIDs(ids.mid(1));
+    e.beginSelectionMove(QPointF(0, 0));
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        e.pointerDragged(QPointF(step % 97, step % 53), false, false);
+    }
+    e.pointerUp();
+    benchmark::DoNotOptimize(e.document().elements.constData());
+}
+BENCHMARK(BM_EditorDragStep)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+// One write of the whole document per moved element, each found by a scan.
+void BM_EditorDragStepReference(benchmark::State& state)
+{
+    AnnotationDocument current = document(500, QSize(1000, 800));
+    const QList<QUuid> ids = selection(current);
+    QHash<QUuid, Geometry> original;
+    for (const AnnotationElement& e : current.elements) {
+        if (ids.contains(e.id))
+            original.insert(e.id, e.geometry);
+    }
+    AnnotationDocument published = current;  // what observers hold
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        const QSizeF d(step % 97, step % 53);
+        for (const QUuid& id : ids) {
+            AnnotationDocument next = published;
+            for (AnnotationElement& e : next.elements) {
+                if (e.id == id) {
+                    e.geometry = ToolDraft::translate(original.value(id), d);
+                    break;
+                }
+            }
+            published = std::move(next);
+        }
+    }
+    benchmark::DoNotOptimize(published.elements.constData());
+}
+BENCHMARK(BM_EditorDragStepReference)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+double residentMiB()
+{
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toDouble() * 4096 / (1 << 20);
+}
+
+QByteArray pictureBytes()
+{
+    QByteArray bytes(4000 * 3000 * 4, Qt::Uninitialized);
+    QRandomGenerator random(11);
+    random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    return bytes;
+}
+
+void BM_EditorUndoMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double before = residentMiB();
+        Editor editor(document(0, QSize(800, 600)));
+        AnnotationEditorController& e = *editor.controller;
+        const double opened = residentMiB();
+        const QUuid id = e.insertImage({QUuid::createUuid(), pictureBytes(), 4000, 3000}, std::nullopt);
+        e.setTool(AnnotationTool::select);
+        for (int i = 0; i < 100; ++i) {
+            const QPointF grab = e.element(id)->geometry.asRect()->rect.center();
+            e.pointerDown(grab, false, false, false);
+            e.pointerDragged(grab + QPointF(1, 1), false, false);
+            e.pointerUp();
+        }
+        const double after = residentMiB();
+        state.counters["undo_steps"] = double(e.undoStack().pastCount());
+        state.counters["picture_mib"] = 4000.0 * 3000 * 4 / (1 << 20);
+        state.counters["editor_open_mib"] = opened - before;
+        state.counters["growth_mib"] = after - opened;
+    }
+}
+BENCHMARK(BM_EditorUndoMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_EditorUndoMemoryReference(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double before = residentMiB();
+        const QByteArray held = pictureBytes();
+        benchmark::DoNotOptimize(held.constData());
+        state.counters["growth_mib"] = residentMiB() - before;
+    }
+}
+BENCHMARK(BM_EditorUndoMemoryReference)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

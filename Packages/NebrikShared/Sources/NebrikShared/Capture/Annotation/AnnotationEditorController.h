@@ -1,0 +1,494 @@
+#pragma once
+// The model of the editing of one annotation document: the document, the
+// current tool, the selection, the style each tool draws with (loaded from the
+// saved style defaults and written back), the undo history and the working
+// state of pointer gestures. The canvas forwards pointer input to it and
+// redraws on `onChange`; the toolbar reads the published values and calls the
+// commands. Main thread only; QtCore only.
+//
+// Published values: every assignment, also of an unchanged value, emits
+// `changed(field)` after the value is stored. Assigning `tool` also runs the
+// tool-change reaction; the other published values only store and announce.
+//
+// Undo: a pointer gesture snapshots the document (elements and crop) at pointer
+// down and records at most one step at release, none when nothing changed;
+// edits that change the document at once record one step themselves. At most
+// 100 steps are kept. Snapshots share the elements' data (pictures included).
+//
+// Delayed work runs on the scheduler and reaches the controller through a
+// QPointer: a tick after the controller is gone does nothing.
+//
+// The class is spread over several sources by concern: construction, state and
+// style (AnnotationEditorController.cpp, ...Style.cpp), pointer gestures
+// (...Pointer.cpp), element mutation and z-order (...Mutation.cpp), drafts and
+// the bend easing (...Drafts.cpp), marquee, lens and document adjustments
+// (...Marquee.cpp).
+#include "NebrikAnnotation/AnnotationDocument.h"
+#include "NebrikAnnotation/AnnotationElement.h"
+#include "NebrikAnnotation/AnnotationImage.h"
+#include "NebrikAnnotation/AnnotationSnapshot.h"
+#include "NebrikAnnotation/AnnotationStyle.h"
+#include "NebrikAnnotation/AnnotationTool.h"
+#include "NebrikAnnotation/DraftBendGesture.h"
+#include "NebrikAnnotation/Handle.h"
+#include "NebrikAnnotation/MosaicEngine.h"
+#include "NebrikAnnotation/RGBAColor.h"
+#include "NebrikAnnotation/UndoStack.h"
+#include "NebrikShared/Capture/Annotation/AnnotationStyleStore.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Defaults/UserDefaults.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QUuid>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace NebrikShared {
+
+class AnnotationEditorController final : public QObject {
+    Q_OBJECT
+public:
+    using AnnotationTool = NebrikAnnotation::AnnotationTool;
+    using AnnotationDocument = NebrikAnnotation::AnnotationDocument;
+    using AnnotationElement = NebrikAnnotation::AnnotationElement;
+    using AnnotationKind = NebrikAnnotation::AnnotationKind;
+    using AnnotationStyle = NebrikAnnotation::AnnotationStyle;
+    using AnnotationSnapshot = NebrikAnnotation::AnnotationSnapshot;
+    using RGBAColor = NebrikAnnotation::RGBAColor;
+    using Handle = NebrikAnnotation::Handle;
+
+    // The published values, named for `changed`.
+    enum class Field : std::uint8_t {
+        document,
+        tool,
+        toolbarPlacedAbove,
+        ocrMode,
+        ocrState,
+        translateMode,
+        translateState,
+        translateElapsedSeconds,
+        translateProviderID,
+        strokeColor,
+        lineWidth,
+        mosaicBlockSize,
+        blurRadius,
+        magnifierZoom,
+        dashed,
+        shadowEnabled,
+        outlineEnabled,
+        fillEnabled,
+        textFontSize,
+        watermarkAngle,
+        watermarkOpacity,
+        watermarkSpacing,
+        spotlightVeilOpacity,
+        elementOpacity,
+        selectedID,
+        coSelectedIDs,
+        canUndo,
+        canRedo,
+    };
+
+    // Progress of the text recognition the host runs on the image.
+    struct OCRIdle {
+        bool operator==(const OCRIdle&) const = default;
+    };
+    struct OCRRunning {
+        bool operator==(const OCRRunning&) const = default;
+    };
+    struct OCRReady {
+        bool hasText = false;
+        bool operator==(const OCRReady&) const = default;
+    };
+    using OCRState = std::variant<OCRIdle, OCRRunning, OCRReady>;
+
+    // Progress or result of the last translation run.
+    struct TranslateIdle {
+        bool operator==(const TranslateIdle&) const = default;
+    };
+    struct TranslateRunning {
+        bool operator==(const TranslateRunning&) const = default;
+    };
+    struct TranslateReady {
+        int count = 0;
+        int overflow = 0;
+        QString pairLabel;
+        QString engine;
+        bool operator==(const TranslateReady&) const = default;
+    };
+    struct TranslateNeedsLanguagePack {
+        std::optional<QString> source;
+        QString target;
+        bool operator==(const TranslateNeedsLanguagePack&) const = default;
+    };
+    struct TranslateFailed {
+        QString message;
+        bool operator==(const TranslateFailed&) const = default;
+    };
+    using TranslateState =
+        std::variant<TranslateIdle, TranslateRunning, TranslateReady, TranslateNeedsLanguagePack, TranslateFailed>;
+
+    // Which effect strength the strength slider edits.
+    enum class EffectIntensityKind : std::uint8_t { mosaic, blur, magnifier };
+
+    struct WatermarkMove {
+        QUuid id;
+        QPointF grab;
+        QSizeF offset;
+    };
+    struct MarqueeBaseline {
+        std::optional<QUuid> primary;
+        QList<QUuid> co;
+    };
+    // What the canvas needs to open its inline field over a new text.
+    struct TextDraftEdit {
+        QString text;
+        QPointF anchor;
+        double fontSize = 0;
+    };
+
+    // Constants.
+    static constexpr int undoLimit = 100;
+    static constexpr double hitTolerance = 6.0;
+    static constexpr double defaultTextFontSize = 40;
+    static constexpr double defaultStepBadgeFontSize = 32;
+    static constexpr double defaultWatermarkAngle = -45;
+    static constexpr double defaultWatermarkOpacity = 0.25;
+    static constexpr double defaultWatermarkSpacing = 1.0;
+    static constexpr double watermarkOpacityMinimum = 0.01;
+    static constexpr double watermarkOpacityMaximum = 1.0;
+    static constexpr double defaultSpotlightVeilOpacity = 0.5;
+    static constexpr double spotlightVeilMinimum = 0.1;
+    static constexpr double spotlightVeilMaximum = 0.95;
+    static constexpr double maxCornerRadius = 100000;
+    // Seconds: one step of the bend easing, the close of a run of small adjustments.
+    static constexpr double bendEasingInterval = 1.0 / 60;
+    static constexpr double bendEasingFactor = 0.22;
+    static constexpr double transientCloseDelay = 0.6;
+
+    static const QHash<AnnotationTool, double>& defaultToolWidths();
+    // The tools that share one colour, remembered under `arrow`.
+    static bool isSharedColorTool(AnnotationTool tool);
+    static double defaultFontSize(AnnotationTool tool);
+    static bool defaultOutline(AnnotationTool tool);
+    static bool defaultShadow(AnnotationTool tool);
+    // The tool whose style defaults an element kind follows: a highlighter
+    // follows the freehand tool; pictures and translated text follow none.
+    static std::optional<AnnotationTool> tool(const AnnotationKind& kind);
+    // Mosaic, blur and magnifier stay in one block at the bottom of the z-order.
+    static bool isBackdrop(const AnnotationKind& kind);
+    // A step badge's label as stored: white space and line breaks trimmed at both ends.
+    static QString sanitizedBadgeLabel(const QString& label);
+    // The element with its text replaced; a turned text keeps the on-screen
+    // position of its anchor corner when its box grows or shrinks.
+    static AnnotationElement withCommittedText(const AnnotationElement& element, const QString& text);
+
+    // `styleStore` absent reads the saved defaults from `defaults`; with
+    // `persistsDefaults` false nothing is ever written there.
+    AnnotationEditorController(AnnotationDocument document, std::optional<AnnotationStyleStore> styleStore,
+                               bool persistsDefaults, Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
+                               QObject* parent = nullptr);
+    ~AnnotationEditorController() override;
+
+    // --- Published state --------------------------------------------------
+    const AnnotationDocument& document() const { return m_document; }
+    void setDocument(AnnotationDocument document);
+    AnnotationTool tool() const { return m_tool; }
+    // Stores, announces, then runs the tool-change reaction.
+    void setTool(AnnotationTool tool);
+    bool toolbarPlacedAbove() const { return m_toolbarPlacedAbove; }
+    void setToolbarPlacedAbove(bool above);
+    bool ocrMode() const { return m_ocrMode; }
+    void setOcrMode(bool on);
+    const OCRState& ocrState() const { return m_ocrState; }
+    void setOcrState(OCRState state);
+    bool translateMode() const { return m_translateMode; }
+    void setTranslateMode(bool on);
+    const TranslateState& translateState() const { return m_translateState; }
+    void setTranslateState(TranslateState state);
+    int translateElapsedSeconds() const { return m_translateElapsedSeconds; }
+    void setTranslateElapsedSeconds(int seconds);
+    const QString& translateProviderID() const { return m_translateProviderID; }
+    void setTranslateProviderID(QString id);
+
+    const RGBAColor& strokeColor() const { return m_strokeColor; }
+    void setStrokeColorValue(RGBAColor color);
+    double lineWidth() const { return m_lineWidth; }
+    void setLineWidthValue(double width);
+    double mosaicBlockSize() const { return m_mosaicBlockSize; }
+    void setMosaicBlockSizeValue(double size);
+    double blurRadius() const { return m_blurRadius; }
+    void setBlurRadiusValue(double radius);
+    double magnifierZoom() const { return m_magnifierZoom; }
+    void setMagnifierZoomValue(double zoom);
+    bool dashed() const { return m_dashed; }
+    void setDashedValue(bool on);
+    bool shadowEnabled() const { return m_shadowEnabled; }
+    void setShadowEnabledValue(bool on);
+    bool outlineEnabled() const { return m_outlineEnabled; }
+    void setOutlineEnabledValue(bool on);
+    bool fillEnabled() const { return m_fillEnabled; }
+    void setFillEnabledValue(bool on);
+    double textFontSize() const { return m_textFontSize; }
+    void setTextFontSizeValue(double size);
+    double watermarkAngle() const { return m_watermarkAngle; }
+    void setWatermarkAngleValue(double degrees);
+    double watermarkOpacity() const { return m_watermarkOpacity; }
+    void setWatermarkOpacityValue(double opacity);
+    double watermarkSpacing() const { return m_watermarkSpacing; }
+    void setWatermarkSpacingValue(double spacing);
+    double spotlightVeilOpacity() const { return m_spotlightVeilOpacity; }
+    void setSpotlightVeilOpacityValue(double opacity);
+    double elementOpacity() const { return m_elementOpacity; }
+    void setElementOpacityValue(double opacity);
+
+    std::optional<QUuid> selectedID() const { return m_selectedID; }
+    void setSelectedID(std::optional<QUuid> id);
+    // Further selected elements, each once, in the order they joined.
+    const QList<QUuid>& coSelectedIDs() const { return m_coSelectedIDs; }
+    void setCoSelectedIDs(QList<QUuid> ids);
+    bool canUndo() const { return m_canUndo; }
+    bool canRedo() const { return m_canRedo; }
+
+    // --- Host settings ----------------------------------------------------
+    bool supportsOCR = false;
+    bool supportsTranslation = false;
+    bool allowsCropTool = true;
+    std::function<bool()> onCopyAllRecognizedText;
+    // Called after the document, the selection or the element being drawn changed.
+    std::function<void()> onChange = [] {};
+    // Set by the canvas while the space key pans.
+    bool spacePanActive = false;
+
+    // --- Derived state ----------------------------------------------------
+    // coSelectedIDs, then the primary when it is not among them.
+    QList<QUuid> allSelectedIDs() const;
+    // The first element with the id.
+    std::optional<AnnotationElement> element(const QUuid& id) const;
+    std::optional<QUuid> editingTextID() const { return m_editingText; }
+    std::optional<QUuid> editingBadgeID() const { return m_editingBadge; }
+    std::optional<QUuid> activeDraftID() const { return m_draftID; }
+    bool isEditingText() const { return m_editingText.has_value(); }
+    bool isEditingBadge() const { return m_editingBadge.has_value(); }
+    bool isEditingWatermark() const { return m_editingWatermark.has_value(); }
+    bool isMarqueeSelecting() const { return m_marqueeStart.has_value(); }
+    bool isMovingWatermark() const { return m_watermarkMove.has_value(); }
+    std::optional<QRectF> marqueeRect() const { return m_marqueeRect; }
+    NebrikAnnotation::MosaicEngine& mosaic() { return *m_mosaic; }
+    const NebrikAnnotation::UndoStack& undoStack() const { return m_undo; }
+    bool persistsDefaults() const { return m_persistsDefaults; }
+    // The bend the draft asks for, and the one it shows while easing towards it.
+    double draftCurveTarget() const { return m_draftCurveTarget; }
+    double draftCurveDisplayed() const { return m_draftCurveDisplayed; }
+    bool isBendEasing() const { return m_curveTick.isValid(); }
+
+    // --- Style state ------------------------------------------------------
+    // The tool whose style the toolbar shows: the selected element's, else the current one.
+    AnnotationTool styleStateTool() const;
+    // Toggles and element opacity from the current tool's memory.
+    void refreshStyleToggles();
+    // The element's style into the published values.
+    void syncStyleControls(const AnnotationElement& element);
+    // The colour the saved defaults keep: always the shared slot's.
+    RGBAColor persistableSharedColor() const;
+    double activeToolDefaultFontSize() const { return defaultFontSize(styleStateTool()); }
+    // The style a new element of the current tool gets.
+    AnnotationStyle currentStyle() const;
+    // The label of the next step badge.
+    QString nextStepLabel() const;
+    // The lowest watermark element.
+    std::optional<AnnotationElement> existingWatermark() const;
+    // Remembered per-tool values, for the toolbar and tests.
+    std::optional<RGBAColor> rememberedColor(AnnotationTool slot) const;
+    std::optional<double> rememberedWidth(AnnotationTool tool) const;
+    std::optional<double> rememberedFontSize(AnnotationTool tool) const;
+
+    // --- Selection --------------------------------------------------------
+    void clearSelection();
+
+    // --- Pointer gestures -------------------------------------------------
+    // `constrained` is Shift, `fromCenter` Option, `additive` Command.
+    void pointerDown(QPointF point, bool constrained, bool fromCenter, bool additive);
+    void pointerDragged(QPointF point, bool constrained, bool fromCenter);
+    // The handle the drag now moves, nothing when no resize is active.
+    std::optional<Handle> updateResize(QPointF point, bool constrained, bool fromCenter);
+    void updateRotation(double degrees);
+    void setLensZoom(double zoom);
+    void pointerUp();
+    std::optional<TextDraftEdit> promoteTextDraftToEdit();
+
+    bool beginSelectionMove(QPointF point);
+    void beginResize(const Handle& handle);
+    void beginRotation();
+    void beginLensPan(QPointF point);
+    void beginStyleGesture();
+    // Records the style gesture as one undo step when the document changed.
+    void endStyleGesture();
+    void beginTextDraft(QPointF point);
+
+    // --- Edits recorded at once -------------------------------------------
+    QUuid insertImage(const NebrikAnnotation::AnnotationImage& image, std::optional<QPointF> point);
+    void insertMidPoint(QPointF point);
+    void removeMidPoint(int index);
+    void straightenSelectedCurve();
+    void moveSelected(bool forward);
+    void moveSelectedToEdge(bool front);
+
+    // --- Runs of small adjustments (one undo step per run) ----------------
+    void adjustPrimaryProperty(double step);
+    void nudgeSelected(double dx, double dy);
+
+    // --- Document ---------------------------------------------------------
+    // The document flattened (base, elements and crop as the canvas shows
+    // them), nothing when it cannot be drawn or encoded. Tens of milliseconds
+    // for a large image: hosts flatten a copy of `document()` on a worker when
+    // they can.
+    std::optional<QImage> flattenImage() const;
+    std::optional<QByteArray> flattenPNG() const;
+    // Moves the document onto a new base image: every position (geometry,
+    // callout tips, bend points, crop) moves by the offset, in the document and
+    // in every undo snapshot; the watermark spans the new image. No undo step.
+    void adjustRegion(const QImage& newBase, QSizeF elementOffsetPixels);
+    // The pattern offset held so that the pattern's centre stays on the image.
+    QSizeF clampWatermarkOffset(QSizeF offset) const;
+    // The axis lock of a constrained move.
+    QSizeF lockedMoveOffset(QSizeF offset, bool constrained);
+
+Q_SIGNALS:
+    void changed(NebrikShared::AnnotationEditorController::Field field);
+
+private:
+    template <typename T>
+    void publish(T& field, T value, Field name)
+    {
+        field = std::move(value);
+        Q_EMIT changed(name);
+    }
+    // The host's onChange, when it set one.
+    void notify()
+    {
+        if (onChange)
+            onChange();
+    }
+    // After a change made to the document in place.
+    void announceDocument() { Q_EMIT changed(Field::document); }
+    void runToolChange(AnnotationTool oldTool);
+    void loadDefaults(const AnnotationStyleStore& store);
+    void persistDefaults();
+    // Records `before` as one undo step and republishes canUndo/canRedo.
+    void recordUndo(const AnnotationSnapshot& before);
+    void republishUndo();
+    // Records `baseline` when the document differs from it, then clears it.
+    void closeGesture(std::optional<AnnotationSnapshot>& baseline);
+    qsizetype indexOf(const QUuid& id) const;
+    // Changes the first element with the id in place: one write of the document.
+    void mutate(const QUuid& id, const std::function<void(AnnotationElement&)>& change);
+    void mutateSelection(const std::function<void(AnnotationElement&)>& change);
+    void insertRespectingZOrder(AnnotationElement element);
+    void transientChange(const std::function<void()>& change);
+    void prepareMove(QPointF point);
+    void applyMarqueeSelection(const QRectF& rect);
+    void panLens(const QUuid& id, QPointF from, QPointF to);
+    void updateDraft(const QUuid& id, QPointF start, QPointF current);
+    void resetDraftCurveGesture(QPointF at);
+    void ensureDraftCurveAnimation();
+    void stepDraftCurveAnimation();
+    void stopDraftCurveAnimation();
+    void finishDraftCurveAnimation();
+    void releaseDraft(const QUuid& id);
+    void dragMove(QPointF point);
+
+    Platform::UserDefaults& m_defaults;
+    Platform::Scheduler& m_scheduler;
+
+    AnnotationDocument m_document;
+    bool m_keepSelectionOnToolChange = false;
+    AnnotationTool m_tool = AnnotationTool::arrow;
+    bool m_toolbarPlacedAbove = false;
+    bool m_ocrMode = false;
+    OCRState m_ocrState = OCRIdle{};
+    bool m_translateMode = false;
+    TranslateState m_translateState = TranslateIdle{};
+    int m_translateElapsedSeconds = 0;
+    QString m_translateProviderID;
+
+    RGBAColor m_strokeColor = RGBAColor::redColor();
+    QHash<AnnotationTool, RGBAColor> m_toolColors;
+    double m_lineWidth = 24;
+    double m_mosaicBlockSize = 16;
+    double m_blurRadius = 12;
+    double m_magnifierZoom = 4;
+    bool m_dashed = false;
+    bool m_shadowEnabled = false;
+    bool m_outlineEnabled = true;
+    bool m_fillEnabled = false;
+    double m_textFontSize = defaultTextFontSize;
+    QHash<AnnotationTool, double> m_rememberedFontSizes;
+    double m_watermarkAngle = defaultWatermarkAngle;
+    double m_watermarkOpacity = defaultWatermarkOpacity;
+    double m_watermarkSpacing = defaultWatermarkSpacing;
+    double m_spotlightVeilOpacity = defaultSpotlightVeilOpacity;
+    double m_elementOpacity = 1.0;
+    QHash<AnnotationTool, bool> m_toolDashed;
+    QHash<AnnotationTool, bool> m_toolShadow;
+    QHash<AnnotationTool, bool> m_toolOutline;
+    QHash<AnnotationTool, bool> m_toolFill;
+    QHash<AnnotationTool, double> m_toolOutlineWidth;
+    QHash<AnnotationTool, double> m_toolShadowRadius;
+    QHash<AnnotationTool, QSizeF> m_toolShadowOffset;
+    QHash<AnnotationTool, double> m_toolDashLength;
+    QHash<AnnotationTool, double> m_toolOpacity;
+    QHash<AnnotationTool, double> m_toolFillOpacity;
+    QHash<AnnotationTool, double> m_toolWidths = defaultToolWidths();
+
+    std::optional<QUuid> m_selectedID;
+    QList<QUuid> m_coSelectedIDs;
+    bool m_canUndo = false;
+    bool m_canRedo = false;
+    std::unique_ptr<NebrikAnnotation::MosaicEngine> m_mosaic;
+    NebrikAnnotation::UndoStack m_undo{undoLimit};
+
+    std::optional<AnnotationSnapshot> m_gestureBaseline;
+    std::optional<QUuid> m_draftID;
+    std::optional<QPointF> m_draftStart;
+    bool m_draftConstrained = false;
+    bool m_draftFromCenter = false;
+    NebrikAnnotation::DraftBendGesture m_bendGesture;
+    double m_draftCurveTarget = 0;
+    double m_draftCurveDisplayed = 0;
+    Platform::ScheduledAction m_curveTick;
+    std::optional<QPointF> m_moveStart;
+    QHash<QUuid, NebrikAnnotation::Geometry> m_moveOriginalGeometries;
+    QHash<QUuid, QList<QPointF>> m_moveOriginalMidPoints;
+    std::optional<WatermarkMove> m_watermarkMove;
+    std::optional<QUuid> m_lensPanID;
+    std::optional<QPointF> m_lensPanLast;
+    std::optional<Handle> m_activeHandle;
+    std::optional<AnnotationElement> m_resizeOriginalElement;
+    std::optional<QPointF> m_cropStart;
+    std::optional<QPointF> m_marqueeStart;
+    std::optional<MarqueeBaseline> m_marqueeBaseline;
+    std::optional<QRectF> m_marqueeRect;
+    std::optional<AnnotationSnapshot> m_styleGestureBaseline;
+    std::optional<QUuid> m_editingText;
+    bool m_transientActive = false;
+    Platform::ScheduledAction m_transientEnd;
+    bool m_isLoadingDefaults = false;
+    bool m_persistsDefaults = true;
+    std::optional<QUuid> m_editingBadge;
+    std::optional<QUuid> m_editingWatermark;
+    std::optional<bool> m_moveAxisHorizontal;
+};
+
+}  // namespace NebrikShared

@@ -1,0 +1,156 @@
+// The element being drawn: its shape follows the pointer, and the bend of an
+// arrow or a callout leader eases towards what the bend gesture asks for.
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+
+#include "NebrikAnnotation/HandleLayout.h"
+#include "NebrikAnnotation/LeaderSupport.h"
+#include "NebrikAnnotation/ToolDraft.h"
+
+#include <QPointer>
+#include <cmath>
+
+namespace NebrikShared {
+
+using NebrikAnnotation::AnnotationKindCase;
+using NebrikAnnotation::Geometry;
+
+namespace {
+
+bool bends(const NebrikAnnotation::AnnotationKind& kind)
+{
+    return kind.is(AnnotationKindCase::arrow) || kind.is(AnnotationKindCase::text) ||
+           kind.is(AnnotationKindCase::stepBadge);
+}
+
+}  // namespace
+
+void AnnotationEditorController::updateDraft(const QUuid& id, QPointF start, QPointF current)
+{
+    const qsizetype index = indexOf(id);
+    if (index >= 0) {
+        AnnotationElement& e = m_document.elements[index];
+        switch (e.kind.kindCase()) {
+        case AnnotationKindCase::freehand:
+        case AnnotationKindCase::highlighter:
+            if (const auto* path = e.geometry.asPath()) {
+                QList<QPointF> points = path->points;
+                if (m_draftConstrained && !points.isEmpty()) {
+                    const QPointF first = points.first();
+                    points = {first, NebrikAnnotation::ToolDraft::snappedToAngle(first, current, 30, 2)};
+                } else {
+                    points.append(current);
+                }
+                e.geometry = Geometry::path(std::move(points));
+            }
+            break;
+        case AnnotationKindCase::text:
+        case AnnotationKindCase::stepBadge:
+            if (e.geometry.asPoint()) {
+                const QPointF m = NebrikAnnotation::LeaderSupport::center(e);
+                const QPointF tip =
+                    m_draftConstrained ? NebrikAnnotation::ToolDraft::snappedToAngle(m, current, 30, 2) : current;
+                bool shows = false;
+                if (e.kind.is(AnnotationKindCase::text)) {
+                    const QRectF frame =
+                        NebrikAnnotation::HandleLayout::textFrameBox(NebrikAnnotation::LeaderSupport::bodyRect(e),
+                                                                     e.style.fontSize);
+                    shows =
+                        std::hypot(current.x() - start.x(), current.y() - start.y()) >= 10 && !frame.contains(current);
+                } else {
+                    shows = std::hypot(tip.x() - m.x(), tip.y() - m.y()) > 3;
+                }
+                double target = 0;
+                if (shows) {
+                    e.style.leaderTip = tip;
+                    if (m_draftConstrained)
+                        m_bendGesture.pinStraight(current);
+                    else
+                        target = m_bendGesture.update(m, tip, current);
+                } else {
+                    e.style.leaderTip.reset();
+                }
+                m_draftCurveTarget = target;
+                e.style.curvature = m_draftCurveDisplayed;
+            }
+            break;
+        default: {
+            const AnnotationTool drawing = tool(e.kind).value_or(m_tool);
+            const std::optional<AnnotationElement> shaped =
+                NebrikAnnotation::ToolDraft::element(drawing, start, current, currentStyle(), QStringLiteral("1"),
+                                                     m_draftConstrained, m_draftFromCenter, e.id);
+            if (!shaped)
+                break;
+            e.geometry = shaped->geometry;
+            const auto* segment = e.geometry.asSegment();
+            if (e.kind.is(AnnotationKindCase::arrow) && segment &&
+                (!e.style.midPoints || e.style.midPoints->isEmpty())) {
+                double target = 0;
+                if (m_draftConstrained)
+                    m_bendGesture.pinStraight(current);
+                else
+                    target = m_bendGesture.update(segment->from, segment->to, current);
+                m_draftCurveTarget = target;
+                e.style.curvature = m_draftCurveDisplayed;
+            }
+            break;
+        }
+        }
+        announceDocument();
+    }
+    ensureDraftCurveAnimation();
+}
+
+void AnnotationEditorController::resetDraftCurveGesture(QPointF at)
+{
+    m_bendGesture.reset(at);
+    m_draftCurveTarget = 0;
+    m_draftCurveDisplayed = 0;
+    stopDraftCurveAnimation();
+}
+
+void AnnotationEditorController::stopDraftCurveAnimation()
+{
+    m_curveTick.cancel();
+    m_curveTick = Platform::ScheduledAction();
+}
+
+void AnnotationEditorController::ensureDraftCurveAnimation()
+{
+    if (m_curveTick.isValid() || m_draftCurveTarget == m_draftCurveDisplayed)
+        return;
+    const QPointer<AnnotationEditorController> self(this);
+    m_curveTick = m_scheduler.after(bendEasingInterval, [self] {
+        if (self)
+            self->stepDraftCurveAnimation();
+    });
+}
+
+void AnnotationEditorController::stepDraftCurveAnimation()
+{
+    // This tick has run; the next one is scheduled below when the easing goes on.
+    m_curveTick = Platform::ScheduledAction();
+    const qsizetype index = m_draftID ? indexOf(*m_draftID) : -1;
+    if (index < 0 || !bends(m_document.elements.at(index).kind))
+        return;
+    const double d = m_draftCurveTarget - m_draftCurveDisplayed;
+    const bool settled = std::abs(d) < 0.5;
+    m_draftCurveDisplayed = settled ? m_draftCurveTarget : m_draftCurveDisplayed + bendEasingFactor * d;
+    m_document.elements[index].style.curvature = m_draftCurveDisplayed;
+    announceDocument();
+    if (!settled)
+        ensureDraftCurveAnimation();
+    notify();
+}
+
+void AnnotationEditorController::finishDraftCurveAnimation()
+{
+    stopDraftCurveAnimation();
+    const qsizetype index = m_draftID ? indexOf(*m_draftID) : -1;
+    if (index < 0 || !bends(m_document.elements.at(index).kind) || m_draftCurveDisplayed == m_draftCurveTarget)
+        return;
+    m_draftCurveDisplayed = m_draftCurveTarget;
+    m_document.elements[index].style.curvature = m_draftCurveTarget;
+    announceDocument();
+}
+
+}  // namespace NebrikShared

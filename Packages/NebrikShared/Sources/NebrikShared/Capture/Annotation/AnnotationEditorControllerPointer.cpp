@@ -1,0 +1,453 @@
+// Pointer gestures: what a press starts, each drag step, and the release that
+// ends the gesture with at most one undo step.
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+
+#include "NebrikAnnotation/ElementRotation.h"
+#include "NebrikAnnotation/HandleLayout.h"
+#include "NebrikAnnotation/HitTesting.h"
+#include "NebrikAnnotation/PathSimplify.h"
+#include "NebrikAnnotation/ToolDraft.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace NebrikShared {
+
+using NebrikAnnotation::AnnotationKindCase;
+using NebrikAnnotation::Geometry;
+
+namespace {
+
+bool isCornerHandle(const NebrikAnnotation::Handle& handle)
+{
+    using NebrikAnnotation::RectHandle;
+    return handle.type == NebrikAnnotation::Handle::Type::rect &&
+           (handle.rectHandle == RectHandle::topLeft || handle.rectHandle == RectHandle::topRight ||
+            handle.rectHandle == RectHandle::bottomRight || handle.rectHandle == RectHandle::bottomLeft);
+}
+
+// A drawn shape too small to be meant. A path whose points all coincide (a
+// click without movement) counts as a single point.
+bool isDegenerate(const Geometry& geometry)
+{
+    if (const auto* segment = geometry.asSegment())
+        return std::hypot(segment->to.x() - segment->from.x(), segment->to.y() - segment->from.y()) < 3;
+    if (const auto* r = geometry.asRect())
+        return std::abs(r->rect.width()) < 3 || std::abs(r->rect.height()) < 3;
+    if (const auto* path = geometry.asPath()) {
+        const QList<QPointF>& points = path->points;
+        return points.size() < 2 ||
+               std::all_of(points.begin(), points.end(), [&](const QPointF& p) { return p == points.first(); });
+    }
+    return false;
+}
+
+}  // namespace
+
+// --- Press ----------------------------------------------------------------
+
+void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bool fromCenter, bool additive)
+{
+    m_draftConstrained = constrained;
+    m_draftFromCenter = fromCenter;
+    m_gestureBaseline = m_document.snapshot();
+    m_moveAxisHorizontal.reset();
+
+    std::optional<QUuid> hit;
+    if (m_tool != AnnotationTool::crop)
+        hit = NebrikAnnotation::HitTesting::topmost(m_document.elements, point, hitTolerance);
+
+    if (hit) {
+        const std::optional<AnnotationElement> picked = element(*hit);
+        if (!picked) {
+            notify();
+            return;
+        }
+        if (additive) {
+            if (picked->kind.is(AnnotationKindCase::magnifier)) {
+                setCoSelectedIDs({});
+                setSelectedID(*hit);
+                m_lensPanID = *hit;
+                m_lensPanLast = point;
+                syncStyleControls(*picked);
+                notify();
+                return;
+            }
+            if (allSelectedIDs().contains(*hit)) {
+                if (m_selectedID == *hit) {
+                    QList<QUuid> co = m_coSelectedIDs;
+                    const std::optional<QUuid> next =
+                        co.isEmpty() ? std::nullopt : std::optional<QUuid>(co.takeFirst());
+                    setCoSelectedIDs(co);
+                    setSelectedID(next);
+                } else {
+                    QList<QUuid> co = m_coSelectedIDs;
+                    co.removeAll(*hit);
+                    setCoSelectedIDs(co);
+                }
+                notify();
+                return;
+            }
+            if (m_selectedID && *m_selectedID != *hit) {
+                QList<QUuid> co = m_coSelectedIDs;
+                co.append(*m_selectedID);
+                setCoSelectedIDs(co);
+            }
+        } else if (allSelectedIDs().contains(*hit)) {
+            QList<QUuid> co = m_coSelectedIDs;
+            if (m_selectedID && *m_selectedID != *hit && !co.contains(*m_selectedID))
+                co.append(*m_selectedID);
+            co.removeAll(*hit);
+            setCoSelectedIDs(co);
+        } else {
+            setCoSelectedIDs({});
+            if (const std::optional<AnnotationTool> t = tool(picked->kind); t && *t != m_tool)
+                setTool(*t);
+        }
+        setSelectedID(*hit);
+        prepareMove(point);
+        syncStyleControls(*picked);
+        notify();
+        return;
+    }
+
+    if (additive) {
+        m_marqueeStart = point;
+        m_marqueeBaseline = MarqueeBaseline{m_selectedID, m_coSelectedIDs};
+        notify();
+        return;
+    }
+
+    setSelectedID(std::nullopt);
+    setCoSelectedIDs({});
+    switch (m_tool) {
+    case AnnotationTool::select:
+    case AnnotationTool::text:
+    case AnnotationTool::watermark: break;
+    case AnnotationTool::crop: m_cropStart = point; break;
+    case AnnotationTool::stepBadge:
+        if (std::optional<AnnotationElement> badge =
+                NebrikAnnotation::ToolDraft::element(m_tool, point, point, currentStyle(), nextStepLabel(), false,
+                                                     false, QUuid::createUuid())) {
+            const QUuid id = badge->id;
+            AnnotationDocument document = m_document;
+            document.elements.append(std::move(*badge));
+            setDocument(std::move(document));
+            m_draftID = id;
+            m_draftStart = point;
+            setSelectedID(id);
+            resetDraftCurveGesture(point);
+        }
+        break;
+    default:
+        if (std::optional<AnnotationElement> draft =
+                NebrikAnnotation::ToolDraft::element(m_tool, point, point, currentStyle(), QStringLiteral("1"), false,
+                                                     false, QUuid::createUuid())) {
+            const QUuid id = draft->id;
+            insertRespectingZOrder(std::move(*draft));
+            m_draftID = id;
+            m_draftStart = point;
+            resetDraftCurveGesture(point);
+        }
+        break;
+    }
+    notify();
+}
+
+void AnnotationEditorController::prepareMove(QPointF point)
+{
+    m_moveStart = point;
+    m_moveOriginalGeometries.clear();
+    m_moveOriginalMidPoints.clear();
+    for (const QUuid& id : allSelectedIDs()) {
+        const qsizetype index = indexOf(id);
+        if (index < 0)
+            continue;
+        const AnnotationElement& e = m_document.elements.at(index);
+        if (!e.kind.is(AnnotationKindCase::watermark))
+            m_moveOriginalGeometries.insert(id, e.geometry);
+        if (e.style.midPoints && !e.style.midPoints->isEmpty() && !e.geometry.asPoint())
+            m_moveOriginalMidPoints.insert(id, *e.style.midPoints);
+    }
+    if (m_selectedID && m_coSelectedIDs.isEmpty()) {
+        const qsizetype index = indexOf(*m_selectedID);
+        if (index >= 0 && m_document.elements.at(index).kind.is(AnnotationKindCase::watermark))
+            m_watermarkMove = WatermarkMove{*m_selectedID, point, m_document.elements.at(index).style.watermarkOffset};
+    }
+}
+
+bool AnnotationEditorController::beginSelectionMove(QPointF point)
+{
+    if (allSelectedIDs().isEmpty())
+        return false;
+    m_gestureBaseline = m_document.snapshot();
+    m_moveAxisHorizontal.reset();
+    prepareMove(point);
+    return true;
+}
+
+void AnnotationEditorController::beginResize(const Handle& handle)
+{
+    if (!m_selectedID)
+        return;
+    const std::optional<AnnotationElement> selected = element(*m_selectedID);
+    if (!selected)
+        return;
+    m_gestureBaseline = m_document.snapshot();
+    m_activeHandle = handle;
+    m_resizeOriginalElement = selected;
+}
+
+void AnnotationEditorController::beginRotation()
+{
+    if (m_selectedID)
+        m_gestureBaseline = m_document.snapshot();
+}
+
+void AnnotationEditorController::beginLensPan(QPointF point)
+{
+    if (!m_selectedID)
+        return;
+    const std::optional<AnnotationElement> selected = element(*m_selectedID);
+    if (!selected || !selected->kind.is(AnnotationKindCase::magnifier))
+        return;
+    m_gestureBaseline = m_document.snapshot();
+    m_lensPanID = m_selectedID;
+    m_lensPanLast = point;
+}
+
+void AnnotationEditorController::beginTextDraft(QPointF point)
+{
+    m_gestureBaseline = m_document.snapshot();
+    AnnotationElement text{QUuid::createUuid(), AnnotationKind::text(QString()), Geometry::point(point),
+                           currentStyle()};
+    const QUuid id = text.id;
+    AnnotationDocument document = m_document;
+    document.elements.append(std::move(text));
+    setDocument(std::move(document));
+    m_draftID = id;
+    m_draftStart = point;
+    setSelectedID(id);
+    resetDraftCurveGesture(point);
+    notify();
+}
+
+// --- Drag -----------------------------------------------------------------
+
+void AnnotationEditorController::pointerDragged(QPointF point, bool constrained, bool fromCenter)
+{
+    m_draftConstrained = constrained;
+    m_draftFromCenter = fromCenter;
+    if (m_lensPanID && m_lensPanLast) {
+        panLens(*m_lensPanID, *m_lensPanLast, point);
+        m_lensPanLast = point;
+    } else if (m_watermarkMove) {
+        const QSizeF moved =
+            lockedMoveOffset(QSizeF(point.x() - m_watermarkMove->grab.x(), point.y() - m_watermarkMove->grab.y()),
+                             m_draftConstrained);
+        const QSizeF offset = clampWatermarkOffset(m_watermarkMove->offset + moved);
+        mutate(m_watermarkMove->id, [&](AnnotationElement& e) { e.style.watermarkOffset = offset; });
+    } else if (m_marqueeStart) {
+        const QRectF rect = NebrikAnnotation::ToolDraft::rect(*m_marqueeStart, point);
+        m_marqueeRect = rect;
+        applyMarqueeSelection(rect);
+    } else if (m_cropStart) {
+        AnnotationDocument document = m_document;
+        document.cropRect = NebrikAnnotation::ToolDraft::rect(*m_cropStart, point);
+        setDocument(std::move(document));
+    } else if (m_draftID && m_draftStart) {
+        updateDraft(*m_draftID, *m_draftStart, point);
+    } else if (m_moveStart && !m_moveOriginalGeometries.isEmpty()) {
+        dragMove(point);
+    }
+    notify();
+}
+
+void AnnotationEditorController::dragMove(QPointF point)
+{
+    const QSizeF d =
+        lockedMoveOffset(QSizeF(point.x() - m_moveStart->x(), point.y() - m_moveStart->y()), m_draftConstrained);
+    // Each step starts from the geometry at the start of the move, so a long
+    // drag gathers no error. One pass over the elements and one write of the
+    // document per step; only the first element with an id moves.
+    qsizetype remaining = m_moveOriginalGeometries.size();
+    QSet<QUuid> done;
+    for (AnnotationElement& e : m_document.elements) {
+        if (remaining == 0)
+            break;
+        const auto original = m_moveOriginalGeometries.constFind(e.id);
+        if (original == m_moveOriginalGeometries.cend() || done.contains(e.id))
+            continue;
+        done.insert(e.id);
+        --remaining;
+        e.geometry = NebrikAnnotation::ToolDraft::translate(*original, d);
+        if (const auto midPoints = m_moveOriginalMidPoints.constFind(e.id);
+            midPoints != m_moveOriginalMidPoints.cend()) {
+            QList<QPointF> moved;
+            moved.reserve(midPoints->size());
+            for (const QPointF& p : *midPoints)
+                moved.append(p + QPointF(d.width(), d.height()));
+            e.style.midPoints = std::move(moved);
+        }
+    }
+    announceDocument();
+}
+
+QSizeF AnnotationEditorController::lockedMoveOffset(QSizeF offset, bool constrained)
+{
+    if (!constrained) {
+        m_moveAxisHorizontal.reset();
+        return offset;
+    }
+    const double dx = offset.width(), dy = offset.height();
+    if (!m_moveAxisHorizontal) {
+        if (!(std::abs(dx) > 0.5 || std::abs(dy) > 0.5))
+            return offset;
+        m_moveAxisHorizontal = std::abs(dy) <= std::abs(dx);
+    }
+    return *m_moveAxisHorizontal ? QSizeF(dx, 0) : QSizeF(0, dy);
+}
+
+std::optional<NebrikAnnotation::Handle> AnnotationEditorController::updateResize(QPointF point, bool constrained,
+                                                                                 bool fromCenter)
+{
+    if (!m_activeHandle || !m_selectedID || !m_resizeOriginalElement)
+        return std::nullopt;
+    const AnnotationElement& original = *m_resizeOriginalElement;
+    if (original.kind.is(AnnotationKindCase::magnifier)) {
+        fromCenter = true;
+        if (isCornerHandle(*m_activeHandle))
+            constrained = true;
+    }
+    const AnnotationElement resized =
+        NebrikAnnotation::HandleLayout::resizeRotated(original, *m_activeHandle, point, constrained, fromCenter);
+    const qsizetype index = indexOf(*m_selectedID);
+    if (index >= 0) {
+        AnnotationDocument document = m_document;
+        document.elements[index] = resized;
+        setDocument(std::move(document));
+    }
+    if (resized.kind.is(AnnotationKindCase::text) || resized.kind.is(AnnotationKindCase::stepBadge)) {
+        setTextFontSizeValue(resized.style.fontSize);
+    } else if (resized.kind.is(AnnotationKindCase::watermark)) {
+        setTextFontSizeValue(resized.style.fontSize);
+        setWatermarkAngleValue(resized.style.watermarkAngle);
+        setWatermarkSpacingValue(resized.style.watermarkSpacing);
+    }
+    notify();
+    if (m_activeHandle->type == Handle::Type::rect) {
+        if (const auto* r = original.geometry.asRect()) {
+            const QPointF local = NebrikAnnotation::ElementRotation::toLocal(point, original);
+            return Handle::box(NebrikAnnotation::HandleLayout::effectiveHandle(m_activeHandle->rectHandle,
+                                                                               r->rect.normalized(), local));
+        }
+    }
+    return m_activeHandle;
+}
+
+void AnnotationEditorController::updateRotation(double degrees)
+{
+    if (!m_selectedID)
+        return;
+    const std::optional<double> rotation = degrees == 0 ? std::nullopt : std::optional<double>(degrees);
+    mutate(*m_selectedID, [&](AnnotationElement& e) { e.style.rotation = rotation; });
+    notify();
+}
+
+void AnnotationEditorController::setLensZoom(double zoom)
+{
+    if (!std::isfinite(zoom))
+        return;
+    const double z = zoom < 1 ? 1 : std::round(std::min(zoom, 8.0) * 10) / 10;
+    if (z == m_magnifierZoom)
+        return;
+    setMagnifierZoomValue(z);
+    mutateSelection([z](AnnotationElement& e) {
+        if (e.kind.is(AnnotationKindCase::magnifier))
+            e.style.magnifierZoom = z;
+    });
+    notify();
+    persistDefaults();
+}
+
+// --- Release --------------------------------------------------------------
+
+void AnnotationEditorController::pointerUp()
+{
+    const std::optional<QUuid> draft = m_draftID;
+    if (m_marqueeStart) {
+        m_marqueeStart.reset();
+        m_marqueeBaseline.reset();
+        m_marqueeRect.reset();
+    }
+    if (m_lensPanID) {
+        m_lensPanID.reset();
+        m_lensPanLast.reset();
+    }
+    if (m_activeHandle) {
+        m_activeHandle.reset();
+        m_resizeOriginalElement.reset();
+    } else if (m_cropStart) {
+        const std::optional<QRectF>& crop = m_document.cropRect;
+        if (crop && (std::abs(crop->width()) < 4 || std::abs(crop->height()) < 4)) {
+            AnnotationDocument document = m_document;
+            document.cropRect = m_gestureBaseline ? m_gestureBaseline->cropRect : std::nullopt;
+            setDocument(std::move(document));
+        }
+        m_cropStart.reset();
+    } else if (draft && indexOf(*draft) >= 0) {
+        releaseDraft(*draft);
+    }
+    finishDraftCurveAnimation();
+    closeGesture(m_gestureBaseline);
+    if (draft && indexOf(*draft) >= 0)
+        setSelectedID(*draft);
+    m_draftID.reset();
+    m_draftStart.reset();
+    m_moveStart.reset();
+    m_moveOriginalGeometries.clear();
+    m_moveOriginalMidPoints.clear();
+    m_watermarkMove.reset();
+    m_moveAxisHorizontal.reset();
+    notify();
+}
+
+// Drops a degenerate draft; thins a freehand stroke (a highlighter keeps its points).
+void AnnotationEditorController::releaseDraft(const QUuid& id)
+{
+    const AnnotationElement& drafted = m_document.elements.at(indexOf(id));
+    if (isDegenerate(drafted.geometry)) {
+        AnnotationDocument document = m_document;
+        document.elements.removeIf([&](const AnnotationElement& e) { return e.id == id; });
+        setDocument(std::move(document));
+        return;
+    }
+    if (!drafted.kind.is(AnnotationKindCase::freehand))
+        return;
+    const auto* path = drafted.geometry.asPath();
+    if (!path)
+        return;
+    QList<QPointF> simplified =
+        NebrikAnnotation::PathSimplify::simplify(path->points, NebrikAnnotation::PathSimplify::freehandTolerance);
+    if (simplified.size() != path->points.size())
+        mutate(id, [&](AnnotationElement& e) { e.geometry = Geometry::path(std::move(simplified)); });
+}
+
+std::optional<AnnotationEditorController::TextDraftEdit> AnnotationEditorController::promoteTextDraftToEdit()
+{
+    if (!m_draftID)
+        return std::nullopt;
+    const std::optional<AnnotationElement> drafted = element(*m_draftID);
+    if (!drafted || !drafted->kind.is(AnnotationKindCase::text) || !drafted->geometry.asPoint())
+        return std::nullopt;
+    const QUuid id = *m_draftID;
+    m_draftID.reset();
+    m_draftStart.reset();
+    m_editingText = id;
+    setSelectedID(id);
+    notify();
+    return TextDraftEdit{QString(), drafted->geometry.asPoint()->point, drafted->style.fontSize};
+}
+
+}  // namespace NebrikShared

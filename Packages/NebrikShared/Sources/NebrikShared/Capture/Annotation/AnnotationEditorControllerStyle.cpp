@@ -1,0 +1,312 @@
+// The style state of the editor: what the current tool and the selection show,
+// and the style a new element gets.
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+
+#include "NebrikAnnotation/StepBadgeLabel.h"
+
+#include <QChar>
+#include <QStringView>
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace NebrikShared {
+
+using NebrikAnnotation::AnnotationKindCase;
+
+namespace {
+
+// A decimal integer with an optional sign, nothing else.
+std::optional<qint64> decimalInteger(const QString& label)
+{
+    QByteArray text = label.toUtf8();
+    if (text.startsWith('+'))
+        text.remove(0, 1);
+    if (text.isEmpty() || text == "-")
+        return std::nullopt;
+    qint64 value = 0;
+    const char* end = text.constData() + text.size();
+    const auto [last, error] = std::from_chars(text.constData(), end, value);
+    if (error != std::errc() || last != end)
+        return std::nullopt;
+    return value;
+}
+
+bool isAllNumeric(const QString& text)
+{
+    const QList<uint> codePoints = text.toUcs4();
+    return std::all_of(codePoints.begin(), codePoints.end(), [](uint c) { return QChar::isNumber(char32_t(c)); });
+}
+
+}  // namespace
+
+const QHash<NebrikAnnotation::AnnotationTool, double>& AnnotationEditorController::defaultToolWidths()
+{
+    static const QHash<AnnotationTool, double> widths{{AnnotationTool::arrow, 12},    {AnnotationTool::line, 8},
+                                                      {AnnotationTool::freehand, 8},  {AnnotationTool::highlighter, 8},
+                                                      {AnnotationTool::rectangle, 8}, {AnnotationTool::ellipse, 8}};
+    return widths;
+}
+
+bool AnnotationEditorController::isSharedColorTool(AnnotationTool tool)
+{
+    switch (tool) {
+    case AnnotationTool::rectangle:
+    case AnnotationTool::ellipse:
+    case AnnotationTool::freehand:
+    case AnnotationTool::highlighter:
+    case AnnotationTool::arrow:
+    case AnnotationTool::line:
+    case AnnotationTool::text: return true;
+    default: return false;
+    }
+}
+
+double AnnotationEditorController::defaultFontSize(AnnotationTool tool)
+{
+    return tool == AnnotationTool::stepBadge ? defaultStepBadgeFontSize : defaultTextFontSize;
+}
+
+bool AnnotationEditorController::defaultOutline(AnnotationTool tool)
+{
+    return tool == AnnotationTool::arrow || tool == AnnotationTool::text || tool == AnnotationTool::stepBadge ||
+           tool == AnnotationTool::magnifier;
+}
+
+bool AnnotationEditorController::defaultShadow(AnnotationTool tool)
+{
+    return tool == AnnotationTool::magnifier;
+}
+
+std::optional<NebrikAnnotation::AnnotationTool> AnnotationEditorController::tool(const AnnotationKind& kind)
+{
+    switch (kind.kindCase()) {
+    case AnnotationKindCase::text: return AnnotationTool::text;
+    case AnnotationKindCase::stepBadge: return AnnotationTool::stepBadge;
+    case AnnotationKindCase::watermark: return AnnotationTool::watermark;
+    case AnnotationKindCase::arrow: return AnnotationTool::arrow;
+    case AnnotationKindCase::line: return AnnotationTool::line;
+    case AnnotationKindCase::rectangle: return AnnotationTool::rectangle;
+    case AnnotationKindCase::ellipse: return AnnotationTool::ellipse;
+    case AnnotationKindCase::freehand:
+    case AnnotationKindCase::highlighter: return AnnotationTool::freehand;
+    case AnnotationKindCase::mosaic: return AnnotationTool::mosaic;
+    case AnnotationKindCase::blur: return AnnotationTool::blur;
+    case AnnotationKindCase::magnifier: return AnnotationTool::magnifier;
+    case AnnotationKindCase::spotlight: return AnnotationTool::spotlight;
+    case AnnotationKindCase::image:
+    case AnnotationKindCase::translatedText: break;
+    }
+    return std::nullopt;
+}
+
+bool AnnotationEditorController::isBackdrop(const AnnotationKind& kind)
+{
+    return kind.is(AnnotationKindCase::mosaic) || kind.is(AnnotationKindCase::blur) ||
+           kind.is(AnnotationKindCase::magnifier);
+}
+
+NebrikAnnotation::AnnotationTool AnnotationEditorController::styleStateTool() const
+{
+    if (m_selectedID) {
+        const qsizetype index = indexOf(*m_selectedID);
+        if (index >= 0) {
+            if (const std::optional<AnnotationTool> t = tool(m_document.elements.at(index).kind))
+                return *t;
+        }
+    }
+    return m_tool;
+}
+
+void AnnotationEditorController::refreshStyleToggles()
+{
+    setDashedValue(m_toolDashed.value(m_tool, false));
+    setShadowEnabledValue(m_toolShadow.value(m_tool, defaultShadow(m_tool)));
+    setOutlineEnabledValue(m_toolOutline.value(m_tool, defaultOutline(m_tool)));
+    setFillEnabledValue(m_toolFill.value(m_tool, false));
+    setElementOpacityValue(m_toolOpacity.value(m_tool, 1.0));
+}
+
+void AnnotationEditorController::syncStyleControls(const AnnotationElement& element)
+{
+    const AnnotationStyle& style = element.style;
+    setStrokeColorValue(style.strokeColor);
+    setLineWidthValue(style.lineWidth);
+    setDashedValue(style.dashed);
+    setShadowEnabledValue(style.shadow);
+    switch (element.kind.kindCase()) {
+    case AnnotationKindCase::text:
+    case AnnotationKindCase::stepBadge:
+        setElementOpacityValue(style.opacity);
+        setTextFontSizeValue(style.fontSize);
+        setOutlineEnabledValue(style.textOutline);
+        break;
+    case AnnotationKindCase::arrow:
+    case AnnotationKindCase::line:
+        setElementOpacityValue(style.opacity);
+        setOutlineEnabledValue(style.outline);
+        break;
+    case AnnotationKindCase::rectangle:
+    case AnnotationKindCase::ellipse:
+        setElementOpacityValue(style.opacity);
+        setFillEnabledValue(style.fillColor.has_value());
+        break;
+    case AnnotationKindCase::freehand:
+    case AnnotationKindCase::highlighter: setElementOpacityValue(style.opacity); break;
+    case AnnotationKindCase::mosaic:
+        setOutlineEnabledValue(style.textOutline);
+        setMosaicBlockSizeValue(style.mosaicBlockSize);
+        break;
+    case AnnotationKindCase::blur:
+        setOutlineEnabledValue(style.textOutline);
+        setBlurRadiusValue(style.blurRadius);
+        break;
+    case AnnotationKindCase::magnifier:
+        setOutlineEnabledValue(style.textOutline);
+        setMagnifierZoomValue(style.magnifierZoom.value_or(4));
+        break;
+    case AnnotationKindCase::spotlight:
+        setOutlineEnabledValue(style.textOutline);
+        setSpotlightVeilOpacityValue(style.fillColor ? style.fillColor->alpha : defaultSpotlightVeilOpacity);
+        break;
+    case AnnotationKindCase::watermark:
+        setTextFontSizeValue(style.fontSize);
+        setWatermarkAngleValue(style.watermarkAngle);
+        setWatermarkSpacingValue(style.watermarkSpacing);
+        setWatermarkOpacityValue(style.opacity);
+        break;
+    case AnnotationKindCase::image:
+    case AnnotationKindCase::translatedText: break;
+    }
+}
+
+NebrikAnnotation::RGBAColor AnnotationEditorController::persistableSharedColor() const
+{
+    if (isSharedColorTool(m_tool))
+        return m_strokeColor;
+    return m_toolColors.value(AnnotationTool::arrow, m_strokeColor);
+}
+
+std::optional<NebrikAnnotation::RGBAColor> AnnotationEditorController::rememberedColor(AnnotationTool slot) const
+{
+    if (const auto it = m_toolColors.constFind(slot); it != m_toolColors.cend())
+        return *it;
+    return std::nullopt;
+}
+
+std::optional<double> AnnotationEditorController::rememberedWidth(AnnotationTool tool) const
+{
+    if (const auto it = m_toolWidths.constFind(tool); it != m_toolWidths.cend())
+        return *it;
+    return std::nullopt;
+}
+
+std::optional<double> AnnotationEditorController::rememberedFontSize(AnnotationTool tool) const
+{
+    if (const auto it = m_rememberedFontSizes.constFind(tool); it != m_rememberedFontSizes.cend())
+        return *it;
+    return std::nullopt;
+}
+
+NebrikAnnotation::AnnotationStyle AnnotationEditorController::currentStyle() const
+{
+    const AnnotationTool t = styleStateTool();
+    const auto entry = [t](const auto& map) -> std::optional<std::decay_t<decltype(*map.cbegin())>> {
+        if (const auto it = map.constFind(t); it != map.cend())
+            return *it;
+        return std::nullopt;
+    };
+    AnnotationStyle style = AnnotationStyle::defaults();
+    style.strokeColor = m_strokeColor;
+    style.lineWidth = m_lineWidth;
+    style.mosaicBlockSize = m_mosaicBlockSize;
+    style.blurRadius = m_blurRadius;
+    style.dashed = m_dashed;
+    style.shadow = m_shadowEnabled;
+    style.outlineWidth = entry(m_toolOutlineWidth);
+    style.shadowRadius = entry(m_toolShadowRadius);
+    style.shadowOffset = entry(m_toolShadowOffset);
+    style.dashLength = entry(m_toolDashLength);
+    switch (t) {
+    case AnnotationTool::arrow:
+    case AnnotationTool::line: style.outline = m_outlineEnabled; break;
+    case AnnotationTool::text:
+    case AnnotationTool::stepBadge: style.textOutline = m_outlineEnabled; break;
+    case AnnotationTool::watermark:
+        style.watermarkAngle = m_watermarkAngle;
+        style.watermarkSpacing = m_watermarkSpacing;
+        style.opacity = m_watermarkOpacity;
+        style.textOutline = m_outlineEnabled;
+        break;
+    case AnnotationTool::mosaic:
+    case AnnotationTool::blur:
+        style.textOutline = m_outlineEnabled;
+        style.cornerRadius = 0;
+        break;
+    case AnnotationTool::magnifier:
+        style.textOutline = m_outlineEnabled;
+        style.magnifierZoom = m_magnifierZoom;
+        style.strokeColor = RGBAColor::whiteColor();
+        style.cornerRadius = maxCornerRadius;
+        break;
+    case AnnotationTool::spotlight:
+        style.textOutline = m_outlineEnabled;
+        style.fillColor = RGBAColor::blackColor().withAlpha(m_spotlightVeilOpacity);
+        break;
+    default: break;
+    }
+    if (m_fillEnabled && (m_tool == AnnotationTool::rectangle || m_tool == AnnotationTool::ellipse))
+        style.fillColor = m_strokeColor.withAlpha(m_toolFillOpacity.value(t, 1.0));
+    style.fontSize = m_textFontSize;
+    switch (t) {
+    case AnnotationTool::arrow:
+    case AnnotationTool::line:
+    case AnnotationTool::rectangle:
+    case AnnotationTool::ellipse:
+    case AnnotationTool::freehand:
+    case AnnotationTool::highlighter:
+    case AnnotationTool::text:
+    case AnnotationTool::stepBadge: style.opacity = m_elementOpacity; break;
+    default: break;
+    }
+    return style;
+}
+
+QString AnnotationEditorController::nextStepLabel() const
+{
+    QList<QString> labels;
+    for (const AnnotationElement& element : m_document.elements) {
+        if (element.kind.is(AnnotationKindCase::stepBadge))
+            labels.append(*element.kind.string());
+    }
+    if (labels.isEmpty())
+        return QStringLiteral("1");
+    const QString& last = labels.constLast();
+    if (!isAllNumeric(last))
+        return NebrikAnnotation::StepBadgeLabel::next(last);
+    qint64 largest = 0;
+    bool any = false;
+    for (const QString& label : labels) {
+        if (const std::optional<qint64> value = decimalInteger(label)) {
+            largest = any ? std::max(largest, *value) : *value;
+            any = true;
+        }
+    }
+    if (!any)
+        largest = 0;
+    // The largest number has no successor: the label repeats rather than wraps.
+    if (largest == std::numeric_limits<qint64>::max())
+        return QString::number(largest);
+    return QString::number(largest + 1);
+}
+
+std::optional<NebrikAnnotation::AnnotationElement> AnnotationEditorController::existingWatermark() const
+{
+    for (const AnnotationElement& element : m_document.elements) {
+        if (element.kind.is(AnnotationKindCase::watermark))
+            return element;
+    }
+    return std::nullopt;
+}
+
+}  // namespace NebrikShared
