@@ -10,6 +10,7 @@
 #include "NebrikAnnotation/FilteredCopy.h"
 #include "NebrikAnnotation/MosaicEngine.h"
 #include "NebrikAnnotation/PixelBufferPool.h"
+#include "NebrikAnnotation/PngEncoder.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -183,5 +184,18 @@ void BM_ReencodePNG(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReencodePNG)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The same reference through the writer decoratePNG uses, so the two ratios
+// tell the shadow's cost from the writer's.
+void BM_ReencodePNGFastWriter(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QBuffer input;
+        input.setData(screenshotPNG());
+        const QImage image = QImageReader(&input).read();
+        benchmark::DoNotOptimize(PngEncoder::encode(image));
+    }
+}
+BENCHMARK(BM_ReencodePNGFastWriter)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace

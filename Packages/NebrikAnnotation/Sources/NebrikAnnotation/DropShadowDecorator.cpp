@@ -2,10 +2,10 @@
 
 #include "NebrikAnnotation/ImageKernels.h"
 #include "NebrikAnnotation/PixelBufferPool.h"
+#include "NebrikAnnotation/PngEncoder.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QImageWriter>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -260,29 +260,10 @@ std::optional<QByteArray> decoratePNG(const QByteArray& data, double scale, cons
     const std::optional<QImage> decorated = decorate(image, scale, style);
     if (!decorated)
         return std::nullopt;
-    QByteArray png;
-    QBuffer output(&png);
-    output.open(QIODevice::WriteOnly);
-    QImageWriter writer(&output, "png");
-    // Straight alpha in place, in parallel: the PNG writer would otherwise
-    // convert a fresh copy of tens of megabytes on one thread.
-    QImage result = std::move(*decorated);
-    const Rows rows{result.bits(), result.bytesPerLine()};
-    constexpr int band = 64;
-    ImageKernels::forEachInParallel((result.height() + band - 1) / band, [&](int index) {
-        for (int y = index * band; y < std::min(result.height(), (index + 1) * band); ++y) {
-            QRgb* row = rows.row(y);
-            for (int x = 0; x < result.width(); ++x)
-                row[x] = qUnpremultiply(row[x]);
-        }
-        return true;
-    });
-    // A view of the same pixels; `result` keeps them alive while it is written.
-    const QImage straight(static_cast<const uchar*>(rows.bits), result.width(), result.height(), rows.stride,
-                          QImage::Format_ARGB32);
-    if (!writer.write(straight))
-        return std::nullopt;
-    return png;
+    // The fast writer the flattened annotations use: the decorated image is
+    // larger than the screenshot and carries alpha, and the default zlib level
+    // would spend most of the call on it.
+    return PngEncoder::encode(*decorated);
 }
 
 bool looksDecorated(const QImage& image)
