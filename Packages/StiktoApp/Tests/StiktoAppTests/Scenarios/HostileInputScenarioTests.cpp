@@ -17,10 +17,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QUrl>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -204,15 +204,16 @@ TEST_F(HostileInputScenario, HundredsOfImageFilesInOneOpenCallArePinnedWhileTheP
 
 TEST_F(HostileInputScenario, LargeClipboardOffersArePinnedWhileTheProgramKeepsAnswering)
 {
-    // A picture of 16,000 × 16,000 pixels (one bit each, so that this test can
-    // make it) and a text of 24 MB, each offered by xclip.
-    const QString picture = m_home.path() + QStringLiteral("/huge.png");
+    // A picture of noise, about 27 MB as PNG, and a text of 24 MB, each
+    // offered by xclip (incrementally: far larger than one X request).
+    const QString picture = m_home.path() + QStringLiteral("/noise.png");
     {
-        QImage huge(16000, 16000, QImage::Format_Mono);
-        huge.fill(0);
-        for (int y = 0; y < huge.height(); y += 400)
-            std::memset(huge.scanLine(y), 0xff, size_t(huge.bytesPerLine()));
-        ASSERT_TRUE(huge.save(picture, "PNG"));
+        QImage noise(3000, 3000, QImage::Format_RGB32);
+        QRandomGenerator random(29);
+        for (int y = 0; y < noise.height(); ++y)
+            random.fillRange(reinterpret_cast<quint32*>(noise.scanLine(y)), noise.width());
+        ASSERT_TRUE(noise.save(picture, "PNG"));
+        ASSERT_GT(QFileInfo(picture).size(), 20 * 1024 * 1024);
     }
     const QString text = m_home.path() + QStringLiteral("/long.txt");
     {
