@@ -2,6 +2,7 @@
 // opened by the first PDF sticker, so QtPdf is not loaded at launch.
 #include "Platform/Heavy/HeavyModules.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -10,15 +11,18 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QScrollBar>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
 // Whether the file starts as a PDF does: "%PDF-" within its first kilobyte,
 // where the PDF library looks for it. QtPdf 6.4 never frees what a failed load
-// allocated (a document that did not open is not closed), so files that cannot
-// be PDFs (empty, another format, garbage) are not handed to it at all.
+// allocated (close() returns at once when no document opened, and the next load
+// replaces the pointer), so files that cannot be PDFs (empty, another format,
+// garbage) are not handed to it at all.
 bool looksLikePdf(const QString& path)
 {
     QFile file(path);
@@ -27,10 +31,56 @@ bool looksLikePdf(const QString& path)
     return file.read(1024).contains("%PDF-");
 }
 
-// Loads the document when the file looks like a PDF.
+// Files with the header that still failed to load, by path, size and change
+// time, so that each costs what QtPdf keeps of a failed load once, not at every
+// look (a sticker's thumbnail, its size, its view). Any thread.
+class FailedLoads {
+public:
+    static QString key(const QString& path)
+    {
+        const QFileInfo info(path);
+        return path + u'\n' + QString::number(info.size()) + u'\n' +
+               QString::number(info.lastModified().toMSecsSinceEpoch()) + u'\n' +
+               QString::number(info.metadataChangeTime().toMSecsSinceEpoch());
+    }
+    bool contains(const QString& key) const
+    {
+        std::lock_guard guard(m_lock);
+        return m_keys.contains(key);
+    }
+    void add(const QString& key)
+    {
+        std::lock_guard guard(m_lock);
+        // Bounded: past it, failures load again as they did without this list.
+        if (m_keys.size() < maxKeys)
+            m_keys.insert(key);
+    }
+
+private:
+    static constexpr qsizetype maxKeys = 4096;
+    mutable std::mutex m_lock;
+    QSet<QString> m_keys;
+};
+
+FailedLoads& failedLoads()
+{
+    static FailedLoads loads;
+    return loads;
+}
+
+// Loads the document when the file looks like a PDF and has not failed before
+// as it is now.
 bool loadPdf(QPdfDocument& document, const QString& path)
 {
-    return looksLikePdf(path) && document.load(path) == QPdfDocument::Error::None;
+    if (!looksLikePdf(path))
+        return false;
+    const QString key = FailedLoads::key(path);
+    if (failedLoads().contains(key))
+        return false;
+    if (document.load(path) == QPdfDocument::Error::None)
+        return true;
+    failedLoads().add(key);
+    return false;
 }
 
 // The view owns its document and lets it go before itself: a document deleted

@@ -2,8 +2,9 @@
 // one payload when pressed, so that xdotool can press, move and release as a
 // person dragging from another program would. Debian offers no such tool.
 //
-//   stikto-drag-source --at X,Y (--file PATH | --text TEXT | --url URL | --data MIME TEXT)
+//   stikto-drag-source --at X,Y (--file PATH... | --text TEXT | --url URL | --data MIME TEXT)
 //
+// --file may be given several times: the drag carries every file's URL.
 // The window is override-redirect at X,Y (140 x 90), so its place is exact.
 // Standard output, one line each: "ready" once shown, "dragging" when a drag
 // starts, "action <name>" whenever the target's answer changes, and
@@ -59,9 +60,12 @@ protected:
         if (event->button() != Qt::LeftButton)
             return;
         auto* data = new QMimeData;
-        if (m_kind == QLatin1String("file"))
-            data->setUrls({QUrl::fromLocalFile(m_values.value(0))});
-        else if (m_kind == QLatin1String("url"))
+        if (m_kind == QLatin1String("file")) {
+            QList<QUrl> urls;
+            for (const QString& path : m_values)
+                urls.append(QUrl::fromLocalFile(path));
+            data->setUrls(urls);
+        } else if (m_kind == QLatin1String("url"))
             data->setUrls({QUrl(m_values.value(0))});
         else if (m_kind == QLatin1String("text"))
             data->setText(m_values.value(0));
@@ -99,6 +103,8 @@ int main(int argc, char** argv)
             kind = QStringLiteral("data");
             values = {args[i + 1], args[i + 2]};
             i += 2;
+        } else if (arg == QLatin1String("--file") && kind == QLatin1String("file") && i + 1 < args.size()) {
+            values.append(args[++i]);
         } else if ((arg == QLatin1String("--file") || arg == QLatin1String("--text") ||
                     arg == QLatin1String("--url")) &&
                    i + 1 < args.size()) {
@@ -107,7 +113,7 @@ int main(int argc, char** argv)
         }
     }
     if (kind.isEmpty()) {
-        std::fputs("usage: stikto-drag-source --at X,Y (--file PATH | --text TEXT | --url URL | --data MIME TEXT)\n",
+        std::fputs("usage: stikto-drag-source --at X,Y (--file PATH... | --text TEXT | --url URL | --data MIME TEXT)\n",
                    stderr);
         return 2;
     }

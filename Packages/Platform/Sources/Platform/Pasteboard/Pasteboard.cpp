@@ -1,9 +1,16 @@
 #include "Platform/Pasteboard/Pasteboard.h"
 
+#include "Platform/Concurrency/MainThread.h"
+#include "Platform/System/LogCategory.h"
+#include "Platform/X11/X11SelectionReader.h"
+#include "Platform/X11/X11Session.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMimeData>
+#include <QPointer>
+#include <QThreadPool>
 
 namespace Platform {
 
@@ -201,6 +208,31 @@ bool Pasteboard::addRepresentations(const QList<PasteboardRepresentation>& repre
     m_generation = content;
     m_pendingClear = false;
     return publish(makeMimeData(m_generation));
+}
+
+void Pasteboard::readRepresentations(const PasteboardReadLimits& limits, QObject* context,
+                                     std::function<void(QList<PasteboardRepresentation>)> done) const
+{
+    if (!isClipboard() || m_pendingClear || !X11Session::isAvailable() || isOwnedByThisProcess()) {
+        done(representations());
+        return;
+    }
+    QThreadPool::globalInstance()->start(
+        [limits, name = m_name, guard = QPointer<QObject>(context), board = this, done = std::move(done)] {
+            std::optional<X11SelectionReader::Result> read = X11SelectionReader::read(name, limits);
+            MainThread::post([read = std::move(read), guard, board, done] {
+                if (!guard)
+                    return;
+                if (!read) {
+                    // No connection of our own to the server: Qt's is the way left.
+                    done(board->representations());
+                    return;
+                }
+                for (const QString& note : read->notes)
+                    qCInfo(lcPlatform).noquote() << "clipboard:" << note;
+                done(read->representations);
+            });
+        });
 }
 
 bool Pasteboard::isOwnedByThisProcess() const

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QClipboard;
@@ -27,6 +28,17 @@ struct PasteboardRepresentation {
     QString mimeType;
     QByteArray data;
     friend bool operator==(const PasteboardRepresentation&, const PasteboardRepresentation&) = default;
+};
+
+// How much of another program's offer is read (see X11SelectionReader): text
+// types up to `textBytes` (and one byte more, to tell that it was longer),
+// other types up to `otherBytes` or not at all, `totalBytes` in all, within
+// `timeoutSeconds`.
+struct PasteboardReadLimits {
+    qint64 textBytes = 262144;
+    qint64 otherBytes = qint64(256) * 1024 * 1024;
+    qint64 totalBytes = qint64(320) * 1024 * 1024;
+    double timeoutSeconds = 10;
 };
 
 class Pasteboard : public QObject {
@@ -50,6 +62,14 @@ public:
     // The content in the order its owner offers it. Qt's own internal formats are
     // left out; a text/uri-list becomes one representation per URL.
     QList<PasteboardRepresentation> representations() const;
+    // The content as representations() gives it, handed to `done` on the main
+    // thread unless `context` is gone by then. Another program's content of the
+    // system clipboard on X11 is read within `limits` over a connection of its
+    // own on a worker thread, so that a large or slow offer never holds up the
+    // event loop; `done` then runs on a later turn. Anything else is read at
+    // once and `done` runs before this returns. Main thread.
+    void readRepresentations(const PasteboardReadLimits& limits, QObject* context,
+                             std::function<void(QList<PasteboardRepresentation>)> done) const;
     // Any content in Qt's form (a drop, say), read as representations() reads
     // the clipboard's.
     static QList<PasteboardRepresentation> representationsOf(const QMimeData& data);

@@ -72,7 +72,7 @@ void FloatingWindow::attach(QWindow* window)
         return;
     m_window->installEventFilter(this);
     m_mapped = m_window->handle() && m_window->isVisible();
-    applyAll();
+    applyAll(m_window->isVisible());
 }
 
 quint32 FloatingWindow::nativeId() const
@@ -83,12 +83,13 @@ quint32 FloatingWindow::nativeId() const
     return quint32(m_window->winId());
 }
 
-void FloatingWindow::applyAll()
+void FloatingWindow::applyAll(bool withStates)
 {
     const X11::Window native = nativeWindow(nativeId());
     if (!native.isValid())
         return;
-    applyStates();
+    if (withStates)
+        applyStates();
     native.setOpacity(m_opacity);
     applyInputRegion();
     native.setTextProperty(stickerIdProperty, m_stickerId);
@@ -181,6 +182,10 @@ void FloatingWindow::setAcceptsKeyFocus(bool accepts)
     m_window->setFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
     // Qt rewrites the window's hints from its flags and asks the window manager
     // to drop _NET_WM_STATE_ABOVE, which it does not know we set: set it again.
+    // A window not mapped yet gets its states when it is shown (each write
+    // costs a round trip to the X server).
+    if (!m_mapped)
+        return;
     applyStates();
     X11Session::flush();
 }
@@ -242,7 +247,7 @@ bool FloatingWindow::eventFilter(QObject* watched, QEvent* event)
         // A new native window knows nothing of ours yet.
         m_mapped = false;
         if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
-            applyAll();
+            applyAll(m_window->isVisible());
         break;
     case QEvent::Show:
         // Sent before Qt maps the window: what the window manager reads when it

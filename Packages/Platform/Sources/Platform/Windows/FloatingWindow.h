@@ -102,7 +102,10 @@ private:
     bool isStackVisible() const override;
     void raiseAlone() override;
 
-    void applyAll();
+    // Our X properties; the window manager states only when `withStates` (a
+    // window that is not shown gets them when it is: reading the states back
+    // is a round trip to the X server).
+    void applyAll(bool withStates = true);
     void applyStates();
     void applyInputRegion();
     void sendPendingActivation();

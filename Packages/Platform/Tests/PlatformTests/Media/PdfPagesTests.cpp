@@ -127,3 +127,35 @@ TEST(PdfPages, FilesThatAreNoPdfGiveNothingAndARealOneStillOpens)
 }
 
 }  // namespace
+
+namespace {
+
+// A file with the PDF header that does not load is not handed to the library
+// again while it stays as it is (each failed load keeps a little memory inside
+// QtPdf); written over with a real document at the same path, it opens.
+TEST(PdfPages, AMalformedFileFailsEveryTimeUntilItIsReplacedByARealOne)
+{
+    QTemporaryDir dir;
+    Platform::PdfModule* module = Platform::HeavyModules::pdf();
+    ASSERT_TRUE(module);
+    const QString real = letter(dir);
+    const QByteArray document = TestSupport::readFile(real);
+    const QString path = dir.filePath(QStringLiteral("later.pdf"));
+    const QByteArray cases[] = {"%PDF-1.4\nnot really\n", QByteArray("%PDF-1.7\n") + QByteArray(5000, 'x'),
+                                document.left(document.size() / 3)};
+    for (const QByteArray& malformed : cases) {
+        SCOPED_TRACE(malformed.left(12).toStdString());
+        ASSERT_TRUE(TestSupport::writeFile(path, malformed));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            EXPECT_FALSE(module->firstPageSize(path));
+            EXPECT_TRUE(module->firstPage(path, 80).isNull());
+            std::unique_ptr<QWidget> view(module->createView(path, nullptr));
+            EXPECT_EQ(module->pageCount(view.get()), 0);
+        }
+        ASSERT_TRUE(TestSupport::writeFile(path, document));
+        EXPECT_TRUE(module->firstPageSize(path));
+        EXPECT_FALSE(module->firstPage(path, 80).isNull());
+    }
+}
+
+}  // namespace

@@ -5,7 +5,12 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QObject>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 
 using Platform::Pasteboard;
@@ -125,4 +130,75 @@ TEST(PasteboardScenario, OurWritesCountOnceAndAreServedToOthers)
     settle();
     EXPECT_EQ(board.changeCount(), emptied);
     EXPECT_FALSE(xclipOut("TARGETS").contains("UTF8_STRING"));
+}
+
+namespace {
+
+// The content as readRepresentations() hands it over, and whether the event
+// loop kept turning meanwhile (a timer of 10 ms, its longest gap).
+struct OffThreadRead {
+    QList<PasteboardRepresentation> content;
+    qint64 longestGapMs = 0;
+};
+
+OffThreadRead readOffThread(const Platform::PasteboardReadLimits& limits)
+{
+    OffThreadRead read;
+    std::optional<QList<PasteboardRepresentation>> done;
+    QObject context;
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&] { read.longestGapMs = std::max(read.longestGapMs, sinceTick.restart()); });
+    tick.start(10);
+    Pasteboard::general().readRepresentations(limits, &context,
+                                              [&](QList<PasteboardRepresentation> content) { done = content; });
+    EXPECT_FALSE(done) << "read on the calling thread";
+    EXPECT_TRUE(waitUntil([&] { return done.has_value(); }, 30000));
+    read.content = done.value_or(QList<PasteboardRepresentation>());
+    return read;
+}
+
+}  // namespace
+
+// Another program's offer is read on a connection of our own, within limits:
+// text past its limit keeps its first bytes and one more, other data past its
+// limit is left out, and both the whole-property and the incremental (INCR)
+// transfers arrive whole below the limit.
+TEST(PasteboardScenario, AnotherProgramsOfferIsReadOffTheMainThreadWithinLimits)
+{
+    QByteArray longText;
+    while (longText.size() < 3 * 1024 * 1024)
+        longText += "line of a long text, offered incrementally\n";
+    const QByteArray bigData(2 * 1024 * 1024, 'z');
+    const QByteArray png = pngBytes();
+    Platform::PasteboardReadLimits limits;
+    limits.textBytes = 1000;
+    limits.otherBytes = 1024 * 1024;
+    const struct {
+        const char* name;
+        QString type;
+        QByteArray offered;
+        QList<PasteboardRepresentation> expected;
+    } cases[] = {
+        {"small text as UTF8_STRING", "UTF8_STRING", "héllo wörld", {{"text/plain", "héllo wörld"}}},
+        {"a picture", "image/png", png, {{"image/png", png}}},
+        {"long text, cut", "text/plain", longText, {{"text/plain", longText.left(1001)}}},
+        {"data past its limit", "application/octet-stream", bigData, {}},
+        {"data within its limit, incrementally",
+         "application/x-example",
+         bigData.left(900 * 1024),
+         {{"application/x-example", bigData.left(900 * 1024)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pasteboard& board = Pasteboard::general();
+        const qint64 before = board.changeCount();
+        xclipIn(c.type, c.offered);
+        ASSERT_TRUE(waitUntil([&] { return board.changeCount() > before; }));
+        const OffThreadRead read = readOffThread(limits);
+        EXPECT_EQ(read.content, c.expected);
+        std::printf("%s: longest turn of the event loop %lld ms\n", c.name, read.longestGapMs);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikPasteboard/ClipboardRepresentations.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsOpenTarget.h"
@@ -366,16 +367,25 @@ void StiktoAppDelegate::pinClipboard(Origin origin, quint32 userTime)
         beep();
         return;
     }
-    const NebrikCore::Representations content =
-        NebrikPasteboard::ClipboardRepresentations::read(*m_environment.pasteboard);
-    // A password the person copied is not put on the screen because some other
-    // program asked for the clipboard to be pinned.
-    if (origin == Origin::outsideRequest && PinSourceResolver::isConcealed(content)) {
-        qCInfo(lcApp) << "clipboard content marked concealed is not pinned on request";
-        beep();
-        return;
-    }
-    pinQueued({[content] { return PinSourceResolver::payloads(PinSourceResolver::bounded(content)); }}, userTime);
+    // Another program's offer arrives over a transfer of its own, off this
+    // thread, read no further than the pin path would use of it.
+    Platform::PasteboardReadLimits limits;
+    limits.textBytes = PinSourceResolver::maxSourceTextBytes;
+    limits.otherBytes = NebrikShared::PinnedImagePayloadResolver::maxImageFileBytes;
+    limits.totalBytes = limits.otherBytes + 4 * limits.textBytes;
+    m_environment.pasteboard->readRepresentations(
+        limits, this, [this, origin, userTime](const QList<Platform::PasteboardRepresentation>& read) {
+            const NebrikCore::Representations content = NebrikPasteboard::ClipboardRepresentations::fromClipboard(read);
+            // A password the person copied is not put on the screen because some
+            // other program asked for the clipboard to be pinned.
+            if (origin == Origin::outsideRequest && PinSourceResolver::isConcealed(content)) {
+                qCInfo(lcApp) << "clipboard content marked concealed is not pinned on request";
+                beep();
+                return;
+            }
+            pinQueued({[content] { return PinSourceResolver::payloads(PinSourceResolver::bounded(content)); }},
+                      userTime);
+        });
 }
 
 void StiktoAppDelegate::pinFile()

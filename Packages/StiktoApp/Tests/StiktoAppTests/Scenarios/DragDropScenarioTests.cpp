@@ -3,19 +3,23 @@
 // with xdotool. trayer embeds the icon's window (XEmbed), so the icon itself
 // takes the drag and opens the drop zone under the tray, which then takes the
 // drop. A drag of a type nothing pins gets no answer and opens nothing.
+#include "Scenarios/Responsiveness.h"
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerWindows.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QColor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -205,6 +209,39 @@ TEST_F(DragDropScenario, AFileATextAndAnAddressDroppedOnTheTrayIconArePinned)
         EXPECT_TRUE(waitUntil([] { return !dropZoneShown(); }, 10000)) << "the drop zone stayed after the drop";
     }
     TestSupport::takeScreenshot(QStringLiteral("dragdrop-pinned-from-the-tray"));
+}
+
+// Files that are no files to pin, dropped beside a picture: a device that never
+// ends, the process's own memory, a FIFO that no one writes. Reading any of them
+// would hold the program up (or worse); only the picture is pinned, and D-Bus
+// is answered throughout.
+TEST_F(DragDropScenario, ADropNamingDevicesAndAFIFOPinsOnlyThePictureAndTheProgramKeepsAnswering)
+{
+    const QString image = m_home.path() + QStringLiteral("/beside.png");
+    QImage green(160, 100, QImage::Format_RGB32);
+    green.fill(QColor(60, 160, 90));
+    ASSERT_TRUE(green.save(image));
+    const QString fifo = m_home.path() + QStringLiteral("/pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    DragSource source({"--file", "/dev/zero", "--file", "/proc/self/mem", "--file", fifo, "--file", image});
+    ASSERT_TRUE(dragOntoTheIcon(source)) << source.output().toStdString();
+    ASSERT_TRUE(source.says(QStringLiteral("action copy"))) << source.output().toStdString();
+    StiktoScenarios::DBusProbe probe;
+    const DropZone zone = *dropZoneWindow();
+    pointer(QStringLiteral("move"), zone.origin + QPoint(130, 70));
+    pointer(QStringLiteral("move"), zone.origin + QPoint(132, 72));
+    pointer(QStringLiteral("mouseup"));
+    ASSERT_TRUE(waitUntil([&] { return stickerWindows().size() == 1; }, 20000)) << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return log().count(QStringLiteral("not pinned:")) >= 3; }, 20000))
+        << log().toStdString();
+    probe.stop();
+    std::printf("hostile drop: longest unanswered D-Bus call %.0f ms over %d calls\n", probe.longestMs(),
+                probe.calls());
+    // The bound of the other hostile cases: a program that read /dev/zero
+    // would never answer.
+    EXPECT_LT(probe.longestMs(), 1500);
+    EXPECT_EQ(stickerWindows().size(), 1);
 }
 
 TEST_F(DragDropScenario, TheDropZoneGoesSoonAfterTheDragIsReleasedElsewhere)

@@ -1,12 +1,14 @@
 // Hostile sizes from outside, on the test desktop, while D-Bus is asked again
 // and again whether the program still answers: a board.json of gigabytes
-// (sparse) and hundreds of image files in one Open call. Each case keeps the
+// (sparse), a board of 500 picture stickers, hundreds of image files in one
+// Open call, and clipboard offers of tens of megabytes. Each case keeps the
 // longest unanswered call and the program's peak memory (VmHWM) under a bound
 // that a frozen or unbounded program misses by far.
 #include "Scenarios/Responsiveness.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QUrl>
 #include <csignal>
 #include <cstdio>
@@ -138,6 +141,44 @@ TEST_F(HostileInputScenario, ABoardFileOfGigabytesIsRefusedByItsSizeAndKeptAsItI
     EXPECT_EQ(QFileInfo(file(kept[0])).size(), qint64(2) * 1024 * 1024 * 1024);
 }
 
+TEST_F(HostileInputScenario, FiveHundredPictureStickersAreRestoredWhileTheProgramKeepsAnswering)
+{
+    constexpr int count = 500;
+    QJsonArray stickers;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray picture = png(QColor::fromHsv((i * 7) % 360, 40 + i % 200, 220), {320, 200});
+        const QString asset =
+            QString::fromLatin1(QCryptographicHash::hash(picture, QCryptographicHash::Sha256).toHex().left(32)) +
+            QStringLiteral(".png");
+        ASSERT_TRUE(write(QStringLiteral("assets/") + asset, picture));
+        stickers.append(QJsonObject{
+            {"kind", "image"},
+            {"asset", asset},
+            {"title", QStringLiteral("picture %1").arg(i)},
+            {"baseSize", QJsonObject{{"width", 160}, {"height", 100}}},
+            {"frame",
+             QJsonObject{{"x", 40 + (i * 37) % 900}, {"y", 40 + (i * 23) % 500}, {"width", 160}, {"height", 100}}},
+            {"opacity", 1}});
+    }
+    ASSERT_TRUE(write(QStringLiteral("board.json"),
+                      QJsonDocument(QJsonObject{{"version", 1}, {"stickers", stickers}}).toJson()));
+    ASSERT_EQ(::chmod(QFile::encodeName(file(QStringLiteral("board.json"))).constData(), 0600), 0);
+
+    start();
+    waitForService();
+    DBusProbe probe;
+    ASSERT_TRUE(
+        waitUntil([&] { return log().contains(QStringLiteral("the board is restored: 500 stickers")); }, 240000))
+        << log().toStdString();
+    probe.stop();
+    const long peak = peakMiB();
+    std::printf("500 picture stickers restored: longest unanswered D-Bus call %.0f ms over %d calls, peak %ld MiB\n",
+                probe.longestMs(), probe.calls(), peak);
+    EXPECT_GT(probe.calls(), 0);
+    EXPECT_LT(probe.longestMs(), answerBoundMs);
+    EXPECT_LT(peak, 1200);
+}
+
 TEST_F(HostileInputScenario, HundredsOfImageFilesInOneOpenCallArePinnedWhileTheProgramKeepsAnswering)
 {
     const QString folder = m_home.path() + QStringLiteral("/pictures");
@@ -159,6 +200,57 @@ TEST_F(HostileInputScenario, HundredsOfImageFilesInOneOpenCallArePinnedWhileTheP
                 peak);
     EXPECT_LT(probe.longestMs(), answerBoundMs);
     EXPECT_LT(peak, 1200);
+}
+
+TEST_F(HostileInputScenario, LargeClipboardOffersArePinnedWhileTheProgramKeepsAnswering)
+{
+    // A picture of noise, about 27 MB as PNG, and a text of 24 MB, each
+    // offered by xclip (incrementally: far larger than one X request).
+    const QString picture = m_home.path() + QStringLiteral("/noise.png");
+    {
+        QImage noise(3000, 3000, QImage::Format_RGB32);
+        QRandomGenerator random(29);
+        for (int y = 0; y < noise.height(); ++y)
+            random.fillRange(reinterpret_cast<quint32*>(noise.scanLine(y)), noise.width());
+        ASSERT_TRUE(noise.save(picture, "PNG"));
+        ASSERT_GT(QFileInfo(picture).size(), 20 * 1024 * 1024);
+    }
+    const QString text = m_home.path() + QStringLiteral("/long.txt");
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray line = QByteArray("a line of a very long text offered on the clipboard\n").repeated(1000);
+        while (file.size() < 24 * 1024 * 1024)
+            ASSERT_EQ(file.write(line), line.size());
+    }
+    start();
+    waitForService();
+    const struct {
+        const char* name;
+        QString type;
+        QString path;
+    } offers[] = {{"picture", QStringLiteral("image/png"), picture}, {"text", QStringLiteral("text/plain"), text}};
+    int pinned = 0;
+    for (const auto& offer : offers) {
+        SCOPED_TRACE(offer.name);
+        const auto copied =
+            run(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", offer.type, "-i", offer.path});
+        ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+        DBusProbe probe;
+        open({QStringLiteral("stikto://clipboard")});
+        ++pinned;
+        ASSERT_TRUE(waitUntil([&] { return savedStickers() == pinned; }, timeoutMs)) << log().toStdString();
+        probe.stop();
+        const long peak = peakMiB();
+        std::printf("clipboard %s: longest unanswered D-Bus call %.0f ms over %d calls, peak %ld MiB\n", offer.name,
+                    probe.longestMs(), probe.calls(), peak);
+        EXPECT_LT(probe.longestMs(), answerBoundMs);
+        EXPECT_LT(peak, 1200);
+    }
+    // The text was read no further than a sticker's text goes.
+    EXPECT_LT(peakMiB(), 1200);
+    EXPECT_TRUE(log().contains(QStringLiteral("clipboard: text/plain read up to"))) << log().toStdString();
+    TestSupport::takeScreenshot(QStringLiteral("hostile-clipboard-offers"));
 }
 
 }  // namespace

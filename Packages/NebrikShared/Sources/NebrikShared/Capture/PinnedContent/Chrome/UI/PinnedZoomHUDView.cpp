@@ -18,6 +18,8 @@ PinnedZoomHUDView::PinnedZoomHUDView(PinnedImageZoomHUDWindow& model) : m_model(
     m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::overlay, Platform::WindowLevel::overlay);
     connect(&model, &PinnedImageZoomHUDWindow::changed, this, &PinnedZoomHUDView::follow);
     connect(&model, &QObject::destroyed, this, &QWidget::hide);
+    // Made while the label is already up.
+    follow();
 }
 
 PinnedZoomHUDView::~PinnedZoomHUDView() = default;

@@ -1,5 +1,6 @@
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
 
+#include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageZoomHUDWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedZoomHUDView.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
@@ -34,7 +35,15 @@ PinnedImagePanel::PinnedImagePanel(PinnedImageSessionController& session, const 
     connect(&session, &PinnedImageSessionController::changed, this, &PinnedImagePanel::applyOpacityAndInput);
     applyOpacityAndInput();
     applyFrame();
-    m_zoomDisplay = new PinnedZoomHUDView(session.zoomHUD());
+    // The zoom display's window is made the first time it shows: a board of
+    // hundreds of stickers would otherwise pay a second window for each.
+    PinnedImageZoomHUDWindow& zoomHUD = session.zoomHUD();
+    m_zoomHUDShown = connect(&zoomHUD, &PinnedImageZoomHUDWindow::changed, this, [this, &zoomHUD] {
+        if (!zoomHUD.isVisible() || m_zoomDisplay)
+            return;
+        disconnect(m_zoomHUDShown);
+        m_zoomDisplay = new PinnedZoomHUDView(zoomHUD);
+    });
     // Keys and modifier wheel steps reach the sticker before its content.
     qApp->installEventFilter(this);
 }

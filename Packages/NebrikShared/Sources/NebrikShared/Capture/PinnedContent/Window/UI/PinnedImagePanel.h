@@ -79,6 +79,7 @@ private:
     bool m_syncPending = false;
     bool m_passesClicks = false;
     QWidget* m_zoomDisplay = nullptr;
+    QMetaObject::Connection m_zoomHUDShown;
     // A key request made before the window was shown, with its X time.
     std::optional<quint32> m_pendingKey;
 };
