@@ -9,6 +9,14 @@ namespace {
 
 class AdjustmentTest : public EditorTest {
 protected:
+    // Every case starts from no saved defaults: one case's choices must not
+    // become the next one's start.
+    AnnotationEditorController& open(QList<AnnotationElement> elements = {})
+    {
+        editor.reset();  // an editor that goes writes what it still holds
+        defaults.remove(AnnotationStyleStore::defaultsKey);
+        return EditorTest::open(std::move(elements));
+    }
     qsizetype steps() const { return editor->undoStack().pastCount(); }
 };
 

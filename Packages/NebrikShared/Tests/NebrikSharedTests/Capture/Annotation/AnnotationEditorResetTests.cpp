@@ -10,11 +10,21 @@ namespace {
 
 class ResetTest : public EditorTest {
 protected:
+    // Every case starts from no saved defaults: one case's choices must not
+    // become the next one's start.
+    AnnotationEditorController& open(QList<AnnotationElement> elements = {})
+    {
+        editor.reset();  // an editor that goes writes what it still holds
+        defaults.remove(AnnotationStyleStore::defaultsKey);
+        return EditorTest::open(std::move(elements));
+    }
     qsizetype steps() const { return editor->undoStack().pastCount(); }
     static double interval() { return QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0; }
     AnnotationStyleStore saved()
     {
         editor->flushDefaults();
+        // A written record holds every map; nothing written would read as none.
+        EXPECT_TRUE(defaults.data(AnnotationStyleStore::defaultsKey));
         return AnnotationStyleStore::load(defaults);
     }
 };
@@ -252,12 +262,13 @@ TEST_F(ResetTest, ShadowAmounts)
         AnnotationEditorController& e = open();
         e.setTool(AnnotationTool::rectangle);
         e.adjustShadowVector(d.vector);
-        const AnnotationStyleStore store = saved();
         if (!d.radius) {
-            EXPECT_FALSE(store.toolShadowRadius->contains(QStringLiteral("rectangle")));
+            e.flushDefaults();
+            EXPECT_FALSE(defaults.data(AnnotationStyleStore::defaultsKey)) << "a tiny drag changes and saves nothing";
             EXPECT_FALSE(e.shadowEnabled());
             continue;
         }
+        const AnnotationStyleStore store = saved();
         EXPECT_EQ(store.toolShadowRadius->value(QStringLiteral("rectangle")), *d.radius);
         const QList<double> offset = store.toolShadowOffset->value(QStringLiteral("rectangle"));
         ASSERT_EQ(offset.size(), 2);

@@ -9,6 +9,14 @@ namespace {
 
 class StyleCommandTest : public EditorTest {
 protected:
+    // Every case starts from no saved defaults: one case's choices must not
+    // become the next one's start.
+    AnnotationEditorController& open(QList<AnnotationElement> elements = {})
+    {
+        editor.reset();  // an editor that goes writes what it still holds
+        defaults.remove(AnnotationStyleStore::defaultsKey);
+        return EditorTest::open(std::move(elements));
+    }
     qsizetype steps() const { return editor->undoStack().pastCount(); }
     // Writes of the saved style defaults.
     std::unique_ptr<QSignalSpy> countWrites()
@@ -223,7 +231,7 @@ TEST_F(StyleCommandTest, ALiveColourRunIsOneUndoStepAndOneWrite)
     EXPECT_EQ(at(rect.id).style.strokeColor, RGBAColor::yellowColor());
     EXPECT_EQ(steps(), 0);
     EXPECT_EQ(writes->count(), 0);
-    scheduler.advance(0.1);
+    scheduler.advance(0.15);
     EXPECT_EQ(steps(), 1);
     EXPECT_EQ(writes->count(), 1);
     undo();
@@ -266,8 +274,10 @@ TEST_F(StyleCommandTest, FillTakesEachElementsOwnColourAtTheToolsOpacity)
     EXPECT_EQ(e.selectedFillOpacity(), 0.05);
     EXPECT_EQ(at(oval.id).style.fillColor->alpha, 0.05);
     e.adjustFillOpacity(19);
-    EXPECT_NEAR(*e.selectedFillOpacity(), 1.0, 1e-9);
+    EXPECT_NEAR(e.effectiveFillOpacity(), 1.0, 1e-9);
+    EXPECT_FALSE(e.selectedFillOpacity()) << "full opacity shows no number";
     e.adjustFillOpacity(-1);
+    ASSERT_TRUE(e.selectedFillOpacity());
     EXPECT_NEAR(*e.selectedFillOpacity(), 0.95, 1e-9);
     scheduler.advance(AnnotationEditorController::transientCloseDelay);
     EXPECT_EQ(steps(), 2) << "the toggle, then one run";

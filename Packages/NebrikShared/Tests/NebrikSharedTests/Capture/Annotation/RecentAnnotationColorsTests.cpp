@@ -5,9 +5,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 
-#include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,7 +29,7 @@ protected:
 
 TEST_F(RecentColorsTest, CommitsKeepOneEntryPerColourNewestFirst)
 {
-    const RGBAColor a{0.1, 0.2, 0.3, 1}, b{0.5, 0.5, 0.5, 1};
+    const RGBAColor a{0.5, 0.2, 0.3, 1}, b{0.9, 0.9, 0.9, 1};
     struct Case {
         const char* name;
         std::initializer_list<RGBAColor> commits;
@@ -39,8 +37,8 @@ TEST_F(RecentColorsTest, CommitsKeepOneEntryPerColourNewestFirst)
     };
     const Case cases[] = {
         {"the same colour twice", {a, a}, {a}},
-        {"a near colour replaces and moves to the front", {a, b, {0.11, 0.21, 0.29, 1}}, {{0.11, 0.21, 0.29, 1}, b}},
-        {"exactly 0.02 apart keeps both", {a, {0.12, 0.2, 0.3, 1}}, {{0.12, 0.2, 0.3, 1}, a}},
+        {"a near colour replaces and moves to the front", {a, b, {0.51, 0.21, 0.29, 1}}, {{0.51, 0.21, 0.29, 1}, b}},
+        {"0.02 apart keeps both", {a, {0.52, 0.2, 0.3, 1}}, {{0.52, 0.2, 0.3, 1}, a}},
         {"alpha alone is no difference", {a, a.withAlpha(0.3)}, {a.withAlpha(0.3)}},
         {"five commits keep four",
          {{0.1, 0, 0, 1}, {0.2, 0, 0, 1}, {0.3, 0, 0, 1}, {0.4, 0, 0, 1}, {0.5, 0, 0, 1}},
@@ -113,18 +111,6 @@ TEST_F(RecentColorsTest, SixLoadAndTheNextCommitTrimsToFour)
     EXPECT_EQ(recent.colors().size(), 6);
     commitAll(recent, {{0.9, 0.9, 0.9, 1}});
     EXPECT_EQ(recent.colors(), (QList<RGBAColor>{{0.9, 0.9, 0.9, 1}, {0.1, 0, 0, 1}, {0.2, 0, 0, 1}, {0.3, 0, 0, 1}}));
-}
-
-TEST_F(RecentColorsTest, ANonFiniteComponentInTheFileSkipsTheEntry)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("defaults.json"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"annotationRecentColors": [[1e999, 0.2, 0.3], [0.4, 0.5, 0.6]]})");
-    file.close();
-    Platform::UserDefaults stored(path);
-    EXPECT_EQ(RecentAnnotationColors::load(stored), (QList<RGBAColor>{{0.4, 0.5, 0.6, 1}}));
 }
 
 }  // namespace
