@@ -4,6 +4,9 @@
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "Platform/Enum/RawEnum.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <utility>
 
 namespace NebrikShared {
@@ -49,7 +52,8 @@ QString startProviderID()
 AnnotationEditorController::AnnotationEditorController(AnnotationDocument document,
                                                        std::optional<AnnotationStyleStore> styleStore,
                                                        bool persistsDefaults, Platform::UserDefaults& defaults,
-                                                       Platform::Scheduler& scheduler, QObject* parent)
+                                                       Platform::Scheduler& scheduler,
+                                                       RecentAnnotationColors* recentColors, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_scheduler(scheduler)
@@ -57,14 +61,21 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
     , m_translateProviderID(startProviderID())
     , m_mosaic(std::make_unique<NebrikAnnotation::MosaicEngine>(m_document.base))
     , m_persistsDefaults(persistsDefaults)
+    , m_recentColors(recentColors)
 {
     loadDefaults(styleStore ? *styleStore : AnnotationStyleStore::load(m_defaults));
+    // The last choices of a drag reach the file even when the program quits
+    // before the editor goes.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &AnnotationEditorController::flushDefaults);
 }
 
 AnnotationEditorController::~AnnotationEditorController()
 {
     m_curveTick.cancel();
     m_transientEnd.cancel();
+    m_colorGestureCommit.cancel();
+    flushDefaults();
 }
 
 // --- Published values -----------------------------------------------------
@@ -328,6 +339,43 @@ void AnnotationEditorController::persistDefaults()
 {
     if (!m_persistsDefaults || m_isLoadingDefaults)
         return;
+    stageDefaults();
+    const double now = m_scheduler.uptime();
+    const double wait = m_lastDefaultsWrite ? *m_lastDefaultsWrite + defaultsWriteInterval - now : 0;
+    if (wait <= 0 || defaultsWriteInterval <= 0) {
+        flushDefaults();
+        return;
+    }
+    if (m_defaultsWrite.isValid())
+        return;
+    const QPointer<AnnotationEditorController> self(this);
+    m_defaultsWrite = m_scheduler.after(wait, [self] {
+        if (!self)
+            return;
+        self->m_defaultsWrite = Platform::ScheduledAction();
+        self->flushDefaults();
+    });
+}
+
+void AnnotationEditorController::flushDefaults()
+{
+    m_defaultsWrite.cancel();
+    m_defaultsWrite = Platform::ScheduledAction();
+    if (!m_pendingDefaults)
+        return;
+    // A command usually stages the record twice (a pending colour run is
+    // closed first); the same record is not written again.
+    if (m_pendingDefaults != m_writtenDefaults) {
+        m_pendingDefaults->save(m_defaults);
+        m_writtenDefaults = m_pendingDefaults;
+        m_lastDefaultsWrite = m_scheduler.uptime();
+    }
+    m_pendingDefaults.reset();
+}
+
+// The whole record as it stands, waiting for its turn to be written.
+void AnnotationEditorController::stageDefaults()
+{
     AnnotationStyleStore store;
     store.strokeColor = persistableSharedColor();
     store.toolWidths = encodeToolValues(m_toolWidths);
@@ -353,7 +401,7 @@ void AnnotationEditorController::persistDefaults()
     store.watermarkSpacing = m_watermarkSpacing;
     store.spotlightVeilOpacity = m_spotlightVeilOpacity;
     store.version = AnnotationStyleStore::currentVersion;
-    store.save(m_defaults);
+    m_pendingDefaults = std::move(store);
 }
 
 }  // namespace NebrikShared

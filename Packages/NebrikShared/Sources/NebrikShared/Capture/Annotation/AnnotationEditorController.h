@@ -22,7 +22,14 @@
 // style (AnnotationEditorController.cpp, ...Style.cpp), pointer gestures
 // (...Pointer.cpp), element mutation and z-order (...Mutation.cpp), drafts and
 // the bend easing (...Drafts.cpp), marquee, lens and document adjustments
-// (...Marquee.cpp).
+// (...Marquee.cpp), which style controls show (...Visibility.cpp), the style
+// commands (...StyleCommands.cpp), resets, tool taps and toggle amounts
+// (...Resets.cpp), and wheel and key adjustments (...Adjustments.cpp).
+//
+// Style commands follow one order: the published value, the style tool's
+// per-tool maps, the selected elements, then the saved defaults. The saved
+// record is written at most every `defaultsWriteInterval` seconds (a slider
+// drag sends a command every frame), and always when the editor goes.
 #include "NebrikAnnotation/AnnotationDocument.h"
 #include "NebrikAnnotation/AnnotationElement.h"
 #include "NebrikAnnotation/AnnotationImage.h"
@@ -35,8 +42,11 @@
 #include "NebrikAnnotation/RGBAColor.h"
 #include "NebrikAnnotation/UndoStack.h"
 #include "NebrikShared/Capture/Annotation/AnnotationStyleStore.h"
+#include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
+
+#include <QPointer>
 
 #include <QByteArray>
 #include <QHash>
@@ -52,6 +62,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 
 namespace NebrikShared {
@@ -176,6 +187,13 @@ public:
     static constexpr double bendEasingInterval = 1.0 / 60;
     static constexpr double bendEasingFactor = 0.22;
     static constexpr double transientCloseDelay = 0.6;
+    // Seconds from the last live colour change to its undo step.
+    static constexpr double colorGestureCommitDelay = 0.4;
+    static constexpr double outlineWidthMinimum = 1, outlineWidthMaximum = 24;
+    static constexpr double shadowRadiusMinimum = 1, shadowRadiusMaximum = 24;
+    static constexpr double dashLengthMinimum = 4, dashLengthMaximum = 60;
+    // Colours closer than this in each of red, green and blue count as one.
+    static constexpr double colorMatchTolerance = 0.02;
 
     static const QHash<AnnotationTool, double>& defaultToolWidths();
     // The tools that share one colour, remembered under `arrow`.
@@ -196,9 +214,12 @@ public:
 
     // `styleStore` absent reads the saved defaults from `defaults`; with
     // `persistsDefaults` false nothing is ever written there.
+    // `recentColors`, when given, adds the recent custom colours to the
+    // colours offered; it must outlive the controller or be a QObject that
+    // the controller can watch (it is held through a QPointer).
     AnnotationEditorController(AnnotationDocument document, std::optional<AnnotationStyleStore> styleStore,
                                bool persistsDefaults, Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
-                               QObject* parent = nullptr);
+                               RecentAnnotationColors* recentColors = nullptr, QObject* parent = nullptr);
     ~AnnotationEditorController() override;
 
     // --- Published state --------------------------------------------------
@@ -270,6 +291,12 @@ public:
     std::function<void()> onChange = [] {};
     // Set by the canvas while the space key pans.
     bool spacePanActive = false;
+    // Seconds within which a second tap on a tool button resets the tool; by
+    // default the platform's double-click interval.
+    std::function<double()> doubleClickInterval;
+    // Seconds between two writes of the saved style defaults; 0 writes after
+    // every command.
+    double defaultsWriteInterval = 0.25;
 
     // --- Derived state ----------------------------------------------------
     // coSelectedIDs, then the primary when it is not among them.
@@ -314,6 +341,95 @@ public:
     std::optional<double> rememberedWidth(AnnotationTool tool) const;
     std::optional<double> rememberedFontSize(AnnotationTool tool) const;
 
+    // --- Style control visibility ----------------------------------------
+    // Answers from the current tool, or under the select tool from the
+    // primary selected element's kind; co-selected elements never count.
+    static bool supportsOpacity(AnnotationTool tool);
+    static bool supportsOpacity(const AnnotationKind& kind);
+    bool showsOpacityControl() const;
+    bool isCensorActive() const;
+    bool isBlurActive() const;
+    bool showsCensorKindSwitch() const { return isCensorActive(); }
+    bool showsTextControls() const;
+    bool showsEffectStyleControls() const;
+    bool showsFillControl() const;
+    bool showsOutlineControl() const;
+    // Under any tool: the primary selected text or badge has a callout leader.
+    bool showsLeaderDashToggle() const;
+    bool showsWatermarkControls() const;
+    bool showsSpotlightVeilControl() const;
+    bool showsColorControl() const;
+    bool showsWidthControl() const;
+    AnnotationTool activeCensorTool() const;
+    std::optional<EffectIntensityKind> intensityKind() const;
+    // The symbol name of the fill toggle: "circle.fill" or "square.fill".
+    QString fillGlyph() const;
+
+    // --- Effect, opacity, watermark and veil commands ----------------------
+    void setCensorBlur(bool blur);
+    void setWatermarkAngle(double degrees);
+    void setWatermarkOpacity(double opacity);
+    void setSpotlightVeilOpacity(double opacity);
+    void setElementOpacity(double opacity);
+    void toggleElementOpacity();
+    void adjustElementOpacity(double steps);
+    void resetElementOpacity();
+    double effectIntensity() const;
+    std::pair<double, double> effectIntensityRange() const;
+    double defaultEffectIntensity() const;
+    void setEffectIntensity(double value);
+    double defaultLineWidth() const;
+
+    // --- Colour, fill, toggles, width and font size ------------------------
+    static const QList<RGBAColor>& colorPalette();
+    // The palette, then the recent custom colours that match none listed before.
+    QList<RGBAColor> availableColors() const;
+    void setStrokeColor(RGBAColor color);
+    // A colour panel drag: one undo step per run, closed 0.4 s after the last change.
+    void setStrokeColorLive(RGBAColor color);
+    void setFilled(bool on);
+    std::optional<double> selectedFillOpacity() const;
+    double effectiveFillOpacity() const;
+    void adjustFillOpacity(double steps);
+    void setOutline(bool on);
+    void setTextOutline(bool on);
+    void setEffectOutline(bool on);
+    void setDashed(bool on);
+    void setShadow(bool on);
+    void setEffectShadow(bool on) { setShadow(on); }
+    bool textOutlineEnabled() const { return m_outlineEnabled; }
+    bool effectOutlineEnabled() const { return m_outlineEnabled; }
+    bool effectShadowEnabled() const { return m_shadowEnabled; }
+    void setLineWidth(double width);
+    void setTextFontSize(double size);
+    double newTextFontSize() const { return m_textFontSize; }
+
+    // --- Outline width, shadow and dash amounts ----------------------------
+    std::optional<double> selectedOutlineWidth() const;
+    double effectiveOutlineWidth() const;
+    void adjustOutlineWidth(double steps);
+    std::optional<double> selectedShadowRadius() const;
+    double effectiveShadowRadius() const;
+    void adjustShadowRadius(double steps);
+    void adjustShadowVector(QSizeF vector);
+    std::optional<double> selectedDashLength() const;
+    double effectiveDashLength() const;
+    void adjustDashLength(double steps);
+
+    // --- Resets and tool taps ----------------------------------------------
+    void resetDashedToDefault();
+    void resetShadowToDefault();
+    void resetOutlineToDefault();
+    void resetFillToDefault();
+    void resetTextOutlineToDefault();
+    void resetWatermarkOutlineToDefault();
+    void resetEffectOutlineToDefault();
+    void resetEffectShadowToDefault();
+    // A tap on a tool button: selects the tool, or the select tool when it is
+    // current; a second tap within the double-click interval resets the tool.
+    void handleToolTap(AnnotationTool tool);
+    void resetToolToDefault(AnnotationTool tool);
+
     // --- Selection --------------------------------------------------------
     void clearSelection();
 
@@ -348,6 +464,18 @@ public:
     // --- Runs of small adjustments (one undo step per run) ----------------
     void adjustPrimaryProperty(double step);
     void nudgeSelected(double dx, double dy);
+    // The element's opacity by 0.03 a step; nothing for an id without an
+    // element. Mosaic and blur stay opaque: they change nothing and answer 1.
+    std::optional<double> adjustOpacity(const QUuid& id, double delta);
+    void adjustLeaderWidth(const QUuid& id, double delta);
+    // The inline field's font size by 2 a step; answers the new size.
+    double adjustEditingFontSize(double delta);
+    // The current tool's size default; never an element, never an undo step.
+    void adjustToolProperty(double delta);
+    // The next (previous) colour of `availableColors`.
+    void cycleColor(bool backward);
+    // Writes a saved-defaults record that is waiting for its turn.
+    void flushDefaults();
 
     // --- Document ---------------------------------------------------------
     // The document flattened (base, elements and crop as the canvas shows
@@ -386,6 +514,26 @@ private:
     void runToolChange(AnnotationTool oldTool);
     void loadDefaults(const AnnotationStyleStore& store);
     void persistDefaults();
+    // Takes the record as it stands; `flushDefaults` or the timer writes it.
+    void stageDefaults();
+    // The style row's answers: from the tool, or from the primary element under select.
+    struct StyleRow {
+        bool color = false, width = false, opacity = false, text = false, fill = false, outline = false, effect = false,
+             censor = false, blur = false, veil = false, watermark = false;
+        std::optional<EffectIntensityKind> intensity;
+    };
+    static StyleRow styleRow(AnnotationTool tool);
+    StyleRow styleRow() const;
+    std::optional<AnnotationElement> primaryElement() const;
+    // A discrete change of every selected element: one undo step when any exists.
+    void applyStyleToSelection(const std::function<void(AnnotationElement&)>& change);
+    void commitColorGesture();
+    void applyVeilToAllSpotlights(double opacity);
+    void rememberFontSize(double size);
+    void resetToggles(AnnotationTool tool);
+    double derivedOutlineWidth(AnnotationTool tool) const;
+    double defaultDashLength(AnnotationTool tool) const;
+    std::optional<AnnotationElement> outlineTarget() const;
     // Records `before` as one undo step and republishes canUndo/canRedo.
     void recordUndo(const AnnotationSnapshot& before);
     void republishUndo();
@@ -489,6 +637,20 @@ private:
     std::optional<QUuid> m_editingBadge;
     std::optional<QUuid> m_editingWatermark;
     std::optional<bool> m_moveAxisHorizontal;
+
+    QPointer<RecentAnnotationColors> m_recentColors;
+    std::optional<AnnotationSnapshot> m_colorGestureBaseline;
+    Platform::ScheduledAction m_colorGestureCommit;
+    struct ToolTap {
+        AnnotationTool tool;
+        double time;
+    };
+    std::optional<ToolTap> m_lastToolTap;
+    // The saved-defaults record waiting for its turn, and when the last went out.
+    std::optional<AnnotationStyleStore> m_pendingDefaults;
+    std::optional<AnnotationStyleStore> m_writtenDefaults;
+    Platform::ScheduledAction m_defaultsWrite;
+    std::optional<double> m_lastDefaultsWrite;
 };
 
 }  // namespace NebrikShared

@@ -1,0 +1,125 @@
+// Wheel and key adjustments: an element's opacity, a callout leader's width,
+// the inline field's font size, the current tool's size default and the
+// stroke colour stepped through the colours offered.
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+
+#include <algorithm>
+
+namespace NebrikShared {
+
+using NebrikAnnotation::AnnotationKindCase;
+
+namespace {
+
+double bounded(double value, double lower, double upper)
+{
+    return std::min(std::max(value, lower), upper);
+}
+
+}  // namespace
+
+std::optional<double> AnnotationEditorController::adjustOpacity(const QUuid& id, double delta)
+{
+    const std::optional<AnnotationElement> target = element(id);
+    if (!target)
+        return std::nullopt;
+    // A see-through mosaic or blur would show what it hides: they stay opaque.
+    if (target->kind.is(AnnotationKindCase::mosaic) || target->kind.is(AnnotationKindCase::blur))
+        return 1.0;
+    const double opacity = bounded(target->style.opacity + 0.03 * delta, 0, 1);
+    transientChange([&] { mutate(id, [opacity](AnnotationElement& e) { e.style.opacity = opacity; }); });
+    if (target->kind.is(AnnotationKindCase::watermark)) {
+        setWatermarkOpacityValue(opacity);
+    } else if (supportsOpacity(target->kind)) {
+        setElementOpacityValue(opacity);
+        if (const std::optional<AnnotationTool> t = tool(target->kind))
+            m_toolOpacity.insert(*t, opacity);
+    }
+    persistDefaults();
+    notify();
+    return opacity;
+}
+
+void AnnotationEditorController::adjustLeaderWidth(const QUuid& id, double delta)
+{
+    const std::optional<AnnotationElement> target = element(id);
+    if (!target || !target->style.leaderTip ||
+        !(target->kind.is(AnnotationKindCase::text) || target->kind.is(AnnotationKindCase::stepBadge)))
+        return;
+    const double width = bounded(target->style.resolvedLeaderWidth() + delta, 1.5, 60);
+    transientChange([&] { mutate(id, [width](AnnotationElement& e) { e.style.leaderWidth = width; }); });
+    notify();
+}
+
+double AnnotationEditorController::adjustEditingFontSize(double delta)
+{
+    std::optional<QUuid> target = m_editingText;
+    if (!target)
+        target = m_editingWatermark;
+    if (!target)
+        target = m_editingBadge;
+    std::optional<AnnotationElement> edited;
+    if (target)
+        edited = element(*target);
+    const double current = edited ? edited->style.fontSize : m_textFontSize;
+    const double size = bounded(current + 2 * delta, 10, 200);
+    setTextFontSizeValue(size);
+    rememberFontSize(size);
+    if (target) {
+        if (edited)
+            mutate(*target, [size](AnnotationElement& e) { e.style.fontSize = size; });
+        notify();
+    }
+    return size;
+}
+
+void AnnotationEditorController::adjustToolProperty(double delta)
+{
+    switch (m_tool) {
+    case AnnotationTool::arrow:
+    case AnnotationTool::line:
+    case AnnotationTool::rectangle:
+    case AnnotationTool::ellipse:
+    case AnnotationTool::freehand:
+    case AnnotationTool::highlighter: {
+        const double width = bounded(m_lineWidth + delta, 1, 50);
+        setLineWidthValue(width);
+        m_toolWidths.insert(m_tool, width);
+        break;
+    }
+    case AnnotationTool::text:
+    case AnnotationTool::stepBadge:
+    case AnnotationTool::watermark: {
+        const double size = bounded(m_textFontSize + 2 * delta, 10, 200);
+        setTextFontSizeValue(size);
+        rememberFontSize(size);
+        break;
+    }
+    case AnnotationTool::mosaic: setMosaicBlockSizeValue(bounded(m_mosaicBlockSize + delta, 4, 80)); break;
+    case AnnotationTool::blur: setBlurRadiusValue(bounded(m_blurRadius + delta, 2, 60)); break;
+    case AnnotationTool::magnifier: setMagnifierZoomValue(bounded(m_magnifierZoom + delta, 1, 8)); break;
+    case AnnotationTool::select:
+    case AnnotationTool::spotlight:
+    case AnnotationTool::crop: break;
+    }
+    persistDefaults();
+}
+
+void AnnotationEditorController::cycleColor(bool backward)
+{
+    const QList<RGBAColor> colors = availableColors();
+    if (colors.isEmpty())
+        return;
+    const qsizetype count = colors.size();
+    const auto match = std::find_if(colors.cbegin(), colors.cend(), [this](const RGBAColor& c) {
+        return RecentAnnotationColors::isApproximately(c, m_strokeColor);
+    });
+    qsizetype next = 0;
+    if (match != colors.cend()) {
+        const qsizetype index = match - colors.cbegin();
+        next = backward ? (index + count - 1) % count : (index + 1) % count;
+    }
+    setStrokeColor(colors.at(next));
+}
+
+}  // namespace NebrikShared

@@ -1,0 +1,582 @@
+// Resets of single toggles, the double tap that resets a tool, and the amounts
+// behind the outline, shadow and dash toggles.
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <algorithm>
+#include <cmath>
+
+namespace NebrikShared {
+
+using NebrikAnnotation::AnnotationKindCase;
+
+namespace {
+
+double bounded(double value, double lower, double upper)
+{
+    return std::min(std::max(value, lower), upper);
+}
+
+bool isOneOf(const NebrikAnnotation::AnnotationElement& e, std::initializer_list<AnnotationKindCase> kinds)
+{
+    return std::any_of(kinds.begin(), kinds.end(), [&](AnnotationKindCase k) { return e.kind.is(k); });
+}
+
+void dropShadowAmounts(NebrikAnnotation::AnnotationStyle& style)
+{
+    style.shadowRadius.reset();
+    style.shadowOffset.reset();
+}
+
+}  // namespace
+
+// --- Single-value resets ----------------------------------------------------
+
+void AnnotationEditorController::resetDashedToDefault()
+{
+    setDashedValue(false);
+    m_toolDashed.insert(styleStateTool(), false);
+    applyStyleToSelection([](AnnotationElement& e) {
+        e.style.dashed = false;
+        e.style.dashLength.reset();
+    });
+    persistDefaults();
+}
+
+void AnnotationEditorController::resetShadowToDefault()
+{
+    // The tool keeps its shadow amounts for the next time it is switched on.
+    setShadowEnabledValue(false);
+    m_toolShadow.insert(styleStateTool(), false);
+    applyStyleToSelection([](AnnotationElement& e) {
+        e.style.shadow = false;
+        dropShadowAmounts(e.style);
+    });
+    persistDefaults();
+}
+
+void AnnotationEditorController::resetOutlineToDefault()
+{
+    const AnnotationTool st = styleStateTool();
+    setOutlineEnabledValue(defaultOutline(st));
+    m_toolOutline.remove(st);
+    m_toolOutlineWidth.remove(st);
+    applyStyleToSelection([](AnnotationElement& e) {
+        if (e.kind.is(AnnotationKindCase::line) || e.kind.is(AnnotationKindCase::arrow)) {
+            e.style.outline = e.kind.is(AnnotationKindCase::arrow);
+            e.style.outlineWidth.reset();
+        }
+    });
+    persistDefaults();
+}
+
+void AnnotationEditorController::resetFillToDefault()
+{
+    const AnnotationTool st = styleStateTool();
+    setFillEnabledValue(false);
+    m_toolFill.insert(st, false);
+    m_toolFillOpacity.remove(st);
+    applyStyleToSelection([](AnnotationElement& e) {
+        if (isOneOf(e, {AnnotationKindCase::rectangle, AnnotationKindCase::ellipse}))
+            e.style.fillColor.reset();
+    });
+    persistDefaults();
+}
+
+void AnnotationEditorController::resetTextOutlineToDefault()
+{
+    const AnnotationTool st = styleStateTool();
+    setOutlineEnabledValue(true);
+    m_toolOutline.insert(st, true);
+    m_toolOutlineWidth.remove(st);
+    applyStyleToSelection([](AnnotationElement& e) {
+        if (isOneOf(e, {AnnotationKindCase::text, AnnotationKindCase::stepBadge})) {
+            e.style.textOutline = true;
+            e.style.outlineWidth.reset();
+        }
+    });
+    persistDefaults();
+}
+
+void AnnotationEditorController::resetWatermarkOutlineToDefault()
+{
+    const AnnotationTool st = styleStateTool();
+    setOutlineEnabledValue(false);
+    m_toolOutline.remove(st);
+    m_toolOutlineWidth.remove(st);
+    applyStyleToSelection([](AnnotationElement& e) {
+        if (e.kind.is(AnnotationKindCase::watermark)) {
+            e.style.textOutline = false;
+            e.style.outlineWidth.reset();
+        }
+    });
+    persistDefaults();
+}
+
+void AnnotationEditorController::resetEffectOutlineToDefault()
+{
+    const AnnotationTool st = styleStateTool();
+    const bool on = defaultOutline(st);
+    setOutlineEnabledValue(on);
+    m_toolOutline.remove(st);
+    m_toolOutlineWidth.remove(st);
+    applyStyleToSelection([on](AnnotationElement& e) {
+        if (isOneOf(e, {AnnotationKindCase::mosaic, AnnotationKindCase::blur, AnnotationKindCase::magnifier,
+                        AnnotationKindCase::spotlight})) {
+            e.style.textOutline = on;
+            e.style.outlineWidth.reset();
+        }
+    });
+    persistDefaults();
+}
+
+void AnnotationEditorController::resetEffectShadowToDefault()
+{
+    const AnnotationTool st = styleStateTool();
+    const bool on = st == AnnotationTool::magnifier;
+    setShadowEnabledValue(on);
+    m_toolShadow.remove(st);
+    m_toolShadowRadius.remove(st);
+    m_toolShadowOffset.remove(st);
+    applyStyleToSelection([on](AnnotationElement& e) {
+        e.style.shadow = on;
+        dropShadowAmounts(e.style);
+    });
+    persistDefaults();
+}
+
+// --- Tool taps --------------------------------------------------------------
+
+void AnnotationEditorController::handleToolTap(AnnotationTool tapped)
+{
+    const double now = m_scheduler.uptime();
+    const double interval = doubleClickInterval
+                                ? doubleClickInterval()
+                                : (qGuiApp ? QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0 : 0.4);
+    if (m_lastToolTap && m_lastToolTap->tool == tapped && now - m_lastToolTap->time <= interval) {
+        m_lastToolTap.reset();
+        setTool(tapped);
+        resetToolToDefault(tapped);
+        return;
+    }
+    m_lastToolTap = ToolTap{tapped, now};
+    setTool(m_tool == tapped ? AnnotationTool::select : tapped);
+}
+
+void AnnotationEditorController::resetToggles(AnnotationTool t)
+{
+    m_toolDashed.remove(t);
+    m_toolShadow.remove(t);
+    m_toolOutline.remove(t);
+    m_toolFill.remove(t);
+    m_toolOutlineWidth.remove(t);
+    m_toolShadowRadius.remove(t);
+    m_toolShadowOffset.remove(t);
+    m_toolDashLength.remove(t);
+    m_toolOpacity.remove(t);
+    if (m_tool == t)
+        refreshStyleToggles();
+}
+
+void AnnotationEditorController::resetToolToDefault(AnnotationTool t)
+{
+    switch (t) {
+    case AnnotationTool::select:
+    case AnnotationTool::crop: break;
+    case AnnotationTool::arrow:
+    case AnnotationTool::line:
+    case AnnotationTool::rectangle:
+    case AnnotationTool::ellipse:
+    case AnnotationTool::freehand:
+    case AnnotationTool::highlighter: {
+        const double w = defaultToolWidths().value(t, 8);
+        m_toolWidths.insert(t, w);
+        setLineWidthValue(w);
+        resetToggles(t);
+        applyStyleToSelection([t, w](AnnotationElement& e) {
+            if (tool(e.kind) != t)
+                return;
+            AnnotationStyle& s = e.style;
+            s.lineWidth = w;
+            s.opacity = 1;
+            s.dashed = false;
+            s.shadow = false;
+            s.dashLength.reset();
+            dropShadowAmounts(s);
+            s.rotation.reset();
+            s.midPoints.reset();
+            if (isOneOf(e, {AnnotationKindCase::rectangle, AnnotationKindCase::ellipse}))
+                s.fillColor.reset();
+            if (isOneOf(e, {AnnotationKindCase::line, AnnotationKindCase::arrow})) {
+                s.outline = e.kind.is(AnnotationKindCase::arrow);
+                s.outlineWidth.reset();
+            }
+        });
+        break;
+    }
+    case AnnotationTool::text:
+    case AnnotationTool::stepBadge: {
+        const double size = defaultFontSize(t);
+        setTextFontSizeValue(size);
+        rememberFontSize(size);
+        resetToggles(t);
+        applyStyleToSelection([](AnnotationElement& e) {
+            if (!isOneOf(e, {AnnotationKindCase::text, AnnotationKindCase::stepBadge}))
+                return;
+            AnnotationStyle& s = e.style;
+            s.fontSize = e.kind.is(AnnotationKindCase::stepBadge) ? defaultStepBadgeFontSize : defaultTextFontSize;
+            s.opacity = 1;
+            s.textOutline = true;
+            s.shadow = false;
+            s.outlineWidth.reset();
+            dropShadowAmounts(s);
+            s.leaderWidth.reset();
+            s.rotation.reset();
+        });
+        break;
+    }
+    case AnnotationTool::watermark: {
+        setTextFontSizeValue(defaultTextFontSize);
+        rememberFontSize(defaultTextFontSize);
+        setWatermarkAngleValue(defaultWatermarkAngle);
+        setWatermarkOpacityValue(defaultWatermarkOpacity);
+        setWatermarkSpacingValue(defaultWatermarkSpacing);
+        resetToggles(t);
+        applyStyleToSelection([](AnnotationElement& e) {
+            if (!e.kind.is(AnnotationKindCase::watermark))
+                return;
+            AnnotationStyle& s = e.style;
+            s.fontSize = defaultTextFontSize;
+            s.opacity = defaultWatermarkOpacity;
+            s.watermarkAngle = defaultWatermarkAngle;
+            s.watermarkSpacing = defaultWatermarkSpacing;
+            s.textOutline = false;
+            s.shadow = false;
+            s.outlineWidth.reset();
+            dropShadowAmounts(s);
+        });
+        break;
+    }
+    case AnnotationTool::mosaic:
+    case AnnotationTool::blur: {
+        setMosaicBlockSizeValue(16);
+        setBlurRadiusValue(12);
+        resetToggles(t);
+        applyStyleToSelection([](AnnotationElement& e) {
+            if (!isOneOf(e, {AnnotationKindCase::mosaic, AnnotationKindCase::blur}))
+                return;
+            AnnotationStyle& s = e.style;
+            if (e.kind.is(AnnotationKindCase::mosaic))
+                s.mosaicBlockSize = 16;
+            else
+                s.blurRadius = 12;
+            s.textOutline = false;
+            s.shadow = false;
+            s.outlineWidth.reset();
+            dropShadowAmounts(s);
+            s.rotation.reset();
+        });
+        break;
+    }
+    case AnnotationTool::magnifier: {
+        setMagnifierZoomValue(4);
+        resetToggles(t);
+        applyStyleToSelection([](AnnotationElement& e) {
+            if (!e.kind.is(AnnotationKindCase::magnifier))
+                return;
+            AnnotationStyle& s = e.style;
+            s.magnifierZoom = 4;
+            s.magnifierOffset.reset();
+            s.cornerRadius = maxCornerRadius;
+            s.textOutline = true;
+            s.shadow = true;
+            s.outlineWidth.reset();
+            dropShadowAmounts(s);
+            s.rotation.reset();
+        });
+        break;
+    }
+    case AnnotationTool::spotlight: {
+        resetToggles(t);
+        setSpotlightVeilOpacityValue(defaultSpotlightVeilOpacity);
+        commitColorGesture();
+        const AnnotationSnapshot before = m_document.snapshot();
+        const QList<QUuid> selected = allSelectedIDs();
+        const RGBAColor veil = RGBAColor::blackColor().withAlpha(defaultSpotlightVeilOpacity);
+        for (AnnotationElement& e : m_document.elements) {
+            if (!e.kind.is(AnnotationKindCase::spotlight))
+                continue;
+            if (selected.contains(e.id)) {
+                e.style.textOutline = false;
+                e.style.shadow = false;
+                e.style.outlineWidth.reset();
+                dropShadowAmounts(e.style);
+                e.style.rotation.reset();
+            }
+            e.style.fillColor = veil;
+            announceDocument();
+        }
+        if (!(before == m_document.snapshot())) {
+            m_undo.record(before);
+            republishUndo();
+        }
+        notify();
+        break;
+    }
+    }
+    persistDefaults();
+}
+
+// --- Outline width ----------------------------------------------------------
+
+std::optional<NebrikAnnotation::AnnotationElement> AnnotationEditorController::outlineTarget() const
+{
+    const std::optional<AnnotationElement> primary = primaryElement();
+    if (primary &&
+        isOneOf(*primary, {AnnotationKindCase::text, AnnotationKindCase::stepBadge, AnnotationKindCase::watermark,
+                           AnnotationKindCase::arrow, AnnotationKindCase::line, AnnotationKindCase::mosaic,
+                           AnnotationKindCase::blur, AnnotationKindCase::magnifier, AnnotationKindCase::spotlight}))
+        return primary;
+    return std::nullopt;
+}
+
+double AnnotationEditorController::derivedOutlineWidth(AnnotationTool t) const
+{
+    switch (t) {
+    case AnnotationTool::text: return 6;
+    case AnnotationTool::stepBadge: return m_textFontSize < 12 ? 2 : std::max(m_textFontSize / 10, 2.0);
+    case AnnotationTool::watermark: {
+        const std::optional<AnnotationElement> mark = existingWatermark();
+        return std::max((mark ? mark->style.fontSize : m_textFontSize) / 12, 1.5);
+    }
+    case AnnotationTool::mosaic:
+    case AnnotationTool::blur:
+    case AnnotationTool::magnifier:
+    case AnnotationTool::spotlight: return AnnotationStyle::defaults().lineWidth;
+    default: return std::max(m_toolWidths.value(t, m_lineWidth) * 0.25, 2.0);
+    }
+}
+
+std::optional<double> AnnotationEditorController::selectedOutlineWidth() const
+{
+    if (const std::optional<AnnotationElement> target = outlineTarget(); target && target->style.outlineWidth)
+        return target->style.outlineWidth;
+    if (const auto it = m_toolOutlineWidth.constFind(styleStateTool()); it != m_toolOutlineWidth.cend())
+        return *it;
+    return std::nullopt;
+}
+
+double AnnotationEditorController::effectiveOutlineWidth() const
+{
+    return selectedOutlineWidth().value_or(derivedOutlineWidth(styleStateTool()));
+}
+
+void AnnotationEditorController::adjustOutlineWidth(double steps)
+{
+    const AnnotationTool st = styleStateTool();
+    if (!m_selectedID && (st == AnnotationTool::select || st == AnnotationTool::crop))
+        return;
+    if (m_selectedID && !outlineTarget())
+        return;
+    const double value = bounded(effectiveOutlineWidth() + steps, outlineWidthMinimum, outlineWidthMaximum);
+    setOutlineEnabledValue(true);
+    m_toolOutline.insert(st, true);
+    m_toolOutlineWidth.insert(st, value);
+    if (!m_selectedID) {
+        persistDefaults();
+        notify();
+        return;
+    }
+    transientChange([&] {
+        mutateSelection([value](AnnotationElement& e) {
+            if (isOneOf(e, {AnnotationKindCase::text, AnnotationKindCase::stepBadge, AnnotationKindCase::watermark,
+                            AnnotationKindCase::mosaic, AnnotationKindCase::blur, AnnotationKindCase::magnifier,
+                            AnnotationKindCase::spotlight})) {
+                e.style.textOutline = true;
+                e.style.outlineWidth = value;
+            } else if (isOneOf(e, {AnnotationKindCase::arrow, AnnotationKindCase::line})) {
+                e.style.outline = true;
+                e.style.outlineWidth = value;
+            }
+        });
+    });
+    persistDefaults();
+}
+
+// --- Shadow -----------------------------------------------------------------
+
+std::optional<double> AnnotationEditorController::selectedShadowRadius() const
+{
+    if (const std::optional<AnnotationElement> primary = primaryElement())
+        return primary->style.shadowRadius;
+    if (const auto it = m_toolShadowRadius.constFind(styleStateTool()); it != m_toolShadowRadius.cend())
+        return *it;
+    return std::nullopt;
+}
+
+double AnnotationEditorController::effectiveShadowRadius() const
+{
+    return selectedShadowRadius().value_or(4);
+}
+
+namespace {
+
+// The offset at `length` in its own direction; a zero offset stays as it is.
+QSizeF scaledOffset(QSizeF offset, double length)
+{
+    const double current = std::hypot(offset.width(), offset.height());
+    if (!(current > 0))
+        return offset;
+    return offset * (length / current);
+}
+
+}  // namespace
+
+void AnnotationEditorController::adjustShadowRadius(double steps)
+{
+    const AnnotationTool st = styleStateTool();
+    if (!m_selectedID && (st == AnnotationTool::select || st == AnnotationTool::crop))
+        return;
+    std::optional<double> base;
+    if (const std::optional<AnnotationElement> primary = primaryElement())
+        base = primary->style.shadowRadius;
+    if (!base) {
+        if (const auto it = m_toolShadowRadius.constFind(st); it != m_toolShadowRadius.cend())
+            base = *it;
+    }
+    const double radius = bounded(base.value_or(4) + steps, shadowRadiusMinimum, shadowRadiusMaximum);
+    setShadowEnabledValue(true);
+    m_toolShadow.insert(st, true);
+    m_toolShadowRadius.insert(st, radius);
+    if (const auto it = m_toolShadowOffset.find(st); it != m_toolShadowOffset.end())
+        *it = scaledOffset(*it, 0.75 * radius);
+    if (!m_selectedID) {
+        persistDefaults();
+        notify();
+        return;
+    }
+    transientChange([&] {
+        mutateSelection([radius](AnnotationElement& e) {
+            e.style.shadow = true;
+            e.style.shadowRadius = radius;
+            if (e.style.shadowOffset)
+                e.style.shadowOffset = scaledOffset(*e.style.shadowOffset, 0.75 * radius);
+        });
+    });
+    persistDefaults();
+}
+
+void AnnotationEditorController::adjustShadowVector(QSizeF vector)
+{
+    const AnnotationTool st = styleStateTool();
+    if (!m_selectedID && (st == AnnotationTool::select || st == AnnotationTool::crop))
+        return;
+    const double length = std::hypot(vector.width(), vector.height());
+    if (!(length > 0.5))
+        return;
+    const double radius = bounded(length / 6, shadowRadiusMinimum, shadowRadiusMaximum);
+    const QSizeF offset = vector * (0.75 * radius / length);
+    setShadowEnabledValue(true);
+    m_toolShadow.insert(st, true);
+    m_toolShadowRadius.insert(st, radius);
+    m_toolShadowOffset.insert(st, offset);
+    if (!m_selectedID) {
+        persistDefaults();
+        notify();
+        return;
+    }
+    transientChange([&] {
+        mutateSelection([radius, offset](AnnotationElement& e) {
+            e.style.shadow = true;
+            e.style.shadowRadius = radius;
+            e.style.shadowOffset = offset;
+        });
+    });
+    persistDefaults();
+}
+
+// --- Dash length ------------------------------------------------------------
+
+namespace {
+
+bool longDashKind(const NebrikAnnotation::AnnotationElement& e)
+{
+    return isOneOf(e, {AnnotationKindCase::arrow, AnnotationKindCase::line, AnnotationKindCase::freehand});
+}
+
+double elementDashLength(const NebrikAnnotation::AnnotationElement& e)
+{
+    if (longDashKind(e))
+        return 40;
+    if (isOneOf(e, {AnnotationKindCase::text, AnnotationKindCase::stepBadge}))
+        return 36;
+    return std::max(e.style.lineWidth * 2.5, 4.0);
+}
+
+}  // namespace
+
+double AnnotationEditorController::defaultDashLength(AnnotationTool t) const
+{
+    switch (t) {
+    case AnnotationTool::arrow:
+    case AnnotationTool::line:
+    case AnnotationTool::freehand: return 40;
+    case AnnotationTool::text:
+    case AnnotationTool::stepBadge: return 36;
+    default: return std::max(m_toolWidths.value(t, m_lineWidth) * 2.5, 4.0);
+    }
+}
+
+std::optional<double> AnnotationEditorController::selectedDashLength() const
+{
+    if (const std::optional<AnnotationElement> primary = primaryElement())
+        return primary->style.dashLength;
+    if (const auto it = m_toolDashLength.constFind(styleStateTool()); it != m_toolDashLength.cend())
+        return *it;
+    return std::nullopt;
+}
+
+double AnnotationEditorController::effectiveDashLength() const
+{
+    if (const std::optional<double> length = selectedDashLength())
+        return *length;
+    if (const std::optional<AnnotationElement> primary = primaryElement())
+        return elementDashLength(*primary);
+    return defaultDashLength(styleStateTool());
+}
+
+void AnnotationEditorController::adjustDashLength(double steps)
+{
+    const AnnotationTool st = styleStateTool();
+    if (!m_selectedID && (st == AnnotationTool::select || st == AnnotationTool::crop))
+        return;
+    double base = 0;
+    double upper = 60;
+    if (const std::optional<AnnotationElement> primary = primaryElement()) {
+        base = primary->style.dashLength.value_or(elementDashLength(*primary));
+        upper = longDashKind(*primary) ? 120 : 60;
+    } else {
+        base = m_toolDashLength.value(st, defaultDashLength(st));
+        upper =
+            (st == AnnotationTool::arrow || st == AnnotationTool::line || st == AnnotationTool::freehand) ? 120 : 60;
+    }
+    const double value = std::min(std::max(base + 4 * steps, dashLengthMinimum), upper);
+    setDashedValue(true);
+    m_toolDashed.insert(st, true);
+    m_toolDashLength.insert(st, value);
+    if (!m_selectedID) {
+        persistDefaults();
+        notify();
+        return;
+    }
+    transientChange([&] {
+        mutateSelection([value](AnnotationElement& e) {
+            e.style.dashed = true;
+            e.style.dashLength = value;
+        });
+    });
+    persistDefaults();
+}
+
+}  // namespace NebrikShared

@@ -1,0 +1,445 @@
+// The style commands of the toolbar's style row: censor kind, opacity, effect
+// strength, watermark and veil, stroke colour (also live from the colour
+// panel), fill, the toggles, line width and font size.
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+
+#include <QPointer>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace NebrikShared {
+
+using NebrikAnnotation::AnnotationKindCase;
+
+namespace {
+
+// Opacity within 0…1; NaN reads as 0.
+double unitOpacity(double value)
+{
+    if (!(value >= 0))
+        return 0;
+    return std::min(value, 1.0);
+}
+
+bool isRectOrEllipse(const NebrikAnnotation::AnnotationElement& e)
+{
+    return e.kind.is(AnnotationKindCase::rectangle) || e.kind.is(AnnotationKindCase::ellipse);
+}
+
+}  // namespace
+
+// --- Selection-wide changes -------------------------------------------------
+
+void AnnotationEditorController::applyStyleToSelection(const std::function<void(AnnotationElement&)>& change)
+{
+    commitColorGesture();
+    QList<QUuid> ids = allSelectedIDs();
+    ids.removeIf([this](const QUuid& id) { return indexOf(id) < 0; });
+    if (ids.isEmpty())
+        return;
+    const AnnotationSnapshot before = m_document.snapshot();
+    QSet<QUuid> done;
+    for (const QUuid& id : ids) {
+        if (done.contains(id))
+            continue;
+        done.insert(id);
+        mutate(id, change);
+    }
+    // One step per command, also when nothing changed: the user pressed something.
+    recordUndo(before);
+}
+
+void AnnotationEditorController::commitColorGesture()
+{
+    m_colorGestureCommit.cancel();
+    m_colorGestureCommit = Platform::ScheduledAction();
+    persistDefaults();
+    closeGesture(m_colorGestureBaseline);
+}
+
+// --- Censor, watermark, veil ------------------------------------------------
+
+void AnnotationEditorController::setCensorBlur(bool blur)
+{
+    const bool anySelected = m_selectedID.has_value() || !m_coSelectedIDs.isEmpty();
+    if (anySelected) {
+        applyStyleToSelection([blur](AnnotationElement& e) {
+            if (blur && e.kind.is(AnnotationKindCase::mosaic))
+                e.kind = AnnotationKind(AnnotationKindCase::blur);
+            else if (!blur && e.kind.is(AnnotationKindCase::blur))
+                e.kind = AnnotationKind(AnnotationKindCase::mosaic);
+        });
+    }
+    m_keepSelectionOnToolChange = anySelected;
+    setTool(blur ? AnnotationTool::blur : AnnotationTool::mosaic);
+    m_keepSelectionOnToolChange = false;
+    if (const std::optional<AnnotationElement> primary = primaryElement())
+        syncStyleControls(*primary);
+    persistDefaults();
+}
+
+void AnnotationEditorController::setWatermarkAngle(double degrees)
+{
+    setWatermarkAngleValue(degrees);
+    mutateSelection([degrees](AnnotationElement& e) {
+        if (e.kind.is(AnnotationKindCase::watermark))
+            e.style.watermarkAngle = degrees;
+    });
+    persistDefaults();
+}
+
+void AnnotationEditorController::setWatermarkOpacity(double opacity)
+{
+    setWatermarkOpacityValue(opacity);
+    mutateSelection([opacity](AnnotationElement& e) {
+        if (e.kind.is(AnnotationKindCase::watermark))
+            e.style.opacity = opacity;
+    });
+    persistDefaults();
+}
+
+void AnnotationEditorController::setSpotlightVeilOpacity(double opacity)
+{
+    setSpotlightVeilOpacityValue(opacity);
+    applyVeilToAllSpotlights(opacity);
+    persistDefaults();
+}
+
+void AnnotationEditorController::applyVeilToAllSpotlights(double opacity)
+{
+    const RGBAColor veil = RGBAColor::blackColor().withAlpha(opacity);
+    bool any = false;
+    for (AnnotationElement& e : m_document.elements) {
+        if (!e.kind.is(AnnotationKindCase::spotlight) || e.style.fillColor == veil)
+            continue;
+        e.style.fillColor = veil;
+        announceDocument();
+        any = true;
+    }
+    if (any)
+        notify();
+}
+
+// --- Element opacity --------------------------------------------------------
+
+void AnnotationEditorController::setElementOpacity(double opacity)
+{
+    const double value = unitOpacity(opacity);
+    setElementOpacityValue(value);
+    m_toolOpacity.insert(styleStateTool(), value);
+    mutateSelection([value](AnnotationElement& e) {
+        if (supportsOpacity(e.kind))
+            e.style.opacity = value;
+    });
+    persistDefaults();
+}
+
+void AnnotationEditorController::toggleElementOpacity()
+{
+    const double value = m_elementOpacity > 0.99 ? 0.5 : 1.0;
+    setElementOpacityValue(value);
+    m_toolOpacity.insert(styleStateTool(), value);
+    applyStyleToSelection([value](AnnotationElement& e) {
+        if (supportsOpacity(e.kind))
+            e.style.opacity = value;
+    });
+    persistDefaults();
+}
+
+void AnnotationEditorController::adjustElementOpacity(double steps)
+{
+    const double value = unitOpacity(m_elementOpacity + steps * 0.05);
+    setElementOpacityValue(value);
+    m_toolOpacity.insert(styleStateTool(), value);
+    transientChange([&] {
+        mutateSelection([value](AnnotationElement& e) {
+            if (supportsOpacity(e.kind))
+                e.style.opacity = value;
+        });
+    });
+    persistDefaults();
+}
+
+void AnnotationEditorController::resetElementOpacity()
+{
+    setElementOpacityValue(1.0);
+    m_toolOpacity.remove(styleStateTool());
+    applyStyleToSelection([](AnnotationElement& e) {
+        if (supportsOpacity(e.kind))
+            e.style.opacity = 1.0;
+    });
+    persistDefaults();
+}
+
+// --- Effect strength --------------------------------------------------------
+
+double AnnotationEditorController::effectIntensity() const
+{
+    const std::optional<EffectIntensityKind> kind = intensityKind();
+    if (!kind)
+        return 0;
+    switch (*kind) {
+    case EffectIntensityKind::mosaic: return m_mosaicBlockSize;
+    case EffectIntensityKind::blur: return m_blurRadius;
+    case EffectIntensityKind::magnifier: return m_magnifierZoom;
+    }
+    return 0;
+}
+
+std::pair<double, double> AnnotationEditorController::effectIntensityRange() const
+{
+    const std::optional<EffectIntensityKind> kind = intensityKind();
+    if (kind == EffectIntensityKind::blur)
+        return {2, 60};
+    if (kind == EffectIntensityKind::magnifier)
+        return {1, 8};
+    return {4, 80};
+}
+
+double AnnotationEditorController::defaultEffectIntensity() const
+{
+    const std::optional<EffectIntensityKind> kind = intensityKind();
+    if (kind == EffectIntensityKind::blur)
+        return 12;
+    if (kind == EffectIntensityKind::magnifier)
+        return 4;
+    return 16;
+}
+
+void AnnotationEditorController::setEffectIntensity(double value)
+{
+    const std::optional<EffectIntensityKind> kind = intensityKind();
+    if (!kind)
+        return;
+    switch (*kind) {
+    case EffectIntensityKind::mosaic: {
+        const double size = std::round(value);
+        setMosaicBlockSizeValue(size);
+        mutateSelection([size](AnnotationElement& e) {
+            if (e.kind.is(AnnotationKindCase::mosaic))
+                e.style.mosaicBlockSize = size;
+        });
+        break;
+    }
+    case EffectIntensityKind::blur: {
+        const double radius = std::round(value);
+        setBlurRadiusValue(radius);
+        mutateSelection([radius](AnnotationElement& e) {
+            if (e.kind.is(AnnotationKindCase::blur))
+                e.style.blurRadius = radius;
+        });
+        break;
+    }
+    case EffectIntensityKind::magnifier: {
+        const double zoom = std::round(value * 10) / 10;
+        setMagnifierZoomValue(zoom);
+        mutateSelection([zoom](AnnotationElement& e) {
+            if (e.kind.is(AnnotationKindCase::magnifier))
+                e.style.magnifierZoom = zoom;
+        });
+        break;
+    }
+    }
+    notify();
+    persistDefaults();
+}
+
+double AnnotationEditorController::defaultLineWidth() const
+{
+    return defaultToolWidths().value(styleStateTool(), 8);
+}
+
+// --- Colour -----------------------------------------------------------------
+
+const QList<NebrikAnnotation::RGBAColor>& AnnotationEditorController::colorPalette()
+{
+    static const QList<RGBAColor> palette{RGBAColor::redColor(),  RGBAColor::yellowColor(), RGBAColor::greenColor(),
+                                          RGBAColor::blueColor(), RGBAColor::whiteColor(),  RGBAColor::blackColor()};
+    return palette;
+}
+
+QList<NebrikAnnotation::RGBAColor> AnnotationEditorController::availableColors() const
+{
+    QList<RGBAColor> colors = colorPalette();
+    if (!m_recentColors)
+        return colors;
+    for (const RGBAColor& recent : m_recentColors->colors()) {
+        if (std::none_of(colors.cbegin(), colors.cend(),
+                         [&](const RGBAColor& c) { return RecentAnnotationColors::isApproximately(c, recent); }))
+            colors.append(recent);
+    }
+    return colors;
+}
+
+namespace {
+
+void giveStrokeColor(NebrikAnnotation::AnnotationElement& e, const NebrikAnnotation::RGBAColor& color)
+{
+    e.style.strokeColor = color;
+    if (isRectOrEllipse(e) && e.style.fillColor)
+        e.style.fillColor = color.withAlpha(e.style.fillColor->alpha);
+}
+
+}  // namespace
+
+void AnnotationEditorController::setStrokeColor(RGBAColor color)
+{
+    setStrokeColorValue(color);
+    applyStyleToSelection([color](AnnotationElement& e) { giveStrokeColor(e, color); });
+    persistDefaults();
+}
+
+void AnnotationEditorController::setStrokeColorLive(RGBAColor color)
+{
+    if (!m_colorGestureBaseline)
+        m_colorGestureBaseline = m_document.snapshot();
+    setStrokeColorValue(color);
+    mutateSelection([color](AnnotationElement& e) { giveStrokeColor(e, color); });
+    m_colorGestureCommit.cancel();
+    const QPointer<AnnotationEditorController> self(this);
+    m_colorGestureCommit = m_scheduler.after(colorGestureCommitDelay, [self] {
+        if (self)
+            self->commitColorGesture();
+    });
+}
+
+// --- Fill -------------------------------------------------------------------
+
+void AnnotationEditorController::setFilled(bool on)
+{
+    const AnnotationTool st = styleStateTool();
+    setFillEnabledValue(on);
+    m_toolFill.insert(st, on);
+    const double opacity = m_toolFillOpacity.value(st, 1.0);
+    applyStyleToSelection([on, opacity](AnnotationElement& e) {
+        if (!isRectOrEllipse(e))
+            return;
+        if (on)
+            e.style.fillColor = e.style.strokeColor.withAlpha(opacity);
+        else
+            e.style.fillColor.reset();
+    });
+    persistDefaults();
+}
+
+std::optional<double> AnnotationEditorController::selectedFillOpacity() const
+{
+    std::optional<double> value;
+    const std::optional<AnnotationElement> primary = primaryElement();
+    if (primary && primary->style.fillColor)
+        value = primary->style.fillColor->alpha;
+    else if (const auto it = m_toolFillOpacity.constFind(styleStateTool()); it != m_toolFillOpacity.cend())
+        value = *it;
+    if (value && *value >= 0.999)
+        return std::nullopt;
+    return value;
+}
+
+double AnnotationEditorController::effectiveFillOpacity() const
+{
+    const std::optional<AnnotationElement> primary = primaryElement();
+    if (primary && primary->style.fillColor)
+        return primary->style.fillColor->alpha;
+    return m_toolFillOpacity.value(styleStateTool(), 1.0);
+}
+
+void AnnotationEditorController::adjustFillOpacity(double steps)
+{
+    const AnnotationTool st = styleStateTool();
+    if (allSelectedIDs().isEmpty() && st != AnnotationTool::rectangle && st != AnnotationTool::ellipse)
+        return;
+    const double value = std::min(std::max(effectiveFillOpacity() + 0.05 * steps, 0.05), 1.0);
+    setFillEnabledValue(true);
+    m_toolFill.insert(st, true);
+    m_toolFillOpacity.insert(st, value);
+    transientChange([&] {
+        mutateSelection([value](AnnotationElement& e) {
+            if (isRectOrEllipse(e))
+                e.style.fillColor = e.style.strokeColor.withAlpha(value);
+        });
+    });
+    persistDefaults();
+    notify();
+}
+
+// --- Toggles ----------------------------------------------------------------
+
+void AnnotationEditorController::setOutline(bool on)
+{
+    setOutlineEnabledValue(on);
+    m_toolOutline.insert(styleStateTool(), on);
+    applyStyleToSelection([on](AnnotationElement& e) {
+        if (e.kind.is(AnnotationKindCase::arrow) || e.kind.is(AnnotationKindCase::line))
+            e.style.outline = on;
+    });
+    persistDefaults();
+}
+
+void AnnotationEditorController::setTextOutline(bool on)
+{
+    setOutlineEnabledValue(on);
+    m_toolOutline.insert(styleStateTool(), on);
+    applyStyleToSelection([on](AnnotationElement& e) {
+        if (e.kind.is(AnnotationKindCase::text) || e.kind.is(AnnotationKindCase::stepBadge) ||
+            e.kind.is(AnnotationKindCase::watermark))
+            e.style.textOutline = on;
+    });
+    persistDefaults();
+}
+
+void AnnotationEditorController::setEffectOutline(bool on)
+{
+    setOutlineEnabledValue(on);
+    m_toolOutline.insert(styleStateTool(), on);
+    applyStyleToSelection([on](AnnotationElement& e) {
+        if (isBackdrop(e.kind) || e.kind.is(AnnotationKindCase::spotlight))
+            e.style.textOutline = on;
+    });
+    persistDefaults();
+}
+
+void AnnotationEditorController::setDashed(bool on)
+{
+    setDashedValue(on);
+    m_toolDashed.insert(styleStateTool(), on);
+    applyStyleToSelection([on](AnnotationElement& e) { e.style.dashed = on; });
+    persistDefaults();
+}
+
+void AnnotationEditorController::setShadow(bool on)
+{
+    setShadowEnabledValue(on);
+    m_toolShadow.insert(styleStateTool(), on);
+    applyStyleToSelection([on](AnnotationElement& e) { e.style.shadow = on; });
+    persistDefaults();
+}
+
+// --- Width and font size ----------------------------------------------------
+
+void AnnotationEditorController::setLineWidth(double width)
+{
+    setLineWidthValue(width);
+    // The current tool, not the style tool; only a width it already remembers.
+    if (const auto it = m_toolWidths.find(m_tool); it != m_toolWidths.end())
+        *it = width;
+    mutateSelection([width](AnnotationElement& e) { e.style.lineWidth = width; });
+    persistDefaults();
+}
+
+void AnnotationEditorController::setTextFontSize(double size)
+{
+    setTextFontSizeValue(size);
+    rememberFontSize(size);
+    mutateSelection([size](AnnotationElement& e) { e.style.fontSize = size; });
+    persistDefaults();
+}
+
+void AnnotationEditorController::rememberFontSize(double size)
+{
+    const AnnotationTool st = styleStateTool();
+    if (st == AnnotationTool::text || st == AnnotationTool::stepBadge || st == AnnotationTool::watermark)
+        m_rememberedFontSizes.insert(st, size);
+}
+
+}  // namespace NebrikShared

@@ -1,0 +1,85 @@
+// The saved style defaults across editors, and how often they are written.
+#include "AnnotationEditorFixture.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace AnnotationEditorTest {
+namespace {
+
+class DefaultsTest : public EditorTest {};
+
+TEST_F(DefaultsTest, ChoicesMadeInOneEditorStartTheNext)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    {
+        Platform::UserDefaults file(path);
+        AnnotationEditorController e(blankDocument(), std::nullopt, true, file, scheduler);
+        e.setTool(AnnotationTool::rectangle);
+        e.adjustToolProperty(3);         // width 11
+        e.adjustFillOpacity(-2);         // fill on at 0.9
+        e.adjustShadowVector({18, 24});  // radius 5, offset (2.25, 3)
+        e.setStrokeColor(RGBAColor::blueColor());
+        e.setTool(AnnotationTool::mosaic);
+        e.setEffectIntensity(30);
+        e.setTool(AnnotationTool::spotlight);
+        e.setSpotlightVeilOpacity(0.7);
+        e.setTool(AnnotationTool::watermark);
+        e.setWatermarkOpacity(0.4);
+        e.setTool(AnnotationTool::arrow);
+        e.setElementOpacity(0.6);
+        e.adjustDashLength(2);
+        // Every write after the first waits for its turn; the editor's end writes the last.
+        EXPECT_TRUE(scheduler.pendingCount() > 0);
+        const QJsonObject stored = QJsonDocument::fromJson(*file.data(AnnotationStyleStore::defaultsKey)).object();
+        EXPECT_EQ(stored.size(), 21);
+    }
+    Platform::UserDefaults reopened(path);
+    const QJsonObject stored = QJsonDocument::fromJson(*reopened.data(AnnotationStyleStore::defaultsKey)).object();
+    EXPECT_EQ(stored.size(), 21) << "every key of the record";
+    AnnotationEditorController next(blankDocument(), std::nullopt, true, reopened, scheduler);
+    EXPECT_EQ(next.strokeColor(), RGBAColor::blueColor());
+    EXPECT_EQ(next.elementOpacity(), 0.6);
+    EXPECT_EQ(next.effectiveDashLength(), 48);
+    EXPECT_EQ(next.mosaicBlockSize(), 30);
+    EXPECT_EQ(next.spotlightVeilOpacity(), 0.7);
+    EXPECT_EQ(next.watermarkOpacity(), 0.4);
+    next.setTool(AnnotationTool::rectangle);
+    EXPECT_EQ(next.lineWidth(), 11);
+    EXPECT_TRUE(next.fillEnabled());
+    EXPECT_NEAR(next.effectiveFillOpacity(), 0.9, 1e-9);
+    EXPECT_TRUE(next.shadowEnabled());
+    EXPECT_EQ(next.effectiveShadowRadius(), 5);
+}
+
+TEST_F(DefaultsTest, ASliderDragWritesAtMostFourTimesASecond)
+{
+    AnnotationEditorController& e = open();
+    QSignalSpy writes(&defaults, &Platform::UserDefaults::valueChanged);
+    // 60 width changes a second for two seconds.
+    for (int i = 0; i < 120; ++i) {
+        e.setLineWidth(10 + i * 0.1);
+        scheduler.advance(1.0 / 60);
+    }
+    EXPECT_GE(writes.count(), 8);
+    EXPECT_LE(writes.count(), 9);
+    scheduler.advance(AnnotationEditorController::transientCloseDelay);
+    EXPECT_EQ(AnnotationStyleStore::load(defaults).toolWidths.value(QStringLiteral("arrow")), 10 + 119 * 0.1)
+        << "the last value reaches the store";
+    // A single change after a pause goes out at once.
+    scheduler.advance(1);
+    const qsizetype before = writes.count();
+    e.setLineWidth(3);
+    EXPECT_EQ(writes.count(), before + 1);
+    // A change waiting for its turn is written when the editor goes.
+    e.setLineWidth(4);
+    EXPECT_EQ(writes.count(), before + 1);
+    editor.reset();
+    EXPECT_EQ(AnnotationStyleStore::load(defaults).toolWidths.value(QStringLiteral("arrow")), 4);
+}
+
+}  // namespace
+}  // namespace AnnotationEditorTest

@@ -1,0 +1,404 @@
+// The style commands: censor kind, opacity, effect strength, veil, default
+// widths, colour (also live), fill, toggles, line width and font size.
+#include "AnnotationEditorFixture.h"
+
+#include <QSignalSpy>
+
+namespace AnnotationEditorTest {
+namespace {
+
+class StyleCommandTest : public EditorTest {
+protected:
+    // Every case starts from no saved defaults: one case's choices must not
+    // become the next one's start.
+    AnnotationEditorController& open(QList<AnnotationElement> elements = {})
+    {
+        editor.reset();  // an editor that goes writes what it still holds
+        defaults.remove(AnnotationStyleStore::defaultsKey);
+        return EditorTest::open(std::move(elements));
+    }
+    qsizetype steps() const { return editor->undoStack().pastCount(); }
+    // Writes of the saved style defaults.
+    std::unique_ptr<QSignalSpy> countWrites()
+    {
+        return std::make_unique<QSignalSpy>(&defaults, &Platform::UserDefaults::valueChanged);
+    }
+    // Shows the state the last undo step holds.
+    void undo()
+    {
+        NebrikAnnotation::UndoStack stack = editor->undoStack();
+        const std::optional<AnnotationSnapshot> back = stack.undo(editor->document().snapshot());
+        ASSERT_TRUE(back);
+        AnnotationDocument d = editor->document();
+        d.elements = back->elements;
+        editor->setDocument(d);
+    }
+    void setFillAlpha(const QUuid& id, double alpha)
+    {
+        AnnotationDocument d = editor->document();
+        for (AnnotationElement& el : d.elements) {
+            if (el.id == id)
+                el.style.fillColor = el.style.strokeColor.withAlpha(alpha);
+        }
+        editor->setDocument(d);
+    }
+};
+
+TEST_F(StyleCommandTest, TheCensorSwitch)
+{
+    const AnnotationElement mosaic = box(AnnotationKindCase::mosaic, QRectF(10, 10, 50, 50));
+    const AnnotationElement pointer = arrow({100, 100}, {200, 200});
+    {
+        SCOPED_TRACE("mosaic and arrow selected, to blur");
+        AnnotationEditorController& e = open({mosaic, pointer});
+        e.setTool(AnnotationTool::select);
+        e.setSelectedID(mosaic.id);
+        e.setCoSelectedIDs({pointer.id});
+        e.setCensorBlur(true);
+        EXPECT_EQ(e.tool(), AnnotationTool::blur);
+        EXPECT_TRUE(at(mosaic.id).kind.is(AnnotationKindCase::blur));
+        EXPECT_EQ(at(pointer.id), pointer);
+        EXPECT_EQ(e.selectedID(), mosaic.id);
+        EXPECT_EQ(e.coSelectedIDs(), QList<QUuid>{pointer.id});
+        EXPECT_EQ(steps(), 1);
+        undo();
+        EXPECT_TRUE(at(mosaic.id).kind.is(AnnotationKindCase::mosaic));
+    }
+    {
+        SCOPED_TRACE("nothing selected, to mosaic");
+        AnnotationEditorController& e = open({mosaic});
+        e.setTool(AnnotationTool::blur);
+        e.setCensorBlur(false);
+        EXPECT_EQ(e.tool(), AnnotationTool::mosaic);
+        EXPECT_EQ(elements().at(0), mosaic);
+        EXPECT_EQ(steps(), 0);
+    }
+    {
+        SCOPED_TRACE("already blur: no tool change, still saved");
+        AnnotationEditorController& e = open();
+        e.setTool(AnnotationTool::blur);
+        e.setLineWidthValue(3);  // a tool change would reload the width
+        auto writes = countWrites();
+        e.setCensorBlur(true);
+        EXPECT_EQ(e.lineWidth(), 3);
+        EXPECT_EQ(writes->count(), 1);
+    }
+}
+
+TEST_F(StyleCommandTest, TheOpacityDial)
+{
+    struct Toggle {
+        double from, to;
+    };
+    for (const Toggle t : {Toggle{1.0, 0.5}, Toggle{0.995, 0.5}, Toggle{0.99, 1.0}, Toggle{0.5, 1.0}}) {
+        AnnotationEditorController& e = open();
+        e.setElementOpacityValue(t.from);
+        e.toggleElementOpacity();
+        EXPECT_EQ(e.elementOpacity(), t.to) << t.from;
+    }
+    struct Adjust {
+        double from, steps, to;
+    };
+    for (const Adjust a : {Adjust{1.0, -3, 0.85}, Adjust{0.1, -3, 0}, Adjust{0.9, 10, 1}}) {
+        AnnotationEditorController& e = open();
+        e.setElementOpacityValue(a.from);
+        e.adjustElementOpacity(a.steps);
+        EXPECT_NEAR(e.elementOpacity(), a.to, 1e-9) << a.from << " " << a.steps;
+    }
+    for (const double v : {1.7, -0.2, std::nan("")}) {
+        AnnotationEditorController& e = open();
+        e.setElementOpacity(v);
+        EXPECT_EQ(e.elementOpacity(), v > 1 ? 1.0 : 0.0);
+    }
+    // Kinds without opacity keep theirs; three quick steps are one undo step.
+    AnnotationStyle half;
+    half.opacity = 0.7;
+    const AnnotationElement rect = box(AnnotationKindCase::rectangle, QRectF(0, 0, 9, 9), half);
+    const AnnotationElement mark = watermark(QStringLiteral("W"));
+    const AnnotationElement mosaic = box(AnnotationKindCase::mosaic, QRectF(0, 0, 9, 9));
+    const AnnotationElement spot = box(AnnotationKindCase::spotlight, QRectF(0, 0, 9, 9));
+    AnnotationEditorController& e = open({rect, mark, mosaic, spot});
+    e.setSelectedID(rect.id);
+    e.setCoSelectedIDs({mark.id, mosaic.id, spot.id});
+    for (int i = 0; i < 3; ++i)
+        e.adjustElementOpacity(-1);
+    scheduler.advance(AnnotationEditorController::transientCloseDelay);
+    EXPECT_NEAR(at(rect.id).style.opacity, 0.85, 1e-9) << "from the dial's 1.0, not the element's 0.7";
+    EXPECT_EQ(at(mark.id).style.opacity, mark.style.opacity);
+    EXPECT_EQ(at(mosaic.id).style.opacity, 1);
+    EXPECT_EQ(at(spot.id).style.opacity, 1);
+    EXPECT_EQ(steps(), 1);
+    e.resetElementOpacity();
+    EXPECT_EQ(at(rect.id).style.opacity, 1);
+    EXPECT_EQ(steps(), 2);
+    e.flushDefaults();
+    EXPECT_FALSE(AnnotationStyleStore::load(defaults).toolOpacity->contains(QStringLiteral("rectangle")));
+}
+
+TEST_F(StyleCommandTest, EffectStrengthRoundsPerKind)
+{
+    struct Case {
+        AnnotationKindCase kind;
+        double dialled, stored;
+    };
+    const Case cases[] = {{AnnotationKindCase::mosaic, 7.5, 8},
+                          {AnnotationKindCase::blur, 2.5, 3},
+                          {AnnotationKindCase::magnifier, 2.25, 2.3}};
+    for (const Case& c : cases) {
+        const AnnotationElement el = box(c.kind, QRectF(0, 0, 50, 50));
+        AnnotationEditorController& e = open({el});
+        e.setTool(AnnotationTool::select);
+        e.setSelectedID(el.id);
+        e.setEffectIntensity(c.dialled);
+        EXPECT_EQ(e.effectIntensity(), c.stored);
+        const AnnotationStyle& s = at(el.id).style;
+        const double stored = c.kind == AnnotationKindCase::mosaic ? s.mosaicBlockSize
+                              : c.kind == AnnotationKindCase::blur ? s.blurRadius
+                                                                   : s.magnifierZoom.value_or(-1);
+        EXPECT_EQ(stored, c.stored);
+    }
+    // No strength kind: nothing happens at all.
+    AnnotationEditorController& e = open();
+    e.setTool(AnnotationTool::spotlight);
+    auto writes = countWrites();
+    changes = 0;
+    e.setEffectIntensity(30);
+    EXPECT_EQ(writes->count(), 0);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(e.effectIntensity(), 0);
+    EXPECT_EQ(e.effectIntensityRange(), std::make_pair(4.0, 80.0));
+    EXPECT_EQ(e.defaultEffectIntensity(), 16);
+}
+
+TEST_F(StyleCommandTest, TheVeilReachesEverySpotlightOnce)
+{
+    const AnnotationElement a = box(AnnotationKindCase::spotlight, QRectF(0, 0, 50, 50));
+    const AnnotationElement b = box(AnnotationKindCase::spotlight, QRectF(60, 0, 50, 50));
+    AnnotationEditorController& e = open({a, b});
+    e.setSelectedID(a.id);
+    changes = 0;
+    e.setSpotlightVeilOpacity(0.7);
+    EXPECT_EQ(at(a.id).style.fillColor, RGBAColor::blackColor().withAlpha(0.7));
+    EXPECT_EQ(at(b.id).style.fillColor, RGBAColor::blackColor().withAlpha(0.7));
+    EXPECT_EQ(changes, 1);
+    e.setSpotlightVeilOpacity(0.7);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(steps(), 0);
+}
+
+TEST_F(StyleCommandTest, DefaultLineWidths)
+{
+    const AnnotationElement marker = make(AnnotationKindCase::highlighter, Geometry::path({{0, 0}, {9, 9}}));
+    struct Case {
+        AnnotationTool tool;
+        bool selectMarker;
+        double width;
+    };
+    for (const Case c : {Case{AnnotationTool::arrow, false, 12}, Case{AnnotationTool::text, false, 8},
+                         Case{AnnotationTool::select, true, 8}, Case{AnnotationTool::spotlight, false, 8}}) {
+        AnnotationEditorController& e = open({marker});
+        e.setTool(c.tool);
+        if (c.selectMarker)
+            e.setSelectedID(marker.id);
+        EXPECT_EQ(e.defaultLineWidth(), c.width);
+    }
+}
+
+TEST_F(StyleCommandTest, AvailableColoursSkipNearDuplicates)
+{
+    defaults.set(NebrikShared::RecentAnnotationColors::defaultsKey,
+                 QVariantList{QVariantList{1, 0.235, 0.19}, QVariantList{0.5, 0.5, 0.5}, QVariantList{0.51, 0.5, 0.5},
+                              QVariantList{0.5, 0.52, 0.5}});
+    NebrikShared::RecentAnnotationColors recent(defaults, scheduler);
+    AnnotationDocument document = blankDocument();
+    AnnotationEditorController e(document, std::nullopt, false, defaults, scheduler, &recent);
+    QList<RGBAColor> expected = AnnotationEditorController::colorPalette();
+    expected << RGBAColor{0.5, 0.5, 0.5, 1} << RGBAColor{0.5, 0.52, 0.5, 1};
+    EXPECT_EQ(e.availableColors(), expected) << "0.02 apart counts as another colour";
+    EXPECT_EQ(AnnotationEditorController::colorPalette().size(), 6);
+}
+
+TEST_F(StyleCommandTest, ALiveColourRunIsOneUndoStepAndOneWrite)
+{
+    const AnnotationElement rect = box(AnnotationKindCase::rectangle, QRectF(0, 0, 50, 50));
+    AnnotationEditorController& e = open({rect});
+    e.setSelectedID(rect.id);
+    auto writes = countWrites();
+    for (const RGBAColor c : {RGBAColor::blueColor(), RGBAColor::greenColor(), RGBAColor::yellowColor()}) {
+        e.setStrokeColorLive(c);
+        scheduler.advance(0.3);
+    }
+    EXPECT_EQ(at(rect.id).style.strokeColor, RGBAColor::yellowColor());
+    EXPECT_EQ(steps(), 0);
+    EXPECT_EQ(writes->count(), 0);
+    scheduler.advance(0.15);
+    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(writes->count(), 1);
+    undo();
+    EXPECT_EQ(at(rect.id).style.strokeColor, rect.style.strokeColor);
+}
+
+TEST_F(StyleCommandTest, ASwatchClickCommitsAPendingLiveRunFirst)
+{
+    AnnotationStyle filled;
+    filled.fillColor = RGBAColor::redColor().withAlpha(0.4);
+    const AnnotationElement rect = box(AnnotationKindCase::rectangle, QRectF(0, 0, 50, 50), filled);
+    AnnotationEditorController& e = open({rect});
+    e.setSelectedID(rect.id);
+    e.setStrokeColorLive(RGBAColor::blueColor());
+    e.setStrokeColor(RGBAColor::greenColor());
+    EXPECT_EQ(steps(), 2);
+    EXPECT_EQ(at(rect.id).style.fillColor, RGBAColor::greenColor().withAlpha(0.4)) << "the fill keeps its alpha";
+    scheduler.advance(1);
+    EXPECT_EQ(steps(), 2) << "the cancelled commit does not run again";
+    undo();
+    EXPECT_EQ(at(rect.id).style.strokeColor, RGBAColor::blueColor());
+}
+
+TEST_F(StyleCommandTest, FillTakesEachElementsOwnColourAtTheToolsOpacity)
+{
+    AnnotationStyle blue;
+    blue.strokeColor = RGBAColor::blueColor();
+    const AnnotationElement rect = box(AnnotationKindCase::rectangle, QRectF(0, 0, 50, 50), blue);
+    const AnnotationElement oval = box(AnnotationKindCase::ellipse, QRectF(0, 0, 50, 50));
+    const AnnotationElement pointer = arrow({0, 0}, {9, 9});
+    AnnotationEditorController& e = open({rect, oval, pointer});
+    e.setTool(AnnotationTool::select);
+    e.setSelectedID(rect.id);
+    e.setCoSelectedIDs({oval.id, pointer.id});
+    e.setFilled(true);
+    EXPECT_EQ(at(rect.id).style.fillColor, RGBAColor::blueColor());
+    EXPECT_EQ(at(oval.id).style.fillColor, oval.style.strokeColor);
+    EXPECT_EQ(at(pointer.id), pointer);
+    e.adjustFillOpacity(-30);
+    EXPECT_EQ(e.selectedFillOpacity(), 0.05);
+    EXPECT_EQ(at(oval.id).style.fillColor->alpha, 0.05);
+    e.adjustFillOpacity(19);
+    EXPECT_NEAR(e.effectiveFillOpacity(), 1.0, 1e-9);
+    EXPECT_FALSE(e.selectedFillOpacity()) << "full opacity shows no number";
+    e.adjustFillOpacity(-1);
+    ASSERT_TRUE(e.selectedFillOpacity());
+    EXPECT_NEAR(*e.selectedFillOpacity(), 0.95, 1e-9);
+    scheduler.advance(AnnotationEditorController::transientCloseDelay);
+    EXPECT_EQ(steps(), 2) << "the toggle, then one run";
+    // 0.999 and above read as no number worth showing.
+    setFillAlpha(rect.id, 0.999);
+    EXPECT_FALSE(e.selectedFillOpacity());
+    // With an arrow as the primary selection, the arrow tool's entries are used.
+    e.setSelectedID(pointer.id);
+    e.setFilled(false);
+    e.flushDefaults();
+    EXPECT_EQ(AnnotationStyleStore::load(defaults).toolFill->value(QStringLiteral("arrow"), true), false);
+    EXPECT_EQ(AnnotationStyleStore::load(defaults).toolFill->value(QStringLiteral("rectangle")), true);
+}
+
+TEST_F(StyleCommandTest, FillOpacityNeedsASelectionOrAShapeTool)
+{
+    AnnotationEditorController& e = open();
+    e.setTool(AnnotationTool::arrow);
+    auto writes = countWrites();
+    e.adjustFillOpacity(-2);
+    EXPECT_FALSE(e.fillEnabled());
+    EXPECT_EQ(writes->count(), 0);
+    e.setTool(AnnotationTool::ellipse);
+    e.adjustFillOpacity(-2);
+    EXPECT_TRUE(e.fillEnabled());
+    EXPECT_NEAR(*e.selectedFillOpacity(), 0.9, 1e-9);
+    scheduler.advance(AnnotationEditorController::transientCloseDelay);
+    EXPECT_EQ(steps(), 0);
+}
+
+TEST_F(StyleCommandTest, TogglesChangeTheirKindsAndAlwaysRecordAStep)
+{
+    using Setter = void (AnnotationEditorController::*)(bool);
+    struct Case {
+        const char* name;
+        Setter set;
+        AnnotationKindCase changed;  // a kind the toggle reaches
+        AnnotationKindCase kept;     // a kind it leaves
+        std::function<bool(const AnnotationStyle&)> read;
+    };
+    const Case cases[] = {
+        {"outline", &AnnotationEditorController::setOutline, AnnotationKindCase::line, AnnotationKindCase::mosaic,
+         [](const AnnotationStyle& s) { return s.outline; }},
+        {"text outline", &AnnotationEditorController::setTextOutline, AnnotationKindCase::stepBadge,
+         AnnotationKindCase::blur, [](const AnnotationStyle& s) { return s.textOutline; }},
+        {"effect outline", &AnnotationEditorController::setEffectOutline, AnnotationKindCase::spotlight,
+         AnnotationKindCase::stepBadge, [](const AnnotationStyle& s) { return s.textOutline; }},
+        {"dashed", &AnnotationEditorController::setDashed, AnnotationKindCase::mosaic, AnnotationKindCase::image,
+         [](const AnnotationStyle& s) { return s.dashed; }},
+        {"shadow", &AnnotationEditorController::setShadow, AnnotationKindCase::rectangle, AnnotationKindCase::image,
+         [](const AnnotationStyle& s) { return s.shadow; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnnotationStyle amounts;
+        amounts.outlineWidth = 5;
+        amounts.shadowRadius = 7;
+        amounts.dashLength = 30;
+        const AnnotationElement reached = box(c.changed, QRectF(0, 0, 9, 9), amounts);
+        AnnotationElement left = box(AnnotationKindCase::rectangle, QRectF(0, 0, 9, 9));
+        left.kind = c.kept == AnnotationKindCase::image ? left.kind : AnnotationKind(c.kept);
+        AnnotationEditorController& e = open({reached, left});
+        e.setSelectedID(reached.id);
+        if (c.kept != AnnotationKindCase::image)
+            e.setCoSelectedIDs({left.id});
+        for (const bool on : {true, false, false}) {
+            (e.*c.set)(on);
+            EXPECT_EQ(c.read(at(reached.id).style), on);
+        }
+        if (c.kept != AnnotationKindCase::image)
+            EXPECT_EQ(at(left.id), left);
+        EXPECT_EQ(at(reached.id).style.outlineWidth, 5);
+        EXPECT_EQ(at(reached.id).style.shadowRadius, 7);
+        EXPECT_EQ(at(reached.id).style.dashLength, 30);
+        EXPECT_EQ(steps(), 3) << "a step even when nothing changed";
+    }
+}
+
+TEST_F(StyleCommandTest, WidthAndFontSizeRules)
+{
+    const AnnotationElement label = make(AnnotationKind::text(QStringLiteral("a")), Geometry::point({5, 5}));
+    const AnnotationElement pointer = arrow({0, 0}, {9, 9});
+    {
+        SCOPED_TRACE("a width with the text tool");
+        AnnotationEditorController& e = open({label, pointer});
+        e.setTool(AnnotationTool::text);
+        e.setSelectedID(label.id);
+        e.setCoSelectedIDs({pointer.id});
+        e.setLineWidth(5);
+        EXPECT_EQ(e.lineWidth(), 5);
+        EXPECT_FALSE(e.rememberedWidth(AnnotationTool::text));
+        EXPECT_EQ(at(label.id).style.lineWidth, 5);
+        EXPECT_EQ(at(pointer.id).style.lineWidth, 5);
+        EXPECT_EQ(steps(), 0);
+    }
+    {
+        SCOPED_TRACE("a width with the arrow tool, the current tool's entry");
+        AnnotationEditorController& e = open({label});
+        e.setSelectedID(label.id);
+        e.setLineWidth(20);
+        EXPECT_EQ(e.rememberedWidth(AnnotationTool::arrow), 20);
+    }
+    {
+        SCOPED_TRACE("a font size with the arrow tool and nothing selected");
+        AnnotationEditorController& e = open();
+        e.setTextFontSize(30);
+        EXPECT_EQ(e.textFontSize(), 30);
+        EXPECT_EQ(e.rememberedFontSize(AnnotationTool::text), 40);
+        EXPECT_FALSE(e.rememberedFontSize(AnnotationTool::arrow));
+    }
+    {
+        SCOPED_TRACE("a font size for a selected badge");
+        const AnnotationElement step = badge(QStringLiteral("1"), {30, 30});
+        AnnotationEditorController& e = open({step});
+        e.setTool(AnnotationTool::select);
+        e.setSelectedID(step.id);
+        e.setTextFontSize(50);
+        EXPECT_EQ(e.rememberedFontSize(AnnotationTool::stepBadge), 50);
+        EXPECT_EQ(at(step.id).style.fontSize, 50);
+    }
+}
+
+}  // namespace
+}  // namespace AnnotationEditorTest
