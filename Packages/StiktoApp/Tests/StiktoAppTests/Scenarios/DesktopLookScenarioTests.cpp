@@ -155,12 +155,14 @@ TEST_F(DesktopLookScenario, ANotePinnedOverAnotherShowsOnlyItsOwnText)
     ASSERT_FALSE(below.isEmpty());
     ASSERT_FALSE(above.isEmpty());
     const QRect under = geometryOf(below);
-    // The short note over the middle of the dense one.
-    const QPoint target = under.center() - QPoint(80, 30);
+    // The short note (notes are as wide) over the middle of the dense one.
+    const QPoint target = under.topLeft() + QPoint(0, 100);
     xdotool({"windowmove", "--sync", above, QString::number(target.x()), QString::number(target.y())});
     ASSERT_TRUE(waitUntil([&] { return (geometryOf(above).topLeft() - target).manhattanLength() <= 4; }, timeoutMs));
     const QRect over = geometryOf(above);
-    ASSERT_TRUE(under.contains(over)) << "the dense note lies under the whole short one";
+    ASSERT_TRUE(under.contains(over)) << "the dense note lies under the whole short one: " << under.x() << ","
+                                      << under.y() << " " << under.width() << "x" << under.height() << " and "
+                                      << over.x() << "," << over.y() << " " << over.width() << "x" << over.height();
 
     // The right half of the short note holds no text of its own: every pixel
     // there is its card colour, nothing of the glyphs below.
