@@ -175,8 +175,7 @@ TEST_F(DesktopLookScenario, ANotePinnedOverAnotherShowsOnlyItsOwnText)
             for (int y = 0; y < pixels.height(); ++y)
                 for (int x = 0; x < pixels.width(); ++x) {
                     const QColor c = pixels.pixelColor(x, y);
-                    if (qAbs(c.red() - card.red()) + qAbs(c.green() - card.green()) + qAbs(c.blue() - card.blue()) >
-                        9)
+                    if (qAbs(c.red() - card.red()) + qAbs(c.green() - card.green()) + qAbs(c.blue() - card.blue()) > 9)
                         return false;
                 }
             return true;
