@@ -1,5 +1,6 @@
 // Reading the desktop portal's colour-scheme answer and the palette fallback.
 // The round trip through a real session bus is a scenario test.
+#include "Platform/Appearance/ColorContrast.h"
 #include "Platform/Appearance/SystemColorScheme.h"
 
 #include <QDBusConnection>
@@ -64,3 +65,23 @@ TEST(SystemColorSchemePalette, LightnessDecidesAndOwnPalettesAgree)
 }
 
 }  // namespace
+
+// The guidelines' own reference points, and symmetry.
+TEST(ColorContrast, RatiosMatchTheGuidelinesReferencePoints)
+{
+    struct Case {
+        QColor a, b;
+        double expected;
+    };
+    const Case cases[] = {
+        {Qt::black, Qt::white, 21.0},
+        {Qt::white, Qt::white, 1.0},
+        {QColor(0x76, 0x76, 0x76), Qt::white, 4.54},
+        {QColor(0x94, 0x94, 0x94), Qt::white, 3.03},
+        {QColor(0, 0, 255), Qt::white, 8.59},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(Platform::ColorContrast::ratio(c.a, c.b), c.expected, 0.02) << c.a.name().toStdString();
+        EXPECT_DOUBLE_EQ(Platform::ColorContrast::ratio(c.a, c.b), Platform::ColorContrast::ratio(c.b, c.a));
+    }
+}

@@ -104,7 +104,7 @@ TEST(HotkeyRecorderScenario, Screenshot)
     EXPECT_TRUE(waitUntil([&] { return page.recording->errorMessage().has_value(); }));
     xdotool({"keydown", "super+shift"});
     EXPECT_TRUE(waitUntil([&] { return page.recording->preview().has_value(); }));
-    EXPECT_EQ(page.recording->preview(), u"⌘⇧"_qs);
+    EXPECT_EQ(page.recording->preview(), "Shift+Super+");
     const QPoint overPin = page.pin->mapToGlobal(QPoint(page.pin->width() - 60, 12));
     xdotool({"mousemove", QString::number(overPin.x()), QString::number(overPin.y())});
     settle(400);

@@ -92,6 +92,8 @@ void StiktoAppDelegate::loadSettings()
 {
     m_services.liveSettings().update(m_services.settingsStore().load());
     m_services.localization().apply(m_services.liveSettings().settings().appLanguage);
+    if (m_environment.applyAppearance)
+        m_environment.applyAppearance(m_services.liveSettings().settings().appearanceMode);
 }
 
 StiktoPreferences StiktoAppDelegate::loadPreferences() const
@@ -282,6 +284,8 @@ void StiktoAppDelegate::applyChangedSettings(const NebrikShared::AppSettings& se
 {
     m_services.liveSettings().update(settings);
     m_services.localization().apply(settings.appLanguage);
+    if (m_environment.applyAppearance)
+        m_environment.applyAppearance(settings.appearanceMode);
     applyLaunchAtLogin();
     rebuildStatusMenu();
 }

@@ -26,6 +26,7 @@
 // headlessly in tests. Main thread only.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Shared/Settings/AppearanceMode.h"
 #include "NebrikShared/Shared/System/UpdaterController.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "StiktoApp/AppLifecycle/ApplicationRequestHandler.h"
@@ -73,6 +74,8 @@ public:
         // The open panel: the files chosen, none when cancelled. Runs modally.
         std::function<QList<QUrl>()> chooseFiles;
         std::function<void(bool enabled)> applyLaunchAtLogin;
+        // Gives the whole application the theme's palette.
+        std::function<void(NebrikShared::AppearanceMode mode)> applyAppearance;
         std::function<void()> quit;
         // The composer's window, made on its first show.
         PinComposerWindow::MakePanel makeComposerPanel;

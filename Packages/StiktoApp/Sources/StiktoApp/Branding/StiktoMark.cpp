@@ -19,6 +19,10 @@ constexpr qreal tileBox = 128;
 const QColor tileColor(0xFF, 0xC9, 0x40);
 const QColor tileEdgeColor(0xE0, 0xA8, 0x20);
 const QColor tileMarkColor(0x2B, 0x2B, 0x2B);
+// The tray's tile has a darker, wider edge: at panel size the yellow alone
+// fades into a light panel, the dark edge into a dark one, never both.
+const QColor trayEdgeColor(0x8C, 0x5E, 0x00);
+constexpr qreal trayEdgeWidth = 10;
 
 // Draws on every paint, so the icon is sharp at any size.
 class DrawnIconEngine final : public QIconEngine {
@@ -117,7 +121,9 @@ QIcon image(qreal side, const QColor& color)
     }));
 }
 
-void drawApplicationIcon(QPainter& painter, const QRectF& rect)
+namespace {
+
+void drawTile(QPainter& painter, const QRectF& rect, const QColor& edge, qreal edgeWidth)
 {
     if (!painter.isActive() || rect.isEmpty())
         return;
@@ -126,13 +132,32 @@ void drawApplicationIcon(QPainter& painter, const QRectF& rect)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(rect.center().x() - tileBox / 2 * unit, rect.center().y() - tileBox / 2 * unit);
     painter.scale(unit, unit);
-    painter.setPen(QPen(tileEdgeColor, 4));
+    painter.setPen(QPen(edge, edgeWidth));
     painter.setBrush(tileColor);
     painter.drawRoundedRect(QRectF(10, 10, 108, 108), 24, 24);
     painter.restore();
     // The mark fills 80 of the 128 units, centred.
     const QRectF markRect(rect.center().x() - 40 * unit, rect.center().y() - 40 * unit, 80 * unit, 80 * unit);
     draw(painter, markRect, tileMarkColor);
+}
+
+}  // namespace
+
+void drawApplicationIcon(QPainter& painter, const QRectF& rect)
+{
+    drawTile(painter, rect, tileEdgeColor, 4);
+}
+
+void drawTrayIcon(QPainter& painter, const QRectF& rect)
+{
+    drawTile(painter, rect, trayEdgeColor, trayEdgeWidth);
+}
+
+QIcon trayIcon()
+{
+    return QIcon(new DrawnIconEngine(QSize(22, 22), [](QPainter& painter, const QRectF& rect, QIcon::Mode) {
+        drawTrayIcon(painter, rect);
+    }));
 }
 
 QIcon applicationIcon()

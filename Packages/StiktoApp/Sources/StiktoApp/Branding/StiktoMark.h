@@ -30,4 +30,11 @@ void draw(QPainter& painter, const QRectF& rect, const QColor& color);
 QIcon applicationIcon();
 void drawApplicationIcon(QPainter& painter, const QRectF& rect);
 
+// The tray's icon: the application icon with a dark edge, so that it reads on
+// dark and light panels alike (a template mark in one colour vanishes on one of
+// them). Desktops that recolour symbolic icons find the installed
+// app.nebrik.stikto-symbolic instead.
+QIcon trayIcon();
+void drawTrayIcon(QPainter& painter, const QRectF& rect);
+
 }  // namespace StiktoApp::StiktoMark

@@ -1,6 +1,8 @@
 #include "StiktoApp/MainWindow/MainMenu.h"
 
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "Platform/Text/Mnemonics.h"
 
 namespace StiktoApp::MainMenu {
 
@@ -10,14 +12,15 @@ using NebrikShared::L;
 using C = ApplicationCommand;
 using W = MainWindowCommand;
 
-MainMenuItem item(C command, const QString& title, QKeySequence shortcut = {})
+// Items and sections hold their title's key until build() looks it up.
+MainMenuItem item(C command, const char* titleKey, QKeySequence shortcut = {})
 {
-    return {command, std::nullopt, title, shortcut};
+    return {command, std::nullopt, QString::fromLatin1(titleKey), shortcut};
 }
 
-MainMenuItem item(W command, const QString& title, QKeySequence shortcut = {})
+MainMenuItem item(W command, const char* titleKey, QKeySequence shortcut = {})
 {
-    return {std::nullopt, command, title, shortcut};
+    return {std::nullopt, command, QString::fromLatin1(titleKey), shortcut};
 }
 
 const MainMenuItem separator{};
@@ -28,33 +31,54 @@ QList<MainMenuSection> build()
 {
     const auto ctrl = [](int key) { return QKeySequence(Qt::CTRL | key); };
     const auto shiftCtrl = [](int key) { return QKeySequence(Qt::SHIFT | Qt::CTRL | key); };
-    return {
-        {L("stikto.mainMenu.app"),
-         {item(C::openAbout, L("stikto.mainMenu.about")), separator,
-          item(C::openSettings, L("menu.settings"), ctrl(Qt::Key_Comma)), separator,
-          item(C::quit, L("menu.quit"), ctrl(Qt::Key_Q))}},
-        {L("stikto.mainMenu.file"),
-         {item(C::composeNote, L("stikto.action.compose"), ctrl(Qt::Key_N)),
-          item(C::pinFile, L("stikto.action.pinFile"), ctrl(Qt::Key_O)),
-          item(C::pinWebPage, L("stikto.menu.pinWeb"), ctrl(Qt::Key_L)),
-          item(C::pinClipboard, L("stikto.action.pinClipboard"), shiftCtrl(Qt::Key_V)), separator,
-          item(W::closeWindow, L("stikto.mainMenu.closeWindow"), ctrl(Qt::Key_W))}},
-        {L("stikto.mainMenu.edit"),
-         {item(W::undo, L("stikto.mainMenu.undo"), ctrl(Qt::Key_Z)),
-          item(W::redo, L("stikto.mainMenu.redo"), shiftCtrl(Qt::Key_Z)), separator,
-          item(W::cut, L("stikto.mainMenu.cut"), ctrl(Qt::Key_X)),
-          item(W::copy, L("stikto.mainMenu.copy"), ctrl(Qt::Key_C)),
-          item(W::paste, L("stikto.mainMenu.paste"), ctrl(Qt::Key_V)),
-          item(W::selectAll, L("stikto.mainMenu.selectAll"), ctrl(Qt::Key_A))}},
-        {L("stikto.mainMenu.stickers"),
-         {item(C::showMainWindow, L("stikto.menu.showList"), ctrl(Qt::Key_0)),
-          item(C::showHistory, L("stikto.menu.showHistory"), ctrl(Qt::Key_Y)), separator,
-          item(C::toggleAll, L("stikto.action.toggleAll")),
-          item(C::reopenClosed, L("stikto.action.reopenClosed"), shiftCtrl(Qt::Key_T))}},
-        {L("stikto.mainMenu.window"),
-         {item(W::minimize, L("stikto.mainMenu.minimize"), ctrl(Qt::Key_M)), item(W::zoom, L("stikto.mainMenu.zoom")),
-          separator, item(W::bringAllToFront, L("stikto.mainMenu.bringAllToFront"))}},
+    // Titles by key: the mnemonic of a title in Japanese or Chinese is the
+    // English title's letter.
+    QList<MainMenuSection> menu{
+        {"stikto.mainMenu.file",
+         {item(C::composeNote, "stikto.action.compose", ctrl(Qt::Key_N)),
+          item(C::pinFile, "stikto.action.pinFile", ctrl(Qt::Key_O)),
+          item(C::pinWebPage, "stikto.menu.pinWeb", ctrl(Qt::Key_L)),
+          item(C::pinClipboard, "stikto.action.pinClipboard", shiftCtrl(Qt::Key_V)), separator,
+          item(C::openSettings, "menu.settings", ctrl(Qt::Key_Comma)), separator,
+          item(W::closeWindow, "stikto.mainMenu.closeWindow", ctrl(Qt::Key_W)),
+          item(C::quit, "menu.quit", ctrl(Qt::Key_Q))}},
+        {"stikto.mainMenu.edit",
+         {item(W::undo, "stikto.mainMenu.undo", ctrl(Qt::Key_Z)),
+          item(W::redo, "stikto.mainMenu.redo", shiftCtrl(Qt::Key_Z)), separator,
+          item(W::cut, "stikto.mainMenu.cut", ctrl(Qt::Key_X)), item(W::copy, "stikto.mainMenu.copy", ctrl(Qt::Key_C)),
+          item(W::paste, "stikto.mainMenu.paste", ctrl(Qt::Key_V)),
+          item(W::selectAll, "stikto.mainMenu.selectAll", ctrl(Qt::Key_A))}},
+        {"stikto.mainMenu.stickers",
+         {item(C::showMainWindow, "stikto.menu.showList", ctrl(Qt::Key_0)),
+          item(C::showHistory, "stikto.menu.showHistory", ctrl(Qt::Key_Y)), separator,
+          item(C::toggleAll, "stikto.action.toggleAll"),
+          item(C::reopenClosed, "stikto.action.reopenClosed", shiftCtrl(Qt::Key_T))}},
+        {"stikto.mainMenu.window", {item(W::minimize, "stikto.mainMenu.minimize", ctrl(Qt::Key_M))}},
+        {"stikto.mainMenu.help", {item(C::openAbout, "stikto.mainMenu.about")}},
     };
+    const NebrikShared::LocalizationManager::Table english = NebrikShared::LocalizationManager::shared().fallback();
+    const auto localize = [&](QList<QString*> titles) {
+        QList<QString> local;
+        QList<QString> inEnglish;
+        for (const QString* key : titles) {
+            local.append(L(*key));
+            inEnglish.append(english.value(*key));
+        }
+        const QList<QString> marked = Platform::Mnemonics::assign(local, inEnglish);
+        for (qsizetype i = 0; i < titles.size(); ++i)
+            *titles[i] = marked[i];
+    };
+    QList<QString*> sectionTitles;
+    for (MainMenuSection& section : menu) {
+        sectionTitles.append(&section.title);
+        QList<QString*> itemTitles;
+        for (MainMenuItem& entry : section.items)
+            if (!entry.isSeparator())
+                itemTitles.append(&entry.title);
+        localize(itemTitles);
+    }
+    localize(sectionTitles);
+    return menu;
 }
 
 }  // namespace StiktoApp::MainMenu

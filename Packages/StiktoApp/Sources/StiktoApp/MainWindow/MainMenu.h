@@ -5,8 +5,12 @@
 // editing commands of the focused field, minimising) are carried out by the
 // window; the others by the application.
 //
-// Only items the program can carry out are listed: the platform's application
-// hiding and Services menu have no counterpart here.
+// The layout is the one Linux programs share: no menu named after the program;
+// Settings… and Quit under File, About under Help. Only items the program can
+// carry out are listed: application hiding, the Services menu, zooming a window
+// and bringing all windows to front have nothing behind them on X11.
+//
+// Every title carries a mnemonic ("&File"), one free letter per menu.
 #include "StiktoApp/AppLifecycle/ApplicationCommand.h"
 #include "StiktoApp/RawEnum.h"
 
@@ -19,20 +23,8 @@
 namespace StiktoApp {
 
 // The commands the main window carries out itself.
-enum class MainWindowCommand : std::uint8_t {
-    closeWindow,
-    undo,
-    redo,
-    cut,
-    copy,
-    paste,
-    selectAll,
-    minimize,
-    zoom,
-    bringAllToFront
-};
-RawTexts<u"closeWindow", u"undo", u"redo", u"cut", u"copy", u"paste", u"selectAll", u"minimize", u"zoom",
-         u"bringAllToFront">
+enum class MainWindowCommand : std::uint8_t { closeWindow, undo, redo, cut, copy, paste, selectAll, minimize };
+RawTexts<u"closeWindow", u"undo", u"redo", u"cut", u"copy", u"paste", u"selectAll", u"minimize">
     rawValues(MainWindowCommand);
 
 struct MainMenuItem {
@@ -52,7 +44,8 @@ struct MainMenuSection {
 
 namespace MainMenu {
 
-// Built afresh in the interface language each time.
+// Built afresh in the interface language each time, titles with their
+// mnemonics.
 QList<MainMenuSection> build();
 
 }  // namespace MainMenu

@@ -40,6 +40,11 @@ bool PinComposerModel::willPinAsWebPage() const
     return PinSourceResolver::webURL(Platform::UnicodeText::trimmed(m_text)).has_value();
 }
 
+bool PinComposerModel::buttonPinsWebPage() const
+{
+    return willPinAsWebPage() || (m_mode == PinComposerMode::webPage && !canPin());
+}
+
 void PinComposerModel::pin()
 {
     if (!canPin())

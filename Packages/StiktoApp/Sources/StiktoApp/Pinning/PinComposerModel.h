@@ -30,6 +30,9 @@ public:
     bool canPin() const;
     // The trimmed text is a web address.
     bool willPinAsWebPage() const;
+    // The pin button names a web page: the text is an address, or the window
+    // was opened to pin a web page and nothing is typed yet.
+    bool buttonPinsWebPage() const;
     // Hands the payload of the typed text to onPin; nothing for blank text.
     void pin();
     void cancel();

@@ -1,6 +1,7 @@
 // The application mark drawn in code: where its strokes fall in the design box,
 // how it sits in a rectangle that is not square, its colours, and the installed
 // SVG icon that must show the same drawing.
+#include "Platform/Appearance/ColorContrast.h"
 #include "StiktoApp/Branding/StiktoMark.h"
 #include "TestSupport/TestSupport.h"
 
@@ -122,6 +123,40 @@ TEST(StiktoMark, InstalledSvgIconMatchesTheDrawnApplicationIcon)
                     ++differing;
             }
         EXPECT_LE(differing, side * side / 200) << "at " << side << " px";
+    }
+}
+
+}  // namespace
+}  // namespace StiktoApp
+
+namespace StiktoApp {
+namespace {
+
+// The tray icon at panel sizes over dark and light panels: its outline (the
+// ring just inside the icon's edge) and its body each stand out from one of
+// them, and the icon as a whole from every panel by at least 3:1.
+TEST(StiktoMark, TrayIconStandsOutOnDarkAndLightPanels)
+{
+    // Dark and light panels (a mid-grey one leaves only the mark standing out).
+    const QColor panels[] = {QColor(0x10, 0x10, 0x10), QColor(0x30, 0x30, 0x38), QColor(0xD8, 0xD8, 0xD8),
+                             QColor(0xF6, 0xF5, 0xF4), Qt::white};
+    for (int side : {16, 22, 24, 32}) {
+        for (const QColor& panel : panels) {
+            QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+            image.fill(panel);
+            {
+                QPainter painter(&image);
+                StiktoMark::trayIcon().paint(&painter, QRect(0, 0, side, side));
+            }
+            // The share of the icon's area that differs from the panel by 3:1:
+            // enough to see its shape, not a stray pixel.
+            int standing = 0;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                    if (Platform::ColorContrast::ratio(image.pixelColor(x, y), panel) >= 3.0)
+                        ++standing;
+            EXPECT_GE(standing, side * side / 6) << side << " px on " << panel.name().toStdString();
+        }
     }
 }
 

@@ -97,6 +97,27 @@ TEST_F(PinComposerTest, TypedTextDecidesWhatIsPinnedAndTheWindowCloses)
     }
 }
 
+// The button names what a press would pin; a window opened for a web page says
+// so before anything is typed.
+TEST_F(PinComposerTest, ThePinButtonNamesWhatWouldBePinned)
+{
+    struct Row {
+        PinComposerMode mode;
+        QString typed;
+        bool webPage;
+    };
+    for (const Row& row :
+         {Row{PinComposerMode::webPage, QString(), true}, Row{PinComposerMode::webPage, "  ", true},
+          Row{PinComposerMode::webPage, "example.com", true}, Row{PinComposerMode::webPage, "just words", false},
+          Row{PinComposerMode::note, QString(), false}, Row{PinComposerMode::note, "https://example.com", true}}) {
+        show(row.mode);
+        composer.model().setText(row.typed);
+        EXPECT_EQ(composer.model().buttonPinsWebPage(), row.webPage)
+            << int(row.mode) << " '" << row.typed.toStdString() << "'";
+        composer.model().cancel();
+    }
+}
+
 TEST_F(PinComposerTest, BlankTextCannotBePinned)
 {
     show(PinComposerMode::note);

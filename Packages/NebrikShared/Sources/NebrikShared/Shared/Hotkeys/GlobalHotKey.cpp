@@ -1,6 +1,7 @@
 #include "NebrikShared/Shared/Hotkeys/GlobalHotKey.h"
 
 #include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
+#include "NebrikShared/Shared/Hotkeys/ShortcutText.h"
 #include "NebrikShared/Shared/System/NebrikLog.h"
 
 #include <QHash>
@@ -137,6 +138,16 @@ int GlobalHotKey::handleHotKeyEvent(const std::optional<Platform::HotKeyIdentifi
 
 QString GlobalHotKey::keyLabel(quint32 keyCode)
 {
+    // Keys with a name take the interface language's word for it.
+    const Platform::KeyNames::Words words = ShortcutText::words();
+    switch (keyCode) {
+    case 36: return words.returnKey;
+    case 76: return words.enter;
+    case 48: return words.tab;
+    case 49: return words.space;
+    case 53: return words.escape;
+    default: break;
+    }
     if (const KeyEntry* entry = findKey(keyCode))
         return QString::fromUtf16(entry->label);
     return QStringLiteral("Key") + QString::number(keyCode);
@@ -151,16 +162,13 @@ QString GlobalHotKey::menuKeyEquivalent(quint32 keyCode)
 
 QString GlobalHotKey::displayName(quint32 keyCode, quint32 modifiers)
 {
-    QString text;
-    if (modifiers & CarbonModifier::command)
-        text += QChar(0x2318);
-    if (modifiers & CarbonModifier::control)
-        text += QChar(0x2303);
-    if (modifiers & CarbonModifier::option)
-        text += QChar(0x2325);
-    if (modifiers & CarbonModifier::shift)
-        text += QChar(0x21E7);
-    return text + keyLabel(keyCode);
+    // The physical keys the grab uses: Control is Ctrl, Option Alt, Command the
+    // logo key.
+    const Platform::KeyNames::Held held{(modifiers & CarbonModifier::control) != 0,
+                                        (modifiers & CarbonModifier::option) != 0,
+                                        (modifiers & CarbonModifier::shift) != 0,
+                                        (modifiers & CarbonModifier::command) != 0};
+    return Platform::KeyNames::text(held, keyLabel(keyCode), ShortcutText::words());
 }
 
 QString GlobalHotKey::defaultDisplayName()

@@ -29,9 +29,10 @@ public:
 
     quint32 id() const { return m_id; }
 
-    // ⌘ ⌃ ⌥ ⇧ for the held modifiers, in this order, then the key label.
+    // The held modifiers (Ctrl, Alt, Shift, Super) then the key label, joined by "+".
     static QString displayName(quint32 keyCode, quint32 modifiers);
-    // "A", "↩︎", "Space" ...; "Key" and the decimal code for keys not in the table.
+    // "A", "Return", "Space" ... (named keys in the interface language); "Key" and the decimal code for keys not in the
+    // table.
     static QString keyLabel(quint32 keyCode);
     // The key's character in a menu; empty for keys not in the table.
     static QString menuKeyEquivalent(quint32 keyCode);

@@ -2,7 +2,8 @@
 // A keyboard shortcut as the settings store it: a virtual key code of the ANSI
 // layout and a modifier mask (command 0x100, shift 0x200, option 0x800, control
 // 0x1000). On Linux the modifiers are the physical keys Super, Shift, Alt and
-// Ctrl (see Platform/Input/KeyCodes.h); they are shown as ⌘ ⇧ ⌥ ⌃.
+// Ctrl (see Platform/Input/KeyCodes.h); they are shown as Linux writes them
+// ("Ctrl+Alt+P", ShortcutText.h).
 #include "Platform/Input/KeyboardEvent.h"
 
 #include <QString>
@@ -43,7 +44,7 @@ struct GlobalHotkeyBinding {
     // The character of the key in a menu ("v", "\r" ...); empty for keys
     // without one.
     QString menuKeyEquivalent() const;
-    // Modifier symbols then the key label: ⌘⇧V.
+    // The modifiers then the key, as Linux writes them: "Shift+Super+V".
     QString displayName() const;
     // Command, Option or Control is held; Shift alone is not enough.
     bool isValid() const;

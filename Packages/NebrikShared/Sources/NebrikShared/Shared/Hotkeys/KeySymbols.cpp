@@ -23,7 +23,12 @@ Kind kindOf(const QString& character)
         if (c == u'-' || c == u'/' || c == u'\u2013' || c == u'+' || c == u'(' || c == u')')
             return Kind::joining;
     }
-    return Kind::symbol;
+    // Key symbols are arrows and technical signs; letters of any script, and
+    // punctuation such as the comma of "Ctrl+,", belong to the words around them.
+    const char16_t first = character.at(0).unicode();
+    if (first >= u'\u2190' && first <= u'\u23FF')
+        return Kind::symbol;
+    return Kind::word;
 }
 
 }  // namespace

@@ -8,8 +8,8 @@ namespace NebrikShared {
 namespace KeySymbols {
 
 // Inserts U+2009 between two adjacent characters when neither is white space and
-// at least one is a symbol (anything but an ASCII letter or digit and the joining
-// punctuation - / – + ( )).
+// at least one is a key symbol (an arrow or technical sign, U+2190 to U+23FF).
+// Shortcuts written in words ("Ctrl+,", "Mayús+Intro") stay as they are.
 QString spaced(const QString& text);
 
 }  // namespace KeySymbols

@@ -35,4 +35,10 @@ bool resolvedIsDark(AppearanceMode mode, bool systemIsDark)
     return systemIsDark;
 }
 
+QPalette applicationPalette(AppearanceMode mode, bool systemIsDark)
+{
+    using Platform::SystemColorScheme::Scheme;
+    return Platform::SystemColorScheme::palette(resolvedIsDark(mode, systemIsDark) ? Scheme::dark : Scheme::light);
+}
+
 }  // namespace NebrikShared

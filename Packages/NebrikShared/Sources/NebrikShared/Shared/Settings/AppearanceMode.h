@@ -22,5 +22,8 @@ std::optional<Platform::SystemColorScheme::Scheme> preferredColorScheme(Appearan
 std::optional<QPalette> windowAppearance(AppearanceMode mode);
 // Whether the mode shows dark, given whether the system appearance is dark.
 bool resolvedIsDark(AppearanceMode mode, bool systemIsDark);
+// The one palette the whole application draws with (menus, pickers, stickers,
+// windows): the chosen scheme's, or for `system` the desktop's scheme.
+QPalette applicationPalette(AppearanceMode mode, bool systemIsDark);
 
 }  // namespace NebrikShared

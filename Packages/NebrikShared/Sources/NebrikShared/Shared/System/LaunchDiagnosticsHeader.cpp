@@ -250,7 +250,7 @@ void writeHeader()
     log(label("pid") + QString::number(::getpid()) + QStringLiteral("  uid=") + QString::number(::getuid()) +
         QStringLiteral("  euid=") + QString::number(::geteuid()));
     log(label("arch") + Platform::SystemInfo::codeArchitecture() + QStringLiteral("  rosetta=n/a"));
-    log(label("macOS") + Platform::SystemInfo::operatingSystemDescription());
+    log(label("os") + Platform::SystemInfo::operatingSystemDescription());
     log(label("hardware") + Platform::SystemInfo::hardwareModel() + QStringLiteral("  cpus=") +
         QString::number(Platform::SystemInfo::processorCount()) + QStringLiteral("  ram=") +
         QString::number(Platform::SystemInfo::physicalMemoryBytes() / 1048576) + QStringLiteral("MB"));

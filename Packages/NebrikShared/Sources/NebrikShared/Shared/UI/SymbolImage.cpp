@@ -118,17 +118,19 @@ void checkmark(QPainter& painter, const QRectF& box, const QColor& color)
     polyline(painter, box, {{0.2, 0.53}, {0.41, 0.74}, {0.8, 0.28}});
 }
 
-// A square below an arrow that turns to the right over it.
+// A circular arrow turning clockwise: three quarters of a circle from the left
+// over the top to the bottom, its head pointing on. (A square under an arc
+// read as a padlock at chrome size.)
 void rotateRight(QPainter& painter, const QRectF& box, const QColor& color)
 {
     painter.setPen(strokePen(box, color));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(at(box, 0.16, 0.44), at(box, 0.6, 0.86)), box.width() * 0.06, box.width() * 0.06);
     QPainterPath arc;
-    arc.moveTo(at(box, 0.28, 0.32));
-    arc.cubicTo(at(box, 0.38, 0.12), at(box, 0.7, 0.1), at(box, 0.8, 0.34));
+    const QRectF circle(at(box, 0.18, 0.18), at(box, 0.82, 0.82));
+    arc.arcMoveTo(circle, 180);
+    arc.arcTo(circle, 180, -270);
     painter.drawPath(arc);
-    polyline(painter, box, {{0.64, 0.3}, {0.8, 0.36}, {0.88, 0.2}});
+    polyline(painter, box, {{0.62, 0.68}, {0.48, 0.82}, {0.62, 0.96}});
 }
 
 // Corner brackets around lines of text.

@@ -159,7 +159,7 @@ TEST(PinnedImageContextMenu, KeyEquivalentsAndTheirDisplay)
             item.action == Action::close ? std::optional<QString>(QStringLiteral("Esc")) : std::nullopt;
         EXPECT_EQ(Presentation::keyEquivalentDisplayOverride(item), expected) << int(item.action);
         if (item.action == Action::translate) {
-            EXPECT_EQ(item.shortcut, QStringLiteral("\u21E7T"));
+            EXPECT_EQ(item.shortcut, QStringLiteral("Shift+T"));
         }
     }
 }

@@ -26,6 +26,36 @@ TEST(PinnedImageSessionRotation, WithoutAHostATurnAppliesAtOnceAboutTheCentre)
     EXPECT_EQ(f.session.frame(), QRectF(100, 100, 300, 200));
 }
 
+// A turn near an edge of the screen keeps the sticker, its controls with it,
+// inside the visible area (the screen is 1000 x 800, its top 24 points taken by
+// the panel; y up).
+TEST(PinnedImageSessionRotation, ATurnNearAnEdgeKeepsTheStickerInsideTheVisibleArea)
+{
+    struct Case {
+        const char* name;
+        QRectF frame;
+        QRectF turned;
+    };
+    const Case cases[] = {
+        {"a wide photo under the panel turns tall and moves down", {100, 600, 300, 150}, {175, 476, 150, 300}},
+        {"by the bottom edge it moves up", {500, 10, 300, 150}, {575, 0, 150, 300}},
+        {"by the right edge it moves left", {850, 300, 150, 300}, {700, 375, 300, 150}},
+        {"in the middle it turns about its centre", {400, 300, 300, 150}, {475, 225, 150, 300}},
+    };
+    for (const Case& c : cases) {
+        SessionFixture f({c.frame.width(), c.frame.height()}, c.frame);
+        f.session.rotate90DegreesClockwise();
+        EXPECT_EQ(f.session.frame(), c.turned) << c.name;
+    }
+    // With a host, the spin already aims at the shifted frame.
+    SessionFixture f({300, 150}, {100, 600, 300, 150});
+    FakeTransformHost host;
+    f.session.setAnimationHost(&host);
+    f.session.rotate90DegreesClockwise();
+    ASSERT_TRUE(host.spin);
+    EXPECT_EQ(host.spin->target, QRectF(175, 476, 150, 300));
+}
+
 TEST(PinnedImageSessionRotation, WithAHostTheTurnIsCommittedWhenTheSpinEnds)
 {
     SessionFixture f({300, 200}, {100, 100, 300, 200});

@@ -3,7 +3,10 @@
 #include "NebrikShared/Shared/Hotkeys/GlobalHotKey.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
 #include "NebrikShared/Shared/Hotkeys/KeySymbols.h"
+#include "NebrikShared/Shared/Hotkeys/ShortcutText.h"
+#include "NebrikShared/Shared/Localization/AppLanguage.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "Platform/Input/KeyCodes.h"
 
 #include <gtest/gtest.h>
@@ -13,32 +16,81 @@ using namespace NebrikShared;
 using Platform::KeyboardEvent;
 namespace Flag = Platform::ModifierFlag;
 
-TEST(GlobalHotkeyBinding, DisplayNamesPutSymbolsInCommandControlOptionShiftOrder)
+// Shortcuts read as Linux writes them, in English and in German: every factory
+// default and a few recorded combinations, modifiers in Ctrl, Alt, Shift, Super
+// order whatever order the mask holds them in.
+TEST(GlobalHotkeyBinding, DisplayNamesAreWrittenAsLinuxWritesShortcutsInTheInterfaceLanguage)
 {
     struct Case {
         quint32 keyCode;
         quint32 modifiers;
-        QString expected;
+        QString english;
+        QString german;
     };
     const Case cases[] = {
-        {9, 0x300, u"⌘⇧V"_qs},
-        {0, 0x1B00, u"⌘⌃⌥⇧A"_qs},
-        {18, 0x1800, u"⌃⌥1"_qs},
-        {19, 0x1200, u"⌃⇧2"_qs},
-        {19, 0xA00, u"⌥⇧2"_qs},
-        {35, 0x100, u"⌘P"_qs},
-        {122, 0x100, u"⌘Key122"_qs},
-        {76, 0x1000, u"⌃↩\uFE0E"_qs},
-        {36, 0, u"↩\uFE0E"_qs},
-        {48, 0x800, u"⌥⇥"_qs},
-        {49, 0x1000, u"⌃Space"_qs},
-        {53, 0x100, u"⌘Esc"_qs},
+        // The factory defaults.
+        {GlobalHotkeyBinding::defaultOpenPanel.keyCode, GlobalHotkeyBinding::defaultOpenPanel.carbonModifiers,
+         "Shift+Super+V", "Umschalt+Super+V"},
+        {GlobalHotkeyBinding::defaultPinFirstItem.keyCode, GlobalHotkeyBinding::defaultPinFirstItem.carbonModifiers,
+         "Shift+Super+P", "Umschalt+Super+P"},
+        {GlobalHotkeyBinding::defaultScreenshot.keyCode, GlobalHotkeyBinding::defaultScreenshot.carbonModifiers,
+         "Shift+Super+2", "Umschalt+Super+2"},
+        {GlobalHotkeyBinding::defaultRecording.keyCode, GlobalHotkeyBinding::defaultRecording.carbonModifiers,
+         "Ctrl+Shift+2", "Strg+Umschalt+2"},
+        {GlobalHotkeyBinding::defaultTranslateRegion.keyCode,
+         GlobalHotkeyBinding::defaultTranslateRegion.carbonModifiers, "Alt+Shift+2", "Alt+Umschalt+2"},
+        // Recorded ones: all four modifiers, named keys, a key outside the table.
+        {0, 0x1B00, "Ctrl+Alt+Shift+Super+A", "Strg+Alt+Umschalt+Super+A"},
+        {18, 0x1800, "Ctrl+Alt+1", "Strg+Alt+1"},
+        {35, 0x100, "Super+P", "Super+P"},
+        {122, 0x100, "Super+Key122", "Super+Key122"},
+        {76, 0x1000, "Ctrl+Enter", "Strg+Enter"},
+        {36, 0, "Return", "Eingabe"},
+        {48, 0x800, "Alt+Tab", "Alt+Tab"},
+        {49, 0x1000, "Ctrl+Space", "Strg+Leertaste"},
+        {53, 0x100, "Super+Esc", "Super+Esc"},
         // Bits outside the four modifiers show nothing.
-        {12, 0x100 | 0x400, u"⌘Q"_qs},
+        {12, 0x100 | 0x400, "Super+Q", "Super+Q"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(GlobalHotKey::displayName(c.keyCode, c.modifiers), c.expected) << c.keyCode << " " << c.modifiers;
-    EXPECT_EQ(GlobalHotKey::defaultDisplayName(), u"⌘⇧V"_qs);
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::de}) {
+        LocalizationManager::shared().apply(language);
+        for (const Case& c : cases) {
+            const QString name = GlobalHotKey::displayName(c.keyCode, c.modifiers);
+            EXPECT_EQ(name, language == AppLanguage::en ? c.english : c.german)
+                << toRaw(language).toStdString() << " " << c.keyCode << " " << c.modifiers;
+            // Nothing of the other desktop's symbols, and the display spacing leaves it alone.
+            EXPECT_EQ(KeySymbols::spaced(name), name);
+        }
+    }
+    LocalizationManager::shared().apply(AppLanguage::en);
+    EXPECT_EQ(GlobalHotKey::defaultDisplayName(), "Shift+Super+V");
+}
+
+// A shortcut of the program's own windows: Command is Ctrl there, so the
+// settings shortcut reads "Ctrl+,".
+TEST(GlobalHotkeyBinding, InProgramShortcutsUseTheSameWordsAndOrder)
+{
+    struct Case {
+        QKeyCombination combination;
+        QString english;
+        QString german;
+    };
+    const Case cases[] = {
+        {Qt::CTRL | Qt::Key_Comma, "Ctrl+,", "Strg+,"},
+        {Qt::SHIFT | Qt::Key_T, "Shift+T", "Umschalt+T"},
+        {Qt::SHIFT | Qt::CTRL | Qt::Key_V, "Ctrl+Shift+V", "Strg+Umschalt+V"},
+        {Qt::ALT | Qt::CTRL | Qt::Key_P, "Ctrl+Alt+P", "Strg+Alt+P"},
+        {Qt::META | Qt::Key_F5, "Super+F5", "Super+F5"},
+        {QKeyCombination(Qt::Key_Escape), "Esc", "Esc"},
+        {Qt::CTRL | Qt::Key_Delete, "Ctrl+Del", "Strg+Entf"},
+    };
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::de}) {
+        LocalizationManager::shared().apply(language);
+        for (const Case& c : cases)
+            EXPECT_EQ(ShortcutText::of(c.combination), language == AppLanguage::en ? c.english : c.german)
+                << c.english.toStdString();
+    }
+    LocalizationManager::shared().apply(AppLanguage::en);
 }
 
 TEST(GlobalHotkeyBinding, KeyLabelsAndMenuEquivalentsFollowTheKeyTable)
@@ -63,9 +115,9 @@ TEST(GlobalHotkeyBinding, KeyLabelsAndMenuEquivalentsFollowTheKeyTable)
         {31, "O", "o"},
         {45, "N", "n"},
         {46, "M", "m"},
-        {36, u"↩\uFE0E"_qs, "\r"},
-        {76, u"↩\uFE0E"_qs, "\r"},
-        {48, u"⇥"_qs, "\t"},
+        {36, "Return", "\r"},
+        {76, "Enter", "\r"},
+        {48, "Tab", "\t"},
         {49, "Space", " "},
         {53, "Esc", "\x1B"},
         // Codes outside the table: punctuation, Delete, function keys, arrows, keypad.
@@ -85,11 +137,11 @@ TEST(GlobalHotkeyBinding, KeyLabelsAndMenuEquivalentsFollowTheKeyTable)
 
 TEST(GlobalHotkeyBinding, PredefinedBindingsAndValidity)
 {
-    EXPECT_EQ(GlobalHotkeyBinding::defaultOpenPanel.displayName(), u"⌘⇧V"_qs);
-    EXPECT_EQ(GlobalHotkeyBinding::defaultPinFirstItem.displayName(), u"⌘⇧P"_qs);
-    EXPECT_EQ(GlobalHotkeyBinding::defaultScreenshot.displayName(), u"⌘⇧2"_qs);
-    EXPECT_EQ(GlobalHotkeyBinding::defaultRecording.displayName(), u"⌃⇧2"_qs);
-    EXPECT_EQ(GlobalHotkeyBinding::defaultTranslateRegion.displayName(), u"⌥⇧2"_qs);
+    EXPECT_EQ(GlobalHotkeyBinding::defaultOpenPanel.displayName(), "Shift+Super+V");
+    EXPECT_EQ(GlobalHotkeyBinding::defaultPinFirstItem.displayName(), "Shift+Super+P");
+    EXPECT_EQ(GlobalHotkeyBinding::defaultScreenshot.displayName(), "Shift+Super+2");
+    EXPECT_EQ(GlobalHotkeyBinding::defaultRecording.displayName(), "Ctrl+Shift+2");
+    EXPECT_EQ(GlobalHotkeyBinding::defaultTranslateRegion.displayName(), "Alt+Shift+2");
     EXPECT_EQ(GlobalHotkeyBinding::defaultOpenPanel,
               (GlobalHotkeyBinding{GlobalHotKey::defaultKeyCode, GlobalHotKey::defaultModifiers}));
 
@@ -104,7 +156,7 @@ TEST(GlobalHotkeyBinding, PredefinedBindingsAndValidity)
 
     EXPECT_EQ(settingsDisplayName(std::nullopt), L("hotkey.notSet"));
     EXPECT_EQ(GlobalHotkeyBinding::notSetLabel(), L("hotkey.notSet"));
-    EXPECT_EQ(settingsDisplayName(GlobalHotkeyBinding{35, 0x1800}), u"⌃⌥P"_qs);
+    EXPECT_EQ(settingsDisplayName(GlobalHotkeyBinding{35, 0x1800}), "Ctrl+Alt+P");
 }
 
 TEST(GlobalHotkeyBinding, ModifierConversionKeepsOnlyTheFourShortcutModifiers)
@@ -165,7 +217,10 @@ TEST(KeySymbols, ThinSpacesGoBetweenSymbolsOnly)
         {"F-1 (A/B) + C", "F-1 (A/B) + C"},
         {u"A–B"_qs, u"A–B"_qs},
         {u"⌘-"_qs, u"⌘"_qs + thin + "-"},
-        {u"Aß"_qs, "A" + thin + u"ß"_qs},
+        {u"Aß"_qs, u"Aß"_qs},
+        {"Ctrl+,", "Ctrl+,"},
+        {u"Mayús+Intro"_qs, u"Mayús+Intro"_qs},
+        {u"Ctrl+空格"_qs, u"Ctrl+空格"_qs},
         {u"⌘ ⇧"_qs, u"⌘ ⇧"_qs},
         {"", ""},
     };

@@ -17,8 +17,6 @@ using namespace NebrikShared;
 
 namespace {
 
-const QString thin = QString(QChar(0x2009));
-
 // A settings page with two recorders and a text field.
 class Page {
 public:
@@ -105,7 +103,7 @@ TEST(HotkeyPillRecorder, AnErrorStaysUntilAValidCombinationIsRecorded)
     EXPECT_EQ(page.one->binding(), (GlobalHotkeyBinding{0, 0xA00}));
     EXPECT_EQ(page.one->errorMessage(), std::nullopt);
     EXPECT_FALSE(page.one->isRecording());
-    EXPECT_EQ(page.one->pillText(), u"⌥"_qs + thin + u"⇧"_qs + thin + "A");
+    EXPECT_EQ(page.one->pillText(), "Alt+Shift+A");
 }
 
 TEST(HotkeyPillRecorder, EscapeCancelsWithOrWithoutModifiers)
@@ -123,16 +121,16 @@ TEST(HotkeyPillRecorder, EscapeCancelsWithOrWithoutModifiers)
     }
 }
 
-TEST(HotkeyPillRecorder, HeldModifiersShowAsSpacedSymbols)
+TEST(HotkeyPillRecorder, HeldModifiersShowAsTheShortcutTheyBegin)
 {
     Page page;
     page.one->clickPill();
     EXPECT_EQ(page.one->pillText(), L("hotkey.recording.short"));
     QTest::keyPress(page.window(), Qt::Key_Meta);
-    EXPECT_EQ(page.one->pillText(), u"⌘"_qs);
+    EXPECT_EQ(page.one->pillText(), "Super+");
     QTest::keyPress(page.window(), Qt::Key_Shift, Qt::MetaModifier);
-    EXPECT_EQ(page.one->preview(), u"⌘⇧"_qs);
-    EXPECT_EQ(page.one->pillText(), u"⌘"_qs + thin + u"⇧"_qs);
+    EXPECT_EQ(page.one->preview(), "Shift+Super+");
+    EXPECT_EQ(page.one->pillText(), "Shift+Super+");
     QTest::keyRelease(page.window(), Qt::Key_Shift, Qt::MetaModifier | Qt::ShiftModifier);
     QTest::keyRelease(page.window(), Qt::Key_Meta, Qt::MetaModifier);
     EXPECT_EQ(page.one->preview(), std::nullopt);
@@ -145,7 +143,7 @@ TEST(HotkeyPillRecorder, OneRecorderOfAPageRecordsAtATime)
     Page page;
     page.one->clickPill();
     QTest::keyPress(page.window(), Qt::Key_Control);
-    EXPECT_EQ(page.one->preview(), u"⌃"_qs);
+    EXPECT_EQ(page.one->preview(), "Ctrl+");
     page.two->clickPill();
     EXPECT_FALSE(page.one->isRecording());
     EXPECT_EQ(page.one->preview(), std::nullopt);
@@ -226,7 +224,7 @@ TEST(HotkeyPillRecorder, PillTextAndColourFollowTheState)
     EXPECT_EQ(page.one->pillText(), L("hotkey.notSet"));
     EXPECT_EQ(page.one->pillTextRole(), Role::secondary);
     page.one->setBinding(GlobalHotkeyBinding{122, 0x1000});
-    EXPECT_EQ(page.one->pillText(), u"⌃"_qs + thin + "Key122");
+    EXPECT_EQ(page.one->pillText(), "Ctrl+Key122");
     EXPECT_EQ(page.one->pillTextRole(), Role::primary);
     page.one->clickPill();
     EXPECT_EQ(page.one->pillTextRole(), Role::accent);

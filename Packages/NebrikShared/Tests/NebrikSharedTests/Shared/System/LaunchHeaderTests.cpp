@@ -65,7 +65,7 @@ TEST_F(LaunchLogTest, HeaderLayoutOnFirstRun)
     // Every labelled line, in order; then the closing rule.
     const QStringList lines = messages();
     const QStringList labels{"app        : ", "bundleID   : ", "bundlePath : ",   "executable : ",  "pid        : ",
-                             "arch       : ", "macOS      : ", "hardware   : ",   "locale     : ",  "launchDelay: ",
+                             "arch       : ", "os         : ", "hardware   : ",   "locale     : ",  "launchDelay: ",
                              "lastSession: ", "failedRuns : ", "safeMode   : ",   "translocated: ", "quarantine : ",
                              "sandboxed  : ", "env        : ", "otherInstances: "};
     ASSERT_EQ(lines.size(), labels.size() + 1);

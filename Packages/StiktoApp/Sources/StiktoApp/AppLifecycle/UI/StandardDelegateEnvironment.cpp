@@ -1,6 +1,8 @@
 // The delegate's desktop: the widgets and services it reaches only through its
 // Environment.
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Settings/AppearanceMode.h"
+#include "NebrikShared/Shared/Settings/SystemAppearance.h"
 #include "NebrikShared/Shared/System/LaunchAtLoginController.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -62,6 +64,10 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard(Platform
     environment.beep = [] { QApplication::beep(); };
     environment.chooseFiles = &chooseFilesToPin;
     environment.applyLaunchAtLogin = [](bool enabled) { NebrikShared::LaunchAtLoginController::apply(enabled); };
+    environment.applyAppearance = [](NebrikShared::AppearanceMode mode) {
+        // Application-wide, so that menus, pickers and stickers follow it too.
+        QApplication::setPalette(NebrikShared::applicationPalette(mode, NebrikShared::SystemAppearance::isDark()));
+    };
     // Ends the event loop without asking the stickers to close (see main).
     environment.quit = [] { QCoreApplication::exit(0); };
     environment.makeComposerPanel = [](PinComposerModel& model) -> std::unique_ptr<PinComposerPresenting> {

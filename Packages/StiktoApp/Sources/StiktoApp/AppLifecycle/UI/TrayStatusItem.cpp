@@ -7,16 +7,9 @@
 
 namespace StiktoApp {
 
-namespace {
-
-// The mark at the tray's usual size, drawn by its own engine at any size.
-constexpr qreal markSide = 18;
-
-}  // namespace
-
 TrayStatusItem::TrayStatusItem() : m_menu(std::make_unique<QMenu>()), m_icon(std::make_unique<QSystemTrayIcon>())
 {
-    m_icon->setIcon(StiktoMark::image(markSide));
+    m_icon->setIcon(StiktoMark::trayIcon());
     m_icon->setToolTip(StiktoMark::accessibilityDescription());
     m_icon->setContextMenu(m_menu.get());
     QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, m_menu.get(),

@@ -4,6 +4,7 @@
 #include "StiktoApp/Groups/StickerDrag.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 #include "StiktoApp/Groups/StickerGroupPalette.h"
+#include "StiktoApp/MainWindow/RowTextColors.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/EmptyMessage.h"
 #include "StiktoApp/MainWindow/UI/MainWindowSymbols.h"
@@ -105,12 +106,12 @@ protected:
 
         double x = thumb.right() + 10;
         double right = content.right();
-        const QColor secondary = palette.color(QPalette::PlaceholderText);
+        const RowTextColors colors =
+            RowTextColors::of(palette, option.state.testFlag(QStyle::State_Selected), r->isVisible);
+        const QColor secondary = colors.secondary;
         if (!r->isVisible && !hovered) {
-            QColor tertiary = palette.color(QPalette::WindowText);
-            tertiary.setAlphaF(0.3);
             MainWindowSymbols::paint(painter, QStringLiteral("eye.slash"),
-                                     QRectF(right - 12, content.center().y() - 6, 12, 12), tertiary);
+                                     QRectF(right - 12, content.center().y() - 6, 12, 12), colors.hiddenMark);
             right -= 18;
         }
         QFont titleFont = option.font;
@@ -131,7 +132,7 @@ protected:
                 }
         }
         painter.setFont(titleFont);
-        painter.setPen(r->isVisible ? palette.color(QPalette::Text) : secondary);
+        painter.setPen(colors.title);
         painter.drawText(QRectF(x, top, right - x, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          titleMetrics.elidedText(r->title, Qt::ElideMiddle, right - x));
         const double lineX = thumb.right() + 10;

@@ -234,14 +234,16 @@ void MainWindowWidget::setDarkAppearance(std::optional<bool> dark)
         palette.setColor(QPalette::Button, QColor(58, 58, 62));
         palette.setColor(QPalette::ButtonText, text);
         palette.setColor(QPalette::PlaceholderText, QColor(152, 152, 158));
-        palette.setColor(QPalette::Highlight, QColor(10, 132, 255));
+        // Selection colours dark enough for white text (4.5:1).
+        palette.setColor(QPalette::Highlight, QColor(0x26, 0x6d, 0xbf));
         palette.setColor(QPalette::HighlightedText, Qt::white);
         palette.setColor(QPalette::Mid, QColor(80, 80, 84));
         palette.setColor(QPalette::Midlight, QColor(64, 64, 68));
         palette.setColor(QPalette::ToolTipBase, window);
         palette.setColor(QPalette::ToolTipText, text);
     } else {
-        palette.setColor(QPalette::Highlight, QColor(0, 122, 255));
+        palette.setColor(QPalette::Highlight, QColor(0x23, 0x6e, 0xc2));
+        palette.setColor(QPalette::HighlightedText, Qt::white);
         palette.setColor(QPalette::PlaceholderText, QColor(128, 128, 133));
     }
     setPalette(palette);
@@ -392,8 +394,6 @@ void MainWindowWidget::perform(MainWindowCommand command)
     case MainWindowCommand::paste: invoke("paste()"); return;
     case MainWindowCommand::selectAll: invoke("selectAll()"); return;
     case MainWindowCommand::minimize: showMinimized(); return;
-    case MainWindowCommand::zoom: isMaximized() ? showNormal() : showMaximized(); return;
-    case MainWindowCommand::bringAllToFront: raise(); return;
     }
 }
 

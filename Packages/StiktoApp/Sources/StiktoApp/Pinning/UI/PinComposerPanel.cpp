@@ -70,7 +70,7 @@ void PinComposerPanel::modelChanged()
         m_editor->setPlainText(m_model.text());
         m_editor->moveCursor(QTextCursor::End);
     }
-    m_pin->setText(m_model.willPinAsWebPage() ? L("stikto.composer.pinWeb") : L("stikto.composer.pinNote"));
+    m_pin->setText(m_model.buttonPinsWebPage() ? L("stikto.composer.pinWeb") : L("stikto.composer.pinNote"));
     m_pin->setEnabled(m_model.canPin());
     if (m_focusToken != m_model.focusToken()) {
         m_focusToken = m_model.focusToken();

@@ -1,5 +1,6 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
 
+#include "NebrikShared/Shared/Hotkeys/ShortcutText.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 
 namespace NebrikShared {
@@ -28,7 +29,7 @@ QList<Item> PinnedImageContextMenu::items(const Abilities& a)
         add(Action::copyAllImageText, L("sticker.copyAllText"));
     }
     if (a.allowsAnnotationEditing && a.allowsTranslation)
-        add(Action::translate, L("sticker.translate"), QStringLiteral("\u21E7T"));
+        add(Action::translate, L("sticker.translate"), ShortcutText::of(Qt::SHIFT | Qt::Key_T));
     add(Action::copy, L("menu.copy"));
     if (a.allowsSaveToFile)
         add(Action::saveToFile, L("sticker.saveToFile"));
@@ -42,7 +43,7 @@ QList<Item> PinnedImageContextMenu::items(const Abilities& a)
         add(Action::flipHorizontally, L("sticker.flipHorizontal"), QStringLiteral("H"));
         add(Action::flipVertically, L("sticker.flipVertical"), QStringLiteral("V"));
     }
-    add(Action::close, L("sticker.close"), QStringLiteral("Esc"));
+    add(Action::close, L("sticker.close"), ShortcutText::words().escape);
     return list;
 }
 

@@ -38,7 +38,7 @@ struct Item {
     Action action = Action::copy;
     // Already localised.
     QString title;
-    // How the item's shortcut reads ("E", "⇧T", "Esc"); the menu shows it only
+    // How the item's shortcut reads ("E", "Shift+T", "Esc"); the menu shows it only
     // for close, whose key would otherwise read as a glyph.
     std::optional<QString> shortcut;
     bool isChecked = false;

@@ -5,6 +5,7 @@
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeGeometry.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerGeometry.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "Platform/Geometry/ScreenList.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -139,8 +140,17 @@ void PinnedImageSessionController::rotate90DegreesClockwise()
     const int next = (m_rotationQuarterTurns + 1) % 4;
     const QSizeF size = viewportWindowSize(next);
     const QPointF centre = m_frame.center();
-    const QRectF target(std::round(centre.x() - size.width() / 2), std::round(centre.y() - size.height() / 2),
-                        size.width(), size.height());
+    QRectF target(std::round(centre.x() - size.width() / 2), std::round(centre.y() - size.height() / 2), size.width(),
+                  size.height());
+    // Turned about its centre, a tall sticker near an edge would reach past
+    // it, its controls out of reach: it stays inside the visible screen area,
+    // as a moved sticker does.
+    if (m_screens)
+        for (const Platform::ScreenInfo& screen : m_screens->screens())
+            if (Platform::rectContains(screen.frame, centre)) {
+                target = PinnedStickerScaleGeometry::frameShifted(screen.visibleFrame, target);
+                break;
+            }
     if (!host) {
         m_rotationQuarterTurns = next;
         applyRotatedViewport(next, size);

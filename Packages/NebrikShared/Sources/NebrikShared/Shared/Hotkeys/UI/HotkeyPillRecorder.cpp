@@ -1,6 +1,7 @@
 #include "NebrikShared/Shared/Hotkeys/UI/HotkeyPillRecorder.h"
 
 #include "NebrikShared/Shared/Hotkeys/KeySymbols.h"
+#include "NebrikShared/Shared/Hotkeys/ShortcutText.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsHoverButton.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
@@ -63,22 +64,17 @@ QFont pillFont()
     return font;
 }
 
-// "⌘" command, "⌃" control, "⌥" option, "⇧" shift, in this order; nothing
-// when none of them is held.
+// The held modifiers as the shortcut will read ("Ctrl+Alt+"); nothing when none
+// of them is held.
 std::optional<QString> modifierString(quint64 flags)
 {
-    QString text;
-    if (flags & Platform::ModifierFlag::command)
-        text += QChar(0x2318);
-    if (flags & Platform::ModifierFlag::control)
-        text += QChar(0x2303);
-    if (flags & Platform::ModifierFlag::option)
-        text += QChar(0x2325);
-    if (flags & Platform::ModifierFlag::shift)
-        text += QChar(0x21E7);
-    if (text.isEmpty())
+    const Platform::KeyNames::Held held{(flags & Platform::ModifierFlag::control) != 0,
+                                        (flags & Platform::ModifierFlag::option) != 0,
+                                        (flags & Platform::ModifierFlag::shift) != 0,
+                                        (flags & Platform::ModifierFlag::command) != 0};
+    if (!held.ctrl && !held.alt && !held.shift && !held.super)
         return std::nullopt;
-    return text;
+    return Platform::KeyNames::text(held, {}, ShortcutText::words());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Capture/Recording/UI/WaveformView.h"
+#include "NebrikShared/Shared/UI/CardMaterial.h"
 #include "NebrikShared/Shared/UI/PlaybackTransportBar.h"
 #include "Platform/Files/FileReveal.h"
 #include "Platform/Geometry/ScreenGeometry.h"
@@ -157,9 +158,7 @@ void PinnedAudioView::paintEvent(QPaintEvent*)
         painter.drawPath(shape);
         return;
     }
-    QColor fill = palette().color(QPalette::Window);
-    fill.setAlphaF(0.94f);
-    painter.fillPath(shape, fill);
+    painter.fillPath(shape, CardMaterial::background(palette()));
     painter.setPen(QPen(QColor(0, 0, 0, 31), 1));
     painter.drawPath(shape);
 }

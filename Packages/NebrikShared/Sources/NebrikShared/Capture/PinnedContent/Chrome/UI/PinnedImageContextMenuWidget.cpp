@@ -1,5 +1,7 @@
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageContextMenuWidget.h"
 
+#include "NebrikShared/Shared/Hotkeys/ShortcutText.h"
+
 #include <QAction>
 #include <QKeyEvent>
 
@@ -23,8 +25,9 @@ PinnedImageContextMenuWidget::PinnedImageContextMenuWidget(const QList<PinnedIma
         // The key goes into the shortcut column as text, not as a shortcut of
         // the action: the menu runs its keys itself while it is open, and they
         // must not fire anywhere else. Close shows "Esc", as its display asks.
+        const QKeySequence keys = Presentation::keySequence(item.action);
         const QString key = Presentation::keyEquivalentDisplayOverride(item).value_or(
-            Presentation::keySequence(item.action).toString(QKeySequence::NativeText));
+            keys.isEmpty() ? QString() : ShortcutText::of(keys[0]));
         QString title = Presentation::title(item);
         title.replace(u'&', QStringLiteral("&&"));
         QAction* action = addAction(key.isEmpty() ? title : title + u'\t' + key);

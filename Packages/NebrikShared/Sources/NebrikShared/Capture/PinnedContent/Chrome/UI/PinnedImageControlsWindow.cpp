@@ -146,6 +146,9 @@ PinnedImageControlsWindow::PinnedImageControlsWindow(PinnedImageSessionControlle
     setMouseTracking(true);
     setCursor(Qt::OpenHandCursor);
     setAttribute(Qt::WA_TranslucentBackground);
+    // The chrome never takes the focus, and Qt shows tooltips only over the
+    // active window: the buttons explain themselves on hover all the same.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     // The native window comes with the first show (floating()): most stickers
     // never show their chrome, and a restore of many stickers should not make
     // a second X window for each.

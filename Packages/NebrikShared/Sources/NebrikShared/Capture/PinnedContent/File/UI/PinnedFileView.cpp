@@ -5,6 +5,7 @@
 #include "NebrikShared/Shared/System/FileMetadata.h"
 #include "NebrikShared/Shared/System/FinderReveal.h"
 #include "NebrikShared/Shared/System/QuickLookThumbnail.h"
+#include "NebrikShared/Shared/UI/CardMaterial.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -139,9 +140,7 @@ void PinnedFileView::paintCard(QPainter& painter)
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(card, PinnedImageAppearance::cornerRadius, PinnedImageAppearance::cornerRadius);
-    QColor fill = palette().color(QPalette::Window);
-    fill.setAlphaF(0.94f);
-    painter.fillPath(shape, fill);
+    painter.fillPath(shape, CardMaterial::background(palette()));
     painter.setPen(QPen(QColor(0, 0, 0, 31), 1));
     painter.drawPath(shape);
 

@@ -8,6 +8,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/UI/CardMaterial.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 
@@ -225,9 +226,7 @@ void PinnedTextView::paintEvent(QPaintEvent*)
     const QColor accent = palette().color(QPalette::Highlight);
     const bool editing = m_session->isEditingText();
     if (!isRevealOnly()) {
-        // No blur behind windows here: the card is the window colour, slightly
-        // translucent.
-        painter.fillPath(shape, withAlpha(palette().color(QPalette::Window), 0.94));
+        painter.fillPath(shape, CardMaterial::background(palette()));
         painter.fillPath(shape, withAlpha(accent, PinnedTextEditingAppearance::tintOpacity(editing)));
         painter.setPen(QPen(editing ? withAlpha(accent, 0.9) : QColor(0, 0, 0, 31),
                             PinnedTextEditingAppearance::borderWidth(editing)));

@@ -13,6 +13,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "NebrikShared/Shared/UI/CardMaterial.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -42,9 +43,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        QColor fill = palette().color(QPalette::Window);
-        fill.setAlphaF(0.94f);
-        painter.fillPath(shape, fill);
+        painter.fillPath(shape, CardMaterial::background(palette()));
         painter.setPen(QPen(QColor(0, 0, 0, 31), 1));
         painter.drawPath(shape);
         painter.setPen(palette().color(QPalette::WindowText));
