@@ -114,6 +114,8 @@ void AnnotationCanvasView::showOpacityReadout(double opacity, QPointF at)
     m_readoutText = AnnotationCanvasLogic::opacityText(opacity);
     m_readoutAt = at;
     update();
+    if (onOpacityReadout)
+        onOpacityReadout(*m_readoutText);
     m_readoutClear.cancel();
     QPointer<AnnotationCanvasView> self(this);
     m_readoutClear = schedulerOf(m_services).after(0.2, [self] {

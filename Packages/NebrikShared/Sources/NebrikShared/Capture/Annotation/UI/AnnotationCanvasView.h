@@ -54,6 +54,8 @@ public:
     std::function<bool(QPointF windowPoint)> hostChromeClaimsPoint;
     // Each cursor the view sets, by name (test programs print them).
     std::function<void(const AnnotationCanvasCursor&)> onCursorSet;
+    // Each opacity readout shown ("70%").
+    std::function<void(const QString&)> onOpacityReadout;
 
     bool isCropRegionMode() const { return m_logic.isCropRegionMode; }
     void setCropRegionMode(bool on);
