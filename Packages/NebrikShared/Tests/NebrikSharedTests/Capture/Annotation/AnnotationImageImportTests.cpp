@@ -73,8 +73,8 @@ QByteArray chunk(const char* type, const QByteArray& data)
     out.append(reinterpret_cast<const char*>(&length), 4);
     const QByteArray body = QByteArray(type, 4) + data;
     out.append(body);
-    const quint32 crc = qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()),
-                                                   uInt(body.size()))));
+    const quint32 crc =
+        qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
     out.append(reinterpret_cast<const char*>(&crc), 4);
     return out;
 }
@@ -111,8 +111,8 @@ TEST(AnnotationImageImport, MaxPixelAndPlacement)
     const struct {
         QSizeF canvas;
         int max;
-    } maxima[] = {{{100, 50}, 256},   {{3000, 2000}, 4096}, {{1000.2, 10}, 2002},
-                  {{1500, 1500}, 3000}, {{300, 200}, 600},   {{0, 0}, 256}};
+    } maxima[] = {{{100, 50}, 256},     {{3000, 2000}, 4096}, {{1000.2, 10}, 2002},
+                  {{1500, 1500}, 3000}, {{300, 200}, 600},    {{0, 0}, 256}};
     for (const auto& c : maxima)
         EXPECT_EQ(Import::maxPixel(c.canvas), c.max) << c.canvas.width();
 
