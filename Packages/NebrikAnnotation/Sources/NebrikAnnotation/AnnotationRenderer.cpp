@@ -104,11 +104,12 @@ std::optional<QImage> AnnotationRenderer::render(const AnnotationDocument& docum
     QImage output = PixelBufferPool::shared().image(base.size());
     if (output.isNull())
         return std::nullopt;
-    output.fill(Qt::transparent);
+    // The base over a transparent bitmap is the base itself.
+    for (int y = 0; y < base.height(); ++y)
+        std::memcpy(output.scanLine(y), base.constScanLine(y), 4 * size_t(base.width()));
     {
         MosaicEngine engine(base);
         QPainter painter(&output);
-        painter.drawImage(0, 0, base);
         AnnotationDocument converted = document;
         converted.base = base;
         drawElements(converted, painter, engine);

@@ -12,6 +12,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace NebrikAnnotation::ElementDrawing {
 
@@ -22,7 +23,7 @@ namespace {
 
 // Layers and sprites beyond this many pixels are not made: the element is then
 // drawn straight onto the target, without its shadow.
-constexpr qint64 maximumLayerPixels = qint64(1) << 27;
+constexpr qint64 maximumLayerPixels = qint64(1) << 26;
 
 bool isRegionKind(const AnnotationKind& kind)
 {
@@ -102,7 +103,22 @@ QImage shadowOf(const QImage& layer, double sigma)
     if (!(sigma > 0))
         return mask;
     QImage blurred = pool.image(layer.size());
-    if (blurred.isNull() || !ImageKernels::gaussianTile(mask, sigma, mask.rect(), blurred))
+    if (blurred.isNull())
+        return {};
+    // In bands on the idle pool threads; a band comes out as the same rows of
+    // the whole-image blur.
+    constexpr int bandHeight = 64;
+    const int bands = (mask.height() + bandHeight - 1) / bandHeight;
+    const bool blurredAll = ImageKernels::forEachInParallel(bands, [&](int band) {
+        const QRect rows(0, band * bandHeight, mask.width(), std::min(bandHeight, mask.height() - band * bandHeight));
+        QImage part = PixelBufferPool::shared().image(rows.size());
+        if (part.isNull() || !ImageKernels::gaussianTile(mask, sigma, rows, part))
+            return false;
+        for (int y = 0; y < rows.height(); ++y)
+            std::memcpy(blurred.scanLine(rows.top() + y), part.constScanLine(y), 4 * size_t(rows.width()));
+        return true;
+    });
+    if (!blurredAll)
         return {};
     return blurred;
 }
@@ -163,7 +179,7 @@ std::optional<Sprite> makeSprite(QPainter& painter, const AnnotationElement& ele
     QImage layer = PixelBufferPool::shared().image(area.size());
     if (layer.isNull())
         return std::nullopt;
-    layer.fill(Qt::transparent);
+    clearToTransparent(layer);
     {
         QPainter inner(&layer);
         inner.setRenderHints(painter.renderHints());
@@ -176,7 +192,7 @@ std::optional<Sprite> makeSprite(QPainter& painter, const AnnotationElement& ele
     QImage sprite = PixelBufferPool::shared().image(area.size());
     if (shadow.isNull() || sprite.isNull())
         return Sprite{layer, area.topLeft()};
-    sprite.fill(Qt::transparent);
+    clearToTransparent(sprite);
     {
         QPainter composite(&sprite);
         composite.drawImage(offset, shadow);
@@ -265,7 +281,20 @@ QRectF paintBounds(const AnnotationElement& element, QSizeF canvasSize)
     const double lineWidth = std::max(width(style.lineWidth), 1.0);
     const double leader = width(style.resolvedLeaderWidth());
     const double outline = std::max(width(style.outlineWidth.value_or(0)), 6.0);
-    const double margin = 3 * lineWidth + 2 * leader + 4 * outline + 0.2 * width(style.fontSize) + 16;
+    // How far strokes, heads and outlines reach beyond the geometry's box.
+    double margin = 0;
+    switch (element.kind.kindCase()) {
+    case Case::arrow: margin = 2.2 * lineWidth + 2 * outline + 14; break;
+    case Case::line:
+    case Case::rectangle:
+    case Case::ellipse:
+    case Case::freehand: margin = 0.75 * lineWidth + 2 * outline + 4; break;
+    case Case::highlighter: margin = 1.5 * lineWidth + 4; break;
+    case Case::mosaic:
+    case Case::blur:
+    case Case::magnifier: margin = std::max({lineWidth, width(style.mosaicBlockSize), 24.0}) + 2 * outline + 4; break;
+    default: margin = 3 * lineWidth + 2 * leader + 4 * outline + 0.2 * width(style.fontSize) + 16; break;
+    }
     if (!std::isfinite(margin) || !std::isfinite(box.left()) || !std::isfinite(box.top()) ||
         !std::isfinite(box.width()) || !std::isfinite(box.height()))
         return canvas;
@@ -285,7 +314,12 @@ void draw(const AnnotationElement& element, QPainter& painter, const Context& co
     const bool region = isRegionKind(element.kind);
     const bool shadowed = element.style.shadow && !region;
     const bool group = (shadowed || alpha < 1) && needsGroupCompositing(element);
-    if (shadowed || group) {
+    // Every element but the region effects and the watermark (which keeps a
+    // sprite of its tile) is drawn through a sprite kept on the engine, in the
+    // canvas and in the flattened image alike, so both show the same pixels and
+    // a redraw of an unchanged element is one blit.
+    const bool sprited = !region && !element.kind.is(Case::watermark);
+    if (shadowed || group || sprited) {
         const QTransform transform = painter.transform();
         const QString key = spriteKey(element, transform, hideContent,
                                       element.kind.is(Case::watermark) && context.hideWatermarkCenterTile);
@@ -376,14 +410,22 @@ void drawPathShadow(QPainter& painter, const QPainterPath& path, const ShadowMet
         deviceVector(transform, QPointF(finiteOr(metrics.offset.width(), 0), -finiteOr(metrics.offset.height(), 0)));
     if (std::abs(offset.x()) > 1e5 || std::abs(offset.y()) > 1e5)
         offset = QPointF();
-    const QRectF device = transform.map(path).boundingRect().adjusted(-reach - 1, -reach - 1, reach + 1, reach + 1);
+    // Only the part of the shadow that can reach the target is made.
+    const double spread = reach + 1 + std::abs(offset.x()) + std::abs(offset.y());
+    QRectF target(0, 0, 1e6, 1e6);
+    if (const QPaintDevice* paintDevice = painter.device())
+        target = QRectF(0, 0, paintDevice->width(), paintDevice->height());
+    const QRectF device = transform.map(path).boundingRect().adjusted(-reach - 1, -reach - 1, reach + 1, reach + 1) &
+                          target.adjusted(-spread, -spread, spread, spread);
+    if (device.isEmpty())
+        return;
     const QRect area = device.toAlignedRect();
     if (area.isEmpty() || qint64(area.width()) * area.height() > maximumLayerPixels)
         return;
     QImage layer = PixelBufferPool::shared().image(area.size());
     if (layer.isNull())
         return;
-    layer.fill(Qt::transparent);
+    clearToTransparent(layer);
     {
         QPainter inner(&layer);
         inner.setRenderHint(QPainter::Antialiasing);

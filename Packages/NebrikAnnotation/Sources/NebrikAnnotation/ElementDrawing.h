@@ -5,10 +5,13 @@
 // element, rotation about the element's centre, and group compositing of
 // elements drawn in several overlapping pieces.
 //
-// An element that is shadowed, or translucent and drawn in pieces, is drawn
-// into a pooled layer the size of its device box plus its shadow's reach
-// (never the canvas) and composited once; the layer is kept on the engine as
-// a sprite, keyed by the element's value, the transform and the hide flags.
+// Elements other than the region effects and the watermark are drawn into a
+// pooled layer the size of their device box plus their shadow's reach (never
+// the canvas) and composited once, which also gives one shadow per element and
+// applies a translucent element's opacity to the whole group; the layer is
+// kept on the engine as a sprite, keyed by the element's value, the transform
+// and the hide flags. The watermark takes a layer only when it is shadowed, or
+// translucent and outlined.
 //
 // Stateless apart from the engine passed in and the process-wide glyph cache;
 // reentrant.

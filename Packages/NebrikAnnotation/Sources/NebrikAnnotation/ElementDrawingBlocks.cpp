@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace NebrikAnnotation::ElementDrawing::Detail {
 
@@ -72,12 +73,7 @@ void drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF c
     const QRectF clip = visibleImageRect(painter, canvas, 1) & QRectF(QPointF(0, 0), canvas);
     QList<QPointF> centers;
     WatermarkLayout::forEachTileCenter(*text, style.fontSize, angle, style.watermarkSpacing, style.watermarkOffset,
-                                       canvas, clip, [&](QPointF center) {
-                                           if (hideCenterTile &&
-                                               std::hypot(center.x() - anchor.x(), center.y() - anchor.y()) < 0.5)
-                                               return;
-                                           centers.append(center);
-                                       });
+                                       canvas, clip, [&](QPointF center) { centers.append(center); });
     if (centers.isEmpty())
         return;
     const Tile tile = layoutTile(*text, style.fontSize);
@@ -98,10 +94,29 @@ void drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF c
     box.adjust(-reach - 0.3 * style.fontSize, -reach, reach + 0.3 * style.fontSize, reach);
     const QRectF deviceBox(box.topLeft() * scale, box.size() * scale);
     const qint64 pixels = qint64(std::ceil(deviceBox.width()) + 1) * qint64(std::ceil(deviceBox.height()) + 1);
-    if (upright && centers.size() > 1 && pixels > 0 && pixels < (qint64(1) << 24)) {
-        // Made per quarter-pixel phase of the centres (a regular grid has few),
-        // and blitted at whole pixels: no resampling.
-        constexpr int phases = 4;
+    // Made per quarter-pixel phase of the centres (a regular grid has few),
+    // and blitted at whole pixels: no resampling. Worth it only when several
+    // tiles share each sprite.
+    constexpr int phases = 4;
+    const auto phaseOf = [&](QPointF center) {
+        const QPointF device = transform.map(center);
+        return int((device.x() - std::floor(device.x())) * phases) * phases +
+               int((device.y() - std::floor(device.y())) * phases);
+    };
+    std::set<int> distinctPhases;
+    if (upright)
+        for (const QPointF& center : centers)
+            distinctPhases.insert(phaseOf(center));
+    // Decided before the centre tile is taken out, so hiding it changes no
+    // other tile.
+    const bool useSprites =
+        upright && centers.size() >= 2 * qsizetype(distinctPhases.size()) && pixels > 0 && pixels < (qint64(1) << 24);
+    if (hideCenterTile)
+        centers.removeIf(
+            [&](QPointF center) { return std::hypot(center.x() - anchor.x(), center.y() - anchor.y()) < 0.5; });
+    if (centers.isEmpty())
+        return;
+    if (useSprites) {
         const QRect area = deviceBox.toAlignedRect().adjusted(-1, -1, 1, 1);
         std::map<int, QImage> sprites;
         const auto spriteFor = [&](int phaseX, int phaseY) -> const QImage& {
@@ -111,7 +126,7 @@ void drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF c
             sprite = PixelBufferPool::shared().image(area.size());
             if (sprite.isNull())
                 return sprite;
-            sprite.fill(Qt::transparent);
+            clearToTransparent(sprite);
             QPainter inner(&sprite);
             inner.setRenderHints(painter.renderHints());
             inner.translate(-area.left() + double(phaseX) / phases, -area.top() + double(phaseY) / phases);

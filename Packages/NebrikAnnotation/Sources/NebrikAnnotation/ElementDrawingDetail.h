@@ -5,8 +5,11 @@
 // them) and restores what it changes.
 #include "NebrikAnnotation/ElementDrawing.h"
 
+#include <QImage>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 class QPainter;
 
@@ -26,6 +29,14 @@ inline double finiteOr(double value, double fallback)
 inline double opacity(double value)
 {
     return std::isnan(value) ? 1.0 : std::clamp(value, 0.0, 1.0);
+}
+
+// Every pixel transparent. A plain memset: QImage::fill hands large images to
+// worker threads, which costs more than it saves on element-sized layers.
+inline void clearToTransparent(QImage& image)
+{
+    if (!image.isNull())
+        std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
 }
 
 // A pen whose dash lengths are given in pixels.

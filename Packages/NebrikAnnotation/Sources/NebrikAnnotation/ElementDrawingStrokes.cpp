@@ -61,7 +61,14 @@ void drawFreehand(QPainter& painter, const AnnotationElement& element)
     const auto* path = element.geometry.asPath();
     if (!path || path->points.isEmpty())
         return;
-    QPen pen = strokePen(element.style.strokeColor.toQColor(), width(element.style.lineWidth));
+    const double lineWidth = width(element.style.lineWidth);
+    if (!element.style.dashed && lineWidth > 0) {
+        // The stroke's outline is kept with the path: a redraw only fills it.
+        painter.fillPath(PreparedGeometry::freehandStroke(path->points, lineWidth),
+                         element.style.strokeColor.toQColor());
+        return;
+    }
+    QPen pen = strokePen(element.style.strokeColor.toQColor(), lineWidth);
     applyElementDash(pen, element);
     painter.strokePath(PreparedGeometry::freehandPath(path->points), pen);
 }
@@ -116,18 +123,16 @@ void drawArrow(QPainter& painter, const AnnotationElement& element)
     const auto* segment = element.geometry.asSegment();
     if (!segment)
         return;
-    const std::shared_ptr<const PreparedGeometry::Arrow> arrow = PreparedGeometry::arrow(element);
+    const AnnotationStyle& style = element.style;
+    const double band = outlineBand(style);
+    const std::shared_ptr<const PreparedGeometry::Arrow> arrow =
+        PreparedGeometry::arrow(element, style.outline ? band : 0);
     if (!arrow)
         return;
-    const AnnotationStyle& style = element.style;
     const QColor color = style.strokeColor.toQColor();
-    const double band = outlineBand(style);
     if (!style.dashed) {
-        if (style.outline) {
-            QPen outline(outlineColor(style.strokeColor), 2 * band);
-            outline.setJoinStyle(Qt::RoundJoin);
-            painter.strokePath(arrow->outline, outline);
-        }
+        if (style.outline)
+            painter.fillPath(arrow->outlineStroke, outlineColor(style.strokeColor));
         painter.fillPath(arrow->outline, color);
         return;
     }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPainterPathStroker>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -67,7 +68,7 @@ QList<double> cumulative(const QList<QPointF>& points)
     return lengths;
 }
 
-std::shared_ptr<const Arrow> makeArrow(const AnnotationElement& element)
+std::shared_ptr<const Arrow> makeArrow(const AnnotationElement& element, double outlineBand)
 {
     const auto* segment = element.geometry.asSegment();
     if (!segment)
@@ -145,6 +146,13 @@ std::shared_ptr<const Arrow> makeArrow(const AnnotationElement& element)
     arrow->head.lineTo(tip);
     arrow->head.lineTo(q - e * hn);
     arrow->head.closeSubpath();
+    if (outlineBand > 0 && !element.style.dashed) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(2 * outlineBand);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        stroker.setCapStyle(Qt::SquareCap);
+        arrow->outlineStroke = stroker.createStroke(outline);
+    }
     return arrow;
 }
 
@@ -211,7 +219,7 @@ std::shared_ptr<const Leader> makeLeader(QPointF start, QPointF tip, const Annot
 
 }  // namespace
 
-std::shared_ptr<const Arrow> arrow(const AnnotationElement& element)
+std::shared_ptr<const Arrow> arrow(const AnnotationElement& element, double outlineBand)
 {
     std::size_t first = ValueSupport::combine(1, qHash(element.geometry));
     first = ValueSupport::hashNumber(first, element.style.lineWidth);
@@ -223,11 +231,13 @@ std::shared_ptr<const Arrow> arrow(const AnnotationElement& element)
         second = ValueSupport::combine(second, 0x6d);
     second = ValueSupport::hashNumber(second, element.style.lineWidth);
     second = ValueSupport::hashNumber(second, element.style.curvature);
+    first = ValueSupport::hashNumber(first, outlineBand);
+    second = ValueSupport::hashNumber(ValueSupport::combine(second, element.style.dashed ? 1 : 2), outlineBand);
     const Key key{first, second};
     if (std::optional<Entry> found = find(key))
         if (const auto* value = std::get_if<std::shared_ptr<const Arrow>>(&*found))
             return *value;
-    std::shared_ptr<const Arrow> made = makeArrow(element);
+    std::shared_ptr<const Arrow> made = makeArrow(element, outlineBand);
     keep(key, made);
     return made;
 }
@@ -253,6 +263,22 @@ QPainterPath freehandPath(const QList<QPointF>& points)
         path.lineTo(points.first());
     keep(key, path);
     return path;
+}
+
+QPainterPath freehandStroke(const QList<QPointF>& points, double width)
+{
+    const Key key{ValueSupport::hashNumber(ValueSupport::hashPoints(5, points), width),
+                  ValueSupport::hashNumber(ValueSupport::hashPoints(0x5e7, points), width)};
+    if (std::optional<Entry> found = find(key))
+        if (const auto* value = std::get_if<QPainterPath>(&*found))
+            return *value;
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    const QPainterPath stroke = stroker.createStroke(freehandPath(points));
+    keep(key, stroke);
+    return stroke;
 }
 
 std::shared_ptr<const Leader> leader(QPointF start, QPointF tip, const AnnotationStyle& style, double lineWidth)

@@ -21,13 +21,19 @@ struct Arrow {
     QPainterPath shaft;    // a dashed arrow's centre line up to the head's base
     QPainterPath head;     // a dashed arrow's head
     double shaftWidth = 0;
+    // The solid arrow's outline band as a filled shape (its outline stroked
+    // 2 x band wide with round joins); empty without an outline.
+    QPainterPath outlineStroke;
 };
 // Nothing for an arrow of length 3 or less, or a geometry that is not a segment.
-std::shared_ptr<const Arrow> arrow(const AnnotationElement& element);
+// `outlineBand` is the width of the outline on each side (0: none).
+std::shared_ptr<const Arrow> arrow(const AnnotationElement& element, double outlineBand = 0);
 
 // The smoothed stroke through the points (8 samples per piece, samples closer
 // than 0.1 pixel to the previous one dropped).
 QPainterPath freehandPath(const QList<QPointF>& points);
+// The area that path covers when stroked this wide with round caps and joins.
+QPainterPath freehandStroke(const QList<QPointF>& points, double width);
 
 struct Leader {
     QPainterPath solid;  // the closed pointer of constant width

@@ -547,7 +547,18 @@ TEST(ElementDrawing, OutOfRangeValuesNeverBreakTheDrawing)
         {"tiny watermark", AnnotationKind::watermark(QStringLiteral("w")), Geometry::rect({0, 0, 100, 100}),
          [](AnnotationStyle& s) { s.fontSize = 0.01; }},
         {"huge block", AnnotationKindCase::mosaic, Geometry::rect({-1e12, -1e12, 2e12, 2e12}),
-         [](AnnotationStyle& s) { s.mosaicBlockSize = 1e15; }},
+         [](AnnotationStyle& s) {
+             s.mosaicBlockSize = 1e15;
+             s.shadow = true;
+             s.textOutline = true;
+         }},
+        {"huge lens", AnnotationKindCase::magnifier, Geometry::rect({-1e9, 20, 2e9, 30}),
+         [](AnnotationStyle& s) {
+             s.shadow = true;
+             s.magnifierOffset = QSizeF(1e300, 0);
+         }},
+        {"huge spotlight", AnnotationKindCase::spotlight, Geometry::rect({-1e9, -1e9, 2e9, 2e9}),
+         [](AnnotationStyle& s) { s.shadow = true; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
