@@ -286,9 +286,14 @@ TEST_F(AnnotationCanvasScenario, APictureDraggedInBecomesAnImageWhereItWasDroppe
     ASSERT_TRUE(m_canvas.says(QStringLiteral("saved ") + path(QStringLiteral("out.png"))))
         << m_canvas.output().toStdString();
     const QImage out(path(QStringLiteral("out.png")));
-    // Centred where it was dropped: (170, 130) to (230, 170).
-    EXPECT_EQ(out.pixelColor(200, 150), QColor(20, 40, 220));
-    EXPECT_EQ(out.pixelColor(172, 132), QColor(20, 40, 220));
-    EXPECT_EQ(out.pixelColor(165, 150), QColor(Qt::white));
-    EXPECT_EQ(out.pixelColor(235, 150), QColor(Qt::white));
+    // The picture at its own size, centred where it was dropped, (200, 150):
+    // the drop's place is the last position the drag reported, within a point
+    // or two of the pointer.
+    QRect blueArea;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            if (out.pixelColor(x, y) == QColor(20, 40, 220))
+                blueArea |= QRect(x, y, 1, 1);
+    EXPECT_EQ(blueArea.size(), QSize(60, 40));
+    EXPECT_LE((blueArea.center() - QPoint(200, 150)).manhattanLength(), 4) << blueArea.x() << "," << blueArea.y();
 }
