@@ -143,6 +143,11 @@ TypeReader pasteboardReader(const Platform::Pasteboard& pasteboard)
 
 }  // namespace
 
+bool canImport(const QStringList& offeredTypes, const TypeReader& read)
+{
+    return canImportTypes(offeredTypes, read);
+}
+
 bool canImport(const QMimeData& data)
 {
     return canImportTypes(data.formats(), mimeReader(data));

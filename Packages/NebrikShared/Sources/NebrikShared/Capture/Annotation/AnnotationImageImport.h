@@ -40,6 +40,7 @@ QStringList acceptedTypes();
 // Whether the offered types (and a file URL's content type, read from its first
 // bytes) promise a picture; no picture data is read.
 bool canImport(const QMimeData& data);
+bool canImport(const QStringList& offeredTypes, const std::function<std::optional<QByteArray>(const QString&)>& read);
 bool canImport(const Platform::Pasteboard& pasteboard);
 // Twice the canvas's longer side rounded up, within 256…4096.
 int maxPixel(QSizeF canvas);

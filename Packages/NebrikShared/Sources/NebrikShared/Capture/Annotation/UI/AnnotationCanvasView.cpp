@@ -4,6 +4,7 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasCursors.h"
 
 #include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/X11/X11Cursor.h"
 
 #include <QApplication>
@@ -278,6 +279,19 @@ void AnnotationCanvasView::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+std::optional<QByteArray> AnnotationCanvasView::readDragData(const QMimeData& data, const QString& type) const
+{
+    // File lists were read when the drag entered; pictures are read once, at the drop.
+    if (const auto kept = m_dragFileLists.constFind(type); kept != m_dragFileLists.constEnd())
+        return *kept;
+    if (!data.hasFormat(type))
+        return std::nullopt;
+    QByteArray bytes = data.data(type);
+    if (bytes.size() > AnnotationImageImport::maximumBytes)
+        return std::nullopt;
+    return bytes;
+}
+
 bool AnnotationCanvasView::isFrontmostAt(QPoint globalQt) const
 {
     // Among the program's own windows; another program's window over the
@@ -307,7 +321,17 @@ bool AnnotationCanvasView::routeMagnify(double magnification, QPointF globalPoin
 
 void AnnotationCanvasView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (m_logic.acceptsDrop(AnnotationImageImport::canImport(*event->mimeData()))) {
+    // What a drag offers does not change while it lasts: its types are looked
+    // at once (another program's data crosses the X server on every read).
+    const QMimeData& data = *event->mimeData();
+    m_dragFileLists.clear();
+    for (const QString& type : {Platform::Pasteboard::uriListType, AnnotationImageImport::gnomeCopiedFilesType})
+        if (data.hasFormat(type))
+            m_dragFileLists.insert(type, data.data(type));
+    m_dragCanImport =
+        AnnotationImageImport::canImport(event->mimeData()->formats(),
+                                         [this, &data](const QString& type) { return readDragData(data, type); });
+    if (m_logic.acceptsDrop(m_dragCanImport)) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -317,7 +341,8 @@ void AnnotationCanvasView::dragEnterEvent(QDragEnterEvent* event)
 
 void AnnotationCanvasView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (m_logic.acceptsDrop(AnnotationImageImport::canImport(*event->mimeData()))) {
+    // The editor's state may have changed since the drag entered.
+    if (m_logic.acceptsDrop(m_dragCanImport)) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -333,7 +358,9 @@ void AnnotationCanvasView::dropEvent(QDropEvent* event)
         return;
     }
     const int maxPixel = AnnotationImageImport::maxPixel(m_editor.document().pixelSize());
-    const std::optional<AnnotationImage> image = AnnotationImageImport::payload(*event->mimeData(), maxPixel);
+    const QMimeData& data = *event->mimeData();
+    const std::optional<AnnotationImage> image = AnnotationImageImport::payload(
+        data.formats(), [this, &data](const QString& type) { return readDragData(data, type); }, maxPixel);
     if (!image) {
         event->ignore();
         return;

@@ -16,6 +16,8 @@
 
 #include "Platform/Concurrency/Scheduler.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
@@ -23,6 +25,7 @@
 #include <memory>
 #include <optional>
 
+class QMimeData;
 class QPixmap;
 
 namespace NebrikShared {
@@ -107,6 +110,7 @@ private:
     void modifierKey(QKeyEvent* event, bool pressed);
     bool hostClaims(QPointF viewPoint) const;
     bool isFrontmostAt(QPoint globalQt) const;
+    std::optional<QByteArray> readDragData(const QMimeData& data, const QString& type) const;
     void paintChrome(QPainter& painter);
     void reportSlowPass(double startSeconds) const;
 
@@ -122,6 +126,9 @@ private:
     QPointF m_pointer;
     bool m_suppressBlanketInvalidation = false;
     bool m_pinchAttached = false;
+    bool m_dragCanImport = false;
+    // The file lists of the drag under way, read once when it entered.
+    QHash<QString, QByteArray> m_dragFileLists;
 };
 
 }  // namespace NebrikShared
