@@ -5,6 +5,9 @@
 // flattens the elements (a JSON array of elements in their stored form) over
 // the base image and writes the PNG. Exit status 0 after writing; otherwise a
 // message on standard error and status 1 (2 for wrong arguments).
+//
+// Without --render it shows the image in an annotation canvas (the window
+// mode, built with the canvas; see the README).
 #include "NebrikAnnotation/AnnotationRenderer.h"
 
 #include <QFile>
@@ -76,8 +79,12 @@ qsizetype largestList(const QJsonValue& value)
 
 }  // namespace
 
+int runAnnotationCanvasWindow(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) != "--render")
+        return runAnnotationCanvasWindow(argc, argv);
     // Flattening needs fonts, not a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -133,6 +133,37 @@ QList<PasteboardRepresentation> Pasteboard::representations() const
     return board ? read(board->mimeData(QClipboard::Clipboard)) : QList<PasteboardRepresentation>{};
 }
 
+const QMimeData* Pasteboard::currentData() const
+{
+    if (m_pendingClear)
+        return nullptr;
+    if (!isClipboard())
+        return m_memory.get();
+    QClipboard* board = clipboard();
+    return board ? board->mimeData(QClipboard::Clipboard) : nullptr;
+}
+
+QStringList Pasteboard::offeredTypes() const
+{
+    QStringList out;
+    if (const QMimeData* data = currentData())
+        for (const QString& format : data->formats())
+            if (!format.startsWith(QLatin1String("application/x-qt")) && !out.contains(format))
+                out.append(format);
+    return out;
+}
+
+std::optional<QByteArray> Pasteboard::data(const QString& type, qint64 maxBytes) const
+{
+    const QMimeData* data = currentData();
+    if (!data || !data->hasFormat(type))
+        return std::nullopt;
+    QByteArray bytes = data->data(type);
+    if (bytes.size() > maxBytes)
+        return std::nullopt;
+    return bytes;
+}
+
 QList<PasteboardRepresentation> Pasteboard::representationsOf(const QMimeData& data)
 {
     return read(&data);

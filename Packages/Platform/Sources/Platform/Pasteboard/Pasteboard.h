@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QClipboard;
 class QMimeData;
@@ -76,6 +77,12 @@ public:
     // The MIME types on offer, as the owner lists them.
     QStringList types() const;
     bool hasContent() const;
+    // The MIME types on offer without reading any data (Qt's internal formats
+    // left out): cheap enough for every paste key.
+    QStringList offeredTypes() const;
+    // The bytes of one type only, when the owner offers it and they are at
+    // most maxBytes long; nothing otherwise.
+    std::optional<QByteArray> data(const QString& type, qint64 maxBytes) const;
 
     // Starts a new, empty generation and answers its change count.
     qint64 clearContents();
@@ -99,6 +106,7 @@ private:
     explicit Pasteboard(QString name);
     bool isClipboard() const { return m_name == QLatin1String("CLIPBOARD"); }
     QClipboard* clipboard() const;
+    const QMimeData* currentData() const;
     void clipboardChanged();
     bool publish(QMimeData* data);
     void flushPendingClear();

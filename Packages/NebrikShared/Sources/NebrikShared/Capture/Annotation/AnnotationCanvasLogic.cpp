@@ -1,0 +1,642 @@
+#include "NebrikShared/Capture/Annotation/AnnotationCanvasLogic.h"
+
+#include "NebrikShared/Capture/Annotation/RegionSelectionChrome.h"
+
+#include "Platform/Input/CommandKey.h"
+
+#include "NebrikAnnotation/ElementBounds.h"
+#include "NebrikAnnotation/ElementDrawing.h"
+#include "NebrikAnnotation/ElementRotation.h"
+#include "NebrikAnnotation/HandleLayout.h"
+#include "NebrikAnnotation/HitTesting.h"
+#include "NebrikAnnotation/LeaderSupport.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace NebrikShared {
+
+using namespace NebrikAnnotation;
+namespace CK = Platform::CommandKey;
+using Kind = AnnotationCanvasCursor::Kind;
+
+namespace {
+
+constexpr double hitTolerance = 6;
+constexpr double selectedRectMargin = 12;
+constexpr double rotateZoneInner = 8;
+constexpr double rotateZoneOuter = 18;
+// Chrome reaching beyond an element's box: hovered handles (11), and a
+// magnifier's ring swelling by up to 16 with its zoom label 8 above it.
+constexpr double handleChromePad = 24;
+constexpr double lensChromePad = 16 + 8 + 24 + 12;
+
+bool isFinitePoint(QPointF p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+QPointF cornerSign(RectHandle corner)
+{
+    switch (corner) {
+    case RectHandle::topLeft: return {-1, -1};
+    case RectHandle::topRight: return {1, -1};
+    case RectHandle::bottomRight: return {1, 1};
+    case RectHandle::bottomLeft: return {-1, 1};
+    default: return {-1, 1};
+    }
+}
+
+QPointF cornerOf(const QRectF& box, RectHandle corner)
+{
+    switch (corner) {
+    case RectHandle::topLeft: return box.topLeft();
+    case RectHandle::topRight: return {box.right(), box.top()};
+    case RectHandle::bottomRight: return box.bottomRight();
+    default: return {box.left(), box.bottom()};
+    }
+}
+
+// The corner's outward direction in image (and view) space, y down.
+QPointF outwardImageDirection(RectHandle corner, const AnnotationElement& element)
+{
+    const QPointF sign = cornerSign(corner);
+    const double a = ElementRotation::degrees(element) * std::numbers::pi / 180;
+    if (a == 0 || !std::isfinite(a))
+        return sign;
+    return {sign.x() * std::cos(a) - sign.y() * std::sin(a), sign.x() * std::sin(a) + sign.y() * std::cos(a)};
+}
+
+bool rotateZoneEligible(const AnnotationKind& kind)
+{
+    switch (kind.kindCase()) {
+    case AnnotationKindCase::watermark:
+    case AnnotationKindCase::arrow:
+    case AnnotationKindCase::line:
+    case AnnotationKindCase::highlighter: return false;
+    default: return true;
+    }
+}
+
+double halfSize(Handle::Type type)
+{
+    switch (type) {
+    case Handle::Type::lensPan: return 11;
+    case Handle::Type::lensZoom: return 9;
+    default: return 7;
+    }
+}
+
+}  // namespace
+
+void AnnotationCanvasLogic::setZoomScale(double scale)
+{
+    if (std::isfinite(scale))
+        m_zoomScale = std::clamp(scale, 1.0, 6.0);
+}
+
+// --- Conversions ---
+
+QRectF AnnotationCanvasLogic::contentRect() const
+{
+    const QSizeF size = m_editor.document().pixelSize();
+    const double w = size.width(), h = size.height();
+    const double bw = m_viewSize.width(), bh = m_viewSize.height();
+    if (w > 0 && h > 0 && bw > 0 && bh > 0) {
+        const double s = std::min(bw / w, bh / h) * m_zoomScale;
+        return {(bw - w * s) * 0.5, (bh - h * s) * 0.5, w * s, h * s};
+    }
+    return {0, 0, bw, bh};
+}
+
+double AnnotationCanvasLogic::imageScale() const
+{
+    const double w = m_editor.document().pixelSize().width();
+    const double c = contentRect().width();
+    const double s = w >= 1 ? c / w : c;
+    return std::isfinite(s) ? std::max(s, 0.0001) : 0.0001;
+}
+
+QPointF AnnotationCanvasLogic::imagePoint(QPointF view) const
+{
+    const QRectF c = contentRect();
+    const double s = imageScale();
+    return {(view.x() - c.x()) / s, (view.y() - c.y()) / s};
+}
+
+QPointF AnnotationCanvasLogic::viewPoint(QPointF image) const
+{
+    const QRectF c = contentRect();
+    const double s = imageScale();
+    return {c.x() + image.x() * s, c.y() + image.y() * s};
+}
+
+QRectF AnnotationCanvasLogic::viewRect(const QRectF& image) const
+{
+    const QRectF r = image.normalized();
+    const QRectF c = contentRect();
+    const double s = imageScale();
+    return {c.x() + s * r.x(), c.y() + s * r.y(), s * r.width(), s * r.height()};
+}
+
+QRectF AnnotationCanvasLogic::imageRect(const QRectF& view) const
+{
+    const QRectF r = view.normalized();
+    const QRectF c = contentRect();
+    const double s = imageScale();
+    return {(r.x() - c.x()) / s, (r.y() - c.y()) / s, r.width() / s, r.height() / s};
+}
+
+// --- Elements ---
+
+std::optional<AnnotationElement> AnnotationCanvasLogic::element(const QUuid& id) const
+{
+    for (const AnnotationElement& candidate : m_editor.document().elements)
+        if (candidate.id == id)
+            return candidate;
+    return std::nullopt;
+}
+
+std::optional<AnnotationElement> AnnotationCanvasLogic::selectedElement() const
+{
+    const std::optional<QUuid> id = m_editor.selectedID();
+    return id ? element(*id) : std::nullopt;
+}
+
+QRectF AnnotationCanvasLogic::frameBox(const AnnotationElement& element)
+{
+    if (element.kind.is(AnnotationKindCase::text))
+        return HandleLayout::textFrameBox(LeaderSupport::bodyRect(element), element.style.fontSize);
+    if (element.kind.is(AnnotationKindCase::stepBadge))
+        return LeaderSupport::bodyRect(element);
+    return ElementBounds::visualBox(element);
+}
+
+bool AnnotationCanvasLogic::supportsPointInsertion(const AnnotationElement& element)
+{
+    if (element.geometry.asSegment() || element.kind.is(AnnotationKindCase::freehand))
+        return true;
+    return (element.kind.is(AnnotationKindCase::text) || element.kind.is(AnnotationKindCase::stepBadge)) &&
+           element.style.leaderTip.has_value();
+}
+
+// --- Hit zones ---
+
+QList<PlacedHandle> AnnotationCanvasLogic::worldHandles(const AnnotationElement& element) const
+{
+    const double degrees = ElementRotation::degrees(element);
+    QList<PlacedHandle> handles = (pathEditID == element.id && element.geometry.asPath())
+                                      ? HandleLayout::pathPointHandles(element)
+                                      : HandleLayout::handles(element);
+    if (degrees == 0 || !std::isfinite(degrees))
+        return handles;
+    const QPointF center = ElementRotation::center(element);
+    const bool pointGeometry = element.geometry.asPoint() != nullptr;
+    for (PlacedHandle& placed : handles) {
+        const Handle::Type type = placed.handle.type;
+        if (type == Handle::Type::lensPan || type == Handle::Type::lensZoom)
+            continue;
+        if (pointGeometry && type != Handle::Type::rect && type != Handle::Type::leaderSpawn)
+            continue;
+        placed.point = ElementRotation::rotate(placed.point, center, degrees);
+    }
+    return handles;
+}
+
+std::optional<Handle> AnnotationCanvasLogic::handleHit(QPointF view) const
+{
+    const std::optional<AnnotationElement> selected = selectedElement();
+    if (!selected)
+        return std::nullopt;
+    const bool isMagnifier = selected->kind.is(AnnotationKindCase::magnifier);
+    const bool lensDrag = draggingLensPan || draggingLensDial;
+    for (const PlacedHandle& placed : worldHandles(*selected)) {
+        const Handle::Type type = placed.handle.type;
+        if (type == Handle::Type::lensPan || type == Handle::Type::lensZoom) {
+            if (!isMagnifier || !(m_selectedRectHovered || lensDrag))
+                continue;
+        } else if (type == Handle::Type::cornerRadius) {
+            const bool hot = m_hoveredHandle && m_hoveredHandle->type == Handle::Type::cornerRadius;
+            if (lensDrag || !(m_selectedRectHovered || hot))
+                continue;
+        }
+        const QPointF at = viewPoint(placed.point);
+        const double half = halfSize(type);
+        if (std::abs(view.x() - at.x()) <= half && std::abs(view.y() - at.y()) <= half)
+            return placed.handle;
+    }
+    return std::nullopt;
+}
+
+double AnnotationCanvasLogic::outwardViewDegrees(RectHandle corner, const AnnotationElement& element)
+{
+    const QPointF d = outwardImageDirection(corner, element);
+    // The view is y down; the angle is given y up.
+    return std::atan2(-d.y(), d.x()) * 180 / std::numbers::pi;
+}
+
+std::optional<RectHandle> AnnotationCanvasLogic::rotateZoneHit(QPointF view) const
+{
+    if (inlineOpen || m_editor.allSelectedIDs().size() != 1)
+        return std::nullopt;
+    const std::optional<AnnotationElement> selected = selectedElement();
+    if (!selected || !rotateZoneEligible(selected->kind))
+        return std::nullopt;
+    QRectF box;
+    if (selected->kind.is(AnnotationKindCase::text))
+        box = HandleLayout::textFrameBox(LeaderSupport::bodyRect(*selected), selected->style.fontSize);
+    else if (selected->kind.is(AnnotationKindCase::stepBadge))
+        box = LeaderSupport::bodyRect(*selected);
+    else
+        box = ElementBounds::visualBox(*selected);
+    box = box.normalized();
+    if (!(box.width() > 1 && box.height() > 1))
+        return std::nullopt;
+    for (RectHandle corner :
+         {RectHandle::topLeft, RectHandle::topRight, RectHandle::bottomRight, RectHandle::bottomLeft}) {
+        const QPointF w = viewPoint(ElementRotation::toWorld(cornerOf(box, corner), *selected));
+        const QPointF d = view - w;
+        const double length = std::hypot(d.x(), d.y());
+        const QPointF out = outwardImageDirection(corner, *selected);
+        if (length > rotateZoneInner && length <= rotateZoneOuter && d.x() * out.x() + d.y() * out.y() > 0)
+            return corner;
+    }
+    return std::nullopt;
+}
+
+bool AnnotationCanvasLogic::updateSelectedRectHover(QPointF image)
+{
+    bool value = false;
+    if (const std::optional<AnnotationElement> selected = selectedElement()) {
+        if (const Geometry::Rect* rect = selected->geometry.asRect()) {
+            const QRectF grown = rect->rect.normalized().adjusted(-selectedRectMargin, -selectedRectMargin,
+                                                                  selectedRectMargin, selectedRectMargin);
+            value = HitTesting::contains(grown, ElementRotation::toLocal(image, *selected));
+        }
+    }
+    if (value == m_selectedRectHovered)
+        return false;
+    m_selectedRectHovered = value;
+    return true;
+}
+
+bool AnnotationCanvasLogic::insertionSpot(const AnnotationElement& element, QPointF image) const
+{
+    if (element.kind.is(AnnotationKindCase::text) || element.kind.is(AnnotationKindCase::stepBadge))
+        return HitTesting::isOverLeader(element, image, hitTolerance);
+    return HitTesting::topmost(m_editor.document().elements, image, hitTolerance) == element.id;
+}
+
+// --- Hover and cursor ---
+
+AnnotationCanvasLogic::HoverResult AnnotationCanvasLogic::pointerMoved(QPointF view, Qt::KeyboardModifiers modifiers,
+                                                                       bool hostClaims)
+{
+    HoverResult result;
+    if (inlineOpen || m_editor.ocrMode() || !isFinitePoint(view))
+        return result;
+    if (m_editor.spacePanActive()) {
+        result.cursor = AnnotationCanvasCursor::of(Kind::openHand);
+        return result;
+    }
+    if (hostClaims)
+        return result;
+    const AnnotationDocument& document = m_editor.document();
+    if (isCropRegionMode && document.cropRect) {
+        // The host's crop chrome owns the cursor over its handles.
+        if (RegionSelectionChrome::handleHit(viewRect(*document.cropRect), view, 10, 20, std::nullopt))
+            return result;
+    }
+    const QPointF image = imagePoint(view);
+    result.needsRedraw |= updateSelectedRectHover(image);
+    const std::optional<Handle> handle = m_editor.selectedID() ? handleHit(view) : std::nullopt;
+    if (handle != m_hoveredHandle) {
+        m_hoveredHandle = handle;
+        result.needsRedraw = true;
+    }
+    const std::optional<QUuid> hit = HitTesting::topmost(document.elements, image, hitTolerance);
+    if (hit != m_hoveredID) {
+        m_hoveredID = hit;
+        result.needsRedraw = true;
+    }
+    if (!handle) {
+        if (const std::optional<RectHandle> corner = rotateZoneHit(view)) {
+            const AnnotationElement selected = *selectedElement();
+            result.cursor = AnnotationCanvasCursor{
+                Kind::rotation, AnnotationCanvasCursorKeys::rotationKey(outwardViewDegrees(*corner, selected)), {}, {}};
+            return result;
+        }
+    }
+    result.cursor = chooseCursor(hit.has_value(), handle, modifiers, image);
+    return result;
+}
+
+std::optional<AnnotationCanvasCursor>
+AnnotationCanvasLogic::modifiersChanged(QPointF view, Qt::KeyboardModifiers modifiers, bool hostClaims) const
+{
+    if (inlineOpen || m_editor.ocrMode() || !isFinitePoint(view))
+        return std::nullopt;
+    if (!QRectF(QPointF(0, 0), m_viewSize).contains(view) || hostClaims)
+        return std::nullopt;
+    const AnnotationDocument& document = m_editor.document();
+    if (isCropRegionMode && document.cropRect) {
+        if (RegionSelectionChrome::handleHit(viewRect(*document.cropRect), view, 10, 20, std::nullopt))
+            return std::nullopt;
+    }
+    // The rotation cursor already shown stays.
+    if (!m_hoveredHandle && m_editor.selectedID() && rotateZoneHit(view))
+        return std::nullopt;
+    return chooseCursor(m_hoveredID.has_value(), m_hoveredHandle, modifiers, imagePoint(view));
+}
+
+AnnotationCanvasLogic::HoverResult AnnotationCanvasLogic::pointerExited()
+{
+    HoverResult result;
+    if (m_hoveredID || m_hoveredHandle) {
+        m_hoveredID.reset();
+        m_hoveredHandle.reset();
+        result.needsRedraw = true;
+    }
+    if (m_selectedRectHovered && !draggingLensPan && !draggingLensDial) {
+        m_selectedRectHovered = false;
+        result.needsRedraw = true;
+    }
+    result.cursor = AnnotationCanvasCursor::of(Kind::arrow);
+    return result;
+}
+
+AnnotationCanvasCursor AnnotationCanvasLogic::watermarkDialCursor() const
+{
+    const std::optional<AnnotationElement> selected = selectedElement();
+    if (selected && selected->kind.is(AnnotationKindCase::watermark)) {
+        for (const PlacedHandle& placed : HandleLayout::handles(*selected)) {
+            if (placed.handle.type != Handle::Type::watermarkDial)
+                continue;
+            const QSizeF size = m_editor.document().pixelSize();
+            const QSizeF offset = selected->style.watermarkOffset;
+            const QPointF center = viewPoint({size.width() / 2 + offset.width(), size.height() / 2 + offset.height()});
+            const QPointF dial = viewPoint(placed.point);
+            const double degrees = std::atan2(-(dial.y() - center.y()), dial.x() - center.x()) * 180 / std::numbers::pi;
+            return {Kind::rotation, AnnotationCanvasCursorKeys::rotationKey(degrees), {}, {}};
+        }
+    }
+    return AnnotationCanvasCursor::of(Kind::arrow);
+}
+
+AnnotationCanvasCursor AnnotationCanvasLogic::chooseCursor(bool overElement, const std::optional<Handle>& handle,
+                                                           Qt::KeyboardModifiers modifiers,
+                                                           std::optional<QPointF> pointerImage) const
+{
+    const bool option = CK::isOptionHeld(modifiers);
+    const bool command = CK::isCommandHeld(modifiers);
+    const std::optional<AnnotationElement> selected = selectedElement();
+    if (handle) {
+        switch (handle->type) {
+        case Handle::Type::curveMid:
+        case Handle::Type::midPoint:
+            if (option)
+                return AnnotationCanvasCursor::of(Kind::pointDelete);
+            break;
+        case Handle::Type::cornerRadius:
+            return {Kind::cornerRadius,
+                    AnnotationCanvasCursorKeys::cornerRadiusKey(selected ? ElementRotation::degrees(*selected) : 0),
+                    {},
+                    {}};
+        case Handle::Type::leaderSpawn: return AnnotationCanvasCursor::of(Kind::leaderSpawn);
+        case Handle::Type::watermarkDial: return watermarkDialCursor();
+        case Handle::Type::lensPan: return AnnotationCanvasCursor::of(Kind::openHand);
+        case Handle::Type::lensZoom: return AnnotationCanvasCursor::of(Kind::resizeHorizontal);
+        default: break;
+        }
+        if (handle->type == Handle::Type::rect) {
+            double rotation = 0;
+            if (selected)
+                rotation = selected->kind.is(AnnotationKindCase::watermark) ? selected->style.watermarkAngle
+                                                                            : ElementRotation::degrees(*selected);
+            if (const std::optional<int> key = AnnotationCanvasCursorKeys::resizeKey(handle->rectHandle, rotation))
+                return {Kind::resize, *key, {}, {}};
+        }
+        return AnnotationCanvasCursor::of(Kind::arrow);
+    }
+    if (option && !command && selected && m_hoveredID == selected->id && supportsPointInsertion(*selected) &&
+        pointerImage && insertionSpot(*selected, *pointerImage))
+        return AnnotationCanvasCursor::of(Kind::pointAdd);
+    if (overElement)
+        return AnnotationCanvasCursor::of(Kind::openHand);
+    if (command)
+        return AnnotationCanvasCursor::of(Kind::marquee);
+    return toolCursor();
+}
+
+AnnotationCanvasCursor AnnotationCanvasLogic::penCursor() const
+{
+    const double diameter = std::max(m_editor.lineWidth() * imageScale(), 4.0);
+    return {Kind::pen, AnnotationCanvasCursorKeys::penDiameter(diameter), m_editor.strokeColor(), {}};
+}
+
+AnnotationCanvasCursor AnnotationCanvasLogic::toolCursor() const
+{
+    switch (m_editor.tool()) {
+    case AnnotationTool::select: return AnnotationCanvasCursor::of(Kind::arrow);
+    case AnnotationTool::freehand:
+    case AnnotationTool::highlighter: return penCursor();
+    case AnnotationTool::text:
+    case AnnotationTool::watermark: return AnnotationCanvasCursor::of(Kind::iBeam);
+    case AnnotationTool::stepBadge: {
+        const double diameter = 2 * std::max(m_editor.currentStyle().fontSize, 12.0) * imageScale();
+        return {Kind::badge, AnnotationCanvasCursorKeys::badgeDiameter(diameter), m_editor.strokeColor(),
+                AnnotationCanvasCursorKeys::badgeFirstLine(m_editor.nextStepLabel())};
+    }
+    default: return AnnotationCanvasCursor::of(Kind::crosshair);
+    }
+}
+
+// --- Wheel and pinch ---
+
+QString AnnotationCanvasLogic::opacityText(double opacity)
+{
+    const double percent = std::isfinite(opacity) ? std::round(std::clamp(opacity, 0.0, 1.0) * 100) : 0;
+    return QStringLiteral("%1%").arg(int(percent));
+}
+
+QRectF AnnotationCanvasLogic::opacityReadoutBox(QPointF anchor, QSizeF textSize) const
+{
+    const double w = textSize.width() + 12, h = textSize.height() + 6;
+    double y = anchor.y() + 16;
+    if (y + h > m_viewSize.height() - 2)
+        y = anchor.y() - 16 - h;
+    double x = anchor.x() - w / 2;
+    x = std::max(x, 2.0);
+    x = std::min(x, m_viewSize.width() - w - 2);
+    return {x, y, w, h};
+}
+
+AnnotationCanvasLogic::Adjustment AnnotationCanvasLogic::adjustOpacityAt(QPointF view, double amount)
+{
+    Adjustment result;
+    const std::optional<QUuid> target = m_hoveredID ? m_hoveredID : m_editor.selectedID();
+    if (!target)
+        return result;
+    if (const std::optional<double> opacity = m_editor.adjustOpacity(*target, amount)) {
+        result.kind = Adjustment::Kind::opacity;
+        result.opacity = *opacity;
+        result.readout = opacityText(*opacity);
+        result.readoutAt = view;
+        result.needsRedraw = true;
+    }
+    return result;
+}
+
+bool AnnotationCanvasLogic::adjustLeaderIfHovering(QPointF view, double amount)
+{
+    if (inlineOpen)
+        return false;
+    const std::optional<QUuid> target = m_hoveredID ? m_hoveredID : m_editor.selectedID();
+    if (!target)
+        return false;
+    const std::optional<AnnotationElement> found = element(*target);
+    if (!found || !HitTesting::isOverLeader(*found, imagePoint(view), hitTolerance))
+        return false;
+    m_editor.adjustLeaderWidth(*target, amount);
+    return true;
+}
+
+std::optional<AnnotationCanvasLogic::Adjustment> AnnotationCanvasLogic::adjustSize(double amount)
+{
+    Adjustment result;
+    if (inlineOpen) {
+        result.kind = Adjustment::Kind::editingFont;
+        result.fontSize = m_editor.adjustEditingFontSize(amount);
+        if (inlineKind == InlineKind::stepBadge)
+            inlineBadgeRadius = result.fontSize;
+        result.needsRedraw = true;
+        return result;
+    }
+    if (m_editor.selectedID()) {
+        m_editor.adjustPrimaryProperty(amount);
+        result.kind = Adjustment::Kind::selectionSize;
+    } else if (m_editor.tool() == AnnotationTool::select) {
+        return std::nullopt;
+    } else {
+        m_editor.adjustToolProperty(amount);
+        result.kind = Adjustment::Kind::toolSize;
+    }
+    if (m_editor.tool() == AnnotationTool::freehand || m_editor.tool() == AnnotationTool::highlighter)
+        result.penCursor = penCursor();
+    return result;
+}
+
+AnnotationCanvasLogic::Adjustment AnnotationCanvasLogic::wheel(const WheelStep& step, bool regionZoomInstalled)
+{
+    Adjustment none;
+    double delta = step.delta.y();
+    if (delta == 0)
+        delta = step.delta.x();
+    if (delta == 0 || !std::isfinite(delta) || !isFinitePoint(step.view))
+        return none;
+    const double amount1 = step.precise ? delta * 0.1 : delta;
+    const double amount = amount1 * (CK::isShiftHeld(step.modifiers) ? 10 : 1);
+    if (CK::isCommandHeld(step.modifiers) && !inlineOpen)
+        return adjustOpacityAt(step.view, amount);
+    if (adjustLeaderIfHovering(step.view, amount)) {
+        Adjustment result;
+        result.kind = Adjustment::Kind::leader;
+        return result;
+    }
+    if (const std::optional<Adjustment> sized = adjustSize(amount))
+        return *sized;
+    if (m_editor.tool() != AnnotationTool::select)
+        return none;
+    Adjustment result;
+    if (regionZoomInstalled) {
+        result.kind = Adjustment::Kind::regionZoom;
+        result.regionZoomStep = amount1;
+        return result;
+    }
+    const double before = m_zoomScale;
+    setZoomScale(m_zoomScale * (1 + amount1 * 0.04));
+    result.kind = Adjustment::Kind::zoom;
+    result.needsRedraw = m_zoomScale != before;
+    return result;
+}
+
+std::optional<AnnotationCanvasLogic::Adjustment>
+AnnotationCanvasLogic::pinch(double magnification, QPointF view, Qt::KeyboardModifiers modifiers, bool frontmost)
+{
+    if (magnification == 0 || !std::isfinite(magnification) || !isFinitePoint(view))
+        return std::nullopt;
+    if (!QRectF(QPointF(0, 0), m_viewSize).contains(view) || !frontmost)
+        return std::nullopt;
+    const double amount = magnification * 20 * (CK::isShiftHeld(modifiers) ? 10 : 1);
+    if (CK::isCommandHeld(modifiers) && !inlineOpen)
+        return adjustOpacityAt(view, amount);
+    if (adjustLeaderIfHovering(view, amount)) {
+        Adjustment result;
+        result.kind = Adjustment::Kind::leader;
+        return result;
+    }
+    return adjustSize(amount);
+}
+
+// --- Drawing support ---
+
+double AnnotationCanvasLogic::dirtyPad(const AnnotationElement& element) const
+{
+    const AnnotationStyle& style = element.style;
+    auto finiteAbs = [](double value) { return std::isfinite(value) ? std::abs(value) : 0.0; };
+    double reach = finiteAbs(style.lineWidth) * 5 + 56;
+    // The shadow reaches its offset plus three deviations of its blur, an
+    // outline half its width beyond the stroke.
+    const ElementDrawing::ShadowMetrics shadow = ElementDrawing::shadowMetrics(style, 5);
+    const double shadowReach =
+        std::hypot(finiteAbs(shadow.offset.width()), finiteAbs(shadow.offset.height())) + 3 * finiteAbs(shadow.blur);
+    const double outlineReach = finiteAbs(style.outlineWidth.value_or(6)) + finiteAbs(style.lineWidth);
+    reach = std::max(reach, shadowReach + outlineReach + finiteAbs(style.lineWidth));
+    double chrome = handleChromePad;
+    if (element.kind.is(AnnotationKindCase::magnifier))
+        chrome += lensChromePad;
+    return reach * imageScale() + chrome;
+}
+
+std::optional<QRectF> AnnotationCanvasLogic::interactionDirtyRect() const
+{
+    QSet<QUuid> ids;
+    for (const QUuid& id : m_editor.allSelectedIDs())
+        ids.insert(id);
+    if (const std::optional<QUuid> draft = m_editor.draftID())
+        ids.insert(*draft);
+    std::optional<QRectF> result;
+    if (const std::optional<QRectF> marquee = m_editor.marqueeRect())
+        result = viewRect(*marquee).adjusted(-2, -2, 2, 2);
+    if (!result && ids.isEmpty())
+        return std::nullopt;
+    const AnnotationDocument& document = m_editor.document();
+    // A magnifier shows the redacted base: moving or restyling a mosaic or a
+    // blur changes what every magnifier shows.
+    bool touchesRedaction = false;
+    for (const AnnotationElement& element : document.elements)
+        if (ids.contains(element.id) &&
+            (element.kind.is(AnnotationKindCase::mosaic) || element.kind.is(AnnotationKindCase::blur)))
+            touchesRedaction = true;
+    for (const AnnotationElement& element : document.elements) {
+        const bool involved =
+            ids.contains(element.id) || (touchesRedaction && element.kind.is(AnnotationKindCase::magnifier));
+        if (!involved)
+            continue;
+        const QRectF visual = ElementBounds::visualBox(element);
+        QRectF box = visual.united(ElementRotation::worldBounds(visual, element));
+        const QRectF painted = ElementDrawing::paintBounds(element, document.pixelSize());
+        if (!painted.isNull())
+            box = box.united(painted);
+        const double pad = dirtyPad(element);
+        const QRectF v = viewRect(box).adjusted(-pad, -pad, pad, pad);
+        if (!std::isfinite(v.x()) || !std::isfinite(v.y()) || !std::isfinite(v.width()) || !std::isfinite(v.height()))
+            return std::nullopt;
+        result = result ? result->united(v) : v;
+    }
+    return result;
+}
+
+}  // namespace NebrikShared

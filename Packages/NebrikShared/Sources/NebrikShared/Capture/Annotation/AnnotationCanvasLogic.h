@@ -1,0 +1,171 @@
+#pragma once
+// The annotation canvas without its widget: the mapping between image pixels
+// and view points, the hover and its hit zones, the choice of cursor, the
+// routing of wheel steps and pinches to the editor, the rectangle a drag
+// repaints and the drop's refusal. The widget forwards its events here and
+// paints what this says; tests drive it with points and modifiers.
+//
+// View space is the widget's: origin top left, y down. A 400 × 300 document in
+// an 800 × 800 view gives contentRect (0, 100, 800, 600): image (0, 0) is view
+// (0, 100). "Below the pointer" means a larger y. Cursor keys and the rotation
+// cursor's direction keep the drawing convention (counter-clockwise, y up).
+//
+// Every number that comes from a document or an event is checked before it is
+// turned into an integer; zoomScale stays finite within 1…6.
+#include "NebrikShared/Capture/Annotation/AnnotationCanvasCursor.h"
+#include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
+
+#include "NebrikAnnotation/AnnotationElement.h"
+#include "NebrikAnnotation/Handle.h"
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QUuid>
+#include <Qt>
+#include <optional>
+
+namespace NebrikShared {
+
+class AnnotationCanvasLogic {
+public:
+    enum class InlineKind : std::uint8_t { text, watermark, stepBadge };
+
+    explicit AnnotationCanvasLogic(AnnotationCanvasEditor& editor) : m_editor(editor) {}
+    AnnotationCanvasEditor& editor() const { return m_editor; }
+
+    // --- Fields the widget and the gesture code set ---
+    void setViewSize(QSizeF size) { m_viewSize = size; }
+    QSizeF viewSize() const { return m_viewSize; }
+    double zoomScale() const { return m_zoomScale; }
+    // Kept within 1…6; a value that is not finite leaves it unchanged.
+    void setZoomScale(double scale);
+    bool isCropRegionMode = false;
+    // An inline field is open (text, watermark or badge label typed in place).
+    bool inlineOpen = false;
+    InlineKind inlineKind = InlineKind::text;
+    double inlineBadgeRadius = 0;
+    bool draggingLensPan = false;
+    bool draggingLensDial = false;
+    double dialStartZoom = 4.0;
+    std::optional<QUuid> pathEditID;
+    std::optional<QPointF> lastDragImagePoint;
+
+    // --- Hover state ---
+    std::optional<QUuid> hoveredID() const { return m_hoveredID; }
+    std::optional<NebrikAnnotation::Handle> hoveredHandle() const { return m_hoveredHandle; }
+    bool selectedRectHovered() const { return m_selectedRectHovered; }
+
+    // --- Conversions ---
+    QRectF contentRect() const;
+    double imageScale() const;
+    QPointF imagePoint(QPointF view) const;
+    QPointF viewPoint(QPointF image) const;
+    QRectF viewRect(const QRectF& image) const;
+    QRectF imageRect(const QRectF& view) const;
+
+    // --- Hit zones ---
+    // The element's handles in image pixels, turned with it.
+    QList<NebrikAnnotation::PlacedHandle> worldHandles(const NebrikAnnotation::AnnotationElement& element) const;
+    std::optional<NebrikAnnotation::Handle> handleHit(QPointF view) const;
+    std::optional<NebrikAnnotation::RectHandle> rotateZoneHit(QPointF view) const;
+    // The corner's outward direction as a view angle in degrees, y up.
+    static double outwardViewDegrees(NebrikAnnotation::RectHandle corner,
+                                     const NebrikAnnotation::AnnotationElement& element);
+    std::optional<NebrikAnnotation::AnnotationElement> selectedElement() const;
+    std::optional<NebrikAnnotation::AnnotationElement> element(const QUuid& id) const;
+    // The box the canvas outlines as an element's frame, image pixels.
+    static QRectF frameBox(const NebrikAnnotation::AnnotationElement& element);
+    static bool supportsPointInsertion(const NebrikAnnotation::AnnotationElement& element);
+
+    // --- Hover and cursor ---
+    struct HoverResult {
+        std::optional<AnnotationCanvasCursor> cursor;  // nothing: leave the cursor alone
+        bool needsRedraw = false;
+    };
+    // A pointer move to a view point. `hostClaims`: the host's own chrome is
+    // under the pointer.
+    HoverResult pointerMoved(QPointF view, Qt::KeyboardModifiers modifiers, bool hostClaims = false);
+    // A modifier key went down or up with the pointer at `view` (inside the view
+    // or not); the hover fields are not recomputed.
+    std::optional<AnnotationCanvasCursor> modifiersChanged(QPointF view, Qt::KeyboardModifiers modifiers,
+                                                           bool hostClaims = false) const;
+    HoverResult pointerExited();
+    // The rule of the cursor without a rotate zone.
+    AnnotationCanvasCursor chooseCursor(bool overElement, const std::optional<NebrikAnnotation::Handle>& handle,
+                                        Qt::KeyboardModifiers modifiers, std::optional<QPointF> pointerImage) const;
+    AnnotationCanvasCursor toolCursor() const;
+    // The pen cursor for the current width, the one a wheel step refreshes.
+    AnnotationCanvasCursor penCursor() const;
+
+    // --- Wheel and pinch ---
+    struct WheelStep {
+        QPointF delta;  // pixelDelta when precise, else angleDelta / 120
+        bool precise = false;
+        QPointF view;
+        Qt::KeyboardModifiers modifiers;
+    };
+    struct Adjustment {
+        enum class Kind : std::uint8_t {
+            none,
+            opacity,
+            leader,
+            editingFont,
+            selectionSize,
+            toolSize,
+            regionZoom,
+            zoom
+        };
+        Kind kind = Kind::none;
+        // The new opacity, its readout ("70%") and where it goes.
+        std::optional<double> opacity;
+        std::optional<QString> readout;
+        QPointF readoutAt;
+        // The editing font or badge label's new font size, in image pixels.
+        double fontSize = 0;
+        // What the host's region zoom got.
+        double regionZoomStep = 0;
+        // The pen cursor to show now, for the freehand and highlighter tools.
+        std::optional<AnnotationCanvasCursor> penCursor;
+        bool needsRedraw = false;
+    };
+    // `regionZoomInstalled`: the host zooms its own region instead of the view.
+    Adjustment wheel(const WheelStep& step, bool regionZoomInstalled);
+    // One pinch step at a view point; nothing when it is not consumed (no
+    // magnification, outside the view, another window in front).
+    std::optional<Adjustment> pinch(double magnification, QPointF view, Qt::KeyboardModifiers modifiers,
+                                    bool frontmost);
+    // The readout's box for a text of the given size, inside the view.
+    QRectF opacityReadoutBox(QPointF anchor, QSizeF textSize) const;
+    static QString opacityText(double opacity);
+
+    // --- Drawing support ---
+    // The view rectangle a change to the selected, drafted or marquee content
+    // repaints, reaching as far as shadows, outlines and chrome; nothing means
+    // the whole view.
+    std::optional<QRectF> interactionDirtyRect() const;
+    // How far around an element's box its drawing and chrome reach, in view points.
+    double dirtyPad(const NebrikAnnotation::AnnotationElement& element) const;
+
+    // --- Drop ---
+    bool acceptsDrop(bool canImport) const { return !inlineOpen && !m_editor.ocrMode() && canImport; }
+
+private:
+    bool updateSelectedRectHover(QPointF image);
+    bool insertionSpot(const NebrikAnnotation::AnnotationElement& element, QPointF image) const;
+    AnnotationCanvasCursor watermarkDialCursor() const;
+    Adjustment adjustOpacityAt(QPointF view, double amount);
+    bool adjustLeaderIfHovering(QPointF view, double amount);
+    std::optional<Adjustment> adjustSize(double amount);
+
+    AnnotationCanvasEditor& m_editor;
+    QSizeF m_viewSize;
+    double m_zoomScale = 1.0;
+    std::optional<QUuid> m_hoveredID;
+    std::optional<NebrikAnnotation::Handle> m_hoveredHandle;
+    bool m_selectedRectHovered = false;
+};
+
+}  // namespace NebrikShared

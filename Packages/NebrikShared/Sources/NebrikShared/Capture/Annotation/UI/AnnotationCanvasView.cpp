@@ -1,0 +1,373 @@
+#include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
+
+#include "NebrikShared/Capture/Annotation/AnnotationImageImport.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasCursors.h"
+
+#include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/X11/X11Cursor.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
+#include <QWindow>
+#include <cmath>
+
+namespace NebrikShared {
+
+using namespace NebrikAnnotation;
+
+namespace {
+
+Platform::Scheduler& schedulerOf(const AnnotationCanvasView::Services& services)
+{
+    return services.scheduler ? *services.scheduler : Platform::Scheduler::shared();
+}
+
+// The modifier a modifier key stands for, or none for other keys.
+Qt::KeyboardModifier modifierOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift: return Qt::ShiftModifier;
+    case Qt::Key_Control: return Qt::ControlModifier;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr: return Qt::AltModifier;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R: return Qt::MetaModifier;
+    default: return Qt::NoModifier;
+    }
+}
+
+}  // namespace
+
+AnnotationCanvasView::AnnotationCanvasView(AnnotationCanvasEditor& editor, Services services, QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_services(std::move(services)), m_logic(editor)
+{
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+AnnotationCanvasView::~AnnotationCanvasView()
+{
+    m_readoutClear.cancel();
+    if (m_pinchAttached && m_services.detachPinch)
+        m_services.detachPinch(this);
+}
+
+void AnnotationCanvasView::setCropRegionMode(bool on)
+{
+    if (m_logic.isCropRegionMode == on)
+        return;
+    m_logic.isCropRegionMode = on;
+    update();
+}
+
+void AnnotationCanvasView::controllerDidChange()
+{
+    if (!m_suppressBlanketInvalidation)
+        update();
+}
+
+void AnnotationCanvasView::changeWithinDirtyRect(const std::function<void()>& change)
+{
+    const std::optional<QRectF> before = m_logic.interactionDirtyRect();
+    m_suppressBlanketInvalidation = true;
+    change();
+    m_suppressBlanketInvalidation = false;
+    const std::optional<QRectF> after = m_logic.interactionDirtyRect();
+    if (!before && !after) {
+        update();
+        return;
+    }
+    const QRectF dirty = before && after ? before->united(*after) : (before ? *before : *after);
+    // Checked before it becomes integers: a huge rectangle is the whole view.
+    const QRectF bounded = dirty.intersected(QRectF(rect()).adjusted(-1, -1, 1, 1));
+    if (bounded.isEmpty())
+        return;
+    update(bounded.toAlignedRect());
+}
+
+std::optional<AnnotationCanvasView::CropChrome> AnnotationCanvasView::cropChromeGeometry() const
+{
+    const std::optional<QRectF>& crop = m_editor.document().cropRect;
+    if (!m_logic.isCropRegionMode || !crop)
+        return std::nullopt;
+    return CropChrome{m_logic.contentRect(), m_logic.viewRect(*crop)};
+}
+
+void AnnotationCanvasView::setCropRect(const QRectF& viewRect)
+{
+    if (m_logic.isCropRegionMode)
+        m_editor.setDocumentCropRect(m_logic.imageRect(viewRect));
+}
+
+void AnnotationCanvasView::showOpacityReadout(double opacity, QPointF at)
+{
+    m_readoutText = AnnotationCanvasLogic::opacityText(opacity);
+    m_readoutAt = at;
+    update();
+    if (onOpacityReadout)
+        onOpacityReadout(*m_readoutText);
+    m_readoutClear.cancel();
+    QPointer<AnnotationCanvasView> self(this);
+    m_readoutClear = schedulerOf(m_services).after(0.2, [self] {
+        if (!self)
+            return;
+        self->m_readoutText.reset();
+        self->update();
+    });
+}
+
+std::optional<QString> AnnotationCanvasView::opacityReadoutText() const
+{
+    return m_readoutText;
+}
+
+void AnnotationCanvasView::resizeEvent(QResizeEvent* event)
+{
+    m_logic.setViewSize(size());
+    QWidget::resizeEvent(event);
+}
+
+void AnnotationCanvasView::showEvent(QShowEvent* event)
+{
+    m_logic.setViewSize(size());
+    if (!m_pinchAttached && m_services.attachPinch) {
+        QPointer<AnnotationCanvasView> self(this);
+        m_services.attachPinch(this, [self](double magnification, QPointF pointer) {
+            return self ? self->routeMagnify(magnification, pointer, QApplication::queryKeyboardModifiers()) : false;
+        });
+        m_pinchAttached = true;
+    }
+    QWidget::showEvent(event);
+}
+
+void AnnotationCanvasView::hideEvent(QHideEvent* event)
+{
+    if (m_pinchAttached && m_services.detachPinch)
+        m_services.detachPinch(this);
+    m_pinchAttached = false;
+    QWidget::hideEvent(event);
+}
+
+bool AnnotationCanvasView::hostClaims(QPointF viewPoint) const
+{
+    return hostChromeClaimsPoint && hostChromeClaimsPoint(mapTo(window(), viewPoint));
+}
+
+void AnnotationCanvasView::applyCursor(const AnnotationCanvasCursor& cursor)
+{
+    if (!m_cursors) {
+        const std::optional<QSize> largest =
+            m_services.largestCursor ? m_services.largestCursor() : Platform::X11Cursor::largestCursorSize();
+        m_cursors = std::make_unique<AnnotationCanvasCursors>(devicePixelRatioF(), largest);
+    }
+    const std::optional<AnnotationCanvasCursor> chromeBefore = m_chromeCursor;
+    if (const std::optional<QCursor> made = m_cursors->cursor(cursor)) {
+        setCursor(*made);
+        m_chromeCursor.reset();
+    } else {
+        // Larger than the window system takes: a crosshair, and the ring or
+        // badge drawn at the pointer.
+        setCursor(Qt::CrossCursor);
+        m_chromeCursor = cursor;
+    }
+    if (m_chromeCursor || chromeBefore)
+        update();
+    if (onCursorSet)
+        onCursorSet(cursor);
+}
+
+void AnnotationCanvasView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF previous = m_pointer;
+    m_pointer = event->position();
+    const AnnotationCanvasLogic::HoverResult result =
+        m_logic.pointerMoved(m_pointer, event->modifiers(), hostClaims(m_pointer));
+    if (result.needsRedraw)
+        update();
+    if (result.cursor)
+        applyCursor(*result.cursor);
+    if (m_chromeCursor && previous != m_pointer)
+        update();
+    QWidget::mouseMoveEvent(event);
+}
+
+void AnnotationCanvasView::leaveEvent(QEvent* event)
+{
+    const AnnotationCanvasLogic::HoverResult result = m_logic.pointerExited();
+    if (result.needsRedraw || m_chromeCursor)
+        update();
+    m_chromeCursor.reset();
+    if (result.cursor)
+        applyCursor(*result.cursor);
+    QWidget::leaveEvent(event);
+}
+
+void AnnotationCanvasView::modifierKey(QKeyEvent* event, bool pressed)
+{
+    const Qt::KeyboardModifier changed = modifierOfKey(event->key());
+    if (changed == Qt::NoModifier)
+        return;
+    // X reports the modifiers from before the key: take the new set from the key.
+    Qt::KeyboardModifiers now = event->modifiers();
+    now.setFlag(changed, pressed);
+    const QPointF pointer = mapFromGlobal(QCursor::pos());
+    if (const std::optional<AnnotationCanvasCursor> cursor =
+            m_logic.modifiersChanged(pointer, now, hostClaims(pointer)))
+        applyCursor(*cursor);
+}
+
+void AnnotationCanvasView::keyPressEvent(QKeyEvent* event)
+{
+    modifierKey(event, true);
+    QWidget::keyPressEvent(event);
+}
+
+void AnnotationCanvasView::keyReleaseEvent(QKeyEvent* event)
+{
+    modifierKey(event, false);
+    QWidget::keyReleaseEvent(event);
+}
+
+void AnnotationCanvasView::applyAdjustment(const AnnotationCanvasLogic::Adjustment& adjustment)
+{
+    using Kind = AnnotationCanvasLogic::Adjustment::Kind;
+    if (adjustment.opacity)
+        showOpacityReadout(*adjustment.opacity, adjustment.readoutAt);
+    if (adjustment.kind == Kind::regionZoom && onRegionZoom)
+        onRegionZoom(adjustment.regionZoomStep);
+    if (adjustment.penCursor) {
+        applyCursor(*adjustment.penCursor);
+        // Set again once the current event is handled, in case the event's
+        // own handling reset it.
+        QPointer<AnnotationCanvasView> self(this);
+        const AnnotationCanvasCursor pen = *adjustment.penCursor;
+        schedulerOf(m_services).after(0, [self, pen] {
+            const AnnotationTool tool = self ? self->m_editor.tool() : AnnotationTool::select;
+            if (self && (tool == AnnotationTool::freehand || tool == AnnotationTool::highlighter))
+                self->applyCursor(pen);
+        });
+    }
+    if (adjustment.needsRedraw)
+        update();
+}
+
+void AnnotationCanvasView::wheelEvent(QWheelEvent* event)
+{
+    AnnotationCanvasLogic::WheelStep step;
+    const QPoint pixels = event->pixelDelta();
+    if (!pixels.isNull()) {
+        step.delta = QPointF(pixels);
+        step.precise = true;
+    } else {
+        step.delta = QPointF(event->angleDelta()) / 120.0;
+    }
+    step.view = event->position();
+    step.modifiers = event->modifiers();
+    // Qt turns Alt+wheel into horizontal scrolling; the amount is the same.
+    applyAdjustment(m_logic.wheel(step, bool(onRegionZoom)));
+    event->accept();
+}
+
+std::optional<QByteArray> AnnotationCanvasView::readDragData(const QMimeData& data, const QString& type) const
+{
+    // File lists were read when the drag entered; pictures are read once, at the drop.
+    if (const auto kept = m_dragFileLists.constFind(type); kept != m_dragFileLists.constEnd())
+        return *kept;
+    if (!data.hasFormat(type))
+        return std::nullopt;
+    QByteArray bytes = data.data(type);
+    if (bytes.size() > AnnotationImageImport::maximumBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+bool AnnotationCanvasView::isFrontmostAt(QPoint globalQt) const
+{
+    // Among the program's own windows; another program's window over the
+    // canvas takes the pointer's events itself.
+    const QWidget* top = QApplication::topLevelAt(globalQt);
+    if (!top || top == window())
+        return true;
+    for (const QWidget* w = top->parentWidget(); w; w = w->parentWidget())
+        if (w->window() == window())
+            return true;
+    return false;
+}
+
+bool AnnotationCanvasView::routeMagnify(double magnification, QPointF globalPointer, Qt::KeyboardModifiers modifiers)
+{
+    if (!isVisible() || !window()->isVisible())
+        return false;
+    const QPointF qtGlobal = Platform::ScreenGeometry::toQt(globalPointer);
+    const QPointF view = mapFromGlobal(qtGlobal);
+    const std::optional<AnnotationCanvasLogic::Adjustment> adjustment =
+        m_logic.pinch(magnification, view, modifiers, isFrontmostAt(qtGlobal.toPoint()));
+    if (!adjustment)
+        return false;
+    applyAdjustment(*adjustment);
+    return true;
+}
+
+void AnnotationCanvasView::dragEnterEvent(QDragEnterEvent* event)
+{
+    // What a drag offers does not change while it lasts: its types are looked
+    // at once (another program's data crosses the X server on every read).
+    const QMimeData& data = *event->mimeData();
+    m_dragFileLists.clear();
+    for (const QString& type : {Platform::Pasteboard::uriListType, AnnotationImageImport::gnomeCopiedFilesType})
+        if (data.hasFormat(type))
+            m_dragFileLists.insert(type, data.data(type));
+    m_dragCanImport =
+        AnnotationImageImport::canImport(event->mimeData()->formats(),
+                                         [this, &data](const QString& type) { return readDragData(data, type); });
+    if (m_logic.acceptsDrop(m_dragCanImport)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void AnnotationCanvasView::dragMoveEvent(QDragMoveEvent* event)
+{
+    // The editor's state may have changed since the drag entered.
+    if (m_logic.acceptsDrop(m_dragCanImport)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void AnnotationCanvasView::dropEvent(QDropEvent* event)
+{
+    // State may have changed since the last move: a field opened, OCR turned on.
+    if (!m_logic.acceptsDrop(true)) {
+        event->ignore();
+        return;
+    }
+    const int maxPixel = AnnotationImageImport::maxPixel(m_editor.document().pixelSize());
+    const QMimeData& data = *event->mimeData();
+    const std::optional<AnnotationImage> image = AnnotationImageImport::payload(
+        data.formats(), [this, &data](const QString& type) { return readDragData(data, type); }, maxPixel);
+    if (!image) {
+        event->ignore();
+        return;
+    }
+    m_editor.insertImage(*image, m_logic.imagePoint(event->position()));
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+}  // namespace NebrikShared
