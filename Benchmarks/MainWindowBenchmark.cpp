@@ -170,8 +170,8 @@ struct Models {
 
     explicit Models(Sources& s)
         : desktop(s.manager, [](const QUuid&) {})
-        , history(*s.history, s.store, false)
-        , favorites(*s.history, s.store, true)
+        , history(*s.history, s.store, false, s.scheduler)
+        , favorites(*s.history, s.store, true, s.scheduler)
         , model(desktop, history, favorites, s.groups)
     {
         desktop.membership = [&s](const QUuid& id) { return s.groups.groupID(id); };
