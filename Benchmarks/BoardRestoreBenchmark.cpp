@@ -98,10 +98,10 @@ BoardFolder& folder(int count)
 }
 
 struct Board {
-    NebrikShared::PinnedImageManager manager{
-        NebrikShared::PinnedStickerEnvironment::standard(Platform::UserDefaults::standard(),
-                                                         Platform::Scheduler::shared())};
+    // The benchmark's own defaults (in memory) and clock, not the user's.
+    Platform::UserDefaults defaults;
     Platform::SystemScheduler scheduler;
+    NebrikShared::PinnedImageManager manager{NebrikShared::PinnedStickerEnvironment::standard(defaults, scheduler)};
     LockedPathSet paths;
     StickerBoardStore store;
     StickerBoardController controller;

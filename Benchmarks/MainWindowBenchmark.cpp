@@ -115,9 +115,10 @@ PinnedContentPayload payload(int i)
 struct Sources {
     QTemporaryDir root;
     QString board = root.path() + QStringLiteral("/Board");
-    PinnedImageManager manager{NebrikShared::PinnedStickerEnvironment::standard(Platform::UserDefaults::standard(),
-                                                                                Platform::Scheduler::shared())};
+    // The benchmark's own defaults (in memory) and clock, not the user's.
+    Platform::UserDefaults defaults;
     Platform::SystemScheduler scheduler;
+    PinnedImageManager manager{NebrikShared::PinnedStickerEnvironment::standard(defaults, scheduler)};
     LockedPathSet paths;
     StickerBoardStore store{board};
     StickerBoardController boardController{{manager, store, paths, scheduler, Platform::ScreenList::system(),
@@ -169,8 +170,8 @@ struct Models {
 
     explicit Models(Sources& s)
         : desktop(s.manager, [](const QUuid&) {})
-        , history(*s.history, s.store, false)
-        , favorites(*s.history, s.store, true)
+        , history(*s.history, s.store, false, s.scheduler)
+        , favorites(*s.history, s.store, true, s.scheduler)
         , model(desktop, history, favorites, s.groups)
     {
         desktop.membership = [&s](const QUuid& id) { return s.groups.groupID(id); };
@@ -260,7 +261,7 @@ void BM_HistoryRowsRebuild(benchmark::State& state)
     PinHistoryModel::Environment quiet;
     quiet.thumbnails = {};
     for (auto _ : state) {
-        PinHistoryModel list(*s.history, s.store, false, quiet);
+        PinHistoryModel list(*s.history, s.store, false, s.scheduler, quiet);
         list.refresh();
         benchmark::DoNotOptimize(list.rows().size());
     }

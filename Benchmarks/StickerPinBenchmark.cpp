@@ -118,8 +118,10 @@ void BM_QtDecode(benchmark::State& state)
 
 void pinToShown(benchmark::State& state, const QByteArray& png)
 {
-    PinnedImageManager manager{NebrikShared::PinnedStickerEnvironment::standard(Platform::UserDefaults::standard(),
-                                                                                Platform::Scheduler::shared())};
+    // The benchmark's own defaults (in memory) and clock, not the user's.
+    Platform::UserDefaults defaults;
+    Platform::SystemScheduler scheduler;
+    PinnedImageManager manager{NebrikShared::PinnedStickerEnvironment::standard(defaults, scheduler)};
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();

@@ -2,6 +2,7 @@
 // xdotool, and the screenshot of a shortcuts page with it.
 #include "NebrikShared/Shared/Hotkeys/UI/HotkeyPillRecorder.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QApplication>
@@ -43,13 +44,14 @@ struct ShortcutsPage {
             grid->addWidget(new QLabel(title, &window), index, 0, Qt::AlignLeft | Qt::AlignTop);
             grid->addWidget(recorder, index, 1, Qt::AlignRight | Qt::AlignTop);
         };
-        pin = new HotkeyPillRecorder(GlobalHotkeyBinding{35, 0x1800}, "pin", &group, GlobalHotkeyBinding{35, 0x1800},
-                                     &window);
-        screenshot =
-            new HotkeyPillRecorder(std::nullopt, "screenshot", &group, GlobalHotkeyBinding::defaultScreenshot, &window);
-        recording =
-            new HotkeyPillRecorder(GlobalHotkeyBinding::defaultRecording, "recording", &group, std::nullopt, &window);
-        note = new HotkeyPillRecorder(std::nullopt, "note", &group, std::nullopt, &window);
+        pin = new HotkeyPillRecorder(GlobalHotkeyBinding{35, 0x1800}, "pin", &group, Platform::Scheduler::shared(),
+                                     GlobalHotkeyBinding{35, 0x1800}, &window);
+        screenshot = new HotkeyPillRecorder(std::nullopt, "screenshot", &group, Platform::Scheduler::shared(),
+                                            GlobalHotkeyBinding::defaultScreenshot, &window);
+        recording = new HotkeyPillRecorder(GlobalHotkeyBinding::defaultRecording, "recording", &group,
+                                           Platform::Scheduler::shared(), std::nullopt, &window);
+        note =
+            new HotkeyPillRecorder(std::nullopt, "note", &group, Platform::Scheduler::shared(), std::nullopt, &window);
         row(0, "Pin the clipboard", pin);
         row(1, "Take a screenshot", screenshot);
         row(2, "Record the screen", recording);

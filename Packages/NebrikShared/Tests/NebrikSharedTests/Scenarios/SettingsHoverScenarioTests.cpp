@@ -3,6 +3,7 @@
 // carrying the highlight, and takes it away again; a screenshot shows it.
 #include "NebrikShared/Shared/Settings/UI/SettingsHoverButton.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsHoverHighlight.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QHBoxLayout>
@@ -43,9 +44,10 @@ struct PickerRow {
             swatch->setAlignment(Qt::AlignCenter);
             swatch->setFixedSize(96, 56);
             row->addWidget(swatch);
-            highlights << settingsHoverHighlight(swatch, 8);
+            highlights << settingsHoverHighlight(swatch, 8, Platform::Scheduler::shared());
         }
-        button = new SettingsHoverButton(SettingsHoverButtonStyle::settingsHover(8), &window);
+        button =
+            new SettingsHoverButton(Platform::Scheduler::shared(), SettingsHoverButtonStyle::settingsHover(8), &window);
         button->setText(QStringLiteral("Reset"));
         button->setFixedSize(72, 28);
         row->addWidget(button);

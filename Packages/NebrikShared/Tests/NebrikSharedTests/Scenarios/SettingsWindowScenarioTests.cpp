@@ -65,7 +65,7 @@ public:
         column->addLayout(body, 1);
         auto* sidebar = new QVBoxLayout;
         sidebar->setContentsMargins(10, 10, 10, 10);
-        m_search = new SettingsSearchField(m_query.binding(), this);
+        m_search = new SettingsSearchField(navigator.scheduler(), m_query.binding(), this);
         m_search->setFixedWidth(156);
         sidebar->addWidget(m_search);
         sidebar->addStretch(1);
@@ -77,10 +77,13 @@ public:
             SettingsSearchEntry::fromKeys("settings.close", {}, "login launch",
                                           SettingsTarget(SettingsSection::general, {}, {}, SettingsAnchor::aboutLinks)),
         };
-        m_results = new SettingsSearchResults(catalogue, [this](const SettingsTarget& target) {
-            m_query.setValue(QString());
-            m_navigator.open(target);
-        });
+        m_results = new SettingsSearchResults(
+            catalogue,
+            [this](const SettingsTarget& target) {
+                m_query.setValue(QString());
+                m_navigator.open(target);
+            },
+            m_navigator.scheduler());
         m_results->setObjectName("results");
         m_page = makePage();
         m_content->addWidget(m_page);
@@ -102,17 +105,18 @@ private:
         groups << new SettingsGroup({std::nullopt, std::nullopt, SettingsAnchor::generalBehavior},
                                     {new SettingsRow(L("tab.general"),
                                                      SettingsRowOptions{L("settings.captureDemo.enableMessage"), false,
-                                                                        QString("⌘,")},
-                                                     new SettingsSwitch(m_launch.binding())),
+                                                                        FixedShortcut{QString("⌘,"),
+                                                                                      m_navigator.scheduler()}},
+                                                     new SettingsSwitch(m_navigator.scheduler(), m_launch.binding())),
                                      new SettingsRowDivider,
                                      new SettingsRow(L("tab.pin"), SettingsRowOptions{std::nullopt, true, std::nullopt},
-                                                     new SettingsSwitch(m_other.binding()))},
+                                                     new SettingsSwitch(m_navigator.scheduler(), m_other.binding()))},
                                     &m_navigator);
         groups << new SettingsGroup(
             {L("tab.translation"), L("settings.captureDemo.disableMessage"), SettingsAnchor::generalAppearance},
             {new SettingsStackedRow(L("translate.sub.settings"), L("settings.search.noResults"), std::nullopt,
                                     new SettingsSegmentedTabs<TranslationSubTab>(
-                                        m_tab.binding(), allCases<TranslationSubTab>(),
+                                        m_navigator.scheduler(), m_tab.binding(), allCases<TranslationSubTab>(),
                                         [](const TranslationSubTab& t) { return L(titleKey(t)); })),
              new SettingsRowDivider,
              new ShortcutJumpRow(L("tab.shortcuts"), std::nullopt, {"⌃⌥V", true, QString("⌥ ⌥")},
@@ -128,7 +132,7 @@ private:
                                     {new SettingsRow(L("tab.recording"),
                                                      new SettingsPushButton(L("settings.back"), true))},
                                     &m_navigator);
-        return new SettingsPageScroll(SettingsSection::general, &m_navigator, groups, Platform::Scheduler::shared());
+        return new SettingsPageScroll(SettingsSection::general, &m_navigator, groups, m_navigator.scheduler());
     }
 
     SettingsNavigator& m_navigator;

@@ -24,7 +24,8 @@
 //   above), for code that reads a setting where the setting applies.
 // - LocalizationManager::shared() behind L(): every text a person sees goes
 //   through it; a lookup handed to every function that makes a text would
-//   be noise, and there is one interface language per process.
+//   be noise, and there is one interface language per process. The main
+//   window's lists read the same language for the dates they format.
 // - Platform::ScreenList::system(), Pasteboard::general(), WindowStack::shared():
 //   the one X display the process runs on, its clipboard and its stacking
 //   order; they are named by the running desktop's environments only
@@ -41,13 +42,12 @@
 //   translation logs' lines: they write from the launch's first instant and
 //   from crash handlers, before any root exists. Translation runs and the
 //   translation history get the root's scheduler.
-// - Platform::Scheduler::shared() in the animations of widgets made far from
-//   the root and in great number: the settings window's small controls (the
-//   hover and highlight fades of toggles, rows, groups, the search field), a
-//   sticker's zoom display and its content views' animations and playback
-//   ticks. Tests put a manual scheduler in its place (setSharedForTesting).
-// - Platform::Scheduler::shared() as the clock of the main window's history
-//   lists when none is given and of its sidebar's sticker drops.
+// - Platform::Scheduler::shared() for the default file name of an annotated
+//   image saved by the capture toolkit, which stikto does not link; the
+//   editor's host hands it one when it lands.
+// - Platform::Scheduler::shared() as the clock of the text recogniser's
+//   timings: the recognition pipeline is reached through free functions, as
+//   its preferences are.
 // - Platform::UserDefaults::standard() behind the recognition and translation
 //   preferences (OCR languages, engine, key presence), which the capture
 //   toolkit's pipeline reads as free functions.

@@ -270,7 +270,7 @@ void StiktoAppDelegate::openSettings(quint32 userTime)
     m_settingsWindow->show(std::make_unique<StiktoSettingsRootModel>(m_services.settingsStore(),
                                                                      m_services.preferencesStore(), m_updater.get(),
                                                                      hotkeyConflicts(), std::move(callbacks),
-                                                                     m_services.scheduler()),
+                                                                     m_services.scheduler(), m_services.localization()),
                            userTime);
 }
 

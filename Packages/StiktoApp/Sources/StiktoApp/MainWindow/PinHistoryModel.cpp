@@ -31,22 +31,22 @@ struct PinHistoryModel::DayCache {
 };
 
 PinHistoryModel::PinHistoryModel(PinHistoryController& controller, const StickerBoardStore& boardStore,
-                                 bool favoritesOnly, QObject* parent)
-    : PinHistoryModel(controller, boardStore, favoritesOnly, Environment(), parent)
+                                 bool favoritesOnly, Platform::Scheduler& clock, QObject* parent)
+    : PinHistoryModel(controller, boardStore, favoritesOnly, clock, Environment(), parent)
 {}
 
 PinHistoryModel::PinHistoryModel(PinHistoryController& controller, const StickerBoardStore& boardStore,
-                                 bool favoritesOnly, Environment environment, QObject* parent)
+                                 bool favoritesOnly, Platform::Scheduler& clock, Environment environment,
+                                 QObject* parent)
     : QObject(parent)
     , m_controller(controller)
     , m_boardStore(boardStore)
     , m_favoritesOnly(favoritesOnly)
+    , m_clock(clock)
     , m_environment(std::move(environment))
     , m_formatter(m_environment.formatter)
     , m_days(std::make_unique<DayCache>())
 {
-    if (!m_environment.clock)
-        m_environment.clock = &Platform::Scheduler::shared();
     if (!m_environment.reveal)
         m_environment.reveal = [](const QString& path) { NebrikShared::FinderReveal::select(path); };
 }
@@ -81,7 +81,7 @@ const HistoryDateFormatter& PinHistoryModel::formatter() const
 void PinHistoryModel::updateDays() const
 {
     const HistoryDateFormatter& dates = formatter();
-    const QDate today = m_environment.clock->now().toTimeZone(dates.timeZone()).date();
+    const QDate today = m_clock.now().toTimeZone(dates.timeZone()).date();
     const int language = currentLanguage();
     DayCache& cache = *m_days;
     if (cache.valid && cache.rowsVersion == m_rowsVersion && cache.query == m_query && cache.today == today &&
@@ -92,7 +92,7 @@ void PinHistoryModel::updateDays() const
     for (const PinHistoryRow& row : m_rows)
         if (ListSearch::matches(row.haystack, terms))
             matching.append(row);
-    cache.days = PinHistoryDay::group(matching, m_environment.clock->now(), dates);
+    cache.days = PinHistoryDay::group(matching, m_clock.now(), dates);
     cache.visibleRows.clear();
     for (const PinHistoryDay& day : cache.days)
         cache.visibleRows.append(day.rows);

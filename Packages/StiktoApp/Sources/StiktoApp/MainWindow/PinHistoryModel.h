@@ -45,8 +45,6 @@ public:
     // defaults are the application's.
     struct Environment {
         ThumbnailLoader thumbnails = RowThumbnails::standard();
-        // The clock that says which day is today.
-        Platform::Scheduler* clock = nullptr;
         // The locale and time zone of the times and dates; when absent, those
         // of the interface language (followed when it changes) and the system.
         std::shared_ptr<const HistoryDateFormatter> formatter;
@@ -54,10 +52,11 @@ public:
         std::function<void(const QString&)> reveal;
     };
 
+    // `clock` says which day is today.
     PinHistoryModel(PinHistoryController& controller, const StickerBoardStore& boardStore, bool favoritesOnly,
-                    QObject* parent = nullptr);
+                    Platform::Scheduler& clock, QObject* parent = nullptr);
     PinHistoryModel(PinHistoryController& controller, const StickerBoardStore& boardStore, bool favoritesOnly,
-                    Environment environment, QObject* parent = nullptr);
+                    Platform::Scheduler& clock, Environment environment, QObject* parent = nullptr);
     ~PinHistoryModel() override;
 
     const QList<PinHistoryRow>& rows() const { return m_rows; }
@@ -110,6 +109,7 @@ private:
     PinHistoryController& m_controller;
     const StickerBoardStore& m_boardStore;
     const bool m_favoritesOnly;
+    Platform::Scheduler& m_clock;
     Environment m_environment;
     mutable std::shared_ptr<const HistoryDateFormatter> m_formatter;
     mutable int m_formatterLanguage = -1;

@@ -56,10 +56,8 @@ StiktoMainWindow::StiktoMainWindow(NebrikShared::PinnedImageManager& stickers, P
             return std::nullopt;
         return weakGroups->groupID(sticker);
     };
-    PinHistoryModel::Environment environment;
-    environment.clock = &scheduler;
-    m_historyList = std::make_unique<PinHistoryModel>(history, boardStore, false, environment);
-    m_favoritesList = std::make_unique<PinHistoryModel>(history, boardStore, true, environment);
+    m_historyList = std::make_unique<PinHistoryModel>(history, boardStore, false, scheduler);
+    m_favoritesList = std::make_unique<PinHistoryModel>(history, boardStore, true, scheduler);
     m_model = std::make_unique<StiktoMainModel>(*m_desktop, *m_historyList, *m_favoritesList, groups);
     m_model->onSectionChange = [weak] {
         if (weak)

@@ -73,6 +73,9 @@ public:
                      MakeView makeView, StickerHighlight::MakePanel makeRing, Platform::Scheduler& scheduler);
     ~StiktoMainWindow() override;
 
+    // The clock of the window's lists and of its views' drops.
+    Platform::Scheduler& scheduler() const { return m_scheduler; }
+
     // MainWindowPresenting
     void show(std::optional<StiktoMainModel::Section> section = std::nullopt, quint32 userTime = 0) override;
     void toggle(quint32 userTime = 0) override;

@@ -9,10 +9,12 @@ StiktoSettingsRootModel::StiktoSettingsRootModel(NebrikShared::SettingsStore& st
                                                  StiktoPreferencesStore& preferencesStore,
                                                  NebrikShared::UpdaterController* updater,
                                                  std::set<StiktoHotkeyAction> conflicts, Callbacks callbacks,
-                                                 Platform::Scheduler& scheduler, QObject* parent)
+                                                 Platform::Scheduler& scheduler,
+                                                 NebrikShared::LocalizationManager& localization, QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_scheduler(scheduler)
+    , m_localization(localization)
     , m_preferencesStore(preferencesStore)
     , m_updater(updater)
     , m_conflicts(std::move(conflicts))

@@ -10,6 +10,7 @@
 // The window shows four sections, in sidebar and cycling order: general, pin,
 // shortcuts, about. A new model starts from freshly loaded records and an empty
 // search, each time the window is opened. Main thread only.
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/AppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsBinding.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
@@ -39,7 +40,8 @@ public:
 
     StiktoSettingsRootModel(NebrikShared::SettingsStore& store, StiktoPreferencesStore& preferencesStore,
                             NebrikShared::UpdaterController* updater, std::set<StiktoHotkeyAction> conflicts,
-                            Callbacks callbacks, Platform::Scheduler& scheduler, QObject* parent = nullptr);
+                            Callbacks callbacks, Platform::Scheduler& scheduler,
+                            NebrikShared::LocalizationManager& localization, QObject* parent = nullptr);
 
     static const QList<NebrikShared::SettingsSection>& sections();
 
@@ -53,6 +55,8 @@ public:
     // What the window's widgets are built on: the clock of their animations and
     // the user defaults the stores keep.
     Platform::Scheduler& scheduler() const { return m_scheduler; }
+    // The interface language the pages are written in and rebuilt on.
+    NebrikShared::LocalizationManager& localization() const { return m_localization; }
     Platform::UserDefaults& defaults() const { return m_store.defaults(); }
     NebrikShared::UpdaterController* updater() const { return m_updater; }
     const std::set<StiktoHotkeyAction>& conflicts() const { return m_conflicts; }
@@ -86,6 +90,7 @@ Q_SIGNALS:
 private:
     NebrikShared::SettingsStore& m_store;
     Platform::Scheduler& m_scheduler;
+    NebrikShared::LocalizationManager& m_localization;
     StiktoPreferencesStore& m_preferencesStore;
     NebrikShared::UpdaterController* m_updater;
     std::set<StiktoHotkeyAction> m_conflicts;

@@ -37,14 +37,14 @@ protected:
     std::unique_ptr<PinHistoryModel> makeModel(bool favoritesOnly)
     {
         PinHistoryModel::Environment environment;
-        environment.clock = &desk.scheduler;
         environment.formatter = std::make_shared<HistoryDateFormatter>(QStringLiteral("en_US"), QTimeZone::utc());
         environment.reveal = [this](const QString& path) { revealed.append(path); };
         environment.thumbnails = [this](const QString& path, QObject* context,
                                         std::function<void(const RowThumbnail&)> done) {
             requests.append({path, context, std::move(done)});
         };
-        auto model = std::make_unique<PinHistoryModel>(history, desk.store, favoritesOnly, std::move(environment));
+        auto model = std::make_unique<PinHistoryModel>(history, desk.store, favoritesOnly, desk.scheduler,
+                                                       std::move(environment));
         model->onBeep = [this] { ++beeps; };
         return model;
     }
@@ -137,9 +137,8 @@ TEST_F(PinHistoryModelTest, DayTitlesAndDatesFollowTheInterfaceLanguage)
 {
     pinAndClose({"a"});
     PinHistoryModel::Environment environment;
-    environment.clock = &desk.scheduler;
     environment.thumbnails = {};
-    PinHistoryModel list(history, desk.store, false, environment);
+    PinHistoryModel list(history, desk.store, false, desk.scheduler, environment);
     list.refresh();
     NebrikShared::LocalizationManager& localization = NebrikShared::LocalizationManager::shared();
     localization.apply(NebrikShared::AppLanguage::de);

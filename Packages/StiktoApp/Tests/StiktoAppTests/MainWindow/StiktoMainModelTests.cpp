@@ -18,10 +18,9 @@ using Item = StiktoMainModel::SidebarItem;
 
 namespace {
 
-PinHistoryModel::Environment quiet(Platform::Scheduler& clock)
+PinHistoryModel::Environment quiet()
 {
     PinHistoryModel::Environment environment;
-    environment.clock = &clock;
     environment.thumbnails = {};
     environment.formatter = std::make_shared<HistoryDateFormatter>(QStringLiteral("en_US"), QTimeZone::utc());
     return environment;
@@ -60,8 +59,8 @@ protected:
     StickerGroupController groups{desk.manager};
     QList<QUuid> located;
     StickerListModel desktop{desk.manager, [this](const QUuid& id) { located.append(id); }, desk.test.screens, {}};
-    PinHistoryModel historyList{history, desk.store, false, quiet(desk.scheduler)};
-    PinHistoryModel favoritesList{history, desk.store, true, quiet(desk.scheduler)};
+    PinHistoryModel historyList{history, desk.store, false, desk.scheduler, quiet()};
+    PinHistoryModel favoritesList{history, desk.store, true, desk.scheduler, quiet()};
     StiktoMainModel model{desktop, historyList, favoritesList, groups};
     int sectionChanges = 0;
 };

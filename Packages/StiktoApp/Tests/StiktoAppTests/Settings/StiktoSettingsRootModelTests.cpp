@@ -2,6 +2,7 @@
 // cycling, the search's effect on the sidebar, the theme, and the page models
 // (presence footer, sticker defaults, hot-key bindings).
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "StiktoApp/Settings/StiktoSettingsPageModels.h"
 #include "StiktoApp/Settings/StiktoSettingsRootModel.h"
 #include "TestSupport/TestSupport.h"
@@ -38,8 +39,9 @@ struct Root {
             EXPECT_EQ(preferencesStore.load(), p);
             preferencesReports << p;
         };
-        model = std::make_unique<StiktoSettingsRootModel>(store, preferencesStore, nullptr, std::move(conflicts),
-                                                          callbacks, clock);
+        model =
+            std::make_unique<StiktoSettingsRootModel>(store, preferencesStore, nullptr, std::move(conflicts), callbacks,
+                                                      clock, NebrikShared::LocalizationManager::shared());
     }
 };
 
@@ -74,7 +76,8 @@ TEST(StiktoSettingsRootModel, StartsFromWhatTheStoresHold)
     StiktoPreferences preferences = preferencesStore.load();
     preferences.presence = StiktoPresence::dock;
     preferencesStore.save(preferences);
-    StiktoSettingsRootModel model(store, preferencesStore, nullptr, {}, {}, clock);
+    StiktoSettingsRootModel model(store, preferencesStore, nullptr, {}, {}, clock,
+                                  NebrikShared::LocalizationManager::shared());
     EXPECT_EQ(model.settingsValue().appearanceMode, AppearanceMode::light);
     EXPECT_EQ(model.preferencesValue().presence, StiktoPresence::dock);
     EXPECT_TRUE(model.searchQueryValue().isEmpty());

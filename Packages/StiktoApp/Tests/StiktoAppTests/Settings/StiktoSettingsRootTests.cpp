@@ -2,6 +2,7 @@
 // the sidebar highlight, the sidebar opens sections, and a new refusal remakes
 // the shortcuts page with its note.
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsSearchResults.h"
 #include "StiktoApp/Settings/UI/StiktoSettingsPages.h"
@@ -30,7 +31,8 @@ protected:
     {
         root = std::make_unique<StiktoSettingsRoot>(
             std::make_unique<StiktoSettingsRootModel>(store, preferencesStore, nullptr, std::set<StiktoHotkeyAction>{},
-                                                      StiktoSettingsRootModel::Callbacks{}, clock));
+                                                      StiktoSettingsRootModel::Callbacks{}, clock,
+                                                      NebrikShared::LocalizationManager::shared()));
         root->resize(700, 580);
         root->show();
     }

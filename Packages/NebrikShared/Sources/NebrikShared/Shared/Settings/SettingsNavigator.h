@@ -35,6 +35,9 @@ public:
     explicit SettingsNavigator(Platform::Scheduler& scheduler, QObject* parent = nullptr);
     ~SettingsNavigator() override;
 
+    // The clock of the flashes; the highlights that follow them fade on it too.
+    Platform::Scheduler& scheduler() const { return m_scheduler; }
+
     SettingsSection selection() const { return m_selection; }
     void setSelection(SettingsSection section);
     ClipboardSubTab clipboardSubTab() const { return m_clipboardSubTab; }

@@ -22,9 +22,14 @@ std::unique_ptr<Platform::MediaEngine> moduleEngine(const QUrl& url, bool loops,
 
 }  // namespace
 
-MediaPlayback::MediaPlayback(const QString& path, bool autoplay, bool muted, bool loops, bool canMute,
-                             EngineFactory factory, QObject* parent)
-    : QObject(parent), m_loops(loops), m_isPlaying(autoplay), m_isMuted(muted && canMute), m_canMute(canMute)
+MediaPlayback::MediaPlayback(const QString& path, Platform::Scheduler& scheduler, bool autoplay, bool muted, bool loops,
+                             bool canMute, EngineFactory factory, QObject* parent)
+    : QObject(parent)
+    , m_scheduler(scheduler)
+    , m_loops(loops)
+    , m_isPlaying(autoplay)
+    , m_isMuted(muted && canMute)
+    , m_canMute(canMute)
 {
     const QUrl url = QUrl::fromLocalFile(path);
     m_engine = factory ? factory(url, loops, m_isMuted) : moduleEngine(url, loops, m_isMuted);
@@ -99,7 +104,7 @@ void MediaPlayback::scheduleTick()
 {
     m_tick.cancel();
     const QPointer<MediaPlayback> self(this);
-    m_tick = Platform::Scheduler::shared().after(tickSeconds, [self] {
+    m_tick = m_scheduler.after(tickSeconds, [self] {
         if (!self || !self->m_engine)
             return;
         self->observeTime();

@@ -38,8 +38,9 @@ public:
     using EngineFactory =
         std::function<std::unique_ptr<Platform::MediaEngine>(const QUrl& url, bool loops, bool muted)>;
 
-    MediaPlayback(const QString& path, bool autoplay, bool muted, bool loops, bool canMute, EngineFactory factory = {},
-                  QObject* parent = nullptr);
+    // `scheduler` runs the progress ticks while playing.
+    MediaPlayback(const QString& path, Platform::Scheduler& scheduler, bool autoplay, bool muted, bool loops,
+                  bool canMute, EngineFactory factory = {}, QObject* parent = nullptr);
     ~MediaPlayback() override;
 
     bool isPlaying() const { return m_isPlaying; }
@@ -79,6 +80,7 @@ private:
     void setPlaying(bool playing);
 
     std::unique_ptr<Platform::MediaEngine> m_engine;
+    Platform::Scheduler& m_scheduler;
     bool m_loops = false;
     bool m_isPlaying = false;
     double m_progress = 0;

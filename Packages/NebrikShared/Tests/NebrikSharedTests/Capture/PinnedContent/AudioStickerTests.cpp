@@ -16,9 +16,9 @@ TEST(PinnedAudioView, ShowsTheNameAPausedBarAndThenBarsOrTheSymbol)
 {
     QTemporaryDir folder;
     const QString missing = folder.filePath(QStringLiteral("gone.wav"));
-    PinnedImageSessionController session(QSizeF(340, 132), 1);
+    PinnedImageSessionController session(QSizeF(340, 132), 1, Platform::Scheduler::shared());
     StillEngine* engine = nullptr;
-    PinnedAudioView view(PinnedAudioPayload{missing}, session, {}, still(&engine));
+    PinnedAudioView view(PinnedAudioPayload{missing}, session, Platform::Scheduler::shared(), {}, still(&engine));
     view.resize(340, 132);
     view.show();
     EXPECT_EQ(view.title(), QStringLiteral("gone.wav"));

@@ -185,7 +185,7 @@ TEST(PinnedColorCopyFeedback, ShowsForOnePointOneSecondsAfterTheLastClick)
 
 TEST(PinnedColorView, ClickOnASwatchCopiesItsHexAndAnEmptyCellNothing)
 {
-    PinnedImageSessionController session(QSizeF(7 * 104, 2 * 148), 1.0);
+    PinnedImageSessionController session(QSizeF(7 * 104, 2 * 148), 1.0, Platform::Scheduler::shared());
     QList<PinnedColor> colors;
     colors.append(PinnedColor(1, 136 / 255.0, 0, 1, u"Orange"_qs));
     for (int i = 1; i < 7; ++i)
@@ -216,7 +216,7 @@ TEST(PinnedFileView, ShowsFactsAtOnceThePreviewLaterAndOpensOnDoubleClick)
     QImage image(64, 32, QImage::Format_RGB32);
     image.fill(Qt::green);
     ASSERT_TRUE(image.save(png));
-    PinnedImageSessionController session(QSizeF(260, 250), 1.0);
+    PinnedImageSessionController session(QSizeF(260, 250), 1.0, Platform::Scheduler::shared());
     PinnedFileView view(png, session, {});
     view.resize(260, 250);
     QStringList opened;

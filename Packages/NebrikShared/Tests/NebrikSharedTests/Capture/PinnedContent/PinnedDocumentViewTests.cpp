@@ -3,6 +3,7 @@
 // content each document gets, and the font specimen.
 #include "NebrikShared/Capture/PinnedContent/Document/OfficePreviewImage.h"
 #include "NebrikShared/Capture/PinnedContent/Document/UI/PinnedDocumentView.h"
+#include "NebrikShared/Capture/PinnedContent/Document/UI/PinnedFontSpecimenView.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QBuffer>

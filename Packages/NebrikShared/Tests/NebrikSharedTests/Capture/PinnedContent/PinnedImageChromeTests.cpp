@@ -188,7 +188,7 @@ namespace {
 // pointer the test places.
 struct RevealFixture {
     Platform::ManualScheduler clock;
-    PinnedImageSessionController session{QSizeF(300, 200), 1.0};
+    PinnedImageSessionController session{QSizeF(300, 200), 1.0, clock};
     FakeOverlay overlay;
     QPointF pointer{-500, -500};
     bool command = false;

@@ -25,7 +25,7 @@ namespace {
 
 struct ChromeFixture {
     Platform::ManualScheduler clock;
-    PinnedImageSessionController session{QSizeF(400, 300), 1.0};
+    PinnedImageSessionController session{QSizeF(400, 300), 1.0, clock};
     QWidget sticker;
     int copies = 0, closes = 0, rotations = 0;
     QList<bool> drags;
@@ -231,8 +231,9 @@ TEST(PinnedImageContextMenuWidget, GroupsChecksAndKeysWhileOpen)
 
 TEST(PinnedImageControlsWindow, AVideosControlsPlayPauseAndShowTheElapsedTime)
 {
+    Platform::ManualScheduler clock;
     StillEngine* engine = nullptr;
-    MediaPlayback playback(QStringLiteral("/tmp/clip.mp4"), false, true, true, true,
+    MediaPlayback playback(QStringLiteral("/tmp/clip.mp4"), clock, false, true, true, true,
                            [&engine](const QUrl&, bool, bool) {
                                auto made = std::make_unique<StillEngine>();
                                engine = made.get();

@@ -89,7 +89,7 @@ TEST_F(PinnedImageHostTest, AViewReplacedMidSpinLeavesTheStickerAsItWasAndReadyT
     clock.advance(0.1);
     ASSERT_TRUE(session().isAnimatingTransform());
 
-    auto* replacement = new PinnedImageView(QImage(300, 200, QImage::Format_RGB32), {}, true, session(), {});
+    auto* replacement = new PinnedImageView(QImage(300, 200, QImage::Format_RGB32), {}, true, session(), clock, {});
     panel().setContentView(replacement);
     EXPECT_FALSE(session().isAnimatingTransform());
     EXPECT_EQ(session().rotationQuarterTurns(), 0);

@@ -12,7 +12,7 @@ using namespace NebrikShared;
 
 TEST(PinnedImageSessionController, StartsAtTheGivenScaleUnclampedAndPublishesNothing)
 {
-    PinnedImageSessionController session(QSizeF(2000, 1000), 0.004);
+    PinnedImageSessionController session(QSizeF(2000, 1000), 0.004, Platform::Scheduler::shared());
     EXPECT_DOUBLE_EQ(session.scale(), 0.004);
     EXPECT_EQ(session.percent(), 0);
     EXPECT_EQ(session.initialSize(), QSizeF(2000, 1000));
@@ -20,7 +20,7 @@ TEST(PinnedImageSessionController, StartsAtTheGivenScaleUnclampedAndPublishesNot
     EXPECT_DOUBLE_EQ(session.textFontSize(), 15.0);
     EXPECT_FALSE(session.isVisible());
     EXPECT_EQ(session.minimumResizeSize(), QSizeF(160, 90));
-    EXPECT_EQ(PinnedImageSessionController(QSizeF(10, 10), 0.505).percent(), 51);
+    EXPECT_EQ(PinnedImageSessionController(QSizeF(10, 10), 0.505, Platform::Scheduler::shared()).percent(), 51);
 }
 
 TEST(PinnedImageSessionController, OpacityIsClampedAndOnlyRealChangesAreReported)
@@ -30,7 +30,7 @@ TEST(PinnedImageSessionController, OpacityIsClampedAndOnlyRealChangesAreReported
         double expected;
         bool reported;
     };
-    PinnedImageSessionController session(QSizeF(100, 100), 1);
+    PinnedImageSessionController session(QSizeF(100, 100), 1, Platform::Scheduler::shared());
     // std::vector: Qt 6.4 compares two empty QLists with memcmp on a null pointer.
     std::vector<double> reported;
     session.onOpacityDidChange = [&](double value) { reported.push_back(value); };
@@ -50,7 +50,7 @@ TEST(PinnedImageSessionController, OpacityIsClampedAndOnlyRealChangesAreReported
 
 TEST(PinnedImageSessionController, RaisingOpacityAboveTheThresholdEndsTheCommandReveal)
 {
-    PinnedImageSessionController session(QSizeF(100, 100), 1);
+    PinnedImageSessionController session(QSizeF(100, 100), 1, Platform::Scheduler::shared());
     session.setOpacity(0);
     session.setCommandRevealingTransparentSticker(true);
     session.setOpacity(0.00005);
@@ -61,7 +61,7 @@ TEST(PinnedImageSessionController, RaisingOpacityAboveTheThresholdEndsTheCommand
 
 TEST(PinnedImageSessionController, InitialTextMarksATextStickerAndCodeStartsSmaller)
 {
-    PinnedImageSessionController note(QSizeF(400, 120), 1);
+    PinnedImageSessionController note(QSizeF(400, 120), 1, Platform::Scheduler::shared());
     note.setInitialText(QStringLiteral("Buy milk"), false);
     EXPECT_TRUE(note.isTextSticker());
     EXPECT_EQ(note.textContent(), QStringLiteral("Buy milk"));
@@ -72,21 +72,21 @@ TEST(PinnedImageSessionController, InitialTextMarksATextStickerAndCodeStartsSmal
     EXPECT_EQ(note.textContent(), QStringLiteral("Buy milk"));
     EXPECT_FALSE(note.isCodeText());
 
-    PinnedImageSessionController code(QSizeF(400, 120), 1);
+    PinnedImageSessionController code(QSizeF(400, 120), 1, Platform::Scheduler::shared());
     code.setInitialText(QStringLiteral("int main() {}"), true);
     EXPECT_TRUE(code.isCodeText());
     EXPECT_DOUBLE_EQ(code.textFontSize(), 13.0);
     code.setCodeText(false);
     EXPECT_FALSE(code.isCodeText());
 
-    PinnedImageSessionController image(QSizeF(400, 120), 1);
+    PinnedImageSessionController image(QSizeF(400, 120), 1, Platform::Scheduler::shared());
     image.setCodeText(true);
     EXPECT_FALSE(image.isCodeText());
 }
 
 TEST(PinnedImageSessionController, FontSizeIsClampedToItsRange)
 {
-    PinnedImageSessionController session(QSizeF(400, 120), 1);
+    PinnedImageSessionController session(QSizeF(400, 120), 1, Platform::Scheduler::shared());
     for (auto [requested, expected] : {std::pair{100.00001, 100.0}, {4.0, 10.0}, {33.5, 33.5}}) {
         session.setTextFontSize(requested);
         EXPECT_DOUBLE_EQ(session.textFontSize(), expected) << requested;
@@ -95,24 +95,25 @@ TEST(PinnedImageSessionController, FontSizeIsClampedToItsRange)
 
 TEST(PinnedImageSessionController, WindowSizeFollowsScaleAndTurnsAndTheTextureLimitTheBackingScale)
 {
-    PinnedImageSessionController session(QSizeF(300, 200), 1);
+    PinnedImageSessionController session(QSizeF(300, 200), 1, Platform::Scheduler::shared());
     EXPECT_EQ(session.windowSize(1), QSizeF(300, 200));
     EXPECT_EQ(session.windowSize(1, 1), QSizeF(200, 300));
     EXPECT_EQ(session.windowSize(0.5, 3), QSizeF(100, 150));
     EXPECT_EQ(session.windowSize(0.001), QSizeF(1, 1));
 
-    PinnedImageSessionController large(QSizeF(4000, 3000), 1);
+    PinnedImageSessionController large(QSizeF(4000, 3000), 1, Platform::Scheduler::shared());
     // Without a window the backing scale is taken as 2.
     EXPECT_DOUBLE_EQ(large.textureSafeMaxScale(), 1.5);
     FakeStickerWindow window(1.0);
     large.setWindow(&window);
     EXPECT_DOUBLE_EQ(large.textureSafeMaxScale(), 3.0);
-    EXPECT_DOUBLE_EQ(PinnedImageSessionController(QSizeF(0, 0), 1).textureSafeMaxScale(), 5.0);
+    EXPECT_DOUBLE_EQ(PinnedImageSessionController(QSizeF(0, 0), 1, Platform::Scheduler::shared()).textureSafeMaxScale(),
+                     5.0);
 }
 
 TEST(PinnedImageSessionController, FrameAndVisibilityArePublishedOnChangeOnly)
 {
-    PinnedImageSessionController session(QSizeF(300, 200), 1);
+    PinnedImageSessionController session(QSizeF(300, 200), 1, Platform::Scheduler::shared());
     QSignalSpy frames(&session, &PinnedImageSessionController::frameChanged);
     QSignalSpy visibility(&session, &PinnedImageSessionController::visibleChanged);
     session.setFrame(QRectF(10, 20, 300, 200));

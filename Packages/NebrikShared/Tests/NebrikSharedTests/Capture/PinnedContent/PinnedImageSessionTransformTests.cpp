@@ -419,7 +419,7 @@ TEST(PinnedImageSessionResize, AViewportZoomedImageOrAMissingWindowIgnoresEdges)
     EXPECT_EQ(f.session.frame(), frame);
     EXPECT_DOUBLE_EQ(f.session.scale(), 2.5);
 
-    PinnedImageSessionController windowless({100, 100}, 1);
+    PinnedImageSessionController windowless({100, 100}, 1, Platform::Scheduler::shared());
     windowless.resizeFrameFromEdge({0, 0, 100, 100}, Edge::right, {0, 0}, {40, 0});
     EXPECT_EQ(windowless.initialSize(), QSizeF(100, 100));
 }
@@ -436,12 +436,12 @@ TEST(PinnedImageSessionScroll, OpacityAndFontSizeStepByTheKindOfDelta)
         {0.5, 1, false, 0.505}, {0.5, 4, true, 0.56}, {0.5, 10, true, 0.65}, {0.99, 10, false, 1}, {0, -1, true, 0},
     };
     for (const Case& c : opacity) {
-        PinnedImageSessionController session({100, 100}, 1);
+        PinnedImageSessionController session({100, 100}, 1, Platform::Scheduler::shared());
         session.setOpacity(c.start);
         session.applyOpacityScroll(c.delta, c.precise);
         EXPECT_NEAR(session.opacity(), c.opacity, 1e-12) << c.start << " " << c.delta;
     }
-    PinnedImageSessionController text({100, 100}, 1);
+    PinnedImageSessionController text({100, 100}, 1, Platform::Scheduler::shared());
     text.setInitialText(QStringLiteral("note"), false);
     text.applyFontSizeScroll(4, true);
     EXPECT_DOUBLE_EQ(text.textFontSize(), 16);

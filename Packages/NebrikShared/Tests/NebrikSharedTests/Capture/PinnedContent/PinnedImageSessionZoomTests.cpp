@@ -155,14 +155,12 @@ TEST(PinnedImageSessionZoom, AViewportShowsPartOfAnImageLargerThanAWindowMayBe)
 
 TEST(PinnedImageSessionZoom, WithoutAWindowTheScaleStillChangesAndTheDisplayShows)
 {
-    PinnedImageSessionController session({100, 100}, 1);
     Platform::ManualScheduler clock;
-    Platform::Scheduler::setSharedForTesting(&clock);
+    PinnedImageSessionController session({100, 100}, 1, clock);
     session.zoomIn(QPointF(10, 10));
     EXPECT_EQ(session.percent(), 110);
     EXPECT_TRUE(session.zoomHUD().isVisible());
     EXPECT_EQ(session.frame(), QRectF());
-    Platform::Scheduler::setSharedForTesting(nullptr);
 }
 
 TEST(PinnedImageZoomHUDWindow, ShowsThePercentAboveTheAnchorAndHidesASecondAfterTheLastChange)

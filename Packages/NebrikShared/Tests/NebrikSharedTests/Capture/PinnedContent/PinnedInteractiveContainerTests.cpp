@@ -4,7 +4,9 @@
 // session's browsing flag kept in step.
 #include "FakeStickerWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Document/UI/PinnedBrowseStickerView.h"
+#include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedBrowseHintCapsule.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedInteractiveContainerView.h"
+#include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedStickerStateOverlay.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "TestSupport/TestSupport.h"
@@ -26,7 +28,6 @@ class BrowseContainerTest : public ::testing::Test {
 protected:
     BrowseContainerTest()
     {
-        Platform::Scheduler::setSharedForTesting(&clock);
         // Edge resizes go to the sticker's window through the session.
         session.setWindow(&window);
         // A tall page in a scroll area, as the PDF view is.
@@ -35,20 +36,16 @@ protected:
         page->setMinimumSize(200, 2000);
         area->setWidget(page);
         scroll = area;
-        container = std::make_unique<PinnedInteractiveContainerView>(area, &session);
+        container = std::make_unique<PinnedInteractiveContainerView>(area, &session, clock);
         container->onBrowsingChanged = [this](bool browsing) { changes.append(browsing); };
         container->resize(300, 200);
         container->show();
     }
-    ~BrowseContainerTest() override
-    {
-        container.reset();
-        Platform::Scheduler::setSharedForTesting(nullptr);
-    }
+    ~BrowseContainerTest() override { container.reset(); }
 
     Platform::ManualScheduler clock;
     FakeStickerWindow window;
-    PinnedImageSessionController session{QSizeF(300, 200), 1};
+    PinnedImageSessionController session{QSizeF(300, 200), 1, clock};
     QScrollArea* scroll = nullptr;
     std::unique_ptr<PinnedInteractiveContainerView> container;
     QList<bool> changes;
@@ -194,10 +191,10 @@ TEST_F(BrowseContainerTest, ThePlainWheelOverTheStickerStateScrollsTheContentAnd
 
 TEST(BrowseStickerView, FollowsTheSessionFlagAndWritesBackOnlyRealChanges)
 {
-    PinnedImageSessionController session(QSizeF(300, 200), 1);
+    PinnedImageSessionController session(QSizeF(300, 200), 1, Platform::Scheduler::shared());
     int published = 0;
     QObject::connect(&session, &PinnedImageSessionController::changed, [&] { ++published; });
-    PinnedBrowseStickerView view(new QWidget, QStringLiteral("tip"), session, {});
+    PinnedBrowseStickerView view(new QWidget, QStringLiteral("tip"), session, Platform::Scheduler::shared(), {});
 
     session.setBrowsingContent(true);
     EXPECT_TRUE(view.container().isBrowsing());
@@ -234,8 +231,8 @@ TEST(StickerLog, WritesOnlyWhenTheVariableIsSetEvenEmpty)
 
 TEST(BrowseStickerView, AltWheelZoomsTheStickerInTheStickerStateAndReachesTheContentInBrowseMode)
 {
-    PinnedImageSessionController session(QSizeF(300, 200), 1);
-    PinnedBrowseStickerView view(new QWidget, QStringLiteral("tip"), session, {});
+    PinnedImageSessionController session(QSizeF(300, 200), 1, Platform::Scheduler::shared());
+    PinnedBrowseStickerView view(new QWidget, QStringLiteral("tip"), session, Platform::Scheduler::shared(), {});
     view.resize(300, 200);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

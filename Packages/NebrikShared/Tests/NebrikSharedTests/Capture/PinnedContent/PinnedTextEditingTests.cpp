@@ -35,8 +35,8 @@ protected:
     QWidget* viewport() { return text()->viewport(); }
 
     FakeStickerWindow window;
-    PinnedImageSessionController session{QSizeF(300, 200), 1.0};
-    PinnedTextView view{session, {}};
+    PinnedImageSessionController session{QSizeF(300, 200), 1.0, Platform::Scheduler::shared()};
+    PinnedTextView view{session, Platform::Scheduler::shared(), {}};
 };
 
 TEST_F(PinnedTextEditingTest, DoubleClickEditsTypingReachesTheSessionUndoWorksAndEscapeEnds)

@@ -63,7 +63,7 @@ public:
 // far from the sticker.
 struct SessionFixture {
     explicit SessionFixture(QSizeF base, QRectF frame, double backingScale = 1.0, double scale = 1.0)
-        : window(backingScale), session(base, scale)
+        : window(backingScale), session(base, scale, clock)
     {
         Platform::Scheduler::setSharedForTesting(&clock);
         session.setScreens(&screens);

@@ -3,6 +3,7 @@
 #include "NebrikShared/Shared/Hotkeys/KeySymbols.h"
 #include "NebrikShared/Shared/Hotkeys/UI/HotkeyPillRecorder.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Concurrency/Scheduler.h"
 
 #include <QLineEdit>
 #include <QShortcut>
@@ -24,8 +25,8 @@ public:
          std::optional<GlobalHotkeyBinding> firstDefault = std::nullopt)
     {
         auto* layout = new QVBoxLayout(&widget);
-        one = new HotkeyPillRecorder(first, "one", &group, firstDefault, &widget);
-        two = new HotkeyPillRecorder(std::nullopt, "two", &group, std::nullopt, &widget);
+        one = new HotkeyPillRecorder(first, "one", &group, Platform::Scheduler::shared(), firstDefault, &widget);
+        two = new HotkeyPillRecorder(std::nullopt, "two", &group, Platform::Scheduler::shared(), std::nullopt, &widget);
         field = new QLineEdit(&widget);
         layout->addWidget(one);
         layout->addWidget(two);

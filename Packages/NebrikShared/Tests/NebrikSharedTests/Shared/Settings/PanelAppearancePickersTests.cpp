@@ -2,11 +2,13 @@
 // at once, exactly one choice shows selected, and the drawn pixels keep their
 // fixed colours and heights at any width.
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/UI/PanelAccentColorPicker.h"
 #include "NebrikShared/Shared/Settings/UI/PanelAccentSwatch.h"
 #include "NebrikShared/Shared/Settings/UI/PanelAppearanceLegendCard.h"
 #include "NebrikShared/Shared/Settings/UI/PanelAppearanceLegendPicker.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
+#include "Platform/Concurrency/Scheduler.h"
 
 #include <QImage>
 #include <QPainter>
@@ -57,7 +59,7 @@ TEST(PanelAppearanceLegendPicker, ClickingACardWritesItsModeAndOnlyThatCardIsSel
                                                    [&](QObject* context, std::function<void()> onChange) {
                                                        return state.binding().observe(context, std::move(onChange));
                                                    });
-    PanelAppearanceLegendPicker picker(counting);
+    PanelAppearanceLegendPicker picker(counting, Platform::Scheduler::shared(), LocalizationManager::shared());
     picker.resize(420, picker.sizeHint().height());
     picker.show();
     using Picker = PanelAppearanceLegendPicker;
@@ -81,7 +83,8 @@ TEST(PanelAppearanceLegendPicker, CardsShareTheWidthAndThePreviewKeepsItsColours
     SettingsState<AppearanceMode> state(AppearanceMode::light);
     for (const int width : {300, 720}) {
         SCOPED_TRACE(width);
-        PanelAppearanceLegendPicker picker(state.binding());
+        PanelAppearanceLegendPicker picker(state.binding(), Platform::Scheduler::shared(),
+                                           LocalizationManager::shared());
         // A dark theme around the picker must not change the miniatures.
         setPanelTheme(&picker, PanelTheme{true, AccentColor::blue});
         // Laid out but never under the pointer: a hover highlight would tint the pixels.
@@ -107,7 +110,7 @@ TEST(PanelAppearanceLegendPicker, CardsShareTheWidthAndThePreviewKeepsItsColours
 TEST(PanelAccentColorPicker, ClickingASwatchWritesItsAccentAndTheCheckTakesTheInkColour)
 {
     SettingsState<AccentColor> state(AccentColor::graphite);
-    PanelAccentColorPicker picker(state.binding());
+    PanelAccentColorPicker picker(state.binding(), Platform::Scheduler::shared(), LocalizationManager::shared());
     picker.setAttribute(Qt::WA_DontShowOnScreen);
     picker.resize(480, picker.sizeHint().height());
     picker.show();

@@ -29,9 +29,6 @@ namespace {
 
 class Blocks : public ::testing::Test {
 protected:
-    void SetUp() override { Platform::Scheduler::setSharedForTesting(&clock); }
-    void TearDown() override { Platform::Scheduler::setSharedForTesting(nullptr); }
-
     // Shows a widget at a width and lets it lay out.
     static void showAt(QWidget& widget, int width, int height = 0)
     {
@@ -95,7 +92,8 @@ TEST_F(Blocks, LongDescriptionsWrapAndGrowTheRow)
 
 TEST_F(Blocks, FixedShortcutHintShowsTheSpacedKeyWhileHovered)
 {
-    SettingsRow row("Copy", SettingsRowOptions{std::nullopt, false, QString("⌘C")}, fixedControl());
+    SettingsRow row("Copy", SettingsRowOptions{std::nullopt, false, FixedShortcut{QString("⌘C"), clock}},
+                    fixedControl());
     showAt(row, 400);
     FixedShortcutHint* hint = row.label()->hint();
     ASSERT_TRUE(hint);
@@ -139,7 +137,7 @@ TEST_F(Blocks, GroupsWithAndWithoutHeadingAndFootnote)
 TEST_F(Blocks, SwitchAndSegmentsWriteThroughTheirBindings)
 {
     SettingsState<bool> launch(false);
-    SettingsSwitch toggle(launch.binding());
+    SettingsSwitch toggle(clock, launch.binding());
     showAt(toggle, toggle.sizeHint().width());
     QTest::mouseClick(&toggle, Qt::LeftButton);
     EXPECT_TRUE(launch.value());
@@ -152,6 +150,7 @@ TEST_F(Blocks, SwitchAndSegmentsWriteThroughTheirBindings)
     int writes = 0;
     QObject counter;
     SettingsSegmentedTabs<TranslationSubTab> tabs(
+        clock,
         SettingsBinding<TranslationSubTab>([&] { return tab.value(); },
                                            [&](const TranslationSubTab& t) {
                                                ++writes;
@@ -179,10 +178,10 @@ TEST_F(Blocks, SwitchAndSegmentsWriteThroughTheirBindings)
 TEST_F(Blocks, SegmentsWithoutAMatchingSelectionShowNoneSelected)
 {
     SettingsState<int> value(7);
-    SettingsSegmentedTabs<int> tabs(value.binding(), {1, 2}, [](const int& i) { return QString::number(i); });
+    SettingsSegmentedTabs<int> tabs(clock, value.binding(), {1, 2}, [](const int& i) { return QString::number(i); });
     EXPECT_EQ(tabs.selectedIndex(), -1);
     EXPECT_TRUE(tabs.pillRect().isEmpty());
-    SettingsSegmentedTabs<int> empty(value.binding(), {}, [](const int& i) { return QString::number(i); });
+    SettingsSegmentedTabs<int> empty(clock, value.binding(), {}, [](const int& i) { return QString::number(i); });
     EXPECT_EQ(empty.sizeHint(), QSize(6, empty.sizeHint().height()));
 }
 

@@ -55,14 +55,14 @@ TEST(SettingsHoverButtonStyle, PressedWinsOverHovered)
 
 TEST(SettingsHoverButtonStyle, TheRoundedRectangleIsTheHitArea)
 {
-    ProbeButton rounded(SettingsHoverButtonStyle::settingsHover(15));
+    ProbeButton rounded(Platform::Scheduler::shared(), SettingsHoverButtonStyle::settingsHover(15));
     rounded.resize(100, 30);
     EXPECT_TRUE(rounded.hitButton(QPoint(50, 15)));
     EXPECT_TRUE(rounded.hitButton(QPoint(3, 15)));
     EXPECT_FALSE(rounded.hitButton(QPoint(1, 1)));
     EXPECT_FALSE(rounded.hitButton(QPoint(98, 28)));
 
-    ProbeButton square(SettingsHoverButtonStyle::settingsHover(0));
+    ProbeButton square(Platform::Scheduler::shared(), SettingsHoverButtonStyle::settingsHover(0));
     square.resize(100, 30);
     EXPECT_TRUE(square.hitButton(QPoint(0, 0)));
     EXPECT_TRUE(square.hitButton(QPoint(99, 29)));
@@ -71,9 +71,8 @@ TEST(SettingsHoverButtonStyle, TheRoundedRectangleIsTheHitArea)
 TEST(SettingsHoverButtonStyle, HoverFadesInAndOutOverATwelfthOfASecond)
 {
     Platform::ManualScheduler clock;
-    Platform::Scheduler::setSharedForTesting(&clock);
     {
-        ProbeButton button;
+        ProbeButton button(clock);
         button.resize(60, 24);
         EXPECT_EQ(button.highlightOpacity(), 0);
 
@@ -103,7 +102,6 @@ TEST(SettingsHoverButtonStyle, HoverFadesInAndOutOverATwelfthOfASecond)
         EXPECT_NEAR(button.highlightOpacity(), 0.14, 0.004);
     }
     EXPECT_EQ(clock.pendingCount(), 0);
-    Platform::Scheduler::setSharedForTesting(nullptr);
 }
 
 TEST(HoverHighlightAnimation, AReversedFadeGoesOnFromWhereItWasAndStopsAskingForFrames)
@@ -145,9 +143,6 @@ TEST(HoverHighlightAnimation, AReversedFadeGoesOnFromWhereItWasAndStopsAskingFor
 
 class SettingsHoverHighlightTest : public ::testing::Test {
 protected:
-    SettingsHoverHighlightTest() { Platform::Scheduler::setSharedForTesting(&clock); }
-    ~SettingsHoverHighlightTest() override { Platform::Scheduler::setSharedForTesting(nullptr); }
-
     Platform::ManualScheduler clock;
 };
 
@@ -156,7 +151,7 @@ TEST_F(SettingsHoverHighlightTest, FadesInOverTheContentWithoutAPressedState)
     QWidget content;
     content.resize(120, 32);
     content.show();
-    SettingsHoverHighlight* highlight = settingsHoverHighlight(&content, 8);
+    SettingsHoverHighlight* highlight = settingsHoverHighlight(&content, 8, clock);
     EXPECT_EQ(highlight->parentWidget(), &content);
     EXPECT_EQ(highlight->cornerRadius(), 8);
     EXPECT_EQ(highlight->highlightOpacity(), 0);
@@ -194,7 +189,7 @@ TEST_F(SettingsHoverHighlightTest, DrawsTheRoundedRectangleInThePrimaryColourOve
     palette.setColor(QPalette::WindowText, Qt::black);
     content.setPalette(palette);
     content.resize(100, 40);
-    settingsHoverHighlight(&content, 12);
+    settingsHoverHighlight(&content, 12, clock);
 
     const QImage plain = content.grab().toImage();
     enter(content, QPointF(50, 20));
@@ -215,7 +210,7 @@ TEST_F(SettingsHoverHighlightTest, FollowsTheContentsSizeAndLeavesItsHitAreaAlon
     QWidget content;
     content.resize(100, 40);
     content.show();
-    SettingsHoverHighlight* highlight = settingsHoverHighlight(&content, 6);
+    SettingsHoverHighlight* highlight = settingsHoverHighlight(&content, 6, clock);
     EXPECT_EQ(highlight->geometry(), content.rect());
     content.resize(180, 60);
     EXPECT_EQ(highlight->geometry(), QRect(0, 0, 180, 60));

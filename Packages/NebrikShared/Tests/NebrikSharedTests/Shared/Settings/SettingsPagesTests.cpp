@@ -2,6 +2,7 @@
 // which rows each build shows, what a control writes, the update row following
 // the controller, deep links to the pages' groups, and the sheet's refresh.
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/UI/PanelSettingsUpdatesSection.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsAboutPage.h"
@@ -30,12 +31,7 @@ namespace About = SettingsAboutPageModel;
 
 class Pages : public ::testing::Test {
 protected:
-    void SetUp() override { Platform::Scheduler::setSharedForTesting(&clock); }
-    void TearDown() override
-    {
-        Platform::Scheduler::setSharedForTesting(nullptr);
-        BuildTarget::setCurrentForTesting(std::nullopt);
-    }
+    void TearDown() override { BuildTarget::setCurrentForTesting(std::nullopt); }
     Platform::ManualScheduler clock;
     SettingsNavigator navigator{clock};
     Testing::FakeFramework framework;
@@ -62,7 +58,8 @@ TEST_F(Pages, TheGeneralPageOfThisProductWritesOnlyTheChangedField)
     BuildTarget::setCurrentForTesting(BuildTarget::stiktoDirect);
     SettingsState<AppSettings> settings;
     auto* presence = new QLabel(QStringLiteral("presence"));
-    SettingsGeneralPage page(settings.binding(), updater.get(), {presence}, &navigator, clock);
+    SettingsGeneralPage page(settings.binding(), updater.get(), {presence}, &navigator, clock,
+                             LocalizationManager::shared());
     page.resize(640, 700);
     page.show();
 
@@ -102,12 +99,13 @@ TEST_F(Pages, TheClipboardProductsGeneralPageHasAllRows)
 {
     BuildTarget::setCurrentForTesting(BuildTarget::nebrikDirect);
     SettingsState<AppSettings> settings;
-    SettingsGeneralPage withUpdater(settings.binding(), updater.get(), {}, &navigator, clock);
+    SettingsGeneralPage withUpdater(settings.binding(), updater.get(), {}, &navigator, clock,
+                                    LocalizationManager::shared());
     EXPECT_EQ(rowCount(withUpdater.behaviorGroup()), 4);
     EXPECT_EQ(dividerCount(withUpdater.behaviorGroup()), 3);
     EXPECT_EQ(rowCount(withUpdater.appearanceGroup()), 3);
     EXPECT_EQ(dividerCount(withUpdater.appearanceGroup()), 2);
-    SettingsGeneralPage without(settings.binding(), nullptr, {}, &navigator, clock);
+    SettingsGeneralPage without(settings.binding(), nullptr, {}, &navigator, clock, LocalizationManager::shared());
     EXPECT_EQ(rowCount(without.behaviorGroup()), 3);
     EXPECT_EQ(dividerCount(without.behaviorGroup()), 2);
 }

@@ -143,8 +143,6 @@ namespace {
 
 class SearchViews : public ::testing::Test {
 protected:
-    void SetUp() override { Platform::Scheduler::setSharedForTesting(&clock); }
-    void TearDown() override { Platform::Scheduler::setSharedForTesting(nullptr); }
     Platform::ManualScheduler clock;
 };
 
@@ -154,7 +152,7 @@ TEST_F(SearchViews, FieldEditsTheQueryAndEscapeLeavesIt)
 {
     QWidget window;
     SettingsState<QString> query;
-    auto* field = new SettingsSearchField(query.binding(), &window);
+    auto* field = new SettingsSearchField(clock, query.binding(), &window);
     window.resize(200, 40);
     window.show();
     QApplication::setActiveWindow(&window);
@@ -181,7 +179,8 @@ TEST_F(SearchViews, FieldEditsTheQueryAndEscapeLeavesIt)
 TEST_F(SearchViews, ResultsListMatchesAndNavigates)
 {
     std::vector<SettingsTarget> opened;
-    SettingsSearchResults results(catalogue, [&](const SettingsTarget& t) { opened.push_back(t); });
+    SettingsSearchResults results(
+        catalogue, [&](const SettingsTarget& t) { opened.push_back(t); }, clock);
     results.resize(400, 400);
     results.show();
     ASSERT_TRUE(results.emptyText()) << "an empty query shows the no-results text";

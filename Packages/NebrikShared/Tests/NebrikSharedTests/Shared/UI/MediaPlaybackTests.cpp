@@ -50,13 +50,10 @@ struct FakeEngine final : Platform::MediaEngine {
 
 class MediaPlaybackTest : public ::testing::Test {
 protected:
-    MediaPlaybackTest() { Platform::Scheduler::setSharedForTesting(&clock); }
-    ~MediaPlaybackTest() override { Platform::Scheduler::setSharedForTesting(nullptr); }
-
     std::unique_ptr<MediaPlayback> make(bool autoplay, bool muted, bool loops, bool canMute)
     {
-        return std::make_unique<MediaPlayback>(QStringLiteral("/nowhere/file.wav"), autoplay, muted, loops, canMute,
-                                               [this](const QUrl&, bool, bool startsMuted) {
+        return std::make_unique<MediaPlayback>(QStringLiteral("/nowhere/file.wav"), clock, autoplay, muted, loops,
+                                               canMute, [this](const QUrl&, bool, bool startsMuted) {
                                                    auto fake = std::make_unique<FakeEngine>();
                                                    fake->muted = startsMuted;
                                                    engine = fake.get();
@@ -207,7 +204,7 @@ TEST_F(MediaPlaybackTest, TheEndOfAFileStopsTheWishAndGoesBackToTheStart)
 
 TEST_F(MediaPlaybackTest, ADurationKnownWhenThePlayerIsMadeShowsAtOnce)
 {
-    MediaPlayback playback(QStringLiteral("/nowhere/file.wav"), false, false, false, false,
+    MediaPlayback playback(QStringLiteral("/nowhere/file.wav"), clock, false, false, false, false,
                            [](const QUrl&, bool, bool) {
                                auto fake = std::make_unique<FakeEngine>();
                                fake->length = 30;
@@ -219,7 +216,7 @@ TEST_F(MediaPlaybackTest, ADurationKnownWhenThePlayerIsMadeShowsAtOnce)
 
 TEST_F(MediaPlaybackTest, WithoutAPlayerRequestsStillSetTheWish)
 {
-    MediaPlayback playback(QStringLiteral("/nowhere"), false, false, false, false,
+    MediaPlayback playback(QStringLiteral("/nowhere"), clock, false, false, false, false,
                            [](const QUrl&, bool, bool) { return std::unique_ptr<Platform::MediaEngine>(); });
     playback.play();
     EXPECT_TRUE(playback.isPlaying());

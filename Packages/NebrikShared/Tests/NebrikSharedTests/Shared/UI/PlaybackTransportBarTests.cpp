@@ -29,7 +29,7 @@ TEST(PlaybackTransportBar, ButtonsFollowThePlaybackAndMuteReportsEvenWhenItCanno
 {
     Platform::ManualScheduler clock;
     Platform::Scheduler::setSharedForTesting(&clock);
-    MediaPlayback playback(QStringLiteral("/nowhere"), false, false, false, false, still());
+    MediaPlayback playback(QStringLiteral("/nowhere"), clock, false, false, false, false, still());
     QList<bool> reported;
     PlaybackTransportBar bar(playback, 110, true, [&](bool muted) { reported.append(muted); });
     EXPECT_EQ(bar.timeLabel()->text(), QStringLiteral("0:00 / 0:00"));

@@ -115,7 +115,7 @@ MainWindowWidget::MainWindowWidget(StiktoMainWindow& controller) : m_controller(
     layout->addWidget(toolbar);
 
     auto* split = new QSplitter(this);
-    m_sidebar = new SidebarView(controller, split);
+    m_sidebar = new SidebarView(controller, controller.scheduler(), split);
     m_sidebar->setMinimumWidth(190);
     m_sidebar->setMaximumWidth(260);
     m_content = new QStackedWidget(split);

@@ -163,7 +163,8 @@ private:
     StiktoMainWindow& m_controller;
 };
 
-SidebarView::SidebarView(StiktoMainWindow& controller, QWidget* parent) : QListView(parent), m_controller(controller)
+SidebarView::SidebarView(StiktoMainWindow& controller, Platform::Scheduler& scheduler, QWidget* parent)
+    : QListView(parent), m_controller(controller), m_scheduler(scheduler)
 {
     setObjectName(QStringLiteral("sidebar"));
     setFrameShape(QFrame::NoFrame);
@@ -290,7 +291,7 @@ void SidebarView::dropEvent(QDropEvent* event)
     if (const StickerGroupSummary* s = m_delegate->summary(index))
         target = s->groupID;
     const QPointer<StiktoMainWindow> weak(&m_controller);
-    const bool taken = StickerDrag::load({event->mimeData()}, event->source() != nullptr, Platform::Scheduler::shared(),
+    const bool taken = StickerDrag::load({event->mimeData()}, event->source() != nullptr, m_scheduler,
                                          [weak, isNewGroup, target](const QList<QUuid>& ids) {
                                              if (!weak)
                                                  return;

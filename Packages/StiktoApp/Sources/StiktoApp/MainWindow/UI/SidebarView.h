@@ -8,6 +8,10 @@
 
 class QStandardItemModel;
 
+namespace Platform {
+class Scheduler;
+}  // namespace Platform
+
 namespace StiktoApp {
 
 class StiktoMainWindow;
@@ -15,7 +19,8 @@ class SidebarDelegate;
 
 class SidebarView final : public QListView {
 public:
-    explicit SidebarView(StiktoMainWindow& controller, QWidget* parent = nullptr);
+    // A drop of stickers is read on `scheduler`'s clock.
+    SidebarView(StiktoMainWindow& controller, Platform::Scheduler& scheduler, QWidget* parent = nullptr);
     void reload();
 
 protected:
@@ -30,6 +35,7 @@ private:
     void activate(const QModelIndex& index);
 
     StiktoMainWindow& m_controller;
+    Platform::Scheduler& m_scheduler;
     QStandardItemModel* m_model;
     SidebarDelegate* m_delegate;
     bool m_reloading = false;

@@ -92,29 +92,29 @@ StiktoStickersPage::StiktoStickersPage(SettingsBinding<StiktoPreferences> prefer
         {L(QStringLiteral("capture.section.pin")), L(QStringLiteral("capture.pin.footer")), SettingsAnchor::capturePin},
         withDividers(
             {makeRow(QStringLiteral("stikto.settings.restore"), QStringLiteral("stikto.settings.restore.desc"),
-                     new SettingsSwitch(preferences.field(&StiktoPreferences::restoresBoardAtLaunch))),
+                     new SettingsSwitch(scheduler, preferences.field(&StiktoPreferences::restoresBoardAtLaunch))),
              makeRow(QStringLiteral("capture.pin.opacity"), QStringLiteral("capture.pin.opacity.desc"), opacity),
              makeRow(QStringLiteral("capture.pin.shadow"), QStringLiteral("capture.pin.shadow.desc"),
-                     new SettingsSwitch(shadowDefault(defaults)))}),
+                     new SettingsSwitch(scheduler, shadowDefault(defaults)))}),
         navigator));
 
     m_clear = new NebrikShared::SettingsPushButton(L(QStringLiteral("stikto.settings.history.clear.button")));
     connect(m_clear, &QAbstractButton::clicked, this, &StiktoStickersPage::confirmClear);
-    addBlock(new SettingsGroup({L(QStringLiteral("stikto.settings.history")),
-                                L(QStringLiteral("stikto.settings.history.footer")), SettingsAnchor::historyRetention},
-                               withDividers(
-                                   {makeRow(QStringLiteral("stikto.settings.history.record"),
-                                            QStringLiteral("stikto.settings.history.record.desc"),
-                                            new SettingsSwitch(preferences.field(&StiktoPreferences::recordsHistory))),
-                                    makeRow(QStringLiteral("stikto.settings.history.retention"),
-                                            QStringLiteral("stikto.settings.history.retention.desc"),
-                                            new NebrikShared::SettingsPopUpPicker<PinHistoryRetention>(
-                                                preferences.field(&StiktoPreferences::historyRetention),
-                                                allCases<PinHistoryRetention>(),
-                                                [](const PinHistoryRetention& r) { return L(titleKey(r)); })),
-                                    makeRow(QStringLiteral("stikto.settings.history.clear"),
-                                            QStringLiteral("stikto.settings.history.clear.desc"), m_clear)}),
-                               navigator));
+    addBlock(new SettingsGroup(
+        {L(QStringLiteral("stikto.settings.history")), L(QStringLiteral("stikto.settings.history.footer")),
+         SettingsAnchor::historyRetention},
+        withDividers(
+            {makeRow(QStringLiteral("stikto.settings.history.record"),
+                     QStringLiteral("stikto.settings.history.record.desc"),
+                     new SettingsSwitch(scheduler, preferences.field(&StiktoPreferences::recordsHistory))),
+             makeRow(QStringLiteral("stikto.settings.history.retention"),
+                     QStringLiteral("stikto.settings.history.retention.desc"),
+                     new NebrikShared::SettingsPopUpPicker<PinHistoryRetention>(
+                         preferences.field(&StiktoPreferences::historyRetention), allCases<PinHistoryRetention>(),
+                         [](const PinHistoryRetention& r) { return L(titleKey(r)); })),
+             makeRow(QStringLiteral("stikto.settings.history.clear"),
+                     QStringLiteral("stikto.settings.history.clear.desc"), m_clear)}),
+        navigator));
 }
 
 void StiktoStickersPage::confirmClear()
@@ -149,8 +149,8 @@ StiktoShortcutsPage::StiktoShortcutsPage(SettingsBinding<StiktoPreferences> pref
     for (const StiktoHotkeyAction action : allCases<StiktoHotkeyAction>()) {
         const auto hotkey = StiktoShortcutsPageModel::hotkey(preferences, action);
         const QString id = StiktoShortcutsPageModel::recorderID(action);
-        auto* recorder =
-            new NebrikShared::HotkeyPillRecorder(hotkey.value(), id, &m_activeRecorder, defaultBinding(action));
+        auto* recorder = new NebrikShared::HotkeyPillRecorder(hotkey.value(), id, &m_activeRecorder, scheduler,
+                                                              defaultBinding(action));
         connect(recorder, &NebrikShared::HotkeyPillRecorder::bindingChanged, this,
                 [hotkey](const std::optional<NebrikShared::GlobalHotkeyBinding>& binding) {
                     hotkey.setValue(binding);
@@ -171,7 +171,7 @@ StiktoShortcutsPage::StiktoShortcutsPage(SettingsBinding<StiktoPreferences> pref
     addBlock(new SettingsGroup(
         {L(QStringLiteral("stikto.groups.header")), std::nullopt, SettingsAnchor::shortcutsGlobal},
         {makeRow(QStringLiteral("stikto.shortcuts.groupHotkeys"), QStringLiteral("stikto.shortcuts.groupHotkeys.desc"),
-                 new SettingsSwitch(preferences.field(&StiktoPreferences::groupHotkeysEnabled)))},
+                 new SettingsSwitch(scheduler, preferences.field(&StiktoPreferences::groupHotkeysEnabled)))},
         navigator));
 }
 

@@ -52,8 +52,9 @@ protected:
 // The row's label: symbol in an 18 px column, then the section's title.
 class SidebarButton : public NebrikShared::SettingsHoverButton {
 public:
-    explicit SidebarButton(SettingsSection section, QWidget* parent = nullptr)
-        : SettingsHoverButton(NebrikShared::SettingsHoverButtonStyle::settingsHover(8), parent), m_section(section)
+    SidebarButton(SettingsSection section, Platform::Scheduler& scheduler, QWidget* parent = nullptr)
+        : SettingsHoverButton(scheduler, NebrikShared::SettingsHoverButtonStyle::settingsHover(8), parent)
+        , m_section(section)
     {
         setFont(NebrikShared::settingsFont(NebrikShared::SettingsTextStyle::body));
         setText(L(titleKey(section)));
@@ -87,8 +88,9 @@ private:
 
 }  // namespace
 
-StiktoSettingsSidebarRow::StiktoSettingsSidebarRow(SettingsSection section, QWidget* parent)
-    : QWidget(parent), m_section(section), m_button(new SidebarButton(section, this))
+StiktoSettingsSidebarRow::StiktoSettingsSidebarRow(SettingsSection section, Platform::Scheduler& scheduler,
+                                                   QWidget* parent)
+    : QWidget(parent), m_section(section), m_button(new SidebarButton(section, scheduler, this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 0, 10, 0);
@@ -137,7 +139,7 @@ StiktoSettingsRoot::StiktoSettingsRoot(std::unique_ptr<StiktoSettingsRootModel> 
     });
     // The whole content again in the new language. Deferred: the language
     // picker that asked is part of what is replaced.
-    connect(&NebrikShared::LocalizationManager::shared(), &NebrikShared::LocalizationManager::languageChanged, this,
+    connect(&m_model->localization(), &NebrikShared::LocalizationManager::languageChanged, this,
             &StiktoSettingsRoot::build, Qt::QueuedConnection);
     build();
 }
@@ -177,13 +179,13 @@ void StiktoSettingsRoot::build()
     auto* sideColumn = new QVBoxLayout(sidebar);
     sideColumn->setContentsMargins(0, 10, 0, 10);
     sideColumn->setSpacing(2);
-    m_search = new NebrikShared::SettingsSearchField(m_model->searchQuery());
+    m_search = new NebrikShared::SettingsSearchField(m_model->scheduler(), m_model->searchQuery());
     auto* searchBox = new QHBoxLayout;
     searchBox->setContentsMargins(10, 0, 10, 6);
     searchBox->addWidget(m_search);
     sideColumn->addLayout(searchBox);
     for (const SettingsSection section : StiktoSettingsRootModel::sections()) {
-        auto* entry = new StiktoSettingsSidebarRow(section);
+        auto* entry = new StiktoSettingsSidebarRow(section, m_model->scheduler());
         connect(entry, &StiktoSettingsSidebarRow::clicked, this, [this, section] { m_model->openSection(section); });
         sideColumn->addWidget(entry);
         m_sidebar << entry;
@@ -229,7 +231,7 @@ QWidget* StiktoSettingsRoot::makePage(SettingsSection section)
         return new NebrikShared::SettingsGeneralPage(m_model->settings(), m_model->updater(),
                                                      {new StiktoPresenceGroup(
                                                          m_model->preferences().field(&StiktoPreferences::presence))},
-                                                     navigator, scheduler);
+                                                     navigator, scheduler, m_model->localization());
     }
 }
 
@@ -256,7 +258,8 @@ void StiktoSettingsRoot::showContent()
     if (searching) {
         auto* results = new NebrikShared::SettingsSearchResults(
             StiktoSettingsSearchIndex::entries(m_model->conflicts(), m_model->updater() != nullptr),
-            [this](const NebrikShared::SettingsTarget& target) { m_model->openSearchResult(target); });
+            [this](const NebrikShared::SettingsTarget& target) { m_model->openSearchResult(target); },
+            m_model->scheduler());
         results->setQuery(m_model->searchQueryValue());
         m_content = results;
         m_shownSection.reset();

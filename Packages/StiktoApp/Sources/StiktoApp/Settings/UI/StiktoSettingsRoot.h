@@ -14,6 +14,10 @@
 #include <QWidget>
 #include <memory>
 
+namespace Platform {
+class Scheduler;
+}  // namespace Platform
+
 namespace NebrikShared {
 class PanelSettingsHeader;
 class SettingsSearchField;
@@ -67,7 +71,8 @@ private:
 class StiktoSettingsSidebarRow : public QWidget {
     Q_OBJECT
 public:
-    StiktoSettingsSidebarRow(NebrikShared::SettingsSection section, QWidget* parent = nullptr);
+    StiktoSettingsSidebarRow(NebrikShared::SettingsSection section, Platform::Scheduler& scheduler,
+                             QWidget* parent = nullptr);
     NebrikShared::SettingsSection section() const { return m_section; }
     bool isHighlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted);

@@ -17,7 +17,9 @@ constexpr double horizontalPadding = 8;
 constexpr double verticalPadding = 4;
 }  // namespace
 
-PinnedImageZoomHUDWindow::PinnedImageZoomHUDWindow(QObject* parent) : QObject(parent), measure(&standardLabelSize) {}
+PinnedImageZoomHUDWindow::PinnedImageZoomHUDWindow(Platform::Scheduler& scheduler, QObject* parent)
+    : QObject(parent), measure(&standardLabelSize), m_scheduler(scheduler)
+{}
 
 PinnedImageZoomHUDWindow::~PinnedImageZoomHUDWindow()
 {
@@ -51,7 +53,7 @@ void PinnedImageZoomHUDWindow::show(int percent, QPointF above)
     m_isVisible = true;
     m_hideTask.cancel();
     const QPointer<PinnedImageZoomHUDWindow> self(this);
-    m_hideTask = Platform::Scheduler::shared().after(hideDelay, [self] {
+    m_hideTask = m_scheduler.after(hideDelay, [self] {
         if (self)
             self->hide();
     });

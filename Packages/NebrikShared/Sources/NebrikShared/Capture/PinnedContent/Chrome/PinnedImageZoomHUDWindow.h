@@ -25,7 +25,7 @@ public:
     static constexpr double gap = 12;
     static constexpr double hideDelay = 1.0;
 
-    explicit PinnedImageZoomHUDWindow(QObject* parent = nullptr);
+    explicit PinnedImageZoomHUDWindow(Platform::Scheduler& scheduler, QObject* parent = nullptr);
     ~PinnedImageZoomHUDWindow() override;
 
     // Shows the percentage centred on `above`, its bottom edge 12 pt above it
@@ -55,6 +55,7 @@ private:
     std::optional<int> m_renderedPercent;
     QSizeF m_renderedSize;
     QRectF m_frame;
+    Platform::Scheduler& m_scheduler;
     Platform::ScheduledAction m_hideTask;
 };
 

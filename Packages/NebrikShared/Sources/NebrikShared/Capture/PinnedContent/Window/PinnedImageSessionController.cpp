@@ -31,12 +31,13 @@ int percentOf(double scale)
 
 }  // namespace
 
-PinnedImageSessionController::PinnedImageSessionController(QSizeF initialSize, double initialScale, QObject* parent)
+PinnedImageSessionController::PinnedImageSessionController(QSizeF initialSize, double initialScale,
+                                                           Platform::Scheduler& scheduler, QObject* parent)
     : QObject(parent), m_scale(initialScale), m_initialSize(initialSize)
 {
     // The first scale is the fit of the first frame and is taken as given.
     m_percent = percentOf(initialScale);
-    m_zoomHUD = new PinnedImageZoomHUDWindow(this);
+    m_zoomHUD = new PinnedImageZoomHUDWindow(scheduler, this);
 }
 
 PinnedImageSessionController::~PinnedImageSessionController()

@@ -15,6 +15,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerScaleAnimation.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageTransformAnimating.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
+#include "Platform/Concurrency/Scheduler.h"
 
 #include <QObject>
 #include <QPointF>
@@ -36,7 +37,9 @@ class PinnedImageZoomHUDWindow;
 class PinnedImageSessionController : public QObject {
     Q_OBJECT
 public:
-    PinnedImageSessionController(QSizeF initialSize, double initialScale, QObject* parent = nullptr);
+    // `scheduler` hides the zoom display after a while.
+    PinnedImageSessionController(QSizeF initialSize, double initialScale, Platform::Scheduler& scheduler,
+                                 QObject* parent = nullptr);
     ~PinnedImageSessionController() override;
 
     // Published state.

@@ -70,9 +70,11 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
     if (preferredFrame)
         frame.moveTo(preferredFrame->topLeft());
 
-    m_session = new PinnedImageSessionController(layout.initialSize, layout.initialScale, this);
-    m_screens = environment.screens;
+    // Every sticker's chrome, zoom display and content views run on it.
+    Q_ASSERT(environment.scheduler);
     m_scheduler = environment.scheduler;
+    m_session = new PinnedImageSessionController(layout.initialSize, layout.initialScale, *m_scheduler, this);
+    m_screens = environment.screens;
     m_session->setScreens(environment.screens);
     m_session->setMinimumResizeSize(m_payload.minimumStickerSize());
     if (m_payload.allowsAnnotationEditing())

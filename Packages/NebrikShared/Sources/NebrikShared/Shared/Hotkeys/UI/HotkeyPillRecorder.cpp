@@ -147,8 +147,9 @@ private:
 // The capsule with the shortcut's text.
 class HotkeyPillRecorder::Pill final : public SettingsHoverButton {
 public:
-    explicit Pill(HotkeyPillRecorder* recorder)
-        : SettingsHoverButton(SettingsHoverButtonStyle::settingsHover(pillCornerRadius), recorder), m_recorder(recorder)
+    Pill(HotkeyPillRecorder* recorder, Platform::Scheduler& scheduler)
+        : SettingsHoverButton(scheduler, SettingsHoverButtonStyle::settingsHover(pillCornerRadius), recorder)
+        , m_recorder(recorder)
     {
         setFont(pillFont());
         setCursor(Qt::PointingHandCursor);
@@ -198,8 +199,8 @@ namespace {
 // The trailing clear or reset button.
 class TrailingButton final : public SettingsHoverButton {
 public:
-    explicit TrailingButton(QWidget* parent)
-        : SettingsHoverButton(SettingsHoverButtonStyle::settingsHover(trailingCornerRadius), parent)
+    TrailingButton(Platform::Scheduler& scheduler, QWidget* parent)
+        : SettingsHoverButton(scheduler, SettingsHoverButtonStyle::settingsHover(trailingCornerRadius), parent)
     {
         setFixedSize(trailingSize, trailingSize);
         setCursor(Qt::ArrowCursor);
@@ -226,7 +227,7 @@ private:
 }  // namespace
 
 HotkeyPillRecorder::HotkeyPillRecorder(std::optional<GlobalHotkeyBinding> binding, QString id,
-                                       HotkeyRecorderGroup* activeRecorder,
+                                       HotkeyRecorderGroup* activeRecorder, Platform::Scheduler& scheduler,
                                        std::optional<GlobalHotkeyBinding> defaultBinding, QWidget* parent)
     : QWidget(parent)
     , m_binding(binding)
@@ -238,7 +239,7 @@ HotkeyPillRecorder::HotkeyPillRecorder(std::optional<GlobalHotkeyBinding> bindin
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    m_pill = new Pill(this);
+    m_pill = new Pill(this, scheduler);
     layout->addWidget(m_pill, 0, Qt::AlignRight);
     m_error = new QLabel(this);
     QFont caption = font();
@@ -251,7 +252,7 @@ HotkeyPillRecorder::HotkeyPillRecorder(std::optional<GlobalHotkeyBinding> bindin
     m_error->hide();
     layout->addWidget(m_error, 0, Qt::AlignRight);
 
-    m_trailing = new TrailingButton(m_pill);
+    m_trailing = new TrailingButton(scheduler, m_pill);
     connect(m_pill, &QAbstractButton::clicked, this, &HotkeyPillRecorder::clickPill);
     connect(m_trailing, &QAbstractButton::clicked, this, &HotkeyPillRecorder::clickTrailingControl);
     connect(m_group, &HotkeyRecorderGroup::activeRecorderChanged, this, &HotkeyPillRecorder::activeRecorderChanged);

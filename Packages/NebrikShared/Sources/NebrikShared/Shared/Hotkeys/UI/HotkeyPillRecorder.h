@@ -17,6 +17,10 @@
 
 class QLabel;
 
+namespace Platform {
+class Scheduler;
+}  // namespace Platform
+
 namespace NebrikShared {
 
 class SettingsHoverButton;
@@ -27,8 +31,10 @@ public:
     enum class TrailingControl { none, clear, reset };
     enum class TextRole { accent, primary, secondary };
 
+    // The pill's hover fades run on `scheduler`'s clock.
     HotkeyPillRecorder(std::optional<GlobalHotkeyBinding> binding, QString id, HotkeyRecorderGroup* activeRecorder,
-                       std::optional<GlobalHotkeyBinding> defaultBinding = std::nullopt, QWidget* parent = nullptr);
+                       Platform::Scheduler& scheduler, std::optional<GlobalHotkeyBinding> defaultBinding = std::nullopt,
+                       QWidget* parent = nullptr);
     ~HotkeyPillRecorder() override;
 
     const std::optional<GlobalHotkeyBinding>& binding() const { return m_binding; }

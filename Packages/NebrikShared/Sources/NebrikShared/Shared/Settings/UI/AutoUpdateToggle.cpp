@@ -5,8 +5,9 @@
 
 namespace NebrikShared {
 
-AutoUpdateToggle::AutoUpdateToggle(UpdaterController& updater, QWidget* parent)
-    : SettingsSwitch(SettingsBinding<bool>::over(
+AutoUpdateToggle::AutoUpdateToggle(UpdaterController& updater, Platform::Scheduler& scheduler, QWidget* parent)
+    : SettingsSwitch(scheduler,
+                     SettingsBinding<bool>::over(
                          &updater, [&updater] { return updater.automaticallyChecksForUpdates(); },
                          [&updater](const bool& on) { updater.setAutomaticallyChecksForUpdates(on); },
                          &UpdaterController::changed),

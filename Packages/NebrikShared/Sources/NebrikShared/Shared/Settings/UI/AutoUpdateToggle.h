@@ -3,6 +3,10 @@
 // setting through the controller and redraws whenever the controller changes.
 #include "NebrikShared/Shared/Settings/UI/SettingsSwitch.h"
 
+namespace Platform {
+class Scheduler;
+}  // namespace Platform
+
 namespace NebrikShared {
 
 class UpdaterController;
@@ -10,7 +14,7 @@ class UpdaterController;
 class AutoUpdateToggle : public SettingsSwitch {
     Q_OBJECT
 public:
-    explicit AutoUpdateToggle(UpdaterController& updater, QWidget* parent = nullptr);
+    AutoUpdateToggle(UpdaterController& updater, Platform::Scheduler& scheduler, QWidget* parent = nullptr);
 };
 
 }  // namespace NebrikShared

@@ -71,8 +71,8 @@ private:
     FixedShortcutHint* m_hint;
 };
 
-FixedShortcutHint::FixedShortcutHint(const QString& key, QWidget* parent)
-    : QWidget(parent), m_key(key), m_fade(std::make_unique<SettingsFade>(Platform::Scheduler::shared(), [this] {
+FixedShortcutHint::FixedShortcutHint(const QString& key, Platform::Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), m_key(key), m_fade(std::make_unique<SettingsFade>(scheduler, [this] {
         update();
         if (m_bubble) {
             m_bubble->setVisible(m_fade->amount() > 0);

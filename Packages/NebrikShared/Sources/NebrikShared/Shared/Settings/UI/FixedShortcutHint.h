@@ -5,16 +5,27 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
+
+namespace Platform {
+class Scheduler;
+}  // namespace Platform
 
 namespace NebrikShared {
 
 class SettingsFade;
 
+// A fixed key to show after a row's title, and the clock its bubble fades on.
+struct FixedShortcut {
+    QString key;
+    std::reference_wrapper<Platform::Scheduler> clock;
+};
+
 class FixedShortcutHint : public QWidget {
     Q_OBJECT
 public:
-    explicit FixedShortcutHint(const QString& key, QWidget* parent = nullptr);
+    FixedShortcutHint(const QString& key, Platform::Scheduler& scheduler, QWidget* parent = nullptr);
     ~FixedShortcutHint() override;
 
     const QString& key() const { return m_key; }

@@ -31,8 +31,9 @@ constexpr double navSymbolSize = 13;
 
 }  // namespace
 
-HistoryNavButton::HistoryNavButton(const QString& systemName, const QString& help, QWidget* parent)
-    : SettingsHoverButton(parent), m_systemName(systemName)
+HistoryNavButton::HistoryNavButton(const QString& systemName, const QString& help, Platform::Scheduler& scheduler,
+                                   QWidget* parent)
+    : SettingsHoverButton(scheduler, parent), m_systemName(systemName)
 {
     setToolTip(help);
     setFocusPolicy(Qt::NoFocus);

@@ -10,7 +10,8 @@ namespace NebrikShared {
 class HistoryNavButton : public SettingsHoverButton {
     Q_OBJECT
 public:
-    HistoryNavButton(const QString& systemName, const QString& help, QWidget* parent = nullptr);
+    HistoryNavButton(const QString& systemName, const QString& help, Platform::Scheduler& scheduler,
+                     QWidget* parent = nullptr);
     const QString& systemName() const { return m_systemName; }
     // The symbol's colour as drawn now.
     QColor symbolColor() const;

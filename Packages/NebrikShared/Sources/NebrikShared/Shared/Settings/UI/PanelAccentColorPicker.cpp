@@ -19,20 +19,21 @@ constexpr double pickerSpacing = 10;
 
 }  // namespace
 
-PanelAccentColorPicker::PanelAccentColorPicker(SettingsBinding<AccentColor> selection, QWidget* parent)
+PanelAccentColorPicker::PanelAccentColorPicker(SettingsBinding<AccentColor> selection, Platform::Scheduler& scheduler,
+                                               LocalizationManager& localization, QWidget* parent)
     : QWidget(parent), m_selection(std::move(selection))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(int(pickerSpacing));
     for (const AccentColor accent : allCases<AccentColor>()) {
-        auto* swatch = new PanelAccentSwatch(accent, this);
+        auto* swatch = new PanelAccentSwatch(accent, scheduler, this);
         connect(swatch, &QAbstractButton::clicked, this, [this, accent] { m_selection.setValue(accent); });
         layout->addWidget(swatch, 1);
         m_swatches << swatch;
     }
     m_selection.observe(this, [this] { refresh(); });
-    connect(&LocalizationManager::shared(), &LocalizationManager::languageChanged, this, [this] { refresh(); });
+    connect(&localization, &LocalizationManager::languageChanged, this, [this] { refresh(); });
     refresh();
 }
 

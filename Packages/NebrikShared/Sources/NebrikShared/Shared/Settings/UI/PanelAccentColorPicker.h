@@ -7,12 +7,21 @@
 
 #include <QWidget>
 
+namespace Platform {
+class Scheduler;
+}  // namespace Platform
+
 namespace NebrikShared {
+
+class LocalizationManager;
 
 class PanelAccentColorPicker : public QWidget {
     Q_OBJECT
 public:
-    explicit PanelAccentColorPicker(SettingsBinding<AccentColor> selection, QWidget* parent = nullptr);
+    // The titles follow `localization`'s language; the hover fades run on
+    // `scheduler`'s clock.
+    PanelAccentColorPicker(SettingsBinding<AccentColor> selection, Platform::Scheduler& scheduler,
+                           LocalizationManager& localization, QWidget* parent = nullptr);
     PanelAccentSwatch* swatch(AccentColor accent) const;
 
 private:

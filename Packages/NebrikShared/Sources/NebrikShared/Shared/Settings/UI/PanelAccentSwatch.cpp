@@ -22,8 +22,8 @@ constexpr double cornerRadius = 8;
 
 }  // namespace
 
-PanelAccentSwatch::PanelAccentSwatch(AccentColor accent, QWidget* parent)
-    : SettingsHoverButton(SettingsHoverButtonStyle::settingsHover(cornerRadius), parent), m_accent(accent)
+PanelAccentSwatch::PanelAccentSwatch(AccentColor accent, Platform::Scheduler& scheduler, QWidget* parent)
+    : SettingsHoverButton(scheduler, SettingsHoverButtonStyle::settingsHover(cornerRadius), parent), m_accent(accent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

@@ -13,7 +13,7 @@ class PanelAccentSwatch : public SettingsHoverButton {
 public:
     static constexpr double barHeight = 28;
 
-    PanelAccentSwatch(AccentColor accent, QWidget* parent = nullptr);
+    PanelAccentSwatch(AccentColor accent, Platform::Scheduler& scheduler, QWidget* parent = nullptr);
     AccentColor accent() const { return m_accent; }
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);

@@ -33,8 +33,9 @@ QFont captionFont(const QWidget* widget)
 
 }  // namespace
 
-PanelAppearanceLegendCard::PanelAppearanceLegendCard(AppearanceMode mode, QWidget* parent)
-    : SettingsHoverButton(SettingsHoverButtonStyle::settingsHover(cornerRadius), parent), m_mode(mode)
+PanelAppearanceLegendCard::PanelAppearanceLegendCard(AppearanceMode mode, Platform::Scheduler& scheduler,
+                                                     QWidget* parent)
+    : SettingsHoverButton(scheduler, SettingsHoverButtonStyle::settingsHover(cornerRadius), parent), m_mode(mode)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::ArrowCursor);

@@ -13,7 +13,7 @@ class PanelAppearanceLegendCard : public SettingsHoverButton {
 public:
     static constexpr double previewHeight = 34;
 
-    PanelAppearanceLegendCard(AppearanceMode mode, QWidget* parent = nullptr);
+    PanelAppearanceLegendCard(AppearanceMode mode, Platform::Scheduler& scheduler, QWidget* parent = nullptr);
     AppearanceMode mode() const { return m_mode; }
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);

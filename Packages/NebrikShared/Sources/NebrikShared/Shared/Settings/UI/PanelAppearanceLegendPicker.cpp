@@ -18,20 +18,22 @@ constexpr double pickerSpacing = 10;
 
 }  // namespace
 
-PanelAppearanceLegendPicker::PanelAppearanceLegendPicker(SettingsBinding<AppearanceMode> selection, QWidget* parent)
+PanelAppearanceLegendPicker::PanelAppearanceLegendPicker(SettingsBinding<AppearanceMode> selection,
+                                                         Platform::Scheduler& scheduler,
+                                                         LocalizationManager& localization, QWidget* parent)
     : QWidget(parent), m_selection(std::move(selection))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(int(pickerSpacing));
     for (const AppearanceMode mode : allCases<AppearanceMode>()) {
-        auto* card = new PanelAppearanceLegendCard(mode, this);
+        auto* card = new PanelAppearanceLegendCard(mode, scheduler, this);
         connect(card, &QAbstractButton::clicked, this, [this, mode] { m_selection.setValue(mode); });
         layout->addWidget(card, 1);
         m_cards << card;
     }
     m_selection.observe(this, [this] { refresh(); });
-    connect(&LocalizationManager::shared(), &LocalizationManager::languageChanged, this, [this] { refresh(); });
+    connect(&localization, &LocalizationManager::languageChanged, this, [this] { refresh(); });
     refresh();
 }
 

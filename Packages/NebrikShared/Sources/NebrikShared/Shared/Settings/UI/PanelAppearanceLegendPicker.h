@@ -8,12 +8,21 @@
 
 #include <QWidget>
 
+namespace Platform {
+class Scheduler;
+}  // namespace Platform
+
 namespace NebrikShared {
+
+class LocalizationManager;
 
 class PanelAppearanceLegendPicker : public QWidget {
     Q_OBJECT
 public:
-    explicit PanelAppearanceLegendPicker(SettingsBinding<AppearanceMode> selection, QWidget* parent = nullptr);
+    // The titles follow `localization`'s language; the hover fades run on
+    // `scheduler`'s clock.
+    PanelAppearanceLegendPicker(SettingsBinding<AppearanceMode> selection, Platform::Scheduler& scheduler,
+                                LocalizationManager& localization, QWidget* parent = nullptr);
     PanelAppearanceLegendCard* card(AppearanceMode mode) const;
 
 private:

@@ -93,8 +93,8 @@ PanelSettingsHeader::PanelSettingsHeader(SettingsNavigator* navigator, std::func
     , m_defaults(defaults)
     , m_clicks(scheduler)
     , m_close(new TrafficLightCloseButton(this))
-    , m_back(new HistoryNavButton(QStringLiteral("chevron.backward"), L("settings.back"), this))
-    , m_forward(new HistoryNavButton(QStringLiteral("chevron.forward"), L("settings.forward"), this))
+    , m_back(new HistoryNavButton(QStringLiteral("chevron.backward"), L("settings.back"), scheduler, this))
+    , m_forward(new HistoryNavButton(QStringLiteral("chevron.forward"), L("settings.forward"), scheduler, this))
     , m_drag(new SettingsWindowDragArea(this))
     , m_titleRow(new TitleRow(this, this))
 {

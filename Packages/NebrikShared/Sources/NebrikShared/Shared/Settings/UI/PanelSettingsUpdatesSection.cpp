@@ -23,7 +23,8 @@ namespace NebrikShared {
 
 namespace Model = SettingsAboutPageModel;
 
-PanelSettingsUpdatesSection::PanelSettingsUpdatesSection(UpdaterController& updater, QWidget* parent)
+PanelSettingsUpdatesSection::PanelSettingsUpdatesSection(UpdaterController& updater, Platform::Scheduler& scheduler,
+                                                         QWidget* parent)
     : QWidget(parent), m_updater(updater)
 {
     auto* column = new QVBoxLayout(this);
@@ -31,7 +32,7 @@ PanelSettingsUpdatesSection::PanelSettingsUpdatesSection(UpdaterController& upda
     column->setSpacing(0);
     column->addWidget(new SettingsRow(L(QStringLiteral("update.autoCheck")),
                                       SettingsRowOptions{L(QStringLiteral("update.cadence"))},
-                                      new AutoUpdateToggle(updater)));
+                                      new AutoUpdateToggle(updater, scheduler)));
     column->addWidget(new SettingsRowDivider);
     m_stateRow = new QWidget;
     auto* state = new QHBoxLayout(m_stateRow);

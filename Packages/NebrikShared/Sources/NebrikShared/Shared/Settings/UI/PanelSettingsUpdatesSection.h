@@ -6,6 +6,10 @@
 
 #include <QWidget>
 
+namespace Platform {
+class Scheduler;
+}  // namespace Platform
+
 namespace NebrikShared {
 
 class SettingsPushButton;
@@ -15,7 +19,7 @@ class UpdaterController;
 class PanelSettingsUpdatesSection : public QWidget {
     Q_OBJECT
 public:
-    explicit PanelSettingsUpdatesSection(UpdaterController& updater, QWidget* parent = nullptr);
+    PanelSettingsUpdatesSection(UpdaterController& updater, Platform::Scheduler& scheduler, QWidget* parent = nullptr);
     SettingsPushButton* button() const { return m_button; }
     SettingsStatusMark* status() const { return m_status; }
 

@@ -91,7 +91,7 @@ SettingsAboutPage::SettingsAboutPage(std::optional<QString> globalHotkeyLabel, s
         case Model::Group::updates:
             group = new SettingsGroup({L(QStringLiteral("about.section.updates")), std::nullopt,
                                        SettingsAnchor::aboutUpdates},
-                                      {new PanelSettingsUpdatesSection(*updater)}, navigator);
+                                      {new PanelSettingsUpdatesSection(*updater, scheduler)}, navigator);
             break;
         case Model::Group::links: {
             QList<QWidget*> rows;

@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Shared/Localization/AppLanguage.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/UI/AutoUpdateToggle.h"
 #include "NebrikShared/Shared/Settings/UI/PanelAccentColorPicker.h"
 #include "NebrikShared/Shared/Settings/UI/PanelAppearanceLegendPicker.h"
@@ -51,7 +52,8 @@ QWidget* SettingsGeneralPage::row(Model::AppearanceRow row) const
 
 SettingsGeneralPage::SettingsGeneralPage(SettingsBinding<AppSettings> settings, UpdaterController* updater,
                                          const QList<QWidget*>& leadingGroups, SettingsNavigator* navigator,
-                                         Platform::Scheduler& scheduler, QWidget* parent)
+                                         Platform::Scheduler& scheduler, LocalizationManager& localization,
+                                         QWidget* parent)
     : SettingsPageScroll(SettingsSection::general, navigator, leadingGroups, scheduler, parent)
 {
     const BuildTarget& target = BuildTarget::current();
@@ -60,14 +62,14 @@ SettingsGeneralPage::SettingsGeneralPage(SettingsBinding<AppSettings> settings, 
         QWidget* control = nullptr;
         switch (entry) {
         case Model::BehaviorRow::launchAtLogin:
-            control = new SettingsSwitch(settings.field(&AppSettings::launchAtLogin));
+            control = new SettingsSwitch(scheduler, settings.field(&AppSettings::launchAtLogin));
             break;
         case Model::BehaviorRow::showAtStartup:
-            control = new SettingsSwitch(settings.field(&AppSettings::showPanelAtStartup));
+            control = new SettingsSwitch(scheduler, settings.field(&AppSettings::showPanelAtStartup));
             break;
-        case Model::BehaviorRow::autoUpdate: control = new AutoUpdateToggle(*updater); break;
+        case Model::BehaviorRow::autoUpdate: control = new AutoUpdateToggle(*updater, scheduler); break;
         case Model::BehaviorRow::playSound:
-            control = new SettingsSwitch(settings.field(&AppSettings::playSoundOnCopy));
+            control = new SettingsSwitch(scheduler, settings.field(&AppSettings::playSoundOnCopy));
             break;
         }
         auto* row =
@@ -86,7 +88,8 @@ SettingsGeneralPage::SettingsGeneralPage(SettingsBinding<AppSettings> settings, 
         switch (entry) {
         case Model::AppearanceRow::theme:
             row = new SettingsStackedRow(title, description, std::nullopt,
-                                         new PanelAppearanceLegendPicker(settings.field(&AppSettings::appearanceMode)));
+                                         new PanelAppearanceLegendPicker(settings.field(&AppSettings::appearanceMode),
+                                                                         scheduler, localization));
             break;
         case Model::AppearanceRow::language:
             row =
@@ -98,7 +101,8 @@ SettingsGeneralPage::SettingsGeneralPage(SettingsBinding<AppSettings> settings, 
             break;
         case Model::AppearanceRow::accent:
             row = new SettingsStackedRow(title, description, std::nullopt,
-                                         new PanelAccentColorPicker(settings.field(&AppSettings::accentColor)));
+                                         new PanelAccentColorPicker(settings.field(&AppSettings::accentColor),
+                                                                    scheduler, localization));
             break;
         }
         m_appearanceRows[entry] = row;

@@ -19,6 +19,7 @@
 
 namespace NebrikShared {
 
+class LocalizationManager;
 class SettingsGroup;
 class UpdaterController;
 
@@ -27,7 +28,7 @@ class SettingsGeneralPage : public SettingsPageScroll {
 public:
     SettingsGeneralPage(SettingsBinding<AppSettings> settings, UpdaterController* updater,
                         const QList<QWidget*>& leadingGroups, SettingsNavigator* navigator,
-                        Platform::Scheduler& scheduler, QWidget* parent = nullptr);
+                        Platform::Scheduler& scheduler, LocalizationManager& localization, QWidget* parent = nullptr);
 
     SettingsGroup* behaviorGroup() const { return m_behavior; }
     SettingsGroup* appearanceGroup() const { return m_appearance; }

@@ -59,13 +59,7 @@ private:
 };
 
 SettingsGroupCard::SettingsGroupCard(QWidget* parent)
-    : QWidget(parent)
-    , m_rows(new QVBoxLayout(this))
-    , m_overlay(new Overlay(this))
-    , m_highlight(std::make_unique<SettingsFade>(Platform::Scheduler::shared(), [this] {
-        update();
-        m_overlay->update();
-    }))
+    : QWidget(parent), m_rows(new QVBoxLayout(this)), m_overlay(new Overlay(this))
 {
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
@@ -85,6 +79,12 @@ void SettingsGroupCard::setAnchorHighlight(std::optional<SettingsAnchor> anchor,
         disconnect(m_navigator, nullptr, this, nullptr);
     m_anchor = anchor;
     m_navigator = anchor ? navigator : nullptr;
+    // The highlight fades on the navigator's clock, made with the first one.
+    if (m_navigator && !m_highlight)
+        m_highlight = std::make_unique<SettingsFade>(m_navigator->scheduler(), [this] {
+            update();
+            m_overlay->update();
+        });
     if (m_navigator)
         connect(m_navigator, &SettingsNavigator::highlightedAnchorChanged, this, &SettingsGroupCard::followNavigator);
     followNavigator();
@@ -97,11 +97,13 @@ bool SettingsGroupCard::isLit() const
 
 double SettingsGroupCard::highlightAmount() const
 {
-    return m_highlight->amount();
+    return m_highlight ? m_highlight->amount() : 0;
 }
 
 void SettingsGroupCard::followNavigator()
 {
+    if (!m_highlight)
+        return;
     const bool lit = isLit();
     // Lighting up takes a quarter of a second; the flash's end fades out slower.
     m_highlight->setTarget(lit, lit ? highlightSeconds : SettingsNavigator::flashFadeSeconds,

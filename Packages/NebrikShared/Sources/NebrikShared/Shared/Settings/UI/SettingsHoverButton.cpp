@@ -7,12 +7,13 @@
 
 namespace NebrikShared {
 
-SettingsHoverButton::SettingsHoverButton(QWidget* parent) : SettingsHoverButton(SettingsHoverButtonStyle{}, parent) {}
+SettingsHoverButton::SettingsHoverButton(Platform::Scheduler& scheduler, QWidget* parent)
+    : SettingsHoverButton(scheduler, SettingsHoverButtonStyle{}, parent)
+{}
 
-// The hover fade is a detail of a widget deep in some view, which has no owner to
-// hand it a clock: it runs on the process's scheduler.
-SettingsHoverButton::SettingsHoverButton(SettingsHoverButtonStyle style, QWidget* parent)
-    : QAbstractButton(parent), m_style(style), m_hover(Platform::Scheduler::shared(), [this] { update(); })
+SettingsHoverButton::SettingsHoverButton(Platform::Scheduler& scheduler, SettingsHoverButtonStyle style,
+                                         QWidget* parent)
+    : QAbstractButton(parent), m_style(style), m_hover(scheduler, [this] { update(); })
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);

@@ -10,8 +10,9 @@ namespace NebrikShared {
 class SettingsHoverButton : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit SettingsHoverButton(QWidget* parent = nullptr);
-    explicit SettingsHoverButton(SettingsHoverButtonStyle style, QWidget* parent = nullptr);
+    // The highlight fades on `scheduler`'s clock.
+    explicit SettingsHoverButton(Platform::Scheduler& scheduler, QWidget* parent = nullptr);
+    SettingsHoverButton(Platform::Scheduler& scheduler, SettingsHoverButtonStyle style, QWidget* parent = nullptr);
 
     const SettingsHoverButtonStyle& buttonStyle() const { return m_style; }
     void setButtonStyle(SettingsHoverButtonStyle style);

@@ -5,12 +5,8 @@
 
 namespace NebrikShared {
 
-// Like the button's, the fade runs on the process's scheduler.
-SettingsHoverHighlight::SettingsHoverHighlight(QWidget* content, qreal cornerRadius)
-    : QWidget(content)
-    , m_content(content)
-    , m_style{cornerRadius}
-    , m_hover(Platform::Scheduler::shared(), [this] { update(); })
+SettingsHoverHighlight::SettingsHoverHighlight(QWidget* content, qreal cornerRadius, Platform::Scheduler& scheduler)
+    : QWidget(content), m_content(content), m_style{cornerRadius}, m_hover(scheduler, [this] { update(); })
 {
     setObjectName(QStringLiteral("settingsHoverHighlight"));
     // Clicks and hovering go to the content as if the overlay were not there.
@@ -57,9 +53,9 @@ void SettingsHoverHighlight::paintEvent(QPaintEvent*)
     painter.fillPath(m_style.shape(QRectF(rect())), fill);
 }
 
-SettingsHoverHighlight* settingsHoverHighlight(QWidget* content, qreal cornerRadius)
+SettingsHoverHighlight* settingsHoverHighlight(QWidget* content, qreal cornerRadius, Platform::Scheduler& scheduler)
 {
-    return new SettingsHoverHighlight(content, cornerRadius);
+    return new SettingsHoverHighlight(content, cornerRadius, scheduler);
 }
 
 }  // namespace NebrikShared

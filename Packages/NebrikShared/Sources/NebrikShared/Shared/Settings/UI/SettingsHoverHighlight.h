@@ -15,7 +15,7 @@ namespace NebrikShared {
 class SettingsHoverHighlight : public QWidget {
     Q_OBJECT
 public:
-    SettingsHoverHighlight(QWidget* content, qreal cornerRadius);
+    SettingsHoverHighlight(QWidget* content, qreal cornerRadius, Platform::Scheduler& scheduler);
 
     qreal cornerRadius() const { return m_style.cornerRadius; }
     bool isHovered() const { return m_hover.isHovered(); }
@@ -32,8 +32,8 @@ private:
     HoverHighlightAnimation m_hover;
 };
 
-// Applies the highlight to `content` with the given corner radius; the overlay
-// belongs to `content`.
-SettingsHoverHighlight* settingsHoverHighlight(QWidget* content, qreal cornerRadius);
+// Applies the highlight to `content` with the given corner radius, fading on
+// `scheduler`'s clock; the overlay belongs to `content`.
+SettingsHoverHighlight* settingsHoverHighlight(QWidget* content, qreal cornerRadius, Platform::Scheduler& scheduler);
 
 }  // namespace NebrikShared

@@ -127,19 +127,18 @@ namespace {
 // The tint behind a shortcut row, kept the row's size.
 class ShortcutRowTint final : public QWidget {
 public:
-    ShortcutRowTint(QWidget* row, QString id, SettingsNavigator* navigator)
+    ShortcutRowTint(QWidget* row, QString id, SettingsNavigator& navigator)
         : QWidget(row)
         , m_id(std::move(id))
-        , m_navigator(navigator)
-        , m_fade(Platform::Scheduler::shared(), [this] { update(); })
+        , m_navigator(&navigator)
+        , m_fade(navigator.scheduler(), [this] { update(); })
     {
         setObjectName(QStringLiteral("shortcutRowHighlight"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         row->installEventFilter(this);
         setGeometry(row->rect());
         lower();
-        if (navigator)
-            QObject::connect(navigator, &SettingsNavigator::highlightedShortcutIDChanged, this, [this] { follow(); });
+        QObject::connect(&navigator, &SettingsNavigator::highlightedShortcutIDChanged, this, [this] { follow(); });
         follow();
     }
 
@@ -181,7 +180,9 @@ private:
 
 void shortcutRowHighlight(QWidget* row, const QString& id, SettingsNavigator* navigator)
 {
-    new ShortcutRowTint(row, id, navigator);
+    // Without a navigator nothing ever lights the row.
+    if (navigator)
+        new ShortcutRowTint(row, id, *navigator);
 }
 
 }  // namespace NebrikShared

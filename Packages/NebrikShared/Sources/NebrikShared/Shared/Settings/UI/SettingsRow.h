@@ -13,7 +13,7 @@ namespace NebrikShared {
 struct SettingsRowOptions {
     std::optional<QString> description;
     bool indented = false;
-    std::optional<QString> shortcut;
+    std::optional<FixedShortcut> shortcut;
 };
 
 class SettingsRow : public QWidget {

@@ -15,7 +15,7 @@ namespace NebrikShared {
 namespace M = SettingsRowMetrics;
 
 SettingsRowLabel::SettingsRowLabel(const QString& title, const std::optional<QString>& description,
-                                   const std::optional<QString>& shortcut, QWidget* parent)
+                                   const std::optional<FixedShortcut>& shortcut, QWidget* parent)
     : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
@@ -27,7 +27,7 @@ SettingsRowLabel::SettingsRowLabel(const QString& title, const std::optional<QSt
     m_title = new SettingsLabel(title, SettingsTextStyle::body, SettingsLabel::Role::primary, !shortcut, this);
     firstLine->addWidget(m_title, 0, Qt::AlignVCenter);
     if (shortcut) {
-        m_hint = new FixedShortcutHint(*shortcut, this);
+        m_hint = new FixedShortcutHint(shortcut->key, shortcut->clock, this);
         firstLine->addWidget(m_hint, 0, Qt::AlignVCenter);
         firstLine->addStretch(1);
     }

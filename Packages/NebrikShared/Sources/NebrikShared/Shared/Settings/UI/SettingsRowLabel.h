@@ -15,7 +15,7 @@ class SettingsRowLabel : public QWidget {
     Q_OBJECT
 public:
     SettingsRowLabel(const QString& title, const std::optional<QString>& description = std::nullopt,
-                     const std::optional<QString>& shortcut = std::nullopt, QWidget* parent = nullptr);
+                     const std::optional<FixedShortcut>& shortcut = std::nullopt, QWidget* parent = nullptr);
 
     SettingsLabel* titleLabel() const { return m_title; }
     SettingsLabel* descriptionLabel() const { return m_description; }

@@ -74,14 +74,14 @@ protected:
 
 }  // namespace
 
-SettingsSearchField::SettingsSearchField(SettingsBinding<QString> text, QWidget* parent)
+SettingsSearchField::SettingsSearchField(Platform::Scheduler& scheduler, SettingsBinding<QString> text, QWidget* parent)
     : QWidget(parent)
     , m_text(std::move(text))
     , m_edit(new QLineEdit(this))
     , m_magnifier(new SymbolView(
           QStringLiteral("magnifyingglass"), [this] { return magnifierColor(); }, this))
     , m_clear(new ClearButton(this))
-    , m_focus(std::make_unique<SettingsFade>(Platform::Scheduler::shared(), [this] { update(); }))
+    , m_focus(std::make_unique<SettingsFade>(scheduler, [this] { update(); }))
 {
     setObjectName(QStringLiteral("settingsSearchField"));
     setCursor(Qt::IBeamCursor);

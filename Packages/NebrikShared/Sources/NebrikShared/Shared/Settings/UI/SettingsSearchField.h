@@ -10,6 +10,10 @@
 
 class QLineEdit;
 
+namespace Platform {
+class Scheduler;
+}  // namespace Platform
+
 namespace NebrikShared {
 
 class SettingsFade;
@@ -17,7 +21,8 @@ class SettingsFade;
 class SettingsSearchField : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsSearchField(SettingsBinding<QString> text, QWidget* parent = nullptr);
+    // The focus ring fades on `scheduler`'s clock.
+    SettingsSearchField(Platform::Scheduler& scheduler, SettingsBinding<QString> text, QWidget* parent = nullptr);
     ~SettingsSearchField() override;
 
     QLineEdit* lineEdit() const { return m_edit; }

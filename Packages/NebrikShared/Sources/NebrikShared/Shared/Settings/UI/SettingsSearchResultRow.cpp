@@ -15,8 +15,9 @@
 
 namespace NebrikShared {
 
-SettingsSearchResultRow::SettingsSearchResultRow(const SettingsSearchEntry& entry, QWidget* parent)
-    : SettingsHoverButton(SettingsHoverButtonStyle::settingsHover(8), parent), m_entry(entry)
+SettingsSearchResultRow::SettingsSearchResultRow(const SettingsSearchEntry& entry, Platform::Scheduler& scheduler,
+                                                 QWidget* parent)
+    : SettingsHoverButton(scheduler, SettingsHoverButtonStyle::settingsHover(8), parent), m_entry(entry)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);

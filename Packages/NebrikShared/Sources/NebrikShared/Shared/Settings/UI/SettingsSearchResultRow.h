@@ -10,7 +10,8 @@ namespace NebrikShared {
 class SettingsSearchResultRow : public SettingsHoverButton {
     Q_OBJECT
 public:
-    explicit SettingsSearchResultRow(const SettingsSearchEntry& entry, QWidget* parent = nullptr);
+    SettingsSearchResultRow(const SettingsSearchEntry& entry, Platform::Scheduler& scheduler,
+                            QWidget* parent = nullptr);
     const SettingsSearchEntry& entry() const { return m_entry; }
     QString breadcrumb() const;
     QSize sizeHint() const override;

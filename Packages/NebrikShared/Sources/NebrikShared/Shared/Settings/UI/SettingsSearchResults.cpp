@@ -17,8 +17,9 @@
 namespace NebrikShared {
 
 SettingsSearchResults::SettingsSearchResults(QList<SettingsSearchEntry> entries,
-                                             std::function<void(const SettingsTarget&)> onNavigate, QWidget* parent)
-    : QScrollArea(parent), m_entries(std::move(entries)), m_onNavigate(std::move(onNavigate))
+                                             std::function<void(const SettingsTarget&)> onNavigate,
+                                             Platform::Scheduler& scheduler, QWidget* parent)
+    : QScrollArea(parent), m_entries(std::move(entries)), m_onNavigate(std::move(onNavigate)), m_scheduler(scheduler)
 {
     setObjectName(QStringLiteral("settingsSearchResults"));
     setWidgetResizable(true);
@@ -76,7 +77,7 @@ void SettingsSearchResults::rebuild()
         m_column->addWidget(m_empty);
     }
     for (const SettingsSearchEntry& entry : found) {
-        auto* row = new SettingsSearchResultRow(entry, widget());
+        auto* row = new SettingsSearchResultRow(entry, m_scheduler, widget());
         connect(row, &QAbstractButton::clicked, this, [this, target = entry.target] {
             if (m_onNavigate)
                 m_onNavigate(target);

@@ -19,8 +19,9 @@ class SettingsLabel;
 class SettingsSearchResults : public QScrollArea {
     Q_OBJECT
 public:
+    // The rows' hover fades run on `scheduler`'s clock.
     SettingsSearchResults(QList<SettingsSearchEntry> entries, std::function<void(const SettingsTarget&)> onNavigate,
-                          QWidget* parent = nullptr);
+                          Platform::Scheduler& scheduler, QWidget* parent = nullptr);
 
     void setQuery(const QString& query);
     void setEntries(QList<SettingsSearchEntry> entries);
@@ -34,6 +35,7 @@ private:
 
     QList<SettingsSearchEntry> m_entries;
     std::function<void(const SettingsTarget&)> m_onNavigate;
+    Platform::Scheduler& m_scheduler;
     QString m_query;
     QVBoxLayout* m_column;
     SettingsLabel* m_empty = nullptr;

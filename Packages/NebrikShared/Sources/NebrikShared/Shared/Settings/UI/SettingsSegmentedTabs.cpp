@@ -40,8 +40,8 @@ QRectF lerp(const QRectF& a, const QRectF& b, double t)
 
 }  // namespace
 
-SettingsSegmentedTabsBase::SettingsSegmentedTabsBase(QWidget* parent)
-    : QWidget(parent), m_move(std::make_unique<SettingsFade>(Platform::Scheduler::shared(), [this] { update(); }))
+SettingsSegmentedTabsBase::SettingsSegmentedTabsBase(Platform::Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), m_move(std::make_unique<SettingsFade>(scheduler, [this] { update(); }))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);

@@ -10,6 +10,10 @@
 #include <functional>
 #include <memory>
 
+namespace Platform {
+class Scheduler;
+}  // namespace Platform
+
 namespace NebrikShared {
 
 class SettingsFade;
@@ -17,7 +21,7 @@ class SettingsFade;
 class SettingsSegmentedTabsBase : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsSegmentedTabsBase(QWidget* parent = nullptr);
+    explicit SettingsSegmentedTabsBase(Platform::Scheduler& scheduler, QWidget* parent = nullptr);
     ~SettingsSegmentedTabsBase() override;
 
     const QStringList& titles() const { return m_titles; }
@@ -50,9 +54,10 @@ private:
 template <typename Item>
 class SettingsSegmentedTabs : public SettingsSegmentedTabsBase {
 public:
-    SettingsSegmentedTabs(SettingsBinding<Item> selection, QList<Item> items, std::function<QString(const Item&)> title,
-                          QWidget* parent = nullptr)
-        : SettingsSegmentedTabsBase(parent), m_selection(std::move(selection)), m_items(std::move(items))
+    // The selection slides on `scheduler`'s clock.
+    SettingsSegmentedTabs(Platform::Scheduler& scheduler, SettingsBinding<Item> selection, QList<Item> items,
+                          std::function<QString(const Item&)> title, QWidget* parent = nullptr)
+        : SettingsSegmentedTabsBase(scheduler, parent), m_selection(std::move(selection)), m_items(std::move(items))
     {
         QStringList titles;
         for (const Item& item : m_items)

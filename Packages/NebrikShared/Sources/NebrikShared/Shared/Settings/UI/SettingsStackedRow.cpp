@@ -20,7 +20,7 @@ using SettingsDrawing::setPadding;
 }  // namespace
 
 SettingsStackedRow::SettingsStackedRow(const QString& title, const std::optional<QString>& description,
-                                       const std::optional<QString>& shortcut, QWidget* control, QWidget* parent)
+                                       const std::optional<FixedShortcut>& shortcut, QWidget* control, QWidget* parent)
     : QWidget(parent), m_label(new SettingsRowLabel(title, description, shortcut, this)), m_control(control)
 {
     auto* column = new QVBoxLayout(this);

@@ -12,7 +12,7 @@ class SettingsStackedRow : public QWidget {
     Q_OBJECT
 public:
     SettingsStackedRow(const QString& title, const std::optional<QString>& description,
-                       const std::optional<QString>& shortcut, QWidget* control, QWidget* parent = nullptr);
+                       const std::optional<FixedShortcut>& shortcut, QWidget* control, QWidget* parent = nullptr);
 
     SettingsRowLabel* label() const { return m_label; }
     QWidget* control() const { return m_control; }

@@ -27,10 +27,10 @@ constexpr double switchSeconds = 0.15;
 
 }  // namespace
 
-SettingsSwitch::SettingsSwitch(SettingsBinding<bool> isOn, QWidget* parent)
+SettingsSwitch::SettingsSwitch(Platform::Scheduler& scheduler, SettingsBinding<bool> isOn, QWidget* parent)
     : QAbstractButton(parent)
     , m_binding(std::move(isOn))
-    , m_knob(std::make_unique<SettingsFade>(Platform::Scheduler::shared(), [this] { update(); }))
+    , m_knob(std::make_unique<SettingsFade>(scheduler, [this] { update(); }))
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);

@@ -6,6 +6,10 @@
 #include <QAbstractButton>
 #include <memory>
 
+namespace Platform {
+class Scheduler;
+}  // namespace Platform
+
 namespace NebrikShared {
 
 class SettingsFade;
@@ -13,7 +17,8 @@ class SettingsFade;
 class SettingsSwitch : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit SettingsSwitch(SettingsBinding<bool> isOn, QWidget* parent = nullptr);
+    // The knob slides on `scheduler`'s clock.
+    SettingsSwitch(Platform::Scheduler& scheduler, SettingsBinding<bool> isOn, QWidget* parent = nullptr);
     ~SettingsSwitch() override;
 
     bool isOn() const { return m_binding.value(); }

@@ -38,7 +38,8 @@ QColor secondary(const QWidget& widget)
 }  // namespace
 
 PinnedAudioView::PinnedAudioView(const PinnedAudioPayload& payload, PinnedImageSessionController& session,
-                                 Callbacks callbacks, MediaPlayback::EngineFactory engineFactory, QWidget* parent)
+                                 Platform::Scheduler& scheduler, Callbacks callbacks,
+                                 MediaPlayback::EngineFactory engineFactory, QWidget* parent)
     : QWidget(parent)
     , m_path(payload.path)
     , m_session(&session)
@@ -59,7 +60,7 @@ PinnedAudioView::PinnedAudioView(const PinnedAudioPayload& payload, PinnedImageS
     setCursor(Qt::OpenHandCursor);
 
     // Nothing plays until the user asks; then once, with sound.
-    m_playback = new MediaPlayback(m_path, false, false, false, false, std::move(engineFactory), this);
+    m_playback = new MediaPlayback(m_path, scheduler, false, false, false, false, std::move(engineFactory), this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);

@@ -33,7 +33,8 @@ class PinnedAudioView final : public QWidget {
 public:
     using Callbacks = PinnedTextView::Callbacks;
 
-    PinnedAudioView(const PinnedAudioPayload& payload, PinnedImageSessionController& session, Callbacks callbacks,
+    PinnedAudioView(const PinnedAudioPayload& payload, PinnedImageSessionController& session,
+                    Platform::Scheduler& scheduler, Callbacks callbacks,
                     MediaPlayback::EngineFactory engineFactory = {}, QWidget* parent = nullptr);
     ~PinnedAudioView() override;
 

@@ -11,13 +11,13 @@
 namespace NebrikShared {
 
 PinnedBrowseStickerView::PinnedBrowseStickerView(QWidget* content, const QString& toolTip,
-                                                 PinnedImageSessionController& session, Callbacks callbacks,
-                                                 QWidget* parent)
+                                                 PinnedImageSessionController& session, Platform::Scheduler& scheduler,
+                                                 Callbacks callbacks, QWidget* parent)
     : QWidget(parent), m_session(&session)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setToolTip(toolTip);
-    m_container = new PinnedInteractiveContainerView(content, &session, this);
+    m_container = new PinnedInteractiveContainerView(content, &session, scheduler, this);
     m_container->onHoverChanged = callbacks.onHoverChanged;
     m_container->onPointerMoved = callbacks.onPointerMoved;
     m_container->onRightClick = callbacks.onRightClick;

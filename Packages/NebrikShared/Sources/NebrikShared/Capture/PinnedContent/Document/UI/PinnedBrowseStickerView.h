@@ -7,6 +7,7 @@
 // when they differ, and a fully transparent sticker revealed with Command shows
 // only its accent outline with the content hidden.
 #include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
+#include "Platform/Concurrency/Scheduler.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,7 +24,7 @@ public:
 
     // `content` becomes the container's; `toolTip` is the sticker's help tag.
     PinnedBrowseStickerView(QWidget* content, const QString& toolTip, PinnedImageSessionController& session,
-                            Callbacks callbacks, QWidget* parent = nullptr);
+                            Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent = nullptr);
 
     PinnedInteractiveContainerView& container() const { return *m_container; }
     QWidget* content() const;

@@ -23,43 +23,8 @@ public:
     // The live content for the file, or nullptr when it gets a card.
     static QWidget* makeContent(const QString& path);
 
-    PinnedDocumentView(QWidget* content, PinnedImageSessionController& session, Callbacks callbacks,
-                       QWidget* parent = nullptr);
-};
-
-// A font file shown in its own face: its family name, the alphabet and digits,
-// and a sentence at a few sizes. The font is registered with the program for as
-// long as the view lives.
-class PinnedFontSpecimenView final : public QWidget {
-    Q_OBJECT
-public:
-    explicit PinnedFontSpecimenView(const QString& path, QWidget* parent = nullptr);
-    ~PinnedFontSpecimenView() override;
-
-    // The family the file holds; empty when it could not be read.
-    QString family() const { return m_family; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int m_fontId = -1;
-    QString m_family;
-    QString m_fileName;
-};
-
-// An office file's embedded preview, fitted into the sticker on a white page.
-class PinnedPreviewImageView final : public QWidget {
-    Q_OBJECT
-public:
-    explicit PinnedPreviewImageView(QImage image, QWidget* parent = nullptr);
-    const QImage& image() const { return m_image; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QImage m_image;
+    PinnedDocumentView(QWidget* content, PinnedImageSessionController& session, Platform::Scheduler& scheduler,
+                       Callbacks callbacks, QWidget* parent = nullptr);
 };
 
 }  // namespace NebrikShared

@@ -75,9 +75,11 @@ QPainterPath roundedOutline(const QRectF& rect)
 }  // namespace
 
 PinnedImageView::PinnedImageView(const QImage& image, const QByteArray& encoded, bool showsShadow,
-                                 PinnedImageSessionController& session, Callbacks callbacks, QWidget* parent)
+                                 PinnedImageSessionController& session, Platform::Scheduler& scheduler,
+                                 Callbacks callbacks, QWidget* parent)
     : QWidget(parent)
     , m_session(&session)
+    , m_scheduler(scheduler)
     , m_callbacks(std::move(callbacks))
     , m_image(image)
     , m_encoded(encoded)
@@ -167,14 +169,9 @@ void PinnedImageView::animateRotation90Clockwise(const QRectF& targetWindowFrame
         completion();
         return;
     }
-    Animation animation{Animation::Kind::spin,
-                        Platform::Scheduler::shared().uptime(),
-                        spinDuration,
-                        displayImage().copy(),
-                        QSizeF(size()),
-                        targetWindowFrame,
-                        std::move(onSpinFinished),
-                        std::move(completion)};
+    Animation animation{Animation::Kind::spin,     m_scheduler.uptime(), spinDuration,
+                        displayImage().copy(),     QSizeF(size()),       targetWindowFrame,
+                        std::move(onSpinFinished), std::move(completion)};
     m_animation = std::move(animation);
     m_progress = 0;
     // The window grows to the bounds of the turning picture, about its centre.
@@ -203,7 +200,7 @@ void PinnedImageView::animateFlip(bool horizontal, std::function<void()> complet
         return;
     }
     m_animation = Animation{horizontal ? Animation::Kind::flipHorizontal : Animation::Kind::flipVertical,
-                            Platform::Scheduler::shared().uptime(),
+                            m_scheduler.uptime(),
                             flipDuration,
                             displayImage().copy(),
                             QSizeF(size()),
@@ -218,12 +215,12 @@ void PinnedImageView::tick()
 {
     if (!m_animation)
         return;
-    const double elapsed = Platform::Scheduler::shared().uptime() - m_animation->start;
+    const double elapsed = m_scheduler.uptime() - m_animation->start;
     m_progress = std::clamp(elapsed / m_animation->duration, 0.0, 1.0);
     update();
     if (m_progress < 1.0) {
         const QPointer<PinnedImageView> self(this);
-        m_tick = Platform::Scheduler::shared().after(frameInterval, [self] {
+        m_tick = m_scheduler.after(frameInterval, [self] {
             if (self)
                 self->tick();
         });

@@ -61,7 +61,8 @@ public:
 
     // `encoded` is the data the image was decoded from: an animation plays from it.
     PinnedImageView(const QImage& image, const QByteArray& encoded, bool showsShadow,
-                    PinnedImageSessionController& session, Callbacks callbacks, QWidget* parent = nullptr);
+                    PinnedImageSessionController& session, Platform::Scheduler& scheduler, Callbacks callbacks,
+                    QWidget* parent = nullptr);
     ~PinnedImageView() override;
 
     // The same picture, reduced by its sticker after it was first shown.
@@ -121,6 +122,8 @@ private:
     void paintAnimation(QPainter& painter);
 
     QPointer<PinnedImageSessionController> m_session;
+    // The animation's frame clock.
+    Platform::Scheduler& m_scheduler;
     Callbacks m_callbacks;
     QImage m_image;
     QByteArray m_encoded;

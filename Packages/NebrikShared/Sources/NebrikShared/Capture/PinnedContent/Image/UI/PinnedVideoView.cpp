@@ -57,8 +57,8 @@ private:
 };
 
 PinnedVideoView::PinnedVideoView(PinnedImageView* imageView, const QString& videoPath,
-                                 PinnedImageSessionController& session, MediaPlayback::EngineFactory engineFactory,
-                                 QWidget* parent)
+                                 PinnedImageSessionController& session, Platform::Scheduler& scheduler,
+                                 MediaPlayback::EngineFactory engineFactory, QWidget* parent)
     : QWidget(parent)
     , m_imageView(imageView)
     , m_session(&session)
@@ -68,7 +68,7 @@ PinnedVideoView::PinnedVideoView(PinnedImageView* imageView, const QString& vide
     m_imageView->setParent(this);
     m_imageView->installEventFilter(this);
     // Autoplay, muted, looping, and the mute may change.
-    m_playback = new MediaPlayback(videoPath, true, true, true, true, std::move(engineFactory), this);
+    m_playback = new MediaPlayback(videoPath, scheduler, true, true, true, true, std::move(engineFactory), this);
     m_frames = new FrameLayer(*this);
     connect(m_playback, &MediaPlayback::videoFrameChanged, m_frames, qOverload<>(&QWidget::update));
     connect(m_playback, &MediaPlayback::isPlayingChanged, m_frames, qOverload<>(&QWidget::update));

@@ -24,7 +24,8 @@ class PinnedVideoView final : public QWidget {
 public:
     // Takes `imageView` as its child, below the video.
     PinnedVideoView(PinnedImageView* imageView, const QString& videoPath, PinnedImageSessionController& session,
-                    MediaPlayback::EngineFactory engineFactory = {}, QWidget* parent = nullptr);
+                    Platform::Scheduler& scheduler, MediaPlayback::EngineFactory engineFactory = {},
+                    QWidget* parent = nullptr);
 
     MediaPlayback& playback() const { return *m_playback; }
     PinnedImageView& imageView() const { return *m_imageView; }

@@ -1,33 +1,23 @@
 #include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedInteractiveContainerView.h"
 
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedCardPointer.h"
+#include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedStickerStateOverlay.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
-#include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 
-#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QCursor>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QStyleHints>
-#include <QWheelEvent>
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <utility>
 
 namespace NebrikShared {
 
 namespace {
 
-constexpr double hintSeconds = 1.6;
-constexpr double frameSeconds = 1.0 / 60.0;
 constexpr double borderWidth = 1.5;
 
 QString yesNo(bool value)
@@ -119,10 +109,11 @@ private:
 };
 
 PinnedInteractiveContainerView::PinnedInteractiveContainerView(QWidget* content, PinnedImageSessionController* session,
-                                                               QWidget* parent)
+                                                               Platform::Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_content(content)
     , m_session(session)
+    , m_scheduler(scheduler)
     , m_pointer(PinnedCardPointer::Callbacks{
           [this](QPointF origin) {
               if (!m_session)
@@ -143,7 +134,7 @@ PinnedInteractiveContainerView::PinnedInteractiveContainerView(QWidget* content,
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     m_content->setParent(this);
-    m_overlay = new PinnedStickerStateOverlay(*this);
+    m_overlay = new PinnedStickerStateOverlay(*this, m_scheduler);
     m_edges = new EdgeLayer(*this);
     m_content->show();
 }
@@ -222,7 +213,7 @@ bool PinnedInteractiveContainerView::eventFilter(QObject* watched, QEvent* event
         });
         // Not inside the event's delivery: leaving moves the focus.
         const QPointer<PinnedInteractiveContainerView> self(this);
-        Platform::Scheduler::shared().after(0, [self] {
+        m_scheduler.after(0, [self] {
             if (self)
                 self->setBrowsing(false);
         });
@@ -253,225 +244,6 @@ void PinnedInteractiveContainerView::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
     if (onHoverChanged)
         onHoverChanged(false);
-}
-
-PinnedStickerStateOverlay::PinnedStickerStateOverlay(PinnedInteractiveContainerView& container)
-    : QWidget(&container), m_container(container)
-{
-    setMouseTracking(true);
-    setCursor(Qt::OpenHandCursor);
-}
-
-PinnedStickerStateOverlay::~PinnedStickerStateOverlay()
-{
-    m_hintWork.cancel();
-}
-
-namespace {
-
-QAbstractScrollArea* firstScrollArea(QWidget* widget)
-{
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
-        return area;
-    for (QObject* child : widget->children())
-        if (auto* childWidget = qobject_cast<QWidget*>(child))
-            if (QAbstractScrollArea* found = firstScrollArea(childWidget))
-                return found;
-    return nullptr;
-}
-
-}  // namespace
-
-QWidget* PinnedStickerStateOverlay::scrollTarget(QWidget* content)
-{
-    if (!content)
-        return nullptr;
-    if (QAbstractScrollArea* area = firstScrollArea(content))
-        return area->viewport();
-    // A web view scrolls through the widget that takes its input.
-    if (QWidget* proxy = content->focusProxy())
-        return proxy;
-    return content;
-}
-
-void PinnedStickerStateOverlay::mousePressEvent(QMouseEvent* event)
-{
-    PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
-    m_hintWork.cancel();
-    if (event->button() == Qt::RightButton) {
-        stickerLog([this] {
-            return QStringLiteral("overlay right-click → sticker menu (sticker state, hidden=%1)")
-                .arg(yesNo(isHidden()));
-        });
-        if (m_container.onRightClick)
-            m_container.onRightClick(event->globalPosition().toPoint());
-        return;
-    }
-    if (event->button() != Qt::LeftButton)
-        return;
-    // The edge layer above takes the presses on the edges.
-    PinnedImageSessionController* session = m_container.m_session;
-    m_container.m_pointer.press(event->position(), QSizeF(size()),
-                                Platform::ScreenGeometry::fromQt(event->globalPosition()),
-                                session ? session->frame() : QRectF(), 1, PinnedCardPointer::Edges::ignore);
-    setCursor(Qt::ClosedHandCursor);
-}
-
-void PinnedStickerStateOverlay::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_container.onPointerMoved)
-        m_container.onPointerMoved();
-    if ((event->buttons() & Qt::LeftButton) && m_container.m_session)
-        m_container.m_pointer.drag(Platform::ScreenGeometry::fromQt(event->globalPosition()));
-}
-
-void PinnedStickerStateOverlay::mouseReleaseEvent(QMouseEvent* event)
-{
-    setCursor(Qt::OpenHandCursor);
-    if (event->button() == Qt::LeftButton)
-        m_container.m_pointer.release();
-    else
-        m_container.m_pointer.cancel();
-}
-
-void PinnedStickerStateOverlay::clicked()
-{
-    const QPointer<PinnedStickerStateOverlay> self(this);
-    const double interval = QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
-    m_hintWork = Platform::Scheduler::shared().after(interval, [self] {
-        if (self)
-            self->showBrowseHint();
-    });
-}
-
-void PinnedStickerStateOverlay::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    m_hintWork.cancel();
-    if (event->button() != Qt::LeftButton)
-        return;
-    PinnedImageSessionController* session = m_container.m_session;
-    m_container.m_pointer.press(event->position(), QSizeF(size()),
-                                Platform::ScreenGeometry::fromQt(event->globalPosition()),
-                                session ? session->frame() : QRectF(), 2, PinnedCardPointer::Edges::ignore);
-}
-
-void PinnedStickerStateOverlay::doubleClicked()
-{
-    stickerLog([] { return QStringLiteral("overlay double-click → enter browsing"); });
-    dismissHint();
-    m_container.setBrowsing(true);
-}
-
-void PinnedStickerStateOverlay::wheelEvent(QWheelEvent* event)
-{
-    if (event->modifiers() & Qt::AltModifier) {
-        // Qt turns Alt+wheel into horizontal scrolling.
-        const QPoint pixels = event->pixelDelta();
-        const QPoint angle = event->angleDelta();
-        const bool precise = !pixels.isNull();
-        double delta = precise ? (pixels.y() ? pixels.y() : pixels.x()) : (angle.y() ? angle.y() : angle.x()) / 120.0;
-        if (delta != 0 && m_container.onZoomScroll)
-            m_container.onZoomScroll(delta, precise, Platform::ScreenGeometry::fromQt(event->globalPosition()));
-        event->accept();
-        return;
-    }
-    QWidget* target = scrollTarget(m_container.m_content);
-    if (!target)
-        return;
-    QWheelEvent forwarded(target->mapFromGlobal(event->globalPosition()), event->globalPosition(), event->pixelDelta(),
-                          event->angleDelta(), event->buttons(), event->modifiers(), event->phase(), event->inverted(),
-                          event->source());
-    QCoreApplication::sendEvent(target, &forwarded);
-    event->accept();
-}
-
-void PinnedStickerStateOverlay::showBrowseHint()
-{
-    dismissHint();
-    auto* hint = new PinnedBrowseHintCapsule(this);
-    hint->move(
-        QPoint(int(std::round((width() - hint->width()) / 2.0)), int(std::round((height() - hint->height()) / 2.0))));
-    hint->show();
-    hint->fadeTo(1, PinnedBrowseHintCapsule::fadeInSeconds);
-    m_hint = hint;
-    const QPointer<PinnedStickerStateOverlay> self(this);
-    const QPointer<PinnedBrowseHintCapsule> shown(hint);
-    m_hintWork = Platform::Scheduler::shared().after(hintSeconds, [self, shown] {
-        if (!shown)
-            return;
-        shown->fadeTo(0, PinnedBrowseHintCapsule::fadeOutSeconds, [self, shown] {
-            if (shown)
-                shown->deleteLater();
-            if (self && self->m_hint == shown)
-                self->m_hint = nullptr;
-        });
-    });
-}
-
-void PinnedStickerStateOverlay::dismissHint()
-{
-    m_hintWork.cancel();
-    if (m_hint)
-        m_hint->deleteLater();
-    m_hint = nullptr;
-}
-
-PinnedBrowseHintCapsule::PinnedBrowseHintCapsule(QWidget* parent)
-    : QWidget(parent), m_text(L(QStringLiteral("sticker.hint.doubleClickBrowse")))
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont font = this->font();
-    font.setPixelSize(11);
-    font.setWeight(QFont::DemiBold);
-    setFont(font);
-    const QSize text = fontMetrics().size(Qt::TextSingleLine, m_text);
-    resize(text.width() + 24, text.height() + 12);
-}
-
-PinnedBrowseHintCapsule::~PinnedBrowseHintCapsule()
-{
-    m_step.cancel();
-}
-
-void PinnedBrowseHintCapsule::fadeTo(double target, double seconds, std::function<void()> done)
-{
-    m_step.cancel();
-    m_from = m_alpha;
-    m_target = target;
-    m_start = Platform::Scheduler::shared().uptime();
-    m_duration = seconds;
-    m_done = std::move(done);
-    step();
-}
-
-void PinnedBrowseHintCapsule::step()
-{
-    const double elapsed = Platform::Scheduler::shared().uptime() - m_start;
-    const double progress = m_duration > 0 ? std::clamp(elapsed / m_duration, 0.0, 1.0) : 1.0;
-    m_alpha = m_from + (m_target - m_from) * progress;
-    update();
-    if (progress < 1) {
-        const QPointer<PinnedBrowseHintCapsule> self(this);
-        m_step = Platform::Scheduler::shared().after(frameSeconds, [self] {
-            if (self)
-                self->step();
-        });
-        return;
-    }
-    if (auto done = std::exchange(m_done, nullptr))
-        done();
-}
-
-void PinnedBrowseHintCapsule::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(m_alpha);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, int(0.65 * 255)));
-    painter.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
-    painter.setPen(Qt::white);
-    painter.drawText(rect(), Qt::AlignCenter, m_text);
 }
 
 }  // namespace NebrikShared

@@ -25,7 +25,6 @@
 
 namespace NebrikShared {
 
-class PinnedBrowseHintCapsule;
 class PinnedImageSessionController;
 class PinnedStickerStateOverlay;
 
@@ -42,7 +41,8 @@ public:
 
     // The container takes `content` as its child. `session` moves and resizes
     // the sticker; without one drags change nothing.
-    PinnedInteractiveContainerView(QWidget* content, PinnedImageSessionController* session, QWidget* parent = nullptr);
+    PinnedInteractiveContainerView(QWidget* content, PinnedImageSessionController* session,
+                                   Platform::Scheduler& scheduler, QWidget* parent = nullptr);
     ~PinnedInteractiveContainerView() override;
 
     QWidget* content() const { return m_content; }
@@ -80,6 +80,7 @@ private:
 
     QWidget* m_content;
     QPointer<PinnedImageSessionController> m_session;
+    Platform::Scheduler& m_scheduler;
     PinnedStickerStateOverlay* m_overlay;
     EdgeLayer* m_edges;
     // The sticker state's presses: the overlay forwards those off the edges, the
@@ -89,69 +90,4 @@ private:
     bool m_observing = false;
 };
 
-// The hint that a double click browses: white text on a dark capsule, faded in
-// and out on the shared scheduler's clock. It takes no pointer input.
-class PinnedBrowseHintCapsule final : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr double fadeInSeconds = 0.15;
-    static constexpr double fadeOutSeconds = 0.3;
-
-    // Starts transparent.
-    explicit PinnedBrowseHintCapsule(QWidget* parent);
-    ~PinnedBrowseHintCapsule() override;
-
-    double alpha() const { return m_alpha; }
-    // Fades from the current alpha to the target, linearly over the duration,
-    // replacing a fade under way; done runs when it arrives.
-    void fadeTo(double target, double seconds, std::function<void()> done = {});
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void step();
-
-    QString m_text;
-    double m_alpha = 0;
-    double m_from = 0;
-    double m_target = 0;
-    double m_start = 0;
-    double m_duration = 0;
-    std::function<void()> m_done;
-    Platform::ScheduledAction m_step;
-};
-
-// The transparent layer over the content in the sticker state.
-class PinnedStickerStateOverlay final : public QWidget {
-    Q_OBJECT
-public:
-    explicit PinnedStickerStateOverlay(PinnedInteractiveContainerView& container);
-    ~PinnedStickerStateOverlay() override;
-
-    // The hint capsule on screen, if any (for tests).
-    PinnedBrowseHintCapsule* hintView() const { return m_hint; }
-    // The widget the plain wheel scrolls: the first scroll area inside the
-    // content (depth first), else the content itself.
-    static QWidget* scrollTarget(QWidget* content);
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-
-private:
-    friend class PinnedInteractiveContainerView;
-    // A single click: the hint, unless a second press makes it a double click.
-    void clicked();
-    void doubleClicked();
-    void showBrowseHint();
-    void dismissHint();
-
-    PinnedInteractiveContainerView& m_container;
-    QPointer<PinnedBrowseHintCapsule> m_hint;
-    Platform::ScheduledAction m_hintWork;
-};
 }  // namespace NebrikShared

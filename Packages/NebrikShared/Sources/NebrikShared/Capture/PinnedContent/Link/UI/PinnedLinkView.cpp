@@ -19,8 +19,9 @@ QWidget* webContent(const QUrl& url)
 }  // namespace
 
 PinnedLinkView::PinnedLinkView(const PinnedLinkPayload& payload, PinnedImageSessionController& session,
-                               Callbacks callbacks, QWidget* parent)
-    : PinnedBrowseStickerView(webContent(payload.url), L("sticker.hint.link"), session, std::move(callbacks), parent)
+                               Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent)
+    : PinnedBrowseStickerView(webContent(payload.url), L("sticker.hint.link"), session, scheduler, std::move(callbacks),
+                              parent)
 {}
 
 QUrl PinnedLinkView::currentUrl() const

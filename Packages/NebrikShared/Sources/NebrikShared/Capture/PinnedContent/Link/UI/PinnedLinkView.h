@@ -13,8 +13,8 @@ namespace NebrikShared {
 class PinnedLinkView final : public PinnedBrowseStickerView {
     Q_OBJECT
 public:
-    PinnedLinkView(const PinnedLinkPayload& payload, PinnedImageSessionController& session, Callbacks callbacks,
-                   QWidget* parent = nullptr);
+    PinnedLinkView(const PinnedLinkPayload& payload, PinnedImageSessionController& session,
+                   Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent = nullptr);
 
     // The address the page shows now; the payload keeps the pinned one.
     QUrl currentUrl() const;

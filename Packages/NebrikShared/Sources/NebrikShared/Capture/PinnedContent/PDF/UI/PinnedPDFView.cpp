@@ -41,8 +41,8 @@ private:
 }  // namespace
 
 PinnedPDFView::PinnedPDFView(const PinnedPDFPayload& payload, PinnedImageSessionController& session,
-                             Callbacks callbacks, QWidget* parent)
-    : PinnedBrowseStickerView(new QWidget, L("sticker.hint.pdf"), session, std::move(callbacks), parent)
+                             Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent)
+    : PinnedBrowseStickerView(new QWidget, L("sticker.hint.pdf"), session, scheduler, std::move(callbacks), parent)
     , m_path(payload.path)
 {
     content()->setAttribute(Qt::WA_TranslucentBackground);

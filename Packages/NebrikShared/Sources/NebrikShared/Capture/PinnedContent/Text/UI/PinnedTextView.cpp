@@ -43,7 +43,8 @@ QColor withAlpha(QColor color, double alpha)
 
 }  // namespace
 
-PinnedTextView::PinnedTextView(PinnedImageSessionController& session, Callbacks callbacks, QWidget* parent)
+PinnedTextView::PinnedTextView(PinnedImageSessionController& session, Platform::Scheduler& scheduler,
+                               Callbacks callbacks, QWidget* parent)
     : QWidget(parent)
     , m_pointer(PinnedWindowDragPointer::Callbacks{[this](QPointF origin) {
                                                        if (!m_session)
@@ -60,6 +61,7 @@ PinnedTextView::PinnedTextView(PinnedImageSessionController& session, Callbacks 
                                                    },
                                                    {}})
     , m_session(&session)
+    , m_scheduler(scheduler)
     , m_callbacks(std::move(callbacks))
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -163,7 +165,7 @@ void PinnedTextView::sessionChanged()
         // After the current pass, when the text is in its window.
         m_focusRequested = true;
         const QPointer<PinnedTextView> self(this);
-        Platform::Scheduler::shared().after(0, [self] {
+        m_scheduler.after(0, [self] {
             if (!self)
                 return;
             self->m_focusRequested = false;

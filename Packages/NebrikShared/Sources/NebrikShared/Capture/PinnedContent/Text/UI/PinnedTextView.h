@@ -17,6 +17,7 @@
 // resizes the sticker instead, in both modes.
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedWindowDragPointer.h"
+#include "Platform/Concurrency/Scheduler.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -40,7 +41,8 @@ public:
         std::function<void(const QPoint& globalPosition)> onRightClick;
     };
 
-    PinnedTextView(PinnedImageSessionController& session, Callbacks callbacks, QWidget* parent = nullptr);
+    PinnedTextView(PinnedImageSessionController& session, Platform::Scheduler& scheduler, Callbacks callbacks,
+                   QWidget* parent = nullptr);
 
     // What the card shows now (for tests and the accessibility tree).
     QString displayedText() const;
@@ -69,6 +71,7 @@ private:
     bool m_wasEditing = false;
 
     QPointer<PinnedImageSessionController> m_session;
+    Platform::Scheduler& m_scheduler;
     Callbacks m_callbacks;
     QPlainTextEdit* m_text = nullptr;
     QGraphicsOpacityEffect* m_textOpacity = nullptr;

@@ -113,7 +113,7 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
                                              }};
         // A video shows its first frame until playback arrives.
         auto* view = new PinnedImageView(image.image, image.videoPath ? QByteArray() : image.data, showsShadow(),
-                                         sessionController(), std::move(callbacks));
+                                         sessionController(), *m_scheduler, std::move(callbacks));
         connect(this, &PinnedImageWindowController::imageReduced, view, [this, view] {
             if (const auto* reduced = m_payload.get<PinnedImagePayload>())
                 view->replaceImage(reduced->image);
@@ -125,7 +125,7 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
                 view->setShadowVisible(false);
         });
         if (image.videoPath) {
-            auto* video = new PinnedVideoView(view, *image.videoPath, sessionController());
+            auto* video = new PinnedVideoView(view, *image.videoPath, sessionController(), *m_scheduler);
             m_videoPlayback = &video->playback();
             return video;
         }
@@ -133,17 +133,17 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
     }
     const PinnedTextView::Callbacks callbacks{onHoverChanged, revealTransiently, onRightClick};
     if (payload.kind() == PinnedContentPayload::Kind::text)
-        return new PinnedTextView(sessionController(), callbacks);
+        return new PinnedTextView(sessionController(), *m_scheduler, callbacks);
     if (const auto* audio = payload.get<PinnedAudioPayload>())
-        return new PinnedAudioView(*audio, sessionController(), callbacks);
+        return new PinnedAudioView(*audio, sessionController(), *m_scheduler, callbacks);
     if (const auto* link = payload.get<PinnedLinkPayload>())
-        return new PinnedLinkView(*link, sessionController(), callbacks);
+        return new PinnedLinkView(*link, sessionController(), *m_scheduler, callbacks);
     if (const auto* pdf = payload.get<PinnedPDFPayload>())
-        return new PinnedPDFView(*pdf, sessionController(), callbacks);
+        return new PinnedPDFView(*pdf, sessionController(), *m_scheduler, callbacks);
     // A document that cannot be shown itself gets the card below.
     if (const auto* document = payload.get<PinnedDocumentPayload>())
         if (QWidget* content = PinnedDocumentView::makeContent(document->path))
-            return new PinnedDocumentView(content, sessionController(), callbacks);
+            return new PinnedDocumentView(content, sessionController(), *m_scheduler, callbacks);
     const PinnedCardView::Callbacks cardCallbacks{onHoverChanged, revealTransiently, onRightClick};
     if (const auto* colors = payload.get<PinnedColorPayload>())
         return new PinnedColorView(colors->colors, sessionController(), *m_scheduler, cardCallbacks);
