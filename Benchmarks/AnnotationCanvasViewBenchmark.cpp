@@ -89,7 +89,8 @@ void CanvasView(benchmark::State& state, bool drag, bool cached)
     fill(editor);
     AnnotationCanvasView::Services services;
     services.largestCursor = [] { return std::optional<QSize>(QSize(64, 64)); };
-    AnnotationCanvasView view(editor, services);
+    Platform::SystemScheduler scheduler;
+    AnnotationCanvasView view(editor, scheduler, services);
     view.resize(1920, 1080);
     view.logic().setViewSize(QSizeF(1920, 1080));
     QImage screen(1920, 1080, QImage::Format_ARGB32_Premultiplied);

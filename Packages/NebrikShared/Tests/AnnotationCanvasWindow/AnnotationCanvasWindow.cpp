@@ -61,7 +61,7 @@ public:
             PinnedStickerMagnifyEventRouter::shared().registerOwner(owner, std::move(handler));
         };
         services.detachPinch = [](QObject* owner) { PinnedStickerMagnifyEventRouter::shared().unregisterOwner(owner); };
-        m_view = new AnnotationCanvasView(editor, services, this);
+        m_view = new AnnotationCanvasView(editor, Platform::Scheduler::shared(), services, this);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);
@@ -168,7 +168,7 @@ int runAnnotationCanvasWindow(int argc, char** argv)
     // The last element starts selected, so its handles can be tried at once.
     const std::optional<QUuid> last =
         document.elements.isEmpty() ? std::nullopt : std::optional<QUuid>(document.elements.last().id);
-    SketchAnnotationEditor editor(std::move(document));
+    SketchAnnotationEditor editor(std::move(document), Platform::Scheduler::shared());
     editor.setSelectedID(last);
     if (tool)
         editor.setTool(*tool);

@@ -15,8 +15,7 @@ namespace NebrikShared::Testing {
 
 class SketchAnnotationEditor final : public AnnotationCanvasEditor {
 public:
-    explicit SketchAnnotationEditor(NebrikAnnotation::AnnotationDocument document,
-                                    Platform::Scheduler& scheduler = Platform::Scheduler::shared());
+    explicit SketchAnnotationEditor(NebrikAnnotation::AnnotationDocument document, Platform::Scheduler& scheduler);
 
     const NebrikAnnotation::AnnotationDocument& document() const override { return m_document; }
     void setDocumentCropRect(const std::optional<QRectF>& rect) override;

@@ -34,9 +34,8 @@ struct Canvas {
     {
         editor.doc.base = std::move(base);
         AnnotationCanvasView::Services services;
-        services.scheduler = &scheduler;
         services.largestCursor = [] { return std::optional<QSize>(QSize(64, 64)); };
-        view = std::make_unique<AnnotationCanvasView>(editor, services);
+        view = std::make_unique<AnnotationCanvasView>(editor, scheduler, services);
         view->resize(viewSize);
         view->logic().setViewSize(viewSize);
         QPalette palette = view->palette();

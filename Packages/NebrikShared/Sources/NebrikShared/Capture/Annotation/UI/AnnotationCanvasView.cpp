@@ -25,11 +25,6 @@ using namespace NebrikAnnotation;
 
 namespace {
 
-Platform::Scheduler& schedulerOf(const AnnotationCanvasView::Services& services)
-{
-    return services.scheduler ? *services.scheduler : Platform::Scheduler::shared();
-}
-
 // The modifier a modifier key stands for, or none for other keys.
 Qt::KeyboardModifier modifierOfKey(int key)
 {
@@ -47,8 +42,9 @@ Qt::KeyboardModifier modifierOfKey(int key)
 
 }  // namespace
 
-AnnotationCanvasView::AnnotationCanvasView(AnnotationCanvasEditor& editor, Services services, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_services(std::move(services)), m_logic(editor)
+AnnotationCanvasView::AnnotationCanvasView(AnnotationCanvasEditor& editor, Platform::Scheduler& scheduler,
+                                           Services services, QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_scheduler(scheduler), m_services(std::move(services)), m_logic(editor)
 {
     setMouseTracking(true);
     setAcceptDrops(true);
@@ -119,7 +115,7 @@ void AnnotationCanvasView::showOpacityReadout(double opacity, QPointF at)
         onOpacityReadout(*m_readoutText);
     m_readoutClear.cancel();
     QPointer<AnnotationCanvasView> self(this);
-    m_readoutClear = schedulerOf(m_services).after(0.2, [self] {
+    m_readoutClear = m_scheduler.after(0.2, [self] {
         if (!self)
             return;
         self->m_readoutText.reset();
@@ -252,7 +248,7 @@ void AnnotationCanvasView::applyAdjustment(const AnnotationCanvasLogic::Adjustme
         // own handling reset it.
         QPointer<AnnotationCanvasView> self(this);
         const AnnotationCanvasCursor pen = *adjustment.penCursor;
-        schedulerOf(m_services).after(0, [self, pen] {
+        m_scheduler.after(0, [self, pen] {
             const AnnotationTool tool = self ? self->m_editor.tool() : AnnotationTool::select;
             if (self && (tool == AnnotationTool::freehand || tool == AnnotationTool::highlighter))
                 self->applyCursor(pen);

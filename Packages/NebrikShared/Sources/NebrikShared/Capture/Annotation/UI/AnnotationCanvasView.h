@@ -36,7 +36,6 @@ class AnnotationCanvasView final : public QWidget {
     Q_OBJECT
 public:
     struct Services {
-        Platform::Scheduler* scheduler = nullptr;  // nullptr: the shared one
         // Registers (and unregisters) the view's pinch handler with the
         // sticker windows' pinch router: magnification and the pointer in
         // global points, y up; true when used.
@@ -46,7 +45,9 @@ public:
         std::function<std::optional<QSize>()> largestCursor;
     };
 
-    AnnotationCanvasView(AnnotationCanvasEditor& editor, Services services, QWidget* parent = nullptr);
+    // The scheduler times the readout and the cursor refresh; it must outlive the view.
+    AnnotationCanvasView(AnnotationCanvasEditor& editor, Platform::Scheduler& scheduler, Services services,
+                         QWidget* parent = nullptr);
     ~AnnotationCanvasView() override;
 
     // Host callbacks.
@@ -115,6 +116,7 @@ private:
     void reportSlowPass(double startSeconds) const;
 
     AnnotationCanvasEditor& m_editor;
+    Platform::Scheduler& m_scheduler;
     Services m_services;
     AnnotationCanvasLogic m_logic;
     std::unique_ptr<AnnotationCanvasCursors> m_cursors;
