@@ -18,6 +18,7 @@
 //   Watermark/<font>       on 4K at fonts 8, 24 and 200, one sprite against
 //                          drawing every tile
 //   RenderPng              our encoder against Qt's PNG writer (goal <= 0.5x)
+#include "DesktopScreenshot.h"
 #include "NebrikAnnotation/AnnotationRenderer.h"
 #include "NebrikAnnotation/AnnotationText.h"
 #include "NebrikAnnotation/GlyphOutlines.h"
@@ -41,26 +42,7 @@ namespace {
 
 const QImage& screenshot()
 {
-    static const QImage image = [] {
-        QImage image(3840, 2160, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        QLinearGradient sky(0, 0, 3840, 2160);
-        sky.setColorAt(0, QColor(40, 70, 120));
-        sky.setColorAt(1, QColor(200, 120, 90));
-        painter.fillRect(image.rect(), sky);
-        QRandomGenerator random(11);
-        for (int i = 0; i < 24; ++i) {
-            const QRect window(int(random.bounded(3400)), int(random.bounded(1800)), 300 + int(random.bounded(900)),
-                               200 + int(random.bounded(600)));
-            painter.fillRect(window, QColor(240, 240, 236));
-            painter.setPen(QColor(30, 30, 30));
-            painter.setFont(QFont(QStringLiteral("Sans"), 11));
-            for (int line = 0; line < window.height() / 22; ++line)
-                painter.drawText(window.left() + 12, window.top() + 22 * (line + 1),
-                                 QStringLiteral("The quick brown fox jumps over the lazy dog %1").arg(i * 100 + line));
-        }
-        return image;
-    }();
+    static const QImage image = desktopScreenshot(11);
     return image;
 }
 

@@ -6,6 +6,7 @@
 // The first touch of a fresh 32 MiB buffer beside a pooled one. The drop shadow
 // of a 3840 x 2160 PNG screenshot at scale 2 beside decoding and re-encoding the
 // same PNG (goal: at most 1.5 times).
+#include "DesktopScreenshot.h"
 #include "NebrikAnnotation/DropShadowDecorator.h"
 #include "NebrikAnnotation/FilteredCopy.h"
 #include "NebrikAnnotation/MosaicEngine.h"
@@ -31,27 +32,7 @@ namespace {
 // Something like a desktop screenshot: flat panels, gradients, lines of text.
 const QImage& screenshot()
 {
-    static const QImage image = [] {
-        QImage image(3840, 2160, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        QLinearGradient sky(0, 0, 3840, 2160);
-        sky.setColorAt(0, QColor(40, 70, 120));
-        sky.setColorAt(1, QColor(200, 120, 90));
-        painter.fillRect(image.rect(), sky);
-        QRandomGenerator random(5);
-        for (int i = 0; i < 24; ++i) {
-            const QRect window(int(random.bounded(3400)), int(random.bounded(1800)), 300 + int(random.bounded(900)),
-                               200 + int(random.bounded(600)));
-            painter.fillRect(window, QColor(240, 240, 236));
-            painter.setPen(QColor(30, 30, 30));
-            painter.setFont(QFont(QStringLiteral("Sans"), 11));
-            for (int line = 0; line < window.height() / 22; ++line)
-                painter.drawText(window.left() + 12, window.top() + 22 * (line + 1),
-                                 QStringLiteral("The quick brown fox jumps over the lazy dog %1").arg(i * 100 + line));
-        }
-        painter.end();
-        return image;
-    }();
+    static const QImage image = desktopScreenshot(5);
     return image;
 }
 

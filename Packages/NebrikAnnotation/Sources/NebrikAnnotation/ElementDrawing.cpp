@@ -250,15 +250,7 @@ std::optional<QPainterPath> regionOutlinePath(const AnnotationElement& element, 
         path.addRoundedRect(grown, k, k);
     else
         path.addRect(grown);
-    const double degrees = ElementRotation::degrees(element);
-    if (degrees == 0 || !std::isfinite(degrees))
-        return path;
-    const QPointF center = ElementRotation::center(element);
-    QTransform turn;
-    turn.translate(center.x(), center.y());
-    turn.rotate(degrees);
-    turn.translate(-center.x(), -center.y());
-    return turn.map(path);
+    return turned(path, element);
 }
 
 QRectF paintBounds(const AnnotationElement& element, QSizeF canvasSize)

@@ -70,6 +70,10 @@ void applyFilter(QPainter& painter, const AnnotationElement& element, MosaicEngi
 // where the painter's clip allows; the path itself is not filled.
 void drawPathShadow(QPainter& painter, const QPainterPath& path, const ShadowMetrics& metrics);
 
+// The path turned with the element about its rotation centre (unchanged when
+// the element is not turned).
+QPainterPath turned(const QPainterPath& path, const AnnotationElement& element);
+
 // The image-space rectangle the painter's clip leaves visible (the canvas when
 // the painter has no clip), grown by `margin`.
 QRectF visibleImageRect(const QPainter& painter, QSizeF canvas, double margin = 0);

@@ -18,19 +18,6 @@ using Case = AnnotationKindCase;
 
 namespace {
 
-QPainterPath turned(const QPainterPath& path, const AnnotationElement& element)
-{
-    const double degrees = ElementRotation::degrees(element);
-    if (degrees == 0 || !std::isfinite(degrees))
-        return path;
-    const QPointF center = ElementRotation::center(element);
-    QTransform turn;
-    turn.translate(center.x(), center.y());
-    turn.rotate(degrees);
-    turn.translate(-center.x(), -center.y());
-    return turn.map(path);
-}
-
 QPainterPath roundedRect(const QRectF& rect, double cornerRadius)
 {
     QPainterPath path;
@@ -168,6 +155,19 @@ void drawMagnifier(QPainter& painter, const AnnotationElement& element, const Co
 }
 
 }  // namespace
+
+QPainterPath turned(const QPainterPath& path, const AnnotationElement& element)
+{
+    const double degrees = ElementRotation::degrees(element);
+    if (degrees == 0 || !std::isfinite(degrees))
+        return path;
+    const QPointF center = ElementRotation::center(element);
+    QTransform turn;
+    turn.translate(center.x(), center.y());
+    turn.rotate(degrees);
+    turn.translate(-center.x(), -center.y());
+    return turn.map(path);
+}
 
 void applyFilter(QPainter& painter, const AnnotationElement& element, MosaicEngine& engine)
 {

@@ -25,24 +25,14 @@ constexpr int kMaxConcurrentRecognitions = 2;
 
 const ModuleEntryPoints* entryPoints()
 {
-    static QMutex mutex;
-    static bool tried = false;
-    static const ModuleEntryPoints* points = nullptr;
-    QMutexLocker locker(&mutex);
-    if (tried)
-        return points;
-    tried = true;
-    // libgomp reads its limit once, when tesseract pulls it in with the module.
-    // Without it every recognition starts a team of spinning threads that, on a
-    // busy machine, fight each other and the rest of the program for the cores.
-    ::setenv("OMP_THREAD_LIMIT", "1", 1);
-    const auto function =
-        reinterpret_cast<EntryPointsFunction>(LoadableModule::resolve(kModuleBaseName, kEntryPointsSymbol));
-    const ModuleEntryPoints* candidate = function ? function() : nullptr;
-    if (candidate && candidate->version == kModuleVersion)
-        points = candidate;
-    else
-        qCWarning(lcPlatform) << "text recognition: the recognition module is missing or does not match this build";
+    static const ModuleEntryPoints* const points = [] {
+        // libgomp reads its limit once, when tesseract pulls it in with the module.
+        // Without it every recognition starts a team of spinning threads that, on a
+        // busy machine, fight each other and the rest of the program for the cores.
+        ::setenv("OMP_THREAD_LIMIT", "1", 1);
+        return LoadableModule::entryPointTable<ModuleEntryPoints>(kModuleBaseName, kEntryPointsSymbol, kModuleVersion,
+                                                                  "text recognition");
+    }();
     return points;
 }
 

@@ -17,21 +17,14 @@ std::atomic<bool> g_loaded{false};
 
 const ModuleEntryPoints* entryPoints()
 {
-    static QMutex mutex;
-    static bool tried = false;
-    static const ModuleEntryPoints* points = nullptr;
-    QMutexLocker locker(&mutex);
-    if (tried)
-        return points;
-    tried = true;
-    const auto function =
-        reinterpret_cast<EntryPointsFunction>(LoadableModule::resolve(kModuleBaseName, kEntryPointsSymbol));
-    const ModuleEntryPoints* candidate = function ? function() : nullptr;
-    if (candidate && candidate->version == kModuleVersion)
-        points = candidate;
-    else
-        qCWarning(lcPlatform) << "secret service: the secrets module is missing or does not match this build";
-    g_loaded = function != nullptr;
+    static const ModuleEntryPoints* const points = [] {
+        bool found = false;
+        const ModuleEntryPoints* table =
+            LoadableModule::entryPointTable<ModuleEntryPoints>(kModuleBaseName, kEntryPointsSymbol, kModuleVersion,
+                                                               "secret service", &found);
+        g_loaded = found;
+        return table;
+    }();
     return points;
 }
 

@@ -1,8 +1,10 @@
 #include "Platform/System/LoadableModule.h"
 
 #include "Platform/Build/BuildPaths.h"
+#include "Platform/System/LogCategory.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
@@ -61,6 +63,11 @@ void* resolve(const char* baseName, const char* symbol)
         }
     }
     return nullptr;
+}
+
+void warnUnusable(const char* what)
+{
+    qCWarning(lcPlatform).noquote() << what << ": the module is missing or does not match this build";
 }
 
 }  // namespace Platform::LoadableModule
