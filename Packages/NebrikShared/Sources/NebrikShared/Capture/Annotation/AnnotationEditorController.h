@@ -24,7 +24,8 @@
 // the bend easing (...Drafts.cpp), marquee, lens and document adjustments
 // (...Marquee.cpp), which style controls show (...Visibility.cpp), the style
 // commands (...StyleCommands.cpp), resets, tool taps and toggle amounts
-// (...Resets.cpp), and wheel and key adjustments (...Adjustments.cpp).
+// (...Resets.cpp), wheel and key adjustments (...Adjustments.cpp), the element
+// commands (...Commands.cpp) and the texts typed in place (...InlineEditing.cpp).
 //
 // Style commands follow one order: the published value, the style tool's
 // per-tool maps, the selected elements, then the saved defaults. The saved
@@ -41,6 +42,7 @@
 #include "NebrikAnnotation/MosaicEngine.h"
 #include "NebrikAnnotation/RGBAColor.h"
 #include "NebrikAnnotation/UndoStack.h"
+#include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
 #include "NebrikShared/Capture/Annotation/AnnotationStyleStore.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -312,6 +314,7 @@ public:
     bool isMarqueeSelecting() const { return m_marqueeStart.has_value(); }
     bool isMovingWatermark() const { return m_watermarkMove.has_value(); }
     std::optional<QRectF> marqueeRect() const { return m_marqueeRect; }
+    std::optional<QPointF> marqueeStart() const { return m_marqueeStart; }
     NebrikAnnotation::MosaicEngine& mosaic() { return *m_mosaic; }
     const NebrikAnnotation::UndoStack& undoStack() const { return m_undo; }
     bool persistsDefaults() const { return m_persistsDefaults; }
@@ -477,6 +480,56 @@ public:
     // Writes a saved-defaults record that is waiting for its turn.
     void flushDefaults();
 
+    // --- Element commands -------------------------------------------------
+    // Each records at most one undo step and calls onChange after a change;
+    // missing input (no selection, stale ids, nothing held, nothing to undo)
+    // changes nothing and calls nothing.
+    // Removes the primary and co-selected elements; the selection empties.
+    void deleteSelected();
+    void changeSelectionLayer(bool forward, bool toEdge);
+    // Selects every element, the topmost as primary. No undo step.
+    void selectAll();
+    // Close a pending colour run and a pending run of nudges first, each as
+    // its own step; the primary selection empties, the co-selection stays.
+    void performUndo();
+    void performRedo();
+    // The primary element once more, 16 pixels right of and below it.
+    void duplicateSelected();
+    // The primary element into the process's element clipboard, with the
+    // clipboard's change count as witness; nothing is written to the clipboard.
+    bool copySelected(qint64 pasteboardChangeCount);
+    // Copies the primary element and removes exactly that element.
+    bool cutSelected(qint64 pasteboardChangeCount);
+    // The held elements 16 pixels further on; the last pasted becomes primary.
+    bool pasteElement();
+
+    // --- Texts typed in place -----------------------------------------------
+    // Begin operations take the document as the edit's baseline and answer
+    // what the canvas needs to open its field, nothing for an id that names no
+    // element of the kind. Finish records at most one undo step (none when the
+    // document is as it was); cancel puts the baseline back without a step.
+    // Typed text is trimmed of white space and line breaks at both ends.
+    using TextEdit = AnnotationCanvasEditor::TextEdit;
+    using BadgeEdit = AnnotationCanvasEditor::BadgeEdit;
+    using WatermarkEdit = AnnotationCanvasEditor::WatermarkEdit;
+    std::optional<TextEdit> beginTextEdit(const QUuid& id);
+    // Empty text removes the element.
+    void finishTextEdit(const QString& text);
+    void cancelTextEdit();
+    // A text field opened without an element behind it: a new text on top.
+    void placeText(const QString& text, QPointF anchor);
+    std::optional<BadgeEdit> beginBadgeEdit(const QUuid& id);
+    // Empty text keeps the old label: editing never deletes a badge.
+    void finishBadgeEdit(const QString& text);
+    void cancelBadgeEdit();
+    // Edits the document's watermark, or makes one over the whole image
+    // centred on the point.
+    WatermarkEdit beginWatermarkEdit(std::optional<QPointF> point);
+    // The text as typed, drawn at every keystroke; no undo step.
+    void updateWatermarkText(const QString& text);
+    void finishWatermarkEdit(const QString& text);
+    void cancelWatermarkEdit();
+
     // --- Document ---------------------------------------------------------
     // The document flattened (base, elements and crop as the canvas shows
     // them), nothing when it cannot be drawn or encoded. Tens of milliseconds
@@ -545,6 +598,10 @@ private:
     void mutateSelection(const std::function<void(AnnotationElement&)>& change);
     void insertRespectingZOrder(AnnotationElement element);
     void transientChange(const std::function<void()>& change);
+    // Closes a pending run of small adjustments now, as its timer would.
+    void closeTransientRun();
+    // Restores the edit's baseline; false when there is none.
+    bool restoreEditBaseline();
     void prepareMove(QPointF point);
     void applyMarqueeSelection(const QRectF& rect);
     void panLens(const QUuid& id, QPointF from, QPointF to);

@@ -207,10 +207,16 @@ void AnnotationEditorController::nudgeSelected(double dx, double dy)
     transientChange([&] {
         for (const QUuid& id : ids) {
             mutate(id, [&](AnnotationElement& e) {
-                if (e.kind.is(AnnotationKindCase::watermark))
+                if (e.kind.is(AnnotationKindCase::watermark)) {
                     e.style.watermarkOffset = clampWatermarkOffset(e.style.watermarkOffset + QSizeF(dx, dy));
-                else
-                    e.geometry = NebrikAnnotation::ToolDraft::translate(e.geometry, QSizeF(dx, dy));
+                    return;
+                }
+                e.geometry = NebrikAnnotation::ToolDraft::translate(e.geometry, QSizeF(dx, dy));
+                // A line's bend points go with its ends; a callout's leader
+                // keeps its tip and so its bends.
+                if (e.style.midPoints && !e.geometry.asPoint())
+                    for (QPointF& p : *e.style.midPoints)
+                        p += QPointF(dx, dy);
             });
         }
     });

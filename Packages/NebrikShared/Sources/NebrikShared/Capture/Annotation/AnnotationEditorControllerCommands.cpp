@@ -1,0 +1,154 @@
+// The one-shot element commands the canvas's keys call: delete, layer order,
+// select all, undo and redo, duplicate, and the element clipboard's copy, cut
+// and paste.
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+
+#include "NebrikShared/Capture/Annotation/AnnotationElementClipboard.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace NebrikShared {
+
+void AnnotationEditorController::deleteSelected()
+{
+    const QList<QUuid> selected = allSelectedIDs();
+    const QSet<QUuid> ids(selected.cbegin(), selected.cend());
+    if (ids.isEmpty())
+        return;
+    const bool any = std::any_of(m_document.elements.cbegin(), m_document.elements.cend(),
+                                 [&](const AnnotationElement& e) { return ids.contains(e.id); });
+    if (!any)
+        return;
+    const AnnotationSnapshot before = m_document.snapshot();
+    m_document.elements.removeIf([&](const AnnotationElement& e) { return ids.contains(e.id); });
+    announceDocument();
+    setSelectedID(std::nullopt);
+    setCoSelectedIDs({});
+    recordUndo(before);
+}
+
+void AnnotationEditorController::changeSelectionLayer(bool forward, bool toEdge)
+{
+    if (toEdge)
+        moveSelectedToEdge(forward);
+    else
+        moveSelected(forward);
+}
+
+void AnnotationEditorController::selectAll()
+{
+    if (m_document.elements.isEmpty())
+        return;
+    const QUuid primary = m_document.elements.last().id;
+    QList<QUuid> others;
+    for (const AnnotationElement& e : std::as_const(m_document.elements))
+        if (e.id != primary && !others.contains(e.id))
+            others.append(e.id);
+    setSelectedID(primary);
+    setCoSelectedIDs(std::move(others));
+    if (const std::optional<AnnotationElement> top = element(primary))
+        syncStyleControls(*top);
+    notify();
+}
+
+void AnnotationEditorController::closeTransientRun()
+{
+    if (!m_transientActive)
+        return;
+    m_transientEnd.cancel();
+    m_transientEnd = Platform::ScheduledAction();
+    endStyleGesture();
+    m_transientActive = false;
+}
+
+void AnnotationEditorController::performUndo()
+{
+    // A pending colour change is its own step, so this undo removes exactly it.
+    commitColorGesture();
+    // A run of nudges or wheel steps still waiting for its timer would be
+    // recorded after the undo and wipe the redo history; close it now.
+    closeTransientRun();
+    std::optional<AnnotationSnapshot> previous = m_undo.undo(m_document.snapshot());
+    if (!previous)
+        return;
+    m_document.apply(*previous);
+    announceDocument();
+    setSelectedID(std::nullopt);
+    republishUndo();
+    notify();
+}
+
+void AnnotationEditorController::performRedo()
+{
+    commitColorGesture();
+    closeTransientRun();
+    std::optional<AnnotationSnapshot> next = m_undo.redo(m_document.snapshot());
+    if (!next)
+        return;
+    m_document.apply(*next);
+    announceDocument();
+    setSelectedID(std::nullopt);
+    republishUndo();
+    notify();
+}
+
+void AnnotationEditorController::duplicateSelected()
+{
+    if (!m_selectedID)
+        return;
+    const std::optional<AnnotationElement> original = element(*m_selectedID);
+    if (!original)
+        return;
+    const AnnotationSnapshot before = m_document.snapshot();
+    AnnotationElement copy = AnnotationElementClipboard::translated(
+        *original, QSizeF(AnnotationElementClipboard::pasteOffset, AnnotationElementClipboard::pasteOffset));
+    copy.id = QUuid::createUuid();
+    const QUuid id = copy.id;
+    insertRespectingZOrder(std::move(copy));
+    setSelectedID(id);
+    recordUndo(before);
+}
+
+bool AnnotationEditorController::copySelected(qint64 pasteboardChangeCount)
+{
+    if (!m_selectedID)
+        return false;
+    const std::optional<AnnotationElement> primary = element(*m_selectedID);
+    if (!primary)
+        return false;
+    AnnotationElementClipboard::copy({*primary}, pasteboardChangeCount);
+    return true;
+}
+
+bool AnnotationEditorController::cutSelected(qint64 pasteboardChangeCount)
+{
+    // Only the primary element reaches the clipboard, so only it goes: the
+    // co-selected elements stay in the document.
+    const std::optional<QUuid> primary = m_selectedID;
+    if (!copySelected(pasteboardChangeCount))
+        return false;
+    const AnnotationSnapshot before = m_document.snapshot();
+    m_document.elements.removeIf([&](const AnnotationElement& e) { return e.id == *primary; });
+    announceDocument();
+    setSelectedID(std::nullopt);
+    setCoSelectedIDs({});
+    recordUndo(before);
+    return true;
+}
+
+bool AnnotationEditorController::pasteElement()
+{
+    const QList<AnnotationElement> pasted = AnnotationElementClipboard::take(
+        QSizeF(AnnotationElementClipboard::pasteOffset, AnnotationElementClipboard::pasteOffset));
+    if (pasted.isEmpty())
+        return false;
+    const AnnotationSnapshot before = m_document.snapshot();
+    for (const AnnotationElement& e : pasted)
+        insertRespectingZOrder(e);
+    setSelectedID(pasted.last().id);
+    recordUndo(before);
+    return true;
+}
+
+}  // namespace NebrikShared

@@ -1,0 +1,211 @@
+// Texts, step-badge labels and the watermark typed in place: the canvas opens
+// its field with what a begin operation answers, and commits or abandons it
+// through finish and cancel. Everything typed in one field, the creation of a
+// new element included, is at most one undo step.
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+
+#include "Platform/Text/UnicodeText.h"
+
+#include <algorithm>
+
+namespace NebrikShared {
+
+using NebrikAnnotation::AnnotationKindCase;
+using NebrikAnnotation::Geometry;
+
+namespace {
+
+// The point a text or badge sits at, when it has the kind asked for.
+const QPointF* anchorOf(const std::optional<NebrikAnnotation::AnnotationElement>& element, AnnotationKindCase kind)
+{
+    if (!element || !element->kind.is(kind))
+        return nullptr;
+    const auto* point = element->geometry.asPoint();
+    return point ? &point->point : nullptr;
+}
+
+QString payloadText(const NebrikAnnotation::AnnotationElement& element)
+{
+    const QString* text = element.kind.string();
+    return text ? *text : QString();
+}
+
+}  // namespace
+
+bool AnnotationEditorController::restoreEditBaseline()
+{
+    if (!m_gestureBaseline)
+        return false;
+    m_document.apply(*m_gestureBaseline);
+    m_gestureBaseline.reset();
+    announceDocument();
+    return true;
+}
+
+// --- Texts ----------------------------------------------------------------
+
+std::optional<AnnotationEditorController::TextEdit> AnnotationEditorController::beginTextEdit(const QUuid& id)
+{
+    const std::optional<AnnotationElement> text = element(id);
+    const QPointF* anchor = anchorOf(text, AnnotationKindCase::text);
+    if (!anchor)
+        return std::nullopt;
+    m_gestureBaseline = m_document.snapshot();
+    m_editingText = id;
+    setSelectedID(id);
+    notify();
+    return TextEdit{payloadText(*text), *anchor, text->style.fontSize};
+}
+
+void AnnotationEditorController::finishTextEdit(const QString& text)
+{
+    if (!m_editingText)
+        return;
+    const QUuid id = *m_editingText;
+    m_editingText.reset();
+    const QString trimmed = Platform::UnicodeText::trimmed(text);
+    if (trimmed.isEmpty()) {
+        m_document.elements.removeIf([&](const AnnotationElement& e) { return e.id == id; });
+        announceDocument();
+        if (m_selectedID == id)
+            setSelectedID(std::nullopt);
+    } else {
+        // A turned text keeps its turned top-left corner where it was.
+        mutate(id, [&](AnnotationElement& e) { e = withCommittedText(e, trimmed); });
+        setSelectedID(id);
+    }
+    closeGesture(m_gestureBaseline);
+    notify();
+}
+
+void AnnotationEditorController::cancelTextEdit()
+{
+    if (!m_editingText || !m_gestureBaseline)
+        return;
+    m_editingText.reset();
+    restoreEditBaseline();
+    // A new text that the restore removed leaves no selection behind.
+    if (m_selectedID && indexOf(*m_selectedID) < 0)
+        setSelectedID(std::nullopt);
+    notify();
+}
+
+void AnnotationEditorController::placeText(const QString& text, QPointF anchor)
+{
+    const QString trimmed = Platform::UnicodeText::trimmed(text);
+    if (trimmed.isEmpty())
+        return;
+    const AnnotationSnapshot before = m_document.snapshot();
+    const AnnotationElement placed{QUuid::createUuid(), AnnotationKind::text(trimmed), Geometry::point(anchor),
+                                   currentStyle()};
+    m_document.elements.append(placed);
+    announceDocument();
+    setSelectedID(placed.id);
+    recordUndo(before);
+}
+
+// --- Step badges ----------------------------------------------------------
+
+std::optional<AnnotationEditorController::BadgeEdit> AnnotationEditorController::beginBadgeEdit(const QUuid& id)
+{
+    const std::optional<AnnotationElement> badge = element(id);
+    const QPointF* center = anchorOf(badge, AnnotationKindCase::stepBadge);
+    if (!center)
+        return std::nullopt;
+    m_gestureBaseline = m_document.snapshot();
+    m_editingBadge = id;
+    setSelectedID(id);
+    notify();
+    return BadgeEdit{payloadText(*badge), *center, std::max(badge->style.fontSize, 12.0)};
+}
+
+void AnnotationEditorController::finishBadgeEdit(const QString& text)
+{
+    if (!m_editingBadge)
+        return;
+    const QUuid id = *m_editingBadge;
+    m_editingBadge.reset();
+    const QString trimmed = Platform::UnicodeText::trimmed(text);
+    if (!trimmed.isEmpty())
+        mutate(id, [&](AnnotationElement& e) { e.kind = AnnotationKind::stepBadge(trimmed); });
+    setSelectedID(id);
+    closeGesture(m_gestureBaseline);
+    notify();
+}
+
+void AnnotationEditorController::cancelBadgeEdit()
+{
+    if (!m_editingBadge || !m_gestureBaseline)
+        return;
+    m_editingBadge.reset();
+    restoreEditBaseline();
+    notify();
+}
+
+// --- The watermark --------------------------------------------------------
+
+AnnotationEditorController::WatermarkEdit AnnotationEditorController::beginWatermarkEdit(std::optional<QPointF> point)
+{
+    m_gestureBaseline = m_document.snapshot();
+    if (const std::optional<AnnotationElement> existing = existingWatermark()) {
+        m_editingWatermark = existing->id;
+        setSelectedID(existing->id);
+        setCoSelectedIDs({});
+        syncStyleControls(*existing);
+        notify();
+        return WatermarkEdit{payloadText(*existing), existing->style.fontSize};
+    }
+    AnnotationStyle style = currentStyle();
+    const QRectF bounds = m_document.imageBounds();
+    if (point)
+        style.watermarkOffset = QSizeF(point->x() - bounds.center().x(), point->y() - bounds.center().y());
+    const AnnotationElement made{QUuid::createUuid(), AnnotationKind::watermark(QString()), Geometry::rect(bounds),
+                                 style};
+    insertRespectingZOrder(made);
+    m_editingWatermark = made.id;
+    setSelectedID(made.id);
+    setCoSelectedIDs({});
+    notify();
+    return WatermarkEdit{QString(), style.fontSize};
+}
+
+void AnnotationEditorController::updateWatermarkText(const QString& text)
+{
+    if (!m_editingWatermark)
+        return;
+    mutate(*m_editingWatermark, [&](AnnotationElement& e) { e.kind = AnnotationKind::watermark(text); });
+    notify();
+}
+
+void AnnotationEditorController::finishWatermarkEdit(const QString& text)
+{
+    if (!m_editingWatermark)
+        return;
+    const QUuid id = *m_editingWatermark;
+    m_editingWatermark.reset();
+    const QString trimmed = Platform::UnicodeText::trimmed(text);
+    if (trimmed.isEmpty()) {
+        m_document.elements.removeIf([&](const AnnotationElement& e) { return e.id == id; });
+        announceDocument();
+        if (m_selectedID == id)
+            setSelectedID(std::nullopt);
+    } else {
+        mutate(id, [&](AnnotationElement& e) { e.kind = AnnotationKind::watermark(trimmed); });
+        setSelectedID(id);
+    }
+    closeGesture(m_gestureBaseline);
+    notify();
+}
+
+void AnnotationEditorController::cancelWatermarkEdit()
+{
+    if (!m_editingWatermark || !m_gestureBaseline)
+        return;
+    m_editingWatermark.reset();
+    restoreEditBaseline();
+    const std::optional<AnnotationElement> remaining = existingWatermark();
+    setSelectedID(remaining ? std::optional<QUuid>(remaining->id) : std::nullopt);
+    notify();
+}
+
+}  // namespace NebrikShared
