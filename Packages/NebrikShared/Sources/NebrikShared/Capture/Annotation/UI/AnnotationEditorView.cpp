@@ -1,5 +1,6 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationEditorView.h"
 
+#include "NebrikShared/Capture/Annotation/AnnotationEditorCanvasAdapter.h"
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -12,9 +13,10 @@
 
 namespace NebrikShared {
 
-AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controller, AnnotationCanvasEditor& canvasEditor,
+AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controller,
                                            AnnotationToolbar::Services services, QWidget* parent)
-    : QWidget(parent), m_controller(&controller)
+    : QWidget(parent), m_controller(&controller),
+      m_canvasEditor(std::make_unique<AnnotationEditorCanvasAdapter>(controller))
 {
     setMinimumSize(640, 460);
     auto* stack = new QVBoxLayout(this);
@@ -38,13 +40,13 @@ AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controlle
     divider->setFrameShadow(QFrame::Sunken);
     stack->addWidget(divider);
 
-    m_canvas = new AnnotationCanvasView(canvasEditor, services.scheduler, {}, this);
+    m_canvas = new AnnotationCanvasView(*m_canvasEditor, services.scheduler, {}, this);
     m_canvas->setMinimumSize(480, 360);
     m_canvas->onConfirm = [this] { finish(AnnotationAction::copy); };
     stack->addWidget(m_canvas, 1);
     // The canvas follows the editor: it redraws after each change while it exists.
     QPointer<AnnotationCanvasView> canvas = m_canvas;
-    controller.onChange = [canvas] {
+    m_canvasEditor->onChange = [canvas] {
         if (canvas)
             canvas->controllerDidChange();
     };
@@ -58,7 +60,12 @@ AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controlle
     m_canvas->setFocus();
 }
 
-AnnotationEditorView::~AnnotationEditorView() = default;
+AnnotationEditorView::~AnnotationEditorView()
+{
+    // The canvas goes before the adapter it draws through.
+    delete m_canvas;
+    m_canvas = nullptr;
+}
 
 bool AnnotationEditorView::showsRenderFailure() const
 {

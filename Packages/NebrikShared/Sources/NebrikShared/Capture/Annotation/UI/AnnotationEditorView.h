@@ -17,21 +17,22 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QLabel;
 
 namespace NebrikShared {
 
-class AnnotationCanvasEditor;
+class AnnotationEditorCanvasAdapter;
 class AnnotationCanvasView;
 class AnnotationEditorController;
 
 class AnnotationEditorView final : public QWidget {
     Q_OBJECT
 public:
-    // `canvasEditor` is what the canvas drives: the controller's canvas side.
-    AnnotationEditorView(AnnotationEditorController& controller, AnnotationCanvasEditor& canvasEditor,
-                         AnnotationToolbar::Services services, QWidget* parent = nullptr);
+    // The controller must outlive the view.
+    AnnotationEditorView(AnnotationEditorController& controller, AnnotationToolbar::Services services,
+                         QWidget* parent = nullptr);
     ~AnnotationEditorView() override;
 
     std::function<void(const AnnotationResult&)> onResult;
@@ -52,6 +53,8 @@ protected:
 
 private:
     QPointer<AnnotationEditorController> m_controller;
+    // The controller as the canvas sees it.
+    std::unique_ptr<AnnotationEditorCanvasAdapter> m_canvasEditor;
     AnnotationToolbar* m_toolbar = nullptr;
     AnnotationCanvasView* m_canvas = nullptr;
     QLabel* m_failure = nullptr;

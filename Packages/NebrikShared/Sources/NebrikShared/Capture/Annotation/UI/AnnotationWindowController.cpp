@@ -52,8 +52,10 @@ QWidget* AnnotationWindowController::present(const QImage& image, double scale,
         new AnnotationEditorController(std::move(document), std::nullopt, true, m_services.defaults,
                                        m_services.toolbar.scheduler, m_services.toolbar.recentColors, window);
     auto* view =
-        new AnnotationEditorView(*controller, m_services.canvasEditor(*controller), m_services.toolbar, window);
+        new AnnotationEditorView(*controller, m_services.toolbar, window);
     view->setObjectName(QStringLiteral("annotationEditorView"));
+    // The view's adapter lets go of the controller first: the controller goes with the view's children.
+    controller->setParent(view);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);

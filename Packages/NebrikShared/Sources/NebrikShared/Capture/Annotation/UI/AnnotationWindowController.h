@@ -25,7 +25,6 @@ class UserDefaults;
 
 namespace NebrikShared {
 
-class AnnotationCanvasEditor;
 class AnnotationEditorController;
 class AnnotationEditorView;
 
@@ -35,9 +34,6 @@ public:
     struct Services {
         AnnotationToolbar::Services toolbar;
         Platform::UserDefaults& defaults;
-        // The canvas side of a controller (the controller itself, or an adapter
-        // it owns).
-        std::function<AnnotationCanvasEditor&(AnnotationEditorController&)> canvasEditor;
     };
 
     explicit AnnotationWindowController(Services services, QObject* parent = nullptr);

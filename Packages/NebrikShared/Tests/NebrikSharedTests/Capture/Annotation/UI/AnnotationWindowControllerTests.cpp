@@ -2,7 +2,6 @@
 // before the window closes, each window closing only itself), and a finish
 // whose picture cannot be made.
 #include "../AnnotationEditorFixture.h"
-#include "../RecordingAnnotationEditor.h"
 
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationColorPanel.h"
@@ -16,14 +15,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
-#include <map>
 
 namespace {
 
 using namespace AnnotationEditorTest;
 using NebrikShared::AnnotationAction;
 using NebrikShared::AnnotationCancelled;
-using NebrikShared::AnnotationCanvasEditor;
 using NebrikShared::AnnotationColorPanel;
 using NebrikShared::AnnotationEditorView;
 using NebrikShared::AnnotationFinished;
@@ -31,7 +28,6 @@ using NebrikShared::AnnotationResult;
 using NebrikShared::AnnotationTooltip;
 using NebrikShared::AnnotationWindowController;
 using NebrikShared::RecentAnnotationColors;
-using NebrikShared::Testing::RecordingAnnotationEditor;
 
 TEST(AnnotationWindowSize, InitialContentSize)
 {
@@ -56,15 +52,8 @@ class WindowControllerTest : public EditorTest {
 protected:
     WindowControllerTest()
     {
-        windows = std::make_unique<AnnotationWindowController>(AnnotationWindowController::Services{
-            {tooltip, panel, &recent, scheduler, screens},
-            defaults,
-            [this](NebrikShared::AnnotationEditorController& controller) -> AnnotationCanvasEditor& {
-                auto& canvas = canvasEditors[&controller];
-                canvas = std::make_unique<RecordingAnnotationEditor>();
-                canvas->doc = controller.document();
-                return *canvas;
-            }});
+        windows = std::make_unique<AnnotationWindowController>(
+            AnnotationWindowController::Services{{tooltip, panel, &recent, scheduler, screens}, defaults});
     }
     ~WindowControllerTest() override { windows.reset(); }
 
@@ -86,7 +75,6 @@ protected:
     AnnotationTooltip tooltip{screens};
     AnnotationColorPanel panel;
     RecentAnnotationColors recent{defaults, scheduler};
-    std::map<void*, std::unique_ptr<RecordingAnnotationEditor>> canvasEditors;
     std::unique_ptr<AnnotationWindowController> windows;
 };
 
