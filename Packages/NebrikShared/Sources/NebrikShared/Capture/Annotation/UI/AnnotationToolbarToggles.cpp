@@ -37,6 +37,7 @@ public:
         : BarButton(tooltip, parent), m_spec(std::move(spec))
     {
         setProperty("stikto.ownsDrag", true);
+        setSide(Model::secondRowButtonSize);
         action = [this] { m_spec.onToggle(); };
         refresh();
     }
