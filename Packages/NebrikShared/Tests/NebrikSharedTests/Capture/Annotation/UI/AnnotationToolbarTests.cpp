@@ -13,8 +13,10 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Geometry/ScreenList.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
 
@@ -314,6 +316,57 @@ TEST_F(ToolbarTest, TogglesCallTheControllerWithTheNegatedFlag)
     EXPECT_DOUBLE_EQ(editor->elementOpacity(), 0.5);
     EXPECT_TRUE(dial->isActive());
     EXPECT_EQ(dial->caption(), L(QStringLiteral("annotation.opacity")) + QStringLiteral("：50%"));
+}
+
+}  // namespace
+
+namespace {
+
+void mouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButtons buttons)
+{
+    const QPointF global = widget->mapToGlobal(QPointF(local));
+    QMouseEvent event(type, QPointF(local), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(ToolbarTest, APressThatMovesFourPointsDragsTheToolbarInsteadOfClicking)
+{
+    build();
+    QList<std::pair<QSizeF, bool>> steps;
+    int ends = 0;
+    toolbar->setOnDrag([&](QSizeF t, bool first) { steps.append({t, first}); }, [&] { ++ends; });
+    int finished = 0;
+    toolbar->onFinish = [&](AnnotationAction) { ++finished; };
+    BarButton* copy = toolbar->actionButton(AnnotationAction::copy);
+
+    // Over a button: 3 points is still a click.
+    mouse(copy, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
+    mouse(copy, QEvent::MouseMove, {13, 10}, Qt::LeftButton);
+    mouse(copy, QEvent::MouseButtonRelease, {13, 10}, Qt::NoButton);
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(finished, 1);
+
+    // 4 points and on: a drag, reported from the press, isFirst once; no click.
+    mouse(copy, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
+    mouse(copy, QEvent::MouseMove, {14, 10}, Qt::LeftButton);
+    mouse(copy, QEvent::MouseMove, {20, 30}, Qt::LeftButton);
+    mouse(copy, QEvent::MouseButtonRelease, {20, 30}, Qt::NoButton);
+    ASSERT_EQ(steps.size(), 2);
+    EXPECT_EQ(steps[0], (std::pair<QSizeF, bool>{QSizeF(4, 0), true}));
+    EXPECT_EQ(steps[1], (std::pair<QSizeF, bool>{QSizeF(10, 20), false}));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(finished, 1) << "the drag was no click";
+
+    // The next drag starts with isFirst again, from the gap between buttons too.
+    steps.clear();
+    mouse(toolbar->mainRow(), QEvent::MouseButtonPress, {1, 1}, Qt::LeftButton);
+    mouse(toolbar->mainRow(), QEvent::MouseMove, {1, 9}, Qt::LeftButton);
+    mouse(toolbar->mainRow(), QEvent::MouseButtonRelease, {1, 9}, Qt::NoButton);
+    ASSERT_EQ(steps.size(), 1);
+    EXPECT_TRUE(steps[0].second);
+    EXPECT_EQ(ends, 2);
 }
 
 }  // namespace
