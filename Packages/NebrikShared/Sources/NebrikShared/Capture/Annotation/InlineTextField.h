@@ -187,6 +187,11 @@ private:
     double rotationDegrees() const;
     QPointF rotationCenter() const;
     int positionAt(QPointF view) const;
+    QRectF caretViewRectAt(int documentPosition) const;
+    // The caret's unturned box (image pixels) at a displayed-text index.
+    QRectF caretImageRect(qsizetype displayIndex) const;
+    qsizetype lineIndexOf(qsizetype displayIndex) const;
+    double lineTop(const Line& line) const;
     double xAt(const Line& line, qsizetype displayIndex) const;
     qsizetype displayIndex(int documentPosition) const;
     void moveVertically(int lines, bool extend);
@@ -209,6 +214,10 @@ private:
     int m_preeditCursor = -1;
     int m_dragOrigin = -1;
     QList<Line> m_lines;
+    // The displayed text the lines were laid out for.
+    QString m_display;
+    double m_placeholderWidth = 0;
+    std::optional<NebrikAnnotation::AnnotationStyle> m_lastStyle;
     std::optional<double> m_lastEndedAt;
 };
 
