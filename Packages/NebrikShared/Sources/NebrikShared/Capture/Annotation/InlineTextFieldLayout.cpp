@@ -376,6 +376,11 @@ void InlineTextField::paint(QPainter& painter, const QColor& selection) const
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    const QTransform outer = painter.transform();
+    QTransform unturned;
+    unturned.translate(m_logic.contentRect().x(), m_logic.contentRect().y());
+    unturned.scale(scale, scale);
+    unturned *= outer;
     painter.setTransform(transform, true);
 
     // The selection lies under the text.
@@ -428,26 +433,37 @@ void InlineTextField::paint(QPainter& painter, const QColor& selection) const
         style.fontSize = size;
         style.leaderTip.reset();
         style.midPoints.reset();
-        style.rotation.reset();
         NebrikAnnotation::ElementDrawing::Context context;
         context.canvasSize = m_editor.document().pixelSize();
         context.engine = &m_editor.mosaic();
+        // Drawn as elements that turn themselves, as the renderer turns them,
+        // so that shadows fall the way the finished element's do.
+        painter.setTransform(unturned);
         AnnotationElement element;
         element.style = style;
         if (m_kind == Kind::text) {
-            // Turned by the painter, about the centre the renderer uses.
             element.kind = AnnotationKind::text(m_display);
             element.geometry = Geometry::point(m_anchor);
             NebrikAnnotation::ElementDrawing::draw(element, painter, context);
         } else {
+            // Each line of the tile turns about the tile's centre: its own
+            // centre is put where that turn takes it.
+            const double degrees = rotationDegrees();
+            element.style.rotation = degrees;
             for (const Line& line : m_lines) {
                 if (line.length == 0)
                     continue;
                 element.kind = AnnotationKind::text(m_display.mid(line.start, line.length));
-                element.geometry = Geometry::point(QPointF(line.baseline.x(), line.baseline.y() - ascent));
+                element.geometry = Geometry::point(QPointF(0, 0));
+                const QPointF half = NebrikAnnotation::ElementRotation::center(element);
+                const QPointF topLeft(line.baseline.x(), line.baseline.y() - ascent);
+                const QPointF center =
+                    NebrikAnnotation::ElementRotation::rotate(topLeft + half, m_anchor, degrees);
+                element.geometry = Geometry::point(center - half);
                 NebrikAnnotation::ElementDrawing::draw(element, painter, context);
             }
         }
+        painter.setTransform(transform * outer);
     }
 
     // The composition is underlined where it stands.
