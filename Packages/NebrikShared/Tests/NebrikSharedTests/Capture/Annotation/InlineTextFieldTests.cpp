@@ -7,11 +7,15 @@
 #include "NebrikShared/Capture/Annotation/InlineTextField.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 
+#include "NebrikAnnotation/AnnotationRenderer.h"
 #include "NebrikAnnotation/AnnotationText.h"
 #include "NebrikAnnotation/ElementDrawing.h"
 #include "NebrikAnnotation/ElementRotation.h"
 #include "NebrikAnnotation/StepBadgeLabel.h"
 
+#include <TestSupport/TestSupport.h>
+
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
@@ -537,4 +541,50 @@ TEST(InlineTextField, FollowsTheEditorWhileOpen)
     f.repaints.clear();
     f.field.controllerDidChange();
     EXPECT_TRUE(f.repaints.isEmpty());
+}
+
+// What a person sees: a text turned by 30° being edited, with its outline and
+// shadow, and an input method's composition; saved for review.
+TEST(InlineTextField, ScreenshotsOfATurnedFieldAndAComposition)
+{
+    Fixture f({400, 300}, {800, 600});
+    f.editor.doc.base.fill(QColor(70, 110, 160));
+    AnnotationStyle style;
+    style.rotation = 30;
+    style.fontSize = 36;
+    style.shadow = true;
+    f.editText("Turned 30°", {90, 90}, style);
+    f.type(" edit");
+    f.key(Qt::Key_Left, Shift);
+    f.key(Qt::Key_Left, Shift);
+    const auto shot = [&](const QString& name) {
+        QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.translate(f.logic.contentRect().topLeft());
+        painter.scale(f.logic.imageScale(), f.logic.imageScale());
+        AnnotationRenderer::draw(f.editor.doc, painter, f.editor.mosaic(), false, f.editor.editText);
+        painter.resetTransform();
+        f.field.paint(painter);
+        painter.end();
+        QDir().mkpath(TestSupport::screenshotDir());
+        EXPECT_TRUE(image.save(TestSupport::screenshotDir() + "/" + name + ".png"));
+        return image;
+    };
+    const QImage turned = shot("inline-field-turned-30");
+    // Red glyph pixels with the white outline beside them, inside the field.
+    int red = 0, white = 0;
+    const QRect bounds = f.field.viewBounds().toAlignedRect() & turned.rect();
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y)
+        for (int x = bounds.left(); x <= bounds.right(); ++x) {
+            const QColor c = turned.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 90 && c.blue() < 90;
+            white += c.red() > 220 && c.green() > 220 && c.blue() > 220;
+        }
+    EXPECT_GT(red, 500);
+    EXPECT_GT(white, 500);
+
+    f.key(Qt::Key_End);
+    f.field.inputMethod("", QStringLiteral("にほんご"), 2);
+    const QImage composing = shot("inline-field-preedit");
+    EXPECT_NE(composing, turned);
 }
