@@ -15,8 +15,7 @@ double stepFor(Qt::KeyboardModifiers modifiers)
 
 GlyphControlInteraction::GlyphControlInteraction(Platform::Scheduler& scheduler, Host host)
     : m_scheduler(scheduler), m_host(std::move(host))
-{
-}
+{}
 
 GlyphControlInteraction::~GlyphControlInteraction()
 {

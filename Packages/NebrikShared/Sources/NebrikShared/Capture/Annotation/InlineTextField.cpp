@@ -40,11 +40,11 @@ bool isTypedText(const QString& text)
 
 InlineTextField::InlineTextField(AnnotationCanvasEditor& editor, AnnotationCanvasLogic& logic,
                                  Platform::Scheduler& scheduler)
-    : m_editor(editor),
-      m_logic(logic),
-      m_scheduler(scheduler),
-      m_document(std::make_unique<QTextDocument>()),
-      m_cursor(std::make_unique<QTextCursor>(m_document.get()))
+    : m_editor(editor)
+    , m_logic(logic)
+    , m_scheduler(scheduler)
+    , m_document(std::make_unique<QTextDocument>())
+    , m_cursor(std::make_unique<QTextCursor>(m_document.get()))
 {
     m_document->setUndoRedoEnabled(true);
 }
@@ -72,8 +72,8 @@ void InlineTextField::beginWatermark(const QString& text, double fontSize, const
     const std::optional<NebrikAnnotation::AnnotationElement> watermark = m_editor.existingWatermark();
     const QSizeF offset = watermark ? watermark->style.watermarkOffset : QSizeF(0, 0);
     const QPointF anchor(size.width() * 0.5 + offset.width(), size.height() * 0.5 + offset.height());
-    open(Kind::watermark, anchor, text, fontSize,
-         color, watermark ? std::optional<AnnotationStyle>(watermark->style) : std::nullopt);
+    open(Kind::watermark, anchor, text, fontSize, color,
+         watermark ? std::optional<AnnotationStyle>(watermark->style) : std::nullopt);
 }
 
 void InlineTextField::open(Kind kind, QPointF anchor, const QString& text, double fontSize, const RGBAColor& color,
@@ -291,9 +291,7 @@ InlineTextField::KeyResult InlineTextField::keyPress(int key, Qt::KeyboardModifi
         return moved();
     }
     case Qt::Key_Up:
-    case Qt::Key_Down:
-        moveVertically(key == Qt::Key_Up ? -1 : 1, shift);
-        return moved();
+    case Qt::Key_Down: moveVertically(key == Qt::Key_Up ? -1 : 1, shift); return moved();
     case Qt::Key_Home:
         m_cursor->movePosition(command ? QTextCursor::Start : QTextCursor::StartOfBlock, mode);
         return moved();
@@ -465,8 +463,7 @@ QVariant InlineTextField::inputMethodQuery(Qt::InputMethodQuery query) const
         return font;
     }
     case Qt::ImCursorPosition: return inBlock;
-    case Qt::ImAnchorPosition:
-        return std::clamp(m_cursor->anchor() - block.position(), 0, int(block.text().size()));
+    case Qt::ImAnchorPosition: return std::clamp(m_cursor->anchor() - block.position(), 0, int(block.text().size()));
     case Qt::ImSurroundingText: return block.text();
     case Qt::ImCurrentSelection: return plain(m_cursor->selectedText());
     case Qt::ImTextBeforeCursor: return block.text().left(inBlock);

@@ -158,8 +158,7 @@ void InlineTextField::relayout()
         m_lines.append(line);
         start = end + 1;
     }
-    m_placeholderWidth =
-        m_display.isEmpty() && !shown.isEmpty() ? AnnotationText::lineWidth(shown, size, face) : 0.0;
+    m_placeholderWidth = m_display.isEmpty() && !shown.isEmpty() ? AnnotationText::lineWidth(shown, size, face) : 0.0;
 }
 
 QRectF InlineTextField::textBox() const
@@ -414,9 +413,8 @@ void InlineTextField::paint(QPainter& painter, const QColor& selection) const
     } else if (m_kind == Kind::stepBadge) {
         painter.setPen(textColor);
         for (const Line& line : m_lines)
-            for (const QGlyphRun& run :
-                 AnnotationText::glyphRuns(QStringView(m_display).mid(line.start, line.length), size,
-                                           AnnotationText::Face::bold))
+            for (const QGlyphRun& run : AnnotationText::glyphRuns(QStringView(m_display).mid(line.start, line.length),
+                                                                  size, AnnotationText::Face::bold))
                 painter.drawGlyphRun(line.baseline, run);
     } else {
         // The renderer's own text drawing: outline under the fill, one shadow,
@@ -457,8 +455,7 @@ void InlineTextField::paint(QPainter& painter, const QColor& selection) const
                 element.geometry = Geometry::point(QPointF(0, 0));
                 const QPointF half = NebrikAnnotation::ElementRotation::center(element);
                 const QPointF topLeft(line.baseline.x(), line.baseline.y() - ascent);
-                const QPointF center =
-                    NebrikAnnotation::ElementRotation::rotate(topLeft + half, m_anchor, degrees);
+                const QPointF center = NebrikAnnotation::ElementRotation::rotate(topLeft + half, m_anchor, degrees);
                 element.geometry = Geometry::point(center - half);
                 NebrikAnnotation::ElementDrawing::draw(element, painter, context);
             }

@@ -108,7 +108,11 @@ TEST(InlineTextField, EditingKeys)
          "hello",
          3,
          ""},
-        {"ctrl moves by words", "one two three", {{Qt::Key_Left, Ctrl, {}}, {Qt::Key_Left, Ctrl, {}}}, "one two three", 4,
+        {"ctrl moves by words",
+         "one two three",
+         {{Qt::Key_Left, Ctrl, {}}, {Qt::Key_Left, Ctrl, {}}},
+         "one two three",
+         4,
          ""},
         {"ctrl+shift selects a word",
          "one two",
@@ -130,8 +134,12 @@ TEST(InlineTextField, EditingKeys)
          "ab\ncd",
          5,
          ""},
-        {"backspace and delete", "abcd", {{Qt::Key_Backspace, {}, {}}, {Qt::Key_Home, {}, {}}, {Qt::Key_Delete, {}, {}}},
-         "bc", 0, ""},
+        {"backspace and delete",
+         "abcd",
+         {{Qt::Key_Backspace, {}, {}}, {Qt::Key_Home, {}, {}}, {Qt::Key_Delete, {}, {}}},
+         "bc",
+         0,
+         ""},
         {"ctrl+backspace removes a word", "one two", {{Qt::Key_Backspace, Ctrl, {}}}, "one ", 4, ""},
         {"shift+return adds a line", "ab", {{Qt::Key_Return, Shift, {}}, {0, {}, "c"}}, "ab\nc", 4, ""},
         {"ctrl+a selects everything", "ab\ncd", {{Qt::Key_A, Ctrl, "\x01"}}, "ab\ncd", 5, "ab\ncd"},
@@ -193,17 +201,43 @@ TEST(InlineTextField, HowEditsEnd)
     };
     using K = InlineTextField::Kind;
     const QList<Case> cases = {
-        {"return commits an edited text", K::text, true, Qt::Key_Return, {}, KeyResult::committed, "finishTextEdit(Hi)"},
+        {"return commits an edited text",
+         K::text,
+         true,
+         Qt::Key_Return,
+         {},
+         KeyResult::committed,
+         "finishTextEdit(Hi)"},
         {"enter commits too", K::text, true, Qt::Key_Enter, {}, KeyResult::committed, "finishTextEdit(Hi)"},
-        {"a new text is placed at its anchor", K::text, false, Qt::Key_Return, {}, KeyResult::committed,
+        {"a new text is placed at its anchor",
+         K::text,
+         false,
+         Qt::Key_Return,
+         {},
+         KeyResult::committed,
          "placeText(Hi,(20,30))"},
         {"escape cancels the text edit", K::text, true, Qt::Key_Escape, {}, KeyResult::cancelled, "cancelTextEdit"},
         {"escape without an edit tells nothing", K::text, false, Qt::Key_Escape, {}, KeyResult::cancelled, ""},
-        {"return commits the watermark", K::watermark, true, Qt::Key_Return, {}, KeyResult::committed,
+        {"return commits the watermark",
+         K::watermark,
+         true,
+         Qt::Key_Return,
+         {},
+         KeyResult::committed,
          "finishWatermarkEdit(Hi)"},
-        {"escape cancels the watermark", K::watermark, true, Qt::Key_Escape, {}, KeyResult::cancelled,
+        {"escape cancels the watermark",
+         K::watermark,
+         true,
+         Qt::Key_Escape,
+         {},
+         KeyResult::cancelled,
          "cancelWatermarkEdit"},
-        {"return commits the badge", K::stepBadge, true, Qt::Key_Return, {}, KeyResult::committed,
+        {"return commits the badge",
+         K::stepBadge,
+         true,
+         Qt::Key_Return,
+         {},
+         KeyResult::committed,
          "finishBadgeEdit(Hi)"},
         {"escape cancels the badge", K::stepBadge, true, Qt::Key_Escape, {}, KeyResult::cancelled, "cancelBadgeEdit"},
     };
@@ -260,8 +294,8 @@ TEST(InlineTextField, EmptyNewTextLeavesNothingAndRemovalNeverTellsTheEditor)
 TEST(InlineTextField, FocusMovesCommitButOtherWindowsAndPopupsDoNot)
 {
     const QList<std::pair<Qt::FocusReason, bool>> cases = {
-        {Qt::MouseFocusReason, true},         {Qt::TabFocusReason, true},   {Qt::BacktabFocusReason, true},
-        {Qt::ShortcutFocusReason, true},      {Qt::OtherFocusReason, true}, {Qt::ActiveWindowFocusReason, false},
+        {Qt::MouseFocusReason, true},    {Qt::TabFocusReason, true},   {Qt::BacktabFocusReason, true},
+        {Qt::ShortcutFocusReason, true}, {Qt::OtherFocusReason, true}, {Qt::ActiveWindowFocusReason, false},
         {Qt::PopupFocusReason, false},
     };
     for (const auto& [reason, commits] : cases) {
@@ -335,8 +369,8 @@ TEST(InlineTextField, PreeditIsDrawnUnderlinedAtTheCaret)
         dark += qGray(image.pixel(f.field.imageToView().map(QPointF(x, y)).toPoint())) < 100;
     EXPECT_GT(samples, 10);
     EXPECT_EQ(dark, samples);
-    const QPointF afterB = f.field.imageToView().map(
-        QPointF(line.baseline.x() + AnnotationText::lineWidth(u"ammb", size) + 4, y));
+    const QPointF afterB =
+        f.field.imageToView().map(QPointF(line.baseline.x() + AnnotationText::lineWidth(u"ammb", size) + 4, y));
     EXPECT_GT(qGray(image.pixel(afterB.toPoint())), 200);
 }
 
@@ -372,7 +406,8 @@ TEST(InlineTextField, DrawsAsTheFinishedElement)
         bool shadow;
         double opacity;
     };
-    for (const Case& c : QList<Case>{{"upright", 0, false, 1}, {"turned 30°", 30, false, 1},
+    for (const Case& c : QList<Case>{{"upright", 0, false, 1},
+                                     {"turned 30°", 30, false, 1},
                                      {"shadowed and translucent", -15, true, 0.6}}) {
         SCOPED_TRACE(c.name);
         Fixture f;

@@ -23,8 +23,8 @@ constexpr double symbolSide = 15;
 }  // namespace
 
 GlyphControl::GlyphControl(Platform::Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent),
-      m_interaction(scheduler, GlyphControlInteraction::Host{
+    : QWidget(parent)
+    , m_interaction(scheduler, GlyphControlInteraction::Host{
                                    .showTooltip =
                                        [this](bool preferCurrentValue) {
                                            if (!onShowTooltip)

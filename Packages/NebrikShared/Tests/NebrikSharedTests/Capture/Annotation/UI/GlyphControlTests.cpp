@@ -201,12 +201,17 @@ TEST(GlyphControl, KeysAdjustResetOrPassOn)
         QString call;  // "" when passed on
     };
     const QList<Case> cases = {
-        {Qt::Key_Right, {}, {}, "1"},     {Qt::Key_Up, {}, {}, "1"},
-        {Qt::Key_Left, {}, {}, "-1"},     {Qt::Key_Down, {}, {}, "-1"},
-        {Qt::Key_Equal, {}, "=", "1"},    {Qt::Key_Plus, Qt::ShiftModifier, "+", "10"},
-        {Qt::Key_Minus, {}, "-", "-1"},   {Qt::Key_Underscore, Qt::ShiftModifier, "_", "-10"},
+        {Qt::Key_Right, {}, {}, "1"},
+        {Qt::Key_Up, {}, {}, "1"},
+        {Qt::Key_Left, {}, {}, "-1"},
+        {Qt::Key_Down, {}, {}, "-1"},
+        {Qt::Key_Equal, {}, "=", "1"},
+        {Qt::Key_Plus, Qt::ShiftModifier, "+", "10"},
+        {Qt::Key_Minus, {}, "-", "-1"},
+        {Qt::Key_Underscore, Qt::ShiftModifier, "_", "-10"},
         {Qt::Key_Right, Qt::ShiftModifier, {}, "10"},
-        {Qt::Key_0, {}, "0", "reset"},    {Qt::Key_A, {}, "a", ""},
+        {Qt::Key_0, {}, "0", "reset"},
+        {Qt::Key_A, {}, "a", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
