@@ -76,10 +76,7 @@ public:
     {
         return m_controller.copySelected(pasteboardChangeCount);
     }
-    bool cutSelected(qint64 pasteboardChangeCount) override
-    {
-        return m_controller.cutSelected(pasteboardChangeCount);
-    }
+    bool cutSelected(qint64 pasteboardChangeCount) override { return m_controller.cutSelected(pasteboardChangeCount); }
     bool pasteElement() override { return m_controller.pasteElement(); }
     void moveSelected(bool forward) override { m_controller.moveSelected(forward); }
     void moveSelectedToEdge(bool front) override { m_controller.moveSelectedToEdge(front); }
