@@ -440,6 +440,25 @@ TEST(AnnotationCanvasGestures, PasteChoosesTheElementsThePictureOrNothing)
     held = false;
     picture = false;
     EXPECT_EQ(paste(), QString());
+
+    // Ctrl+C in recognition mode copies the selected image text; without any,
+    // the selected elements.
+    bool liveText = true;
+    services.copyLiveText = [&] {
+        host << QStringLiteral("copyLiveText");
+        return liveText;
+    };
+    const auto copy = [&] {
+        c.editor.calls.clear();
+        host.clear();
+        const bool accepted = c.keyDown(Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"), 54);
+        return (c.editor.calls + host).join(u' ') + (accepted ? QString() : QStringLiteral(" (passed on)"));
+    };
+    EXPECT_EQ(copy(), QStringLiteral("copySelected(6)"));
+    c.editor.ocr = true;
+    EXPECT_EQ(copy(), QStringLiteral("copyLiveText"));
+    liveText = false;
+    EXPECT_EQ(copy(), QStringLiteral("copySelected(6) copyLiveText"));
 }
 
 TEST(AnnotationCanvasGestures, TheFieldTakesKeysAndTheInputMethodAndCommitsOnlyWhenTheTextIsLeft)
