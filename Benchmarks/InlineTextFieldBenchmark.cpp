@@ -5,6 +5,8 @@
 // Beside it, in the same run, the same whole-view repaint without a keystroke.
 //   InlineField/WatermarkKeystroke   (goal <= 16 ms)
 //   InlineField/RepaintOnly          the reference
+//   InlineField/FieldOnly            the keystroke and the field's own paint
+//                                    over its dirty rectangle, without the canvas
 #include "Capture/Annotation/RecordingAnnotationEditor.h"
 
 #include "NebrikShared/Capture/Annotation/InlineTextField.h"
@@ -71,7 +73,9 @@ void fill(Testing::RecordingAnnotationEditor& editor)
     editor.style.watermarkAngle = watermark.style.watermarkAngle;
 }
 
-void InlineField(benchmark::State& state, bool keystroke)
+enum class Mode { keystroke, repaintOnly, fieldOnly };
+
+void InlineField(benchmark::State& state, Mode mode)
 {
     Testing::RecordingAnnotationEditor editor;
     fill(editor);
@@ -86,15 +90,23 @@ void InlineField(benchmark::State& state, bool keystroke)
     AnnotationElement& watermark = editor.doc.elements.last();
 
     QImage screen(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    QRectF dirty;
+    field.onRepaint = [&](const QRectF& rect) { dirty = dirty.united(rect); };
     const auto paint = [&] {
         QPainter painter(&screen);
-        view.render(&painter, QPoint(), QRegion(0, 0, 1920, 1080), QWidget::RenderFlags());
+        if (mode == Mode::fieldOnly) {
+            painter.setClipRect(dirty);
+            painter.fillRect(dirty, Qt::white);
+        } else {
+            view.render(&painter, QPoint(), QRegion(0, 0, 1920, 1080), QWidget::RenderFlags());
+        }
         field.paint(painter);
+        dirty = QRectF();
     };
     paint();
     int step = 0;
     for (auto _ : state) {
-        if (keystroke) {
+        if (mode != Mode::repaintOnly) {
             // Typing and taking back one letter, so the text stays as long.
             if (step++ % 2)
                 field.keyPress(Qt::Key_Backspace, Qt::NoModifier, QString());
@@ -108,7 +120,8 @@ void InlineField(benchmark::State& state, bool keystroke)
     benchmark::DoNotOptimize(screen.constBits());
 }
 
-BENCHMARK_CAPTURE(InlineField, WatermarkKeystroke, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(InlineField, RepaintOnly, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(InlineField, WatermarkKeystroke, Mode::keystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(InlineField, RepaintOnly, Mode::repaintOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(InlineField, FieldOnly, Mode::fieldOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
