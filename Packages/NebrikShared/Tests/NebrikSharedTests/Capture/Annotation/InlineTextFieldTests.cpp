@@ -618,8 +618,10 @@ TEST(InlineTextField, ScreenshotsOfATurnedFieldAndAComposition)
     EXPECT_GT(red, 500);
     EXPECT_GT(white, 500);
 
-    f.key(Qt::Key_End);
-    f.field.inputMethod("", QStringLiteral("にほんご"), 2);
+    // Composing after "Turned", with the composition's caret inside it.
+    f.key(Qt::Key_Home);
+    f.key(Qt::Key_Right, Ctrl);
+    f.field.inputMethod("", QStringLiteral("にほん"), 2);
     const QImage composing = shot("inline-field-preedit");
     EXPECT_NE(composing, turned);
 }
