@@ -318,8 +318,7 @@ TEST_F(CommandTest, PastedAndDuplicatedEffectsLandAboveTheEffectsOnly)
 
 TEST_F(CommandTest, ACopyIsPastedIntoAnotherEditorOfTheRun)
 {
-    const AnnotationElement note =
-        make(AnnotationKind::text("note"), Geometry::point({300, 300}), callout({500, 500}));
+    const AnnotationElement note = make(AnnotationKind::text("note"), Geometry::point({300, 300}), callout({500, 500}));
     AnnotationEditorController& first = open({note});
     first.setSelectedID(note.id);
     first.copySelected(4);
