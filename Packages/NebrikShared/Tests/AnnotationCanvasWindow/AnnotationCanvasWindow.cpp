@@ -3,20 +3,23 @@
 //   stikto-annotation-canvas [--tool NAME] [--elements FILE] IMAGE OUTPUT.png
 //
 // shows IMAGE (with the elements of FILE, a JSON array in their stored form)
-// in an annotation canvas over a sketch editor, in a window whose class and
-// title are "stikto-annotation-canvas", at 1:1 when the image fits the screen;
-// the last element starts selected.
+// in an annotation canvas over the editor controller, in a window whose class
+// and title are "stikto-annotation-canvas", at 1:1 when the image fits the
+// screen; the tool is the select tool unless --tool names another, and the last
+// element starts selected. The style defaults are neither read nor written.
 // Standard output, one line each: "ready" once shown, "cursor NAME" for each
 // cursor the canvas sets, "readout TEXT" for each opacity readout it shows,
 // and "saved OUTPUT" after Return (with no inline field
 // open) wrote the flattened PNG. Errors go to standard error with status 1
 // (2 for wrong arguments).
-#include "SketchAnnotationEditor.h"
-
+#include "NebrikShared/Capture/Annotation/AnnotationEditorCanvasAdapter.h"
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 
 #include "NebrikAnnotation/AnnotationRenderer.h"
+
+#include "Platform/Defaults/UserDefaults.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,7 +36,6 @@
 
 using namespace NebrikShared;
 using namespace NebrikAnnotation;
-using NebrikShared::Testing::SketchAnnotationEditor;
 
 namespace {
 
@@ -54,7 +56,7 @@ void say(const QString& line)
 
 class CanvasWindow final : public QWidget {
 public:
-    CanvasWindow(SketchAnnotationEditor& editor, QString output) : m_editor(editor), m_output(std::move(output))
+    CanvasWindow(AnnotationEditorCanvasAdapter& editor, QString output) : m_editor(editor), m_output(std::move(output))
     {
         AnnotationCanvasView::Services services;
         services.attachPinch = [](QObject* owner, std::function<bool(double, QPointF)> handler) {
@@ -111,7 +113,7 @@ private:
         say(QStringLiteral("saved ") + m_output);
     }
 
-    SketchAnnotationEditor& m_editor;
+    AnnotationEditorCanvasAdapter& m_editor;
     QString m_output;
     AnnotationCanvasView* m_view = nullptr;
     QString m_lastCursor;
@@ -168,10 +170,13 @@ int runAnnotationCanvasWindow(int argc, char** argv)
     // The last element starts selected, so its handles can be tried at once.
     const std::optional<QUuid> last =
         document.elements.isEmpty() ? std::nullopt : std::optional<QUuid>(document.elements.last().id);
-    SketchAnnotationEditor editor(std::move(document), Platform::Scheduler::shared());
+    Platform::UserDefaults defaults;
+    AnnotationEditorController controller(std::move(document), std::nullopt, false, defaults,
+                                          Platform::Scheduler::shared());
+    AnnotationEditorCanvasAdapter editor(controller);
+    // The tool first: a change of tool drops the selection.
+    editor.setTool(tool.value_or(AnnotationTool::select));
     editor.setSelectedID(last);
-    if (tool)
-        editor.setTool(*tool);
     CanvasWindow window(editor, arguments[1]);
     window.setWindowTitle(QStringLiteral("stikto-annotation-canvas"));
     // 1:1 when the image fits the screen; the canvas fits it otherwise.

@@ -12,6 +12,7 @@ QString AnnotationCanvasCursor::name() const
     case Kind::arrow: return QStringLiteral("arrow");
     case Kind::crosshair: return QStringLiteral("crosshair");
     case Kind::openHand: return QStringLiteral("openHand");
+    case Kind::closedHand: return QStringLiteral("closedHand");
     case Kind::iBeam: return QStringLiteral("iBeam");
     case Kind::resizeHorizontal: return QStringLiteral("resizeHorizontal");
     case Kind::resize: return QStringLiteral("resize-%1").arg(key);

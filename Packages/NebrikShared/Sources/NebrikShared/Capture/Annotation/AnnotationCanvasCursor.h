@@ -28,6 +28,7 @@ struct AnnotationCanvasCursor {
         rotation,  // key: the outward direction, 0…345
         pen,       // key: the ring's diameter, 4…96
         badge,     // key: the badge's diameter, 16…128
+        closedHand,
     };
     Kind kind = Kind::arrow;
     int key = 0;
@@ -36,7 +37,7 @@ struct AnnotationCanvasCursor {
 
     // "arrow", "crosshair", "openHand", "iBeam", "resizeHorizontal",
     // "resize-135", "cornerRadius-0", "leaderSpawn", "marquee", "pointAdd",
-    // "pointDelete", "rotation-45", "pen-12", "badge-48".
+    // "pointDelete", "rotation-45", "pen-12", "badge-48", "closedHand".
     QString name() const;
     bool operator==(const AnnotationCanvasCursor&) const = default;
 

@@ -314,6 +314,7 @@ public:
     bool isMarqueeSelecting() const { return m_marqueeStart.has_value(); }
     bool isMovingWatermark() const { return m_watermarkMove.has_value(); }
     std::optional<QRectF> marqueeRect() const { return m_marqueeRect; }
+    std::optional<QPointF> marqueeStart() const { return m_marqueeStart; }
     NebrikAnnotation::MosaicEngine& mosaic() { return *m_mosaic; }
     const NebrikAnnotation::UndoStack& undoStack() const { return m_undo; }
     bool persistsDefaults() const { return m_persistsDefaults; }

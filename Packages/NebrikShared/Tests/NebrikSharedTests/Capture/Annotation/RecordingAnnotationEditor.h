@@ -125,6 +125,11 @@ public:
         record(QStringLiteral("copySelected(%1)").arg(count));
         return true;
     }
+    bool cutSelected(qint64 count) override
+    {
+        record(QStringLiteral("cutSelected(%1)").arg(count));
+        return true;
+    }
     bool pasteElement() override
     {
         record(QStringLiteral("pasteElement"));

@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasSlowDrawReport.h"
+#include "NebrikShared/Capture/Annotation/InlineTextField.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasChrome.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasCursors.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
@@ -85,6 +86,8 @@ void AnnotationCanvasView::paintEvent(QPaintEvent* event)
         hideContent = m_editor.editingBadge() ? m_editor.editingBadge() : m_editor.editingText();
     AnnotationRenderer::draw(document, painter, m_editor.mosaic(), hideWatermarkTile, hideContent);
     painter.restore();
+    if (m_field->isOpen())
+        m_field->paint(painter, palette().color(QPalette::Highlight).lighter(130));
 
     paintChrome(painter);
     painter.end();

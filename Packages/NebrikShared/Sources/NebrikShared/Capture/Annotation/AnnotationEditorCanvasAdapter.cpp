@@ -1,0 +1,70 @@
+#include "NebrikShared/Capture/Annotation/AnnotationEditorCanvasAdapter.h"
+
+namespace NebrikShared {
+
+using namespace NebrikAnnotation;
+
+AnnotationEditorCanvasAdapter::AnnotationEditorCanvasAdapter(AnnotationEditorController& controller)
+    : m_controller(controller), m_previousOnChange(std::move(controller.onChange))
+{
+    m_controller.onChange = [this] {
+        if (m_previousOnChange)
+            m_previousOnChange();
+        notifyChange();
+    };
+}
+
+AnnotationEditorCanvasAdapter::~AnnotationEditorCanvasAdapter()
+{
+    m_controller.onChange = std::move(m_previousOnChange);
+}
+
+void AnnotationEditorCanvasAdapter::setDocumentCropRect(const std::optional<QRectF>& rect)
+{
+    AnnotationDocument document = m_controller.document();
+    document.cropRect = rect;
+    m_controller.setDocument(std::move(document));
+    notifyChange();
+}
+
+QSet<QUuid> AnnotationEditorCanvasAdapter::coSelectedIDs() const
+{
+    const QList<QUuid>& ids = m_controller.coSelectedIDs();
+    return QSet<QUuid>(ids.begin(), ids.end());
+}
+
+void AnnotationEditorCanvasAdapter::toggleOCRMode()
+{
+    if (!m_controller.supportsOCR)
+        return;
+    if (m_controller.ocrMode()) {
+        m_controller.setOcrMode(false);
+    } else {
+        if (m_controller.tool() != AnnotationTool::select)
+            m_controller.setTool(AnnotationTool::select);
+        m_controller.clearSelection();
+        m_controller.setOcrMode(true);
+    }
+    notifyChange();
+}
+
+std::optional<AnnotationCanvasEditor::TextEdit> AnnotationEditorCanvasAdapter::promoteTextDraftToEdit()
+{
+    const std::optional<AnnotationEditorController::TextDraftEdit> edit = m_controller.promoteTextDraftToEdit();
+    if (!edit)
+        return std::nullopt;
+    return TextEdit{edit->text, edit->anchor, edit->fontSize};
+}
+
+void AnnotationEditorCanvasAdapter::toggleTranslate()
+{
+    // Translation in the editor is not offered yet: `supportsTranslation` stays false.
+}
+
+std::optional<AnnotationCanvasEditor::WatermarkEdit>
+AnnotationEditorCanvasAdapter::beginWatermarkEdit(const std::optional<QPointF>& at)
+{
+    return m_controller.beginWatermarkEdit(at);
+}
+
+}  // namespace NebrikShared

@@ -1,0 +1,131 @@
+#pragma once
+// The editor controller seen through the canvas's interface: every member the
+// canvas asks for answers from, or forwards to, one AnnotationEditorController.
+// The adapter holds no state of its own beyond the controller it serves.
+//
+// The controller's `onChange` is taken over: it calls the adapter's `onChange`
+// (which the host points at the canvas's controllerDidChange()), after
+// whatever callback the controller held before the adapter was made. Main
+// thread only; the controller must outlive the adapter.
+#include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+
+namespace NebrikShared {
+
+class AnnotationEditorCanvasAdapter final : public AnnotationCanvasEditor {
+public:
+    explicit AnnotationEditorCanvasAdapter(AnnotationEditorController& controller);
+    ~AnnotationEditorCanvasAdapter() override;
+    AnnotationEditorCanvasAdapter(const AnnotationEditorCanvasAdapter&) = delete;
+    AnnotationEditorCanvasAdapter& operator=(const AnnotationEditorCanvasAdapter&) = delete;
+
+    AnnotationEditorController& controller() const { return m_controller; }
+
+    const NebrikAnnotation::AnnotationDocument& document() const override { return m_controller.document(); }
+    void setDocumentCropRect(const std::optional<QRectF>& rect) override;
+    bool ocrMode() const override { return m_controller.ocrMode(); }
+    bool spacePanActive() const override { return m_controller.spacePanActive; }
+    void setSpacePanActive(bool active) override { m_controller.spacePanActive = active; }
+    std::optional<QUuid> selectedID() const override { return m_controller.selectedID(); }
+    void setSelectedID(const std::optional<QUuid>& id) override { m_controller.setSelectedID(id); }
+    QSet<QUuid> coSelectedIDs() const override;
+    QList<QUuid> allSelectedIDs() const override { return m_controller.allSelectedIDs(); }
+    NebrikAnnotation::AnnotationTool tool() const override { return m_controller.tool(); }
+    void setTool(NebrikAnnotation::AnnotationTool tool) override { m_controller.setTool(tool); }
+    NebrikAnnotation::RGBAColor strokeColor() const override { return m_controller.strokeColor(); }
+    double lineWidth() const override { return m_controller.lineWidth(); }
+    NebrikAnnotation::AnnotationStyle currentStyle() const override { return m_controller.currentStyle(); }
+    QString nextStepLabel() const override { return m_controller.nextStepLabel(); }
+    std::optional<QUuid> editingText() const override { return m_controller.editingTextID(); }
+    std::optional<QUuid> editingBadge() const override { return m_controller.editingBadgeID(); }
+    bool supportsOCR() const override { return m_controller.supportsOCR; }
+    bool supportsTranslation() const override { return m_controller.supportsTranslation; }
+    bool allowsCropTool() const override { return m_controller.allowsCropTool; }
+    bool isEditingText() const override { return m_controller.isEditingText(); }
+    bool isEditingWatermark() const override { return m_controller.isEditingWatermark(); }
+    bool isEditingBadge() const override { return m_controller.isEditingBadge(); }
+    NebrikAnnotation::MosaicEngine& mosaic() override { return m_controller.mosaic(); }
+    std::optional<QUuid> draftID() const override { return m_controller.activeDraftID(); }
+    std::optional<QRectF> marqueeRect() const override { return m_controller.marqueeRect(); }
+    std::optional<QPointF> marqueeStart() const override { return m_controller.marqueeStart(); }
+    double textFontSize() const override { return m_controller.textFontSize(); }
+    double watermarkAngle() const override { return m_controller.watermarkAngle(); }
+    std::optional<NebrikAnnotation::AnnotationElement> existingWatermark() const override
+    {
+        return m_controller.existingWatermark();
+    }
+
+    QUuid insertImage(const NebrikAnnotation::AnnotationImage& image, const std::optional<QPointF>& at) override
+    {
+        return m_controller.insertImage(image, at);
+    }
+    void cycleColor(bool backward) override { m_controller.cycleColor(backward); }
+    void deleteSelected() override { m_controller.deleteSelected(); }
+    void nudgeSelected(double dx, double dy) override { m_controller.nudgeSelected(dx, dy); }
+    void clearSelection() override { m_controller.clearSelection(); }
+    void cancelTextEdit() override { m_controller.cancelTextEdit(); }
+    void cancelWatermarkEdit() override { m_controller.cancelWatermarkEdit(); }
+    void cancelBadgeEdit() override { m_controller.cancelBadgeEdit(); }
+    void toggleTranslate() override;
+    void toggleOCRMode() override;
+    void selectAll() override { m_controller.selectAll(); }
+    void performUndo() override { m_controller.performUndo(); }
+    void performRedo() override { m_controller.performRedo(); }
+    void duplicateSelected() override { m_controller.duplicateSelected(); }
+    bool copySelected(qint64 pasteboardChangeCount) override
+    {
+        return m_controller.copySelected(pasteboardChangeCount);
+    }
+    bool cutSelected(qint64 pasteboardChangeCount) override { return m_controller.cutSelected(pasteboardChangeCount); }
+    bool pasteElement() override { return m_controller.pasteElement(); }
+    void moveSelected(bool forward) override { m_controller.moveSelected(forward); }
+    void moveSelectedToEdge(bool front) override { m_controller.moveSelectedToEdge(front); }
+    std::optional<double> adjustOpacity(const QUuid& id, double amount) override
+    {
+        return m_controller.adjustOpacity(id, amount);
+    }
+    void adjustLeaderWidth(const QUuid& id, double amount) override { m_controller.adjustLeaderWidth(id, amount); }
+    double adjustEditingFontSize(double amount) override { return m_controller.adjustEditingFontSize(amount); }
+    void adjustPrimaryProperty(double amount) override { m_controller.adjustPrimaryProperty(amount); }
+    void adjustToolProperty(double amount) override { m_controller.adjustToolProperty(amount); }
+    bool beginSelectionMove(QPointF at) override { return m_controller.beginSelectionMove(at); }
+    std::optional<TextEdit> beginTextEdit(const QUuid& id) override { return m_controller.beginTextEdit(id); }
+    std::optional<BadgeEdit> beginBadgeEdit(const QUuid& id) override { return m_controller.beginBadgeEdit(id); }
+    std::optional<WatermarkEdit> beginWatermarkEdit(const std::optional<QPointF>& at) override;
+    void beginTextDraft(QPointF at) override { m_controller.beginTextDraft(at); }
+    std::optional<TextEdit> promoteTextDraftToEdit() override;
+    void finishTextEdit(const QString& text) override { m_controller.finishTextEdit(text); }
+    void finishWatermarkEdit(const QString& text) override { m_controller.finishWatermarkEdit(text); }
+    void finishBadgeEdit(const QString& text) override { m_controller.finishBadgeEdit(text); }
+    void placeText(const QString& text, QPointF at) override { m_controller.placeText(text, at); }
+    void updateWatermarkText(const QString& text) override { m_controller.updateWatermarkText(text); }
+    void removeMidPoint(int index) override { m_controller.removeMidPoint(index); }
+    void insertMidPoint(QPointF at) override { m_controller.insertMidPoint(at); }
+    void straightenSelectedCurve() override { m_controller.straightenSelectedCurve(); }
+    void beginResize(const NebrikAnnotation::Handle& handle) override { m_controller.beginResize(handle); }
+    std::optional<NebrikAnnotation::Handle> updateResize(QPointF to, bool constrained, bool fromCenter) override
+    {
+        return m_controller.updateResize(to, constrained, fromCenter);
+    }
+    void beginRotation() override { m_controller.beginRotation(); }
+    void updateRotation(double degrees) override { m_controller.updateRotation(degrees); }
+    void beginLensPan(QPointF at) override { m_controller.beginLensPan(at); }
+    void beginStyleGesture() override { m_controller.beginStyleGesture(); }
+    void endStyleGesture() override { m_controller.endStyleGesture(); }
+    void setLensZoom(double zoom) override { m_controller.setLensZoom(zoom); }
+    void pointerDown(QPointF at, bool constrained, bool fromCenter, bool additive) override
+    {
+        m_controller.pointerDown(at, constrained, fromCenter, additive);
+    }
+    void pointerDragged(QPointF to, bool constrained, bool fromCenter) override
+    {
+        m_controller.pointerDragged(to, constrained, fromCenter);
+    }
+    void pointerUp() override { m_controller.pointerUp(); }
+
+private:
+    AnnotationEditorController& m_controller;
+    std::function<void()> m_previousOnChange;
+};
+
+}  // namespace NebrikShared
