@@ -81,6 +81,13 @@ std::optional<int> resizeKey(NebrikAnnotation::RectHandle handle, double rotatio
     return bucket(-(std::fmod(rotationDegrees, 360.0) + base), 180);
 }
 
+std::optional<int> resizeKey(const NebrikAnnotation::Handle& handle, double rotationDegrees)
+{
+    if (handle.type != NebrikAnnotation::Handle::Type::rect)
+        return std::nullopt;
+    return resizeKey(handle.rectHandle, rotationDegrees);
+}
+
 int cornerRadiusKey(double rotationDegrees)
 {
     return bucket(rotationDegrees, 360);

@@ -52,6 +52,8 @@ namespace AnnotationCanvasCursorKeys {
 // `rotationDegrees` (clockwise on screen): a multiple of 15 in 0…165; nothing
 // for a rotation that is not finite.
 std::optional<int> resizeKey(NebrikAnnotation::RectHandle handle, double rotationDegrees);
+// Only box handles resize along an axis: nothing for any other handle.
+std::optional<int> resizeKey(const NebrikAnnotation::Handle& handle, double rotationDegrees);
 // A multiple of 15 in 0…345 (not finite: 0).
 int cornerRadiusKey(double rotationDegrees);
 int rotationKey(double outwardViewDegrees);

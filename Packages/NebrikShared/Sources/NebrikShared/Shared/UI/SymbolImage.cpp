@@ -309,7 +309,9 @@ Drawing drawingFor(const QString& name)
 {
     if (const Drawing drawing = drawings().value(name))
         return drawing;
-    return settingsDrawings().value(name);
+    if (const Drawing drawing = settingsDrawings().value(name))
+        return drawing;
+    return annotationDrawings().value(name);
 }
 
 }  // namespace

@@ -16,5 +16,7 @@ using Drawing = void (*)(QPainter&, const QRectF&, const QColor&);
 // The symbols of the settings window: section symbols, navigation chevrons,
 // search, status marks.
 const QHash<QString, Drawing>& settingsDrawings();
+// The symbols of the annotation toolbar.
+const QHash<QString, Drawing>& annotationDrawings();
 
 }  // namespace NebrikShared::SymbolImage

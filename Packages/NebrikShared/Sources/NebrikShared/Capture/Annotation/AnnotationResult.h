@@ -1,0 +1,21 @@
+#pragma once
+// What an annotation edit hands its host, exactly once: the flattened image as
+// the bytes of a whole PNG file with the action the person picked, or a
+// cancellation. The host carries the action out (pasteboard, file, sticker).
+#include "NebrikShared/Capture/Annotation/AnnotationAction.h"
+
+#include <QByteArray>
+#include <variant>
+
+namespace NebrikShared {
+
+struct AnnotationFinished {
+    QByteArray png;
+    AnnotationAction action = AnnotationAction::copy;
+};
+
+struct AnnotationCancelled {};
+
+using AnnotationResult = std::variant<AnnotationFinished, AnnotationCancelled>;
+
+}  // namespace NebrikShared

@@ -1,0 +1,196 @@
+#include "NebrikShared/Capture/Annotation/AnnotationToolbarModel.h"
+
+#include "NebrikShared/Shared/Localization/Localization.h"
+
+#include <cmath>
+
+namespace NebrikShared::AnnotationToolbarModel {
+
+using Kind = AnnotationEditorController::EffectIntensityKind;
+
+const QList<ToolEntry>& toolEntries()
+{
+    static const QList<ToolEntry> entries{
+        {AnnotationTool::rectangle, QStringLiteral("rectangle"), QStringLiteral("annotation.tool.rectangle")},
+        {AnnotationTool::ellipse, QStringLiteral("circle"), QStringLiteral("annotation.tool.ellipse")},
+        {AnnotationTool::freehand, QStringLiteral("scribble"), QStringLiteral("annotation.tool.pen")},
+        {AnnotationTool::arrow, QStringLiteral("arrow.up.right"), QStringLiteral("annotation.tool.arrow")},
+        {AnnotationTool::line, QStringLiteral("line.diagonal"), QStringLiteral("annotation.tool.line")},
+        {AnnotationTool::text, QStringLiteral("t.square"), QStringLiteral("annotation.tool.text")},
+        {AnnotationTool::stepBadge, QStringLiteral("1.circle"), QStringLiteral("annotation.tool.step")},
+        {AnnotationTool::mosaic, QStringLiteral("square.grid.3x3.fill"), QStringLiteral("annotation.tool.mosaic")},
+        {AnnotationTool::magnifier, QStringLiteral("magnifyingglass"), QStringLiteral("annotation.tool.magnifier")},
+        {AnnotationTool::spotlight, QStringLiteral("flashlight.on.fill"), QStringLiteral("annotation.tool.spotlight")},
+        {AnnotationTool::watermark, QStringLiteral("seal"), QStringLiteral("annotation.tool.watermark")},
+        {AnnotationTool::crop, QStringLiteral("crop"), QStringLiteral("annotation.tool.crop")},
+    };
+    return entries;
+}
+
+QList<ToolEntry> visibleTools(bool allowsCropTool)
+{
+    QList<ToolEntry> shown;
+    for (const ToolEntry& entry : toolEntries())
+        if (entry.tool != AnnotationTool::crop || allowsCropTool)
+            shown.append(entry);
+    return shown;
+}
+
+QString shortcutSuffix(AnnotationTool tool)
+{
+    QChar letter;
+    switch (tool) {
+    case AnnotationTool::rectangle: letter = u'R'; break;
+    case AnnotationTool::ellipse: letter = u'O'; break;
+    case AnnotationTool::freehand: letter = u'P'; break;
+    case AnnotationTool::arrow: letter = u'A'; break;
+    case AnnotationTool::line: letter = u'L'; break;
+    case AnnotationTool::text: letter = u'T'; break;
+    case AnnotationTool::stepBadge: letter = u'N'; break;
+    case AnnotationTool::mosaic:
+    case AnnotationTool::blur: letter = u'M'; break;
+    case AnnotationTool::magnifier: letter = u'G'; break;
+    case AnnotationTool::spotlight: letter = u'S'; break;
+    case AnnotationTool::watermark: letter = u'W'; break;
+    case AnnotationTool::crop: letter = u'C'; break;
+    default: return {};
+    }
+    return QStringLiteral(" (") + letter + u')';
+}
+
+QString toolCaption(const ToolEntry& entry)
+{
+    return L(entry.key) + shortcutSuffix(entry.tool);
+}
+
+QString captionWithHint(const QString& text, const QString& hint)
+{
+    return hint.isEmpty() ? text : text + QStringLiteral(" (") + hint + u')';
+}
+
+QString censorSymbol(const AnnotationEditorController& controller)
+{
+    return controller.isBlurActive() ? QStringLiteral("drop.fill") : QStringLiteral("square.grid.3x3.fill");
+}
+
+QString censorCaption(const AnnotationEditorController& controller)
+{
+    return L(controller.isBlurActive() ? QStringLiteral("annotation.tool.blur")
+                                       : QStringLiteral("annotation.tool.mosaic")) +
+           QStringLiteral(" (M)");
+}
+
+bool showsFirstSeparator(bool supportsOCR, bool supportsTranslation, bool canSwitchToRecording,
+                         bool canSwitchToScrollCapture)
+{
+    return supportsOCR || supportsTranslation || canSwitchToRecording || canSwitchToScrollCapture;
+}
+
+bool showsStyleControls(const AnnotationEditorController& controller)
+{
+    return controller.showsColorControl() || controller.showsWidthControl() || controller.intensityKind() ||
+           controller.showsEffectStyleControls();
+}
+
+SecondRowLayout secondRow(const AnnotationEditorController& controller)
+{
+    SecondRowLayout layout;
+    if (controller.ocrMode()) {
+        layout.row = SecondRow::recognition;
+        return layout;
+    }
+    const bool style = showsStyleControls(controller);
+    if (controller.translateMode() && !style) {
+        layout.row = SecondRow::translate;
+        return layout;
+    }
+    if (controller.showsWatermarkControls()) {
+        layout.row = SecondRow::watermark;
+        return layout;
+    }
+    if (!style)
+        return layout;
+    layout.row = SecondRow::style;
+    if (controller.isCensorActive())
+        layout.groups.append(StyleGroup::censorSwitch);
+    if (controller.showsColorControl())
+        layout.groups.append(StyleGroup::colors);
+    if (controller.showsWidthControl()) {
+        layout.groups.append(StyleGroup::width);
+        layout.lineOutline = controller.showsOutlineControl();
+        layout.lineFill = controller.showsFillControl();
+    }
+    if (controller.showsTextControls())
+        layout.groups.append(StyleGroup::fontSize);
+    if (controller.intensityKind())
+        layout.groups.append(StyleGroup::intensity);
+    if (controller.showsSpotlightVeilControl())
+        layout.groups.append(StyleGroup::veil);
+    if (controller.showsEffectStyleControls())
+        layout.groups.append(StyleGroup::effectToggles);
+    if (controller.showsOpacityControl())
+        layout.groups.append(StyleGroup::opacity);
+    if (controller.showsLeaderDashToggle())
+        layout.groups.append(StyleGroup::leaderDash);
+    return layout;
+}
+
+int toolbarHeight(bool hasSecondRow)
+{
+    const int main = verticalPadding + buttonSize + verticalPadding;
+    return hasSecondRow ? main + rowSpacing + secondRowHeight : main;
+}
+
+std::optional<int> rounded(double value)
+{
+    if (!std::isfinite(value) || std::abs(value) > 1e9)
+        return std::nullopt;
+    return int(std::round(value));
+}
+
+QString truncatedReadout(double value)
+{
+    if (!std::isfinite(value) || std::abs(value) > 1e9)
+        return {};
+    return QString::number(qint64(std::trunc(value)));
+}
+
+QString percentReadout(double fraction)
+{
+    const std::optional<int> percent = rounded(fraction * 100);
+    return percent ? QString::number(*percent) + u'%' : QString();
+}
+
+bool opacityDialActive(double opacity)
+{
+    return opacity < 0.999;
+}
+
+std::optional<QString> opacityDialValue(double opacity)
+{
+    const std::optional<int> percent = rounded(opacity * 100);
+    if (!percent || *percent > 99)
+        return std::nullopt;
+    return QString::number(*percent) + u'%';
+}
+
+IntensitySpec intensitySpec(std::optional<Kind> kind)
+{
+    if (kind == Kind::blur)
+        return {QStringLiteral("drop"), 2, 60, 12};
+    if (kind == Kind::magnifier)
+        return {QStringLiteral("magnifyingglass"), 1, 8, 4};
+    return {QStringLiteral("square.grid.3x3"), 4, 80, 16};
+}
+
+double intensityValue(const AnnotationEditorController& controller)
+{
+    switch (controller.intensityKind().value_or(Kind::mosaic)) {
+    case Kind::mosaic: return controller.intensityKind() ? controller.mosaicBlockSize() : 0;
+    case Kind::blur: return controller.blurRadius();
+    case Kind::magnifier: return controller.magnifierZoom();
+    }
+    return 0;
+}
+
+}  // namespace NebrikShared::AnnotationToolbarModel

@@ -1,0 +1,319 @@
+// The annotation toolbar's widgets over a real controller, offscreen: the main
+// row, the censor button, the refresh in place, the second row and its
+// controls.
+#include "../AnnotationEditorFixture.h"
+
+#include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationColorPanel.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
+#include "NebrikShared/Capture/Annotation/UI/BarButton.h"
+#include "NebrikShared/Capture/Annotation/UI/BarValueSlider.h"
+#include "NebrikShared/Capture/Annotation/UI/ColorSwatchButton.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Geometry/ScreenList.h"
+
+#include <QColorDialog>
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+
+namespace {
+
+using namespace AnnotationEditorTest;
+using NebrikShared::AnnotationAction;
+using NebrikShared::AnnotationColorPanel;
+using NebrikShared::AnnotationToolbar;
+using NebrikShared::AnnotationTooltip;
+using NebrikShared::BarButton;
+using NebrikShared::BarValueSlider;
+using NebrikShared::ColorSwatchButton;
+using NebrikShared::L;
+using NebrikShared::RecentAnnotationColors;
+
+class ToolbarTest : public EditorTest {
+protected:
+    AnnotationToolbar& build(QList<AnnotationElement> elements = {},
+                             AnnotationToolbar::Options options = {true, {}, {}})
+    {
+        AnnotationDocument document = blankDocument();
+        document.elements = std::move(elements);
+        editor = std::make_unique<AnnotationEditorController>(std::move(document), std::nullopt, true, defaults,
+                                                              scheduler, &recent);
+        toolbar = std::make_unique<AnnotationToolbar>(
+            *editor, AnnotationToolbar::Services{tooltip, panel, &recent, scheduler, screens}, std::move(options));
+        return *toolbar;
+    }
+    // One turn of the event loop: the toolbar refreshes once.
+    void turn() { scheduler.advance(0); }
+    BarButton* tool(AnnotationTool t) const
+    {
+        return toolbar->findChild<BarButton*>(QStringLiteral("tool.") + Platform::toRaw(t));
+    }
+    QList<BarButton*> active() const
+    {
+        QList<BarButton*> on;
+        for (BarButton* b : toolbar->toolButtons())
+            if (b->isActive())
+                on.append(b);
+        return on;
+    }
+
+    Platform::FixedScreenList screens{
+        {{QStringLiteral("main"), QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1050), 1}}};
+    AnnotationTooltip tooltip{screens};
+    AnnotationColorPanel panel;
+    RecentAnnotationColors recent{defaults, scheduler};
+    std::unique_ptr<AnnotationToolbar> toolbar;
+};
+
+TEST_F(ToolbarTest, MainRowHasElevenToolsOrTwelveWithCrop)
+{
+    build();
+    editor->allowsCropTool = false;
+    toolbar->refresh();
+    EXPECT_EQ(toolbar->toolButtons().size(), 11);
+    EXPECT_FALSE(tool(AnnotationTool::crop));
+    editor->allowsCropTool = true;
+    toolbar->refresh();
+    ASSERT_EQ(toolbar->toolButtons().size(), 12);
+    EXPECT_EQ(toolbar->toolButtons().last(), tool(AnnotationTool::crop));
+    EXPECT_EQ(toolbar->toolButtons().first()->caption(), L(QStringLiteral("annotation.tool.rectangle")) + " (R)");
+    EXPECT_EQ(tool(AnnotationTool::text)->textGlyph(), QStringLiteral("T"));
+    EXPECT_FALSE(tool(AnnotationTool::blur)) << "blur is reached through the mosaic slot";
+    EXPECT_FALSE(tool(AnnotationTool::select));
+    EXPECT_FALSE(tool(AnnotationTool::highlighter));
+}
+
+TEST_F(ToolbarTest, OneActiveToolFollowsChangesMadeElsewhere)
+{
+    build();
+    editor->setTool(AnnotationTool::rectangle);
+    turn();
+    ASSERT_EQ(active(), QList<BarButton*>{tool(AnnotationTool::rectangle)});
+    // As the keyboard's letter does: the highlight follows on the next turn.
+    editor->setTool(AnnotationTool::line);
+    turn();
+    EXPECT_EQ(active(), QList<BarButton*>{tool(AnnotationTool::line)});
+    // A click calls the controller; the button itself keeps nothing.
+    QTest::mouseClick(tool(AnnotationTool::spotlight), Qt::LeftButton);
+    EXPECT_EQ(editor->tool(), AnnotationTool::spotlight);
+    turn();
+    EXPECT_EQ(active(), QList<BarButton*>{tool(AnnotationTool::spotlight)});
+}
+
+TEST_F(ToolbarTest, CensorButtonShowsBlurWhileBlurIsActive)
+{
+    build({box(AnnotationKindCase::blur, {10, 10, 50, 50})});
+    BarButton* censor = toolbar->censorButton();
+    ASSERT_TRUE(censor);
+    EXPECT_EQ(censor->symbol(), QStringLiteral("square.grid.3x3.fill"));
+    EXPECT_EQ(censor->caption(), L(QStringLiteral("annotation.tool.mosaic")) + " (M)");
+    editor->setTool(AnnotationTool::blur);
+    turn();
+    EXPECT_EQ(censor->symbol(), QStringLiteral("drop.fill"));
+    EXPECT_EQ(censor->caption(), L(QStringLiteral("annotation.tool.blur")) + " (M)");
+    EXPECT_TRUE(censor->isActive());
+    // Its tap selects the blur tool while blur is active (a second tap would reset it).
+    editor->setTool(AnnotationTool::select);
+    editor->setSelectedID(elements().first().id);
+    turn();
+    EXPECT_EQ(censor->symbol(), QStringLiteral("drop.fill")) << "a selected blur counts";
+    QTest::mouseClick(censor, Qt::LeftButton);
+    EXPECT_EQ(editor->tool(), AnnotationTool::blur);
+    // The kind switch of its row: exactly one of its two buttons is lit.
+    turn();
+    QList<BarButton*> switches;
+    for (BarButton* b : toolbar->secondRowWidget()->findChildren<BarButton*>())
+        if (b->symbol() == u"drop.fill" || b->symbol() == u"square.grid.3x3.fill")
+            switches.append(b);
+    ASSERT_EQ(switches.size(), 2);
+    EXPECT_NE(switches[0]->isActive(), switches[1]->isActive());
+    QTest::mouseClick(switches[0], Qt::LeftButton);
+    EXPECT_EQ(editor->tool(), AnnotationTool::mosaic);
+}
+
+TEST_F(ToolbarTest, SeparatorsAndOptionalButtons)
+{
+    build();
+    EXPECT_EQ(toolbar->separators().size(), 1) << "no recognition, translate or switch buttons";
+    EXPECT_FALSE(toolbar->recognitionButton());
+    EXPECT_FALSE(toolbar->translateButton());
+    ASSERT_TRUE(toolbar->actionButton(AnnotationAction::pin));
+    EXPECT_EQ(toolbar->actionButton(AnnotationAction::save)->caption(),
+              L(QStringLiteral("annotation.save")) + QStringLiteral(" (⌘S)"));
+
+    editor->supportsOCR = true;
+    toolbar->refresh();
+    EXPECT_EQ(toolbar->separators().size(), 2);
+    ASSERT_TRUE(toolbar->recognitionButton());
+    EXPECT_EQ(toolbar->recognitionButton()->caption(), L(QStringLiteral("annotation.ocr")) + " (E)");
+
+    toolbar.reset();
+    build({}, AnnotationToolbar::Options{false, {}, [] {}});
+    EXPECT_EQ(toolbar->separators().size(), 2) << "a switch button brings the first separator";
+    EXPECT_FALSE(toolbar->actionButton(AnnotationAction::pin));
+}
+
+TEST_F(ToolbarTest, OutputButtonsCallTheHostOncePerClick)
+{
+    build();
+    QList<AnnotationAction> finished;
+    int cancelled = 0;
+    toolbar->onFinish = [&](AnnotationAction a) { finished.append(a); };
+    toolbar->onCancel = [&] { ++cancelled; };
+    QTest::mouseClick(toolbar->actionButton(AnnotationAction::copy), Qt::LeftButton);
+    QTest::mouseClick(toolbar->actionButton(AnnotationAction::save), Qt::LeftButton);
+    QTest::mouseClick(toolbar->actionButton(AnnotationAction::pin), Qt::LeftButton);
+    QTest::mouseClick(toolbar->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(finished,
+              (QList<AnnotationAction>{AnnotationAction::copy, AnnotationAction::save, AnnotationAction::pin}));
+    EXPECT_EQ(cancelled, 1);
+}
+
+TEST_F(ToolbarTest, SecondRowIsRebuiltOnlyWhenItsGroupsChange)
+{
+    build();
+    editor->setTool(AnnotationTool::crop);
+    turn();
+    EXPECT_FALSE(toolbar->secondRowWidget());
+    toolbar->adjustSize();
+    EXPECT_EQ(toolbar->height(), 40);
+
+    editor->setTool(AnnotationTool::rectangle);
+    turn();
+    ASSERT_TRUE(toolbar->secondRowWidget());
+    EXPECT_EQ(toolbar->secondRowWidget()->height(), 28);
+    toolbar->adjustSize();
+    EXPECT_EQ(toolbar->height(), 76);
+    const int builds = toolbar->secondRowBuilds();
+    QWidget* row = toolbar->secondRowWidget();
+    // A drag-rate stream of style changes refreshes in place, once per turn.
+    for (int width = 2; width < 30; ++width)
+        editor->setLineWidth(width);
+    turn();
+    EXPECT_EQ(toolbar->secondRowBuilds(), builds);
+    EXPECT_EQ(toolbar->secondRowWidget(), row);
+    auto* width = row->findChild<BarValueSlider*>(QStringLiteral("widthSlider"));
+    ASSERT_TRUE(width);
+    EXPECT_EQ(width->readoutText(), QStringLiteral("29"));
+    // The ellipse has the same groups: the row stays.
+    editor->setTool(AnnotationTool::ellipse);
+    turn();
+    EXPECT_EQ(toolbar->secondRowBuilds(), builds);
+    editor->setTool(AnnotationTool::mosaic);
+    turn();
+    EXPECT_EQ(toolbar->secondRowBuilds(), builds + 1);
+    // The main row is next to the canvas: with the toolbar above it, last.
+    editor->setToolbarPlacedAbove(true);
+    turn();
+    EXPECT_LT(toolbar->secondRowWidget()->y(), toolbar->mainRow()->y());
+}
+
+TEST_F(ToolbarTest, WidthSliderDragFromEightToTwentyIsOneUndoStep)
+{
+    AnnotationStyle style;
+    style.lineWidth = 8;
+    build({make(AnnotationKindCase::line, Geometry::segment({10, 10}, {200, 200}), style)});
+    editor->setTool(AnnotationTool::select);
+    editor->setSelectedID(elements().first().id);
+    editor->syncStyleControls(elements().first());
+    turn();
+    auto* width = toolbar->secondRowWidget()->findChild<BarValueSlider*>(QStringLiteral("widthSlider"));
+    ASSERT_TRUE(width);
+    EXPECT_EQ(width->readoutText(), QStringLiteral("8"));
+    QSlider* slider = width->slider();
+    const auto positionOf = [&](double value) { return int(std::lround((value - 1) / 49 * slider->maximum())); };
+    slider->setSliderDown(true);
+    for (double value = 9; value <= 20; value += 1) {
+        slider->setValue(positionOf(value));
+        turn();
+        EXPECT_DOUBLE_EQ(elements().first().style.lineWidth, value) << "the element follows the drag";
+    }
+    slider->setSliderDown(false);
+    turn();
+    EXPECT_EQ(width->readoutText(), QStringLiteral("20"));
+    // One step, holding the width before the drag.
+    ASSERT_EQ(editor->undoStack().pastCount(), 1);
+    auto stack = editor->undoStack();
+    const auto before = stack.undo(AnnotationSnapshot{elements(), std::nullopt});
+    ASSERT_TRUE(before);
+    EXPECT_DOUBLE_EQ(before->elements.first().style.lineWidth, 8);
+    // A double click on the readout resets to the tool's built-in width, as its own step.
+    QTest::mouseDClick(width->readoutLabel(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(elements().first().style.lineWidth, editor->defaultLineWidth());
+    EXPECT_EQ(editor->undoStack().pastCount(), 2);
+}
+
+TEST_F(ToolbarTest, SwatchAppliesOnTheFirstClickAndOpensThePanelOnTheSecond)
+{
+    build({make(AnnotationKindCase::rectangle, Geometry::rect({10, 10, 80, 80}))});
+    editor->setTool(AnnotationTool::select);
+    editor->setSelectedID(elements().first().id);
+    turn();
+    const QList<ColorSwatchButton*> swatches = toolbar->secondRowWidget()->findChildren<ColorSwatchButton*>();
+    ASSERT_EQ(swatches.size(), editor->availableColors().size());
+    ColorSwatchButton* blue = nullptr;
+    for (ColorSwatchButton* s : swatches)
+        if (s->color() == RGBAColor::blueColor())
+            blue = s;
+    ASSERT_TRUE(blue);
+    QTest::mouseClick(blue, Qt::LeftButton);
+    EXPECT_EQ(editor->strokeColor(), RGBAColor::blueColor());
+    EXPECT_FALSE(panel.dialog() && panel.dialog()->isVisible()) << "one click opens nothing";
+    turn();
+    EXPECT_TRUE(blue->isSelected());
+
+    ColorSwatchButton* green = nullptr;
+    for (ColorSwatchButton* s : swatches)
+        if (s->color() == RGBAColor::greenColor())
+            green = s;
+    ASSERT_TRUE(green);
+    // What X delivers for a double click: press, release, double click, release.
+    QTest::mouseClick(green, Qt::LeftButton);
+    QTest::mouseDClick(green, Qt::LeftButton);
+    EXPECT_EQ(editor->strokeColor(), RGBAColor::greenColor()) << "the first click applied";
+    ASSERT_TRUE(panel.dialog());
+    EXPECT_TRUE(panel.dialog()->isVisible());
+    EXPECT_EQ(panel.dialog()->currentColor().rgb(), RGBAColor::greenColor().toQColor().rgb());
+    // Picks in the panel change the element live and are noted as recent colours.
+    panel.dialog()->setCurrentColor(QColor(10, 200, 220));
+    EXPECT_NEAR(elements().first().style.strokeColor.blue, 220 / 255.0, 1e-3);
+    scheduler.advance(RecentAnnotationColors::commitDelay);
+    ASSERT_EQ(recent.colors().size(), 1);
+    turn();
+    EXPECT_EQ(toolbar->secondRowWidget()->findChildren<ColorSwatchButton*>().size(), swatches.size() + 1)
+        << "the swatches follow the recent colours";
+    panel.dialog()->close();
+}
+
+TEST_F(ToolbarTest, TogglesCallTheControllerWithTheNegatedFlag)
+{
+    build();
+    editor->setTool(AnnotationTool::rectangle);
+    turn();
+    auto* dashed = toolbar->secondRowWidget()->findChild<BarButton*>(QStringLiteral("dashed"));
+    auto* fill = toolbar->secondRowWidget()->findChild<BarButton*>(QStringLiteral("fill"));
+    ASSERT_TRUE(dashed && fill);
+    EXPECT_FALSE(toolbar->secondRowWidget()->findChild<BarButton*>(QStringLiteral("outline")));
+    EXPECT_EQ(fill->symbol(), QStringLiteral("square.fill"));
+    ASSERT_FALSE(editor->dashed());
+    QTest::mouseClick(dashed, Qt::LeftButton);
+    EXPECT_TRUE(editor->dashed());
+    turn();
+    EXPECT_TRUE(dashed->isActive());
+    QTest::mouseClick(dashed, Qt::LeftButton);
+    EXPECT_FALSE(editor->dashed());
+    // The opacity dial: inactive at full opacity; a click makes the tool half opaque.
+    auto* dial = toolbar->secondRowWidget()->findChild<BarButton*>(QStringLiteral("opacity"));
+    ASSERT_TRUE(dial);
+    EXPECT_FALSE(dial->isActive());
+    EXPECT_EQ(dial->caption(), L(QStringLiteral("annotation.opacity")));
+    QTest::mouseClick(dial, Qt::LeftButton);
+    turn();
+    EXPECT_DOUBLE_EQ(editor->elementOpacity(), 0.5);
+    EXPECT_TRUE(dial->isActive());
+    EXPECT_EQ(dial->caption(), L(QStringLiteral("annotation.opacity")) + QStringLiteral("：50%"));
+}
+
+}  // namespace
