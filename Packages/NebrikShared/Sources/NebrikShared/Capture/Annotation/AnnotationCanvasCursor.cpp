@@ -12,6 +12,7 @@ QString AnnotationCanvasCursor::name() const
     case Kind::arrow: return QStringLiteral("arrow");
     case Kind::crosshair: return QStringLiteral("crosshair");
     case Kind::openHand: return QStringLiteral("openHand");
+    case Kind::closedHand: return QStringLiteral("closedHand");
     case Kind::iBeam: return QStringLiteral("iBeam");
     case Kind::resizeHorizontal: return QStringLiteral("resizeHorizontal");
     case Kind::resize: return QStringLiteral("resize-%1").arg(key);
@@ -78,6 +79,13 @@ std::optional<int> resizeKey(NebrikAnnotation::RectHandle handle, double rotatio
     // The minus turns the image's clockwise angle into the drawing's
     // counter-clockwise one; the arrow is symmetric, hence 180.
     return bucket(-(std::fmod(rotationDegrees, 360.0) + base), 180);
+}
+
+std::optional<int> resizeKey(const NebrikAnnotation::Handle& handle, double rotationDegrees)
+{
+    if (handle.type != NebrikAnnotation::Handle::Type::rect)
+        return std::nullopt;
+    return resizeKey(handle.rectHandle, rotationDegrees);
 }
 
 int cornerRadiusKey(double rotationDegrees)

@@ -28,6 +28,7 @@ struct AnnotationCanvasCursor {
         rotation,  // key: the outward direction, 0…345
         pen,       // key: the ring's diameter, 4…96
         badge,     // key: the badge's diameter, 16…128
+        closedHand,
     };
     Kind kind = Kind::arrow;
     int key = 0;
@@ -36,7 +37,7 @@ struct AnnotationCanvasCursor {
 
     // "arrow", "crosshair", "openHand", "iBeam", "resizeHorizontal",
     // "resize-135", "cornerRadius-0", "leaderSpawn", "marquee", "pointAdd",
-    // "pointDelete", "rotation-45", "pen-12", "badge-48".
+    // "pointDelete", "rotation-45", "pen-12", "badge-48", "closedHand".
     QString name() const;
     bool operator==(const AnnotationCanvasCursor&) const = default;
 
@@ -51,6 +52,8 @@ namespace AnnotationCanvasCursorKeys {
 // `rotationDegrees` (clockwise on screen): a multiple of 15 in 0…165; nothing
 // for a rotation that is not finite.
 std::optional<int> resizeKey(NebrikAnnotation::RectHandle handle, double rotationDegrees);
+// Only box handles resize along an axis: nothing for any other handle.
+std::optional<int> resizeKey(const NebrikAnnotation::Handle& handle, double rotationDegrees);
 // A multiple of 15 in 0…345 (not finite: 0).
 int cornerRadiusKey(double rotationDegrees);
 int rotationKey(double outwardViewDegrees);

@@ -101,6 +101,8 @@ public:
     // Copies to the in-process element clipboard tied to the pasteboard's
     // change count.
     virtual bool copySelected(qint64 pasteboardChangeCount) = 0;
+    // Copies as copySelected does and removes exactly what it copied.
+    virtual bool cutSelected(qint64 pasteboardChangeCount) = 0;
     virtual bool pasteElement() = 0;
     virtual void moveSelected(bool forward) = 0;
     virtual void moveSelectedToEdge(bool front) = 0;

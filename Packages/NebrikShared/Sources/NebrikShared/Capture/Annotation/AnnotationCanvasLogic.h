@@ -25,9 +25,12 @@
 #include <QString>
 #include <QUuid>
 #include <Qt>
+#include <functional>
 #include <optional>
 
 namespace NebrikShared {
+
+class InlineTextField;
 
 class AnnotationCanvasLogic {
 public:
@@ -35,6 +38,10 @@ public:
 
     explicit AnnotationCanvasLogic(AnnotationCanvasEditor& editor) : m_editor(editor) {}
     AnnotationCanvasEditor& editor() const { return m_editor; }
+    // The in-place editor the presses open, commit and hand clicks to; it must
+    // outlive the logic or be set back to null first.
+    void setInlineField(InlineTextField* field) { m_field = field; }
+    InlineTextField* inlineField() const { return m_field; }
 
     // --- Fields the widget and the gesture code set ---
     void setViewSize(QSizeF size) { m_viewSize = size; }
@@ -52,6 +59,18 @@ public:
     double dialStartZoom = 4.0;
     std::optional<QUuid> pathEditID;
     std::optional<QPointF> lastDragImagePoint;
+    // The gesture a press armed (besides the lens flags above).
+    bool spacePanDragging = false;
+    bool draggingHandle = false;
+    bool draggingRotation = false;
+    bool awaitingTextDraftEdit = false;
+    double dialStartImageX = 0;
+    NebrikAnnotation::RectHandle rotationDragCorner = NebrikAnnotation::RectHandle::topLeft;
+    QPointF rotationDragCenter;
+    double rotationDragStartAngle = 0;
+    double rotationDragStartRotation = 0;
+    std::optional<QUuid> pendingClickEditID;
+    QPointF mouseDownViewPoint;
 
     // --- Hover state ---
     std::optional<QUuid> hoveredID() const { return m_hoveredID; }
@@ -149,6 +168,86 @@ public:
     // How far around an element's box its drawing and chrome reach, in view points.
     double dirtyPad(const NebrikAnnotation::AnnotationElement& element) const;
 
+    // --- Press, drag and release (AnnotationCanvasLogicPointer.cpp) ---
+    struct PointerResult {
+        std::optional<AnnotationCanvasCursor> cursor;  // nothing: leave the cursor alone
+        bool needsRedraw = false;
+        // The host's confirm callback is to run (a double click on empty canvas).
+        bool confirm = false;
+    };
+    // The host set a confirm callback.
+    bool hasConfirm = false;
+    // A left press at a view point. `clickCount` is 1 for a single click, 2 for
+    // a double click (a third quick click counts as a double click too); `now`
+    // is the scheduler's uptime.
+    PointerResult pointerPressed(QPointF view, int clickCount, Qt::KeyboardModifiers modifiers, double now);
+    // A move with the button held. The caller repaints the interaction
+    // rectangles from before and after (the drag changes only what they cover).
+    PointerResult pointerDragged(QPointF view, Qt::KeyboardModifiers modifiers);
+    // Shift or Option changed while the button is held: the drag again at the
+    // same point with the new constraint.
+    PointerResult performActiveDrag(Qt::KeyboardModifiers modifiers);
+    PointerResult pointerReleased(QPointF view, Qt::KeyboardModifiers modifiers);
+    // A right press: drops an open field without committing it; true when the
+    // host's escape callback should run (`hasEscape`).
+    bool rightPressed(bool hasEscape);
+    // Whether presses now go to the open field (a press landed on its text).
+    bool fieldHasPointer() const { return m_fieldPointer; }
+    // The bend or path point of the selected element nearest to an image point.
+    std::optional<NebrikAnnotation::Handle> nearestMidPointHandle(QPointF image) const;
+    // Seconds after a field closed during which a press only ends the entry.
+    static constexpr double textEntryGrace = 0.25;
+    // View points a release may lie from its press and still be a click.
+    static constexpr double clickSlop = 3;
+
+    // Counts quick presses near each other: 1, 2, 3 … (a new count after the
+    // interval or beyond the distance).
+    struct ClickCounter {
+        int press(QPointF view, double now, double intervalSeconds, double distance);
+        std::optional<double> lastTime;
+        QPointF lastPoint;
+        int count = 0;
+    };
+
+    // --- Keys (AnnotationCanvasLogicKeys.cpp) ---
+    struct KeyInput {
+        // The physical key as a virtual (ANSI) key code, or nothing.
+        std::optional<quint32> keyCode;
+        int qtKey = 0;
+        Qt::KeyboardModifiers modifiers;
+        // The characters the key types (empty with Ctrl: read `qtKey`).
+        QString text;
+        bool autoRepeat = false;
+        // Where the pointer is, in view space, for the cursor a key changes.
+        std::optional<QPointF> pointer;
+    };
+    struct KeyResult {
+        bool handled = false;
+        std::optional<AnnotationCanvasCursor> cursor;
+        bool needsRedraw = false;
+        // The host's escape callback is to run.
+        bool escape = false;
+        // A size change to show (the pen cursor, a refit).
+        std::optional<Adjustment> adjustment;
+    };
+    // What the keys reach outside the editor: the clipboard, the Live Text
+    // selection, a picture's paste. Unset members do nothing.
+    struct KeyServices {
+        std::function<qint64()> pasteboardChangeCount;
+        // Held elements and the change count at their copy.
+        std::function<bool()> elementsHeld;
+        std::function<std::optional<qint64>()> elementsCopiedAt;
+        std::function<bool()> canImportPicture;
+        // Inserts the clipboard's picture; true when it did.
+        std::function<bool()> pasteSystemImage;
+        // Copies the Live Text selection; true when there was text to copy.
+        std::function<bool()> copyLiveText;
+        bool hasEscape = false;
+    };
+    KeyServices keyServices;
+    KeyResult keyPressed(const KeyInput& key);
+    KeyResult keyReleased(const KeyInput& key);
+
     // --- Drop ---
     bool acceptsDrop(bool canImport) const { return !inlineOpen && !m_editor.ocrMode() && canImport; }
 
@@ -160,7 +259,26 @@ private:
     bool adjustLeaderIfHovering(QPointF view, double amount);
     std::optional<Adjustment> adjustSize(double amount);
 
+    PointerResult applyRotationDrag(QPointF image, bool shift);
+    PointerResult applyHandleDrag(QPointF image, bool shift, bool option);
+    void applyLensDial(QPointF image);
+    std::optional<QUuid> elementUnder(QPointF image) const;
+    bool fieldOpen() const;
+    void commitField();
+    void openTextField(QPointF imageAnchor, const QString& text, double fontSize,
+                       const NebrikAnnotation::RGBAColor& color,
+                       const std::optional<NebrikAnnotation::AnnotationStyle>& style);
+    void openBadgeField(const QUuid& id, QPointF center, double radius, const QString& text);
+    void openWatermarkField(const QString& text, double fontSize, const NebrikAnnotation::RGBAColor& color);
+    std::optional<PointerResult> pressDoubleClick(QPointF view, QPointF image);
+    std::optional<PointerResult> pressOptionClick(QPointF view, QPointF image);
+    std::optional<PointerResult> pressHandles(QPointF view, QPointF image);
+    KeyResult commandKey(const KeyInput& key);
+    KeyResult characterKey(const KeyInput& key);
+
     AnnotationCanvasEditor& m_editor;
+    InlineTextField* m_field = nullptr;
+    bool m_fieldPointer = false;
     QSizeF m_viewSize;
     double m_zoomScale = 1.0;
     std::optional<QUuid> m_hoveredID;

@@ -56,46 +56,15 @@ std::optional<AnnotationCanvasEditor::TextEdit> AnnotationEditorCanvasAdapter::p
     return TextEdit{edit->text, edit->anchor, edit->fontSize};
 }
 
-// --- Commands the controller does not offer yet ------------------------------
-// The element commands, the element clipboard and the editing of texts in
-// place come with the editor's command set; until then these decline, and the
-// canvas goes on as the interface says it does when the editor declines.
+void AnnotationEditorCanvasAdapter::toggleTranslate()
+{
+    // Translation in the editor is not offered yet: `supportsTranslation` stays false.
+}
 
-void AnnotationEditorCanvasAdapter::deleteSelected() {}
-void AnnotationEditorCanvasAdapter::cancelTextEdit() {}
-void AnnotationEditorCanvasAdapter::cancelWatermarkEdit() {}
-void AnnotationEditorCanvasAdapter::cancelBadgeEdit() {}
-// Translation in the editor is not offered yet: `supportsTranslation` stays false.
-void AnnotationEditorCanvasAdapter::toggleTranslate() {}
-void AnnotationEditorCanvasAdapter::selectAll() {}
-void AnnotationEditorCanvasAdapter::performUndo() {}
-void AnnotationEditorCanvasAdapter::performRedo() {}
-void AnnotationEditorCanvasAdapter::duplicateSelected() {}
-bool AnnotationEditorCanvasAdapter::copySelected(qint64 /*pasteboardChangeCount*/)
-{
-    return false;
-}
-bool AnnotationEditorCanvasAdapter::pasteElement()
-{
-    return false;
-}
-std::optional<AnnotationCanvasEditor::TextEdit> AnnotationEditorCanvasAdapter::beginTextEdit(const QUuid& /*id*/)
-{
-    return std::nullopt;
-}
-std::optional<AnnotationCanvasEditor::BadgeEdit> AnnotationEditorCanvasAdapter::beginBadgeEdit(const QUuid& /*id*/)
-{
-    return std::nullopt;
-}
 std::optional<AnnotationCanvasEditor::WatermarkEdit>
-AnnotationEditorCanvasAdapter::beginWatermarkEdit(const std::optional<QPointF>& /*at*/)
+AnnotationEditorCanvasAdapter::beginWatermarkEdit(const std::optional<QPointF>& at)
 {
-    return std::nullopt;
+    return m_controller.beginWatermarkEdit(at);
 }
-void AnnotationEditorCanvasAdapter::finishTextEdit(const QString& /*text*/) {}
-void AnnotationEditorCanvasAdapter::finishWatermarkEdit(const QString& /*text*/) {}
-void AnnotationEditorCanvasAdapter::finishBadgeEdit(const QString& /*text*/) {}
-void AnnotationEditorCanvasAdapter::placeText(const QString& /*text*/, QPointF /*at*/) {}
-void AnnotationEditorCanvasAdapter::updateWatermarkText(const QString& /*text*/) {}
 
 }  // namespace NebrikShared

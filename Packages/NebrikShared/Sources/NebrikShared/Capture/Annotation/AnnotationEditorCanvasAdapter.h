@@ -60,20 +60,24 @@ public:
         return m_controller.insertImage(image, at);
     }
     void cycleColor(bool backward) override { m_controller.cycleColor(backward); }
-    void deleteSelected() override;
+    void deleteSelected() override { m_controller.deleteSelected(); }
     void nudgeSelected(double dx, double dy) override { m_controller.nudgeSelected(dx, dy); }
     void clearSelection() override { m_controller.clearSelection(); }
-    void cancelTextEdit() override;
-    void cancelWatermarkEdit() override;
-    void cancelBadgeEdit() override;
+    void cancelTextEdit() override { m_controller.cancelTextEdit(); }
+    void cancelWatermarkEdit() override { m_controller.cancelWatermarkEdit(); }
+    void cancelBadgeEdit() override { m_controller.cancelBadgeEdit(); }
     void toggleTranslate() override;
     void toggleOCRMode() override;
-    void selectAll() override;
-    void performUndo() override;
-    void performRedo() override;
-    void duplicateSelected() override;
-    bool copySelected(qint64 pasteboardChangeCount) override;
-    bool pasteElement() override;
+    void selectAll() override { m_controller.selectAll(); }
+    void performUndo() override { m_controller.performUndo(); }
+    void performRedo() override { m_controller.performRedo(); }
+    void duplicateSelected() override { m_controller.duplicateSelected(); }
+    bool copySelected(qint64 pasteboardChangeCount) override
+    {
+        return m_controller.copySelected(pasteboardChangeCount);
+    }
+    bool cutSelected(qint64 pasteboardChangeCount) override { return m_controller.cutSelected(pasteboardChangeCount); }
+    bool pasteElement() override { return m_controller.pasteElement(); }
     void moveSelected(bool forward) override { m_controller.moveSelected(forward); }
     void moveSelectedToEdge(bool front) override { m_controller.moveSelectedToEdge(front); }
     std::optional<double> adjustOpacity(const QUuid& id, double amount) override
@@ -85,16 +89,16 @@ public:
     void adjustPrimaryProperty(double amount) override { m_controller.adjustPrimaryProperty(amount); }
     void adjustToolProperty(double amount) override { m_controller.adjustToolProperty(amount); }
     bool beginSelectionMove(QPointF at) override { return m_controller.beginSelectionMove(at); }
-    std::optional<TextEdit> beginTextEdit(const QUuid& id) override;
-    std::optional<BadgeEdit> beginBadgeEdit(const QUuid& id) override;
+    std::optional<TextEdit> beginTextEdit(const QUuid& id) override { return m_controller.beginTextEdit(id); }
+    std::optional<BadgeEdit> beginBadgeEdit(const QUuid& id) override { return m_controller.beginBadgeEdit(id); }
     std::optional<WatermarkEdit> beginWatermarkEdit(const std::optional<QPointF>& at) override;
     void beginTextDraft(QPointF at) override { m_controller.beginTextDraft(at); }
     std::optional<TextEdit> promoteTextDraftToEdit() override;
-    void finishTextEdit(const QString& text) override;
-    void finishWatermarkEdit(const QString& text) override;
-    void finishBadgeEdit(const QString& text) override;
-    void placeText(const QString& text, QPointF at) override;
-    void updateWatermarkText(const QString& text) override;
+    void finishTextEdit(const QString& text) override { m_controller.finishTextEdit(text); }
+    void finishWatermarkEdit(const QString& text) override { m_controller.finishWatermarkEdit(text); }
+    void finishBadgeEdit(const QString& text) override { m_controller.finishBadgeEdit(text); }
+    void placeText(const QString& text, QPointF at) override { m_controller.placeText(text, at); }
+    void updateWatermarkText(const QString& text) override { m_controller.updateWatermarkText(text); }
     void removeMidPoint(int index) override { m_controller.removeMidPoint(index); }
     void insertMidPoint(QPointF at) override { m_controller.insertMidPoint(at); }
     void straightenSelectedCurve() override { m_controller.straightenSelectedCurve(); }

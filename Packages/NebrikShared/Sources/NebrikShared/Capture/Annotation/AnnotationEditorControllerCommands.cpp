@@ -101,8 +101,9 @@ void AnnotationEditorController::duplicateSelected()
     if (!original)
         return;
     const AnnotationSnapshot before = m_document.snapshot();
-    AnnotationElement copy = AnnotationElementClipboard::translated(
-        *original, QSizeF(AnnotationElementClipboard::pasteOffset, AnnotationElementClipboard::pasteOffset));
+    AnnotationElement copy =
+        AnnotationElementClipboard::translated(*original, QSizeF(AnnotationElementClipboard::pasteOffset,
+                                                                 AnnotationElementClipboard::pasteOffset));
     copy.id = QUuid::createUuid();
     const QUuid id = copy.id;
     insertRespectingZOrder(std::move(copy));

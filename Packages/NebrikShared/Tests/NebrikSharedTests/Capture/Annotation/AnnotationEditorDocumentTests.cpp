@@ -228,7 +228,7 @@ TEST_F(DocumentTest, RunsOfSmallAdjustmentsAreOneUndoStep)
     scheduler.advance(0.02);
     EXPECT_EQ(history(e).size(), 1) << "one step for the whole run";
 
-    // Ten nudges within 0.6 s of each other undo in one step; bend points stay.
+    // Ten nudges within 0.6 s of each other undo in one step; the bend point goes along.
     AnnotationStyle bent;
     bent.midPoints = QList<QPointF>{{150, 150}};
     const AnnotationElement curved = arrow({100, 100}, {200, 100}, bent);
@@ -239,7 +239,7 @@ TEST_F(DocumentTest, RunsOfSmallAdjustmentsAreOneUndoStep)
         scheduler.advance(0.5);
     }
     EXPECT_EQ(at(curved.id).geometry, Geometry::segment({110, 100}, {210, 100}));
-    EXPECT_EQ(at(curved.id).style.midPoints, bent.midPoints);
+    EXPECT_EQ(at(curved.id).style.midPoints, (QList<QPointF>{{160, 150}}));
     scheduler.advance(0.1);
     EXPECT_EQ(history(f).size(), 1);
     EXPECT_EQ(history(f).first().elements.first(), curved);
@@ -275,7 +275,8 @@ TEST_F(DocumentTest, RebasingMovesEverythingAndTheHistory)
     EXPECT_EQ(at(text.id).style.leaderTip, QPointF(420, 410));
     EXPECT_EQ(at(text.id).style.midPoints, (QList<QPointF>{{320, 310}}));
     EXPECT_EQ(at(curved.id).geometry, Geometry::segment({120, 115}, {220, 115}));
-    EXPECT_EQ(at(curved.id).style.midPoints, (QList<QPointF>{{170, 160}, {180, 180}}));
+    // Nudged by (0, 5) with the line, then moved with the document.
+    EXPECT_EQ(at(curved.id).style.midPoints, (QList<QPointF>{{170, 165}, {180, 185}}));
     EXPECT_EQ(at(mark.id).geometry, Geometry::rect({0, 0, 1200, 900}));
     EXPECT_EQ(e.document().cropRect, QRectF(30, 20, 500, 500));
     EXPECT_FALSE(e.canRedo());

@@ -107,6 +107,7 @@ std::optional<QCursor> AnnotationCanvasCursors::cursor(const AnnotationCanvasCur
     case Kind::arrow: return QCursor(Qt::ArrowCursor);
     case Kind::crosshair: return QCursor(Qt::CrossCursor);
     case Kind::openHand: return QCursor(Qt::OpenHandCursor);
+    case Kind::closedHand: return QCursor(Qt::ClosedHandCursor);
     case Kind::iBeam: return QCursor(Qt::IBeamCursor);
     case Kind::resizeHorizontal: return QCursor(Qt::SizeHorCursor);
     default: break;

@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 
 #include "NebrikShared/Capture/Annotation/AnnotationImageImport.h"
+#include "NebrikShared/Capture/Annotation/InlineTextField.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasCursors.h"
 
 #include "Platform/Geometry/ScreenGeometry.h"
@@ -23,25 +24,6 @@ namespace NebrikShared {
 
 using namespace NebrikAnnotation;
 
-namespace {
-
-// The modifier a modifier key stands for, or none for other keys.
-Qt::KeyboardModifier modifierOfKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift: return Qt::ShiftModifier;
-    case Qt::Key_Control: return Qt::ControlModifier;
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr: return Qt::AltModifier;
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R: return Qt::MetaModifier;
-    default: return Qt::NoModifier;
-    }
-}
-
-}  // namespace
-
 AnnotationCanvasView::AnnotationCanvasView(AnnotationCanvasEditor& editor, Platform::Scheduler& scheduler,
                                            Services services, QWidget* parent)
     : QWidget(parent), m_editor(editor), m_scheduler(scheduler), m_services(std::move(services)), m_logic(editor)
@@ -50,11 +32,16 @@ AnnotationCanvasView::AnnotationCanvasView(AnnotationCanvasEditor& editor, Platf
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_field = std::make_unique<InlineTextField>(m_editor, m_logic, m_scheduler);
+    m_logic.setInlineField(m_field.get());
+    wireField();
+    installKeyServices();
 }
 
 AnnotationCanvasView::~AnnotationCanvasView()
 {
     m_readoutClear.cancel();
+    m_logic.setInlineField(nullptr);
     if (m_pinchAttached && m_services.detachPinch)
         m_services.detachPinch(this);
 }
@@ -69,6 +56,10 @@ void AnnotationCanvasView::setCropRegionMode(bool on)
 
 void AnnotationCanvasView::controllerDidChange()
 {
+    m_field->controllerDidChange();
+    // Path editing ends with its element.
+    if (m_logic.pathEditID && !m_logic.element(*m_logic.pathEditID))
+        m_logic.pathEditID.reset();
     if (!m_suppressBlanketInvalidation)
         update();
 }
@@ -131,6 +122,7 @@ std::optional<QString> AnnotationCanvasView::opacityReadoutText() const
 void AnnotationCanvasView::resizeEvent(QResizeEvent* event)
 {
     m_logic.setViewSize(size());
+    m_field->viewGeometryChanged();
     QWidget::resizeEvent(event);
 }
 
@@ -183,21 +175,6 @@ void AnnotationCanvasView::applyCursor(const AnnotationCanvasCursor& cursor)
         onCursorSet(cursor);
 }
 
-void AnnotationCanvasView::mouseMoveEvent(QMouseEvent* event)
-{
-    const QPointF previous = m_pointer;
-    m_pointer = event->position();
-    const AnnotationCanvasLogic::HoverResult result =
-        m_logic.pointerMoved(m_pointer, event->modifiers(), hostClaims(m_pointer));
-    if (result.needsRedraw)
-        update();
-    if (result.cursor)
-        applyCursor(*result.cursor);
-    if (m_chromeCursor && previous != m_pointer)
-        update();
-    QWidget::mouseMoveEvent(event);
-}
-
 void AnnotationCanvasView::leaveEvent(QEvent* event)
 {
     const AnnotationCanvasLogic::HoverResult result = m_logic.pointerExited();
@@ -207,32 +184,6 @@ void AnnotationCanvasView::leaveEvent(QEvent* event)
     if (result.cursor)
         applyCursor(*result.cursor);
     QWidget::leaveEvent(event);
-}
-
-void AnnotationCanvasView::modifierKey(QKeyEvent* event, bool pressed)
-{
-    const Qt::KeyboardModifier changed = modifierOfKey(event->key());
-    if (changed == Qt::NoModifier)
-        return;
-    // X reports the modifiers from before the key: take the new set from the key.
-    Qt::KeyboardModifiers now = event->modifiers();
-    now.setFlag(changed, pressed);
-    const QPointF pointer = mapFromGlobal(QCursor::pos());
-    if (const std::optional<AnnotationCanvasCursor> cursor =
-            m_logic.modifiersChanged(pointer, now, hostClaims(pointer)))
-        applyCursor(*cursor);
-}
-
-void AnnotationCanvasView::keyPressEvent(QKeyEvent* event)
-{
-    modifierKey(event, true);
-    QWidget::keyPressEvent(event);
-}
-
-void AnnotationCanvasView::keyReleaseEvent(QKeyEvent* event)
-{
-    modifierKey(event, false);
-    QWidget::keyReleaseEvent(event);
 }
 
 void AnnotationCanvasView::applyAdjustment(const AnnotationCanvasLogic::Adjustment& adjustment)
@@ -254,6 +205,8 @@ void AnnotationCanvasView::applyAdjustment(const AnnotationCanvasLogic::Adjustme
                 self->applyCursor(pen);
         });
     }
+    if (adjustment.kind == Kind::zoom || adjustment.kind == Kind::editingFont)
+        m_field->viewGeometryChanged();
     if (adjustment.needsRedraw)
         update();
 }

@@ -31,6 +31,7 @@ class QPixmap;
 namespace NebrikShared {
 
 class AnnotationCanvasCursors;
+class InlineTextField;
 
 class AnnotationCanvasView final : public QWidget {
     Q_OBJECT
@@ -64,6 +65,8 @@ public:
     bool isCropRegionMode() const { return m_logic.isCropRegionMode; }
     void setCropRegionMode(bool on);
     bool isEditingText() const { return m_logic.inlineOpen; }
+    // The in-place editor of texts, badge labels and the watermark.
+    InlineTextField& inlineField() const { return *m_field; }
     double zoomScale() const { return m_logic.zoomScale(); }
     const AnnotationCanvasLogic& logic() const { return m_logic; }
     AnnotationCanvasLogic& logic() { return m_logic; }
@@ -94,7 +97,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -109,6 +119,13 @@ private:
     void applyCursor(const AnnotationCanvasCursor& cursor);
     void applyAdjustment(const AnnotationCanvasLogic::Adjustment& adjustment);
     void modifierKey(QKeyEvent* event, bool pressed);
+    void press(QMouseEvent* event);
+    void applyPointerResult(const AnnotationCanvasLogic::PointerResult& result);
+    AnnotationCanvasLogic::KeyInput keyInput(const QKeyEvent* event) const;
+    void applyKeyResult(const AnnotationCanvasLogic::KeyResult& result);
+    void installKeyServices();
+    bool pasteSystemImage();
+    void wireField();
     bool hostClaims(QPointF viewPoint) const;
     bool isFrontmostAt(QPoint globalQt) const;
     std::optional<QByteArray> readDragData(const QMimeData& data, const QString& type) const;
@@ -120,6 +137,10 @@ private:
     Services m_services;
     AnnotationCanvasLogic m_logic;
     std::unique_ptr<AnnotationCanvasCursors> m_cursors;
+    std::unique_ptr<InlineTextField> m_field;
+    // Our own count of quick presses (Qt's double-click event loses a third).
+    AnnotationCanvasLogic::ClickCounter m_clicks;
+    bool m_leftDown = false;
     std::optional<QString> m_readoutText;
     QPointF m_readoutAt;
     Platform::ScheduledAction m_readoutClear;

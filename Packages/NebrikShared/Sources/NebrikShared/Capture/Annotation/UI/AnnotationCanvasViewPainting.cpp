@@ -2,6 +2,8 @@
 // document through the renderer, and the chrome in view points over it.
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 
+#include "NebrikShared/Capture/Annotation/AnnotationCanvasSlowDrawReport.h"
+#include "NebrikShared/Capture/Annotation/InlineTextField.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasChrome.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasCursors.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
@@ -22,7 +24,6 @@ using namespace NebrikAnnotation;
 namespace {
 
 constexpr double checkerSide = 22;
-int slowTranslatedDrawsLogged = 0;
 
 // One 22-point tile: two 11-point squares of grey at 12 %.
 const QPixmap& checkerTile(double ratio)
@@ -85,6 +86,8 @@ void AnnotationCanvasView::paintEvent(QPaintEvent* event)
         hideContent = m_editor.editingBadge() ? m_editor.editingBadge() : m_editor.editingText();
     AnnotationRenderer::draw(document, painter, m_editor.mosaic(), hideWatermarkTile, hideContent);
     painter.restore();
+    if (m_field->isOpen())
+        m_field->paint(painter, palette().color(QPalette::Highlight).lighter(130));
 
     paintChrome(painter);
     painter.end();
@@ -112,22 +115,8 @@ void AnnotationCanvasView::paintChrome(QPainter& painter)
 
 void AnnotationCanvasView::reportSlowPass(double startSeconds) const
 {
-    const double elapsed = clockSeconds() - startSeconds;
-    if (elapsed <= 0.04 || slowTranslatedDrawsLogged >= 10)
-        return;
-    const QList<AnnotationElement>& elements = m_editor.document().elements;
-    qsizetype translated = 0;
-    for (const AnnotationElement& element : elements)
-        if (element.kind.is(AnnotationKindCase::translatedText))
-            ++translated;
-    if (translated == 0)
-        return;
-    ++slowTranslatedDrawsLogged;
-    TranslationDiagnostics::write(
-        QStringLiteral("note  SLOW canvas redraw: %1ms with %2 translated block(s) of %3 element(s)")
-            .arg(std::round(elapsed * 1000), 0, 'f', 0)
-            .arg(translated)
-            .arg(elements.size()));
+    static AnnotationCanvasSlowDrawReport report(&TranslationDiagnostics::write);
+    report.report(clockSeconds() - startSeconds, m_editor.document().elements);
 }
 
 }  // namespace NebrikShared

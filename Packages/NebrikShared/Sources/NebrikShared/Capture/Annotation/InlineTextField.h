@@ -1,0 +1,224 @@
+#pragma once
+// The in-place editor of the annotation canvas: a text, a step badge's label or
+// the watermark's text typed directly on the image, drawn by the canvas itself
+// (a widget cannot be turned with its element). It looks like the finished
+// element while it is typed: the same pinned line metrics, the renderer's own
+// text drawing (outline under the fill, one shadow, the element's opacity) and
+// the element's turn, with the caret, the selection and an input method's
+// preedit drawn over it.
+//
+// The text, the cursor, the selection and undo live in a QTextDocument with a
+// QTextCursor; the lines are the text's line feeds (no wrapping), laid out with
+// AnnotationText so that each line's baseline sits where the element's will.
+//
+// The field owns the canvas logic's inline flags (`inlineOpen`, `inlineKind`,
+// `inlineBadgeRadius`) while it is open, and ends edits through the editor:
+// Return and a focus move to another widget commit, Escape cancels the editor's
+// edit, `remove()` drops the field without telling the editor (a new field, a
+// right press). It never writes the document itself.
+//
+// The widget forwards plain values: keys with their modifiers and text, points
+// in view space (origin top left, y down), click counts, input-method preedit
+// and commit strings, focus reasons. It paints the field after the document
+// and before the selection chrome, with the painter in view space.
+//
+// Main thread only.
+#include "NebrikShared/Capture/Annotation/AnnotationCanvasLogic.h"
+
+#include "NebrikAnnotation/AnnotationStyle.h"
+#include "NebrikAnnotation/RGBAColor.h"
+
+#include "Platform/Concurrency/Scheduler.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+#include <QVariant>
+#include <Qt>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPainter;
+class QTextDocument;
+class QTextCursor;
+
+namespace NebrikShared {
+
+class InlineTextField {
+public:
+    using Kind = AnnotationCanvasLogic::InlineKind;
+
+    // The editor ends the edits; the logic maps image pixels to view points and
+    // carries the inline flags; the scheduler's monotonic clock stamps each
+    // removal. All three must outlive the field.
+    InlineTextField(AnnotationCanvasEditor& editor, AnnotationCanvasLogic& logic, Platform::Scheduler& scheduler);
+    ~InlineTextField();
+    InlineTextField(const InlineTextField&) = delete;
+    InlineTextField& operator=(const InlineTextField&) = delete;
+
+    // --- Host hooks ---
+    // A view rectangle to repaint (the field's old and new extent together).
+    std::function<void(const QRectF& viewRect)> onRepaint;
+    // The field opened (true) or went away (false): the view turns its
+    // input-method attribute on or off and tells the input method.
+    std::function<void(bool open)> onOpenChanged;
+    // The caret or the preedit moved: the view calls
+    // QInputMethod::update(Qt::ImQueryAll).
+    std::function<void()> onInputMethodUpdate;
+    // Plain-text clipboard for Ctrl+C, Ctrl+X and Ctrl+V.
+    std::function<QString()> readClipboard;
+    std::function<void(const QString&)> writeClipboard;
+
+    // --- Opening (each drops a field still open, uncommitted) ---
+    // A text whose first line's top-left is the anchor (image pixels).
+    void beginText(QPointF imageAnchor, const QString& text, double fontSize, const NebrikAnnotation::RGBAColor& color,
+                   const std::optional<NebrikAnnotation::AnnotationStyle>& style);
+    // A badge's label centred on the badge; the font shrinks to keep the label
+    // inside the radius.
+    void beginBadge(QPointF imageCenter, double radius, const QString& text, const NebrikAnnotation::RGBAColor& color,
+                    const std::optional<NebrikAnnotation::AnnotationStyle>& style);
+    // The watermark's centre tile, centred on the document centre moved by the
+    // existing watermark's offset.
+    void beginWatermark(const QString& text, double fontSize, const NebrikAnnotation::RGBAColor& color);
+
+    bool isOpen() const { return m_open; }
+    Kind kind() const { return m_kind; }
+    // The text as typed (line feeds between lines), without the preedit.
+    QString text() const;
+    // Where the edited text stands, image pixels.
+    std::optional<QPointF> anchor() const;
+
+    // --- Ending ---
+    // Hands the text to the editor (finish the edit, or place a new text) and
+    // removes the field.
+    void commit();
+    // Removes the field and cancels the editor's edit of its kind.
+    void cancel();
+    // Removes the field without telling the editor.
+    void remove();
+    // Scheduler uptime of the last removal; nothing before the first.
+    std::optional<double> lastEntryEndedAt() const { return m_lastEndedAt; }
+
+    // Brings the field in line with the editor (font size, colour, outline,
+    // shadow, opacity, turn); the view calls it from its controllerDidChange.
+    void controllerDidChange();
+    // The view's size or zoom changed.
+    void viewGeometryChanged();
+
+    // --- Input ---
+    enum class KeyResult : std::uint8_t {
+        ignored,    // not a key of the field; the view may pass it on
+        handled,    // edited, moved or copied
+        committed,  // Return: the text went to the editor
+        cancelled,  // Escape: the edit was cancelled
+    };
+    KeyResult keyPress(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+
+    // Whether a press at the view point lands on the field's text band (the
+    // lines' height, the typed width plus a margin); presses elsewhere belong
+    // to the canvas.
+    bool hitsTextBand(QPointF view) const;
+    // A press on the band: one click places the caret (Shift extends), two or
+    // more select the word.
+    void pointerPressed(QPointF view, int clickCount, Qt::KeyboardModifiers modifiers);
+    void pointerDragged(QPointF view);
+    void pointerReleased(QPointF view);
+
+    // One input-method event: the commit string replaces [cursor + replaceFrom,
+    // + replaceLength) (the selection when there is one), then the preedit is
+    // shown at the caret with its own caret at `preeditCursor` (-1: hidden).
+    void inputMethod(const QString& commitString, const QString& preedit, int preeditCursor, int replaceFrom = 0,
+                     int replaceLength = 0);
+    // Answers for the view's inputMethodQuery: the caret rectangle (the
+    // bounding box of the turned caret, view space), the surrounding text, the
+    // cursor and anchor positions, the selection, the font. Invalid for other
+    // queries or when closed.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const;
+
+    // The field's widget lost the focus: commits unless another window took it
+    // or a popup opened. True when it committed.
+    bool focusLost(Qt::FocusReason reason);
+
+    // --- Drawing ---
+    // Paints the text, the selection, the caret and the preedit; the painter is
+    // in view space. `selection` fills the selected spans.
+    void paint(QPainter& painter, const QColor& selection = QColor(64, 140, 230, 110)) const;
+    // The view rectangle the field paints into (outline and shadow included).
+    QRectF viewBounds() const;
+    // The caret as a view-space quadrilateral's bounding box, and its four
+    // corners (turned with the field).
+    QRectF caretViewRect() const;
+    QList<QPointF> caretViewCorners() const;
+
+    // --- Layout, for tests and the chrome's live frame ---
+    struct Line {
+        qsizetype start = 0;   // in the displayed text (preedit included)
+        qsizetype length = 0;  // without the line feed
+        QPointF baseline;      // the line's baseline start, unturned image pixels
+        double width = 0;      // image pixels
+    };
+    // The displayed text (the preedit spliced in at the caret) and its lines.
+    QString displayText() const;
+    const QList<Line>& lines() const { return m_lines; }
+    // The font size the field draws with, image pixels (never below 8 view
+    // points).
+    double fontSize() const;
+    // Unturned image pixels → view space, turned with the element.
+    QTransform imageToView() const;
+    // The unturned box of the typed lines, image pixels (the live frame).
+    QRectF textBox() const;
+    // The placeholder shown while the field is empty ("" for badges).
+    QString placeholder() const;
+    int cursorPosition() const;
+    int anchorPosition() const;
+    QString preeditText() const { return m_preedit; }
+
+private:
+    void open(Kind kind, QPointF anchor, const QString& text, double fontSize, const NebrikAnnotation::RGBAColor& color,
+              const std::optional<NebrikAnnotation::AnnotationStyle>& style);
+    void textChanged();
+    void relayout();
+    void repaint(const QRectF& before);
+    std::optional<NebrikAnnotation::AnnotationStyle> liveStyle() const;
+    double rotationDegrees() const;
+    QPointF rotationCenter() const;
+    int positionAt(QPointF view) const;
+    QRectF caretViewRectAt(int documentPosition) const;
+    // The caret's unturned box (image pixels) at a displayed-text index.
+    QRectF caretImageRect(qsizetype displayIndex) const;
+    qsizetype lineIndexOf(qsizetype displayIndex) const;
+    double lineTop(const Line& line) const;
+    double xAt(const Line& line, qsizetype displayIndex) const;
+    qsizetype displayIndex(int documentPosition) const;
+    void moveVertically(int lines, bool extend);
+    void selectWordAt(int position);
+    void insert(const QString& text);
+
+    AnnotationCanvasEditor& m_editor;
+    AnnotationCanvasLogic& m_logic;
+    Platform::Scheduler& m_scheduler;
+    std::unique_ptr<QTextDocument> m_document;
+    std::unique_ptr<QTextCursor> m_cursor;
+    bool m_open = false;
+    Kind m_kind = Kind::text;
+    QPointF m_anchor;
+    double m_requestedFontSize = 0;
+    double m_badgeRadius = 0;
+    NebrikAnnotation::RGBAColor m_color;
+    std::optional<NebrikAnnotation::AnnotationStyle> m_style;
+    QString m_preedit;
+    int m_preeditCursor = -1;
+    int m_dragOrigin = -1;
+    QList<Line> m_lines;
+    // The displayed text the lines were laid out for.
+    QString m_display;
+    double m_placeholderWidth = 0;
+    std::optional<NebrikAnnotation::AnnotationStyle> m_lastStyle;
+    std::optional<double> m_lastEndedAt;
+};
+
+}  // namespace NebrikShared
