@@ -10,6 +10,7 @@
 #include "NebrikShared/Capture/Annotation/UI/BarButton.h"
 #include "NebrikShared/Capture/Annotation/UI/BarValueSlider.h"
 #include "NebrikShared/Capture/Annotation/UI/ColorSwatchButton.h"
+#include "NebrikShared/Capture/Annotation/UI/GlyphControl.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Geometry/ScreenList.h"
 
@@ -30,6 +31,7 @@ using NebrikShared::AnnotationTooltip;
 using NebrikShared::BarButton;
 using NebrikShared::BarValueSlider;
 using NebrikShared::ColorSwatchButton;
+using NebrikShared::GlyphControl;
 using NebrikShared::L;
 using NebrikShared::RecentAnnotationColors;
 
@@ -294,28 +296,36 @@ TEST_F(ToolbarTest, TogglesCallTheControllerWithTheNegatedFlag)
     build();
     editor->setTool(AnnotationTool::rectangle);
     turn();
-    auto* dashed = toolbar->secondRowWidget()->findChild<BarButton*>(QStringLiteral("dashed"));
-    auto* fill = toolbar->secondRowWidget()->findChild<BarButton*>(QStringLiteral("fill"));
+    const auto toggle = [&](const char* name) {
+        return toolbar->secondRowWidget()->findChild<GlyphControl*>(QString::fromLatin1(name));
+    };
+    GlyphControl* dashed = toggle("dashed");
+    GlyphControl* fill = toggle("fill");
     ASSERT_TRUE(dashed && fill);
-    EXPECT_FALSE(toolbar->secondRowWidget()->findChild<BarButton*>(QStringLiteral("outline")));
-    EXPECT_EQ(fill->symbol(), QStringLiteral("square.fill"));
+    EXPECT_FALSE(toggle("outline"));
+    EXPECT_EQ(fill->description().symbol, QStringLiteral("square.fill"));
     ASSERT_FALSE(editor->dashed());
     QTest::mouseClick(dashed, Qt::LeftButton);
     EXPECT_TRUE(editor->dashed());
     turn();
-    EXPECT_TRUE(dashed->isActive());
-    QTest::mouseClick(dashed, Qt::LeftButton);
+    EXPECT_TRUE(dashed->description().isActive);
+    QTest::mouseClick(dashed, Qt::LeftButton, {}, QPoint(5, 5), 1000);
     EXPECT_FALSE(editor->dashed());
     // The opacity dial: inactive at full opacity; a click makes the tool half opaque.
-    auto* dial = toolbar->secondRowWidget()->findChild<BarButton*>(QStringLiteral("opacity"));
+    GlyphControl* dial = toggle("opacity");
     ASSERT_TRUE(dial);
-    EXPECT_FALSE(dial->isActive());
-    EXPECT_EQ(dial->caption(), L(QStringLiteral("annotation.opacity")));
-    QTest::mouseClick(dial, Qt::LeftButton);
+    EXPECT_FALSE(dial->description().isActive);
+    EXPECT_EQ(dial->interaction().tooltipText(false), L(QStringLiteral("annotation.opacity")));
+    QTest::mouseClick(dial, Qt::LeftButton, {}, QPoint(5, 5), 1000);
     turn();
     EXPECT_DOUBLE_EQ(editor->elementOpacity(), 0.5);
-    EXPECT_TRUE(dial->isActive());
-    EXPECT_EQ(dial->caption(), L(QStringLiteral("annotation.opacity")) + QStringLiteral("：50%"));
+    EXPECT_TRUE(dial->description().isActive);
+    EXPECT_EQ(dial->interaction().tooltipText(false),
+              L(QStringLiteral("annotation.opacity")) + QStringLiteral("：50%"));
+    // The ellipse's fill toggle shows the round glyph.
+    editor->setTool(AnnotationTool::ellipse);
+    turn();
+    EXPECT_EQ(toggle("fill")->description().symbol, QStringLiteral("circle.fill"));
 }
 
 }  // namespace
