@@ -247,6 +247,8 @@ TEST_F(AnnotationEditorScenario, WidthSliderDragMakesTheNextLineWider)
     ASSERT_FALSE(width.isEmpty()) << m_output.toStdString();
     const QPoint centre = canvas.center();
     drag(centre + QPoint(-150, -80), centre + QPoint(150, -80));
+    // The new line stays selected and would take the width too: let it go.
+    key(QStringLiteral("Escape"));
     // The knob stands for the line's width (8 of 1…50) on a 110-point track.
     const QPoint knob(width.left() + 8 + int(7.0 / 49 * (110 - 16)), width.center().y());
     drag(knob, QPoint(width.left() + 125, width.center().y()));
