@@ -44,7 +44,6 @@ AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controlle
     m_canvas = new AnnotationCanvasView(*m_canvasEditor, services.scheduler, {}, this);
     m_canvas->setObjectName(QStringLiteral("canvas"));
     m_canvas->setMinimumSize(480, 360);
-    m_canvas->onConfirm = [this] { finish(AnnotationAction::copy); };
     stack->addWidget(m_canvas, 1);
     // The canvas follows the editor: it redraws after each change while it exists.
     QPointer<AnnotationCanvasView> canvas = m_canvas;
