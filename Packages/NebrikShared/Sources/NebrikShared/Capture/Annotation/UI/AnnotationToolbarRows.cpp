@@ -101,6 +101,7 @@ void AnnotationToolbar::addCensorSwitch(QHBoxLayout& row)
     QPointer<AnnotationEditorController> controller = m_controller;
     const auto make = [&](const QString& symbol, const QString& key, bool blur) {
         auto* button = new BarButton(m_services.tooltip, pair);
+        button->setSide(Model::secondRowButtonSize);
         button->setSymbol(symbol);
         button->setCaption(L(key));
         button->action = [controller, blur] {
@@ -166,6 +167,7 @@ void AnnotationToolbar::addColorControls(QHBoxLayout& row)
         }
     });
     auto* custom = new BarButton(m_services.tooltip, m_secondRow);
+    custom->setSide(Model::secondRowButtonSize);
     custom->setSymbol(QStringLiteral("paintpalette"));
     custom->setCaption(L(QStringLiteral("annotation.customColor")));
     custom->action = [this, controller] {
