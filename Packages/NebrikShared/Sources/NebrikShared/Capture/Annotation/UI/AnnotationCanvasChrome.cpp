@@ -2,7 +2,6 @@
 
 #include "NebrikShared/Capture/Annotation/InlineTextField.h"
 
-#include "NebrikAnnotation/ElementBounds.h"
 #include "NebrikAnnotation/ElementRotation.h"
 #include "NebrikAnnotation/HandleLayout.h"
 #include "NebrikAnnotation/LensDial.h"
@@ -15,6 +14,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -129,17 +129,12 @@ bool AnnotationCanvasChrome::strokeLiveTextFrame(QPainter& painter, const Annota
     if (!field || !field->isOpen() || field->kind() != AnnotationCanvasLogic::InlineKind::text ||
         m_logic.editor().editingText() != element.id || !field->anchor())
         return false;
-    QString text = field->displayText();
-    if (text.isEmpty())
-        text = field->placeholder();
-    const QPointF anchor = *field->anchor();
-    const double fontSize = element.style.fontSize;
-    const QRectF box = HandleLayout::textFrameBox(QRectF(anchor, ElementBounds::textSize(text, fontSize)), fontSize);
-    const double rotation = element.style.rotation.value_or(0);
+    // The typed lines' box, turned as the field draws them.
+    const QRectF box = HandleLayout::textFrameBox(field->textBox(), field->fontSize());
+    const QTransform toView = field->imageToView();
     std::array<QPointF, 4> corners{box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
     for (QPointF& corner : corners)
-        if (rotation != 0)
-            corner = ElementRotation::rotate(corner, anchor, rotation);
+        corner = m_logic.imagePoint(toView.map(corner));
     strokePolygon(painter, corners, m_accent, true);
     return true;
 }
