@@ -1,5 +1,6 @@
 #include "NebrikShared/Capture/Annotation/AnnotationToolbarModel.h"
 
+#include "NebrikAnnotation/AnnotationToolShortcuts.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 
 #include <cmath>
@@ -38,24 +39,8 @@ QList<ToolEntry> visibleTools(bool allowsCropTool)
 
 QString shortcutSuffix(AnnotationTool tool)
 {
-    QChar letter;
-    switch (tool) {
-    case AnnotationTool::rectangle: letter = u'R'; break;
-    case AnnotationTool::ellipse: letter = u'O'; break;
-    case AnnotationTool::freehand: letter = u'P'; break;
-    case AnnotationTool::arrow: letter = u'A'; break;
-    case AnnotationTool::line: letter = u'L'; break;
-    case AnnotationTool::text: letter = u'T'; break;
-    case AnnotationTool::stepBadge: letter = u'N'; break;
-    case AnnotationTool::mosaic:
-    case AnnotationTool::blur: letter = u'M'; break;
-    case AnnotationTool::magnifier: letter = u'G'; break;
-    case AnnotationTool::spotlight: letter = u'S'; break;
-    case AnnotationTool::watermark: letter = u'W'; break;
-    case AnnotationTool::crop: letter = u'C'; break;
-    default: return {};
-    }
-    return QStringLiteral(" (") + letter + u')';
+    // Blur shares the censor button of the mosaic, and its letter with it.
+    return NebrikAnnotation::shortcutSuffix(tool == AnnotationTool::blur ? AnnotationTool::mosaic : tool);
 }
 
 QString toolCaption(const ToolEntry& entry)
@@ -174,7 +159,7 @@ std::optional<QString> opacityDialValue(double opacity)
     return QString::number(*percent) + u'%';
 }
 
-IntensitySpec intensitySpec(std::optional<Kind> kind)
+IntensityRange intensityRange(std::optional<Kind> kind)
 {
     if (kind == Kind::blur)
         return {QStringLiteral("drop"), 2, 60, 12};

@@ -45,7 +45,7 @@ QList<ToolEntry> visibleTools(bool allowsCropTool);
 QString shortcutSuffix(AnnotationTool tool);
 // The localised name and its letter: "Rectangle (R)".
 QString toolCaption(const ToolEntry& entry);
-// A localised text and a hint in parentheses: "Save (⌘S)"; the text alone without a hint.
+// A localised text and a hint in parentheses: "Save (Ctrl+S)"; the text alone without a hint.
 QString captionWithHint(const QString& text, const QString& hint);
 
 // The censor button of the main row: mosaic or blur, whichever is active.
@@ -101,13 +101,13 @@ QString percentReadout(double fraction);
 bool opacityDialActive(double opacity);
 std::optional<QString> opacityDialValue(double opacity);
 // The intensity slider's symbol, range and default by effect kind (the mosaic's without one).
-struct IntensitySpec {
+struct IntensityRange {
     QString symbol;
     double minimum = 4;
     double maximum = 80;
     double defaultValue = 16;
 };
-IntensitySpec intensitySpec(std::optional<AnnotationEditorController::EffectIntensityKind> kind);
+IntensityRange intensityRange(std::optional<AnnotationEditorController::EffectIntensityKind> kind);
 // The value the intensity slider shows: 0 without an effect kind.
 double intensityValue(const AnnotationEditorController& controller);
 

@@ -220,10 +220,10 @@ TEST(ToolbarModel, MainRowToolsAndCaptions)
                    {AnnotationTool::line, " (L)"},      {AnnotationTool::text, " (T)"},
                    {AnnotationTool::stepBadge, " (N)"}, {AnnotationTool::magnifier, " (G)"},
                    {AnnotationTool::spotlight, " (S)"}, {AnnotationTool::watermark, " (W)"},
-                   {AnnotationTool::crop, " (C)"},      {AnnotationTool::select, ""}};
+                   {AnnotationTool::crop, " (C)"},      {AnnotationTool::blur, " (M)"}};
     for (const auto& l : letters)
         EXPECT_EQ(Model::shortcutSuffix(l.tool), QString::fromUtf8(l.suffix)) << int(l.tool);
-    EXPECT_EQ(Model::captionWithHint(QStringLiteral("Save"), QStringLiteral("⌘S")), QStringLiteral("Save (⌘S)"));
+    EXPECT_EQ(Model::captionWithHint(QStringLiteral("Save"), QStringLiteral("Ctrl+S")), QStringLiteral("Save (Ctrl+S)"));
     EXPECT_EQ(Model::captionWithHint(QStringLiteral("Save"), {}), QStringLiteral("Save"));
     EXPECT_FALSE(Model::showsFirstSeparator(false, false, false, false));
     EXPECT_TRUE(Model::showsFirstSeparator(true, false, false, false));
@@ -269,12 +269,12 @@ TEST(ToolbarModel, ValuesAndReadouts)
     EXPECT_EQ(Model::opacityDialValue(0.5), QStringLiteral("50%"));
     EXPECT_TRUE(Model::opacityDialActive(0.995));
     EXPECT_EQ(Model::opacityDialValue(0.995), std::nullopt);
-    const Model::IntensitySpec blur = Model::intensitySpec(AnnotationEditorController::EffectIntensityKind::blur);
+    const Model::IntensityRange blur = Model::intensityRange(AnnotationEditorController::EffectIntensityKind::blur);
     EXPECT_EQ(blur.symbol, QStringLiteral("drop"));
     EXPECT_EQ(blur.minimum, 2);
     EXPECT_EQ(blur.maximum, 60);
     EXPECT_EQ(blur.defaultValue, 12);
-    EXPECT_EQ(Model::intensitySpec(std::nullopt).symbol, QStringLiteral("square.grid.3x3"));
+    EXPECT_EQ(Model::intensityRange(std::nullopt).symbol, QStringLiteral("square.grid.3x3"));
 }
 
 TEST(TooltipPlacement, AboveBesideAndAtThePointer)

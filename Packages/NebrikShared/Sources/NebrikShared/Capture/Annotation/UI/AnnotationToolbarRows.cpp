@@ -239,7 +239,7 @@ QWidget* AnnotationToolbar::addIntensitySlider(QHBoxLayout& row)
 {
     using Kind = AnnotationEditorController::EffectIntensityKind;
     const auto kind = m_controller->intensityKind();
-    const Model::IntensitySpec spec = Model::intensitySpec(kind);
+    const Model::IntensityRange intensity = Model::intensityRange(kind);
     const bool zoom = kind == Kind::magnifier;
     auto* slider =
         new BarValueSlider(gestureBinding(
@@ -248,12 +248,12 @@ QWidget* AnnotationToolbar::addIntensitySlider(QHBoxLayout& row)
                                [](AnnotationEditorController& c, double v) { c.setEffectIntensity(v); },
                                zoom ? std::function<QString(double)>([](double v) { return Model::percentReadout(v); })
                                     : std::function<QString(double)>(Model::truncatedReadout)),
-                           spec.minimum, spec.maximum, spec.defaultValue, 110, zoom ? 34 : 26, m_secondRow);
+                           intensity.minimum, intensity.maximum, intensity.defaultValue, 110, zoom ? 34 : 26, m_secondRow);
     slider->setObjectName(QStringLiteral("intensitySlider"));
-    slider->setSymbol(spec.symbol);
+    slider->setSymbol(intensity.symbol);
     BarTooltip::attach(*slider, m_services.tooltip, [] { return L(QStringLiteral("annotation.intensity")); });
     onRefresh([this, slider] {
-        const Model::IntensitySpec now = Model::intensitySpec(m_controller->intensityKind());
+        const Model::IntensityRange now = Model::intensityRange(m_controller->intensityKind());
         slider->setSymbol(now.symbol);
         slider->setRange(now.minimum, now.maximum, now.defaultValue);
     });

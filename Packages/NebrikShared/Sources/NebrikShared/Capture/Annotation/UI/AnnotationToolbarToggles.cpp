@@ -23,7 +23,7 @@ namespace Model = AnnotationToolbarModel;
 
 namespace {
 
-struct ToggleSpec {
+struct ToggleDescription {
     std::function<QString()> symbol;
     QString captionKey;
     std::function<bool()> isActive;
@@ -37,7 +37,7 @@ struct ToggleSpec {
 
 // The glyph button of one toggle, its description made anew from the
 // controller on every refresh.
-GlyphControl* makeToggle(AnnotationTooltip& tooltip, Platform::Scheduler& scheduler, ToggleSpec spec, QWidget* parent,
+GlyphControl* makeToggle(AnnotationTooltip& tooltip, Platform::Scheduler& scheduler, ToggleDescription looks, QWidget* parent,
                          const std::function<void(std::function<void()>)>& onRefresh)
 {
     auto* control = new GlyphControl(scheduler, parent);
@@ -54,20 +54,20 @@ GlyphControl* makeToggle(AnnotationTooltip& tooltip, Platform::Scheduler& schedu
         tooltip.show(text, yUp, BarTooltip::placement(*guard));
     };
     control->onHideTooltip = [&tooltip] { tooltip.cancel(); };
-    const auto refresh = [guard, spec] {
+    const auto refresh = [guard, looks] {
         if (!guard)
             return;
         AdjustableGlyphButton button;
-        button.symbol = spec.symbol();
-        button.isActive = spec.isActive();
-        button.caption = L(spec.captionKey);
-        button.value = spec.value;
-        button.onToggle = spec.onToggle;
-        button.onAdjust = spec.onAdjust;
-        button.onReset = spec.onReset;
-        button.onAdjustVector = spec.onAdjustVector;
+        button.symbol = looks.symbol();
+        button.isActive = looks.isActive();
+        button.caption = L(looks.captionKey);
+        button.value = looks.value;
+        button.onToggle = looks.onToggle;
+        button.onAdjust = looks.onAdjust;
+        button.onReset = looks.onReset;
+        button.onAdjustVector = looks.onAdjustVector;
         button.adjustable = true;
-        button.hoverValue = spec.hoverValue;
+        button.hoverValue = looks.hoverValue;
         guard->apply(button);
     };
     refresh();
@@ -98,10 +98,10 @@ namespace {
 using Controller = AnnotationEditorController;
 
 // The toggles by name; each reads and calls the controller through a guard.
-ToggleSpec toggle(const QPointer<Controller>& c, const char* which)
+ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
 {
     const QString name = QString::fromLatin1(which);
-    ToggleSpec spec;
+    ToggleDescription looks;
     const auto fixed = [](const char* symbol) { return [s = symbolName(symbol)] { return s; }; };
     const auto shadowValue =
         integer([c]() -> std::optional<double> { return c ? c->selectedShadowRadius() : std::nullopt; });
@@ -111,43 +111,43 @@ ToggleSpec toggle(const QPointer<Controller>& c, const char* which)
         return c ? std::optional<double>(c->effectiveOutlineWidth()) : std::nullopt;
     });
     if (name == u"dashed" || name == u"leaderDash") {
-        spec.symbol = fixed("square.dashed");
-        spec.captionKey = QStringLiteral("annotation.dashed");
-        spec.isActive = [c] { return c && c->dashed(); };
-        spec.value = integer([c]() -> std::optional<double> { return c ? c->selectedDashLength() : std::nullopt; });
-        spec.hoverValue = integer([c]() -> std::optional<double> {
+        looks.symbol = fixed("square.dashed");
+        looks.captionKey = QStringLiteral("annotation.dashed");
+        looks.isActive = [c] { return c && c->dashed(); };
+        looks.value = integer([c]() -> std::optional<double> { return c ? c->selectedDashLength() : std::nullopt; });
+        looks.hoverValue = integer([c]() -> std::optional<double> {
             return c ? std::optional<double>(c->effectiveDashLength()) : std::nullopt;
         });
-        spec.onToggle = [c] {
+        looks.onToggle = [c] {
             if (c)
                 c->setDashed(!c->dashed());
         };
-        spec.onAdjust = [c](double s) {
+        looks.onAdjust = [c](double s) {
             if (c)
                 c->adjustDashLength(s);
         };
-        spec.onReset = [c] {
+        looks.onReset = [c] {
             if (c)
                 c->resetDashedToDefault();
         };
     } else if (name.endsWith(u"hadow")) {
-        spec.symbol = fixed("shadow");
-        spec.captionKey = QStringLiteral("annotation.shadow");
-        spec.isActive = [c] { return c && c->shadowEnabled(); };
-        spec.value = shadowValue;
-        spec.hoverValue = integer([c]() -> std::optional<double> {
+        looks.symbol = fixed("shadow");
+        looks.captionKey = QStringLiteral("annotation.shadow");
+        looks.isActive = [c] { return c && c->shadowEnabled(); };
+        looks.value = shadowValue;
+        looks.hoverValue = integer([c]() -> std::optional<double> {
             return c ? std::optional<double>(c->selectedShadowRadius().value_or(4)) : std::nullopt;
         });
-        spec.onToggle = [c] {
+        looks.onToggle = [c] {
             if (c)
                 c->setShadow(!c->shadowEnabled());
         };
-        spec.onAdjust = [c](double s) {
+        looks.onAdjust = [c](double s) {
             if (c)
                 c->adjustShadowRadius(s);
         };
         const bool effect = name == u"effectShadow";
-        spec.onReset = [c, effect] {
+        looks.onReset = [c, effect] {
             if (!c)
                 return;
             if (effect)
@@ -156,31 +156,31 @@ ToggleSpec toggle(const QPointer<Controller>& c, const char* which)
                 c->resetShadowToDefault();
         };
     } else if (name == u"outline") {
-        spec.symbol = fixed("circle.inset.filled");
-        spec.captionKey = QStringLiteral("annotation.outline");
-        spec.isActive = [c] { return c && c->outlineEnabled(); };
-        spec.value = outlineValue;
-        spec.hoverValue = outlineEffective;
-        spec.onToggle = [c] {
+        looks.symbol = fixed("circle.inset.filled");
+        looks.captionKey = QStringLiteral("annotation.outline");
+        looks.isActive = [c] { return c && c->outlineEnabled(); };
+        looks.value = outlineValue;
+        looks.hoverValue = outlineEffective;
+        looks.onToggle = [c] {
             if (c)
                 c->setOutline(!c->outlineEnabled());
         };
-        spec.onAdjust = [c](double s) {
+        looks.onAdjust = [c](double s) {
             if (c)
                 c->adjustOutlineWidth(s);
         };
-        spec.onReset = [c] {
+        looks.onReset = [c] {
             if (c)
                 c->resetOutlineToDefault();
         };
     } else if (name == u"textOutline" || name == u"effectOutline" || name == u"watermarkOutline") {
-        spec.symbol = fixed(name == u"effectOutline" ? "square.dashed" : "a.circle");
-        spec.captionKey = QStringLiteral("annotation.textOutline");
-        spec.isActive = [c] { return c && c->outlineEnabled(); };
-        spec.value = outlineValue;
+        looks.symbol = fixed(name == u"effectOutline" ? "square.dashed" : "a.circle");
+        looks.captionKey = QStringLiteral("annotation.textOutline");
+        looks.isActive = [c] { return c && c->outlineEnabled(); };
+        looks.value = outlineValue;
         if (name != u"watermarkOutline")
-            spec.hoverValue = outlineEffective;
-        spec.onToggle = [c, name] {
+            looks.hoverValue = outlineEffective;
+        looks.onToggle = [c, name] {
             if (!c)
                 return;
             if (name == u"effectOutline")
@@ -188,11 +188,11 @@ ToggleSpec toggle(const QPointer<Controller>& c, const char* which)
             else
                 c->setTextOutline(!c->outlineEnabled());
         };
-        spec.onAdjust = [c](double s) {
+        looks.onAdjust = [c](double s) {
             if (c)
                 c->adjustOutlineWidth(s);
         };
-        spec.onReset = [c, name] {
+        looks.onReset = [c, name] {
             if (!c)
                 return;
             if (name == u"effectOutline")
@@ -203,52 +203,52 @@ ToggleSpec toggle(const QPointer<Controller>& c, const char* which)
                 c->resetTextOutlineToDefault();
         };
     } else if (name == u"fill") {
-        spec.symbol = [c] { return c ? c->fillGlyph() : QStringLiteral("square.fill"); };
-        spec.captionKey = QStringLiteral("annotation.fill");
-        spec.isActive = [c] { return c && c->fillEnabled(); };
-        spec.value = [c]() -> std::optional<QString> {
+        looks.symbol = [c] { return c ? c->fillGlyph() : QStringLiteral("square.fill"); };
+        looks.captionKey = QStringLiteral("annotation.fill");
+        looks.isActive = [c] { return c && c->fillEnabled(); };
+        looks.value = [c]() -> std::optional<QString> {
             const std::optional<double> opacity = c ? c->selectedFillOpacity() : std::nullopt;
             return opacity ? std::optional<QString>(Model::percentReadout(*opacity)) : std::nullopt;
         };
-        spec.hoverValue = [c]() -> std::optional<QString> {
+        looks.hoverValue = [c]() -> std::optional<QString> {
             return c ? std::optional<QString>(Model::percentReadout(c->effectiveFillOpacity())) : std::nullopt;
         };
-        spec.onToggle = [c] {
+        looks.onToggle = [c] {
             if (c)
                 c->setFilled(!c->fillEnabled());
         };
-        spec.onAdjust = [c](double s) {
+        looks.onAdjust = [c](double s) {
             if (c)
                 c->adjustFillOpacity(s);
         };
-        spec.onReset = [c] {
+        looks.onReset = [c] {
             if (c)
                 c->resetFillToDefault();
         };
     } else {  // the opacity dial
-        spec.symbol = fixed("circle.lefthalf.filled");
-        spec.captionKey = QStringLiteral("annotation.opacity");
-        spec.isActive = [c] { return c && Model::opacityDialActive(c->elementOpacity()); };
-        spec.value = [c]() -> std::optional<QString> {
+        looks.symbol = fixed("circle.lefthalf.filled");
+        looks.captionKey = QStringLiteral("annotation.opacity");
+        looks.isActive = [c] { return c && Model::opacityDialActive(c->elementOpacity()); };
+        looks.value = [c]() -> std::optional<QString> {
             return c ? Model::opacityDialValue(c->elementOpacity()) : std::nullopt;
         };
-        spec.hoverValue = [c]() -> std::optional<QString> {
+        looks.hoverValue = [c]() -> std::optional<QString> {
             return c ? std::optional<QString>(Model::percentReadout(c->elementOpacity())) : std::nullopt;
         };
-        spec.onToggle = [c] {
+        looks.onToggle = [c] {
             if (c)
                 c->toggleElementOpacity();
         };
-        spec.onAdjust = [c](double s) {
+        looks.onAdjust = [c](double s) {
             if (c)
                 c->adjustElementOpacity(s);
         };
-        spec.onReset = [c] {
+        looks.onReset = [c] {
             if (c)
                 c->resetElementOpacity();
         };
     }
-    return spec;
+    return looks;
 }
 
 }  // namespace

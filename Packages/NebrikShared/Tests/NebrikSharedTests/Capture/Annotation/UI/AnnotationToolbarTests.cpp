@@ -145,7 +145,7 @@ TEST_F(ToolbarTest, SeparatorsAndOptionalButtons)
     EXPECT_FALSE(toolbar->translateButton());
     ASSERT_TRUE(toolbar->actionButton(AnnotationAction::pin));
     EXPECT_EQ(toolbar->actionButton(AnnotationAction::save)->caption(),
-              L(QStringLiteral("annotation.save")) + QStringLiteral(" (⌘S)"));
+              L(QStringLiteral("annotation.save")) + QStringLiteral(" (Ctrl+S)"));
 
     editor->supportsOCR = true;
     toolbar->refresh();
