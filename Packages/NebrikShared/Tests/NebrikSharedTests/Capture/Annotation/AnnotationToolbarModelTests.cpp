@@ -223,7 +223,8 @@ TEST(ToolbarModel, MainRowToolsAndCaptions)
                    {AnnotationTool::crop, " (C)"},      {AnnotationTool::blur, " (M)"}};
     for (const auto& l : letters)
         EXPECT_EQ(Model::shortcutSuffix(l.tool), QString::fromUtf8(l.suffix)) << int(l.tool);
-    EXPECT_EQ(Model::captionWithHint(QStringLiteral("Save"), QStringLiteral("Ctrl+S")), QStringLiteral("Save (Ctrl+S)"));
+    EXPECT_EQ(Model::captionWithHint(QStringLiteral("Save"), QStringLiteral("Ctrl+S")),
+              QStringLiteral("Save (Ctrl+S)"));
     EXPECT_EQ(Model::captionWithHint(QStringLiteral("Save"), {}), QStringLiteral("Save"));
     EXPECT_FALSE(Model::showsFirstSeparator(false, false, false, false));
     EXPECT_TRUE(Model::showsFirstSeparator(true, false, false, false));

@@ -170,11 +170,13 @@ void AnnotationToolbar::buildMainRow()
     }
     if (m_options.onSwitchToRecording)
         addButton(*row, QStringLiteral("video"),
-                  Model::captionWithHint(L(QStringLiteral("annotation.switchRecord")), ShortcutText::of(Qt::CTRL | Qt::Key_R)),
+                  Model::captionWithHint(L(QStringLiteral("annotation.switchRecord")),
+                                         ShortcutText::of(Qt::CTRL | Qt::Key_R)),
                   m_options.onSwitchToRecording);
     if (m_options.onSwitchToScrollCapture)
         addButton(*row, QStringLiteral("scroll"),
-                  Model::captionWithHint(L(QStringLiteral("annotation.switchScroll")), ShortcutText::of(Qt::CTRL | Qt::Key_L)),
+                  Model::captionWithHint(L(QStringLiteral("annotation.switchScroll")),
+                                         ShortcutText::of(Qt::CTRL | Qt::Key_L)),
                   m_options.onSwitchToScrollCapture);
     m_secondSeparator = addSeparator(*row);
 
@@ -186,22 +188,26 @@ void AnnotationToolbar::buildMainRow()
     };
     if (m_options.showsPinAction) {
         m_pinButton = addButton(*row, QStringLiteral("pin"),
-                                Model::captionWithHint(L(QStringLiteral("annotation.pin")), ShortcutText::of(Qt::CTRL | Qt::Key_P)),
+                                Model::captionWithHint(L(QStringLiteral("annotation.pin")),
+                                                       ShortcutText::of(Qt::CTRL | Qt::Key_P)),
                                 finish(AnnotationAction::pin));
         m_pinButton->setIconRotationDegrees(45);
     }
-    m_saveButton = addButton(*row, QStringLiteral("square.and.arrow.down"),
-                             Model::captionWithHint(L(QStringLiteral("annotation.save")), ShortcutText::of(Qt::CTRL | Qt::Key_S)),
-                             finish(AnnotationAction::save));
-    m_cancelButton =
-        addButton(*row, QStringLiteral("xmark"),
-                  Model::captionWithHint(L(QStringLiteral("annotation.cancel")), ShortcutText::of(QKeyCombination(Qt::Key_Escape))), [this] {
-                      if (onCancel)
-                          onCancel();
-                  });
+    m_saveButton =
+        addButton(*row, QStringLiteral("square.and.arrow.down"),
+                  Model::captionWithHint(L(QStringLiteral("annotation.save")), ShortcutText::of(Qt::CTRL | Qt::Key_S)),
+                  finish(AnnotationAction::save));
+    m_cancelButton = addButton(*row, QStringLiteral("xmark"),
+                               Model::captionWithHint(L(QStringLiteral("annotation.cancel")),
+                                                      ShortcutText::of(QKeyCombination(Qt::Key_Escape))),
+                               [this] {
+                                   if (onCancel)
+                                       onCancel();
+                               });
     m_cancelButton->setTint(QColor(255, 59, 48));
     m_copyButton = addButton(*row, QStringLiteral("checkmark"),
-                             Model::captionWithHint(L(QStringLiteral("annotation.copy")), ShortcutText::of(QKeyCombination(Qt::Key_Return))),
+                             Model::captionWithHint(L(QStringLiteral("annotation.copy")),
+                                                    ShortcutText::of(QKeyCombination(Qt::Key_Return))),
                              finish(AnnotationAction::copy));
     m_copyButton->setProminent(true);
     if (m_pinButton)

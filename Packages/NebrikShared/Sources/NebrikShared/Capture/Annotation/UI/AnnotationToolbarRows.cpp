@@ -248,7 +248,8 @@ QWidget* AnnotationToolbar::addIntensitySlider(QHBoxLayout& row)
                                [](AnnotationEditorController& c, double v) { c.setEffectIntensity(v); },
                                zoom ? std::function<QString(double)>([](double v) { return Model::percentReadout(v); })
                                     : std::function<QString(double)>(Model::truncatedReadout)),
-                           intensity.minimum, intensity.maximum, intensity.defaultValue, 110, zoom ? 34 : 26, m_secondRow);
+                           intensity.minimum, intensity.maximum, intensity.defaultValue, 110, zoom ? 34 : 26,
+                           m_secondRow);
     slider->setObjectName(QStringLiteral("intensitySlider"));
     slider->setSymbol(intensity.symbol);
     BarTooltip::attach(*slider, m_services.tooltip, [] { return L(QStringLiteral("annotation.intensity")); });

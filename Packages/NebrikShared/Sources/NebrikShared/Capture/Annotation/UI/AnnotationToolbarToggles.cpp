@@ -37,8 +37,8 @@ struct ToggleDescription {
 
 // The glyph button of one toggle, its description made anew from the
 // controller on every refresh.
-GlyphControl* makeToggle(AnnotationTooltip& tooltip, Platform::Scheduler& scheduler, ToggleDescription looks, QWidget* parent,
-                         const std::function<void(std::function<void()>)>& onRefresh)
+GlyphControl* makeToggle(AnnotationTooltip& tooltip, Platform::Scheduler& scheduler, ToggleDescription looks,
+                         QWidget* parent, const std::function<void(std::function<void()>)>& onRefresh)
 {
     auto* control = new GlyphControl(scheduler, parent);
     control->setFixedSize(Model::secondRowButtonSize, Model::secondRowButtonSize);
