@@ -91,6 +91,13 @@ public:
         return {};
     }
     QString output() const { return m_output; }
+    // Ready for another start.
+    void restart()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+        m_output.clear();
+    }
 
 private:
     QProcess m_process;
@@ -116,6 +123,7 @@ protected:
             }
         m_input = input;
         EXPECT_TRUE(input.save(path(QStringLiteral("input.png"))));
+        QFile::remove(path(QStringLiteral("out.png")));
         m_editor.start(editorProgram(), {path(QStringLiteral("input.png")), path(QStringLiteral("out.png"))});
         if (!m_editor.says(QStringLiteral("ready ")))
             return false;
@@ -333,7 +341,6 @@ TEST_F(AnnotationEditingScenario, HostileClipboardsPasteNothingAndHoldNothingUp)
         120000);
     ASSERT_TRUE(result.finished && result.exitCode == 0) << result.err.toStdString();
     ASSERT_TRUE(TestSupport::makeFifo(path(QStringLiteral("fifo"))));
-    ASSERT_TRUE(open()) << m_editor.output().toStdString();
 
     const struct {
         const char* name;
@@ -347,6 +354,7 @@ TEST_F(AnnotationEditingScenario, HostileClipboardsPasteNothingAndHoldNothingUp)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(open()) << m_editor.output().toStdString();
         QString input = c.file;
         if (input.isEmpty()) {
             input = path(QStringLiteral("list.txt"));
@@ -356,16 +364,16 @@ TEST_F(AnnotationEditingScenario, HostileClipboardsPasteNothingAndHoldNothingUp)
         xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", c.type, "-i", input});
         ASSERT_TRUE(xclip.waitForFinished(10000));
         moveTo(screen({200, 150}));
+        // The editor takes its keys in order: the Return after the paste is
+        // answered only once the paste is done.
         QElapsedTimer timer;
         timer.start();
         key(QStringLiteral("ctrl+v"));
-        // The editor answers the next key at once: a tool letter and back.
-        key(QStringLiteral("r"));
-        key(QStringLiteral("v"));
-        EXPECT_LT(timer.elapsed(), 1500);
+        const QImage out = finish();
+        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_EQ(changedPixels(out), 0) << "nothing inserted";
+        m_editor.restart();
     }
-    const QImage out = finish();
-    EXPECT_EQ(changedPixels(out), 0) << "nothing inserted";
 }
 
 TEST_F(AnnotationEditingScenario, ADroppedPictureLandsAtTheDropPoint)
