@@ -7,7 +7,8 @@
 // message on standard error and status 1 (2 for wrong arguments).
 //
 // Without --render it shows the image in an annotation canvas (the window
-// mode, built with the canvas; see the README).
+// mode, built with the canvas; see the README). With --glyph-button it shows
+// one adjustable glyph button of the toolbar and prints its callbacks.
 #include "NebrikAnnotation/AnnotationRenderer.h"
 
 #include <QFile>
@@ -80,9 +81,12 @@ qsizetype largestList(const QJsonValue& value)
 }  // namespace
 
 int runAnnotationCanvasWindow(int argc, char** argv);
+int runGlyphButtonWindow(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--glyph-button")
+        return runGlyphButtonWindow(argc, argv);
     if (argc > 1 && std::string(argv[1]) != "--render")
         return runAnnotationCanvasWindow(argc, argv);
     // Flattening needs fonts, not a display.

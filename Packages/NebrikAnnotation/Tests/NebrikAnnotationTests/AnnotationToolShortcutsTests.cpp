@@ -17,7 +17,7 @@ TEST(AnnotationToolShortcuts, KeysSuffixesAndLookup)
     EXPECT_EQ(shortcutSuffix(AnnotationTool::stepBadge), QStringLiteral(" (N)"));
 
     // Every key leads back to its own tool, and no two tools share one.
-    const QString expected = QStringLiteral("valropt nwmbgsc");
+    const QString expected = QStringLiteral("valrop tnwmbgsc");
     QSet<QChar> seen;
     for (const AnnotationTool tool : Platform::allCases<AnnotationTool>()) {
         const std::optional<QChar> key = shortcutKey(tool);

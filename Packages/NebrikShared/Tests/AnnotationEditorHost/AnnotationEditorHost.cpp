@@ -9,7 +9,8 @@
 //   control NAME X Y W H        where a control of the toolbar is on screen
 //                               (Qt's global points), after each change of
 //                               the toolbar's rows: tool.<tool>, action.<action>,
-//                               widthSlider, fontSizeSlider, intensitySlider, ...
+//                               widthSlider, fontSizeSlider, intensitySlider,
+//                               the style toggles by name, and the canvas ...
 //   finished copy|save|pin      the finished PNG was written to OUTPUT.png
 //   cancelled                   the person cancelled
 // Closing the window with its title-bar button prints nothing. The program ends
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QImageReader>
+#include <QLayout>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -45,11 +47,26 @@ void reply(const QString& line)
     std::fflush(stdout);
 }
 
-void reportControls(QWidget& toolbar)
+// Shown, or about to be: a widget added to a shown row is shown on a later turn.
+bool showing(const QWidget& control, const QWidget& view)
 {
-    for (QWidget* control : toolbar.findChildren<QWidget*>()) {
+    for (const QWidget* w = &control; w && w != &view; w = w->parentWidget())
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return false;
+    return true;
+}
+
+void reportControls(QWidget& view)
+{
+    // A row built a moment ago is shown and laid out on a later turn: lay it out now.
+    for (QWidget* widget : view.findChildren<QWidget*>())
+        if (widget->layout())
+            widget->layout()->activate();
+    if (view.layout())
+        view.layout()->activate();
+    for (QWidget* control : view.findChildren<QWidget*>()) {
         const QString name = control->objectName();
-        if (name.isEmpty() || !control->isVisible() || name.startsWith(u"qt_"))
+        if (name.isEmpty() || !showing(*control, view) || name.startsWith(u"qt_"))
             continue;
         const QPoint at = control->mapToGlobal(QPoint(0, 0));
         reply(QStringLiteral("control %1 %2 %3 %4 %5")
@@ -137,23 +154,24 @@ int main(int argc, char** argv)
     });
     AnnotationEditorView* view = windows.editorView(window);
     QPointer<AnnotationToolbar> toolbar = view->toolbar();
+    QPointer<AnnotationEditorView> shownView = view;
     // Each rebuild of the toolbar's rows moves its controls: say where they are now.
     int reportedBuilds = -1;
     QObject::connect(window->findChild<AnnotationEditorController*>(), &AnnotationEditorController::changed, &app,
-                     [&, toolbar] {
-                         scheduler.after(0, [&, toolbar] {
-                             if (toolbar && toolbar->secondRowBuilds() != reportedBuilds) {
+                     [&, toolbar, shownView] {
+                         scheduler.after(0, [&, toolbar, shownView] {
+                             if (toolbar && shownView && toolbar->secondRowBuilds() != reportedBuilds) {
                                  reportedBuilds = toolbar->secondRowBuilds();
-                                 reportControls(*toolbar);
+                                 reportControls(*shownView);
                              }
                          });
                      });
     // Ready once the window has drawn.
-    ShownReporter shown(*window, [&, window, toolbar] {
+    ShownReporter shown(*window, [&, window, toolbar, shownView] {
         if (!toolbar)
             return;
         reportedBuilds = toolbar->secondRowBuilds();
-        reportControls(*toolbar);
+        reportControls(*shownView);
         reply(QStringLiteral("ready ") + QString::number(window->winId()));
     });
     const int status = QApplication::exec();

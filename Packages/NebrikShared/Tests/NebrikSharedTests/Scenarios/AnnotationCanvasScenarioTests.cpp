@@ -64,6 +64,12 @@ public:
     }
     QString output() const { return m_output; }
     void forget() { m_output.clear(); }
+    void stop()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+        m_output.clear();
+    }
 
 private:
     QProcess m_process;
@@ -296,4 +302,212 @@ TEST_F(AnnotationCanvasScenario, APictureDraggedInBecomesAnImageWhereItWasDroppe
                 blueArea |= QRect(x, y, 1, 1);
     EXPECT_EQ(blueArea.size(), QSize(60, 40));
     EXPECT_LE((blueArea.center() - QPoint(200, 150)).manhattanLength(), 4) << blueArea.x() << "," << blueArea.y();
+}
+
+// --- Drawing and typing on the canvas --------------------------------------
+
+namespace {
+
+// The pixels of the output that differ from the white input.
+QRect changedArea(const QImage& out, const QRect& within)
+{
+    QRect area;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (out.pixelColor(x, y) != QColor(Qt::white))
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+// Pixel by pixel: colour-space tags of the files do not count.
+bool sameImage(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return false;
+    return true;
+}
+
+}  // namespace
+
+class AnnotationCanvasGestureScenario : public AnnotationCanvasScenario {
+protected:
+    std::optional<Geometry> openPlain(QSize size = {300, 200})
+    {
+        // A plain white picture: the output is compared with it.
+        QImage white(size, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        EXPECT_TRUE(white.save(path(QStringLiteral("plain.png"))));
+        m_canvas.start(canvasProgram(), {path(QStringLiteral("plain.png")), path(QStringLiteral("out.png"))});
+        if (!m_canvas.says(QStringLiteral("ready")))
+            return std::nullopt;
+        std::optional<Geometry> window;
+        waitUntil([&] { return (window = canvasWindow()).has_value() && window->rect.width() > 0; }, kTimeoutMs);
+        if (window)
+            xdotool({"windowactivate", "--sync", window->id});
+        return window;
+    }
+    void key(const QString& keys) { xdotool({"key", "--delay", "30", keys}); }
+    void type(const QString& text) { xdotool({"type", "--delay", "40", text}); }
+    void dragFrom(const Geometry& window, QPoint from, QPoint to)
+    {
+        moveTo(window, from);
+        xdotool({"mousedown", "1"});
+        for (int step = 1; step <= 4; ++step)
+            moveTo(window, from + (to - from) * step / 4);
+        xdotool({"mouseup", "1"});
+    }
+    void clickAt(const Geometry& window, QPoint at)
+    {
+        moveTo(window, at);
+        xdotool({"click", "1"});
+    }
+    QImage save()
+    {
+        m_canvas.forget();
+        key(QStringLiteral("Return"));
+        if (!m_canvas.says(QStringLiteral("saved ") + path(QStringLiteral("out.png"))))
+            return QImage();
+        return QImage(path(QStringLiteral("out.png")));
+    }
+    QImage input() const { return QImage(path(QStringLiteral("plain.png"))); }
+};
+
+TEST_F(AnnotationCanvasGestureScenario, ARectangleDragDrawsAndCtrlZTakesItBack)
+{
+    auto window = openPlain();
+    ASSERT_TRUE(window) << m_canvas.output().toStdString();
+    key(QStringLiteral("r"));
+    dragFrom(*window, {60, 50}, {200, 150});
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("annotation-canvas-rectangle-drawn")).isEmpty());
+    QImage out = save();
+    ASSERT_FALSE(out.isNull()) << m_canvas.output().toStdString();
+    // A red outline round a white inside.
+    const QColor edge = out.pixelColor(60, 100);
+    EXPECT_GT(edge.red(), 200);
+    EXPECT_LT(edge.green(), 80);
+    EXPECT_EQ(out.pixelColor(130, 100), QColor(Qt::white));
+    const QRect drawn = changedArea(out, out.rect());
+    EXPECT_LE(std::abs(drawn.left() - 60), 12);
+    EXPECT_LE(std::abs(drawn.right() - 200), 12);
+
+    // The same with Ctrl+Z before Return: the input comes back exactly.
+    m_canvas.stop();
+    window = openPlain();
+    ASSERT_TRUE(window);
+    key(QStringLiteral("r"));
+    dragFrom(*window, {60, 50}, {200, 150});
+    key(QStringLiteral("ctrl+z"));
+    out = save();
+    ASSERT_FALSE(out.isNull()) << m_canvas.output().toStdString();
+    EXPECT_TRUE(sameImage(out, input()));
+}
+
+TEST_F(AnnotationCanvasGestureScenario, TextTypedInPlaceIsKeptByReturnAndDroppedByEscape)
+{
+    auto window = openPlain();
+    ASSERT_TRUE(window) << m_canvas.output().toStdString();
+    key(QStringLiteral("t"));
+    clickAt(*window, {40, 100});
+    type(QStringLiteral("Hello"));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("annotation-canvas-typing-hello")).isEmpty());
+    key(QStringLiteral("Return"));
+    QImage out = save();
+    ASSERT_FALSE(out.isNull()) << m_canvas.output().toStdString();
+    // Red glyphs, their first line centred on the click, to the right of it.
+    const QRect glyphs = changedArea(out, out.rect());
+    ASSERT_FALSE(glyphs.isEmpty());
+    EXPECT_GE(glyphs.left(), 30);
+    EXPECT_LE(glyphs.left(), 60);
+    EXPECT_GT(glyphs.width(), 60);
+    EXPECT_LE(glyphs.top(), 100);
+    EXPECT_GE(glyphs.bottom(), 100);
+    int red = 0;
+    for (int y = glyphs.top(); y <= glyphs.bottom(); ++y)
+        for (int x = glyphs.left(); x <= glyphs.right(); ++x) {
+            const QColor pixel = out.pixelColor(x, y);
+            red += pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60;
+        }
+    EXPECT_GT(red, 100);
+
+    // Escape instead of Return: nothing stays.
+    m_canvas.stop();
+    window = openPlain();
+    ASSERT_TRUE(window);
+    key(QStringLiteral("t"));
+    clickAt(*window, {40, 100});
+    type(QStringLiteral("Hello"));
+    key(QStringLiteral("Escape"));
+    out = save();
+    ASSERT_FALSE(out.isNull()) << m_canvas.output().toStdString();
+    EXPECT_TRUE(sameImage(out, input()));
+}
+
+TEST_F(AnnotationCanvasGestureScenario, AHeldSpaceMovesTheSelectionFromEmptyCanvas)
+{
+    // A short repeat delay, so that the held key repeats during the drag.
+    run(QStringLiteral("xset"), {"r", "on"});
+    run(QStringLiteral("xset"), {"r", "rate", "50", "40"});
+    auto window = openPlain();
+    ASSERT_TRUE(window) << m_canvas.output().toStdString();
+    key(QStringLiteral("r"));
+    dragFrom(*window, {40, 40}, {100, 90});
+    m_canvas.forget();
+    xdotool({"keydown", "space"});
+    EXPECT_TRUE(cursorBecomes(QStringLiteral("openHand"))) << m_canvas.output().toStdString();
+    // From empty canvas, far from the rectangle.
+    moveTo(*window, {200, 150});
+    xdotool({"mousedown", "1"});
+    for (int step = 1; step <= 8; ++step)
+        moveTo(*window, QPoint(200 + 10 * step, 150 + 5 * step));
+    xdotool({"mouseup", "1"});
+    xdotool({"keyup", "space"});
+    run(QStringLiteral("xset"), {"r", "rate"});
+    const QImage out = save();
+    ASSERT_FALSE(out.isNull()) << m_canvas.output().toStdString();
+    // Moved by (80, 40).
+    const QRect drawn = changedArea(out, out.rect());
+    EXPECT_LE(std::abs(drawn.left() - 120), 8) << drawn.x() << "," << drawn.y();
+    EXPECT_LE(std::abs(drawn.top() - 80), 8) << drawn.x() << "," << drawn.y();
+}
+
+TEST_F(AnnotationCanvasGestureScenario, ABadgeLabelAndAWatermarkTypedInPlace)
+{
+    auto window = openPlain({400, 300});
+    ASSERT_TRUE(window) << m_canvas.output().toStdString();
+    // A badge, then a click on it opens its label.
+    key(QStringLiteral("n"));
+    clickAt(*window, {100, 100});
+    xdotool({"mousemove", "--window", window->id, "300", "250"});
+    clickAt(*window, {100, 100});
+    type(QStringLiteral("7"));
+    key(QStringLiteral("Return"));
+    // The watermark: its tiles follow each keystroke.
+    key(QStringLiteral("w"));
+    clickAt(*window, {200, 150});
+    type(QStringLiteral("DRAFT"));
+    QImage typed;
+    const QRect corner = QRect(window->rect.topLeft(), QSize(120, 80));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            typed = screenshot(QStringLiteral("annotation-canvas-watermark-typing"));
+            if (typed.isNull())
+                return false;
+            // A tile away from the one being typed shows the text already.
+            for (int y = corner.top(); y < corner.bottom(); ++y)
+                for (int x = corner.left(); x < corner.right(); ++x)
+                    if (QColor(typed.pixel(x, y)) != QColor(Qt::white) && QColor(typed.pixel(x, y)).red() > 150)
+                        return true;
+            return false;
+        },
+        kTimeoutMs));
+    key(QStringLiteral("Return"));
+    const QImage out = save();
+    ASSERT_FALSE(out.isNull()) << m_canvas.output().toStdString();
+    EXPECT_FALSE(changedArea(out, QRect(0, 0, 120, 80)).isEmpty()) << "tiles over the whole image";
+    // The badge keeps its place under the tiles.
+    EXPECT_GT(out.pixelColor(100, 100).red(), 150);
 }

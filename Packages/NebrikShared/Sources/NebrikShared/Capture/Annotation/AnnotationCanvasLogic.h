@@ -3,7 +3,10 @@
 // and view points, the hover and its hit zones, the choice of cursor, the
 // routing of wheel steps and pinches to the editor, the rectangle a drag
 // repaints and the drop's refusal. The widget forwards its events here and
-// paints what this says; tests drive it with points and modifiers.
+// paints what this says; tests drive it with points and modifiers. Presses,
+// drags and releases live in AnnotationCanvasLogicPointer.cpp, the keys in
+// AnnotationCanvasLogicKeys.cpp; the in-place field the presses open is an
+// InlineTextField the widget owns.
 //
 // View space is the widget's: origin top left, y down. A 400 × 300 document in
 // an 800 × 800 view gives contentRect (0, 100, 800, 600): image (0, 0) is view

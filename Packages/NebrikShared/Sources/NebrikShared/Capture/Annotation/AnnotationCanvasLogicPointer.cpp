@@ -58,6 +58,8 @@ void AnnotationCanvasLogic::commitField()
         m_field->commit();
 }
 
+// The field takes the text's own (unturned) anchor and turns itself with the
+// element's rotation, as the renderer turns the element.
 void AnnotationCanvasLogic::openTextField(QPointF imageAnchor, const QString& text, double fontSize,
                                           const RGBAColor& color, const std::optional<AnnotationStyle>& style)
 {
@@ -121,8 +123,7 @@ std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::press
     const std::optional<AnnotationElement> under = hit ? element(*hit) : std::nullopt;
     if (under && under->kind.is(AnnotationKindCase::text)) {
         if (const std::optional<AnnotationCanvasEditor::TextEdit> edit = m_editor.beginTextEdit(under->id)) {
-            openTextField(ElementRotation::toWorld(edit->anchor, *under), edit->text, edit->fontSize,
-                          under->style.strokeColor, under->style);
+            openTextField(edit->anchor, edit->text, edit->fontSize, under->style.strokeColor, under->style);
             return done;
         }
     }
@@ -484,8 +485,7 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerReleased(QPoi
         if (finite(view) && std::hypot(moved.x(), moved.y()) < clickSlop && clicked) {
             if (clicked->kind.is(AnnotationKindCase::text)) {
                 if (const std::optional<AnnotationCanvasEditor::TextEdit> edit = m_editor.beginTextEdit(*id)) {
-                    openTextField(ElementRotation::toWorld(edit->anchor, *clicked), edit->text, edit->fontSize,
-                                  clicked->style.strokeColor, clicked->style);
+                    openTextField(edit->anchor, edit->text, edit->fontSize, clicked->style.strokeColor, clicked->style);
                     return result;
                 }
             } else if (clicked->kind.is(AnnotationKindCase::stepBadge)) {

@@ -19,6 +19,9 @@ using NebrikAnnotation::AnnotationTool;
 // Sizes in points.
 inline constexpr int buttonSize = 34;
 inline constexpr int secondRowHeight = 28;
+// The second row's buttons are as high as the row: a widget cannot reach out
+// of its row the way a 34-point control would.
+inline constexpr int secondRowButtonSize = secondRowHeight;
 inline constexpr int rowSpacing = 8;
 inline constexpr int verticalPadding = 3;
 inline constexpr int horizontalPadding = 6;

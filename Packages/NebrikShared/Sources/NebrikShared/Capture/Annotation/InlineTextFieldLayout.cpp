@@ -370,7 +370,12 @@ void InlineTextField::paint(QPainter& painter, const QColor& selection) const
     const double scale = m_logic.imageScale();
     const std::optional<AnnotationStyle> live = liveStyle();
     const bool themed = live.has_value() && m_kind != Kind::stepBadge;
-    const QColor textColor = (themed ? live->strokeColor : m_color).toQColor();
+    QColor textColor = (themed ? live->strokeColor : m_color).toQColor();
+    if (m_kind == Kind::stepBadge && live) {
+        // The label's colour as the renderer picks it against the badge.
+        const NebrikAnnotation::RGBAColor& c = live->strokeColor;
+        textColor = 0.299 * c.red + 0.587 * c.green + 0.114 * c.blue > 0.6 ? Qt::black : Qt::white;
+    }
     const QTransform transform = imageToView();
 
     painter.save();

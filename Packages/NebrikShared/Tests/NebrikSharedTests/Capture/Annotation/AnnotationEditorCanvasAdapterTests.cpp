@@ -6,8 +6,17 @@
 #include "NebrikShared/Capture/Annotation/AnnotationEditorCanvasAdapter.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 
+#include "NebrikShared/Capture/Annotation/InlineTextField.h"
+
+#include "NebrikAnnotation/ElementRotation.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QTest>
+#include <cmath>
 
 using namespace AnnotationEditorTest;
 using NebrikShared::AnnotationCanvasView;
@@ -135,4 +144,99 @@ TEST_F(CanvasOverController, AMoveTheControllerMakesRepaintsWithoutStalePixels)
             differing += screen.pixel(x, y) != full.pixel(x, y);
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(editor->element(shadowed.id)->geometry.boundingBox().topLeft(), QPointF(200 + 148, 200 + 92));
+}
+
+namespace {
+
+// The canvas widget over the real controller, driven by Qt events.
+class WidgetOverController : public CanvasOverController {
+protected:
+    AnnotationCanvasView& show(QList<AnnotationElement> elements = {})
+    {
+        AnnotationEditorCanvasAdapter& a = adapt(std::move(elements));
+        AnnotationCanvasView::Services services;
+        services.largestCursor = [] { return std::optional<QSize>(QSize(64, 64)); };
+        view = std::make_unique<AnnotationCanvasView>(a, scheduler, services);
+        // 1000 × 800 image at half size.
+        view->resize(500, 400);
+        view->logic().setViewSize(QSizeF(500, 400));
+        a.onChange = [this] { view->controllerDidChange(); };
+        view->show();
+        view->setFocus();
+        return *view;
+    }
+    void dragOn(QPoint from, QPoint to)
+    {
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step) {
+            const QPointF at = from + (to - from) * step / 4.0;
+            QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(view.get(), &move);
+        }
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, to);
+        scheduler.advance(1);
+    }
+    void keys(const QString& text)
+    {
+        for (const QChar ch : text)
+            QTest::keyClick(view.get(), ch.toLatin1());
+    }
+    std::unique_ptr<AnnotationCanvasView> view;
+};
+
+}  // namespace
+
+TEST_F(WidgetOverController, DrawUndoAndTypeThroughTheWidget)
+{
+    show();
+    QTest::keyClick(view.get(), Qt::Key_R);
+    EXPECT_EQ(editor->tool(), AnnotationTool::rectangle);
+    dragOn({50, 50}, {150, 120});
+    ASSERT_EQ(elements().size(), 1);
+    EXPECT_EQ(elements().first().geometry.boundingBox(), QRectF(100, 100, 200, 140));
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(elements().isEmpty());
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(elements().size(), 1);
+
+    // A text typed in place, kept by Return.
+    QTest::keyClick(view.get(), Qt::Key_T);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(300, 300));
+    ASSERT_TRUE(view->inlineField().isOpen());
+    keys(QStringLiteral("Hello"));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_FALSE(view->inlineField().isOpen());
+    ASSERT_EQ(elements().size(), 2);
+    EXPECT_EQ(*elements().last().kind.string(), QStringLiteral("Hello"));
+    // Undo takes the whole text back in one step.
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(elements().size(), 1);
+}
+
+TEST_F(WidgetOverController, ATurnedTextOpensTurnedWithItsOutline)
+{
+    AnnotationStyle style;
+    style.fontSize = 60;
+    style.rotation = 30;
+    style.textOutline = true;
+    style.strokeColor = RGBAColor{0.9, 0.1, 0.1, 1};
+    const AnnotationElement text =
+        make(AnnotationKind::text(QStringLiteral("Turned")), Geometry::point({300, 300}), style);
+    show({text});
+    const QPoint on = view->logic().viewPoint(ElementRotation::toWorld(QPointF(360, 330), text)).toPoint();
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, on);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, on);
+    ASSERT_TRUE(view->inlineField().isOpen());
+    EXPECT_EQ(editor->editingTextID(), text.id);
+    // The field turns with the element, about the element's own centre.
+    const QTransform turn = view->inlineField().imageToView();
+    EXPECT_NEAR(std::atan2(turn.m12(), turn.m11()) * 180 / M_PI, 30, 0.01);
+    QTest::keyClick(view.get(), Qt::Key_End);
+    keys(QStringLiteral(" it"));
+    const QImage shot = view->grab().toImage();
+    const QString dir = QDir::current().filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(dir);
+    shot.save(dir + QStringLiteral("/canvas-turned-text-typed.png"));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(*editor->element(text.id)->kind.string(), QStringLiteral("Turned it"));
 }

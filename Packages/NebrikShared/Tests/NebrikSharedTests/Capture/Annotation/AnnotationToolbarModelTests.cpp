@@ -6,6 +6,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationToolbarModel.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTooltipGeometry.h"
 #include "NebrikShared/Capture/Annotation/BarMenuPlacement.h"
+#include "NebrikShared/Shared/UI/SymbolImage.h"
 
 #include <cmath>
 #include <limits>
@@ -229,6 +230,23 @@ TEST(ToolbarModel, MainRowToolsAndCaptions)
     EXPECT_TRUE(Model::showsFirstSeparator(false, false, false, true));
     EXPECT_EQ(Model::toolbarHeight(false), 40);
     EXPECT_EQ(Model::toolbarHeight(true), 76);
+}
+
+TEST(ToolbarModel, EverySymbolOfTheToolbarIsDrawn)
+{
+    QStringList symbols;
+    for (const Model::ToolEntry& entry : Model::toolEntries())
+        if (entry.tool != AnnotationTool::text)  // drawn as the letter T
+            symbols.append(entry.symbol);
+    symbols << QStringLiteral("text.viewfinder") << QStringLiteral("translate") << QStringLiteral("video")
+            << QStringLiteral("scroll") << QStringLiteral("pin") << QStringLiteral("square.and.arrow.down")
+            << QStringLiteral("xmark") << QStringLiteral("checkmark") << QStringLiteral("drop")
+            << QStringLiteral("drop.fill") << QStringLiteral("square.grid.3x3") << QStringLiteral("square.dashed")
+            << QStringLiteral("shadow") << QStringLiteral("circle.inset.filled") << QStringLiteral("circle.fill")
+            << QStringLiteral("square.fill") << QStringLiteral("a.circle") << QStringLiteral("paintpalette")
+            << QStringLiteral("chevron.down") << QStringLiteral("circle.lefthalf.filled");
+    for (const QString& symbol : std::as_const(symbols))
+        EXPECT_TRUE(NebrikShared::SymbolImage::isKnown(symbol)) << symbol.toStdString();
 }
 
 TEST(ToolbarModel, ValuesAndReadouts)

@@ -618,8 +618,63 @@ TEST(InlineTextField, ScreenshotsOfATurnedFieldAndAComposition)
     EXPECT_GT(red, 500);
     EXPECT_GT(white, 500);
 
-    f.key(Qt::Key_End);
-    f.field.inputMethod("", QStringLiteral("にほんご"), 2);
+    // Composing after "Turned", with the composition's caret inside it.
+    f.key(Qt::Key_Home);
+    f.key(Qt::Key_Right, Ctrl);
+    f.field.inputMethod("", QStringLiteral("にほん"), 2);
     const QImage composing = shot("inline-field-preedit");
     EXPECT_NE(composing, turned);
+}
+
+// The watermark field stands where the centre tile the canvas leaves out
+// would: same turn, same centre, same outline.
+TEST(InlineTextField, WatermarkFieldTakesTheCentreTilesPlace)
+{
+    Fixture f;
+    AnnotationElement watermark;
+    watermark.id = QUuid::createUuid();
+    watermark.kind = AnnotationKind::watermark("Draft\ncopy");
+    watermark.geometry = Geometry::rect({0, 0, 400, 300});
+    watermark.style.fontSize = 30;
+    watermark.style.watermarkAngle = -30;
+    watermark.style.watermarkOffset = QSizeF(20, -10);
+    f.editor.style.watermarkAngle = -30;
+    f.editor.editWatermark = true;
+    f.editor.doc.elements.append(watermark);
+    f.field.beginWatermark("Draft\ncopy", 30, watermark.style.strokeColor);
+
+    const auto render = [&](bool hideCenter) {
+        QImage image(800, 800, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(f.logic.contentRect().topLeft());
+        painter.scale(f.logic.imageScale(), f.logic.imageScale());
+        ElementDrawing::Context context;
+        context.canvasSize = f.editor.doc.pixelSize();
+        context.engine = &f.editor.mosaic();
+        context.hideWatermarkCenterTile = hideCenter;
+        ElementDrawing::draw(watermark, painter, context);
+        return image;
+    };
+    const QImage all = render(false), others = render(true);
+    QImage fieldImage(800, 800, QImage::Format_ARGB32_Premultiplied);
+    fieldImage.fill(Qt::transparent);
+    {
+        QPainter painter(&fieldImage);
+        f.field.paint(painter);
+    }
+    const QRect caret = f.field.caretViewRect().toAlignedRect().adjusted(-2, -2, 2, 2);
+    int tile = 0, differing = 0;
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 800; ++x) {
+            if (caret.contains(x, y))
+                continue;
+            const int centre = qAlpha(all.pixel(x, y)) - qAlpha(others.pixel(x, y));
+            tile += centre > 128;
+            differing += std::abs(centre - qAlpha(fieldImage.pixel(x, y))) > 96;
+        }
+    EXPECT_GT(tile, 1500);
+    // Sprites of the tiles are blitted at whole pixels: a few edge pixels may differ.
+    EXPECT_LT(differing, tile / 50);
 }

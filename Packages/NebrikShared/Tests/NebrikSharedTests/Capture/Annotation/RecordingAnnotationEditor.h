@@ -30,11 +30,15 @@ public:
     std::optional<QRectF> marquee;
     std::optional<QPointF> marqueeFrom;
     bool editWatermark = false;
+    bool ocrSupported = false, translationSupported = false, cropAllowed = true;
 
     // Scripted answers.
     double editingFontSizeAnswer = 30;
     // Opacity answers follow the document unless set.
     std::optional<double> opacityAnswer;
+    std::optional<TextEdit> textEditAnswer, textDraftAnswer;
+    std::optional<BadgeEdit> badgeEditAnswer;
+    std::optional<WatermarkEdit> watermarkEditAnswer;
 
     mutable QStringList calls;
 
@@ -71,9 +75,9 @@ public:
     QString nextStepLabel() const override { return stepLabel; }
     std::optional<QUuid> editingText() const override { return editText; }
     std::optional<QUuid> editingBadge() const override { return editBadge; }
-    bool supportsOCR() const override { return false; }
-    bool supportsTranslation() const override { return false; }
-    bool allowsCropTool() const override { return true; }
+    bool supportsOCR() const override { return ocrSupported; }
+    bool supportsTranslation() const override { return translationSupported; }
+    bool allowsCropTool() const override { return cropAllowed; }
     bool isEditingText() const override { return editText.has_value(); }
     bool isEditingWatermark() const override { return editWatermark; }
     bool isEditingBadge() const override { return editBadge.has_value(); }
@@ -111,7 +115,11 @@ public:
         record(QStringLiteral("nudgeSelected(%1,%2)").arg(n(dx), n(dy)));
     }
     void clearSelection() override { record(QStringLiteral("clearSelection")); }
-    void cancelTextEdit() override { record(QStringLiteral("cancelTextEdit")); }
+    void cancelTextEdit() override
+    {
+        record(QStringLiteral("cancelTextEdit"));
+        editText.reset();
+    }
     void cancelWatermarkEdit() override { record(QStringLiteral("cancelWatermarkEdit")); }
     void cancelBadgeEdit() override { record(QStringLiteral("cancelBadgeEdit")); }
     void toggleTranslate() override { record(QStringLiteral("toggleTranslate")); }
@@ -173,25 +181,36 @@ public:
     std::optional<TextEdit> beginTextEdit(const QUuid& id) override
     {
         record(QStringLiteral("beginTextEdit(%1)").arg(u(id)));
-        return std::nullopt;
+        if (textEditAnswer)
+            editText = id;
+        return textEditAnswer;
     }
     std::optional<BadgeEdit> beginBadgeEdit(const QUuid& id) override
     {
         record(QStringLiteral("beginBadgeEdit(%1)").arg(u(id)));
-        return std::nullopt;
+        if (badgeEditAnswer)
+            editBadge = id;
+        return badgeEditAnswer;
     }
     std::optional<WatermarkEdit> beginWatermarkEdit(const std::optional<QPointF>&) override
     {
         record(QStringLiteral("beginWatermarkEdit"));
-        return std::nullopt;
+        editWatermark = watermarkEditAnswer.has_value();
+        return watermarkEditAnswer;
     }
     void beginTextDraft(QPointF at) override { record(QStringLiteral("beginTextDraft%1").arg(p(at))); }
     std::optional<TextEdit> promoteTextDraftToEdit() override
     {
         record(QStringLiteral("promoteTextDraftToEdit"));
-        return std::nullopt;
+        if (textDraftAnswer)
+            editText = QUuid::createUuid();
+        return textDraftAnswer;
     }
-    void finishTextEdit(const QString& text) override { record(QStringLiteral("finishTextEdit(%1)").arg(text)); }
+    void finishTextEdit(const QString& text) override
+    {
+        record(QStringLiteral("finishTextEdit(%1)").arg(text));
+        editText.reset();
+    }
     void finishWatermarkEdit(const QString& text) override
     {
         record(QStringLiteral("finishWatermarkEdit(%1)").arg(text));

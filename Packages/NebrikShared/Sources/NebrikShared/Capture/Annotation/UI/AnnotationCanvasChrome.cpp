@@ -1,6 +1,9 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasChrome.h"
 
+#include "NebrikShared/Capture/Annotation/InlineTextField.h"
+
 #include "NebrikAnnotation/ElementRotation.h"
+#include "NebrikAnnotation/HandleLayout.h"
 #include "NebrikAnnotation/LensDial.h"
 #include "NebrikAnnotation/WatermarkLayout.h"
 
@@ -11,6 +14,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -108,7 +112,7 @@ void AnnotationCanvasChrome::drawSelection(QPainter& painter) const
         else if (element->geometry.asSegment()) {
             if (ids.size() >= 2)
                 drawElementHandles(painter, *element, 0.55);
-        } else
+        } else if (!strokeLiveTextFrame(painter, *element))
             strokeElementFrame(painter, *element, m_accent, true);
     }
     if (ids.size() == 1 && !m_logic.inlineOpen)
@@ -117,14 +121,41 @@ void AnnotationCanvasChrome::drawSelection(QPainter& painter) const
     painter.restore();
 }
 
+// The text being typed in place: its frame follows the typing, before the
+// document holds the text.
+bool AnnotationCanvasChrome::strokeLiveTextFrame(QPainter& painter, const AnnotationElement& element) const
+{
+    const InlineTextField* field = m_logic.inlineField();
+    if (!field || !field->isOpen() || field->kind() != AnnotationCanvasLogic::InlineKind::text ||
+        m_logic.editor().editingText() != element.id || !field->anchor())
+        return false;
+    // The typed lines' box, turned as the field draws them.
+    const QRectF box = HandleLayout::textFrameBox(field->textBox(), field->fontSize());
+    const QTransform toView = field->imageToView();
+    std::array<QPointF, 4> corners{box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
+    for (QPointF& corner : corners)
+        corner = m_logic.imagePoint(toView.map(corner));
+    strokePolygon(painter, corners, m_accent, true);
+    return true;
+}
+
 void AnnotationCanvasChrome::strokeWatermarkTile(QPainter& painter, const AnnotationElement& element, QColor color,
                                                  bool dashed) const
 {
-    const QString* text = element.kind.string();
-    if (!element.kind.is(AnnotationKindCase::watermark) || !text)
+    const QString* payload = element.kind.string();
+    if (!element.kind.is(AnnotationKindCase::watermark) || !payload)
         return;
+    QString text = *payload;
+    // While typed in place, the tile of the live text.
+    const InlineTextField* field = m_logic.inlineField();
+    if (field && field->isOpen() && field->kind() == AnnotationCanvasLogic::InlineKind::watermark &&
+        m_logic.editor().isEditingWatermark()) {
+        const QString live = field->displayText().isEmpty() ? field->placeholder() : field->displayText();
+        if (!live.isEmpty())
+            text = live;
+    }
     const std::array<QPointF, 4> corners =
-        WatermarkLayout::centerTileCorners(*text, element.style.fontSize, element.style.watermarkAngle,
+        WatermarkLayout::centerTileCorners(text, element.style.fontSize, element.style.watermarkAngle,
                                            element.style.watermarkOffset, m_logic.editor().document().pixelSize());
     strokePolygon(painter, corners, color, dashed);
 }

@@ -27,6 +27,7 @@ public:
     void drawMarquee(QPainter& painter) const;
     void drawOpacityReadout(QPainter& painter, const QString& text, QPointF anchor) const;
 
+    bool strokeLiveTextFrame(QPainter& painter, const NebrikAnnotation::AnnotationElement& element) const;
     void strokeWatermarkTile(QPainter& painter, const NebrikAnnotation::AnnotationElement& element, QColor color,
                              bool dashed) const;
     void strokeElementFrame(QPainter& painter, const NebrikAnnotation::AnnotationElement& element, QColor color,

@@ -9,6 +9,7 @@
 #include "Platform/X11/X11Cursor.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -60,6 +61,14 @@ void AnnotationCanvasView::controllerDidChange()
     // Path editing ends with its element.
     if (m_logic.pathEditID && !m_logic.element(*m_logic.pathEditID))
         m_logic.pathEditID.reset();
+    // The pen ring follows the width and colour the toolbar sets.
+    const AnnotationTool tool = m_editor.tool();
+    if ((tool == AnnotationTool::freehand || tool == AnnotationTool::highlighter) && !m_editor.spacePanActive() &&
+        !m_logic.inlineOpen && !m_logic.hoveredID() && !m_logic.hoveredHandle() && window() && underMouse()) {
+        const QPointF pointer = mapFromGlobal(QCursor::pos());
+        if (rect().contains(pointer.toPoint()) && !hostClaims(pointer))
+            applyCursor(m_logic.penCursor());
+    }
     if (!m_suppressBlanketInvalidation)
         update();
 }

@@ -54,6 +54,11 @@ void AnnotationCanvasView::wireField()
     m_field->onRepaint = [self](const QRectF& viewRect) {
         if (!self)
             return;
+        // A text's live frame follows the typing, wherever its box reaches.
+        if (self->m_field->kind() == AnnotationCanvasLogic::InlineKind::text) {
+            self->update();
+            return;
+        }
         const QRectF bounded = viewRect.intersected(QRectF(self->rect()).adjusted(-1, -1, 1, 1));
         if (!bounded.isEmpty())
             self->update(bounded.toAlignedRect().adjusted(-2, -2, 2, 2));

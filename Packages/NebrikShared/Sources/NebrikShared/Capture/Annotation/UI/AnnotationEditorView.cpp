@@ -13,10 +13,11 @@
 
 namespace NebrikShared {
 
-AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controller,
-                                           AnnotationToolbar::Services services, QWidget* parent)
-    : QWidget(parent), m_controller(&controller),
-      m_canvasEditor(std::make_unique<AnnotationEditorCanvasAdapter>(controller))
+AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controller, AnnotationToolbar::Services services,
+                                           QWidget* parent)
+    : QWidget(parent)
+    , m_controller(&controller)
+    , m_canvasEditor(std::make_unique<AnnotationEditorCanvasAdapter>(controller))
 {
     setMinimumSize(640, 460);
     auto* stack = new QVBoxLayout(this);
@@ -41,8 +42,8 @@ AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controlle
     stack->addWidget(divider);
 
     m_canvas = new AnnotationCanvasView(*m_canvasEditor, services.scheduler, {}, this);
+    m_canvas->setObjectName(QStringLiteral("canvas"));
     m_canvas->setMinimumSize(480, 360);
-    m_canvas->onConfirm = [this] { finish(AnnotationAction::copy); };
     stack->addWidget(m_canvas, 1);
     // The canvas follows the editor: it redraws after each change while it exists.
     QPointer<AnnotationCanvasView> canvas = m_canvas;

@@ -29,7 +29,7 @@ AnnotationToolbar::AnnotationToolbar(AnnotationEditorController& controller, Ser
     m_stack->setSizeConstraint(QLayout::SetFixedSize);
     m_drag = new ToolbarDragFilter(this);
     buildMainRow();
-    rebuildSecondRow();
+    refresh();
     connect(&controller, &AnnotationEditorController::changed, this, &AnnotationToolbar::scheduleRefresh);
     if (m_services.recentColors)
         connect(m_services.recentColors, &RecentAnnotationColors::colorsChanged, this,

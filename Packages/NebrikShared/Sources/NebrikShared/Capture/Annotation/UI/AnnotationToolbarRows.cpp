@@ -5,6 +5,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationColorPanel.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
 #include "NebrikShared/Capture/Annotation/UI/BarButton.h"
 #include "NebrikShared/Capture/Annotation/UI/BarTooltip.h"
 #include "NebrikShared/Capture/Annotation/UI/BarValueSlider.h"
@@ -23,6 +24,9 @@ using NebrikAnnotation::RGBAColor;
 void AnnotationToolbar::rebuildSecondRow()
 {
     m_rowRefreshers.clear();
+    // A bubble of a control that goes with the old row would stay behind.
+    if (m_secondRow)
+        m_services.tooltip.cancel();
     delete m_secondRow;
     m_secondRow = nullptr;
     m_layout = m_controller ? Model::secondRow(*m_controller) : Model::SecondRowLayout{};
@@ -101,6 +105,7 @@ void AnnotationToolbar::addCensorSwitch(QHBoxLayout& row)
     QPointer<AnnotationEditorController> controller = m_controller;
     const auto make = [&](const QString& symbol, const QString& key, bool blur) {
         auto* button = new BarButton(m_services.tooltip, pair);
+        button->setSide(Model::secondRowButtonSize);
         button->setSymbol(symbol);
         button->setCaption(L(key));
         button->action = [controller, blur] {
@@ -166,6 +171,7 @@ void AnnotationToolbar::addColorControls(QHBoxLayout& row)
         }
     });
     auto* custom = new BarButton(m_services.tooltip, m_secondRow);
+    custom->setSide(Model::secondRowButtonSize);
     custom->setSymbol(QStringLiteral("paintpalette"));
     custom->setCaption(L(QStringLiteral("annotation.customColor")));
     custom->action = [this, controller] {

@@ -1,17 +1,20 @@
-// The style row's glyph toggles and the opacity dial: a click switches the
-// option, a double click resets it, the wheel changes its amount (ten steps
-// with Shift), and the tooltip shows the caption with the amount.
+// The style row's glyph toggles and the opacity dial (adjustable glyph
+// buttons): a click switches the option, a double click resets it, a drag or
+// the wheel changes its amount, and the tooltip shows the caption with the
+// amount. Each reads the controller on every refresh.
 #include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
 
+#include "NebrikShared/Capture/Annotation/AdjustableGlyphButton.h"
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
-#include "NebrikShared/Capture/Annotation/UI/BarButton.h"
 #include "NebrikShared/Capture/Annotation/UI/BarTooltip.h"
+#include "NebrikShared/Capture/Annotation/UI/GlyphControl.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Geometry/ScreenGeometry.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
-#include <QWheelEvent>
+#include <QPointer>
+#include <QRect>
 #include <cmath>
 
 namespace NebrikShared {
@@ -29,58 +32,48 @@ struct ToggleSpec {
     std::function<void()> onToggle;
     std::function<void(double)> onAdjust;
     std::function<void()> onReset;
+    std::function<void(QSizeF)> onAdjustVector;
 };
 
-class ToolbarToggle final : public BarButton {
-public:
-    ToolbarToggle(AnnotationTooltip& tooltip, ToggleSpec spec, QWidget* parent)
-        : BarButton(tooltip, parent), m_spec(std::move(spec))
-    {
-        setProperty("stikto.ownsDrag", true);
-        action = [this] { m_spec.onToggle(); };
-        refresh();
-    }
-    void refresh()
-    {
-        setSymbol(m_spec.symbol());
-        setActive(m_spec.isActive());
-        setCaption(captionText());
-    }
-    QString captionText() const
-    {
-        const QString caption = L(m_spec.captionKey);
-        std::optional<QString> value = m_spec.value ? m_spec.value() : std::nullopt;
-        if (!value && m_adjusted && m_spec.hoverValue)
-            value = m_spec.hoverValue();
-        return value ? caption + QStringLiteral("：") + *value : caption;
-    }
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && isEnabled())
-            m_spec.onReset();
-    }
-    void wheelEvent(QWheelEvent* event) override
-    {
-        const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
-        if (delta == 0)
+// The glyph button of one toggle, its description made anew from the
+// controller on every refresh.
+GlyphControl* makeToggle(AnnotationTooltip& tooltip, Platform::Scheduler& scheduler, ToggleSpec spec, QWidget* parent,
+                         const std::function<void(std::function<void()>)>& onRefresh)
+{
+    auto* control = new GlyphControl(scheduler, parent);
+    control->setFixedSize(Model::secondRowButtonSize, Model::secondRowButtonSize);
+    // Its drags adjust it: they never move the toolbar.
+    control->setProperty("stikto.ownsDrag", true);
+    QPointer<GlyphControl> guard = control;
+    control->onShowTooltip = [&tooltip, guard](const QString& text, std::optional<QRect> anchor) {
+        if (!guard)
             return;
-        const double step = (delta > 0 ? 1 : -1) * (event->modifiers() & Qt::ShiftModifier ? 10 : 1);
-        m_spec.onAdjust(step);
-        m_adjusted = true;
-        event->accept();
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        m_adjusted = false;
-        BarButton::leaveEvent(event);
-    }
-
-private:
-    ToggleSpec m_spec;
-    bool m_adjusted = false;
-};
+        std::optional<QRectF> yUp;
+        if (anchor)
+            yUp = Platform::ScreenGeometry::fromQt(QRectF(*anchor));
+        tooltip.show(text, yUp, BarTooltip::placement(*guard));
+    };
+    control->onHideTooltip = [&tooltip] { tooltip.cancel(); };
+    const auto refresh = [guard, spec] {
+        if (!guard)
+            return;
+        AdjustableGlyphButton button;
+        button.symbol = spec.symbol();
+        button.isActive = spec.isActive();
+        button.caption = L(spec.captionKey);
+        button.value = spec.value;
+        button.onToggle = spec.onToggle;
+        button.onAdjust = spec.onAdjust;
+        button.onReset = spec.onReset;
+        button.onAdjustVector = spec.onAdjustVector;
+        button.adjustable = true;
+        button.hoverValue = spec.hoverValue;
+        guard->apply(button);
+    };
+    refresh();
+    onRefresh(refresh);
+    return control;
+}
 
 std::function<std::optional<QString>()> integer(std::function<std::optional<double>()> read)
 {
@@ -260,7 +253,7 @@ ToggleSpec toggle(const QPointer<Controller>& c, const char* which)
 
 }  // namespace
 
-static void addToggles(AnnotationToolbar& toolbar, QHBoxLayout& row, QWidget* parent, AnnotationTooltip& tooltip,
+static void addToggles(QHBoxLayout& row, QWidget* parent, AnnotationTooltip& tooltip, Platform::Scheduler& scheduler,
                        const QPointer<AnnotationEditorController>& controller, std::initializer_list<const char*> names,
                        const std::function<void(std::function<void()>)>& onRefresh)
 {
@@ -269,44 +262,45 @@ static void addToggles(AnnotationToolbar& toolbar, QHBoxLayout& row, QWidget* pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     for (const char* name : names) {
-        auto* button = new ToolbarToggle(tooltip, toggle(controller, name), group);
-        button->setObjectName(QString::fromLatin1(name));
-        layout->addWidget(button);
-        onRefresh([button] { button->refresh(); });
+        GlyphControl* control = makeToggle(tooltip, scheduler, toggle(controller, name), group, onRefresh);
+        control->setObjectName(QString::fromLatin1(name));
+        layout->addWidget(control);
     }
     row.addWidget(group);
-    Q_UNUSED(toolbar);
 }
 
 void AnnotationToolbar::addLineToggles(QHBoxLayout& row)
 {
     const auto refresh = [this](std::function<void()> step) { onRefresh(std::move(step)); };
     if (m_layout.lineOutline && m_layout.lineFill)
-        addToggles(*this, row, m_secondRow, m_services.tooltip, m_controller, {"dashed", "shadow", "outline", "fill"},
-                   refresh);
+        addToggles(row, m_secondRow, m_services.tooltip, m_services.scheduler, m_controller,
+                   {"dashed", "shadow", "outline", "fill"}, refresh);
     else if (m_layout.lineOutline)
-        addToggles(*this, row, m_secondRow, m_services.tooltip, m_controller, {"dashed", "shadow", "outline"}, refresh);
+        addToggles(row, m_secondRow, m_services.tooltip, m_services.scheduler, m_controller,
+                   {"dashed", "shadow", "outline"}, refresh);
     else if (m_layout.lineFill)
-        addToggles(*this, row, m_secondRow, m_services.tooltip, m_controller, {"dashed", "shadow", "fill"}, refresh);
+        addToggles(row, m_secondRow, m_services.tooltip, m_services.scheduler, m_controller,
+                   {"dashed", "shadow", "fill"}, refresh);
     else
-        addToggles(*this, row, m_secondRow, m_services.tooltip, m_controller, {"dashed", "shadow"}, refresh);
+        addToggles(row, m_secondRow, m_services.tooltip, m_services.scheduler, m_controller, {"dashed", "shadow"},
+                   refresh);
 }
 
 void AnnotationToolbar::addTextToggles(QHBoxLayout& row)
 {
-    addToggles(*this, row, m_secondRow, m_services.tooltip, m_controller, {"textOutline", "shadow"},
+    addToggles(row, m_secondRow, m_services.tooltip, m_services.scheduler, m_controller, {"textOutline", "shadow"},
                [this](std::function<void()> step) { onRefresh(std::move(step)); });
 }
 
 void AnnotationToolbar::addEffectToggles(QHBoxLayout& row)
 {
-    addToggles(*this, row, m_secondRow, m_services.tooltip, m_controller, {"effectOutline", "effectShadow"},
-               [this](std::function<void()> step) { onRefresh(std::move(step)); });
+    addToggles(row, m_secondRow, m_services.tooltip, m_services.scheduler, m_controller,
+               {"effectOutline", "effectShadow"}, [this](std::function<void()> step) { onRefresh(std::move(step)); });
 }
 
 void AnnotationToolbar::addWatermarkToggles(QHBoxLayout& row)
 {
-    addToggles(*this, row, m_secondRow, m_services.tooltip, m_controller, {"watermarkOutline", "shadow"},
+    addToggles(row, m_secondRow, m_services.tooltip, m_services.scheduler, m_controller, {"watermarkOutline", "shadow"},
                [this](std::function<void()> step) { onRefresh(std::move(step)); });
 }
 
@@ -314,13 +308,13 @@ void AnnotationToolbar::addOpacityDial(QHBoxLayout& row)
 {
     // Pulled 4 points towards the item before it.
     row.addSpacing(-4);
-    addToggles(*this, row, m_secondRow, m_services.tooltip, m_controller, {"opacity"},
+    addToggles(row, m_secondRow, m_services.tooltip, m_services.scheduler, m_controller, {"opacity"},
                [this](std::function<void()> step) { onRefresh(std::move(step)); });
 }
 
 void AnnotationToolbar::addLeaderDashToggle(QHBoxLayout& row)
 {
-    addToggles(*this, row, m_secondRow, m_services.tooltip, m_controller, {"leaderDash"},
+    addToggles(row, m_secondRow, m_services.tooltip, m_services.scheduler, m_controller, {"leaderDash"},
                [this](std::function<void()> step) { onRefresh(std::move(step)); });
 }
 

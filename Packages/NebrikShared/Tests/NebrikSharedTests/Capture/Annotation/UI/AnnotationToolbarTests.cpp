@@ -10,11 +10,14 @@
 #include "NebrikShared/Capture/Annotation/UI/BarButton.h"
 #include "NebrikShared/Capture/Annotation/UI/BarValueSlider.h"
 #include "NebrikShared/Capture/Annotation/UI/ColorSwatchButton.h"
+#include "NebrikShared/Capture/Annotation/UI/GlyphControl.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Geometry/ScreenList.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
 
@@ -28,6 +31,7 @@ using NebrikShared::AnnotationTooltip;
 using NebrikShared::BarButton;
 using NebrikShared::BarValueSlider;
 using NebrikShared::ColorSwatchButton;
+using NebrikShared::GlyphControl;
 using NebrikShared::L;
 using NebrikShared::RecentAnnotationColors;
 
@@ -292,28 +296,87 @@ TEST_F(ToolbarTest, TogglesCallTheControllerWithTheNegatedFlag)
     build();
     editor->setTool(AnnotationTool::rectangle);
     turn();
-    auto* dashed = toolbar->secondRowWidget()->findChild<BarButton*>(QStringLiteral("dashed"));
-    auto* fill = toolbar->secondRowWidget()->findChild<BarButton*>(QStringLiteral("fill"));
+    const auto toggle = [&](const char* name) {
+        return toolbar->secondRowWidget()->findChild<GlyphControl*>(QString::fromLatin1(name));
+    };
+    GlyphControl* dashed = toggle("dashed");
+    GlyphControl* fill = toggle("fill");
     ASSERT_TRUE(dashed && fill);
-    EXPECT_FALSE(toolbar->secondRowWidget()->findChild<BarButton*>(QStringLiteral("outline")));
-    EXPECT_EQ(fill->symbol(), QStringLiteral("square.fill"));
+    EXPECT_FALSE(toggle("outline"));
+    EXPECT_EQ(fill->description().symbol, QStringLiteral("square.fill"));
     ASSERT_FALSE(editor->dashed());
     QTest::mouseClick(dashed, Qt::LeftButton);
     EXPECT_TRUE(editor->dashed());
     turn();
-    EXPECT_TRUE(dashed->isActive());
-    QTest::mouseClick(dashed, Qt::LeftButton);
+    EXPECT_TRUE(dashed->description().isActive);
+    QTest::mouseClick(dashed, Qt::LeftButton, {}, QPoint(5, 5), 1000);
     EXPECT_FALSE(editor->dashed());
     // The opacity dial: inactive at full opacity; a click makes the tool half opaque.
-    auto* dial = toolbar->secondRowWidget()->findChild<BarButton*>(QStringLiteral("opacity"));
+    GlyphControl* dial = toggle("opacity");
     ASSERT_TRUE(dial);
-    EXPECT_FALSE(dial->isActive());
-    EXPECT_EQ(dial->caption(), L(QStringLiteral("annotation.opacity")));
-    QTest::mouseClick(dial, Qt::LeftButton);
+    EXPECT_FALSE(dial->description().isActive);
+    EXPECT_EQ(dial->interaction().tooltipText(false), L(QStringLiteral("annotation.opacity")));
+    QTest::mouseClick(dial, Qt::LeftButton, {}, QPoint(5, 5), 1000);
     turn();
     EXPECT_DOUBLE_EQ(editor->elementOpacity(), 0.5);
-    EXPECT_TRUE(dial->isActive());
-    EXPECT_EQ(dial->caption(), L(QStringLiteral("annotation.opacity")) + QStringLiteral("：50%"));
+    EXPECT_TRUE(dial->description().isActive);
+    EXPECT_EQ(dial->interaction().tooltipText(false),
+              L(QStringLiteral("annotation.opacity")) + QStringLiteral("：50%"));
+    // The ellipse's fill toggle shows the round glyph.
+    editor->setTool(AnnotationTool::ellipse);
+    turn();
+    EXPECT_EQ(toggle("fill")->description().symbol, QStringLiteral("circle.fill"));
+}
+
+}  // namespace
+
+namespace {
+
+void mouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButtons buttons)
+{
+    const QPointF global = widget->mapToGlobal(QPointF(local));
+    QMouseEvent event(type, QPointF(local), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(ToolbarTest, APressThatMovesFourPointsDragsTheToolbarInsteadOfClicking)
+{
+    build();
+    QList<std::pair<QSizeF, bool>> steps;
+    int ends = 0;
+    toolbar->setOnDrag([&](QSizeF t, bool first) { steps.append({t, first}); }, [&] { ++ends; });
+    int finished = 0;
+    toolbar->onFinish = [&](AnnotationAction) { ++finished; };
+    BarButton* copy = toolbar->actionButton(AnnotationAction::copy);
+
+    // Over a button: 3 points is still a click.
+    mouse(copy, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
+    mouse(copy, QEvent::MouseMove, {13, 10}, Qt::LeftButton);
+    mouse(copy, QEvent::MouseButtonRelease, {13, 10}, Qt::NoButton);
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(finished, 1);
+
+    // 4 points and on: a drag, reported from the press, isFirst once; no click.
+    mouse(copy, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
+    mouse(copy, QEvent::MouseMove, {14, 10}, Qt::LeftButton);
+    mouse(copy, QEvent::MouseMove, {20, 30}, Qt::LeftButton);
+    mouse(copy, QEvent::MouseButtonRelease, {20, 30}, Qt::NoButton);
+    ASSERT_EQ(steps.size(), 2);
+    EXPECT_EQ(steps[0], (std::pair<QSizeF, bool>{QSizeF(4, 0), true}));
+    EXPECT_EQ(steps[1], (std::pair<QSizeF, bool>{QSizeF(10, 20), false}));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(finished, 1) << "the drag was no click";
+
+    // The next drag starts with isFirst again, from the gap between buttons too.
+    steps.clear();
+    mouse(toolbar->mainRow(), QEvent::MouseButtonPress, {1, 1}, Qt::LeftButton);
+    mouse(toolbar->mainRow(), QEvent::MouseMove, {1, 9}, Qt::LeftButton);
+    mouse(toolbar->mainRow(), QEvent::MouseButtonRelease, {1, 9}, Qt::NoButton);
+    ASSERT_EQ(steps.size(), 1);
+    EXPECT_TRUE(steps[0].second);
+    EXPECT_EQ(ends, 2);
 }
 
 }  // namespace

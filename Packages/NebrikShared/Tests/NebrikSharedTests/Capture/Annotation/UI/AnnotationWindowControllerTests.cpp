@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTest>
 
 namespace {
@@ -157,6 +158,43 @@ TEST_F(WindowControllerTest, TheCloseButtonHandsNothingBack)
     settle();
     EXPECT_EQ(results, 0);
     EXPECT_TRUE(windows->windows().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowControllerTest, WindowKeysFinishWithTheirAction)
+{
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<AnnotationAction> action;
+    } cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, AnnotationAction::copy},
+        {Qt::Key_Enter, Qt::KeypadModifier, AnnotationAction::copy},
+        {Qt::Key_S, Qt::ControlModifier, AnnotationAction::save},
+        {Qt::Key_P, Qt::ControlModifier, AnnotationAction::pin},
+        {Qt::Key_S, Qt::NoModifier, std::nullopt},
+        {Qt::Key_Escape, Qt::NoModifier, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::optional<AnnotationResult> result;
+        QWidget* window = windows->present(white(), 1, [&](const AnnotationResult& r) { result = r; });
+        // As the canvas and its field pass on a key they leave unused.
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QApplication::sendEvent(windows->editorView(window), &press);
+        if (!c.action) {
+            EXPECT_FALSE(result) << c.key;
+            window->close();
+        } else {
+            ASSERT_TRUE(result) << c.key;
+            const auto* finished = std::get_if<AnnotationFinished>(&*result);
+            ASSERT_TRUE(finished);
+            EXPECT_EQ(finished->action, *c.action);
+        }
+        settle();
+    }
 }
 
 }  // namespace
