@@ -11,6 +11,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/AnnotationImageImport.h"
 
+#include "NebrikAnnotation/AnnotationRenderer.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Pasteboard/Pasteboard.h"
@@ -18,6 +19,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -167,6 +169,31 @@ void BM_PastePictureDecodeOnly(benchmark::State& state)
         benchmark::DoNotOptimize(Import::payloadFromEncoded(picturePNG(), maxPixel));
 }
 BENCHMARK(BM_PastePictureDecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The decode's three stages on their own: the full decode, the scale to the
+// limit, the re-encode of the scaled picture.
+void BM_PastePictureStages(benchmark::State& state)
+{
+    const int maxPixel = Import::maxPixel(QSizeF(documentSize));
+    double decode = 0, scale = 0, encode = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const QImage full = QImage::fromData(picturePNG(), "png");
+        decode += timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        const QImage scaled = full.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scale += timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        benchmark::DoNotOptimize(AnnotationRenderer::encodePNG(scaled));
+        encode += timer.nsecsElapsed() / 1e6;
+    }
+    const double n = double(state.iterations());
+    state.counters["decode_ms"] = decode / n;
+    state.counters["scale_ms"] = scale / n;
+    state.counters["encode_ms"] = encode / n;
+}
+BENCHMARK(BM_PastePictureStages)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PastePictureFullDecodeReference(benchmark::State& state)
 {
