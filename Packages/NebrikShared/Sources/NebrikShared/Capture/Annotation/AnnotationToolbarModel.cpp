@@ -45,7 +45,7 @@ QString shortcutSuffix(AnnotationTool tool)
 
 QString toolCaption(const ToolEntry& entry)
 {
-    return L(entry.key) + shortcutSuffix(entry.tool);
+    return L(entry.key) + AnnotationToolbarModel::shortcutSuffix(entry.tool);
 }
 
 QString captionWithHint(const QString& text, const QString& hint)
