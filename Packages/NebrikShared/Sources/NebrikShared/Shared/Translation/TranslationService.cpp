@@ -85,6 +85,8 @@ void TranslationService::clearCache()
 
 QString TranslationService::describe(const std::exception_ptr& failure)
 {
+    if (!failure)
+        return QStringLiteral("no failure");
     try {
         std::rethrow_exception(failure);
     } catch (const TranslationFailure& translation) {
