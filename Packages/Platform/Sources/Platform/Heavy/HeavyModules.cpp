@@ -1,6 +1,10 @@
 #include "Platform/Heavy/HeavyModules.h"
 
+#include "Platform/Concurrency/MainThread.h"
 #include "Platform/System/LoadableModule.h"
+
+#include <QPointer>
+#include <QThreadPool>
 
 namespace Platform::HeavyModules {
 
@@ -33,6 +37,19 @@ WebModule* web()
 {
     static WebModule* const module = instance<WebModule>(kWebModule);
     return module;
+}
+
+void whenLoaded(const char* baseName, QObject* context, std::function<void()> ready)
+{
+    const QPointer<QObject> guard(context);
+    QThreadPool::globalInstance()->start([baseName, guard, ready = std::move(ready)]() mutable {
+        // Only mapped here: the module's instance is made on the main thread.
+        LoadableModule::resolve(baseName, kInstanceSymbol);
+        MainThread::post([guard, ready = std::move(ready)] {
+            if (guard)
+                ready();
+        });
+    });
 }
 
 }  // namespace Platform::HeavyModules
