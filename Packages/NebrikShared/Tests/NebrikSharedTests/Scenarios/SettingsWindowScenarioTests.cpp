@@ -265,10 +265,12 @@ TEST_F(SettingsWindowScenario, OpensCentredAboveTheStickersOnEveryWorkspaceAndEs
     ASSERT_TRUE(waitUntil([&] {
         const QRect g = windowInfo(window).geometry;
         const QRect whole = g.marginsAdded(extents);
-        return g.size() == QSize(700, 580) && qAbs(whole.center().x() - area.center().x()) <= 1 &&
-               qAbs(whole.center().y() - area.center().y()) <= 1;
+        // An odd frame height puts the centre between two pixels.
+        return g.size() == QSize(700, 580) && qAbs(whole.center().x() - area.center().x()) <= 2 &&
+               qAbs(whole.center().y() - area.center().y()) <= 2;
     })) << "work area "
-        << area.y() << "+" << area.height() << ", window at " << windowInfo(window).geometry.y();
+        << area.y() << "+" << area.height() << ", window " << windowInfo(window).geometry.x() << "," << windowInfo(window).geometry.y() << " " << windowInfo(window).geometry.width() << "x" << windowInfo(window).geometry.height() << " frame "
+        << extents.left() << "," << extents.top() << "," << extents.right() << "," << extents.bottom();
     EXPECT_TRUE(property({"-id", hex(window), "_NET_WM_STATE"}).contains("_NET_WM_STATE_ABOVE"));
     EXPECT_TRUE(property({"-id", hex(window), "_NET_WM_DESKTOP"}).contains("4294967295"));
 

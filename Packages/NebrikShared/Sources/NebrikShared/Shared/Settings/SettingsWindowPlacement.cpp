@@ -3,6 +3,7 @@
 #include "NebrikShared/Shared/System/BuildTarget.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace NebrikShared {
 
@@ -62,7 +63,9 @@ std::optional<QRectF> centred(const QRectF& frame, const std::optional<Platform:
     // drag or close the window, beyond the work area.
     const QRectF fitted = outerFrame(fittedToScreen(frame, *target, decoration), decoration);
     const QPointF centre = target->visibleFrame.center();
-    const QRectF whole(QPointF(centre.x() - fitted.width() / 2, centre.y() - fitted.height() / 2), fitted.size());
+    QRectF whole(QPointF(centre.x() - fitted.width() / 2, centre.y() - fitted.height() / 2), fitted.size());
+    // On whole points: a window placed between two pixels grows by one.
+    whole.moveTo(std::floor(whole.x()), std::floor(whole.y()));
     return innerFrame(whole, decoration);
 }
 

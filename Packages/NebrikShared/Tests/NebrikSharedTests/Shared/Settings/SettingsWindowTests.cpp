@@ -70,8 +70,11 @@ TEST(SettingsWindowPlacement, InitialFrameKeepsCentresOrShrinksThenCentres)
         QRectF expected;
     };
     const Case cases[] = {
-        {"first show: 700 × 580 in the middle of the work area", std::nullopt, laptop, {370, 147.5, 700, 580}},
-        {"no screen given: the main screen", std::nullopt, std::nullopt, {370, 147.5, 700, 580}},
+        {"first show: 700 × 580 in the middle of the work area, on whole points",
+         std::nullopt,
+         laptop,
+         {370, 147, 700, 580}},
+        {"no screen given: the main screen", std::nullopt, std::nullopt, {370, 147, 700, 580}},
         {"a saved frame on a screen stays", QRectF(100, 100, 800, 600), laptop, {100, 100, 800, 600}},
         {"a saved frame off every screen is centred at its size",
          QRectF(9000, 9000, 800, 600),
@@ -103,7 +106,7 @@ TEST(SettingsWindowPlacement, TheWholeFramedWindowIsCentredFittedAndKeptReachabl
         QRectF expected;
     };
     const Case cases[] = {
-        {"first show: the whole window in the middle", std::nullopt, {370, 137.5, 700, 580}},
+        {"first show: the whole window in the middle", std::nullopt, {370, 137, 700, 580}},
         {"a saved frame well inside stays", QRectF(100, 100, 800, 600), {100, 100, 800, 600}},
         {"a saved frame whose title bar is above the work area comes down under it",
          QRectF(100, 300, 800, 600),

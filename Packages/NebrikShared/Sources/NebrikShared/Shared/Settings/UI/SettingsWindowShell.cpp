@@ -43,7 +43,8 @@ QRectF SettingsWindowShell::frame() const
 void SettingsWindowShell::place(const QRectF& frame)
 {
     m_placing = true;
-    m_panel->setGeometry(Platform::ScreenGeometry::toQt(frame).toAlignedRect());
+    // Rounded, not widened: a frame between two pixels keeps its size.
+    m_panel->setGeometry(Platform::ScreenGeometry::toQt(frame).toRect());
     m_placing = false;
     saveFrame();
 }
