@@ -3,8 +3,10 @@
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/System/LoadableModule.h"
 
+#include <QList>
 #include <QPointer>
 #include <QThreadPool>
+#include <utility>
 
 namespace Platform::HeavyModules {
 
@@ -39,9 +41,27 @@ WebModule* web()
     return module;
 }
 
-void whenLoaded(const char* baseName, QObject* context, std::function<void()> ready)
+namespace {
+
+struct Pending {
+    const char* baseName;
+    QPointer<QObject> context;
+    std::function<void()> ready;
+};
+
+struct Gate {
+    int holds = 0;
+    QList<Pending> pending;
+};
+
+Gate& gate()
 {
-    const QPointer<QObject> guard(context);
+    static Gate g;
+    return g;
+}
+
+void load(const char* baseName, const QPointer<QObject>& guard, std::function<void()> ready)
+{
     QThreadPool::globalInstance()->start([baseName, guard, ready = std::move(ready)]() mutable {
         // Only mapped here: the module's instance is made on the main thread.
         LoadableModule::resolve(baseName, kInstanceSymbol);
@@ -50,6 +70,35 @@ void whenLoaded(const char* baseName, QObject* context, std::function<void()> re
                 ready();
         });
     });
+}
+
+}  // namespace
+
+void whenLoaded(const char* baseName, QObject* context, std::function<void()> ready)
+{
+    Q_ASSERT(MainThread::isCurrent());
+    if (gate().holds > 0) {
+        gate().pending.append({baseName, context, std::move(ready)});
+        return;
+    }
+    load(baseName, context, std::move(ready));
+}
+
+void holdLoading()
+{
+    Q_ASSERT(MainThread::isCurrent());
+    ++gate().holds;
+}
+
+void releaseLoading()
+{
+    Q_ASSERT(MainThread::isCurrent());
+    if (gate().holds == 0 || --gate().holds > 0)
+        return;
+    const QList<Pending> pending = std::exchange(gate().pending, {});
+    for (const Pending& request : pending)
+        if (request.context)
+            load(request.baseName, request.context, request.ready);
 }
 
 }  // namespace Platform::HeavyModules

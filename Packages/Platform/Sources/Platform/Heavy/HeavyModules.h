@@ -109,7 +109,16 @@ WebModule* web();
 // use) on a worker thread, then runs `ready` on the main thread, where the
 // accessor above is then quick. `ready` runs also when the module is missing
 // (the accessor then answers nullptr), and not at all once `context` is gone.
+// Main thread only.
 void whenLoaded(const char* baseName, QObject* context, std::function<void()> ready);
+
+// While held (main thread only), whenLoaded() only queues its requests; the
+// release starts them. A program holds it while it starts, so that mapping a
+// module's libraries (which holds the dynamic loader's lock, which the main
+// thread's own library loads then wait on) does not delay its tray icon and
+// the restoring of its other stickers. Holds nest.
+void holdLoading();
+void releaseLoading();
 
 // File names of the modules and the one symbol each exports: a function
 // without arguments answering the module's instance.
