@@ -269,8 +269,10 @@ TEST_F(SettingsWindowScenario, OpensCentredAboveTheStickersOnEveryWorkspaceAndEs
         return g.size() == QSize(700, 580) && qAbs(whole.center().x() - area.center().x()) <= 2 &&
                qAbs(whole.center().y() - area.center().y()) <= 2;
     })) << "work area "
-        << area.y() << "+" << area.height() << ", window " << windowInfo(window).geometry.x() << "," << windowInfo(window).geometry.y() << " " << windowInfo(window).geometry.width() << "x" << windowInfo(window).geometry.height() << " frame "
-        << extents.left() << "," << extents.top() << "," << extents.right() << "," << extents.bottom();
+        << area.y() << "+" << area.height() << ", window " << windowInfo(window).geometry.x() << ","
+        << windowInfo(window).geometry.y() << " " << windowInfo(window).geometry.width() << "x"
+        << windowInfo(window).geometry.height() << " frame " << extents.left() << "," << extents.top() << ","
+        << extents.right() << "," << extents.bottom();
     EXPECT_TRUE(property({"-id", hex(window), "_NET_WM_STATE"}).contains("_NET_WM_STATE_ABOVE"));
     EXPECT_TRUE(property({"-id", hex(window), "_NET_WM_DESKTOP"}).contains("4294967295"));
 
