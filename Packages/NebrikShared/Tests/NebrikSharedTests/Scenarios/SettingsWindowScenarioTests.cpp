@@ -257,12 +257,22 @@ TEST_F(SettingsWindowScenario, OpensCentredAboveTheStickersOnEveryWorkspaceAndEs
     ASSERT_TRUE(waitUntil([&] { return windowInfo(window).viewable; }));
     const QRect area = workArea();
     ASSERT_FALSE(area.isEmpty());
+    // The whole window, the window manager's frame included, in the middle;
+    // the frame as the panel itself reads it.
+    ASSERT_TRUE(waitUntil([&] { return panel->floatingWindow()->frameExtents().has_value(); }));
+    const QMargins extents = *panel->floatingWindow()->frameExtents();
+    EXPECT_GT(extents.top(), 10) << "a title bar";
     ASSERT_TRUE(waitUntil([&] {
         const QRect g = windowInfo(window).geometry;
-        return g.size() == QSize(700, 580) && qAbs(g.center().x() - area.center().x()) <= 1 &&
-               qAbs(g.center().y() - area.center().y()) <= 1;
+        const QRect whole = g.marginsAdded(extents);
+        // An odd frame height puts the centre between two pixels.
+        return g.size() == QSize(700, 580) && qAbs(whole.center().x() - area.center().x()) <= 2 &&
+               qAbs(whole.center().y() - area.center().y()) <= 2;
     })) << "work area "
-        << area.y() << "+" << area.height() << ", window at " << windowInfo(window).geometry.y();
+        << area.y() << "+" << area.height() << ", window " << windowInfo(window).geometry.x() << ","
+        << windowInfo(window).geometry.y() << " " << windowInfo(window).geometry.width() << "x"
+        << windowInfo(window).geometry.height() << " frame " << extents.left() << "," << extents.top() << ","
+        << extents.right() << "," << extents.bottom();
     EXPECT_TRUE(property({"-id", hex(window), "_NET_WM_STATE"}).contains("_NET_WM_STATE_ABOVE"));
     EXPECT_TRUE(property({"-id", hex(window), "_NET_WM_DESKTOP"}).contains("4294967295"));
 

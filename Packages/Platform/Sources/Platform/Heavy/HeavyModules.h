@@ -5,6 +5,10 @@
 // the first sticker that needs it, never at launch, so an empty board or a board
 // of images and notes maps none of these libraries.
 //
+// A sticker made before its module is loaded shows a card in its content's
+// place and asks whenLoaded(), so that a board of heavy stickers comes back at
+// once and the modules load while the event loop runs.
+//
 // Each accessor answers the module's single instance, or nullptr when the module
 // or its library is missing; the caller then shows what a failed load shows.
 // The accessors may be called from any thread (each module is opened once, under
@@ -18,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace Platform {
@@ -99,6 +104,21 @@ namespace HeavyModules {
 PdfModule* pdf();
 MediaModule* media();
 WebModule* web();
+
+// Maps the module named `baseName` and its libraries (the slow part of a first
+// use) on a worker thread, then runs `ready` on the main thread, where the
+// accessor above is then quick. `ready` runs also when the module is missing
+// (the accessor then answers nullptr), and not at all once `context` is gone.
+// Main thread only.
+void whenLoaded(const char* baseName, QObject* context, std::function<void()> ready);
+
+// While held (main thread only), whenLoaded() only queues its requests; the
+// release starts them. A program holds it while it starts, so that mapping a
+// module's libraries (which holds the dynamic loader's lock, which the main
+// thread's own library loads then wait on) does not delay its tray icon and
+// the restoring of its other stickers. Holds nest.
+void holdLoading();
+void releaseLoading();
 
 // File names of the modules and the one symbol each exports: a function
 // without arguments answering the module's instance.

@@ -4,12 +4,15 @@
 #include "Platform/X11/X11Session.h"
 #include "Platform/X11/X11Window.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
 #include <QSurfaceFormat>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <xcb/xcb.h>
 
 namespace Platform {
 
@@ -20,10 +23,48 @@ X11::Window nativeWindow(quint32 id)
     return id ? X11::Window(id) : X11::Window();
 }
 
+// Tells when the window manager writes _NET_FRAME_EXTENTS on the window; Qt
+// sees the event too.
+class FrameExtentsWatch final : public QAbstractNativeEventFilter {
+public:
+    FrameExtentsWatch(std::function<quint32()> window, std::function<void()> changed)
+        : m_window(std::move(window)), m_changed(std::move(changed)), m_atom(X11::atom("_NET_FRAME_EXTENTS"))
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installNativeEventFilter(this);
+    }
+    ~FrameExtentsWatch() override
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t" || m_atom == XCB_ATOM_NONE)
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (notify->atom == m_atom && notify->window == m_window())
+            m_changed();
+        return false;
+    }
+
+private:
+    std::function<quint32()> m_window;
+    std::function<void()> m_changed;
+    X11::Atom m_atom;
+};
+
 }  // namespace
 
 Qt::WindowFlags FloatingWindow::windowFlags(Kind kind)
 {
+    if (kind == Kind::framed)
+        return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint;
     if (kind == Kind::overlay)
         flags |= Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
@@ -33,9 +74,11 @@ Qt::WindowFlags FloatingWindow::windowFlags(Kind kind)
 void FloatingWindow::prepare(QWindow& window, Kind kind)
 {
     window.setFlags(windowFlags(kind));
-    QSurfaceFormat format = window.format();
-    format.setAlphaBufferSize(8);
-    window.setFormat(format);
+    if (kind != Kind::framed) {
+        QSurfaceFormat format = window.format();
+        format.setAlphaBufferSize(8);
+        window.setFormat(format);
+    }
     // Qt's own switch for Qt::WA_ShowWithoutActivating: no user time on mapping,
     // so the window manager does not give the new window the focus.
     window.setProperty("_q_showWithoutActivating", true);
@@ -51,6 +94,20 @@ FloatingWindow::FloatingWindow(QWindow* window, Kind kind, WindowLevel level, Wi
 {
     m_stack.add(*this);
     attach(window);
+    if (kind == Kind::framed && X11Session::isAvailable()) {
+        // Told after the event is handled, not inside Qt's event dispatch.
+        const QPointer<FloatingWindow> self(this);
+        m_extentsWatch = std::make_unique<FrameExtentsWatch>([self] { return self ? self->nativeId() : 0; },
+                                                             [self] {
+                                                                 QMetaObject::invokeMethod(
+                                                                     self,
+                                                                     [self] {
+                                                                         if (self)
+                                                                             Q_EMIT self->frameExtentsChanged();
+                                                                     },
+                                                                     Qt::QueuedConnection);
+                                                             });
+    }
 }
 
 FloatingWindow::~FloatingWindow()
@@ -168,6 +225,29 @@ void FloatingWindow::raise()
 {
     raiseAlone();
     m_stack.raised(*this);
+}
+
+std::optional<QMargins> FloatingWindow::frameExtents() const
+{
+    if (m_kind != Kind::framed)
+        return std::nullopt;
+    const std::optional<QMargins> pixels = nativeWindow(nativeId()).frameExtents();
+    if (!pixels)
+        return std::nullopt;
+    const double ratio = m_window->devicePixelRatio() > 0 ? m_window->devicePixelRatio() : 1.0;
+    const auto side = [ratio](int value) { return int(std::ceil(value / ratio)); };
+    return QMargins(side(pixels->left()), side(pixels->top()), side(pixels->right()), side(pixels->bottom()));
+}
+
+void FloatingWindow::requestFrameExtents()
+{
+    if (m_kind != Kind::framed)
+        return;
+    const X11::Window native = nativeWindow(nativeId());
+    if (!native.isValid())
+        return;
+    native.requestFrameExtents();
+    X11Session::flush();
 }
 
 bool FloatingWindow::acceptsKeyFocus() const

@@ -1,8 +1,8 @@
 #pragma once
-// A frameless, translucent top-level window that floats over the desktop the
-// way a sticker does: shown without taking the focus, on every workspace, out of
-// the taskbar and pager, at one of our window levels, with its opacity, input
-// region and sticker identifier kept on the X window.
+// A frameless, translucent top-level window (or, for the settings window, one in
+// the window manager's frame) that floats over the desktop the way a sticker does: shown without taking the focus, on
+// every workspace, out of the taskbar and pager, at one of our window levels, with its opacity, input region and
+// sticker identifier kept on the X window.
 //
 // What the window manager and the compositor see is kept here and written again
 // whenever the native window is created anew or shown, since X forgets a
@@ -22,10 +22,14 @@
 #include "Platform/Windows/WindowLevel.h"
 #include "Platform/Windows/WindowStack.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWindow>
+#include <memory>
+#include <optional>
 
 namespace Platform {
 
@@ -38,6 +42,10 @@ public:
         // Override-redirect, passive (click-through, never focused): the locate
         // ring, the zoom percentage. Always at the overlay level.
         overlay,
+        // A normal window in the window manager's frame (title bar, close
+        // button, borders to resize by), opaque, and otherwise as a panel: the
+        // settings window.
+        framed,
     };
 
     // The Qt window flags a window of this kind is created with.
@@ -86,6 +94,14 @@ public:
     const InputRegion& inputRegion() const { return m_inputRegion; }
     void setInputRegion(const InputRegion& region);
 
+    // The frame the window manager draws around a framed window, in the
+    // window's device-independent pixels (_NET_FRAME_EXTENTS); nothing until
+    // the manager has said, and for the other kinds.
+    std::optional<QMargins> frameExtents() const;
+    // Asks the manager for those extents ahead of mapping; they arrive later,
+    // told by frameExtentsChanged().
+    void requestFrameExtents();
+
     QString stickerId() const { return m_stickerId; }
     // _STIKTO_STICKER_ID (UTF8_STRING) on the X window, so other programs can tell
     // which sticker a window shows; empty removes it.
@@ -93,6 +109,10 @@ public:
 
     // The name of that property.
     static constexpr const char* stickerIdProperty = "_STIKTO_STICKER_ID";
+
+Q_SIGNALS:
+    // The window manager set or changed a framed window's extents.
+    void frameExtentsChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,6 +142,8 @@ private:
     bool m_mapped = false;
     bool m_restackWhenExposed = false;
     std::optional<quint32> m_pendingActivation;
+    // Hears of _NET_FRAME_EXTENTS on a framed window.
+    std::unique_ptr<QAbstractNativeEventFilter> m_extentsWatch;
 };
 
 }  // namespace Platform

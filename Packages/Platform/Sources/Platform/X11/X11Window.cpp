@@ -81,6 +81,22 @@ QList<Atom> Window::states() const
     return readAtoms(m_connection, m_id, atom(m_connection, "_NET_WM_STATE"));
 }
 
+std::optional<QMargins> Window::frameExtents() const
+{
+    const QList<uint32_t> sides = readCardinals(m_connection, m_id, atom(m_connection, "_NET_FRAME_EXTENTS"));
+    if (sides.size() != 4)
+        return std::nullopt;
+    // A manager's odd value must not turn into a negative or huge margin.
+    const auto side = [](uint32_t value) { return int(std::min<uint32_t>(value, 4096)); };
+    return QMargins(side(sides[0]), side(sides[2]), side(sides[1]), side(sides[3]));
+}
+
+void Window::requestFrameExtents() const
+{
+    const uint32_t data[5] = {0, 0, 0, 0, 0};
+    sendToRoot(atom(m_connection, "_NET_REQUEST_FRAME_EXTENTS"), data);
+}
+
 void Window::requestDesktop(uint32_t desktop) const
 {
     const uint32_t data[5] = {desktop, fromApplication, 0, 0, 0};

@@ -9,6 +9,7 @@
 #include "Platform/X11/X11Properties.h"
 
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <optional>
 
@@ -62,6 +63,14 @@ public:
 
     // _NET_WM_STATE atoms the window carries now.
     QList<Atom> states() const;
+
+    // The widths of the frame the window manager draws around the window
+    // (_NET_FRAME_EXTENTS: left, right, top, bottom, in pixels); nothing while the
+    // manager has not said (or draws none it tells of).
+    std::optional<QMargins> frameExtents() const;
+    // Asks the window manager to set _NET_FRAME_EXTENTS before the window is
+    // mapped, so that its first placement can count the frame in.
+    void requestFrameExtents() const;
 
 private:
     void sendToRoot(Atom type, const uint32_t (&data)[5]) const;

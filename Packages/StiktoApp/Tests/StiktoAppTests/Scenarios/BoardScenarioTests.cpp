@@ -254,6 +254,31 @@ TEST_F(BoardScenario, PinsAreOnTheBoardAtOnceAndBackInPlaceAfterSigtermAndAfterK
     EXPECT_EQ(texts, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
 }
 
+TEST_F(BoardScenario, TheFirstShowAllAfterARestartWithEverythingHiddenShowsThem)
+{
+    start();
+    open(QStringLiteral("stikto://pin?text=first"));
+    open(QStringLiteral("stikto://pin?text=second"));
+    ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("Note")).size() == 2; }, timeoutMs));
+    open(QStringLiteral("stikto://toggle"));
+    const auto allHidden = [&] {
+        const QJsonArray records = stickers();
+        return records.size() == 2 && records[0].toObject()["hidden"].toBool() &&
+               records[1].toObject()["hidden"].toBool();
+    };
+    ASSERT_TRUE(waitUntil(allHidden, timeoutMs)) << "hidden on the board";
+
+    stop(SIGTERM);
+    start();
+    EXPECT_TRUE(viewable(QStringLiteral("Note")).isEmpty());
+    open(QStringLiteral("stikto://toggle"));
+    EXPECT_TRUE(waitUntil([&] { return viewable(QStringLiteral("Note")).size() == 2; }, timeoutMs))
+        << "the first toggle shows both";
+    open(QStringLiteral("stikto://toggle"));
+    EXPECT_TRUE(waitUntil([&] { return viewable(QStringLiteral("Note")).isEmpty(); }, timeoutMs))
+        << "and the next hides them again";
+}
+
 TEST_F(BoardScenario, AStickerMovedByTheWindowSystemIsSavedByThePoll)
 {
     start();

@@ -1,5 +1,6 @@
 // Two sessions of stikto on the desktop, each ended the way a logout ends it,
-// leave their sections in launch.log and a state file that says they ended in order.
+// leave their sections in launch.log and a state file that says they ended in
+// order; started from a terminal, a run that goes well leaves the terminal quiet.
 #include "TestSupport/TestSupport.h"
 
 #include <QJsonDocument>
@@ -87,6 +88,33 @@ TEST(LaunchLogScenario, TwoSessionsEndedBySigtermLeaveTwoSectionsAndAnExitedStat
     EXPECT_EQ(state.value("phase").toString(), QStringLiteral("exited"));
     EXPECT_EQ(state.value("stage").toString(), QStringLiteral("terminated"));
     EXPECT_EQ(state.value("failedLaunches").toInt(-1), 0);
+}
+
+TEST(LaunchLogScenario, ARunThatGoesWellPrintsNothingOnTheTerminalAndTheLogKeepsEverything)
+{
+    TestSupport::ScopedHome home;
+    const QString logs = home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs");
+    QProcess stikto;
+    stikto.start(TestSupport::stiktoExecutable(), {});
+    ASSERT_TRUE(stikto.waitForStarted(5000));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return TestSupport::readFile(logs + "/launch.log").contains("ms] [env] screens = "); }, 20000));
+    ::kill(pid_t(stikto.processId()), SIGTERM);
+    ASSERT_TRUE(stikto.waitForFinished(10000));
+    EXPECT_EQ(stikto.exitCode(), 0);
+
+    const QString log = QString::fromUtf8(TestSupport::readFile(logs + "/launch.log"));
+    for (const char* kept : {"Nebrik launch \u2014 ", "stage: stikto: launch complete",
+                             "[env] screens = ", "applicationWillTerminate", "killed by signal 15"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(kept))) << kept;
+    // Only what tells of a failure may reach the terminal: Qt's warnings (the
+    // test desktop's peers may raise some) and failed steps.
+    const QString terminal = QString::fromUtf8(stikto.readAllStandardError() + stikto.readAllStandardOutput());
+    for (const QString& line : terminal.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.contains(QStringLiteral("] warning: ")) || line.contains(QStringLiteral("] critical: ")) ||
+                    line.contains(QStringLiteral("  FAIL ")))
+            << line.toStdString();
+    EXPECT_FALSE(terminal.contains(QStringLiteral("stage: "))) << terminal.toStdString();
 }
 
 }  // namespace

@@ -315,6 +315,7 @@ TEST_F(MainWindowScenario, AGroupMadeInTheSidebarTakesADraggedRowAndItsEyeHidesI
         << "the name is asked";
     xdotool({"key", "--clearmodifiers", "ctrl+a"});
     type(QStringLiteral("Work"));
+    screenshot(QStringLiteral("main-window-new-group"));
     xdotool({"key", "--clearmodifiers", "Return"});
     QString group;
     ASSERT_TRUE(waitUntil(

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMargins>
 #include <QMimeData>
 #include <QRect>
 #include <QRegularExpression>
@@ -62,6 +63,17 @@ QRect geometry(const QString& window)
         return re.match(info).captured(1).toInt();
     };
     return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
+}
+
+// The window manager's frame around the window: left, top, right, bottom.
+QMargins frameExtents(const QString& window)
+{
+    const QString text = xprop(window, QStringLiteral("_NET_FRAME_EXTENTS"));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(text);
+    if (!m.hasMatch())
+        return {};
+    return {m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt()};
 }
 
 QRect workArea()
@@ -156,10 +168,15 @@ TEST_F(SettingsScenario, OpensCentredAboveTheStickersOnEveryWorkspaceAndEscapeCl
 
     const QString window = openSettings();
     ASSERT_FALSE(window.isEmpty());
-    const QRect frame = geometry(window);
+    // A normal window in the window manager's frame, with a title bar; the
+    // whole of it, title bar included, in the middle of the work area.
+    const QMargins extents = frameExtents(window);
+    EXPECT_GT(extents.top(), 10) << xprop(window, QStringLiteral("_NET_FRAME_EXTENTS")).toStdString();
+    const QRect frame = geometry(window).marginsAdded(extents);
     const QRect area = workArea();
     EXPECT_NEAR(frame.center().x(), area.center().x(), 3) << frame.x() << "," << frame.y();
     EXPECT_NEAR(frame.center().y(), area.center().y(), 3);
+    EXPECT_TRUE(area.contains(frame)) << frame.y() << " in " << area.y();
     EXPECT_TRUE(xprop(window, QStringLiteral("_NET_WM_DESKTOP")).contains(QStringLiteral("4294967295")));
     // Later in the stacking list is higher.
     const QString stacking =
@@ -174,6 +191,20 @@ TEST_F(SettingsScenario, OpensCentredAboveTheStickersOnEveryWorkspaceAndEscapeCl
     clickAt(window, {350, 560});
     run(QStringLiteral("xdotool"), {"key", "Escape"});
     EXPECT_TRUE(waitUntil([&] { return findWindow(QStringLiteral("Settings")).isEmpty(); }, 10000));
+
+    // The frame's close button (the right end of openbox's title bar) closes it
+    // too, and it opens again.
+    const QString again = openSettings();
+    ASSERT_FALSE(again.isEmpty());
+    const QRect inside = geometry(again);
+    const QMargins around = frameExtents(again);
+    const QPoint close(inside.right() + around.right() - 10, inside.top() - around.top() / 2);
+    run(QStringLiteral("xdotool"), {"mousemove", QString::number(close.x()), QString::number(close.y())});
+    TestSupport::takeScreenshot(QStringLiteral("settings-window-frame"));
+    run(QStringLiteral("xdotool"), {"click", "1"});
+    EXPECT_TRUE(waitUntil([&] { return findWindow(QStringLiteral("Settings")).isEmpty(); }, 10000));
+    EXPECT_EQ(m_stikto.state(), QProcess::Running);
+    EXPECT_FALSE(openSettings().isEmpty());
 }
 
 TEST_F(SettingsScenario, TheTrayMenuOpensSettings)

@@ -5,10 +5,16 @@
 // screen's work area. Frames are in the model's global coordinates (origin at
 // the bottom left of the primary screen, y up), as Platform::ScreenList gives
 // the screens.
+//
+// The frames given and answered are the window's inside (what is saved). The
+// window manager's frame around it (title bar and borders, `decoration`, in
+// points; none when unknown) counts wherever the window must fit or be seen:
+// the whole window, title bar included, is centred, fitted, and kept reachable.
 #include "NebrikShared/Shared/System/WindowFrameStore.h"
 #include "Platform/Geometry/ScreenList.h"
 
 #include <QList>
+#include <QMargins>
 #include <QRectF>
 #include <QString>
 #include <optional>
@@ -31,22 +37,34 @@ WindowFrameStore::Bounds savedFrameBounds();
 
 namespace SettingsWindowPlacement {
 
-bool isOnSomeScreen(const QRectF& frame, const QList<Platform::ScreenInfo>& screens);
+// The whole window around an inside frame, and the inside of a whole window.
+QRectF outerFrame(const QRectF& frame, const QMargins& decoration);
+QRectF innerFrame(const QRectF& outer, const QMargins& decoration);
 
-// The frame's size made to fit the screen's work area, never below the
-// window's minimum size; the origin is kept.
-QRectF fittedToScreen(const QRectF& frame, const Platform::ScreenInfo& screen);
+bool isOnSomeScreen(const QRectF& frame, const QList<Platform::ScreenInfo>& screens, const QMargins& decoration = {});
 
-// The frame moved (and, when larger than the work area, shrunk first) to the
-// middle of the given screen's work area, else of the main screen's; nothing
-// when there is no screen, and the window then stays where it is.
+// The frame's size made to fit the screen's work area with its decoration,
+// never below the window's minimum size; the origin is kept.
+QRectF fittedToScreen(const QRectF& frame, const Platform::ScreenInfo& screen, const QMargins& decoration = {});
+
+// The frame moved (and, when larger than the work area, shrunk first) so that
+// the whole window is in the middle of the given screen's work area, else of
+// the main screen's; nothing when there is no screen, and the window then stays
+// where it is.
 std::optional<QRectF> centred(const QRectF& frame, const std::optional<Platform::ScreenInfo>& screen,
-                              const QList<Platform::ScreenInfo>& screens);
+                              const QList<Platform::ScreenInfo>& screens, const QMargins& decoration = {});
+
+// A frame whose title bar lies in no screen's work area (above it, or under a
+// panel) moved down until the top of the whole window is at the top of the
+// work area it overlaps most, so the title bar can be grabbed; any other frame
+// as it is, also one reaching across screens.
+QRectF reachable(const QRectF& frame, const QList<Platform::ScreenInfo>& screens, const QMargins& decoration = {});
 
 // The frame for a window that is being made: the saved one while it is on some
-// screen, else a centred frame of the saved size (or of the initial size).
+// screen (moved to be reachable), else a centred frame of the saved size (or of
+// the initial size).
 QRectF initialFrame(const std::optional<QRectF>& saved, const std::optional<Platform::ScreenInfo>& screen,
-                    const QList<Platform::ScreenInfo>& screens);
+                    const QList<Platform::ScreenInfo>& screens, const QMargins& decoration = {});
 
 }  // namespace SettingsWindowPlacement
 

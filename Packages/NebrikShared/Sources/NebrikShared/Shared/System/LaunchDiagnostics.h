@@ -69,7 +69,11 @@ QUrl stateURL();
 // One line: local time, the milliseconds since begin() and the message, which is
 // written verbatim. log(tag, message) writes "[tag] message". A value that comes
 // from outside the program (a file, the environment, another process) goes in
-// through escapeControlCharacters().
+// through escapeControlCharacters(). While launch.log takes lines, a line
+// reaches the terminal (standard error) only when it tells of a failure (a
+// failed step, a Qt warning or worse, an uncaught exception, a crash); without
+// a file to take it (before begin(), no log folder, past the budget) every line
+// goes to standard error so that nothing is lost.
 void log(const QString& message);
 void log(const QString& tag, const QString& message);
 // "<type>: <description> [domain=<domain> code=<code>]", then " userInfo=[...]"

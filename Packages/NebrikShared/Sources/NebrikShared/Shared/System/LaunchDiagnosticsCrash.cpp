@@ -37,13 +37,18 @@ alignas(16) char alternateStack[alternateStackSize];
 constexpr int fatalSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGFPE, SIGBUS, SIGSEGV, SIGSYS};
 constexpr int terminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
+// Set while a line that tells of no failure is written: it then reaches the
+// terminal only when there is no log file.
+volatile sig_atomic_t rawQuiet = 0;
+
 // Raw output: to the log file when it is open, then to standard error.
 void rawWrite(const char* data, std::size_t size)
 {
     const int fd = logFD.load();
     if (fd >= 0)
         writeAll(fd, data, size);
-    writeAll(STDERR_FILENO, data, size);
+    if (fd < 0 || rawQuiet == 0)
+        writeAll(STDERR_FILENO, data, size);
 }
 
 void rawWrite(const char* text)
@@ -115,11 +120,14 @@ void fatalHandler(int signalNumber, siginfo_t*, void*)
 
 void writeKilledBySignal(int signalNumber)
 {
+    // Being asked to quit is no failure.
+    rawQuiet = 1;
     rawWrite("\n--- NEBRIK killed by signal ");
     rawWriteInteger(signalNumber);
     rawWrite(" (external quit, not a crash) at stage: ");
     rawWriteBreadcrumb();
     rawWrite("\n");
+    rawQuiet = 0;
     syncLog();
 }
 
@@ -158,14 +166,14 @@ void installHandler(int signalNumber, void (*handler)(int, siginfo_t*, void*))
                 const std::type_info* type = abi::__cxa_current_exception_type();
                 name = type ? demangledTypeName(*type) : QStringLiteral("unknown");
             }
-            log(QStringLiteral("=== UNCAUGHT EXCEPTION ==="));
-            log(QStringLiteral("name   : ") + name);
-            log(QStringLiteral("reason : ") + reason);
+            logFailure(QStringLiteral("=== UNCAUGHT EXCEPTION ==="));
+            logFailure(QStringLiteral("name   : ") + name);
+            logFailure(QStringLiteral("reason : ") + reason);
             if (!info.isEmpty())
-                log(QStringLiteral("info   : ") + info);
+                logFailure(QStringLiteral("info   : ") + info);
             for (const QString& frame : callStackSymbols())
-                log(QStringLiteral("  ") + frame);
-            log(QStringLiteral("=== END EXCEPTION ==="));
+                logFailure(QStringLiteral("  ") + frame);
+            logFailure(QStringLiteral("=== END EXCEPTION ==="));
         }
     }
     // Ending the process is left to abort, whose signal the fatal handler reports.

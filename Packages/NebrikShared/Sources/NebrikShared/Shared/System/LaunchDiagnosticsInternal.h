@@ -58,9 +58,15 @@ extern std::atomic<int> logFD;
 extern std::atomic<double> beganAt;
 extern char breadcrumbStorage[breadcrumbCapacity];
 
+// Whether a line also reaches the terminal while the log file takes it: only
+// what tells of a failure does; everything reaches the terminal while there is
+// no file to take it (before begin(), without a log folder, past the budget).
+enum class Terminal { whenNoFile, always };
 // The single path by which text reaches launch.log and standard error.
-void write(const QByteArray& text);
-void write(const QString& text);
+void write(const QByteArray& text, Terminal terminal = Terminal::whenNoFile);
+void write(const QString& text, Terminal terminal = Terminal::whenNoFile);
+// log() for a line that tells of a failure.
+void logFailure(const QString& message);
 // Writes every byte unless the descriptor fails; safe inside a signal handler.
 void writeAll(int fd, const char* data, std::size_t size);
 

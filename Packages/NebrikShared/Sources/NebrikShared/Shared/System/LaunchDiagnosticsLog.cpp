@@ -57,24 +57,29 @@ void writeAll(int fd, const char* data, std::size_t size)
     }
 }
 
-void write(const QByteArray& text)
+void write(const QByteArray& text, Terminal terminal)
 {
     State& s = state();
     std::lock_guard guard(s.lock);
     const int fd = logFD.load();
+    bool filed = false;
     if (fd >= 0 && s.sessionBytes < sessionByteBudget) {
         s.sessionBytes += text.size();
         writeAll(fd, text.constData(), std::size_t(text.size()));
+        filed = true;
         // The line that crosses the budget is written whole, then the marker, once.
         if (s.sessionBytes >= sessionByteBudget)
             writeAll(fd, budgetMarker, sizeof(budgetMarker) - 1);
     }
-    writeAll(STDERR_FILENO, text.constData(), std::size_t(text.size()));
+    // A person who started the program from a terminal sees only what went
+    // wrong; the file keeps everything.
+    if (!filed || terminal == Terminal::always)
+        writeAll(STDERR_FILENO, text.constData(), std::size_t(text.size()));
 }
 
-void write(const QString& text)
+void write(const QString& text, Terminal terminal)
 {
-    write(text.toUtf8());
+    write(text.toUtf8(), terminal);
 }
 
 void prepareLogFile()
@@ -191,11 +196,25 @@ QString formatLine(const QDateTime& wallClock, double elapsedMilliseconds, const
            fixed(elapsedMilliseconds, 1, 7) + QStringLiteral("ms] ") + message + QLatin1Char('\n');
 }
 
-void log(const QString& message)
+namespace {
+
+void logLine(const QString& message, Terminal terminal)
 {
     const Platform::Scheduler& clock = Platform::Scheduler::shared();
     const double elapsed = (clock.uptime() - beganAt.load()) * 1000.0;
-    write(formatLine(clock.now(), elapsed, message));
+    write(formatLine(clock.now(), elapsed, message), terminal);
+}
+
+}  // namespace
+
+void detail::logFailure(const QString& message)
+{
+    logLine(message, Terminal::always);
+}
+
+void log(const QString& message)
+{
+    logLine(message, Terminal::whenNoFile);
 }
 
 void log(const QString& tag, const QString& message)

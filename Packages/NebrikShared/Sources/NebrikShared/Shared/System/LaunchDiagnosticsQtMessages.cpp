@@ -41,7 +41,11 @@ void handleQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
         Writing() { t_writing = true; }
         ~Writing() { t_writing = false; }
     } writing;
-    log(line);
+    // Warnings and worse tell of something that went wrong.
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        log(line);
+    else
+        detail::logFailure(line);
     // A fatal message ends the process when the handler returns; the crash
     // handlers then write their block.
 }

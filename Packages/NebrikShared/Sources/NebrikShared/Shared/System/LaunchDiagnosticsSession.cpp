@@ -181,8 +181,8 @@ void stepSucceeded(const QString& label, double startedAt)
 
 void stepFailed(const QString& label, double startedAt, const QString& description)
 {
-    log(QStringLiteral("  FAIL ") + label + QStringLiteral(" (") + fixed((uptime() - startedAt) * 1000.0, 1) +
-        QStringLiteral("ms): ") + description);
+    logFailure(QStringLiteral("  FAIL ") + label + QStringLiteral(" (") + fixed((uptime() - startedAt) * 1000.0, 1) +
+               QStringLiteral("ms): ") + description);
 }
 
 void measured(const QString& label, double startedAt)

@@ -8,11 +8,14 @@
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageControlsWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Shared/UI/MediaPlayback.h"
+#include "Platform/Appearance/ColorContrast.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -112,6 +115,31 @@ TEST(PinnedImageControlsWindow, ButtonsActWithoutDraggingAndTheBackgroundDragsTh
     EXPECT_EQ(f.drags, (QList<bool>{true, false}));
     // Screen y grows upwards for the sticker: 20 px down is 20 pt lower.
     EXPECT_EQ(f.session.frame(), QRectF(130, 80, 400, 300));
+}
+
+// At rest (no button hovered) a capsule stands out by 3:1 from the content
+// beneath it, whether that is white or black: near its left edge, at mid
+// height, some pixel differs that much from the background.
+TEST(PinnedImageControlsWindow, AtRestACapsuleStandsOutFromWhiteAndFromBlackContent)
+{
+    ChromeFixture f(imageConfiguration());
+    for (const Panel panel : {Panel::leading, Panel::trailing}) {
+        QWidget* capsule = f.chrome->panelWidget(panel);
+        ASSERT_NE(capsule, nullptr);
+        for (const QColor background : {QColor(Qt::white), QColor(Qt::black)}) {
+            QImage image(capsule->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(background);
+            {
+                QPainter painter(&image);
+                capsule->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            }
+            double best = 1;
+            for (int x = 0; x < 6; ++x)
+                best =
+                    std::max(best, Platform::ColorContrast::ratio(image.pixelColor(x, image.height() / 2), background));
+            EXPECT_GE(best, 3.0) << "panel " << int(panel) << " over " << background.name().toStdString();
+        }
+    }
 }
 
 TEST(PinnedImageControlsWindow, TheOpacityControlFollowsAndSetsTheSession)

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -52,6 +53,33 @@ protected:
 };
 
 }  // namespace
+
+// A stand-in card replaced by the live content once its module has loaded:
+// the content takes the card's place and size under the overlay, keeps the
+// hidden state, takes the focus while browsing, and the card goes.
+TEST_F(BrowseContainerTest, ContentThatArrivesLaterTakesTheCardsPlaceUnderTheOverlay)
+{
+    QPointer<QWidget> card = container->content();
+    auto* page = new QWidget;
+    page->setFocusPolicy(Qt::StrongFocus);
+    container->setContent(page);
+    EXPECT_EQ(container->content(), page);
+    EXPECT_EQ(page->parentWidget(), container.get());
+    EXPECT_EQ(page->geometry(), container->rect());
+    EXPECT_TRUE(page->isVisible());
+    const QList<QObject*> children = container->children();
+    EXPECT_LT(children.indexOf(page), children.indexOf(container->findChild<PinnedStickerStateOverlay*>()))
+        << "the overlay stays above the content";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(card.isNull());
+
+    container->setContentHidden(true);
+    auto* hiddenPage = new QWidget;
+    container->setContent(hiddenPage);
+    EXPECT_TRUE(hiddenPage->isHidden());
+    container->setContentHidden(false);
+    EXPECT_FALSE(hiddenPage->isHidden());
+}
 
 TEST(BrowseContainerEdges, PointsNearTheBorderNameTheirEdgeOrCorner)
 {

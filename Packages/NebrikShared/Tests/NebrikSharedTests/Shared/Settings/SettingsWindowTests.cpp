@@ -70,8 +70,11 @@ TEST(SettingsWindowPlacement, InitialFrameKeepsCentresOrShrinksThenCentres)
         QRectF expected;
     };
     const Case cases[] = {
-        {"first show: 700 × 580 in the middle of the work area", std::nullopt, laptop, {370, 147.5, 700, 580}},
-        {"no screen given: the main screen", std::nullopt, std::nullopt, {370, 147.5, 700, 580}},
+        {"first show: 700 × 580 in the middle of the work area, on whole points",
+         std::nullopt,
+         laptop,
+         {370, 147, 700, 580}},
+        {"no screen given: the main screen", std::nullopt, std::nullopt, {370, 147, 700, 580}},
         {"a saved frame on a screen stays", QRectF(100, 100, 800, 600), laptop, {100, 100, 800, 600}},
         {"a saved frame off every screen is centred at its size",
          QRectF(9000, 9000, 800, 600),
@@ -89,6 +92,38 @@ TEST(SettingsWindowPlacement, InitialFrameKeepsCentresOrShrinksThenCentres)
     for (const Case& c : cases)
         EXPECT_EQ(P::initialFrame(c.saved, c.given, {laptop, side}), c.expected) << c.name;
     EXPECT_FALSE(P::centred({0, 0, 700, 580}, std::nullopt, {})) << "no screen: the window stays where it is";
+}
+
+// The window manager's frame: 4 px borders and a 24 px title bar.
+TEST(SettingsWindowPlacement, TheWholeFramedWindowIsCentredFittedAndKeptReachable)
+{
+    const QMargins decoration(4, 24, 4, 4);
+    EXPECT_EQ(P::outerFrame({100, 100, 700, 580}, decoration), QRectF(96, 96, 708, 608));
+    EXPECT_EQ(P::innerFrame(QRectF(96, 96, 708, 608), decoration), QRectF(100, 100, 700, 580));
+    struct Case {
+        const char* name;
+        std::optional<QRectF> saved;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {"first show: the whole window in the middle", std::nullopt, {370, 137, 700, 580}},
+        {"a saved frame well inside stays", QRectF(100, 100, 800, 600), {100, 100, 800, 600}},
+        {"a saved frame whose title bar is above the work area comes down under it",
+         QRectF(100, 300, 800, 600),
+         {100, 251, 800, 600}},
+        {"a saved frame reaching onto the side screen stays", QRectF(1000, 100, 800, 600), {1000, 100, 800, 600}},
+        {"a title bar on the side screen, above the laptop's work area, stays",
+         QRectF(1300, 300, 800, 600),
+         {1300, 300, 800, 600}},
+        {"a saved frame larger than the work area shrinks until the whole window fits",
+         QRectF(9000, 9000, 2400, 1400),
+         {4, 4, 1432, 847}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(P::initialFrame(c.saved, laptop, {laptop, side}, decoration), c.expected) << c.name;
+    // Without a decoration the title bar is the window's own header: a frame
+    // touching the top stays.
+    EXPECT_EQ(P::initialFrame(QRectF(100, 295, 800, 580), laptop, {laptop, side}), QRectF(100, 295, 800, 580));
 }
 
 TEST(SettingsWindowPlacement, ASavedFrameIsRefusedBelowTheMinimumOrAboveTheMaximum)

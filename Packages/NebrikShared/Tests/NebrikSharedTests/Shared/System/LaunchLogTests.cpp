@@ -158,14 +158,24 @@ TEST_F(LaunchLogTest, BudgetEndsTheFileWithOneMarkerAndLaterLinesReachStandardEr
     EXPECT_LT(logText().size(), 64 * 1024);
 }
 
-TEST_F(LaunchLogTest, TaggedLineAndCopyToStandardError)
+TEST_F(LaunchLogTest, WhileTheFileTakesLinesOnlyFailuresReachTheTerminal)
 {
     LaunchDiagnostics::begin();
     LaunchDiagnostics::log(QStringLiteral("board"), QStringLiteral("restored 3 sticker(s) at 100%"));
-    EXPECT_EQ(messages().constLast(), QStringLiteral("[board] restored 3 sticker(s) at 100%"));
-    EXPECT_TRUE(m_stderr.text().contains("ms] [board] restored 3 sticker(s) at 100%\n"));
-    // Standard error receives the same bytes as the file.
-    EXPECT_TRUE(m_stderr.text().endsWith(logText().right(200)));
+    LaunchDiagnostics::stage(QStringLiteral("quiet stage"));
+    LaunchDiagnostics::step(QStringLiteral("quiet step"), [] {});
+    EXPECT_TRUE(logText().contains("ms] [board] restored 3 sticker(s) at 100%\n"));
+    EXPECT_TRUE(logText().contains("ms] stage: quiet stage"));
+    EXPECT_EQ(m_stderr.text(), QByteArray()) << m_stderr.text().toStdString();
+
+    EXPECT_THROW(LaunchDiagnostics::step(QStringLiteral("failing step"), [] { throw std::runtime_error("boom"); }),
+                 std::runtime_error);
+    const QByteArray err = m_stderr.text();
+    EXPECT_TRUE(err.contains("ms]   FAIL failing step (")) << err.toStdString();
+    EXPECT_TRUE(err.contains("std::runtime_error: boom")) << err.toStdString();
+    // The terminal receives the failure as the file has it, and nothing else.
+    EXPECT_TRUE(logText().endsWith(err)) << err.toStdString();
+    EXPECT_EQ(err.count('\n'), 1);
 }
 
 TEST(LaunchDescribe, NamesTypeDescriptionDomainAndCode)

@@ -89,8 +89,10 @@ TEST_F(QtMessageLogTest, QtsOwnWarningsAndOurCategoriesReachTheLogAsOneLineEach)
         << lines.join(u'\n').toStdString();
     EXPECT_TRUE(has(u"[stikto.platform] info: defaults: moved aside"_qs)) << lines.join(u'\n').toStdString();
     EXPECT_FALSE(QString::fromUtf8(logText()).contains(u"not shown"_qs));
-    // Standard error gets the same lines.
-    EXPECT_TRUE(QString::fromUtf8(m_stderr.text()).contains(u"[stikto.platform] info: defaults: moved aside\n"_qs));
+    // The terminal gets the warnings, not the informational lines.
+    const QString err = QString::fromUtf8(m_stderr.text());
+    EXPECT_TRUE(err.contains(u"[stikto.shared] warning: settings file evil\\nname\\x1b[2J\n"_qs)) << err.toStdString();
+    EXPECT_FALSE(err.contains(u"moved aside"_qs)) << err.toStdString();
 }
 
 TEST_F(QtMessageLogTest, MessagesFromOtherThreadsArriveWhole)

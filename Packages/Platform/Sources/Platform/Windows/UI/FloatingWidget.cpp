@@ -34,7 +34,8 @@ private:
 FloatingWindow* makeFloating(QWidget& widget, FloatingWindow::Kind kind, WindowLevel level, WindowStack& stack)
 {
     widget.setWindowFlags(FloatingWindow::windowFlags(kind));
-    widget.setAttribute(Qt::WA_TranslucentBackground);
+    if (kind != FloatingWindow::Kind::framed)
+        widget.setAttribute(Qt::WA_TranslucentBackground);
     widget.setAttribute(Qt::WA_ShowWithoutActivating);
     const int side = WindowSizeLimit::maximumSide(widget.devicePixelRatioF());
     widget.setMaximumSize(side, side);

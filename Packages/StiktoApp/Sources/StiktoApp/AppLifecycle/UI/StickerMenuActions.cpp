@@ -1,18 +1,12 @@
 #include "StiktoApp/AppLifecycle/UI/StickerMenuActions.h"
 
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "StiktoApp/Groups/UI/GroupNameDialog.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace StiktoApp {
 
@@ -70,31 +64,11 @@ QList<QAction*> makeStickerMenuActions(const QList<StickerMenuItem>& items)
 
 std::optional<QString> askNewGroupName(const QString& defaultName, QWidget* parent)
 {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QApplication::applicationDisplayName());
-    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* message = new QLabel(L("stikto.groups.new"), &dialog);
-    QFont bold = message->font();
-    bold.setBold(true);
-    message->setFont(bold);
-    layout->addWidget(message);
-    auto* field = new QLineEdit(defaultName, &dialog);
-    field->setFixedSize(260, 24);
-    field->selectAll();
-    layout->addWidget(field);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* create = buttons->addButton(L("stikto.groups.create"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(L("stikto.composer.cancel"), QDialogButtonBox::RejectRole);
-    create->setDefault(true);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    field->setFocus();
+    GroupNameDialog dialog(L("stikto.groups.new"), defaultName, L("stikto.groups.create"), parent);
     dialog.activateWindow();
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return field->text();
+    return dialog.name();
 }
 
 }  // namespace StiktoApp

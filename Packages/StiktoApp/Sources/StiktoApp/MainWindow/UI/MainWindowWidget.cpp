@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Input/KeyCodes.h"
+#include "StiktoApp/Groups/UI/GroupNameDialog.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/DesktopPane.h"
 #include "StiktoApp/MainWindow/UI/HistoryPane.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -288,15 +288,10 @@ void MainWindowWidget::reload()
 void MainWindowWidget::askName(const QString& message, const QString& initial, const QString& confirm,
                                std::function<void(const QString&)> then)
 {
-    auto* dialog = new QInputDialog(this);
+    auto* dialog = new GroupNameDialog(message, initial, confirm, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    dialog->setWindowTitle(message);
-    dialog->setLabelText(message);
-    dialog->setTextValue(initial);
-    dialog->setOkButtonText(confirm);
-    dialog->setCancelButtonText(L("stikto.composer.cancel"));
-    connect(dialog, &QInputDialog::textValueSelected, this, [then](const QString& text) { then(text); });
+    connect(dialog, &QDialog::accepted, this, [dialog, then] { then(dialog->name()); });
     dialog->open();
 }
 

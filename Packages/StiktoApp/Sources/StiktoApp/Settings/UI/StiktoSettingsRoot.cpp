@@ -11,6 +11,7 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsSearchField.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsSearchResults.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsTabKeyCycler.h"
+#include "NebrikShared/Shared/Settings/UI/TrafficLightCloseButton.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
@@ -169,6 +170,8 @@ void StiktoSettingsRoot::build()
                 callbacks.onClose();
         },
         m_model->scheduler(), m_model->defaults());
+    // The window manager's frame has the close button: no second one here.
+    m_header->closeButton()->hide();
     column->addWidget(m_header);
     column->addWidget(new Separator(Qt::Horizontal));
 

@@ -1,7 +1,8 @@
 #pragma once
 // The fixed look of a sticker's chrome, the same in light and dark appearance:
 // black capsules at 75 % opacity holding round 20 pt buttons with white
-// symbols; an active button is filled with the accent colour. Points.
+// symbols, with a light rim; an active button is filled with the accent colour.
+// Points.
 #include <QString>
 
 namespace NebrikShared {
@@ -16,6 +17,10 @@ inline constexpr double glyphSide = 16;
 inline constexpr double symbolPointSize = 12;
 inline constexpr double activeSymbolPointSize = 11;
 inline constexpr double toolbarBackgroundOpacity = 0.75;
+// A light rim drawn just inside the capsule's edge: the dark capsule stands out
+// on light content, the rim on dark content, each by at least 3:1 at rest.
+inline constexpr double capsuleRimOpacity = 0.5;
+inline constexpr double capsuleRimWidth = 1;
 // Space between the items of a capsule.
 inline constexpr double itemSpacing = 5;
 inline constexpr const char* finishSymbolName = "checkmark";

@@ -27,7 +27,7 @@ PinnedImageManager::~PinnedImageManager()
 }
 
 PinnedImageWindowController& PinnedImageManager::createSticker(const PinnedContentPayload& payload, const QWindow* near,
-                                                               std::optional<QRectF> preferredFrame)
+                                                               std::optional<QRectF> preferredFrame, bool restoring)
 {
     const QUuid id = QUuid::createUuid();
     const std::weak_ptr<PinnedImageManager*> weak = m_self;
@@ -59,8 +59,13 @@ PinnedImageWindowController& PinnedImageManager::createSticker(const PinnedConte
             return {};
         return (*self)->extraContextMenuItems(id);
     };
+    // A restored sticker takes its size from the board: measuring a PDF's first
+    // page would load the PDF module while the program starts.
+    PinnedStickerEnvironment environment = m_environment;
+    if (restoring)
+        environment.pdfFirstPageSize = nullptr;
     auto controller = std::make_unique<PinnedImageWindowController>(id, payload, near, preferredFrame,
-                                                                    std::move(callbacks), m_environment);
+                                                                    std::move(callbacks), environment);
     PinnedImageWindowController& created = *controller;
     m_controllers[id] = std::move(controller);
     m_creationOrder.append(id);
@@ -69,7 +74,8 @@ PinnedImageWindowController& PinnedImageManager::createSticker(const PinnedConte
 
 QUuid PinnedImageManager::pin(const PinnedContentPayload& payload, const PinOptions& options)
 {
-    PinnedImageWindowController& controller = createSticker(payload, options.near, options.preferredFrame);
+    PinnedImageWindowController& controller =
+        createSticker(payload, options.near, options.preferredFrame, options.restoring.has_value());
     const QUuid id = controller.id();
     PinnedImageSessionController& session = controller.sessionController();
     if (options.opacity)

@@ -127,7 +127,7 @@ Q_SIGNALS:
 
 private:
     PinnedImageWindowController& createSticker(const PinnedContentPayload& payload, const QWindow* near,
-                                               std::optional<QRectF> preferredFrame);
+                                               std::optional<QRectF> preferredFrame, bool restoring = false);
     void closePath(const QUuid& id);
     void hide(PinnedImageWindowController& controller);
     void setAllLevels(int level);

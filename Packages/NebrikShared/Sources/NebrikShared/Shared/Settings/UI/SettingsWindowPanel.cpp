@@ -2,7 +2,6 @@
 
 #include "NebrikShared/Shared/Settings/SettingsWindowPlacement.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
-#include "NebrikShared/Shared/UI/SemanticColors.h"
 #include "NebrikShared/Shared/UI/TextInputEditingCommands.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Windows/FloatingWindow.h"
@@ -10,10 +9,9 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 
 namespace NebrikShared {
 
@@ -22,7 +20,7 @@ namespace M = SettingsWindowMetrics;
 SettingsWindowPanel::SettingsWindowPanel(const QSize& contentSize, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("settingsWindow"));
-    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::settings);
+    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::framed, Platform::WindowLevel::settings);
     // Unlike a sticker, the panel takes the keyboard: it holds text fields.
     m_floating->setAcceptsKeyFocus(true);
     setAttribute(Qt::WA_ShowWithoutActivating, false);
@@ -30,8 +28,6 @@ SettingsWindowPanel::SettingsWindowPanel(const QSize& contentSize, QWidget* pare
     setMaximumSize(int(M::maxSide), int(M::maxSide));
     resize(contentSize);
     setWindowTitle(QStringLiteral("Settings"));
-    if (QWindow* handle = windowHandle())
-        handle->installEventFilter(this);
     // The editing shortcuts of this window's text fields, before the fields
     // handle them themselves.
     qApp->installEventFilter(this);
@@ -56,22 +52,15 @@ void SettingsWindowPanel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const PanelTheme theme = panelTheme(this);
     painter.fillRect(rect(), theme.background());
-    painter.setPen(semanticColors(this).primary(0.12));
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
-Qt::Edges SettingsWindowPanel::edgesAt(const QPoint& position) const
+void SettingsWindowPanel::closeEvent(QCloseEvent* event)
 {
-    Qt::Edges edges;
-    if (position.x() < resizeBand)
-        edges |= Qt::LeftEdge;
-    if (position.x() >= width() - resizeBand)
-        edges |= Qt::RightEdge;
-    if (position.y() < resizeBand)
-        edges |= Qt::TopEdge;
-    if (position.y() >= height() - resizeBand)
-        edges |= Qt::BottomEdge;
-    return edges;
+    // The frame's close button is a cancel, as Escape is; either way the window
+    // is only hidden, and kept with its content for the next show.
+    if (event->spontaneous() && onCancel)
+        onCancel();
+    QWidget::closeEvent(event);
 }
 
 bool SettingsWindowPanel::eventFilter(QObject* watched, QEvent* event)
@@ -82,27 +71,6 @@ bool SettingsWindowPanel::eventFilter(QObject* watched, QEvent* event)
         if (TextInputEditingCommands::performIfNeeded(*static_cast<QKeyEvent*>(event), true))
             return true;
         return false;
-    }
-    if (watched != windowHandle())
-        return false;
-    // A frameless window is resized by pressing along its edges.
-    if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        const Qt::Edges edges = edgesAt(mouse->position().toPoint());
-        if (type == QEvent::MouseMove && mouse->buttons() == Qt::NoButton) {
-            const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
-            const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
-            if (horizontal && vertical) {
-                const bool falling = edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge);
-                windowHandle()->setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
-            } else if (horizontal || vertical) {
-                windowHandle()->setCursor(horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor);
-            } else {
-                windowHandle()->unsetCursor();
-            }
-        }
-        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && edges)
-            return windowHandle()->startSystemResize(edges);
     }
     return false;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The floating panel of the settings window: frameless, resizable from its
-// edges, above the stickers at the settings level, on every workspace and out
-// of the taskbar.
+// The settings window: in the window manager's frame (its title bar, close
+// button and borders), above the stickers at the settings level, on every
+// workspace and out of the taskbar. Closing it from the frame is a cancel.
 
 #include <QObject>
 #include <QWidget>
@@ -22,17 +22,14 @@ public:
     std::function<void()> onCancel;
 
     Platform::FloatingWindow* floatingWindow() const { return m_floating; }
-    // The width of the band along the edges where a press resizes the window.
-    static constexpr int resizeBand = 5;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Qt::Edges edgesAt(const QPoint& position) const;
-
     Platform::FloatingWindow* m_floating = nullptr;
 };
 

@@ -43,7 +43,8 @@ QRectF SettingsWindowShell::frame() const
 void SettingsWindowShell::place(const QRectF& frame)
 {
     m_placing = true;
-    m_panel->setGeometry(Platform::ScreenGeometry::toQt(frame).toAlignedRect());
+    // Rounded, not widened: a frame between two pixels keeps its size.
+    m_panel->setGeometry(Platform::ScreenGeometry::toQt(frame).toRect());
     m_placing = false;
     saveFrame();
 }
@@ -52,6 +53,25 @@ void SettingsWindowShell::saveFrame()
 {
     if (m_panel && !m_placing)
         m_frames.save(frame());
+}
+
+QMargins SettingsWindowShell::decoration() const
+{
+    if (!m_panel)
+        return {};
+    return m_panel->floatingWindow()->frameExtents().value_or(QMargins());
+}
+
+void SettingsWindowShell::decorationChanged()
+{
+    if (!m_panel || !m_withoutDecoration || decoration().isNull())
+        return;
+    const FirstPlacement first = *m_withoutDecoration;
+    m_withoutDecoration.reset();
+    const QRectF again =
+        SettingsWindowPlacement::initialFrame(first.saved, first.screen, m_screens.screens(), decoration());
+    if (again != frame())
+        place(again);
 }
 
 void SettingsWindowShell::show(const std::optional<Platform::ScreenInfo>& screen, const std::function<QWidget*()>& root,
@@ -68,11 +88,19 @@ void SettingsWindowShell::show(const std::optional<Platform::ScreenInfo>& screen
         layout->setContentsMargins(0, 0, 0, 0);
         if (QWidget* content = root ? root() : nullptr)
             layout->addWidget(content);
-        place(SettingsWindowPlacement::initialFrame(m_frames.load(), screen, screens));
+        Platform::FloatingWindow* floating = m_panel->floatingWindow();
+        connect(floating, &Platform::FloatingWindow::frameExtentsChanged, this,
+                &SettingsWindowShell::decorationChanged);
+        floating->requestFrameExtents();
+        const std::optional<QRectF> saved = m_frames.load();
+        if (decoration().isNull())
+            m_withoutDecoration = FirstPlacement{saved, screen};
+        place(SettingsWindowPlacement::initialFrame(saved, screen, screens, decoration()));
         // From here on every move and resize is saved.
         m_panel->installEventFilter(this);
-    } else if (!SettingsWindowPlacement::isOnSomeScreen(frame(), screens)) {
-        if (const std::optional<QRectF> centred = SettingsWindowPlacement::centred(frame(), screen, screens))
+    } else if (!SettingsWindowPlacement::isOnSomeScreen(frame(), screens, decoration())) {
+        if (const std::optional<QRectF> centred =
+                SettingsWindowPlacement::centred(frame(), screen, screens, decoration()))
             place(*centred);
     }
     m_panel->floatingWindow()->show(true, userTime);

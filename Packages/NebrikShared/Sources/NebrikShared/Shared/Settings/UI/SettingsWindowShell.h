@@ -1,12 +1,15 @@
 #pragma once
-// The settings window: one floating panel per program, made on the first show
-// and filled once with the caller's root view, then only ordered out and back
-// in. It has no title bar of its own (the header draws one), can be resized
-// down to 700 × 420 from its edges, keeps above the stickers at the settings
-// level, shows on every workspace and stays out of the taskbar. Its frame is
-// saved under the autosave name on every move and resize and restored on the
-// next launch when it is still on some screen; otherwise it is centred in the
-// work area (shrunk first when it no longer fits there).
+// The settings window: one window per program, made on the first show and
+// filled once with the caller's root view, then only ordered out and back in.
+// It sits in the window manager's frame (title bar, close button, borders to
+// resize by, down to 700 × 420), keeps above the stickers at the settings
+// level, shows on every workspace and stays out of the taskbar. Its frame (the
+// inside of the window) is saved under the autosave name on every move and
+// resize and restored on the next launch when it is still on some screen;
+// otherwise it is centred in the work area (shrunk first when it no longer fits
+// there). Placement counts the manager's frame in (SettingsWindowPlacement):
+// the manager tells its size only once it has taken the window on, so the first
+// placement is made again, once, when it does.
 //
 // Escape (and Ctrl+.) that no control took calls `onCancel`, which the shell
 // turns into its `onUserClose`. The editing shortcuts of its text fields go
@@ -50,12 +53,21 @@ protected:
 private:
     void place(const QRectF& frame);
     void saveFrame();
+    QMargins decoration() const;
+    void decorationChanged();
 
     std::function<void()> m_onUserClose;
     Platform::ScreenList& m_screens;
     WindowFrameStore m_frames;
     QPointer<SettingsWindowPanel> m_panel;
     bool m_placing = false;
+    // The first placement, made before the manager told its frame: what it
+    // started from, to be made again once the frame is known.
+    struct FirstPlacement {
+        std::optional<QRectF> saved;
+        std::optional<Platform::ScreenInfo> screen;
+    };
+    std::optional<FirstPlacement> m_withoutDecoration;
 };
 
 }  // namespace NebrikShared

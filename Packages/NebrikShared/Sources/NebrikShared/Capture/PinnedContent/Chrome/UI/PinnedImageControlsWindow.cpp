@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QWindow>
@@ -58,6 +59,12 @@ protected:
         const QRectF r(rect());
         capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
         painter.fillPath(capsule, QColor(0, 0, 0, qRound(255 * Appearance::toolbarBackgroundOpacity)));
+        const double inset = Appearance::capsuleRimWidth / 2;
+        const QRectF rim = r.adjusted(inset, inset, -inset, -inset);
+        painter.setPen(
+            QPen(QColor(255, 255, 255, qRound(255 * Appearance::capsuleRimOpacity)), Appearance::capsuleRimWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(rim, rim.height() / 2, rim.height() / 2);
     }
 };
 

@@ -40,6 +40,12 @@ QWidget* PinnedBrowseStickerView::content() const
     return m_container->content();
 }
 
+void PinnedBrowseStickerView::replaceContent(QWidget* content)
+{
+    m_container->setContent(content);
+    sessionChanged();
+}
+
 bool PinnedBrowseStickerView::isRevealed() const
 {
     return m_session &&

@@ -28,6 +28,8 @@ public:
 
     PinnedInteractiveContainerView& container() const { return *m_container; }
     QWidget* content() const;
+    // Puts the live content in the place of a stand-in (PinnedContentCard).
+    void replaceContent(QWidget* content);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

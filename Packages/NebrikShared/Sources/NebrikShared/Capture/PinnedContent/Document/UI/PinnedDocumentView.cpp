@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/PinnedContent/Document/UI/PinnedDocumentView.h"
 
 #include "NebrikShared/Capture/PinnedContent/Document/OfficePreviewImage.h"
+#include "NebrikShared/Capture/PinnedContent/Document/UI/PinnedContentCard.h"
 #include "NebrikShared/Capture/PinnedContent/Document/UI/PinnedFontSpecimenView.h"
 #include "NebrikShared/Capture/PinnedContent/Document/UI/PinnedPreviewImageView.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -44,11 +45,9 @@ PinnedDocumentView::Presentation PinnedDocumentView::presentation(const QString&
 QWidget* PinnedDocumentView::makeContent(const QString& path)
 {
     const QString extension = extensionOf(path);
-    if (isWebPage(extension)) {
-        if (Platform::WebModule* module = Platform::HeavyModules::web())
-            return module->createLocalDocumentView(path, nullptr);
-        return nullptr;
-    }
+    // The web module loads later: its card stands in (PinnedDocumentView).
+    if (isWebPage(extension))
+        return new PinnedContentCard(QFileInfo(path).fileName());
     if (isFont(extension))
         return new PinnedFontSpecimenView(path);
     if (!OfficePreviewImage::entryNames(extension).isEmpty())
@@ -57,9 +56,17 @@ QWidget* PinnedDocumentView::makeContent(const QString& path)
     return nullptr;
 }
 
-PinnedDocumentView::PinnedDocumentView(QWidget* content, PinnedImageSessionController& session,
+PinnedDocumentView::PinnedDocumentView(const QString& path, QWidget* content, PinnedImageSessionController& session,
                                        Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent)
     : PinnedBrowseStickerView(content, L("sticker.hint.pdf"), session, scheduler, std::move(callbacks), parent)
-{}
+{
+    if (presentation(path) != Presentation::webPage)
+        return;
+    Platform::HeavyModules::whenLoaded(Platform::HeavyModules::kWebModule, this, [this, path] {
+        // A missing module leaves the card.
+        if (Platform::WebModule* module = Platform::HeavyModules::web())
+            replaceContent(module->createLocalDocumentView(path, nullptr));
+    });
+}
 
 }  // namespace NebrikShared

@@ -6,7 +6,9 @@
 //  - fonts as a specimen of their own;
 //  - OpenDocument and Office Open XML files by the preview picture they embed.
 // Every other document, and an office file without a preview, is a file card:
-// makeContent answers nullptr for those, and the caller shows its card.
+// makeContent answers nullptr for those, and the caller shows its card. An HTML
+// file first shows a card with its name (PinnedContentCard), replaced by the
+// page once the web module has loaded; without the module the card stays.
 #include "NebrikShared/Capture/PinnedContent/Document/UI/PinnedBrowseStickerView.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 
@@ -20,11 +22,13 @@ public:
     // How a file of this path is shown (by its extension, and for office files
     // whether they carry a preview).
     static Presentation presentation(const QString& path);
-    // The live content for the file, or nullptr when it gets a card.
+    // The live content for the file (its stand-in for a web page), or nullptr
+    // when it gets a card.
     static QWidget* makeContent(const QString& path);
 
-    PinnedDocumentView(QWidget* content, PinnedImageSessionController& session, Platform::Scheduler& scheduler,
-                       Callbacks callbacks, QWidget* parent = nullptr);
+    // `content` is what makeContent gave for `path`.
+    PinnedDocumentView(const QString& path, QWidget* content, PinnedImageSessionController& session,
+                       Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent = nullptr);
 };
 
 }  // namespace NebrikShared

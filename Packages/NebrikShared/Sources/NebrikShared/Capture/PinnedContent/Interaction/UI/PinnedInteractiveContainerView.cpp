@@ -177,6 +177,24 @@ void PinnedInteractiveContainerView::setBrowsing(bool browsing)
         onBrowsingChanged(browsing);
 }
 
+void PinnedInteractiveContainerView::setContent(QWidget* content)
+{
+    if (!content || content == m_content)
+        return;
+    const bool hidden = m_content->isHidden();
+    const bool hadFocus = m_content->hasFocus() || m_content->isAncestorOf(QApplication::focusWidget());
+    QWidget* old = m_content;
+    m_content = content;
+    m_content->setParent(this);
+    m_content->setGeometry(rect());
+    m_content->stackUnder(m_overlay);
+    m_content->setHidden(hidden);
+    if (hadFocus && m_isBrowsing)
+        m_content->setFocus(Qt::OtherFocusReason);
+    old->hide();
+    old->deleteLater();
+}
+
 void PinnedInteractiveContainerView::setContentHidden(bool hidden)
 {
     if (m_content->isHidden() != hidden)

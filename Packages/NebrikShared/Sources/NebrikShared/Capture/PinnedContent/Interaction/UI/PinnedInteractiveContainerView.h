@@ -46,6 +46,8 @@ public:
     ~PinnedInteractiveContainerView() override;
 
     QWidget* content() const { return m_content; }
+    // Puts `content` in the place of the current content, which is deleted.
+    void setContent(QWidget* content);
     PinnedStickerStateOverlay* overlay() const { return m_overlay; }
     bool isBrowsing() const { return m_isBrowsing; }
     // Enters or leaves browse mode; the current value does nothing.

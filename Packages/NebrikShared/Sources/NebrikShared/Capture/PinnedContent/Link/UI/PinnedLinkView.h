@@ -3,8 +3,10 @@
 // browse-mode sticker (PinnedBrowseStickerView). The page comes from the web
 // module, opened by the first web sticker: an off-the-record profile that keeps
 // nothing on disk, refuses every permission, downloads nothing, opens no
-// windows and loads only http and https. It is loaded once; a failed load shows
-// what the web view shows, with no message of the sticker's own and no retry.
+// windows and loads only http and https. Until the module is loaded a card
+// with the link's title stands in (PinnedContentCard), and stays when the
+// module is missing. The page is loaded once; a failed load shows what the web
+// view shows, with no message of the sticker's own and no retry.
 #include "NebrikShared/Capture/PinnedContent/Document/UI/PinnedBrowseStickerView.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 
@@ -16,8 +18,18 @@ public:
     PinnedLinkView(const PinnedLinkPayload& payload, PinnedImageSessionController& session,
                    Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent = nullptr);
 
-    // The address the page shows now; the payload keeps the pinned one.
+    // The address the page shows now (the pinned one until the page is there).
     QUrl currentUrl() const;
+    bool showsPage() const { return m_page != nullptr; }
+
+Q_SIGNALS:
+    void pageShown();
+
+private:
+    void showPage();
+
+    QUrl m_url;
+    QPointer<QWidget> m_page;
 };
 
 }  // namespace NebrikShared

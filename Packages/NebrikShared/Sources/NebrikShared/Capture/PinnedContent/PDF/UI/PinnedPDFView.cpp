@@ -51,12 +51,16 @@ PinnedPDFView::PinnedPDFView(const PinnedPDFPayload& payload, PinnedImageSession
 
     // Only a document the worker could open is opened again here, where the view
     // needs it: that second opening reads what the first already found.
-    const QPointer<PinnedPDFView> self(this);
-    QThreadPool::globalInstance()->start([self, path = m_path] {
-        const bool readable = Platform::PdfPages::firstPageSize(path).has_value();
-        Platform::MainThread::post([self, readable] {
-            if (self && readable)
-                self->showPages();
+    // The PDF module is mapped when loading is allowed, then the worker opens
+    // the file.
+    Platform::HeavyModules::whenLoaded(Platform::HeavyModules::kPdfModule, this, [this] {
+        const QPointer<PinnedPDFView> self(this);
+        QThreadPool::globalInstance()->start([self, path = m_path] {
+            const bool readable = Platform::PdfPages::firstPageSize(path).has_value();
+            Platform::MainThread::post([self, readable] {
+                if (self && readable)
+                    self->showPages();
+            });
         });
     });
 }

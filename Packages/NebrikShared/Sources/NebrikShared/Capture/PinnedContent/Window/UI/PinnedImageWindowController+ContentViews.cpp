@@ -143,7 +143,7 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
     // A document that cannot be shown itself gets the card below.
     if (const auto* document = payload.get<PinnedDocumentPayload>())
         if (QWidget* content = PinnedDocumentView::makeContent(document->path))
-            return new PinnedDocumentView(content, sessionController(), *m_scheduler, callbacks);
+            return new PinnedDocumentView(document->path, content, sessionController(), *m_scheduler, callbacks);
     const PinnedCardView::Callbacks cardCallbacks{onHoverChanged, revealTransiently, onRightClick};
     if (const auto* colors = payload.get<PinnedColorPayload>())
         return new PinnedColorView(colors->colors, sessionController(), *m_scheduler, cardCallbacks);
