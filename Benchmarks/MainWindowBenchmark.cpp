@@ -24,6 +24,7 @@
 // refreshed and drawn into its view, the window shown and painted once.
 // Goal: at most 200 ms.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -118,6 +119,7 @@ struct Sources {
     // The benchmark's own defaults (in memory) and clock, not the user's.
     Platform::UserDefaults defaults;
     Platform::SystemScheduler scheduler;
+    NebrikShared::LocalizationManager localization;
     PinnedImageManager manager{NebrikShared::PinnedStickerEnvironment::standard(defaults, scheduler)};
     LockedPathSet paths;
     StickerBoardStore store{board};
@@ -169,9 +171,10 @@ struct Models {
     StiktoMainModel model;
 
     explicit Models(Sources& s)
-        : desktop(s.manager, [](const QUuid&) {})
-        , history(*s.history, s.store, false, s.scheduler)
-        , favorites(*s.history, s.store, true, s.scheduler)
+        : desktop(
+              s.manager, [](const QUuid&) {}, s.localization)
+        , history(*s.history, s.store, false, s.scheduler, s.localization)
+        , favorites(*s.history, s.store, true, s.scheduler, s.localization)
         , model(desktop, history, favorites, s.groups)
     {
         desktop.membership = [&s](const QUuid& id) { return s.groups.groupID(id); };
@@ -261,7 +264,7 @@ void BM_HistoryRowsRebuild(benchmark::State& state)
     PinHistoryModel::Environment quiet;
     quiet.thumbnails = {};
     for (auto _ : state) {
-        PinHistoryModel list(*s.history, s.store, false, s.scheduler, quiet);
+        PinHistoryModel list(*s.history, s.store, false, s.scheduler, s.localization, quiet);
         list.refresh();
         benchmark::DoNotOptimize(list.rows().size());
     }
@@ -282,7 +285,7 @@ void BM_MainWindowShow(benchmark::State& state)
                     shown = widget.get();
                     return widget;
                 },
-                [] { return nullptr; }, s.scheduler);
+                [] { return nullptr; }, s.scheduler, s.localization);
             window.show();
             shown->repaint();
             state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);

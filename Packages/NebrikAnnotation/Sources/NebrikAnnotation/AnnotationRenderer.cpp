@@ -109,6 +109,7 @@ std::optional<QImage> AnnotationRenderer::render(const AnnotationDocument& docum
         std::memcpy(output.scanLine(y), base.constScanLine(y), 4 * size_t(base.width()));
     {
         MosaicEngine engine(base);
+        engine.setSingleDraw(true);
         QPainter painter(&output);
         AnnotationDocument converted = document;
         converted.base = base;

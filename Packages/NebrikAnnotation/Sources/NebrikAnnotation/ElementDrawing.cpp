@@ -105,8 +105,16 @@ QImage shadowOf(const QImage& layer, double sigma)
     QImage blurred = pool.image(layer.size());
     if (blurred.isNull())
         return {};
-    // In bands on the idle pool threads; a band comes out as the same rows of
-    // the whole-image blur.
+    // An element's layer is blurred in one piece on the calling thread: waking
+    // pool threads costs more than such a blur, most of all on a busy machine.
+    constexpr qint64 parallelPixels = qint64(1) << 21;
+    if (qint64(mask.width()) * mask.height() < parallelPixels) {
+        if (!ImageKernels::gaussianTile(mask, sigma, mask.rect(), blurred))
+            return {};
+        return blurred;
+    }
+    // Larger ones in bands on the idle pool threads; a band comes out as the
+    // same rows of the whole-image blur.
     constexpr int bandHeight = 64;
     const int bands = (mask.height() + bandHeight - 1) / bandHeight;
     const bool blurredAll = ImageKernels::forEachInParallel(bands, [&](int band) {

@@ -6,13 +6,29 @@
 namespace NebrikAnnotation {
 
 FilteredCopy::FilteredCopy(Kind kind, int strength, QSize imageSize, QPoint gridOrigin, QSize tileSize)
-    : m_kind(kind), m_strength(strength), m_size(imageSize), m_origin(gridOrigin), m_tileSize(tileSize)
+    : m_kind(kind)
+    , m_strength(strength)
+    , m_size(imageSize)
+    , m_origin(gridOrigin)
+    , m_tileSize(tileSize)
+    , m_coverage(QPoint(0, 0), imageSize)
 {
     if (!imageSize.isEmpty() && !tileSize.isEmpty()) {
         m_columns = int((qint64(imageSize.width()) - gridOrigin.x() + tileSize.width() - 1) / tileSize.width());
         m_rows = int((qint64(imageSize.height()) - gridOrigin.y() + tileSize.height() - 1) / tileSize.height());
     }
     m_tiles.resize(size_t(m_columns) * size_t(m_rows));
+}
+
+FilteredCopy FilteredCopy::ofArea(Kind kind, int strength, QSize imageSize, const QRect& area)
+{
+    const QRect inside = area.intersected(QRect(QPoint(0, 0), imageSize));
+    FilteredCopy copy(kind, strength, imageSize, inside.topLeft(), inside.size());
+    copy.m_coverage = inside;
+    copy.m_columns = inside.isEmpty() ? 0 : 1;
+    copy.m_rows = copy.m_columns;
+    copy.m_tiles.resize(size_t(copy.m_columns));
+    return copy;
 }
 
 QRect FilteredCopy::tileRect(int index) const
@@ -27,13 +43,13 @@ QRect FilteredCopy::tileRect(int index) const
 QList<int> FilteredCopy::tilesUnder(const QRect& area) const
 {
     QList<int> indices;
-    const QRect clipped = area.intersected(QRect(QPoint(0, 0), m_size));
+    const QRect clipped = area.intersected(m_coverage);
     if (clipped.isEmpty() || m_tiles.empty())
         return indices;
     const int firstColumn = (clipped.left() - m_origin.x()) / m_tileSize.width();
-    const int lastColumn = (clipped.right() - m_origin.x()) / m_tileSize.width();
+    const int lastColumn = std::min((clipped.right() - m_origin.x()) / m_tileSize.width(), m_columns - 1);
     const int firstRow = (clipped.top() - m_origin.y()) / m_tileSize.height();
-    const int lastRow = (clipped.bottom() - m_origin.y()) / m_tileSize.height();
+    const int lastRow = std::min((clipped.bottom() - m_origin.y()) / m_tileSize.height(), m_rows - 1);
     for (int row = firstRow; row <= lastRow; ++row)
         for (int column = firstColumn; column <= lastColumn; ++column)
             indices.append(row * m_columns + column);
@@ -42,6 +58,9 @@ QList<int> FilteredCopy::tilesUnder(const QRect& area) const
 
 bool FilteredCopy::isFilled(const QRect& area) const
 {
+    const QRect inside = area.intersected(QRect(QPoint(0, 0), m_size));
+    if (!inside.isEmpty() && !m_coverage.contains(inside))
+        return false;
     const QList<int> indices = tilesUnder(area);
     return std::all_of(indices.begin(), indices.end(), [&](int index) { return !tile(index).isNull(); });
 }

@@ -21,6 +21,9 @@ public:
     // Tiles of `tileSize` on a grid with a tile corner at `gridOrigin` (at or
     // above-left of the image's corner), cut at the image's edges.
     FilteredCopy(Kind kind, int strength, QSize imageSize, QPoint gridOrigin, QSize tileSize);
+    // One tile, exactly `area` (inside the image): a copy that is made for one
+    // draw and covers nothing else.
+    static FilteredCopy ofArea(Kind kind, int strength, QSize imageSize, const QRect& area);
 
     Kind kind() const { return m_kind; }
     // The effective block size or blur radius.
@@ -33,6 +36,7 @@ public:
     QList<int> tilesUnder(const QRect& area) const;
     // A tile's pixels, null until it is filled.
     const QImage& tile(int index) const { return m_tiles[size_t(index)]; }
+    // Whether every pixel of the area (inside the image) lies on a filled tile.
     bool isFilled(const QRect& area) const;
     qint64 filledBytes() const;
 
@@ -52,6 +56,8 @@ private:
     QSize m_size;
     QPoint m_origin;
     QSize m_tileSize;
+    // What the tiles cover: the image, or the one area.
+    QRect m_coverage;
     int m_columns = 0;
     int m_rows = 0;
     std::vector<QImage> m_tiles;

@@ -18,13 +18,24 @@ namespace {
 // The inner loops, compiled for AVX2 beside the baseline. Each output element
 // sums its terms in one fixed order whatever the loop's width, so a pixel comes
 // out bit-identical whichever tile computes it.
-__attribute__((target_clones("avx2", "default"))) void addWeighted(float* out, const float* in, float weight, int count)
+__attribute__((target_clones("avx2", "default"))) void addWeighted(float* __restrict out, const float* __restrict in,
+                                                                   float weight, int count)
 {
     for (int i = 0; i < count; ++i)
         out[i] += weight * in[i];
 }
 
-__attribute__((target_clones("avx2", "default"))) void sumColumns(std::uint32_t* sums, const QRgb* row, int count)
+// The first term of a sum: the same value as adding it to zero, without
+// clearing the buffer first.
+__attribute__((target_clones("avx2", "default"))) void setWeighted(float* __restrict out, const float* __restrict in,
+                                                                   float weight, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = weight * in[i];
+}
+
+__attribute__((target_clones("avx2", "default"))) void sumColumns(std::uint32_t* __restrict sums,
+                                                                  const QRgb* __restrict row, int count)
 {
     for (int i = 0; i < count; ++i) {
         const QRgb pixel = row[i];
@@ -35,7 +46,8 @@ __attribute__((target_clones("avx2", "default"))) void sumColumns(std::uint32_t*
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void widen(float* out, const QRgb* row, int count)
+__attribute__((target_clones("avx2", "default"))) void widen(float* __restrict out, const QRgb* __restrict row,
+                                                             int count)
 {
     for (int i = 0; i < count; ++i) {
         const QRgb pixel = row[i];
@@ -46,7 +58,8 @@ __attribute__((target_clones("avx2", "default"))) void widen(float* out, const Q
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void narrow(QRgb* out, const float* in, int count)
+__attribute__((target_clones("avx2", "default"))) void narrow(QRgb* __restrict out, const float* __restrict in,
+                                                              int count)
 {
     for (int i = 0; i < count; ++i) {
         const int alpha = std::clamp(int(in[4 * i + 3] + 0.5f), 0, 255);
@@ -97,12 +110,10 @@ struct Scratch {
 };
 
 template <typename T>
-T* take(std::vector<T>& buffer, size_t size, bool zeroed)
+T* take(std::vector<T>& buffer, size_t size)
 {
     if (buffer.size() < size)
         buffer.resize(size);
-    if (zeroed)
-        std::fill_n(buffer.begin(), size, T(0));
     return buffer.data();
 }
 
@@ -162,7 +173,7 @@ bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage&
         const int regionHeight = ry1 - ry0 + 1;
 
         thread_local Scratch scratch;
-        float* region = take(scratch.region, size_t(regionWidth) * size_t(regionHeight) * 4, false);
+        float* region = take(scratch.region, size_t(regionWidth) * size_t(regionHeight) * 4);
         if (f == 1) {
             for (int y = 0; y < regionHeight; ++y)
                 widen(region + size_t(y) * regionWidth * 4,
@@ -172,7 +183,7 @@ bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage&
             const int columnStart = int(std::clamp<qint64>(qint64(rx0) * f, 0, width - 1));
             const int columnEnd = int(std::clamp<qint64>((qint64(rx1) + 1) * f - 1, 0, width - 1)) + 1;
             const int span = columnEnd - columnStart;
-            std::uint32_t* sums = take(scratch.sums, size_t(span) * 4, false);
+            std::uint32_t* sums = take(scratch.sums, size_t(span) * 4);
             const float count = float(f) * float(f);
             for (int y = 0; y < regionHeight; ++y) {
                 std::fill_n(sums, size_t(span) * 4, 0u);
@@ -217,8 +228,8 @@ bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage&
         // Across: every region row, only the needed columns.
         const int columns = nx1 - nx0 + 1;
         const int taps = 2 * radius + 1;
-        float* across = take(scratch.across, size_t(columns) * size_t(regionHeight) * 4, true);
-        float* padded = take(scratch.padded, size_t(columns + taps - 1) * 4, false);
+        float* across = take(scratch.across, size_t(columns) * size_t(regionHeight) * 4);
+        float* padded = take(scratch.padded, size_t(columns + taps - 1) * 4);
         for (int y = 0; y < regionHeight; ++y) {
             const float* row = region + size_t(y) * regionWidth * 4;
             for (int i = 0; i < columns + taps - 1; ++i) {
@@ -226,18 +237,23 @@ bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage&
                 std::copy_n(row + x * 4, 4, padded + i * 4);
             }
             float* out = across + size_t(y) * columns * 4;
-            for (int k = 0; k < taps; ++k)
+            setWeighted(out, padded, plan.kernel[0], columns * 4);
+            for (int k = 1; k < taps; ++k)
                 addWeighted(out, padded + k * 4, plan.kernel[size_t(k)], columns * 4);
         }
 
         // Down: only the needed rows.
         const int rows = ny1 - ny0 + 1;
-        float* blurred = take(scratch.blurred, size_t(columns) * size_t(rows) * 4, true);
+        float* blurred = take(scratch.blurred, size_t(columns) * size_t(rows) * 4);
         for (int y = 0; y < rows; ++y) {
             float* out = blurred + size_t(y) * columns * 4;
             for (int k = 0; k < taps; ++k) {
                 const int from = std::clamp(ny0 + y - radius + k, ry0, ry1) - ry0;
-                addWeighted(out, across + size_t(from) * columns * 4, plan.kernel[size_t(k)], columns * 4);
+                const float* in = across + size_t(from) * columns * 4;
+                if (k == 0)
+                    setWeighted(out, in, plan.kernel[0], columns * 4);
+                else
+                    addWeighted(out, in, plan.kernel[size_t(k)], columns * 4);
             }
         }
 
@@ -264,7 +280,7 @@ bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage&
         };
         const std::vector<Tap> xs = tapsFor(tile.left(), tile.width(), nx0);
         const std::vector<Tap> ys = tapsFor(tile.top(), tile.height(), ny0);
-        float* line = take(scratch.line, size_t(tile.width()) * 4, false);
+        float* line = take(scratch.line, size_t(tile.width()) * 4);
         for (int y = 0; y < tile.height(); ++y) {
             const Tap& ty = ys[size_t(y)];
             const float* upper = blurred + size_t(ty.low) * columns * 4;

@@ -69,9 +69,11 @@ std::shared_ptr<const FilteredCopy> MosaicEngine::blurred(double radius, const Q
     return request(FilteredCopy::Kind::Blur, effectiveRadius(radius), area);
 }
 
-std::shared_ptr<FilteredCopy> MosaicEngine::makeCopy(FilteredCopy::Kind kind, int strength) const
+std::shared_ptr<FilteredCopy> MosaicEngine::makeCopy(FilteredCopy::Kind kind, int strength, const QRect& area) const
 {
     const QSize size = m_base.size();
+    if (m_singleDraw)
+        return std::make_shared<FilteredCopy>(FilteredCopy::ofArea(kind, strength, size, area));
     if (kind == FilteredCopy::Kind::Blur)
         return std::make_shared<FilteredCopy>(kind, strength, size, QPoint(0, 0), QSize(tileSide, tileSide));
     // Pixellate tiles are whole blocks on the block grid, so no block is split
@@ -99,13 +101,22 @@ std::shared_ptr<const FilteredCopy> MosaicEngine::request(FilteredCopy::Kind kin
     Cache& cache = kind == FilteredCopy::Kind::Pixellate ? m_pixelCache : m_blurCache;
     const QRect wanted = (area.isNull() ? m_base.rect() : area).intersected(m_base.rect());
 
+    if (wanted.isEmpty() && m_singleDraw)
+        return std::make_shared<FilteredCopy>(FilteredCopy::ofArea(kind, strength, m_base.size(), QRect()));
+
     std::shared_ptr<FilteredCopy> copy;
-    if (const auto found = cache.find(strength); found != cache.end()) {
+    if (const auto found = cache.find(strength);
+        found != cache.end() && (!m_singleDraw || found->second->isFilled(wanted))) {
         copy = found->second;
     } else {
-        if (int(cache.size()) >= maximumCopiesPerKind)
+        if (found != cache.end()) {
+            // A single draw's copy covers one area only; a request elsewhere replaces it.
+            m_tileBytes -= found->second->filledBytes();
+            cache.erase(found);
+        } else if (int(cache.size()) >= maximumCopiesPerKind) {
             empty(cache);
-        copy = makeCopy(kind, strength);
+        }
+        copy = makeCopy(kind, strength, wanted);
         cache.emplace(strength, copy);
     }
 
@@ -125,7 +136,7 @@ std::shared_ptr<const FilteredCopy> MosaicEngine::request(FilteredCopy::Kind kin
         // that runs while the user drags.
         empty(m_pixelCache);
         empty(m_blurCache);
-        copy = makeCopy(kind, strength);
+        copy = makeCopy(kind, strength, wanted);
         cache.emplace(strength, copy);
         tiles = missing();
     }

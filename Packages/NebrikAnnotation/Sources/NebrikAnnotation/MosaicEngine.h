@@ -20,6 +20,11 @@
 // seventh empties that kind's cache first. Tiles of both kinds together stay
 // within a byte budget; a fill that would pass it empties both caches first.
 //
+// An engine that draws once (a flattened render) is set to single draws: each
+// request then fills exactly its area as one tile, on the calling thread, and a
+// copy is kept only while later requests fall inside it. Its pixels are the
+// same as the tiles'.
+//
 // One caller at a time uses an engine; engines on different threads share only
 // the buffer pool, which is locked.
 #include "NebrikAnnotation/FilteredCopy.h"
@@ -93,6 +98,10 @@ public:
 
     KeptImages& keptImages() { return m_kept; }
 
+    // Fills only the areas asked for, for an engine that draws once (see above).
+    void setSingleDraw(bool singleDraw) { m_singleDraw = singleDraw; }
+    bool isSingleDraw() const { return m_singleDraw; }
+
     // Makes every fill fail while set, as an allocation failure would.
     void setFillsFailForTesting(bool fail) { m_failFills = fail; }
 
@@ -100,7 +109,7 @@ private:
     using Cache = std::map<int, std::shared_ptr<FilteredCopy>>;
 
     std::shared_ptr<const FilteredCopy> request(FilteredCopy::Kind kind, int strength, const QRect& area);
-    std::shared_ptr<FilteredCopy> makeCopy(FilteredCopy::Kind kind, int strength) const;
+    std::shared_ptr<FilteredCopy> makeCopy(FilteredCopy::Kind kind, int strength, const QRect& area) const;
     bool fill(FilteredCopy& copy, const QList<int>& tiles);
     void empty(Cache& cache);
 
@@ -112,6 +121,7 @@ private:
     qint64 m_tileBytes = 0;
     std::atomic<qint64> m_fills{0};
     bool m_failFills = false;
+    bool m_singleDraw = false;
     KeptImages m_kept;
 };
 

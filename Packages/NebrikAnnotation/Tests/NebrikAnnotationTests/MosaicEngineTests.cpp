@@ -1,6 +1,7 @@
 // Pixellated and blurred copies: strengths and caching, the block grid and
 // edge blocks, the blur's clamped edge and its downsampled path, tiles against
-// the whole-image filter, and the memory bound while a region is dragged.
+// the whole-image filter, a single draw's exact areas, and the memory bound
+// while a region is dragged.
 #include "NebrikAnnotation/MosaicEngine.h"
 
 #include "NebrikAnnotation/FilteredCopy.h"
@@ -340,6 +341,50 @@ TEST(MosaicEngine, TilesInAnyOrderEqualTheWholeImageFilter)
         }
         copy = request(tiled, QRect());
         EXPECT_EQ(copy->copy(image.rect()), expected) << int(c.kind) << " " << c.strength;
+    }
+}
+
+TEST(MosaicEngine, ASingleDrawFillsExactlyTheAreaWithTheTilesPixels)
+{
+    const QImage image = scene(700, 530, true);
+    struct Case {
+        FilteredCopy::Kind kind;
+        int strength;
+    };
+    const Case cases[] = {{FilteredCopy::Kind::Blur, 3},
+                          {FilteredCopy::Kind::Blur, 12},
+                          {FilteredCopy::Kind::Blur, 60},
+                          {FilteredCopy::Kind::Pixellate, 5},
+                          {FilteredCopy::Kind::Pixellate, 300}};
+    // Inside, at the image's corners, and reaching past its edge.
+    const QRect areas[] = {QRect(123, 77, 201, 95), QRect(0, 0, 40, 30), QRect(650, 500, 100, 100)};
+    for (const Case& c : cases) {
+        const auto request = [&](MosaicEngine& engine, const QRect& area) {
+            return c.kind == FilteredCopy::Kind::Blur ? engine.blurred(c.strength, area)
+                                                      : engine.pixelated(c.strength, area);
+        };
+        MosaicEngine whole(image);
+        const QImage expected = request(whole, QRect())->copy(image.rect());
+        for (const QRect& area : areas) {
+            MosaicEngine single(image);
+            single.setSingleDraw(true);
+            const auto copy = request(single, area);
+            ASSERT_TRUE(copy);
+            const QRect inside = area.intersected(image.rect());
+            EXPECT_EQ(copy->copy(inside), expected.copy(inside)) << int(c.kind) << " " << c.strength;
+            EXPECT_EQ(single.tileBytes(), qint64(inside.width()) * inside.height() * 4) << "only the area is filtered";
+            EXPECT_TRUE(copy->isFilled(inside.adjusted(2, 2, -2, -2)));
+            EXPECT_FALSE(copy->isFilled(inside.adjusted(-1, -1, 1, 1)));
+            // A request inside the area takes the same copy; one beside it makes another.
+            EXPECT_EQ(request(single, inside.adjusted(1, 1, -1, -1)), copy);
+            EXPECT_EQ(single.tileFills(), 1);
+            const QRect beside(5, 400, 60, 60);
+            const auto other = request(single, beside);
+            ASSERT_TRUE(other);
+            EXPECT_NE(other, copy);
+            EXPECT_EQ(other->copy(beside), expected.copy(beside));
+            EXPECT_EQ(single.tileBytes(), qint64(60) * 60 * 4);
+        }
     }
 }
 

@@ -91,6 +91,11 @@ private:
 
 class Host {
 public:
+    // The stickers' defaults and clock, from main.
+    Host(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler)
+        : manager(PinnedStickerEnvironment::standard(defaults, scheduler))
+    {}
+
     void handle(const QString& line)
     {
         QStringList words = line.split(u' ', Qt::SkipEmptyParts);
@@ -196,8 +201,7 @@ private:
         new ShownReporter(panel, line);
     }
 
-    PinnedImageManager manager{
-        PinnedStickerEnvironment::standard(Platform::UserDefaults::standard(), Platform::Scheduler::shared())};
+    PinnedImageManager manager;
 };
 
 }  // namespace
@@ -211,7 +215,9 @@ int main(int argc, char** argv)
         });
     // As the program does: closing a dialog (the save panel) is no reason to quit.
     QApplication::setQuitOnLastWindowClosed(false);
-    Host host;
+    // The test desktop's user defaults and the real clock, as the program's root hands them.
+    Platform::SystemScheduler scheduler;
+    Host host(Platform::UserDefaults::standard(), scheduler);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;
     QObject::connect(&input, &QSocketNotifier::activated, [&] {

@@ -11,7 +11,8 @@ namespace {
 AppServices::Desktop runningDesktop(const AppServices::Foundations& foundations)
 {
     return {NebrikShared::PinnedStickerEnvironment::standard(foundations.defaults, foundations.scheduler),
-            StiktoAppDelegate::Environment::standard(foundations.defaults, foundations.scheduler)};
+            StiktoAppDelegate::Environment::standard(foundations.defaults, foundations.scheduler,
+                                                     foundations.localization)};
 }
 
 }  // namespace

@@ -24,8 +24,9 @@
 //   above), for code that reads a setting where the setting applies.
 // - LocalizationManager::shared() behind L(): every text a person sees goes
 //   through it; a lookup handed to every function that makes a text would
-//   be noise, and there is one interface language per process. The main
-//   window's lists read the same language for the dates they format.
+//   be noise, and there is one interface language per process. Whoever
+//   keeps texts or dates made in a language and remakes them when it changes
+//   (the main window's lists) is handed the root's manager instead.
 // - Platform::ScreenList::system(), Pasteboard::general(), WindowStack::shared():
 //   the one X display the process runs on, its clipboard and its stacking
 //   order; they are named by the running desktop's environments only

@@ -53,6 +53,9 @@
 class QAction;
 class QMimeData;
 
+namespace NebrikShared {
+class LocalizationManager;
+}  // namespace NebrikShared
 namespace Platform {
 class Scheduler;
 class UserDefaults;
@@ -105,8 +108,10 @@ public:
 
         // The running desktop: the general clipboard, a tray icon, the system
         // beep, a file dialog, the autostart entry, the event loop's end; its
-        // windows over the application's defaults and scheduler.
-        static Environment standard(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler);
+        // windows over the application's defaults, scheduler and interface
+        // language.
+        static Environment standard(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
+                                    const NebrikShared::LocalizationManager& localization);
     };
 
     // Who asked for the clipboard to be pinned: the person (a hot key, a menu) or

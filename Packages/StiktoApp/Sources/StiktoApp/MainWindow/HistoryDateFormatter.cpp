@@ -1,7 +1,6 @@
 #include "StiktoApp/MainWindow/HistoryDateFormatter.h"
 
 #include "NebrikShared/Shared/Localization/AppLanguage.h"
-#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 
 #include <QLocale>
 #include <unicode/udat.h>
@@ -59,9 +58,9 @@ HistoryDateFormatter::HistoryDateFormatter(const QString& localeName, const QTim
 
 HistoryDateFormatter::~HistoryDateFormatter() = default;
 
-std::shared_ptr<const HistoryDateFormatter> HistoryDateFormatter::forInterfaceLanguage()
+std::shared_ptr<const HistoryDateFormatter>
+HistoryDateFormatter::forInterfaceLanguage(NebrikShared::AppLanguage language)
 {
-    const NebrikShared::AppLanguage language = NebrikShared::LocalizationManager::shared().language();
     if (language == NebrikShared::AppLanguage::system)
         return std::make_shared<HistoryDateFormatter>();
     // ICU names the script with an underscore: "zh_Hant".

@@ -3,6 +3,8 @@
 // short time style, and a day older than yesterday in its medium date style
 // ("Mar 3, 2026", "03.03.2026", "2026/03/03"). Formatting reuses the open ICU
 // formatters. Main thread.
+#include "NebrikShared/Shared/Localization/AppLanguage.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -17,7 +19,7 @@ public:
     HistoryDateFormatter();
     // The interface language's dates when the person chose one, else the
     // system locale's; the system's time zone.
-    static std::shared_ptr<const HistoryDateFormatter> forInterfaceLanguage();
+    static std::shared_ptr<const HistoryDateFormatter> forInterfaceLanguage(NebrikShared::AppLanguage language);
     // A locale name such as "de_DE" and a time zone (tests).
     HistoryDateFormatter(const QString& localeName, const QTimeZone& zone);
     ~HistoryDateFormatter();

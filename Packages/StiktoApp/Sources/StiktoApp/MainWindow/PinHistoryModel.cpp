@@ -11,15 +11,6 @@
 
 namespace StiktoApp {
 
-namespace {
-
-int currentLanguage()
-{
-    return int(NebrikShared::LocalizationManager::shared().language());
-}
-
-}  // namespace
-
 struct PinHistoryModel::DayCache {
     quint64 rowsVersion = 0;
     int language = -1;
@@ -31,18 +22,21 @@ struct PinHistoryModel::DayCache {
 };
 
 PinHistoryModel::PinHistoryModel(PinHistoryController& controller, const StickerBoardStore& boardStore,
-                                 bool favoritesOnly, Platform::Scheduler& clock, QObject* parent)
-    : PinHistoryModel(controller, boardStore, favoritesOnly, clock, Environment(), parent)
+                                 bool favoritesOnly, Platform::Scheduler& clock,
+                                 const NebrikShared::LocalizationManager& localization, QObject* parent)
+    : PinHistoryModel(controller, boardStore, favoritesOnly, clock, localization, Environment(), parent)
 {}
 
 PinHistoryModel::PinHistoryModel(PinHistoryController& controller, const StickerBoardStore& boardStore,
-                                 bool favoritesOnly, Platform::Scheduler& clock, Environment environment,
+                                 bool favoritesOnly, Platform::Scheduler& clock,
+                                 const NebrikShared::LocalizationManager& localization, Environment environment,
                                  QObject* parent)
     : QObject(parent)
     , m_controller(controller)
     , m_boardStore(boardStore)
     , m_favoritesOnly(favoritesOnly)
     , m_clock(clock)
+    , m_localization(localization)
     , m_environment(std::move(environment))
     , m_formatter(m_environment.formatter)
     , m_days(std::make_unique<DayCache>())
@@ -69,10 +63,15 @@ void PinHistoryModel::setSelection(const std::optional<QUuid>& selection)
     Q_EMIT selectionChanged();
 }
 
+int PinHistoryModel::currentLanguage() const
+{
+    return int(m_localization.language());
+}
+
 const HistoryDateFormatter& PinHistoryModel::formatter() const
 {
     if (!m_environment.formatter && m_formatterLanguage != currentLanguage()) {
-        m_formatter = HistoryDateFormatter::forInterfaceLanguage();
+        m_formatter = HistoryDateFormatter::forInterfaceLanguage(m_localization.language());
         m_formatterLanguage = currentLanguage();
     }
     return *m_formatter;

@@ -29,6 +29,9 @@
 #include <memory>
 #include <optional>
 
+namespace NebrikShared {
+class LocalizationManager;
+}
 namespace Platform {
 class Scheduler;
 }
@@ -46,17 +49,21 @@ public:
     struct Environment {
         ThumbnailLoader thumbnails = RowThumbnails::standard();
         // The locale and time zone of the times and dates; when absent, those
-        // of the interface language (followed when it changes) and the system.
+        // of the model's interface language (followed when it changes) and the
+        // system.
         std::shared_ptr<const HistoryDateFormatter> formatter;
         // Shows a file in the file manager.
         std::function<void(const QString&)> reveal;
     };
 
-    // `clock` says which day is today.
+    // `clock` says which day is today; `localization` holds the interface
+    // language the rows' texts and dates are made in.
     PinHistoryModel(PinHistoryController& controller, const StickerBoardStore& boardStore, bool favoritesOnly,
-                    Platform::Scheduler& clock, QObject* parent = nullptr);
+                    Platform::Scheduler& clock, const NebrikShared::LocalizationManager& localization,
+                    QObject* parent = nullptr);
     PinHistoryModel(PinHistoryController& controller, const StickerBoardStore& boardStore, bool favoritesOnly,
-                    Platform::Scheduler& clock, Environment environment, QObject* parent = nullptr);
+                    Platform::Scheduler& clock, const NebrikShared::LocalizationManager& localization,
+                    Environment environment, QObject* parent = nullptr);
     ~PinHistoryModel() override;
 
     const QList<PinHistoryRow>& rows() const { return m_rows; }
@@ -104,12 +111,14 @@ private:
     void loadThumbnails();
     void thumbnailArrived(const QUuid& id, const RowThumbnail& thumbnail);
     const PinHistoryEntry* entry(const QUuid& id) const;
+    int currentLanguage() const;
     void updateDays() const;
 
     PinHistoryController& m_controller;
     const StickerBoardStore& m_boardStore;
     const bool m_favoritesOnly;
     Platform::Scheduler& m_clock;
+    const NebrikShared::LocalizationManager& m_localization;
     Environment m_environment;
     mutable std::shared_ptr<const HistoryDateFormatter> m_formatter;
     mutable int m_formatterLanguage = -1;

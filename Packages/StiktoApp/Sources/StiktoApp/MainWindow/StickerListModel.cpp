@@ -12,17 +12,21 @@ namespace StiktoApp {
 using NebrikShared::PinnedStickerSnapshot;
 
 StickerListModel::StickerListModel(NebrikShared::PinnedImageManager& stickers,
-                                   std::function<void(const QUuid&)> onLocate, QObject* parent)
-    : StickerListModel(stickers, std::move(onLocate), Platform::ScreenList::system(), RowThumbnails::standard(), parent)
+                                   std::function<void(const QUuid&)> onLocate,
+                                   const NebrikShared::LocalizationManager& localization, QObject* parent)
+    : StickerListModel(stickers, std::move(onLocate), localization, Platform::ScreenList::system(),
+                       RowThumbnails::standard(), parent)
 {}
 
 StickerListModel::StickerListModel(NebrikShared::PinnedImageManager& stickers,
-                                   std::function<void(const QUuid&)> onLocate, const Platform::ScreenList& screens,
-                                   ThumbnailLoader thumbnails, QObject* parent)
+                                   std::function<void(const QUuid&)> onLocate,
+                                   const NebrikShared::LocalizationManager& localization,
+                                   const Platform::ScreenList& screens, ThumbnailLoader thumbnails, QObject* parent)
     : QObject(parent)
     , membership([](const QUuid&) { return std::optional<QUuid>(); })
     , m_stickers(stickers)
     , m_onLocate(std::move(onLocate))
+    , m_localization(localization)
     , m_screens(screens)
     , m_loadThumbnail(std::move(thumbnails))
 {}
@@ -106,7 +110,7 @@ void StickerListModel::refresh()
     const auto naming = [&screens](const QRectF& frame) { return StickerListRow::screenNameFor(frame, screens); };
     // The content part of a row is kept while its sticker shows the same content
     // in the same interface language; the rest is taken afresh.
-    const int language = int(NebrikShared::LocalizationManager::shared().language());
+    const int language = int(m_localization.language());
     if (language != m_cacheLanguage) {
         m_contentCache.clear();
         m_cacheLanguage = language;

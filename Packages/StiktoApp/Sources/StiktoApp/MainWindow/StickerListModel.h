@@ -34,6 +34,7 @@
 #include <utility>
 
 namespace NebrikShared {
+class LocalizationManager;
 class PinnedImageManager;
 }  // namespace NebrikShared
 namespace Platform {
@@ -45,12 +46,14 @@ namespace StiktoApp {
 class StickerListModel : public QObject {
     Q_OBJECT
 public:
-    // `onLocate` asks the owner to reveal a sticker and ring it.
+    // `onLocate` asks the owner to reveal a sticker and ring it. The rows'
+    // texts are remade when the interface language of `localization` changes.
     StickerListModel(NebrikShared::PinnedImageManager& stickers, std::function<void(const QUuid&)> onLocate,
-                     QObject* parent = nullptr);
+                     const NebrikShared::LocalizationManager& localization, QObject* parent = nullptr);
     // With the displays and the thumbnail maker given (tests).
     StickerListModel(NebrikShared::PinnedImageManager& stickers, std::function<void(const QUuid&)> onLocate,
-                     const Platform::ScreenList& screens, ThumbnailLoader thumbnails, QObject* parent = nullptr);
+                     const NebrikShared::LocalizationManager& localization, const Platform::ScreenList& screens,
+                     ThumbnailLoader thumbnails, QObject* parent = nullptr);
     ~StickerListModel() override;
 
     const QList<StickerListRow>& rows() const { return m_rows; }
@@ -107,6 +110,7 @@ private:
 
     NebrikShared::PinnedImageManager& m_stickers;
     std::function<void(const QUuid&)> m_onLocate;
+    const NebrikShared::LocalizationManager& m_localization;
     const Platform::ScreenList& m_screens;
     ThumbnailLoader m_loadThumbnail;
     QList<StickerListRow> m_rows;

@@ -35,7 +35,8 @@ StickerScene sceneOf(const GroupFilter& filter)
 StiktoMainWindow::StiktoMainWindow(NebrikShared::PinnedImageManager& stickers, PinHistoryController& history,
                                    const StickerBoardStore& boardStore, StickerGroupController& groups, Actions actions,
                                    MakeView makeView, StickerHighlight::MakePanel makeRing,
-                                   Platform::Scheduler& scheduler)
+                                   Platform::Scheduler& scheduler,
+                                   const NebrikShared::LocalizationManager& localization)
     : m_stickers(stickers)
     , m_history(history)
     , m_groups(groups)
@@ -46,18 +47,21 @@ StiktoMainWindow::StiktoMainWindow(NebrikShared::PinnedImageManager& stickers, P
     , m_self(std::make_shared<StiktoMainWindow*>(this))
 {
     const QPointer<StiktoMainWindow> weak(this);
-    m_desktop = std::make_unique<StickerListModel>(stickers, [weak](const QUuid& sticker) {
-        if (weak)
-            weak->locate(sticker);
-    });
+    m_desktop = std::make_unique<StickerListModel>(
+        stickers,
+        [weak](const QUuid& sticker) {
+            if (weak)
+                weak->locate(sticker);
+        },
+        localization);
     const QPointer<StickerGroupController> weakGroups(&groups);
     m_desktop->membership = [weakGroups](const QUuid& sticker) -> std::optional<QUuid> {
         if (!weakGroups)
             return std::nullopt;
         return weakGroups->groupID(sticker);
     };
-    m_historyList = std::make_unique<PinHistoryModel>(history, boardStore, false, scheduler);
-    m_favoritesList = std::make_unique<PinHistoryModel>(history, boardStore, true, scheduler);
+    m_historyList = std::make_unique<PinHistoryModel>(history, boardStore, false, scheduler, localization);
+    m_favoritesList = std::make_unique<PinHistoryModel>(history, boardStore, true, scheduler, localization);
     m_model = std::make_unique<StiktoMainModel>(*m_desktop, *m_historyList, *m_favoritesList, groups);
     m_model->onSectionChange = [weak] {
         if (weak)

@@ -30,8 +30,9 @@
 #include <optional>
 
 namespace NebrikShared {
+class LocalizationManager;
 class PinnedImageManager;
-}
+}  // namespace NebrikShared
 
 namespace StiktoApp {
 
@@ -70,7 +71,8 @@ public:
 
     StiktoMainWindow(NebrikShared::PinnedImageManager& stickers, PinHistoryController& history,
                      const StickerBoardStore& boardStore, StickerGroupController& groups, Actions actions,
-                     MakeView makeView, StickerHighlight::MakePanel makeRing, Platform::Scheduler& scheduler);
+                     MakeView makeView, StickerHighlight::MakePanel makeRing, Platform::Scheduler& scheduler,
+                     const NebrikShared::LocalizationManager& localization);
     ~StiktoMainWindow() override;
 
     // The clock of the window's lists and of its views' drops.

@@ -43,7 +43,7 @@ protected:
                                         std::function<void(const RowThumbnail&)> done) {
             requests.append({path, context, std::move(done)});
         };
-        auto model = std::make_unique<PinHistoryModel>(history, desk.store, favoritesOnly, desk.scheduler,
+        auto model = std::make_unique<PinHistoryModel>(history, desk.store, favoritesOnly, desk.scheduler, localization,
                                                        std::move(environment));
         model->onBeep = [this] { ++beeps; };
         return model;
@@ -63,6 +63,8 @@ protected:
     };
 
     Desk desk;
+    // The one L() reads, as the application hands it to the lists.
+    NebrikShared::LocalizationManager& localization = NebrikShared::LocalizationManager::shared();
     StickerBoardController board{{desk.manager, desk.store, desk.paths, desk.scheduler, desk.test.screens, {}}};
     StiktoPreferences preferences;
     PinHistoryController history{{PinHistoryStore(desk.folder.path(QStringLiteral("history.json")), desk.folder.guard),
@@ -138,9 +140,8 @@ TEST_F(PinHistoryModelTest, DayTitlesAndDatesFollowTheInterfaceLanguage)
     pinAndClose({"a"});
     PinHistoryModel::Environment environment;
     environment.thumbnails = {};
-    PinHistoryModel list(history, desk.store, false, desk.scheduler, environment);
+    PinHistoryModel list(history, desk.store, false, desk.scheduler, localization, environment);
     list.refresh();
-    NebrikShared::LocalizationManager& localization = NebrikShared::LocalizationManager::shared();
     localization.apply(NebrikShared::AppLanguage::de);
     EXPECT_EQ(list.days()[0].title, "Heute");
     desk.scheduler.advance(2 * 24 * 3600);

@@ -5,6 +5,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "StickerTestEnvironment.h"
 #include "StiktoApp/MainWindow/StickerListModel.h"
 
@@ -68,7 +69,9 @@ protected:
     PinnedImageManager manager{test.environment()};
     PendingThumbnails thumbnails;
     QList<QUuid> located;
-    StickerListModel model{manager, [this](const QUuid& id) { located.append(id); }, test.screens, thumbnails.loader()};
+    NebrikShared::LocalizationManager localization;
+    StickerListModel model{manager, [this](const QUuid& id) { located.append(id); }, localization, test.screens,
+                           thumbnails.loader()};
     int rowPublications = 0;
 };
 
@@ -293,10 +296,8 @@ TEST_F(StickerListModelTest, LocateSelectsBeforeAskingTheOwnerAndTogglingFollows
     const QUuid a = text("a");
     model.refresh();
     std::optional<QUuid> selectedWhenAsked;
-    StickerListModel watching{manager,
-                              [&](const QUuid&) { selectedWhenAsked = watching.selection(); },
-                              test.screens,
-                              {}};
+    StickerListModel watching{
+        manager, [&](const QUuid&) { selectedWhenAsked = watching.selection(); }, localization, test.screens, {}};
     watching.locate(a);
     EXPECT_EQ(selectedWhenAsked, a);
     EXPECT_EQ(watching.rows().size(), 1) << "refreshed";
@@ -355,7 +356,7 @@ TEST_F(StickerListModelTest, AThumbnailArrivingAfterTheModelIsGoneIsIgnored)
 {
     file("/tmp/card.bin");
     {
-        StickerListModel brief{manager, {}, test.screens, thumbnails.loader()};
+        StickerListModel brief{manager, {}, localization, test.screens, thumbnails.loader()};
         brief.refresh();
     }
     ASSERT_EQ(thumbnails.requests.size(), 1);

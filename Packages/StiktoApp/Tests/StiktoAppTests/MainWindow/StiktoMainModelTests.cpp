@@ -2,6 +2,7 @@
 // with their change calls, the sidebar selection, the search and keyboard
 // commands routed to the current section, and the window's title line.
 #include "Board/BoardControllerFixture.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 #include "StiktoApp/History/PinHistoryController.h"
@@ -58,9 +59,11 @@ protected:
                                   [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); }}};
     StickerGroupController groups{desk.manager};
     QList<QUuid> located;
-    StickerListModel desktop{desk.manager, [this](const QUuid& id) { located.append(id); }, desk.test.screens, {}};
-    PinHistoryModel historyList{history, desk.store, false, desk.scheduler, quiet()};
-    PinHistoryModel favoritesList{history, desk.store, true, desk.scheduler, quiet()};
+    NebrikShared::LocalizationManager localization;
+    StickerListModel desktop{
+        desk.manager, [this](const QUuid& id) { located.append(id); }, localization, desk.test.screens, {}};
+    PinHistoryModel historyList{history, desk.store, false, desk.scheduler, localization, quiet()};
+    PinHistoryModel favoritesList{history, desk.store, true, desk.scheduler, localization, quiet()};
     StiktoMainModel model{desktop, historyList, favoritesList, groups};
     int sectionChanges = 0;
 };

@@ -71,7 +71,7 @@ struct MainWindowTest : DelegateFixture, ::testing::Test {
                 view = made.get();
                 return made;
             },
-            [] { return nullptr; }, scheduler);
+            [] { return nullptr; }, scheduler, localization);
     }
 
     QUuid pinNote(const QString& text)
@@ -243,7 +243,7 @@ TEST_F(MainWindowTest, TheRealWindowShowsEachPaneAndItsTitle)
             widget = made.get();
             return made;
         },
-        [] { return nullptr; }, scheduler);
+        [] { return nullptr; }, scheduler, localization);
     real.show();
     ASSERT_TRUE(widget);
     EXPECT_TRUE(widget->isVisible());
@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, EveryShowPutsTheWindowBackAtItsRememberedFrame)
             shown = made.get();
             return made;
         },
-        [] { return nullptr; }, scheduler);
+        [] { return nullptr; }, scheduler, localization);
     framed.show();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->placed, QRect(300, 200, 760, 540));

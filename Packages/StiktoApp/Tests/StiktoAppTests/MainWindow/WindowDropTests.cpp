@@ -29,7 +29,8 @@ struct WindowDropTest : DelegateFixture, ::testing::Test {
         actions.drop = [this](const QMimeData& data) { return delegate().drop(data); };
         window = std::make_unique<StiktoMainWindow>(
             stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
-            std::move(actions), [](StiktoMainWindow&) { return nullptr; }, [] { return nullptr; }, scheduler);
+            std::move(actions), [](StiktoMainWindow&) { return nullptr; }, [] { return nullptr; }, scheduler,
+            localization);
     }
 };
 

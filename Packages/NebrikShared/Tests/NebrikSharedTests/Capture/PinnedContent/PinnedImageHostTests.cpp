@@ -21,7 +21,6 @@ class PinnedImageHostTest : public ::testing::Test {
 protected:
     PinnedImageHostTest()
     {
-        Platform::Scheduler::setSharedForTesting(&clock);
         PinnedStickerEnvironment environment = test.environment();
         environment.makeWindow = &PinnedStickerEnvironment::makePanel;
         controller =
@@ -31,18 +30,14 @@ protected:
         controller->show(true);
         EXPECT_TRUE(TestSupport::waitUntil([&] { return panel().isVisible() && view()->isVisible(); }));
     }
-    ~PinnedImageHostTest() override
-    {
-        controller.reset();
-        Platform::Scheduler::setSharedForTesting(nullptr);
-    }
+    ~PinnedImageHostTest() override { controller.reset(); }
 
     PinnedImagePanel& panel() const { return *static_cast<PinnedImagePanel*>(controller->window()); }
     PinnedImageSessionController& session() const { return controller->sessionController(); }
     PinnedImageView* view() const { return static_cast<PinnedImageView*>(panel().contentView()); }
 
     Platform::ManualScheduler clock;
-    StickerTestEnvironment test;
+    StickerTestEnvironment test{clock};
     std::unique_ptr<PinnedImageWindowController> controller;
 };
 

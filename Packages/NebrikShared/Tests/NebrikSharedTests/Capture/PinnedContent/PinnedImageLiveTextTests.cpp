@@ -24,7 +24,6 @@ class PinnedImageLiveTextTest : public ::testing::Test {
 protected:
     PinnedImageLiveTextTest()
     {
-        Platform::Scheduler::setSharedForTesting(&clock);
         PinnedStickerEnvironment environment = test.environment();
         environment.makeWindow = &PinnedStickerEnvironment::makePanel;
         // A 1000 × 500 picture shown at half size: the fixture's words at half
@@ -38,11 +37,7 @@ protected:
         EXPECT_TRUE(TestSupport::waitUntil([&] { return panel().isVisible() && view()->isVisible(); }));
         view()->setImageAnalyzer(&analyzer);
     }
-    ~PinnedImageLiveTextTest() override
-    {
-        controller.reset();
-        Platform::Scheduler::setSharedForTesting(nullptr);
-    }
+    ~PinnedImageLiveTextTest() override { controller.reset(); }
 
     PinnedImagePanel& panel() const { return *static_cast<PinnedImagePanel*>(controller->window()); }
     PinnedImageSessionController& session() const { return controller->sessionController(); }
@@ -50,7 +45,7 @@ protected:
     QWindow* window() const { return panel().windowHandle(); }
 
     Platform::ManualScheduler clock;
-    StickerTestEnvironment test;
+    StickerTestEnvironment test{clock};
     LiveTextFixtures::ManualAnalyzer analyzer;
     std::unique_ptr<PinnedImageWindowController> controller;
 };

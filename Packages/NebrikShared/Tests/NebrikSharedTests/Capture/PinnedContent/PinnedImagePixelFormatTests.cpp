@@ -111,12 +111,7 @@ QList<Picture> pictures()
 
 class PinnedImagePixelFormatTest : public ::testing::TestWithParam<Picture> {
 protected:
-    PinnedImagePixelFormatTest() { Platform::Scheduler::setSharedForTesting(&clock); }
-    ~PinnedImagePixelFormatTest() override
-    {
-        controller.reset();
-        Platform::Scheduler::setSharedForTesting(nullptr);
-    }
+    ~PinnedImagePixelFormatTest() override { controller.reset(); }
 
     void pin(const QImage& image)
     {
@@ -190,7 +185,7 @@ protected:
     }
 
     Platform::ManualScheduler clock;
-    StickerTestEnvironment test;
+    StickerTestEnvironment test{clock};
     std::unique_ptr<PinnedImageWindowController> controller;
 };
 

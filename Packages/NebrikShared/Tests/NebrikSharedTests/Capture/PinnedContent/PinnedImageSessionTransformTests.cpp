@@ -419,7 +419,7 @@ TEST(PinnedImageSessionResize, AViewportZoomedImageOrAMissingWindowIgnoresEdges)
     EXPECT_EQ(f.session.frame(), frame);
     EXPECT_DOUBLE_EQ(f.session.scale(), 2.5);
 
-    PinnedImageSessionController windowless({100, 100}, 1, Platform::Scheduler::shared());
+    PinnedImageSessionController windowless({100, 100}, 1, f.clock);
     windowless.resizeFrameFromEdge({0, 0, 100, 100}, Edge::right, {0, 0}, {40, 0});
     EXPECT_EQ(windowless.initialSize(), QSizeF(100, 100));
 }

@@ -50,15 +50,10 @@ public:
 
 class StickerInputTest : public ::testing::Test {
 protected:
-    StickerInputTest()
-    {
-        Platform::Scheduler::setSharedForTesting(&clock);
-        Platform::SavePanel::setSharedForTesting(&panel);
-    }
+    StickerInputTest() { Platform::SavePanel::setSharedForTesting(&panel); }
     ~StickerInputTest() override
     {
         Platform::SavePanel::setSharedForTesting(nullptr);
-        Platform::Scheduler::setSharedForTesting(nullptr);
         StickerTestEnvironment::releaseClosed();
     }
 
@@ -73,7 +68,7 @@ protected:
 
     Platform::ManualScheduler clock;
     RecordingSavePanel panel;
-    StickerTestEnvironment test;
+    StickerTestEnvironment test{clock};
     PinnedImageManager manager{test.environment()};
 };
 

@@ -65,13 +65,11 @@ struct SessionFixture {
     explicit SessionFixture(QSizeF base, QRectF frame, double backingScale = 1.0, double scale = 1.0)
         : window(backingScale), session(base, scale, clock)
     {
-        Platform::Scheduler::setSharedForTesting(&clock);
         session.setScreens(&screens);
         session.setWindow(&window);
         session.setFrame(frame);
         QObject::connect(&session, &PinnedImageSessionController::frameChanged, [this] { ++frameReports; });
     }
-    ~SessionFixture() { Platform::Scheduler::setSharedForTesting(nullptr); }
 
     Platform::ManualScheduler clock;
     Platform::FixedScreenList screens{{{QStringLiteral("main"), {0, 0, 1000, 800}, {0, 0, 1000, 776}, 1.0}}, {990, 10}};

@@ -1,11 +1,13 @@
 #pragma once
 // A sticker environment without a display: one 1000 × 800 screen (or the
-// screens a test sets), the pointer in its middle, private user defaults and
-// fake windows that the test can inspect while their stickers live.
+// screens a test sets), the pointer in its middle, private user defaults, fake
+// windows that the test can inspect while their stickers live, and the
+// scheduler the test hands in (a real clock of its own when it hands none).
 #include "FakeStickerWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 
@@ -30,18 +32,24 @@ inline void PrintTo(const QSizeF& s, std::ostream* os)
 namespace NebrikShared {
 
 struct StickerTestEnvironment {
+    StickerTestEnvironment() : scheduler(m_ownScheduler) {}
+    explicit StickerTestEnvironment(Platform::Scheduler& clock) : scheduler(clock) {}
+    StickerTestEnvironment(const StickerTestEnvironment&) = delete;
+    StickerTestEnvironment& operator=(const StickerTestEnvironment&) = delete;
+
     Platform::FixedScreenList screens{{{QStringLiteral("main"), {0, 0, 1000, 800}, {0, 0, 1000, 800}, 1.0}},
                                       {500, 400}};
     Platform::UserDefaults defaults;
     QList<FakeStickerWindow*> windows;
     double backingScale = 1.0;
+    Platform::Scheduler& scheduler;
 
     PinnedStickerEnvironment environment()
     {
         PinnedStickerEnvironment environment;
         environment.screens = &screens;
         environment.defaults = &defaults;
-        environment.scheduler = &Platform::Scheduler::shared();
+        environment.scheduler = &scheduler;
         environment.makeWindow = [this](PinnedImageWindowController&) {
             return std::make_unique<FakeStickerWindow>(backingScale, &windows);
         };
@@ -50,6 +58,9 @@ struct StickerTestEnvironment {
 
     // Runs the deferred deletions of closed stickers.
     static void releaseClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+private:
+    Platform::SystemScheduler m_ownScheduler;
 };
 
 inline PinnedContentPayload imagePayload(QSize pixels, std::optional<QSizeF> displayPointSize = std::nullopt)

@@ -1,6 +1,7 @@
 // The delegate's desktop: the widgets and services it reaches only through its
 // Environment.
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/AppearanceMode.h"
 #include "NebrikShared/Shared/Settings/SystemAppearance.h"
 #include "NebrikShared/Shared/System/LaunchAtLoginController.h"
@@ -55,8 +56,9 @@ void showMessage(const QString& message)
 
 }  // namespace
 
-StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard(Platform::UserDefaults& defaults,
-                                                                        Platform::Scheduler& scheduler)
+StiktoAppDelegate::Environment
+StiktoAppDelegate::Environment::standard(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
+                                         const NebrikShared::LocalizationManager& localization)
 {
     Environment environment;
     environment.pasteboard = &Platform::Pasteboard::general();
@@ -88,12 +90,13 @@ StiktoAppDelegate::Environment StiktoAppDelegate::Environment::standard(Platform
         [&defaults](std::function<void()> onUserClose) -> std::unique_ptr<SettingsWindowHost> {
         return std::make_unique<StiktoSettingsWindow>(std::move(onUserClose), Platform::ScreenList::system(), defaults);
     };
-    environment.makeMainWindow = [&scheduler](NebrikShared::PinnedImageManager& stickers, BoardServices& board,
-                                              MainWindowActions actions) -> std::unique_ptr<MainWindowPresenting> {
+    environment.makeMainWindow = [&scheduler,
+                                  &localization](NebrikShared::PinnedImageManager& stickers, BoardServices& board,
+                                                 MainWindowActions actions) -> std::unique_ptr<MainWindowPresenting> {
         return std::make_unique<StiktoMainWindow>(
             stickers, board.history(), board.store(), board.groups(), std::move(actions),
             [](StiktoMainWindow& controller) { return std::make_unique<MainWindowWidget>(controller); },
-            [] { return std::make_unique<HighlightRingWindow>(); }, scheduler);
+            [] { return std::make_unique<HighlightRingWindow>(); }, scheduler, localization);
     };
     return environment;
 }
