@@ -11,12 +11,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace StiktoApp {
 
 namespace {
 
 using NebrikShared::L;
+
+constexpr int cardsWidth = 440;
 
 // One way to pin: symbol, title and an optional chord on a rounded card whose
 // whole rectangle takes the click.
@@ -43,7 +46,8 @@ public:
             width += 4 + QFontMetrics(detailFont()).horizontalAdvance(m_detail);
         return {width, metrics.height() + 22};
     }
-    QSize minimumSizeHint() const override { return {10, sizeHint().height()}; }
+    // The title and chord are never cut: the grid and the window grow instead.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -118,7 +122,7 @@ WaysToPin::WaysToPin(Actions actions, QWidget* parent) : QWidget(parent)
     outer->addLayout(header);
 
     auto* cards = new QWidget(this);
-    cards->setMaximumWidth(440);
+    m_cards = cards;
     auto* grid = new QGridLayout(cards);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(10);
@@ -148,6 +152,7 @@ WaysToPin::WaysToPin(Actions actions, QWidget* parent) : QWidget(parent)
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     cards->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fitCards();
     // Without an alignment a widget narrower than the pane is centred and
     // still told its width, which the wrapping labels need for their height.
     outer->addWidget(cards);
@@ -183,6 +188,13 @@ void WaysToPin::setPinClipboardChord(const std::optional<QString>& chord)
 {
     if (m_clipboardCard)
         static_cast<PinCard*>(m_clipboardCard)->setDetail(chord);
+    fitCards();
+}
+
+void WaysToPin::fitCards()
+{
+    // Usually 440 wide; wider where the titles of a translation need it.
+    m_cards->setMaximumWidth(std::max(cardsWidth, m_cards->minimumSizeHint().width()));
 }
 
 }  // namespace StiktoApp
