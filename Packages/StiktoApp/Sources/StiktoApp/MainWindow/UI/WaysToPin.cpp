@@ -5,6 +5,7 @@
 #include "StiktoApp/MainWindow/UI/MainWindowSymbols.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace StiktoApp {
 
@@ -40,11 +42,13 @@ public:
     }
     QSize sizeHint() const override
     {
-        const QFontMetrics metrics(font());
-        int width = 12 + 22 + 10 + metrics.horizontalAdvance(text()) + 12;
+        // Measured as the painting measures, in fractions, so that a width
+        // rounded down never elides the title by a pixel.
+        const QFontMetricsF metrics(font());
+        double width = 12 + 22 + 10 + metrics.horizontalAdvance(text()) + 12;
         if (!m_detail.isEmpty())
-            width += 4 + QFontMetrics(detailFont()).horizontalAdvance(m_detail);
-        return {width, metrics.height() + 22};
+            width += 4 + QFontMetricsF(detailFont()).horizontalAdvance(m_detail);
+        return {int(std::ceil(width)) + 1, int(std::ceil(metrics.height())) + 22};
     }
     // The title and chord are never cut: the grid and the window grow instead.
     QSize minimumSizeHint() const override { return sizeHint(); }
