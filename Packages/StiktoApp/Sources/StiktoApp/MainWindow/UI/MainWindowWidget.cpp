@@ -1,6 +1,7 @@
 #include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
 
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/UI/PlaceholderWidth.h"
 #include "Platform/Input/KeyCodes.h"
 #include "StiktoApp/Groups/UI/GroupNameDialog.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
@@ -36,6 +37,10 @@ namespace StiktoApp {
 
 namespace {
 
+constexpr int searchWidth = 220;
+// The window's usual smallest size; a translation's texts may need more.
+constexpr QSize minimumWindowSize(600, 380);
+
 using NebrikShared::L;
 using Section = StiktoMainModel::Section;
 
@@ -66,7 +71,6 @@ MainWindowWidget::MainWindowWidget(StiktoMainWindow& controller) : m_controller(
 {
     setObjectName(QStringLiteral("StiktoMainWindow"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    setMinimumSize(600, 380);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -104,7 +108,9 @@ MainWindowWidget::MainWindowWidget(StiktoMainWindow& controller) : m_controller(
     m_actionsButton->setMenu(actionsMenu);
     m_search = new QLineEdit(toolbar);
     m_search->setObjectName(QStringLiteral("search"));
-    m_search->setFixedWidth(220);
+    // Its usual width, wider where the placeholder's translation needs it.
+    m_search->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    NebrikShared::fitPlaceholder(*m_search, searchWidth);
     m_search->setClearButtonEnabled(true);
     m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_controller.setQuery(text); });
@@ -119,7 +125,8 @@ MainWindowWidget::MainWindowWidget(StiktoMainWindow& controller) : m_controller(
     m_sidebar->setMinimumWidth(190);
     m_sidebar->setMaximumWidth(260);
     m_content = new QStackedWidget(split);
-    m_content->setMinimumWidth(400);
+    // No minimum of its own: one would hide the panes' own minimum, which keeps
+    // their texts whole (see keepMinimumSize).
     m_desktop = new DesktopPane(controller, m_content);
     m_history = new HistoryPane(controller, Section::history, m_content);
     m_favorites = new HistoryPane(controller, Section::favorites, m_content);
@@ -147,6 +154,7 @@ MainWindowWidget::MainWindowWidget(StiktoMainWindow& controller) : m_controller(
     dropTarget->onDrop = [this](const QMimeData& data) { return m_controller.drop(data); };
 
     updateIcons();
+    keepMinimumSize();
     resize(760, 540);
 }
 
@@ -258,6 +266,7 @@ void MainWindowWidget::setSearchText(const QString& text)
 void MainWindowWidget::setSearchPlaceholder(const QString& text)
 {
     m_search->setPlaceholderText(text);
+    NebrikShared::fitPlaceholder(*m_search, searchWidth);
 }
 
 void MainWindowWidget::focusSearch()
@@ -397,6 +406,24 @@ void MainWindowWidget::updateIcons()
     const QColor color = palette().color(QPalette::ButtonText);
     m_pinButton->setIcon(MainWindowSymbols::icon(QStringLiteral("plus"), color));
     m_actionsButton->setIcon(MainWindowSymbols::icon(QStringLiteral("ellipsis.circle"), color));
+}
+
+bool MainWindowWidget::event(QEvent* event)
+{
+    // The layout has taken the request when the window sees it.
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        keepMinimumSize();
+    return handled;
+}
+
+void MainWindowWidget::keepMinimumSize()
+{
+    // A minimum of the window's own replaces the layout's, so the two are joined
+    // here: never below the usual size, never so small that a text is cut.
+    const QSize needed = minimumWindowSize.expandedTo(layout()->totalMinimumSize());
+    if (minimumSize() != needed)
+        setMinimumSize(needed);
 }
 
 void MainWindowWidget::changeEvent(QEvent* event)

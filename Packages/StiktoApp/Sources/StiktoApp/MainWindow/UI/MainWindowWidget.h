@@ -44,6 +44,7 @@ public:
                  std::function<void()> then) override;
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -52,6 +53,7 @@ protected:
 
 private:
     void updateIcons();
+    void keepMinimumSize();
     void buildMenuBar();
     void perform(MainWindowCommand command);
 

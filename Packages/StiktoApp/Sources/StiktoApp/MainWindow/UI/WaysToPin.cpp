@@ -5,18 +5,23 @@
 #include "StiktoApp/MainWindow/UI/MainWindowSymbols.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace StiktoApp {
 
 namespace {
 
 using NebrikShared::L;
+
+constexpr int cardsWidth = 440;
 
 // One way to pin: symbol, title and an optional chord on a rounded card whose
 // whole rectangle takes the click.
@@ -37,13 +42,16 @@ public:
     }
     QSize sizeHint() const override
     {
-        const QFontMetrics metrics(font());
-        int width = 12 + 22 + 10 + metrics.horizontalAdvance(text()) + 12;
+        // Measured as the painting measures, in fractions, so that a width
+        // rounded down never elides the title by a pixel.
+        const QFontMetricsF metrics(font());
+        double width = 12 + 22 + 10 + metrics.horizontalAdvance(text()) + 12;
         if (!m_detail.isEmpty())
-            width += 4 + QFontMetrics(detailFont()).horizontalAdvance(m_detail);
-        return {width, metrics.height() + 22};
+            width += 4 + QFontMetricsF(detailFont()).horizontalAdvance(m_detail);
+        return {int(std::ceil(width)) + 1, int(std::ceil(metrics.height())) + 22};
     }
-    QSize minimumSizeHint() const override { return {10, sizeHint().height()}; }
+    // The title and chord are never cut: the grid and the window grow instead.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -118,7 +126,7 @@ WaysToPin::WaysToPin(Actions actions, QWidget* parent) : QWidget(parent)
     outer->addLayout(header);
 
     auto* cards = new QWidget(this);
-    cards->setMaximumWidth(440);
+    m_cards = cards;
     auto* grid = new QGridLayout(cards);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(10);
@@ -148,6 +156,7 @@ WaysToPin::WaysToPin(Actions actions, QWidget* parent) : QWidget(parent)
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     cards->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fitCards();
     // Without an alignment a widget narrower than the pane is centred and
     // still told its width, which the wrapping labels need for their height.
     outer->addWidget(cards);
@@ -183,6 +192,13 @@ void WaysToPin::setPinClipboardChord(const std::optional<QString>& chord)
 {
     if (m_clipboardCard)
         static_cast<PinCard*>(m_clipboardCard)->setDetail(chord);
+    fitCards();
+}
+
+void WaysToPin::fitCards()
+{
+    // Usually 440 wide; wider where the titles of a translation need it.
+    m_cards->setMaximumWidth(std::max(cardsWidth, m_cards->minimumSizeHint().width()));
 }
 
 }  // namespace StiktoApp

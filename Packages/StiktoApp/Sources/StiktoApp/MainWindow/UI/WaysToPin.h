@@ -19,7 +19,10 @@ public:
     void setPinClipboardChord(const std::optional<QString>& chord);
 
 private:
+    void fitCards();
+
     QWidget* m_clipboardCard = nullptr;
+    QWidget* m_cards = nullptr;
 };
 
 }  // namespace StiktoApp

@@ -19,8 +19,9 @@ PinComposerPanel::PinComposerPanel(PinComposerModel& model, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_model(model)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // No minimum of the window's own: the layout's keeps the prompt, the hint
+    // and the buttons whole in every language, and the editor keeps its room.
     resize(460, 260);
-    setMinimumSize(360, 200);
     auto* column = new QVBoxLayout(this);
     column->setSpacing(10);
     column->setContentsMargins(16, 16, 16, 14);
@@ -34,6 +35,7 @@ PinComposerPanel::PinComposerPanel(PinComposerModel& model, QWidget* parent)
     editorFont.setPixelSize(14);
     m_editor->setFont(editorFont);
     m_editor->setTabChangesFocus(false);
+    m_editor->setMinimumSize(328, 100);
     m_editor->installEventFilter(this);
     column->addWidget(m_editor, 1);
     auto* row = new QHBoxLayout();

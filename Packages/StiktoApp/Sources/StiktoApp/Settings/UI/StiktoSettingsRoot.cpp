@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace StiktoApp {
 
@@ -66,6 +67,8 @@ public:
         const QFontMetrics metrics(font());
         return {10 + 18 + 8 + metrics.horizontalAdvance(text()) + 10, std::max(metrics.height(), 18) + 12};
     }
+    // A title is never cut: the sidebar grows to the longest one.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintLabel(QPainter& painter, const QRectF& rect) override
@@ -178,7 +181,6 @@ void StiktoSettingsRoot::build()
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     auto* sidebar = new QWidget;
-    sidebar->setFixedWidth(sidebarWidth);
     auto* sideColumn = new QVBoxLayout(sidebar);
     sideColumn->setContentsMargins(0, 10, 0, 10);
     sideColumn->setSpacing(2);
@@ -194,6 +196,8 @@ void StiktoSettingsRoot::build()
         m_sidebar << entry;
     }
     sideColumn->addStretch(1);
+    // Its usual width, wider where a translation's titles or search placeholder need it.
+    sidebar->setFixedWidth(std::max(sidebarWidth, sidebar->minimumSizeHint().width()));
     row->addWidget(sidebar);
     row->addWidget(new Separator(Qt::Vertical));
     m_contentArea = new QWidget;

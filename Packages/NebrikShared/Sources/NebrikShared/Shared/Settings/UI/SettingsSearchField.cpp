@@ -4,6 +4,7 @@
 #include "NebrikShared/Shared/Settings/SettingsFade.h"
 #include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
+#include "NebrikShared/Shared/UI/PlaceholderWidth.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 
@@ -94,6 +95,7 @@ SettingsSearchField::SettingsSearchField(Platform::Scheduler& scheduler, Setting
     m_edit->setFrame(false);
     m_edit->setFont(settingsFont(13));
     m_edit->setPlaceholderText(L("settings.search.placeholder"));
+    fitPlaceholder(*m_edit);
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->setObjectName(QStringLiteral("settingsSearchText"));
     // The field is not focused when the window opens; a click gives it the focus.
