@@ -3,9 +3,11 @@
 #include "Platform/Files/RegularFile.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
+#include "NebrikAnnotation/AnnotationImageDecodeCache.h"
 #include "NebrikAnnotation/AnnotationRenderer.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -91,6 +93,18 @@ std::optional<AnnotationImage> made(const QByteArray& data, QSize size)
     if (size.width() < 1 || size.height() < 1)
         return std::nullopt;
     return AnnotationImage{QUuid::createUuid(), data, double(size.width()), double(size.height())};
+}
+
+// The pixels as decoding the encoded bytes gives them back, so the first
+// redraw need not decode a large picture again: straight RGB for an opaque
+// PNG, unpremultiplied ARGB otherwise, in sRGB.
+QImage asDecoded(const QImage& image, const QByteArray& png)
+{
+    constexpr int colourTypeOffset = 8 + 8 + 8 + 1;  // signature, IHDR length and type, size, depth
+    const bool rgb = png.size() > colourTypeOffset && png.at(colourTypeOffset) == 2;
+    QImage decoded = image.convertToFormat(rgb ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    decoded.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    return decoded;
 }
 
 }  // namespace
@@ -203,7 +217,10 @@ std::optional<AnnotationImage> payloadFromEncoded(const QByteArray& bytes, int m
     const std::optional<QByteArray> png = AnnotationRenderer::encodePNG(image);
     if (!png)
         return std::nullopt;
-    return made(*png, image.size());
+    std::optional<AnnotationImage> picture = made(*png, image.size());
+    if (picture)
+        AnnotationImageDecodeCache::shared().store(picture->id, asDecoded(image, *png));
+    return picture;
 }
 
 std::optional<AnnotationImage> payloadFromFile(const QString& path, int maxPixel)
