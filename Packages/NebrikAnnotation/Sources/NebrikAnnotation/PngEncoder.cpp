@@ -4,6 +4,8 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <vector>
 #include <zlib.h>
 
@@ -69,33 +71,36 @@ bool deflateBand(const QImage& image, bool opaque, bool last, Band& band)
 {
     const int channels = opaque ? 3 : 4;
     const qsizetype rowBytes = 1 + qsizetype(image.width()) * channels;
-    std::vector<Bytef> filtered(size_t(rowBytes * band.rows));
-    std::vector<Bytef> row(size_t(rowBytes - 1));
+    const size_t filteredSize = size_t(rowBytes * band.rows);
+    const std::unique_ptr<Bytef[]> filtered(new (std::nothrow) Bytef[filteredSize]);  // every byte is written
+    if (!filtered)
+        return false;
     for (int r = 0; r < band.rows; ++r) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(band.firstRow + r));
-        Bytef* raw = row.data();
-        for (int x = 0; x < image.width(); ++x, raw += channels) {
+        Bytef* out = filtered.get() + r * rowBytes;
+        *out++ = 1;  // sub: each byte less the same channel of the pixel before
+        int red = 0, green = 0, blue = 0, alpha = 0;
+        for (int x = 0; x < image.width(); ++x, out += channels) {
             const QRgb pixel = opaque ? line[x] : qUnpremultiply(line[x]);
-            raw[0] = Bytef(qRed(pixel));
-            raw[1] = Bytef(qGreen(pixel));
-            raw[2] = Bytef(qBlue(pixel));
-            if (!opaque)
-                raw[3] = Bytef(qAlpha(pixel));
+            out[0] = Bytef(qRed(pixel) - red);
+            out[1] = Bytef(qGreen(pixel) - green);
+            out[2] = Bytef(qBlue(pixel) - blue);
+            red = qRed(pixel), green = qGreen(pixel), blue = qBlue(pixel);
+            if (!opaque) {
+                out[3] = Bytef(qAlpha(pixel) - alpha);
+                alpha = qAlpha(pixel);
+            }
         }
-        Bytef* out = filtered.data() + r * rowBytes;
-        out[0] = 1;  // sub
-        for (qsizetype i = 0; i < rowBytes - 1; ++i)
-            out[1 + i] = Bytef(row[size_t(i)] - (i >= channels ? row[size_t(i - channels)] : 0));
     }
-    band.filteredSize = qsizetype(filtered.size());
-    band.adler = adler32_z(1, filtered.data(), filtered.size());
+    band.filteredSize = qsizetype(filteredSize);
+    band.adler = adler32_z(1, filtered.get(), filteredSize);
 
     z_stream stream{};
     if (deflateInit2(&stream, zlibLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
-    band.deflated.resize(qsizetype(deflateBound(&stream, uLong(filtered.size()))) + 16);
-    stream.next_in = filtered.data();
-    stream.avail_in = uInt(filtered.size());
+    band.deflated.resize(qsizetype(deflateBound(&stream, uLong(filteredSize))) + 16);
+    stream.next_in = filtered.get();
+    stream.avail_in = uInt(filteredSize);
     stream.next_out = reinterpret_cast<Bytef*>(band.deflated.data());
     stream.avail_out = uInt(band.deflated.size());
     const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
@@ -131,8 +136,11 @@ std::optional<QByteArray> encode(const QImage& source)
         return std::nullopt;
 
     std::vector<Band> bands;
-    for (int y = 0; y < image.height(); y += rowsPerBand)
-        bands.push_back(Band{y, std::min(rowsPerBand, image.height() - y)});
+    for (int y = 0; y < image.height(); y += rowsPerBand) {
+        Band& band = bands.emplace_back();
+        band.firstRow = y;
+        band.rows = std::min(rowsPerBand, image.height() - y);
+    }
     const int count = int(bands.size());
     const bool deflated = ImageKernels::forEachInParallel(count, [&](int i) {
         return deflateBand(image, opaque, i == count - 1, bands[size_t(i)]);
