@@ -102,7 +102,23 @@ QImage asDecoded(const QImage& image, const QByteArray& png)
 {
     constexpr int colourTypeOffset = 8 + 8 + 8 + 1;  // signature, IHDR length and type, size, depth
     const bool rgb = png.size() > colourTypeOffset && png.at(colourTypeOffset) == 2;
-    QImage decoded = image.convertToFormat(rgb ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    if (rgb) {
+        QImage decoded = image.convertToFormat(QImage::Format_RGB32);
+        decoded.setColorSpace(QColorSpace(QColorSpace::SRgb));
+        return decoded;
+    }
+    // The encoder's own unpremultiply, which Qt's conversion does not match in
+    // every last bit.
+    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage decoded(premultiplied.size(), QImage::Format_ARGB32);
+    if (decoded.isNull())
+        return {};
+    for (int y = 0; y < decoded.height(); ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
+        QRgb* to = reinterpret_cast<QRgb*>(decoded.scanLine(y));
+        for (int x = 0; x < decoded.width(); ++x)
+            to[x] = qUnpremultiply(from[x]);
+    }
     decoded.setColorSpace(QColorSpace(QColorSpace::SRgb));
     return decoded;
 }
@@ -219,7 +235,8 @@ std::optional<AnnotationImage> payloadFromEncoded(const QByteArray& bytes, int m
         return std::nullopt;
     std::optional<AnnotationImage> picture = made(*png, image.size());
     if (picture)
-        AnnotationImageDecodeCache::shared().store(picture->id, asDecoded(image, *png));
+        if (QImage decoded = asDecoded(image, *png); !decoded.isNull())
+            AnnotationImageDecodeCache::shared().store(picture->id, decoded);
     return picture;
 }
 
