@@ -33,13 +33,15 @@ public:
     // again).
     std::optional<QImage> image(const AnnotationImage& image);
 
+    // Stores a picture its maker already holds decoded, so its first redraw
+    // does not decode the bytes again; the image must be what decoding them gives.
+    void store(const QUuid& id, const QImage& image);
+
     qsizetype count() const;
     qint64 byteCount() const;
     bool contains(const QUuid& id) const;
 
 private:
-    void store(const QUuid& id, const QImage& image);
-
     const int m_maximumCount;
     const qint64 m_maximumBytes;
     mutable QMutex m_lock;

@@ -129,10 +129,24 @@ TEST(AnnotationRenderer, PngDecodesToTheSamePremultipliedPixels)
     for (int y = 0; y < 64; ++y)
         for (int a = 0; a < 256; ++a)
             translucent.setPixel(a, y, qPremultiply(qRgba((y * 37) % 256, (y * 91 + a) % 256, (a * 3) % 256, a)));
-    for (const QImage& image : {translucent, gradient(97, 33)}) {
-        const std::optional<QByteArray> png = AnnotationRenderer::encodePNG(image);
-        ASSERT_TRUE(png.has_value());
-        EXPECT_TRUE(sameImages(decoded(*png), image));
+    // Large enough to be deflated in several bands, translucent and opaque,
+    // and formats read as they are or converted first.
+    QImage wide(1500, 1100, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < wide.height(); ++y)
+        for (int x = 0; x < wide.width(); ++x)
+            wide.setPixel(x, y, qPremultiply(qRgba((x * 13 + y) % 256, (y * 5) % 256, (x ^ y) % 256, (x + y) % 256)));
+    const QImage photo = gradient(1500, 1100).convertToFormat(QImage::Format_RGB32);
+    const QImage straight = wide.convertToFormat(QImage::Format_ARGB32);
+    const QImage rgb888 = gradient(301, 17).convertToFormat(QImage::Format_RGB888);
+    const struct {
+        QImage image;
+        int idatChunks;
+    } cases[] = {{translucent, 1}, {gradient(97, 33), 1}, {wide, 4}, {photo, 3}, {straight, 4}, {rgb888, 1}};
+    for (const auto& c : cases) {
+        const std::optional<QByteArray> png = AnnotationRenderer::encodePNG(c.image);
+        ASSERT_TRUE(png.has_value()) << c.image.width();
+        EXPECT_TRUE(sameImages(decoded(*png), c.image)) << c.image.width() << " " << c.image.format();
+        EXPECT_EQ(png->count("IDAT"), c.idatChunks) << c.image.width() << " " << c.image.format();
     }
     EXPECT_FALSE(AnnotationRenderer::encodePNG(QImage()).has_value());
 }

@@ -3,9 +3,11 @@
 #include "Platform/Files/RegularFile.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
+#include "NebrikAnnotation/AnnotationImageDecodeCache.h"
 #include "NebrikAnnotation/AnnotationRenderer.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -91,6 +93,34 @@ std::optional<AnnotationImage> made(const QByteArray& data, QSize size)
     if (size.width() < 1 || size.height() < 1)
         return std::nullopt;
     return AnnotationImage{QUuid::createUuid(), data, double(size.width()), double(size.height())};
+}
+
+// The pixels as decoding the encoded bytes gives them back, so the first
+// redraw need not decode a large picture again: straight RGB for an opaque
+// PNG, unpremultiplied ARGB otherwise, in sRGB.
+QImage asDecoded(const QImage& image, const QByteArray& png)
+{
+    constexpr int colourTypeOffset = 8 + 8 + 8 + 1;  // signature, IHDR length and type, size, depth
+    const bool rgb = png.size() > colourTypeOffset && png.at(colourTypeOffset) == 2;
+    if (rgb) {
+        QImage decoded = image.convertToFormat(QImage::Format_RGB32);
+        decoded.setColorSpace(QColorSpace(QColorSpace::SRgb));
+        return decoded;
+    }
+    // The encoder's own unpremultiply, which Qt's conversion does not match in
+    // every last bit.
+    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage decoded(premultiplied.size(), QImage::Format_ARGB32);
+    if (decoded.isNull())
+        return {};
+    for (int y = 0; y < decoded.height(); ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
+        QRgb* to = reinterpret_cast<QRgb*>(decoded.scanLine(y));
+        for (int x = 0; x < decoded.width(); ++x)
+            to[x] = qUnpremultiply(from[x]);
+    }
+    decoded.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    return decoded;
 }
 
 }  // namespace
@@ -203,7 +233,11 @@ std::optional<AnnotationImage> payloadFromEncoded(const QByteArray& bytes, int m
     const std::optional<QByteArray> png = AnnotationRenderer::encodePNG(image);
     if (!png)
         return std::nullopt;
-    return made(*png, image.size());
+    std::optional<AnnotationImage> picture = made(*png, image.size());
+    if (picture)
+        if (QImage decoded = asDecoded(image, *png); !decoded.isNull())
+            AnnotationImageDecodeCache::shared().store(picture->id, decoded);
+    return picture;
 }
 
 std::optional<AnnotationImage> payloadFromFile(const QString& path, int maxPixel)

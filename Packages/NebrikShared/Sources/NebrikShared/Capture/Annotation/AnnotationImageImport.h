@@ -9,7 +9,9 @@
 // maxPixel on its longer side, upright (EXIF orientation applied); a picture
 // larger than the decoder's allocation limit gives nothing. An upright PNG
 // within maxPixel keeps its bytes (its size read from the header). The bytes
-// stay an implicitly shared QByteArray, so undo snapshots share them.
+// stay an implicitly shared QByteArray, so undo snapshots share them. A picture
+// that is re-encoded leaves its decoded pixels in the shared decode cache, so
+// its first redraw does not decode it again.
 //
 // Every failure is silent and gives nothing. Main thread (or any one thread).
 #include "NebrikAnnotation/AnnotationElement.h"

@@ -1,7 +1,10 @@
 // Pictures dropped onto or pasted into the canvas, from fixtures made here.
 #include "NebrikShared/Capture/Annotation/AnnotationImageImport.h"
 
+#include "NebrikAnnotation/AnnotationImageDecodeCache.h"
+
 #include <QBuffer>
+#include <QColorSpace>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -164,6 +167,28 @@ TEST(AnnotationImageImport, PngWithinTheLimitKeepsItsBytesOthersComeBackUprightA
     EXPECT_GT(qBlue(turned.pixel(20, 55)), 200);
 
     EXPECT_FALSE(Import::payloadFromEncoded("not a picture", 4096));
+}
+
+TEST(AnnotationImageImport, AReencodedPictureIsAlreadyDecodedForItsFirstRedraw)
+{
+    // Opaque and translucent, scaled down and turned upright.
+    QImage translucent(900, 300, QImage::Format_ARGB32);
+    for (int y = 0; y < translucent.height(); ++y)
+        for (int x = 0; x < translucent.width(); ++x)
+            translucent.setPixel(x, y, qRgba(x % 256, y % 256, (x * y) % 256, (x + 3 * y) % 256));
+    const QByteArray sources[] = {encoded(halves(1000, 800), "png"), encoded(translucent, "png"),
+                                  rotatedJpeg(halves(600, 400))};
+    for (const QByteArray& source : sources) {
+        const auto picture = Import::payloadFromEncoded(source, 256);
+        ASSERT_TRUE(picture);
+        ASSERT_TRUE(NebrikAnnotation::AnnotationImageDecodeCache::shared().contains(picture->id));
+        const std::optional<QImage> held = NebrikAnnotation::AnnotationImageDecodeCache::image(*picture);
+        const std::optional<QImage> decoded = NebrikAnnotation::AnnotationImageDecodeCache::decode(picture->data);
+        ASSERT_TRUE(held && decoded);
+        EXPECT_EQ(held->format(), decoded->format());
+        EXPECT_EQ(held->colorSpace(), decoded->colorSpace());
+        EXPECT_TRUE(*held == *decoded) << held->width() << " x " << held->height();
+    }
 }
 
 TEST(AnnotationImageImport, ReadsSourcesInOrderAndSkipsWhatCannotBeRead)
