@@ -9,8 +9,12 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -76,6 +80,30 @@ protected:
         run(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     }
     void key(const QString& name) { run(QStringLiteral("xdotool"), {"key", name}); }
+    void drag(QPoint from, QPoint to)
+    {
+        run(QStringLiteral("xdotool"),
+            {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1", "mousemove",
+             QString::number(from.x() + 20), QString::number(from.y() + 20), "mousemove", QString::number(to.x()),
+             QString::number(to.y()), "mouseup", "1"});
+    }
+    // Pins the white picture from a file over D-Bus and opens the editor on it.
+    StickerWindow pinAndEdit(const QString& file, QRect& frame)
+    {
+        const auto opened = gdbus("Open", {QStringLiteral("['file://%1']").arg(file), "{}"});
+        EXPECT_EQ(opened.exitCode, 0) << opened.err.toStdString();
+        EXPECT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, 20000)) << log().toStdString();
+        const StickerWindow sticker = stickerWindows().value(0);
+        frame = windowGeometry(sticker.window);
+        click(frame.center());
+        key(QStringLiteral("Return"));
+        EXPECT_TRUE(waitUntil([&] { return otherMappedWindows({sticker.window}).size() >= 2; }, 20000));
+        return sticker;
+    }
+    QString boardFile(const QString& name) const
+    {
+        return m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board/") + name;
+    }
 };
 
 }  // namespace
@@ -95,23 +123,21 @@ TEST_F(StickerEditingScenario, ReturnAnnotatesAnImageStickerAndCopiesTheResult)
     // A click gives the sticker the keys; Return opens the editor over it.
     click(frame.center());
     key(QStringLiteral("Return"));
-    QStringList extra;
-    ASSERT_TRUE(waitUntil(
+    // The crop frame (the sticker grown by 16) and the tool bar (8 under it, centred).
+    QStringList editing;
+    EXPECT_TRUE(waitUntil(
         [&] {
-            extra = otherMappedWindows({sticker.window});
-            return extra.size() >= 2;
+            editing.clear();
+            for (const QString& window : otherMappedWindows({sticker.window})) {
+                const QRect g = windowGeometry(window);
+                if (g == frame.adjusted(-16, -16, 16, 16) ||
+                    (g.top() == frame.bottom() + 1 + 8 && std::abs(g.center().x() - frame.center().x()) <= 1))
+                    editing.append(window);
+            }
+            return editing.size() == 2;
         },
         20000))
         << log().toStdString();
-    QStringList editing;
-    for (const QString& window : extra) {
-        const QRect g = windowGeometry(window);
-        if (g == frame.adjusted(-16, -16, 16, 16) ||
-            (g.top() == frame.bottom() + 1 + 8 && std::abs(g.center().x() - frame.center().x()) <= 1))
-            editing.append(window);
-    }
-    // The crop frame and the tool bar.
-    EXPECT_EQ(editing.size(), 2);
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("sticker-editing")).isEmpty());
 
     key(QStringLiteral("r"));
@@ -146,5 +172,64 @@ TEST_F(StickerEditingScenario, ReturnAnnotatesAnImageStickerAndCopiesTheResult)
         },
         10000));
     EXPECT_EQ(windowGeometry(sticker.window).topLeft(), frame.topLeft());
+    EXPECT_EQ(TestSupport::readFile(file), original);
+}
+
+TEST_F(StickerEditingScenario, TheBoardKeepsTheEditedPictureThroughAKill)
+{
+    const QString file = m_home.path() + QStringLiteral("/white.png");
+    const QByteArray original = whitePNG({400, 300});
+    ASSERT_TRUE(TestSupport::writeFile(file, original));
+    QRect frame;
+    pinAndEdit(file, frame);
+    key(QStringLiteral("r"));
+    drag(frame.topLeft() + QPoint(100, 100), frame.topLeft() + QPoint(250, 200));
+    key(QStringLiteral("ctrl+p"));
+
+    // Saved within the board's debounce, as a picture of its own.
+    QString asset;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QJsonArray stickers =
+                QJsonDocument::fromJson(TestSupport::readFile(boardFile(QStringLiteral("board.json"))))
+                    .object()
+                    .value("stickers")
+                    .toArray();
+            asset = stickers.isEmpty() ? QString() : stickers[0].toObject().value("asset").toString();
+            return !asset.isEmpty();
+        },
+        4000))
+        << TestSupport::readFile(boardFile(QStringLiteral("board.json"))).toStdString();
+    const QImage saved(boardFile(QStringLiteral("assets/") + asset), "png");
+    ASSERT_EQ(saved.size(), QSize(400, 300));
+    EXPECT_NEAR(saved.pixelColor(100, 150).red(), 255, 2);
+    EXPECT_NEAR(saved.pixelColor(100, 150).green(), 59, 2);
+
+    ::kill(pid_t(m_stikto.processId()), SIGKILL);
+    ASSERT_TRUE(m_stikto.waitForFinished(10000));
+    m_stikto.start(TestSupport::stiktoExecutable(), {});
+    ASSERT_TRUE(m_stikto.waitForStarted(5000));
+    ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, 20000)) << log().toStdString();
+    const StickerWindow restored = stickerWindows().first();
+    // After a crash the pictures come back behind a placeholder; a click shows it.
+    click(windowGeometry(restored.window).center());
+    // The shown picture may live in a window made anew: read the screen.
+    QColor edge;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QList<StickerWindow> now = stickerWindows();
+            if (now.size() != 1)
+                return false;
+            const QPoint at = windowGeometry(now[0].window).topLeft() + QPoint(100, 150);
+            QImage screen;
+            const auto grabbed = run(QStringLiteral("import"), {"-window", "root", "png:-"}, 20000);
+            if (grabbed.exitCode != 0 || !screen.loadFromData(grabbed.out, "PNG") || !screen.rect().contains(at))
+                return false;
+            edge = screen.pixelColor(at);
+            return edge.red() > 240 && edge.green() < 90;
+        },
+        20000))
+        << edge.name().toStdString() << " "
+        << TestSupport::takeScreenshot(QStringLiteral("sticker-editing-restored")).toStdString();
     EXPECT_EQ(TestSupport::readFile(file), original);
 }
