@@ -18,6 +18,9 @@
 //   Watermark/<font>       on 4K at fonts 8, 24 and 200, one sprite against
 //                          drawing every tile
 //   RenderPng              our encoder against Qt's PNG writer (goal <= 0.5x)
+//   StickerFinish          what Return does to an annotated sticker before the
+//                          clipboard: flatten to PNG and read it back for the
+//                          sticker (goal <= 1 s), beside Qt's writer and reader
 #include "DesktopScreenshot.h"
 #include "NebrikAnnotation/AnnotationRenderer.h"
 #include "NebrikAnnotation/AnnotationText.h"
@@ -281,5 +284,25 @@ void RenderPng(benchmark::State& state)
     state.counters["MiB"] = double(bytes) / (1 << 20);
 }
 BENCHMARK(RenderPng)->ArgName("ours")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void StickerFinish(benchmark::State& state)
+{
+    const bool ours = state.range(0) == 1;
+    const QImage flat = *AnnotationRenderer::render(document());
+    for (auto _ : state) {
+        QByteArray png;
+        if (ours) {
+            png = *AnnotationRenderer::renderPNG(document());
+        } else {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter(&buffer, "png").write(flat);
+        }
+        QImage shown;
+        shown.loadFromData(png, "PNG");
+        benchmark::DoNotOptimize(shown.width());
+    }
+}
+BENCHMARK(StickerFinish)->ArgName("ours")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -89,8 +89,8 @@ TEST(PinnedStickerContextMenu, TheProgramsItemsGoWithTheMenuAndTheChosenItemRuns
     EXPECT_TRUE(f.extrasShown[1].isNull());
     EXPECT_TRUE(f.item(Action::rotate90DegreesClockwise));
     EXPECT_TRUE(f.item(Action::saveToFile));
-    // The editor and translation do not exist yet.
-    EXPECT_FALSE(f.item(Action::editAnnotation));
+    // Translation does not exist yet; the editor does.
+    EXPECT_TRUE(f.item(Action::editAnnotation));
     EXPECT_FALSE(f.item(Action::translate));
     EXPECT_NEAR(image->sessionController().frame().width(), before.width() * 1.1, 1);
 

@@ -53,6 +53,8 @@ PinnedImageWindowController& PinnedImageManager::createSticker(const PinnedConte
         withManager([](PinnedImageManager& manager) { manager.setAllLevels(PinnedStickerWindow::normalLevel); });
     callbacks.onDidDismissModal =
         withManager([](PinnedImageManager& manager) { manager.setAllLevels(PinnedStickerWindow::stickerLevel); });
+    // An applied edit changed the sticker's picture: the board saves it soon.
+    callbacks.onContentChanged = withManager([](PinnedImageManager& manager) { manager.reportStickersChanged(); });
     callbacks.contextMenuExtras = [weak, id]() -> QList<QAction*> {
         const auto self = weak.lock();
         if (!self || !(*self)->extraContextMenuItems)

@@ -177,6 +177,9 @@ void PinnedImageWindowController::togglePinnedShadow()
 
 bool PinnedImageWindowController::handleWheel(const PinnedStickerWheelStep& step)
 {
+    // While editing, fading and zooming the sticker stay quiet.
+    if (m_editSession)
+        return false;
     return handleCommandScrollWheel(step) || handleOptionZoomScrollWheel(step);
 }
 
@@ -204,6 +207,8 @@ bool PinnedImageWindowController::handleOptionZoomScrollWheel(const PinnedSticke
 
 bool PinnedImageWindowController::handleMagnify(double magnification, QPointF pointer)
 {
+    if (m_editSession)
+        return false;
     if (!m_window || !m_session->isVisible() || PinnedStickerOpacityRange::isFullyTransparent(m_session->opacity()) ||
         !contains(m_session->frame(), pointer))
         return false;

@@ -8,7 +8,6 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
-#include "NebrikShared/Shared/Translation/TranslationAvailability.h"
 #include "NebrikShared/Shared/UI/MediaPlayback.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -51,8 +50,7 @@ void PinnedImageWindowController::installChrome(const PinnedStickerEnvironment& 
         .pointerLocation =
             [self] { return self && self->m_screens ? self->m_screens->pointerLocation() : QPointF(-1.0e9, -1.0e9); },
         .isCommandHeld = isCommandHeldNow,
-        // The annotation editor does not run inside stickers yet.
-        .isEditing = [] { return false; },
+        .isEditing = [self] { return self && self->isEditing(); },
         .hideZoomDisplay =
             [self] {
                 if (self)
@@ -188,10 +186,9 @@ QList<PinnedImageContextMenu::Item> PinnedImageWindowController::contextMenuItem
     const bool isImage = m_payload.allowsImageTransforms();
     const PinnedImageContextMenu::Context context{
         .imageTextSelectionSupported = isImage && LiveTextImageSupport::isSupported(),
-        // Translating opens the annotation editor, which does not exist yet:
-        // neither item is offered while it is missing.
-        .translationAvailable = TranslationAvailability::isAvailable(),
-        .annotationEditorAvailable = false,
+        // The editor has no translate mode yet: the translate item stays unoffered.
+        .translationAvailable = false,
+        .annotationEditorAvailable = true,
         .isEditingText = m_session->isEditingText(),
         .isSelectingImageText = m_session->isSelectingImageText(),
         .showsShadow = m_showsShadow,
@@ -246,9 +243,8 @@ void PinnedImageWindowController::performContextMenuAction(PinnedImageContextMen
         if (m_videoPlayback)
             m_videoPlayback->togglePlayPause();
         break;
-    // Not offered yet: the annotation editor and translation arrive with their
-    // own parts of the program.
-    case A::editAnnotation:
+    case A::editAnnotation: beginEditing(); break;
+    // Not offered yet: translation arrives with its own part of the program.
     case A::translate: break;
     }
 }

@@ -21,6 +21,8 @@ bool PinnedImageWindowController::handleKeyDown(const PinnedStickerKeyPress& pre
 {
     if (!m_window || !m_window->isKeyWindow())
         return false;
+    if (m_editSession)
+        return routeEditingKey(press);
     if (m_session->isBrowsingContent())
         return false;
     const Qt::KeyboardModifiers modifiers = press.modifiers;
@@ -86,11 +88,13 @@ bool PinnedImageWindowController::moveWindowByKeyboard(const PinnedStickerKeyPre
 
 bool PinnedImageWindowController::handleEditShortcut()
 {
-    // Annotation editing of images is not offered yet.
-    if (m_payload.kind() != PinnedContentPayload::Kind::text)
+    if (m_payload.kind() == PinnedContentPayload::Kind::text) {
+        m_session->toggleTextEditing();
+        return true;
+    }
+    if (!m_payload.allowsAnnotationEditing())
         return false;
-    m_session->toggleTextEditing();
-    return true;
+    return beginEditing();
 }
 
 bool PinnedImageWindowController::handleSingleKeyShortcut(const QString& characters)

@@ -75,6 +75,7 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
     m_scheduler = environment.scheduler;
     m_session = new PinnedImageSessionController(layout.initialSize, layout.initialScale, *m_scheduler, this);
     m_screens = environment.screens;
+    m_defaults = environment.defaults;
     m_session->setScreens(environment.screens);
     m_session->setMinimumResizeSize(m_payload.minimumStickerSize());
     if (m_payload.allowsAnnotationEditing())
@@ -175,13 +176,18 @@ void PinnedImageWindowController::orderOut()
 
 void PinnedImageWindowController::windowWillClose()
 {
+    // Closing during an edit drops the edit without flattening anything.
+    teardownEditing(false);
     removeInputMonitors();
     m_session->dismissZoomHUD();
     if (m_callbacks.onClose)
         m_callbacks.onClose();
 }
 
-void PinnedImageWindowController::windowDidResize() {}
+void PinnedImageWindowController::windowDidResize()
+{
+    followStickerWhileEditing();
+}
 
 std::optional<PinnedStickerSnapshot> PinnedImageWindowController::snapshot(const QUuid& id) const
 {

@@ -13,6 +13,7 @@
 // of their own: PinnedImageWindowController+Chrome.cpp, +Actions.cpp,
 // +KeyHandling.cpp and UI/PinnedImageWindowController+ContentViews.cpp (the
 // widgets of each payload kind).
+#include "NebrikShared/Capture/Annotation/AnnotationAction.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
@@ -37,6 +38,7 @@ class QWindow;
 namespace Platform {
 class Pasteboard;
 class ScreenList;
+class UserDefaults;
 struct ScreenInfo;
 }  // namespace Platform
 
@@ -44,6 +46,7 @@ namespace NebrikShared {
 
 class PinnedChromeRevealController;
 class PinnedImageControlsOverlay;
+class PinnedImageEditSession;
 class PinnedImagePanel;
 class PinnedImageSessionController;
 class PinnedStickerWindow;
@@ -59,6 +62,9 @@ public:
         std::function<void()> onWillPresentModal;
         std::function<void()> onDidDismissModal;
         std::function<QList<QAction*>()> contextMenuExtras;
+        // The sticker's picture was replaced (an applied annotation edit): the
+        // board saves it.
+        std::function<void()> onContentChanged;
     };
 
     // The first frame of a sticker and its session's base size and scale.
@@ -133,6 +139,17 @@ public:
     void savePinnedContentToFile();
     void togglePinnedShadow();
 
+    // Annotating a still image in place (UI/PinnedImageWindowController+Editing.cpp):
+    // the canvas replaces the content view, the toolbar and the crop frame float
+    // by the sticker. Nothing for other kinds, a running turn or a sticker
+    // without a panel. True when editing began. userTime is the X time of the
+    // key or click that asked.
+    bool beginEditing(quint32 userTime = 0);
+    // Ends editing without a result; the sticker shows what it showed before.
+    void cancelEditing();
+    bool isEditing() const { return m_editSession != nullptr; }
+    PinnedImageEditSession* editSession() const { return m_editSession; }
+
     // The copy of every kind: a note's current text, else the payload's own copy.
     static void copy(const PinnedContentPayload& payload, const QString& currentText, Platform::Pasteboard& pasteboard);
 
@@ -203,6 +220,14 @@ private:
     void removeChrome();
     void setPointerHoverMonitor(bool installed);
     void pollPointerHover();
+    // The edited picture arrived: false when it cannot be shown (the editor
+    // stays open); else the sticker shows it, editing ends and the action runs.
+    bool finishEditing(const QByteArray& png, AnnotationAction action);
+    bool applyEditedImage(const QByteArray& png);
+    // `showContent` false: the window is closing, no new content view is built.
+    void teardownEditing(bool showContent = true);
+    void followStickerWhileEditing();
+    bool routeEditingKey(const PinnedStickerKeyPress& press);
 
     QUuid m_id;
     PinnedContentPayload m_payload;
@@ -212,7 +237,7 @@ private:
     bool m_reductionStarted = false;
     PinnedImageSessionController* m_session = nullptr;
     std::unique_ptr<PinnedStickerWindow> m_window;
-    const Platform::ScreenList* m_screens = nullptr;
+    Platform::ScreenList* m_screens = nullptr;
     Platform::Scheduler* m_scheduler = nullptr;
     bool m_monitorsInstalled = false;
     // Watching the wheel desktop-wide while the sticker lets clicks through.
@@ -223,6 +248,9 @@ private:
     PinnedStickerEnvironment::ContextMenuPresenter m_popUpContextMenu;
     QList<quint64> m_commandRevealMonitors;
     bool m_pointerHoverPolling = false;
+    Platform::UserDefaults* m_defaults = nullptr;
+    // Owned (a child); deleted later when editing ends.
+    PinnedImageEditSession* m_editSession = nullptr;
 };
 
 }  // namespace NebrikShared

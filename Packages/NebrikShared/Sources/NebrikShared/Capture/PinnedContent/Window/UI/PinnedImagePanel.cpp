@@ -129,6 +129,13 @@ void PinnedImagePanel::setContentView(QWidget* view)
     }
 }
 
+QWidget* PinnedImagePanel::takeContentView()
+{
+    QWidget* view = m_content;
+    m_content = nullptr;
+    return view;
+}
+
 void PinnedImagePanel::makeKeyAndOrderFront(quint32 userTime)
 {
     if (m_syncPending || !isVisible()) {

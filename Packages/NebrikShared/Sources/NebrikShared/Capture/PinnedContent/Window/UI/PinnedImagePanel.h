@@ -35,6 +35,9 @@ public:
     // Takes the content view, which replaces any earlier one.
     void setContentView(QWidget* view);
     QWidget* contentView() const { return m_content; }
+    // Lets go of the content view without deleting it (the caller does, later:
+    // it may be handling the event that replaces it).
+    QWidget* takeContentView();
 
     void makeKeyAndOrderFront(quint32 userTime = 0) override;
     void orderFront() override;

@@ -61,8 +61,7 @@ PinnedStickerEnvironment::makeChrome(PinnedImageWindowController& controller)
     PinnedImageControlsWindow::Actions actions{
         .onCopy = later([](auto& c) { c.copyPinnedContent(); }),
         .onClose = later([](auto& c) { c.closePinnedContent(); }),
-        // The annotation editor does not exist yet: no edit button.
-        .onEdit = nullptr,
+        .onEdit = later([](auto& c) { c.beginEditing(); }),
         .onRotate = later([](auto& c) { c.rotatePinnedImageClockwise(); }),
         .onToggleTextEditing = later([](auto& c) { c.togglePinnedTextEditing(); }),
         .onToggleImageTextSelection = later([](auto& c) { c.togglePinnedImageTextSelection(); }),
@@ -73,7 +72,7 @@ PinnedStickerEnvironment::makeChrome(PinnedImageWindowController& controller)
         }),
     };
     const auto configuration =
-        PinnedImageControlsConfiguration::forPayload(controller.payload(), LiveTextImageSupport::isSupported(), false);
+        PinnedImageControlsConfiguration::forPayload(controller.payload(), LiveTextImageSupport::isSupported(), true);
     return std::make_unique<PinnedImageControlsWindow>(session, configuration, std::move(actions), panel,
                                                        *controller.scheduler(), controller.videoPlayback());
 }

@@ -1,0 +1,200 @@
+#include "NebrikShared/Capture/PinnedContent/Editing/UI/PinnedImageEditSession.h"
+
+#include "NebrikAnnotation/AnnotationRenderer.h"
+#include "NebrikShared/Capture/Annotation/AnnotationEditorCanvasAdapter.h"
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationColorPanel.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
+#include "NebrikShared/Capture/PinnedContent/Editing/PinnedImageEditingKeys.h"
+#include "NebrikShared/Capture/PinnedContent/Editing/UI/PinnedImageCropOverlayWindow.h"
+#include "NebrikShared/Capture/PinnedContent/Editing/UI/PinnedImageEditToolbarWindow.h"
+#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/NebrikLog.h"
+#include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Enum/RawEnum.h"
+#include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/X11/X11Compositor.h"
+
+namespace NebrikShared {
+
+PinnedImageEditSession::PinnedImageEditSession(PinnedImagePanel& panel, const QImage& base, bool showsPinAction,
+                                               Services services, Callbacks callbacks)
+    : m_panel(&panel)
+    , m_services(services)
+    , m_callbacks(std::move(callbacks))
+    , m_tooltip(std::make_unique<AnnotationTooltip>(services.screens))
+    , m_colorPanel(std::make_unique<AnnotationColorPanel>())
+{
+    NebrikAnnotation::AnnotationDocument document;
+    document.base = base;
+    document.scale = 1;
+    document.cropRect = QRectF(0, 0, base.width(), base.height());
+    // Style changes made while editing are remembered for the next edit.
+    m_editor = new AnnotationEditorController(std::move(document), std::nullopt, true, services.defaults,
+                                              services.scheduler, nullptr, this);
+    // Cropping happens on the crop frame only.
+    m_editor->allowsCropTool = false;
+    m_editor->supportsOCR = false;
+    m_editor->supportsTranslation = false;
+    m_adapter = std::make_unique<AnnotationEditorCanvasAdapter>(*m_editor);
+
+    auto* canvas = new AnnotationCanvasView(*m_adapter, services.scheduler, {}, nullptr);
+    canvas->setObjectName(QStringLiteral("stickerEditCanvas"));
+    canvas->setCropRegionMode(true);
+    m_canvas = canvas;
+    const QPointer<AnnotationCanvasView> weakCanvas = canvas;
+    m_adapter->onChange = [weakCanvas] {
+        if (weakCanvas)
+            weakCanvas->controllerDidChange();
+    };
+    connect(m_editor, &AnnotationEditorController::changed, canvas, [weakCanvas] {
+        if (weakCanvas)
+            weakCanvas->update();
+    });
+    flatten = [this] { return flattenedPNG(); };
+    panel.setContentView(canvas);
+    canvas->setFocus();
+
+    const bool composited = Platform::X11Compositor::isRunning();
+    AnnotationToolbar::Services toolbarServices{*m_tooltip, *m_colorPanel, nullptr, services.scheduler,
+                                                services.screens};
+    AnnotationToolbar::Options options;
+    options.showsPinAction = showsPinAction;
+    auto* toolbar = new AnnotationToolbar(*m_editor, toolbarServices, options);
+    toolbar->onFinish = [this](AnnotationAction action) { finish(action); };
+    toolbar->onCancel = [this] { cancel(); };
+    m_toolbar = std::make_unique<PinnedImageEditToolbarWindow>(*m_editor, toolbar, services.scheduler, services.screens,
+                                                               !composited);
+    m_toolbar->showBy(&panel, Platform::ScreenGeometry::fromQt(QRectF(panel.geometry())));
+
+    m_cropOverlay = std::make_unique<PinnedImageCropOverlayWindow>(composited);
+    m_cropOverlay->onCropRectChanged = [weakCanvas](const QRectF& rect) {
+        if (weakCanvas && weakCanvas->isCropRegionMode())
+            weakCanvas->setCropRect(rect);
+    };
+    m_cropOverlay->onCornerRadiusChanged = [this](double radius) { m_cornerRadius = radius; };
+    m_cropOverlay->showOver(&panel);
+    updateCropOverlay();
+    // The canvas lays its picture out once it has its size.
+    const QPointer<PinnedImageEditSession> self(this);
+    services.scheduler.after(0, [self] {
+        if (self)
+            self->updateCropOverlay();
+    });
+}
+
+PinnedImageEditSession::~PinnedImageEditSession()
+{
+    hideWindows();
+    // The canvas draws through the adapter: it goes first.
+    delete m_canvas.data();
+}
+
+void PinnedImageEditSession::hideWindows()
+{
+    if (m_toolbar)
+        m_toolbar->hideWindow();
+    if (m_cropOverlay)
+        m_cropOverlay->hideWindow();
+}
+
+AnnotationCanvasView* PinnedImageEditSession::canvas() const
+{
+    return m_canvas.data();
+}
+
+QWidget* PinnedImageEditSession::toolbarWindow() const
+{
+    return m_toolbar.get();
+}
+
+QWidget* PinnedImageEditSession::cropOverlayWindow() const
+{
+    return m_cropOverlay.get();
+}
+
+void PinnedImageEditSession::updateCropOverlay()
+{
+    if (!m_canvas || !m_cropOverlay || !m_canvas->isCropRegionMode())
+        return;
+    if (const auto geometry = m_canvas->cropChromeGeometry())
+        m_cropOverlay->update(geometry->imageRect, geometry->cropRect);
+}
+
+void PinnedImageEditSession::followSticker()
+{
+    if (!m_panel)
+        return;
+    if (m_cropOverlay)
+        m_cropOverlay->reposition(m_panel);
+    if (m_toolbar)
+        m_toolbar->reflow(Platform::ScreenGeometry::fromQt(QRectF(m_panel->geometry())));
+    updateCropOverlay();
+}
+
+bool PinnedImageEditSession::handleKey(const PinnedStickerKeyPress& press)
+{
+    PinnedImageEditingKeys::EditorState state;
+    state.fieldOpen = (m_canvas && m_canvas->isEditingText()) || m_editor->isEditingText();
+    state.hasSelection = m_editor->selectedID().has_value() || !m_editor->coSelectedIDs().isEmpty();
+    switch (PinnedImageEditingKeys::route(press.key, press.modifiers, state)) {
+    case PinnedImageEditingKeys::Action::passOn: return false;
+    case PinnedImageEditingKeys::Action::finishCopy: finish(AnnotationAction::copy); return true;
+    case PinnedImageEditingKeys::Action::finishSave: finish(AnnotationAction::save); return true;
+    case PinnedImageEditingKeys::Action::finishPin: finish(AnnotationAction::pin); return true;
+    case PinnedImageEditingKeys::Action::cancel: cancel(); return true;
+    }
+    return false;
+}
+
+std::optional<QByteArray> PinnedImageEditSession::flattenedPNG() const
+{
+    if (m_cornerRadius > 0.5 && m_canvas) {
+        if (const auto image = NebrikAnnotation::AnnotationRenderer::render(m_editor->document())) {
+            const double scale = m_canvas->logic().imageScale();
+            return NebrikAnnotation::AnnotationRenderer::roundedPNG(*image, m_cornerRadius / (scale > 0 ? scale : 1));
+        }
+    }
+    return m_editor->flattenPNG();
+}
+
+void PinnedImageEditSession::finish(AnnotationAction action)
+{
+    // An open field ends and keeps its text before the picture is made.
+    if (m_canvas)
+        m_canvas->setFocus();
+    const std::optional<QByteArray> png = flatten ? flatten() : std::nullopt;
+    if (!png || png->isEmpty()) {
+        // Keep the editor and the work; the person retries or cancels.
+        NebrikLog::untagged(QStringLiteral("sticker edit: the picture could not be made for ") +
+                            QString(Platform::toRaw(action)));
+        m_failed = true;
+        if (m_toolbar)
+            m_toolbar->setNotice(L(QStringLiteral("annotation.renderFailed")));
+        return;
+    }
+    m_failed = false;
+    if (m_toolbar)
+        m_toolbar->setNotice({});
+    // The owner may refuse a picture it cannot show: the editor stays then.
+    // On success the owner ends the session: nothing here is touched after.
+    const auto onFinished = m_callbacks.onFinished;
+    if (onFinished && !onFinished(*png, action)) {
+        m_failed = true;
+        if (m_toolbar)
+            m_toolbar->setNotice(L(QStringLiteral("annotation.renderFailed")));
+    }
+}
+
+void PinnedImageEditSession::cancel()
+{
+    const auto onCancelled = m_callbacks.onCancelled;
+    if (onCancelled)
+        onCancelled();
+}
+
+}  // namespace NebrikShared
