@@ -72,8 +72,8 @@ void synthesise(Utterance& utterance)
     espeak_SetSynthCallback(receiveSamples);
     if (utterance.voice.isEmpty() || espeak_SetVoiceByName(utterance.voice.constData()) != EE_OK)
         espeak_SetVoiceByName("en");
-    espeak_Synth(utterance.text.constData(), size_t(utterance.text.size()) + 1, 0, POS_CHARACTER, 0,
-                 espeakCHARS_UTF8, nullptr, &utterance);
+    espeak_Synth(utterance.text.constData(), size_t(utterance.text.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+                 nullptr, &utterance);
 }
 
 QList<Platform::SpeechVoice> listVoices()

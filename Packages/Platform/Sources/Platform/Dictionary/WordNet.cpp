@@ -16,20 +16,15 @@ namespace Platform {
 namespace {
 
 constexpr std::array<WordNet::PartOfSpeech, 4> kOrder{WordNet::PartOfSpeech::noun, WordNet::PartOfSpeech::verb,
-                                                      WordNet::PartOfSpeech::adjective,
-                                                      WordNet::PartOfSpeech::adverb};
+                                                      WordNet::PartOfSpeech::adjective, WordNet::PartOfSpeech::adverb};
 
 const char* fileSuffix(WordNet::PartOfSpeech pos)
 {
     switch (pos) {
-    case WordNet::PartOfSpeech::noun:
-        return "noun";
-    case WordNet::PartOfSpeech::verb:
-        return "verb";
-    case WordNet::PartOfSpeech::adjective:
-        return "adj";
-    case WordNet::PartOfSpeech::adverb:
-        return "adv";
+    case WordNet::PartOfSpeech::noun: return "noun";
+    case WordNet::PartOfSpeech::verb: return "verb";
+    case WordNet::PartOfSpeech::adjective: return "adj";
+    case WordNet::PartOfSpeech::adverb: return "adv";
     }
     return "noun";
 }
@@ -119,8 +114,7 @@ public:
     {
         QList<std::string_view> found;
         const std::string_view bytes = m_file.bytes();
-        for (size_t at = lowerBound(prefix); at < bytes.size() && found.size() < limit;
-             at = nextLine(bytes, at)) {
+        for (size_t at = lowerBound(prefix); at < bytes.size() && found.size() < limit; at = nextLine(bytes, at)) {
             const std::string_view key = keyOf(lineAt(bytes, at));
             if (key.substr(0, prefix.size()) != prefix)
                 break;
@@ -252,14 +246,12 @@ QList<SuffixRule> rules(WordNet::PartOfSpeech pos)
 {
     switch (pos) {
     case WordNet::PartOfSpeech::noun:
-        return {{"s", ""},     {"ses", "s"},   {"xes", "x"},  {"zes", "z"},
+        return {{"s", ""},      {"ses", "s"},   {"xes", "x"},   {"zes", "z"},
                 {"ches", "ch"}, {"shes", "sh"}, {"men", "man"}, {"ies", "y"}};
     case WordNet::PartOfSpeech::verb:
         return {{"s", ""}, {"ies", "y"}, {"es", "e"}, {"es", ""}, {"ed", "e"}, {"ed", ""}, {"ing", "e"}, {"ing", ""}};
-    case WordNet::PartOfSpeech::adjective:
-        return {{"er", ""}, {"est", ""}, {"er", "e"}, {"est", "e"}};
-    case WordNet::PartOfSpeech::adverb:
-        return {};
+    case WordNet::PartOfSpeech::adjective: return {{"er", ""}, {"est", ""}, {"er", "e"}, {"est", "e"}};
+    case WordNet::PartOfSpeech::adverb: return {};
     }
     return {};
 }
@@ -310,14 +302,10 @@ QString WordNet::defaultFolder()
 QString WordNet::name(PartOfSpeech partOfSpeech)
 {
     switch (partOfSpeech) {
-    case PartOfSpeech::noun:
-        return QStringLiteral("noun");
-    case PartOfSpeech::verb:
-        return QStringLiteral("verb");
-    case PartOfSpeech::adjective:
-        return QStringLiteral("adjective");
-    case PartOfSpeech::adverb:
-        return QStringLiteral("adverb");
+    case PartOfSpeech::noun: return QStringLiteral("noun");
+    case PartOfSpeech::verb: return QStringLiteral("verb");
+    case PartOfSpeech::adjective: return QStringLiteral("adjective");
+    case PartOfSpeech::adverb: return QStringLiteral("adverb");
     }
     return {};
 }

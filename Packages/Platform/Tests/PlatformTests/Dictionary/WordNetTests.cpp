@@ -32,8 +32,8 @@ public:
     {
         QByteArray& data = m_data[pos];
         const qint64 offset = data.size();
-        data += QByteArray::number(offset).rightJustified(8, '0') + " 00 " + posLetter(pos) + ' ' + words +
-                " 000 | " + gloss + "  \n";
+        data += QByteArray::number(offset).rightJustified(8, '0') + " 00 " + posLetter(pos) + ' ' + words + " 000 | " +
+                gloss + "  \n";
         return offset;
     }
     // An index line of a lemma with its synsets, most frequent first.

@@ -14,8 +14,7 @@ namespace NebrikShared {
 
 DictionaryService::DictionaryService(Dependencies dependencies, const Platform::Scheduler& clock)
     : m_dependencies(std::move(dependencies)), m_clock(clock)
-{
-}
+{}
 
 DictionaryService::~DictionaryService()
 {
@@ -75,27 +74,29 @@ void DictionaryService::bilingualEntry(const Entry& entry, const QString& target
 
     const TranslationDiagnostics::CurrentRunBinding binding(run);
     const std::optional<Configuration> chosen = bilingualProvider(entry, target, engine);
-    m_dependencies.translate(
-        requests, chosen, target, [this, alive = m_alive, run, key, entry, done](const TranslationAnswer& answer) {
-            if (!*alive)
-                return;
-            if (!answer.translated) {
-                run->end(QStringLiteral("failed: ") + answer.failure);
-                done(entry);
-                return;
-            }
-            QHash<QString, QString> translations;
-            for (const NebrikCore::TranslationResult& result : answer.translated->results)
-                translations.insert(result.id, result.targetText);
-            const Entry translated = NebrikCore::DictionaryBilingual::applying(translations, entry);
-            m_bilingual.insert(key, translated);
-            run->end(QStringLiteral("ok via ") + answer.translated->engineName);
-            done(translated);
-        });
+    m_dependencies.translate(requests, chosen, target,
+                             [this, alive = m_alive, run, key, entry, done](const TranslationAnswer& answer) {
+                                 if (!*alive)
+                                     return;
+                                 if (!answer.translated) {
+                                     run->end(QStringLiteral("failed: ") + answer.failure);
+                                     done(entry);
+                                     return;
+                                 }
+                                 QHash<QString, QString> translations;
+                                 for (const NebrikCore::TranslationResult& result : answer.translated->results)
+                                     translations.insert(result.id, result.targetText);
+                                 const Entry translated =
+                                     NebrikCore::DictionaryBilingual::applying(translations, entry);
+                                 m_bilingual.insert(key, translated);
+                                 run->end(QStringLiteral("ok via ") + answer.translated->engineName);
+                                 done(translated);
+                             });
 }
 
-std::optional<DictionaryService::Configuration> DictionaryService::bilingualProvider(
-    const Entry& entry, const QString& target, const std::optional<Configuration>& fallback) const
+std::optional<DictionaryService::Configuration>
+DictionaryService::bilingualProvider(const Entry& entry, const QString& target,
+                                     const std::optional<Configuration>& fallback) const
 {
     if (!m_dependencies.providers || !m_dependencies.packStatus)
         return fallback;

@@ -10,8 +10,7 @@ using NebrikCore::DictionaryEntry;
 
 SystemDictionary::SystemDictionary(const Platform::WordNet& wordNet, Pronouncer pronounce)
     : m_wordNet(wordNet), m_pronounce(std::move(pronounce))
-{
-}
+{}
 
 SystemDictionary::Gloss SystemDictionary::splitGloss(QStringView gloss)
 {

@@ -6,8 +6,7 @@
 namespace NebrikShared {
 
 WordSpeaker::WordSpeaker(SynthesizerFactory factory, QObject* parent) : QObject(parent), m_factory(std::move(factory))
-{
-}
+{}
 
 WordSpeaker::~WordSpeaker()
 {
@@ -86,8 +85,7 @@ void WordSpeaker::setSpeaking(std::optional<QString> text)
     Q_EMIT speakingChanged();
 }
 
-std::optional<Platform::SpeechVoice> WordSpeaker::voice(const QString& code,
-                                                        const QList<Platform::SpeechVoice>& voices)
+std::optional<Platform::SpeechVoice> WordSpeaker::voice(const QString& code, const QList<Platform::SpeechVoice>& voices)
 {
     const QString wanted = code.toLower();
     if (wanted.isEmpty())

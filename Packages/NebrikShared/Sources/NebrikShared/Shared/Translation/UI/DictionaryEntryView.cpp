@@ -92,8 +92,11 @@ private:
 class SpeakButton final : public QAbstractButton {
 public:
     SpeakButton(int size, const QString& headword, WordSpeaker& speaker, QColor accent, QColor secondary)
-        : m_size(size), m_headword(headword), m_speaker(speaker), m_accent(std::move(accent)),
-          m_secondary(std::move(secondary))
+        : m_size(size)
+        , m_headword(headword)
+        , m_speaker(speaker)
+        , m_accent(std::move(accent))
+        , m_secondary(std::move(secondary))
     {
         setFixedSize(size + 8, size + 8);
         setCursor(Qt::PointingHandCursor);
@@ -231,30 +234,20 @@ QColor DictionaryEntryView::color(Role role) const
     if (m_inputs.theme) {
         const PanelTheme& theme = *m_inputs.theme;
         switch (role) {
-        case Role::primary:
-            return theme.fgPrimary();
-        case Role::secondary:
-            return theme.fgSecondary();
-        case Role::tertiary:
-            return theme.fgTertiary();
-        case Role::accent:
-            return colorFromHex(hex(theme.accentColor));
-        case Role::softAccent:
-            return theme.accentSoft();
+        case Role::primary: return theme.fgPrimary();
+        case Role::secondary: return theme.fgSecondary();
+        case Role::tertiary: return theme.fgTertiary();
+        case Role::accent: return colorFromHex(hex(theme.accentColor));
+        case Role::softAccent: return theme.accentSoft();
         }
     }
     const SemanticColors system = semanticColors(this);
     switch (role) {
-    case Role::primary:
-        return system.primary();
-    case Role::secondary:
-        return system.secondary();
-    case Role::tertiary:
-        return system.secondary(0.7);
-    case Role::accent:
-        return system.accent;
-    case Role::softAccent:
-        return system.accentAt(0.18);
+    case Role::primary: return system.primary();
+    case Role::secondary: return system.secondary();
+    case Role::tertiary: return system.secondary(0.7);
+    case Role::accent: return system.accent;
+    case Role::softAccent: return system.accentAt(0.18);
     }
     return system.primary();
 }
@@ -282,8 +275,8 @@ void DictionaryEntryView::rebuild()
 
 QWidget* DictionaryEntryView::speakButton(int size)
 {
-    auto* button = new SpeakButton(size, m_inputs.entry.headword, m_speaker, color(Role::accent),
-                                   color(Role::secondary));
+    auto* button =
+        new SpeakButton(size, m_inputs.entry.headword, m_speaker, color(Role::accent), color(Role::secondary));
     connect(button, &QAbstractButton::clicked, this,
             [this] { m_speaker.toggle(m_inputs.entry.headword, m_inputs.detectedLanguage); });
     return button;
@@ -301,8 +294,8 @@ QWidget* DictionaryEntryView::headerRow()
         auto* pronunciation = new QWidget;
         auto* inner = row(pronunciation, 3);
         if (!phonetic.label.isEmpty())
-            inner->addWidget(textLabel(phonetic.label, textFont(*this, 9, QFont::Medium), color(Role::tertiary),
-                                       false, false),
+            inner->addWidget(textLabel(phonetic.label, textFont(*this, 9, QFont::Medium), color(Role::tertiary), false,
+                                       false),
                              0, Qt::AlignVCenter);
         inner->addWidget(textLabel(u'/' + phonetic.value + u'/', textFont(*this, 12, QFont::Normal, true),
                                    color(Role::secondary), false, true),
@@ -336,9 +329,8 @@ QWidget* DictionaryEntryView::formsRow()
         if (!form.label.isEmpty())
             inner->addWidget(textLabel(form.label, textFont(*this, 9), color(Role::tertiary), false, false), 0,
                              Qt::AlignVCenter);
-        inner->addWidget(
-            textLabel(form.value, textFont(*this, 11, QFont::Medium), color(Role::secondary), false, true), 0,
-            Qt::AlignVCenter);
+        inner->addWidget(textLabel(form.value, textFont(*this, 11, QFont::Medium), color(Role::secondary), false, true),
+                         0, Qt::AlignVCenter);
         layout->addWidget(item, 0, Qt::AlignVCenter);
     }
     layout->addStretch(1);
@@ -352,9 +344,9 @@ QWidget* DictionaryEntryView::senseBlock(const DictionaryEntry::Sense& sense)
     auto* line = new QWidget;
     auto* lineLayout = row(line, 5);
     if (!sense.partOfSpeech.isEmpty())
-        lineLayout->addWidget(
-            textLabel(sense.partOfSpeech, textFont(*this, 10, QFont::Medium), color(Role::accent), false, false), 0,
-            Qt::AlignTop | Qt::AlignBaseline);
+        lineLayout->addWidget(textLabel(sense.partOfSpeech, textFont(*this, 10, QFont::Medium), color(Role::accent),
+                                        false, false),
+                              0, Qt::AlignTop | Qt::AlignBaseline);
     auto* texts = new QWidget;
     auto* textsLayout = column(texts, 2);
     textsLayout->addWidget(textLabel(sense.definition, textFont(*this, 12), color(Role::primary), true, false));
@@ -367,8 +359,8 @@ QWidget* DictionaryEntryView::senseBlock(const DictionaryEntry::Sense& sense)
         auto* item = new QWidget;
         auto* inner = column(item, 1);
         inner->setContentsMargins(8, 0, 0, 0);
-        inner->addWidget(textLabel(example.text, textFont(*this, 11, QFont::Normal, true, true),
-                                   color(Role::secondary), true, false));
+        inner->addWidget(textLabel(example.text, textFont(*this, 11, QFont::Normal, true, true), color(Role::secondary),
+                                   true, false));
         if (const std::optional<QString> translation =
                 DictionaryEntryContent::shownTranslation(example.translation, example.text))
             inner->addWidget(textLabel(*translation, textFont(*this, 11), color(Role::tertiary), true, false));

@@ -43,8 +43,7 @@ public:
     };
 
     // The speaker and the scheduler (the spinner's frames) must outlive the view.
-    DictionaryEntryView(Inputs inputs, WordSpeaker& speaker, Platform::Scheduler& scheduler,
-                        QWidget* parent = nullptr);
+    DictionaryEntryView(Inputs inputs, WordSpeaker& speaker, Platform::Scheduler& scheduler, QWidget* parent = nullptr);
     ~DictionaryEntryView() override;
 
     const Inputs& inputs() const { return m_inputs; }
