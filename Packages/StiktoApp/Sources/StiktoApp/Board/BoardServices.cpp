@@ -4,8 +4,10 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
+#include "NebrikShared/Shared/Translation/TranslationEngineSupport.h"
 #include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+#include "NebrikShared/Shared/Translation/TranslationService.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Files/DataFolderLock.h"
 #include "StiktoApp/Board/StiktoBookmarkStore.h"
@@ -97,6 +99,18 @@ bool BoardServices::launch()
         m_env.scheduler);
     NebrikShared::TranslationPreferences::setHistoryPruner(
         [store = m_translationHistory.get()](int days) { store->prune(days); });
+    // Engines are made per call; the network module opens at the first cloud request.
+    NebrikShared::CloudTranslationProvider::Services cloud;
+    cloud.clock = &m_env.scheduler;
+    m_translationEngines = std::make_unique<NebrikShared::TranslationEngineSupport>(cloud);
+    NebrikShared::TranslationService::Dependencies translation;
+    translation.engine =
+        [engines = m_translationEngines.get()](const NebrikCore::TranslationProviderConfiguration& configuration,
+                                               bool userInitiated) {
+            return NebrikShared::TranslationAvailability::engine(configuration, userInitiated, *engines);
+        };
+    translation.history = m_translationHistory.get();
+    m_translationService = std::make_unique<NebrikShared::TranslationService>(translation, m_env.scheduler);
 
     m_bookmarks = std::make_shared<StiktoBookmarkStore>(
         besideBoard(m_env.boardDirectory, QStringLiteral("bookmarks.json")),

@@ -40,8 +40,10 @@ class DataFolderLock;
 }
 
 namespace NebrikShared {
+class TranslationEngineSupport;
 class TranslationHistoryStore;
-}
+class TranslationService;
+}  // namespace NebrikShared
 
 namespace StiktoApp {
 
@@ -88,6 +90,9 @@ public:
     // only when this copy owns the folder. The translation preferences prune
     // it while it lives.
     NebrikShared::TranslationHistoryStore* translationHistory() { return m_translationHistory.get(); }
+    // The one translation service of the process, made by launch(); it
+    // records into the translation history above.
+    NebrikShared::TranslationService* translationService() { return m_translationService.get(); }
 
     // The slot-th group (from 0) becomes the scene; false (a beep) when there is none.
     bool switchToGroup(int slot);
@@ -119,6 +124,9 @@ private:
     StickerGroupController m_groups;
     std::unique_ptr<PinHistoryController> m_history;
     std::unique_ptr<NebrikShared::TranslationHistoryStore> m_translationHistory;
+    std::unique_ptr<NebrikShared::TranslationEngineSupport> m_translationEngines;
+    // Declared after what it uses, so it goes first (waiting for its engine calls).
+    std::unique_ptr<NebrikShared::TranslationService> m_translationService;
     bool m_refreshQueued = false;
     // The sticker manager's report, heard only while the board is restored.
     QMetaObject::Connection m_restoring;

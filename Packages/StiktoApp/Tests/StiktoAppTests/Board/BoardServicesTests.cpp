@@ -111,6 +111,7 @@ TEST_F(BoardServicesTest, TheTranslationHistoryIsWrittenByTheFolderOwnerOnlyAndP
 
     auto services = make();
     ASSERT_TRUE(services->launch());
+    EXPECT_NE(services->translationService(), nullptr);
     NebrikShared::TranslationHistoryStore& history = *services->translationHistory();
     history.record(entry(2, 10));
     history.record(entry(3, 1));

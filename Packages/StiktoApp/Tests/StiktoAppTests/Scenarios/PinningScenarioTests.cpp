@@ -196,8 +196,9 @@ TEST_F(PinningScenario, TheLaunchLeavesTheHeavyLibrariesUnloaded)
     const QString maps =
         QString::fromUtf8(TestSupport::readFile(QStringLiteral("/proc/%1/maps").arg(m_stikto.processId())));
     ASSERT_FALSE(maps.isEmpty());
-    for (const char* library : {"libQt6Multimedia", "libQt6Pdf", "libQt6WebEngine", "libtesseract", "libavcodec",
-                                "libavformat", "libZXing", "libespeak", "libsecret", "libcrypto", "libcld2"})
+    for (const char* library :
+         {"libQt6Multimedia", "libQt6Pdf", "libQt6WebEngine", "libtesseract", "libavcodec", "libavformat", "libZXing",
+          "libespeak", "libsecret", "libcrypto", "libcld2", "libQt6Network"})
         EXPECT_FALSE(maps.contains(QLatin1String(library))) << library;
 }
 

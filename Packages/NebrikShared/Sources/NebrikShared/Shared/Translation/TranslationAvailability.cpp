@@ -2,7 +2,10 @@
 
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
+#include "NebrikShared/Shared/Translation/AppleTranslationProvider.h"
+#include "NebrikShared/Shared/Translation/CloudTranslationProvider.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
+#include "NebrikShared/Shared/Translation/TranslationEngineSupport.h"
 #include "NebrikShared/Shared/Translation/TranslationKeychain.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "Platform/Translation/OnDeviceTranslationEngine.h"
@@ -63,6 +66,39 @@ std::optional<Configuration> providerForNewTranslation()
             return configuration;
     }
     return std::nullopt;
+}
+
+std::optional<EngineMaker> engine(const Configuration& configuration, bool userInitiated,
+                                  TranslationEngineSupport& support)
+{
+    if (configuration.isAppleOnDevice()) {
+        if (!appleEngineSupported())
+            return std::nullopt;
+        AppleTranslationProvider probe(support.host(), support.detector(), userInitiated);
+        return EngineMaker{probe.id(), probe.displayName(), [&support, userInitiated] {
+                               return std::make_unique<AppleTranslationProvider>(support.host(), support.detector(),
+                                                                                 userInitiated);
+                           }};
+    }
+    if (!TranslationKeychain::hasAPIKey(configuration.keychainAccount))
+        return std::nullopt;
+    const CloudTranslationProvider::Backend backend = CloudTranslationProvider::backend(configuration);
+    const QString name = configuration.displayName([](const QString& key) { return L(key); });
+    return EngineMaker{CloudTranslationProvider::id(backend), CloudTranslationProvider::displayName(backend, name),
+                       [configuration,
+                        services = support.cloud()]() -> std::unique_ptr<NebrikCore::TranslationProviding> {
+                           const std::optional<QString> key =
+                               TranslationKeychain::apiKey(configuration.keychainAccount);
+                           if (!key)
+                               throw NebrikCore::TranslationFailure({NebrikCore::TranslationError::Unavailable{}});
+                           return std::make_unique<CloudTranslationProvider>(configuration, *key, services);
+                       }};
+}
+
+std::optional<EngineMaker> provider(bool userInitiated, TranslationEngineSupport& support)
+{
+    const std::optional<Configuration> configuration = providerForNewTranslation();
+    return configuration ? engine(*configuration, userInitiated, support) : std::nullopt;
 }
 
 QString displayName(const QString& providerID)

@@ -10,10 +10,17 @@
 // a key. Main thread (the key flags and the engine list live in the user
 // defaults).
 #include "NebrikCore/Translation/TranslationProviderConfiguration.h"
+#include "NebrikCore/Translation/TranslationProviding.h"
 
 #include <QList>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
+
+namespace NebrikShared {
+class TranslationEngineSupport;
+}
 
 namespace NebrikShared::TranslationAvailability {
 
@@ -31,6 +38,30 @@ bool isReady(const TranslationProviderConfiguration& configuration);
 bool isAvailable();
 // The first configured engine when it is ready, else the first ready one.
 std::optional<TranslationProviderConfiguration> providerForNewTranslation();
+// An engine for a configuration, still to be made: its id and name are known
+// at once, on the main thread; make() builds it and, for a cloud kind, first
+// reads the key. make() waits for the key store (an unlock prompt, say), so
+// it runs on a worker thread; a key that is gone by then fails it as
+// `unavailable`.
+struct EngineMaker {
+    QString id;
+    QString displayName;
+    std::function<std::unique_ptr<NebrikCore::TranslationProviding>()> make;
+};
+
+// Where engines come from: engine() with the process's engine support, or a
+// test's fakes.
+using EngineSource = std::function<std::optional<EngineMaker>(const TranslationProviderConfiguration& configuration,
+                                                              bool userInitiated)>;
+
+// The on-device engine when it is installed; a cloud engine when its account
+// has a key (the flag: the key itself is read by make()). Completeness is not
+// asked. None otherwise.
+std::optional<EngineMaker> engine(const TranslationProviderConfiguration& configuration, bool userInitiated,
+                                  TranslationEngineSupport& support);
+// The engine of providerForNewTranslation(), or none.
+std::optional<EngineMaker> provider(bool userInitiated, TranslationEngineSupport& support);
+
 // The name shown for the configured engine with that id; the id itself when
 // none has it.
 QString displayName(const QString& providerID);

@@ -2,9 +2,12 @@
 // user defaults of the test's own: tables of engine lists, installed engines,
 // key flags and products; and how the engine list is read from the settings
 // and the older single-engine settings.
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/Translation/TranslationAvailability.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
+#include "NebrikShared/Shared/Translation/TranslationEngineSupport.h"
+#include "NebrikShared/Shared/Translation/TranslationKeychain.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Json/JsonCodec.h"
@@ -273,4 +276,40 @@ TEST_F(TranslationAvailabilityTest, AListFromANewerVersionSurvivesTheFirstReadOf
     EXPECT_EQ(defaults.data(TranslationPreferences::providersKey), newer);
     EXPECT_TRUE(defaults.boolValue(QStringLiteral("translation.providerOrder.migrated")));
     EXPECT_FALSE(defaults.hasPersistentValue(QStringLiteral("translation.selectedProvider")));
+}
+
+TEST_F(TranslationAvailabilityTest, EnginesAreMadeForReadyConfigurationsWithoutReadingAKeyOnTheMainThread)
+{
+    TranslationEngineSupport support{CloudTranslationProvider::Services{}};
+    TranslationKeychain::invalidateCache();
+    TranslationAvailability::Testing::setAppleEngineSupported(true);
+    const auto apple = TranslationAvailability::engine(Configuration::apple(), true, support);
+    ASSERT_TRUE(apple);
+    EXPECT_EQ(apple->id, QStringLiteral("apple"));
+    TranslationAvailability::Testing::setAppleEngineSupported(false);
+    EXPECT_FALSE(TranslationAvailability::engine(Configuration::apple(), true, support));
+
+    // A cloud entry needs the key flag; completeness is not asked.
+    EXPECT_FALSE(TranslationAvailability::engine(deepL, false, support));
+    defaults.set(TranslationKeychain::hasKeyPrefix + incompleteChat.keychainAccount, true);
+    const auto chatEngine = TranslationAvailability::engine(incompleteChat, false, support);
+    ASSERT_TRUE(chatEngine);
+    EXPECT_EQ(chatEngine->id, QStringLiteral("openai-compatible"));
+    EXPECT_EQ(chatEngine->displayName, L(QStringLiteral("translate.kind.openai")));
+
+    // The key itself is read by make(), which on the main thread finds none
+    // (the Secret Service is never asked there): unavailable.
+    try {
+        chatEngine->make();
+        ADD_FAILURE() << "made without a key";
+    } catch (const NebrikCore::TranslationFailure& failure) {
+        EXPECT_EQ(failure.error(), NebrikCore::TranslationError{NebrikCore::TranslationError::Unavailable{}});
+    }
+
+    // provider(): the engine of the configuration a new translation uses.
+    store({deepL, Configuration::apple()});
+    TranslationAvailability::Testing::setAppleEngineSupported(true);
+    const auto chosen = TranslationAvailability::provider(true, support);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->id, QStringLiteral("apple"));
 }
