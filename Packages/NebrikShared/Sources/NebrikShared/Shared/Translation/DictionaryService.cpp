@@ -4,7 +4,11 @@
 #include "NebrikCore/Translation/ScriptLanguage.h"
 #include "NebrikCore/Translation/TranslationLanguagePolicy.h"
 #include "NebrikCore/Translation/WordLookup.h"
+#include "NebrikShared/Shared/Translation/LanguageDetector.h"
+#include "NebrikShared/Shared/Translation/SystemDictionary.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
+#include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+#include "NebrikShared/Shared/Translation/TranslationService.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Text/UnicodeText.h"
 
@@ -15,6 +19,36 @@ namespace NebrikShared {
 DictionaryService::DictionaryService(Dependencies dependencies, const Platform::Scheduler& clock)
     : m_dependencies(std::move(dependencies)), m_clock(clock)
 {}
+
+DictionaryService::Dependencies DictionaryService::standardDependencies(const SystemDictionary& dictionary,
+                                                                        TranslationService& service)
+{
+    Dependencies made;
+    made.lookup = [&dictionary](const QString& word) { return dictionary.entry(word); };
+    made.translate = [&service](const QList<NebrikCore::TranslationRequest>& requests,
+                                const std::optional<Configuration>& engine, const QString& target,
+                                std::function<void(const TranslationAnswer&)> done) {
+        TranslationService::Call call;
+        call.requests = requests;
+        call.configuration = engine;
+        call.target = target;
+        call.userInitiated = true;
+        // Bilingual entries never reach the translation history.
+        call.records = false;
+        service.translate(std::move(call), [done = std::move(done)](const TranslationService::Result& result) {
+            if (result.outcome)
+                done({Translated{result.outcome->results, result.outcome->engineName}, {}});
+            else
+                done({std::nullopt, TranslationService::describe(result.failure)});
+        });
+    };
+    made.providers = [] { return TranslationPreferences::providers(); };
+    made.detect = [](QStringView text) { return LanguageDetector::detect(text); };
+    made.packStatus = [](const QString& source, const QString& target) {
+        return AppleTranslationPacks::status(source, target);
+    };
+    return made;
+}
 
 DictionaryService::~DictionaryService()
 {

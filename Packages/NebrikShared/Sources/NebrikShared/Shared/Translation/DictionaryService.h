@@ -39,6 +39,9 @@ class Scheduler;
 
 namespace NebrikShared {
 
+class SystemDictionary;
+class TranslationService;
+
 class DictionaryService {
 public:
     using Entry = NebrikCore::DictionaryEntry;
@@ -74,6 +77,11 @@ public:
         // Whether the on-device engine has a pair (AppleTranslationPacks::status).
         std::function<AppleTranslationPacks::Status(const QString& source, const QString& target)> packStatus;
     };
+
+    // The system dictionary, the translation service, the preferences' engine
+    // list, the language detector and the on-device packs; the dictionary and
+    // the service must outlive the dependencies.
+    static Dependencies standardDependencies(const SystemDictionary& dictionary, TranslationService& service);
 
     // The clock times the diagnostics runs and must outlive the service.
     DictionaryService(Dependencies dependencies, const Platform::Scheduler& clock);
