@@ -14,10 +14,23 @@ NullSinkServer::NullSinkServer(const QString& folder, int timeoutMs) : m_socket(
     m_process.start();
     m_ready = m_process.waitForStarted(timeoutMs) &&
               waitUntil([&] { return pactl({"info"}).contains(QLatin1String("Server Name")); }, timeoutMs);
+    if (m_ready) {
+        m_events.start(QStringLiteral("pactl"), {QStringLiteral("--server"), server(), QStringLiteral("subscribe")});
+        m_ready = m_events.waitForStarted(timeoutMs);
+    }
+}
+
+int NullSinkServer::sinkInputsOpened()
+{
+    m_events.waitForReadyRead(50);
+    m_eventText += m_events.readAllStandardOutput();
+    return int(m_eventText.count("'new' on sink-input"));
 }
 
 NullSinkServer::~NullSinkServer()
 {
+    m_events.kill();
+    m_events.waitForFinished(5000);
     m_process.terminate();
     if (!m_process.waitForFinished(5000))
         m_process.kill();

@@ -15,10 +15,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QImage>
 #include <QPalette>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
@@ -44,11 +44,19 @@ protected:
         LocalizationManager::shared().apply(AppLanguage::en);
     }
 
-    bool hasSinkInput() const { return sound.pactl({"list", "sink-inputs"}).contains(QLatin1String("Sink Input #")); }
+    // A stream was opened since the last look.
+    bool playedSinceLastLook()
+    {
+        const int opened = sound.sinkInputsOpened();
+        const bool played = opened > m_seen;
+        m_seen = opened;
+        return played;
+    }
 
     QTemporaryDir folder;
     TestSupport::NullSinkServer sound{folder.path(), timeoutMs};
     TestSupport::ScopedEnvironment environment;
+    int m_seen = 0;
 };
 
 TEST_F(DictionaryScenario, ReadingRunPlaysToTheSoundServerAndASecondWordStopsTheFirst)
@@ -60,13 +68,13 @@ TEST_F(DictionaryScenario, ReadingRunPlaysToTheSoundServerAndASecondWordStopsThe
 
     speaker.toggle(QStringLiteral(" run "), std::nullopt);
     EXPECT_EQ(speaker.speaking(), QStringLiteral("run"));
-    EXPECT_TRUE(waitUntil([&] { return hasSinkInput(); }, timeoutMs));
+    EXPECT_TRUE(waitUntil([&] { return playedSinceLastLook(); }, timeoutMs));
     EXPECT_TRUE(waitUntil([&] { return !speaker.speaking(); }, timeoutMs));
     EXPECT_EQ(values, (QStringList{"run", "-"}));
 
     values.clear();
     speaker.toggle(QStringLiteral("internationalisation of the dictionary"), std::nullopt);
-    EXPECT_TRUE(waitUntil([&] { return hasSinkInput(); }, timeoutMs));
+    EXPECT_TRUE(waitUntil([&] { return playedSinceLastLook(); }, timeoutMs));
     speaker.toggle(QStringLiteral("walk"), QStringLiteral("en-US"));
     EXPECT_EQ(speaker.speaking(), QStringLiteral("walk"));
     // The first text's cancel arrives later and leaves "walk" alone.
@@ -80,6 +88,7 @@ DictionaryEntry runEntry(bool translated)
     DictionaryEntry entry = *SystemDictionary(wordNet).entry(u"run");
     // The verb senses that people mean first, and a few phrases.
     entry.senses = {entry.senses[16], entry.senses[17], entry.senses[0]};
+    entry.senses[2].examples = entry.senses[2].examples.mid(0, 1);
     entry.phrases = entry.phrases.mid(0, 3);
     if (!translated)
         return entry;
@@ -106,25 +115,41 @@ public:
         palette.setColor(QPalette::Window, theme.background());
         window.setPalette(palette);
         window.setAutoFillBackground(true);
-        auto* layout = new QVBoxLayout(&window);
+        // The full forms side by side, the compact lines below them.
+        auto* layout = new QGridLayout(&window);
         layout->setContentsMargins(14, 12, 14, 12);
-        layout->setSpacing(18);
+        layout->setHorizontalSpacing(28);
+        layout->setVerticalSpacing(18);
         for (const bool compact : {false, true}) {
             for (const bool translated : {false, true}) {
                 DictionaryEntryView::Inputs inputs;
                 inputs.entry = runEntry(translated);
                 inputs.theme = theme;
                 inputs.compact = compact;
-                inputs.isTranslating = translated && compact;
                 if (!translated)
                     inputs.onRequestBilingual = [] {};
                 auto* view = new DictionaryEntryView(inputs, speaker, scheduler);
-                layout->addWidget(view);
+                view->setFixedWidth(380);
+                layout->addWidget(view, compact ? 1 : 0, translated ? 1 : 0, Qt::AlignTop);
                 views.append(view);
             }
         }
-        window.resize(460, 10);
-        window.move(40, 40);
+        // A third column: the full form while its bilingual version is fetched.
+        DictionaryEntryView::Inputs fetching;
+        fetching.entry = runEntry(false);
+        fetching.entry.senses = fetching.entry.senses.mid(0, 1);
+        fetching.entry.phrases.clear();
+        fetching.theme = theme;
+        fetching.isTranslating = true;
+        fetching.onRequestBilingual = [] {};
+        auto* pending = new DictionaryEntryView(fetching, speaker, scheduler);
+        pending->setFixedWidth(300);
+        layout->addWidget(pending, 0, 2, Qt::AlignTop);
+        layout->setRowStretch(2, 1);
+        // As tall as the wrapped texts need at this width (a window's minimum
+        // size does not count lines that wrap).
+        window.resize(1180, std::max(10, window.heightForWidth(1180)));
+        window.move(20, 20);
         window.show();
     }
     QAbstractButton* speakButton(int view) const
@@ -163,8 +188,8 @@ TEST_F(DictionaryScenario, TheEntryOfRunInBothThemesAndItsSpeakButtonClicked)
     for (const bool dark : {false, true}) {
         const PanelTheme theme{dark, AccentColor::blue};
         EntryWindow entry(theme, speaker, scheduler);
-        ASSERT_TRUE(waitUntil([&] { return entry.window.isVisible() && entry.window.windowHandle()->isExposed(); },
-                              timeoutMs));
+        ASSERT_TRUE(
+            waitUntil([&] { return entry.window.isVisible() && entry.window.windowHandle()->isExposed(); }, timeoutMs));
         QApplication::processEvents();
         EXPECT_FALSE(TestSupport::takeScreenshot(dark ? "dictionary-entry-dark" : "dictionary-entry-light").isEmpty());
 
@@ -180,7 +205,7 @@ TEST_F(DictionaryScenario, TheEntryOfRunInBothThemesAndItsSpeakButtonClicked)
         // button of "run" follows the speaker.
         EXPECT_GT(accentPixels(button, accent), 10);
         EXPECT_GT(accentPixels(entry.speakButton(2), accent), 6);
-        EXPECT_TRUE(waitUntil([&] { return hasSinkInput(); }, timeoutMs));
+        EXPECT_TRUE(waitUntil([&] { return playedSinceLastLook(); }, timeoutMs));
         EXPECT_TRUE(waitUntil([&] { return !speaker.speaking(); }, timeoutMs));
         EXPECT_LT(accentPixels(button, accent), 3);
     }

@@ -53,8 +53,12 @@ QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, b
     label->setWordWrap(wraps);
     if (selectable)
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (wraps)
-        label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
+    if (wraps) {
+        // As tall as its lines at the width it gets, never taller.
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        label->setSizePolicy(policy);
+    }
     return label;
 }
 
@@ -254,7 +258,13 @@ QColor DictionaryEntryView::color(Role role) const
 
 void DictionaryEntryView::rebuild()
 {
-    delete m_content;
+    // Later, not now: the owner may pass new inputs from a click on one of
+    // the buttons inside the old content.
+    if (m_content) {
+        layout()->removeWidget(m_content);
+        m_content->hide();
+        m_content->deleteLater();
+    }
     m_content = new QWidget(this);
     layout()->addWidget(m_content);
     if (m_inputs.compact) {
@@ -341,20 +351,35 @@ QWidget* DictionaryEntryView::senseBlock(const DictionaryEntry::Sense& sense)
 {
     auto* block = new QWidget;
     auto* layout = column(block, 3);
-    auto* line = new QWidget;
-    auto* lineLayout = row(line, 5);
-    if (!sense.partOfSpeech.isEmpty())
-        lineLayout->addWidget(textLabel(sense.partOfSpeech, textFont(*this, 10, QFont::Medium), color(Role::accent),
-                                        false, false),
-                              0, Qt::AlignTop | Qt::AlignBaseline);
+    // The definition beside the part of speech, its translation below it at
+    // the same indent.
     auto* texts = new QWidget;
     auto* textsLayout = column(texts, 2);
-    textsLayout->addWidget(textLabel(sense.definition, textFont(*this, 12), color(Role::primary), true, false));
+    auto* line = new QWidget;
+    auto* lineLayout = row(line, 5);
+    int indent = 0;
+    if (!sense.partOfSpeech.isEmpty()) {
+        // On the definition's first baseline: lowered by the difference of the
+        // two fonts' ascents.
+        const QFont partFont = textFont(*this, 10, QFont::Medium);
+        auto* part = textLabel(sense.partOfSpeech, partFont, color(Role::accent), false, false);
+        const double drop = QFontMetricsF(textFont(*this, 12)).ascent() - QFontMetricsF(partFont).ascent();
+        part->setContentsMargins(0, std::max(0, int(std::lround(drop))), 0, 0);
+        lineLayout->addWidget(part, 0, Qt::AlignTop);
+        indent = part->sizeHint().width() + lineLayout->spacing();
+    }
+    lineLayout->addWidget(textLabel(sense.definition, textFont(*this, 12), color(Role::primary), true, false), 1);
+    textsLayout->addWidget(line);
     if (const std::optional<QString> translation =
-            DictionaryEntryContent::shownTranslation(sense.translation, sense.definition))
-        textsLayout->addWidget(textLabel(*translation, textFont(*this, 12), color(Role::secondary), true, false));
-    lineLayout->addWidget(texts, 1);
-    layout->addWidget(line);
+            DictionaryEntryContent::shownTranslation(sense.translation, sense.definition)) {
+        auto* translated = new QWidget;
+        auto* translatedLayout = row(translated, 0);
+        translatedLayout->setContentsMargins(indent, 0, 0, 0);
+        translatedLayout->addWidget(textLabel(*translation, textFont(*this, 12), color(Role::secondary), true, false),
+                                    1);
+        textsLayout->addWidget(translated);
+    }
+    layout->addWidget(texts);
     for (const DictionaryEntry::Example& example : sense.examples) {
         auto* item = new QWidget;
         auto* inner = column(item, 1);
