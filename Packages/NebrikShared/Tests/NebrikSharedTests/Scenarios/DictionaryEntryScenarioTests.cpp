@@ -82,6 +82,19 @@ TEST_F(DictionaryScenario, ReadingRunPlaysToTheSoundServerAndASecondWordStopsThe
     EXPECT_EQ(values, (QStringList{"internationalisation of the dictionary", "walk", "-"}));
 }
 
+TEST(DictionaryWithoutSound, AWordCountsAsReadAtOnceWithoutASoundServer)
+{
+    QTemporaryDir folder;
+    TestSupport::ScopedEnvironment environment;
+    environment.set("PULSE_SERVER", ("unix:" + folder.filePath(QStringLiteral("nobody-here"))).toUtf8());
+    WordSpeaker speaker;
+    speaker.toggle(QStringLiteral("run"), std::nullopt);
+    EXPECT_EQ(speaker.speaking(), QStringLiteral("run"));
+    EXPECT_TRUE(waitUntil([&] { return !speaker.speaking(); }, timeoutMs));
+    speaker.toggle(QStringLiteral("walk"), std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return !speaker.speaking(); }, timeoutMs));
+}
+
 DictionaryEntry runEntry(bool translated)
 {
     const Platform::WordNet wordNet;

@@ -34,7 +34,9 @@ protected:
         made.headword = "run";
         made.phonetics = {{"", "ɹˈʌn"}};
         made.forms = {{"", "ran"}, {"", "running"}};
-        made.senses = {{"verb", "move fast", {{"<b>The children</b> ran", QStringLiteral("Los niños corrieron")}},
+        made.senses = {{"verb",
+                        "move fast",
+                        {{"<b>The children</b> ran", QStringLiteral("Los niños corrieron")}},
                         QStringLiteral("moverse rápido")},
                        {"", "a score", {}, QStringLiteral(" a  score ")}};
         made.phrases = {{"run across", "come together", QStringLiteral("encontrarse con")}};
@@ -70,9 +72,9 @@ TEST_F(DictionaryEntryViewTest, TheFullFormShowsEveryPartAsPlainTextWithoutEchoe
 {
     const auto view = make({entry(), std::nullopt, false, std::nullopt, false, {}});
     const QStringList shown = texts(*view);
-    for (const QString& text : {"run", "/ɹˈʌn/", "ran", "running", "verb", "move fast", "moverse rápido",
-                                "<b>The children</b> ran", "Los niños corrieron", "a score", "run across",
-                                "encontrarse con"})
+    for (const QString& text :
+         {"run", "/ɹˈʌn/", "ran", "running", "verb", "move fast", "moverse rápido", "<b>The children</b> ran",
+          "Los niños corrieron", "a score", "run across", "encontrarse con"})
         EXPECT_TRUE(shown.contains(text)) << text.toStdString();
     // " a  score " only echoes its definition; the phrase's meaning is not shown.
     EXPECT_FALSE(shown.contains(" a  score "));
