@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QHash>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -78,6 +77,7 @@ public:
         m_start = start;
     }
     bool isMapped() const { return m_file.isMapped(); }
+    std::string_view bytes() const { return m_file.bytes(); }
 
     // The offset of the first line whose lemma is not less than the key.
     size_t lowerBound(std::string_view key) const
@@ -262,13 +262,51 @@ struct WordNet::Files {
     struct Part {
         std::unique_ptr<Index> index;
         std::unique_ptr<MappedFile> data;
-        // Inflected form → its lemmas, as the exception list gives them.
-        QHash<QByteArray, QList<QByteArray>> exceptions;
+        // "inflected lemma..." lines, sorted by the inflected form: searched
+        // like an index, so that opening costs no parsing.
+        std::unique_ptr<Index> exceptions;
     };
     std::array<Part, 4> parts;
-    // Lemma → the inflected forms that lead to it, over all lists in order.
-    QHash<QByteArray, QList<QByteArray>> formsOf;
     bool available = false;
+
+    // The lemmas the exception list of a part of speech gives a form.
+    QList<std::string_view> exceptionLemmas(PartOfSpeech pos, std::string_view form) const
+    {
+        const Index* list = part(pos).exceptions.get();
+        const std::optional<std::string_view> line = list->isMapped() ? list->find(form) : std::nullopt;
+        QList<std::string_view> lemmas = line ? fields(*line) : QList<std::string_view>{};
+        if (!lemmas.isEmpty())
+            lemmas.removeFirst();
+        return lemmas;
+    }
+
+    // The inflected forms whose lists lead to the lemma, in the lists' order.
+    QList<std::string_view> formsOf(std::string_view lemma) const
+    {
+        QList<std::string_view> forms;
+        for (const PartOfSpeech pos : kOrder) {
+            const std::string_view bytes = part(pos).exceptions->bytes();
+            for (size_t at = 0; at < bytes.size(); at = nextLine(bytes, at)) {
+                const std::string_view line = lineAt(bytes, at);
+                const size_t space = line.find(' ');
+                if (space == std::string_view::npos)
+                    continue;
+                const std::string_view form = line.substr(0, space);
+                for (std::string_view rest = line.substr(space + 1); !rest.empty();) {
+                    const size_t end = rest.find(' ');
+                    if (rest.substr(0, end) == lemma) {
+                        if (!forms.contains(form))
+                            forms.append(form);
+                        break;
+                    }
+                    if (end == std::string_view::npos)
+                        break;
+                    rest.remove_prefix(end + 1);
+                }
+            }
+        }
+        return forms;
+    }
 
     const Part& part(PartOfSpeech pos) const { return parts[size_t(pos)]; }
 
@@ -321,22 +359,7 @@ const WordNet::Files* WordNet::files() const
             part.index = std::make_unique<Index>(m_folder + QStringLiteral("/index.") + suffix);
             part.data = std::make_unique<MappedFile>(m_folder + QStringLiteral("/data.") + suffix);
             complete = complete && part.index->isMapped() && part.data->isMapped();
-            QFile exceptions(m_folder + u'/' + suffix + QStringLiteral(".exc"));
-            if (!exceptions.open(QIODevice::ReadOnly))
-                continue;
-            const QList<QByteArray> lines = exceptions.readAll().split('\n');
-            for (const QByteArray& line : lines) {
-                const QList<QByteArray> words = line.simplified().split(' ');
-                if (words.size() < 2)
-                    continue;
-                QList<QByteArray>& lemmas = part.exceptions[words.first()];
-                for (qsizetype i = 1; i < words.size(); ++i) {
-                    lemmas.append(words[i]);
-                    QList<QByteArray>& forms = files->formsOf[words[i]];
-                    if (!forms.contains(words.first()))
-                        forms.append(words.first());
-                }
-            }
+            part.exceptions = std::make_unique<Index>(m_folder + u'/' + suffix + QStringLiteral(".exc"));
         }
         files->available = complete;
         m_files = std::move(files);
@@ -366,9 +389,9 @@ std::optional<QString> WordNet::lemma(QStringView word) const
     const QByteArray key = normalised.toLatin1();
     const std::string_view view(key.constData(), size_t(key.size()));
     for (const PartOfSpeech pos : kOrder) {
-        for (const QByteArray& lemma : database->part(pos).exceptions.value(key)) {
-            if (database->part(pos).index->find(std::string_view(lemma.constData(), size_t(lemma.size()))))
-                return QString::fromLatin1(lemma);
+        for (const std::string_view lemma : database->exceptionLemmas(pos, view)) {
+            if (database->part(pos).index->find(lemma))
+                return QString::fromLatin1(lemma.data(), qsizetype(lemma.size()));
         }
     }
     if (database->isLemma(view))
@@ -420,8 +443,8 @@ std::optional<WordNet::Entry> WordNet::entry(QStringView word, int phraseLimit) 
     if (entry.headword.isEmpty())
         entry.headword = readable(lemmaView);
 
-    for (const QByteArray& form : database->formsOf.value(key))
-        entry.irregularForms.append(readable(std::string_view(form.constData(), size_t(form.size()))));
+    for (const std::string_view form : database->formsOf(lemmaView))
+        entry.irregularForms.append(readable(form));
 
     // The phrases of all parts of speech, merged in byte order, each once.
     const std::string prefix = std::string(lemmaView) + '_';

@@ -72,10 +72,10 @@ TEST_F(DictionaryEntryViewTest, TheFullFormShowsEveryPartAsPlainTextWithoutEchoe
 {
     const auto view = make({entry(), std::nullopt, false, std::nullopt, false, {}});
     const QStringList shown = texts(*view);
-    for (const QString& text :
+    for (const char* text :
          {"run", "/ɹˈʌn/", "ran", "running", "verb", "move fast", "moverse rápido", "<b>The children</b> ran",
           "Los niños corrieron", "a score", "run across", "encontrarse con"})
-        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
     // " a  score " only echoes its definition; the phrase's meaning is not shown.
     EXPECT_FALSE(shown.contains(" a  score "));
     EXPECT_FALSE(shown.contains("come together"));
