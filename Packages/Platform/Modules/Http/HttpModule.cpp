@@ -149,7 +149,9 @@ public:
 private:
     void take()
     {
-        m_buffer += m_reply->readAll();
+        // A reply the platform aborted itself (its transfer time-out) is closed.
+        if (m_reply->isOpen())
+            m_buffer += m_reply->readAll();
         if (m_buffer.size() > m_maxBuffered)
             end(m_tooLarge);
         m_loop.quit();

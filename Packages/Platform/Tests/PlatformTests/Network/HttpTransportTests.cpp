@@ -4,6 +4,9 @@
 #include "Platform/Network/HttpTransport.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -16,6 +19,19 @@ bool networkLibraryMapped()
 
 TEST(HttpTransport, QtNetworkIsMappedOnlyAfterTheFirstRequest)
 {
+    if (networkLibraryMapped() && qEnvironmentVariableIsEmpty("STIKTO_HTTP_TEST_CHILD")) {
+        // Another test of this run loaded a library that maps it (the web
+        // module does): ask again in a process of its own.
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("STIKTO_HTTP_TEST_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=HttpTransport.QtNetworkIsMappedOnlyAfterTheFirstRequest")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+        return;
+    }
     ASSERT_FALSE(networkLibraryMapped());
     EXPECT_FALSE(Platform::HttpTransport::isLoaded());
 
