@@ -10,6 +10,7 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QMetaObject>
@@ -129,6 +130,7 @@ public:
         utterance->voice = voiceIdentifier.toUtf8();
         m_current = utterance;
         m_started = false;
+        m_drained.invalidate();
 
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (!device.isNull()) {
@@ -223,8 +225,15 @@ private:
                 onFirstAudio(utterance->id);
         }
         const bool drained = synthesised && left == 0;
+        if (drained && !m_drained.isValid())
+            m_drained.start();
+        // Once everything is written, the sink's buffer plays out within its
+        // own length: a sound server that never reports the sink idle under
+        // load does not keep the word "being read" for ever.
+        const qint64 bufferMs = qint64(m_sink->bufferSize()) * 1000 / (22050 * 2);
         if (m_sink->error() == QAudio::OpenError || m_sink->error() == QAudio::FatalError ||
-            (drained && (m_sink->state() == QAudio::IdleState || m_sink->bytesFree() >= m_sink->bufferSize())))
+            (drained && (m_sink->state() == QAudio::IdleState || m_sink->bytesFree() >= m_sink->bufferSize() ||
+                         m_drained.elapsed() > bufferMs + 300)))
             end(utterance, true);
     }
 
@@ -234,6 +243,8 @@ private:
     std::unique_ptr<QAudioSink> m_sink;
     QIODevice* m_output = nullptr;
     bool m_started = false;
+    // Since when everything of the utterance has been written to the sink.
+    QElapsedTimer m_drained;
 };
 
 class EspeakModule final : public Platform::SpeechModule {
