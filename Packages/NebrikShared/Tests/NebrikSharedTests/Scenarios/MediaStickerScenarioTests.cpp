@@ -4,6 +4,7 @@
 // for pointer and keys, pactl for the sound server, /proc for what the host has
 // mapped and how much memory it holds.
 #include "Scenarios/StickerHostProcess.h"
+#include "TestSupport/NullSinkServer.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
@@ -232,40 +233,6 @@ bool makeMedia(const QStringList& args)
     return run(QStringLiteral("ffmpeg"), QStringList{"-y", "-loglevel", "error"} + args, 60000).exitCode == 0;
 }
 
-// A PulseAudio server of the test's own with one null sink, for the life of the
-// object.
-class NullSinkServer {
-public:
-    explicit NullSinkServer(const QString& folder) : m_socket(folder + QStringLiteral("/pulse.sock"))
-    {
-        m_process.setProgram(QStringLiteral("pulseaudio"));
-        m_process.setArguments({"--daemonize=no", "-n", "--exit-idle-time=-1", "--disable-shm=yes",
-                                "--load=module-null-sink sink_name=stikto_null",
-                                "--load=module-native-protocol-unix auth-anonymous=1 socket=" + m_socket});
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start();
-        m_ready = m_process.waitForStarted(timeoutMs) &&
-                  waitUntil([&] { return pactl({"info"}).contains(QLatin1String("Server Name")); }, timeoutMs);
-    }
-    ~NullSinkServer()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-    }
-    bool isReady() const { return m_ready; }
-    QString server() const { return QStringLiteral("unix:") + m_socket; }
-    QString pactl(const QStringList& args) const
-    {
-        return QString::fromUtf8(run(QStringLiteral("pactl"), QStringList{"--server", server()} + args).out);
-    }
-
-private:
-    QString m_socket;
-    QProcess m_process;
-    bool m_ready = false;
-};
-
 // Accent bars across the middle of an audio card once its waveform is in.
 bool showsWaveformBars(const QRect& card)
 {
@@ -334,7 +301,7 @@ TEST_F(MediaStickerScenario, AnAudioStickerShowsItsWaveformAndPlaysIntoTheSoundS
 {
     const QString audio = folder.filePath(QStringLiteral("tone.wav"));
     ASSERT_TRUE(makeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=30", "-ac", "1", audio}));
-    NullSinkServer sound(folder.path());
+    TestSupport::NullSinkServer sound(folder.path(), timeoutMs);
     ASSERT_TRUE(sound.isReady());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PULSE_SERVER"), sound.server());

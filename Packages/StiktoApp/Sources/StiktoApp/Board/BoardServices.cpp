@@ -4,11 +4,15 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
+#include "NebrikShared/Shared/Translation/DictionaryService.h"
+#include "NebrikShared/Shared/Translation/SystemDictionary.h"
 #include "NebrikShared/Shared/Translation/TranslationEngineSupport.h"
 #include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "NebrikShared/Shared/Translation/TranslationService.h"
+#include "NebrikShared/Shared/Translation/WordSpeaker.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Dictionary/WordNet.h"
 #include "Platform/Files/DataFolderLock.h"
 #include "Platform/Heavy/HeavyModules.h"
 #include "StiktoApp/Board/StiktoBookmarkStore.h"
@@ -112,6 +116,12 @@ bool BoardServices::launch()
         };
     translation.history = m_translationHistory.get();
     m_translationService = std::make_unique<NebrikShared::TranslationService>(translation, m_env.scheduler);
+    m_wordNet = std::make_unique<Platform::WordNet>();
+    m_systemDictionary = std::make_unique<NebrikShared::SystemDictionary>(*m_wordNet);
+    m_dictionaryService = std::make_unique<NebrikShared::DictionaryService>(
+        NebrikShared::DictionaryService::standardDependencies(*m_systemDictionary, *m_translationService),
+        m_env.scheduler);
+    m_wordSpeaker = std::make_unique<NebrikShared::WordSpeaker>();
 
     m_bookmarks = std::make_shared<StiktoBookmarkStore>(
         besideBoard(m_env.boardDirectory, QStringLiteral("bookmarks.json")),

@@ -40,10 +40,17 @@ class DataFolderLock;
 }
 
 namespace NebrikShared {
+class DictionaryService;
+class SystemDictionary;
 class TranslationEngineSupport;
 class TranslationHistoryStore;
 class TranslationService;
+class WordSpeaker;
 }  // namespace NebrikShared
+
+namespace Platform {
+class WordNet;
+}
 
 namespace StiktoApp {
 
@@ -93,6 +100,11 @@ public:
     // The one translation service of the process, made by launch(); it
     // records into the translation history above.
     NebrikShared::TranslationService* translationService() { return m_translationService.get(); }
+    // The dictionary of English words (WordNet, opened at the first look-up)
+    // with its bilingual entries through the service above, and the one
+    // speaker of words (espeak-ng, loaded at the first word read aloud).
+    NebrikShared::DictionaryService* dictionaryService() { return m_dictionaryService.get(); }
+    NebrikShared::WordSpeaker* wordSpeaker() { return m_wordSpeaker.get(); }
 
     // The slot-th group (from 0) becomes the scene; false (a beep) when there is none.
     bool switchToGroup(int slot);
@@ -127,6 +139,11 @@ private:
     std::unique_ptr<NebrikShared::TranslationEngineSupport> m_translationEngines;
     // Declared after what it uses, so it goes first (waiting for its engine calls).
     std::unique_ptr<NebrikShared::TranslationService> m_translationService;
+    std::unique_ptr<Platform::WordNet> m_wordNet;
+    std::unique_ptr<NebrikShared::SystemDictionary> m_systemDictionary;
+    // After the translation service and the dictionary it uses, so it goes first.
+    std::unique_ptr<NebrikShared::DictionaryService> m_dictionaryService;
+    std::unique_ptr<NebrikShared::WordSpeaker> m_wordSpeaker;
     bool m_refreshQueued = false;
     // The sticker manager's report, heard only while the board is restored.
     QMetaObject::Connection m_restoring;

@@ -244,6 +244,21 @@ void speakerWave(QPainter& painter, const QRectF& box, const QColor& color)
     painter.drawArc(QRectF(at(box, 0.34, 0.12), at(box, 0.94, 0.88)), -50 * 16, 100 * 16);
 }
 
+// The plain form: the speaker drawn in outline, with its two waves.
+void speakerWaveOutline(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    painter.setPen(strokePen(box, color, 0.7));
+    painter.setBrush(Qt::NoBrush);
+    QPolygonF body;
+    for (const auto& [x, y] :
+         {std::pair{0.08, 0.38}, {0.22, 0.38}, {0.44, 0.18}, {0.44, 0.82}, {0.22, 0.62}, {0.08, 0.62}})
+        body << at(box, x, y);
+    painter.drawPolygon(body);
+    painter.setPen(strokePen(box, color, 0.8));
+    painter.drawArc(QRectF(at(box, 0.36, 0.3), at(box, 0.72, 0.7)), -50 * 16, 100 * 16);
+    painter.drawArc(QRectF(at(box, 0.34, 0.12), at(box, 0.94, 0.88)), -50 * 16, 100 * 16);
+}
+
 void speakerSlash(QPainter& painter, const QRectF& box, const QColor& color)
 {
     speaker(painter, box, color);
@@ -292,6 +307,7 @@ const QHash<QString, Drawing>& drawings()
         {QStringLiteral("play.fill"), playFill},
         {QStringLiteral("pause.fill"), pauseFill},
         {QStringLiteral("doc.on.doc"), docOnDoc},
+        {QStringLiteral("speaker.wave.2"), speakerWaveOutline},
         {QStringLiteral("speaker.wave.2.fill"), speakerWave},
         {QStringLiteral("speaker.slash.fill"), speakerSlash},
         // The translation card's layout switch.
