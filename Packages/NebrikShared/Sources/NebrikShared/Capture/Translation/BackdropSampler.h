@@ -58,7 +58,7 @@ Colors colors(const QImage& image, const QRectF& box);
 // entry as a whole; the rest stay.
 QList<Colors> unified(const QList<Colors>& entries, double tolerance);
 
-// WCAG 2 relative luminance and contrast ratio; alpha plays no part.
+// WCAG 2 relative luminance and contrast ratio; alpha is ignored.
 double luminance(const RGBAColor& color);
 double contrastRatio(const RGBAColor& a, const RGBAColor& b);
 // The colour a key stands for, alpha 1.
