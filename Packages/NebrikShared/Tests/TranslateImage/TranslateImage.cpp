@@ -19,6 +19,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -37,13 +38,23 @@ void print(const QJsonObject& object)
     std::fflush(stdout);
 }
 
-// The lines of run `id` in translation.log, without their time of day.
-QJsonArray runLines(int id)
+qint64 logSize()
+{
+    return QFileInfo(TranslationDiagnostics::logURL().toLocalFile()).size();
+}
+
+// The lines of run `id` that this process added to translation.log from
+// `offset` on (run numbers start afresh in every process), without their time
+// of day.
+QJsonArray runLines(int id, qint64 offset)
 {
     QFile file(TranslationDiagnostics::logURL().toLocalFile());
     QJsonArray lines;
     if (!file.open(QIODevice::ReadOnly))
         return lines;
+    // A log this process's first line rotated starts afresh.
+    if (file.size() >= offset)
+        file.seek(offset);
     const QString prefix = QStringLiteral("run#%1 ").arg(id);
     for (const QByteArray& raw : file.readAll().split('\n')) {
         const QString line = QString::fromUtf8(raw);
@@ -93,6 +104,7 @@ int main(int argc, char** argv)
     const std::optional<QStringList> languages =
         arguments.size() > 3 ? std::optional<QStringList>(arguments.mid(3)) : std::nullopt;
     const VisionTextRecognizer recognizer(languages);
+    const qint64 logStart = logSize();
     const std::shared_ptr<TranslationDiagnostics::Run> run = TranslationDiagnostics::begin("editor", clock);
     int status = 0;
 
@@ -102,7 +114,7 @@ int main(int argc, char** argv)
             run->end(QStringLiteral("error"));
             print({{"error",
                     error ? QString::fromLatin1(error->caseName()) : TranslationService::describe(result.failure)},
-                   {"stages", runLines(run->id())}});
+                   {"stages", runLines(run->id(), logStart)}});
             status = 1;
             app.quit();
             return;
@@ -121,7 +133,7 @@ int main(int argc, char** argv)
                {"source", output.pair.source ? QJsonValue(*output.pair.source) : QJsonValue()},
                {"target", output.pair.target},
                {"overflowCount", output.overflowCount},
-               {"stages", runLines(run->id())}});
+               {"stages", runLines(run->id(), logStart)}});
         app.quit();
     };
 
