@@ -35,6 +35,8 @@ struct StickerTestEnvironment {
     Platform::UserDefaults defaults;
     QList<FakeStickerWindow*> windows;
     double backingScale = 1.0;
+    // Whether new windows count as drawn on screen from the start.
+    bool windowsStartDrawn = true;
 
     PinnedStickerEnvironment environment()
     {
@@ -43,7 +45,9 @@ struct StickerTestEnvironment {
         environment.defaults = &defaults;
         environment.scheduler = &Platform::Scheduler::shared();
         environment.makeWindow = [this](PinnedImageWindowController&) {
-            return std::make_unique<FakeStickerWindow>(backingScale, &windows);
+            auto window = std::make_unique<FakeStickerWindow>(backingScale, &windows);
+            window->drawn = windowsStartDrawn;
+            return window;
         };
         return environment;
     }
