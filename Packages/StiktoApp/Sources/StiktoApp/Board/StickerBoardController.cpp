@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/Board/LockedPathSet.h"
@@ -69,9 +70,12 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
     auto run = std::make_unique<StickerBoardRestore>(m_c.store, m_c.resolveFile, limits);
     m_isRestoring = true;
     run->progress = m_c.progress;
+    m_awaitingPaint.clear();
     if (m_pictures != Pictures::decoded)
         run->pinCard = [this](const StickerBoardRecord& record) {
-            m_restoredGroups.assign(pinCard(record, topLeftOf(record)), record.group);
+            const QUuid id = pinCard(record, topLeftOf(record));
+            awaitFirstPaint(id);
+            m_restoredGroups.assign(id, record.group);
         };
     run->onDocument = [this](const StickerBoardDocument& document) {
         m_lastSaved = document;
@@ -92,11 +96,13 @@ bool StickerBoardController::runSlice(StickerBoardRestore& run)
         options.restoring = record.restoreState();
         options.startsHidden = record.hidden == true;
         const QUuid id = m_c.stickers.pin(content, options);
+        awaitFirstPaint(id);
         // After the pinned callback, which could have put the sticker elsewhere.
         m_restoredGroups.assign(id, record.group);
     });
     if (!done)
         return false;
+    m_awaitingPaint.clear();
     if (m_groups) {
         m_restoredGroups.scene = run.document() ? run.document()->scene : StickerScene();
         m_groups->setGroups(m_restoredGroups);
@@ -109,6 +115,23 @@ bool StickerBoardController::runSlice(StickerBoardRestore& run)
     return true;
 }
 
+void StickerBoardController::awaitFirstPaint(const QUuid& id)
+{
+    m_awaitingPaint.append({id, m_c.scheduler.uptime()});
+}
+
+bool StickerBoardController::mayPinMore()
+{
+    const double now = m_c.scheduler.uptime();
+    m_awaitingPaint.removeIf([&](const std::pair<QUuid, double>& entry) {
+        const NebrikShared::PinnedImageWindowController* controller = m_c.stickers.controller(entry.first);
+        return !controller || !controller->window() || !controller->window()->awaitsFirstPaint() ||
+               now - entry.second >= firstPaintWait;
+    });
+    m_heldByPaint = m_awaitingPaint.size() >= windowsAwaitingPaint;
+    return !m_heldByPaint;
+}
+
 int StickerBoardController::restore()
 {
     std::unique_ptr<StickerBoardRestore> run = beginRun();
@@ -119,6 +142,8 @@ int StickerBoardController::restore()
 void StickerBoardController::beginRestore(std::function<void(int pinned)> finished)
 {
     m_run = beginRun();
+    // Between slices the event loop draws what was shown (restore() has none).
+    m_run->mayPin = [this] { return mayPinMore(); };
     m_restoreFinished = std::move(finished);
     restoreSlice();
 }
@@ -128,9 +153,10 @@ void StickerBoardController::restoreSlice()
     if (!m_run)
         return;
     if (!runSlice(*m_run)) {
-        // The event loop has its turn between slices.
+        // The event loop has its turn between slices; while windows are still
+        // to be drawn, it waits for them a little rather than spinning.
         std::weak_ptr<StickerBoardController*> weak = m_self;
-        m_c.scheduler.after(0, [weak] {
+        m_c.scheduler.after(m_heldByPaint ? paintPollInterval : 0, [weak] {
             if (const auto self = weak.lock())
                 (*self)->restoreSlice();
         });

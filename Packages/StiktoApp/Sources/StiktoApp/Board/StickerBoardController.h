@@ -100,6 +100,14 @@ public:
     // How long after a card's picture came back the next one may follow: its
     // first drawing happens within this time, and a crash then names it.
     static constexpr double pictureSettleDelay = 1.0;
+    // A restore pins no further sticker while this many of the windows it
+    // showed are still to be drawn for the first time: the window manager maps
+    // them and the program draws them a few at a time instead of hundreds in
+    // one turn of the event loop. A window not drawn after firstPaintWait
+    // seconds (covered, with no compositor to draw it) stops holding it up.
+    static constexpr int windowsAwaitingPaint = 8;
+    static constexpr double firstPaintWait = 0.5;
+    static constexpr double paintPollInterval = 0.004;
 
     explicit StickerBoardController(Collaborators collaborators);
     ~StickerBoardController();
@@ -166,10 +174,16 @@ private:
     // True once the run has pinned every record.
     bool runSlice(StickerBoardRestore& run);
     void restoreSlice();
+    // Whether the restore may pin another sticker now (see windowsAwaitingPaint).
+    bool mayPinMore();
+    void awaitFirstPaint(const QUuid& id);
 
     Collaborators m_c;
     std::unique_ptr<StickerBoardRestore> m_run;
     std::function<void(int)> m_restoreFinished;
+    // The restored windows not drawn yet, with the uptime they were pinned at.
+    QList<std::pair<QUuid, double>> m_awaitingPaint;
+    bool m_heldByPaint = false;
     StickerGroups m_restoredGroups;
     QPointer<StickerGroupController> m_groups;
     std::optional<StickerBoardDocument> m_lastSaved;

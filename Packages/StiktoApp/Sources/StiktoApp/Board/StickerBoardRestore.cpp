@@ -200,6 +200,8 @@ bool StickerBoardRestore::runSlice(const Pin& pin)
     const QList<StickerBoardRecord>& records = m_document->stickers;
     while (m_next < records.size()) {
         submitAhead();
+        if (!mayPin())
+            return false;
         std::optional<PinnedContentPayload> content;
         std::future<Decoded>& pending = work.decodes[size_t(m_next)];
         const StickerBoardRecord& record = records[m_next];

@@ -8,7 +8,10 @@
 // holds a window of the board, not all of it. Each image is decoded to at most
 // `imagePixelLimit` pixels on its longer side; once the decoded pixels of the
 // board pass `pixelBudget`, further images are decoded only to the size their
-// frame shows.
+// frame shows (a sticker shown larger later decodes its picture again).
+//
+// The caller may hold the pinning back between records (mayPin), while the
+// windows already shown are still to be drawn.
 //
 // A record's text (a text sticker's, a link's title, colour lines) is cut to
 // `maxTextBytes` bytes of UTF-8, on a character boundary, with a line in the
@@ -69,6 +72,10 @@ public:
     std::function<void(const QString&)> progress = [](const QString&) {};
     // When set before the first slice: pins a picture record without decoding it.
     std::function<void(const StickerBoardRecord& record)> pinCard;
+
+    // Asked before each record is pinned: false ends the slice there (the
+    // caller's windows are still catching up).
+    std::function<bool()> mayPin = [] { return true; };
 
     // Pins records in board order until the slice's time is up; waits for a
     // worker at most until then. True once every record has been handled.

@@ -4,6 +4,7 @@
 #include "BoardControllerFixture.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
+#include "TestSupport/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -517,6 +518,42 @@ TEST_F(StickerBoardControllerTest, ARestoreInSlicesLeavesTheEventLoopATurnBetwee
     ASSERT_EQ(restored.size(), 3000);
     for (int i : {0, 1, 1499, 2999})
         EXPECT_EQ(restored[i].text, QStringLiteral("note %1").arg(i));
+}
+
+TEST_F(StickerBoardControllerTest, ARestorePinsNoFurtherWhileEightOfItsWindowsAreStillToBeDrawn)
+{
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), boardOfNotes(40)));
+    desk.test.windowsStartDrawn = false;
+    std::optional<int> finished;
+    board->beginRestore([&](int pinned) { finished = pinned; });
+    const auto turn = [&] {
+        desk.scheduler.advance(StickerBoardController::paintPollInterval);
+        return desk.manager.stickerCount();
+    };
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return turn() >= StickerBoardController::windowsAwaitingPaint; }));
+    for (int i = 0; i < 20; ++i)
+        turn();
+    EXPECT_EQ(desk.manager.stickerCount(), StickerBoardController::windowsAwaitingPaint);
+
+    // Each window drawn lets one more sticker in.
+    desk.test.windows[0]->drawn = true;
+    desk.test.windows[3]->drawn = true;
+    for (int i = 0; i < 20; ++i)
+        turn();
+    EXPECT_EQ(desk.manager.stickerCount(), StickerBoardController::windowsAwaitingPaint + 2);
+
+    // Windows never drawn (covered, with nothing to draw them) hold it up for
+    // a while only: the board comes back whole, in order.
+    int turns = 0;
+    while (!finished && turns < 100000) {
+        turn();
+        ++turns;
+    }
+    ASSERT_EQ(finished, 40);
+    const QList<PinnedStickerSnapshot> restored = desk.manager.snapshots();
+    ASSERT_EQ(restored.size(), 40);
+    EXPECT_EQ(restored[39].text, QStringLiteral("note 39"));
+    EXPECT_FALSE(board->isRestoring());
 }
 
 TEST_F(StickerBoardControllerTest, ARecordsTextBeyondTheLimitIsCutAndTheBoardAsReadIsKeptBesideIt)

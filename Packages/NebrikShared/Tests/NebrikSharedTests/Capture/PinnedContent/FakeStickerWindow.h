@@ -48,6 +48,7 @@ public:
     }
 
     std::optional<QString> selectedLiveText() const override { return liveTextSelection; }
+    bool awaitsFirstPaint() const override { return !closed && !drawn; }
 
     // A click as the panel handles it: the gate opens, then the window is made key.
     void click()
@@ -59,6 +60,8 @@ public:
     QStringList log;
     bool isKey = false;
     bool closed = false;
+    // Whether its first drawing has happened (a shown window's, on screen).
+    bool drawn = true;
     std::optional<QString> liveTextSelection;
 
 private:

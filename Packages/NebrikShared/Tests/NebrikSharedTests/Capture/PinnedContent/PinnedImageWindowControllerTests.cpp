@@ -7,6 +7,7 @@
 #include "StickerTestEnvironment.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QBuffer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -327,4 +328,41 @@ TEST(PinnedImageWindowController, AStickerKeepsNoMorePixelsThanTwiceItsLargestSc
 
     const QImage small(1500, 900, QImage::Format_RGB32);
     EXPECT_EQ(PinnedImageWindowController::limitedImage(small, 2000).cacheKey(), small.cacheKey());
+}
+
+TEST(PinnedImageWindowController, APictureDecodedSmallerThanItIsShownIsDecodedAgainFromItsBytes)
+{
+    StickerTestEnvironment test;
+    test.screens.setScreens({{QStringLiteral("main"), {0, 0, 1000, 800}, {0, 0, 1000, 800}, 1}});
+    QImage natural(1600, 1000, QImage::Format_RGB32);
+    natural.fill(Qt::darkMagenta);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(natural.save(&buffer, "PNG"));
+    // As a large board restores a picture past its budget: at the size of its
+    // small frame, keeping its natural size.
+    QImage decoded = natural.scaled(200, 125);
+    decoded.setDevicePixelRatio(0.125);
+    PinnedImagePayload payload = *imagePayload({1, 1}).get<PinnedImagePayload>();
+    payload.image = decoded;
+    payload.data = png;
+    // Its size in points, as the board keeps it.
+    payload.displayPointSize = QSizeF(1600, 1000);
+    const auto controller = makeController(test, payload);
+    PinnedImageSessionController& session = controller->sessionController();
+    const auto keptWidth = [&] { return controller->payload().get<PinnedImagePayload>()->image.width(); };
+
+    // Shown at the size it was decoded at: nothing to do.
+    session.setScale(0.125, session.frame().center(), PinnedStickerScaleAnimation::immediate);
+    EXPECT_FALSE(TestSupport::waitUntil([&] { return keptWidth() != 200; }, 300));
+
+    // Shown larger: decoded again at twice the size shown.
+    session.setScale(0.3, session.frame().center(), PinnedStickerScaleAnimation::immediate);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return keptWidth() > 200; }, 20000));
+    const QImage sharper = controller->payload().get<PinnedImagePayload>()->image;
+    EXPECT_EQ(sharper.size(), QSize(960, 600));
+    EXPECT_EQ(sharper.deviceIndependentSize(), QSizeF(1600, 1000));
+    EXPECT_EQ(sharper.pixel(10, 10), natural.pixel(10, 10));
+    EXPECT_EQ(controller->payload().get<PinnedImagePayload>()->data, png);
 }

@@ -43,6 +43,8 @@ struct StickerTestEnvironment {
     QList<FakeStickerWindow*> windows;
     double backingScale = 1.0;
     Platform::Scheduler& scheduler;
+    // Whether new windows count as drawn on screen from the start.
+    bool windowsStartDrawn = true;
 
     PinnedStickerEnvironment environment()
     {
@@ -51,7 +53,9 @@ struct StickerTestEnvironment {
         environment.defaults = &defaults;
         environment.scheduler = &scheduler;
         environment.makeWindow = [this](PinnedImageWindowController&) {
-            return std::make_unique<FakeStickerWindow>(backingScale, &windows);
+            auto window = std::make_unique<FakeStickerWindow>(backingScale, &windows);
+            window->drawn = windowsStartDrawn;
+            return window;
         };
         return environment;
     }

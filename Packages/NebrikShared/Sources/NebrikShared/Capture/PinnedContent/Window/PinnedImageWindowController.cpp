@@ -7,6 +7,7 @@
 #include "NebrikShared/Capture/PinnedContent/Document/PinnedDocumentStickerMetrics.h"
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageReduction.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageInitialLayout.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerPreferences.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedTextMetrics.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
@@ -87,6 +88,9 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
     m_session->setFrame(frame);
 
     m_imagePixelLimit = imagePixelLimit(*environment.screens);
+    if (const auto* image = m_payload.get<PinnedImagePayload>(); image && !image->videoPath && !image->data.isEmpty())
+        connect(m_session, &PinnedImageSessionController::frameChanged, this,
+                &PinnedImageWindowController::keepEnoughPixels);
 
     const double opacity = PinnedStickerPreferences::defaultOpacity(*environment.defaults);
     if (opacity < 1.0)
@@ -151,6 +155,45 @@ void PinnedImageWindowController::keepOnlyShowablePixels()
     });
 }
 
+void PinnedImageWindowController::keepEnoughPixels()
+{
+    const auto* payload = m_payload.get<PinnedImagePayload>();
+    if (m_sharpening || !payload || payload->image.isNull() || payload->data.isEmpty() || payload->videoPath)
+        return;
+    const int held = std::max(payload->image.width(), payload->image.height());
+    // Decoded at its natural size already (a reduced decode keeps the natural
+    // size as its device-independent size: fewer pixels per point).
+    if (!(payload->image.devicePixelRatio() < 1.0))
+        return;
+    const QSizeF shown = m_session->windowSize(m_session->scale());
+    const double scale = m_window ? m_window->backingScaleFactor() : 1.0;
+    const double shownPixels = std::max(shown.width(), shown.height()) * scale;
+    // A little blur from rounding sizes is no reason to decode again.
+    if (!(shownPixels > held * 1.25) || held >= m_imagePixelLimit)
+        return;
+    const int target = int(std::min<double>(m_imagePixelLimit, std::ceil(shownPixels * 2)));
+    if (target <= m_sharpenedTo)
+        return;
+    m_sharpenedTo = target;
+    m_sharpening = true;
+    const QPointer<PinnedImageWindowController> self(this);
+    QThreadPool::globalInstance()->start([self, data = payload->data, target, held] {
+        const std::optional<QImage> decoded = PinnedImagePayloadResolver::image(data, target);
+        Platform::MainThread::post([self, decoded, held] {
+            if (!self)
+                return;
+            self->m_sharpening = false;
+            auto* image = self->m_payload.get<PinnedImagePayload>();
+            if (!image || !decoded || std::max(decoded->width(), decoded->height()) <= held)
+                return;
+            image->image = *decoded;
+            Q_EMIT self->imageSharpened();
+            // Zoomed further meanwhile.
+            self->keepEnoughPixels();
+        });
+    });
+}
+
 void PinnedImageWindowController::show(bool allowsInitialKey, quint32 userTime)
 {
     if (!m_window)
@@ -206,10 +249,14 @@ std::optional<PinnedStickerSnapshot> PinnedImageWindowController::snapshot(const
 std::optional<Platform::ScreenInfo> PinnedImageWindowController::targetScreen(const QWindow* sourceWindow,
                                                                               const Platform::ScreenList& screens)
 {
+    const QList<Platform::ScreenInfo> all = screens.screens();
+    // With one screen there is nothing to choose: the pointer's place is a
+    // round trip to the X server, paid by every sticker of a restored board.
+    if (all.size() == 1)
+        return all.front();
     if (auto underPointer = screens.screenContaining(screens.pointerLocation()))
         return underPointer;
     if (const auto index = screens.screenIndexOf(sourceWindow)) {
-        const QList<Platform::ScreenInfo> all = screens.screens();
         if (*index >= 0 && *index < all.size())
             return all[*index];
     }

@@ -98,6 +98,11 @@ public:
     // screen's side), in the background; the content view calls it once it has
     // first drawn, and ordering out calls it. Once per sticker.
     void keepOnlyShowablePixels();
+    // A picture decoded with fewer pixels than the sticker now shows of it (a
+    // large board restores pictures past its budget at their frame's size) is
+    // decoded again from its bytes, beside the main thread, at up to twice the
+    // size shown and within imagePixelLimit; imageSharpened tells the view.
+    void keepEnoughPixels();
     // The window is closing: tears down what the sticker installed, then onClose.
     void windowWillClose();
     void windowDidResize();
@@ -201,6 +206,8 @@ public:
 Q_SIGNALS:
     // The payload's image was replaced by the same picture with fewer pixels.
     void imageReduced();
+    // The payload's image was replaced by the same picture with more pixels.
+    void imageSharpened();
     void showsShadowChanged(bool showsShadow);
 
 private:
@@ -235,6 +242,9 @@ private:
     bool m_showsShadow = true;
     int m_imagePixelLimit = 0;
     bool m_reductionStarted = false;
+    bool m_sharpening = false;
+    // The longer side last asked of a sharper decode: only a larger one is tried again.
+    int m_sharpenedTo = 0;
     PinnedImageSessionController* m_session = nullptr;
     std::unique_ptr<PinnedStickerWindow> m_window;
     Platform::ScreenList* m_screens = nullptr;

@@ -82,6 +82,11 @@ public:
     // The text selected in the Live Text over the window's content; none
     // without Live Text, without a selection or when it holds no text.
     virtual std::optional<QString> selectedLiveText() const { return std::nullopt; }
+    // Whether the window is meant to be on screen but has not been drawn there
+    // yet: shown windows whose first drawing is still to come. Whoever shows
+    // hundreds at once paces itself by it (the drawing of all of them would
+    // otherwise fall into one turn of the event loop).
+    virtual bool awaitsFirstPaint() const { return false; }
 
     // Set by the window controller: the window is closing (still registered),
     // and the window manager or the person moved or resized it.

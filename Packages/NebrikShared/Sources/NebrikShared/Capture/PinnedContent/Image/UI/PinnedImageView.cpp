@@ -267,6 +267,13 @@ void PinnedImageView::replaceImage(const QImage& image)
     m_image = image;
 }
 
+void PinnedImageView::showSharperImage(const QImage& image)
+{
+    m_image = image;
+    m_displayKey.reset();
+    update();
+}
+
 bool PinnedImageView::isAnimating() const
 {
     return m_movie && m_movie->state() == QMovie::Running;

@@ -67,6 +67,8 @@ public:
 
     // The same picture, reduced by its sticker after it was first shown.
     void replaceImage(const QImage& image);
+    // The same picture with more pixels: drawn again from it at once.
+    void showSharperImage(const QImage& image);
 
     bool showsShadow() const { return m_showsShadow; }
     void setShadowVisible(bool visible);

@@ -20,6 +20,34 @@
 
 namespace NebrikShared {
 
+// One application filter for every sticker: one per sticker would put every
+// event of the program through hundreds of them on a large board.
+class PinnedImagePanel::InputRouter final : public QObject {
+public:
+    using QObject::QObject;
+
+    static void install()
+    {
+        static QPointer<InputRouter> router;
+        if (router || !qApp)
+            return;
+        router = new InputRouter(qApp);
+        qApp->installEventFilter(router);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::Wheel)
+            return false;
+        // A panel being destroyed is no longer one here.
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        auto* panel = widget ? qobject_cast<PinnedImagePanel*>(widget->window()) : nullptr;
+        return panel && panel->routeInput(event);
+    }
+};
+
 PinnedImagePanel::PinnedImagePanel(PinnedImageSessionController& session, const QString& title,
                                    const QString& stickerId)
     : m_session(&session)
@@ -45,7 +73,7 @@ PinnedImagePanel::PinnedImagePanel(PinnedImageSessionController& session, const 
         m_zoomDisplay = new PinnedZoomHUDView(zoomHUD);
     });
     // Keys and modifier wheel steps reach the sticker before its content.
-    qApp->installEventFilter(this);
+    InputRouter::install();
 }
 
 // The compositor draws the whole sticker at its opacity; a revealed transparent
@@ -65,15 +93,9 @@ void PinnedImagePanel::applyOpacityAndInput()
     m_floating->setInputRegion(passes ? Platform::InputRegion::none() : Platform::InputRegion::whole());
 }
 
-bool PinnedImagePanel::eventFilter(QObject* watched, QEvent* event)
+bool PinnedImagePanel::routeInput(QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::Wheel)
-        return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this)
-        return false;
-    if (type == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         return onKeyDown && onKeyDown({key->key(), key->modifiers()});
     }
@@ -190,6 +212,15 @@ void PinnedImagePanel::close()
 QWindow* PinnedImagePanel::nativeWindow() const
 {
     return windowHandle();
+}
+
+bool PinnedImagePanel::awaitsFirstPaint() const
+{
+    // Exposed: the first drawing happened as the window manager showed it.
+    if (m_closed || !m_session || !m_session->isVisible())
+        return false;
+    const QWindow* window = windowHandle();
+    return !window || !window->isExposed();
 }
 
 void PinnedImagePanel::keyFocusGateChanged()

@@ -52,13 +52,13 @@ public:
     QWindow* nativeWindow() const override;
     bool isFrontmostAt(QPointF screenPoint) const override;
     std::optional<QString> selectedLiveText() const override;
+    bool awaitsFirstPaint() const override;
 
     // Whether the window lets clicks through (a fully transparent sticker that
     // is not being revealed).
     bool passesClicksThrough() const { return m_passesClicks; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void keyFocusGateChanged() override;
     void moveEvent(QMoveEvent* event) override;
@@ -66,6 +66,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Hands keys and wheel steps inside any sticker to its panel first.
+    class InputRouter;
+    // A key press or a wheel step inside this panel; true when used.
+    bool routeInput(QEvent* event);
     void scheduleSync();
     void sync();
     void applyFrame();

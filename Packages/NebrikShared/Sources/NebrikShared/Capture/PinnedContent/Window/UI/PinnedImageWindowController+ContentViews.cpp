@@ -118,6 +118,10 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
             if (const auto* reduced = m_payload.get<PinnedImagePayload>())
                 view->replaceImage(reduced->image);
         });
+        connect(this, &PinnedImageWindowController::imageSharpened, view, [this, view] {
+            if (const auto* sharper = m_payload.get<PinnedImagePayload>())
+                view->showSharperImage(sharper->image);
+        });
         // Turning the shadow off takes the image's own shadow too; turning it
         // back on restores only the window's, until the view is built anew.
         connect(this, &PinnedImageWindowController::showsShadowChanged, view, [view](bool shows) {
