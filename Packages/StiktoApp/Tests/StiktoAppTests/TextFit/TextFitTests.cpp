@@ -92,7 +92,7 @@ protected:
             stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
             std::move(actions),
             [](StiktoMainWindow& controller) { return std::make_unique<MainWindowWidget>(controller); },
-            [] { return nullptr; }, scheduler);
+            [] { return nullptr; }, scheduler, NebrikShared::LocalizationManager::shared());
     }
 };
 

@@ -328,7 +328,16 @@ TEST_F(Window, TheFrameIsSavedAndANewShellRestoresIt)
     defaults.set(SettingsWindowMetrics::autosaveName(), WindowFrameStore::text({50000, 50000, 3000, 2000}));
     SettingsWindowShell third(nullptr, screens, defaults);
     third.show(main, [] { return new QWidget; });
-    EXPECT_TRUE(main.visibleFrame.contains(third.frame())) << third.window()->geometry().width();
+    // The offscreen platform draws a 2-pixel frame round a framed window, and this
+    // screen is no wider than the window's least width: only the frame's edge
+    // may lie outside.
+    const QRect inside = third.window()->geometry();
+    const QRect outside = third.window()->frameGeometry();
+    const QMarginsF margins(inside.left() - outside.left(), inside.top() - outside.top(),
+                            outside.right() - inside.right(), outside.bottom() - inside.bottom());
+    EXPECT_TRUE(main.visibleFrame.marginsAdded(margins).contains(third.frame()))
+        << third.frame().x() << "," << third.frame().y() << " " << third.frame().width() << "x"
+        << third.frame().height();
 }
 
 TEST_F(Window, HeaderButtonsFollowTheHistory)
