@@ -197,8 +197,18 @@ TEST_F(BoardScenario, AHandWrittenBoardComesBackAtItsFramesWithTheHiddenStickerU
     } visible[] = {{QStringLiteral("green"), 0}, {QStringLiteral("Groceries"), 1}, {QStringLiteral("example.org"), 2}};
     for (const auto& sticker : visible) {
         SCOPED_TRACE(sticker.name.toStdString());
-        ASSERT_TRUE(waitUntil([&] { return viewable(sticker.name).size() == 1; }, timeoutMs));
-        EXPECT_EQ(viewable(sticker.name)[0].geometry, toX(records[sticker.record].toObject()["frame"].toObject()));
+        // One reading of the windows: a link sticker's card gives way to its page
+        // meanwhile, and a second reading may come between the two.
+        const QRect expected = toX(records[sticker.record].toObject()["frame"].toObject());
+        QList<Window> shown;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                shown = viewable(sticker.name);
+                return shown.size() == 1 && shown[0].geometry == expected;
+            },
+            timeoutMs));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].geometry, expected);
     }
     const QList<Window> colour = windows(m_stikto, QStringLiteral("#FF0000"));
     ASSERT_EQ(colour.size(), 1);

@@ -179,8 +179,14 @@ TEST_F(StickerRescueScenario, APictureThatCrashesTheProgramComesBackAsACardAndTh
     for (const auto& [name, record] : {std::pair{QStringLiteral("Still here"), 0},
                                        std::pair{QStringLiteral("sound"), 1}, std::pair{QStringLiteral("sick"), 2}}) {
         SCOPED_TRACE(name.toStdString());
-        ASSERT_TRUE(waitUntil([&] { return viewable(name).size() == 1; }, timeoutMs));
-        EXPECT_EQ(viewable(name)[0].geometry.topLeft(), toX(records[record].toObject()["frame"].toObject()).topLeft());
+        QList<Window> shown;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                shown = viewable(name);
+                return shown.size() == 1;
+            },
+            timeoutMs));
+        EXPECT_EQ(shown[0].geometry.topLeft(), toX(records[record].toObject()["frame"].toObject()).topLeft());
     }
     EXPECT_EQ(m_stikto.state(), QProcess::Running);
     // The log names the picture that was being restored.
