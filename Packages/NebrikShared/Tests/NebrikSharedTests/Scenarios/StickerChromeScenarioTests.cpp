@@ -117,11 +117,11 @@ protected:
         moveTo({5, 795});
     }
 
-    // Pins a 300 × 200 image and shows its chrome with the pointer in the top
+    // Pins a 400 × 200 image and shows its chrome with the pointer in the top
     // band of the sticker.
     void pinImageWithChrome(StickerHost& host)
     {
-        sticker = host.pin("pin key " + gradientPng(folder.path(), {300, 200}, "photo"));
+        sticker = host.pin("pin key " + gradientPng(folder.path(), {400, 200}, "photo"));
         ASSERT_NE(sticker.window, 0u);
         frame = windowInfo(sticker.window).geometry;
         // Nothing but the sticker shows before the pointer comes.
@@ -146,7 +146,7 @@ TEST_F(StickerChromeScenario, TheTopBandShowsTheChrome6PxAboveAndLeavingHidesIt)
 {
     StickerHost host;
     pinImageWithChrome(host);
-    // The row's bottom edge 6 px above the sticker's top; a 300 px sticker has
+    // The row's bottom edge 6 px above the sticker's top; a 400 px sticker has
     // room for the spread row, 8 px inside each side.
     EXPECT_EQ(row.bottom() + 1, frame.top() - 6);
     EXPECT_EQ(row.left(), frame.left() + 8);
