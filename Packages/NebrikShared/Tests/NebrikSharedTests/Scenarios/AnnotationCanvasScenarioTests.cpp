@@ -2,6 +2,7 @@
 // (stikto-annotation-canvas) on the test desktop, the pointer and wheel driven
 // with xdotool, pictures dragged in from the test's drag source
 // (stikto-drag-source), and what the program prints and writes.
+#include "Scenarios/WatchedProgram.h"
 #include "TestSupport/TestSupport.h"
 
 #include "NebrikAnnotation/AnnotationElement.h"
@@ -40,41 +41,6 @@ void xdotool(const QStringList& args)
     ASSERT_TRUE(result.finished && result.exitCode == 0)
         << args.join(' ').toStdString() << ": " << result.err.toStdString();
 }
-
-class Program {
-public:
-    void start(const QString& program, const QStringList& arguments)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(program, arguments);
-    }
-    ~Program()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool says(const QString& line, int timeoutMs = kTimeoutMs)
-    {
-        return waitUntil(
-            [&] {
-                m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-                return m_output.split(u'\n').contains(line);
-            },
-            timeoutMs);
-    }
-    QString output() const { return m_output; }
-    void forget() { m_output.clear(); }
-    void stop()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-        m_output.clear();
-    }
-
-private:
-    QProcess m_process;
-    QString m_output;
-};
 
 struct Geometry {
     QString id;
@@ -143,7 +109,7 @@ protected:
         m_canvas.start(canvasProgram(),
                        options + QStringList{"--elements", path(QStringLiteral("elements.json")),
                                              path(QStringLiteral("base.png")), path(QStringLiteral("out.png"))});
-        if (!m_canvas.says(QStringLiteral("ready")))
+        if (!m_canvas.saysLine(QStringLiteral("ready")))
             return std::nullopt;
         std::optional<Geometry> window;
         waitUntil([&] { return (window = canvasWindow()).has_value() && window->rect.width() > 0; }, kTimeoutMs);
@@ -155,10 +121,10 @@ protected:
         const QPoint at = window.rect.topLeft() + local;
         xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
     }
-    bool cursorBecomes(const QString& name) { return m_canvas.says(QStringLiteral("cursor ") + name); }
+    bool cursorBecomes(const QString& name) { return m_canvas.saysLine(QStringLiteral("cursor ") + name); }
 
     QTemporaryDir m_dir;
-    Program m_canvas;
+    WatchedProgram m_canvas{kTimeoutMs};
 };
 
 }  // namespace
@@ -241,10 +207,10 @@ TEST_F(AnnotationCanvasScenario, CommandShiftWheelFadesTheElementUnderThePointer
     // "70%" by the pointer; the picture is taken at once (the readout goes
     // 0.2 s after the last step).
     const QImage shot = screenshot(QStringLiteral("annotation-canvas-opacity-readout"));
-    EXPECT_TRUE(m_canvas.says(QStringLiteral("readout 70%"))) << m_canvas.output().toStdString();
+    EXPECT_TRUE(m_canvas.saysLine(QStringLiteral("readout 70%"))) << m_canvas.output().toStdString();
     EXPECT_FALSE(shot.isNull());
     xdotool({"key", "Return"});
-    ASSERT_TRUE(m_canvas.says(QStringLiteral("saved ") + path(QStringLiteral("out.png"))))
+    ASSERT_TRUE(m_canvas.saysLine(QStringLiteral("saved ") + path(QStringLiteral("out.png"))))
         << m_canvas.output().toStdString();
     const QImage out(path(QStringLiteral("out.png")));
     ASSERT_EQ(out.size(), QSize(300, 200));
@@ -269,19 +235,19 @@ TEST_F(AnnotationCanvasScenario, APictureDraggedInBecomesAnImageWhereItWasDroppe
     ASSERT_TRUE(blue.save(path(QStringLiteral("dropped.png"))));
 
     auto drag = [&](const QStringList& payload, const QString& finish) {
-        Program source;
+        WatchedProgram source{kTimeoutMs};
         source.start(dragSourceProgram(), QStringList{"--at", "100,300"} + payload);
-        ASSERT_TRUE(source.says(QStringLiteral("ready")));
+        ASSERT_TRUE(source.saysLine(QStringLiteral("ready")));
         xdotool({"mousemove", "170", "345"});
         xdotool({"mousedown", "1"});
-        ASSERT_TRUE(source.says(QStringLiteral("dragging")));
+        ASSERT_TRUE(source.saysLine(QStringLiteral("dragging")));
         const QPoint target = moved->rect.topLeft() + QPoint(200, 150);
         for (const QPoint step : {QPoint(300, 320), target - QPoint(10, 10), target})
             xdotool({"mousemove", QString::number(step.x()), QString::number(step.y())});
         if (finish == QLatin1String("finished copy"))
-            EXPECT_TRUE(source.says(QStringLiteral("action copy"))) << source.output().toStdString();
+            EXPECT_TRUE(source.saysLine(QStringLiteral("action copy"))) << source.output().toStdString();
         xdotool({"mouseup", "1"});
-        EXPECT_TRUE(source.says(finish)) << source.output().toStdString();
+        EXPECT_TRUE(source.saysLine(finish)) << source.output().toStdString();
     };
     drag({"--text", "not a picture"}, QStringLiteral("finished ignore"));
     drag({"--file", path(QStringLiteral("dropped.png"))}, QStringLiteral("finished copy"));
@@ -289,7 +255,7 @@ TEST_F(AnnotationCanvasScenario, APictureDraggedInBecomesAnImageWhereItWasDroppe
 
     xdotool({"windowactivate", "--sync", moved->id});
     xdotool({"key", "Return"});
-    ASSERT_TRUE(m_canvas.says(QStringLiteral("saved ") + path(QStringLiteral("out.png"))))
+    ASSERT_TRUE(m_canvas.saysLine(QStringLiteral("saved ") + path(QStringLiteral("out.png"))))
         << m_canvas.output().toStdString();
     const QImage out(path(QStringLiteral("out.png")));
     // The picture at its own size, centred where it was dropped, (200, 150):
@@ -342,7 +308,7 @@ protected:
         white.fill(Qt::white);
         EXPECT_TRUE(white.save(path(QStringLiteral("plain.png"))));
         m_canvas.start(canvasProgram(), {path(QStringLiteral("plain.png")), path(QStringLiteral("out.png"))});
-        if (!m_canvas.says(QStringLiteral("ready")))
+        if (!m_canvas.saysLine(QStringLiteral("ready")))
             return std::nullopt;
         std::optional<Geometry> window;
         waitUntil([&] { return (window = canvasWindow()).has_value() && window->rect.width() > 0; }, kTimeoutMs);
@@ -369,7 +335,7 @@ protected:
     {
         m_canvas.forget();
         key(QStringLiteral("Return"));
-        if (!m_canvas.says(QStringLiteral("saved ") + path(QStringLiteral("out.png"))))
+        if (!m_canvas.saysLine(QStringLiteral("saved ") + path(QStringLiteral("out.png"))))
             return QImage();
         return QImage(path(QStringLiteral("out.png")));
     }

@@ -3,6 +3,7 @@
 // from xdotool, pictures from xclip, and the PNG it writes on Return read back.
 // The picture carries a green mark at its top-left corner and a blue one at its
 // bottom-right, so a screenshot tells where the canvas shows it.
+#include "Scenarios/WatchedProgram.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QColor>
@@ -57,52 +58,6 @@ QRect areaOf(const QImage& image, const std::function<bool(QColor)>& match)
                 area |= QRect(x, y, 1, 1);
     return area;
 }
-
-// A process whose output lines are watched.
-class Program {
-public:
-    void start(const QString& program, const QStringList& arguments)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(program, arguments);
-    }
-    ~Program()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool says(const QString& prefix, int timeoutMs = kTimeoutMs)
-    {
-        return waitUntil(
-            [&] {
-                m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-                for (const QString& line : m_output.split(u'\n'))
-                    if (line.startsWith(prefix))
-                        return true;
-                return false;
-            },
-            timeoutMs);
-    }
-    QString line(const QString& prefix) const
-    {
-        for (const QString& line : m_output.split(u'\n'))
-            if (line.startsWith(prefix))
-                return line;
-        return {};
-    }
-    QString output() const { return m_output; }
-    // Ready for another start.
-    void restart()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-        m_output.clear();
-    }
-
-private:
-    QProcess m_process;
-    QString m_output;
-};
 
 class AnnotationEditingScenario : public ::testing::Test {
 protected:
@@ -198,7 +153,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    Program m_editor;
+    WatchedProgram m_editor{kTimeoutMs};
     QString m_window;
     QImage m_input;
     QPoint m_origin;
@@ -372,7 +327,7 @@ TEST_F(AnnotationEditingScenario, HostileClipboardsPasteNothingAndHoldNothingUp)
         const QImage out = finish();
         EXPECT_LT(timer.elapsed(), 1000);
         EXPECT_EQ(changedPixels(out), 0) << "nothing inserted";
-        m_editor.restart();
+        m_editor.stop();
     }
 }
 
@@ -383,7 +338,7 @@ TEST_F(AnnotationEditingScenario, ADroppedPictureLandsAtTheDropPoint)
     QImage dropped(60, 40, QImage::Format_RGB32);
     dropped.fill(QColor(20, 40, 220));
     ASSERT_TRUE(dropped.save(path(QStringLiteral("dropped.png"))));
-    Program source;
+    WatchedProgram source{kTimeoutMs};
     source.start(dragSourceProgram(), {"--at", "20,20", "--file", path(QStringLiteral("dropped.png"))});
     ASSERT_TRUE(source.says(QStringLiteral("ready")));
     xdotool({"mousemove", "90", "65"});

@@ -24,7 +24,6 @@ using Kind = AnnotationCanvasCursor::Kind;
 
 namespace {
 
-constexpr double hitTolerance = 6;
 constexpr double selectedRectMargin = 12;
 constexpr double rotateZoneInner = 8;
 constexpr double rotateZoneOuter = 18;
@@ -32,11 +31,6 @@ constexpr double rotateZoneOuter = 18;
 // magnifier's ring swelling by up to 16 with its zoom label 8 above it.
 constexpr double handleChromePad = 24;
 constexpr double lensChromePad = 16 + 8 + 24 + 12;
-
-bool isFinitePoint(QPointF p)
-{
-    return std::isfinite(p.x()) && std::isfinite(p.y());
-}
 
 QPointF cornerSign(RectHandle corner)
 {

@@ -28,6 +28,7 @@
 #include <QString>
 #include <QUuid>
 #include <Qt>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -255,6 +256,10 @@ public:
     bool acceptsDrop(bool canImport) const { return !inlineOpen && !m_editor.ocrMode() && canImport; }
 
 private:
+    // Image points a press may miss an element by and still hit it.
+    static constexpr double hitTolerance = 6;
+    static bool isFinitePoint(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
     bool updateSelectedRectHover(QPointF image);
     bool insertionSpot(const NebrikAnnotation::AnnotationElement& element, QPointF image) const;
     AnnotationCanvasCursor watermarkDialCursor() const;

@@ -26,14 +26,8 @@ using Kind = AnnotationCanvasCursor::Kind;
 
 namespace {
 
-constexpr double hitTolerance = 6;
 constexpr double rotationDeadZone = 2;
 constexpr double rotationStep = 15;
-
-bool finite(QPointF p)
-{
-    return std::isfinite(p.x()) && std::isfinite(p.y());
-}
 
 double degreesOf(QPointF from, QPointF to)
 {
@@ -252,7 +246,7 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerPressed(QPoin
                                                                            Qt::KeyboardModifiers modifiers, double now)
 {
     PointerResult done;
-    if (!finite(view))
+    if (!isFinitePoint(view))
         return done;
     m_fieldPointer = false;
     // A press on the open field's text edits the text.
@@ -360,7 +354,7 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerDragged(QPoin
             m_field->pointerDragged(view);
         return {};
     }
-    if (!finite(view))
+    if (!isFinitePoint(view))
         return {};
     lastDragImagePoint = imagePoint(view);
     return performActiveDrag(modifiers);
@@ -482,7 +476,7 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerReleased(QPoi
     if (const std::optional<QUuid> id = std::exchange(pendingClickEditID, std::nullopt)) {
         const QPointF moved = view - mouseDownViewPoint;
         const std::optional<AnnotationElement> clicked = element(*id);
-        if (finite(view) && std::hypot(moved.x(), moved.y()) < clickSlop && clicked) {
+        if (isFinitePoint(view) && std::hypot(moved.x(), moved.y()) < clickSlop && clicked) {
             if (clicked->kind.is(AnnotationKindCase::text)) {
                 if (const std::optional<AnnotationCanvasEditor::TextEdit> edit = m_editor.beginTextEdit(*id)) {
                     openTextField(edit->anchor, edit->text, edit->fontSize, clicked->style.strokeColor, clicked->style);
@@ -498,7 +492,7 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerReleased(QPoi
         }
     }
     // 6. The hover as it stands after the release.
-    if (finite(view)) {
+    if (isFinitePoint(view)) {
         const QPointF image = imagePoint(view);
         m_hoveredHandle = m_editor.selectedID() ? handleHit(view) : std::nullopt;
         result.cursor = chooseCursor(elementUnder(image).has_value(), m_hoveredHandle, modifiers, image);

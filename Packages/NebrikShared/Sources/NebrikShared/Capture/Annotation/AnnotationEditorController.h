@@ -602,6 +602,10 @@ private:
     void closeTransientRun();
     // Restores the edit's baseline; false when there is none.
     bool restoreEditBaseline();
+    // Ends the edit of `editing`: a blank text removes the element, any other
+    // is trimmed and applied by `apply`; one undo step either way.
+    void finishEdit(std::optional<QUuid>& editing, const QString& text,
+                    const std::function<void(AnnotationElement&, const QString&)>& apply);
     void prepareMove(QPointF point);
     void applyMarqueeSelection(const QRectF& rect);
     void panLens(const QUuid& id, QPointF from, QPointF to);

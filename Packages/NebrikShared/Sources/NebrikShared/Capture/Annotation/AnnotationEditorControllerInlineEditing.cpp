@@ -57,12 +57,13 @@ std::optional<AnnotationEditorController::TextEdit> AnnotationEditorController::
     return TextEdit{payloadText(*text), *anchor, text->style.fontSize};
 }
 
-void AnnotationEditorController::finishTextEdit(const QString& text)
+void AnnotationEditorController::finishEdit(std::optional<QUuid>& editing, const QString& text,
+                                            const std::function<void(AnnotationElement&, const QString&)>& apply)
 {
-    if (!m_editingText)
+    if (!editing)
         return;
-    const QUuid id = *m_editingText;
-    m_editingText.reset();
+    const QUuid id = *editing;
+    editing.reset();
     const QString trimmed = Platform::UnicodeText::trimmed(text);
     if (trimmed.isEmpty()) {
         m_document.elements.removeIf([&](const AnnotationElement& e) { return e.id == id; });
@@ -70,12 +71,18 @@ void AnnotationEditorController::finishTextEdit(const QString& text)
         if (m_selectedID == id)
             setSelectedID(std::nullopt);
     } else {
-        // A turned text keeps its turned top-left corner where it was.
-        mutate(id, [&](AnnotationElement& e) { e = withCommittedText(e, trimmed); });
+        mutate(id, [&](AnnotationElement& e) { apply(e, trimmed); });
         setSelectedID(id);
     }
     closeGesture(m_gestureBaseline);
     notify();
+}
+
+void AnnotationEditorController::finishTextEdit(const QString& text)
+{
+    // A turned text keeps its turned top-left corner where it was.
+    finishEdit(m_editingText, text,
+               [](AnnotationElement& e, const QString& trimmed) { e = withCommittedText(e, trimmed); });
 }
 
 void AnnotationEditorController::cancelTextEdit()
@@ -179,22 +186,8 @@ void AnnotationEditorController::updateWatermarkText(const QString& text)
 
 void AnnotationEditorController::finishWatermarkEdit(const QString& text)
 {
-    if (!m_editingWatermark)
-        return;
-    const QUuid id = *m_editingWatermark;
-    m_editingWatermark.reset();
-    const QString trimmed = Platform::UnicodeText::trimmed(text);
-    if (trimmed.isEmpty()) {
-        m_document.elements.removeIf([&](const AnnotationElement& e) { return e.id == id; });
-        announceDocument();
-        if (m_selectedID == id)
-            setSelectedID(std::nullopt);
-    } else {
-        mutate(id, [&](AnnotationElement& e) { e.kind = AnnotationKind::watermark(trimmed); });
-        setSelectedID(id);
-    }
-    closeGesture(m_gestureBaseline);
-    notify();
+    finishEdit(m_editingWatermark, text,
+               [](AnnotationElement& e, const QString& trimmed) { e.kind = AnnotationKind::watermark(trimmed); });
 }
 
 void AnnotationEditorController::cancelWatermarkEdit()

@@ -299,23 +299,20 @@ InlineTextField::KeyResult InlineTextField::keyPress(int key, Qt::KeyboardModifi
         m_cursor->movePosition(command ? QTextCursor::End : QTextCursor::EndOfBlock, mode);
         return moved();
     case Qt::Key_Backspace:
+    case Qt::Key_Delete: {
+        const bool backward = key == Qt::Key_Backspace;
         if (!m_cursor->hasSelection() && command)
-            m_cursor->movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+            m_cursor->movePosition(backward ? QTextCursor::PreviousWord : QTextCursor::NextWord,
+                                   QTextCursor::KeepAnchor);
         if (m_cursor->hasSelection())
             m_cursor->removeSelectedText();
-        else
+        else if (backward)
             m_cursor->deletePreviousChar();
-        textChanged();
-        return KeyResult::handled;
-    case Qt::Key_Delete:
-        if (!m_cursor->hasSelection() && command)
-            m_cursor->movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
-        if (m_cursor->hasSelection())
-            m_cursor->removeSelectedText();
         else
             m_cursor->deleteChar();
         textChanged();
         return KeyResult::handled;
+    }
     default: break;
     }
 

@@ -1,8 +1,7 @@
 // The two chat services: one request per batch asking a language model to
 // translate a JSON array of strings, and the tolerant reading of its answer.
-#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Translation/CloudTranslationFailure.h"
 #include "NebrikShared/Shared/Translation/CloudTranslationProvider.h"
-#include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
 #include "Platform/Json/JsonCodec.h"
 #include "Platform/Locale/LocaleNames.h"
 #include "Platform/Text/UnicodeText.h"
@@ -16,19 +15,9 @@ namespace NebrikShared {
 namespace {
 
 using NebrikCore::TranslationError;
-using NebrikCore::TranslationFailure;
 using NebrikCore::TranslationRequest;
 using NebrikCore::TranslationResult;
-
-[[noreturn]] void fail(TranslationError::Case error)
-{
-    throw TranslationFailure(TranslationError{std::move(error)});
-}
-
-[[noreturn]] void failMalformed()
-{
-    fail(TranslationError::Provider{L(QStringLiteral("translate.error.malformed"))});
-}
+using namespace CloudTranslationFailure;
 
 std::optional<QUrl> serviceURL(const QString& endpoint, QLatin1String suffix)
 {
@@ -250,19 +239,11 @@ QList<TranslationResult> CloudTranslationProvider::translateViaChat(const QList<
         anthropic ? std::get<Anthropic>(m_backend).model : std::get<OpenAICompatible>(m_backend).model;
     const std::optional<QUrl> url = anthropic ? anthropicMessagesURL(endpoint) : chatCompletionsURL(endpoint);
     if (!url)
-        fail(TranslationError::Provider{L(QStringLiteral("translate.error.badEndpoint"))});
+        failBadEndpoint();
     const QByteArray body =
         anthropic ? anthropicBody(batch, model, source, target) : chatBody(batch, model, source, target);
 
-    const double started = TranslationDiagnostics::currentRunSeconds();
-    const Platform::HttpReply reply = send(request(*url, body), std::move(stop));
-    TranslationDiagnostics::stage(
-        QStringLiteral("cloud.http"),
-        QString::asprintf("%s %d\u2192%d bytes in %.0fms status=%d",
-                          (url->host().isEmpty() ? QStringLiteral("?") : url->host()).toUtf8().constData(),
-                          int(body.size()), int(reply.body.size()),
-                          (TranslationDiagnostics::currentRunSeconds() - started) * 1000, reply.status));
-    checkStatus(reply.status, reply.body);
+    const Platform::HttpReply reply = post(*url, body, std::move(stop));
 
     const QString answer = anthropic ? anthropicContent(reply.body) : chatContent(reply.body);
     const QStringList strings = parseStringArray(answer, batch.size());

@@ -1,9 +1,8 @@
 // DeepL: one request per batch of up to fifty texts, the language codes as
 // DeepL spells them, and one translation per text in the reply.
 #include "NebrikCore/Translation/TranslationLanguagePolicy.h"
-#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Translation/CloudTranslationFailure.h"
 #include "NebrikShared/Shared/Translation/CloudTranslationProvider.h"
-#include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
 #include "Platform/Json/JsonCodec.h"
 
 #include <QJsonArray>
@@ -14,14 +13,9 @@ namespace NebrikShared {
 namespace {
 
 using NebrikCore::TranslationError;
-using NebrikCore::TranslationFailure;
 using NebrikCore::TranslationRequest;
 using NebrikCore::TranslationResult;
-
-[[noreturn]] void fail(TranslationError::Case error)
-{
-    throw TranslationFailure(TranslationError{std::move(error)});
-}
+using namespace CloudTranslationFailure;
 
 }  // namespace
 
@@ -57,7 +51,7 @@ QList<TranslationResult> CloudTranslationProvider::deepLResults(const QByteArray
     for (const QJsonValue& entry : entries)
         objects = objects && entry.isObject();
     if (!parsed.isObject() || !objects)
-        fail(TranslationError::Provider{L(QStringLiteral("translate.error.malformed"))});
+        failMalformed();
 
     QList<TranslationResult> results;
     results.reserve(batch.size());
@@ -83,7 +77,7 @@ QList<TranslationResult> CloudTranslationProvider::translateViaDeepL(const QList
         QUrl(QStringLiteral("https://") + (free ? deepLFreeHost : deepLProHost), QUrl::StrictMode));
     url.setPath(QStringLiteral("/v2/translate"));
     if (!url.isValid())
-        fail(TranslationError::Provider{L(QStringLiteral("translate.error.badEndpoint"))});
+        failBadEndpoint();
 
     QJsonArray texts;
     for (const TranslationRequest& request : batch)
@@ -93,15 +87,7 @@ QList<TranslationResult> CloudTranslationProvider::translateViaDeepL(const QList
         object.insert(QLatin1String("source_lang"), deepLCode(*source, false));
     const QByteArray body = Platform::Json::write(object);
 
-    const double started = TranslationDiagnostics::currentRunSeconds();
-    const Platform::HttpReply reply = send(request(url, body), std::move(stop));
-    TranslationDiagnostics::stage(QStringLiteral("cloud.http"),
-                                  QString::asprintf("%s %d\u2192%d bytes in %.0fms status=%d",
-                                                    url.host().toUtf8().constData(), int(body.size()),
-                                                    int(reply.body.size()),
-                                                    (TranslationDiagnostics::currentRunSeconds() - started) * 1000,
-                                                    reply.status));
-    checkStatus(reply.status, reply.body);
+    const Platform::HttpReply reply = post(url, body, std::move(stop));
     return deepLResults(reply.body, batch, source, target);
 }
 

@@ -2,7 +2,7 @@
 // translation handed to the caller's callback. An answer counts only when the
 // service marked its end; a stream cut short is a failure, never half a
 // translation.
-#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Translation/CloudTranslationFailure.h"
 #include "NebrikShared/Shared/Translation/CloudTranslationProvider.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
 #include "Platform/Json/JsonCodec.h"
@@ -20,11 +20,7 @@ using NebrikCore::TranslationError;
 using NebrikCore::TranslationFailure;
 using NebrikCore::TranslationRequest;
 using NebrikCore::TranslationResult;
-
-[[noreturn]] void fail(TranslationError::Case error)
-{
-    throw TranslationFailure(TranslationError{std::move(error)});
-}
+using namespace CloudTranslationFailure;
 
 QByteArray trimmedSpacesAndTabs(QByteArray text)
 {
@@ -133,10 +129,10 @@ Platform::HttpRequest CloudTranslationProvider::streamingRequest(const QString& 
         body.insert(QLatin1String("messages"), QJsonArray{QJsonObject{{QLatin1String("role"), QStringLiteral("user")},
                                                                       {QLatin1String("content"), text}}});
     } else {
-        fail(TranslationError::Provider{L(QStringLiteral("translate.error.malformed"))});
+        failMalformed();
     }
     if (!url)
-        fail(TranslationError::Provider{L(QStringLiteral("translate.error.badEndpoint"))});
+        failBadEndpoint();
     Platform::HttpRequest result = request(*url, Platform::Json::write(body));
     result.headers.insert(1, std::pair<QByteArray, QByteArray>("Accept", "text/event-stream"));
     return result;
@@ -201,7 +197,7 @@ QString CloudTranslationProvider::streamOne(const QString& text, const std::opti
     }
     const QString translation = Platform::UnicodeText::trimmed(received);
     if (translation.isEmpty())
-        fail(TranslationError::Provider{L(QStringLiteral("translate.error.malformed"))});
+        failMalformed();
     onPartial(translation);
     TranslationDiagnostics::stage(QStringLiteral("cloud.stream.done"),
                                   QString::asprintf("%d char(s) in %.0fms",

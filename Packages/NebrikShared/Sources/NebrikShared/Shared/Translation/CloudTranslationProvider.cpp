@@ -1,4 +1,5 @@
 #include "NebrikShared/Shared/Translation/CloudTranslationProvider.h"
+#include "NebrikShared/Shared/Translation/CloudTranslationFailure.h"
 
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
@@ -24,12 +25,8 @@ using NebrikCore::TranslationFailure;
 using NebrikCore::TranslationProviderConfiguration;
 using NebrikCore::TranslationRequest;
 using NebrikCore::TranslationResult;
+using namespace CloudTranslationFailure;
 using Kind = TranslationProviderConfiguration::Kind;
-
-[[noreturn]] void fail(TranslationError::Case error)
-{
-    throw TranslationFailure(TranslationError{std::move(error)});
-}
 
 double milliseconds(double since)
 {
@@ -279,6 +276,19 @@ Platform::HttpReply CloudTranslationProvider::send(const Platform::HttpRequest& 
     } catch (const Platform::HttpFailure& failure) {
         throw TranslationFailure(transportError(failure));
     }
+}
+
+Platform::HttpReply CloudTranslationProvider::post(const QUrl& url, const QByteArray& body, std::stop_token stop) const
+{
+    const double started = TranslationDiagnostics::currentRunSeconds();
+    Platform::HttpReply reply = send(request(url, body), std::move(stop));
+    TranslationDiagnostics::stage(
+        QStringLiteral("cloud.http"),
+        QString::asprintf("%s %d\u2192%d bytes in %.0fms status=%d",
+                          (url.host().isEmpty() ? QStringLiteral("?") : url.host()).toUtf8().constData(),
+                          int(body.size()), int(reply.body.size()), milliseconds(started), reply.status));
+    checkStatus(reply.status, reply.body);
+    return reply;
 }
 
 std::unique_ptr<Platform::HttpStream> CloudTranslationProvider::open(const Platform::HttpRequest& request,

@@ -199,6 +199,9 @@ private:
                                            const QString& target) const;
     Platform::HttpRequest request(const QUrl& url, const QByteArray& body) const;
     Platform::HttpReply send(const Platform::HttpRequest& request, std::stop_token stop) const;
+    // Sends the body, notes the exchange in the diagnostics, and throws
+    // TranslationFailure on a status outside 200 … 299.
+    Platform::HttpReply post(const QUrl& url, const QByteArray& body, std::stop_token stop) const;
     std::unique_ptr<Platform::HttpStream> open(const Platform::HttpRequest& request, std::stop_token stop) const;
     Platform::HttpTransport& transport() const;
     double seconds() const;

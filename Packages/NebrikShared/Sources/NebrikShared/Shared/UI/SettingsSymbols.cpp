@@ -1,4 +1,5 @@
 #include "NebrikShared/Shared/UI/SettingsSymbols.h"
+#include "NebrikShared/Shared/UI/SymbolGeometry.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -9,26 +10,8 @@ namespace NebrikShared::SettingsSymbols {
 
 namespace {
 
-using Points = std::initializer_list<std::pair<double, double>>;
-
-QPointF at(const QRectF& box, double x, double y)
-{
-    return {box.left() + box.width() * x, box.top() + box.height() * y};
-}
-
-QPainterPath line(const QRectF& box, Points points)
-{
-    QPainterPath path;
-    bool first = true;
-    for (const auto& [x, y] : points) {
-        if (first)
-            path.moveTo(at(box, x, y));
-        else
-            path.lineTo(at(box, x, y));
-        first = false;
-    }
-    return path;
-}
+using SymbolGeometry::at;
+using SymbolGeometry::linePath;
 
 QPen pen(const QRectF& box, const QColor& color, double weight = 1.0)
 {
@@ -46,16 +29,16 @@ void accessibility(QPainter& painter, const QRectF& box, const QColor& color)
     QPainterPath head;
     head.addEllipse(at(box, 0.5, 0.28), box.width() * 0.07, box.width() * 0.07);
     painter.fillPath(head, color);
-    painter.drawPath(line(box, {{0.28, 0.4}, {0.5, 0.44}, {0.72, 0.4}}));
-    painter.drawPath(line(box, {{0.5, 0.44}, {0.5, 0.6}}));
-    painter.drawPath(line(box, {{0.38, 0.78}, {0.5, 0.6}, {0.62, 0.78}}));
+    painter.drawPath(linePath(box, {{0.28, 0.4}, {0.5, 0.44}, {0.72, 0.4}}));
+    painter.drawPath(linePath(box, {{0.5, 0.44}, {0.5, 0.6}}));
+    painter.drawPath(linePath(box, {{0.38, 0.78}, {0.5, 0.6}, {0.62, 0.78}}));
 }
 
 void video(QPainter& painter, const QRectF& box, const QColor& color)
 {
     QPainterPath body;
     body.addRoundedRect(QRectF(at(box, 0.06, 0.28), at(box, 0.66, 0.72)), box.width() * 0.08, box.width() * 0.08);
-    QPainterPath lens = line(box, {{0.7, 0.45}, {0.94, 0.3}, {0.94, 0.7}, {0.7, 0.55}});
+    QPainterPath lens = linePath(box, {{0.7, 0.45}, {0.94, 0.3}, {0.94, 0.7}, {0.7, 0.55}});
     lens.closeSubpath();
     painter.fillPath(body.united(lens), color);
 }
@@ -66,7 +49,7 @@ void externaldrive(QPainter& painter, const QRectF& box, const QColor& color)
     painter.setPen(pen(box, color, 0.85));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(at(box, 0.08, 0.3), at(box, 0.92, 0.72)), box.width() * 0.1, box.width() * 0.1);
-    painter.drawPath(line(box, {{0.08, 0.55}, {0.92, 0.55}}));
+    painter.drawPath(linePath(box, {{0.08, 0.55}, {0.92, 0.55}}));
     QPainterPath light;
     light.addEllipse(at(box, 0.76, 0.635), box.width() * 0.04, box.width() * 0.04);
     painter.fillPath(light, color);

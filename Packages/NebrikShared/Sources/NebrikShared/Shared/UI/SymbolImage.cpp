@@ -1,6 +1,7 @@
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 
 #include "NebrikShared/Shared/UI/SettingsSymbols.h"
+#include "NebrikShared/Shared/UI/SymbolGeometry.h"
 #include "NebrikShared/Shared/UI/SymbolImageDrawings.h"
 
 #include <QHash>
@@ -16,6 +17,8 @@ namespace NebrikShared {
 namespace SymbolImage {
 
 namespace {
+
+using SymbolGeometry::at;
 
 QRectF centredSquare(const QRectF& rect)
 {
@@ -74,23 +77,9 @@ QPen strokePen(const QRectF& box, const QColor& color, double weight = 1.0)
     return QPen(color, box.width() * 0.1 * weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-QPointF at(const QRectF& box, double x, double y)
-{
-    return {box.left() + box.width() * x, box.top() + box.height() * y};
-}
-
 void polyline(QPainter& painter, const QRectF& box, std::initializer_list<std::pair<double, double>> points)
 {
-    QPainterPath path;
-    bool first = true;
-    for (const auto& [x, y] : points) {
-        if (first)
-            path.moveTo(at(box, x, y));
-        else
-            path.lineTo(at(box, x, y));
-        first = false;
-    }
-    painter.drawPath(path);
+    painter.drawPath(SymbolGeometry::linePath(box, points));
 }
 
 void fillPolygon(QPainter& painter, const QRectF& box, std::initializer_list<std::pair<double, double>> points,

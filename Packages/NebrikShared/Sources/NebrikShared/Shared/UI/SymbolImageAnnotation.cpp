@@ -1,5 +1,6 @@
 // The symbols of the annotation toolbar: its tools, output actions, style
 // toggles and colour controls.
+#include "NebrikShared/Shared/UI/SymbolGeometry.h"
 #include "NebrikShared/Shared/UI/SymbolImageDrawings.h"
 
 #include <QPainter>
@@ -13,14 +14,11 @@ namespace NebrikShared::SymbolImage {
 
 namespace {
 
+using SymbolGeometry::at;
+
 QPen pen(const QRectF& box, const QColor& color, double weight = 1.0)
 {
     return QPen(color, box.width() * 0.09 * weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-QPointF at(const QRectF& box, double x, double y)
-{
-    return {box.left() + box.width() * x, box.top() + box.height() * y};
 }
 
 QRectF span(const QRectF& box, double x0, double y0, double x1, double y1)
@@ -30,16 +28,7 @@ QRectF span(const QRectF& box, double x0, double y0, double x1, double y1)
 
 void polyline(QPainter& painter, const QRectF& box, std::initializer_list<std::pair<double, double>> points)
 {
-    QPainterPath path;
-    bool first = true;
-    for (const auto& [x, y] : points) {
-        if (first)
-            path.moveTo(at(box, x, y));
-        else
-            path.lineTo(at(box, x, y));
-        first = false;
-    }
-    painter.drawPath(path);
+    painter.drawPath(SymbolGeometry::linePath(box, points));
 }
 
 void outlined(QPainter& painter, const QRectF& box, const QColor& color, double weight = 1.0)

@@ -1,3 +1,4 @@
+#include "NebrikShared/Shared/UI/SymbolGeometry.h"
 #include "NebrikShared/Shared/UI/SymbolImageDrawings.h"
 
 #include <QPainter>
@@ -10,15 +11,12 @@ namespace NebrikShared::SymbolImage {
 
 namespace {
 
+using SymbolGeometry::at;
+
 // Strokes a tenth of the side wide, as the other symbols.
 QPen pen(const QRectF& box, const QColor& color, double weight = 1.0)
 {
     return QPen(color, box.width() * 0.1 * weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-QPointF at(const QRectF& box, double x, double y)
-{
-    return {box.left() + box.width() * x, box.top() + box.height() * y};
 }
 
 QRectF box(const QRectF& b, double x0, double y0, double x1, double y1)
@@ -28,16 +26,7 @@ QRectF box(const QRectF& b, double x0, double y0, double x1, double y1)
 
 void line(QPainter& p, const QRectF& b, std::initializer_list<std::pair<double, double>> points)
 {
-    QPainterPath path;
-    bool first = true;
-    for (const auto& [x, y] : points) {
-        if (first)
-            path.moveTo(at(b, x, y));
-        else
-            path.lineTo(at(b, x, y));
-        first = false;
-    }
-    p.drawPath(path);
+    p.drawPath(SymbolGeometry::linePath(b, points));
 }
 
 QPainterPath polygon(const QRectF& b, std::initializer_list<std::pair<double, double>> points)

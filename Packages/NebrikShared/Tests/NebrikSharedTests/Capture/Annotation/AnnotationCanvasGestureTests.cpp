@@ -20,18 +20,10 @@
 
 using namespace NebrikShared;
 using namespace NebrikAnnotation;
+using Testing::makeElement;
 using Testing::RecordingAnnotationEditor;
 
 namespace {
-
-AnnotationElement makeElement(AnnotationKind kind, Geometry geometry)
-{
-    AnnotationElement element;
-    element.id = QUuid::createUuid();
-    element.kind = std::move(kind);
-    element.geometry = std::move(geometry);
-    return element;
-}
 
 // A 400 × 300 image in a 400 × 300 view: view and image points are the same.
 struct Canvas {

@@ -12,19 +12,11 @@
 
 using namespace NebrikShared;
 using namespace NebrikAnnotation;
+using Testing::makeElement;
 using Testing::RecordingAnnotationEditor;
 using Kind = AnnotationCanvasCursor::Kind;
 
 namespace {
-
-AnnotationElement makeElement(AnnotationKind kind, Geometry geometry)
-{
-    AnnotationElement element;
-    element.id = QUuid::createUuid();
-    element.kind = std::move(kind);
-    element.geometry = std::move(geometry);
-    return element;
-}
 
 struct Fixture {
     RecordingAnnotationEditor editor;

@@ -13,18 +13,10 @@
 
 using namespace NebrikShared;
 using namespace NebrikAnnotation;
+using Testing::makeElement;
 using Testing::RecordingAnnotationEditor;
 
 namespace {
-
-AnnotationElement makeElement(AnnotationKind kind, Geometry geometry)
-{
-    AnnotationElement element;
-    element.id = QUuid::createUuid();
-    element.kind = std::move(kind);
-    element.geometry = std::move(geometry);
-    return element;
-}
 
 struct Canvas {
     RecordingAnnotationEditor editor;

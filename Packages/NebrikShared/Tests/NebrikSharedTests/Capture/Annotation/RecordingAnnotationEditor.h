@@ -4,10 +4,14 @@
 // ("adjustOpacity(<id>,-10)") and answers with scripted results.
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
 
+#include "NebrikAnnotation/AnnotationElement.h"
+
 #include <QStringList>
+#include <QUuid>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace NebrikShared::Testing {
 
@@ -251,5 +255,16 @@ public:
 
     using AnnotationCanvasEditor::notifyChange;
 };
+
+// An element of the kind and geometry with a fresh id and the default style.
+inline NebrikAnnotation::AnnotationElement makeElement(NebrikAnnotation::AnnotationKind kind,
+                                                       NebrikAnnotation::Geometry geometry)
+{
+    NebrikAnnotation::AnnotationElement element;
+    element.id = QUuid::createUuid();
+    element.kind = std::move(kind);
+    element.geometry = std::move(geometry);
+    return element;
+}
 
 }  // namespace NebrikShared::Testing

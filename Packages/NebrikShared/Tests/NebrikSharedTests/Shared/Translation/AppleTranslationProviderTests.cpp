@@ -6,6 +6,7 @@
 #include "NebrikShared/Shared/Translation/AppleTranslationProvider.h"
 #include "NebrikShared/Shared/Translation/LanguageDetector.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Shared/Translation/TranslationErrorOf.h"
 #include "Shared/Translation/TranslationLogFixture.h"
 #include "TestSupport/FakeApertium.h"
 #include "TestSupport/TestSupport.h"
@@ -25,7 +26,6 @@ const Platform::Scheduler& runClock()
 
 using namespace NebrikShared;
 using NebrikCore::TranslationError;
-using NebrikCore::TranslationFailure;
 using NebrikCore::TranslationRequest;
 using NebrikCore::TranslationResult;
 using TestSupport::FakeApertium;
@@ -33,16 +33,6 @@ using TestSupport::FakeApertium;
 constexpr int kProcessTimeoutMs = 30000;
 
 // The error a call throws; none when it returns.
-std::optional<TranslationError> errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const TranslationFailure& failure) {
-        return failure.error();
-    }
-    return std::nullopt;
-}
-
 class AppleTranslationProviderTest : public ::testing::Test {
 protected:
     AppleTranslationProvider provider(AppleTranslationProvider::Detector detector = nullptr)

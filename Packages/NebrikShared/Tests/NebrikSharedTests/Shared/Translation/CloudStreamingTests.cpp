@@ -5,7 +5,9 @@
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Translation/CloudTranslationProvider.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Shared/Translation/CloudEngineTest.h"
 #include "Shared/Translation/ScriptedHttpTransport.h"
+#include "Shared/Translation/TranslationErrorOf.h"
 #include "Shared/Translation/TranslationLogFixture.h"
 
 #include <QJsonDocument>
@@ -16,19 +18,8 @@ namespace {
 
 using namespace NebrikShared;
 using NebrikCore::TranslationError;
-using NebrikCore::TranslationFailure;
 using NebrikCore::TranslationResult;
 using Cloud = CloudTranslationProvider;
-
-std::optional<TranslationError> errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const TranslationFailure& failure) {
-        return failure.error();
-    }
-    return std::nullopt;
-}
 
 QByteArray chatPiece(const QString& text)
 {
@@ -44,20 +35,8 @@ QByteArray anthropicPiece(const QString& text)
                           .toJson(QJsonDocument::Compact);
 }
 
-class CloudStreamingTest : public ::testing::Test {
+class CloudStreamingTest : public CloudEngineTest {
 protected:
-    void SetUp() override { LocalizationManager::shared().apply(AppLanguage::en); }
-
-    Cloud engine(Cloud::Backend backend, QString key = QStringLiteral("sk-secret"))
-    {
-        Cloud::Services services;
-        services.transport = [this] { return &m_transport; };
-        services.clock = &m_clock;
-        return Cloud(std::move(backend), std::move(key), QString(), services);
-    }
-    static Cloud::Backend chat() { return Cloud::OpenAICompatible{"http://127.0.0.1:1/v1", "gpt-test"}; }
-    static Cloud::Backend anthropic() { return Cloud::Anthropic{"http://127.0.0.1:1/v1", "claude-test"}; }
-
     // The lines, each arriving 1/64 s after the one before (exact in binary).
     void script(QList<QByteArray> lines, int status = 200, QByteArray body = {})
     {
@@ -71,8 +50,6 @@ protected:
         };
     }
 
-    ScriptedHttpTransport m_transport;
-    Platform::ManualScheduler m_clock;
     QStringList m_partials;
     Cloud::PartialText partial()
     {

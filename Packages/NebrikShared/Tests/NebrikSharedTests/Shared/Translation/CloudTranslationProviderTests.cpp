@@ -5,7 +5,9 @@
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Translation/CloudTranslationProvider.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Shared/Translation/CloudEngineTest.h"
 #include "Shared/Translation/ScriptedHttpTransport.h"
+#include "Shared/Translation/TranslationErrorOf.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QJsonArray>
@@ -21,20 +23,9 @@ namespace {
 
 using namespace NebrikShared;
 using NebrikCore::TranslationError;
-using NebrikCore::TranslationFailure;
 using NebrikCore::TranslationRequest;
 using NebrikCore::TranslationResult;
 using Cloud = CloudTranslationProvider;
-
-std::optional<TranslationError> errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const TranslationFailure& failure) {
-        return failure.error();
-    }
-    return std::nullopt;
-}
 
 TranslationError provider(const QString& message)
 {
@@ -50,20 +41,8 @@ QList<TranslationRequest> texts(int count, int length)
     return requests;
 }
 
-class CloudTranslationProviderTest : public ::testing::Test {
+class CloudTranslationProviderTest : public CloudEngineTest {
 protected:
-    void SetUp() override { LocalizationManager::shared().apply(AppLanguage::en); }
-
-    Cloud engine(Cloud::Backend backend, QString key = QStringLiteral("sk-secret"))
-    {
-        Cloud::Services services;
-        services.transport = [this] { return &m_transport; };
-        services.clock = &m_clock;
-        return Cloud(std::move(backend), std::move(key), QString(), services);
-    }
-    static Cloud::Backend chat() { return Cloud::OpenAICompatible{"http://127.0.0.1:1/v1", "gpt-test"}; }
-    static Cloud::Backend anthropic() { return Cloud::Anthropic{"http://127.0.0.1:1/v1", "claude-test"}; }
-
     // Answers every chat batch with its texts echoed, DeepL batches too.
     void echo()
     {
@@ -99,9 +78,6 @@ protected:
             sizes.append(batch.second);
         return sizes;
     }
-
-    ScriptedHttpTransport m_transport;
-    Platform::ManualScheduler m_clock;
 };
 
 TEST_F(CloudTranslationProviderTest, RequestsAreCutIntoBatchesByCountAndCharacters)

@@ -1,0 +1,72 @@
+#pragma once
+// A program the scenarios start and whose output lines they wait for.
+#include "TestSupport/TestSupport.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class WatchedProgram {
+public:
+    explicit WatchedProgram(int timeoutMs) : m_timeoutMs(timeoutMs) {}
+    ~WatchedProgram() { stop(); }
+    WatchedProgram(const WatchedProgram&) = delete;
+    WatchedProgram& operator=(const WatchedProgram&) = delete;
+
+    void start(const QString& program, const QStringList& arguments)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(program, arguments);
+    }
+    // Waits for an output line that starts with `prefix`.
+    bool says(const QString& prefix) { return says(prefix, m_timeoutMs); }
+    bool says(const QString& prefix, int timeoutMs)
+    {
+        return waitFor(
+            [&] {
+                for (const QString& line : m_output.split(u'\n'))
+                    if (line.startsWith(prefix))
+                        return true;
+                return false;
+            },
+            timeoutMs);
+    }
+    // Waits for an output line that is exactly `text`.
+    bool saysLine(const QString& text)
+    {
+        return waitFor([&] { return m_output.split(u'\n').contains(text); }, m_timeoutMs);
+    }
+    // The first output line that starts with `prefix`; empty when none does.
+    QString line(const QString& prefix) const
+    {
+        for (const QString& line : m_output.split(u'\n'))
+            if (line.startsWith(prefix))
+                return line;
+        return {};
+    }
+    QString output() const { return m_output; }
+    void forget() { m_output.clear(); }
+    // Ends the program; ready for another start.
+    void stop()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+        m_output.clear();
+    }
+
+private:
+    template <typename Condition>
+    bool waitFor(Condition condition, int timeoutMs)
+    {
+        return TestSupport::waitUntil(
+            [&] {
+                m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+                return condition();
+            },
+            timeoutMs);
+    }
+
+    int m_timeoutMs;
+    QProcess m_process;
+    QString m_output;
+};
