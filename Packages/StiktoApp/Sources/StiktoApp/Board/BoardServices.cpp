@@ -167,6 +167,9 @@ bool BoardServices::launch()
             if (const auto self = weak.lock()) {
                 QObject::disconnect((*self)->m_restoring);
                 (*self)->startAutosave();
+                // A sticker pinned while the board came back was heard by no
+                // one who saves; an unchanged board is not written again.
+                (*self)->m_board.scheduleSave();
                 (*self)->m_env.scheduler.after(0, [] { Platform::HeavyModules::releaseLoading(); });
             } else {
                 Platform::HeavyModules::releaseLoading();

@@ -59,6 +59,21 @@ inline quint64 inode(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
 }
 
+// A board of text stickers "note 0", "note 1", …
+inline QByteArray boardOfNotes(int count, const QString& firstText = {})
+{
+    QByteArray stickers;
+    for (int i = 0; i < count; ++i) {
+        const QString text = i == 0 && !firstText.isNull() ? firstText : QStringLiteral("note %1").arg(i);
+        stickers += QStringLiteral(R"(%1{"kind": "text", "text": "%2", "frame": {"x": %3, "y": 300, "width": 120, )"
+                                   R"("height": 80}, "opacity": 1})")
+                        .arg(i == 0 ? "" : ",", text)
+                        .arg(10 + i % 500)
+                        .toUtf8();
+    }
+    return R"({"version": 1, "stickers": [)" + stickers + "]}";
+}
+
 struct Desk {
     BoardFolderFixture::Folder folder;
     NebrikShared::StickerTestEnvironment test;

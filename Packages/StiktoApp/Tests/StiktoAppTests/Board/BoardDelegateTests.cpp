@@ -165,6 +165,10 @@ TEST(BoardLaunchOrder, AnyOrderOfTheLaunchStepsSavesTheBoardAndRebuildsTheTrayMe
             case finish: desk.delegate().finishLaunching(); break;
             }
         }
+        // The board is read on a worker: its restore ends within a few turns.
+        for (int turn = 0; desk.delegate().board().board().isRestoring() && turn < 100000; ++turn)
+            desk.scheduler.advance(0);
+        ASSERT_FALSE(desk.delegate().board().board().isRestoring()) << qPrintable(name);
         QObject::connect(&desk.stickers(), &NebrikShared::PinnedImageManager::onStickersChanged, [&] { ++laterHeard; });
         ASSERT_NE(desk.statusItem, nullptr) << qPrintable(name);
         const int buildsBefore = desk.statusItem->menuBuilds;

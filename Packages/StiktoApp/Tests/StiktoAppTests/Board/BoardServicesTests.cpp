@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace StiktoApp;
@@ -256,6 +257,28 @@ TEST_F(BoardServicesTest, ARestoreRefreshesTheInterfaceOncePerSliceAndLeavesOthe
     desk.scheduler.advance(StickerBoardController::saveDelay);
     ASSERT_EQ(desk.board().stickers.size(), 3);
     EXPECT_EQ(desk.board().stickers.last().text, QStringLiteral("after"));
+}
+
+TEST_F(BoardServicesTest, AStickerPinnedWhileTheBoardIsRestoredIsSavedWithinTheDebounceAfterIt)
+{
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), boardOfNotes(20)));
+    // Windows not yet drawn hold the restore up, as a busy desktop does.
+    desk.test.windowsStartDrawn = false;
+    auto services = make();
+    ASSERT_TRUE(services->launch());
+    desk.scheduler.advance(0);
+    ASSERT_TRUE(services->board().isRestoring());
+    desk.manager.pin(PinnedTextPayload{QStringLiteral("pinned meanwhile"), QString(), false});
+
+    int turns = 0;
+    while (services->board().isRestoring() && turns++ < 100000)
+        desk.scheduler.advance(StickerBoardController::paintPollInterval);
+    ASSERT_FALSE(services->board().isRestoring());
+    desk.scheduler.advance(StickerBoardController::saveDelay);
+    const QList<StickerBoardRecord> saved = desk.board().stickers;
+    ASSERT_EQ(saved.size(), 21) << "saved by the debounce, not only by the next poll";
+    EXPECT_TRUE(std::any_of(saved.begin(), saved.end(),
+                            [](const StickerBoardRecord& record) { return record.text == u"pinned meanwhile"; }));
 }
 
 TEST_F(BoardServicesTest, ReopeningAndTheInterfaceRefreshOncePerTurn)
