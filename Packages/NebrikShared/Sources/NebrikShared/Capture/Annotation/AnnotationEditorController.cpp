@@ -80,8 +80,7 @@ AnnotationEditorController::~AnnotationEditorController()
     flushDefaults();
 }
 
-void AnnotationEditorController::setTranslationCapability(
-    std::unique_ptr<AnnotationTranslationCapability> capability)
+void AnnotationEditorController::setTranslationCapability(std::unique_ptr<AnnotationTranslationCapability> capability)
 {
     m_translation = capability ? std::move(capability) : std::make_unique<AnnotationTranslationUnavailable>();
     // The translate button reads its state again.
