@@ -160,7 +160,8 @@ TEST_F(StickerRecognitionScenario, RecognitionModeLaysTheTextOverThePictureAndCo
         },
         20000))
         << log().toStdString();
-    const int oneRow = windowGeometry(toolbarWindow).height();
+    // The first tool's style controls make a second row already.
+    const int twoRows = windowGeometry(toolbarWindow).height();
 
     // E: the toolbar gains the recognition row; the code is outlined in the
     // accent once the picture is read.
@@ -169,13 +170,9 @@ TEST_F(StickerRecognitionScenario, RecognitionModeLaysTheTextOverThePictureAndCo
     ASSERT_TRUE(waitUntil([&] { return accentPixels(screen(), codeArea) > 100; }, 60000))
         << TestSupport::takeScreenshot(QStringLiteral("sticker-recognition-failed")).toStdString() << "\n"
         << log().toStdString();
-    QRect toolbar;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            toolbar = windowGeometry(toolbarWindow);
-            return toolbar.height() > oneRow;
-        },
-        10000));
+    // The recognition row took the toolbar's lower row.
+    const QRect toolbar = windowGeometry(toolbarWindow);
+    EXPECT_EQ(toolbar.height(), twoRows);
     EXPECT_EQ(accentPixels(screen(), QRect(frame.topLeft() + QPoint(20, 40), QSize(360, 60))), 0)
         << "the words' outline is gone after 0.8 s";
 

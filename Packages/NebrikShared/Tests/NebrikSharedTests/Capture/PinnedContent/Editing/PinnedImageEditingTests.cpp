@@ -6,6 +6,7 @@
 #include "../StickerTestEnvironment.h"
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationRecognitionRow.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
 #include "NebrikShared/Capture/Annotation/UI/BarButton.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/PinnedImageEditRecognition.h"
@@ -178,6 +179,10 @@ TEST_F(PinnedImageEditingTest, RecognitionModeLaysTheWordsOverThePictureOnTheCan
 
     QTest::mouseClick(toolbar->recognitionButton(), Qt::LeftButton);
     EXPECT_TRUE(edit().editor().ocrMode());
+    // The recognition row takes the toolbar's second row.
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return toolbar->secondRowLayout().row == AnnotationToolbarModel::SecondRow::recognition; }));
+    EXPECT_TRUE(toolbar->findChild<AnnotationRecognitionRow*>());
     LiveTextOverlayView* words = edit().liveTextView();
     ASSERT_TRUE(words);
     EXPECT_EQ(words->parentWidget(), canvas);
