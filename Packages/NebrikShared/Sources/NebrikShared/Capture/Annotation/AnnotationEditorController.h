@@ -44,6 +44,7 @@
 #include "NebrikAnnotation/UndoStack.h"
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
 #include "NebrikShared/Capture/Annotation/AnnotationStyleStore.h"
+#include "NebrikShared/Capture/Annotation/AnnotationTranslationCapability.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -289,6 +290,11 @@ public:
     bool supportsTranslation = false;
     bool allowsCropTool = true;
     std::function<bool()> onCopyAllRecognizedText;
+    // Whether this editor can translate, and what Shift+T and the translate
+    // button do. Never null: none given (or null) puts back the stand-in that
+    // says why translation cannot start.
+    AnnotationTranslationCapability& translationCapability() const { return *m_translation; }
+    void setTranslationCapability(std::unique_ptr<AnnotationTranslationCapability> capability);
     // Called after the document, the selection or the element being drawn changed.
     std::function<void()> onChange = [] {};
     // Set by the canvas while the space key pans.
@@ -700,6 +706,7 @@ private:
     std::optional<bool> m_moveAxisHorizontal;
 
     QPointer<RecentAnnotationColors> m_recentColors;
+    std::unique_ptr<AnnotationTranslationCapability> m_translation;
     std::optional<AnnotationSnapshot> m_colorGestureBaseline;
     Platform::ScheduledAction m_colorGestureCommit;
     struct ToolTap {

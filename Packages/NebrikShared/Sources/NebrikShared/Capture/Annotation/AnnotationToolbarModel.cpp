@@ -4,6 +4,7 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 
 #include <cmath>
+#include <variant>
 
 namespace NebrikShared::AnnotationToolbarModel {
 
@@ -63,6 +64,38 @@ QString censorCaption(const AnnotationEditorController& controller)
     return L(controller.isBlurActive() ? QStringLiteral("annotation.tool.blur")
                                        : QStringLiteral("annotation.tool.mosaic")) +
            QStringLiteral(" (M)");
+}
+
+QString translateCaption(const AnnotationEditorController& controller)
+{
+    bool hasTranslations = false;
+    bool hidden = false;
+    for (const auto& element : controller.document().elements) {
+        if (const NebrikAnnotation::TranslatedBlock* block = element.kind.block()) {
+            hasTranslations = true;
+            hidden = hidden || block->isHidden;
+        }
+    }
+    QString text = !hasTranslations ? L(QStringLiteral("annotation.translate"))
+                   : hidden         ? L(QStringLiteral("annotation.translate.show"))
+                                    : L(QStringLiteral("annotation.translate.hide"));
+    return text + QStringLiteral(" (\u21E7T)");
+}
+
+QString ocrStatusText(const AnnotationEditorController& controller)
+{
+    const auto* ready = std::get_if<AnnotationEditorController::OCRReady>(&controller.ocrState());
+    if (!ready)
+        return L(QStringLiteral("annotation.ocr.running"));
+    return L(ready->hasText ? QStringLiteral("annotation.ocr.hint") : QStringLiteral("annotation.ocr.none"));
+}
+
+TranslateButton translateButton(const AnnotationEditorController& controller)
+{
+    const QString reason = controller.translationCapability().unavailableReason();
+    if (!reason.isEmpty())
+        return {false, reason};
+    return {true, translateCaption(controller)};
 }
 
 bool showsFirstSeparator(bool supportsOCR, bool supportsTranslation, bool canSwitchToRecording,

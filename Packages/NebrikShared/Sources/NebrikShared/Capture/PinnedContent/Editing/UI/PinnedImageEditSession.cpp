@@ -5,8 +5,10 @@
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationColorPanel.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationRecognitionRow.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
+#include "NebrikShared/Capture/PinnedContent/Editing/PinnedImageEditRecognition.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/PinnedImageEditingKeys.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/UI/PinnedImageCropOverlayWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/UI/PinnedImageEditToolbarWindow.h"
@@ -14,10 +16,14 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/NebrikLog.h"
 #include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
+#include "NebrikShared/Shared/TextRecognition/UI/LiveTextOverlayView.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Enum/RawEnum.h"
 #include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/X11/X11Compositor.h"
+
+#include <QEvent>
 
 namespace NebrikShared {
 
@@ -38,8 +44,9 @@ PinnedImageEditSession::PinnedImageEditSession(PinnedImagePanel& panel, const QI
                                               services.scheduler, nullptr, this);
     // Cropping happens on the crop frame only.
     m_editor->allowsCropTool = false;
-    m_editor->supportsOCR = false;
-    m_editor->supportsTranslation = false;
+    // The translate button shows; the editor's translation capability says
+    // whether it can start and why not.
+    m_editor->supportsTranslation = true;
     m_adapter = std::make_unique<AnnotationEditorCanvasAdapter>(*m_editor);
 
     auto* canvas = new AnnotationCanvasView(*m_adapter, services.scheduler, {}, nullptr);
@@ -59,6 +66,8 @@ PinnedImageEditSession::PinnedImageEditSession(PinnedImagePanel& panel, const QI
     panel.setContentView(canvas);
     canvas->setFocus();
 
+    setUpRecognition();
+
     const bool composited = Platform::X11Compositor::isRunning();
     AnnotationToolbar::Services toolbarServices{*m_tooltip, *m_colorPanel, nullptr, services.scheduler,
                                                 services.screens};
@@ -67,6 +76,7 @@ PinnedImageEditSession::PinnedImageEditSession(PinnedImagePanel& panel, const QI
     auto* toolbar = new AnnotationToolbar(*m_editor, toolbarServices, options);
     toolbar->onFinish = [this](AnnotationAction action) { finish(action); };
     toolbar->onCancel = [this] { cancel(); };
+    connectRecognition(*toolbar);
     m_toolbar = std::make_unique<PinnedImageEditToolbarWindow>(*m_editor, toolbar, services.scheduler, services.screens,
                                                                !composited);
     m_toolbar->showBy(&panel, Platform::ScreenGeometry::fromQt(QRectF(panel.geometry())));
@@ -90,16 +100,82 @@ PinnedImageEditSession::PinnedImageEditSession(PinnedImagePanel& panel, const QI
 PinnedImageEditSession::~PinnedImageEditSession()
 {
     hideWindows();
+    // Its overlay lives on the canvas.
+    m_recognition.reset();
     // The canvas draws through the adapter: it goes first.
     delete m_canvas.data();
 }
 
 void PinnedImageEditSession::hideWindows()
 {
+    if (m_recognition)
+        m_recognition->end();
     if (m_toolbar)
         m_toolbar->hideWindow();
     if (m_cropOverlay)
         m_cropOverlay->hideWindow();
+}
+
+void PinnedImageEditSession::setUpRecognition()
+{
+    PinnedImageEditRecognition::OverlayHost host;
+    host.show = [this]() -> LiveTextOverlay* {
+        if (!m_canvas)
+            return nullptr;
+        auto* view = new LiveTextOverlayView(m_canvas);
+        // Keys stay with the canvas: E leaves the mode, Ctrl+C copies the selection.
+        view->setFocusPolicy(Qt::NoFocus);
+        m_liveTextView = view;
+        m_canvas->installEventFilter(this);
+        syncLiveTextArea();
+        view->show();
+        m_canvas->setFocus();
+        return view->overlay();
+    };
+    host.remove = [this] {
+        delete m_liveTextView.data();
+        if (m_canvas) {
+            m_canvas->removeEventFilter(this);
+            m_canvas->setFocus();
+        }
+    };
+    m_recognition = std::make_unique<PinnedImageEditRecognition>(
+        *m_editor,
+        PinnedImageEditRecognition::Services{
+            m_services.scheduler, Platform::Pasteboard::general(), m_services.analyzer, {}},
+        std::move(host));
+    // The toolbar offers the mode only where pictures can be read.
+    m_editor->supportsOCR = m_recognition->isSupported();
+}
+
+void PinnedImageEditSession::connectRecognition(AnnotationToolbar& toolbar)
+{
+    const QPointer<PinnedImageEditSession> self(this);
+    toolbar.onToggleRecognition = [self] {
+        if (self && self->m_adapter)
+            self->m_adapter->toggleOCRMode();
+    };
+    toolbar.makeRecognitionRow = [self](QWidget* parent) -> QWidget* {
+        if (!self)
+            return nullptr;
+        return new AnnotationRecognitionRow(*self->m_editor, *self->m_tooltip, self->m_services.scheduler, parent);
+    };
+}
+
+void PinnedImageEditSession::syncLiveTextArea()
+{
+    if (!m_liveTextView || !m_canvas)
+        return;
+    const QRectF area = m_canvas->logic().contentRect();
+    if (area != m_liveTextView->imageArea())
+        m_liveTextView->setImageArea(area);
+}
+
+bool PinnedImageEditSession::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_canvas.data() && (event->type() == QEvent::Resize || event->type() == QEvent::Paint))
+        syncLiveTextArea();
+    return QObject::eventFilter(watched, event);
 }
 
 AnnotationCanvasView* PinnedImageEditSession::canvas() const
