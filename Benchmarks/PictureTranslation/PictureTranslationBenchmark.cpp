@@ -138,8 +138,8 @@ Fixture& fixture()
 void start(QProcess& process, const QString& program, const QStringList& arguments, bool twoCores)
 {
     if (twoCores)
-        process.start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), QStringLiteral("0,1"), program} +
-                                                     arguments);
+        process.start(QStringLiteral("taskset"),
+                      QStringList{QStringLiteral("-c"), QStringLiteral("0,1"), program} + arguments);
     else
         process.start(program, arguments);
 }
@@ -167,8 +167,8 @@ ProgramRun runProgram(bool twoCores)
     if (object.value(QStringLiteral("source")).toString() != QLatin1String("en") ||
         object.value(QStringLiteral("target")).toString() != QLatin1String("es") ||
         object.value(QStringLiteral("elements")).toArray().isEmpty()) {
-        run.error = QStringLiteral("not an English-to-Spanish translation with plates: ") +
-                    QString::fromUtf8(output.left(400));
+        run.error =
+            QStringLiteral("not an English-to-Spanish translation with plates: ") + QString::fromUtf8(output.left(400));
         return run;
     }
     for (const QJsonValue& text : object.value(QStringLiteral("requests")).toArray())
