@@ -6,6 +6,9 @@
 // so that a machine whose load changes meets both alike; once on all cores and
 // once with both pinned to two cores (`taskset -c 0,1`).
 //
+// STIKTO_TRANSLATE_IMAGE in the environment names another build's program to
+// measure in its place (a reference build, say).
+//
 // Goal: everything after recognition (from the recognised lines to the laid-out
 // plates) within 1.2 × the shell's apertium run + 100 ms.
 //
@@ -14,8 +17,9 @@
 // stage lines recognition (ocr.begin to ocr.vision), grouping (to ocr.group),
 // detection (provider.resolve to detect), apertium (engine.call to
 // engine.done), layout (service.done to layout) and after (ocr.vision to
-// layout); shell, the reference; goal = 1.2 × shell + 100; met, the share of
-// iterations whose `after` was within that iteration's goal.
+// layout), and the run's timers sample (colours, sampled while apertium runs)
+// and fit (the text set into its plates, part of layout); shell, the reference; goal = 1.2 × shell + 100; met, the
+// share of iterations whose `after` was within that iteration's goal.
 //
 // The program recognises in English only (en-US), as a user who reads English
 // pages would set it; the default languages add Chinese, which only makes the
@@ -97,6 +101,8 @@ struct ProgramRun {
     double wallMs = 0;
     // The stage's time since the run began, from its line; the first line of each name.
     std::map<QString, double> at;
+    // The run's timers from its END line: "sample" (colours) and "fit" (text).
+    std::map<QString, double> timers;
     QStringList requests;
     QString error;
 
@@ -151,8 +157,8 @@ ProgramRun runProgram(bool twoCores)
     process.setProcessEnvironment(fixture().environment);
     QElapsedTimer timer;
     timer.start();
-    start(process, QStringLiteral(STIKTO_TRANSLATE_IMAGE),
-          {fixture().picture, QStringLiteral("es"), QStringLiteral("en-US")}, twoCores);
+    const QString program = qEnvironmentVariable("STIKTO_TRANSLATE_IMAGE", QStringLiteral(STIKTO_TRANSLATE_IMAGE));
+    start(process, program, {fixture().picture, QStringLiteral("es"), QStringLiteral("en-US")}, twoCores);
     process.waitForFinished(-1);
     run.wallMs = double(timer.nsecsElapsed()) / 1e6;
 
@@ -174,10 +180,17 @@ ProgramRun runProgram(bool twoCores)
     for (const QJsonValue& text : object.value(QStringLiteral("requests")).toArray())
         run.requests.append(text.toString());
     static const QRegularExpression line(QStringLiteral("^run#\\d+ (\\S+)\\s+\\+\\s*(\\d+)ms"));
+    static const QRegularExpression timerPart(QStringLiteral("\\b(sample|fit)=(\\d+)ms"));
     for (const QJsonValue& stage : object.value(QStringLiteral("stages")).toArray()) {
         const QRegularExpressionMatch match = line.match(stage.toString());
         if (match.hasMatch())
             run.at.try_emplace(match.captured(1), match.captured(2).toDouble());
+        if (match.hasMatch() && match.captured(1) == QLatin1String("END")) {
+            for (QRegularExpressionMatchIterator it = timerPart.globalMatch(stage.toString()); it.hasNext();) {
+                const QRegularExpressionMatch part = it.next();
+                run.timers[part.captured(1)] = part.captured(2).toDouble();
+            }
+        }
     }
     return run;
 }
@@ -242,6 +255,8 @@ void BM_PictureToSpanish(benchmark::State& state)
         sums["detection_ms"] += ours.between("provider.resolve", "detect");
         sums["apertium_ms"] += ours.between("engine.call", "engine.done");
         sums["layout_ms"] += ours.between("service.done", "layout");
+        sums["sample_ms"] += ours.timers[QStringLiteral("sample")];
+        sums["fit_ms"] += ours.timers[QStringLiteral("fit")];
         sums["after_ms"] += after;
         sums["shell_ms"] += shell;
         sums["goal_ms"] += goal;
