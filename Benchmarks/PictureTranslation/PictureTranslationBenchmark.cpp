@@ -18,8 +18,11 @@
 // detection (provider.resolve to detect), apertium (engine.call to
 // engine.done), layout (service.done to layout) and after (ocr.vision to
 // layout), and the run's timers sample (colours, sampled while apertium runs)
-// and fit (the text set into its plates, part of layout); shell, the reference; goal = 1.2 × shell + 100; met, the
-// share of iterations whose `after` was within that iteration's goal.
+// and fit (the text set into its plates, part of layout); shell, the
+// reference; goal = 1.2 × shell + 100; met, the share of iterations whose
+// `after` was within that iteration's goal; worst_over_goal_ms, the largest
+// `after` − goal of an iteration (negative: every one met it).
+// STIKTO_BENCH_VERBOSE in the environment prints each iteration's figures.
 //
 // The program recognises in English only (en-US), as a user who reads English
 // pages would set it; the default languages add Chinese, which only makes the
@@ -44,6 +47,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -225,6 +229,7 @@ void BM_PictureToSpanish(benchmark::State& state)
 
     std::map<std::string, double> sums;
     int met = 0;
+    double worst = -1e9;
     int iteration = 0;
     for (auto _ : state) {
         ProgramRun ours;
@@ -248,6 +253,10 @@ void BM_PictureToSpanish(benchmark::State& state)
         const double after = ours.between("ocr.vision", "layout");
         const double goal = 1.2 * shell + 100;
         met += after <= goal ? 1 : 0;
+        worst = std::max(worst, after - goal);
+        if (qEnvironmentVariableIsSet("STIKTO_BENCH_VERBOSE"))
+            std::fprintf(stderr, "iteration %d: after %.0f ms, apertium %.0f ms, shell %.0f ms, goal %.0f ms\n",
+                         iteration, after, ours.between("engine.call", "engine.done"), shell, goal);
         sums["total_ms"] += ours.wallMs;
         sums["run_ms"] += ours.at.count(QStringLiteral("END")) ? ours.at.at(QStringLiteral("END")) : 0;
         sums["recognition_ms"] += ours.between("ocr.begin", "ocr.vision");
@@ -265,6 +274,7 @@ void BM_PictureToSpanish(benchmark::State& state)
     for (const auto& [name, sum] : sums)
         state.counters[name] = sum / iteration;
     state.counters["met"] = double(met) / iteration;
+    state.counters["worst_over_goal_ms"] = worst;
     state.SetLabel(twoCores ? "2 cores" : std::to_string(QThread::idealThreadCount()) + " cores");
 }
 
