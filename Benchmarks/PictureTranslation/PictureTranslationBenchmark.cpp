@@ -22,7 +22,8 @@
 // reference; goal = 1.2 × shell + 100; met, the share of iterations whose
 // `after` was within that iteration's goal; worst_over_goal_ms, the largest
 // `after` − goal of an iteration (negative: every one met it).
-// STIKTO_BENCH_VERBOSE in the environment prints each iteration's figures.
+// STIKTO_BENCH_VERBOSE in the environment prints the first run's stage lines
+// and translations, and each iteration's figures.
 //
 // The program recognises in English only (en-US), as a user who reads English
 // pages would set it; the default languages add Chinese, which only makes the
@@ -108,6 +109,8 @@ struct ProgramRun {
     // The run's timers from its END line: "sample" (colours) and "fit" (text).
     std::map<QString, double> timers;
     QStringList requests;
+    QStringList stages;
+    QStringList translations;
     QString error;
 
     double between(const char* from, const char* to) const
@@ -185,7 +188,10 @@ ProgramRun runProgram(bool twoCores)
         run.requests.append(text.toString());
     static const QRegularExpression line(QStringLiteral("^run#\\d+ (\\S+)\\s+\\+\\s*(\\d+)ms"));
     static const QRegularExpression timerPart(QStringLiteral("\\b(sample|fit)=(\\d+)ms"));
+    for (const QJsonValue& text : object.value(QStringLiteral("translations")).toArray())
+        run.translations.append(text.toString());
     for (const QJsonValue& stage : object.value(QStringLiteral("stages")).toArray()) {
+        run.stages.append(stage.toString());
         const QRegularExpressionMatch match = line.match(stage.toString());
         if (match.hasMatch())
             run.at.try_emplace(match.captured(1), match.captured(2).toDouble());
@@ -226,6 +232,10 @@ void BM_PictureToSpanish(benchmark::State& state)
     input.write(Platform::ApertiumBatch::input(first.requests));
     input.close();
     runShell(twoCores);
+    const bool verbose = qEnvironmentVariableIsSet("STIKTO_BENCH_VERBOSE");
+    if (verbose)
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(first.stages.join(QLatin1Char('\n'))),
+                     qPrintable(first.translations.join(QStringLiteral("\n\n"))));
 
     std::map<std::string, double> sums;
     int met = 0;
@@ -254,7 +264,7 @@ void BM_PictureToSpanish(benchmark::State& state)
         const double goal = 1.2 * shell + 100;
         met += after <= goal ? 1 : 0;
         worst = std::max(worst, after - goal);
-        if (qEnvironmentVariableIsSet("STIKTO_BENCH_VERBOSE"))
+        if (verbose)
             std::fprintf(stderr, "iteration %d: after %.0f ms, apertium %.0f ms, shell %.0f ms, goal %.0f ms\n",
                          iteration, after, ours.between("engine.call", "engine.done"), shell, goal);
         sums["total_ms"] += ours.wallMs;
