@@ -1,7 +1,8 @@
 // A small program for the process tests and the benchmark: it reads the text
 // of a picture, translates it offline through the translation service and
 // lays it out, then prints one JSON object on standard output:
-//   {"elements": [...], "translations": [...], "sourceText", "translatedText",
+//   {"elements": [...], "translations": [...], "requests": [...] (the texts sent
+//    to the engine, one per block), "sourceText", "translatedText",
 //    "engineName", "providerID", "source", "target", "overflowCount",
 //    "stages": ["<the run's lines of translation.log>", ...]}
 // or {"error": "<case>"} with exit status 1 when the translation failed.
@@ -25,6 +26,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <QTimer>
 #include <cstdio>
 
@@ -124,8 +126,12 @@ int main(int argc, char** argv)
         QJsonArray elements;
         for (const NebrikAnnotation::AnnotationElement& element : output.elements)
             elements.append(element.toJson());
+        QStringList sent;
+        for (const NebrikCore::TranslationRequest& request : TranslationPipeline::requests(output.blocks))
+            sent.append(request.text);
         print({{"elements", elements},
                {"translations", QJsonArray::fromStringList(output.translations)},
+               {"requests", QJsonArray::fromStringList(sent)},
                {"sourceText", output.sourceText()},
                {"translatedText", output.translatedText()},
                {"engineName", output.engineName},

@@ -14,6 +14,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
+#include <atomic>
+#include <chrono>
+#include <future>
 
 namespace NebrikShared::TranslationPipeline {
 
@@ -42,6 +45,35 @@ std::shared_ptr<const std::function<bool()>> deliverable(QObject* context, std::
             return (!bound || !guard.isNull()) && !stop.stop_requested();
         });
 }
+
+// The runs' colours, made once by whichever comes first: the task sampling
+// while the engine works, or the layout. The one that claims them makes them,
+// so the layout never waits for a task that has not begun. They are timed
+// without the diagnostic run: the task may outlive the caller and its clock,
+// and only the layout adds the time to the run.
+class SharedColors {
+public:
+    struct Sampled {
+        QList<BackdropSampler::Colors> colors;
+        double seconds = 0;
+    };
+
+    Sampled get(const QList<TextBlock>& blocks, const QImage& image)
+    {
+        if (m_claimed.exchange(true))
+            return m_ready.get();
+        const auto started = std::chrono::steady_clock::now();
+        Sampled sampled{runColors(blocks, image, nullptr), 0};
+        sampled.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        m_made.set_value(sampled);
+        return sampled;
+    }
+
+private:
+    std::atomic<bool> m_claimed = false;
+    std::promise<Sampled> m_made;
+    std::shared_future<Sampled> m_ready = m_made.get_future().share();
+};
 
 }  // namespace
 
@@ -151,6 +183,12 @@ void translate(const QList<TextBlock>& blocks, const QImage& image, const Servic
     if (blocks.size() == 1)
         call.onPartial = options.onPartial;
 
+    const auto colors = std::make_shared<SharedColors>();
+    QThreadPool::globalInstance()->start([colors, blocks, image, stop = options.stop] {
+        if (!stop.stop_requested())
+            colors->get(blocks, image);
+    });
+
     const auto alive = deliverable(context, options.stop);
     service(std::move(call),
             [=, done = std::move(done), stop = options.stop](const TranslationService::Result& answer) {
@@ -175,9 +213,12 @@ void translate(const QList<TextBlock>& blocks, const QImage& image, const Servic
                 QThreadPool::globalInstance()->start([=, output = std::move(output)]() mutable {
                     if (stop.stop_requested())
                         return;
-                    Layout laidOut = layout(output.blocks, output.translations, image, output.pair, run);
-                    output.elements = std::move(laidOut.elements);
-                    output.overflowCount = laidOut.overflows;
+                    const SharedColors::Sampled sampled = colors->get(output.blocks, image);
+                    if (run)
+                        run->addTime(QStringLiteral("sample"), sampled.seconds);
+                    Layout made = layout(output.blocks, output.translations, image, output.pair, run, sampled.colors);
+                    output.elements = std::move(made.elements);
+                    output.overflowCount = made.overflows;
                     QMetaObject::invokeMethod(
                         QCoreApplication::instance(),
                         [=, output = std::move(output)]() mutable {

@@ -9,7 +9,8 @@
 // Threads: recognition runs off the main thread in the recogniser. Requests,
 // the service call and the joining of results happen on the main thread; the
 // layout runs on the global thread pool with the caller's diagnostic run
-// passed in, and its result comes back to the main thread. A result is
+// passed in, and its result comes back to the main thread. The colours need no
+// translation: they are sampled on the pool while the engine works. A result is
 // delivered only while the context object lives and the stop token has not
 // been set; else it is dropped silently.
 //
@@ -23,6 +24,7 @@
 #include "NebrikCore/Translation/TranslationLanguagePolicy.h"
 #include "NebrikCore/Translation/TranslationProviderConfiguration.h"
 #include "NebrikCore/Translation/TranslationProviding.h"
+#include "NebrikShared/Capture/Translation/BackdropSampler.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnosticsRun.h"
 #include "NebrikShared/Shared/Translation/TranslationService.h"
 
@@ -111,6 +113,15 @@ struct Layout {
 };
 Layout layout(const QList<NebrikCore::TextBlock>& blocks, const QStringList& translations, const QImage& image,
               const NebrikCore::TranslationLanguagePair& pair, const std::shared_ptr<TranslationDiagnostics::Run>& run);
+
+// The backdrop and text colours of each run of blocks, in run order, made the
+// same for runs on one background; adds to the run's "sample" timer. Any thread.
+QList<BackdropSampler::Colors> runColors(const QList<NebrikCore::TextBlock>& blocks, const QImage& image,
+                                         const std::shared_ptr<TranslationDiagnostics::Run>& run);
+// The layout with the colours runColors() gave for the same blocks and picture.
+Layout layout(const QList<NebrikCore::TextBlock>& blocks, const QStringList& translations, const QImage& image,
+              const NebrikCore::TranslationLanguagePair& pair, const std::shared_ptr<TranslationDiagnostics::Run>& run,
+              const QList<BackdropSampler::Colors>& colors);
 
 // The room run `index` may grow into: the picture less 2 pixels' berth around
 // the placed plates and the boxes of later runs (one cut per obstacle, the one

@@ -106,27 +106,51 @@ Space space(qsizetype index, const QList<QRectF>& runBoxes, const QSizeF& imageS
             std::max(right, box.right())};
 }
 
-Layout layout(const QList<TextBlock>& blocks, const QStringList& translations, const QImage& image,
-              const NebrikCore::TranslationLanguagePair& pair, const std::shared_ptr<TranslationDiagnostics::Run>& run)
+namespace {
+
+QList<QRectF> runBoxes(const QList<QList<qsizetype>>& runs, const QList<TextBlock>& blocks)
 {
-    const QSizeF imageSize(image.width(), image.height());
-    const QList<QList<qsizetype>> runs = NebrikCore::TextBlockRuns::group(blocks);
     QList<QRectF> boxes;
     boxes.reserve(runs.size());
     for (const QList<qsizetype>& indices : runs)
         boxes.append(NebrikCore::TextBlockRuns::box(indices, blocks));
+    return boxes;
+}
 
-    // Timed by the run's own clock; nothing to time without a run.
-    const auto secondsNow = [&run] { return run ? run->clockSeconds() : 0.0; };
-    double started = secondsNow();
+// Timed by the run's own clock; nothing to time without a run.
+double secondsNow(const std::shared_ptr<TranslationDiagnostics::Run>& run)
+{
+    return run ? run->clockSeconds() : 0.0;
+}
+
+}  // namespace
+
+QList<BackdropSampler::Colors> runColors(const QList<TextBlock>& blocks, const QImage& image,
+                                         const std::shared_ptr<TranslationDiagnostics::Run>& run)
+{
+    const double started = secondsNow(run);
     QList<BackdropSampler::Colors> sampled;
-    sampled.reserve(boxes.size());
-    for (const QRectF& box : boxes)
+    for (const QRectF& box : runBoxes(NebrikCore::TextBlockRuns::group(blocks), blocks))
         sampled.append(BackdropSampler::colors(image, box));
-    const QList<BackdropSampler::Colors> colors =
-        BackdropSampler::unified(sampled, BackdropSampler::sameBackgroundTolerance);
+    QList<BackdropSampler::Colors> colors = BackdropSampler::unified(sampled, BackdropSampler::sameBackgroundTolerance);
     if (run)
-        run->addTime(QStringLiteral("sample"), secondsNow() - started);
+        run->addTime(QStringLiteral("sample"), secondsNow(run) - started);
+    return colors;
+}
+
+Layout layout(const QList<TextBlock>& blocks, const QStringList& translations, const QImage& image,
+              const NebrikCore::TranslationLanguagePair& pair, const std::shared_ptr<TranslationDiagnostics::Run>& run)
+{
+    return layout(blocks, translations, image, pair, run, runColors(blocks, image, run));
+}
+
+Layout layout(const QList<TextBlock>& blocks, const QStringList& translations, const QImage& image,
+              const NebrikCore::TranslationLanguagePair& pair, const std::shared_ptr<TranslationDiagnostics::Run>& run,
+              const QList<BackdropSampler::Colors>& colors)
+{
+    const QSizeF imageSize(image.width(), image.height());
+    const QList<QList<qsizetype>> runs = NebrikCore::TextBlockRuns::group(blocks);
+    const QList<QRectF> boxes = runBoxes(runs, blocks);
 
     Layout result;
     QList<QRectF> placed;
@@ -149,12 +173,12 @@ Layout layout(const QList<TextBlock>& blocks, const QStringList& translations, c
         const bool isCJK = NebrikCore::TextBlockGrouping::isPredominantlyCJK(block.target);
         const double startingSize = NebrikAnnotation::TranslatedTextLayout::startingFontSize(lineHeight, isCJK);
 
-        started = secondsNow();
+        const double started = secondsNow(run);
         const Space room = space(i, boxes, imageSize, placed, lineHeight);
         const NebrikAnnotation::TranslatedTextLayout::Fit fit =
             NebrikAnnotation::TranslatedTextLayout::fit(block.target, boxes[i], startingSize, room);
         if (run)
-            run->addTime(QStringLiteral("fit"), secondsNow() - started);
+            run->addTime(QStringLiteral("fit"), secondsNow(run) - started);
         if (fit.overflows)
             ++result.overflows;
         placed.append(fit.box);

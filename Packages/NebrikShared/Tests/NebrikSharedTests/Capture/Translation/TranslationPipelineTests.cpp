@@ -3,14 +3,17 @@
 // partial callback, failures passed on, and results dropped once the caller
 // is gone or has stopped.
 #include "NebrikCore/Translation/RecognizedLine.h"
+#include "NebrikShared/Capture/Translation/BackdropSampler.h"
 #include "NebrikShared/Capture/Translation/TranslationPipeline.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Shared/Translation/TranslationLogFixture.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QColor>
 #include <QImage>
 #include <QObject>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -243,6 +246,48 @@ TEST_F(TranslationPipelineTest, OneBlocksTextsAreItsRenderedSourceAndTranslation
     EXPECT_EQ(result->output->translatedText(), "\u2022 es:Buy milk");
     ASSERT_EQ(result->output->elements.size(), 1);
     EXPECT_EQ(result->output->elements[0].kind.block()->target, "\u2022 es:Buy milk");
+}
+
+// The colours are sampled while the engine works, or by the layout when the
+// answer comes first; either way each plate takes its own run's colours.
+TEST_F(TranslationPipelineTest, EachPlateTakesItsOwnRunsColoursWhenTheAnswerComesLateOrAtOnce)
+{
+    QImage picture(400, 300, QImage::Format_ARGB32);
+    picture.fill(QColor(0x20, 0x30, 0x70));
+    {
+        QPainter painter(&picture);
+        painter.fillRect(QRect(0, 150, 400, 150), QColor(0xF4, 0xF0, 0xE0));
+        painter.fillRect(QRect(20, 22, 200, 16), QColor(0xF0, 0xE0, 0x40));
+        painter.fillRect(QRect(20, 222, 150, 16), QColor(0x20, 0x20, 0x20));
+    }
+    const QList<TextBlock> blocks{block("On blue", QRectF(20, 20, 200, 20)),
+                                  block("On paper", QRectF(20, 220, 150, 20))};
+    const QList<BackdropSampler::Colors> expected = TranslationPipeline::runColors(blocks, picture, nullptr);
+    ASSERT_EQ(expected.size(), 2);
+    ASSERT_NE(expected[0], expected[1]);
+
+    for (const bool late : {true, false}) {
+        SCOPED_TRACE(late ? "late answer" : "answer at once");
+        service.seen.clear();
+        service.answer.reset();
+        if (!late)
+            service.answer = FakeService::echo(TranslationPipeline::requests(blocks));
+        std::optional<TranslationPipeline::Result> result;
+        TranslationPipeline::translate(blocks, picture, service.call(), {}, nullptr,
+                                       [&](TranslationPipeline::Result r) { result = std::move(r); });
+        if (late) {
+            ASSERT_EQ(service.seen.size(), 1);
+            service.seen[0].done(FakeService::echo(service.seen[0].call.requests));
+        }
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return result.has_value(); }, 20000));
+        ASSERT_TRUE(result->output);
+        const QList<NebrikAnnotation::AnnotationElement>& elements = result->output->elements;
+        ASSERT_EQ(elements.size(), 2);
+        for (qsizetype i = 0; i < 2; ++i) {
+            EXPECT_EQ(elements[i].style.fillColor, expected[i].backdrop) << i;
+            EXPECT_EQ(elements[i].style.strokeColor, expected[i].foreground) << i;
+        }
+    }
 }
 
 TEST_F(TranslationPipelineTest, AResultIsDroppedOnceTheContextIsGoneOrTheCallerStopped)
