@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -147,12 +148,27 @@ void PinnedImageEditToolbarWindow::setNotice(const QString& text)
         reflow(m_stickerFrame);
 }
 
+QPainterPath PinnedImageEditToolbarWindow::outline() const
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 10, 10);
+    return path;
+}
+
+void PinnedImageEditToolbarWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Unblended, the corners outside the fill would show black: the window
+    // is cut to it.
+    if (m_opaqueFill)
+        setMask(QRegion(outline().toFillPolygon().toPolygon()));
+}
+
 void PinnedImageEditToolbarWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 10, 10);
+    const QPainterPath path = outline();
     // A dark heads-up fill; opaque where no compositor blends it.
     painter.fillPath(path, m_opaqueFill ? QColor(40, 40, 42) : QColor(30, 30, 32, 215));
 }
