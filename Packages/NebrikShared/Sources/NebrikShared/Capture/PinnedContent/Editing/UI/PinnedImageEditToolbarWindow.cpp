@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/AnnotationEditToolbarPlacement.h"
+#include "Platform/Appearance/SystemColorScheme.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -39,6 +40,8 @@ PinnedImageEditToolbarWindow::PinnedImageEditToolbarWindow(AnnotationEditorContr
 {
     setObjectName(QStringLiteral("stickerEditToolbar"));
     setAttribute(Qt::WA_TranslucentBackground);
+    // Glyphs and labels light on the dark fill, whatever the desktop's theme.
+    setPalette(Platform::SystemColorScheme::palette(Platform::SystemColorScheme::Scheme::dark));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 4, 5, 4);
     layout->setSpacing(2);
