@@ -33,8 +33,8 @@ QList<QColor> quarterColours(const QImage& drawn)
 {
     const int w = drawn.width(), h = drawn.height();
     QList<QColor> colours;
-    for (const QPoint at : {QPoint(w / 4, h / 4), QPoint(3 * w / 4, h / 4), QPoint(w / 4, 3 * h / 4),
-                            QPoint(3 * w / 4, 3 * h / 4)})
+    for (const QPoint at :
+         {QPoint(w / 4, h / 4), QPoint(3 * w / 4, h / 4), QPoint(w / 4, 3 * h / 4), QPoint(3 * w / 4, 3 * h / 4)})
         colours.append(drawn.pixelColor(at));
     return colours;
 }
@@ -77,19 +77,34 @@ TEST(PinnedImageDisplay, TurnsThenMirrorsThenCutsTheVisiblePart)
         {"a quarter turn mirrored", 1, true, false, whole, {100, 200}, {red, blue, green, yellow}},
         // Unit rectangles have their origin at the bottom left.
         {"the lower-left quarter", 0, false, false, QRectF(0, 0, 0.5, 0.5), {200, 100}, {blue, blue, blue, blue}},
-        {"the upper-right quarter", 0, false, false, QRectF(0.5, 0.5, 0.5, 0.5), {200, 100},
+        {"the upper-right quarter",
+         0,
+         false,
+         false,
+         QRectF(0.5, 0.5, 0.5, 0.5),
+         {200, 100},
          {green, green, green, green}},
         {"the lower half", 0, false, false, QRectF(0, 0, 1, 0.5), {200, 100}, {blue, yellow, blue, yellow}},
         // The part is taken from the turned picture.
-        {"the lower-left quarter of a turned picture", 1, false, false, QRectF(0, 0, 0.5, 0.5), {100, 200},
+        {"the lower-left quarter of a turned picture",
+         1,
+         false,
+         false,
+         QRectF(0, 0, 0.5, 0.5),
+         {100, 200},
          {yellow, yellow, yellow, yellow}},
-        {"the right half of a mirrored picture", 0, true, false, QRectF(0.5, 0, 0.5, 1), {100, 100},
+        {"the right half of a mirrored picture",
+         0,
+         true,
+         false,
+         QRectF(0.5, 0, 0.5, 1),
+         {100, 100},
          {red, red, blue, blue}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage drawn = PinnedImageView::displayedPicture(quarters(), c.pixels, 1.0, c.turns, c.flipH, c.flipV,
-                                                               c.unit);
+        const QImage drawn =
+            PinnedImageView::displayedPicture(quarters(), c.pixels, 1.0, c.turns, c.flipH, c.flipV, c.unit);
         ASSERT_EQ(drawn.size(), c.pixels);
         EXPECT_EQ(quarterColours(drawn), c.expected) << names(quarterColours(drawn));
         // Corners cut round, as the plain view's.
@@ -129,6 +144,7 @@ TEST(PinnedImageDisplay, NothingIsDrawnWithoutAVisiblePartOrAPicture)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const int turns : {0, 1})
-            EXPECT_TRUE(PinnedImageView::displayedPicture(c.source, c.pixels, 1.0, turns, false, false, c.unit).isNull());
+            EXPECT_TRUE(
+                PinnedImageView::displayedPicture(c.source, c.pixels, 1.0, turns, false, false, c.unit).isNull());
     }
 }

@@ -98,10 +98,15 @@ TEST_F(PinnedImageAnnotateEntryTest, FinishingHandsThePictureBackAndClosesTheSti
         AnnotationAction action;
     };
     const Case cases[] = {
-        {"Ctrl+P", [](PinnedImageWindowController& c) { c.editSession()->handleKey({Qt::Key_P, Qt::ControlModifier}); },
+        {"Ctrl+P",
+         [](PinnedImageWindowController& c) {
+             c.editSession()->handleKey({Qt::Key_P, Qt::ControlModifier});
+         },
          AnnotationAction::pin},
         {"Return",
-         [](PinnedImageWindowController& c) { c.editSession()->handleKey({Qt::Key_Return, Qt::NoModifier}); },
+         [](PinnedImageWindowController& c) {
+             c.editSession()->handleKey({Qt::Key_Return, Qt::NoModifier});
+         },
          AnnotationAction::copy},
         {"the pin button",
          [](PinnedImageWindowController& c) {
@@ -138,7 +143,9 @@ TEST_F(PinnedImageAnnotateEntryTest, FinishingHandsThePictureBackAndClosesTheSti
 TEST_F(PinnedImageAnnotateEntryTest, CancellingClosesTheStickerAndCallsNothing)
 {
     const std::function<void(PinnedImageWindowController&)> cancels[] = {
-        [](PinnedImageWindowController& c) { c.editSession()->handleKey({Qt::Key_Escape, Qt::NoModifier}); },
+        [](PinnedImageWindowController& c) {
+            c.editSession()->handleKey({Qt::Key_Escape, Qt::NoModifier});
+        },
         [](PinnedImageWindowController& c) { QTest::mouseClick(toolbar(c).cancelButton(), Qt::LeftButton); },
         [](PinnedImageWindowController& c) { c.cancelEditing(); },
     };
