@@ -185,7 +185,8 @@ protected:
             const QPoint at = from + (to - from) * i / 4;
             steps << "mousemove" << QString::number(at.x()) << QString::number(at.y());
         }
-        steps << "mouseup" << "1";
+        steps << "mouseup"
+              << "1";
         run(QStringLiteral("xdotool"), steps);
     }
 
