@@ -191,13 +191,19 @@ TEST_F(StickerEditingScenario, AClickOnTheToolbarLeavesTheKeysWithTheSticker)
     const QRect bar = toolbarGeometry(frame);
     ASSERT_FALSE(bar.isEmpty());
     clearClipboard();
-    // A tool button near the bar's left end.
-    click(bar.topLeft() + QPoint(30, bar.height() / 2));
+    // The rectangle tool, the first button of the bar's first row; the sticker
+    // stays the active window.
+    click(bar.topLeft() + QPoint(28, 24));
     const QString active = QString::fromUtf8(run(QStringLiteral("xprop"), {"-root", "_NET_ACTIVE_WINDOW"}).out);
     EXPECT_TRUE(active.contains(QString::number(m_sticker.window.toULongLong(nullptr, 16), 16)))
         << active.toStdString() << " " << m_sticker.window.toStdString();
+    drag(frame.topLeft() + QPoint(100, 100), frame.topLeft() + QPoint(250, 200));
+    ASSERT_TRUE(waitUntil([&] { return showsRedNear(frame.topLeft() + QPoint(100, 150)); }, 20000))
+        << TestSupport::takeScreenshot(QStringLiteral("sticker-editing-toolbar-click")).toStdString();
     key(QStringLiteral("Return"));
-    EXPECT_EQ(clipboardPicture().size(), QSize(400, 300));
+    const QImage copied = clipboardPicture();
+    ASSERT_EQ(copied.size(), QSize(400, 300));
+    EXPECT_TRUE(looksRed(copied.pixelColor(100, 150))) << copied.pixelColor(100, 150).name().toStdString();
     EXPECT_TRUE(waitUntil([&] { return editingWindowsGone(); }, 10000));
 }
 
