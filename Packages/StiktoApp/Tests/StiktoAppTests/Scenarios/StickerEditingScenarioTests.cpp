@@ -312,8 +312,15 @@ TEST_F(StickerEditingScenario, ReturnOnAnAnimatedOrAVideoStickerOpensNothing)
     ASSERT_TRUE(m_stikto.waitForStarted(5000));
     ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, 20000)) << log().toStdString();
     const StickerWindow videoSticker = stickerWindows().first();
-    const auto opened = gdbus("Open", {QStringLiteral("['file://%1']").arg(gif), "{}"});
-    ASSERT_EQ(opened.exitCode, 0) << opened.err.toStdString();
+    // The program takes its bus name a moment after its first windows show.
+    TestSupport::ProcessResult opened;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            opened = gdbus("Open", {QStringLiteral("['file://%1']").arg(gif), "{}"});
+            return opened.exitCode == 0;
+        },
+        20000))
+        << opened.err.toStdString();
     ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 2; }, 20000)) << log().toStdString();
 
     for (const StickerWindow& sticker : stickerWindows()) {
