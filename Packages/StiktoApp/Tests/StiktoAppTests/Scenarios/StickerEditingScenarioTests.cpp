@@ -146,7 +146,7 @@ TEST_F(StickerEditingScenario, TheBoardKeepsTheEditedPictureThroughAKill)
     EXPECT_EQ(TestSupport::readFile(file), original);
 }
 
-TEST_F(StickerEditingScenario, UndoneDrawingAndTwoEscapesLeaveThePictureAsItWas)
+TEST_F(StickerEditingScenario, AnUndoneDrawingLeavesThePictureAsItWas)
 {
     QRect frame;
     pinWhiteAndEdit(frame);
@@ -164,12 +164,15 @@ TEST_F(StickerEditingScenario, UndoneDrawingAndTwoEscapesLeaveThePictureAsItWas)
     ASSERT_EQ(copied.size(), QSize(400, 300));
     EXPECT_TRUE(allWhite(copied));
     EXPECT_TRUE(waitUntil([&] { return editingWindowsGone(); }, 10000));
+}
 
-    // Drawn again: the first Escape lets go of the rectangle, the second ends
-    // the edit without it; the sticker stays and copies its old picture.
-    key(QStringLiteral("Return"));
-    m_editing = editingWindows(frame);
-    ASSERT_EQ(m_editing.size(), 2);
+TEST_F(StickerEditingScenario, TwoEscapesLeaveThePictureAsItWas)
+{
+    QRect frame;
+    pinWhiteAndEdit(frame);
+    const QPoint edge = frame.topLeft() + QPoint(100, 150);
+    // The first Escape lets go of the rectangle, the second ends the edit
+    // without it; the sticker stays and copies its old picture.
     drawRectangle(frame);
     ASSERT_TRUE(waitUntil([&] { return showsRedNear(edge); }, 20000));
     key(QStringLiteral("Escape"));
