@@ -84,10 +84,20 @@ function(_stikto_scenario_tests target library tdir scenarios package test_deps 
   endif()
   set_target_properties(${target} PROPERTIES
       CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/test-desktop)
+  # Tests named *WithoutCompositor* (kept in files so named) run on a desktop
+  # without a compositor, all in one entry of their own.
   gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 120
+      TEST_FILTER "-*WithoutCompositor*"
       PROPERTIES LABELS scenario TIMEOUT 120 ENVIRONMENT "NEBRIK_TEST_MODE=1")
+  if(scenarios MATCHES "WithoutCompositor")
+    add_test(NAME ${target}.WithoutCompositor
+             COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-desktop $<TARGET_FILE:${target}>
+                     "--gtest_filter=*WithoutCompositor*")
+    set_tests_properties(${target}.WithoutCompositor PROPERTIES
+        LABELS scenario TIMEOUT 120 ENVIRONMENT "NEBRIK_TEST_MODE=1;STIKTO_TEST_COMPOSITOR=none")
+  endif()
 endfunction()
 
 # stikto_layered_package(<Name> [DEPS ...] [PCH ...] [TEST_DEPS ...] [SCENARIO_DEFS ...])

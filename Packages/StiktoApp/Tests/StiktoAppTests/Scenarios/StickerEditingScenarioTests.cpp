@@ -1,112 +1,24 @@
 // Annotating an image sticker in place, driven from outside: a white picture
 // pinned over D-Bus, Return opens the editor over it with the tool bar under it
 // and the crop frame around it, a rectangle drawn with the mouse, and Return
-// puts the annotated picture on the clipboard.
-#include "Scenarios/RunningStikto.h"
-#include "Scenarios/StickerWindows.h"
-#include "TestSupport/TestSupport.h"
+// puts the annotated picture on the clipboard; undo and Escape leave it as it
+// was, a click on the tool bar keeps the keys with the sticker, the crop frame
+// crops and rounds, Ctrl+S saves through the save panel, and animated and video
+// stickers open no editor.
+#include "Scenarios/StickerEditingScenario.h"
 
-#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
-#include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <gtest/gtest.h>
+#include <ios>
+#include <sys/stat.h>
 
-namespace {
-
-using StickerWindows::StickerWindow;
-using StickerWindows::stickerWindows;
-using TestSupport::run;
-using TestSupport::waitUntil;
-
-QByteArray whitePNG(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return out;
-}
-
-// A window's absolute frame from xwininfo.
-QRect windowGeometry(const QString& window)
-{
-    const QString info = QString::fromUtf8(run(QStringLiteral("xwininfo"), {"-id", window}).out);
-    const auto value = [&](const char* key) {
-        const QRegularExpression pattern(QString::fromLatin1(key) + QStringLiteral(":\\s+(-?\\d+)"));
-        return pattern.match(info).captured(1).toInt();
-    };
-    return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
-}
-
-// The program's mapped windows that are not stickers.
-QStringList otherMappedWindows(const QStringList& stickers)
-{
-    const QString tree = QString::fromUtf8(run(QStringLiteral("xwininfo"), {"-root", "-tree"}, 20000).out);
-    static const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-f]+) .*\\(\"stikto\" \"Stikto\"\\)"),
-                                         QRegularExpression::MultilineOption);
-    QStringList found;
-    for (auto it = line.globalMatch(tree); it.hasNext();) {
-        const QString window = it.next().captured(1);
-        if (stickers.contains(window))
-            continue;
-        if (run(QStringLiteral("xwininfo"), {"-id", window}).out.contains("Map State: IsViewable"))
-            found.append(window);
-    }
-    return found;
-}
-
-class StickerEditingScenario : public StiktoScenarios::RunningStikto {
-protected:
-    TestSupport::ProcessResult gdbus(const QString& method, const QStringList& arguments)
-    {
-        return run(QStringLiteral("gdbus"),
-                   QStringList{"call", "--session", "--dest", "app.nebrik.stikto", "--object-path",
-                               "/app/nebrik/stikto", "--method",
-                               QStringLiteral("org.freedesktop.Application.") + method} +
-                       arguments,
-                   20000);
-    }
-    void click(QPoint at)
-    {
-        run(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-    }
-    void key(const QString& name) { run(QStringLiteral("xdotool"), {"key", name}); }
-    void drag(QPoint from, QPoint to)
-    {
-        run(QStringLiteral("xdotool"),
-            {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1", "mousemove",
-             QString::number(from.x() + 20), QString::number(from.y() + 20), "mousemove", QString::number(to.x()),
-             QString::number(to.y()), "mouseup", "1"});
-    }
-    // Pins the white picture from a file over D-Bus and opens the editor on it.
-    StickerWindow pinAndEdit(const QString& file, QRect& frame)
-    {
-        const auto opened = gdbus("Open", {QStringLiteral("['file://%1']").arg(file), "{}"});
-        EXPECT_EQ(opened.exitCode, 0) << opened.err.toStdString();
-        EXPECT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, 20000)) << log().toStdString();
-        const StickerWindow sticker = stickerWindows().value(0);
-        frame = windowGeometry(sticker.window);
-        click(frame.center());
-        key(QStringLiteral("Return"));
-        EXPECT_TRUE(waitUntil([&] { return otherMappedWindows({sticker.window}).size() >= 2; }, 20000));
-        return sticker;
-    }
-    QString boardFile(const QString& name) const
-    {
-        return m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board/") + name;
-    }
-};
-
-}  // namespace
+using namespace StickerEditing;
 
 TEST_F(StickerEditingScenario, ReturnAnnotatesAnImageStickerAndCopiesTheResult)
 {
@@ -232,4 +144,205 @@ TEST_F(StickerEditingScenario, TheBoardKeepsTheEditedPictureThroughAKill)
         << edge.name().toStdString() << " "
         << TestSupport::takeScreenshot(QStringLiteral("sticker-editing-restored")).toStdString();
     EXPECT_EQ(TestSupport::readFile(file), original);
+}
+
+TEST_F(StickerEditingScenario, AnUndoneDrawingLeavesThePictureAsItWas)
+{
+    QRect frame;
+    pinWhiteAndEdit(frame);
+    const QPoint edge = frame.topLeft() + QPoint(100, 150);
+
+    // Drawn, undone, finished: the copy is the picture pinned.
+    clearClipboard();
+    drawRectangle(frame);
+    ASSERT_TRUE(waitUntil([&] { return showsRedNear(edge); }, 20000))
+        << TestSupport::takeScreenshot(QStringLiteral("sticker-editing-undo")).toStdString();
+    key(QStringLiteral("ctrl+z"));
+    EXPECT_TRUE(waitUntil([&] { return !showsRedNear(edge); }, 20000));
+    key(QStringLiteral("Return"));
+    const QImage copied = clipboardPicture();
+    ASSERT_EQ(copied.size(), QSize(400, 300));
+    EXPECT_TRUE(allWhite(copied));
+    EXPECT_TRUE(waitUntil([&] { return editingWindowsGone(); }, 10000));
+}
+
+TEST_F(StickerEditingScenario, TwoEscapesLeaveThePictureAsItWas)
+{
+    QRect frame;
+    pinWhiteAndEdit(frame);
+    const QPoint edge = frame.topLeft() + QPoint(100, 150);
+    // The first Escape lets go of the rectangle, the second ends the edit
+    // without it; the sticker stays and copies its old picture.
+    drawRectangle(frame);
+    ASSERT_TRUE(waitUntil([&] { return showsRedNear(edge); }, 20000));
+    key(QStringLiteral("Escape"));
+    key(QStringLiteral("Escape"));
+    EXPECT_TRUE(waitUntil([&] { return editingWindowsGone(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !showsRedNear(edge); }, 20000));
+    ASSERT_EQ(stickerWindows().size(), 1);
+    clearClipboard();
+    key(QStringLiteral("ctrl+c"));
+    const QImage original = clipboardPicture();
+    ASSERT_EQ(original.size(), QSize(400, 300));
+    EXPECT_TRUE(allWhite(original));
+}
+
+TEST_F(StickerEditingScenario, AClickOnTheToolbarLeavesTheKeysWithTheSticker)
+{
+    QRect frame;
+    pinWhiteAndEdit(frame);
+    const QRect bar = toolbarGeometry(frame);
+    ASSERT_FALSE(bar.isEmpty());
+    clearClipboard();
+    // The rectangle tool, the first button of the bar's first row; the sticker
+    // stays the active window.
+    click(bar.topLeft() + QPoint(28, 24));
+    const QString active = QString::fromUtf8(run(QStringLiteral("xprop"), {"-root", "_NET_ACTIVE_WINDOW"}).out);
+    EXPECT_TRUE(active.contains(QString::number(m_sticker.window.toULongLong(nullptr, 16), 16)))
+        << active.toStdString() << " " << m_sticker.window.toStdString();
+    drag(frame.topLeft() + QPoint(100, 100), frame.topLeft() + QPoint(250, 200));
+    ASSERT_TRUE(waitUntil([&] { return showsRedNear(frame.topLeft() + QPoint(100, 150)); }, 20000))
+        << TestSupport::takeScreenshot(QStringLiteral("sticker-editing-toolbar-click")).toStdString();
+    key(QStringLiteral("Return"));
+    const QImage copied = clipboardPicture();
+    ASSERT_EQ(copied.size(), QSize(400, 300));
+    EXPECT_TRUE(looksRed(copied.pixelColor(100, 150))) << copied.pixelColor(100, 150).name().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return editingWindowsGone(); }, 10000));
+}
+
+TEST_F(StickerEditingScenario, TheCropFrameCropsAndRoundsThePicture)
+{
+    QRect frame;
+    pinWhiteAndEdit(frame);
+    // The bottom-right handle (on the picture's corner) 100 px in.
+    clearClipboard();
+    const QPoint corner = frame.topLeft() + QPoint(400, 300);
+    dragSlowly(corner, corner - QPoint(100, 100));
+    key(QStringLiteral("Return"));
+    const QImage cropped = clipboardPicture();
+    EXPECT_EQ(cropped.size(), QSize(300, 200));
+    EXPECT_TRUE(waitUntil([&] { return editingWindowsGone(); }, 10000));
+    // The sticker keeps its top-left corner at the picture's new size.
+    EXPECT_TRUE(
+        waitUntil([&] { return windowGeometry(m_sticker.window) == QRect(frame.topLeft(), QSize(300, 200)); }, 10000));
+
+    // The corner-radius grip (14 in from the top-left corner) dragged 30 px in.
+    const QRect small(frame.topLeft(), QSize(300, 200));
+    key(QStringLiteral("Return"));
+    m_editing = editingWindows(small);
+    ASSERT_EQ(m_editing.size(), 2);
+    clearClipboard();
+    const QPoint grip = small.topLeft() + QPoint(14, 14);
+    dragSlowly(grip, grip + QPoint(30, 30));
+    key(QStringLiteral("Return"));
+    const QImage rounded = clipboardPicture();
+    ASSERT_EQ(rounded.size(), QSize(300, 200));
+    EXPECT_EQ(rounded.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(rounded.pixelColor(299, 199).alpha(), 0);
+    EXPECT_EQ(rounded.pixelColor(150, 100), QColor(Qt::white));
+}
+
+// The save panel writes with the program's umask, as any program's new file.
+class StickerSavingScenario : public StickerEditingScenario {
+protected:
+    void SetUp() override
+    {
+        m_mask = ::umask(027);
+        StickerEditingScenario::SetUp();
+    }
+    void TearDown() override
+    {
+        StickerEditingScenario::TearDown();
+        ::umask(m_mask);
+    }
+    mode_t m_mask = 022;
+};
+
+TEST_F(StickerSavingScenario, CtrlSSavesTheDrawingThroughTheSavePanel)
+{
+    QRect frame;
+    pinWhiteAndEdit(frame);
+    drawRectangle(frame);
+    ASSERT_TRUE(waitUntil([&] { return showsRedNear(frame.topLeft() + QPoint(100, 150)); }, 20000));
+    key(QStringLiteral("ctrl+s"));
+    QString dialog;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            dialog = QString::fromUtf8(
+                         run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "Save Sticker"}).out)
+                         .trimmed()
+                         .section(u'\n', 0, 0);
+            return !dialog.isEmpty();
+        },
+        20000))
+        << log().toStdString();
+    EXPECT_TRUE(editingWindowsGone());
+    const QString target = m_home.path() + QStringLiteral("/drawn.png");
+    run(QStringLiteral("xdotool"), {"windowactivate", "--sync", dialog});
+    run(QStringLiteral("xdotool"), {"key", "--window", dialog, "ctrl+a"});
+    run(QStringLiteral("xdotool"), {"type", "--delay", "20", target});
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(target); }, 20000));
+    QImage saved;
+    ASSERT_TRUE(waitUntil([&] { return saved.load(target, "png"); }, 10000));
+    ASSERT_EQ(saved.size(), QSize(400, 300));
+    EXPECT_TRUE(looksRed(saved.pixelColor(100, 150))) << saved.pixelColor(100, 150).name().toStdString();
+    EXPECT_EQ(saved.pixelColor(175, 150), QColor(Qt::white));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u) << std::oct << (status.st_mode & 0777);
+}
+
+TEST_F(StickerEditingScenario, ReturnOnAnAnimatedOrAVideoStickerOpensNothing)
+{
+    const QString gif = m_home.path() + QStringLiteral("/moving.gif");
+    const QString video = m_home.path() + QStringLiteral("/clip.mp4");
+    const auto ffmpeg = [](const QStringList& args) {
+        return run(QStringLiteral("ffmpeg"), QStringList{"-y", "-loglevel", "error"} + args, 60000).exitCode == 0;
+    };
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=5", "-t", "1", gif}));
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t", "2", "-pix_fmt", "yuv420p", video}));
+    // A video sticker comes from the board (recordings pin them): the program
+    // starts again over a board that holds one.
+    ::kill(pid_t(m_stikto.processId()), SIGTERM);
+    ASSERT_TRUE(m_stikto.waitForFinished(10000));
+    const QByteArray board = QStringLiteral(R"({"version": 1, "stickers": [{"kind": "video", "path": "%1",
+            "frame": {"x": 100, "y": 300, "width": 320, "height": 240}, "opacity": 1}]})")
+                                 .arg(video)
+                                 .toUtf8();
+    ASSERT_TRUE(TestSupport::writeFile(boardFile(QStringLiteral("board.json")), board));
+    m_stikto.start(TestSupport::stiktoExecutable(), {});
+    ASSERT_TRUE(m_stikto.waitForStarted(5000));
+    ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, 20000)) << log().toStdString();
+    const StickerWindow videoSticker = stickerWindows().first();
+    // The program takes its bus name a moment after its first windows show.
+    TestSupport::ProcessResult opened;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            opened = gdbus("Open", {QStringLiteral("['file://%1']").arg(gif), "{}"});
+            return opened.exitCode == 0;
+        },
+        20000))
+        << opened.err.toStdString();
+    ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 2; }, 20000)) << log().toStdString();
+
+    for (const StickerWindow& sticker : stickerWindows()) {
+        SCOPED_TRACE(sticker.window.toStdString());
+        const QRect frame = windowGeometry(sticker.window);
+        click(frame.center());
+        // Return, then a key that moves the sticker: once it has moved, Return
+        // has been handled too.
+        key(QStringLiteral("Return"));
+        key(QStringLiteral("Right"));
+        EXPECT_TRUE(
+            waitUntil([&] { return windowGeometry(sticker.window).topLeft() == frame.topLeft() + QPoint(1, 0); },
+                      20000));
+        const QRect moved = windowGeometry(sticker.window);
+        for (const QString& window : otherMappedWindows({sticker.window, videoSticker.window})) {
+            const QRect g = windowGeometry(window);
+            EXPECT_NE(g, moved.adjusted(-16, -16, 16, 16));
+            EXPECT_NE(g, frame.adjusted(-16, -16, 16, 16));
+        }
+        EXPECT_EQ(windowGeometry(sticker.window).size(), frame.size());
+    }
 }

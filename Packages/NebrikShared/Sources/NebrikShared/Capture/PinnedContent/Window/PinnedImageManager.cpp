@@ -101,6 +101,14 @@ QUuid PinnedImageManager::pin(const PinnedContentPayload& payload, const PinOpti
     return id;
 }
 
+void PinnedImageManager::annotate(const PinnedContentPayload& payload, const QWindow* near, bool translating,
+                                  std::function<void(const AnnotationResult&)> onResult, quint32 userTime)
+{
+    PinnedImageWindowController& controller = createSticker(payload, near, std::nullopt);
+    controller.show(true, userTime);
+    controller.beginAnnotating(std::move(onResult), translating, userTime);
+}
+
 QList<PinnedStickerSnapshot> PinnedImageManager::snapshots() const
 {
     QList<PinnedStickerSnapshot> result;

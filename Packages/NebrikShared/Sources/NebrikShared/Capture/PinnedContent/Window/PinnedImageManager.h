@@ -12,6 +12,7 @@
 // in. The manager keeps no visibility of its own; it asks each sticker. A
 // sticker leaves the registry only through its close path, which every way of
 // closing takes. Unknown ids are ignored. Main thread only.
+#include "NebrikShared/Capture/Annotation/AnnotationResult.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRestoreState.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
@@ -71,6 +72,17 @@ public:
     // snapshot), then onStickersChanged.
     QUuid pin(const PinnedContentPayload& payload, const PinOptions& options);
     QUuid pin(const PinnedContentPayload& payload) { return pin(payload, PinOptions()); }
+
+    // Pins the payload as a key sticker and opens it at once in the annotation
+    // editor, for a caller that wants the edited picture back: the toolbar
+    // offers pin beside copy and save, finishing calls onResult with the PNG
+    // and the action and closes the sticker (nothing is applied to it);
+    // cancelling closes it and calls nothing. With `translating` the editor
+    // starts in translation when it can translate. A payload that cannot be
+    // annotated stays pinned as an ordinary sticker. Neither onStickerPinned
+    // nor onStickersChanged is emitted. userTime as in PinOptions.
+    void annotate(const PinnedContentPayload& payload, const QWindow* near, bool translating,
+                  std::function<void(const AnnotationResult&)> onResult, quint32 userTime = 0);
 
     // One per live sticker with a window, in pinning order.
     QList<PinnedStickerSnapshot> snapshots() const;

@@ -14,6 +14,7 @@
 // +KeyHandling.cpp and UI/PinnedImageWindowController+ContentViews.cpp (the
 // widgets of each payload kind).
 #include "NebrikShared/Capture/Annotation/AnnotationAction.h"
+#include "NebrikShared/Capture/Annotation/AnnotationResult.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerSnapshot.h"
@@ -150,7 +151,15 @@ public:
     // without a panel. True when editing began. userTime is the X time of the
     // key or click that asked.
     bool beginEditing(quint32 userTime = 0);
-    // Ends editing without a result; the sticker shows what it showed before.
+    // Editing opened for a caller that wants the picture rather than the
+    // sticker (the manager's annotate entry): the toolbar offers pin as well,
+    // finishing hands the flattened PNG and the action to onResult and closes
+    // the sticker without changing it; cancelling closes it and calls nothing.
+    // `translating` switches the editor to translation when it can translate.
+    // The receiver replaces an earlier one; true when editing began.
+    bool beginAnnotating(std::function<void(const AnnotationResult&)> onResult, bool translating, quint32 userTime = 0);
+    // Ends editing without a result; the sticker shows what it showed before
+    // (a sticker opened by the annotate entry closes).
     void cancelEditing();
     bool isEditing() const { return m_editSession != nullptr; }
     PinnedImageEditSession* editSession() const { return m_editSession; }
@@ -261,6 +270,10 @@ private:
     Platform::UserDefaults* m_defaults = nullptr;
     // Owned (a child); deleted later when editing ends.
     PinnedImageEditSession* m_editSession = nullptr;
+    // Set by the annotate entry, never cleared: the sticker closes when its
+    // edit ends.
+    bool m_annotateOrigin = false;
+    std::function<void(const AnnotationResult&)> m_editOnResult;
 };
 
 }  // namespace NebrikShared

@@ -5,6 +5,8 @@
 #include "Platform/Windows/InputRegion.h"
 #include "Platform/Windows/UI/FloatingWidget.h"
 
+#include <QBitmap>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -71,7 +73,7 @@ void PinnedImageCropOverlayWindow::update(const QRectF& imageRect, const QRectF&
 {
     m_chrome.setRects(imageRect, cropRect);
     updateInputRegion();
-    QWidget::update();
+    redraw();
 }
 
 void PinnedImageCropOverlayWindow::hideWindow()
@@ -102,7 +104,7 @@ void PinnedImageCropOverlayWindow::apply(const PinnedImageCropChrome::Effects& e
     if (effects.cropRect || effects.cornerRadius || effects.dragState)
         updateInputRegion();
     if (effects.redraw)
-        QWidget::update();
+        redraw();
 }
 
 void PinnedImageCropOverlayWindow::mousePressEvent(QMouseEvent* event)
@@ -135,11 +137,38 @@ void PinnedImageCropOverlayWindow::leaveEvent(QEvent*)
 
 void PinnedImageCropOverlayWindow::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    paintChrome(painter);
+}
+
+void PinnedImageCropOverlayWindow::redraw()
+{
+    QWidget::update();
+    if (m_drawsVeil || size().isEmpty())
+        return;
+    // Unblended, the window's transparent pixels would cover the picture in
+    // black: its shape is what it draws.
+    QImage drawn(size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        paintChrome(painter);
+    }
+    setMask(QBitmap::fromImage(drawn.createAlphaMask()));
+}
+
+void PinnedImageCropOverlayWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    redraw();
+}
+
+void PinnedImageCropOverlayWindow::paintChrome(QPainter& painter) const
+{
     const QRectF image = m_chrome.viewImageRect();
     if (image.width() <= 0)
         return;
     const QRectF crop = m_chrome.viewCropRect();
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double radius = RegionSelectionChrome::borderRadius(crop, m_chrome.cornerRadius());
     if (m_drawsVeil) {

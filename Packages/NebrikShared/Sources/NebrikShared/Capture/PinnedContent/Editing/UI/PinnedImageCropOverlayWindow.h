@@ -4,11 +4,14 @@
 // handle bands and the corner-radius grip (its input region follows each
 // change); everything else reaches the canvas underneath. X's implicit grab
 // keeps a drag's events once pressed. Without a compositor the veil outside
-// the crop is left out (it would show black). Main thread only.
+// the crop is left out and the window is shaped to what it draws (its
+// transparent pixels would show black). Main thread only.
 #include "NebrikShared/Capture/PinnedContent/Editing/PinnedImageCropChrome.h"
 
 #include <QWidget>
 #include <functional>
+
+class QPainter;
 
 namespace Platform {
 class FloatingWindow;
@@ -35,6 +38,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -43,6 +47,9 @@ protected:
 private:
     void apply(const PinnedImageCropChrome::Effects& effects);
     void updateInputRegion();
+    void paintChrome(QPainter& painter) const;
+    // Repaints, and reshapes the window where nothing blends it.
+    void redraw();
 
     PinnedImageCropChrome m_chrome;
     Platform::FloatingWindow* m_floating = nullptr;

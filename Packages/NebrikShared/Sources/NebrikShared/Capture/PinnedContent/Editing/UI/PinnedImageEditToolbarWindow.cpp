@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/AnnotationEditToolbarPlacement.h"
+#include "Platform/Appearance/SystemColorScheme.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -38,6 +40,8 @@ PinnedImageEditToolbarWindow::PinnedImageEditToolbarWindow(AnnotationEditorContr
 {
     setObjectName(QStringLiteral("stickerEditToolbar"));
     setAttribute(Qt::WA_TranslucentBackground);
+    // Glyphs and labels light on the dark fill, whatever the desktop's theme.
+    setPalette(Platform::SystemColorScheme::palette(Platform::SystemColorScheme::Scheme::dark));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 4, 5, 4);
     layout->setSpacing(2);
@@ -150,12 +154,27 @@ void PinnedImageEditToolbarWindow::setNotice(const QString& text)
         reflow(m_stickerFrame);
 }
 
+QPainterPath PinnedImageEditToolbarWindow::outline() const
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 10, 10);
+    return path;
+}
+
+void PinnedImageEditToolbarWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Unblended, the corners outside the fill would show black: the window
+    // is cut to it.
+    if (m_opaqueFill)
+        setMask(QRegion(outline().toFillPolygon().toPolygon()));
+}
+
 void PinnedImageEditToolbarWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 10, 10);
+    const QPainterPath path = outline();
     // A dark heads-up fill; opaque where no compositor blends it.
     painter.fillPath(path, m_opaqueFill ? QColor(40, 40, 42) : QColor(30, 30, 32, 215));
 }

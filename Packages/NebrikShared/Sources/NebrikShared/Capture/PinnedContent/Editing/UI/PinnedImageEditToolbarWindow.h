@@ -3,6 +3,7 @@
 // its own at the chrome level: sized to the toolbar (at least 360 × 40),
 // placed by AnnotationEditToolbarPlacement, faded in over 0.16 s, and kept
 // where the person drags it. It never takes key focus. Main thread only.
+#include <QPainterPath>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -42,8 +43,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QPainterPath outline() const;
     void layoutNow();
     void fadeStep(double start);
 

@@ -397,29 +397,35 @@ const QImage& PinnedImageView::displayImage()
                    m_movie ? m_movie->currentFrameNumber() : -1};
     if (m_displayKey == key)
         return m_display;
+    m_display = displayedPicture(currentFrame(), pixels, ratio, key.turns, key.flipH, key.flipV, key.viewport);
+    m_displayKey = key;
+    return m_display;
+}
 
-    QImage source = currentFrame();
-    if (source.isNull()) {
-        m_display = QImage();
-        m_displayKey = key;
-        return m_display;
-    }
+QImage PinnedImageView::displayedPicture(QImage source, QSize pixels, double ratio, int quarterTurns,
+                                         bool flipHorizontal, bool flipVertical, std::optional<QRectF> unitRect)
+{
+    // Nothing to show: no picture, no room, or no visible part of it.
+    if (source.isNull() || source.width() < 1 || source.height() < 1 || pixels.width() < 1 || pixels.height() < 1)
+        return QImage();
+    if (unitRect && !(unitRect->width() > 0 && unitRect->height() > 0))
+        return QImage();
+    const int turns = ((quarterTurns % 4) + 4) % 4;
     // Sizes here are in pixels; the source keeps its own pixel ratio (setting one
     // would copy a bitmap it shares).
-    const bool odd = key.turns % 2 == 1;
+    const bool odd = turns % 2 == 1;
     const QSizeF oriented = odd ? QSizeF(source.size()).transposed() : QSizeF(source.size());
     // The visible part in the turned image's pixels; the unit rectangle has its
     // origin at the bottom left.
-    const QRectF unit = key.viewport.value_or(QRectF(0, 0, 1, 1));
+    const QRectF unit = unitRect.value_or(QRectF(0, 0, 1, 1));
     const QRectF visible(unit.x() * oriented.width(), (1.0 - unit.y() - unit.height()) * oriented.height(),
                          unit.width() * oriented.width(), unit.height() * oriented.height());
-    const bool plain = !key.viewport && key.turns == 0 && !key.flipH && !key.flipV;
+    const bool plain = !unitRect && turns == 0 && !flipHorizontal && !flipVertical;
     if (plain) {
-        m_display = withRoundedCorners(PinnedImageReduction::shrunk(source, pixels),
-                                       PinnedImageAppearance::cornerRadius * ratio);
-        m_display.setDevicePixelRatio(ratio);
-        m_displayKey = key;
-        return m_display;
+        QImage display = withRoundedCorners(PinnedImageReduction::shrunk(source, pixels),
+                                            PinnedImageAppearance::cornerRadius * ratio);
+        display.setDevicePixelRatio(ratio);
+        return display;
     }
     // Shrink first by whole blocks (area averaging keeps a large picture sharp
     // and is cheap), then turn and mirror, which moves pixels without
@@ -428,23 +434,24 @@ const QImage& PinnedImageView::displayImage()
     const int block = int(std::min(visible.width() / pixels.width(), visible.height() / pixels.height()));
     if (block >= 2)
         source = PinnedImageReduction::shrunkByBlocks(source, block);
-    if (key.turns != 0 || key.flipH || key.flipV) {
+    if (turns != 0 || flipHorizontal || flipVertical) {
         // Turned first, then mirrored as it shows on screen.
-        source = PinnedImageCGConversion::transformed(source, key.turns, key.flipH, key.flipV);
+        source = PinnedImageCGConversion::transformed(source, turns, flipHorizontal, flipVertical);
     }
     const double sx = source.width() / oriented.width();
     const double sy = source.height() / oriented.height();
     const QRect cut = QRectF(visible.x() * sx, visible.y() * sy, visible.width() * sx, visible.height() * sy)
                           .toAlignedRect()
                           .intersected(source.rect());
+    if (cut.isEmpty())
+        return QImage();
     if (cut != source.rect())
         source = source.copy(cut);
     if (source.size() != pixels)
         source = source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_display = withRoundedCorners(std::move(source), PinnedImageAppearance::cornerRadius * ratio);
-    m_display.setDevicePixelRatio(ratio);
-    m_displayKey = key;
-    return m_display;
+    QImage display = withRoundedCorners(std::move(source), PinnedImageAppearance::cornerRadius * ratio);
+    display.setDevicePixelRatio(ratio);
+    return display;
 }
 
 void PinnedImageView::showEvent(QShowEvent* event)

@@ -83,6 +83,15 @@ public:
     // The window size while a w × h sticker spins: the bounds of it turned 45°.
     static QSizeF spinBounds(QSizeF size);
 
+    // The picture as the view shows it at `pixels` device pixels (`ratio` per
+    // point): turned `quarterTurns` clockwise, then mirrored, cut to the
+    // visible part (a unit rectangle of the turned picture with its origin at
+    // the bottom left; none: all of it) and stretched over the pixels on each
+    // axis, its corners cut round. Null when there is nothing to draw: no
+    // picture, no room, or a visible part without width or height.
+    static QImage displayedPicture(QImage source, QSize pixels, double ratio, int quarterTurns, bool flipHorizontal,
+                                   bool flipVertical, std::optional<QRectF> unitRect);
+
     void applyViewportUnitRect(const std::optional<QRectF>& unitRect) override;
     void animateRotation90Clockwise(const QRectF& targetWindowFrame, std::function<void()> onSpinFinished,
                                     std::function<void()> completion) override;

@@ -1,6 +1,7 @@
 // Annotating a still image sticker in place: the session's canvas replaces the
 // content view; finishing shows the edited picture on the sticker (which the
 // board then keeps) and copies or saves it; cancelling brings the old view back.
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageControlsOverlay.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/UI/PinnedImageEditSession.h"
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedContentSaver.h"
@@ -18,6 +19,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace NebrikShared {
 
@@ -50,12 +52,12 @@ bool PinnedImageWindowController::beginEditing(quint32 userTime)
                     self->cancelEditing();
             },
     };
-    // Recognition mode reads the picture with the analyser the sticker's own text selection uses.
+    // Recognition mode reads the picture with the analyser the sticker's own text selection uses; the pin
+    // button shows only where pinning is a choice: for the annotate entry.
     const auto* view = dynamic_cast<PinnedImageView*>(panel->contentView());
-    m_editSession =
-        new PinnedImageEditSession(*panel, base, false,
-                                   {*m_defaults, *m_scheduler, *m_screens, view ? view->imageAnalyzer() : nullptr},
-                                   std::move(callbacks));
+    m_editSession = new PinnedImageEditSession(
+        *panel, base, m_annotateOrigin,
+        {*m_defaults, *m_scheduler, *m_screens, view ? view->imageAnalyzer() : nullptr}, std::move(callbacks));
     m_editSession->setParent(this);
     // Keys reach the sticker while it edits.
     panel->allowUserInitiatedKey();
@@ -63,8 +65,30 @@ bool PinnedImageWindowController::beginEditing(quint32 userTime)
     return true;
 }
 
+bool PinnedImageWindowController::beginAnnotating(std::function<void(const AnnotationResult&)> onResult,
+                                                  bool translating, quint32 userTime)
+{
+    m_annotateOrigin = true;
+    m_editOnResult = std::move(onResult);
+    if (!beginEditing(userTime))
+        return false;
+    AnnotationEditorController& editor = m_editSession->editor();
+    if (translating && editor.supportsTranslation && !editor.translateMode())
+        editor.setTranslateMode(true);
+    return true;
+}
+
 void PinnedImageWindowController::cancelEditing()
 {
+    if (!m_editSession)
+        return;
+    if (m_annotateOrigin) {
+        // The caller hears nothing of a cancelled edit.
+        m_editOnResult = nullptr;
+        if (m_window)
+            m_window->close();
+        return;
+    }
     teardownEditing();
 }
 
@@ -72,6 +96,16 @@ bool PinnedImageWindowController::finishEditing(const QByteArray& png, Annotatio
 {
     if (!m_editSession)
         return false;
+    if (m_annotateOrigin) {
+        // The picture goes to the caller; the sticker is left as it was and closes.
+        const auto onResult = std::exchange(m_editOnResult, nullptr);
+        const QPointer<PinnedImageWindowController> self(this);
+        if (onResult)
+            onResult(AnnotationFinished{png, action});
+        if (self && self->m_window)
+            self->m_window->close();
+        return true;
+    }
     if (!applyEditedImage(png)) {
         NebrikLog::untagged(QStringLiteral("sticker edit: the edited picture could not be read back"));
         return false;
