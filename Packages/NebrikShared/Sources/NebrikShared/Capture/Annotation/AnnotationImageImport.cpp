@@ -5,6 +5,7 @@
 
 #include "NebrikAnnotation/AnnotationImageDecodeCache.h"
 #include "NebrikAnnotation/AnnotationRenderer.h"
+#include "NebrikAnnotation/PngScaledDecoder.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -218,13 +219,23 @@ std::optional<AnnotationImage> payloadFromEncoded(const QByteArray& bytes, int m
     const qint64 fullBytes = qint64(size.width()) * qint64(size.height()) * 4;
     if (fullBytes > maximumDecodedBytes && format != "jpeg" && format != "jpg")
         return std::nullopt;
+    QSize scaled = size;
     if (longest > maxPixel) {
         const double factor = double(maxPixel) / longest;
-        const int w = std::max(1, int(std::round(size.width() * factor)));
-        const int h = std::max(1, int(std::round(size.height() * factor)));
-        reader.setScaledSize(QSize(w, h));
+        scaled = QSize(std::max(1, int(std::round(size.width() * factor))),
+                       std::max(1, int(std::round(size.height() * factor))));
+        reader.setScaledSize(scaled);
     }
-    QImage image = reader.read();
+    QImage image;
+    // A PNG is brought down row by row as it decodes, never held at full size.
+    if (format == "png" && upright && PngScaledDecoder::rowByRowSize(bytes) == size) {
+        std::optional<QImage> decoded = PngScaledDecoder::decodeScaled(bytes, scaled);
+        if (!decoded)
+            return std::nullopt;
+        image = std::move(*decoded);
+    } else {
+        image = reader.read();
+    }
     if (image.isNull())
         return std::nullopt;
     const int decodedLongest = std::max(image.width(), image.height());
