@@ -61,11 +61,15 @@ void ignored(png_structp, png_const_charp) {}
 class Scaler {
 public:
     Scaler(QSize source, QSize target, QImage& out, bool alpha)
-        : m_columns(splits(source.width(), target.width())), m_rows(splits(source.height(), target.height())),
-          m_target(target), m_out(out), m_alpha(alpha),
-          m_scale(float(double(target.width()) * target.height() / (double(source.width()) * source.height()))),
-          m_line(size_t(target.width() + 1) * 4), m_current(size_t(target.width()) * 4),
-          m_next(size_t(target.width()) * 4)
+        : m_columns(splits(source.width(), target.width()))
+        , m_rows(splits(source.height(), target.height()))
+        , m_target(target)
+        , m_out(out)
+        , m_alpha(alpha)
+        , m_scale(float(double(target.width()) * target.height() / (double(source.width()) * source.height())))
+        , m_line(size_t(target.width() + 1) * 4)
+        , m_current(size_t(target.width()) * 4)
+        , m_next(size_t(target.width()) * 4)
     {}
 
     // One source row of RGBA bytes, rows in order.
@@ -134,7 +138,7 @@ private:
     const QSize m_target;
     QImage& m_out;
     const bool m_alpha;
-    const float m_scale;  // one over the source area of a target pixel
+    const float m_scale;        // one over the source area of a target pixel
     std::vector<float> m_line;  // one cell more, for the last pixel's empty rest
     std::vector<float> m_current;
     std::vector<float> m_next;

@@ -23,7 +23,10 @@ namespace NebrikAnnotation::PngScaledDecoder {
 // The pixel size in the header of a PNG that is not interlaced; nothing for
 // anything else.
 std::optional<QSize> rowByRowSize(const QByteArray& png);
-inline bool canScaleRowByRow(const QByteArray& png) { return rowByRowSize(png).has_value(); }
+inline bool canScaleRowByRow(const QByteArray& png)
+{
+    return rowByRowSize(png).has_value();
+}
 
 // The picture at exactly `target` (each side at least 1 and at most the
 // source's): Format_RGB32 when the PNG has no alpha channel and no

@@ -57,8 +57,8 @@ Difference difference(const QImage& a, const QImage& b)
     for (int row = 0; row < x.height(); ++row)
         for (int col = 0; col < x.width(); ++col) {
             const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            for (const int delta : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q),
-                                    qAlpha(p) - qAlpha(q)}) {
+            for (const int delta :
+                 {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q), qAlpha(p) - qAlpha(q)}) {
                 d.largest = std::max(d.largest, std::abs(delta));
                 sum += std::abs(delta);
             }
@@ -186,7 +186,7 @@ TEST(PngScaledDecoder, RefusesWhatItCannotScaleRowByRow)
     EXPECT_EQ(QImage::fromData(interlaced, "png").pixel(19, 11), qRgb(10, 200, 30));
 
     EXPECT_FALSE(PngScaledDecoder::decodeScaled(png.left(png.size() / 2), QSize(20, 15)));  // cut short
-    EXPECT_FALSE(PngScaledDecoder::decodeScaled(png, QSize(41, 30)));                      // enlarging
+    EXPECT_FALSE(PngScaledDecoder::decodeScaled(png, QSize(41, 30)));                       // enlarging
     EXPECT_FALSE(PngScaledDecoder::decodeScaled(png, QSize(0, 10)));
     EXPECT_FALSE(PngScaledDecoder::decodeScaled("not a picture at all, only words", QSize(1, 1)));
     QByteArray damaged = png;
