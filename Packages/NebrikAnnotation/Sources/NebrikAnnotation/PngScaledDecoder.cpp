@@ -60,17 +60,20 @@ void ignored(png_structp, png_const_charp) {}
 // target rows written out as they close.
 class Scaler {
 public:
-    Scaler(QSize source, QSize target, QImage& out, bool alpha)
+    Scaler(QSize source, QSize target, uchar* bits, qsizetype bytesPerLine, bool alpha)
         : m_columns(splits(source.width(), target.width()))
         , m_rows(splits(source.height(), target.height()))
         , m_target(target)
-        , m_out(out)
+        , m_bits(bits)
+        , m_bytesPerLine(bytesPerLine)
         , m_alpha(alpha)
         , m_scale(float(double(target.width()) * target.height() / (double(source.width()) * source.height())))
         , m_line(size_t(target.width() + 1) * 4)
         , m_current(size_t(target.width()) * 4)
         , m_next(size_t(target.width()) * 4)
     {}
+
+    int closedRows() const { return m_open; }
 
     // One source row of RGBA bytes, rows in order.
     void add(int y, const png_byte* rgba)
@@ -117,7 +120,7 @@ public:
 private:
     void close()
     {
-        auto* out = reinterpret_cast<QRgb*>(m_out.scanLine(m_open));
+        auto* out = reinterpret_cast<QRgb*>(m_bits + m_bytesPerLine * m_open);
         const float* sums = m_current.data();
         for (int x = 0; x < m_target.width(); ++x, sums += 4) {
             const int a = std::clamp(int(sums[3] * m_scale + 0.5f), 0, 255);
@@ -136,7 +139,8 @@ private:
     const std::vector<Split> m_columns;
     const std::vector<Split> m_rows;
     const QSize m_target;
-    QImage& m_out;
+    uchar* const m_bits;
+    const qsizetype m_bytesPerLine;
     const bool m_alpha;
     const float m_scale;        // one over the source area of a target pixel
     std::vector<float> m_line;  // one cell more, for the last pixel's empty rest
@@ -151,6 +155,7 @@ struct Decode {
     QImage out;
     std::vector<png_byte> row;
     std::optional<Scaler> scaler;
+    const Progress* progress = nullptr;
 };
 
 // Everything that libpng may leave by its long jump: no object with a
@@ -185,13 +190,24 @@ bool run(png_structp png, png_infop info, Decode& decode)
     // Tagged while no one else holds the image, so tagging costs no copy.
     decode.out.setColorSpace(QColorSpace(QColorSpace::SRgb));
     decode.row.resize(size_t(width) * 4);
-    decode.scaler.emplace(QSize(int(width), int(height)), decode.target, decode.out, alpha);
+    // Rows are written through this pointer, so a copy of the image held by
+    // the progress callback does not make each write copy the picture.
+    uchar* const bits = decode.out.bits();
+    decode.scaler.emplace(QSize(int(width), int(height)), decode.target, bits, decode.out.bytesPerLine(), alpha);
+    const Progress* progress = decode.progress && *decode.progress ? decode.progress : nullptr;
+    if (progress)
+        (*progress)(decode.out, 0);
+    int reported = 0;
     for (png_uint_32 y = 0; y < height; ++y) {
         png_read_row(png, decode.row.data(), nullptr);
         decode.scaler->add(int(y), decode.row.data());
+        if (progress && decode.scaler->closedRows() != reported)
+            (*progress)(decode.out, reported = decode.scaler->closedRows());
     }
     png_read_end(png, nullptr);
     decode.scaler->finish();
+    if (progress)
+        (*progress)(decode.out, decode.target.height());
     return true;
 }
 
@@ -213,7 +229,7 @@ std::optional<QSize> rowByRowSize(const QByteArray& png)
     return QSize(int(width), int(height));
 }
 
-std::optional<QImage> decodeScaled(const QByteArray& bytes, QSize target)
+std::optional<QImage> decodeScaled(const QByteArray& bytes, QSize target, const Progress& progress)
 {
     if (target.width() < 1 || target.height() < 1 || !canScaleRowByRow(bytes))
         return std::nullopt;
@@ -228,6 +244,7 @@ std::optional<QImage> decodeScaled(const QByteArray& bytes, QSize target)
     Decode decode;
     decode.reader.bytes = &bytes;
     decode.target = target;
+    decode.progress = &progress;
     const bool done = run(png, info, decode);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!done)

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <functional>
 #include <optional>
 
 namespace NebrikAnnotation::PngScaledDecoder {
@@ -32,6 +33,14 @@ inline bool canScaleRowByRow(const QByteArray& png)
 // source's): Format_RGB32 when the PNG has no alpha channel and no
 // transparency key, Format_ARGB32_Premultiplied otherwise. Nothing when the
 // bytes are not a whole, valid, non-interlaced PNG or the target is out of range.
-std::optional<QImage> decodeScaled(const QByteArray& png, QSize target);
+//
+// `progress`, when given, is called on the decoding thread with the result
+// image: with 0 before any row is written, then with n whenever rows 0 … n − 1
+// hold their final pixels, last with the full height. It may keep a copy of
+// the image (rows are written through a pointer taken before, so the copy
+// shares the buffer) and read the final rows from any thread; the writes go on
+// into the rows below. On failure the result is dropped with nothing more said.
+using Progress = std::function<void(const QImage& image, int finalRows)>;
+std::optional<QImage> decodeScaled(const QByteArray& png, QSize target, const Progress& progress = {});
 
 }  // namespace NebrikAnnotation::PngScaledDecoder

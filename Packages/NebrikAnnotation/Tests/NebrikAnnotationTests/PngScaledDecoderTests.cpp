@@ -1,12 +1,15 @@
 // PNGs averaged down while they decode, against Qt's full decode and smooth
-// scale, with fixtures made here.
+// scale, and encoded band by band as their rows are made; fixtures made here.
 #include "NebrikAnnotation/PngScaledDecoder.h"
+
+#include "NebrikAnnotation/PngEncoder.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QtEndian>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -193,4 +196,39 @@ TEST(PngScaledDecoder, RefusesWhatItCannotScaleRowByRow)
     damaged[png.size() / 2] = char(damaged[png.size() / 2] ^ 0x55);  // a pixel chunk's checksum fails
     EXPECT_FALSE(PngScaledDecoder::decodeScaled(damaged, QSize(20, 15)));
     EXPECT_TRUE(PngScaledDecoder::decodeScaled(png, QSize(20, 15)));
+}
+
+TEST(PngEncoderRowStream, EncodesRowsAsTheyBecomeFinalToTheBytesOfAWholeEncode)
+{
+    // Several bands of about 2 MiB, written from the top down in uneven steps.
+    const QImage source = photograph(QSize(1200, 1500), QImage::Format_RGB32, false);
+    const std::optional<QByteArray> whole = PngEncoder::encode(source);
+    ASSERT_TRUE(whole);
+    QImage target(source.size(), QImage::Format_RGB32);
+    uchar* bits = target.bits();
+    std::optional<QByteArray> streamed;
+    {
+        PngEncoder::RowStream stream(target);
+        int written = 0;
+        for (const int step : {1, 7, 300, 1, 499, 650, 42}) {
+            const int end = std::min(source.height(), written + step);
+            for (int y = written; y < end; ++y)
+                std::memcpy(bits + target.bytesPerLine() * y, source.constScanLine(y), size_t(source.bytesPerLine()));
+            written = end;
+            stream.rowsFinal(written);
+        }
+        ASSERT_EQ(written, source.height());
+        streamed = stream.finish();
+    }
+    ASSERT_TRUE(streamed);
+    EXPECT_EQ(*streamed, *whole);
+
+    // Given up halfway, the bands in flight end with it; other formats give nothing.
+    {
+        PngEncoder::RowStream abandoned(source);
+        abandoned.rowsFinal(900);
+    }
+    PngEncoder::RowStream translucent(source.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    translucent.rowsFinal(source.height());
+    EXPECT_FALSE(translucent.finish());
 }

@@ -5,6 +5,7 @@
 
 #include "NebrikAnnotation/AnnotationImageDecodeCache.h"
 #include "NebrikAnnotation/AnnotationRenderer.h"
+#include "NebrikAnnotation/PngEncoder.h"
 #include "NebrikAnnotation/PngScaledDecoder.h"
 
 #include <QBuffer>
@@ -227,11 +228,22 @@ std::optional<AnnotationImage> payloadFromEncoded(const QByteArray& bytes, int m
         reader.setScaledSize(scaled);
     }
     QImage image;
-    // A PNG is brought down row by row as it decodes, never held at full size.
+    std::optional<QByteArray> png;
+    // A PNG is brought down row by row as it decodes, never held at full size;
+    // an opaque one is encoded band by band on idle threads meanwhile.
     if (format == "png" && upright && PngScaledDecoder::rowByRowSize(bytes) == size) {
-        std::optional<QImage> decoded = PngScaledDecoder::decodeScaled(bytes, scaled);
+        std::optional<PngEncoder::RowStream> stream;
+        const PngScaledDecoder::Progress progress = [&stream](const QImage& rows, int finalRows) {
+            if (!stream)
+                stream.emplace(rows);
+            stream->rowsFinal(finalRows);
+        };
+        std::optional<QImage> decoded = PngScaledDecoder::decodeScaled(bytes, scaled, progress);
         if (!decoded)
             return std::nullopt;
+        if (decoded->format() == QImage::Format_RGB32 && stream)
+            png = stream->finish();
+        stream.reset();
         image = std::move(*decoded);
     } else {
         image = reader.read();
@@ -241,7 +253,8 @@ std::optional<AnnotationImage> payloadFromEncoded(const QByteArray& bytes, int m
     const int decodedLongest = std::max(image.width(), image.height());
     if (decodedLongest > maxPixel)
         image = image.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const std::optional<QByteArray> png = AnnotationRenderer::encodePNG(image);
+    if (!png)
+        png = AnnotationRenderer::encodePNG(image);
     if (!png)
         return std::nullopt;
     std::optional<AnnotationImage> picture = made(*png, image.size());
