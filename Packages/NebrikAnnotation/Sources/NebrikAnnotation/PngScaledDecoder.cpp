@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <png.h>
+#include <sys/mman.h>
 #include <vector>
 
 namespace NebrikAnnotation::PngScaledDecoder {
@@ -55,6 +57,24 @@ void readBytes(png_structp png, png_bytep out, size_t count)
 }
 
 void ignored(png_structp, png_const_charp) {}
+
+// An uninitialised image whose buffer the kernel may back with huge pages: on
+// a virtual machine each first touch of a small page costs tens of
+// microseconds, which for a 44 MiB picture is more than decoding it.
+QImage largeImage(QSize size, QImage::Format format)
+{
+    constexpr size_t hugePage = size_t(2) << 20;
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+    if (bytes < hugePage)
+        return QImage(size, format);
+    const size_t capacity = (bytes + hugePage - 1) / hugePage * hugePage;
+    void* buffer = std::aligned_alloc(hugePage, capacity);
+    if (!buffer)
+        return {};
+    madvise(buffer, capacity, MADV_HUGEPAGE);  // advice only: small pages when refused
+    return QImage(static_cast<uchar*>(buffer), size.width(), size.height(), bytesPerLine, format, std::free, buffer);
+}
 
 // Sums of the rows that reach the target rows still open, and the finished
 // target rows written out as they close.
@@ -184,7 +204,7 @@ bool run(png_structp png, png_infop info, Decode& decode)
     if (png_get_rowbytes(png, info) != size_t(width) * 4)
         return false;
 
-    decode.out = QImage(decode.target, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    decode.out = largeImage(decode.target, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (decode.out.isNull())
         return false;
     // Tagged while no one else holds the image, so tagging costs no copy.

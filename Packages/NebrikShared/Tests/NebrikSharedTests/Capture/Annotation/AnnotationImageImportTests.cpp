@@ -212,6 +212,9 @@ TEST(AnnotationImageImport, LargePNGsComeDownAsQtWouldScaleThemInterlacedOnesToo
             sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
         }
     EXPECT_LT(sum / (3.0 * got.width() * got.height()), 1.0);
+    const std::optional<QImage> held = NebrikAnnotation::AnnotationImageDecodeCache::image(*picture);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(*held == got);
 
     // Interlaced rows arrive in passes: the whole decode, then the scale.
     const auto interlaced = Import::payloadFromEncoded(interlacedPNG(600, 400, qRgb(10, 200, 30)), 256);
