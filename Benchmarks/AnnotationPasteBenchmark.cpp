@@ -3,8 +3,12 @@
 //    program (xclip) offers on the clipboard, into a 1920 × 1080 document: the
 //    transfer over the X server, the decode scaled to the document's limit
 //    (3840 pixels), the re-encode and the insertion. Goal: at most 0.5 s on
-//    two cores. The reference decodes the same bytes, already in memory, in
-//    full and then scales them: the cost without a transfer, for scale.
+//    two cores. Each paste is paired with its reference: the same steps with
+//    Qt's reader, which decodes the whole picture and then scales it. Run with
+//    --benchmark_enable_random_interleaving=true and repetitions so that pairs
+//    share the machine's load. CPU times are the whole process's (pool threads
+//    included); minor_faults counts the pages touched for the first time, which
+//    cost tens of microseconds each on a virtual machine.
 //  - Resident growth after 100 undo steps (nudges of the pasted picture, each
 //    run closed). Goal: the picture's bytes held once. The reference is the
 //    growth of holding those bytes alone.
@@ -12,6 +16,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationImageImport.h"
 
 #include "NebrikAnnotation/AnnotationRenderer.h"
+#include "NebrikAnnotation/PngScaledDecoder.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Pasteboard/Pasteboard.h"
@@ -34,6 +39,7 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 using namespace NebrikAnnotation;
 using NebrikShared::AnnotationEditorController;
@@ -124,7 +130,36 @@ private:
     QProcess m_xclip;
 };
 
-void BM_PastePictureFromAnotherProgram(benchmark::State& state)
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The decode before row-by-row scaling: Qt's reader decodes the whole picture
+// and scales it smoothly, then the scaled picture is encoded.
+std::optional<AnnotationImage> referencePayload(const QByteArray& bytes, int maxPixel)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    const double factor = double(maxPixel) / std::max(size.width(), size.height());
+    if (factor < 1)
+        reader.setScaledSize(QSize(std::max(1, int(std::round(size.width() * factor))),
+                                   std::max(1, int(std::round(size.height() * factor)))));
+    const QImage image = reader.read();
+    const std::optional<QByteArray> png = AnnotationRenderer::encodePNG(image);
+    if (image.isNull() || !png)
+        return std::nullopt;
+    return AnnotationImage{QUuid::createUuid(), *png, double(image.width()), double(image.height())};
+}
+
+using Decoder = std::optional<AnnotationImage> (*)(const QByteArray&, int);
+
+void pasteFromAnotherProgram(benchmark::State& state, bool reference)
 {
     ForeignClipboard clipboard;
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !clipboard.start()) {
@@ -133,20 +168,45 @@ void BM_PastePictureFromAnotherProgram(benchmark::State& state)
     }
     const int maxPixel = Import::maxPixel(QSizeF(documentSize));
     qsizetype kept = 0;
+    long faults = 0;
     for (auto _ : state) {
         Editor editor;
-        const std::optional<AnnotationImage> image = Import::payload(Platform::Pasteboard::general(), maxPixel);
+        const long before = minorFaults();
+        Platform::Pasteboard& general = Platform::Pasteboard::general();
+        std::optional<AnnotationImage> image;
+        if (!reference) {
+            image = Import::payload(general, maxPixel);
+        } else if (const std::optional<QByteArray> bytes =
+                       general.data(QStringLiteral("image/png"), Import::maximumBytes)) {
+            image = referencePayload(*bytes, maxPixel);
+        }
         if (!image) {
             state.SkipWithError("the clipboard yielded no picture");
             return;
         }
         editor.controller->insertImage(*image, std::nullopt);
+        faults += minorFaults() - before;
         kept = image->data.size();
     }
     state.counters["png_mib"] = double(picturePNG().size()) / (1 << 20);
     state.counters["kept_mib"] = double(kept) / (1 << 20);
+    state.counters["minor_faults"] = double(faults) / double(state.iterations());
 }
-BENCHMARK(BM_PastePictureFromAnotherProgram)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PastePictureFromAnotherProgram(benchmark::State& state)
+{
+    pasteFromAnotherProgram(state, false);
+}
+BENCHMARK(BM_PastePictureFromAnotherProgram)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
+void BM_PastePictureFromAnotherProgramReference(benchmark::State& state)
+{
+    pasteFromAnotherProgram(state, true);
+}
+BENCHMARK(BM_PastePictureFromAnotherProgramReference)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime();
 
 // The parts of a paste: the transfer alone, and the decode and re-encode alone.
 void BM_PastePictureTransferOnly(benchmark::State& state)
@@ -162,23 +222,44 @@ void BM_PastePictureTransferOnly(benchmark::State& state)
 }
 BENCHMARK(BM_PastePictureTransferOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_PastePictureDecodeOnly(benchmark::State& state)
+void decodeOnly(benchmark::State& state, Decoder decode)
 {
     const int maxPixel = Import::maxPixel(QSizeF(documentSize));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Import::payloadFromEncoded(picturePNG(), maxPixel));
+    long faults = 0;
+    for (auto _ : state) {
+        const long before = minorFaults();
+        benchmark::DoNotOptimize(decode(picturePNG(), maxPixel));
+        faults += minorFaults() - before;
+    }
+    state.counters["minor_faults"] = double(faults) / double(state.iterations());
 }
-BENCHMARK(BM_PastePictureDecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The decode's three stages on their own: the full decode, the scale to the
-// limit, the re-encode of the scaled picture.
+void BM_PastePictureDecodeOnly(benchmark::State& state)
+{
+    decodeOnly(state, &Import::payloadFromEncoded);
+}
+BENCHMARK(BM_PastePictureDecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
+void BM_PastePictureDecodeOnlyReference(benchmark::State& state)
+{
+    decodeOnly(state, &referencePayload);
+}
+BENCHMARK(BM_PastePictureDecodeOnlyReference)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
+// The decode's stages on their own: Qt's full decode, its scale to the limit,
+// the re-encode of the scaled picture; beside them the row-by-row scaled
+// decode that replaces the first two.
 void BM_PastePictureStages(benchmark::State& state)
 {
     const int maxPixel = Import::maxPixel(QSizeF(documentSize));
-    double decode = 0, scale = 0, encode = 0;
+    double decode = 0, scale = 0, encode = 0, scaledDecode = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        const QSize target = pictureSize.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio);
+        benchmark::DoNotOptimize(PngScaledDecoder::decodeScaled(picturePNG(), target));
+        scaledDecode += timer.nsecsElapsed() / 1e6;
+        timer.restart();
         const QImage full = QImage::fromData(picturePNG(), "png");
         decode += timer.nsecsElapsed() / 1e6;
         timer.restart();
@@ -192,6 +273,7 @@ void BM_PastePictureStages(benchmark::State& state)
     state.counters["decode_ms"] = decode / n;
     state.counters["scale_ms"] = scale / n;
     state.counters["encode_ms"] = encode / n;
+    state.counters["rowwise_decode_ms"] = scaledDecode / n;
 }
 BENCHMARK(BM_PastePictureStages)->Unit(benchmark::kMillisecond)->Iterations(5);
 

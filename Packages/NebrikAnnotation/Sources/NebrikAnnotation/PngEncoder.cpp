@@ -2,9 +2,12 @@
 
 #include "NebrikAnnotation/ImageKernels.h"
 
+#include <QThreadPool>
 #include <QtEndian>
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 #include <zlib.h>
@@ -67,20 +70,33 @@ struct Band {
 // The band's rows with the "sub" filter, deflated without a zlib wrapper; the
 // last band finishes the stream, the others end with a sync flush so the bands
 // can be laid end to end.
-bool deflateBand(const QImage& image, bool opaque, bool last, Band& band)
+// The pixels to encode: RGB32 when opaque, premultiplied ARGB32 otherwise.
+struct Pixels {
+    const uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    int width = 0;
+    int height = 0;
+    bool opaque = false;
+
+    const QRgb* line(int y) const { return reinterpret_cast<const QRgb*>(bits + bytesPerLine * y); }
+    qsizetype rowBytes() const { return 1 + qsizetype(width) * (opaque ? 3 : 4); }
+};
+
+bool deflateBand(const Pixels& image, bool last, Band& band)
 {
+    const bool opaque = image.opaque;
     const int channels = opaque ? 3 : 4;
-    const qsizetype rowBytes = 1 + qsizetype(image.width()) * channels;
+    const qsizetype rowBytes = image.rowBytes();
     const size_t filteredSize = size_t(rowBytes * band.rows);
     const std::unique_ptr<Bytef[]> filtered(new (std::nothrow) Bytef[filteredSize]);  // every byte is written
     if (!filtered)
         return false;
     for (int r = 0; r < band.rows; ++r) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(band.firstRow + r));
+        const QRgb* line = image.line(band.firstRow + r);
         Bytef* out = filtered.get() + r * rowBytes;
         *out++ = 1;  // sub: each byte less the same channel of the pixel before
         int red = 0, green = 0, blue = 0, alpha = 0;
-        for (int x = 0; x < image.width(); ++x, out += channels) {
+        for (int x = 0; x < image.width; ++x, out += channels) {
             const QRgb pixel = opaque ? line[x] : qUnpremultiply(line[x]);
             out[0] = Bytef(qRed(pixel) - red);
             out[1] = Bytef(qGreen(pixel) - green);
@@ -114,50 +130,36 @@ bool deflateBand(const QImage& image, bool opaque, bool last, Band& band)
     return true;
 }
 
-}  // namespace
-
-std::optional<QByteArray> encode(const QImage& source)
+// The bands of about bandBytes filtered bytes each; none when a band would
+// exceed what a single deflate call takes in.
+std::vector<Band> bandsOf(const Pixels& image)
 {
-    if (source.isNull())
-        return std::nullopt;
-    // Pictures without alpha are read as they are; others as premultiplied
-    // pixels, which is what the round trip keeps exactly.
-    const bool noAlpha = !source.hasAlphaChannel();
-    const QImage::Format format = noAlpha ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-    const QImage image = source.format() == format ? source : source.convertToFormat(format);
-    if (image.isNull())
-        return std::nullopt;
-    const bool opaque = noAlpha || isOpaque(image);
-    const int channels = opaque ? 3 : 4;
-    const qsizetype rowBytes = 1 + qsizetype(image.width()) * channels;
-    // One band must stay below what a single deflate call takes in.
-    const int rowsPerBand = int(std::clamp<qsizetype>(bandBytes / rowBytes, 1, image.height()));
+    const qsizetype rowBytes = image.rowBytes();
+    const int rowsPerBand = int(std::clamp<qsizetype>(bandBytes / rowBytes, 1, image.height));
     if (rowBytes * rowsPerBand > qsizetype(1) << 30)
-        return std::nullopt;
-
+        return {};
     std::vector<Band> bands;
-    for (int y = 0; y < image.height(); y += rowsPerBand) {
+    for (int y = 0; y < image.height; y += rowsPerBand) {
         Band& band = bands.emplace_back();
         band.firstRow = y;
-        band.rows = std::min(rowsPerBand, image.height() - y);
+        band.rows = std::min(rowsPerBand, image.height - y);
     }
-    const int count = int(bands.size());
-    const bool deflated = ImageKernels::forEachInParallel(count, [&](int i) {
-        return deflateBand(image, opaque, i == count - 1, bands[size_t(i)]);
-    });
-    if (!deflated)
-        return std::nullopt;
+    return bands;
+}
 
+QByteArray assemble(const Pixels& image, std::vector<Band>& bands)
+{
     QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
     QByteArray header;
-    appendBigEndian(header, quint32(image.width()));
-    appendBigEndian(header, quint32(image.height()));
-    header.append(char(8));               // bits per sample
-    header.append(char(opaque ? 2 : 6));  // RGB or RGBA
-    header.append(3, '\0');               // deflate, adaptive filters, not interlaced
+    appendBigEndian(header, quint32(image.width));
+    appendBigEndian(header, quint32(image.height));
+    header.append(char(8));                     // bits per sample
+    header.append(char(image.opaque ? 2 : 6));  // RGB or RGBA
+    header.append(3, '\0');                     // deflate, adaptive filters, not interlaced
     appendChunk(bytes, "IHDR", {header});
     appendChunk(bytes, "sRGB", {QByteArrayView("\0", 1)});  // perceptual
 
+    const int count = int(bands.size());
     qsizetype total = bytes.size() + 12 * (count + 1) + 6;
     for (const Band& band : bands)
         total += band.deflated.size();
@@ -176,6 +178,114 @@ std::optional<QByteArray> encode(const QImage& source)
         band.deflated = QByteArray();
     }
     appendChunk(bytes, "IEND", {});
+    return bytes;
+}
+
+}  // namespace
+
+std::optional<QByteArray> encode(const QImage& source)
+{
+    if (source.isNull())
+        return std::nullopt;
+    // Pictures without alpha are read as they are; others as premultiplied
+    // pixels, which is what the round trip keeps exactly.
+    const bool noAlpha = !source.hasAlphaChannel();
+    const QImage::Format format = noAlpha ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    const QImage image = source.format() == format ? source : source.convertToFormat(format);
+    if (image.isNull())
+        return std::nullopt;
+    const Pixels pixels{image.constBits(), image.bytesPerLine(), image.width(), image.height(),
+                        noAlpha || isOpaque(image)};
+    std::vector<Band> bands = bandsOf(pixels);
+    if (bands.empty())
+        return std::nullopt;
+    const int count = int(bands.size());
+    const bool deflated = ImageKernels::forEachInParallel(count, [&](int i) {
+        return deflateBand(pixels, i == count - 1, bands[size_t(i)]);
+    });
+    if (!deflated)
+        return std::nullopt;
+    return assemble(pixels, bands);
+}
+
+struct RowStream::State {
+    QImage image;  // keeps the buffer alive while bands are deflated
+    Pixels pixels;
+    std::vector<Band> bands;
+    std::mutex lock;
+    std::condition_variable done;
+    int ready = 0;     // bands whose rows are all final
+    int claimed = 0;   // bands handed to a thread
+    int finished = 0;  // bands deflated (or failed)
+    bool failed = false;
+
+    // Deflates ready bands until none is left unclaimed.
+    void drain()
+    {
+        std::unique_lock guard(lock);
+        while (claimed < ready && !failed) {
+            const int index = claimed++;
+            guard.unlock();
+            const bool ok = deflateBand(pixels, index == int(bands.size()) - 1, bands[size_t(index)]);
+            guard.lock();
+            ++finished;
+            failed = failed || !ok;
+            done.notify_all();
+        }
+    }
+};
+
+RowStream::RowStream(const QImage& image) : m_state(std::make_shared<State>())
+{
+    State& state = *m_state;
+    if (image.format() != QImage::Format_RGB32)
+        return;
+    state.image = image;
+    state.pixels = Pixels{image.constBits(), image.bytesPerLine(), image.width(), image.height(), true};
+    state.bands = bandsOf(state.pixels);
+}
+
+RowStream::~RowStream()
+{
+    // Bands in flight read the image: they end before it may go.
+    std::unique_lock guard(m_state->lock);
+    m_state->failed = true;
+    m_state->done.wait(guard, [&] { return m_state->finished == m_state->claimed; });
+}
+
+void RowStream::rowsFinal(int rows)
+{
+    State& state = *m_state;
+    int added = 0;
+    {
+        const std::lock_guard guard(state.lock);
+        int ready = state.ready;
+        while (ready < int(state.bands.size()) &&
+               state.bands[size_t(ready)].firstRow + state.bands[size_t(ready)].rows <= rows)
+            ++ready;
+        added = ready - state.ready;
+        state.ready = ready;
+    }
+    // Idle pool threads only, never queued: what they do not take, finish() does.
+    for (int i = 0; i < added; ++i)
+        if (!QThreadPool::globalInstance()->tryStart([state = m_state] { state->drain(); }))
+            break;
+}
+
+std::optional<QByteArray> RowStream::finish()
+{
+    State& state = *m_state;
+    if (state.bands.empty())
+        return std::nullopt;
+    rowsFinal(state.pixels.height);
+    state.drain();
+    std::unique_lock guard(state.lock);
+    state.done.wait(guard, [&] { return state.finished == state.claimed; });
+    if (state.failed || state.finished != int(state.bands.size()))
+        return std::nullopt;
+    guard.unlock();
+    QByteArray bytes = assemble(state.pixels, state.bands);
+    state.image = QImage();
     return bytes;
 }
 

@@ -8,11 +8,37 @@
 // whose every pixel is opaque is written without an alpha channel. Any thread.
 #include <QByteArray>
 #include <QImage>
+#include <memory>
 #include <optional>
 
 namespace NebrikAnnotation::PngEncoder {
 
 // Nothing for a null image or a failed encode.
 std::optional<QByteArray> encode(const QImage& image);
+
+// The same bytes as encode() for an RGB32 picture whose rows are still being
+// written from the top down: each band is deflated on an idle pool thread as
+// soon as its rows are final, so encoding overlaps the making of the picture.
+// The stream keeps the image's buffer alive and reads only rows reported
+// final; the writer must write through a pointer it took before (a QImage
+// copy held here would make scanLine() copy the picture). Destroying the
+// stream waits for bands in flight. One writer thread.
+class RowStream {
+public:
+    // Any other format gives a stream whose finish() gives nothing.
+    explicit RowStream(const QImage& image);
+    ~RowStream();
+    RowStream(const RowStream&) = delete;
+    RowStream& operator=(const RowStream&) = delete;
+
+    // Rows 0 … rows − 1 hold their final pixels.
+    void rowsFinal(int rows);
+    // All rows final: the PNG bytes, or nothing when a band failed.
+    std::optional<QByteArray> finish();
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
 
 }  // namespace NebrikAnnotation::PngEncoder

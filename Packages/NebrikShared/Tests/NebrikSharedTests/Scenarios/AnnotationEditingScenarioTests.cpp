@@ -280,6 +280,32 @@ TEST_F(AnnotationEditingScenario, APictureFromAnotherProgramIsPastedAtTheCentre)
     EXPECT_EQ(areaOf(out, [](QColor c) { return c == QColor(230, 200, 20); }), QRect(100, 100, 200, 100));
 }
 
+TEST_F(AnnotationEditingScenario, ALargePictureFromAnotherProgramComesDownToTheDocumentsLimit)
+{
+    // 1000 × 500, yellow on the left and blue on the right, into a 400 × 300
+    // document: brought down to 800 × 400 as it decodes, shown at 200 × 100.
+    QImage picture(1000, 500, QImage::Format_RGB32);
+    picture.fill(QColor(20, 120, 230));
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < 500; ++x)
+            picture.setPixel(x, y, qRgb(230, 200, 20));
+    ASSERT_TRUE(picture.save(path(QStringLiteral("large.png"))));
+    ASSERT_TRUE(open()) << m_editor.output().toStdString();
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-i", path("large.png")});
+    ASSERT_TRUE(xclip.waitForFinished(10000));
+    moveTo(screen({-30, -30}));
+    key(QStringLiteral("ctrl+v"));
+    const QImage out = finish();
+    const QRect yellow = areaOf(out, [](QColor c) { return c == QColor(230, 200, 20); });
+    const QRect blue = areaOf(out, [](QColor c) { return c == QColor(20, 120, 230); });
+    EXPECT_EQ(QRect(yellow.left(), yellow.top(), 1, yellow.height()), QRect(100, 100, 1, 100));
+    EXPECT_EQ(QRect(blue.right(), blue.top(), 1, blue.height()), QRect(299, 100, 1, 100));
+    // The two halves meet in the middle, at most one pixel blended.
+    EXPECT_NEAR(yellow.right(), 199, 1);
+    EXPECT_NEAR(blue.left(), 200, 1);
+}
+
 TEST_F(AnnotationEditingScenario, HostileClipboardsPasteNothingAndHoldNothingUp)
 {
     // A PNG whose header promises 30000 × 30000 pixels of nothing.

@@ -5,6 +5,8 @@
 
 #include "NebrikAnnotation/AnnotationImageDecodeCache.h"
 #include "NebrikAnnotation/AnnotationRenderer.h"
+#include "NebrikAnnotation/PngEncoder.h"
+#include "NebrikAnnotation/PngScaledDecoder.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -218,19 +220,41 @@ std::optional<AnnotationImage> payloadFromEncoded(const QByteArray& bytes, int m
     const qint64 fullBytes = qint64(size.width()) * qint64(size.height()) * 4;
     if (fullBytes > maximumDecodedBytes && format != "jpeg" && format != "jpg")
         return std::nullopt;
+    QSize scaled = size;
     if (longest > maxPixel) {
         const double factor = double(maxPixel) / longest;
-        const int w = std::max(1, int(std::round(size.width() * factor)));
-        const int h = std::max(1, int(std::round(size.height() * factor)));
-        reader.setScaledSize(QSize(w, h));
+        scaled = QSize(std::max(1, int(std::round(size.width() * factor))),
+                       std::max(1, int(std::round(size.height() * factor))));
+        reader.setScaledSize(scaled);
     }
-    QImage image = reader.read();
+    QImage image;
+    std::optional<QByteArray> png;
+    // A PNG is brought down row by row as it decodes, never held at full size;
+    // an opaque one is encoded band by band on idle threads meanwhile.
+    if (format == "png" && upright && PngScaledDecoder::rowByRowSize(bytes) == size) {
+        std::optional<PngEncoder::RowStream> stream;
+        const PngScaledDecoder::Progress progress = [&stream](const QImage& rows, int finalRows) {
+            if (!stream)
+                stream.emplace(rows);
+            stream->rowsFinal(finalRows);
+        };
+        std::optional<QImage> decoded = PngScaledDecoder::decodeScaled(bytes, scaled, progress);
+        if (!decoded)
+            return std::nullopt;
+        if (decoded->format() == QImage::Format_RGB32 && stream)
+            png = stream->finish();
+        stream.reset();
+        image = std::move(*decoded);
+    } else {
+        image = reader.read();
+    }
     if (image.isNull())
         return std::nullopt;
     const int decodedLongest = std::max(image.width(), image.height());
     if (decodedLongest > maxPixel)
         image = image.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const std::optional<QByteArray> png = AnnotationRenderer::encodePNG(image);
+    if (!png)
+        png = AnnotationRenderer::encodePNG(image);
     if (!png)
         return std::nullopt;
     std::optional<AnnotationImage> picture = made(*png, image.size());

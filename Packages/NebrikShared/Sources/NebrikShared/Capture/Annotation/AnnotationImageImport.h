@@ -7,7 +7,9 @@
 // QImageReader reads. Files are opened only when they are regular files and at
 // most 256 MiB; clipboard bytes have the same cap. A picture is decoded at most
 // maxPixel on its longer side, upright (EXIF orientation applied); a picture
-// larger than the decoder's allocation limit gives nothing. An upright PNG
+// larger than the decoder's allocation limit gives nothing. A PNG that is not
+// interlaced is averaged down row by row while it decodes, so its full-size
+// pixels are never held. An upright PNG
 // within maxPixel keeps its bytes (its size read from the header). The bytes
 // stay an implicitly shared QByteArray, so undo snapshots share them. A picture
 // that is re-encoded leaves its decoded pixels in the shared decode cache, so

@@ -97,6 +97,29 @@ QByteArray pngBomb()
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", {});
 }
 
+// An interlaced (Adam7) RGB picture of one colour: its rows arrive in passes.
+QByteArray interlacedPNG(int width, int height, QRgb colour)
+{
+    QByteArray ihdr;
+    const quint32 w = qToBigEndian(quint32(width)), h = qToBigEndian(quint32(height));
+    ihdr.append(reinterpret_cast<const char*>(&w), 4).append(reinterpret_cast<const char*>(&h), 4);
+    ihdr.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(1));
+    const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    QByteArray raw;
+    for (const auto& p : passes) {
+        const int columns = width > p[0] ? (width - p[0] + p[2] - 1) / p[2] : 0;
+        const int rows = height > p[1] ? (height - p[1] + p[3] - 1) / p[3] : 0;
+        for (int r = 0; columns > 0 && r < rows; ++r) {
+            raw.append('\0');
+            for (int c = 0; c < columns; ++c)
+                raw.append(char(qRed(colour))).append(char(qGreen(colour))).append(char(qBlue(colour)));
+        }
+    }
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", qCompress(raw).mid(4)) +
+           chunk("IEND", {});
+}
+
 QMimeData* fileDrop(const QStringList& paths)
 {
     auto* data = new QMimeData;
@@ -167,6 +190,37 @@ TEST(AnnotationImageImport, PngWithinTheLimitKeepsItsBytesOthersComeBackUprightA
     EXPECT_GT(qBlue(turned.pixel(20, 55)), 200);
 
     EXPECT_FALSE(Import::payloadFromEncoded("not a picture", 4096));
+}
+
+TEST(AnnotationImageImport, LargePNGsComeDownAsQtWouldScaleThemInterlacedOnesToo)
+{
+    // Averaged down while decoding: Qt's smooth scale of the full decode, within rounding.
+    QImage photo(1200, 900, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x % 251, y % 241, (x * 7 + y * 3) % 256));
+    const QByteArray png = encoded(photo, "png");
+    const auto picture = Import::payloadFromEncoded(png, 1000);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelSize(), QSizeF(1000, 750));
+    const QImage got = QImage::fromData(picture->data, "PNG");
+    const QImage expected = photo.scaled(1000, 750, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    double sum = 0;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) {
+            const QRgb a = got.pixel(x, y), b = expected.pixel(x, y);
+            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    EXPECT_LT(sum / (3.0 * got.width() * got.height()), 1.0);
+    const std::optional<QImage> held = NebrikAnnotation::AnnotationImageDecodeCache::image(*picture);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(*held == got);
+
+    // Interlaced rows arrive in passes: the whole decode, then the scale.
+    const auto interlaced = Import::payloadFromEncoded(interlacedPNG(600, 400, qRgb(10, 200, 30)), 256);
+    ASSERT_TRUE(interlaced);
+    EXPECT_EQ(interlaced->pixelSize(), QSizeF(256, 171));
+    EXPECT_EQ(QImage::fromData(interlaced->data, "PNG").pixel(128, 85), qRgb(10, 200, 30));
 }
 
 TEST(AnnotationImageImport, AReencodedPictureIsAlreadyDecodedForItsFirstRedraw)
