@@ -16,6 +16,10 @@
 // (VmHWM, reset before each run). Its reference is BM_RestoreToMapped, the
 // same board restored at once.
 //
+// With STIKTO_STALL_SAMPLES set, BM_SlicedRestoreToMapped also prints what the
+// main thread was doing whenever the loop went 50 ms without a tick (see
+// StallSampler.h).
+//
 // BM_PollUnchanged/N: one autosave poll (saveNow) with N live image stickers
 // and nothing changed, the poll's steady state. Goal: at most 50 ms for 500.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
@@ -24,6 +28,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "StallSampler.h"
 #include "StiktoApp/Board/LockedPathSet.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
@@ -39,6 +44,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -208,10 +214,15 @@ void BM_SlicedRestoreToMapped(benchmark::State& state)
         QElapsedTimer sinceTick;
         sinceTick.start();
         double longest = 0;
+        std::optional<StallSampling::StallSampler> stalls;
+        if (qEnvironmentVariableIsSet("STIKTO_STALL_SAMPLES"))
+            stalls.emplace(50, 10);
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] {
             longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
             sinceTick.restart();
+            if (stalls)
+                stalls->beat();
         });
         tick.start(5);
         std::optional<int> pinned;
@@ -220,6 +231,11 @@ void BM_SlicedRestoreToMapped(benchmark::State& state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         const double elapsed = double(timer.nsecsElapsed()) / 1e6;
         tick.stop();
+        if (stalls) {
+            stalls->stop();
+            std::fprintf(stderr, "restore of %d stickers:\n", count);
+            stalls->report(stderr);
+        }
         longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
         mapped += elapsed;
         longestTurn = std::max(longestTurn, longest);

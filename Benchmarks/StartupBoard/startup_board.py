@@ -153,7 +153,9 @@ def start(program, board_text, files, checks):
             sys.exit("bench: %s ended early" % program)
         if tray is None and embedded():
             tray = (time.monotonic() - began) * 1000
-        if checks and drawn is None and shows(screen_pixels(), checks):
+        # Screenshots only once the icon is in: taking one is slow and would
+        # make the wait for the icon coarser than the empty board's.
+        if tray is not None and checks and drawn is None and shows(screen_pixels(), checks):
             drawn = (time.monotonic() - began) * 1000
         if tray is None:
             time.sleep(0.002)

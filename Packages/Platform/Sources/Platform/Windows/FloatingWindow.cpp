@@ -169,7 +169,21 @@ void FloatingWindow::applyStates()
             native.requestStates(false, remove);
         native.requestDesktop(X11::allDesktops);
     } else {
-        native.writeStates(add, remove);
+        // A window never mapped holds only what Qt and we put there: unless a
+        // state is to go that may be there, ours are appended without reading
+        // the property back (a round trip per new sticker).
+        const bool mayHold = std::any_of(remove.begin(), remove.end(), [&](X11::Atom state) {
+            return m_appendedStates.contains(state) ||
+                   (state == above && m_window->flags().testFlag(Qt::WindowStaysOnTopHint));
+        });
+        if (m_neverMapped && !mayHold) {
+            // All of them again: Qt may have rewritten the property meanwhile.
+            native.appendStates(add);
+            m_appendedStates << add;
+        } else {
+            native.writeStates(add, remove);
+            m_appendedStates = add;
+        }
         native.writeDesktop(X11::allDesktops);
     }
 }
@@ -326,6 +340,8 @@ bool FloatingWindow::eventFilter(QObject* watched, QEvent* event)
     case QEvent::PlatformSurface:
         // A new native window knows nothing of ours yet.
         m_mapped = false;
+        m_neverMapped = true;
+        m_appendedStates.clear();
         if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
             applyAll(m_window->isVisible());
         break;
@@ -336,6 +352,7 @@ bool FloatingWindow::eventFilter(QObject* watched, QEvent* event)
         m_mapped = false;
         applyAll();
         m_mapped = true;
+        m_neverMapped = false;
         m_restackWhenExposed = true;
         break;
     case QEvent::Hide:

@@ -63,6 +63,9 @@ public:
     QWindow* window() const { return m_window; }
     // Follows a new QWindow (a widget that re-created its native window).
     void attach(QWindow* window);
+    // The native window was made just now for a window never shown: until it is
+    // first shown, its states go on without reading its property back.
+    void nativeWindowIsNew() { m_neverMapped = m_window && !m_window->isVisible(); }
     Kind kind() const { return m_kind; }
 
     WindowLevel level() const { return m_level; }
@@ -140,6 +143,10 @@ private:
     QString m_stickerId;
     // Mapped as far as we know: states then go as requests to the window manager.
     bool m_mapped = false;
+    // The native window has never been mapped: its _NET_WM_STATE holds what Qt
+    // and we wrote, and `m_appendedStates` is ours of it.
+    bool m_neverMapped = false;
+    QList<quint32> m_appendedStates;
     bool m_restackWhenExposed = false;
     std::optional<quint32> m_pendingActivation;
     // Hears of _NET_FRAME_EXTENTS on a framed window.

@@ -76,6 +76,20 @@ void Window::writeStates(const QList<Atom>& add, const QList<Atom>& remove) cons
         writeAtoms(m_connection, m_id, property, next);
 }
 
+void Window::appendStates(const QList<Atom>& add) const
+{
+    if (!isValid())
+        return;
+    QList<Atom> atoms;
+    for (Atom state : add)
+        if (state != XCB_ATOM_NONE && !atoms.contains(state))
+            atoms << state;
+    if (atoms.isEmpty())
+        return;
+    xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_id, atom(m_connection, "_NET_WM_STATE"), XCB_ATOM_ATOM,
+                        32, uint32_t(atoms.size()), atoms.constData());
+}
+
 QList<Atom> Window::states() const
 {
     return readAtoms(m_connection, m_id, atom(m_connection, "_NET_WM_STATE"));

@@ -36,6 +36,10 @@ public:
     // Merges into (and removes from) the _NET_WM_STATE property of an unmapped window,
     // keeping what others (Qt) put there.
     void writeStates(const QList<Atom>& add, const QList<Atom>& remove) const;
+    // Appends to the _NET_WM_STATE property without reading it first (no round
+    // trip): for a window never mapped, whose property holds only what Qt and
+    // we put there. An atom already there is harmless twice.
+    void appendStates(const QList<Atom>& add) const;
     // The workspace of a mapped window (allDesktops for every one) ...
     void requestDesktop(uint32_t desktop) const;
     // ... and of an unmapped one.

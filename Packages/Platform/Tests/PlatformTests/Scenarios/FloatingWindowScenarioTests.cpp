@@ -253,6 +253,40 @@ TEST(FloatingWindowScenario, APassiveStickerCarriesItsStatesOnEveryShow)
     EXPECT_TRUE(waitUntil([&] { return property(id, "_NET_WM_WINDOW_OPACITY").contains("not found"); }, timeoutMs));
 }
 
+TEST(FloatingWindowScenario, ALevelChangedBeforeTheFirstShowIsTheOneItComesUpWith)
+{
+    WindowStack stack;
+    Desk desk;
+    const struct {
+        QList<WindowLevel> levels;
+        bool above;
+    } cases[] = {
+        {{WindowLevel::normal}, false},
+        {{WindowLevel::chrome, WindowLevel::normal}, false},
+        {{WindowLevel::normal, WindowLevel::sticker}, true},
+    };
+    for (const auto& c : cases) {
+        Card card(QColor(120, 200, 90, 230), QStringLiteral("sticker"));
+        card.setGeometry(240, 180, 240, 160);
+        FloatingWindow* floating =
+            Platform::makeFloating(card, FloatingWindow::Kind::panel, WindowLevel::sticker, stack);
+        // The native window exists before the levels change.
+        card.winId();
+        for (WindowLevel level : c.levels)
+            floating->setLevel(level);
+        floating->show();
+        const quint32 id = idOf(card);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return isViewable(id) && hasStates(id, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) &&
+                       hasStates(id, {"_NET_WM_STATE_ABOVE"}) == c.above;
+            },
+            timeoutMs))
+            << c.levels.size() << " " << property(id, "_NET_WM_STATE").toStdString();
+        floating->hide();
+    }
+}
+
 TEST(FloatingWindowScenario, AClickActivatesTheStickerOnlyThroughItsGate)
 {
     WindowStack stack;

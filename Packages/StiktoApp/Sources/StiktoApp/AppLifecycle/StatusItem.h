@@ -25,6 +25,10 @@ public:
     virtual bool takesDrops() const { return false; }
     // Replaces the menu as a whole.
     virtual void setMenu(const QList<StatusMenuItem>& items) = 0;
+    // Runs `shown` once the icon is on screen, where the item can tell (the
+    // icon's own window in an XEmbed tray is drawn for the first time); at once
+    // where it cannot or there is nothing to wait for. Main thread.
+    virtual void whenShown(std::function<void()> shown) { shown(); }
 
     // Set by the owner: a menu item was chosen.
     std::function<void(ApplicationCommand)> onAction;

@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <memory>
+#include <utility>
 
 namespace StiktoApp {
 
@@ -183,6 +184,23 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
             weak->interfaceChanged();
     };
     restorePicturesWithCare();
+    // The tray icon and the hot keys come first: the restored stickers (their
+    // windows, their pictures, their traffic with the X server) start coming
+    // back once the tray shows the icon, or trayIconWait seconds after this.
+    m_board->restoreGate = [weak](std::function<void()> start) {
+        auto once = std::make_shared<std::function<void()>>(std::move(start));
+        const auto begin = [once] {
+            if (*once)
+                std::exchange(*once, {})();
+        };
+        if (!weak || !weak->m_statusItem || !weak->m_statusItem->isVisible() ||
+            !weak->m_statusItem->isTrayAvailable()) {
+            begin();
+            return;
+        }
+        weak->m_services.scheduler().after(trayIconWait, begin);
+        weak->m_statusItem->whenShown(begin);
+    };
     m_board->launch();
     m_stickers.extraContextMenuItems = [weak](const QUuid& sticker) -> QList<QAction*> {
         if (!weak || !weak->m_environment.makeMenuActions)

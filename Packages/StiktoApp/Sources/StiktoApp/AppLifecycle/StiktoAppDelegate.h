@@ -141,6 +141,8 @@ public:
     // How long after its launch a run has settled: a crash later than this no
     // longer makes the next start restore pictures as cards.
     static constexpr double settleSeconds = 10;
+    // The longest the board's restore waits for the tray to show the icon.
+    static constexpr double trayIconWait = 1.0;
     void applyLaunchAtLogin();
     // Where no update framework exists (always on Linux) the launch log says
     // that updates come from the package manager.

@@ -161,20 +161,23 @@ bool BoardServices::launch()
         // The heavy modules load once every sticker is back (as cards where
         // they need one), and the event loop has had a turn.
         Platform::HeavyModules::holdLoading();
-        m_board.beginRestore([weak, restoring](int pinned) {
-            qCInfo(lcApp).noquote()
-                << QStringLiteral("the board is restored: %1 stickers in %2 ms").arg(pinned).arg(restoring.elapsed());
-            if (const auto self = weak.lock()) {
-                QObject::disconnect((*self)->m_restoring);
-                (*self)->startAutosave();
-                // A sticker pinned while the board came back was heard by no
-                // one who saves; an unchanged board is not written again.
-                (*self)->m_board.scheduleSave();
-                (*self)->m_env.scheduler.after(0, [] { Platform::HeavyModules::releaseLoading(); });
-            } else {
-                Platform::HeavyModules::releaseLoading();
-            }
-        });
+        m_board.beginRestore(
+            [weak, restoring](int pinned) {
+                qCInfo(lcApp).noquote() << QStringLiteral("the board is restored: %1 stickers in %2 ms")
+                                               .arg(pinned)
+                                               .arg(restoring.elapsed());
+                if (const auto self = weak.lock()) {
+                    QObject::disconnect((*self)->m_restoring);
+                    (*self)->startAutosave();
+                    // A sticker pinned while the board came back was heard by no
+                    // one who saves; an unchanged board is not written again.
+                    (*self)->m_board.scheduleSave();
+                    (*self)->m_env.scheduler.after(0, [] { Platform::HeavyModules::releaseLoading(); });
+                } else {
+                    Platform::HeavyModules::releaseLoading();
+                }
+            },
+            restoreGate);
     } else {
         startAutosave();
     }

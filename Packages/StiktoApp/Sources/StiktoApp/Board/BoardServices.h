@@ -119,6 +119,9 @@ public:
     // The localised message, once, when the data folder is held by another copy
     // or its lock cannot be written.
     std::function<void(const QString& message)> onLockedOut;
+    // Set before launch(): when the restored stickers may start to come back
+    // (board.json is read meanwhile); at once when unset.
+    StickerBoardController::StartGate restoreGate;
 
 private:
     void startAutosave();

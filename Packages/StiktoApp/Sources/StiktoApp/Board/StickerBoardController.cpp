@@ -139,13 +139,26 @@ int StickerBoardController::restore()
     return run->pinnedCount();
 }
 
-void StickerBoardController::beginRestore(std::function<void(int pinned)> finished)
+void StickerBoardController::beginRestore(std::function<void(int pinned)> finished, StartGate pinningMayStart)
 {
     m_run = beginRun();
     // Between slices the event loop draws what was shown (restore() has none).
     m_run->mayPin = [this] { return mayPinMore(); };
     m_restoreFinished = std::move(finished);
-    restoreSlice();
+    if (!pinningMayStart) {
+        restoreSlice();
+        return;
+    }
+    std::weak_ptr<StickerBoardController*> weak = m_self;
+    const int run = ++m_runNumber;
+    pinningMayStart([weak, run] {
+        // Once, and only for the run it was given for.
+        const auto self = weak.lock();
+        if (self && (*self)->m_run && (*self)->m_runNumber == run && !(*self)->m_restoreStarted) {
+            (*self)->m_restoreStarted = true;
+            (*self)->restoreSlice();
+        }
+    });
 }
 
 void StickerBoardController::restoreSlice()
@@ -164,6 +177,7 @@ void StickerBoardController::restoreSlice()
     }
     const int pinned = m_run->pinnedCount();
     m_run.reset();
+    m_restoreStarted = false;
     if (const std::function<void(int)> finished = std::move(m_restoreFinished))
         finished(pinned);
 }

@@ -126,7 +126,13 @@ public:
     // Pins the saved board again, in slices on the event loop between which
     // the program keeps answering; finished gets the number of stickers pinned.
     // Records whose content cannot be rebuilt are skipped.
-    void beginRestore(std::function<void(int pinned)> finished = {});
+    //
+    // With `pinningMayStart`, board.json is read at once but the first sticker
+    // waits until the start it is handed has been called (the program's tray
+    // icon comes first); the board counts as restoring, and saves nothing,
+    // from this call on.
+    using StartGate = std::function<void(std::function<void()> start)>;
+    void beginRestore(std::function<void(int pinned)> finished = {}, StartGate pinningMayStart = {});
     // The same at once, before returning; the number of stickers pinned.
     int restore();
     // Listens to the manager's changes and starts the poll. Once, after restore().
@@ -184,6 +190,9 @@ private:
     // The restored windows not drawn yet, with the uptime they were pinned at.
     QList<std::pair<QUuid, double>> m_awaitingPaint;
     bool m_heldByPaint = false;
+    // Whether the slices of the current run have begun (beginRestore's gate).
+    bool m_restoreStarted = false;
+    int m_runNumber = 0;
     StickerGroups m_restoredGroups;
     QPointer<StickerGroupController> m_groups;
     std::optional<StickerBoardDocument> m_lastSaved;

@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QStringList>
+#include <functional>
+#include <utility>
 
 namespace StiktoApp {
 
@@ -62,8 +64,25 @@ public:
         ++menuBuilds;
     }
     void choose(ApplicationCommand action) { onAction(action); }
+    void whenShown(std::function<void()> shown) override
+    {
+        if (showsIconLater)
+            waitingForIcon.append(std::move(shown));
+        else
+            shown();
+    }
+    // The tray draws the icon now.
+    void showIcon()
+    {
+        showsIconLater = false;
+        for (const std::function<void()>& shown : std::exchange(waitingForIcon, {}))
+            shown();
+    }
 
     bool trayAvailable = true;
+    // Whether whenShown waits for showIcon().
+    bool showsIconLater = false;
+    QList<std::function<void()>> waitingForIcon;
     QList<StatusMenuItem> menu;
     int menuBuilds = 0;
 
@@ -122,6 +141,7 @@ struct DelegateFixture {
     QList<FakeStickerWindow*> windows;
     FakeStatusItem* statusItem = nullptr;
     bool trayAvailable = true;
+    bool trayShowsIconLater = false;
     int beeps = 0;
     int quits = 0;
     QList<QUrl> chosenFiles;
@@ -146,6 +166,7 @@ struct DelegateFixture {
         desktop.delegate.makeStatusItem = [this] {
             auto item = std::make_unique<FakeStatusItem>();
             item->trayAvailable = trayAvailable;
+            item->showsIconLater = trayShowsIconLater;
             statusItem = item.get();
             return item;
         };

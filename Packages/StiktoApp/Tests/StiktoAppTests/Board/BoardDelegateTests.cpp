@@ -1,5 +1,5 @@
 // The board as the application delegate drives it: restored during the launch
-// and saved at the end, the group hot keys and the group and reopen commands
+// once the tray shows the icon, and saved at the end, the group hot keys and the group and reopen commands
 // from other programs, and the copy that finds the data folder taken.
 #include "AppLifecycle/DelegateFixture.h"
 #include "Platform/Files/DataFolderLock.h"
@@ -191,6 +191,49 @@ TEST(BoardLaunchOrder, AnyOrderOfTheLaunchStepsSavesTheBoardAndRebuildsTheTrayMe
         const StickerBoardDocument document = StickerBoardDocument::decode(saved.readAll());
         ASSERT_EQ(document.stickers.size(), 1) << qPrintable(name);
         EXPECT_EQ(document.stickers[0].text, QStringLiteral("kept")) << qPrintable(name);
+    }
+}
+
+// The tray icon comes first: the restored stickers wait until the tray shows
+// it, or trayIconWait seconds when it does not, and while they wait the board
+// is restoring and writes nothing over board.json.
+TEST(BoardLaunchOrder, TheRestoredStickersWaitForTheTrayIconAtMostTheTrayWait)
+{
+    const QByteArray written =
+        R"({"version": 1, "stickers": [{"kind": "text", "text": "kept", "frame": {"x": 10, "y": 300, )"
+        R"("width": 120, "height": 80}, "opacity": 1}]})";
+    for (const bool iconShows : {true, false}) {
+        const char* name = iconShows ? "the icon shows" : "no icon shows";
+        DelegateFixture desk;
+        desk.trayShowsIconLater = true;
+        const QString file = boardFolder(desk) + QStringLiteral("/board.json");
+        ASSERT_TRUE(QDir().mkpath(boardFolder(desk)));
+        {
+            QFile board(file);
+            ASSERT_TRUE(board.open(QIODevice::WriteOnly));
+            board.write(written);
+        }
+        desk.launch();
+        for (int turn = 0; turn < 50; ++turn)
+            desk.scheduler.advance(0);
+        desk.scheduler.advance(StiktoAppDelegate::trayIconWait - 0.05);
+        EXPECT_TRUE(desk.snapshots().isEmpty()) << name;
+        EXPECT_TRUE(desk.delegate().board().board().isRestoring()) << name;
+        desk.delegate().board().board().saveNow();
+        {
+            QFile board(file);
+            ASSERT_TRUE(board.open(QIODevice::ReadOnly));
+            EXPECT_EQ(board.readAll(), written) << name;
+        }
+
+        if (iconShows)
+            desk.statusItem->showIcon();
+        else
+            desk.scheduler.advance(0.05);
+        for (int turn = 0; desk.delegate().board().board().isRestoring() && turn < 100000; ++turn)
+            desk.scheduler.advance(0);
+        ASSERT_EQ(desk.snapshots().size(), 1) << name;
+        EXPECT_EQ(desk.snapshots()[0].text, QStringLiteral("kept")) << name;
     }
 }
 

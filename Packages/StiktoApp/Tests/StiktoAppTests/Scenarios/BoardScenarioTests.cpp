@@ -4,7 +4,8 @@
 // come back after SIGTERM and after kill -9, a sticker moved by the window
 // system (xdotool) is saved by the poll, a damaged board.json is set aside
 // without losing an image, a copy in another D-Bus session leaves the folder
-// alone, and the pin history records, closes and reopens.
+// alone, the pin history records, closes and reopens, and a video on the
+// board plays once the media module has loaded after the restore.
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
@@ -223,6 +224,68 @@ TEST_F(BoardScenario, AHandWrittenBoardComesBackAtItsFramesWithTheHiddenStickerU
     EXPECT_EQ(saved["stickers"].toArray()[3].toObject()["group"].toString(), groupID);
     EXPECT_TRUE(saved["stickers"].toArray()[3].toObject()["hidden"].toBool());
     EXPECT_EQ(assets(), QStringList{assetName(green)});
+}
+
+// Whether a window of the given class is embedded in trayer's panel.
+bool isEmbeddedInTray(const QString& windowClass)
+{
+    const QStringList lines =
+        QString::fromUtf8(run(QStringLiteral("xwininfo"), {"-root", "-tree"}, 20000).out).split(u'\n');
+    const auto indent = [](const QString& text) { return text.size() - text.trimmed().size(); };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].contains(QStringLiteral("(\"panel\" \"trayer\")")))
+            continue;
+        for (qsizetype j = i + 1; j < lines.size() && indent(lines[j]) > indent(lines[i]); ++j)
+            if (lines[j].contains(windowClass))
+                return true;
+    }
+    return false;
+}
+
+QImage screenArea(const QRect& area)
+{
+    return QImage::fromData(run(QStringLiteral("import"), {"-window", "root", "png:-"}).out, "PNG").copy(area);
+}
+
+TEST_F(BoardScenario, AVideoOnTheBoardComesBackAfterTheTrayIconAndPlaysOnceItsModuleHasLoaded)
+{
+    const QString video = m_home.dataHome() + QStringLiteral("/moving.mp4");
+    ASSERT_EQ(run(QStringLiteral("ffmpeg"),
+                  {"-y", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t", "30",
+                   "-pix_fmt", "yuv420p", video},
+                  60000)
+                  .exitCode,
+              0);
+    const QByteArray green = png(QColor(47, 157, 74), {120, 80});
+    ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(green), green));
+    const QByteArray board = QStringLiteral(R"({"version": 1, "stickers": [
+  {"kind": "image", "asset": "%1", "title": "green", "baseSize": {"width": 120, "height": 80},
+   "frame": {"x": 100, "y": 500, "width": 120, "height": 80}, "opacity": 1},
+  {"kind": "video", "path": "%2", "frame": {"x": 400, "y": 300, "width": 320, "height": 240}, "opacity": 1}]})")
+                                 .arg(assetName(green), video)
+                                 .toUtf8();
+    ASSERT_TRUE(write(QStringLiteral("board.json"), board));
+    start();
+    EXPECT_TRUE(waitUntil([] { return isEmbeddedInTray(QStringLiteral("(\"stikto\" \"Stikto\")")); }, timeoutMs));
+
+    const QRect frame = toX(QJsonDocument::fromJson(board)["stickers"][1]["frame"].toObject());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const Window& window : windows(m_stikto))
+                if (window.viewable && window.geometry == frame)
+                    return true;
+            return false;
+        },
+        timeoutMs));
+    // The test picture's counter and moving bar change from frame to frame.
+    const QImage first = screenArea(frame);
+    EXPECT_TRUE(waitUntil([&] { return screenArea(frame) != first; }, timeoutMs));
+    screenshot(QStringLiteral("board-video-playing"));
+
+    // The board is kept as it was written until something changes.
+    stop(SIGTERM);
+    EXPECT_EQ(stickers().size(), 2);
+    EXPECT_EQ(stickers()[1].toObject()["path"].toString(), video);
 }
 
 TEST_F(BoardScenario, PinsAreOnTheBoardAtOnceAndBackInPlaceAfterSigtermAndAfterKill9)

@@ -23,7 +23,7 @@ std::unique_ptr<Platform::MediaEngine> moduleEngine(const QUrl& url, bool loops,
 }  // namespace
 
 MediaPlayback::MediaPlayback(const QString& path, Platform::Scheduler& scheduler, bool autoplay, bool muted, bool loops,
-                             bool canMute, EngineFactory factory, QObject* parent)
+                             bool canMute, EngineFactory factory, QObject* parent, WhenReady whenReady)
     : QObject(parent)
     , m_scheduler(scheduler)
     , m_loops(loops)
@@ -32,11 +32,28 @@ MediaPlayback::MediaPlayback(const QString& path, Platform::Scheduler& scheduler
     , m_canMute(canMute)
 {
     const QUrl url = QUrl::fromLocalFile(path);
-    m_engine = factory ? factory(url, loops, m_isMuted) : moduleEngine(url, loops, m_isMuted);
+    if (factory && !whenReady) {
+        attach(factory(url, loops, m_isMuted));
+        return;
+    }
+    if (!factory)
+        factory = moduleEngine;
+    if (!whenReady)
+        whenReady = [](QObject* context, std::function<void()> ready) {
+            Platform::HeavyModules::whenLoaded(Platform::HeavyModules::kMediaModule, context, std::move(ready));
+        };
+    // Mapping QtMultimedia takes long: the sticker shows at once and plays
+    // once the module is there.
+    whenReady(this, [this, url, factory = std::move(factory)] { attach(factory(url, m_loops, m_isMuted)); });
+}
+
+void MediaPlayback::attach(std::unique_ptr<Platform::MediaEngine> engine)
+{
+    m_engine = std::move(engine);
     if (!m_engine)
         return;
     const QPointer<MediaPlayback> self(this);
-    if (!loops)
+    if (!m_loops)
         m_engine->onEnd = [self] {
             if (!self)
                 return;
@@ -46,8 +63,12 @@ MediaPlayback::MediaPlayback(const QString& path, Platform::Scheduler& scheduler
             self->m_engine->seek(0, {});
         };
     m_engine->onDurationChanged = [self] {
-        if (self)
-            self->observeTime();
+        if (!self)
+            return;
+        self->observeTime();
+        // A position scrubbed before the duration was known.
+        if (!self->m_isSeekInProgress)
+            self->runPendingSeek();
     };
     m_engine->onVideoFrame = [self](const QImage& frame) {
         if (!self)
@@ -57,7 +78,12 @@ MediaPlayback::MediaPlayback(const QString& path, Platform::Scheduler& scheduler
     };
     // A player may know the duration before the callbacks above were in place.
     observeTime();
-    if (autoplay)
+    // A position scrubbed before the player came wins over its start.
+    if (m_pendingSeekFraction) {
+        setProgress(*m_pendingSeekFraction);
+        runPendingSeek();
+    }
+    if (m_isPlaying && !m_isScrubbing)
         applyVisibilityRule();
 }
 

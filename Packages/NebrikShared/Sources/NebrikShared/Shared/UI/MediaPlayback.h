@@ -11,9 +11,13 @@
 // exact seek, at most one in flight, the latest position winning. Positions are
 // read every 1/30 s while the player runs (through Platform::Scheduler).
 //
-// The player is the media module's (QtMultimedia), opened by the first
-// playback; tests give an engine of their own. A file that cannot be read
-// leaves the duration and progress at 0; play requests still set the wish.
+// The player is the media module's (QtMultimedia). Its libraries are mapped
+// off the main thread once module loading is allowed (HeavyModules::whenLoaded),
+// so making a playback costs nothing at launch; until the player exists the
+// wishes (play, mute, visibility, a scrubbed position) are kept and applied to
+// it when it comes. Tests give an engine of their own, made at once unless
+// they also say when it may be made. A file that cannot be read leaves the
+// duration and progress at 0; play requests still set the wish.
 // Main thread only.
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Heavy/HeavyModules.h"
@@ -37,10 +41,15 @@ public:
     // Makes the engine for a file (the media module's by default).
     using EngineFactory =
         std::function<std::unique_ptr<Platform::MediaEngine>(const QUrl& url, bool loops, bool muted)>;
+    // Runs `ready` once the engine may be made, on the main thread, and never
+    // once `context` is gone.
+    using WhenReady = std::function<void(QObject* context, std::function<void()> ready)>;
 
-    // `scheduler` runs the progress ticks while playing.
+    // `scheduler` runs the progress ticks while playing. Without a factory the
+    // media module's engine is made once the module is loaded; with one and
+    // no `whenReady`, at once.
     MediaPlayback(const QString& path, Platform::Scheduler& scheduler, bool autoplay, bool muted, bool loops,
-                  bool canMute, EngineFactory factory = {}, QObject* parent = nullptr);
+                  bool canMute, EngineFactory factory = {}, QObject* parent = nullptr, WhenReady whenReady = {});
     ~MediaPlayback() override;
 
     bool isPlaying() const { return m_isPlaying; }
@@ -74,6 +83,7 @@ Q_SIGNALS:
     void videoFrameChanged();
 
 private:
+    void attach(std::unique_ptr<Platform::MediaEngine> engine);
     void applyVisibilityRule();
     void runPendingSeek();
     void scheduleTick();

@@ -224,6 +224,63 @@ TEST_F(MediaPlaybackTest, WithoutAPlayerRequestsStillSetTheWish)
     EXPECT_EQ(playback.duration(), 0);
 }
 
+TEST_F(MediaPlaybackTest, WishesMadeBeforeThePlayerIsLoadedReachItWhenItComes)
+{
+    std::function<void()> ready;
+    int made = 0;
+    MediaPlayback playback(
+        QStringLiteral("/nowhere/file.wav"), clock, false, true, false, true,
+        [&](const QUrl&, bool, bool startsMuted) {
+            ++made;
+            auto fake = std::make_unique<FakeEngine>();
+            fake->muted = startsMuted;
+            fake->length = 20;
+            engine = fake.get();
+            return fake;
+        },
+        nullptr, [&](QObject*, std::function<void()> whenLoaded) { ready = std::move(whenLoaded); });
+    EXPECT_EQ(made, 0);
+    playback.play();
+    playback.toggleMute();
+    playback.scrub(0.25);
+    EXPECT_TRUE(playback.isPlaying());
+    EXPECT_DOUBLE_EQ(playback.progress(), 0.25);
+
+    ready();
+    ASSERT_EQ(made, 1);
+    EXPECT_FALSE(engine->muted);
+    EXPECT_EQ(engine->seeks, QList<double>{5});
+    EXPECT_TRUE(engine->running);
+    EXPECT_EQ(playback.duration(), 20);
+    EXPECT_DOUBLE_EQ(playback.progress(), 0.25);
+
+    // Hidden before its player came: it waits without playing.
+    MediaPlayback hidden(
+        QStringLiteral("/nowhere/file.wav"), clock, true, true, true, true,
+        [&](const QUrl&, bool, bool) {
+            auto fake = std::make_unique<FakeEngine>();
+            engine = fake.get();
+            return fake;
+        },
+        nullptr, [&](QObject*, std::function<void()> whenLoaded) { ready = std::move(whenLoaded); });
+    hidden.setWindowVisible(false);
+    ready();
+    EXPECT_TRUE(hidden.isPlaying());
+    EXPECT_FALSE(engine->running);
+    hidden.setWindowVisible(true);
+    EXPECT_TRUE(engine->running);
+}
+
+TEST_F(MediaPlaybackTest, APositionScrubbedBeforeTheDurationIsKnownIsSoughtWhenItBecomesKnown)
+{
+    auto playback = make(false, false, false, false);
+    playback->scrub(0.3);
+    EXPECT_TRUE(engine->seeks.isEmpty());
+    engine->length = 50;
+    engine->onDurationChanged();
+    EXPECT_EQ(engine->seeks, QList<double>{15});
+}
+
 TEST(VideoPreviewMutePreference, IsMutedUntilTheUserChoosesOtherwise)
 {
     Platform::UserDefaults defaults;

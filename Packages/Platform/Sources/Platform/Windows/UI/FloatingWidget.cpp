@@ -40,8 +40,12 @@ FloatingWindow* makeFloating(QWidget& widget, FloatingWindow::Kind kind, WindowL
     const int side = WindowSizeLimit::maximumSide(widget.devicePixelRatioF());
     widget.setMaximumSize(side, side);
     // The native window exists from here on, so its X side can be set up now.
+    const bool neverShown =
+        !widget.testAttribute(Qt::WA_WState_Created) && !widget.testAttribute(Qt::WA_WState_ExplicitShowHide);
     widget.winId();
     auto* floating = new FloatingWindow(widget.windowHandle(), kind, level, stack);
+    if (neverShown)
+        floating->nativeWindowIsNew();
     floating->setParent(&widget);
     new NativeWindowFollower(widget, *floating);
     return floating;

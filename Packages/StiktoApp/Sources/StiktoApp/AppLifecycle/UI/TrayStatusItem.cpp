@@ -4,8 +4,34 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QEvent>
+#include <utility>
 
 namespace StiktoApp {
+
+namespace {
+
+// Runs its callbacks once the watched widget paints for the first time.
+class FirstPaint final : public QObject {
+public:
+    explicit FirstPaint(QWidget& widget) { widget.installEventFilter(this); }
+    QList<std::function<void()>> waiting;
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            painted = true;
+            for (const std::function<void()>& shown : std::exchange(waiting, {}))
+                shown();
+        }
+        return false;
+    }
+};
+
+}  // namespace
 
 TrayStatusItem::TrayStatusItem() : m_menu(std::make_unique<QMenu>()), m_icon(std::make_unique<QSystemTrayIcon>())
 {
@@ -47,6 +73,24 @@ void TrayStatusItem::setVisible(bool visible)
 bool TrayStatusItem::isVisible() const
 {
     return m_icon->isVisible();
+}
+
+void TrayStatusItem::whenShown(std::function<void()> shown)
+{
+    // A tray that draws the icon itself (StatusNotifierItem) says nothing of
+    // when it does; no icon window, nothing to wait for.
+    QWidget* icon = m_dropTarget.iconWindow();
+    if (!icon || !m_icon->isVisible()) {
+        shown();
+        return;
+    }
+    if (!m_firstPaint)
+        m_firstPaint = std::make_unique<FirstPaint>(*icon);
+    auto* firstPaint = static_cast<FirstPaint*>(m_firstPaint.get());
+    if (firstPaint->painted)
+        shown();
+    else
+        firstPaint->waiting.append(std::move(shown));
 }
 
 void TrayStatusItem::setMenu(const QList<StatusMenuItem>& items)

@@ -23,11 +23,14 @@ public:
     // Qt hides the icon's window when its tray goes away.
     bool takesDrops() const override { return m_dropTarget.iconWindow() && m_dropTarget.iconWindow()->isVisible(); }
     void setMenu(const QList<StatusMenuItem>& items) override;
+    void whenShown(std::function<void()> shown) override;
 
 private:
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     StatusItemDropTarget m_dropTarget;
+    // Waits for the first drawing of the icon's window (whenShown).
+    std::unique_ptr<QObject> m_firstPaint;
 };
 
 }  // namespace StiktoApp
