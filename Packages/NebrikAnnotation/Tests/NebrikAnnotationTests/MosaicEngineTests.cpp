@@ -5,6 +5,7 @@
 #include "NebrikAnnotation/MosaicEngine.h"
 
 #include "NebrikAnnotation/FilteredCopy.h"
+#include "NebrikAnnotation/ImageKernels.h"
 #include "NebrikAnnotation/PixelBufferPool.h"
 
 #include <QColor>
@@ -342,6 +343,30 @@ TEST(MosaicEngine, TilesInAnyOrderEqualTheWholeImageFilter)
         copy = request(tiled, QRect());
         EXPECT_EQ(copy->copy(image.rect()), expected) << int(c.kind) << " " << c.strength;
     }
+}
+
+TEST(MosaicEngine, AShadowBlurredByItsAlphaEqualsTheBlurOfTheBlackImage)
+{
+    // A shadow's alpha with hard edges, soft ramps and noise.
+    const QImage source = scene(330, 250, true);
+    QImage alpha(source.size(), QImage::Format_Alpha8);
+    QImage black(source.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            const int a = qAlpha(source.pixel(x, y)) * qRed(source.pixel(x, y)) / 255;
+            alpha.scanLine(y)[x] = uchar(a);
+            black.setPixel(x, y, qRgba(0, 0, 0, a));
+        }
+    // Whole images, and tiles touching and away from the edges, exact and downsampled.
+    const QRect tiles[] = {source.rect(), QRect(0, 0, 70, 45), QRect(120, 90, 101, 77), QRect(260, 200, 70, 50)};
+    for (double sigma : {0.0, 1.5, 4.0, 6.0, 11.0, 37.0})
+        for (const QRect& tile : tiles) {
+            QImage expected(tile.size(), QImage::Format_ARGB32_Premultiplied);
+            QImage actual(tile.size(), QImage::Format_ARGB32_Premultiplied);
+            ASSERT_TRUE(ImageKernels::gaussianTile(black, sigma, tile, expected));
+            ASSERT_TRUE(ImageKernels::gaussianAlphaTile(alpha, sigma, tile, actual));
+            EXPECT_EQ(actual, expected) << "sigma " << sigma << " tile " << tile.x() << "," << tile.y();
+        }
 }
 
 TEST(MosaicEngine, ASingleDrawFillsExactlyTheAreaWithTheTilesPixels)
