@@ -360,7 +360,7 @@ void draw(const AnnotationElement& element, QPainter& painter, const Context& co
                 painter.setOpacity(alpha);
                 if (element.kind.is(Case::highlighter))
                     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-                painter.drawImage(sprite->origin, sprite->image);
+                drawImageInBands(painter, sprite->origin, sprite->image);
             }
             painter.restore();
             return;
@@ -423,6 +423,17 @@ void prepareSprites(const QList<const AnnotationElement*>& elements, const QPain
 }
 
 namespace Detail {
+
+void drawImageInBands(QPainter& painter, QPoint at, const QImage& image, QRect source)
+{
+    if (source.isNull())
+        source = image.rect();
+    constexpr int bandRows = 64;
+    for (int top = source.top(); top <= source.bottom(); top += bandRows) {
+        const QRect band(source.left(), top, source.width(), std::min(bandRows, source.bottom() + 1 - top));
+        painter.drawImage(at + band.topLeft() - source.topLeft(), image, band);
+    }
+}
 
 void setDash(QPen& pen, double dash, double gap)
 {

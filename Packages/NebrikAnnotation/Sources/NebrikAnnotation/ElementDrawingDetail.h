@@ -70,6 +70,12 @@ void applyFilter(QPainter& painter, const AnnotationElement& element, MosaicEngi
 // where the painter's clip allows; the path itself is not filled.
 void drawPathShadow(QPainter& painter, const QPainterPath& path, const ShadowMetrics& metrics);
 
+// `source` of the image (all of it when null) drawn with its top-left corner
+// at `at`, a band of rows at a time. The raster engine hands a blit of more
+// than about a hundred rows to its thread pool and waits for it, which costs
+// more than the blit on the calling thread; the pixels are the same.
+void drawImageInBands(QPainter& painter, QPoint at, const QImage& image, QRect source = QRect());
+
 // The path turned with the element about its rotation centre (unchanged when
 // the element is not turned).
 QPainterPath turned(const QPainterPath& path, const AnnotationElement& element);

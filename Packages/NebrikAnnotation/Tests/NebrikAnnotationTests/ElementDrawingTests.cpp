@@ -3,6 +3,7 @@
 // rotation, text lines and badges, the watermark, pictures and translated
 // blocks; and the kept sprites against drawing without them.
 #include "NebrikAnnotation/ElementDrawing.h"
+#include "NebrikAnnotation/ElementDrawingDetail.h"
 
 #include "NebrikAnnotation/AnnotationText.h"
 #include "NebrikAnnotation/GlyphOutlines.h"
@@ -176,6 +177,38 @@ TEST(ElementDrawing, SpritesMadeSideBySideMatchSpritesMadeWhereDrawn)
             ElementDrawing::draw(e, painter, context, e.id == hidden);
     }
     EXPECT_EQ(together, oneByOne);
+}
+
+TEST(ElementDrawing, ABlitInBandsEqualsOneBlit)
+{
+    // A translucent gradient taller than several bands, whole and in part,
+    // with opacity and with the highlighter's multiply.
+    QImage sprite(150, 301, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < sprite.height(); ++y)
+        for (int x = 0; x < sprite.width(); ++x)
+            sprite.setPixel(x, y, qPremultiply(qRgba(x, y % 256, (x + y) % 256, 40 + (x * y) % 200)));
+    struct Case {
+        QRect source;
+        double opacity;
+        QPainter::CompositionMode mode;
+    };
+    const Case cases[] = {{QRect(), 1, QPainter::CompositionMode_SourceOver},
+                          {QRect(10, 37, 120, 200), 0.6, QPainter::CompositionMode_SourceOver},
+                          {QRect(0, 64, 150, 65), 1, QPainter::CompositionMode_Multiply}};
+    for (const Case& c : cases) {
+        QImage once = plain(260, 380, QColor(200, 180, 90));
+        QImage banded = once;
+        for (QImage* target : {&once, &banded}) {
+            QPainter painter(target);
+            painter.setOpacity(c.opacity);
+            painter.setCompositionMode(c.mode);
+            if (target == &once)
+                painter.drawImage(QPoint(33, 17), sprite, c.source.isNull() ? sprite.rect() : c.source);
+            else
+                ElementDrawing::Detail::drawImageInBands(painter, QPoint(33, 17), sprite, c.source);
+        }
+        EXPECT_EQ(banded, once) << c.source.y() << " " << c.opacity;
+    }
 }
 
 TEST(ElementDrawing, ArrowSizes)
