@@ -250,6 +250,15 @@ void drawElementsAlongside(const AnnotationDocument& document, QPainter& painter
         shown.append(&element);
     }
     ElementDrawing::prepareSprites(shown, painter, context, hideContentFor, alongside);
+    if (engine.isSingleDraw()) {
+        // The mosaic and blur regions are filtered side by side too.
+        QList<MosaicEngine::FillRequest> requests;
+        for (const AnnotationElement* element : shown)
+            if (ElementDrawing::Detail::opacity(element->style.opacity) > 0)
+                if (auto request = ElementDrawing::Detail::filterRequest(painter, *element, engine))
+                    requests.append(*request);
+        engine.prefill(requests);
+    }
     bool veilDrawn = false;
     for (const AnnotationElement* element : shown) {
         if (element->kind.is(Case::spotlight)) {

@@ -66,6 +66,11 @@ void drawRegionEffect(QPainter& painter, const AnnotationElement& element, const
 // fallback), as redaction applies it.
 void applyFilter(QPainter& painter, const AnnotationElement& element, MosaicEngine& engine);
 
+// What applyFilter will ask the engine for, drawn through this painter; nothing
+// for other kinds or a region that shows nothing.
+std::optional<MosaicEngine::FillRequest> filterRequest(const QPainter& painter, const AnnotationElement& element,
+                                                       const MosaicEngine& engine);
+
 // The shadow `path` would cast with these metrics (y up, as stored), drawn
 // where the painter's clip allows; the path itself is not filled.
 void drawPathShadow(QPainter& painter, const QPainterPath& path, const ShadowMetrics& metrics);

@@ -369,6 +369,39 @@ TEST(MosaicEngine, AShadowBlurredByItsAlphaEqualsTheBlurOfTheBlackImage)
         }
 }
 
+TEST(MosaicEngine, PrefilledCopiesServeTheLaterCallsOfASingleDraw)
+{
+    const QImage image = scene(400, 300);
+    const QRect blurArea(20, 30, 150, 90), blockArea(200, 100, 120, 150), elsewhere(0, 200, 100, 100);
+    MosaicEngine engine(image);
+    engine.setSingleDraw(true);
+    engine.prefill({{FilteredCopy::Kind::Blur, 6.2, blurArea},
+                    {FilteredCopy::Kind::Pixellate, 8, blockArea},
+                    {FilteredCopy::Kind::Blur, 6, elsewhere},  // the same strength: the first request counts
+                    {FilteredCopy::Kind::Pixellate, 4, QRect(500, 500, 10, 10)}});  // outside the image
+    EXPECT_EQ(engine.tileFills(), 2);
+
+    MosaicEngine fresh(image);
+    fresh.setSingleDraw(true);
+    EXPECT_EQ(engine.blurred(6, blurArea)->copy(blurArea), fresh.blurred(6, blurArea)->copy(blurArea));
+    EXPECT_EQ(engine.pixelated(8, blockArea)->copy(blockArea), fresh.pixelated(8, blockArea)->copy(blockArea));
+    EXPECT_EQ(engine.tileFills(), 2);
+    // Another area of a prefilled strength is filled when it is asked for.
+    EXPECT_EQ(engine.blurred(6, elsewhere)->copy(elsewhere), fresh.blurred(6, elsewhere)->copy(elsewhere));
+    EXPECT_EQ(engine.tileFills(), 3);
+
+    // An engine that keeps its copies, or whose fills fail, is left to the later calls.
+    MosaicEngine kept(image);
+    kept.prefill({{FilteredCopy::Kind::Blur, 6, blurArea}});
+    MosaicEngine failing(image);
+    failing.setSingleDraw(true);
+    failing.setFillsFailForTesting(true);
+    failing.prefill({{FilteredCopy::Kind::Blur, 6, blurArea}});
+    EXPECT_EQ(kept.tileFills() + failing.tileFills(), 0);
+    EXPECT_FALSE(failing.hasBlurred(6));
+    EXPECT_EQ(failing.blurred(6, blurArea), nullptr);
+}
+
 TEST(MosaicEngine, ASingleDrawFillsExactlyTheAreaWithTheTilesPixels)
 {
     const QImage image = scene(700, 530, true);
