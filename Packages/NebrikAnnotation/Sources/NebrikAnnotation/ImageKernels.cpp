@@ -477,9 +477,18 @@ bool forEachInParallel(int count, const std::function<bool(int)>& work, const st
             break;
         }
     }
+    bool helped = false;
+    {
+        std::lock_guard guard(shared->lock);
+        helped = shared->running > 0;
+    }
     if (alongside)
         alongside();
-    loop();
+    // With work of its own the caller leaves the items to the pool threads once
+    // one has started: an item on the caller could wait on work the raster
+    // engine queues behind them.
+    if (!alongside || !helped)
+        loop();
     std::unique_lock guard(shared->lock);
     shared->done.wait(guard, [&] { return shared->running == 0; });
     return !shared->failed.load();

@@ -41,7 +41,8 @@ void pixellateTile(const QImage& source, int block, QPoint anchor, const QRect& 
 // threads of the global pool are idle (never queued behind other work, so a
 // caller on a pool thread cannot wait on itself). Stops handing out indices
 // after a failure; false when any work item failed. `alongside`, when given,
-// runs on the calling thread first, while the pool threads start on the items.
+// runs on the calling thread while the pool threads take the items; the
+// caller then takes items only if no pool thread was idle.
 bool forEachInParallel(int count, const std::function<bool(int)>& work, const std::function<void()>& alongside = {});
 
 }  // namespace NebrikAnnotation::ImageKernels
