@@ -6,6 +6,8 @@
 // 2 spotlights, 10 outlined arrows, 4 outlined multi-line texts, 8 badges with
 // leaders, rectangles, ellipses, lines, freehand and highlighter strokes; 4 of
 // them shadowed).
+// The Render rows count the CPU time of every thread of the process: the
+// renderer makes its sprites on the pool's threads.
 //   RenderFirstInProcess   the first render of the process (run it first:
 //                          --benchmark_filter=Render)
 //   Render/Cold            a fresh engine, the process's pools warm (goal <= 40 ms)
@@ -150,7 +152,7 @@ void RenderFirstInProcess(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(AnnotationRenderer::render(doc));
 }
-BENCHMARK(RenderFirstInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderFirstInProcess)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void Render_Cold(benchmark::State& state)
 {
@@ -159,7 +161,7 @@ void Render_Cold(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(AnnotationRenderer::render(doc));
 }
-BENCHMARK(Render_Cold)->Name("Render/Cold")->Unit(benchmark::kMillisecond);
+BENCHMARK(Render_Cold)->Name("Render/Cold")->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void Render_Warm(benchmark::State& state)
 {
@@ -171,7 +173,7 @@ void Render_Warm(benchmark::State& state)
         AnnotationRenderer::draw(doc, painter, engine);
     }
 }
-BENCHMARK(Render_Warm)->Name("Render/Warm")->Unit(benchmark::kMillisecond);
+BENCHMARK(Render_Warm)->Name("Render/Warm")->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void Render_Naive(benchmark::State& state)
 {
@@ -183,7 +185,7 @@ void Render_Naive(benchmark::State& state)
         naiveDraw(doc, painter);
     }
 }
-BENCHMARK(Render_Naive)->Name("Render/Naive")->Unit(benchmark::kMillisecond);
+BENCHMARK(Render_Naive)->Name("Render/Naive")->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Into a 1920 x 1080 view at scale 0.5; range(0): 1 = a 400 x 300 clip after one arrow moved.
 void ViewDraw(benchmark::State& state, bool naive)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace NebrikAnnotation {
 
@@ -92,6 +93,10 @@ void drawBase(QPainter& painter, MosaicEngine& engine)
     painter.drawImage(QPointF(0, 0), base);
 }
 
+void drawElementsAlongside(const AnnotationDocument& document, QPainter& painter, MosaicEngine& engine,
+                           bool hideWatermarkCenterTile, const std::optional<QUuid>& hideContentFor,
+                           const std::function<void()>& alongside);
+
 }  // namespace
 
 std::optional<QImage> AnnotationRenderer::render(const AnnotationDocument& document)
@@ -104,16 +109,21 @@ std::optional<QImage> AnnotationRenderer::render(const AnnotationDocument& docum
     QImage output = PixelBufferPool::shared().image(base.size());
     if (output.isNull())
         return std::nullopt;
-    // The base over a transparent bitmap is the base itself.
-    for (int y = 0; y < base.height(); ++y)
-        std::memcpy(output.scanLine(y), base.constScanLine(y), 4 * size_t(base.width()));
     {
+        // The base over a transparent bitmap is the base itself. It is copied
+        // while the elements' sprites are made on other threads.
+        uchar* const bits = output.bits();
+        const qsizetype stride = output.bytesPerLine();
+        const auto copyBase = [&] {
+            for (int y = 0; y < base.height(); ++y)
+                std::memcpy(bits + stride * y, base.constScanLine(y), 4 * size_t(base.width()));
+        };
         MosaicEngine engine(base);
         engine.setSingleDraw(true);
         QPainter painter(&output);
         AnnotationDocument converted = document;
         converted.base = base;
-        drawElements(converted, painter, engine);
+        drawElementsAlongside(converted, painter, engine, false, std::nullopt, copyBase);
     }
     output.setColorSpace(QColorSpace(QColorSpace::SRgb));
     const std::optional<QRect> area = cropArea(document.cropRect, output.size());
@@ -189,9 +199,21 @@ void AnnotationRenderer::draw(const AnnotationDocument& document, QPainter& pain
 void AnnotationRenderer::drawElements(const AnnotationDocument& document, QPainter& painter, MosaicEngine& engine,
                                       bool hideWatermarkCenterTile, const std::optional<QUuid>& hideContentFor)
 {
+    drawElementsAlongside(document, painter, engine, hideWatermarkCenterTile, hideContentFor, {});
+}
+
+namespace {
+
+void drawElementsAlongside(const AnnotationDocument& document, QPainter& painter, MosaicEngine& engine,
+                           bool hideWatermarkCenterTile, const std::optional<QUuid>& hideContentFor,
+                           const std::function<void()>& alongside)
+{
     const QSizeF canvas = document.pixelSize();
-    if (canvas.isEmpty())
+    if (canvas.isEmpty()) {
+        if (alongside)
+            alongside();
         return;
+    }
     ElementDrawing::Context context;
     context.canvasSize = canvas;
     context.engine = &engine;
@@ -206,16 +228,13 @@ void AnnotationRenderer::drawElements(const AnnotationDocument& document, QPaint
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     const QRectF visible = ElementDrawing::Detail::visibleImageRect(painter, canvas, 2);
-    bool veilDrawn = false;
+    // Elements wholly outside the clip are skipped (their shadow included).
+    QList<const AnnotationElement*> shown;
     for (const AnnotationElement& element : document.elements) {
         if (element.kind.is(Case::spotlight)) {
-            // The veil goes where the first spotlight stands.
-            if (!veilDrawn)
-                ElementDrawing::drawSpotlights(spotlights, painter, canvas);
-            veilDrawn = true;
+            shown.append(&element);
             continue;
         }
-        // Elements wholly outside the clip are skipped (their shadow included).
         QRectF bounds = ElementDrawing::paintBounds(element, canvas);
         if (element.style.shadow) {
             const ElementDrawing::ShadowMetrics metrics = ElementDrawing::shadowMetrics(element.style, 5);
@@ -228,10 +247,33 @@ void AnnotationRenderer::drawElements(const AnnotationDocument& document, QPaint
         }
         if (!bounds.isNull() && !bounds.intersects(visible))
             continue;
-        ElementDrawing::draw(element, painter, context, hideContentFor && element.id == *hideContentFor);
+        shown.append(&element);
+    }
+    ElementDrawing::prepareSprites(shown, painter, context, hideContentFor, alongside);
+    if (engine.isSingleDraw()) {
+        // The mosaic and blur regions are filtered side by side too.
+        QList<MosaicEngine::FillRequest> requests;
+        for (const AnnotationElement* element : shown)
+            if (ElementDrawing::Detail::opacity(element->style.opacity) > 0)
+                if (auto request = ElementDrawing::Detail::filterRequest(painter, *element, engine))
+                    requests.append(*request);
+        engine.prefill(requests);
+    }
+    bool veilDrawn = false;
+    for (const AnnotationElement* element : shown) {
+        if (element->kind.is(Case::spotlight)) {
+            // The veil goes where the first spotlight stands.
+            if (!veilDrawn)
+                ElementDrawing::drawSpotlights(spotlights, painter, canvas);
+            veilDrawn = true;
+            continue;
+        }
+        ElementDrawing::draw(*element, painter, context, hideContentFor && element->id == *hideContentFor);
     }
     painter.restore();
 }
+
+}  // namespace
 
 std::optional<QByteArray> AnnotationRenderer::encodePNG(const QImage& image)
 {

@@ -9,10 +9,12 @@
 #include "NebrikAnnotation/ValueSupport.h"
 
 #include <QPainter>
+#include <QString>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace NebrikAnnotation::ElementDrawing {
 
@@ -91,25 +93,22 @@ QPointF deviceVector(const QTransform& transform, QPointF vector)
 QImage shadowOf(const QImage& layer, double sigma)
 {
     PixelBufferPool& pool = PixelBufferPool::shared();
-    QImage mask = pool.image(layer.size());
-    if (mask.isNull())
+    // The colour is black throughout, so only the alpha is carried and blurred.
+    QImage mask = pool.image(layer.size(), QImage::Format_Alpha8);
+    QImage blurred = pool.image(layer.size());
+    if (mask.isNull() || blurred.isNull())
         return {};
     for (int y = 0; y < layer.height(); ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
-        QRgb* out = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        uchar* out = mask.scanLine(y);
         for (int x = 0; x < layer.width(); ++x)
-            out[x] = QRgb((qAlpha(in[x]) * 128 + 127) / 255) << 24;
+            out[x] = uchar((qAlpha(in[x]) * 128 + 127) / 255);
     }
-    if (!(sigma > 0))
-        return mask;
-    QImage blurred = pool.image(layer.size());
-    if (blurred.isNull())
-        return {};
     // An element's layer is blurred in one piece on the calling thread: waking
     // pool threads costs more than such a blur, most of all on a busy machine.
     constexpr qint64 parallelPixels = qint64(1) << 21;
     if (qint64(mask.width()) * mask.height() < parallelPixels) {
-        if (!ImageKernels::gaussianTile(mask, sigma, mask.rect(), blurred))
+        if (!ImageKernels::gaussianAlphaTile(mask, sigma, mask.rect(), blurred))
             return {};
         return blurred;
     }
@@ -120,7 +119,7 @@ QImage shadowOf(const QImage& layer, double sigma)
     const bool blurredAll = ImageKernels::forEachInParallel(bands, [&](int band) {
         const QRect rows(0, band * bandHeight, mask.width(), std::min(bandHeight, mask.height() - band * bandHeight));
         QImage part = PixelBufferPool::shared().image(rows.size());
-        if (part.isNull() || !ImageKernels::gaussianTile(mask, sigma, rows, part))
+        if (part.isNull() || !ImageKernels::gaussianAlphaTile(mask, sigma, rows, part))
             return false;
         for (int y = 0; y < rows.height(); ++y)
             std::memcpy(blurred.scanLine(rows.top() + y), part.constScanLine(y), 4 * size_t(rows.width()));
@@ -155,10 +154,10 @@ struct Sprite {
     QPoint origin;
 };
 
-std::optional<Sprite> makeSprite(QPainter& painter, const AnnotationElement& element, const Context& context,
-                                 bool hideContent, bool shadowed)
+std::optional<Sprite> makeSprite(const QTransform& transform, QPainter::RenderHints hints,
+                                 const AnnotationElement& element, const Context& context, bool hideContent,
+                                 bool shadowed)
 {
-    const QTransform transform = painter.transform();
     const QRectF bounds = paintBounds(element, context.canvasSize);
     if (bounds.isNull())
         return Sprite{};
@@ -190,7 +189,7 @@ std::optional<Sprite> makeSprite(QPainter& painter, const AnnotationElement& ele
     clearToTransparent(layer);
     {
         QPainter inner(&layer);
-        inner.setRenderHints(painter.renderHints());
+        inner.setRenderHints(hints);
         inner.setTransform(transform * QTransform::fromTranslate(-area.left(), -area.top()));
         drawKind(inner, element, context, hideContent);
     }
@@ -207,6 +206,32 @@ std::optional<Sprite> makeSprite(QPainter& painter, const AnnotationElement& ele
         composite.drawImage(0, 0, layer);
     }
     return Sprite{sprite, area.topLeft()};
+}
+
+// Whether the element is drawn through a sprite, and with its shadow.
+struct SpriteUse {
+    bool sprited = false;
+    bool shadowed = false;
+};
+
+SpriteUse spriteUse(const AnnotationElement& element)
+{
+    if (element.kind.is(Case::spotlight))
+        return {};
+    if (const TranslatedBlock* block = element.kind.block(); block && block->isHidden)
+        return {};
+    const double alpha = opacity(element.style.opacity);
+    if (alpha <= 0)
+        return {};
+    const bool region = isRegionKind(element.kind);
+    const bool shadowed = element.style.shadow && !region;
+    const bool group = (shadowed || alpha < 1) && needsGroupCompositing(element);
+    // Every element but the region effects and the watermark (which keeps a
+    // sprite of its tile) is drawn through a sprite kept on the engine, in the
+    // canvas and in the flattened image alike, so both show the same pixels and
+    // a redraw of an unchanged element is one blit.
+    const bool sprited = !region && !element.kind.is(Case::watermark);
+    return {shadowed || group || sprited, shadowed};
 }
 
 }  // namespace
@@ -311,15 +336,8 @@ void draw(const AnnotationElement& element, QPainter& painter, const Context& co
     if (alpha <= 0)
         return;
     painter.save();
-    const bool region = isRegionKind(element.kind);
-    const bool shadowed = element.style.shadow && !region;
-    const bool group = (shadowed || alpha < 1) && needsGroupCompositing(element);
-    // Every element but the region effects and the watermark (which keeps a
-    // sprite of its tile) is drawn through a sprite kept on the engine, in the
-    // canvas and in the flattened image alike, so both show the same pixels and
-    // a redraw of an unchanged element is one blit.
-    const bool sprited = !region && !element.kind.is(Case::watermark);
-    if (shadowed || group || sprited) {
+    const SpriteUse use = spriteUse(element);
+    if (use.sprited) {
         const QTransform transform = painter.transform();
         const QString key = spriteKey(element, transform, hideContent,
                                       element.kind.is(Case::watermark) && context.hideWatermarkCenterTile);
@@ -330,7 +348,7 @@ void draw(const AnnotationElement& element, QPainter& painter, const Context& co
                 sprite = Sprite{*image, QPoint(image->offset())};
         }
         if (!sprite) {
-            sprite = makeSprite(painter, element, context, hideContent, shadowed);
+            sprite = makeSprite(transform, painter.renderHints(), element, context, hideContent, use.shadowed);
             if (sprite && kept && !sprite->image.isNull()) {
                 sprite->image.setOffset(sprite->origin);
                 kept->keep(key, sprite->image);
@@ -342,7 +360,7 @@ void draw(const AnnotationElement& element, QPainter& painter, const Context& co
                 painter.setOpacity(alpha);
                 if (element.kind.is(Case::highlighter))
                     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-                painter.drawImage(sprite->origin, sprite->image);
+                drawImageInBands(painter, sprite->origin, sprite->image);
             }
             painter.restore();
             return;
@@ -354,7 +372,68 @@ void draw(const AnnotationElement& element, QPainter& painter, const Context& co
     painter.restore();
 }
 
+void prepareSprites(const QList<const AnnotationElement*>& elements, const QPainter& painter, const Context& context,
+                    const std::optional<QUuid>& hideContentFor, const std::function<void()>& alongside)
+{
+    MosaicEngine::KeptImages* kept = context.engine ? &context.engine->keptImages() : nullptr;
+    const QTransform transform = painter.transform();
+    const QPainter::RenderHints hints = painter.renderHints();
+    struct Job {
+        const AnnotationElement* element;
+        QString key;
+        bool hideContent;
+        bool shadowed;
+        std::optional<Sprite> sprite;
+    };
+    std::vector<Job> jobs;
+    for (const AnnotationElement* element : elements) {
+        const SpriteUse use = spriteUse(*element);
+        if (!use.sprited)
+            continue;
+        const bool hideContent = hideContentFor && element->id == *hideContentFor;
+        QString key = spriteKey(*element, transform, hideContent,
+                                element->kind.is(Case::watermark) && context.hideWatermarkCenterTile);
+        if (kept && kept->find(key))
+            continue;
+        jobs.push_back({element, std::move(key), hideContent, use.shadowed, std::nullopt});
+    }
+    // One sprite alone is made where it is drawn.
+    if (!kept || jobs.size() < 2) {
+        if (alongside)
+            alongside();
+        return;
+    }
+    // Each sprite is drawn on its own layer, so they are made side by side on
+    // the pool's threads. There the raster engine fills in one piece instead of
+    // splitting every large fill across the pool and waiting for it.
+    ImageKernels::forEachInParallel(
+        int(jobs.size()),
+        [&](int index) {
+            Job& job = jobs[size_t(index)];
+            job.sprite = makeSprite(transform, hints, *job.element, context, job.hideContent, job.shadowed);
+            return true;
+        },
+        alongside);
+    for (Job& job : jobs) {
+        if (!job.sprite || job.sprite->image.isNull())
+            continue;
+        job.sprite->image.setOffset(job.sprite->origin);
+        kept->keep(job.key, job.sprite->image);
+    }
+}
+
 namespace Detail {
+
+void drawImageInBands(QPainter& painter, QPoint at, const QImage& image, QRect source)
+{
+    if (source.isNull())
+        source = image.rect();
+    constexpr int bandRows = 64;
+    for (int top = source.top(); top <= source.bottom(); top += bandRows) {
+        const QRect band(source.left(), top, source.width(), std::min(bandRows, source.bottom() + 1 - top));
+        painter.drawImage(at + band.topLeft() - source.topLeft(), image, band);
+    }
+}
 
 void setDash(QPen& pen, double dash, double gap)
 {

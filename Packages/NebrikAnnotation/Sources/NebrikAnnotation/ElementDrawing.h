@@ -24,6 +24,8 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QUuid>
+#include <functional>
 #include <optional>
 
 class QPainter;
@@ -67,6 +69,12 @@ struct Context {
 
 // One element that is not a spotlight; `hideContent` leaves out its glyphs.
 void draw(const AnnotationElement& element, QPainter& painter, const Context& context, bool hideContent = false);
+// Makes the sprites the elements will be drawn through and that the engine
+// does not hold yet (through `painter`'s transform and hints), side by side,
+// and keeps them on the engine, so `draw` finds them there. `alongside` runs
+// on the calling thread meanwhile (always exactly once).
+void prepareSprites(const QList<const AnnotationElement*>& elements, const QPainter& painter, const Context& context,
+                    const std::optional<QUuid>& hideContentFor, const std::function<void()>& alongside = {});
 // The veil of all spotlights at once, with the holes' shadows and borders.
 void drawSpotlights(const QList<AnnotationElement>& spotlights, QPainter& painter, QSizeF canvasSize);
 

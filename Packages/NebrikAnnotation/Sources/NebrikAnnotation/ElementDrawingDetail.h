@@ -66,9 +66,20 @@ void drawRegionEffect(QPainter& painter, const AnnotationElement& element, const
 // fallback), as redaction applies it.
 void applyFilter(QPainter& painter, const AnnotationElement& element, MosaicEngine& engine);
 
+// What applyFilter will ask the engine for, drawn through this painter; nothing
+// for other kinds or a region that shows nothing.
+std::optional<MosaicEngine::FillRequest> filterRequest(const QPainter& painter, const AnnotationElement& element,
+                                                       const MosaicEngine& engine);
+
 // The shadow `path` would cast with these metrics (y up, as stored), drawn
 // where the painter's clip allows; the path itself is not filled.
 void drawPathShadow(QPainter& painter, const QPainterPath& path, const ShadowMetrics& metrics);
+
+// `source` of the image (all of it when null) drawn with its top-left corner
+// at `at`, a band of rows at a time. The raster engine hands a blit of more
+// than about a hundred rows to its thread pool and waits for it, which costs
+// more than the blit on the calling thread; the pixels are the same.
+void drawImageInBands(QPainter& painter, QPoint at, const QImage& image, QRect source = QRect());
 
 // The path turned with the element about its rotation centre (unchanged when
 // the element is not turned).

@@ -169,12 +169,35 @@ QPainterPath turned(const QPainterPath& path, const AnnotationElement& element)
     return turn.map(path);
 }
 
+namespace {
+
+// The base pixels a mosaic or blur draws from: its region where the painter's clip leaves it visible.
+QRect filterArea(const QPainter& painter, const QPainterPath& clip, const MosaicEngine& engine)
+{
+    const QSizeF canvas = engine.baseImage().size();
+    return pixelsUnder(clip.boundingRect() & visibleImageRect(painter, canvas, 1))
+        .intersected(engine.baseImage().rect());
+}
+
+}  // namespace
+
+std::optional<MosaicEngine::FillRequest> filterRequest(const QPainter& painter, const AnnotationElement& element,
+                                                       const MosaicEngine& engine)
+{
+    const bool pixellate = element.kind.is(Case::mosaic);
+    if (!pixellate && !element.kind.is(Case::blur))
+        return std::nullopt;
+    const QRect area = filterArea(painter, regionClip(element), engine);
+    if (area.isEmpty())
+        return std::nullopt;
+    return MosaicEngine::FillRequest{pixellate ? FilteredCopy::Kind::Pixellate : FilteredCopy::Kind::Blur,
+                                     pixellate ? element.style.mosaicBlockSize : element.style.blurRadius, area};
+}
+
 void applyFilter(QPainter& painter, const AnnotationElement& element, MosaicEngine& engine)
 {
     const QPainterPath clip = regionClip(element);
-    const QSizeF canvas = engine.baseImage().size();
-    const QRect area =
-        pixelsUnder(clip.boundingRect() & visibleImageRect(painter, canvas, 1)).intersected(engine.baseImage().rect());
+    const QRect area = filterArea(painter, clip, engine);
     if (area.isEmpty())
         return;
     const std::shared_ptr<const FilteredCopy> copy = element.kind.is(Case::mosaic)

@@ -101,7 +101,15 @@ void FilteredCopy::draw(QPainter& painter, const QRect& area) const
             continue;
         const QRect rect = tileRect(index);
         const QRect part = rect.intersected(clipped);
-        painter.drawImage(part.topLeft(), tile(index), part.translated(-rect.topLeft()));
+        // In bands of rows: the raster engine splits a taller blit across its
+        // thread pool and waits for it, which costs more than the blit.
+        constexpr int bandRows = 64;
+        const QRect source = part.translated(-rect.topLeft());
+        for (int top = 0; top < source.height(); top += bandRows) {
+            const int rows = std::min(bandRows, source.height() - top);
+            painter.drawImage(part.topLeft() + QPoint(0, top), tile(index),
+                              QRect(source.left(), source.top() + top, source.width(), rows));
+        }
     }
 }
 

@@ -71,6 +71,51 @@ __attribute__((target_clones("avx2", "default"))) void narrow(QRgb* __restrict o
     }
 }
 
+__attribute__((target_clones("avx2", "default"))) void sumAlphaColumns(std::uint32_t* __restrict sums,
+                                                                       const uchar* __restrict row, int count)
+{
+    for (int i = 0; i < count; ++i)
+        sums[i] += row[i];
+}
+
+__attribute__((target_clones("avx2", "default"))) void widenAlpha(float* __restrict out, const uchar* __restrict row,
+                                                                  int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = float(row[i]);
+}
+
+// Black, premultiplied: only the alpha is stored, rounded as `narrow` rounds it.
+__attribute__((target_clones("avx2", "default"))) void narrowAlpha(QRgb* __restrict out, const float* __restrict in,
+                                                                   int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = QRgb(std::clamp(int(in[i] + 0.5f), 0, 255)) << 24;
+}
+
+// The channels the blur carries per pixel: all four of a premultiplied pixel,
+// or the one of an alpha mask (the shadow's, whose colour is black).
+template <typename Pixel>
+struct Channels;
+
+template <>
+struct Channels<QRgb> {
+    static constexpr int count = 4;
+    static std::uint32_t channel(QRgb pixel, int c) { return (pixel >> (8 * c)) & 0xff; }
+    static void widen(float* out, const QRgb* row, int n) { ImageKernels::widen(out, row, n); }
+    static void sumColumns(std::uint32_t* sums, const QRgb* row, int n) { ImageKernels::sumColumns(sums, row, n); }
+    static void narrow(QRgb* out, const float* in, int n) { ImageKernels::narrow(out, in, n); }
+};
+
+template <>
+struct Channels<uchar> {
+    static constexpr int count = 1;
+    static std::uint32_t channel(uchar pixel, int) { return pixel; }
+    static void widen(float* out, const uchar* row, int n) { widenAlpha(out, row, n); }
+    static void sumColumns(std::uint32_t* sums, const uchar* row, int n) { sumAlphaColumns(sums, row, n); }
+    static void narrow(QRgb* out, const float* in, int n) { narrowAlpha(out, in, n); }
+};
+
 struct BlurPlan {
     int factor = 1;  // box-average factor before blurring
     int radius = 0;  // kernel half-width at the reduced scale
@@ -98,23 +143,37 @@ BlurPlan planFor(double sigma)
     return plan;
 }
 
+// Uninitialised working memory: every user writes an element before reading
+// it, so a larger buffer is neither cleared nor copied over.
+template <typename T>
+struct ScratchBuffer {
+    std::unique_ptr<T[]> data;
+    size_t size = 0;
+};
+
 // Working memory of the blur, kept per thread: fresh megabytes for every tile
 // would each cost their page faults again.
 struct Scratch {
-    std::vector<float> region;
-    std::vector<float> across;
-    std::vector<float> blurred;
-    std::vector<float> padded;
-    std::vector<float> line;
-    std::vector<std::uint32_t> sums;
+    ScratchBuffer<float> region;
+    ScratchBuffer<float> across;
+    ScratchBuffer<float> blurred;
+    ScratchBuffer<float> padded;
+    ScratchBuffer<float> line;
+    ScratchBuffer<std::uint32_t> sums;
 };
 
 template <typename T>
-T* take(std::vector<T>& buffer, size_t size)
+T* take(ScratchBuffer<T>& buffer, size_t size)
 {
-    if (buffer.size() < size)
-        buffer.resize(size);
-    return buffer.data();
+    if (buffer.size < size) {
+        // Grown by half again, so a thread meeting ever larger tiles soon stops growing.
+        const size_t capacity = std::max(size, buffer.size + buffer.size / 2);
+        buffer.data.reset();
+        buffer.size = 0;
+        buffer.data.reset(new T[capacity]);
+        buffer.size = capacity;
+    }
+    return buffer.data.get();
 }
 
 // Position in the reduced image of a full pixel's centre.
@@ -123,24 +182,10 @@ double reducedPosition(int pixel, int factor)
     return (pixel + 0.5) / factor - 0.5;
 }
 
-}  // namespace
-
-int gaussianReach(double sigma)
+template <typename Pixel>
+bool blurTile(const QImage& source, double sigma, const QRect& tile, QImage& target)
 {
-    if (!(sigma > 0))
-        return 0;
-    const BlurPlan plan = planFor(sigma);
-    return int(std::min<qint64>(qint64(plan.radius + 2) * plan.factor, 1 << 30));
-}
-
-bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage& target)
-{
-    if (!(sigma > 0)) {
-        for (int y = 0; y < tile.height(); ++y)
-            std::copy_n(reinterpret_cast<const QRgb*>(source.constScanLine(tile.top() + y)) + tile.left(), tile.width(),
-                        reinterpret_cast<QRgb*>(target.scanLine(y)));
-        return true;
-    }
+    constexpr int C = Channels<Pixel>::count;
     try {
         const BlurPlan plan = planFor(sigma);
         const int f = plan.factor;
@@ -173,53 +218,53 @@ bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage&
         const int regionHeight = ry1 - ry0 + 1;
 
         thread_local Scratch scratch;
-        float* region = take(scratch.region, size_t(regionWidth) * size_t(regionHeight) * 4);
+        float* region = take(scratch.region, size_t(regionWidth) * size_t(regionHeight) * C);
         if (f == 1) {
             for (int y = 0; y < regionHeight; ++y)
-                widen(region + size_t(y) * regionWidth * 4,
-                      reinterpret_cast<const QRgb*>(source.constScanLine(ry0 + y)) + rx0, regionWidth);
+                Channels<Pixel>::widen(region + size_t(y) * regionWidth * C,
+                                       reinterpret_cast<const Pixel*>(source.constScanLine(ry0 + y)) + rx0,
+                                       regionWidth);
         } else {
             // Image columns under the region, clamped.
             const int columnStart = int(std::clamp<qint64>(qint64(rx0) * f, 0, width - 1));
             const int columnEnd = int(std::clamp<qint64>((qint64(rx1) + 1) * f - 1, 0, width - 1)) + 1;
             const int span = columnEnd - columnStart;
-            std::uint32_t* sums = take(scratch.sums, size_t(span) * 4);
+            std::uint32_t* sums = take(scratch.sums, size_t(span) * C);
             const float count = float(f) * float(f);
             for (int y = 0; y < regionHeight; ++y) {
-                std::fill_n(sums, size_t(span) * 4, 0u);
+                std::fill_n(sums, size_t(span) * C, 0u);
                 // Rows of this block above and below the image repeat its edge rows.
                 const qint64 blockTop = qint64(ry0 + y) * f;
                 const int realTop = int(std::clamp<qint64>(blockTop, 0, height));
                 const int realBottom = int(std::clamp<qint64>(blockTop + f, 0, height));
                 for (int row = realTop; row < realBottom; ++row)
-                    sumColumns(sums, reinterpret_cast<const QRgb*>(source.constScanLine(row)) + columnStart, span);
+                    Channels<Pixel>::sumColumns(sums,
+                                                reinterpret_cast<const Pixel*>(source.constScanLine(row)) + columnStart,
+                                                span);
                 const int above = int(std::clamp<qint64>(-blockTop, 0, f));
                 const int below = int(std::clamp<qint64>(blockTop + f - height, 0, f));
                 for (const auto& [row, times] : {std::pair(0, above), std::pair(height - 1, below)}) {
                     if (times == 0)
                         continue;
-                    const auto* pixels = reinterpret_cast<const QRgb*>(source.constScanLine(row)) + columnStart;
-                    for (int i = 0; i < span; ++i) {
-                        const QRgb pixel = pixels[i];
-                        sums[size_t(i) * 4 + 0] += (pixel & 0xff) * std::uint32_t(times);
-                        sums[size_t(i) * 4 + 1] += ((pixel >> 8) & 0xff) * std::uint32_t(times);
-                        sums[size_t(i) * 4 + 2] += ((pixel >> 16) & 0xff) * std::uint32_t(times);
-                        sums[size_t(i) * 4 + 3] += (pixel >> 24) * std::uint32_t(times);
-                    }
+                    const auto* pixels = reinterpret_cast<const Pixel*>(source.constScanLine(row)) + columnStart;
+                    for (int i = 0; i < span; ++i)
+                        for (int c = 0; c < C; ++c)
+                            sums[size_t(i) * C + size_t(c)] +=
+                                Channels<Pixel>::channel(pixels[i], c) * std::uint32_t(times);
                 }
-                float* out = region + size_t(y) * regionWidth * 4;
+                float* out = region + size_t(y) * regionWidth * C;
                 for (int x = 0; x < regionWidth; ++x) {
                     const qint64 blockLeft = qint64(rx0 + x) * f;
                     const int realLeft = int(std::clamp<qint64>(blockLeft, 0, width));
                     const int realRight = int(std::clamp<qint64>(blockLeft + f, 0, width));
                     const std::uint64_t left = std::uint64_t(std::clamp<qint64>(-blockLeft, 0, f));
                     const std::uint64_t right = std::uint64_t(std::clamp<qint64>(blockLeft + f - width, 0, f));
-                    for (int c = 0; c < 4; ++c) {
+                    for (int c = 0; c < C; ++c) {
                         std::uint64_t total = 0;
                         for (int i = realLeft; i < realRight; ++i)
-                            total += sums[size_t(i - columnStart) * 4 + size_t(c)];
-                        total += left * sums[size_t(c)] + right * sums[size_t(span - 1) * 4 + size_t(c)];
-                        out[x * 4 + c] = float(double(total) / count);
+                            total += sums[size_t(i - columnStart) * C + size_t(c)];
+                        total += left * sums[size_t(c)] + right * sums[size_t(span - 1) * C + size_t(c)];
+                        out[x * C + c] = float(double(total) / count);
                     }
                 }
             }
@@ -228,39 +273,39 @@ bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage&
         // Across: every region row, only the needed columns.
         const int columns = nx1 - nx0 + 1;
         const int taps = 2 * radius + 1;
-        float* across = take(scratch.across, size_t(columns) * size_t(regionHeight) * 4);
-        float* padded = take(scratch.padded, size_t(columns + taps - 1) * 4);
+        float* across = take(scratch.across, size_t(columns) * size_t(regionHeight) * C);
+        float* padded = take(scratch.padded, size_t(columns + taps - 1) * C);
         for (int y = 0; y < regionHeight; ++y) {
-            const float* row = region + size_t(y) * regionWidth * 4;
+            const float* row = region + size_t(y) * regionWidth * C;
             for (int i = 0; i < columns + taps - 1; ++i) {
                 const int x = std::clamp(nx0 - radius + i, rx0, rx1) - rx0;
-                std::copy_n(row + x * 4, 4, padded + i * 4);
+                std::copy_n(row + x * C, C, padded + i * C);
             }
-            float* out = across + size_t(y) * columns * 4;
-            setWeighted(out, padded, plan.kernel[0], columns * 4);
+            float* out = across + size_t(y) * columns * C;
+            setWeighted(out, padded, plan.kernel[0], columns * C);
             for (int k = 1; k < taps; ++k)
-                addWeighted(out, padded + k * 4, plan.kernel[size_t(k)], columns * 4);
+                addWeighted(out, padded + k * C, plan.kernel[size_t(k)], columns * C);
         }
 
         // Down: only the needed rows.
         const int rows = ny1 - ny0 + 1;
-        float* blurred = take(scratch.blurred, size_t(columns) * size_t(rows) * 4);
+        float* blurred = take(scratch.blurred, size_t(columns) * size_t(rows) * C);
         for (int y = 0; y < rows; ++y) {
-            float* out = blurred + size_t(y) * columns * 4;
+            float* out = blurred + size_t(y) * columns * C;
             for (int k = 0; k < taps; ++k) {
                 const int from = std::clamp(ny0 + y - radius + k, ry0, ry1) - ry0;
-                const float* in = across + size_t(from) * columns * 4;
+                const float* in = across + size_t(from) * columns * C;
                 if (k == 0)
-                    setWeighted(out, in, plan.kernel[0], columns * 4);
+                    setWeighted(out, in, plan.kernel[0], columns * C);
                 else
-                    addWeighted(out, in, plan.kernel[size_t(k)], columns * 4);
+                    addWeighted(out, in, plan.kernel[size_t(k)], columns * C);
             }
         }
 
         if (f == 1) {
             for (int y = 0; y < tile.height(); ++y)
-                narrow(reinterpret_cast<QRgb*>(target.scanLine(y)),
-                       blurred + (size_t(y) * columns + size_t(tile.left() - nx0)) * 4, tile.width());
+                Channels<Pixel>::narrow(reinterpret_cast<QRgb*>(target.scanLine(y)),
+                                        blurred + (size_t(y) * columns + size_t(tile.left() - nx0)) * C, tile.width());
             return true;
         }
         // Bilinear scale-up from the reduced blur.
@@ -280,26 +325,61 @@ bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage&
         };
         const std::vector<Tap> xs = tapsFor(tile.left(), tile.width(), nx0);
         const std::vector<Tap> ys = tapsFor(tile.top(), tile.height(), ny0);
-        float* line = take(scratch.line, size_t(tile.width()) * 4);
+        float* line = take(scratch.line, size_t(tile.width()) * C);
         for (int y = 0; y < tile.height(); ++y) {
             const Tap& ty = ys[size_t(y)];
-            const float* upper = blurred + size_t(ty.low) * columns * 4;
-            const float* lower = blurred + size_t(ty.high) * columns * 4;
+            const float* upper = blurred + size_t(ty.low) * columns * C;
+            const float* lower = blurred + size_t(ty.high) * columns * C;
             for (int x = 0; x < tile.width(); ++x) {
                 const Tap& tx = xs[size_t(x)];
-                for (int c = 0; c < 4; ++c) {
-                    const float top = upper[tx.low * 4 + c] + tx.t * (upper[tx.high * 4 + c] - upper[tx.low * 4 + c]);
+                for (int c = 0; c < C; ++c) {
+                    const float top = upper[tx.low * C + c] + tx.t * (upper[tx.high * C + c] - upper[tx.low * C + c]);
                     const float bottom =
-                        lower[tx.low * 4 + c] + tx.t * (lower[tx.high * 4 + c] - lower[tx.low * 4 + c]);
-                    line[size_t(x) * 4 + size_t(c)] = top + ty.t * (bottom - top);
+                        lower[tx.low * C + c] + tx.t * (lower[tx.high * C + c] - lower[tx.low * C + c]);
+                    line[size_t(x) * C + size_t(c)] = top + ty.t * (bottom - top);
                 }
             }
-            narrow(reinterpret_cast<QRgb*>(target.scanLine(y)), line, tile.width());
+            Channels<Pixel>::narrow(reinterpret_cast<QRgb*>(target.scanLine(y)), line, tile.width());
         }
         return true;
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+}  // namespace
+
+int gaussianReach(double sigma)
+{
+    if (!(sigma > 0))
+        return 0;
+    const BlurPlan plan = planFor(sigma);
+    return int(std::min<qint64>(qint64(plan.radius + 2) * plan.factor, 1 << 30));
+}
+
+bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage& target)
+{
+    if (!(sigma > 0)) {
+        for (int y = 0; y < tile.height(); ++y)
+            std::copy_n(reinterpret_cast<const QRgb*>(source.constScanLine(tile.top() + y)) + tile.left(), tile.width(),
+                        reinterpret_cast<QRgb*>(target.scanLine(y)));
+        return true;
+    }
+    return blurTile<QRgb>(source, sigma, tile, target);
+}
+
+bool gaussianAlphaTile(const QImage& alpha, double sigma, const QRect& tile, QImage& target)
+{
+    if (!(sigma > 0)) {
+        for (int y = 0; y < tile.height(); ++y) {
+            const uchar* in = alpha.constScanLine(tile.top() + y) + tile.left();
+            QRgb* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+            for (int x = 0; x < tile.width(); ++x)
+                out[x] = QRgb(in[x]) << 24;
+        }
+        return true;
+    }
+    return blurTile<uchar>(alpha, sigma, tile, target);
 }
 
 void pixellateTile(const QImage& source, int block, QPoint anchor, const QRect& tile, QImage& target)
@@ -354,10 +434,13 @@ void pixellateTile(const QImage& source, int block, QPoint anchor, const QRect& 
     }
 }
 
-bool forEachInParallel(int count, const std::function<bool(int)>& work)
+bool forEachInParallel(int count, const std::function<bool(int)>& work, const std::function<void()>& alongside)
 {
-    if (count <= 0)
+    if (count <= 0) {
+        if (alongside)
+            alongside();
         return true;
+    }
     struct Shared {
         std::atomic<int> next{0};
         std::atomic<bool> failed{false};
@@ -376,7 +459,7 @@ bool forEachInParallel(int count, const std::function<bool(int)>& work)
         }
     };
     QThreadPool* pool = QThreadPool::globalInstance();
-    const int helpers = std::min(count - 1, pool->maxThreadCount() - 1);
+    const int helpers = std::min(alongside ? count : count - 1, pool->maxThreadCount() - 1);
     for (int i = 0; i < helpers; ++i) {
         {
             std::lock_guard guard(shared->lock);
@@ -394,7 +477,18 @@ bool forEachInParallel(int count, const std::function<bool(int)>& work)
             break;
         }
     }
-    loop();
+    bool helped = false;
+    {
+        std::lock_guard guard(shared->lock);
+        helped = shared->running > 0;
+    }
+    if (alongside)
+        alongside();
+    // With work of its own the caller leaves the items to the pool threads once
+    // one has started: an item on the caller could wait on work the raster
+    // engine queues behind them.
+    if (!alongside || !helped)
+        loop();
     std::unique_lock guard(shared->lock);
     shared->done.wait(guard, [&] { return shared->running == 0; });
     return !shared->failed.load();

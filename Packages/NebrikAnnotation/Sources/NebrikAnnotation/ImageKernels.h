@@ -22,6 +22,11 @@ namespace NebrikAnnotation::ImageKernels {
 // be had.
 bool gaussianTile(const QImage& source, double sigma, const QRect& tile, QImage& target);
 
+// The same blur of a black shadow given by its alpha alone (`alpha` is
+// Format_Alpha8): `target` (premultiplied) receives exactly what gaussianTile
+// gives for the black image with that alpha, at a quarter of the work.
+bool gaussianAlphaTile(const QImage& alpha, double sigma, const QRect& tile, QImage& target);
+
 // How far around a tile the blur reads the source, in pixels.
 int gaussianReach(double sigma);
 
@@ -35,7 +40,9 @@ void pixellateTile(const QImage& source, int block, QPoint anchor, const QRect& 
 // Runs work(0) ... work(count - 1) on the calling thread and on whichever
 // threads of the global pool are idle (never queued behind other work, so a
 // caller on a pool thread cannot wait on itself). Stops handing out indices
-// after a failure; false when any work item failed.
-bool forEachInParallel(int count, const std::function<bool(int)>& work);
+// after a failure; false when any work item failed. `alongside`, when given,
+// runs on the calling thread while the pool threads take the items; the
+// caller then takes items only if no pool thread was idle.
+bool forEachInParallel(int count, const std::function<bool(int)>& work, const std::function<void()>& alongside = {});
 
 }  // namespace NebrikAnnotation::ImageKernels

@@ -156,22 +156,67 @@ bool MosaicEngine::fill(FilteredCopy& copy, const QList<int>& tiles)
 {
     if (m_failFills)
         return false;
+    return ImageKernels::forEachInParallel(int(tiles.size()), [&](int i) { return fillTile(copy, tiles[i]); });
+}
+
+bool MosaicEngine::fillTile(FilteredCopy& copy, int index)
+{
     const QPoint anchor(m_base.width() / 2, m_base.height() / 2);
-    return ImageKernels::forEachInParallel(int(tiles.size()), [&](int i) {
-        const int index = tiles[i];
-        const QRect rect = copy.tileRect(index);
-        QImage tile = m_pool.image(rect.size());
-        if (tile.isNull())
-            return false;
-        if (copy.kind() == FilteredCopy::Kind::Pixellate) {
-            ImageKernels::pixellateTile(m_base, copy.strength(), anchor, rect, tile);
-        } else if (!ImageKernels::gaussianTile(m_base, copy.strength(), rect, tile)) {
-            return false;
-        }
-        copy.setTile(index, std::move(tile));
-        m_fills.fetch_add(1);
+    const QRect rect = copy.tileRect(index);
+    QImage tile = m_pool.image(rect.size());
+    if (tile.isNull())
+        return false;
+    if (copy.kind() == FilteredCopy::Kind::Pixellate) {
+        ImageKernels::pixellateTile(m_base, copy.strength(), anchor, rect, tile);
+    } else if (!ImageKernels::gaussianTile(m_base, copy.strength(), rect, tile)) {
+        return false;
+    }
+    copy.setTile(index, std::move(tile));
+    m_fills.fetch_add(1);
+    return true;
+}
+
+void MosaicEngine::prefill(const QList<FillRequest>& requests)
+{
+    if (!m_singleDraw || m_base.isNull() || m_failFills)
+        return;
+    struct Job {
+        Cache* cache;
+        int strength;
+        std::shared_ptr<FilteredCopy> copy;
+        bool filled = false;
+    };
+    std::vector<Job> jobs;
+    qint64 pending = 0;
+    for (const FillRequest& request : requests) {
+        const bool pixellate = request.kind == FilteredCopy::Kind::Pixellate;
+        Cache& cache = pixellate ? m_pixelCache : m_blurCache;
+        const int strength = pixellate ? effectiveBlockSize(request.strength) : effectiveRadius(request.strength);
+        const QRect wanted = request.area.intersected(m_base.rect());
+        const qint64 bytes = qint64(wanted.width()) * wanted.height() * 4;
+        const auto sameCopy = [&](const Job& job) { return job.cache == &cache && job.strength == strength; };
+        if (wanted.isEmpty() || cache.count(strength) > 0 || std::any_of(jobs.begin(), jobs.end(), sameCopy))
+            continue;
+        const auto copies =
+            std::count_if(jobs.begin(), jobs.end(), [&](const Job& job) { return job.cache == &cache; });
+        if (int(cache.size() + size_t(copies)) >= maximumCopiesPerKind || m_tileBytes + pending + bytes > m_budget)
+            continue;
+        pending += bytes;
+        jobs.push_back({&cache, strength, makeCopy(request.kind, strength, wanted)});
+    }
+    if (jobs.empty())
+        return;
+    ImageKernels::forEachInParallel(int(jobs.size()), [&](int i) {
+        Job& job = jobs[size_t(i)];
+        job.filled = job.copy->tileCount() == 1 && fillTile(*job.copy, 0);
         return true;
     });
+    for (Job& job : jobs) {
+        if (!job.filled)
+            continue;
+        m_tileBytes += job.copy->filledBytes();
+        job.cache->emplace(job.strength, job.copy);
+    }
 }
 
 }  // namespace NebrikAnnotation

@@ -98,6 +98,18 @@ public:
 
     KeptImages& keptImages() { return m_kept; }
 
+    // What a later pixelated() or blurred() call will ask for.
+    struct FillRequest {
+        FilteredCopy::Kind kind;
+        double strength;  // block size or radius, as the element stores it
+        QRect area;
+    };
+    // For an engine that draws once: fills the copies of these requests side by
+    // side on the pool's threads, so the later calls find them filled. The first
+    // request of a strength counts; what does not fit the bounds, or fails, is
+    // left to the later call.
+    void prefill(const QList<FillRequest>& requests);
+
     // Fills only the areas asked for, for an engine that draws once (see above).
     void setSingleDraw(bool singleDraw) { m_singleDraw = singleDraw; }
     bool isSingleDraw() const { return m_singleDraw; }
@@ -111,6 +123,7 @@ private:
     std::shared_ptr<const FilteredCopy> request(FilteredCopy::Kind kind, int strength, const QRect& area);
     std::shared_ptr<FilteredCopy> makeCopy(FilteredCopy::Kind kind, int strength, const QRect& area) const;
     bool fill(FilteredCopy& copy, const QList<int>& tiles);
+    bool fillTile(FilteredCopy& copy, int index);
     void empty(Cache& cache);
 
     QImage m_base;

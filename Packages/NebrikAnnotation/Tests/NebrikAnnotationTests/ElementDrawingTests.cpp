@@ -3,13 +3,16 @@
 // rotation, text lines and badges, the watermark, pictures and translated
 // blocks; and the kept sprites against drawing without them.
 #include "NebrikAnnotation/ElementDrawing.h"
+#include "NebrikAnnotation/ElementDrawingDetail.h"
 
 #include "NebrikAnnotation/AnnotationText.h"
 #include "NebrikAnnotation/GlyphOutlines.h"
+#include "NebrikAnnotation/MosaicEngine.h"
 #include "RendererTestSupport.h"
 
 #include <QBuffer>
 #include <QPainter>
+#include <QTransform>
 #include <cmath>
 #include <limits>
 
@@ -121,6 +124,90 @@ TEST(ElementDrawing, GroupOpacityAndOneShadow)
         EXPECT_LT(below, 235) << "radius " << c.radius.value_or(0);
         EXPECT_GT(above - below, 15) << "radius " << c.radius.value_or(0);
         EXPECT_TRUE(isWhite(at(drawn, 140, c.below + 12 + (c.radius ? 20 : 0))));
+    }
+}
+
+TEST(ElementDrawing, SpritesMadeSideBySideMatchSpritesMadeWhereDrawn)
+{
+    // Shadowed, translucent, outlined and plain elements, one with its glyphs
+    // hidden, under a scaled transform: `draw` makes their sprites together on
+    // the pool; drawn one by one without an engine each is made where it is drawn.
+    QList<AnnotationElement> elements;
+    for (int i = 0; i < 4; ++i)
+        elements.append(element(AnnotationKindCase::arrow,
+                                Geometry::segment(QPointF(20 + 60 * i, 260), QPointF(60 + 60 * i, 40)),
+                                [&](AnnotationStyle& s) {
+                                    s.outline = i % 2 == 0;
+                                    s.shadow = i < 2;
+                                    s.opacity = i == 3 ? 0.6 : 1;
+                                    s.lineWidth = 4 + 2 * i;
+                                }));
+    elements.append(element(AnnotationKind::text(QStringLiteral("Side by side\nsecond line")),
+                            Geometry::point(QPointF(260, 60)), [](AnnotationStyle& s) {
+                                s.textOutline = true;
+                                s.shadow = true;
+                                s.fontSize = 22;
+                            }));
+    elements.append(element(AnnotationKind::stepBadge(QStringLiteral("7")), Geometry::point(QPointF(330, 200)),
+                            [](AnnotationStyle& s) { s.leaderTip = QPointF(380, 250); }));
+    elements.append(element(AnnotationKindCase::rectangle, Geometry::rect({250, 150, 120, 90}), [](AnnotationStyle& s) {
+        s.fillColor = RGBAColor{0, 0.5, 1, 0.4};
+        s.shadow = true;
+        s.rotation = 20;
+    }));
+    const AnnotationDocument doc = document(plain(420, 300), elements);
+    const QUuid hidden = elements[4].id;
+    const QTransform transform = QTransform::fromScale(1.5, 1.5).translate(3, 2);
+
+    QImage together = plain(630, 450, Qt::gray);
+    {
+        MosaicEngine engine(doc.base);
+        QPainter painter(&together);
+        painter.setTransform(transform);
+        AnnotationRenderer::drawElements(doc, painter, engine, false, hidden);
+    }
+    QImage oneByOne = plain(630, 450, Qt::gray);
+    {
+        QPainter painter(&oneByOne);
+        painter.setTransform(transform);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        ElementDrawing::Context context;
+        context.canvasSize = doc.pixelSize();
+        for (const AnnotationElement& e : elements)
+            ElementDrawing::draw(e, painter, context, e.id == hidden);
+    }
+    EXPECT_EQ(together, oneByOne);
+}
+
+TEST(ElementDrawing, ABlitInBandsEqualsOneBlit)
+{
+    // A translucent gradient taller than several bands, whole and in part,
+    // with opacity and with the highlighter's multiply.
+    QImage sprite(150, 301, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < sprite.height(); ++y)
+        for (int x = 0; x < sprite.width(); ++x)
+            sprite.setPixel(x, y, qPremultiply(qRgba(x, y % 256, (x + y) % 256, 40 + (x * y) % 200)));
+    struct Case {
+        QRect source;
+        double opacity;
+        QPainter::CompositionMode mode;
+    };
+    const Case cases[] = {{QRect(), 1, QPainter::CompositionMode_SourceOver},
+                          {QRect(10, 37, 120, 200), 0.6, QPainter::CompositionMode_SourceOver},
+                          {QRect(0, 64, 150, 65), 1, QPainter::CompositionMode_Multiply}};
+    for (const Case& c : cases) {
+        QImage once = plain(260, 380, QColor(200, 180, 90));
+        QImage banded = once;
+        for (QImage* target : {&once, &banded}) {
+            QPainter painter(target);
+            painter.setOpacity(c.opacity);
+            painter.setCompositionMode(c.mode);
+            if (target == &once)
+                painter.drawImage(QPoint(33, 17), sprite, c.source.isNull() ? sprite.rect() : c.source);
+            else
+                ElementDrawing::Detail::drawImageInBands(painter, QPoint(33, 17), sprite, c.source);
+        }
+        EXPECT_EQ(banded, once) << c.source.y() << " " << c.opacity;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "NebrikAnnotation/MosaicEngine.h"
 
 #include "NebrikAnnotation/FilteredCopy.h"
+#include "NebrikAnnotation/ImageKernels.h"
 #include "NebrikAnnotation/PixelBufferPool.h"
 
 #include <QColor>
@@ -342,6 +343,63 @@ TEST(MosaicEngine, TilesInAnyOrderEqualTheWholeImageFilter)
         copy = request(tiled, QRect());
         EXPECT_EQ(copy->copy(image.rect()), expected) << int(c.kind) << " " << c.strength;
     }
+}
+
+TEST(MosaicEngine, AShadowBlurredByItsAlphaEqualsTheBlurOfTheBlackImage)
+{
+    // A shadow's alpha with hard edges, soft ramps and noise.
+    const QImage source = scene(330, 250, true);
+    QImage alpha(source.size(), QImage::Format_Alpha8);
+    QImage black(source.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            const int a = qAlpha(source.pixel(x, y)) * qRed(source.pixel(x, y)) / 255;
+            alpha.scanLine(y)[x] = uchar(a);
+            black.setPixel(x, y, qRgba(0, 0, 0, a));
+        }
+    // Whole images, and tiles touching and away from the edges, exact and downsampled.
+    const QRect tiles[] = {source.rect(), QRect(0, 0, 70, 45), QRect(120, 90, 101, 77), QRect(260, 200, 70, 50)};
+    for (double sigma : {0.0, 1.5, 4.0, 6.0, 11.0, 37.0})
+        for (const QRect& tile : tiles) {
+            QImage expected(tile.size(), QImage::Format_ARGB32_Premultiplied);
+            QImage actual(tile.size(), QImage::Format_ARGB32_Premultiplied);
+            ASSERT_TRUE(ImageKernels::gaussianTile(black, sigma, tile, expected));
+            ASSERT_TRUE(ImageKernels::gaussianAlphaTile(alpha, sigma, tile, actual));
+            EXPECT_EQ(actual, expected) << "sigma " << sigma << " tile " << tile.x() << "," << tile.y();
+        }
+}
+
+TEST(MosaicEngine, PrefilledCopiesServeTheLaterCallsOfASingleDraw)
+{
+    const QImage image = scene(400, 300);
+    const QRect blurArea(20, 30, 150, 90), blockArea(200, 100, 120, 150), elsewhere(0, 200, 100, 100);
+    MosaicEngine engine(image);
+    engine.setSingleDraw(true);
+    engine.prefill({{FilteredCopy::Kind::Blur, 6.2, blurArea},
+                    {FilteredCopy::Kind::Pixellate, 8, blockArea},
+                    {FilteredCopy::Kind::Blur, 6, elsewhere},  // the same strength: the first request counts
+                    {FilteredCopy::Kind::Pixellate, 4, QRect(500, 500, 10, 10)}});  // outside the image
+    EXPECT_EQ(engine.tileFills(), 2);
+
+    MosaicEngine fresh(image);
+    fresh.setSingleDraw(true);
+    EXPECT_EQ(engine.blurred(6, blurArea)->copy(blurArea), fresh.blurred(6, blurArea)->copy(blurArea));
+    EXPECT_EQ(engine.pixelated(8, blockArea)->copy(blockArea), fresh.pixelated(8, blockArea)->copy(blockArea));
+    EXPECT_EQ(engine.tileFills(), 2);
+    // Another area of a prefilled strength is filled when it is asked for.
+    EXPECT_EQ(engine.blurred(6, elsewhere)->copy(elsewhere), fresh.blurred(6, elsewhere)->copy(elsewhere));
+    EXPECT_EQ(engine.tileFills(), 3);
+
+    // An engine that keeps its copies, or whose fills fail, is left to the later calls.
+    MosaicEngine kept(image);
+    kept.prefill({{FilteredCopy::Kind::Blur, 6, blurArea}});
+    MosaicEngine failing(image);
+    failing.setSingleDraw(true);
+    failing.setFillsFailForTesting(true);
+    failing.prefill({{FilteredCopy::Kind::Blur, 6, blurArea}});
+    EXPECT_EQ(kept.tileFills() + failing.tileFills(), 0);
+    EXPECT_FALSE(failing.hasBlurred(6));
+    EXPECT_EQ(failing.blurred(6, blurArea), nullptr);
 }
 
 TEST(MosaicEngine, ASingleDrawFillsExactlyTheAreaWithTheTilesPixels)
