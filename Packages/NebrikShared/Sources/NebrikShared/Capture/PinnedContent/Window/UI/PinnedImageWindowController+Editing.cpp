@@ -55,9 +55,10 @@ bool PinnedImageWindowController::beginEditing(quint32 userTime)
     // Recognition mode reads the picture with the analyser the sticker's own text selection uses; the pin
     // button shows only where pinning is a choice: for the annotate entry.
     const auto* view = dynamic_cast<PinnedImageView*>(panel->contentView());
-    m_editSession = new PinnedImageEditSession(
-        *panel, base, m_annotateOrigin,
-        {*m_defaults, *m_scheduler, *m_screens, view ? view->imageAnalyzer() : nullptr}, std::move(callbacks));
+    m_editSession =
+        new PinnedImageEditSession(*panel, base, m_annotateOrigin,
+                                   {*m_defaults, *m_scheduler, *m_screens, view ? view->imageAnalyzer() : nullptr},
+                                   std::move(callbacks));
     m_editSession->setParent(this);
     // Keys reach the sticker while it edits.
     panel->allowUserInitiatedKey();
