@@ -58,7 +58,8 @@ std::optional<AnnotationCanvasEditor::TextEdit> AnnotationEditorCanvasAdapter::p
 
 void AnnotationEditorCanvasAdapter::toggleTranslate()
 {
-    // Translation in the editor is not offered yet: `supportsTranslation` stays false.
+    m_controller.translationCapability().toggleTranslate();
+    notifyChange();
 }
 
 std::optional<AnnotationCanvasEditor::WatermarkEdit>

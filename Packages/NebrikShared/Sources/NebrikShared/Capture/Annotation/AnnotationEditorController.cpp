@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 
 #include "NebrikCore/Translation/TranslationProviderConfiguration.h"
+#include "NebrikShared/Capture/Annotation/AnnotationTranslationUnavailable.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "Platform/Enum/RawEnum.h"
 
@@ -62,6 +63,7 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
     , m_mosaic(std::make_unique<NebrikAnnotation::MosaicEngine>(m_document.base))
     , m_persistsDefaults(persistsDefaults)
     , m_recentColors(recentColors)
+    , m_translation(std::make_unique<AnnotationTranslationUnavailable>())
 {
     loadDefaults(styleStore ? *styleStore : AnnotationStyleStore::load(m_defaults));
     // The last choices of a drag reach the file even when the program quits
@@ -79,6 +81,13 @@ AnnotationEditorController::~AnnotationEditorController()
     m_translateTicker.cancel();
     m_heldCheck.cancel();
     flushDefaults();
+}
+
+void AnnotationEditorController::setTranslationCapability(std::unique_ptr<AnnotationTranslationCapability> capability)
+{
+    m_translation = capability ? std::move(capability) : std::make_unique<AnnotationTranslationUnavailable>();
+    // The translate button reads its state again.
+    Q_EMIT changed(Field::translateState);
 }
 
 // --- Published values -----------------------------------------------------

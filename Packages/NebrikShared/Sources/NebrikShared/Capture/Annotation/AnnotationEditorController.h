@@ -44,6 +44,7 @@
 #include "NebrikAnnotation/UndoStack.h"
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
 #include "NebrikShared/Capture/Annotation/AnnotationStyleStore.h"
+#include "NebrikShared/Capture/Annotation/AnnotationTranslationCapability.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationServices.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnosticsRun.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
@@ -294,6 +295,11 @@ public:
     bool supportsTranslation = false;
     bool allowsCropTool = true;
     std::function<bool()> onCopyAllRecognizedText;
+    // Whether this editor can translate, and what Shift+T and the translate
+    // button do. Never null: none given (or null) puts back the stand-in that
+    // says why translation cannot start.
+    AnnotationTranslationCapability& translationCapability() const { return *m_translation; }
+    void setTranslationCapability(std::unique_ptr<AnnotationTranslationCapability> capability);
     // Called after the document, the selection or the element being drawn changed.
     std::function<void()> onChange = [] {};
     // Set by the canvas while the space key pans.
@@ -543,9 +549,12 @@ public:
     // inline edit or a run of small adjustments is open waits until it closes.
     using TranslationConfiguration = NebrikCore::TranslationProviderConfiguration;
     using TranslationLanguagePair = NebrikCore::TranslationLanguagePair;
-    // Without services no run starts: translateNow() says translation is unavailable.
+    // Without services no run starts: translateNow() says translation is
+    // unavailable. Installs the translation capability that runs this mode.
     void setTranslationServices(AnnotationTranslationServices services);
-    bool hasTranslationServices() const { return bool(m_translation.run); }
+    // Empty when a run can start now; else why not, in the user's language.
+    QString translationUnavailableReason() const;
+    bool hasTranslationServices() const { return bool(m_translationServices.run); }
     // Enters translate mode (a first run when there is nothing to show) or leaves it.
     void toggleTranslate();
     QList<QUuid> translatedElementIDs() const;
@@ -760,6 +769,7 @@ private:
     std::optional<bool> m_moveAxisHorizontal;
 
     QPointer<RecentAnnotationColors> m_recentColors;
+    std::unique_ptr<AnnotationTranslationCapability> m_translation;
     std::optional<AnnotationSnapshot> m_colorGestureBaseline;
     Platform::ScheduledAction m_colorGestureCommit;
     struct ToolTap {
@@ -773,7 +783,7 @@ private:
     Platform::ScheduledAction m_defaultsWrite;
     std::optional<double> m_lastDefaultsWrite;
 
-    AnnotationTranslationServices m_translation;
+    AnnotationTranslationServices m_translationServices;
     std::optional<NebrikCore::DictionaryEntry> m_dictionary;
     std::optional<TranslationLanguagePair> m_lastTranslationPair;
     Platform::ScheduledAction m_translateTicker;

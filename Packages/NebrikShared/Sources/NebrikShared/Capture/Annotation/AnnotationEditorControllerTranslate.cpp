@@ -50,9 +50,33 @@ QString localized(const QString& key)
 
 }  // namespace
 
+namespace {
+
+// The capability the translate button and Shift+T go through: this mode.
+class TranslateModeCapability final : public AnnotationTranslationCapability {
+public:
+    explicit TranslateModeCapability(AnnotationEditorController& controller) : m_controller(controller) {}
+    QString unavailableReason() const override { return m_controller.translationUnavailableReason(); }
+    void toggleTranslate() override { m_controller.toggleTranslate(); }
+
+private:
+    AnnotationEditorController& m_controller;
+};
+
+}  // namespace
+
 void AnnotationEditorController::setTranslationServices(AnnotationTranslationServices services)
 {
-    m_translation = std::move(services);
+    m_translationServices = std::move(services);
+    setTranslationCapability(std::make_unique<TranslateModeCapability>(*this));
+}
+
+QString AnnotationEditorController::translationUnavailableReason() const
+{
+    if (m_translationServices.run && m_translationServices.isAvailable && m_translationServices.isAvailable())
+        return {};
+    return L(m_translationServices.unavailableReasonKey ? m_translationServices.unavailableReasonKey()
+                                                        : QStringLiteral("translate.unavailable.needsOS15"));
 }
 
 // --- Derived flags ----------------------------------------------------------
@@ -86,7 +110,7 @@ bool AnnotationEditorController::showsTranslateRow() const
 
 QList<AnnotationEditorController::TranslationConfiguration> AnnotationEditorController::translateProviders() const
 {
-    return m_translation.providers ? m_translation.providers() : QList<TranslationConfiguration>{};
+    return m_translationServices.providers ? m_translationServices.providers() : QList<TranslationConfiguration>{};
 }
 
 QString AnnotationEditorController::pairLabel(const TranslationLanguagePair& pair)
@@ -163,9 +187,9 @@ void AnnotationEditorController::setTranslationsHidden(bool hidden)
 void AnnotationEditorController::translateNow()
 {
     const std::shared_ptr<TranslationDiagnostics::Run> run = TranslationDiagnostics::begin("editor", m_scheduler);
-    if (!m_translation.run || !m_translation.isAvailable || !m_translation.isAvailable()) {
+    if (!m_translationServices.run || !m_translationServices.isAvailable || !m_translationServices.isAvailable()) {
         run->end(QStringLiteral("unavailable"));
-        const QString key = m_translation.unavailableReasonKey ? m_translation.unavailableReasonKey()
+        const QString key = m_translationServices.unavailableReasonKey ? m_translationServices.unavailableReasonKey()
                                                                : QStringLiteral("translate.unavailable.needsOS15");
         setTranslateState(TranslateFailed{L(key)});
         notify();
@@ -193,7 +217,7 @@ void AnnotationEditorController::translateNow()
     m_translateRun = run;
     QPointer<AnnotationEditorController> self(this);
     const TranslationDiagnostics::CurrentRunBinding binding(run);
-    m_translation.run(image, provider, stop->get_token(), [self, stop, run](TranslationPipeline::Result result) {
+    m_translationServices.run(image, provider, stop->get_token(), [self, stop, run](TranslationPipeline::Result result) {
         const TranslationDiagnostics::CurrentRunBinding bound(run);
         const bool current = self && !stop->stop_requested() && self->m_translateStop == stop;
         if (result.output) {
@@ -310,12 +334,12 @@ void AnnotationEditorController::replaceTranslations(const QList<AnnotationEleme
 
 void AnnotationEditorController::lookUpWord(const QString& text)
 {
-    if (!NebrikCore::WordLookup::word(text) || !m_translation.lookUp) {
+    if (!NebrikCore::WordLookup::word(text) || !m_translationServices.lookUp) {
         publish(m_dictionary, std::optional<NebrikCore::DictionaryEntry>(), Field::dictionary);
         return;
     }
     QPointer<AnnotationEditorController> self(this);
-    m_translation.lookUp(text, [self](std::optional<NebrikCore::DictionaryEntry> entry) {
+    m_translationServices.lookUp(text, [self](std::optional<NebrikCore::DictionaryEntry> entry) {
         if (self)
             self->publish(self->m_dictionary, std::move(entry), Field::dictionary);
     });
@@ -391,7 +415,7 @@ void AnnotationEditorController::switchTranslateProvider(const TranslationConfig
     if (configuration.id == m_translateProviderID && !std::holds_alternative<TranslateIdle>(m_translateState))
         return;
     setTranslateProviderID(configuration.id);
-    if (m_translation.isReady && m_translation.isReady(configuration)) {
+    if (m_translationServices.isReady && m_translationServices.isReady(configuration)) {
         translateNow();
         return;
     }
@@ -412,15 +436,15 @@ void AnnotationEditorController::downloadLanguagePackAndRetry()
     // The elapsed seconds stand still while the pair is installed.
     setTranslateState(TranslateRunning{});
     notify();
-    if (!m_translation.downloadPack || !m_translation.onDeviceSupported || !m_translation.onDeviceSupported()) {
-        const QString key = m_translation.unavailableReasonKey ? m_translation.unavailableReasonKey()
+    if (!m_translationServices.downloadPack || !m_translationServices.onDeviceSupported || !m_translationServices.onDeviceSupported()) {
+        const QString key = m_translationServices.unavailableReasonKey ? m_translationServices.unavailableReasonKey()
                                                                : QStringLiteral("translate.unavailable.needsOS15");
         setTranslateState(TranslateFailed{L(key)});
         notify();
         return;
     }
     QPointer<AnnotationEditorController> self(this);
-    m_translation.downloadPack(source, target, [self](std::optional<TranslationError> error) {
+    m_translationServices.downloadPack(source, target, [self](std::optional<TranslationError> error) {
         if (!self)
             return;
         if (!error) {
@@ -434,8 +458,8 @@ void AnnotationEditorController::downloadLanguagePackAndRetry()
 
 void AnnotationEditorController::retranslate(const QString& target)
 {
-    if (m_translation.setSessionTargetOverride)
-        m_translation.setSessionTargetOverride(target);
+    if (m_translationServices.setSessionTargetOverride)
+        m_translationServices.setSessionTargetOverride(target);
     translateNow();
 }
 
@@ -446,9 +470,9 @@ bool AnnotationEditorController::copyTranslations()
         if (const TranslatedBlock* block = element.kind.block())
             blocks.append(*block);
     const QString text = NebrikAnnotation::TranslatedBlockText::joined(blocks);
-    if (text.isEmpty() || !m_translation.copyText)
+    if (text.isEmpty() || !m_translationServices.copyText)
         return false;
-    m_translation.copyText(text);
+    m_translationServices.copyText(text);
     return true;
 }
 

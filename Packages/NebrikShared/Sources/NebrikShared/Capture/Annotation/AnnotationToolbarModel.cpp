@@ -65,6 +65,30 @@ QString censorCaption(const AnnotationEditorController& controller)
            QStringLiteral(" (M)");
 }
 
+QString translateCaption(const AnnotationEditorController& controller)
+{
+    bool hasTranslations = false;
+    bool hidden = false;
+    for (const auto& element : controller.document().elements) {
+        if (const NebrikAnnotation::TranslatedBlock* block = element.kind.block()) {
+            hasTranslations = true;
+            hidden = hidden || block->isHidden;
+        }
+    }
+    QString text = !hasTranslations ? L(QStringLiteral("annotation.translate"))
+                   : hidden         ? L(QStringLiteral("annotation.translate.show"))
+                                    : L(QStringLiteral("annotation.translate.hide"));
+    return text + QStringLiteral(" (\u21E7T)");
+}
+
+TranslateButton translateButton(const AnnotationEditorController& controller)
+{
+    const QString reason = controller.translationCapability().unavailableReason();
+    if (!reason.isEmpty())
+        return {false, reason};
+    return {true, translateCaption(controller)};
+}
+
 bool showsFirstSeparator(bool supportsOCR, bool supportsTranslation, bool canSwitchToRecording,
                          bool canSwitchToScrollCapture)
 {

@@ -56,6 +56,18 @@ QString censorCaption(const AnnotationEditorController& controller);
 bool showsFirstSeparator(bool supportsOCR, bool supportsTranslation, bool canSwitchToRecording,
                          bool canSwitchToScrollCapture);
 
+// The translate button's caption while translation can start: "Translate (⇧T)";
+// once the document holds translations, showing or hiding them with the same hint.
+QString translateCaption(const AnnotationEditorController& controller);
+// The translate button: enabled when the editor's translation capability gives
+// no reason; captioned with that reason otherwise.
+struct TranslateButton {
+    bool enabled = false;
+    QString caption;
+    bool operator==(const TranslateButton&) const = default;
+};
+TranslateButton translateButton(const AnnotationEditorController& controller);
+
 enum class SecondRow : std::uint8_t { none, recognition, translate, watermark, style };
 
 // The groups of the style row, in the order they stand.

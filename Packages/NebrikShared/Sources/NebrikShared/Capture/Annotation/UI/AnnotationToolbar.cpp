@@ -163,8 +163,8 @@ void AnnotationToolbar::buildMainRow()
                                         });
     if (m_mainShape.translate) {
         m_translateButton = addButton(*row, QStringLiteral("translate"), QString(), [this] {
-            if (onToggleTranslate)
-                onToggleTranslate();
+            if (m_controller)
+                m_controller->translationCapability().toggleTranslate();
         });
         m_translateButton->setGlyphScale(0.84);
     }
@@ -236,9 +236,9 @@ void AnnotationToolbar::refreshMainRow()
     if (m_recognitionButton)
         m_recognitionButton->setActive(m_controller->ocrMode());
     if (m_translateButton) {
-        const bool available = !translationAvailable || translationAvailable();
-        m_translateButton->setEnabled(available);
-        m_translateButton->setCaption(translateCaption ? translateCaption() : QString());
+        const Model::TranslateButton state = Model::translateButton(*m_controller);
+        m_translateButton->setEnabled(state.enabled);
+        m_translateButton->setCaption(state.caption);
         // Also lit after translate mode was left while its translations show.
         bool shownTranslations = false;
         for (const auto& element : m_controller->document().elements)

@@ -72,11 +72,10 @@ public:
     void setOnDrag(std::function<void(QSizeF translation, bool isFirst)> onDrag, std::function<void()> onDragEnded);
 
     // The recognition and translate buttons show while the controller's
-    // supportsOCR / supportsTranslation are set; their host supplies what they do.
+    // supportsOCR / supportsTranslation are set. Recognition's host supplies
+    // what it does; the translate button asks the controller's translation
+    // capability, and is disabled with its reason while it gives one.
     std::function<void()> onToggleRecognition;
-    std::function<void()> onToggleTranslate;
-    std::function<QString()> translateCaption;
-    std::function<bool()> translationAvailable;
     // Makes the recognition or translate row's content (the host's); an empty row without.
     std::function<QWidget*(QWidget* parent)> makeRecognitionRow;
     std::function<QWidget*(QWidget* parent)> makeTranslateRow;

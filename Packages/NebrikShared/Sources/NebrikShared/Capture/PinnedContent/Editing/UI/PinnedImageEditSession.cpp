@@ -39,7 +39,9 @@ PinnedImageEditSession::PinnedImageEditSession(PinnedImagePanel& panel, const QI
     // Cropping happens on the crop frame only.
     m_editor->allowsCropTool = false;
     m_editor->supportsOCR = false;
-    m_editor->supportsTranslation = false;
+    // The translate button shows; the editor's translation capability says
+    // whether it can start and why not.
+    m_editor->supportsTranslation = true;
     m_adapter = std::make_unique<AnnotationEditorCanvasAdapter>(*m_editor);
 
     auto* canvas = new AnnotationCanvasView(*m_adapter, services.scheduler, {}, nullptr);
