@@ -37,7 +37,8 @@
 
 namespace Platform {
 class DataFolderLock;
-}
+class PackageKitInstaller;
+}  // namespace Platform
 
 namespace NebrikShared {
 class DictionaryService;
@@ -45,6 +46,7 @@ class SystemDictionary;
 class TranslationEngineSupport;
 class TranslationHistoryStore;
 class TranslationService;
+class TranslationPackDownloader;
 class WordSpeaker;
 }  // namespace NebrikShared
 
@@ -144,6 +146,9 @@ private:
     // After the translation service and the dictionary it uses, so it goes first.
     std::unique_ptr<NebrikShared::DictionaryService> m_dictionaryService;
     std::unique_ptr<NebrikShared::WordSpeaker> m_wordSpeaker;
+    std::unique_ptr<Platform::PackageKitInstaller> m_packageInstaller;
+    // After the installer it asks, so it goes first.
+    std::unique_ptr<NebrikShared::TranslationPackDownloader> m_packDownloader;
     bool m_refreshQueued = false;
     // The sticker manager's report, heard only while the board is restored.
     QMetaObject::Connection m_restoring;

@@ -46,8 +46,8 @@
 #include "NebrikShared/Capture/Annotation/AnnotationStyleStore.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationCapability.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationServices.h"
-#include "NebrikShared/Shared/Translation/TranslationDiagnosticsRun.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
+#include "NebrikShared/Shared/Translation/TranslationDiagnosticsRun.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 
@@ -66,8 +66,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stop_token>
 #include <optional>
+#include <stop_token>
 #include <utility>
 #include <variant>
 
@@ -554,6 +554,7 @@ public:
     void setTranslationServices(AnnotationTranslationServices services);
     // Empty when a run can start now; else why not, in the user's language.
     QString translationUnavailableReason() const;
+    const AnnotationTranslationServices& translationServices() const { return m_translationServices; }
     bool hasTranslationServices() const { return bool(m_translationServices.run); }
     // Enters translate mode (a first run when there is nothing to show) or leaves it.
     void toggleTranslate();

@@ -227,15 +227,16 @@ TEST_F(TranslateTest, AnEndStateForEachOutcome)
     available = true;
     c.translateNow();
     finish({output({translated("uno", "one"), translated("dos", "two")}, 3), {}});
-    EXPECT_EQ(c.translateState(), Controller::TranslateState(Controller::TranslateReady{
-                                      2, 3, Controller::pairLabel({QStringLiteral("es"), QStringLiteral("en")}),
-                                      QStringLiteral("Engine")}));
+    EXPECT_EQ(c.translateState(),
+              Controller::TranslateState(
+                  Controller::TranslateReady{2, 3, Controller::pairLabel({QStringLiteral("es"), QStringLiteral("en")}),
+                                             QStringLiteral("Engine")}));
     EXPECT_EQ(c.lastTranslationPair()->target, QStringLiteral("en"));
 
     c.translateNow();
     finish(failure({TranslationError::LanguagePackMissing{std::nullopt, QStringLiteral("fr")}}));
-    EXPECT_EQ(c.translateState(), Controller::TranslateState(Controller::TranslateNeedsLanguagePack{
-                                      std::nullopt, QStringLiteral("fr")}));
+    EXPECT_EQ(c.translateState(),
+              Controller::TranslateState(Controller::TranslateNeedsLanguagePack{std::nullopt, QStringLiteral("fr")}));
 
     c.translateNow();
     finish(failure({TranslationError::Provider{QStringLiteral("<html>quota</html>")}}));
@@ -341,10 +342,9 @@ TEST_F(TranslateTest, EnginesAndTargets)
     notReady = {QStringLiteral("apple")};
     c.switchTranslateProvider(providers.first());
     EXPECT_TRUE(calls.last().stop.stop_requested());
-    EXPECT_EQ(c.translateState(), Controller::TranslateState(Controller::TranslateFailed{L(
-                                      "translate.provider.notReady", providers.first().displayName([](const QString& k) {
-                                          return L(k);
-                                      }))}));
+    EXPECT_EQ(c.translateState(), Controller::TranslateState(Controller::TranslateFailed{
+                                      L("translate.provider.notReady",
+                                        providers.first().displayName([](const QString& k) { return L(k); }))}));
     scheduler.advance(5);
     EXPECT_EQ(c.translateElapsedSeconds(), 0);
 
@@ -439,20 +439,19 @@ TEST_F(TranslateTest, AResultArrivingDuringAnEditWaitsAndBecomesItsOwnStep)
         std::function<void(Controller&)> open;
         std::function<void(Controller&)> close;
         qsizetype stepsAfter;
+        qsizetype elementsLeft;
     } cases[] = {
-        {"Escape in a text",
-         [&](Controller& c) { ASSERT_TRUE(c.beginTextEdit(text.id)); },
-         [](Controller& c) { c.cancelTextEdit(); }, 1},
-        {"a committed text",
-         [&](Controller& c) { ASSERT_TRUE(c.beginTextEdit(text.id)); },
-         [](Controller& c) { c.finishTextEdit(QStringLiteral("changed")); }, 2},
+        {"Escape in a text", [&](Controller& c) { ASSERT_TRUE(c.beginTextEdit(text.id)); },
+         [](Controller& c) { c.cancelTextEdit(); }, 1, 1},
+        {"a committed text", [&](Controller& c) { ASSERT_TRUE(c.beginTextEdit(text.id)); },
+         [](Controller& c) { c.finishTextEdit(QStringLiteral("changed")); }, 2, 1},
         {"a drag",
          [&](Controller& c) {
              c.setTool(AnnotationTool::rectangle);
              c.pointerDown({10, 10}, false, false, false);
              c.pointerDragged({80, 80}, false, false);
          },
-         [](Controller& c) { c.pointerUp(); }, 2},
+         [](Controller& c) { c.pointerUp(); }, 2, 2},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -473,7 +472,7 @@ TEST_F(TranslateTest, AResultArrivingDuringAnEditWaitsAndBecomesItsOwnStep)
         // One undo takes exactly the translations away.
         c.performUndo();
         EXPECT_TRUE(targets().isEmpty());
-        EXPECT_EQ(elements().size(), test.stepsAfter == 1 ? 1 : 2);
+        EXPECT_EQ(elements().size(), test.elementsLeft);
     }
 }
 

@@ -10,6 +10,7 @@
 // the work and says so. Main thread only.
 #include "NebrikShared/Capture/Annotation/AnnotationAction.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/PinnedImageCropChrome.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerInput.h"
 
 #include <QByteArray>
@@ -47,6 +48,8 @@ public:
         Platform::UserDefaults& defaults;
         Platform::Scheduler& scheduler;
         Platform::ScreenList& screens;
+        // None, or empty: the editor cannot translate.
+        std::shared_ptr<const PinnedStickerTranslation> translation;
     };
     struct Callbacks {
         // False: the picture cannot be used; the editor stays open with the work.

@@ -1,6 +1,7 @@
 // Annotating a still image sticker in place: the session's canvas replaces the
 // content view; finishing shows the edited picture on the sticker (which the
 // board then keeps) and copies or saves it; cancelling brings the old view back.
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageControlsOverlay.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/UI/PinnedImageEditSession.h"
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedContentSaver.h"
@@ -10,6 +11,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
 #include "NebrikShared/Shared/System/NebrikLog.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
+#include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
@@ -50,12 +52,30 @@ bool PinnedImageWindowController::beginEditing(quint32 userTime)
             },
     };
     m_editSession =
-        new PinnedImageEditSession(*panel, base, false, {*m_defaults, *m_scheduler, *m_screens}, std::move(callbacks));
+        new PinnedImageEditSession(*panel, base, false, {*m_defaults, *m_scheduler, *m_screens, m_translation},
+                                   std::move(callbacks));
     m_editSession->setParent(this);
     // Keys reach the sticker while it edits.
     panel->allowUserInitiatedKey();
     panel->makeKeyAndOrderFront(userTime);
     return true;
+}
+
+bool PinnedImageWindowController::allowsTranslation() const
+{
+    return m_payload.allowsAnnotationEditing() && m_translation && m_translation->isAvailable();
+}
+
+void PinnedImageWindowController::translatePinnedImage()
+{
+    TranslationDiagnostics::write(QStringLiteral("note  sticker translate tapped (editing=%1)")
+                                      .arg(m_editSession ? QStringLiteral("true") : QStringLiteral("false")));
+    if (!m_payload.allowsAnnotationEditing())
+        return;
+    if (!m_editSession)
+        beginEditing();
+    if (m_editSession && !m_editSession->editor().translateMode())
+        m_editSession->editor().toggleTranslate();
 }
 
 void PinnedImageWindowController::cancelEditing()
