@@ -38,8 +38,7 @@ QString failureMessage(const TranslationPipeline::Result& result)
             std::rethrow_exception(result.failure);
     } catch (const std::exception& exception) {
         return TranslationErrorPresenter::message(exception);
-    } catch (...) {
-    }
+    } catch (...) {}
     return L(QStringLiteral("translate.error.cancelled"));
 }
 
@@ -189,8 +188,9 @@ void AnnotationEditorController::translateNow()
     const std::shared_ptr<TranslationDiagnostics::Run> run = TranslationDiagnostics::begin("editor", m_scheduler);
     if (!m_translationServices.run || !m_translationServices.isAvailable || !m_translationServices.isAvailable()) {
         run->end(QStringLiteral("unavailable"));
-        const QString key = m_translationServices.unavailableReasonKey ? m_translationServices.unavailableReasonKey()
-                                                               : QStringLiteral("translate.unavailable.needsOS15");
+        const QString key = m_translationServices.unavailableReasonKey
+                                ? m_translationServices.unavailableReasonKey()
+                                : QStringLiteral("translate.unavailable.needsOS15");
         setTranslateState(TranslateFailed{L(key)});
         notify();
         return;
@@ -217,49 +217,50 @@ void AnnotationEditorController::translateNow()
     m_translateRun = run;
     QPointer<AnnotationEditorController> self(this);
     const TranslationDiagnostics::CurrentRunBinding binding(run);
-    m_translationServices.run(image, provider, stop->get_token(), [self, stop, run](TranslationPipeline::Result result) {
-        const TranslationDiagnostics::CurrentRunBinding bound(run);
-        const bool current = self && !stop->stop_requested() && self->m_translateStop == stop;
-        if (result.output) {
+    m_translationServices.run(
+        image, provider, stop->get_token(), [self, stop, run](TranslationPipeline::Result result) {
+            const TranslationDiagnostics::CurrentRunBinding bound(run);
+            const bool current = self && !stop->stop_requested() && self->m_translateStop == stop;
+            if (result.output) {
+                if (!current) {
+                    run->end(QStringLiteral("finished but dropped (editor closed or superseded)"));
+                    return;
+                }
+                if (self->isMidEdit()) {
+                    // Applied as its own undo step once the edit closes.
+                    self->m_heldTranslation = std::move(result.output);
+                    self->m_heldRun = run;
+                    self->scheduleHeldTranslation();
+                    return;
+                }
+                self->runSucceeded(*result.output, run);
+                return;
+            }
             if (!current) {
-                run->end(QStringLiteral("finished but dropped (editor closed or superseded)"));
+                run->end(QStringLiteral("cancelled after the result arrived (editor closed?)"));
                 return;
             }
-            if (self->isMidEdit()) {
-                // Applied as its own undo step once the edit closes.
-                self->m_heldTranslation = std::move(result.output);
-                self->m_heldRun = run;
-                self->scheduleHeldTranslation();
+            const std::optional<TranslationError> error = result.error();
+            if (error && std::holds_alternative<TranslationError::Cancelled>(error->value)) {
+                run->end(QStringLiteral("cancelled"));
+                self->m_translateStop.reset();
+                self->m_translateRun.reset();
                 return;
             }
-            self->runSucceeded(*result.output, run);
-            return;
-        }
-        if (!current) {
-            run->end(QStringLiteral("cancelled after the result arrived (editor closed?)"));
-            return;
-        }
-        const std::optional<TranslationError> error = result.error();
-        if (error && std::holds_alternative<TranslationError::Cancelled>(error->value)) {
-            run->end(QStringLiteral("cancelled"));
+            self->stopTranslateTicker();
             self->m_translateStop.reset();
             self->m_translateRun.reset();
-            return;
-        }
-        self->stopTranslateTicker();
-        self->m_translateStop.reset();
-        self->m_translateRun.reset();
-        if (const auto* missing =
-                error ? std::get_if<TranslationError::LanguagePackMissing>(&error->value) : nullptr) {
-            self->setTranslateState(TranslateNeedsLanguagePack{missing->source, missing->target});
-            run->end(QStringLiteral("needs language pack %1→%2")
-                         .arg(missing->source.value_or(QStringLiteral("auto")), missing->target));
-        } else {
-            self->setTranslateState(TranslateFailed{failureMessage(result)});
-            run->end(QStringLiteral("failed: ") + TranslationService::describe(result.failure));
-        }
-        self->notify();
-    });
+            if (const auto* missing =
+                    error ? std::get_if<TranslationError::LanguagePackMissing>(&error->value) : nullptr) {
+                self->setTranslateState(TranslateNeedsLanguagePack{missing->source, missing->target});
+                run->end(QStringLiteral("needs language pack %1→%2")
+                             .arg(missing->source.value_or(QStringLiteral("auto")), missing->target));
+            } else {
+                self->setTranslateState(TranslateFailed{failureMessage(result)});
+                run->end(QStringLiteral("failed: ") + TranslationService::describe(result.failure));
+            }
+            self->notify();
+        });
 }
 
 void AnnotationEditorController::cancelTranslateRun()
@@ -310,9 +311,8 @@ void AnnotationEditorController::replaceTranslations(const QList<AnnotationEleme
     for (const AnnotationElement& element : m_document.elements)
         if (const TranslatedBlock* block = element.kind.block(); block && block->fontSizeLocked)
             locked.insert(block->source, locked.value(block->source, element.style.fontSize));
-    if (m_document.elements.removeIf([](const AnnotationElement& e) {
-            return e.kind.is(AnnotationKindCase::translatedText);
-        }) > 0)
+    if (m_document.elements.removeIf(
+            [](const AnnotationElement& e) { return e.kind.is(AnnotationKindCase::translatedText); }) > 0)
         announceDocument();
     for (AnnotationElement element : elements) {
         const TranslatedBlock* block = element.kind.block();
@@ -436,9 +436,11 @@ void AnnotationEditorController::downloadLanguagePackAndRetry()
     // The elapsed seconds stand still while the pair is installed.
     setTranslateState(TranslateRunning{});
     notify();
-    if (!m_translationServices.downloadPack || !m_translationServices.onDeviceSupported || !m_translationServices.onDeviceSupported()) {
-        const QString key = m_translationServices.unavailableReasonKey ? m_translationServices.unavailableReasonKey()
-                                                               : QStringLiteral("translate.unavailable.needsOS15");
+    if (!m_translationServices.downloadPack || !m_translationServices.onDeviceSupported ||
+        !m_translationServices.onDeviceSupported()) {
+        const QString key = m_translationServices.unavailableReasonKey
+                                ? m_translationServices.unavailableReasonKey()
+                                : QStringLiteral("translate.unavailable.needsOS15");
         setTranslateState(TranslateFailed{L(key)});
         notify();
         return;

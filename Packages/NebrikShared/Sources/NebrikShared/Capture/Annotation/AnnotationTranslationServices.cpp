@@ -29,18 +29,17 @@ AnnotationTranslationServices AnnotationTranslationServices::standard(Translatio
         QObject* context = QCoreApplication::instance();
         TranslationPipeline::recognize(
             image, context,
-            TranslationDiagnostics::carryingCurrentRun(
-                [&service, image, engine, stop, context,
-                 done = std::move(done)](QList<NebrikCore::TextBlock> blocks) mutable {
-                    if (stop.stop_requested())
-                        return;
-                    TranslationPipeline::Options options;
-                    options.configuration = engine;
-                    options.userInitiated = true;
-                    options.stop = stop;
-                    TranslationPipeline::translate(blocks, image, TranslationPipeline::serviceCall(service),
-                                                   std::move(options), context, std::move(done));
-                }));
+            TranslationDiagnostics::carryingCurrentRun([&service, image, engine, stop, context, done = std::move(done)](
+                                                           QList<NebrikCore::TextBlock> blocks) mutable {
+                if (stop.stop_requested())
+                    return;
+                TranslationPipeline::Options options;
+                options.configuration = engine;
+                options.userInitiated = true;
+                options.stop = stop;
+                TranslationPipeline::translate(blocks, image, TranslationPipeline::serviceCall(service),
+                                               std::move(options), context, std::move(done));
+            }));
     };
     services.isAvailable = [] { return TranslationAvailability::isAvailable(); };
     services.unavailableReasonKey = [] { return TranslationAvailability::unavailableReasonKey(); };
