@@ -63,6 +63,17 @@ BoardServices::~BoardServices()
     QObject::disconnect(m_restoring);
 }
 
+NebrikShared::TranslationPackDownloader* BoardServices::packDownloader()
+{
+    if (!m_packDownloader) {
+        m_packageInstaller = std::make_unique<Platform::PackageKitInstaller>();
+        m_packDownloader = std::make_unique<NebrikShared::TranslationPackDownloader>(
+            &NebrikShared::TranslationPackDownloadWindow::make,
+            NebrikShared::TranslationPackDownloader::installedEngine(), m_packageInstaller.get());
+    }
+    return m_packDownloader.get();
+}
+
 bool BoardServices::isLockedOut() const
 {
     return m_guard->isLockedOut();
@@ -127,17 +138,13 @@ bool BoardServices::launch()
         NebrikShared::DictionaryService::standardDependencies(*m_systemDictionary, *m_translationService),
         m_env.scheduler);
     m_wordSpeaker = std::make_unique<NebrikShared::WordSpeaker>();
-    // A missing language pair is installed through the window that names its
-    // package (and asks PackageKit where it runs); stickers translate with these.
-    m_packageInstaller = std::make_unique<Platform::PackageKitInstaller>();
-    m_packDownloader = std::make_unique<NebrikShared::TranslationPackDownloader>(
-        &NebrikShared::TranslationPackDownloadWindow::make, NebrikShared::TranslationPackDownloader::installedEngine(),
-        m_packageInstaller.get());
-    m_env.stickers.translation() = {[service = m_translationService.get(), dictionary = m_dictionaryService.get(),
-                                     downloader = m_packDownloader.get()] {
-                                        return NebrikShared::AnnotationTranslationServices::standard(*service,
-                                                                                                     dictionary,
-                                                                                                     downloader);
+    // Stickers translate their pictures with these. A missing language pair is
+    // installed through the window that names its package (and asks PackageKit
+    // where it runs), made with its system-bus connection at the first need.
+    m_env.stickers.translation() = {[this] {
+                                        return NebrikShared::AnnotationTranslationServices::standard(
+                                            *m_translationService, m_dictionaryService.get(),
+                                            [this] { return packDownloader(); });
                                     },
                                     m_wordSpeaker.get()};
 

@@ -107,6 +107,8 @@ public:
     // speaker of words (espeak-ng, loaded at the first word read aloud).
     NebrikShared::DictionaryService* dictionaryService() { return m_dictionaryService.get(); }
     NebrikShared::WordSpeaker* wordSpeaker() { return m_wordSpeaker.get(); }
+    // Made at the first language pair a picture's translation misses.
+    NebrikShared::TranslationPackDownloader* packDownloader();
 
     // The slot-th group (from 0) becomes the scene; false (a beep) when there is none.
     bool switchToGroup(int slot);

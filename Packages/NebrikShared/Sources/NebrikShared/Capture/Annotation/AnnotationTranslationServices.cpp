@@ -17,9 +17,9 @@
 
 namespace NebrikShared {
 
-AnnotationTranslationServices AnnotationTranslationServices::standard(TranslationService& service,
-                                                                      DictionaryService* dictionary,
-                                                                      TranslationPackDownloader* downloader)
+AnnotationTranslationServices
+AnnotationTranslationServices::standard(TranslationService& service, DictionaryService* dictionary,
+                                        std::function<TranslationPackDownloader*()> downloader)
 {
     AnnotationTranslationServices services;
     services.run = [&service](const QImage& image, const std::optional<Configuration>& engine, std::stop_token stop,
@@ -59,11 +59,12 @@ AnnotationTranslationServices AnnotationTranslationServices::standard(Translatio
     };
     services.downloadPack = [downloader](const std::optional<QString>& source, const QString& target,
                                          std::function<void(std::optional<NebrikCore::TranslationError>)> done) {
-        if (!downloader) {
+        TranslationPackDownloader* made = downloader ? downloader() : nullptr;
+        if (!made) {
             done(NebrikCore::TranslationError{NebrikCore::TranslationError::UnsupportedPair{source, target}});
             return;
         }
-        downloader->download(source, target, std::move(done));
+        made->download(source, target, std::move(done));
     };
     services.copyText = [](const QString& text) {
         OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, text, Platform::Pasteboard::general());

@@ -55,11 +55,12 @@ struct AnnotationTranslationServices {
     std::function<void(const QString& text)> copyText;
 
     // The system's: the pipeline over the service, the availability and
-    // preferences of the process, the dictionary and downloader when given
-    // (none: no entries, and a pair cannot be installed), the general
-    // clipboard. The referenced objects must outlive every editor using them.
+    // preferences of the process, the dictionary when given (none: no
+    // entries), the downloader `downloader` makes at the first missing pair
+    // (none: a pair cannot be installed), the general clipboard. The
+    // referenced objects must outlive every editor using them.
     static AnnotationTranslationServices standard(TranslationService& service, DictionaryService* dictionary,
-                                                  TranslationPackDownloader* downloader);
+                                                  std::function<TranslationPackDownloader*()> downloader);
 };
 
 }  // namespace NebrikShared
