@@ -4,6 +4,7 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 
 #include <cmath>
+#include <variant>
 
 namespace NebrikShared::AnnotationToolbarModel {
 
@@ -79,6 +80,14 @@ QString translateCaption(const AnnotationEditorController& controller)
                    : hidden         ? L(QStringLiteral("annotation.translate.show"))
                                     : L(QStringLiteral("annotation.translate.hide"));
     return text + QStringLiteral(" (\u21E7T)");
+}
+
+QString ocrStatusText(const AnnotationEditorController& controller)
+{
+    const auto* ready = std::get_if<AnnotationEditorController::OCRReady>(&controller.ocrState());
+    if (!ready)
+        return L(QStringLiteral("annotation.ocr.running"));
+    return L(ready->hasText ? QStringLiteral("annotation.ocr.hint") : QStringLiteral("annotation.ocr.none"));
 }
 
 TranslateButton translateButton(const AnnotationEditorController& controller)

@@ -68,6 +68,10 @@ struct TranslateButton {
 };
 TranslateButton translateButton(const AnnotationEditorController& controller);
 
+// The recognition row's status: recognising (also before it started), what to
+// do with the text found, or that none was found.
+QString ocrStatusText(const AnnotationEditorController& controller);
+
 enum class SecondRow : std::uint8_t { none, recognition, translate, watermark, style };
 
 // The groups of the style row, in the order they stand.

@@ -17,7 +17,8 @@ LiveTextImageAnalyzer::~LiveTextImageAnalyzer()
     m_chain.supersede();
 }
 
-void LiveTextImageAnalyzer::analyze(const QImage& image, LiveTextOverlay* overlay, std::function<void()> onAnalysis)
+void LiveTextImageAnalyzer::analyze(const QImage& image, LiveTextOverlay* overlay, std::function<void()> onAnalysis,
+                                    std::function<void()> onFailure)
 {
     if (!m_analyzer.isSupported())
         return;
@@ -28,14 +29,20 @@ void LiveTextImageAnalyzer::analyze(const QImage& image, LiveTextOverlay* overla
     QPointer<LiveTextOverlay> target(overlay);
     ImageAnalyzing* analyzer = &m_analyzer;
     const QStringList languages = OCRLanguagePreference::languages();
-    m_chain.run([self, target, analyzer, number, image, languages,
-                 onAnalysis = std::move(onAnalysis)](const Platform::TextRecognition::CancelFlag& cancelled,
-                                                     std::function<void()> finished) {
+    m_chain.run([self, target, analyzer, number, image, languages, onAnalysis = std::move(onAnalysis),
+                 onFailure = std::move(onFailure)](const Platform::TextRecognition::CancelFlag& cancelled,
+                                                   std::function<void()> finished) {
         analyzer->analyze(image, languages, cancelled,
-                          [self, target, number, cancelled, onAnalysis, finished](std::optional<ImageAnalysis> result) {
+                          [self, target, number, cancelled, onAnalysis, onFailure,
+                           finished](std::optional<ImageAnalysis> result) {
                               finished();
-                              if (!self || self->generation() != number || cancelled->load() || !target || !result)
+                              if (!self || self->generation() != number || cancelled->load() || !target)
                                   return;
+                              if (!result) {
+                                  if (onFailure)
+                                      onFailure();
+                                  return;
+                              }
                               target->setAnalysis(std::move(result));
                               if (onAnalysis)
                                   onAnalysis();

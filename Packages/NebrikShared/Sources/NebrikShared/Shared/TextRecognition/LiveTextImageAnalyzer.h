@@ -31,9 +31,11 @@ public:
 
     // Empties the overlay at once and analyses the image for it; on success the
     // overlay shows the analysis and onAnalysis runs. A failed analysis leaves the
-    // overlay empty and calls nothing. Without Live Text support nothing at all
+    // overlay empty and calls onFailure, when given, unless the request was
+    // voided or its overlay is gone. Without Live Text support nothing at all
     // happens.
-    void analyze(const QImage& image, LiveTextOverlay* overlay, std::function<void()> onAnalysis = {});
+    void analyze(const QImage& image, LiveTextOverlay* overlay, std::function<void()> onAnalysis = {},
+                 std::function<void()> onFailure = {});
     // Voids every request and empties the overlay.
     void clear(LiveTextOverlay* overlay);
     // Voids every request and leaves the overlay as it is.

@@ -78,16 +78,17 @@ TEST_F(LiveTextImageAnalyzerTest, ClearAndCancelVoidWhatRuns)
     engine.finish(0, oneWord(QStringLiteral("late")));
     EXPECT_FALSE(overlay.analysis().has_value());
 
-    analyzer.analyze(imageOfWidth(2), &overlay, [&] { callbacks << "cancelled"; });
+    analyzer.analyze(
+        imageOfWidth(2), &overlay, [&] { callbacks << "cancelled"; }, [&] { callbacks << "failed though voided"; });
     ASSERT_EQ(engine.calls.size(), 2);
     overlay.setAnalysis(oneWord(QStringLiteral("kept")));
     const qint64 before = analyzer.generation();
     analyzer.cancel();
     EXPECT_EQ(analyzer.generation(), before + 1);
     EXPECT_EQ(overlay.analysis(), oneWord(QStringLiteral("kept")));
-    engine.finish(1, oneWord(QStringLiteral("late")));
+    engine.finish(1, std::nullopt);
     EXPECT_EQ(overlay.analysis(), oneWord(QStringLiteral("kept")));
-    EXPECT_TRUE(callbacks.isEmpty());
+    EXPECT_TRUE(callbacks.isEmpty()) << "a voided request reports no failure";
 }
 
 TEST_F(LiveTextImageAnalyzerTest, WithoutSupportNothingChangesAndAFailureLeavesTheOverlayEmpty)
@@ -101,10 +102,12 @@ TEST_F(LiveTextImageAnalyzerTest, WithoutSupportNothingChangesAndAFailureLeavesT
     EXPECT_TRUE(engine.calls.isEmpty());
 
     engine.supported = true;
-    analyzer.analyze(imageOfWidth(1), &overlay, [&] { callbacks << "failed"; });
+    analyzer.analyze(
+        imageOfWidth(1), &overlay, [&] { callbacks << "failed"; }, [&] { callbacks << "failure reported"; });
     engine.finish(0, std::nullopt);
     EXPECT_FALSE(overlay.analysis().has_value());
-    EXPECT_TRUE(callbacks.isEmpty());
+    EXPECT_EQ(callbacks, QStringList{"failure reported"});
+    callbacks.clear();
     // The chain goes on after a failure.
     analyzer.analyze(imageOfWidth(2), &overlay, [&] { callbacks << "after"; });
     ASSERT_EQ(engine.calls.size(), 2);

@@ -167,6 +167,8 @@ void AnnotationToolbar::buildMainRow()
                 m_controller->translationCapability().toggleTranslate();
         });
         m_translateButton->setGlyphScale(0.84);
+        // Disabled, its tooltip says why translation cannot start.
+        m_translateButton->setExplainsWhenDisabled(true);
     }
     if (m_options.onSwitchToRecording)
         addButton(*row, QStringLiteral("video"),

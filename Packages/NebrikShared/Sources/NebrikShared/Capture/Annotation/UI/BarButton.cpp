@@ -169,7 +169,7 @@ void BarButton::paintEvent(QPaintEvent*)
 void BarButton::enterEvent(QEnterEvent*)
 {
     m_hovering = isEnabled();
-    if (m_hovering)
+    if (m_hovering || (m_explainsWhenDisabled && !m_caption.isEmpty()))
         m_tooltip.show(m_caption, BarTooltip::screenRect(*this), BarTooltip::placement(*this));
     else
         m_tooltip.cancel();

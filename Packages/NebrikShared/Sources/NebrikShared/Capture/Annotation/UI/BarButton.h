@@ -41,6 +41,9 @@ public:
     int side() const { return m_side; }
     void setGlyphScale(double scale);
     void setIconRotationDegrees(double degrees);
+    // A disabled button that says why it is disabled: its caption still shows
+    // while the pointer is over it (no hover fill, no click).
+    void setExplainsWhenDisabled(bool explains) { m_explainsWhenDisabled = explains; }
 
     std::function<void()> action;
 
@@ -78,6 +81,7 @@ private:
     double m_glyphScale = 1.0;
     double m_rotation = 0;
     bool m_hovering = false;
+    bool m_explainsWhenDisabled = false;
     bool m_pressed = false;
 };
 

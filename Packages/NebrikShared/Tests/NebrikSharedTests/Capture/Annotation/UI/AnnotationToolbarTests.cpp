@@ -3,8 +3,10 @@
 // controls.
 #include "../AnnotationEditorFixture.h"
 
+#include "NebrikShared/Capture/Annotation/AnnotationTranslationCapability.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationColorPanel.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationRecognitionRow.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
 #include "NebrikShared/Capture/Annotation/UI/BarButton.h"
@@ -12,10 +14,12 @@
 #include "NebrikShared/Capture/Annotation/UI/ColorSwatchButton.h"
 #include "NebrikShared/Capture/Annotation/UI/GlyphControl.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Translation/TranslationAvailability.h"
 #include "Platform/Geometry/ScreenList.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
@@ -380,3 +384,97 @@ TEST_F(ToolbarTest, APressThatMovesFourPointsDragsTheToolbarInsteadOfClicking)
 }
 
 }  // namespace
+
+namespace {
+
+class ReadyTranslation final : public NebrikShared::AnnotationTranslationCapability {
+public:
+    explicit ReadyTranslation(int& toggles) : m_toggles(toggles) {}
+    QString unavailableReason() const override { return {}; }
+    void toggleTranslate() override { ++m_toggles; }
+
+private:
+    int& m_toggles;
+};
+
+void enter(QWidget* widget)
+{
+    QEnterEvent event(QPointF(5, 5), widget->mapTo(widget->window(), QPointF(5, 5)),
+                      widget->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(widget, &event);
+}
+
+}  // namespace
+
+TEST_F(ToolbarTest, TranslateButtonIsDisabledWithItsReasonUntilACapabilityIsInstalled)
+{
+    NebrikShared::TranslationAvailability::Testing::setAppleEngineSupported(true);
+    build();
+    editor->supportsTranslation = true;
+    toolbar->refresh();
+    BarButton* translate = toolbar->translateButton();
+    ASSERT_TRUE(translate);
+    const QString reason = L(QStringLiteral("annotation.translate.notInEditor"));
+    EXPECT_FALSE(translate->isEnabled());
+    EXPECT_EQ(translate->caption(), reason);
+    // Disabled, it still says why under the pointer, without a hover fill or a click.
+    enter(translate);
+    EXPECT_TRUE(tooltip.isShown());
+    EXPECT_EQ(tooltip.text(), reason);
+    EXPECT_FALSE(translate->isHovering());
+
+    int toggles = 0;
+    editor->setTranslationCapability(std::make_unique<ReadyTranslation>(toggles));
+    turn();
+    EXPECT_TRUE(translate->isEnabled());
+    EXPECT_EQ(translate->caption(), L(QStringLiteral("annotation.translate")) + QStringLiteral(" (\u21E7T)"));
+    QTest::mouseClick(translate, Qt::LeftButton);
+    EXPECT_EQ(toggles, 1);
+    NebrikShared::TranslationAvailability::Testing::setAppleEngineSupported(std::nullopt);
+}
+
+TEST_F(ToolbarTest, RecognitionRowShowsTheStatusAndCopiesAllWithTwoSecondsOfFeedback)
+{
+    build();
+    editor->supportsOCR = true;
+    int copies = 0;
+    bool copyWrites = false;
+    editor->onCopyAllRecognizedText = [&] {
+        ++copies;
+        return copyWrites;
+    };
+    toolbar->makeRecognitionRow = [this](QWidget* parent) {
+        return new NebrikShared::AnnotationRecognitionRow(*editor, tooltip, scheduler, parent);
+    };
+    editor->setOcrMode(true);
+    turn();
+    auto* row = toolbar->findChild<NebrikShared::AnnotationRecognitionRow*>();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->statusLabel()->text(), L(QStringLiteral("annotation.ocr.running")));
+    editor->setOcrState(AnnotationEditorController::OCRReady{true});
+    EXPECT_EQ(row->statusLabel()->text(), L(QStringLiteral("annotation.ocr.hint")));
+    EXPECT_EQ(row->copyAllButton()->caption(), L(QStringLiteral("annotation.ocr.copyAll")));
+
+    // A copy that wrote nothing shows nothing.
+    QTest::mouseClick(row->copyAllButton(), Qt::LeftButton);
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(row->copyAllButton()->symbol(), QStringLiteral("doc.on.doc"));
+    copyWrites = true;
+    QTest::mouseClick(row->copyAllButton(), Qt::LeftButton);
+    EXPECT_EQ(copies, 2);
+    EXPECT_EQ(row->copyAllButton()->symbol(), QStringLiteral("checkmark"));
+    EXPECT_EQ(row->copyAllButton()->glyphColor().rgb(), QColor(52, 199, 89).rgb());
+    scheduler.advance(1.99);
+    EXPECT_TRUE(row->showsCopiedFeedback());
+    scheduler.advance(0.01);
+    EXPECT_EQ(row->copyAllButton()->symbol(), QStringLiteral("doc.on.doc"));
+
+    // Without the host's command the button does nothing.
+    editor->onCopyAllRecognizedText = nullptr;
+    QTest::mouseClick(row->copyAllButton(), Qt::LeftButton);
+    EXPECT_FALSE(row->showsCopiedFeedback());
+    // Leaving the mode takes the row away.
+    editor->setOcrMode(false);
+    turn();
+    EXPECT_FALSE(toolbar->findChild<NebrikShared::AnnotationRecognitionRow*>());
+}

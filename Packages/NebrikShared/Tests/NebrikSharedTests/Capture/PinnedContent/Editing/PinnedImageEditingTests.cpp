@@ -6,15 +6,23 @@
 #include "../StickerTestEnvironment.h"
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationRecognitionRow.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
+#include "NebrikShared/Capture/Annotation/UI/BarButton.h"
+#include "NebrikShared/Capture/PinnedContent/Editing/PinnedImageEditRecognition.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/UI/PinnedImageCropOverlayWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/UI/PinnedImageEditSession.h"
+#include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "NebrikShared/Shared/TextRecognition/OCRLanguagePreference.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Shared/TextRecognition/LiveTextFixtures.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace NebrikShared;
@@ -150,4 +158,65 @@ TEST_F(PinnedImageEditingTest, AnimatedImagesAreNotAnnotated)
     open(gif);
     EXPECT_FALSE(controller->beginEditing());
     EXPECT_FALSE(controller->isEditing());
+}
+
+TEST_F(PinnedImageEditingTest, RecognitionModeLaysTheWordsOverThePictureOnTheCanvas)
+{
+    // A 1000 × 500 picture shown at half size.
+    open(imagePayload({1000, 500}, QSizeF(500, 250)));
+    OCRLanguagePreference::setLanguages({"en-US"});
+    LiveTextFixtures::ManualAnalyzer analyzer;
+    static_cast<PinnedImageView*>(panel().contentView())->setImageAnalyzer(&analyzer);
+    ASSERT_TRUE(controller->beginEditing());
+    clock.advance(0.01);
+    AnnotationCanvasView* canvas = edit().canvas();
+    ASSERT_TRUE(edit().editor().supportsOCR);
+    EXPECT_TRUE(edit().editor().supportsTranslation);
+    auto* toolbar = edit().toolbarWindow()->findChild<AnnotationToolbar*>();
+    ASSERT_TRUE(toolbar && toolbar->recognitionButton());
+    ASSERT_TRUE(toolbar->translateButton());
+    EXPECT_FALSE(toolbar->translateButton()->isEnabled());
+
+    QTest::mouseClick(toolbar->recognitionButton(), Qt::LeftButton);
+    EXPECT_TRUE(edit().editor().ocrMode());
+    // The recognition row takes the toolbar's second row.
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return toolbar->secondRowLayout().row == AnnotationToolbarModel::SecondRow::recognition; }));
+    EXPECT_TRUE(toolbar->findChild<AnnotationRecognitionRow*>());
+    LiveTextOverlayView* words = edit().liveTextView();
+    ASSERT_TRUE(words);
+    EXPECT_EQ(words->parentWidget(), canvas);
+    EXPECT_EQ(words->geometry(), canvas->rect());
+    EXPECT_EQ(words->focusPolicy(), Qt::NoFocus) << "keys stay with the canvas";
+    ASSERT_EQ(analyzer.calls.size(), 1);
+    EXPECT_EQ(analyzer.calls[0].image.size(), QSize(1000, 500)) << "the whole picture, at its own size";
+    analyzer.finish(0, LiveTextFixtures::twoLinesAndACode());
+    // The boxes sit on the picture as the canvas draws it.
+    const QRectF area = canvas->logic().contentRect();
+    ASSERT_GT(area.width(), 0);
+    EXPECT_EQ(words->imageArea(), area);
+    const QRectF alpha = words->overlay()->itemRect(0, area.size()).translated(area.topLeft());
+    EXPECT_EQ(alpha, canvas->logic().viewRect(QRectF(100, 100, 100, 40)));
+
+    // The sticker grows: the boxes follow the picture.
+    panel().resize(QSize(800, 400));
+    QCoreApplication::processEvents();
+    canvas->repaint();
+    EXPECT_EQ(words->geometry(), canvas->rect());
+    EXPECT_EQ(words->imageArea(), canvas->logic().contentRect());
+    EXPECT_NE(words->imageArea(), area);
+
+    // E on the canvas leaves the mode and takes the words away.
+    QTest::keyClick(canvas, Qt::Key_E);
+    EXPECT_FALSE(edit().editor().ocrMode());
+    settle();
+    EXPECT_FALSE(edit().liveTextView());
+    // Back on, then the edit ends: nothing of the mode is left.
+    QTest::keyClick(canvas, Qt::Key_E);
+    ASSERT_TRUE(edit().liveTextView());
+    controller->cancelEditing();
+    settle();
+    EXPECT_FALSE(controller->isEditing());
+    EXPECT_EQ(analyzer.calls.size(), 2);
+    EXPECT_TRUE(analyzer.calls[1].cancelled->load());
 }

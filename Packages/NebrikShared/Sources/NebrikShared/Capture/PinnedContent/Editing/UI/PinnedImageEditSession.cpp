@@ -5,9 +5,11 @@
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationColorPanel.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationRecognitionRow.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTranslateRow.h"
+#include "NebrikShared/Capture/PinnedContent/Editing/PinnedImageEditRecognition.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/PinnedImageEditingKeys.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/UI/PinnedImageCropOverlayWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/UI/PinnedImageEditToolbarWindow.h"
@@ -15,10 +17,14 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/NebrikLog.h"
 #include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
+#include "NebrikShared/Shared/TextRecognition/UI/LiveTextOverlayView.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Enum/RawEnum.h"
 #include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/X11/X11Compositor.h"
+
+#include <QEvent>
 
 namespace NebrikShared {
 
@@ -39,7 +45,6 @@ PinnedImageEditSession::PinnedImageEditSession(PinnedImagePanel& panel, const QI
                                               services.scheduler, nullptr, this);
     // Cropping happens on the crop frame only.
     m_editor->allowsCropTool = false;
-    m_editor->supportsOCR = false;
     // The translate button shows; the editor's translation capability says
     // whether it can start and why not.
     m_editor->supportsTranslation = true;
@@ -64,6 +69,8 @@ PinnedImageEditSession::PinnedImageEditSession(PinnedImagePanel& panel, const QI
     panel.setContentView(canvas);
     canvas->setFocus();
 
+    setUpRecognition();
+
     const bool composited = Platform::X11Compositor::isRunning();
     AnnotationToolbar::Services toolbarServices{*m_tooltip, *m_colorPanel, nullptr, services.scheduler,
                                                 services.screens};
@@ -72,6 +79,7 @@ PinnedImageEditSession::PinnedImageEditSession(PinnedImagePanel& panel, const QI
     auto* toolbar = new AnnotationToolbar(*m_editor, toolbarServices, options);
     toolbar->onFinish = [this](AnnotationAction action) { finish(action); };
     toolbar->onCancel = [this] { cancel(); };
+    connectRecognition(*toolbar);
     toolbar->makeTranslateRow = [this, speaker = services.translation ? services.translation->speaker
                                                                       : nullptr](QWidget* parent) -> QWidget* {
         return new AnnotationTranslateRow(*m_editor, {*m_tooltip, m_services.screens, m_services.scheduler, speaker},
@@ -100,16 +108,82 @@ PinnedImageEditSession::PinnedImageEditSession(PinnedImagePanel& panel, const QI
 PinnedImageEditSession::~PinnedImageEditSession()
 {
     hideWindows();
+    // Its overlay lives on the canvas.
+    m_recognition.reset();
     // The canvas draws through the adapter: it goes first.
     delete m_canvas.data();
 }
 
 void PinnedImageEditSession::hideWindows()
 {
+    if (m_recognition)
+        m_recognition->end();
     if (m_toolbar)
         m_toolbar->hideWindow();
     if (m_cropOverlay)
         m_cropOverlay->hideWindow();
+}
+
+void PinnedImageEditSession::setUpRecognition()
+{
+    PinnedImageEditRecognition::OverlayHost host;
+    host.show = [this]() -> LiveTextOverlay* {
+        if (!m_canvas)
+            return nullptr;
+        auto* view = new LiveTextOverlayView(m_canvas);
+        // Keys stay with the canvas: E leaves the mode, Ctrl+C copies the selection.
+        view->setFocusPolicy(Qt::NoFocus);
+        m_liveTextView = view;
+        m_canvas->installEventFilter(this);
+        syncLiveTextArea();
+        view->show();
+        m_canvas->setFocus();
+        return view->overlay();
+    };
+    host.remove = [this] {
+        delete m_liveTextView.data();
+        if (m_canvas) {
+            m_canvas->removeEventFilter(this);
+            m_canvas->setFocus();
+        }
+    };
+    m_recognition = std::make_unique<PinnedImageEditRecognition>(
+        *m_editor,
+        PinnedImageEditRecognition::Services{
+            m_services.scheduler, Platform::Pasteboard::general(), m_services.analyzer, {}},
+        std::move(host));
+    // The toolbar offers the mode only where pictures can be read.
+    m_editor->supportsOCR = m_recognition->isSupported();
+}
+
+void PinnedImageEditSession::connectRecognition(AnnotationToolbar& toolbar)
+{
+    const QPointer<PinnedImageEditSession> self(this);
+    toolbar.onToggleRecognition = [self] {
+        if (self && self->m_adapter)
+            self->m_adapter->toggleOCRMode();
+    };
+    toolbar.makeRecognitionRow = [self](QWidget* parent) -> QWidget* {
+        if (!self)
+            return nullptr;
+        return new AnnotationRecognitionRow(*self->m_editor, *self->m_tooltip, self->m_services.scheduler, parent);
+    };
+}
+
+void PinnedImageEditSession::syncLiveTextArea()
+{
+    if (!m_liveTextView || !m_canvas)
+        return;
+    const QRectF area = m_canvas->logic().contentRect();
+    if (area != m_liveTextView->imageArea())
+        m_liveTextView->setImageArea(area);
+}
+
+bool PinnedImageEditSession::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_canvas.data() && (event->type() == QEvent::Resize || event->type() == QEvent::Paint))
+        syncLiveTextArea();
+    return QObject::eventFilter(watched, event);
 }
 
 AnnotationCanvasView* PinnedImageEditSession::canvas() const

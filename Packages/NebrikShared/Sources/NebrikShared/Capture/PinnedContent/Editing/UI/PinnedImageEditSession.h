@@ -12,6 +12,7 @@
 #include "NebrikShared/Capture/PinnedContent/Editing/PinnedImageCropChrome.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerInput.h"
+#include "NebrikShared/Shared/TextRecognition/UI/LiveTextOverlayView.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -37,7 +38,10 @@ class AnnotationColorPanel;
 class AnnotationEditorCanvasAdapter;
 class AnnotationEditorController;
 class AnnotationTooltip;
+class AnnotationToolbar;
+class ImageAnalyzing;
 class PinnedImageCropOverlayWindow;
+class PinnedImageEditRecognition;
 class PinnedImageEditToolbarWindow;
 class PinnedImagePanel;
 
@@ -48,6 +52,9 @@ public:
         Platform::UserDefaults& defaults;
         Platform::Scheduler& scheduler;
         Platform::ScreenList& screens;
+        // Recognises the picture in recognition mode; the program's shared
+        // analyser when null.
+        ImageAnalyzing* analyzer = nullptr;
         // None, or empty: the editor cannot translate.
         std::shared_ptr<const PinnedStickerTranslation> translation;
     };
@@ -85,10 +92,20 @@ public:
     std::function<std::optional<QByteArray>()> flatten;
     // Set after a finish whose picture could not be made.
     bool showsFailure() const { return m_failed; }
+    PinnedImageEditRecognition& recognition() const { return *m_recognition; }
+    // The Live Text overlay over the canvas while recognition mode is on.
+    LiveTextOverlayView* liveTextView() const { return m_liveTextView.data(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateCropOverlay();
     void reflowToolbar();
+    void setUpRecognition();
+    void connectRecognition(AnnotationToolbar& toolbar);
+    // Keeps the overlay's boxes on the picture as the canvas lays it out.
+    void syncLiveTextArea();
 
     QPointer<PinnedImagePanel> m_panel;
     Services m_services;
@@ -100,6 +117,8 @@ private:
     QPointer<AnnotationCanvasView> m_canvas;
     std::unique_ptr<PinnedImageEditToolbarWindow> m_toolbar;
     std::unique_ptr<PinnedImageCropOverlayWindow> m_cropOverlay;
+    std::unique_ptr<PinnedImageEditRecognition> m_recognition;
+    QPointer<LiveTextOverlayView> m_liveTextView;
     double m_cornerRadius = 0;
     bool m_failed = false;
 };

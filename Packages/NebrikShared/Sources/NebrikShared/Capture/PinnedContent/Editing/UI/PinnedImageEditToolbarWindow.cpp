@@ -62,10 +62,13 @@ PinnedImageEditToolbarWindow::PinnedImageEditToolbarWindow(AnnotationEditorContr
             m_userOrigin = yUp.topLeft();
         },
         [] {});
-    // The toolbar's rows change with the tool and the selection.
+    // The toolbar's rows change with the tool, the selection and the modes;
+    // the recognition row's width with its status.
     connect(&editor, &AnnotationEditorController::changed, this, [this](AnnotationEditorController::Field field) {
         using Field = AnnotationEditorController::Field;
-        if ((field == Field::tool || field == Field::selectedID) && m_stickerFrame.isValid())
+        const bool rowsChange = field == Field::tool || field == Field::selectedID || field == Field::ocrMode ||
+                                field == Field::ocrState || field == Field::translateMode;
+        if (rowsChange && m_stickerFrame.isValid())
             reflow(m_stickerFrame);
     });
 }

@@ -97,6 +97,8 @@ public:
     // Recognises with this analyser instead of the program's shared one; set
     // before text is first selected.
     void setImageAnalyzer(ImageAnalyzing* analyzer) { m_imageAnalyzer = analyzer; }
+    // The analyser set above; null for the program's shared one.
+    ImageAnalyzing* imageAnalyzer() const { return m_imageAnalyzer; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,6 +6,7 @@
 #include "NebrikShared/Capture/PinnedContent/Editing/UI/PinnedImageEditSession.h"
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedContentSaver.h"
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageCGConversion.h"
+#include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
@@ -51,9 +52,12 @@ bool PinnedImageWindowController::beginEditing(quint32 userTime)
                     self->cancelEditing();
             },
     };
-    m_editSession =
-        new PinnedImageEditSession(*panel, base, false, {*m_defaults, *m_scheduler, *m_screens, m_translation},
-                                   std::move(callbacks));
+    // Recognition mode reads the picture with the analyser the sticker's own text selection uses.
+    const auto* view = dynamic_cast<PinnedImageView*>(panel->contentView());
+    m_editSession = new PinnedImageEditSession(*panel, base, false,
+                                               {*m_defaults, *m_scheduler, *m_screens,
+                                                view ? view->imageAnalyzer() : nullptr, m_translation},
+                                               std::move(callbacks));
     m_editSession->setParent(this);
     // Keys reach the sticker while it edits.
     panel->allowUserInitiatedKey();
