@@ -8,13 +8,16 @@
 #include "NebrikShared/Shared/Translation/SystemDictionary.h"
 #include "NebrikShared/Shared/Translation/TranslationEngineSupport.h"
 #include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
+#include "NebrikShared/Shared/Translation/TranslationPackDownloader.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "NebrikShared/Shared/Translation/TranslationService.h"
+#include "NebrikShared/Shared/Translation/UI/TranslationPackDownloadWindow.h"
 #include "NebrikShared/Shared/Translation/WordSpeaker.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Dictionary/WordNet.h"
 #include "Platform/Files/DataFolderLock.h"
 #include "Platform/Heavy/HeavyModules.h"
+#include "Platform/System/PackageKitInstaller.h"
 #include "StiktoApp/Board/StiktoBookmarkStore.h"
 
 #include "StiktoApp/AppLifecycle/LogCategory.h"
@@ -53,9 +56,22 @@ BoardServices::BoardServices(Environment environment)
 
 BoardServices::~BoardServices()
 {
+    // The stickers outlive these services: they stop translating with them.
+    m_env.stickers.translation() = {};
     if (m_translationHistory)
         NebrikShared::TranslationPreferences::setHistoryPruner(nullptr);
     QObject::disconnect(m_restoring);
+}
+
+NebrikShared::TranslationPackDownloader* BoardServices::packDownloader()
+{
+    if (!m_packDownloader) {
+        m_packageInstaller = std::make_unique<Platform::PackageKitInstaller>();
+        m_packDownloader = std::make_unique<NebrikShared::TranslationPackDownloader>(
+            &NebrikShared::TranslationPackDownloadWindow::make,
+            NebrikShared::TranslationPackDownloader::installedEngine(), m_packageInstaller.get());
+    }
+    return m_packDownloader.get();
 }
 
 bool BoardServices::isLockedOut() const
@@ -122,6 +138,15 @@ bool BoardServices::launch()
         NebrikShared::DictionaryService::standardDependencies(*m_systemDictionary, *m_translationService),
         m_env.scheduler);
     m_wordSpeaker = std::make_unique<NebrikShared::WordSpeaker>();
+    // Stickers translate their pictures with these. A missing language pair is
+    // installed through the window that names its package (and asks PackageKit
+    // where it runs), made with its system-bus connection at the first need.
+    m_env.stickers.translation() = {[this] {
+                                        return NebrikShared::AnnotationTranslationServices::standard(
+                                            *m_translationService, m_dictionaryService.get(),
+                                            [this] { return packDownloader(); });
+                                    },
+                                    m_wordSpeaker.get()};
 
     m_bookmarks = std::make_shared<StiktoBookmarkStore>(
         besideBoard(m_env.boardDirectory, QStringLiteral("bookmarks.json")),

@@ -37,7 +37,8 @@
 
 namespace Platform {
 class DataFolderLock;
-}
+class PackageKitInstaller;
+}  // namespace Platform
 
 namespace NebrikShared {
 class DictionaryService;
@@ -45,6 +46,7 @@ class SystemDictionary;
 class TranslationEngineSupport;
 class TranslationHistoryStore;
 class TranslationService;
+class TranslationPackDownloader;
 class WordSpeaker;
 }  // namespace NebrikShared
 
@@ -105,6 +107,8 @@ public:
     // speaker of words (espeak-ng, loaded at the first word read aloud).
     NebrikShared::DictionaryService* dictionaryService() { return m_dictionaryService.get(); }
     NebrikShared::WordSpeaker* wordSpeaker() { return m_wordSpeaker.get(); }
+    // Made at the first language pair a picture's translation misses.
+    NebrikShared::TranslationPackDownloader* packDownloader();
 
     // The slot-th group (from 0) becomes the scene; false (a beep) when there is none.
     bool switchToGroup(int slot);
@@ -147,6 +151,9 @@ private:
     // After the translation service and the dictionary it uses, so it goes first.
     std::unique_ptr<NebrikShared::DictionaryService> m_dictionaryService;
     std::unique_ptr<NebrikShared::WordSpeaker> m_wordSpeaker;
+    std::unique_ptr<Platform::PackageKitInstaller> m_packageInstaller;
+    // After the installer it asks, so it goes first.
+    std::unique_ptr<NebrikShared::TranslationPackDownloader> m_packDownloader;
     bool m_refreshQueued = false;
     // The sticker manager's report, heard only while the board is restored.
     QMetaObject::Connection m_restoring;

@@ -77,6 +77,9 @@ AnnotationEditorController::~AnnotationEditorController()
     m_curveTick.cancel();
     m_transientEnd.cancel();
     m_colorGestureCommit.cancel();
+    // A run still going ends on its own and says it was dropped.
+    m_translateTicker.cancel();
+    m_heldCheck.cancel();
     flushDefaults();
 }
 

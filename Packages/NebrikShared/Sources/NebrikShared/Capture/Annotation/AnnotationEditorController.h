@@ -45,7 +45,9 @@
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
 #include "NebrikShared/Capture/Annotation/AnnotationStyleStore.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationCapability.h"
+#include "NebrikShared/Capture/Annotation/AnnotationTranslationServices.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
+#include "NebrikShared/Shared/Translation/TranslationDiagnosticsRun.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 
@@ -65,6 +67,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <utility>
 #include <variant>
 
@@ -93,6 +96,8 @@ public:
         translateState,
         translateElapsedSeconds,
         translateProviderID,
+        dictionary,
+        lastTranslationPair,
         strokeColor,
         lineWidth,
         mosaicBlockSize,
@@ -536,6 +541,49 @@ public:
     void finishWatermarkEdit(const QString& text);
     void cancelWatermarkEdit();
 
+    // --- Translate mode (AnnotationEditorControllerTranslate.cpp) -----------
+    // The picture's text recognised, translated and laid over it as
+    // translated-text elements. The picture read is the base with its mosaic
+    // and blur applied, so nothing a censor hides is printed back over it.
+    // Each run is one undo step; a result that arrives while a gesture, an
+    // inline edit or a run of small adjustments is open waits until it closes.
+    using TranslationConfiguration = NebrikCore::TranslationProviderConfiguration;
+    using TranslationLanguagePair = NebrikCore::TranslationLanguagePair;
+    // Without services no run starts: translateNow() says translation is
+    // unavailable. Installs the translation capability that runs this mode.
+    void setTranslationServices(AnnotationTranslationServices services);
+    // Empty when a run can start now; else why not, in the user's language.
+    QString translationUnavailableReason() const;
+    const AnnotationTranslationServices& translationServices() const { return m_translationServices; }
+    bool hasTranslationServices() const { return bool(m_translationServices.run); }
+    // Enters translate mode (a first run when there is nothing to show) or leaves it.
+    void toggleTranslate();
+    QList<QUuid> translatedElementIDs() const;
+    bool hasTranslations() const { return !translatedElementIDs().isEmpty(); }
+    bool translationsHidden() const;
+    bool translationsShown() const { return hasTranslations() && !translationsHidden(); }
+    // The selection or the tool has style controls to show.
+    bool showsStyleControls() const;
+    // The toolbar's second row is the translate row.
+    bool showsTranslateRow() const;
+    // Hides or shows every translation; no undo step.
+    void setTranslationsHidden(bool hidden);
+    void translateNow();
+    void switchTranslateProvider(const TranslationConfiguration& configuration);
+    void downloadLanguagePackAndRetry();
+    // Every later translation of the process goes into `target`; translates again.
+    void retranslate(const QString& target);
+    // The translations as one text on the clipboard; false when there is none.
+    bool copyTranslations();
+    QList<TranslationConfiguration> translateProviders() const;
+    static QString pairLabel(const TranslationLanguagePair& pair);
+    const std::optional<NebrikCore::DictionaryEntry>& dictionary() const { return m_dictionary; }
+    const std::optional<TranslationLanguagePair>& lastTranslationPair() const { return m_lastTranslationPair; }
+    // A finished run waits for the open gesture or edit to close.
+    bool holdsTranslationResult() const { return m_heldTranslation.has_value(); }
+    // The seconds between two ticks of the elapsed-time counter.
+    static constexpr double translateTickInterval = 1.0;
+
     // --- Document ---------------------------------------------------------
     // The document flattened (base, elements and crop as the canvas shows
     // them), nothing when it cannot be drawn or encoded. Tens of milliseconds
@@ -567,6 +615,8 @@ private:
     {
         if (onChange)
             onChange();
+        if (m_heldTranslation)
+            scheduleHeldTranslation();
     }
     // After a change made to the document in place.
     void announceDocument() { Q_EMIT changed(Field::document); }
@@ -623,6 +673,20 @@ private:
     void finishDraftCurveAnimation();
     void releaseDraft(const QUuid& id);
     void dragMove(QPointF point);
+    // Translate mode.
+    void enterTranslateMode();
+    void startTranslateTicker();
+    void scheduleTranslateTick();
+    void stopTranslateTicker();
+    void cancelTranslateRun();
+    void replaceTranslations(const QList<AnnotationElement>& elements);
+    void lookUpWord(const QString& text);
+    // A gesture, an inline edit or a run of small adjustments is open.
+    bool isMidEdit() const;
+    void scheduleHeldTranslation();
+    void applyHeldTranslation();
+    void runSucceeded(const TranslationPipeline::Output& output,
+                      const std::shared_ptr<TranslationDiagnostics::Run>& run);
 
     Platform::UserDefaults& m_defaults;
     Platform::Scheduler& m_scheduler;
@@ -719,6 +783,17 @@ private:
     std::optional<AnnotationStyleStore> m_writtenDefaults;
     Platform::ScheduledAction m_defaultsWrite;
     std::optional<double> m_lastDefaultsWrite;
+
+    AnnotationTranslationServices m_translationServices;
+    std::optional<NebrikCore::DictionaryEntry> m_dictionary;
+    std::optional<TranslationLanguagePair> m_lastTranslationPair;
+    Platform::ScheduledAction m_translateTicker;
+    // The latest run: its stop switch and its diagnostics.
+    std::shared_ptr<std::stop_source> m_translateStop;
+    std::shared_ptr<TranslationDiagnostics::Run> m_translateRun;
+    std::optional<TranslationPipeline::Output> m_heldTranslation;
+    std::shared_ptr<TranslationDiagnostics::Run> m_heldRun;
+    Platform::ScheduledAction m_heldCheck;
 };
 
 }  // namespace NebrikShared

@@ -253,6 +253,45 @@ void chevronDown(QPainter& p, const QRectF& b, const QColor& c)
     polyline(p, b, {{0.2, 0.36}, {0.5, 0.66}, {0.8, 0.36}});
 }
 
+// The translate row: translate again, engines, target languages, install a pair.
+void arrowClockwise(QPainter& p, const QRectF& b, const QColor& c)
+{
+    outlined(p, b, c);
+    p.drawArc(span(b, 0.18, 0.18, 0.82, 0.82), 100 * 16, 290 * 16);
+    polyline(p, b, {{0.52, 0.06}, {0.64, 0.18}, {0.52, 0.3}});
+}
+
+void cpu(QPainter& p, const QRectF& b, const QColor& c)
+{
+    outlined(p, b, c);
+    p.drawRoundedRect(span(b, 0.24, 0.24, 0.76, 0.76), b.width() * 0.06, b.width() * 0.06);
+    p.drawRect(span(b, 0.4, 0.4, 0.6, 0.6));
+    for (const double t : {0.36, 0.5, 0.64}) {
+        polyline(p, b, {{t, 0.08}, {t, 0.24}});
+        polyline(p, b, {{t, 0.76}, {t, 0.92}});
+        polyline(p, b, {{0.08, t}, {0.24, t}});
+        polyline(p, b, {{0.76, t}, {0.92, t}});
+    }
+}
+
+void globe(QPainter& p, const QRectF& b, const QColor& c)
+{
+    outlined(p, b, c, 0.9);
+    p.drawEllipse(span(b, 0.1, 0.1, 0.9, 0.9));
+    p.drawEllipse(span(b, 0.32, 0.1, 0.68, 0.9));
+    polyline(p, b, {{0.1, 0.5}, {0.9, 0.5}});
+    polyline(p, b, {{0.18, 0.3}, {0.82, 0.3}});
+    polyline(p, b, {{0.18, 0.7}, {0.82, 0.7}});
+}
+
+void arrowDownCircle(QPainter& p, const QRectF& b, const QColor& c)
+{
+    outlined(p, b, c);
+    p.drawEllipse(span(b, 0.1, 0.1, 0.9, 0.9));
+    polyline(p, b, {{0.5, 0.28}, {0.5, 0.7}});
+    polyline(p, b, {{0.34, 0.54}, {0.5, 0.7}, {0.66, 0.54}});
+}
+
 }  // namespace
 
 const QHash<QString, Drawing>& annotationDrawings()
@@ -281,6 +320,10 @@ const QHash<QString, Drawing>& annotationDrawings()
         {QStringLiteral("a.circle"), aCircle},
         {QStringLiteral("paintpalette"), paintpalette},
         {QStringLiteral("chevron.down"), chevronDown},
+        {QStringLiteral("arrow.clockwise"), arrowClockwise},
+        {QStringLiteral("cpu"), cpu},
+        {QStringLiteral("globe"), globe},
+        {QStringLiteral("arrow.down.circle"), arrowDownCircle},
     };
     return table;
 }

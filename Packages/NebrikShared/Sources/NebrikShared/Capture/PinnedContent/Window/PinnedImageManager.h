@@ -64,6 +64,9 @@ public:
     };
 
     explicit PinnedImageManager(PinnedStickerEnvironment environment);
+    // How stickers translate their pictures, shared with every sticker made
+    // here, before or after it is filled in.
+    PinnedStickerTranslation& translation() { return *m_environment.translation; }
     ~PinnedImageManager() override;
     PinnedImageManager(const PinnedImageManager&) = delete;
     PinnedImageManager& operator=(const PinnedImageManager&) = delete;

@@ -186,8 +186,7 @@ QList<PinnedImageContextMenu::Item> PinnedImageWindowController::contextMenuItem
     const bool isImage = m_payload.allowsImageTransforms();
     const PinnedImageContextMenu::Context context{
         .imageTextSelectionSupported = isImage && LiveTextImageSupport::isSupported(),
-        // The editor has no translate mode yet: the translate item stays unoffered.
-        .translationAvailable = false,
+        .translationAvailable = m_translation && m_translation->isAvailable(),
         .annotationEditorAvailable = true,
         .isEditingText = m_session->isEditingText(),
         .isSelectingImageText = m_session->isSelectingImageText(),
@@ -245,7 +244,7 @@ void PinnedImageWindowController::performContextMenuAction(PinnedImageContextMen
         break;
     case A::editAnnotation: beginEditing(); break;
     // Not offered yet: translation arrives with its own part of the program.
-    case A::translate: break;
+    case A::translate: translatePinnedImage(); break;
     }
 }
 

@@ -136,8 +136,13 @@ bool PinnedImageWindowController::handleSingleKeyShortcut(const QString& charact
             m_session->flipVertically();
         return true;
     }
-    // Translation ("t") belongs to the annotation editor, which stickers do not
-    // open; space reaches a video's own view, which plays and pauses.
+    if (characters == u't') {
+        if (!allowsTranslation())
+            return false;
+        translatePinnedImage();
+        return true;
+    }
+    // Space reaches a video's own view, which plays and pauses.
     return false;
 }
 

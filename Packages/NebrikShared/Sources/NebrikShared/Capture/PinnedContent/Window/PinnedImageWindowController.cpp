@@ -77,6 +77,7 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
     m_session = new PinnedImageSessionController(layout.initialSize, layout.initialScale, *m_scheduler, this);
     m_screens = environment.screens;
     m_defaults = environment.defaults;
+    m_translation = environment.translation;
     m_session->setScreens(environment.screens);
     m_session->setMinimumResizeSize(m_payload.minimumStickerSize());
     if (m_payload.allowsAnnotationEditing())

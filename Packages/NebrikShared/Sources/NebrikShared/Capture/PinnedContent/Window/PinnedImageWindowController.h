@@ -144,6 +144,12 @@ public:
     // every sticker lowered while the save panel is up.
     void savePinnedContentToFile();
     void togglePinnedShadow();
+    // A still picture: opens the annotation editor (unless it is open) in
+    // translate mode (unless it is in it). Other kinds only note the request.
+    void translatePinnedImage();
+    // The sticker can be translated: a still, not animated picture, and some
+    // engine can translate now.
+    bool allowsTranslation() const;
 
     // Annotating a still image in place (UI/PinnedImageWindowController+Editing.cpp):
     // the canvas replaces the content view, the toolbar and the crop frame float
@@ -268,6 +274,7 @@ private:
     QList<quint64> m_commandRevealMonitors;
     bool m_pointerHoverPolling = false;
     Platform::UserDefaults* m_defaults = nullptr;
+    std::shared_ptr<const PinnedStickerTranslation> m_translation;
     // Owned (a child); deleted later when editing ends.
     PinnedImageEditSession* m_editSession = nullptr;
     // Set by the annotate entry, never cleared: the sticker closes when its

@@ -4,6 +4,7 @@
 // from, how a sticker's window is made, and the page size of a PDF. The
 // standard environment is the running desktop with real sticker panels; tests
 // give fixed screens, private defaults and fake windows.
+#include "NebrikShared/Capture/Annotation/AnnotationTranslationServices.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
 
 #include <QList>
@@ -27,6 +28,24 @@ namespace NebrikShared {
 class PinnedImageControlsOverlay;
 class PinnedImageWindowController;
 class PinnedStickerWindow;
+class WordSpeaker;
+
+// Translating a still picture in its annotation editor. Filled in once the
+// services behind it exist, and shared by every sticker of the environment.
+struct PinnedStickerTranslation {
+    // None: pictures are not translated.
+    std::function<AnnotationTranslationServices()> services;
+    // For the dictionary line of a single word; none shows the status instead.
+    WordSpeaker* speaker = nullptr;
+    // Some engine can translate now.
+    bool isAvailable() const
+    {
+        if (!services)
+            return false;
+        const AnnotationTranslationServices made = services();
+        return made.run && made.isAvailable && made.isAvailable();
+    }
+};
 
 struct PinnedStickerEnvironment {
     Platform::ScreenList* screens = nullptr;
@@ -48,6 +67,7 @@ struct PinnedStickerEnvironment {
         std::function<std::optional<PinnedImageContextMenu::Action>(const QList<PinnedImageContextMenu::Item>&,
                                                                     const QList<QAction*>& extras, const QPoint& at)>;
     ContextMenuPresenter popUpContextMenu;
+    std::shared_ptr<PinnedStickerTranslation> translation = std::make_shared<PinnedStickerTranslation>();
 
     // The running desktop's screens and sticker panels, with the application's
     // defaults and scheduler.

@@ -8,6 +8,7 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationRecognitionRow.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationTranslateRow.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/PinnedImageEditRecognition.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/PinnedImageEditingKeys.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/UI/PinnedImageCropOverlayWindow.h"
@@ -47,6 +48,8 @@ PinnedImageEditSession::PinnedImageEditSession(PinnedImagePanel& panel, const QI
     // The translate button shows; the editor's translation capability says
     // whether it can start and why not.
     m_editor->supportsTranslation = true;
+    if (services.translation && services.translation->services)
+        m_editor->setTranslationServices(services.translation->services());
     m_adapter = std::make_unique<AnnotationEditorCanvasAdapter>(*m_editor);
 
     auto* canvas = new AnnotationCanvasView(*m_adapter, services.scheduler, {}, nullptr);
@@ -77,6 +80,11 @@ PinnedImageEditSession::PinnedImageEditSession(PinnedImagePanel& panel, const QI
     toolbar->onFinish = [this](AnnotationAction action) { finish(action); };
     toolbar->onCancel = [this] { cancel(); };
     connectRecognition(*toolbar);
+    toolbar->makeTranslateRow = [this, speaker = services.translation ? services.translation->speaker
+                                                                      : nullptr](QWidget* parent) -> QWidget* {
+        return new AnnotationTranslateRow(*m_editor, {*m_tooltip, m_services.screens, m_services.scheduler, speaker},
+                                          parent);
+    };
     m_toolbar = std::make_unique<PinnedImageEditToolbarWindow>(*m_editor, toolbar, services.scheduler, services.screens,
                                                                !composited);
     m_toolbar->showBy(&panel, Platform::ScreenGeometry::fromQt(QRectF(panel.geometry())));

@@ -10,6 +10,7 @@
 // the work and says so. Main thread only.
 #include "NebrikShared/Capture/Annotation/AnnotationAction.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/PinnedImageCropChrome.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerInput.h"
 #include "NebrikShared/Shared/TextRecognition/UI/LiveTextOverlayView.h"
 
@@ -54,6 +55,8 @@ public:
         // Recognises the picture in recognition mode; the program's shared
         // analyser when null.
         ImageAnalyzing* analyzer = nullptr;
+        // None, or empty: the editor cannot translate.
+        std::shared_ptr<const PinnedStickerTranslation> translation;
     };
     struct Callbacks {
         // False: the picture cannot be used; the editor stays open with the work.

@@ -12,6 +12,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
 #include "NebrikShared/Shared/System/NebrikLog.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
+#include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
@@ -55,10 +56,10 @@ bool PinnedImageWindowController::beginEditing(quint32 userTime)
     // Recognition mode reads the picture with the analyser the sticker's own text selection uses; the pin
     // button shows only where pinning is a choice: for the annotate entry.
     const auto* view = dynamic_cast<PinnedImageView*>(panel->contentView());
-    m_editSession =
-        new PinnedImageEditSession(*panel, base, m_annotateOrigin,
-                                   {*m_defaults, *m_scheduler, *m_screens, view ? view->imageAnalyzer() : nullptr},
-                                   std::move(callbacks));
+    m_editSession = new PinnedImageEditSession(*panel, base, m_annotateOrigin,
+                                               {*m_defaults, *m_scheduler, *m_screens,
+                                                view ? view->imageAnalyzer() : nullptr, m_translation},
+                                               std::move(callbacks));
     m_editSession->setParent(this);
     // Keys reach the sticker while it edits.
     panel->allowUserInitiatedKey();
@@ -75,8 +76,25 @@ bool PinnedImageWindowController::beginAnnotating(std::function<void(const Annot
         return false;
     AnnotationEditorController& editor = m_editSession->editor();
     if (translating && editor.supportsTranslation && !editor.translateMode())
-        editor.setTranslateMode(true);
+        editor.toggleTranslate();
     return true;
+}
+
+bool PinnedImageWindowController::allowsTranslation() const
+{
+    return m_payload.allowsAnnotationEditing() && m_translation && m_translation->isAvailable();
+}
+
+void PinnedImageWindowController::translatePinnedImage()
+{
+    TranslationDiagnostics::write(QStringLiteral("note  sticker translate tapped (editing=%1)")
+                                      .arg(m_editSession ? QStringLiteral("true") : QStringLiteral("false")));
+    if (!m_payload.allowsAnnotationEditing())
+        return;
+    if (!m_editSession)
+        beginEditing();
+    if (m_editSession && !m_editSession->editor().translateMode())
+        m_editSession->editor().toggleTranslate();
 }
 
 void PinnedImageWindowController::cancelEditing()

@@ -1,0 +1,125 @@
+#include "NebrikShared/Capture/Annotation/AnnotationTranslateRowModel.h"
+
+#include "NebrikAnnotation/TranslatedBlock.h"
+#include "NebrikCore/Translation/TranslationLanguagePolicy.h"
+#include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+
+#include <QPointer>
+
+#include <variant>
+
+namespace NebrikShared::AnnotationTranslateRowModel {
+
+using Controller = AnnotationEditorController;
+
+namespace {
+
+QString languageName(const QString& code)
+{
+    return LanguageDisplayName::of(code, LanguageDisplayName::uiLocale());
+}
+
+QString localized(const QString& key)
+{
+    return L(key);
+}
+
+}  // namespace
+
+Targets Targets::standard()
+{
+    return {[] { return TranslationPreferences::targetLanguage(); },
+            [] { return TranslationPreferences::offeredLanguages(); }, languageName,
+            [](const QString& code) { TranslationPreferences::makeDefaultTarget(code); }};
+}
+
+QString statusText(const Controller& controller)
+{
+    const Controller::TranslateState& state = controller.translateState();
+    if (std::holds_alternative<Controller::TranslateIdle>(state))
+        return L(QStringLiteral("annotation.translate.idle"));
+    if (std::holds_alternative<Controller::TranslateRunning>(state)) {
+        const int seconds = controller.translateElapsedSeconds();
+        return seconds > 1 ? L(QStringLiteral("annotation.translate.running.elapsed"), seconds)
+                           : L(QStringLiteral("annotation.translate.running"));
+    }
+    if (const auto* ready = std::get_if<Controller::TranslateReady>(&state)) {
+        QString text = L(QStringLiteral("annotation.translate.ready"), ready->count, ready->pairLabel, ready->engine);
+        if (ready->overflow > 0)
+            text += QStringLiteral(" \u00B7 ") + L(QStringLiteral("annotation.translate.overflow"), ready->overflow);
+        return text;
+    }
+    if (const auto* pack = std::get_if<Controller::TranslateNeedsLanguagePack>(&state))
+        return L(QStringLiteral("translate.error.packMissing"),
+                 pack->source ? languageName(*pack->source) : QStringLiteral("?"), languageName(pack->target));
+    return std::get<Controller::TranslateFailed>(state).message;
+}
+
+bool statusIsError(const Controller& controller)
+{
+    const Controller::TranslateState& state = controller.translateState();
+    return std::holds_alternative<Controller::TranslateNeedsLanguagePack>(state) ||
+           std::holds_alternative<Controller::TranslateFailed>(state);
+}
+
+bool showsDictionary(const Controller& controller)
+{
+    return controller.dictionary() && std::holds_alternative<Controller::TranslateReady>(controller.translateState());
+}
+
+QString currentTargetLanguage(const Controller& controller, const Targets& targets)
+{
+    if (std::holds_alternative<Controller::TranslateReady>(controller.translateState()))
+        for (const NebrikAnnotation::AnnotationElement& element : controller.document().elements)
+            if (const NebrikAnnotation::TranslatedBlock* block = element.kind.block())
+                return block->targetLanguage;
+    return targets.preferred();
+}
+
+QList<MenuEntry> engineEntries(Controller& controller)
+{
+    QList<MenuEntry> entries;
+    const std::function<bool(const NebrikCore::TranslationProviderConfiguration&)>& isReady =
+        controller.translationServices().isReady;
+    QPointer<Controller> guarded(&controller);
+    for (const NebrikCore::TranslationProviderConfiguration& engine : controller.translateProviders()) {
+        const bool checked = engine.id == controller.translateProviderID();
+        const bool ready = isReady && isReady(engine);
+        QString title = engine.displayName(localized);
+        if (!ready)
+            title += L(QStringLiteral("translate.engine.unconfigured"));
+        entries.append({title, checked, ready || checked, [guarded, engine] {
+                            if (guarded)
+                                guarded->switchTranslateProvider(engine);
+                        }});
+    }
+    return entries;
+}
+
+QList<MenuEntry> targetEntries(Controller& controller, const Targets& targets)
+{
+    const QString current = currentTargetLanguage(controller, targets);
+    QList<MenuEntry> entries;
+    QPointer<Controller> guarded(&controller);
+    for (const QString& code : targets.offered())
+        entries.append({targets.displayName(code), code == current, true, [guarded, code] {
+                            if (guarded)
+                                guarded->retranslate(code);
+                        }});
+    const bool isDefault = NebrikCore::TranslationLanguagePolicy::isSameLanguage(current, targets.preferred());
+    entries.append({L(QStringLiteral("translate.target.setDefault"), targets.displayName(current)), false, !isDefault,
+                    [makeDefault = targets.makeDefault, current] { makeDefault(current); }});
+    return entries;
+}
+
+std::optional<QString> packCaption(const Controller& controller)
+{
+    const auto* pack = std::get_if<Controller::TranslateNeedsLanguagePack>(&controller.translateState());
+    if (!pack)
+        return std::nullopt;
+    return L(QStringLiteral("translate.pack.download.caption"), LanguageDisplayName::pair(pack->source, pack->target));
+}
+
+}  // namespace NebrikShared::AnnotationTranslateRowModel

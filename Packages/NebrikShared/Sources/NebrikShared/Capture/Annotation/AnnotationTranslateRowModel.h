@@ -1,0 +1,50 @@
+#pragma once
+// What the annotation toolbar's translate row shows and offers, from the
+// editor's state: the status line and whether it reads as an error, whether
+// the dictionary line takes its place, the engine menu and the target-language
+// menu (with the language checked in it). The row widget only draws these and
+// calls their actions. QtCore only; main thread.
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace NebrikShared::AnnotationTranslateRowModel {
+
+struct MenuEntry {
+    QString title;
+    bool isChecked = false;
+    bool isEnabled = true;
+    std::function<void()> action;
+};
+
+// The preferences the target menu reads and writes; tests give their own.
+struct Targets {
+    // The preferred target (TranslationPreferences::targetLanguage).
+    std::function<QString()> preferred;
+    // The codes offered, in menu order (TranslationPreferences::offeredLanguages).
+    std::function<QStringList()> offered;
+    // The display name of a code in the interface language.
+    std::function<QString(const QString&)> displayName;
+    // Makes a code the preferred target (TranslationPreferences::makeDefaultTarget).
+    std::function<void(const QString&)> makeDefault;
+    static Targets standard();
+};
+
+QString statusText(const AnnotationEditorController& controller);
+// A missing pair and a failure read in red.
+bool statusIsError(const AnnotationEditorController& controller);
+// The dictionary's line stands in for the status while a run's result shows.
+bool showsDictionary(const AnnotationEditorController& controller);
+// The language code of the shown translations, else the preferred target.
+QString currentTargetLanguage(const AnnotationEditorController& controller, const Targets& targets);
+// One entry per configured engine: checked when current, "not set up" and off
+// when it cannot translate (unless current).
+QList<MenuEntry> engineEntries(AnnotationEditorController& controller);
+// The offered languages by name, then "make … the default".
+QList<MenuEntry> targetEntries(AnnotationEditorController& controller, const Targets& targets);
+// The caption of the language-pair button, when a pair is missing.
+std::optional<QString> packCaption(const AnnotationEditorController& controller);
+
+}  // namespace NebrikShared::AnnotationTranslateRowModel

@@ -1,0 +1,174 @@
+#include "NebrikShared/Capture/Annotation/UI/AnnotationTranslateRow.h"
+
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+#include "NebrikShared/Capture/Annotation/UI/BarButton.h"
+#include "NebrikShared/Capture/Annotation/UI/BarMenuButton.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Translation/UI/DictionaryEntryView.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+
+#include <variant>
+
+namespace NebrikShared {
+
+namespace Model = AnnotationTranslateRowModel;
+
+namespace {
+
+constexpr int buttonSide = 34;
+const QColor errorColor(255, 59, 48);
+const QColor copiedTint(52, 199, 89);
+
+QList<BarMenuEntry> barEntries(const QList<Model::MenuEntry>& entries)
+{
+    QList<BarMenuEntry> converted;
+    for (const Model::MenuEntry& entry : entries)
+        converted.append({entry.title, entry.isChecked, entry.isEnabled, entry.action});
+    return converted;
+}
+
+}  // namespace
+
+AnnotationTranslateRow::AnnotationTranslateRow(AnnotationEditorController& controller, Services services,
+                                               QWidget* parent)
+    : QWidget(parent), m_controller(&controller), m_services(std::move(services))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+
+    m_status = new QLabel(this);
+    m_status->setTextFormat(Qt::PlainText);
+    QFont font = m_status->font();
+    font.setPointSizeF(11);
+    m_status->setFont(font);
+    m_status->setMaximumWidth(int(statusMaximumWidth));
+    row->addWidget(m_status);
+
+    const auto button = [&](const QString& symbol, const QString& caption, std::function<void()> action) {
+        auto* made = new BarButton(m_services.tooltip, this);
+        made->setSide(buttonSide);
+        made->setGlyphScale(1.0);
+        made->setSymbol(symbol);
+        made->setCaption(caption);
+        made->action = std::move(action);
+        row->addWidget(made);
+        return made;
+    };
+    m_redo = button(QStringLiteral("arrow.clockwise"), L(QStringLiteral("annotation.translate.redo")), [this] {
+        if (m_controller)
+            m_controller->translateNow();
+    });
+    m_copy = button(QStringLiteral("doc.on.doc"), L(QStringLiteral("annotation.translate.copy")), [this] { copy(); });
+
+    const auto menu = [&](const QString& symbol, const QString& caption) {
+        auto* made = new BarMenuButton(m_services.tooltip, m_services.screens, this);
+        made->setSide(buttonSide);
+        made->setGlyphScale(1.0);
+        made->setSymbol(symbol);
+        made->setCaption(caption);
+        row->addWidget(made);
+        return made;
+    };
+    m_engines = menu(QStringLiteral("cpu"), L(QStringLiteral("translate.engines")));
+    m_engines->entries = [this] {
+        return m_controller ? barEntries(Model::engineEntries(*m_controller)) : QList<BarMenuEntry>{};
+    };
+    m_targets = menu(QStringLiteral("globe"), L(QStringLiteral("annotation.translate.target")));
+    m_targets->entries = [this] {
+        return m_controller ? barEntries(Model::targetEntries(*m_controller, m_services.targets))
+                            : QList<BarMenuEntry>{};
+    };
+    m_pack = button(QStringLiteral("arrow.down.circle"), QString(), [this] {
+        if (m_controller)
+            m_controller->downloadLanguagePackAndRetry();
+    });
+    m_pack->setTint(palette().color(QPalette::Highlight));
+
+    connect(&controller, &AnnotationEditorController::changed, this, [this] { scheduleRefresh(); });
+    refresh();
+}
+
+void AnnotationTranslateRow::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QPointer<AnnotationTranslateRow> self(this);
+    m_services.scheduler.after(0, [self] {
+        if (!self)
+            return;
+        self->m_refreshPending = false;
+        self->refresh();
+    });
+}
+
+void AnnotationTranslateRow::refresh()
+{
+    if (!m_controller)
+        return;
+    const AnnotationEditorController& c = *m_controller;
+    auto* row = static_cast<QHBoxLayout*>(layout());
+
+    const bool dictionary = m_services.speaker && Model::showsDictionary(c);
+    if (dictionary) {
+        DictionaryEntryView::Inputs inputs;
+        inputs.entry = *c.dictionary();
+        inputs.compact = true;
+        if (c.lastTranslationPair())
+            inputs.detectedLanguage = c.lastTranslationPair()->source;
+        if (!m_dictionary) {
+            m_dictionary = new DictionaryEntryView(std::move(inputs), *m_services.speaker, m_services.scheduler, this);
+            m_dictionary->setMaximumWidth(int(dictionaryMaximumWidth));
+            row->insertWidget(0, m_dictionary);
+        } else if (!(m_dictionary->inputs().entry == inputs.entry)) {
+            m_dictionary->setInputs(std::move(inputs));
+        }
+    } else if (m_dictionary) {
+        m_dictionary->hide();
+        m_dictionary->deleteLater();
+        m_dictionary = nullptr;
+    }
+    m_status->setVisible(!dictionary);
+    const QString text = Model::statusText(c);
+    m_status->setToolTip(text);
+    m_status->setText(QFontMetricsF(m_status->font()).elidedText(text, Qt::ElideMiddle, statusMaximumWidth));
+    QPalette palette = m_status->palette();
+    palette.setColor(QPalette::WindowText, Model::statusIsError(c)
+                                               ? errorColor
+                                               : this->palette().color(QPalette::Disabled, QPalette::WindowText));
+    m_status->setPalette(palette);
+
+    m_redo->setEnabled(!std::holds_alternative<AnnotationEditorController::TranslateRunning>(c.translateState()));
+    m_copy->setVisible(c.hasTranslations());
+    m_copy->setSymbol(m_copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"));
+    m_copy->setTint(m_copied ? std::optional<QColor>(copiedTint) : std::nullopt);
+    const std::optional<QString> pack = Model::packCaption(c);
+    m_pack->setVisible(pack.has_value());
+    if (pack)
+        m_pack->setCaption(*pack);
+}
+
+void AnnotationTranslateRow::copy()
+{
+    if (!m_controller || !m_controller->copyTranslations())
+        return;
+    m_copied = true;
+    refresh();
+    // Each copy resets the look 2 s later; an earlier reset is not put off.
+    QPointer<AnnotationTranslateRow> self(this);
+    m_services.scheduler.after(copiedFeedbackSeconds, [self] {
+        if (!self)
+            return;
+        self->m_copied = false;
+        self->refresh();
+    });
+}
+
+}  // namespace NebrikShared

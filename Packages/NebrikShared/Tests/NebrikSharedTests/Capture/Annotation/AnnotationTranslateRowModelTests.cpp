@@ -1,0 +1,119 @@
+// The translate row's texts and menus from the editor's state.
+#include "AnnotationEditorFixture.h"
+
+#include "NebrikAnnotation/TranslatedBlock.h"
+#include "NebrikShared/Capture/Annotation/AnnotationTranslateRowModel.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+
+namespace AnnotationEditorTest {
+namespace {
+
+using NebrikCore::TranslationProviderConfiguration;
+using NebrikShared::L;
+namespace Row = NebrikShared::AnnotationTranslateRowModel;
+using Controller = AnnotationEditorController;
+
+AnnotationElement translatedInto(const QString& language)
+{
+    TranslatedBlock block;
+    block.source = QStringLiteral("hola");
+    block.target = QStringLiteral("hello");
+    block.targetLanguage = language;
+    return make(AnnotationKind::translatedText(block), Geometry::rect(QRectF(0, 0, 10, 10)));
+}
+
+class RowTest : public EditorTest {
+protected:
+    Row::Targets targets{[this] { return preferred; },
+                         [] {
+                             return QStringList{"en", "fr", "es"};
+                         },
+                         [](const QString& code) { return QStringLiteral("<%1>").arg(code); },
+                         [this](const QString& code) { madeDefault.append(code); }};
+    QString preferred = QStringLiteral("en");
+    QStringList madeDefault;
+};
+
+TEST_F(RowTest, StatusTexts)
+{
+    Controller& c = open();
+    const struct {
+        const char* name;
+        Controller::TranslateState state;
+        int seconds;
+        QString text;
+        bool error;
+    } cases[] = {
+        {"idle", Controller::TranslateIdle{}, 0, L("annotation.translate.idle"), false},
+        {"running 1 s", Controller::TranslateRunning{}, 1, L("annotation.translate.running"), false},
+        {"running 2 s", Controller::TranslateRunning{}, 2, L("annotation.translate.running.elapsed", 2), false},
+        {"ready", Controller::TranslateReady{3, 0, "ES → EN", "apertium"}, 0,
+         L("annotation.translate.ready", 3, QStringLiteral("ES → EN"), QStringLiteral("apertium")), false},
+        {"ready, overflow", Controller::TranslateReady{3, 2, "ES → EN", "apertium"}, 0,
+         L("annotation.translate.ready", 3, QStringLiteral("ES → EN"), QStringLiteral("apertium")) +
+             QStringLiteral(" \u00B7 ") + L("annotation.translate.overflow", 2),
+         false},
+        {"failed", Controller::TranslateFailed{"<b>down</b>"}, 0, QStringLiteral("<b>down</b>"), true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        c.setTranslateState(test.state);
+        c.setTranslateElapsedSeconds(test.seconds);
+        EXPECT_EQ(Row::statusText(c), test.text);
+        EXPECT_EQ(Row::statusIsError(c), test.error);
+    }
+    c.setTranslateState(Controller::TranslateNeedsLanguagePack{std::nullopt, QStringLiteral("fr")});
+    EXPECT_TRUE(Row::statusText(c).contains(QLatin1Char('?')));
+    EXPECT_TRUE(Row::statusIsError(c));
+    EXPECT_TRUE(Row::packCaption(c));
+    c.setTranslateState(Controller::TranslateRunning{});
+    EXPECT_FALSE(Row::packCaption(c));
+}
+
+TEST_F(RowTest, TheTargetMenuChecksTheShownLanguageElseThePreferredOne)
+{
+    Controller& c = open({translatedInto(QStringLiteral("fr"))});
+    // Before a run's result shows: the preferred target; the last entry is off.
+    QList<Row::MenuEntry> entries = Row::targetEntries(c, targets);
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries[0].title, QStringLiteral("<en>"));
+    EXPECT_TRUE(entries[0].isChecked);
+    EXPECT_EQ(entries[3].title, L("translate.target.setDefault", QStringLiteral("<en>")));
+    EXPECT_FALSE(entries[3].isEnabled);
+
+    c.setTranslateState(Controller::TranslateReady{1, 0, "", ""});
+    entries = Row::targetEntries(c, targets);
+    EXPECT_FALSE(entries[0].isChecked);
+    EXPECT_TRUE(entries[1].isChecked);
+    EXPECT_TRUE(entries[3].isEnabled);
+    entries[3].action();
+    EXPECT_EQ(madeDefault, QStringList{QStringLiteral("fr")});
+}
+
+TEST_F(RowTest, EnginesThatCannotTranslateStayListedButOff)
+{
+    Controller& c = open();
+    TranslationProviderConfiguration cloud;
+    cloud.id = QStringLiteral("deepl");
+    cloud.name = QStringLiteral("DeepL");
+    cloud.kind = TranslationProviderConfiguration::Kind::deepL;
+    NebrikShared::AnnotationTranslationServices services;
+    services.providers = [&] {
+        return QList<TranslationProviderConfiguration>{TranslationProviderConfiguration::apple(), cloud};
+    };
+    services.isReady = [](const TranslationProviderConfiguration& e) { return e.isAppleOnDevice(); };
+    c.setTranslationServices(services);
+    c.setTranslateProviderID(QStringLiteral("apple"));
+    QList<Row::MenuEntry> entries = Row::engineEntries(c);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_TRUE(entries[0].isChecked);
+    EXPECT_TRUE(entries[0].isEnabled);
+    EXPECT_EQ(entries[1].title, QStringLiteral("DeepL") + L("translate.engine.unconfigured"));
+    EXPECT_FALSE(entries[1].isEnabled);
+    // The current one stays on even when it cannot translate.
+    c.setTranslateProviderID(QStringLiteral("deepl"));
+    EXPECT_TRUE(Row::engineEntries(c)[1].isEnabled);
+}
+
+}  // namespace
+}  // namespace AnnotationEditorTest
