@@ -76,8 +76,11 @@ private:
                 m_changed.wait(lock);
                 continue;
             }
-            if (m_entries.front().deadline > Steady::now()) {
-                m_changed.wait_until(lock, m_entries.front().deadline);
+            // A copy: the wait lets go of the lock, and an action scheduled
+            // meanwhile may move the entries to a larger buffer.
+            const Steady::time_point nearest = m_entries.front().deadline;
+            if (nearest > Steady::now()) {
+                m_changed.wait_until(lock, nearest);
                 continue;
             }
             std::pop_heap(m_entries.begin(), m_entries.end(), later);

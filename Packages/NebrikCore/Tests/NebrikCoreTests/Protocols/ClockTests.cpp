@@ -145,6 +145,23 @@ TEST(SystemClockSchedule, ActionsRunSideBySide)
     EXPECT_TRUE(waitUntil([&] { return firstDone.load(); }, kWaitMs));
 }
 
+TEST(SystemClockSchedule, ActionsScheduledWhileTheClockWaitsAllRun)
+{
+    // The clock's thread waits for the nearest deadline while these arrive, and
+    // their number makes the pending list grow into new buffers several times
+    // during that wait (the sanitized build catches a wait that still reads the
+    // old one).
+    SystemClock clock;
+    constexpr int count = 3000;
+    std::atomic<int> ran = 0;
+    std::vector<Cancellable> handles;
+    handles.reserve(count);
+    for (int i = 0; i < count; ++i)
+        handles.push_back(clock.schedule(300ms - std::chrono::microseconds(i * 50), [&] { ++ran; }));
+    // Also keeps this frame, which the actions count in, until the last has run.
+    EXPECT_TRUE(waitUntil([&] { return ran.load() == count; }, kWaitMs));
+}
+
 TEST(SystemClockSleep, CancellationRules)
 {
     SystemClock clock;

@@ -12,6 +12,7 @@
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
@@ -117,7 +118,9 @@ using StickerScenarios::Sticker;
 // The host program: a sticker manager taking commands on its standard input.
 class StickerHost : public StickerScenarios::StickerHostProcess {
 public:
-    StickerHost() : StickerHostProcess(timeoutMs) {}
+    explicit StickerHost(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+        : StickerHostProcess(timeoutMs, environment)
+    {}
 
     // Pins and waits until each sticker has drawn on screen.
     QList<Sticker> pin(const QString& command, int count, int timeout = timeoutMs)
@@ -275,15 +278,27 @@ TEST_F(StickerWindowScenario, AHugeImageIsBoundedOnScreenAndInMemory)
     const QString huge = hugePng(folder.path(), {9000, 7000}, "huge");
     const QRect area = workArea();
 
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    double heldByTheSanitizer = 0;
+#ifdef STIKTO_SANITIZED
+    // AddressSanitizer keeps freed blocks resident to catch late uses, 256 MiB
+    // by default: the huge image's freed decode buffers would count here. The
+    // hosts keep 16 MiB of them, and the bound allows for those.
+    const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       (options.isEmpty() ? QString() : options + u':') + QStringLiteral("quarantine_size_mb=16"));
+    heldByTheSanitizer = 16 * 1024;
+#endif
+
     qint64 mediumKilobytes = 0;
     {
-        StickerHost host;
+        StickerHost host(environment);
         const Sticker sticker = host.pin("pin key " + medium, 1, hugeTimeoutMs).value(0);
         ASSERT_NE(sticker.window, 0u);
         host.command("show " + sticker.id);
         mediumKilobytes = host.residentKilobytes();
     }
-    StickerHost host;
+    StickerHost host(environment);
     const Sticker sticker = host.pin("pin key " + huge, 1, hugeTimeoutMs).value(0);
     ASSERT_NE(sticker.window, 0u);
     ASSERT_GT(mediumKilobytes, 0);
@@ -293,7 +308,7 @@ TEST_F(StickerWindowScenario, AHugeImageIsBoundedOnScreenAndInMemory)
     EXPECT_TRUE(waitUntil(
         [&] {
             hugeKilobytes = host.residentKilobytes();
-            return double(hugeKilobytes) < 1.5 * double(mediumKilobytes);
+            return double(hugeKilobytes) < 1.5 * double(mediumKilobytes) + heldByTheSanitizer;
         },
         hugeTimeoutMs));
     std::printf("resident: %lld kB with 2000 x 1500, %lld kB with 9000 x 7000\n", (long long)mediumKilobytes,

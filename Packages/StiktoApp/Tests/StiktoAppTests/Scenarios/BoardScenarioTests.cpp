@@ -32,6 +32,14 @@ namespace {
 
 // Generous: the desktop shares the machine with builds.
 constexpr int timeoutMs = 30000;
+// How long the program may take to end once asked to. A sanitized build also
+// checks its whole heap for leaks on the way out, which takes far longer with
+// QtWebEngine loaded.
+#ifdef STIKTO_SANITIZED
+constexpr int quitTimeoutMs = 60000;
+#else
+constexpr int quitTimeoutMs = 10000;
+#endif
 // The test desktop's one screen is 1280 × 800; the board keeps frames with y
 // growing upwards from its bottom edge.
 constexpr int screenHeight = 800;
@@ -118,7 +126,7 @@ protected:
         if (m_stikto.state() == QProcess::NotRunning)
             return;
         ::kill(pid_t(m_stikto.processId()), signal);
-        EXPECT_TRUE(m_stikto.waitForFinished(10000));
+        EXPECT_TRUE(m_stikto.waitForFinished(quitTimeoutMs));
         if (signal == SIGTERM)
             EXPECT_EQ(m_stikto.exitCode(), 0);
     }

@@ -10,6 +10,15 @@
 
 namespace StiktoScenarios {
 
+// How long the program may take to end once asked to. A sanitized build also
+// checks its whole heap for leaks on the way out, which takes far longer with
+// QtWebEngine loaded.
+#ifdef STIKTO_SANITIZED
+constexpr int quitTimeoutMs = 60000;
+#else
+constexpr int quitTimeoutMs = 10000;
+#endif
+
 class RunningStikto : public ::testing::Test {
 protected:
     QString logPath() const { return m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch.log"); }
@@ -29,7 +38,7 @@ protected:
         if (m_stikto.state() == QProcess::NotRunning)
             return;
         ::kill(pid_t(m_stikto.processId()), SIGTERM);
-        EXPECT_TRUE(m_stikto.waitForFinished(10000));
+        EXPECT_TRUE(m_stikto.waitForFinished(quitTimeoutMs));
         if (m_expectsCleanExit)
             EXPECT_EQ(m_stikto.exitCode(), 0);
     }

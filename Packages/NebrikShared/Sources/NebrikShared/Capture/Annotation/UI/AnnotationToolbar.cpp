@@ -12,6 +12,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLayoutItem>
 #include <QVBoxLayout>
 
 namespace NebrikShared {
@@ -252,8 +253,9 @@ void AnnotationToolbar::refreshMainRow()
 
 void AnnotationToolbar::arrangeRows()
 {
-    while (m_stack->count() > 0)
-        m_stack->takeAt(0);
+    // The items are the layout's own; the rows they hold stay.
+    while (QLayoutItem* item = m_stack->takeAt(0))
+        delete item;
     const bool above = m_controller && m_controller->toolbarPlacedAbove();
     if (m_secondRow && above)
         m_stack->addWidget(m_secondRow, 0, Qt::AlignHCenter);
