@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
+#include <QSet>
 #include <QSurfaceFormat>
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,55 @@ private:
     std::function<quint32()> m_window;
     std::function<void()> m_changed;
     X11::Atom m_atom;
+};
+
+// Qt answers every change of a window's _NET_WM_STATE or WM_STATE with a
+// round trip that reads the state back, to track minimised, maximised and full
+// screen. Frameless floating windows have none of those, and while many of them
+// come up at once (a large board restored) the window manager rewrites those
+// properties for each, so the reads keep the event loop waiting on the server.
+// Those events of our frameless windows stop here.
+class WindowStateEventsOfFrameless final : public QAbstractNativeEventFilter {
+public:
+    static void add(quint32 window)
+    {
+        if (WindowStateEventsOfFrameless* filter = instance(true); filter && window)
+            filter->m_windows.insert(window);
+    }
+    static void remove(quint32 window)
+    {
+        if (WindowStateEventsOfFrameless* filter = instance(false))
+            filter->m_windows.remove(window);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t" || m_windows.isEmpty())
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        return (notify->atom == m_netWmState || notify->atom == m_wmState) && m_windows.contains(notify->window);
+    }
+
+private:
+    WindowStateEventsOfFrameless() : m_netWmState(X11::atom("_NET_WM_STATE")), m_wmState(X11::atom("WM_STATE")) {}
+
+    // One for the process, installed with the first frameless window.
+    static WindowStateEventsOfFrameless* instance(bool make)
+    {
+        static WindowStateEventsOfFrameless* made = nullptr;
+        if (!made && make && QCoreApplication::instance()) {
+            made = new WindowStateEventsOfFrameless;
+            QCoreApplication::instance()->installNativeEventFilter(made);
+        }
+        return made;
+    }
+
+    QSet<quint32> m_windows;
+    X11::Atom m_netWmState;
+    X11::Atom m_wmState;
 };
 
 }  // namespace
@@ -113,6 +163,8 @@ FloatingWindow::FloatingWindow(QWindow* window, Kind kind, WindowLevel level, Wi
 FloatingWindow::~FloatingWindow()
 {
     m_stack.remove(*this);
+    if (m_kind != Kind::framed)
+        WindowStateEventsOfFrameless::remove(nativeId());
     if (m_window)
         m_window->removeEventFilter(this);
 }
@@ -342,8 +394,13 @@ bool FloatingWindow::eventFilter(QObject* watched, QEvent* event)
         m_mapped = false;
         m_neverMapped = true;
         m_appendedStates.clear();
-        if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
+        if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
+            if (m_kind != Kind::framed && X11Session::isAvailable())
+                WindowStateEventsOfFrameless::add(nativeId());
             applyAll(m_window->isVisible());
+        } else if (m_kind != Kind::framed && X11Session::isAvailable()) {
+            WindowStateEventsOfFrameless::remove(nativeId());
+        }
         break;
     case QEvent::Show:
         // Sent before Qt maps the window: what the window manager reads when it
