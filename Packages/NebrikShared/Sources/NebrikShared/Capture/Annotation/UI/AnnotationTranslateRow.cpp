@@ -127,6 +127,8 @@ void AnnotationTranslateRow::refresh()
             m_dictionary = new DictionaryEntryView(std::move(inputs), *m_services.speaker, m_services.scheduler, this);
             m_dictionary->setMaximumWidth(int(dictionaryMaximumWidth));
             row->insertWidget(0, m_dictionary);
+            // A child made after its parent is shown stays hidden until shown itself.
+            m_dictionary->show();
         } else if (!(m_dictionary->inputs().entry == inputs.entry)) {
             m_dictionary->setInputs(std::move(inputs));
         }
