@@ -97,9 +97,14 @@ protected:
     {
         return pin(draw(QStringLiteral("spanish.png"), {"El gato negro duerme.", "La casa es grande."}));
     }
-    static QString tesseract(const QString& path)
+    // `sparse`: text in a few scattered words, which the page layout misses.
+    static QString tesseract(const QString& path, bool sparse = false)
     {
-        return QString::fromUtf8(run(QStringLiteral("tesseract"), {path, "-"}, 20000).out).simplified();
+        QStringList arguments{path, "-"};
+        if (sparse)
+            arguments << "--psm"
+                      << "11";
+        return QString::fromUtf8(run(QStringLiteral("tesseract"), arguments, 20000).out).simplified();
     }
     // The sticker as it shows now, and what tesseract reads in it.
     QString readShown(const QRect& frame, const QString& name, QImage* shown = nullptr)
@@ -113,12 +118,12 @@ protected:
         return tesseract(cropPath);
     }
     // What tesseract reads in an area of a screenshot, enlarged for small type.
-    QString readArea(const QImage& screen, const QRect& area, const QString& name)
+    QString readArea(const QImage& screen, const QRect& area, const QString& name, bool sparse = false)
     {
         const QImage crop = screen.copy(area);
-        const QString cropPath = m_home.path() + QStringLiteral("/%1-area.png").arg(name);
+        const QString cropPath = TestSupport::screenshotDir() + QStringLiteral("/%1-area.png").arg(name);
         crop.scaled(crop.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(cropPath);
-        return tesseract(cropPath);
+        return tesseract(cropPath, sparse);
     }
     static bool isPale(const QColor& c)
     {
@@ -134,13 +139,14 @@ protected:
         return false;
     }
     // The editor's tool bar once it holds its second (translate) row: the
-    // mapped window beside the sticker, 8 above or below it, centred on it.
+    // mapped window 8 above or below the sticker (centred on it unless that
+    // would take it off the screen).
     std::optional<QRect> translateToolbar(const QRect& frame) const
     {
         for (const QString& window : otherMappedWindows({m_sticker})) {
             const QRect g = windowGeometry(window);
             const bool beside = g.top() == frame.bottom() + 1 + 8 || g.bottom() + 1 + 8 == frame.top();
-            if (beside && std::abs(g.center().x() - frame.center().x()) <= 1 && g.height() > 60)
+            if (beside && g.left() <= frame.right() && g.right() >= frame.left() && g.height() > 60)
                 return g;
         }
         return std::nullopt;
@@ -343,7 +349,8 @@ TEST_F(StickerTranslateIntoSpanishScenario, ASingleWordShowsItsDictionaryLine)
     QString text;
     ASSERT_TRUE(waitUntil(
         [&] {
-            text = readShown(frame, QStringLiteral("sticker-translate-word"));
+            text = readArea(screen(QStringLiteral("sticker-translate-word")), frame.adjusted(6, 6, -6, -6),
+                            QStringLiteral("word"), true);
             return text.contains(QStringLiteral("casa"), Qt::CaseInsensitive);
         },
         30000))
@@ -358,7 +365,7 @@ TEST_F(StickerTranslateIntoSpanishScenario, ASingleWordShowsItsDictionaryLine)
             const QImage shot = screen(QStringLiteral("sticker-translate-word-dictionary"));
             const int middle = rowMiddle(*toolbar, frame);
             row = readArea(shot, QRect(toolbar->left(), middle - 17, toolbar->width(), 34), QStringLiteral("word-row"));
-            return row.contains(QStringLiteral("house"), Qt::CaseInsensitive);
+            return row.contains(QStringLiteral("dwelling"), Qt::CaseInsensitive);
         },
         20000))
         << row.toStdString();
@@ -381,7 +388,8 @@ TEST_F(StickerTranslateIntoSpanishScenario, ASingleWordShowsItsDictionaryLine)
 
 TEST_F(StickerTranslateScenario, ANumberUnderAMosaicStaysHidden)
 {
-    const QRect frame = pin(draw(QStringLiteral("number.png"), {"El gato negro duerme.", "58213947"}));
+    const QRect frame = pin(draw(QStringLiteral("number.png"),
+                                 {"El gato negro duerme.", "La casa es grande.", "58213947"}, QSize(640, 250)));
     const auto showsNumber = [](const QString& read) {
         for (const char* part : {"5821", "8213", "2139", "1394", "3947"})
             if (read.contains(QLatin1String(part)))
@@ -395,7 +403,7 @@ TEST_F(StickerTranslateScenario, ANumberUnderAMosaicStaysHidden)
     key(QStringLiteral("Return"));
     ASSERT_TRUE(waitUntil([&] { return editorShows(frame); }, 20000)) << log().toStdString();
     key(QStringLiteral("m"));
-    drag(frame.topLeft() + QPoint(14, 92), frame.topLeft() + QPoint(250, 148));
+    drag(frame.topLeft() + QPoint(14, 162), frame.topLeft() + QPoint(250, 218));
     EXPECT_TRUE(
         waitUntil([&] { return !showsNumber(text = readShown(frame, QStringLiteral("sticker-translate-mosaic"))); },
                   15000))

@@ -10,10 +10,12 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/UI/DictionaryEntryView.h"
 #include "NebrikShared/Shared/Translation/WordSpeaker.h"
+#include "NebrikShared/Shared/UI/PanelTheme.h"
 #include "Platform/Geometry/ScreenList.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QPalette>
 #include <QTest>
 
 namespace AnnotationEditorTest {
@@ -164,6 +166,10 @@ TEST_F(TranslateRowTest, TextsArePlainAndTheStatusIsElidedInTheMiddle)
 TEST_F(TranslateRowTest, ASingleWordShowsItsDictionaryLineInPlaceOfTheStatus)
 {
     AnnotationTranslateRow& r = build({}, true);
+    // On the dark bar: light text.
+    QPalette dark = r.palette();
+    dark.setColor(QPalette::WindowText, Qt::white);
+    r.setPalette(dark);
     editor->toggleTranslate();
     ASSERT_TRUE(pendingRun);
     Output output;
@@ -181,6 +187,7 @@ TEST_F(TranslateRowTest, ASingleWordShowsItsDictionaryLineInPlaceOfTheStatus)
     EXPECT_TRUE(r.dictionaryView()->inputs().compact);
     EXPECT_LE(r.dictionaryView()->maximumWidth(), AnnotationTranslateRow::dictionaryMaximumWidth);
     EXPECT_FALSE(shown(r.statusLabel()));
+    EXPECT_TRUE(NebrikShared::panelTheme(r.dictionaryView()).isDark);
     for (const QLabel* label : r.findChildren<QLabel*>())
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
 
