@@ -498,9 +498,16 @@ TEST_F(StickerTranslateScenario, AnAnimatedPictureOffersNoTranslation)
     std::optional<QRect> menu;
     ASSERT_TRUE(waitUntil([&] { return (menu = openMenu()).has_value(); }, 20000)) << log().toStdString();
     EXPECT_FALSE(editorShows(frame));
-    const QString read =
-        readArea(screen(QStringLiteral("sticker-translate-animated-menu")), *menu, QStringLiteral("animated-menu"));
-    EXPECT_TRUE(read.contains(QStringLiteral("Zoom In"))) << read.toStdString();
+    // The menu fades in: read it once it is legible.
+    QString read;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            read = readArea(screen(QStringLiteral("sticker-translate-animated-menu")), *menu,
+                            QStringLiteral("animated-menu"));
+            return read.contains(QStringLiteral("Zoom In"));
+        },
+        15000))
+        << read.toStdString();
     EXPECT_FALSE(read.contains(QStringLiteral("Translate"))) << read.toStdString();
     key(QStringLiteral("Escape"));
 }
@@ -513,9 +520,16 @@ TEST_F(StickerTranslateWithoutApertiumScenario, TDoesNothingAndTheMenuHasNoTrans
     std::optional<QRect> menu;
     ASSERT_TRUE(waitUntil([&] { return (menu = openMenu()).has_value(); }, 20000)) << log().toStdString();
     EXPECT_FALSE(editorShows(frame));
-    const QString read =
-        readArea(screen(QStringLiteral("sticker-translate-no-apertium-menu")), *menu, QStringLiteral("menu"));
-    EXPECT_TRUE(read.contains(QStringLiteral("Zoom In"))) << read.toStdString();
+    // The menu fades in: read it once it is legible.
+    QString read;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            read =
+                readArea(screen(QStringLiteral("sticker-translate-no-apertium-menu")), *menu, QStringLiteral("menu"));
+            return read.contains(QStringLiteral("Zoom In"));
+        },
+        15000))
+        << read.toStdString();
     EXPECT_FALSE(read.contains(QStringLiteral("Translate"))) << read.toStdString();
     key(QStringLiteral("Escape"));
 }
