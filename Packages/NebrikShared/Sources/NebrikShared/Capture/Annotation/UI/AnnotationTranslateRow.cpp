@@ -5,6 +5,7 @@
 #include "NebrikShared/Capture/Annotation/UI/BarMenuButton.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/UI/DictionaryEntryView.h"
+#include "NebrikShared/Shared/UI/PanelTheme.h"
 
 #include <QColor>
 #include <QFont>
@@ -124,9 +125,14 @@ void AnnotationTranslateRow::refresh()
         if (c.lastTranslationPair())
             inputs.detectedLanguage = c.lastTranslationPair()->source;
         if (!m_dictionary) {
+            // The line takes its panel colours from the bar it sits on: light
+            // text on the dark bar, not the light panels' dark text.
+            setPanelTheme(this, PanelTheme{palette().color(QPalette::WindowText).lightness() > 128});
             m_dictionary = new DictionaryEntryView(std::move(inputs), *m_services.speaker, m_services.scheduler, this);
             m_dictionary->setMaximumWidth(int(dictionaryMaximumWidth));
             row->insertWidget(0, m_dictionary);
+            // A child made after its parent is shown stays hidden until shown itself.
+            m_dictionary->show();
         } else if (!(m_dictionary->inputs().entry == inputs.entry)) {
             m_dictionary->setInputs(std::move(inputs));
         }
