@@ -34,7 +34,8 @@ AnnotationRecognitionRow::AnnotationRecognitionRow(AnnotationEditorController& c
     m_status->setObjectName(QStringLiteral("recognitionStatus"));
     m_status->setTextFormat(Qt::PlainText);
     QFont font = m_status->font();
-    font.setPointSizeF(11);
+    // The bar measures in logical pixels, as its widths do.
+    font.setPixelSize(11);
     m_status->setFont(font);
     QPalette secondary = m_status->palette();
     QColor text = secondary.color(QPalette::WindowText);

@@ -47,7 +47,8 @@ AnnotationTranslateRow::AnnotationTranslateRow(AnnotationEditorController& contr
     m_status = new QLabel(this);
     m_status->setTextFormat(Qt::PlainText);
     QFont font = m_status->font();
-    font.setPointSizeF(11);
+    // The bar measures in logical pixels, as its widths do.
+    font.setPixelSize(11);
     m_status->setFont(font);
     m_status->setMaximumWidth(int(statusMaximumWidth));
     row->addWidget(m_status);
