@@ -174,8 +174,9 @@ TEST_F(StickerRecognitionScenario, RecognitionModeLaysTheTextOverThePictureAndCo
     const QRect toolbar = windowGeometry(toolbarWindow);
     EXPECT_EQ(toolbar.height(), twoRows);
     // The words are outlined for 0.8 s once read, and then no longer.
-    EXPECT_TRUE(waitUntil(
-        [&] { return accentPixels(screen(), QRect(frame.topLeft() + QPoint(20, 40), QSize(360, 60))) == 0; }, 10000))
+    EXPECT_TRUE(
+        waitUntil([&] { return accentPixels(screen(), QRect(frame.topLeft() + QPoint(20, 40), QSize(360, 60))) == 0; },
+                  10000))
         << "the words' outline is gone after 0.8 s";
 
     // A drag across the first line selects its words; Ctrl+C copies them.
