@@ -43,6 +43,24 @@ void xdotool(const QStringList& args)
         << args.join(' ').toStdString() << ": " << result.err.toStdString();
 }
 
+// Puts a file on the clipboard through xclip, and waits until xclip's
+// background copy owns the selection: its first process ends before that.
+::testing::AssertionResult offerOnClipboard(const QString& type, const QString& file)
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", type, "-i", file});
+    if (!xclip.waitForFinished(10000))
+        return ::testing::AssertionFailure() << "xclip did not start";
+    const bool offered = waitUntil(
+        [&] {
+            const auto targets = run(QStringLiteral("xclip"), {"-selection", "clipboard", "-o", "-t", "TARGETS"}, 5000);
+            return targets.finished && targets.out.split('\n').contains(type.toUtf8());
+        },
+        kTimeoutMs);
+    return offered ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << "nothing offers " << type.toStdString();
+}
+
 bool isRed(QColor c)
 {
     return c.red() > 200 && c.green() < 110 && c.blue() < 110;
@@ -270,9 +288,7 @@ TEST_F(AnnotationEditingScenario, APictureFromAnotherProgramIsPastedAtTheCentre)
     picture.fill(QColor(230, 200, 20));
     ASSERT_TRUE(picture.save(path(QStringLiteral("picture.png"))));
     ASSERT_TRUE(open()) << m_editor.output().toStdString();
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-i", path("picture.png")});
-    ASSERT_TRUE(xclip.waitForFinished(10000));
+    ASSERT_TRUE(offerOnClipboard(QStringLiteral("image/png"), path(QStringLiteral("picture.png"))));
     // The pointer off the picture: the document's centre.
     moveTo(screen({-30, -30}));
     key(QStringLiteral("ctrl+v"));
@@ -291,9 +307,7 @@ TEST_F(AnnotationEditingScenario, ALargePictureFromAnotherProgramComesDownToTheD
             picture.setPixel(x, y, qRgb(230, 200, 20));
     ASSERT_TRUE(picture.save(path(QStringLiteral("large.png"))));
     ASSERT_TRUE(open()) << m_editor.output().toStdString();
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-i", path("large.png")});
-    ASSERT_TRUE(xclip.waitForFinished(10000));
+    ASSERT_TRUE(offerOnClipboard(QStringLiteral("image/png"), path(QStringLiteral("large.png"))));
     moveTo(screen({-30, -30}));
     key(QStringLiteral("ctrl+v"));
     const QImage out = finish();
@@ -341,9 +355,7 @@ TEST_F(AnnotationEditingScenario, HostileClipboardsPasteNothingAndHoldNothingUp)
             input = path(QStringLiteral("list.txt"));
             ASSERT_TRUE(TestSupport::writeFile(input, c.inline_));
         }
-        QProcess xclip;
-        xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", c.type, "-i", input});
-        ASSERT_TRUE(xclip.waitForFinished(10000));
+        ASSERT_TRUE(offerOnClipboard(c.type, input));
         moveTo(screen({200, 150}));
         // The editor takes its keys in order: the Return after the paste is
         // answered only once the paste is done.

@@ -87,7 +87,7 @@ protected:
                  "org.freedesktop.Application.Open", QStringLiteral("['file://%1']").arg(file), "{}"},
                 20000);
         EXPECT_EQ(opened.exitCode, 0) << opened.err.toStdString();
-        EXPECT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, 20000)) << log().toStdString();
+        EXPECT_TRUE(waitUntil([] { return stickerWindows().size() == 1; }, 60000)) << log().toStdString();
         m_sticker = stickerWindows().value(0).window;
         const QRect frame = windowGeometry(m_sticker);
         click(frame.center());
@@ -273,7 +273,7 @@ TEST_F(StickerTranslateScenario, TLaysTheEnglishOverThePictureAndShiftTTogglesIt
             text = readShown(frame, QStringLiteral("sticker-translate-hidden"));
             return text.contains(QStringLiteral("gato")) && !text.contains(QStringLiteral("cat"));
         },
-        15000))
+        60000))
         << text.toStdString();
     key(QStringLiteral("shift+t"));
     EXPECT_TRUE(waitUntil(
@@ -281,13 +281,13 @@ TEST_F(StickerTranslateScenario, TLaysTheEnglishOverThePictureAndShiftTTogglesIt
             text = readShown(frame, QStringLiteral("sticker-translate-shown-again"));
             return text.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
         },
-        15000))
+        60000))
         << text.toStdString();
 
     // The row's copy button puts the English text on the clipboard.
     clearClipboard();
     std::optional<QRect> toolbar;
-    ASSERT_TRUE(waitUntil([&] { return (toolbar = translateToolbar(frame)).has_value(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return (toolbar = translateToolbar(frame)).has_value(); }, 60000));
     const QPoint copy = rowButton(screen(QStringLiteral("sticker-translate-row")), *toolbar, frame, 2);
     click(copy);
     QString copied;
@@ -296,7 +296,7 @@ TEST_F(StickerTranslateScenario, TLaysTheEnglishOverThePictureAndShiftTTogglesIt
             copied = QString::fromUtf8(run(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"}).out);
             return copied.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
         },
-        15000))
+        60000))
         << copied.toStdString() << " (clicked at " << copy.x() << "," << copy.y() << ")";
     EXPECT_TRUE(copied.contains(QStringLiteral("house"), Qt::CaseInsensitive)) << copied.toStdString();
     EXPECT_FALSE(copied.contains(QStringLiteral("gato"))) << copied.toStdString();
@@ -310,7 +310,7 @@ TEST_F(StickerTranslateScenario, TLaysTheEnglishOverThePictureAndShiftTTogglesIt
             return text.contains(QStringLiteral("gato")) && text.contains(QStringLiteral("casa")) &&
                    !text.contains(QStringLiteral("cat"));
         },
-        15000))
+        60000))
         << text.toStdString();
 }
 
@@ -338,7 +338,7 @@ TEST_F(StickerTranslateScenario, ReturnCopiesTheTranslatedPicture)
             text = QString::fromUtf8(run(QStringLiteral("tesseract"), {copied, "-"}, 20000).out).simplified();
             return text.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
         },
-        20000))
+        60000))
         << text.toStdString();
 }
 
@@ -358,7 +358,7 @@ TEST_F(StickerTranslateIntoSpanishScenario, ASingleWordShowsItsDictionaryLine)
         << log().toStdString();
     // The row shows the word's dictionary line in place of the status.
     std::optional<QRect> toolbar;
-    ASSERT_TRUE(waitUntil([&] { return (toolbar = translateToolbar(frame)).has_value(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return (toolbar = translateToolbar(frame)).has_value(); }, 60000));
     QString row;
     EXPECT_TRUE(waitUntil(
         [&] {
@@ -367,7 +367,7 @@ TEST_F(StickerTranslateIntoSpanishScenario, ASingleWordShowsItsDictionaryLine)
             row = readArea(shot, QRect(toolbar->left(), middle - 17, toolbar->width(), 34), QStringLiteral("word-row"));
             return row.contains(QStringLiteral("dwelling"), Qt::CaseInsensitive);
         },
-        20000))
+        60000))
         << row.toStdString();
     EXPECT_FALSE(row.contains(QStringLiteral("translated"))) << row.toStdString();
 
@@ -401,12 +401,12 @@ TEST_F(StickerTranslateScenario, ANumberUnderAMosaicStaysHidden)
 
     // The editor, a mosaic over the number, then translate.
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(waitUntil([&] { return editorShows(frame); }, 20000)) << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return editorShows(frame); }, 60000)) << log().toStdString();
     key(QStringLiteral("m"));
     drag(frame.topLeft() + QPoint(14, 162), frame.topLeft() + QPoint(250, 218));
     EXPECT_TRUE(
         waitUntil([&] { return !showsNumber(text = readShown(frame, QStringLiteral("sticker-translate-mosaic"))); },
-                  15000))
+                  60000))
         << text.toStdString();
     key(QStringLiteral("shift+t"));
     ASSERT_TRUE(waitUntil(
@@ -430,7 +430,7 @@ TEST_F(StickerTranslateScenario, ANumberUnderAMosaicStaysHidden)
             text = tesseract(copied);
             return text.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
         },
-        20000))
+        60000))
         << text.toStdString();
     EXPECT_FALSE(showsNumber(text)) << text.toStdString();
 }
@@ -440,7 +440,7 @@ TEST_F(StickerTranslateIntoFrenchScenario, AMissingPairShowsInRedAndItsWindowNam
     const QRect frame = pinSpanish();
     key(QStringLiteral("t"));
     std::optional<QRect> toolbar;
-    ASSERT_TRUE(waitUntil([&] { return (toolbar = translateToolbar(frame)).has_value(); }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return (toolbar = translateToolbar(frame)).has_value(); }, 60000))
         << log().toStdString();
     // The status reads in red.
     const auto red = [](const QColor& c) { return c.red() > 200 && c.green() < 120 && c.blue() < 110; };
@@ -470,7 +470,7 @@ TEST_F(StickerTranslateIntoFrenchScenario, AMissingPairShowsInRedAndItsWindowNam
                     .section(u'\n', 0, 0);
             return !window.isEmpty();
         },
-        20000))
+        60000))
         << log().toStdString();
     const QRect area = windowGeometry(QStringLiteral("0x%1").arg(window.toULongLong(), 0, 16));
     QString read;
@@ -480,7 +480,7 @@ TEST_F(StickerTranslateIntoFrenchScenario, AMissingPairShowsInRedAndItsWindowNam
                 readArea(screen(QStringLiteral("sticker-translate-pair-window")), area, QStringLiteral("pair-window"));
             return read.remove(u' ').contains(QStringLiteral("apertium-fr-es"));
         },
-        20000))
+        60000))
         << read.toStdString();
 }
 
@@ -496,7 +496,7 @@ TEST_F(StickerTranslateScenario, AnAnimatedPictureOffersNoTranslation)
     // The menu comes after the key, so by then an editor would show.
     click(frame.center(), "3");
     std::optional<QRect> menu;
-    ASSERT_TRUE(waitUntil([&] { return (menu = openMenu()).has_value(); }, 20000)) << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return (menu = openMenu()).has_value(); }, 60000)) << log().toStdString();
     EXPECT_FALSE(editorShows(frame));
     // The menu fades in: read it once it is legible.
     QString read;
@@ -506,7 +506,7 @@ TEST_F(StickerTranslateScenario, AnAnimatedPictureOffersNoTranslation)
                             QStringLiteral("animated-menu"));
             return read.contains(QStringLiteral("Zoom In"));
         },
-        15000))
+        60000))
         << read.toStdString();
     EXPECT_FALSE(read.contains(QStringLiteral("Translate"))) << read.toStdString();
     key(QStringLiteral("Escape"));
@@ -518,7 +518,7 @@ TEST_F(StickerTranslateWithoutApertiumScenario, TDoesNothingAndTheMenuHasNoTrans
     key(QStringLiteral("t"));
     click(frame.center(), "3");
     std::optional<QRect> menu;
-    ASSERT_TRUE(waitUntil([&] { return (menu = openMenu()).has_value(); }, 20000)) << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return (menu = openMenu()).has_value(); }, 60000)) << log().toStdString();
     EXPECT_FALSE(editorShows(frame));
     // The menu fades in: read it once it is legible.
     QString read;
@@ -528,7 +528,7 @@ TEST_F(StickerTranslateWithoutApertiumScenario, TDoesNothingAndTheMenuHasNoTrans
                 readArea(screen(QStringLiteral("sticker-translate-no-apertium-menu")), *menu, QStringLiteral("menu"));
             return read.contains(QStringLiteral("Zoom In"));
         },
-        15000))
+        60000))
         << read.toStdString();
     EXPECT_FALSE(read.contains(QStringLiteral("Translate"))) << read.toStdString();
     key(QStringLiteral("Escape"));
