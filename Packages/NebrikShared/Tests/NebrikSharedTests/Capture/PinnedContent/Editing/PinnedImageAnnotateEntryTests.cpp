@@ -180,11 +180,11 @@ TEST_F(PinnedImageAnnotateEntryTest, APictureThatCannotBeMadeKeepsTheEditorOpenA
 
 TEST_F(PinnedImageAnnotateEntryTest, WhatCannotBeAnnotatedStaysAnOrdinarySticker)
 {
-    // Translation is asked for but the editor cannot translate yet: editing
-    // opens without it.
+    // Translation is asked for: editing opens in translate mode, whose row
+    // says why nothing could be translated here (no engine in this test).
     PinnedImageWindowController* controller = annotate(true);
     ASSERT_TRUE(controller && controller->isEditing());
-    EXPECT_FALSE(controller->editSession()->editor().translateMode());
+    EXPECT_TRUE(controller->editSession()->editor().translateMode());
 
     manager->annotate(PinnedTextPayload{QStringLiteral("a note"), QStringLiteral("note"), false}, nullptr, false,
                       [this](const AnnotationResult& result) { results.append(result); });
