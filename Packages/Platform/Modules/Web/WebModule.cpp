@@ -17,14 +17,6 @@
 #include <QWebEngineView>
 #include <unistd.h>
 
-#ifdef STIKTO_SANITIZED
-#include <dlfcn.h>
-#include <link.h>
-#include <string>
-#include <string_view>
-#include <vector>
-#endif
-
 QT_BEGIN_NAMESPACE
 // QtGui's shared context, the one QtWebEngine renders with.
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
@@ -164,29 +156,6 @@ public:
     }
 };
 
-#ifdef STIKTO_SANITIZED
-// Mesa unloads its DRI driver when the display connection closes, before the
-// leak checker runs at exit: blocks the driver still held through its own
-// globals would then be reported as leaked, from an unknown module no
-// suppression can name. A sanitized build keeps the driver that the context
-// brought in loaded until the process ends, so what it holds stays reachable.
-void keepGraphicsDriverLoaded()
-{
-    // Collected first: the loader's list is not to be changed while it is walked.
-    std::vector<std::string> drivers;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* found) {
-            const std::string_view path = info->dlpi_name ? info->dlpi_name : "";
-            if (path.ends_with("_dri.so"))
-                static_cast<std::vector<std::string>*>(found)->emplace_back(path);
-            return 0;
-        },
-        &drivers);
-    for (const std::string& path : drivers)
-        ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-#endif
-
 // QtWebEngine renders through a context shared with QtGui's, which Qt normally
 // wants set before the application object exists. Setting it at launch costs
 // every start the time and memory of an OpenGL context, so the module makes and
@@ -198,9 +167,6 @@ void installSharedContext()
     auto* context = new QOpenGLContext(qApp);
     if (context->create())
         qt_gl_set_global_share_context(context);
-#ifdef STIKTO_SANITIZED
-    keepGraphicsDriverLoaded();
-#endif
 }
 
 }  // namespace

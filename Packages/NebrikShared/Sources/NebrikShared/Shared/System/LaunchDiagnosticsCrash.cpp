@@ -183,7 +183,7 @@ void installHandler(int signalNumber, void (*handler)(int, siginfo_t*, void*))
 // The fault a bad decoder would cause. The undefined-behaviour checker would
 // stop the process at this store with an error status of its own; left out here,
 // a sanitized build dies of the signal and leaves the crash block as any other.
-[[gnu::noinline, gnu::no_sanitize("null")]] void storeThroughNull()
+[[gnu::noinline]] __attribute__((no_sanitize("null"))) void storeThroughNull()
 {
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
