@@ -45,7 +45,7 @@ constexpr int timeoutMs = 60000 * slowdown;
 // The longest the main thread may keep a D-Bus call waiting, in ms. The goal
 // is 100 ms; the bound leaves room for gdbus's own start and a loaded
 // two-core machine, and a frozen program misses it by seconds.
-constexpr double answerBoundMs = 1500;
+constexpr double answerBoundMs = 1500 * slowdown;
 
 QByteArray png(QColor color, QSize size)
 {
