@@ -84,19 +84,27 @@ function(_stikto_scenario_tests target library tdir scenarios package test_deps 
   endif()
   set_target_properties(${target} PROPERTIES
       CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/test-desktop)
+  # Each test's own limit, which ctest's --timeout does not override. Sanitized
+  # code runs several times slower, and the heaviest scenarios (hundreds of
+  # pictures) already wait minutes for a normal build on a loaded machine.
+  if(STIKTO_SANITIZE)
+    set(_timeout 900)
+  else()
+    set(_timeout 120)
+  endif()
   # Tests named *WithoutCompositor* (kept in files so named) run on a desktop
   # without a compositor, all in one entry of their own.
   gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 120
       TEST_FILTER "-*WithoutCompositor*"
-      PROPERTIES LABELS scenario TIMEOUT 120 ENVIRONMENT "NEBRIK_TEST_MODE=1")
+      PROPERTIES LABELS scenario TIMEOUT ${_timeout} ENVIRONMENT "NEBRIK_TEST_MODE=1")
   if(scenarios MATCHES "WithoutCompositor")
     add_test(NAME ${target}.WithoutCompositor
              COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-desktop $<TARGET_FILE:${target}>
                      "--gtest_filter=*WithoutCompositor*")
     set_tests_properties(${target}.WithoutCompositor PROPERTIES
-        LABELS scenario TIMEOUT 120 ENVIRONMENT "NEBRIK_TEST_MODE=1;STIKTO_TEST_COMPOSITOR=none")
+        LABELS scenario TIMEOUT ${_timeout} ENVIRONMENT "NEBRIK_TEST_MODE=1;STIKTO_TEST_COMPOSITOR=none")
   endif()
 endfunction()
 

@@ -31,11 +31,21 @@ using TestSupport::waitUntil;
 
 namespace {
 
-constexpr int timeoutMs = 60000;
+#ifdef STIKTO_SANITIZED
+// A sanitized program runs several times slower, and its peak memory also holds
+// AddressSanitizer's shadow, the red zones round every block and the freed
+// blocks it keeps back to catch late uses (16 MiB of them here, see start()).
+constexpr int slowdown = 3;
+constexpr long peakBoundMiB = 2400;
+#else
+constexpr int slowdown = 1;
+constexpr long peakBoundMiB = 1200;
+#endif
+constexpr int timeoutMs = 60000 * slowdown;
 // The longest the main thread may keep a D-Bus call waiting, in ms. The goal
 // is 100 ms; the bound leaves room for gdbus's own start and a loaded
 // two-core machine, and a frozen program misses it by seconds.
-constexpr double answerBoundMs = 1500;
+constexpr double answerBoundMs = 1500 * slowdown;
 
 QByteArray png(QColor color, QSize size)
 {
@@ -55,7 +65,7 @@ protected:
         if (m_stikto.state() == QProcess::NotRunning)
             return;
         ::kill(pid_t(m_stikto.processId()), SIGTERM);
-        if (!m_stikto.waitForFinished(20000)) {
+        if (!m_stikto.waitForFinished(20000 * slowdown)) {
             m_stikto.kill();
             m_stikto.waitForFinished(5000);
         }
@@ -85,6 +95,13 @@ protected:
 
     void start()
     {
+#ifdef STIKTO_SANITIZED
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           (options.isEmpty() ? QString() : options + u':') + QStringLiteral("quarantine_size_mb=16"));
+        m_stikto.setProcessEnvironment(environment);
+#endif
         m_stikto.setProcessChannelMode(QProcess::ForwardedChannels);
         m_stikto.start(TestSupport::stiktoExecutable(), {});
         ASSERT_TRUE(m_stikto.waitForStarted(5000));
@@ -167,8 +184,8 @@ TEST_F(HostileInputScenario, FiveHundredPictureStickersAreRestoredWhileTheProgra
     start();
     waitForService();
     DBusProbe probe;
-    ASSERT_TRUE(
-        waitUntil([&] { return log().contains(QStringLiteral("the board is restored: 500 stickers")); }, 240000))
+    ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("the board is restored: 500 stickers")); },
+                          240000 * slowdown))
         << log().toStdString();
     probe.stop();
     const long peak = peakMiB();
@@ -176,7 +193,7 @@ TEST_F(HostileInputScenario, FiveHundredPictureStickersAreRestoredWhileTheProgra
                 probe.longestMs(), probe.calls(), peak);
     EXPECT_GT(probe.calls(), 0);
     EXPECT_LT(probe.longestMs(), answerBoundMs);
-    EXPECT_LT(peak, 1200);
+    EXPECT_LT(peak, peakBoundMiB);
 }
 
 TEST_F(HostileInputScenario, HundredsOfImageFilesInOneOpenCallArePinnedWhileTheProgramKeepsAnswering)
@@ -193,13 +210,13 @@ TEST_F(HostileInputScenario, HundredsOfImageFilesInOneOpenCallArePinnedWhileTheP
     waitForService();
     DBusProbe probe;
     open(uris);
-    ASSERT_TRUE(waitUntil([&] { return savedStickers() == 300; }, 100000)) << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return savedStickers() == 300; }, 100000 * slowdown)) << log().toStdString();
     probe.stop();
     const long peak = peakMiB();
     std::printf("300 files in one Open: longest unanswered D-Bus call %.0f ms, peak %ld MiB\n", probe.longestMs(),
                 peak);
     EXPECT_LT(probe.longestMs(), answerBoundMs);
-    EXPECT_LT(peak, 1200);
+    EXPECT_LT(peak, peakBoundMiB);
 }
 
 TEST_F(HostileInputScenario, LargeClipboardOffersArePinnedWhileTheProgramKeepsAnswering)
@@ -245,10 +262,10 @@ TEST_F(HostileInputScenario, LargeClipboardOffersArePinnedWhileTheProgramKeepsAn
         std::printf("clipboard %s: longest unanswered D-Bus call %.0f ms over %d calls, peak %ld MiB\n", offer.name,
                     probe.longestMs(), probe.calls(), peak);
         EXPECT_LT(probe.longestMs(), answerBoundMs);
-        EXPECT_LT(peak, 1200);
+        EXPECT_LT(peak, peakBoundMiB);
     }
     // The text was read no further than a sticker's text goes.
-    EXPECT_LT(peakMiB(), 1200);
+    EXPECT_LT(peakMiB(), peakBoundMiB);
     EXPECT_TRUE(log().contains(QStringLiteral("clipboard: text/plain read up to"))) << log().toStdString();
     TestSupport::takeScreenshot(QStringLiteral("hostile-clipboard-offers"));
 }

@@ -180,6 +180,15 @@ void installHandler(int signalNumber, void (*handler)(int, siginfo_t*, void*))
     std::abort();
 }
 
+// The fault a bad decoder would cause. The undefined-behaviour checker would
+// stop the process at this store with an error status of its own; left out here,
+// a sanitized build dies of the signal and leaves the crash block as any other.
+[[gnu::noinline]] __attribute__((no_sanitize("null"))) void storeThroughNull()
+{
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+}
+
 volatile bool keepRecursing = true;
 
 [[gnu::noinline]] int recurseForever(int depth)
@@ -283,8 +292,7 @@ void runDecodeCrashTestIfRequested(const QByteArray& encoded)
                                   qEnvironmentVariable("NEBRIK_TEST_MODE") == QLatin1String("1");
     if (!requested || !encoded.contains(decodeCrashMarker))
         return;
-    volatile int* volatile nowhere = nullptr;
-    *nowhere = 1;
+    storeThroughNull();
 }
 
 }  // namespace LaunchDiagnostics
