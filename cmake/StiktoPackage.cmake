@@ -90,7 +90,9 @@ function(_stikto_scenario_tests target library tdir scenarios package test_deps 
   if(STIKTO_SANITIZE)
     set(_timeout 900)
   else()
-    set(_timeout 120)
+    # Above the longest wait a scenario allows itself (240 s for the largest
+    # boards), so a slow machine fails on the test's own terms.
+    set(_timeout 300)
   endif()
   # Tests named *WithoutCompositor* (kept in files so named) run on a desktop
   # without a compositor, all in one entry of their own.
