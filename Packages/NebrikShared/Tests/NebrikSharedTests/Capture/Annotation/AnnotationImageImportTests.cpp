@@ -2,6 +2,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationImageImport.h"
 
 #include "NebrikAnnotation/AnnotationImageDecodeCache.h"
+#include "TestSupport/PngFixtures.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -22,6 +23,8 @@ using namespace NebrikShared;
 namespace Import = NebrikShared::AnnotationImageImport;
 
 namespace {
+
+using TestSupport::interlacedPNG;
 
 QByteArray encoded(const QImage& image, const char* format, int quality = -1)
 {
@@ -69,19 +72,6 @@ QByteArray rotatedJpeg(const QImage& image)
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
-QByteArray chunk(const char* type, const QByteArray& data)
-{
-    QByteArray out;
-    const quint32 length = qToBigEndian(quint32(data.size()));
-    out.append(reinterpret_cast<const char*>(&length), 4);
-    const QByteArray body = QByteArray(type, 4) + data;
-    out.append(body);
-    const quint32 crc =
-        qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
-    out.append(reinterpret_cast<const char*>(&crc), 4);
-    return out;
-}
-
 // A small file that claims 30000 × 30000 pixels.
 QByteArray pngBomb()
 {
@@ -94,30 +84,8 @@ QByteArray pngBomb()
     for (int i = 0; i < 64; ++i)
         raw.append(row);
     const QByteArray idat = qCompress(raw).mid(4);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", {});
-}
-
-// An interlaced (Adam7) RGB picture of one colour: its rows arrive in passes.
-QByteArray interlacedPNG(int width, int height, QRgb colour)
-{
-    QByteArray ihdr;
-    const quint32 w = qToBigEndian(quint32(width)), h = qToBigEndian(quint32(height));
-    ihdr.append(reinterpret_cast<const char*>(&w), 4).append(reinterpret_cast<const char*>(&h), 4);
-    ihdr.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(1));
-    const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-    QByteArray raw;
-    for (const auto& p : passes) {
-        const int columns = width > p[0] ? (width - p[0] + p[2] - 1) / p[2] : 0;
-        const int rows = height > p[1] ? (height - p[1] + p[3] - 1) / p[3] : 0;
-        for (int r = 0; columns > 0 && r < rows; ++r) {
-            raw.append('\0');
-            for (int c = 0; c < columns; ++c)
-                raw.append(char(qRed(colour))).append(char(qGreen(colour))).append(char(qBlue(colour)));
-        }
-    }
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", qCompress(raw).mid(4)) +
-           chunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + TestSupport::pngChunk("IHDR", ihdr) +
+           TestSupport::pngChunk("IDAT", idat) + TestSupport::pngChunk("IEND", {});
 }
 
 QMimeData* fileDrop(const QStringList& paths)
