@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationToolbarModel.h"
 
 #include "NebrikAnnotation/AnnotationToolShortcuts.h"
+#include "NebrikShared/Shared/Hotkeys/ShortcutText.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 
 #include <cmath>
@@ -79,7 +80,7 @@ QString translateCaption(const AnnotationEditorController& controller)
     QString text = !hasTranslations ? L(QStringLiteral("annotation.translate"))
                    : hidden         ? L(QStringLiteral("annotation.translate.show"))
                                     : L(QStringLiteral("annotation.translate.hide"));
-    return text + QStringLiteral(" (\u21E7T)");
+    return text + QStringLiteral(" (") + ShortcutText::of(Qt::SHIFT | Qt::Key_T) + u')';
 }
 
 QString ocrStatusText(const AnnotationEditorController& controller)

@@ -56,7 +56,7 @@ QString censorCaption(const AnnotationEditorController& controller);
 bool showsFirstSeparator(bool supportsOCR, bool supportsTranslation, bool canSwitchToRecording,
                          bool canSwitchToScrollCapture);
 
-// The translate button's caption while translation can start: "Translate (⇧T)";
+// The translate button's caption while translation can start: "Translate (Shift+T)";
 // once the document holds translations, showing or hiding them with the same hint.
 QString translateCaption(const AnnotationEditorController& controller);
 // The translate button: enabled when the editor's translation capability gives

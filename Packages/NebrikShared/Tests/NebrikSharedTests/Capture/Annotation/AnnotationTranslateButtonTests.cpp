@@ -46,7 +46,7 @@ AnnotationElement translation(bool hidden)
 class TranslateButtonTest : public EditorTest {
 protected:
     ~TranslateButtonTest() override { Availability::Testing::setAppleEngineSupported(std::nullopt); }
-    const QString shiftT = QStringLiteral(" (\u21E7T)");
+    const QString shiftT = QStringLiteral(" (Shift+T)");
 };
 
 }  // namespace

@@ -427,7 +427,7 @@ TEST_F(ToolbarTest, TranslateButtonIsDisabledWithItsReasonUntilACapabilityIsInst
     editor->setTranslationCapability(std::make_unique<ReadyTranslation>(toggles));
     turn();
     EXPECT_TRUE(translate->isEnabled());
-    EXPECT_EQ(translate->caption(), L(QStringLiteral("annotation.translate")) + QStringLiteral(" (\u21E7T)"));
+    EXPECT_EQ(translate->caption(), L(QStringLiteral("annotation.translate")) + QStringLiteral(" (Shift+T)"));
     QTest::mouseClick(translate, Qt::LeftButton);
     EXPECT_EQ(toggles, 1);
     NebrikShared::TranslationAvailability::Testing::setAppleEngineSupported(std::nullopt);
