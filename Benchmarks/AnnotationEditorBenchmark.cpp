@@ -12,6 +12,7 @@
 #include "NebrikAnnotation/ToolDraft.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "ResidentMemory.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -129,16 +130,6 @@ void BM_EditorDragStepReference(benchmark::State& state)
     benchmark::DoNotOptimize(published.elements.constData());
 }
 BENCHMARK(BM_EditorDragStepReference)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-
-double residentMiB()
-{
-    malloc_trim(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toDouble() * 4096 / (1 << 20);
-}
 
 QByteArray pictureBytes()
 {

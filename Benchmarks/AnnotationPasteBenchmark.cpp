@@ -21,6 +21,8 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
+#include "ResidentMemory.h"
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
@@ -286,16 +288,6 @@ void BM_PastePictureFullDecodeReference(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PastePictureFullDecodeReference)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-double residentMiB()
-{
-    malloc_trim(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toDouble() * 4096 / (1 << 20);
-}
 
 void BM_PastedPictureUndoMemory(benchmark::State& state)
 {
