@@ -13,8 +13,11 @@
 // "mapped_ms" until every window is exposed, "longest_turn_ms" the longest
 // the event loop went without running a 5 ms tick (what a D-Bus call or the
 // tray menu would have waited at most), "peak_mib" the process's peak memory
-// (VmHWM, reset before each run). Its reference is BM_RestoreToMapped, the
-// same board restored at once.
+// (VmHWM, reset before each run), "most_x_waits_in_a_turn" the most replies
+// of the X server the main thread waited for between two ticks and
+// "x_waits_per_sticker" all of them over N (see XRoundTrips.h: unlike the
+// times, these hardly depend on the machine's load). Its reference is
+// BM_RestoreToMapped, the same board restored at once.
 //
 // With STIKTO_STALL_SAMPLES set, BM_SlicedRestoreToMapped also prints what the
 // main thread was doing whenever the loop went 50 ms without a tick (see
@@ -29,6 +32,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StallSampler.h"
+#include "XRoundTrips.h"
 #include "StiktoApp/Board/LockedPathSet.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
@@ -48,6 +52,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace StiktoApp;
 
@@ -198,6 +204,23 @@ void resetPeakMemory()
         clear.write("5");
 }
 
+// The callers of each X reply waited for in one turn, in order.
+void printWaits(const std::vector<std::vector<void*>>& waits)
+{
+    std::fprintf(stderr, "the turn with the most X waits (%zu):\n", waits.size());
+    for (const std::vector<void*>& stack : waits) {
+        std::string line;
+        int kept = 0;
+        for (size_t i = 2; i < stack.size() && kept < 7; ++i) {
+            const std::string function = StallSampling::StallSampler::functionName(stack[i]);
+            if (function.rfind("??", 0) == 0 || function.rfind("std::", 0) == 0 || function.rfind("xcb_", 0) == 0)
+                continue;
+            line += (kept++ ? " < " : "") + function.substr(0, function.find('('));
+        }
+        std::fprintf(stderr, "  %s\n", line.c_str());
+    }
+}
+
 void BM_SlicedRestoreToMapped(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -205,6 +228,8 @@ void BM_SlicedRestoreToMapped(benchmark::State& state)
     double mapped = 0;
     double longestTurn = 0;
     double peak = 0;
+    std::uint64_t mostTrips = 0;
+    std::uint64_t allTrips = 0;
     for (auto _ : state) {
         settle(300);
         resetPeakMemory();
@@ -217,10 +242,20 @@ void BM_SlicedRestoreToMapped(benchmark::State& state)
         std::optional<StallSampling::StallSampler> stalls;
         if (qEnvironmentVariableIsSet("STIKTO_STALL_SAMPLES"))
             stalls.emplace(50, 10);
+        const bool keepStacks = qEnvironmentVariableIsSet("STIKTO_X_WAIT_STACKS");
+        XRoundTrips::keepStacks(keepStacks);
+        std::vector<std::vector<void*>> busiestTurn;
+        const std::uint64_t tripsAtStart = XRoundTrips::ofThisThread();
+        std::uint64_t tripsAtTick = tripsAtStart;
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] {
             longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
             sinceTick.restart();
+            mostTrips = std::max(mostTrips, XRoundTrips::ofThisThread() - tripsAtTick);
+            tripsAtTick = XRoundTrips::ofThisThread();
+            if (keepStacks)
+                if (std::vector<std::vector<void*>> turn = XRoundTrips::takeStacks(); turn.size() > busiestTurn.size())
+                    busiestTurn = std::move(turn);
             if (stalls)
                 stalls->beat();
         });
@@ -237,6 +272,11 @@ void BM_SlicedRestoreToMapped(benchmark::State& state)
             stalls->report(stderr);
         }
         longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+        mostTrips = std::max(mostTrips, XRoundTrips::ofThisThread() - tripsAtTick);
+        allTrips += XRoundTrips::ofThisThread() - tripsAtStart;
+        XRoundTrips::keepStacks(false);
+        if (keepStacks)
+            printWaits(busiestTurn);
         mapped += elapsed;
         longestTurn = std::max(longestTurn, longest);
         peak = std::max(peak, double(statusKiB("VmHWM")) / 1024);
@@ -250,6 +290,9 @@ void BM_SlicedRestoreToMapped(benchmark::State& state)
     state.counters["per_sticker_ms"] = benchmark::Counter(mapped / count, benchmark::Counter::kAvgIterations);
     state.counters["longest_turn_ms"] = longestTurn;
     state.counters["peak_mib"] = peak;
+    state.counters["most_x_waits_in_a_turn"] = double(mostTrips);
+    state.counters["x_waits_per_sticker"] =
+        benchmark::Counter(double(allTrips) / count, benchmark::Counter::kAvgIterations);
 }
 
 void BM_PollUnchanged(benchmark::State& state)

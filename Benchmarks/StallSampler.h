@@ -58,6 +58,8 @@ public:
         sigaction(SIGPROF, &m_previous, nullptr);
     }
     void beat() { m_lastBeat.store(now()); }
+    // The demangled name of the function a return address lies in.
+    static std::string functionName(void* frame) { return name(frame); }
     int samples() const { return int(m_samples.size()); }
 
     void report(FILE* out, int lines = 60) const

@@ -77,6 +77,11 @@ public:
         if (WindowStateEventsOfFrameless* filter = instance(false))
             filter->m_windows.remove(window);
     }
+    static bool contains(quint32 window)
+    {
+        const WindowStateEventsOfFrameless* filter = instance(false);
+        return filter && filter->m_windows.contains(window);
+    }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
@@ -119,6 +124,11 @@ Qt::WindowFlags FloatingWindow::windowFlags(Kind kind)
     if (kind == Kind::overlay)
         flags |= Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
     return flags;
+}
+
+bool FloatingWindow::leavesStateChangesUnread(quint32 nativeWindow)
+{
+    return WindowStateEventsOfFrameless::contains(nativeWindow);
 }
 
 void FloatingWindow::prepare(QWindow& window, Kind kind)
@@ -180,6 +190,10 @@ void FloatingWindow::attach(QWindow* window)
     if (!m_window)
         return;
     m_window->installEventFilter(this);
+    // A native window made before this was attached (makeFloating makes it
+    // first) was never announced by a surface event here.
+    if (m_window->handle() && m_kind != Kind::framed && X11Session::isAvailable())
+        WindowStateEventsOfFrameless::add(nativeId());
     m_mapped = m_window->handle() && m_window->isVisible();
     applyAll(m_window->isVisible());
 }

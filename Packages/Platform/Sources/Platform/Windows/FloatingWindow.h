@@ -53,6 +53,10 @@ public:
     // Prepares a QWindow that has no native window yet: flags, an alpha channel,
     // showing without activation and the size limit.
     static void prepare(QWindow& window, Kind kind);
+    // Whether Qt is spared reading the native window's states back when they
+    // change: true for the frameless windows of this kind, from the moment
+    // their native window exists.
+    static bool leavesStateChangesUnread(quint32 nativeWindow);
 
     // Takes over the window's X side. The window should have been prepared (or
     // be a widget made floating, UI/FloatingWidget.h).

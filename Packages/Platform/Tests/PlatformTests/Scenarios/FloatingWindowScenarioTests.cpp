@@ -287,6 +287,25 @@ TEST(FloatingWindowScenario, ALevelChangedBeforeTheFirstShowIsTheOneItComesUpWit
     }
 }
 
+// A frameless window is never maximised or full screen, so Qt need not read its
+// states back (a round trip each) whenever the window manager changes them:
+// with hundreds of stickers coming up those reads kept the event loop waiting.
+// This holds from the native window's creation, which makeFloating does before
+// the floating window exists; an ordinary window keeps Qt's tracking.
+TEST(FloatingWindowScenario, AFramelessWindowLeavesItsStateChangesUnreadFromItsCreation)
+{
+    WindowStack stack;
+    Desk desk;
+    Card card(QColor(90, 140, 220, 230), QStringLiteral("sticker"));
+    card.setGeometry(240, 180, 240, 160);
+    FloatingWindow* floating = Platform::makeFloating(card, FloatingWindow::Kind::panel, WindowLevel::sticker, stack);
+    EXPECT_TRUE(FloatingWindow::leavesStateChangesUnread(idOf(card)));
+    floating->show();
+    ASSERT_TRUE(waitUntil([&] { return isViewable(idOf(card)); }, timeoutMs));
+    EXPECT_TRUE(FloatingWindow::leavesStateChangesUnread(idOf(card)));
+    EXPECT_FALSE(FloatingWindow::leavesStateChangesUnread(idOf(desk)));
+}
+
 TEST(FloatingWindowScenario, AClickActivatesTheStickerOnlyThroughItsGate)
 {
     WindowStack stack;

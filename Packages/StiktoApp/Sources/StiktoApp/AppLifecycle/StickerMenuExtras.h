@@ -37,7 +37,12 @@ struct StickerMenuItem {
     QList<StickerMenuItem> submenu;
     bool isSeparator = false;
 
-    static StickerMenuItem separator() { return {.isSeparator = true}; }
+    static StickerMenuItem separator()
+    {
+        StickerMenuItem item;
+        item.isSeparator = true;
+        return item;
+    }
 };
 
 class StickerMenuExtras {
