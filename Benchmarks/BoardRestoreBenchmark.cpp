@@ -32,10 +32,10 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StallSampler.h"
-#include "XRoundTrips.h"
 #include "StiktoApp/Board/LockedPathSet.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
+#include "XRoundTrips.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
