@@ -179,6 +179,13 @@ std::optional<Sprite> makeSprite(const QTransform& transform, QPainter::RenderHi
     if (content.isEmpty())
         return Sprite{};
     const QRectF grown = content.adjusted(-reach, -reach, reach, reach);
+    // Measured before any of it becomes an int: under an extreme zoom the
+    // rectangle's own arithmetic would overflow.
+    constexpr double reachable = double(1 << 29);
+    if (grown.width() * grown.height() > double(maximumLayerPixels) || std::abs(grown.left()) > reachable ||
+        std::abs(grown.top()) > reachable || std::abs(grown.right()) > reachable ||
+        std::abs(grown.bottom()) > reachable)
+        return std::nullopt;
     const QRect area(QPoint(int(std::floor(grown.left())), int(std::floor(grown.top()))),
                      QPoint(int(std::ceil(grown.right())) - 1, int(std::ceil(grown.bottom())) - 1));
     if (area.isEmpty() || qint64(area.width()) * area.height() > maximumLayerPixels)

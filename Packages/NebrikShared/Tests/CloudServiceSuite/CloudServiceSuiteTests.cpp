@@ -180,7 +180,8 @@ TEST_F(CloudServiceSuite, StreamsArriveInEventsAndCountOnlyWhenComplete)
             QJsonDocument(QJsonObject{{"choices", QJsonArray{QJsonObject{{"delta", QJsonObject{{"content", text}}}}}}})
                 .toJson(QJsonDocument::Compact));
     };
-    const auto anthropicEvent = [](const char* text) {
+    // A QByteArray, not the builder of one: that would point into this call's frame.
+    const auto anthropicEvent = [](const char* text) -> QByteArray {
         return "event: content_block_delta\n" +
                FakeCloudService::event(
                    QJsonDocument(QJsonObject{{"type", "content_block_delta"},

@@ -206,8 +206,9 @@ TEST(BoardFileGuard, ALockTakenMeanwhileByAnotherCopyLocksThisOneOut)
 {
     Folder folder;
     std::shared_ptr<BoardFileGuard> guard = folder.guard;
-    guard->awaitLock("No space left on device", [guard] {
-        guard->lockOut("pid 4242 on desk");
+    // Held weakly, as the program holds it: the guard keeps this function.
+    guard->awaitLock("No space left on device", [raw = guard.get()] {
+        raw->lockOut("pid 4242 on desk");
         return false;
     });
     EXPECT_FALSE(guard->ensureLock());

@@ -440,7 +440,8 @@ TEST(AnnotationCanvasGestures, PasteChoosesTheElementsThePictureOrNothing)
         host << QStringLiteral("copyLiveText");
         return liveText;
     };
-    const auto copy = [&] {
+    // A QString, not the builder of one: that would point into this call's frame.
+    const auto copy = [&]() -> QString {
         c.editor.calls.clear();
         host.clear();
         const bool accepted = c.keyDown(Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"), 54);

@@ -18,6 +18,9 @@ class CanvasField : public EditorTest {
 protected:
     AnnotationCanvasView& canvas(QList<AnnotationElement> elements = {})
     {
+        // The last canvas goes before the editor it was made on.
+        view.reset();
+        adapter.reset();
         open(std::move(elements));
         adapter = std::make_unique<AnnotationEditorCanvasAdapter>(*editor);
         AnnotationCanvasView::Services services;

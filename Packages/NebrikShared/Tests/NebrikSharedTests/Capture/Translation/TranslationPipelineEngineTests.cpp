@@ -32,6 +32,13 @@ TEST(TranslationPipelineEngine, AnEnglishPictureComesBackInSpanishOverItsLines)
 {
     if (QStandardPaths::findExecutable("apertium").isEmpty() || QStandardPaths::findExecutable("tesseract").isEmpty())
         GTEST_SKIP() << "scripts/setup installs apertium and tesseract";
+#ifdef STIKTO_SANITIZED
+    // GCC 12's leak checker crashes at exit reading the dynamic thread-local
+    // storage of a thread this run leaves behind ("Tracer caught signal 11"),
+    // whatever the program did. The sanitized scenarios translate pictures
+    // through the same pipeline inside the program.
+    GTEST_SKIP() << "the leak checker of this toolchain cannot end this process";
+#endif
     LocalizationManager::shared().apply(AppLanguage::en);
     TranslationLogFixture log;
     TranslationPreferences::setTargetLanguage("es");
