@@ -4,7 +4,27 @@
 
 #include <QProcessEnvironment>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace TestSupport {
+
+namespace {
+
+// The server and its listener end with the test process, also when it
+// crashes: left behind, they would live on and keep open the pipes the test
+// runner reads, so that the test is reported only at the runner's time limit.
+void endWithThisProcess(QProcess& process)
+{
+    process.setChildProcessModifier([parent = ::getpid()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(1);
+    });
+}
+
+}  // namespace
 
 NullSinkServer::NullSinkServer(const QString& folder, int timeoutMs) : m_socket(folder + QStringLiteral("/pulse.sock"))
 {
@@ -15,6 +35,7 @@ NullSinkServer::NullSinkServer(const QString& folder, int timeoutMs) : m_socket(
     environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), folder + QStringLiteral("/runtime"));
     environment.insert(QStringLiteral("PULSE_STATE_PATH"), folder + QStringLiteral("/state"));
     m_process.setProcessEnvironment(environment);
+    endWithThisProcess(m_process);
     m_process.setProgram(QStringLiteral("pulseaudio"));
     m_process.setArguments(
         {"--daemonize=no", "-n", "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no",
@@ -26,6 +47,7 @@ NullSinkServer::NullSinkServer(const QString& folder, int timeoutMs) : m_socket(
               waitUntil([&] { return pactl({"info"}).contains(QLatin1String("Server Name")); }, timeoutMs);
     if (!m_ready)
         return;
+    endWithThisProcess(m_events);
     m_events.start(QStringLiteral("pactl"), {QStringLiteral("--server"), server(), QStringLiteral("subscribe")});
     // Listening once it reports another client coming: a stream opened before
     // then would go unseen.
