@@ -18,7 +18,9 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -104,6 +106,56 @@ QList<Platform::SpeechVoice> listVoices()
     return voices;
 }
 
+// The samples of the utterance being read, pulled by the sink on the main
+// thread while the synthesis thread appends to them.
+//
+// Never at its end: when a source at its end runs dry, Qt 6.4's PulseAudio
+// sink asks the server to drain the stream and leaves that request pointing at
+// itself; a reply that comes after the sink is gone writes into freed memory
+// (a crash, a corrupted heap, a process hung on a lock). A source that is never
+// at its end makes running dry a plain underrun, and the end of the text is
+// ours to find (`EspeakSynthesizer::pump`).
+class UtteranceSource final : public QIODevice {
+public:
+    UtteranceSource() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+
+    void setUtterance(std::shared_ptr<Utterance> utterance) { m_utterance = std::move(utterance); }
+    // Samples synthesised and not yet pulled.
+    qsizetype pending() const
+    {
+        if (!m_utterance)
+            return 0;
+        const std::lock_guard guard(m_utterance->lock);
+        return m_utterance->pending.size();
+    }
+    // Wakes a sink that stopped pulling when it found nothing.
+    void announce() { Q_EMIT readyRead(); }
+
+    bool isSequential() const override { return true; }
+    // Asked on the sound server's thread too.
+    bool atEnd() const override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (!m_utterance)
+            return 0;
+        const std::lock_guard guard(m_utterance->lock);
+        QByteArray& pending = m_utterance->pending;
+        // Whole samples only.
+        const qsizetype count = qsizetype(std::min<qint64>(maxSize, pending.size())) & ~qsizetype(1);
+        if (count <= 0)
+            return 0;
+        std::memcpy(data, pending.constData(), size_t(count));
+        pending.remove(0, count);
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    std::shared_ptr<Utterance> m_utterance;
+};
+
 class EspeakSynthesizer final : public QObject, public Platform::SpeechSynthesizer {
 public:
     EspeakSynthesizer()
@@ -135,15 +187,14 @@ public:
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (!device.isNull()) {
             QAudioFormat format;
-            format.setSampleRate(22050);
+            format.setSampleRate(kSampleRate);
             format.setChannelCount(1);
             format.setSampleFormat(QAudioFormat::Int16);
+            m_source.setUtterance(utterance);
             m_sink = std::make_unique<QAudioSink>(device, format);
-            m_output = m_sink->start();
-            if (!m_output || m_sink->error() != QAudio::NoError) {
-                m_output = nullptr;
-                m_sink.reset();
-            }
+            m_sink->start(&m_source);
+            if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState)
+                closeSink();
         }
         if (!m_sink) {
             // No sound output: the text counts as read.
@@ -163,11 +214,7 @@ public:
         std::shared_ptr<Utterance> utterance = std::move(m_current);
         m_current.reset();
         m_pump.stop();
-        if (m_sink) {
-            m_sink->stop();
-            m_sink.reset();
-        }
-        m_output = nullptr;
+        closeSink();
         if (utterance) {
             utterance->cancelled = true;
             end(utterance, false);
@@ -179,16 +226,25 @@ public:
     QList<Platform::SpeechVoice> voices() override { return listVoices(); }
 
 private:
+    static constexpr int kSampleRate = 22050;
+
+    // The sink is out of reach before it goes: closing it turns the event
+    // loop, which may come back here.
+    void closeSink()
+    {
+        std::unique_ptr<QAudioSink> sink = std::move(m_sink);
+        if (sink)
+            sink->stop();
+        sink.reset();
+        m_source.setUtterance(nullptr);
+    }
+
     void end(const std::shared_ptr<Utterance>& utterance, bool finished)
     {
         if (m_current == utterance) {
             m_current.reset();
             m_pump.stop();
-            if (m_sink) {
-                m_sink->stop();
-                m_sink.reset();
-            }
-            m_output = nullptr;
+            closeSink();
         }
         QMetaObject::invokeMethod(
             this,
@@ -199,26 +255,17 @@ private:
             Qt::QueuedConnection);
     }
 
-    // Moves synthesised samples into the sink as it has room, and ends the
-    // utterance once everything has been played.
+    // Keeps the sink pulling while samples come, and ends the utterance once
+    // everything has been played.
     void pump()
     {
         const std::shared_ptr<Utterance> utterance = m_current;
-        if (!utterance || !m_sink || !m_output)
+        if (!utterance || !m_sink)
             return;
         const bool synthesised = utterance->synthesised;
-        qsizetype left = 0;
-        {
-            const std::lock_guard guard(utterance->lock);
-            const qsizetype room = m_sink->bytesFree() & ~qsizetype(1);
-            const qsizetype count = std::min(room, utterance->pending.size());
-            if (count > 0) {
-                const qint64 written = m_output->write(utterance->pending.constData(), count);
-                if (written > 0)
-                    utterance->pending.remove(0, written);
-            }
-            left = utterance->pending.size();
-        }
+        const qsizetype left = m_source.pending();
+        if (left > 0)
+            m_source.announce();
         if (!m_started && m_sink->bytesFree() < m_sink->bufferSize()) {
             m_started = true;
             if (onFirstAudio)
@@ -227,23 +274,23 @@ private:
         const bool drained = synthesised && left == 0;
         if (drained && !m_drained.isValid())
             m_drained.start();
-        // Once everything is written, the sink's buffer plays out within its
-        // own length: a sound server that never reports the sink idle under
-        // load does not keep the word "being read" for ever.
-        const qint64 bufferMs = qint64(m_sink->bufferSize()) * 1000 / (22050 * 2);
+        // Once everything is handed over, the sink's buffer plays out within
+        // its own length: a sound server that never reports the buffer empty
+        // under load does not keep the word "being read" for ever.
+        const qint64 bufferMs = qint64(m_sink->bufferSize()) * 1000 / (kSampleRate * 2);
         if (m_sink->error() == QAudio::OpenError || m_sink->error() == QAudio::FatalError ||
-            (drained && (m_sink->state() == QAudio::IdleState || m_sink->bytesFree() >= m_sink->bufferSize() ||
-                         m_drained.elapsed() > bufferMs + 300)))
+            (drained && (m_sink->bytesFree() >= m_sink->bufferSize() || m_drained.elapsed() > bufferMs + 300)))
             end(utterance, true);
     }
 
     QThreadPool m_pool;
     QTimer m_pump;
     std::shared_ptr<Utterance> m_current;
+    // Before the sink, which reads it until it goes.
+    UtteranceSource m_source;
     std::unique_ptr<QAudioSink> m_sink;
-    QIODevice* m_output = nullptr;
     bool m_started = false;
-    // Since when everything of the utterance has been written to the sink.
+    // Since when every sample of the utterance has been handed to the sink.
     QElapsedTimer m_drained;
 };
 

@@ -2,28 +2,72 @@
 
 #include "TestSupport/TestSupport.h"
 
+#include <QProcessEnvironment>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace TestSupport {
+
+namespace {
+
+// The server and its listener end with the test process, also when it
+// crashes: left behind, they would live on and keep open the pipes the test
+// runner reads, so that the test is reported only at the runner's time limit.
+void endWithThisProcess(QProcess& process)
+{
+    process.setChildProcessModifier([parent = ::getpid()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(1);
+    });
+}
+
+}  // namespace
 
 NullSinkServer::NullSinkServer(const QString& folder, int timeoutMs) : m_socket(folder + QStringLiteral("/pulse.sock"))
 {
+    // Nothing of the server's outside the folder: servers of tests that run at
+    // once share HOME, and may share XDG_RUNTIME_DIR, where a second server
+    // would find the first one's pid file and refuse to start.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), folder + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("PULSE_STATE_PATH"), folder + QStringLiteral("/state"));
+    m_process.setProcessEnvironment(environment);
+    endWithThisProcess(m_process);
     m_process.setProgram(QStringLiteral("pulseaudio"));
-    m_process.setArguments({"--daemonize=no", "-n", "--exit-idle-time=-1", "--disable-shm=yes",
-                            "--load=module-null-sink sink_name=stikto_null",
-                            "--load=module-native-protocol-unix auth-anonymous=1 socket=" + m_socket});
+    m_process.setArguments(
+        {"--daemonize=no", "-n", "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no",
+         "--load=module-null-sink sink_name=stikto_null",
+         "--load=module-native-protocol-unix auth-anonymous=1 auth-cookie-enabled=0 socket=" + m_socket});
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start();
     m_ready = m_process.waitForStarted(timeoutMs) &&
               waitUntil([&] { return pactl({"info"}).contains(QLatin1String("Server Name")); }, timeoutMs);
-    if (m_ready) {
-        m_events.start(QStringLiteral("pactl"), {QStringLiteral("--server"), server(), QStringLiteral("subscribe")});
-        m_ready = m_events.waitForStarted(timeoutMs);
-    }
+    if (!m_ready)
+        return;
+    endWithThisProcess(m_events);
+    m_events.start(QStringLiteral("pactl"), {QStringLiteral("--server"), server(), QStringLiteral("subscribe")});
+    // Listening once it reports another client coming: a stream opened before
+    // then would go unseen.
+    const auto listening = [&] {
+        pactl({"info"});
+        readEvents();
+        return m_eventText.contains("on client");
+    };
+    m_ready = m_events.waitForStarted(timeoutMs) && waitUntil(listening, timeoutMs);
+}
+
+void NullSinkServer::readEvents()
+{
+    m_events.waitForReadyRead(50);
+    m_eventText += m_events.readAllStandardOutput();
 }
 
 int NullSinkServer::sinkInputsOpened()
 {
-    m_events.waitForReadyRead(50);
-    m_eventText += m_events.readAllStandardOutput();
+    readEvents();
     return int(m_eventText.count("'new' on sink-input"));
 }
 

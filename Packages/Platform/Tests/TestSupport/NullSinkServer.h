@@ -26,6 +26,8 @@ public:
     int sinkInputsOpened();
 
 private:
+    void readEvents();
+
     QString m_socket;
     QProcess m_process;
     QProcess m_events;

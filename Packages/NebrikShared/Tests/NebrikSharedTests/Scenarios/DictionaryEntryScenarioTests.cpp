@@ -82,6 +82,24 @@ TEST_F(DictionaryScenario, ReadingRunPlaysToTheSoundServerAndASecondWordStopsThe
     EXPECT_EQ(values, (QStringList{"internationalisation of the dictionary", "walk", "-"}));
 }
 
+// Every word opens a stream of its own and closes it, read to its end or cut
+// short by the next: a stream closed just as the server reports it played out
+// must not take the process down (the sound library answered such a late
+// report on the closed stream's freed memory).
+TEST_F(DictionaryScenario, WordsReadInARowEachPlayAndTheSpeakerEndsEveryOne)
+{
+    WordSpeaker speaker;
+    const QStringList words{"run", "walk", "the river bank", "read", "sound", "word", "dictionary", "end"};
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        speaker.toggle(words[i], std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return playedSinceLastLook(); }, timeoutMs)) << words[i].toStdString();
+        // Every other word is cut short by the next one.
+        if (i % 2 == 0 || i == words.size() - 1) {
+            ASSERT_TRUE(waitUntil([&] { return !speaker.speaking(); }, timeoutMs)) << words[i].toStdString();
+        }
+    }
+}
+
 TEST(DictionaryWithoutSound, AWordCountsAsReadAtOnceWithoutASoundServer)
 {
     QTemporaryDir folder;
