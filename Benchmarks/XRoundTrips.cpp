@@ -29,6 +29,23 @@ Function next(const char* name)
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+// A reply that has already arrived costs no wait: only the others are counted.
+template <typename Request, typename Poll, typename Wait>
+void* waitCounted(xcb_connection_t* connection, Request request, xcb_generic_error_t** error, Poll poll, Wait wait)
+{
+    void* reply = nullptr;
+    xcb_generic_error_t* failure = nullptr;
+    if (poll(connection, request, &reply, &failure)) {
+        if (error)
+            *error = failure;
+        else
+            std::free(failure);
+        return reply;
+    }
+    counted();
+    return wait(connection, request, error);
+}
+
 }  // namespace
 
 namespace XRoundTrips {
@@ -58,35 +75,14 @@ void* xcb_wait_for_reply(xcb_connection_t* connection, unsigned int request, xcb
 {
     using Wait = void* (*)(xcb_connection_t*, unsigned int, xcb_generic_error_t**);
     static const Wait wait = next<Wait>("xcb_wait_for_reply");
-    // A reply that has already arrived costs no wait.
-    void* reply = nullptr;
-    xcb_generic_error_t* failure = nullptr;
-    if (xcb_poll_for_reply(connection, request, &reply, &failure)) {
-        if (error)
-            *error = failure;
-        else
-            std::free(failure);
-        return reply;
-    }
-    counted();
-    return wait(connection, request, error);
+    return waitCounted(connection, request, error, xcb_poll_for_reply, wait);
 }
 
 void* xcb_wait_for_reply64(xcb_connection_t* connection, uint64_t request, xcb_generic_error_t** error)
 {
     using Wait = void* (*)(xcb_connection_t*, uint64_t, xcb_generic_error_t**);
     static const Wait wait = next<Wait>("xcb_wait_for_reply64");
-    void* reply = nullptr;
-    xcb_generic_error_t* failure = nullptr;
-    if (xcb_poll_for_reply64(connection, request, &reply, &failure)) {
-        if (error)
-            *error = failure;
-        else
-            std::free(failure);
-        return reply;
-    }
-    counted();
-    return wait(connection, request, error);
+    return waitCounted(connection, request, error, xcb_poll_for_reply64, wait);
 }
 
 xcb_generic_error_t* xcb_request_check(xcb_connection_t* connection, xcb_void_cookie_t cookie)
