@@ -306,6 +306,27 @@ TEST(FloatingWindowScenario, AFramelessWindowLeavesItsStateChangesUnreadFromItsC
     EXPECT_FALSE(FloatingWindow::leavesStateChangesUnread(idOf(desk)));
 }
 
+// A window meant to come up without key focus (a restored sticker) is flagged
+// before its native window is made, and keeps refusing focus: its hints say so
+// from the start and are not rewritten when it is shown.
+TEST(FloatingWindowScenario, AWidgetFlaggedToRefuseFocusIsMadeRefusingIt)
+{
+    WindowStack stack;
+    Desk desk;
+    Card card(QColor(200, 90, 140, 230), QStringLiteral("sticker"));
+    card.setGeometry(240, 180, 240, 160);
+    card.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    FloatingWindow* floating = Platform::makeFloating(card, FloatingWindow::Kind::panel, WindowLevel::sticker, stack);
+    const quint32 id = idOf(card);
+    EXPECT_FALSE(floating->acceptsKeyFocus());
+    EXPECT_TRUE(property(id, "WM_HINTS").contains("Client accepts input or input focus: False"))
+        << property(id, "WM_HINTS").toStdString();
+    floating->show();
+    ASSERT_TRUE(waitUntil([&] { return isViewable(id); }, timeoutMs));
+    EXPECT_FALSE(floating->acceptsKeyFocus());
+    EXPECT_NE(activeWindow(), id);
+}
+
 TEST(FloatingWindowScenario, AClickActivatesTheStickerOnlyThroughItsGate)
 {
     WindowStack stack;

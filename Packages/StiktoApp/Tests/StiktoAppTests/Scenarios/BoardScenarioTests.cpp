@@ -219,7 +219,14 @@ TEST_F(BoardScenario, AHandWrittenBoardComesBackAtItsFramesWithTheHiddenStickerU
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0].geometry, expected);
     }
-    const QList<Window> colour = windows(m_stikto, QStringLiteral("#FF0000"));
+    // Restored after the others, a slice later.
+    QList<Window> colour;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            colour = windows(m_stikto, QStringLiteral("#FF0000"));
+            return !colour.isEmpty();
+        },
+        timeoutMs));
     ASSERT_EQ(colour.size(), 1);
     EXPECT_FALSE(colour[0].viewable);
     screenshot(QStringLiteral("board-restored"));

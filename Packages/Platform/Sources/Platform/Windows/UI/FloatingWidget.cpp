@@ -33,7 +33,8 @@ private:
 
 FloatingWindow* makeFloating(QWidget& widget, FloatingWindow::Kind kind, WindowLevel level, WindowStack& stack)
 {
-    widget.setWindowFlags(FloatingWindow::windowFlags(kind));
+    // A widget that refuses key focus keeps refusing it.
+    widget.setWindowFlags(FloatingWindow::windowFlags(kind) | (widget.windowFlags() & Qt::WindowDoesNotAcceptFocus));
     if (kind != FloatingWindow::Kind::framed)
         widget.setAttribute(Qt::WA_TranslucentBackground);
     widget.setAttribute(Qt::WA_ShowWithoutActivating);

@@ -27,7 +27,8 @@ PinnedImageManager::~PinnedImageManager()
 }
 
 PinnedImageWindowController& PinnedImageManager::createSticker(const PinnedContentPayload& payload, const QWindow* near,
-                                                               std::optional<QRectF> preferredFrame, bool restoring)
+                                                               std::optional<QRectF> preferredFrame, bool restoring,
+                                                               bool showsPassively)
 {
     const QUuid id = QUuid::createUuid();
     const std::weak_ptr<PinnedImageManager*> weak = m_self;
@@ -66,6 +67,7 @@ PinnedImageWindowController& PinnedImageManager::createSticker(const PinnedConte
     PinnedStickerEnvironment environment = m_environment;
     if (restoring)
         environment.pdfFirstPageSize = nullptr;
+    environment.showsPassively = showsPassively;
     auto controller = std::make_unique<PinnedImageWindowController>(id, payload, near, preferredFrame,
                                                                     std::move(callbacks), environment);
     PinnedImageWindowController& created = *controller;
@@ -76,15 +78,16 @@ PinnedImageWindowController& PinnedImageManager::createSticker(const PinnedConte
 
 QUuid PinnedImageManager::pin(const PinnedContentPayload& payload, const PinOptions& options)
 {
+    const bool withKey = options.allowsInitialKey && !options.startsHidden;
     PinnedImageWindowController& controller =
-        createSticker(payload, options.near, options.preferredFrame, options.restoring.has_value());
+        createSticker(payload, options.near, options.preferredFrame, options.restoring.has_value(), !withKey);
     const QUuid id = controller.id();
     PinnedImageSessionController& session = controller.sessionController();
     if (options.opacity)
         session.setOpacity(*options.opacity);
     if (options.restoring)
         session.restore(*options.restoring);
-    controller.show(options.allowsInitialKey && !options.startsHidden, options.userTime);
+    controller.show(withKey, options.userTime);
     QRectF frame = session.frame();
     if (options.cascadeOffset != 0)
         frame.translate(options.cascadeOffset, -options.cascadeOffset);

@@ -142,7 +142,8 @@ Q_SIGNALS:
 
 private:
     PinnedImageWindowController& createSticker(const PinnedContentPayload& payload, const QWindow* near,
-                                               std::optional<QRectF> preferredFrame, bool restoring = false);
+                                               std::optional<QRectF> preferredFrame, bool restoring = false,
+                                               bool showsPassively = false);
     void closePath(const QUuid& id);
     void hide(PinnedImageWindowController& controller);
     void setAllLevels(int level);

@@ -57,7 +57,10 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
                                                          const QWindow* sourceWindow,
                                                          std::optional<QRectF> preferredFrame, Callbacks callbacks,
                                                          const PinnedStickerEnvironment& environment)
-    : m_id(id), m_payload(std::move(payload)), m_callbacks(std::move(callbacks))
+    : m_id(id)
+    , m_payload(std::move(payload))
+    , m_callbacks(std::move(callbacks))
+    , m_showsPassively(environment.showsPassively)
 {
     m_showsShadow = PinnedStickerPreferences::showsShadow(*environment.defaults);
     // An image that brings its own drop shadow gets no second one from its window.

@@ -87,6 +87,8 @@ public:
     PinnedImageSessionController& sessionController() const { return *m_session; }
     PinnedStickerWindow* window() const { return m_window.get(); }
     bool showsShadow() const { return m_showsShadow; }
+    // Whether it was made to be shown without key focus (see PinnedStickerEnvironment).
+    bool showsPassively() const { return m_showsPassively; }
     const Callbacks& callbacks() const { return m_callbacks; }
 
     // Orders the window in: as key window when allowed, else without key focus
@@ -255,6 +257,7 @@ private:
     PinnedContentPayload m_payload;
     Callbacks m_callbacks;
     bool m_showsShadow = true;
+    bool m_showsPassively = false;
     int m_imagePixelLimit = 0;
     bool m_reductionStarted = false;
     bool m_sharpening = false;

@@ -55,6 +55,10 @@ struct PinnedStickerEnvironment {
     // Makes the window of a new sticker with its content view. It may read the
     // controller's payload, session and id; the controller owns the result.
     std::function<std::unique_ptr<PinnedStickerWindow>(PinnedImageWindowController&)> makeWindow;
+    // The new sticker is shown without key focus: its window refuses focus from
+    // its creation instead of being changed over right after (a round trip to
+    // the X server for each of a restored board's stickers).
+    bool showsPassively = false;
     // The media box size of a PDF's first page, in points; none when the file
     // cannot be read or has no page.
     std::function<std::optional<QSizeF>(const QString& path)> pdfFirstPageSize;

@@ -49,15 +49,21 @@ protected:
 };
 
 PinnedImagePanel::PinnedImagePanel(PinnedImageSessionController& session, const QString& title,
-                                   const QString& stickerId)
+                                   const QString& stickerId, bool refusesKeyFocus)
     : m_session(&session)
 {
     setWindowTitle(title);
     setMinimumSize(1, 1);
     setMouseTracking(true);
+    // Set before the native window exists, it costs nothing.
+    if (refusesKeyFocus)
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::sticker);
     m_floating->setStickerId(stickerId);
-    keyFocusGateChanged();
+    if (refusesKeyFocus)
+        suppressPassiveKeyRestoration();
+    else
+        keyFocusGateChanged();
     connect(&session, &PinnedImageSessionController::frameChanged, this, &PinnedImagePanel::scheduleSync);
     connect(&session, &PinnedImageSessionController::visibleChanged, this, &PinnedImagePanel::scheduleSync);
     connect(&session, &PinnedImageSessionController::changed, this, &PinnedImagePanel::applyOpacityAndInput);

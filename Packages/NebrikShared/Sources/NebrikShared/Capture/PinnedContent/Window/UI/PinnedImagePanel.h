@@ -29,7 +29,10 @@ class PinnedImagePanel final : public QWidget, public PinnedStickerWindow {
 public:
     // `stickerId` goes on the X window (_STIKTO_STICKER_ID) so other programs can
     // tell the stickers apart.
-    PinnedImagePanel(PinnedImageSessionController& session, const QString& title, const QString& stickerId);
+    // `refusesKeyFocus`: made for a passive show, it refuses key focus from the
+    // start, as such a show would make it (see PinnedContentKeyFocusGate).
+    PinnedImagePanel(PinnedImageSessionController& session, const QString& title, const QString& stickerId,
+                     bool refusesKeyFocus = false);
     ~PinnedImagePanel() override;
 
     // Takes the content view, which replaces any earlier one.
