@@ -357,7 +357,9 @@ TEST_F(StickerBoardControllerTest, PicturesComeBackAsCardsThatKeepTheirRecordsUn
     EXPECT_TRUE(progress.isEmpty()) << "nothing is decoded";
     ASSERT_EQ(cautious->cards().size(), 1);
     const QUuid card = cautious->cards()[0];
-    const auto* shown = std::get_if<NebrikShared::PinnedImagePayload>(&desk.manager.snapshots()[0].payload.value);
+    // Kept: a pointer into a list of snapshots lives as long as the list.
+    const QList<NebrikShared::PinnedStickerSnapshot> snapshots = desk.manager.snapshots();
+    const auto* shown = std::get_if<NebrikShared::PinnedImagePayload>(&snapshots[0].payload.value);
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->data.isEmpty()) << "a card, drawn from the title alone";
     EXPECT_EQ(desk.frame(card), QRectF(100, 300, 200, 120));
