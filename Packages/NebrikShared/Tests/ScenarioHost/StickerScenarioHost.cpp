@@ -34,6 +34,7 @@
 #include "Platform/Appearance/SystemColorScheme.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/System/GraphicsDrivers.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -235,5 +236,9 @@ int main(int argc, char** argv)
             host.handle(line);
         }
     });
-    return app.exec();
+    const int status = app.exec();
+#ifdef STIKTO_SANITIZED
+    Platform::GraphicsDrivers::keepLoadedUntilExit();
+#endif
+    return status;
 }

@@ -30,8 +30,13 @@ using TestSupport::waitUntil;
 
 namespace {
 
-// Generous: the desktop shares the machine with builds.
+// Generous: the desktop shares the machine with builds, and a sanitized web
+// engine takes several times as long to show a page.
+#ifdef STIKTO_SANITIZED
+constexpr int timeoutMs = 120000;
+#else
 constexpr int timeoutMs = 40000;
+#endif
 
 const QStringList heavyLibraries{QStringLiteral("libQt6Pdf"), QStringLiteral("libQt6Multimedia"),
                                  QStringLiteral("libQt6WebEngineCore")};

@@ -11,6 +11,7 @@
 #include "Platform/Build/BuildInfo.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/System/GraphicsDrivers.h"
 #include "Platform/System/TerminationSignals.h"
 #include "StiktoApp/AppLifecycle/AppServices.h"
 #include "StiktoApp/AppLifecycle/LaunchArguments.h"
@@ -24,14 +25,6 @@
 #include <QFile>
 #include <cstdio>
 #include <memory>
-
-#ifdef STIKTO_SANITIZED
-#include <dlfcn.h>
-#include <link.h>
-#include <string>
-#include <string_view>
-#include <vector>
-#endif
 
 namespace StiktoApp {
 
@@ -100,30 +93,6 @@ void configure(const Platform::UserDefaults& defaults)
     Platform::TerminationSignals::install([](int) { QCoreApplication::exit(0); });
 }
 
-#ifdef STIKTO_SANITIZED
-// Mesa unloads its DRI driver when the display connection closes, before the
-// leak checker runs at exit: blocks the driver still held through its own
-// globals would then be reported as leaked, from an unknown module no
-// suppression can name. A sanitized build keeps every driver that a web page or
-// a video brought in loaded until the process ends, so what it holds stays
-// reachable.
-void keepGraphicsDriversLoaded()
-{
-    // Collected first: the loader's list is not to be changed while it is walked.
-    std::vector<std::string> drivers;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* found) {
-            const std::string_view path = info->dlpi_name ? info->dlpi_name : "";
-            if (path.ends_with("_dri.so"))
-                static_cast<std::vector<std::string>*>(found)->emplace_back(path);
-            return 0;
-        },
-        &drivers);
-    for (const std::string& path : drivers)
-        ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-#endif
-
 }  // namespace
 
 }  // namespace StiktoApp
@@ -172,7 +141,7 @@ int main(int argc, char** argv)
     LaunchDiagnostics::runCrashTestIfRequested();
     const int status = app.exec();
 #ifdef STIKTO_SANITIZED
-    keepGraphicsDriversLoaded();
+    Platform::GraphicsDrivers::keepLoadedUntilExit();
 #endif
     return status;
 }
