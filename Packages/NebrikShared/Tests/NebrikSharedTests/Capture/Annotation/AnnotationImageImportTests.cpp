@@ -261,6 +261,13 @@ TEST(AnnotationImageImport, ReadsSourcesInOrderAndSkipsWhatCannotBeRead)
 
 TEST(AnnotationImageImport, BombsDevicesAndFifosYieldNothingQuickly)
 {
+    // Far below what decoding the bomb or reading the device would take (or
+    // forever, for the FIFO); sanitized code runs several times slower.
+#ifdef STIKTO_SANITIZED
+    constexpr int quickMs = 10000;
+#else
+    constexpr int quickMs = 1000;
+#endif
     QTemporaryDir dir;
     const QString bomb = dir.filePath(QStringLiteral("bomb.png"));
     QFile out(bomb);
@@ -275,11 +282,11 @@ TEST(AnnotationImageImport, BombsDevicesAndFifosYieldNothingQuickly)
         timer.start();
         std::unique_ptr<QMimeData> data(fileDrop({path}));
         EXPECT_FALSE(Import::payload(*data, 4096)) << path.toStdString();
-        EXPECT_LT(timer.elapsed(), 1000) << path.toStdString();
+        EXPECT_LT(timer.elapsed(), quickMs) << path.toStdString();
     }
     // The bomb as clipboard bytes, too.
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(Import::payloadFromEncoded(pngBomb(), 4096));
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), quickMs);
 }
