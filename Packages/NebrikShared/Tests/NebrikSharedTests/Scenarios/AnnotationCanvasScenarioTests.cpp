@@ -242,7 +242,10 @@ TEST_F(AnnotationCanvasScenario, APictureDraggedInBecomesAnImageWhereItWasDroppe
         xdotool({"mousedown", "1"});
         ASSERT_TRUE(source.saysLine(QStringLiteral("dragging")));
         const QPoint target = moved->rect.topLeft() + QPoint(200, 150);
-        for (const QPoint step : {QPoint(300, 320), target - QPoint(10, 10), target})
+        // The source tells the target a new position only once the last one is
+        // answered, so under load the drop can carry the position before the
+        // last: that one is a point away from the target too.
+        for (const QPoint step : {QPoint(300, 320), target - QPoint(10, 10), target - QPoint(1, 1), target})
             xdotool({"mousemove", QString::number(step.x()), QString::number(step.y())});
         if (finish == QLatin1String("finished copy"))
             EXPECT_TRUE(source.saysLine(QStringLiteral("action copy"))) << source.output().toStdString();
