@@ -102,14 +102,17 @@ protected:
             return false;
         m_window = m_editor.line(QStringLiteral("ready ")).mid(6).trimmed();
         xdotool({"windowactivate", "--sync", m_window});
-        // Where the canvas shows the picture: from its two marks.
+        // Where the canvas shows the picture: from its two marks, once two
+        // screenshots in a row agree (a slow editor may still be placing its
+        // window or fitting the picture when the marks first show).
         QRect green, blue;
         const bool found = waitUntil(
             [&] {
                 const QImage screen(TestSupport::takeScreenshot(QStringLiteral("annotation-editing-open")));
+                const QRect lastGreen = green, lastBlue = blue;
                 green = areaOf(screen, [](QColor c) { return c == kGreen; });
                 blue = areaOf(screen, [](QColor c) { return c == kBlue; });
-                return green.isValid() && blue.isValid();
+                return green.isValid() && blue.isValid() && green == lastGreen && blue == lastBlue;
             },
             kTimeoutMs);
         if (!found)
