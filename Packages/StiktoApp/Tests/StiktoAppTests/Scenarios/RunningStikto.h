@@ -21,6 +21,17 @@ constexpr int quitTimeoutMs = 10000;
 
 class RunningStikto : public ::testing::Test {
 protected:
+    // Something else on the clipboard, so that what the program puts there next
+    // is new to whoever waits for it.
+    static void clearClipboard()
+    {
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-i"});
+        xclip.waitForStarted(5000);
+        xclip.write("nothing yet");
+        xclip.closeWriteChannel();
+        xclip.waitForFinished(5000);
+    }
     QString logPath() const { return m_home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/launch.log"); }
     QString log() const { return QString::fromUtf8(TestSupport::readFile(logPath())); }
 

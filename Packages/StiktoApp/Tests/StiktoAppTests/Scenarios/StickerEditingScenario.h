@@ -149,16 +149,6 @@ protected:
         return std::none_of(m_editing.begin(), m_editing.end(),
                             [&](const QString& window) { return mapped.contains(window); });
     }
-    // Something else on the clipboard, so that a picture there is a new one.
-    static void clearClipboard()
-    {
-        QProcess xclip;
-        xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-i"});
-        xclip.waitForStarted(5000);
-        xclip.write("nothing yet");
-        xclip.closeWriteChannel();
-        xclip.waitForFinished(5000);
-    }
     // The next PNG on the clipboard.
     static QImage clipboardPicture()
     {

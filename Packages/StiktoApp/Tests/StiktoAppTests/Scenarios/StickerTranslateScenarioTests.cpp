@@ -186,16 +186,6 @@ protected:
         return {rowRight(screen, toolbar, frame) - 17 - 42 * fromRight, rowMiddle(toolbar, frame)};
     }
     static QImage screen(const QString& name) { return QImage(TestSupport::takeScreenshot(name)); }
-    // Something else on the clipboard, so that a text there is a new one.
-    static void clearClipboard()
-    {
-        QProcess xclip;
-        xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-i"});
-        xclip.waitForStarted(5000);
-        xclip.write("nothing yet");
-        xclip.closeWriteChannel();
-        xclip.waitForFinished(5000);
-    }
     // The program's menu once one is open: the override-redirect window.
     std::optional<QRect> openMenu() const
     {
