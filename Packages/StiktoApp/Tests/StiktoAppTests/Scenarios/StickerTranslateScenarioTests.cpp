@@ -186,6 +186,27 @@ protected:
         return {rowRight(screen, toolbar, frame) - 17 - 42 * fromRight, rowMiddle(toolbar, frame)};
     }
     static QImage screen(const QString& name) { return QImage(TestSupport::takeScreenshot(name)); }
+    // T on the sticker opens no editor, and its context menu, read once it has
+    // faded in, offers no Translate.
+    void expectNoTranslationOffered(const QRect& frame, const QString& name)
+    {
+        key(QStringLiteral("t"));
+        // The menu comes after the key, so by then an editor would show.
+        click(frame.center(), "3");
+        std::optional<QRect> menu;
+        ASSERT_TRUE(waitUntil([&] { return (menu = openMenu()).has_value(); }, 60000)) << log().toStdString();
+        EXPECT_FALSE(editorShows(frame));
+        QString read;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                read = readArea(screen(QStringLiteral("sticker-translate-") + name), *menu, name);
+                return read.contains(QStringLiteral("Zoom In"));
+            },
+            60000))
+            << read.toStdString();
+        EXPECT_FALSE(read.contains(QStringLiteral("Translate"))) << read.toStdString();
+        key(QStringLiteral("Escape"));
+    }
     // The program's menu once one is open: the override-redirect window.
     std::optional<QRect> openMenu() const
     {
@@ -481,45 +502,10 @@ TEST_F(StickerTranslateScenario, AnAnimatedPictureOffersNoTranslation)
                            {"-delay", "50", "-size", "320x160", "xc:#F2E6C8", "xc:#C8D8F2", "-loop", "0", file},
                            TestSupport::helperTimeoutMs);
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err.toStdString();
-    const QRect frame = pin(file);
-    key(QStringLiteral("t"));
-    // The menu comes after the key, so by then an editor would show.
-    click(frame.center(), "3");
-    std::optional<QRect> menu;
-    ASSERT_TRUE(waitUntil([&] { return (menu = openMenu()).has_value(); }, 60000)) << log().toStdString();
-    EXPECT_FALSE(editorShows(frame));
-    // The menu fades in: read it once it is legible.
-    QString read;
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            read = readArea(screen(QStringLiteral("sticker-translate-animated-menu")), *menu,
-                            QStringLiteral("animated-menu"));
-            return read.contains(QStringLiteral("Zoom In"));
-        },
-        60000))
-        << read.toStdString();
-    EXPECT_FALSE(read.contains(QStringLiteral("Translate"))) << read.toStdString();
-    key(QStringLiteral("Escape"));
+    expectNoTranslationOffered(pin(file), QStringLiteral("animated-menu"));
 }
 
 TEST_F(StickerTranslateWithoutApertiumScenario, TDoesNothingAndTheMenuHasNoTranslate)
 {
-    const QRect frame = pinSpanish();
-    key(QStringLiteral("t"));
-    click(frame.center(), "3");
-    std::optional<QRect> menu;
-    ASSERT_TRUE(waitUntil([&] { return (menu = openMenu()).has_value(); }, 60000)) << log().toStdString();
-    EXPECT_FALSE(editorShows(frame));
-    // The menu fades in: read it once it is legible.
-    QString read;
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            read =
-                readArea(screen(QStringLiteral("sticker-translate-no-apertium-menu")), *menu, QStringLiteral("menu"));
-            return read.contains(QStringLiteral("Zoom In"));
-        },
-        60000))
-        << read.toStdString();
-    EXPECT_FALSE(read.contains(QStringLiteral("Translate"))) << read.toStdString();
-    key(QStringLiteral("Escape"));
+    expectNoTranslationOffered(pinSpanish(), QStringLiteral("no-apertium-menu"));
 }
