@@ -62,6 +62,10 @@ void AnnotationToolbar::rebuildSecondRow()
             m_drag->watch(*m_secondRow);
     }
     arrangeRows();
+    // Shown now rather than on the layout's next turn: until then the canvas
+    // below would be laid out without the row, and the picture would jump.
+    if (m_secondRow)
+        m_secondRow->show();
     for (const auto& step : m_rowRefreshers)
         step();
 }

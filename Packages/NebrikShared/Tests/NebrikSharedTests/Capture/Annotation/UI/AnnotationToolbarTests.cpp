@@ -21,6 +21,7 @@
 #include <QColorDialog>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
@@ -216,6 +217,28 @@ TEST_F(ToolbarTest, SecondRowIsRebuiltOnlyWhenItsGroupsChange)
     editor->setToolbarPlacedAbove(true);
     turn();
     EXPECT_LT(toolbar->secondRowWidget()->y(), toolbar->mainRow()->y());
+}
+
+TEST_F(ToolbarTest, ANewSecondRowTakesItsPlaceAtOnceInAShownToolbar)
+{
+    build();
+    toolbar->show();
+    QApplication::processEvents();
+    for (const AnnotationTool t :
+         {AnnotationTool::stepBadge, AnnotationTool::text, AnnotationTool::crop, AnnotationTool::rectangle}) {
+        editor->setTool(t);
+        turn();
+        // Laid out before Qt's own events run, as anything that measures the
+        // window at that moment would: the row counts already.
+        toolbar->layout()->activate();
+        const int height = toolbar->sizeHint().height();
+        EXPECT_EQ(height, toolbar->secondRowWidget() ? 76 : 40) << Platform::toRaw(t).toStdString();
+        if (toolbar->secondRowWidget()) {
+            EXPECT_TRUE(toolbar->secondRowWidget()->isVisible()) << Platform::toRaw(t).toStdString();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(toolbar->sizeHint().height(), height) << Platform::toRaw(t).toStdString();
+    }
 }
 
 TEST_F(ToolbarTest, WidthSliderDragFromEightToTwentyIsOneUndoStep)
