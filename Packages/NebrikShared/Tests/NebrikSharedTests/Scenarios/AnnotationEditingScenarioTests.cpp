@@ -386,8 +386,12 @@ TEST_F(AnnotationEditingScenario, ADroppedPictureLandsAtTheDropPoint)
     xdotool({"mousedown", "1"});
     ASSERT_TRUE(source.says(QStringLiteral("dragging")));
     const QPoint target = screen({150, 120});
-    for (const QPoint step : {QPoint(200, 200), target - QPoint(10, 10), target})
+    // The source tells the target a new position only once the last one is
+    // answered, so under load the drop can carry the position before the
+    // last: that one is a point away from the target too.
+    for (const QPoint step : {QPoint(200, 200), target - QPoint(10, 10), target - QPoint(1, 1), target})
         moveTo(step);
+    EXPECT_TRUE(source.says(QStringLiteral("action copy"))) << source.output().toStdString();
     xdotool({"mouseup", "1"});
     EXPECT_TRUE(source.says(QStringLiteral("finished copy"))) << source.output().toStdString();
     xdotool({"windowactivate", "--sync", m_window});
