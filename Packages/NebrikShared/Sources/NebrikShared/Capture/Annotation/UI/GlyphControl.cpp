@@ -164,9 +164,15 @@ void GlyphControl::mouseDoubleClickEvent(QMouseEvent* event)
 
 void GlyphControl::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() & Qt::LeftButton)
+    if (event->buttons() & Qt::LeftButton) {
+        // A press that became a drag is no click: the next press starts a count.
+        const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+        const QPoint position = event->position().toPoint();
+        if (std::abs(position.x() - m_lastPressPosition.x()) > distance ||
+            std::abs(position.y() - m_lastPressPosition.y()) > distance)
+            m_clickCount = 0;
         m_interaction.dragged(event->position(), QSizeF(size()), event->modifiers());
-    else
+    } else
         m_interaction.moved();
 }
 

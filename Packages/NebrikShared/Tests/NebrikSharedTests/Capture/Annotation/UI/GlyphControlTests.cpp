@@ -171,6 +171,14 @@ TEST(GlyphControl, ClicksAreCountedByTimeAndDistance)
     f.mouse(QEvent::MouseButtonDblClick, f.center(), Qt::LeftButton);
     f.mouse(QEvent::MouseButtonRelease, f.center(), Qt::NoButton);
     EXPECT_EQ(f.calls, (QStringList{"toggle", "reset"}));
+    // A press that became a drag is no click: a quick click at the place the
+    // drag started is a first click.
+    f.calls.clear();
+    f.time += interval + 50;
+    f.drag({{-4, -4}, {-4, -4}, {-4, -4}, {4, 0}, {4, 0}, {4, 12}});
+    f.calls.clear();
+    f.click(interval / 4);
+    EXPECT_EQ(f.calls, QStringList{"toggle"});
 }
 
 TEST(GlyphControl, WheelStepsCarryTheirRemainder)
