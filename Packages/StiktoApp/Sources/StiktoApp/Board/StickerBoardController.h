@@ -105,7 +105,7 @@ public:
     // them and the program draws them a few at a time instead of hundreds in
     // one turn of the event loop. A window not drawn after firstPaintWait
     // seconds (covered, with no compositor to draw it) stops holding it up.
-    static constexpr int windowsAwaitingPaint = 4;
+    static constexpr int windowsAwaitingPaint = 2;
     static constexpr double firstPaintWait = 0.5;
     static constexpr double paintPollInterval = 0.004;
 

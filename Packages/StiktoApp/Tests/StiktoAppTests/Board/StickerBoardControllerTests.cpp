@@ -507,7 +507,7 @@ TEST_F(StickerBoardControllerTest, ARestoreInSlicesLeavesTheEventLoopATurnBetwee
         EXPECT_EQ(restored[i].text, QStringLiteral("note %1").arg(i));
 }
 
-TEST_F(StickerBoardControllerTest, ARestorePinsNoFurtherWhileEightOfItsWindowsAreStillToBeDrawn)
+TEST_F(StickerBoardControllerTest, ARestorePinsNoFurtherWhileSomeOfItsWindowsAreStillToBeDrawn)
 {
     ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), boardOfNotes(40)));
     desk.test.windowsStartDrawn = false;
@@ -524,7 +524,7 @@ TEST_F(StickerBoardControllerTest, ARestorePinsNoFurtherWhileEightOfItsWindowsAr
 
     // Each window drawn lets one more sticker in.
     desk.test.windows[0]->drawn = true;
-    desk.test.windows[3]->drawn = true;
+    desk.test.windows[StickerBoardController::windowsAwaitingPaint - 1]->drawn = true;
     for (int i = 0; i < 20; ++i)
         turn();
     EXPECT_EQ(desk.manager.stickerCount(), StickerBoardController::windowsAwaitingPaint + 2);
