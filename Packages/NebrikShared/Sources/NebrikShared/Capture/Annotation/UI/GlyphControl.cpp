@@ -17,6 +17,12 @@ namespace NebrikShared {
 
 namespace {
 
+bool withinDoubleClickDistance(QPoint a, QPoint b)
+{
+    const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    return std::abs(a.x() - b.x()) <= distance && std::abs(a.y() - b.y()) <= distance;
+}
+
 constexpr double cornerRadius = 6;
 constexpr double symbolSide = 15;
 
@@ -140,8 +146,7 @@ void GlyphControl::press(QMouseEvent* event)
     const QStyleHints* hints = QGuiApplication::styleHints();
     const quint64 time = event->timestamp();
     const QPoint position = event->position().toPoint();
-    const bool near = std::abs(position.x() - m_lastPressPosition.x()) <= hints->mouseDoubleClickDistance() &&
-                      std::abs(position.y() - m_lastPressPosition.y()) <= hints->mouseDoubleClickDistance();
+    const bool near = withinDoubleClickDistance(position, m_lastPressPosition);
     const bool quick = m_clickCount > 0 && time >= m_lastPressTime &&
                        time - m_lastPressTime <= quint64(hints->mouseDoubleClickInterval());
     m_clickCount = near && quick ? m_clickCount + 1 : 1;
@@ -166,10 +171,7 @@ void GlyphControl::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() & Qt::LeftButton) {
         // A press that became a drag is no click: the next press starts a count.
-        const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
-        const QPoint position = event->position().toPoint();
-        if (std::abs(position.x() - m_lastPressPosition.x()) > distance ||
-            std::abs(position.y() - m_lastPressPosition.y()) > distance)
+        if (!withinDoubleClickDistance(event->position().toPoint(), m_lastPressPosition))
             m_clickCount = 0;
         m_interaction.dragged(event->position(), QSizeF(size()), event->modifiers());
     } else
