@@ -110,12 +110,6 @@ RectHandle composedHandle(int sx, int sy)
     return sx < 0 ? RectHandle::left : RectHandle::right;
 }
 
-double squaredDistance(QPointF a, QPointF b)
-{
-    const double dx = a.x() - b.x(), dy = a.y() - b.y();
-    return dx * dx + dy * dy;
-}
-
 // The first of the nearest sample pieces.
 qsizetype nearestPiece(const QList<QPointF>& samples, QPointF point)
 {

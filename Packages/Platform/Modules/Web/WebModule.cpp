@@ -78,7 +78,7 @@ protected:
     {
         if (!m_onlyFile.isEmpty())
             return url.adjusted(QUrl::RemoveFragment) == m_onlyFile ||
-                   !isMainFrame && url.scheme() == QLatin1String("data");
+                   (!isMainFrame && url.scheme() == QLatin1String("data"));
         return isWebScheme(url) || (!isMainFrame && url.scheme() == QLatin1String("about"));
     }
     // No new windows or tabs: a link that asks for one goes nowhere.
