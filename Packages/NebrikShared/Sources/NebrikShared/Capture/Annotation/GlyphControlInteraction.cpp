@@ -98,8 +98,15 @@ void GlyphControlInteraction::left()
 
 // --- Press, drag, release ---
 
-void GlyphControlInteraction::pressed(QPointF at)
+void GlyphControlInteraction::pressed(QPointF at, quint64 time, ClickRules rules)
 {
+    const bool near = std::abs(at.x() - m_lastPressAt.x()) <= rules.distance &&
+                      std::abs(at.y() - m_lastPressAt.y()) <= rules.distance;
+    const bool quick = m_clickCount > 0 && time >= m_lastPressTime && time - m_lastPressTime <= rules.interval;
+    m_clickCount = near && quick ? m_clickCount + 1 : 1;
+    m_lastPressTime = time;
+    m_lastPressAt = at;
+    m_clickRules = rules;
     m_pressed = true;
     m_previous = at;
     m_travel = 0;
@@ -110,6 +117,10 @@ void GlyphControlInteraction::dragged(QPointF at, QSizeF bounds, Qt::KeyboardMod
 {
     if (!m_pressed || !std::isfinite(at.x()) || !std::isfinite(at.y()))
         return;
+    // A press that became a drag is no click: the next press starts a count.
+    if (std::abs(at.x() - m_lastPressAt.x()) > m_clickRules.distance ||
+        std::abs(at.y() - m_lastPressAt.y()) > m_clickRules.distance)
+        m_clickCount = 0;
     const double dx = at.x() - m_previous.x();
     const double dy = at.y() - m_previous.y();
     m_travel += std::abs(dx) + std::abs(dy);
@@ -137,13 +148,13 @@ void GlyphControlInteraction::dragged(QPointF at, QSizeF bounds, Qt::KeyboardMod
         showTooltip(true);
 }
 
-void GlyphControlInteraction::released(int clickCount)
+void GlyphControlInteraction::released()
 {
     if (!m_pressed)
         return;
     m_pressed = false;
     if (m_travel <= clickSlop) {
-        if (clickCount >= 2) {
+        if (m_clickCount >= 2) {
             if (const auto call = m_button.onReset)
                 call();
         } else if (const auto call = m_button.onToggle) {

@@ -61,10 +61,17 @@ public:
     void moved();
     void left();
 
+    // How presses make a double click: within `interval` milliseconds of the
+    // last and `distance` points of it, with no drag away in between.
+    struct ClickRules {
+        quint64 interval = 400;
+        int distance = 5;
+    };
+    // `time` is the press's timestamp in milliseconds.
+    void pressed(QPointF at, quint64 time, ClickRules rules);
     // `bounds` is the widget's size, for the centre of a vector drag.
-    void pressed(QPointF at);
     void dragged(QPointF at, QSizeF bounds, Qt::KeyboardModifiers modifiers);
-    void released(int clickCount);
+    void released();
 
     // A wheel step: `delta` is the vertical delta, or the horizontal one when
     // the vertical is 0 (notches of 1 for a wheel, pixels for a trackpad).
@@ -90,6 +97,11 @@ private:
     QPointF m_previous;
     double m_travel = 0;
     double m_remainder = 0;
+    // The clicks counted so far, toward a double click.
+    int m_clickCount = 0;
+    quint64 m_lastPressTime = 0;
+    QPointF m_lastPressAt;
+    ClickRules m_clickRules;
 };
 
 }  // namespace NebrikShared

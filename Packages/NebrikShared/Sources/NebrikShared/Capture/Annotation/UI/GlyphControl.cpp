@@ -17,12 +17,6 @@ namespace NebrikShared {
 
 namespace {
 
-bool withinDoubleClickDistance(QPoint a, QPoint b)
-{
-    const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
-    return std::abs(a.x() - b.x()) <= distance && std::abs(a.y() - b.y()) <= distance;
-}
-
 constexpr double cornerRadius = 6;
 constexpr double symbolSide = 15;
 
@@ -144,15 +138,8 @@ void GlyphControl::press(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const QStyleHints* hints = QGuiApplication::styleHints();
-    const quint64 time = event->timestamp();
-    const QPoint position = event->position().toPoint();
-    const bool near = withinDoubleClickDistance(position, m_lastPressPosition);
-    const bool quick = m_clickCount > 0 && time >= m_lastPressTime &&
-                       time - m_lastPressTime <= quint64(hints->mouseDoubleClickInterval());
-    m_clickCount = near && quick ? m_clickCount + 1 : 1;
-    m_lastPressTime = time;
-    m_lastPressPosition = position;
-    m_interaction.pressed(event->position());
+    m_interaction.pressed(event->position(), event->timestamp(),
+                          {quint64(std::max(hints->mouseDoubleClickInterval(), 0)), hints->mouseDoubleClickDistance()});
     event->accept();
 }
 
@@ -169,19 +156,16 @@ void GlyphControl::mouseDoubleClickEvent(QMouseEvent* event)
 
 void GlyphControl::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() & Qt::LeftButton) {
-        // A press that became a drag is no click: the next press starts a count.
-        if (!withinDoubleClickDistance(event->position().toPoint(), m_lastPressPosition))
-            m_clickCount = 0;
+    if (event->buttons() & Qt::LeftButton)
         m_interaction.dragged(event->position(), QSizeF(size()), event->modifiers());
-    } else
+    else
         m_interaction.moved();
 }
 
 void GlyphControl::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        m_interaction.released(m_clickCount);
+        m_interaction.released();
 }
 
 // --- Wheel and keys ---

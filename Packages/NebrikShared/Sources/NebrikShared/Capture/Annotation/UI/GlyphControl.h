@@ -70,10 +70,6 @@ private:
     GlyphControlInteraction m_interaction;
     QPointer<QWidget> m_priorFocus;
     bool m_tookFocus = false;
-    // Click counting.
-    int m_clickCount = 0;
-    quint64 m_lastPressTime = 0;
-    QPoint m_lastPressPosition;
 };
 
 }  // namespace NebrikShared
