@@ -20,9 +20,11 @@
 //   quit
 //
 // Each pinned sticker answers "pinned <UUID> <X window id>" once its window is
-// shown and has drawn; every other command answers "ok", or "error <reason>".
+// shown and has drawn (a link, or a document shown as a web page, once its page
+// is in place); every other command answers "ok", or "error <reason>".
 #include "NebrikCodeHighlight/CodeHighlighter.h"
 #include "NebrikShared/Capture/PinnedContent/Color/PinnedColorParser.h"
+#include "NebrikShared/Capture/PinnedContent/Document/UI/PinnedDocumentView.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedCodeHighlighting.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayloadResolver.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
@@ -34,6 +36,7 @@
 #include "Platform/Appearance/SystemColorScheme.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Heavy/HeavyModules.h"
 #include "Platform/System/GraphicsDrivers.h"
 
 #include <QApplication>
@@ -58,10 +61,14 @@ void reply(const QString& line)
     std::fflush(stdout);
 }
 
-// Answers for a sticker once its window is on screen and its content has drawn.
+// Answers for a pinned sticker once its window has drawn. The window's id is
+// read then: a sticker whose content becomes a web page gets a new native window
+// when the page arrives (Qt gives the window a surface the page can draw into),
+// so such a sticker is reported only once its page is in place.
 class ShownReporter final : public QObject {
 public:
-    ShownReporter(QWidget* panel, QString line) : QObject(panel), m_line(std::move(line))
+    ShownReporter(QWidget* panel, QString id, bool awaitsPage)
+        : QObject(panel), m_panel(panel), m_id(std::move(id)), m_armed(!awaitsPage)
     {
         panel->installEventFilter(this);
         // A web page covers its content view whole, so that only the page's own
@@ -71,22 +78,50 @@ public:
             for (QWidget* child : content->findChildren<QWidget*>())
                 child->installEventFilter(this);
         }
+        if (awaitsPage)
+            Platform::HeavyModules::whenLoaded(Platform::HeavyModules::kWebModule, this, [this] { awaitPage(0); });
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_reported) {
+        if (event->type() == QEvent::Paint && m_armed && !m_reported) {
             m_reported = true;
             // After the paint has reached the window.
             QMetaObject::invokeMethod(
-                this, [this] { reply(m_line); }, Qt::QueuedConnection);
+                this, [this] { report(); }, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
-    QString m_line;
+    // The sticker's own request for the module may be answered after ours:
+    // looks every 20 ms, for up to a minute. Without the module the card stays.
+    void awaitPage(int attempt)
+    {
+        const bool hasPage = Platform::HeavyModules::web() && [this] {
+            for (QWidget* child : m_panel->findChildren<QWidget*>())
+                if (child->inherits("QWebEngineView"))
+                    return true;
+            return false;
+        }();
+        if (!hasPage && Platform::HeavyModules::web() && attempt < 3000) {
+            QTimer::singleShot(20, this, [this, attempt] { awaitPage(attempt + 1); });
+            return;
+        }
+        m_armed = true;
+        if (m_panel->isVisible())
+            m_panel->update();
+        if (!m_reported)
+            for (QWidget* child : m_panel->findChildren<QWidget*>())
+                child->installEventFilter(this);
+    }
+
+    void report() { reply(QStringLiteral("pinned %1 %2").arg(m_id).arg(quint64(m_panel->winId()))); }
+
+    QWidget* m_panel;
+    QString m_id;
+    bool m_armed;
     bool m_reported = false;
 };
 
@@ -196,10 +231,11 @@ private:
     {
         const QUuid id = manager.pin(payload, options);
         auto* panel = static_cast<PinnedImagePanel*>(manager.controller(id)->window());
-        const QString line = QStringLiteral("pinned %1 %2")
-                                 .arg(id.toString(QUuid::WithoutBraces).toUpper())
-                                 .arg(quint64(panel->winId()));
-        new ShownReporter(panel, line);
+        const auto* document = std::get_if<PinnedDocumentPayload>(&payload.value);
+        const bool awaitsPage =
+            std::holds_alternative<PinnedLinkPayload>(payload.value) ||
+            (document && PinnedDocumentView::presentation(document->path) == PinnedDocumentView::Presentation::webPage);
+        new ShownReporter(panel, id.toString(QUuid::WithoutBraces).toUpper(), awaitsPage);
     }
 
     PinnedImageManager manager;
