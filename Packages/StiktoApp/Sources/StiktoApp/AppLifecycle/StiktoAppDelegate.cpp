@@ -44,6 +44,10 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
     : m_services(services)
     , m_stickers(stickers)
     , m_environment(std::move(environment))
+    , m_dropZone(std::make_unique<DropZonePanel>(m_environment.makeDropZoneView,
+                                                 m_environment.screens ? *m_environment.screens
+                                                                       : Platform::ScreenList::system(),
+                                                 services.scheduler(), m_environment.anyMouseButtonPressed))
     , m_hotKeys(services.hotKeyCenter(),
                 [this](StiktoHotkeyAction action, quint32 userTime) { perform(action, userTime); })
     , m_groupHotKeys(services.hotKeyCenter(), [this](int slot) { switchToGroup(slot); })
@@ -52,10 +56,6 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
                                      m_environment.screens ? *m_environment.screens : Platform::ScreenList::system(),
                                      [](const QString& path) { return PinSourceResolver::payloadForFile(path); },
                                      [this] { return loadPreferences(); }}))
-    , m_dropZone(std::make_unique<DropZonePanel>(m_environment.makeDropZoneView,
-                                                 m_environment.screens ? *m_environment.screens
-                                                                       : Platform::ScreenList::system(),
-                                                 services.scheduler(), m_environment.anyMouseButtonPressed))
     , m_pinQueue(std::make_unique<PinQueue>(services.scheduler()))
 {
     QPointer<StiktoAppDelegate> weak(this);
