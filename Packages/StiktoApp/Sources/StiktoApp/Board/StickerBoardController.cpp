@@ -75,14 +75,15 @@ std::unique_ptr<StickerBoardRestore> StickerBoardController::beginRun()
         run->pinCard = [this](const StickerBoardRecord& record) {
             const QUuid id = pinCard(record, topLeftOf(record));
             awaitFirstPaint(id);
-            m_restoredGroups.assign(id, record.group);
+            m_restoredMembership.insert(id, record.group);
         };
     run->onDocument = [this](const StickerBoardDocument& document) {
         m_lastSaved = document;
-        m_restoredGroups = StickerGroups();
-        m_restoredGroups.groups = document.groups.value_or(QList<StickerGroup>());
+        m_restoredMembership.clear();
+        StickerGroups saved;
+        saved.groups = document.groups.value_or(QList<StickerGroup>());
         if (m_groups)
-            m_groups->setGroups(m_restoredGroups);
+            m_groups->setGroups(saved);
     };
     return run;
 }
@@ -97,17 +98,28 @@ bool StickerBoardController::runSlice(StickerBoardRestore& run)
         options.startsHidden = record.hidden == true;
         const QUuid id = m_c.stickers.pin(content, options);
         awaitFirstPaint(id);
-        // After the pinned callback, which could have put the sticker elsewhere.
-        m_restoredGroups.assign(id, record.group);
+        // Applied once the board is back, over whatever the pinned callback or
+        // the user did with the sticker meanwhile.
+        m_restoredMembership.insert(id, record.group);
     });
     if (!done)
         return false;
     m_awaitingPaint.clear();
     if (m_groups) {
-        m_restoredGroups.scene = run.document() ? run.document()->scene : StickerScene();
-        m_groups->setGroups(m_restoredGroups);
+        // The groups as they are now: the saved ones, with what the user made of
+        // them while the board came back (new groups, names, members, a scene).
+        // A restored sticker the user put in no group meanwhile joins its saved
+        // group, when that still exists.
+        StickerGroups groups = m_groups->groups();
+        for (auto it = m_restoredMembership.cbegin(); it != m_restoredMembership.cend(); ++it)
+            if (!groups.membership.contains(it.key()))
+                groups.assign(it.key(), it.value());
+        if (!groups.scene)
+            groups.scene = run.document() ? run.document()->scene : StickerScene();
+        m_groups->setGroups(groups);
         m_groups->refresh();
     }
+    m_restoredMembership.clear();
     m_c.referencedPaths.setPaths(run.document() ? pathsOf(run.document()->stickers) : QSet<QString>(), boardPart);
     m_isRestoring = false;
     m_c.progressEnded();

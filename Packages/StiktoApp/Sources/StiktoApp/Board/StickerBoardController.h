@@ -193,7 +193,8 @@ private:
     // Whether the slices of the current run have begun (beginRestore's gate).
     bool m_restoreStarted = false;
     int m_runNumber = 0;
-    StickerGroups m_restoredGroups;
+    // The saved group of each sticker restored so far (absent: none).
+    QHash<QUuid, std::optional<QUuid>> m_restoredMembership;
     QPointer<StickerGroupController> m_groups;
     std::optional<StickerBoardDocument> m_lastSaved;
     std::unique_ptr<Platform::ScheduledAction> m_pendingSave;

@@ -543,6 +543,63 @@ TEST_F(StickerBoardControllerTest, ARestorePinsNoFurtherWhileSomeOfItsWindowsAre
     EXPECT_FALSE(board->isRestoring());
 }
 
+TEST_F(StickerBoardControllerTest, WhatIsDoneWithTheGroupsWhileTheBoardComesBackStays)
+{
+    const QUuid home("{0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}");
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), R"({"version": 1,
+      "groups": [{"id": "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B", "name": "Work", "colorIndex": 3},
+                 {"id": "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D", "name": "Home", "colorIndex": 1}],
+      "stickers": [
+        {"kind": "text", "text": "a", "frame": {"x": 10, "y": 300, "width": 120, "height": 80}, "opacity": 1,
+         "group": "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B"},
+        {"kind": "text", "text": "b", "frame": {"x": 20, "y": 300, "width": 120, "height": 80}, "opacity": 1},
+        {"kind": "text", "text": "c", "frame": {"x": 30, "y": 300, "width": 120, "height": 80}, "opacity": 1,
+         "group": "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B"},
+        {"kind": "text", "text": "d", "frame": {"x": 40, "y": 300, "width": 120, "height": 80}, "opacity": 1,
+         "group": "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"}
+      ]})"));
+    desk.test.windowsStartDrawn = false;
+    std::optional<int> finished;
+    board->beginRestore([&](int pinned) { finished = pinned; });
+    const auto turn = [&] {
+        desk.scheduler.advance(StickerBoardController::paintPollInterval);
+        return desk.manager.stickerCount();
+    };
+    // Held by its first two windows, still to be drawn.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return turn() >= StickerBoardController::windowsAwaitingPaint; }));
+    ASSERT_LT(desk.manager.stickerCount(), 4);
+    ASSERT_TRUE(board->isRestoring());
+
+    // Meanwhile the user renames a group, deletes another, makes a new one for
+    // a note of their own and moves a restored sticker into it.
+    groups->rename(work, QStringLiteral("Office"));
+    groups->remove(home);
+    const QUuid mine = desk.manager.pin(NebrikShared::PinnedTextPayload{QStringLiteral("mine"), QString(), false},
+                                        at(QPointF(600, 600)));
+    const QList<PinnedStickerSnapshot> early = desk.manager.snapshots();
+    const StickerGroup made = groups->create(QStringLiteral("Errands"), {mine, early[1].id});
+
+    while (!finished && turn() < 100) {}
+    ASSERT_EQ(finished, 4);
+    const QList<PinnedStickerSnapshot> restored = desk.manager.snapshots();
+    ASSERT_EQ(restored.size(), 5);
+    const QList<StickerGroup> now = groups->groups().groups;
+    ASSERT_EQ(now.size(), 2);
+    EXPECT_EQ(now[0].name, QStringLiteral("Office"));
+    EXPECT_EQ(now[1].name, QStringLiteral("Errands"));
+    EXPECT_EQ(groups->groupID(mine), made.id);
+    const auto byText = [&](const QString& text) {
+        for (const PinnedStickerSnapshot& snapshot : restored)
+            if (snapshot.text == text)
+                return snapshot.id;
+        return QUuid();
+    };
+    EXPECT_EQ(groups->groupID(byText(QStringLiteral("a"))), work);
+    EXPECT_EQ(groups->groupID(byText(QStringLiteral("b"))), made.id) << "moved by the user meanwhile";
+    EXPECT_EQ(groups->groupID(byText(QStringLiteral("c"))), work);
+    EXPECT_EQ(groups->groupID(byText(QStringLiteral("d"))), std::nullopt) << "its group was deleted meanwhile";
+}
+
 TEST_F(StickerBoardControllerTest, ARecordsTextBeyondTheLimitIsCutAndTheBoardAsReadIsKeptBesideIt)
 {
     // Two-byte characters: the limit counts bytes of UTF-8, not characters.
