@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace StiktoApp;
@@ -34,6 +35,18 @@ protected:
         return made;
     }
     QString boardPath() const { return desk.folder.path(QStringLiteral("board.json")); }
+    // Begins a restore whose windows are drawn only when a test says so; the
+    // function answered runs one turn of the event loop and answers how many
+    // stickers are pinned then.
+    std::function<int()> beginRestoreHeldByPaint(std::optional<int>& finished)
+    {
+        desk.test.windowsStartDrawn = false;
+        board->beginRestore([&finished](int pinned) { finished = pinned; });
+        return [this] {
+            desk.scheduler.advance(StickerBoardController::paintPollInterval);
+            return desk.manager.stickerCount();
+        };
+    }
 
     Desk desk;
     std::unique_ptr<StickerGroupController> groups = std::make_unique<StickerGroupController>(desk.manager);
@@ -510,13 +523,8 @@ TEST_F(StickerBoardControllerTest, ARestoreInSlicesLeavesTheEventLoopATurnBetwee
 TEST_F(StickerBoardControllerTest, ARestorePinsNoFurtherWhileSomeOfItsWindowsAreStillToBeDrawn)
 {
     ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), boardOfNotes(40)));
-    desk.test.windowsStartDrawn = false;
     std::optional<int> finished;
-    board->beginRestore([&](int pinned) { finished = pinned; });
-    const auto turn = [&] {
-        desk.scheduler.advance(StickerBoardController::paintPollInterval);
-        return desk.manager.stickerCount();
-    };
+    const std::function<int()> turn = beginRestoreHeldByPaint(finished);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return turn() >= StickerBoardController::windowsAwaitingPaint; }));
     for (int i = 0; i < 20; ++i)
         turn();
@@ -558,13 +566,8 @@ TEST_F(StickerBoardControllerTest, WhatIsDoneWithTheGroupsWhileTheBoardComesBack
         {"kind": "text", "text": "d", "frame": {"x": 40, "y": 300, "width": 120, "height": 80}, "opacity": 1,
          "group": "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"}
       ]})"));
-    desk.test.windowsStartDrawn = false;
     std::optional<int> finished;
-    board->beginRestore([&](int pinned) { finished = pinned; });
-    const auto turn = [&] {
-        desk.scheduler.advance(StickerBoardController::paintPollInterval);
-        return desk.manager.stickerCount();
-    };
+    const std::function<int()> turn = beginRestoreHeldByPaint(finished);
     // Held by its first two windows, still to be drawn.
     ASSERT_TRUE(TestSupport::waitUntil([&] { return turn() >= StickerBoardController::windowsAwaitingPaint; }));
     ASSERT_LT(desk.manager.stickerCount(), 4);
