@@ -98,8 +98,7 @@ bool StickerBoardController::runSlice(StickerBoardRestore& run)
         options.startsHidden = record.hidden == true;
         const QUuid id = m_c.stickers.pin(content, options);
         awaitFirstPaint(id);
-        // Applied once the board is back, over whatever the pinned callback or
-        // the user did with the sticker meanwhile.
+        // Its saved group, given once the board is back.
         m_restoredMembership.insert(id, record.group);
     });
     if (!done)
