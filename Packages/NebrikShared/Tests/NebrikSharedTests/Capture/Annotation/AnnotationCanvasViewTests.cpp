@@ -6,7 +6,8 @@
 
 #include "Platform/Concurrency/Scheduler.h"
 
-#include <QDir>
+#include "TestSupport/TestSupport.h"
+
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -60,9 +61,7 @@ QImage solid(QSize size, QColor color)
 // Keeps a copy for whoever looks at what the canvas showed.
 void keep(const QImage& image, const QString& name)
 {
-    const QString dir = QDir::current().filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(dir);
-    image.save(dir + QStringLiteral("/canvas-") + name + QStringLiteral(".png"));
+    image.save(TestSupport::screenshotDir() + QStringLiteral("/canvas-") + name + QStringLiteral(".png"));
 }
 
 int differing(const QImage& a, const QImage& b, const QRect& area)

@@ -10,8 +10,9 @@
 
 #include "NebrikAnnotation/ElementRotation.h"
 
+#include "TestSupport/TestSupport.h"
+
 #include <QApplication>
-#include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -234,9 +235,7 @@ TEST_F(WidgetOverController, ATurnedTextOpensTurnedWithItsOutline)
     QTest::keyClick(view.get(), Qt::Key_End);
     keys(QStringLiteral(" it"));
     const QImage shot = view->grab().toImage();
-    const QString dir = QDir::current().filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(dir);
-    shot.save(dir + QStringLiteral("/canvas-turned-text-typed.png"));
+    shot.save(TestSupport::screenshotDir() + QStringLiteral("/canvas-turned-text-typed.png"));
     QTest::keyClick(view.get(), Qt::Key_Return);
     EXPECT_EQ(*editor->element(text.id)->kind.string(), QStringLiteral("Turned it"));
 }
