@@ -133,7 +133,11 @@ QList<X11WindowInfo> read(X11::WorkerConnection& connection)
     for (const char* name : knownNames)
         names.insert(connection.atom(name), QByteArray(name));
 
+    const xcb_get_geometry_cookie_t rootGeometry = xcb_get_geometry(c, connection.root());
     QList<xcb_window_t> top = children(c, xcb_query_tree(c, connection.root()));
+    QRect screen;
+    if (const X11::Reply<xcb_get_geometry_reply_t> root(xcb_get_geometry_reply(c, rootGeometry, nullptr)); root)
+        screen = QRect(0, 0, root->width, root->height);
     std::reverse(top.begin(), top.end());  // the tree lists bottom first
 
     QList<xcb_get_window_attributes_cookie_t> attributeCookies;
@@ -150,11 +154,13 @@ QList<X11WindowInfo> read(X11::WorkerConnection& connection)
         const X11::Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookies[i], nullptr));
         if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
             continue;
-        frames.append(top[i]);
         const int border = geometry->border_width;
-        frameInfo.insert(top[i],
-                         {QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border),
-                          bool(attributes->override_redirect)});
+        const QRect bounds(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+        // On screen only: window managers park helper windows outside the root.
+        if (!screen.isEmpty() && !bounds.intersects(screen))
+            continue;
+        frames.append(top[i]);
+        frameInfo.insert(top[i], {bounds, bool(attributes->override_redirect)});
     }
 
     const QHash<xcb_window_t, xcb_window_t> clientOf = findClients(c, frames, connection.atom("WM_STATE"));

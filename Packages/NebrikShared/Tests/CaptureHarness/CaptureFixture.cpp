@@ -1,0 +1,167 @@
+// Another program for the capture scenarios to capture, pick or click through.
+//
+//   stikto-capture-fixture [--geometry WxH+X+Y] KIND
+//     image FILE             the picture at 1:1 in a managed window
+//     argb                   a 32-bit window: an opaque body inside a 20 px
+//                            transparent margin
+//     menu --after S --for S a window that opens a pop-up menu S seconds after
+//                            it shows and closes it S seconds later
+//     clicks                 a window that reports each click
+//
+// Standard output, one line each:
+//   ready 0x<id>             the window is shown and drawn (its X window)
+//   menu open 0x<id>         the menu is on screen (its X window)
+//   menu closed
+//   click X Y                a press of any button, in root pixels
+// Ends on SIGTERM or when its window is closed. Wrong arguments: status 2.
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWidget>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::fputs(qPrintable(line + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+QString hexId(const QWidget& widget)
+{
+    return QStringLiteral("0x") + QString::number(widget.winId(), 16);
+}
+
+int usage()
+{
+    std::fputs("usage: stikto-capture-fixture [--geometry WxH+X+Y] image FILE | argb | menu --after S --for S | "
+               "clicks\n",
+               stderr);
+    return 2;
+}
+
+class FixtureWindow final : public QWidget {
+public:
+    std::function<void(QPainter&)> paint;
+    std::function<void()> drawn;
+    bool clicks = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (paint)
+            paint(painter);
+        if (drawn)
+            // After this paint reaches the server.
+            QTimer::singleShot(0, this, [this] {
+                if (auto callback = std::exchange(drawn, nullptr))
+                    callback();
+            });
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (!clicks)
+            return;
+        const QPoint at = event->globalPosition().toPoint() * devicePixelRatio();
+        say(QStringLiteral("click %1 %2").arg(at.x()).arg(at.y()));
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    std::signal(SIGTERM, [](int) { std::_Exit(0); });
+    QStringList args = app.arguments().mid(1);
+    std::optional<QRect> geometry;
+    if (args.size() >= 2 && args.first() == QLatin1String("--geometry")) {
+        static const QRegularExpression form(QStringLiteral("^(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)$"));
+        const QRegularExpressionMatch match = form.match(args.at(1));
+        if (!match.hasMatch())
+            return usage();
+        geometry = QRect(match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(),
+                         match.captured(2).toInt());
+        args = args.mid(2);
+    }
+    if (args.isEmpty())
+        return usage();
+    const QString kind = args.takeFirst();
+
+    FixtureWindow window;
+    window.setWindowTitle(QStringLiteral("capture fixture: ") + kind);
+    QSize size(320, 240);
+    QMenu menu;
+    std::function<void()> afterReady;
+    if (kind == QLatin1String("image")) {
+        if (args.size() != 1)
+            return usage();
+        const QImage image(args.first());
+        if (image.isNull()) {
+            std::fprintf(stderr, "stikto-capture-fixture: cannot read %s\n", qPrintable(args.first()));
+            return 1;
+        }
+        size = image.size() / window.devicePixelRatio();
+        window.paint = [image](QPainter& painter) { painter.drawImage(QPoint(0, 0), image); };
+    } else if (kind == QLatin1String("argb")) {
+        if (!args.isEmpty())
+            return usage();
+        window.setWindowFlag(Qt::FramelessWindowHint);
+        window.setAttribute(Qt::WA_TranslucentBackground);
+        window.paint = [&window](QPainter& painter) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(window.rect(), Qt::transparent);
+            painter.fillRect(window.rect().adjusted(20, 20, -20, -20), QColor(30, 140, 90));
+        };
+    } else if (kind == QLatin1String("menu")) {
+        bool afterOk = false, forOk = false;
+        if (args.size() != 4 || args[0] != QLatin1String("--after") || args[2] != QLatin1String("--for"))
+            return usage();
+        const double after = args[1].toDouble(&afterOk);
+        const double hold = args[3].toDouble(&forOk);
+        if (!afterOk || !forOk || after < 0 || hold < 0)
+            return usage();
+        for (const char* item : {"Open", "Save", "Close"})
+            menu.addAction(QString::fromLatin1(item));
+        window.paint = [](QPainter& painter) { painter.fillRect(painter.window(), QColor(220, 220, 200)); };
+        afterReady = [&menu, &window, after, hold] {
+            QTimer::singleShot(int(after * 1000), &menu, [&menu, &window, hold] {
+                menu.popup(window.mapToGlobal(QPoint(20, 20)));
+                QTimer::singleShot(0, &menu, [&menu] { say(QStringLiteral("menu open ") + hexId(menu)); });
+                QTimer::singleShot(int(hold * 1000), &menu, [&menu] {
+                    menu.close();
+                    say(QStringLiteral("menu closed"));
+                });
+            });
+        };
+    } else if (kind == QLatin1String("clicks")) {
+        if (!args.isEmpty())
+            return usage();
+        window.clicks = true;
+        window.paint = [](QPainter& painter) { painter.fillRect(painter.window(), QColor(200, 210, 230)); };
+    } else {
+        return usage();
+    }
+    window.drawn = [&window, &afterReady] {
+        say(QStringLiteral("ready ") + hexId(window));
+        if (afterReady)
+            afterReady();
+    };
+    if (geometry) {
+        // A picture keeps its own size.
+        window.resize(kind == QLatin1String("image") ? size : geometry->size());
+        window.move(geometry->topLeft());
+    } else {
+        window.resize(size);
+    }
+    window.show();
+    return app.exec();
+}

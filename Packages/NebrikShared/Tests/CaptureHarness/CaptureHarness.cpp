@@ -1,0 +1,330 @@
+#include "CaptureHarness.h"
+
+#include "HarnessOptions.h"
+#include "NebrikAnnotation/PngEncoder.h"
+#include "NebrikShared/Capture/Screenshot/RegionWindowQueries.h"
+#include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
+#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
+#include "Platform/X11/X11Reply.h"
+#include "Platform/X11/X11Session.h"
+#include "Platform/X11/X11WindowList.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QEvent>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace CaptureHarness {
+
+using namespace NebrikShared;
+
+namespace {
+
+QString hexWindow(uint32_t window)
+{
+    return QStringLiteral("0x") + QString::number(window, 16);
+}
+
+QJsonArray rectJson(const QRect& rect)
+{
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+void onMainThread(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
+// Calls back once the widget's first frame has reached the X server: after its
+// first paint, Qt's connection is flushed and a round trip made.
+class FirstFrame final : public QObject {
+public:
+    FirstFrame(QWidget* widget, std::function<void()> done) : QObject(widget), m_done(std::move(done))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_done) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                if (xcb_connection_t* c = Platform::X11Session::connection())
+                    Platform::X11::Reply<xcb_get_input_focus_reply_t>(
+                        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+                if (auto done = std::exchange(m_done, nullptr))
+                    done();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_done;
+};
+
+}  // namespace
+
+Harness::Harness(QString saveFolder, QElapsedTimer clock, QObject* parent)
+    : QObject(parent)
+    , m_saveFolder(std::move(saveFolder))
+    , m_clock(clock)
+    , m_capturer(std::make_unique<SystemDisplayCapturer>())
+{
+    const auto add = [this](const QString& name, bool (Harness::*mode)(const QString&, const QVariantMap&, QString&)) {
+        m_modeOrder.append(name);
+        m_modes.insert(name, [this, mode](const QString& id, const QVariantMap& options, QString& error) {
+            return (this->*mode)(id, options, error);
+        });
+    };
+    add(QStringLiteral("displays"), &Harness::displays);
+    add(QStringLiteral("window"), &Harness::window);
+    add(QStringLiteral("windows"), &Harness::windows);
+    add(QStringLiteral("toast"), &Harness::toast);
+    ScreenshotToast::setObserver([this](const QString& text, double duration) {
+        report(QStringLiteral("toast"), {{QStringLiteral("text"), text}, {QStringLiteral("duration"), duration}});
+    });
+}
+
+Harness::~Harness()
+{
+    ScreenshotToast::setObserver({});
+}
+
+void Harness::report(const QString& event, QJsonObject fields)
+{
+    fields.insert(QStringLiteral("event"), event);
+    fields.insert(QStringLiteral("t"), m_clock.elapsed());
+    const QString json = QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact));
+    std::fputs(qPrintable(json + u'\n'), stdout);
+    std::fflush(stdout);
+    Q_EMIT Event(json);
+}
+
+QString Harness::Start(const QString& mode, const QVariantMap& options)
+{
+    const auto it = m_modes.constFind(mode);
+    if (it == m_modes.cend()) {
+        if (calledFromDBus())
+            sendErrorReply(unknownModeError, QStringLiteral("no mode \"%1\"").arg(mode));
+        return {};
+    }
+    const QString id = QString::number(m_nextId);
+    QString error;
+    // Checked before the id is taken: a refused call starts nothing.
+    if (!(*it)(QString(), options, error)) {
+        if (calledFromDBus())
+            sendErrorReply(QDBusError::InvalidArgs, error);
+        return {};
+    }
+    ++m_nextId;
+    m_running.insert(id, mode);
+    m_startedAt.insert(id, m_clock.elapsed());
+    report(QStringLiteral("started"), {{QStringLiteral("id"), id}, {QStringLiteral("mode"), mode}});
+    // The mode runs after this call has answered.
+    QTimer::singleShot(0, this, [this, id, options, mode] {
+        QString ignored;
+        m_modes.value(mode)(id, options, ignored);
+    });
+    return id;
+}
+
+void Harness::Stop()
+{
+    // The modes of now finish on their own; there is nothing to finish early.
+}
+
+void Harness::Cancel()
+{
+    for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
+        m_cancelled.append(it.key());
+        result(it.key(), it.value(), QStringLiteral("cancelled"), {});
+    }
+}
+
+QStringList Harness::Modes()
+{
+    return m_modeOrder;
+}
+
+void Harness::Quit()
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+}
+
+void Harness::result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields)
+{
+    fields.insert(QStringLiteral("id"), id);
+    fields.insert(QStringLiteral("mode"), mode);
+    fields.insert(QStringLiteral("result"), kind);
+    report(QStringLiteral("result"), fields);
+}
+
+void Harness::savePng(const QImage& image, const QString& name, std::function<void(QString)> done)
+{
+    const QString path = m_saveFolder + QLatin1Char('/') + name;
+    QThreadPool::globalInstance()->start([image, path, done = std::move(done)] {
+        const std::optional<QByteArray> png = NebrikAnnotation::PngEncoder::encode(image);
+        QSaveFile file(path);
+        const bool written = png && file.open(QIODevice::WriteOnly) && file.write(*png) == png->size() && file.commit();
+        onMainThread([done, path, written] { done(written ? path : QString()); });
+    });
+}
+
+// Each mode is first asked with an empty id to check its options only.
+
+bool Harness::displays(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    m_capturer->captureAllScreens([this, id](QList<CapturedDisplay> captured) {
+        if (isCancelled(id))
+            return;
+        if (captured.isEmpty()) {
+            m_running.remove(id);
+            result(id, QStringLiteral("displays"), QStringLiteral("error"),
+                   {{QStringLiteral("message"), QStringLiteral("no display could be captured")}});
+            return;
+        }
+        auto remaining = std::make_shared<int>(int(captured.size()));
+        for (const CapturedDisplay& display : captured) {
+            const QString name = QStringLiteral("display-%1-%2.png").arg(id).arg(display.displayId);
+            savePng(display.image, name, [this, id, display, remaining](const QString& path) {
+                if (--*remaining == 0)
+                    m_running.remove(id);
+                if (isCancelled(id))
+                    return;
+                if (path.isEmpty()) {
+                    result(id, QStringLiteral("displays"), QStringLiteral("error"),
+                           {{QStringLiteral("message"), QStringLiteral("the picture could not be written")}});
+                    return;
+                }
+                result(id, QStringLiteral("displays"), QStringLiteral("file"),
+                       {{QStringLiteral("path"), path},
+                        {QStringLiteral("width"), display.image.width()},
+                        {QStringLiteral("height"), display.image.height()},
+                        {QStringLiteral("display"), display.displayId},
+                        {QStringLiteral("name"), display.screen.name},
+                        {QStringLiteral("scale"), display.scale}});
+            });
+        }
+    });
+    return true;
+}
+
+bool Harness::window(const QString& id, const QVariantMap& options, QString& error)
+{
+    const std::optional<uint32_t> asked = windowOption(options.value(QStringLiteral("window")));
+    if (!asked) {
+        error = QStringLiteral("window mode needs the option window (u)");
+        return false;
+    }
+    if (id.isEmpty())
+        return true;
+    const uint32_t target = *asked;
+    m_capturer->captureWindow(target, [this, id, target](std::optional<QImage> image) {
+        if (isCancelled(id))
+            return;
+        if (!image) {
+            m_running.remove(id);
+            result(id, QStringLiteral("window"), QStringLiteral("error"),
+                   {{QStringLiteral("message"), QString(QStringLiteral("no picture of window ") + hexWindow(target))}});
+            return;
+        }
+        // Where the window's frame lies, for comparing with the screen.
+        QRect bounds;
+        for (const Platform::X11WindowInfo& info :
+             Platform::X11WindowList::read(Platform::X11::WorkerConnection::shared()))
+            if (info.client == target || info.frame == target)
+                bounds = info.bounds;
+        savePng(*image, QStringLiteral("window-%1.png").arg(id), [this, id, bounds](const QString& path) {
+            m_running.remove(id);
+            if (isCancelled(id))
+                return;
+            if (path.isEmpty()) {
+                result(id, QStringLiteral("window"), QStringLiteral("error"),
+                       {{QStringLiteral("message"), QStringLiteral("the picture could not be written")}});
+                return;
+            }
+            result(id, QStringLiteral("window"), QStringLiteral("image"),
+                   {{QStringLiteral("path"), path}, {QStringLiteral("rect"), rectJson(bounds)}});
+        });
+    });
+    return true;
+}
+
+bool Harness::windows(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    QThreadPool::globalInstance()->start([this, id] {
+        const QList<Platform::X11WindowInfo> list =
+            Platform::X11WindowList::read(Platform::X11::WorkerConnection::shared());
+        onMainThread([this, id, list] {
+            m_running.remove(id);
+            if (isCancelled(id))
+                return;
+            QJsonArray windows;
+            for (const Platform::X11WindowInfo& info : list) {
+                QJsonObject entry{{QStringLiteral("window"), hexWindow(info.client)},
+                                  {QStringLiteral("frame"), hexWindow(info.frame)},
+                                  {QStringLiteral("pid"), qint64(info.pid)},
+                                  {QStringLiteral("layer"), info.layer},
+                                  {QStringLiteral("rect"), rectJson(info.bounds)},
+                                  {QStringLiteral("name"), info.name}};
+                if (info.alpha)
+                    entry.insert(QStringLiteral("alpha"), *info.alpha);
+                windows.append(entry);
+            }
+            report(QStringLiteral("windows"),
+                   {{QStringLiteral("id"), id},
+                    {QStringLiteral("windows"), windows},
+                    {QStringLiteral("hasOpenMenu"), RegionWindowQueries::hasOpenMenu(list, getpid())}});
+        });
+    });
+    return true;
+}
+
+bool Harness::toast(const QString& id, const QVariantMap& options, QString& error)
+{
+    const QVariant text = options.value(QStringLiteral("text"));
+    const QVariant duration = options.value(QStringLiteral("duration"), 1.6);
+    if (text.metaType() != QMetaType::fromType<QString>() || text.toString().isEmpty()) {
+        error = QStringLiteral("toast mode needs the option text (s)");
+        return false;
+    }
+    bool numeric = false;
+    const double seconds = duration.toDouble(&numeric);
+    if (!numeric || !std::isfinite(seconds) || seconds < 0 || duration.metaType() == QMetaType::fromType<QString>()) {
+        error = QStringLiteral("the option duration is a number of seconds (d)");
+        return false;
+    }
+    if (id.isEmpty())
+        return true;
+    m_running.remove(id);
+    const qint64 asked = m_startedAt.value(id, m_clock.elapsed());
+    ScreenshotToast::show(text.toString(), seconds);
+    if (QWidget* panel = ScreenshotToast::window()) {
+        new FirstFrame(panel, [this, id, asked] {
+            report(QStringLiteral("shown"), {{QStringLiteral("id"), id},
+                                             {QStringLiteral("what"), QStringLiteral("toast")},
+                                             {QStringLiteral("ms"), m_clock.elapsed() - asked}});
+        });
+    }
+    return true;
+}
+
+}  // namespace CaptureHarness

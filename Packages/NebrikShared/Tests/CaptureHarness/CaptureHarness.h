@@ -1,0 +1,74 @@
+#pragma once
+// The capture harness's D-Bus object: starts the toolkit's modes, and reports
+// what happens as one JSON line per event on standard output and as the Event
+// signal. The interface is described in the README ("The capture harness").
+#include <QDBusContext>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+namespace NebrikShared {
+class SystemDisplayCapturer;
+}
+
+namespace CaptureHarness {
+
+inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
+inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
+inline const QString unknownModeError = QStringLiteral("app.nebrik.CaptureHarness.Error.UnknownMode");
+
+class Harness final : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "app.nebrik.CaptureHarness")
+public:
+    Harness(QString saveFolder, QElapsedTimer clock, QObject* parent = nullptr);
+    ~Harness() override;
+
+    // One event line: `event` and `t` are added here.
+    void report(const QString& event, QJsonObject fields);
+
+public Q_SLOTS:
+    QString Start(const QString& mode, const QVariantMap& options);
+    void Stop();
+    void Cancel();
+    QStringList Modes();
+    void Quit();
+
+Q_SIGNALS:
+    void Event(const QString& json);
+
+private:
+    // A mode's start: false when it refuses its options (InvalidArgs with the message).
+    using Mode = std::function<bool(const QString& id, const QVariantMap& options, QString& error)>;
+
+    bool displays(const QString& id, const QVariantMap& options, QString& error);
+    bool window(const QString& id, const QVariantMap& options, QString& error);
+    bool windows(const QString& id, const QVariantMap& options, QString& error);
+    bool toast(const QString& id, const QVariantMap& options, QString& error);
+
+    void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
+    // Writes the picture as PNG off the main thread, then calls back with its
+    // path (empty on failure).
+    void savePng(const QImage& image, const QString& name, std::function<void(QString)> done);
+    bool isCancelled(const QString& id) const { return m_cancelled.contains(id); }
+
+    QString m_saveFolder;
+    QElapsedTimer m_clock;
+    int m_nextId = 1;
+    QHash<QString, Mode> m_modes;
+    QStringList m_modeOrder;
+    // Started and not finished, with their mode.
+    QHash<QString, QString> m_running;
+    QStringList m_cancelled;
+    // When each Start was called, on the harness's clock.
+    QHash<QString, qint64> m_startedAt;
+    std::unique_ptr<NebrikShared::SystemDisplayCapturer> m_capturer;
+};
+
+}  // namespace CaptureHarness

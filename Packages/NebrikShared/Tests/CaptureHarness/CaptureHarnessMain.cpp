@@ -1,0 +1,125 @@
+// stikto-capture-harness: the capture toolkit run as the family's capture
+// product, driven over D-Bus by the scenario tests and by hand. It is the
+// composition root of what it runs. The command line, interface and output
+// lines are described in the README ("The capture harness").
+#include "CaptureHarness.h"
+#include "HarnessOptions.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
+#include "NebrikShared/Capture/Screenshot/CaptureWarmer.h"
+#include "NebrikShared/Shared/Settings/LiveAppSettings.h"
+#include "NebrikShared/Shared/Settings/SettingsStore.h"
+#include "NebrikShared/Shared/System/BuildTarget.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Files/DataFolderLock.h"
+#include "Platform/Files/StandardFolders.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "Platform/System/TerminationSignals.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace NebrikShared;
+
+namespace {
+
+QElapsedTimer& harnessClock()
+{
+    static QElapsedTimer timer;
+    return timer;
+}
+
+// An error line, before the harness object exists.
+int failWith(const QString& message)
+{
+    const QJsonObject line{{QStringLiteral("event"), QStringLiteral("error")},
+                           {QStringLiteral("t"), harnessClock().elapsed()},
+                           {QStringLiteral("message"), message}};
+    std::fputs(QJsonDocument(line).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    harnessClock().start();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CaptureHarness::Parsed parsed = CaptureHarness::parseCommandLine(arguments);
+    if (!parsed.commandLine) {
+        std::fprintf(stderr,
+                     "stikto-capture-harness: %s\nusage: stikto-capture-harness [--product zelvar|nebrik|stikto] "
+                     "[--channel direct|appStore] [--default KEY=JSON]... [--save-folder DIR]\n",
+                     qPrintable(parsed.error));
+        return 2;
+    }
+    const CaptureHarness::CommandLine& line = *parsed.commandLine;
+    // The product and channel hold before anything asks for them.
+    BuildTarget::setCurrentForTesting(line.target);
+
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QString bundle = BuildTarget::current().bundleIdentifier();
+    Platform::DataFolderLock lock(Platform::StandardFolders::applicationSupport(bundle));
+    if (!lock.tryLock())
+        return failWith(QStringLiteral("the data folder is in use by ") + lock.holderDescription());
+
+    Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
+    for (const auto& [key, value] : line.defaults)
+        if (!defaults.set(key, value.toVariant()))
+            return failWith(QStringLiteral("cannot store the default ") + key);
+    defaults.synchronize();
+
+    LiveAppSettings settings(SettingsStore(defaults).load());
+    LiveAppSettings::setShared(&settings);
+    // One tooltip for every toolbar the toolkit shows.
+    AnnotationTooltip tooltip(Platform::ScreenList::system());
+
+    QString saveFolder = line.saveFolder;
+    std::unique_ptr<QTemporaryDir> temporary;
+    if (saveFolder.isEmpty()) {
+        const QString base = Platform::StandardFolders::temporary(bundle);
+        temporary = std::make_unique<QTemporaryDir>((base.isEmpty() ? QDir::tempPath() : base) +
+                                                    QStringLiteral("/capture-harness-XXXXXX"));
+        if (!temporary->isValid())
+            return failWith(QStringLiteral("cannot make a save folder"));
+        saveFolder = temporary->path();
+    } else if (!QDir().mkpath(saveFolder)) {
+        return failWith(QStringLiteral("cannot make the save folder ") + saveFolder);
+    }
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return failWith(QStringLiteral("no session bus"));
+    if (bus.interface()->registerService(CaptureHarness::serviceName, QDBusConnectionInterface::DontQueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement) !=
+        QDBusConnectionInterface::ServiceRegistered)
+        return failWith(CaptureHarness::serviceName + QStringLiteral(" is taken"));
+
+    CaptureHarness::Harness harness(saveFolder, harnessClock());
+    bus.registerObject(CaptureHarness::objectPath, &harness,
+                       QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
+    Platform::TerminationSignals::install([](int) { QCoreApplication::quit(); });
+
+    CaptureWarmer::shared().start();
+    harness.report(QStringLiteral("ready"), {{QStringLiteral("pid"), qint64(getpid())},
+                                             {QStringLiteral("product"), toRaw(line.target.product)},
+                                             {QStringLiteral("channel"), toRaw(line.target.channel)}});
+    const int status = app.exec();
+    bus.unregisterObject(CaptureHarness::objectPath);
+    bus.unregisterService(CaptureHarness::serviceName);
+    LiveAppSettings::setShared(nullptr);
+    return status;
+}
