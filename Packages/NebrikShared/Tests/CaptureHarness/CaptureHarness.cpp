@@ -173,6 +173,11 @@ void Harness::result(const QString& id, const QString& mode, const QString& kind
     report(QStringLiteral("result"), fields);
 }
 
+void Harness::errorResult(const QString& id, const QString& mode, const QString& message)
+{
+    result(id, mode, QStringLiteral("error"), {{QStringLiteral("message"), message}});
+}
+
 void Harness::savePng(const QImage& image, const QString& name, std::function<void(QString)> done)
 {
     const QString path = m_saveFolder + QLatin1Char('/') + name;
@@ -195,8 +200,7 @@ bool Harness::displays(const QString& id, const QVariantMap&, QString&)
             return;
         if (captured.isEmpty()) {
             m_running.remove(id);
-            result(id, QStringLiteral("displays"), QStringLiteral("error"),
-                   {{QStringLiteral("message"), QStringLiteral("no display could be captured")}});
+            errorResult(id, QStringLiteral("displays"), QStringLiteral("no display could be captured"));
             return;
         }
         auto remaining = std::make_shared<int>(int(captured.size()));
@@ -208,8 +212,7 @@ bool Harness::displays(const QString& id, const QVariantMap&, QString&)
                 if (isCancelled(id))
                     return;
                 if (path.isEmpty()) {
-                    result(id, QStringLiteral("displays"), QStringLiteral("error"),
-                           {{QStringLiteral("message"), QStringLiteral("the picture could not be written")}});
+                    errorResult(id, QStringLiteral("displays"), QStringLiteral("the picture could not be written"));
                     return;
                 }
                 result(id, QStringLiteral("displays"), QStringLiteral("file"),
@@ -240,8 +243,8 @@ bool Harness::window(const QString& id, const QVariantMap& options, QString& err
             return;
         if (!image) {
             m_running.remove(id);
-            result(id, QStringLiteral("window"), QStringLiteral("error"),
-                   {{QStringLiteral("message"), QString(QStringLiteral("no picture of window ") + hexWindow(target))}});
+            errorResult(id, QStringLiteral("window"),
+                        QString(QStringLiteral("no picture of window ") + hexWindow(target)));
             return;
         }
         // Where the window's frame lies, for comparing with the screen.
@@ -255,8 +258,7 @@ bool Harness::window(const QString& id, const QVariantMap& options, QString& err
             if (isCancelled(id))
                 return;
             if (path.isEmpty()) {
-                result(id, QStringLiteral("window"), QStringLiteral("error"),
-                       {{QStringLiteral("message"), QStringLiteral("the picture could not be written")}});
+                errorResult(id, QStringLiteral("window"), QStringLiteral("the picture could not be written"));
                 return;
             }
             result(id, QStringLiteral("window"), QStringLiteral("image"),

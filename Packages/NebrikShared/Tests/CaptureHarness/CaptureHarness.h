@@ -53,6 +53,7 @@ private:
     bool toast(const QString& id, const QVariantMap& options, QString& error);
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
+    void errorResult(const QString& id, const QString& mode, const QString& message);
     // Writes the picture as PNG off the main thread, then calls back with its
     // path (empty on failure).
     void savePng(const QImage& image, const QString& name, std::function<void(QString)> done);

@@ -5,6 +5,7 @@
 // through with xdotool.
 #include "CaptureHarnessProcess.h"
 #include "HarnessOptions.h"
+#include "NebrikShared/Capture/Screenshot/WindowImageTrimmer.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -190,6 +191,29 @@ TEST_F(CaptureHarnessScenario, AWindowIsCapturedWholeWhileHalfCovered)
     const QString log = QString::fromUtf8(
         TestSupport::readFile(home.stateHome() + QStringLiteral("/app.nebrik.zelvar/Logs/screenshot-diagnostics.log")));
     EXPECT_TRUE(log.contains(QStringLiteral("windowGrab id=%1 frame=").arg(target.window))) << log.toStdString();
+}
+
+TEST_F(CaptureHarnessScenario, AThirtyTwoBitWindowKeepsItsTransparentMarginToTrim)
+{
+    Fixture argb({QStringLiteral("--geometry"), QStringLiteral("300x200+100+100"), QStringLiteral("argb")});
+    ASSERT_NE(argb.window, 0u);
+    const QString id = start(QStringLiteral("window"), QStringLiteral("{'window': <uint32 %1>}").arg(argb.window));
+    const std::optional<QJsonObject> result = harness.waitForEvent(QStringLiteral("result"), id);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("image"));
+    const QImage captured(result->value(QStringLiteral("path")).toString());
+    ASSERT_TRUE(captured.hasAlphaChannel());
+    const QRect frame = rectOf(result->value(QStringLiteral("rect")));
+    ASSERT_EQ(captured.size(), frame.size());
+    // The fixture's body, whatever frame the window manager drew round it.
+    const std::optional<QRect> client = windowGeometry({QStringLiteral("-id"), QString::number(argb.window)});
+    ASSERT_TRUE(client);
+    const QRect body = client->adjusted(20, 20, -20, -20).translated(-frame.topLeft());
+    EXPECT_EQ(qAlpha(captured.pixel(body.center())), 255);
+    const std::optional<NebrikShared::TrimmedWindowImage> trimmed =
+        NebrikShared::WindowImageTrimmer::trimmedToOpaqueContent(captured);
+    ASSERT_TRUE(trimmed);
+    EXPECT_EQ(trimmed->box, body);
 }
 
 TEST_F(CaptureHarnessScenario, ListsWindowsFrontToBackWithTheirOwnersAndOpenMenus)

@@ -51,6 +51,18 @@ struct X11ScreenGrabber::State {
         delete segment;
     }
 
+    // Frees every segment no image holds. segmentsMutex held.
+    void destroyFreeSegments()
+    {
+        for (qsizetype i = segments.size() - 1; i >= 0; --i) {
+            Segment* segment = segments[i];
+            if (segment->held)
+                continue;
+            segments.removeAt(i);
+            destroy(segment);
+        }
+    }
+
     // Reads pending RandR notifications and takes the new size. worker.mutex() held.
     void followScreenChanges()
     {
@@ -207,13 +219,7 @@ X11ScreenGrabber::~X11ScreenGrabber()
 {
     std::lock_guard connectionLock(m_state->worker.mutex());
     std::lock_guard lock(m_state->segmentsMutex);
-    for (qsizetype i = m_state->segments.size() - 1; i >= 0; --i) {
-        Segment* segment = m_state->segments[i];
-        if (segment->held)
-            continue;
-        m_state->segments.removeAt(i);
-        m_state->destroy(segment);
-    }
+    m_state->destroyFreeSegments();
     // Held images keep the state; their segments are freed when let go.
     m_state->closed = true;
 }
@@ -312,13 +318,7 @@ void X11ScreenGrabber::dropSpareSegments()
 {
     std::lock_guard connectionLock(m_state->worker.mutex());
     std::lock_guard lock(m_state->segmentsMutex);
-    for (qsizetype i = m_state->segments.size() - 1; i >= 0; --i) {
-        Segment* segment = m_state->segments[i];
-        if (segment->held)
-            continue;
-        m_state->segments.removeAt(i);
-        m_state->destroy(segment);
-    }
+    m_state->destroyFreeSegments();
     if (m_state->c())
         xcb_flush(m_state->c());
 }
