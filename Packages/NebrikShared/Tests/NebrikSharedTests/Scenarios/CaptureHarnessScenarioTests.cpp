@@ -289,6 +289,9 @@ TEST_F(CaptureHarnessScenario, AToastShowsAboveTheBottomOfThePointersMonitorAndL
 
     const std::optional<QRect> toast = windowGeometry({QStringLiteral("-name"), QStringLiteral("Saved to Pictures")});
     ASSERT_TRUE(toast);
+    const auto wmClass = run(QStringLiteral("xprop"), {QStringLiteral("-name"), QStringLiteral("Saved to Pictures"),
+                                                       QStringLiteral("WM_CLASS")});
+    EXPECT_TRUE(QString::fromUtf8(wmClass.out).contains(QStringLiteral("\"stikto-capture-harness\"")));
     // Centred on the second monitor (640…1280), 120 px above its bottom (800).
     EXPECT_NEAR(toast->center().x() + 0.5, 960, 1);
     EXPECT_EQ(toast->bottom() + 1, 800 - 120);
@@ -358,4 +361,37 @@ TEST(CaptureHarnessOptions, ARectComesAsFourIntegersInAStructureOrAnArray)
         EXPECT_EQ(*receiver.received, c.rect) << c.value;
     }
     bus.unregisterObject(QStringLiteral("/rect"));
+}
+
+TEST(CaptureHarnessOptions, TheCommandLineSetsTheProductChannelDefaultsAndFolder)
+{
+    using CaptureHarness::parseCommandLine;
+    const CaptureHarness::Parsed plain = parseCommandLine({});
+    ASSERT_TRUE(plain.commandLine);
+    EXPECT_EQ(plain.commandLine->target, NebrikShared::BuildTarget::zelvarDirect);
+
+    const CaptureHarness::Parsed full = parseCommandLine(
+        {QStringLiteral("--product"), QStringLiteral("stikto"), QStringLiteral("--channel"), QStringLiteral("appStore"),
+         QStringLiteral("--default"), QStringLiteral("captureProcessVisibleToOtherApps=true"),
+         QStringLiteral("--default"), QStringLiteral("screenshot.loupeZoom=8"), QStringLiteral("--save-folder"),
+         QStringLiteral("/tmp/shots")});
+    ASSERT_TRUE(full.commandLine) << full.error.toStdString();
+    EXPECT_EQ(full.commandLine->target, NebrikShared::BuildTarget::stiktoAppStore);
+    ASSERT_EQ(full.commandLine->defaults.size(), 2);
+    EXPECT_EQ(full.commandLine->defaults.at(0).first, QStringLiteral("captureProcessVisibleToOtherApps"));
+    EXPECT_EQ(full.commandLine->defaults.at(0).second, QJsonValue(true));
+    EXPECT_EQ(full.commandLine->defaults.at(1).second, QJsonValue(8));
+    EXPECT_EQ(full.commandLine->saveFolder, QStringLiteral("/tmp/shots"));
+
+    for (const QStringList& wrong :
+         {QStringList{QStringLiteral("--product"), QStringLiteral("other")},
+          QStringList{QStringLiteral("--channel"), QStringLiteral("store")}, QStringList{QStringLiteral("--product")},
+          QStringList{QStringLiteral("--default"), QStringLiteral("key")},
+          QStringList{QStringLiteral("--default"), QStringLiteral("key={")},
+          QStringList{QStringLiteral("--default"), QStringLiteral("=1")},
+          QStringList{QStringLiteral("--verbose"), QStringLiteral("1")}}) {
+        const CaptureHarness::Parsed parsed = parseCommandLine(wrong);
+        EXPECT_FALSE(parsed.commandLine) << wrong.join(u' ').toStdString();
+        EXPECT_FALSE(parsed.error.isEmpty());
+    }
 }
