@@ -140,6 +140,15 @@ protected:
     }
     void activate() { xdotool({"windowactivate", "--sync", m_window}); }
     void key(const QString& name) { xdotool({"key", "--window", m_window, name}); }
+    // A key that ends the editor: its window may be gone before xdotool sends
+    // the key's release, which X then refuses with BadWindow.
+    void finishingKey(const QString& name)
+    {
+        const auto result = run(QStringLiteral("xdotool"), {"key", "--window", m_window, name}, 20000);
+        ASSERT_TRUE(result.finished);
+        if (result.exitCode != 0)
+            ASSERT_TRUE(result.err.contains("BadWindow")) << result.err.toStdString();
+    }
     QImage written() const { return QImage(path(QStringLiteral("out.png"))); }
 
     QTemporaryDir m_dir;
@@ -163,7 +172,7 @@ TEST_F(AnnotationEditorScenario, RectangleDrawnAndCopiedWithReturn)
     const QPoint centre = canvas.center();
     drag(centre - QPoint(120, 80), centre + QPoint(120, 80));
     TestSupport::takeScreenshot(QStringLiteral("annotation-editor-rectangle"));
-    key(QStringLiteral("Return"));
+    finishingKey(QStringLiteral("Return"));
     ASSERT_TRUE(says(QStringLiteral("finished copy"))) << m_output.toStdString();
     ASSERT_TRUE(ended());
     EXPECT_EQ(m_process.exitCode(), 0);
@@ -255,7 +264,7 @@ TEST_F(AnnotationEditorScenario, WidthSliderDragMakesTheNextLineWider)
     drag(centre + QPoint(-150, 80), centre + QPoint(150, 80));
     TestSupport::takeScreenshot(QStringLiteral("annotation-editor-wider-line"));
     activate();
-    key(QStringLiteral("Return"));
+    finishingKey(QStringLiteral("Return"));
     ASSERT_TRUE(says(QStringLiteral("finished copy"))) << m_output.toStdString();
     ASSERT_TRUE(ended());
     const QImage out = written();
