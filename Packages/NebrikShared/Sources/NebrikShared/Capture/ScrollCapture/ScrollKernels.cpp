@@ -15,35 +15,25 @@ inline float total(const float* s)
 
 }  // namespace
 
-__attribute__((target_clones("avx2", "default"))) float
-subtractAbsSum(float* __restrict diff, const float* __restrict a, const float* __restrict b, int count)
-{
-    float s[8] = {};
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        for (int j = 0; j < 8; ++j) {
-            const float d = a[i + j] - b[i + j];
-            diff[i + j] = d;
-            s[j] += std::fabs(d);
-        }
-    }
-    float tail = 0;
-    for (; i < count; ++i) {
-        const float d = a[i] - b[i];
-        diff[i] = d;
-        tail += std::fabs(d);
-    }
-    return total(s) + tail;
-}
-
 __attribute__((target_clones("avx2", "default"))) float absDiffSum(const float* __restrict a, const float* __restrict b,
                                                                    int count)
 {
-    float s[8] = {};
+    // Four vector registers of partial sums: one alone would wait on its own
+    // additions' latency.
+    float s[8] = {}, t[8] = {}, u[8] = {}, v[8] = {};
     int i = 0;
-    for (; i + 8 <= count; i += 8)
+    for (; i + 32 <= count; i += 32) {
         for (int j = 0; j < 8; ++j)
             s[j] += std::fabs(a[i + j] - b[i + j]);
+        for (int j = 0; j < 8; ++j)
+            t[j] += std::fabs(a[i + 8 + j] - b[i + 8 + j]);
+        for (int j = 0; j < 8; ++j)
+            u[j] += std::fabs(a[i + 16 + j] - b[i + 16 + j]);
+        for (int j = 0; j < 8; ++j)
+            v[j] += std::fabs(a[i + 24 + j] - b[i + 24 + j]);
+    }
+    for (int j = 0; j < 8; ++j)
+        s[j] = (s[j] + t[j]) + (u[j] + v[j]);
     float tail = 0;
     for (; i < count; ++i)
         tail += std::fabs(a[i] - b[i]);
@@ -115,7 +105,8 @@ __attribute__((target_clones("avx2", "default"))) void opaqueCopy(std::uint32_t*
         out[i] = in[i] | 0xff000000u;
 }
 
-void lumaRow(float* __restrict out, const std::uint32_t* __restrict row, const int* __restrict columns, int count)
+__attribute__((target_clones("avx2", "default"))) void
+lumaRow(float* __restrict out, const std::uint32_t* __restrict row, const int* __restrict columns, int count)
 {
     for (int i = 0; i < count; ++i) {
         const std::uint32_t pixel = row[columns[i]];

@@ -1,14 +1,13 @@
 #pragma once
 // The vector routines of scroll matching: single-precision sums over float
-// spans. Each sum runs in eight partial sums, which GCC turns into vector lanes
-// (a single accumulator is never vectorised, since that would reorder its
-// additions); the partial sums are added in one fixed order at the end.
+// spans. Each sum runs in groups of eight partial sums, which GCC turns into
+// vector lanes (a single accumulator is never vectorised, since that would
+// reorder its additions); the partial sums are added in one fixed order at the
+// end, so a result does not depend on the machine.
 #include <cstdint>
 
 namespace NebrikShared::ScrollKernels {
 
-// Writes a − b into diff and answers the sum of |a − b|.
-float subtractAbsSum(float* diff, const float* a, const float* b, int count);
 // The sum of |a − b|.
 float absDiffSum(const float* a, const float* b, int count);
 // The five sums of a correlation of a with b.

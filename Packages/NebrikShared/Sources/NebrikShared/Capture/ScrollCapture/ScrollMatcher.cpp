@@ -14,18 +14,14 @@ bool placeable(const ScrollPatch& next, const ScrollPatch& prev, const ScrollBan
            band.start + delta + band.height <= prev.height;
 }
 
-std::optional<double> bandMAD(const ScrollPatch& next, const ScrollPatch& prev, const ScrollBand& band, int delta,
-                              std::vector<float>& scratch)
+std::optional<double> bandMAD(const ScrollPatch& next, const ScrollPatch& prev, const ScrollBand& band, int delta)
 {
     if (!placeable(next, prev, band, delta))
         return std::nullopt;
     const std::size_t n = std::size_t(band.height) * std::size_t(next.width);
     if (n == 0)
         return std::nullopt;
-    if (scratch.size() < n)
-        scratch.assign(n, 0.0f);
-    const float sum =
-        ScrollKernels::subtractAbsSum(scratch.data(), next.row(band.start), prev.row(band.start + delta), int(n));
+    const float sum = ScrollKernels::absDiffSum(next.row(band.start), prev.row(band.start + delta), int(n));
     return double(sum) / double(n);
 }
 
@@ -33,9 +29,8 @@ std::vector<std::optional<double>> bandScores(const ScrollPatch& next, const Scr
                                               int lowDelta, int highDelta)
 {
     std::vector<std::optional<double>> scores;
-    std::vector<float> scratch;
     for (int delta = lowDelta; delta <= highDelta; ++delta)
-        scores.push_back(bandMAD(next, prev, band, delta, scratch));
+        scores.push_back(bandMAD(next, prev, band, delta));
     return scores;
 }
 
@@ -72,11 +67,10 @@ std::vector<ScrollCandidate> localMinima(const std::vector<std::optional<double>
 std::optional<ScrollCandidate> refine(const ScrollPatch& next, const ScrollPatch& prev, const ScrollBand& band,
                                       int around, int window, int lowBound, int highBound)
 {
-    std::vector<float> scratch;
     std::optional<ScrollCandidate> best;
     const int last = std::min(around + window, highBound);
     for (int delta = std::max(around - window, lowBound); delta <= last; ++delta) {
-        const std::optional<double> mad = bandMAD(next, prev, band, delta, scratch);
+        const std::optional<double> mad = bandMAD(next, prev, band, delta);
         if (mad && (!best || *mad < best->mad))
             best = ScrollCandidate{delta, *mad};
     }
@@ -163,12 +157,12 @@ std::optional<ScrollBand> adjustedBand(const ScrollBand& band, int delta, int re
 }
 
 std::optional<double> adjustedMAD(const ScrollPatch& next, const ScrollPatch& prev, const ScrollBand& nominal,
-                                  int delta, int regionTop, int regionBottom, int minRows, std::vector<float>& scratch)
+                                  int delta, int regionTop, int regionBottom, int minRows)
 {
     const std::optional<ScrollBand> band = adjustedBand(nominal, delta, regionTop, regionBottom, minRows);
     if (!band || band->height < 1)
         return std::nullopt;
-    return bandMAD(next, prev, *band, delta, scratch);
+    return bandMAD(next, prev, *band, delta);
 }
 
 std::optional<double> adjustedNCC(const ScrollPatch& next, const ScrollPatch& prev, const ScrollBand& nominal,

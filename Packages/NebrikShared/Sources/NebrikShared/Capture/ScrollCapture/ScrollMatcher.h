@@ -14,10 +14,9 @@ namespace NebrikShared::ScrollMatcher {
 
 bool placeable(const ScrollPatch& next, const ScrollPatch& prev, const ScrollBand& band, int delta);
 
-// Mean |next − prev| over the band at delta; scratch grows to the band's
-// values when too small and is never shrunk. Nothing when not placeable.
-std::optional<double> bandMAD(const ScrollPatch& next, const ScrollPatch& prev, const ScrollBand& band, int delta,
-                              std::vector<float>& scratch);
+// Mean |next − prev| over the band at delta; nothing when not placeable. The
+// sum is taken in one pass, so no buffer of differences is needed.
+std::optional<double> bandMAD(const ScrollPatch& next, const ScrollPatch& prev, const ScrollBand& band, int delta);
 // bandMAD for each delta of [lowDelta, highDelta].
 std::vector<std::optional<double>> bandScores(const ScrollPatch& next, const ScrollPatch& prev, const ScrollBand& band,
                                               int lowDelta, int highDelta);
@@ -39,7 +38,7 @@ std::optional<double> bandPearson(const ScrollPatch& next, const ScrollPatch& pr
 // The band cut so that it and its copy at delta stay inside [regionTop, regionBottom).
 std::optional<ScrollBand> adjustedBand(const ScrollBand& band, int delta, int regionTop, int regionBottom, int minRows);
 std::optional<double> adjustedMAD(const ScrollPatch& next, const ScrollPatch& prev, const ScrollBand& nominal,
-                                  int delta, int regionTop, int regionBottom, int minRows, std::vector<float>& scratch);
+                                  int delta, int regionTop, int regionBottom, int minRows);
 std::optional<double> adjustedNCC(const ScrollPatch& next, const ScrollPatch& prev, const ScrollBand& nominal,
                                   int delta, int regionTop, int regionBottom, int minRows);
 

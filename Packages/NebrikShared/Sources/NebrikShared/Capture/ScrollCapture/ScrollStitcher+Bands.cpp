@@ -91,10 +91,9 @@ void ScrollStitcher::updateDynamics(const ScrollPatch& prev, const ScrollPatch& 
 
 std::optional<ScrollPatch> ScrollStitcher::windowPatch(int lo, int hi, int patchWidth) const
 {
-    const std::optional<QImage> image = docWindowImage(lo, hi);
-    if (!image)
+    if (!drawDocWindow(lo, hi, m_window))
         return std::nullopt;
-    std::optional<ScrollPatch> patch = ScrollPatch::fromImage(*image, m_sampleColumns, trailingInset(m_frameWidth));
+    std::optional<ScrollPatch> patch = ScrollPatch::fromImage(m_window, m_sampleColumns, trailingInset(m_frameWidth));
     if (!patch || patch->width != patchWidth)
         return std::nullopt;
     return patch;
@@ -155,11 +154,10 @@ namespace {
 std::optional<int> bestOffsetIn(const ScrollPatch& window, const ScrollPatch& patch, const ScrollBand& band,
                                 double gate)
 {
-    std::vector<float> scratch;
     std::optional<int> bestOffset;
     double best = 0;
     for (int o = 0; o + band.height <= window.height; ++o) {
-        const std::optional<double> mad = ScrollMatcher::bandMAD(patch, window, band, o - band.start, scratch);
+        const std::optional<double> mad = ScrollMatcher::bandMAD(patch, window, band, o - band.start);
         if (mad && (!bestOffset || *mad < best)) {
             best = *mad;
             bestOffset = o;

@@ -109,11 +109,21 @@ std::optional<QImage> ScrollStitcher::composited(std::optional<int> maxWidth, st
 
 std::optional<QImage> ScrollStitcher::docWindowImage(int lo, int hi) const
 {
+    QImage image;
+    if (!drawDocWindow(lo, hi, image))
+        return std::nullopt;
+    return image;
+}
+
+bool ScrollStitcher::drawDocWindow(int lo, int hi, QImage& image) const
+{
     if (m_frameWidth <= 0 || hi <= lo)
-        return std::nullopt;
-    QImage image(m_frameWidth, hi - lo, QImage::Format_ARGB32_Premultiplied);
+        return false;
+    if (image.width() != m_frameWidth || image.height() != hi - lo ||
+        image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = QImage(m_frameWidth, hi - lo, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return std::nullopt;
+        return false;
     image.fill(Qt::transparent);
     // In stored order: a later strip covers the first frame's old footer rows.
     for (qsizetype i = 0; i < m_strips.size(); ++i) {
@@ -126,7 +136,7 @@ std::optional<QImage> ScrollStitcher::docWindowImage(int lo, int hi) const
         const int last = std::min(int(strip.height()), hi - start);
         copyRows(image, start + first - lo, strip, first, last - first);
     }
-    return image;
+    return true;
 }
 
 std::optional<QImage> ScrollStitcher::detached(const QImage& image)

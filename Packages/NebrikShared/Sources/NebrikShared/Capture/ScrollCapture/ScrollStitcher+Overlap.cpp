@@ -62,21 +62,27 @@ std::optional<int> ScrollStitcher::findDelta(const ScrollPatch& prev, const Scro
         std::vector<std::optional<double>> scores;
         scores.reserve(std::size_t(2 * cMax + 1));
         for (int c = -cMax; c <= cMax; ++c)
-            scores.push_back(
-                ScrollMatcher::adjustedMAD(nextCoarse, prevCoarse, coarseBand, c, cTop, cBottom, 2, m_scratch));
+            scores.push_back(ScrollMatcher::adjustedMAD(nextCoarse, prevCoarse, coarseBand, c, cTop, cBottom, 2));
         std::vector<int> seeds;
         for (const ScrollCandidate& minimum : ScrollMatcher::localMinima(scores, -cMax, m_matchThreshold + 10, 8, 2))
             seeds.push_back(minimum.delta * rs);
         if (m_lastDelta != 0)
             seeds.push_back(m_lastDelta);
+        // Seed windows overlap (the last displacement is usually one of the
+        // minima): each displacement is scored once.
+        std::vector<std::optional<double>> fine(std::size_t(2 * maxOffset + 1));
+        std::vector<bool> scored(fine.size(), false);
         for (const int s : seeds) {
             std::optional<ScrollCandidate> best;
             const int last = std::min(s + (rs + 2), maxOffset);
             for (int e = std::max(s - (rs + 2), -maxOffset); e <= last; ++e) {
-                const std::optional<double> mad =
-                    ScrollMatcher::adjustedMAD(next, prev, top, e, regionTop, regionBottom, 8, m_scratch);
-                if (mad && (!best || *mad < best->mad))
-                    best = ScrollCandidate{e, *mad};
+                const std::size_t i = std::size_t(e + maxOffset);
+                if (!scored[i]) {
+                    fine[i] = ScrollMatcher::adjustedMAD(next, prev, top, e, regionTop, regionBottom, 8);
+                    scored[i] = true;
+                }
+                if (fine[i] && (!best || *fine[i] < best->mad))
+                    best = ScrollCandidate{e, *fine[i]};
             }
             if (best)
                 candidates.push_back(*best);
@@ -84,7 +90,7 @@ std::optional<int> ScrollStitcher::findDelta(const ScrollPatch& prev, const Scro
     } else {
         std::vector<std::optional<double>> scores;
         for (int d = -maxOffset; d <= maxOffset; ++d)
-            scores.push_back(ScrollMatcher::adjustedMAD(next, prev, top, d, regionTop, regionBottom, 4, m_scratch));
+            scores.push_back(ScrollMatcher::adjustedMAD(next, prev, top, d, regionTop, regionBottom, 4));
         candidates = ScrollMatcher::localMinima(scores, -maxOffset, m_matchThreshold, 5, 3);
     }
 
@@ -118,7 +124,7 @@ std::optional<int> ScrollStitcher::findDelta(const ScrollPatch& prev, const Scro
             const int last = std::min(c.delta + 2, maxOffset);
             for (int e = std::max(c.delta - 2, -maxOffset); e <= last; ++e) {
                 const std::optional<double> mad =
-                    ScrollMatcher::adjustedMAD(next, prev, *mid, e, regionTop, regionBottom, 8, m_scratch);
+                    ScrollMatcher::adjustedMAD(next, prev, *mid, e, regionTop, regionBottom, 8);
                 if (mad && (!best || *mad < best->mad))
                     best = ScrollCandidate{e, *mad};
             }

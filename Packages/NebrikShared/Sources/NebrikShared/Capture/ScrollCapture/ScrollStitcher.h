@@ -9,7 +9,7 @@
 // A value: copying it copies the capture state. Strips are immutable images
 // shared by copies, and so is the coarse canvas, which only ingestion touches:
 // one ingest at a time across all copies of one stitcher. Each copy has its
-// own scratch buffers.
+// own buffers, reused from frame to frame.
 #include "NebrikShared/Capture/ScrollCapture/ScrollCanvas.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollPatch.h"
 
@@ -131,6 +131,8 @@ private:
     };
     QList<Piece> pieces() const;
     std::optional<QImage> docWindowImage(int lo, int hi) const;
+    // The same into `into`, whose pixels are reused when it has the size already.
+    bool drawDocWindow(int lo, int hi, QImage& into) const;
 
     int m_sampleColumns;
     double m_matchThreshold;
@@ -165,9 +167,10 @@ private:
     bool m_sidebarDetected = false;
 
     // Reused from frame to frame; each copy has its own.
-    std::vector<float> m_scratch;
     std::vector<float> m_texture;
     ScrollPatch m_spare;
+    // The document rows a placement check or relocalisation compares with.
+    mutable QImage m_window;
 };
 
 }  // namespace NebrikShared

@@ -1,5 +1,6 @@
 #pragma once
-// The stitcher's private steps, reached by its tests as ingestion calls them.
+// The stitcher's private steps, reached by its tests and its benchmark as
+// ingestion calls them.
 #include "NebrikShared/Capture/ScrollCapture/ScrollStitcher.h"
 
 #include <string>
@@ -28,6 +29,19 @@ struct ScrollStitcherProbe {
     int confidentScrolls() const { return s.m_confidentScrolls; }
     QList<int> stripDocStarts() const { return s.m_stripDocStarts; }
     bool hasLastCoarse() const { return bool(s.m_lastCoarse); }
+    const ScrollPatch& lastPatch() const { return *s.m_lastPatch; }
+    int viewDocTop() const { return s.m_viewDocTop; }
+
+    // The overlap search of `next` against the reference frame over the whole
+    // frame, as ingestion runs it for a frame without header or footer.
+    std::optional<int> findDelta(const ScrollPatch& next, const ScrollPatch& nextCoarse)
+    {
+        const ScrollPatch& prev = *s.m_lastPatch;
+        const ScrollPatch prevCoarse = s.m_lastCoarse ? *s.m_lastCoarse : prev.coarsened(4, 2);
+        const auto overlap = s.overlapRule(next.height);
+        s.m_texture = next.rowTexture();
+        return s.findDelta(prev, prevCoarse, next, nextCoarse, s.m_texture, 0, next.height, overlap->maxOffset);
+    }
 
     // A stored document of one strip, as after seeding, with its coarse copy.
     void storeDocument(const QImage& document)
@@ -46,7 +60,11 @@ struct ScrollStitcherProbe {
     // "aligned <row>", "unverified" or "rejected".
     std::string verify(const ScrollPatch& patch, int cand, int top, int bottom) const
     {
-        const auto placement = s.verifyPlacement(patch, patch.rowTexture(), cand, top, bottom);
+        return verify(patch, patch.rowTexture(), cand, top, bottom);
+    }
+    std::string verify(const ScrollPatch& patch, const std::vector<float>& texture, int cand, int top, int bottom) const
+    {
+        const auto placement = s.verifyPlacement(patch, texture, cand, top, bottom);
         switch (placement.verdict) {
         case ScrollStitcher::Verdict::aligned: return "aligned " + std::to_string(placement.docTop);
         case ScrollStitcher::Verdict::unverified: return "unverified";
