@@ -96,8 +96,12 @@ ScrollStitcher::Result ScrollStitcher::ingest(const QImage& frame)
         return refuse();
 
     ScrollPatch nextCoarse = patch.coarsened(m_coarseRowScale, m_coarseColScale);
-    const ScrollPatch prevCoarse =
-        m_lastCoarse ? *m_lastCoarse : m_lastPatch->coarsened(m_coarseRowScale, m_coarseColScale);
+    // The reference frame's coarse patch was made when it came in, unless it
+    // only renewed a still frame.
+    std::optional<ScrollPatch> madeCoarse;
+    if (!m_lastCoarse)
+        madeCoarse = m_lastPatch->coarsened(m_coarseRowScale, m_coarseColScale);
+    const ScrollPatch& prevCoarse = m_lastCoarse ? *m_lastCoarse : *madeCoarse;
     m_texture = patch.rowTexture();
     const std::optional<int> found =
         findDelta(*m_lastPatch, prevCoarse, patch, nextCoarse, m_texture, regionTop, regionBottom, overlap->maxOffset);
