@@ -6,6 +6,7 @@
 #include "ScrollTestDocument.h"
 #include "TestSupport/TestSupport.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,18 +28,6 @@ std::optional<Recorder::Meta> readMeta(const QString& folder)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return Recorder::Meta::fromJson(Platform::Json::parse(file.readAll()));
-}
-
-// Pixel for pixel (a PNG read back also carries its colour space).
-bool samePixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return false;
-    return true;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -107,8 +96,12 @@ TEST(ScrollSessionRecorder, RecordsFramesAndWritesTheMetadataEveryTwentyFrames)
     const ScrollSessionFixture::Session session = ScrollSessionFixture::load(folder);
     EXPECT_EQ(session.meta, meta);
     ASSERT_EQ(session.frames.size(), 25);
-    for (int i = 0; i < 25; ++i)
-        EXPECT_TRUE(samePixels(session.frames[i], frames[i])) << i;
+    for (int i = 0; i < 25; ++i) {
+        // A PNG read back carries a colour space; the pixels are what count.
+        QImage loaded = session.frames[i].convertToFormat(QImage::Format_RGB32);
+        loaded.setColorSpace(QColorSpace());
+        EXPECT_EQ(loaded, frames[i]) << i;
+    }
 }
 
 TEST(ScrollSessionRecorder, AnEmptySessionStillHasItsMetadata)
