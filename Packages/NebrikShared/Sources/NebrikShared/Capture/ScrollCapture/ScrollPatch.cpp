@@ -77,6 +77,12 @@ ScrollPatch ScrollPatch::coarsened(int rowScale, int colScale) const
             ScrollKernels::add(rowSum.data(), row(first + k), width);
         const float factor = 1.0f / float(cs * std::max(count, 1));
         float* target = out.data() + std::size_t(r) * std::size_t(outWidth);
+        if (cs == 2 && width >= 2) {
+            // The stitcher's scale, as one loop the vectoriser takes.
+            for (int c = 0; c < outWidth; ++c)
+                target[c] = (rowSum[std::size_t(2 * c)] + rowSum[std::size_t(2 * c + 1)]) * factor;
+            continue;
+        }
         for (int c = 0; c < outWidth; ++c) {
             float sum = 0;
             for (int k = 0; k < cs && c * cs + k < width; ++k)
