@@ -5,6 +5,7 @@
 #include "NebrikShared/Capture/Annotation/UI/BarMenuButton.h"
 #include "NebrikShared/Capture/Annotation/UI/BarTooltip.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Translation/DictionaryEntryContent.h"
 #include "NebrikShared/Shared/Translation/UI/DictionaryEntryView.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 
@@ -73,6 +74,20 @@ protected:
                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines[i]);
     }
 };
+
+// The compact dictionary line as one text: "/pronunciation/ noun sense".
+QString compactLineText(const NebrikCore::DictionaryEntry& entry)
+{
+    const DictionaryEntryContent::CompactLine line = DictionaryEntryContent::compactLine(entry);
+    QStringList parts{entry.headword};
+    if (line.phonetic)
+        parts.append(QLatin1Char('/') + *line.phonetic + QLatin1Char('/'));
+    if (line.partOfSpeech && !line.partOfSpeech->isEmpty())
+        parts.append(*line.partOfSpeech);
+    if (line.text)
+        parts.append(*line.text);
+    return parts.join(QLatin1Char(' '));
+}
 
 }  // namespace
 
@@ -174,6 +189,10 @@ void AnnotationTranslateRow::refresh()
             setPanelTheme(this, PanelTheme{palette().color(QPalette::WindowText).lightness() > 128});
             m_dictionary = new DictionaryEntryView(std::move(inputs), *m_services.speaker, m_services.scheduler, this);
             m_dictionary->setMaximumWidth(int(dictionaryMaximumWidth));
+            // The line is cut to its place; hovering it shows the whole of it.
+            BarTooltip::attach(*m_dictionary, m_services.tooltip, [view = QPointer<DictionaryEntryView>(m_dictionary)] {
+                return view ? compactLineText(view->inputs().entry) : QString();
+            });
             row->insertWidget(0, m_dictionary);
             // A child made after its parent is shown stays hidden until shown itself.
             m_dictionary->show();

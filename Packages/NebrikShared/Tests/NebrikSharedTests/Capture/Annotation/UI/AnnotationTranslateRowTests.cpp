@@ -238,6 +238,11 @@ TEST_F(TranslateRowTest, ASingleWordShowsItsDictionaryLineInPlaceOfTheStatus)
     EXPECT_TRUE(NebrikShared::panelTheme(r.dictionaryView()).isDark);
     for (const QLabel* label : r.findChildren<QLabel*>())
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+    // Hovering the line shows all of it in the bar's tooltip.
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QApplication::sendEvent(r.dictionaryView(), &enter);
+    EXPECT_TRUE(tooltip.isShown());
+    EXPECT_EQ(tooltip.text(), QStringLiteral("house noun edificio"));
 
     // A new run takes the line away again.
     editor->translateNow();
