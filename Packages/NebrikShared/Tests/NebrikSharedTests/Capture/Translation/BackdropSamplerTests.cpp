@@ -113,6 +113,11 @@ struct LineCase {
     bool bold;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BackdropSamplerLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(BackdropSamplerLine, TheRingGivesThePageAndTheTextDoesNotBlendIntoIt)
