@@ -107,7 +107,7 @@ TEST_F(GlyphButtonScenario, ClickDragWheelKeysAndTheHoverTooltip)
     // Hovering shows the caption at once and the value after a second.
     moveTo(*center);
     ASSERT_TRUE(says(QStringLiteral("tooltip Text outline"))) << m_output.toStdString();
-    ASSERT_TRUE(says(QStringLiteral("tooltip Text outline：6"))) << m_output.toStdString();
+    ASSERT_TRUE(says(QStringLiteral("tooltip Text outline: 6"))) << m_output.toStdString();
     const QString shot = TestSupport::takeScreenshot(QStringLiteral("glyph-button-hovered"));
     EXPECT_FALSE(shot.isEmpty());
 

@@ -7,6 +7,7 @@
 #include "TestSupport/TestSupport.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QImage>
 #include <QImageWriter>
 #include <QProcess>
@@ -211,6 +212,32 @@ inline bool showsRedNear(QPoint at)
             if (screen.rect().contains(at + QPoint(dx, dy)) && looksRed(screen.pixelColor(at + QPoint(dx, dy))))
                 return true;
     return false;
+}
+
+// What tesseract reads in an area of the screen whose text is drawn on a
+// plain background: enlarged, then every pixel that stands out from the
+// background made black and the rest white, so that coloured or light text on
+// a dark bar reads as well as dark text on paper. `sparse` reads scattered
+// words.
+inline QString readInk(const QImage& screen, const QRect& area, const QColor& background, const QString& name,
+                       bool sparse = false)
+{
+    QImage crop = screen.copy(area).scaled(area.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    crop = crop.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < crop.height(); ++y)
+        for (int x = 0; x < crop.width(); ++x) {
+            const QColor c = crop.pixelColor(x, y);
+            const int difference = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                                   std::abs(c.blue() - background.blue());
+            crop.setPixel(x, y, difference > 90 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        }
+    const QString path = TestSupport::screenshotDir() + QStringLiteral("/%1-ink.png").arg(name);
+    crop.save(path);
+    QStringList arguments{path, "-"};
+    if (sparse)
+        arguments << "--psm"
+                  << "11";
+    return QString::fromUtf8(run(QStringLiteral("tesseract"), arguments, 20000).out).simplified();
 }
 
 }  // namespace StickerEditing

@@ -5,7 +5,9 @@
 // A single word shows its dictionary line, a number under a mosaic stays
 // hidden, a missing language pair asks for its package, and an animated
 // picture or a machine without apertium offers no translation. What shows is
-// read back with tesseract from screenshots and from the clipboard.
+// read back with tesseract from screenshots and from the clipboard. English
+// text with English as the target says which menu picks another language,
+// and plates over a white page are white.
 #include "Scenarios/RunningStikto.h"
 #include "Scenarios/StickerEditingScenario.h"
 #include "Scenarios/StickerWindows.h"
@@ -14,6 +16,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -63,14 +66,20 @@ protected:
              QString::number(from.x() + 20), QString::number(from.y() + 20), "mousemove", QString::number(to.x()),
              QString::number(to.y()), "mouseup", "1"});
     }
-    // Draws the lines (at 34 pt, 70 px apart) dark on the pale colour.
-    QString draw(const QString& name, const QStringList& lines, QSize size = QSize(640, 180))
+    // Draws the lines (at 34 pt, 70 px apart) in the ink on the page colour,
+    // dark on pale unless told.
+    QString draw(const QString& name, const QStringList& lines, QSize size = QSize(640, 180),
+                 const QString& page = QStringLiteral("#F2E6C8"), const QString& ink = QStringLiteral("#1E1E1E"))
     {
         const QString file = m_home.path() + QLatin1Char('/') + name;
-        QStringList arguments{"-size",       QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
-                              "xc:#F2E6C8",  "-fill",
-                              "#1E1E1E",     "-font",
-                              "DejaVu-Sans", "-pointsize",
+        QStringList arguments{"-size",
+                              QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                              QStringLiteral("xc:") + page,
+                              "-fill",
+                              ink,
+                              "-font",
+                              "DejaVu-Sans",
+                              "-pointsize",
                               "34"};
         for (qsizetype i = 0; i < lines.size(); ++i)
             arguments << "-annotate" << QStringLiteral("+24+%1").arg(62 + 70 * i) << lines[i];
@@ -218,6 +227,16 @@ protected:
     }
 
     QString m_sticker;
+};
+
+// English text with an English interface and English as the target.
+class StickerTranslateEnglishScenario : public StickerTranslateScenario {
+    void prepare() override
+    {
+        ASSERT_TRUE(TestSupport::writeFile(
+            m_home.configHome() + QStringLiteral("/app.nebrik.stikto/defaults.json"),
+            QJsonDocument(QJsonObject{{"translation.targetLanguage", "en"}, {"appLanguage", "en"}}).toJson()));
+    }
 };
 
 // Translating into Spanish, or into French, whose pair is not installed.
@@ -508,4 +527,88 @@ TEST_F(StickerTranslateScenario, AnAnimatedPictureOffersNoTranslation)
 TEST_F(StickerTranslateWithoutApertiumScenario, TDoesNothingAndTheMenuHasNoTranslate)
 {
     expectNoTranslationOffered(pinSpanish(), QStringLiteral("no-apertium-menu"));
+}
+
+TEST_F(StickerTranslateEnglishScenario, TheFirstTOnEnglishTextNamesTheMenuThatPicksTheTarget)
+{
+    const QRect frame = pin(draw(QStringLiteral("english.png"), {"The black cat sleeps.", "The house is big."}));
+    key(QStringLiteral("t"));
+    std::optional<QRect> toolbar;
+    ASSERT_TRUE(waitUntil([&] { return (toolbar = translateToolbar(frame)).has_value(); }, 60000))
+        << log().toStdString();
+    // The status names the globe menu and a language to pick in it, whole:
+    // on two lines, nothing cut.
+    QString row;
+    QImage shot;
+    const int middle = rowMiddle(*toolbar, frame);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            shot = screen(QStringLiteral("sticker-translate-english-status"));
+            row =
+                StickerEditing::readInk(shot, QRect(toolbar->left() + 8, middle - 17, toolbar->width() * 2 / 3, 34),
+                                        shot.pixelColor(toolbar->left() + 8, middle), QStringLiteral("english-status"));
+            return row.contains(QStringLiteral("Translate into")) && row.contains(QStringLiteral("Spanish")) &&
+                   row.contains(QStringLiteral("globe menu"));
+        },
+        60000))
+        << row.toStdString() << "\n"
+        << log().toStdString();
+    EXPECT_FALSE(row.contains(QChar(0x2026))) << row.toStdString();
+
+    // Hovering the status shows the whole text in the bar's tooltip, though
+    // the bar's window never had the focus.
+    const int left = toolbar->left() + toolbar->right() - rowRight(shot, *toolbar, frame);
+    run(QStringLiteral("xdotool"), {"mousemove", QString::number(left + 30), QString::number(middle)});
+    QString bubble;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            bubble = QString::fromUtf8(
+                         run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "Translate into"}).out)
+                         .trimmed();
+            return !bubble.isEmpty();
+        },
+        30000))
+        << "no tooltip over the status";
+    TestSupport::takeScreenshot(QStringLiteral("sticker-translate-english-first-t"));
+}
+
+TEST_F(StickerTranslateScenario, PlatesOnAWhitePageAreWhite)
+{
+    const QRect frame = pin(draw(QStringLiteral("white-page.png"),
+                                 {"El gato negro duerme en la casa.", "La casa es muy grande y blanca."},
+                                 QSize(640, 180), QStringLiteral("#FFFFFF"), QStringLiteral("#000000")));
+    key(QStringLiteral("t"));
+    QString text;
+    QImage shown;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            text = readShown(frame, QStringLiteral("sticker-translate-white-page"), &shown);
+            return text.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
+        },
+        60000))
+        << text.toStdString() << "\n"
+        << log().toStdString();
+    // A plate is one colour over the whole of a line's box: no light grey
+    // covers more than a sliver of the picture; the page stays white.
+    QHash<QRgb, int> greys;
+    int white = 0;
+    const QImage rgb = shown.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QColor c = rgb.pixelColor(x, y);
+            if (c.red() >= 240 && c.green() >= 240 && c.blue() >= 240)
+                ++white;
+            else if (c.lightness() > 100)
+                ++greys[c.rgb()];
+        }
+    int largest = 0;
+    QRgb grey = 0;
+    for (auto it = greys.cbegin(); it != greys.cend(); ++it)
+        if (it.value() > largest) {
+            largest = it.value();
+            grey = it.key();
+        }
+    const int area = rgb.width() * rgb.height();
+    EXPECT_LT(largest, area / 50) << QColor(grey).name().toStdString() << " covers " << largest << " of " << area;
+    EXPECT_GT(white, area * 3 / 4);
 }

@@ -4,6 +4,7 @@
 #include "NebrikAnnotation/TranslatedBlock.h"
 #include "NebrikCore/Translation/WordLookup.h"
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+#include "NebrikShared/Capture/Annotation/AnnotationTranslateRowModel.h"
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
@@ -29,10 +30,20 @@ namespace {
 // run has closed.
 constexpr double heldTranslationRecheck = 0.25;
 
-QString failureMessage(const TranslationPipeline::Result& result)
+QString failureMessage(const TranslationPipeline::Result& result, const AnnotationTranslationServices& services)
 {
-    if (const std::optional<TranslationError> error = result.error())
+    if (const std::optional<TranslationError> error = result.error()) {
+        // Text already in the target: name a target the engine has, and the
+        // menu of the bar that picks it.
+        const auto* undecided = std::get_if<TranslationError::TargetUndecided>(&error->value);
+        if (undecided && services.installedTargets) {
+            if (std::optional<QString> message =
+                    AnnotationTranslateRowModel::undecidedTargetMessage(undecided->detected,
+                                                                        services.installedTargets(undecided->detected)))
+                return *message;
+        }
         return TranslationErrorPresenter::message(*error);
+    }
     try {
         if (result.failure)
             std::rethrow_exception(result.failure);
@@ -256,7 +267,7 @@ void AnnotationEditorController::translateNow()
                 run->end(QStringLiteral("needs language pack %1→%2")
                              .arg(missing->source.value_or(QStringLiteral("auto")), missing->target));
             } else {
-                self->setTranslateState(TranslateFailed{failureMessage(result)});
+                self->setTranslateState(TranslateFailed{failureMessage(result, self->m_translationServices)});
                 run->end(QStringLiteral("failed: ") + TranslationService::describe(result.failure));
             }
             self->notify();

@@ -122,4 +122,14 @@ std::optional<QString> packCaption(const Controller& controller)
     return L(QStringLiteral("translate.pack.download.caption"), LanguageDisplayName::pair(pack->source, pack->target));
 }
 
+std::optional<QString> undecidedTargetMessage(const QString& detected, const QStringList& installedTargets)
+{
+    for (const QString& target : installedTargets) {
+        if (!NebrikCore::TranslationLanguagePolicy::isSameLanguage(target, detected))
+            return L(QStringLiteral("translate.error.targetUndecided.menu"), languageName(detected),
+                     languageName(target), L(QStringLiteral("annotation.translate.target")));
+    }
+    return std::nullopt;
+}
+
 }  // namespace NebrikShared::AnnotationTranslateRowModel

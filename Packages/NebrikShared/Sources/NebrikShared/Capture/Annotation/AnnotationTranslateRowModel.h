@@ -46,5 +46,10 @@ QList<MenuEntry> engineEntries(AnnotationEditorController& controller);
 QList<MenuEntry> targetEntries(AnnotationEditorController& controller, const Targets& targets);
 // The caption of the language-pair button, when a pair is missing.
 std::optional<QString> packCaption(const AnnotationEditorController& controller);
+// What to say when the text is already in the target language and the
+// engine can translate it into `installedTargets` (offered order): the
+// language to pick and the menu to pick it from. None when there is no other
+// target to offer.
+std::optional<QString> undecidedTargetMessage(const QString& detected, const QStringList& installedTargets);
 
 }  // namespace NebrikShared::AnnotationTranslateRowModel

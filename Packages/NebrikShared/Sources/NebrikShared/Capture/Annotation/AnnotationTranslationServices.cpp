@@ -2,6 +2,7 @@
 
 #include "NebrikPasteboard/OwnPasteboardLedger.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
+#include "NebrikShared/Shared/Translation/AppleTranslationPacks.h"
 #include "NebrikShared/Shared/Translation/DictionaryService.h"
 #include "NebrikShared/Shared/Translation/TranslationAvailability.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
@@ -44,6 +45,18 @@ AnnotationTranslationServices::standard(TranslationService& service, DictionaryS
     services.isAvailable = [] { return TranslationAvailability::isAvailable(); };
     services.unavailableReasonKey = [] { return TranslationAvailability::unavailableReasonKey(); };
     services.onDeviceSupported = [] { return TranslationAvailability::appleEngineSupported(); };
+    services.installedTargets = [](const QString& source) {
+        const std::optional<Configuration> engine = TranslationAvailability::providerForNewTranslation();
+        QStringList targets;
+        for (const QString& code : TranslationPreferences::offeredLanguages()) {
+            // The on-device engine has the pairs whose packages are installed;
+            // an engine of a service has them all.
+            if (engine && (!engine->isAppleOnDevice() ||
+                           AppleTranslationPacks::status(source, code) == AppleTranslationPacks::Status::installed))
+                targets.append(code);
+        }
+        return targets;
+    };
     services.providers = [] { return TranslationPreferences::providers(); };
     services.isReady = [](const Configuration& configuration) {
         return TranslationAvailability::isReady(configuration);

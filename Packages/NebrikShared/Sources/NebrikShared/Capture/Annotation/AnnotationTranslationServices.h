@@ -38,6 +38,9 @@ struct AnnotationTranslationServices {
     std::function<QString()> unavailableReasonKey;
     // Whether the on-device engine is installed at all.
     std::function<bool()> onDeviceSupported;
+    // The offered languages the engine of a new translation can translate a
+    // language into now, in menu order (none: no such knowledge).
+    std::function<QStringList(const QString& source)> installedTargets;
     // The configured engines, in menu order.
     std::function<QList<Configuration>()> providers;
     // Whether an engine can translate now.

@@ -1,5 +1,7 @@
 #include "NebrikShared/Capture/Annotation/GlyphControlInteraction.h"
 
+#include "NebrikShared/Shared/Localization/Localization.h"
+
 #include <cmath>
 
 namespace NebrikShared {
@@ -37,7 +39,8 @@ QString GlyphControlInteraction::tooltipText(bool preferCurrentValue) const
         value = m_button.hoverValue();
     if (!value)
         return m_button.caption;
-    return m_button.caption + QStringLiteral("：") + *value;
+    // The colon is the language's own: full-width in Chinese and Japanese only.
+    return L(QStringLiteral("annotation.valueTooltip"), m_button.caption, *value);
 }
 
 void GlyphControlInteraction::showTooltip(bool preferCurrentValue)

@@ -51,7 +51,8 @@ public:
     void apply(const AdjustableGlyphButton& description);
     const AdjustableGlyphButton& description() const { return m_button; }
 
-    // The tooltip's text: the caption, or caption "：" value.
+    // The tooltip's text: the caption, or the caption and the value joined by
+    // the interface language's colon.
     QString tooltipText(bool preferCurrentValue) const;
 
     bool hovering() const { return m_hovering; }

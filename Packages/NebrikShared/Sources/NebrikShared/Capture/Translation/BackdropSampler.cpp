@@ -39,6 +39,19 @@ std::optional<int> commonest(const std::array<qint64, keyCount>& histogram)
     return best;
 }
 
+// The source index of each of `count` samples across `length` pixels: every
+// pixel when none are left out, else evenly spread with both ends kept.
+QList<int> spread(int length, int count)
+{
+    QList<int> indices;
+    indices.reserve(count);
+    for (int i = 0; i < count; ++i)
+        indices.append(count == length ? i
+                       : count == 1    ? length / 2
+                                       : int(std::lround(double(i) * (length - 1) / (count - 1))));
+    return indices;
+}
+
 }  // namespace
 
 RGBAColor keyColor(int key)
@@ -64,16 +77,19 @@ std::optional<Pixels> Pixels::sample(const QImage& image, const QRect& region)
     const QRect clipped = region.intersected(image.rect());
     if (clipped.isEmpty())
         return std::nullopt;
-    const double scale = std::min(double(maxSampleSide) / std::max(clipped.width(), clipped.height()), 1.0);
-    const int width = std::max(1, int(clipped.width() * scale));
-    const int height = std::max(1, int(clipped.height() * scale));
-    QImage cropped = image.copy(clipped).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    if (cropped.isNull())
-        return std::nullopt;
-    if (cropped.width() != width || cropped.height() != height)
-        cropped = cropped.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (cropped.isNull() || cropped.format() != QImage::Format_RGBA8888_Premultiplied)
-        cropped = cropped.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const double area = double(clipped.width()) * clipped.height();
+    const double scale = std::min(std::sqrt(double(maxSamplePixels) / area), 1.0);
+    const auto side = [scale](int length) { return std::clamp(int(length * scale), std::min(length, 3), length); };
+    int width = side(clipped.width());
+    int height = side(clipped.height());
+    // A side raised to its least gives the pixels back along the other.
+    if (qint64(width) * height > maxSamplePixels) {
+        if (width > height)
+            width = std::max(std::min(clipped.width(), 3), int(maxSamplePixels / height));
+        else
+            height = std::max(std::min(clipped.height(), 3), int(maxSamplePixels / width));
+    }
+    const QImage cropped = image.copy(clipped).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     if (cropped.isNull())
         return std::nullopt;
     Pixels pixels;
@@ -81,8 +97,18 @@ std::optional<Pixels> Pixels::sample(const QImage& image, const QRect& region)
     pixels.height = height;
     pixels.bytesPerRow = qsizetype(width) * 4;
     pixels.bytes.resize(pixels.bytesPerRow * height);
-    for (int row = 0; row < height; ++row)
-        std::copy_n(cropped.constScanLine(row), pixels.bytesPerRow, pixels.bytes.data() + row * pixels.bytesPerRow);
+    const QList<int> columns = spread(clipped.width(), width);
+    const QList<int> rows = spread(clipped.height(), height);
+    for (int row = 0; row < height; ++row) {
+        const uchar* source = cropped.constScanLine(rows[row]);
+        char* target = pixels.bytes.data() + row * pixels.bytesPerRow;
+        for (int column = 0; column < width; ++column)
+            std::copy_n(source + columns[column] * 4, 4, target + column * 4);
+    }
+    for (int column : columns)
+        pixels.sourceColumns.append(clipped.left() + column);
+    for (int row : rows)
+        pixels.sourceRows.append(clipped.top() + row);
     return pixels;
 }
 
@@ -110,15 +136,11 @@ Colors colors(const QImage& image, const QRectF& box)
     if (!pixels)
         return {};
 
-    // The box in sample space, rows counted from the region's top as the
-    // sample holds them, shrunk by one sample pixel so edge blending counts
-    // as ring.
-    const QRectF box0 = box.normalized().intersected(QRectF(0, 0, image.width(), image.height()));
-    const double sx = double(pixels->width) / region->width();
-    const double sy = double(pixels->height) / region->height();
-    const QRectF inner = QRectF((box0.left() - region->left()) * sx, (box0.top() - region->top()) * sy,
-                                box0.width() * sx, box0.height() * sy)
-                             .adjusted(1, 1, -1, -1);
+    // Shrunk by one pixel, so that the blended edge of a stroke that touches
+    // the box counts as ring.
+    const QRectF inner =
+        box.normalized().intersected(QRectF(0, 0, image.width(), image.height())).adjusted(1, 1, -1, -1);
+    const bool hasInside = inner.width() > 0 && inner.height() > 0;
 
     std::array<qint64, keyCount> ring{};
     std::array<qint64, keyCount> inside{};
@@ -126,13 +148,13 @@ Colors colors(const QImage& image, const QRectF& box)
     qint64 ringTotal = 0;
     for (int row = 0; row < pixels->height; ++row) {
         const auto* line = reinterpret_cast<const uchar*>(pixels->bytes.constData() + row * pixels->bytesPerRow);
+        const double py = pixels->sourceRows[row] + 0.5;
         for (int x = 0; x < pixels->width; ++x) {
             const uchar* p = line + x * 4;
             const int key = ((p[0] >> 4) << 8) | ((p[1] >> 4) << 4) | (p[2] >> 4);
-            const double px = x + 0.5;
-            const double py = row + 0.5;
-            const bool isInside = inner.width() > 0 && inner.height() > 0 && px >= inner.left() && px < inner.right() &&
-                                  py >= inner.top() && py < inner.bottom();
+            const double px = pixels->sourceColumns[x] + 0.5;
+            const bool isInside =
+                hasInside && px >= inner.left() && px < inner.right() && py >= inner.top() && py < inner.bottom();
             if (isInside) {
                 ++inside[key];
                 ++insideTotal;

@@ -30,17 +30,24 @@ struct Colors {
 
 // Backdrops closer than this are one background.
 inline constexpr double sameBackgroundTolerance = 0.12;
-// The longer side of a sample, in pixels.
+// A sample holds about as many pixels as a square of 48 on a side.
 inline constexpr int maxSampleSide = 48;
+inline constexpr qint64 maxSamplePixels = qint64(maxSampleSide) * maxSampleSide;
 
-// A region of a picture cropped and smoothly scaled down to at most 48 pixels
-// on its longer side, top row first, 4 bytes a pixel: red, green, blue, alpha,
-// premultiplied.
+// A grid of pixels picked from a region of a picture, top row first, 4 bytes a
+// pixel: red, green, blue, alpha, premultiplied. Pixels are picked, never
+// averaged, so thin text cannot blend into the page around it; the grid keeps
+// the region's shape within about 48 × 48 pixels (a side keeps at least 3, or
+// all it has), and its first and last rows and columns are the region's own
+// edges, so the ring around a box is always read.
 struct Pixels {
     int width = 1;
     int height = 1;
     qsizetype bytesPerRow = 4;
     QByteArray bytes;
+    // The region's column of each sample column, and its row of each sample row.
+    QList<int> sourceColumns;
+    QList<int> sourceRows;
 
     // None when the region, clipped to the picture, is empty.
     static std::optional<Pixels> sample(const QImage& image, const QRect& region);
@@ -51,7 +58,9 @@ struct Pixels {
 std::optional<QRect> sampleRegion(const QRectF& box, const QSize& imageSize);
 
 // The colours under a box in the picture's pixels (y down); the defaults (white
-// backdrop, black text) when the box gives no region to sample.
+// backdrop, black text) when the box gives no region to sample. A sample pixel
+// is inside when the picture pixel it was picked from lies in the box shrunk
+// by one pixel, ring otherwise.
 Colors colors(const QImage& image, const QRectF& box);
 // Every entry whose backdrop lies within the tolerance of the dominant one (the
 // backdrop most others lie near, the earliest on equal counts) becomes that

@@ -95,7 +95,7 @@ void VisionTextRecognizer::recognizeLines(const QImage& image, QObject* context,
             QList<RecognizedLine> lines = recognizeLinesNow(image, languages);
             const double endTime = clock.uptime();
             const QString message = QString::asprintf(
-                "Vision recognizeLines: queued %.0fms + perform %.0fms (%dx%d, %d language(s), %d line(s))",
+                "tesseract recognition: queued %.0fms + perform %.0fms (%dx%d, %d language(s), %d line(s))",
                 (startTime - callTime) * 1000.0, (endTime - startTime) * 1000.0, image.width(), image.height(),
                 int(languages.size()), int(lines.size()));
             TranslationDiagnostics::write(QStringLiteral("note  ") + message);

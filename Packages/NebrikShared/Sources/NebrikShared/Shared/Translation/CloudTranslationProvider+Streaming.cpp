@@ -167,7 +167,7 @@ QString CloudTranslationProvider::streamOne(const QString& text, const std::opti
             break;
         }
         if (event.kind == StreamLine::Kind::error) {
-            TranslationDiagnostics::note(QStringLiteral("stream error: ") + event.text);
+            TranslationDiagnostics::warn(QStringLiteral("stream error: ") + event.text);
             errorMessage = event.text;
             continue;
         }

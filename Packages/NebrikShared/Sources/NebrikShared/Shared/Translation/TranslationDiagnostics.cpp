@@ -153,13 +153,16 @@ QString redacted(const QString& message)
     return text;
 }
 
-void write(const QString& message)
+namespace {
+
+void writeLine(const QString& message, bool warning)
 {
     const QByteArray text = redacted(message).toUtf8();
     const QByteArray line =
         Platform::Scheduler::shared().now().toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz")).toUtf8() + ' ' +
         text + '\n';
-    writeToStandardError(text);
+    if (warning)
+        writeToStandardError(text);
 
     State& s = state();
     std::lock_guard guard(s.writeLock);
@@ -173,9 +176,26 @@ void write(const QString& message)
     s.bytesAppended += line.size();
 }
 
+}  // namespace
+
+void write(const QString& message)
+{
+    writeLine(message, false);
+}
+
+void writeWarning(const QString& message)
+{
+    writeLine(message, true);
+}
+
 void note(const QString& message)
 {
     write(QStringLiteral("note  ") + message);
+}
+
+void warn(const QString& message)
+{
+    writeWarning(QStringLiteral("note  ") + message);
 }
 
 std::shared_ptr<Run> begin(const QString& label, const Platform::Scheduler& clock)

@@ -1,7 +1,10 @@
 #pragma once
-// The diagnostic log of everything translation does: every line goes to standard
-// error behind "[Nebrik][Translate] " and, within 4 MiB per process, to
-// translation.log in the product's log folder, stamped with the time of day.
+// The diagnostic log of everything translation does: every line goes, within
+// 4 MiB per process, to translation.log in the product's log folder, stamped
+// with the time of day; warnings also go to standard error behind
+// "[Nebrik][Translate] ", whatever the budget, so a terminal hears only of
+// what went wrong. A stage named "….failed" or "….unavailable" and a run that
+// ends "failed…" are warnings.
 // The file is opened once per process as the launch log is: a private regular
 // file of this user, never through a link, renamed to translation.log.1 first
 // when larger than 1 MiB; a log that cannot be opened is said once on standard
@@ -34,6 +37,8 @@ inline constexpr qint64 rotationThreshold = 1048576;
 // Writes one message. A caller writing a free note begins it with "note  ".
 // The message is redacted first, for the file and for standard error alike.
 void write(const QString& message);
+// The same for a message of something that went wrong: standard error too.
+void writeWarning(const QString& message);
 
 // Keys never reach the log. The key store registers every key this process
 // read or stored; each is cut from every line written after, as is what
@@ -45,6 +50,8 @@ QString redacted(const QString& message);
 
 // "note  " and the message.
 void note(const QString& message);
+// A note of something that went wrong, which standard error gets too.
+void warn(const QString& message);
 
 // Starts run number N (1 for the first of the process) and writes its BEGIN
 // line with the preferred engine, the languages and the system's version.

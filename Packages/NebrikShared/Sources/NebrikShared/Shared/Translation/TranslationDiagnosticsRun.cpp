@@ -51,7 +51,9 @@ void Run::stage(const QString& name, const QString& detail)
         std::lock_guard guard(m_lock);
         previous = std::exchange(m_last, now);
     }
-    write(stageLine(m_id, name, (now - m_started) * 1000, (now - previous) * 1000, detail));
+    const bool wentWrong = name.endsWith(QStringLiteral(".failed")) || name.endsWith(QStringLiteral(".unavailable"));
+    const QString line = stageLine(m_id, name, (now - m_started) * 1000, (now - previous) * 1000, detail);
+    wentWrong ? writeWarning(line) : write(line);
 }
 
 void Run::addTime(const QString& name, double seconds)
@@ -100,9 +102,11 @@ void Run::end(const QString& outcome)
         counters = m_counters;
     }
     const QString parts = totalParts(timers, counters, m_globalsAtStart, globals());
-    write(QStringLiteral("run#%1 %2 +%3ms  TOTAL      %4 %5")
-              .arg(QString::number(m_id), QStringLiteral("END").leftJustified(nameWidth, QLatin1Char(' ')),
-                   milliseconds(total), outcome, parts));
+    const QString line =
+        QStringLiteral("run#%1 %2 +%3ms  TOTAL      %4 %5")
+            .arg(QString::number(m_id), QStringLiteral("END").leftJustified(nameWidth, QLatin1Char(' ')),
+                 milliseconds(total), outcome, parts);
+    outcome.startsWith(QStringLiteral("failed")) ? writeWarning(line) : write(line);
 }
 
 }  // namespace NebrikShared::TranslationDiagnostics

@@ -205,11 +205,11 @@ QList<Entry> TranslationHistoryStore::loadFromDisk()
         if (opened || error == ELOOP) {
             // A link, a FIFO or a file too large to be ours: never followed or read.
             const QString aside = writable() ? Platform::AtomicFile::moveAside(path) : QString();
-            TranslationDiagnostics::note(QStringLiteral("history file is no regular file of a sensible size; %1")
+            TranslationDiagnostics::warn(QStringLiteral("history file is no regular file of a sensible size; %1")
                                              .arg(aside.isEmpty() ? QStringLiteral("left in place")
                                                                   : QStringLiteral("moved aside to ") + aside));
         } else if (error != ENOENT) {
-            TranslationDiagnostics::note(QStringLiteral("history read failed: ") + errorText(error));
+            TranslationDiagnostics::warn(QStringLiteral("history read failed: ") + errorText(error));
         }
         return {};
     }
@@ -218,7 +218,7 @@ QList<Entry> TranslationHistoryStore::loadFromDisk()
     const int error = errno;
     ::close(fd);
     if (!read) {
-        TranslationDiagnostics::note(QStringLiteral("history read failed: ") + errorText(error));
+        TranslationDiagnostics::warn(QStringLiteral("history read failed: ") + errorText(error));
         return {};
     }
     const QDateTime now = m_clock.now();
@@ -259,7 +259,7 @@ void TranslationHistoryStore::append(const Entry& entry)
         const int error = errno;
         ::close(fd);
         if (!written)
-            TranslationDiagnostics::note(QStringLiteral("history append failed: ") + errorText(error));
+            TranslationDiagnostics::warn(QStringLiteral("history append failed: ") + errorText(error));
         return;
     }
     const int error = errno;
@@ -271,14 +271,14 @@ void TranslationHistoryStore::append(const Entry& entry)
     const bool present = ::lstat(QFile::encodeName(path).constData(), &entryStatus) == 0;
     if (present && !S_ISREG(entryStatus.st_mode)) {
         const QString aside = Platform::AtomicFile::moveAside(path);
-        TranslationDiagnostics::note(QStringLiteral("history file was no regular file; moved aside to ") + aside);
+        TranslationDiagnostics::warn(QStringLiteral("history file was no regular file; moved aside to ") + aside);
     } else if (present || error != ENOENT) {
-        TranslationDiagnostics::note(QStringLiteral("history append failed: ") + errorText(error));
+        TranslationDiagnostics::warn(QStringLiteral("history append failed: ") + errorText(error));
         return;
     }
     QString failure;
     if (!Platform::AtomicFile::write(path, *line, &failure))
-        TranslationDiagnostics::note(QStringLiteral("history append failed: ") + failure);
+        TranslationDiagnostics::warn(QStringLiteral("history append failed: ") + failure);
 }
 
 void TranslationHistoryStore::rewrite(const QList<Entry>& list)
@@ -292,7 +292,7 @@ void TranslationHistoryStore::rewrite(const QList<Entry>& list)
     }
     QString failure;
     if (!Platform::AtomicFile::write(m_options.path, data, &failure))
-        TranslationDiagnostics::note(QStringLiteral("history rewrite failed: ") + failure);
+        TranslationDiagnostics::warn(QStringLiteral("history rewrite failed: ") + failure);
 }
 
 // The rewrite would drop lines this build cannot read (a newer version's, a
@@ -303,12 +303,12 @@ bool TranslationHistoryStore::keepUnreadableLines()
         return true;
     const QString kept = Platform::AtomicFile::keepCopy(m_options.path);
     if (kept.isEmpty()) {
-        TranslationDiagnostics::note(
+        TranslationDiagnostics::warn(
             QStringLiteral("history has %1 unreadable line(s) and could not be kept; not rewritten")
                 .arg(m_unreadableLines));
         return false;
     }
-    TranslationDiagnostics::note(
+    TranslationDiagnostics::warn(
         QStringLiteral("history had %1 unreadable line(s); kept as %2").arg(m_unreadableLines).arg(kept));
     m_unreadableLines = 0;
     return true;

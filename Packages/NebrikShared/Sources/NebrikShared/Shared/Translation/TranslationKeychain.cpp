@@ -71,13 +71,13 @@ Read readFromSecretService(const QString& account)
     TranslationDiagnostics::global(QStringLiteral("keychainReads"), 1);
     TranslationDiagnostics::global(QStringLiteral("keychainMs"), milliseconds);
     if (milliseconds > slowReadSeconds * 1000)
-        TranslationDiagnostics::note(QString::asprintf("SLOW Keychain read '%s': %.0fms (OSStatus %d)",
+        TranslationDiagnostics::warn(QString::asprintf("slow Secret Service read '%s': %.0fms (status %d)",
                                                        account.toUtf8().constData(), milliseconds, answer.status));
     if (answer.status == Platform::SecretService::kItemNotFound)
         return {std::nullopt, true};
     if (answer.status != Platform::SecretService::kSuccess) {
-        qCWarning(lcShared).noquote() << "[Nebrik] translation keychain read failed for" << account << ": OSStatus"
-                                      << answer.status << answer.error;
+        qCWarning(lcShared).noquote() << "[Nebrik] translation key read from the Secret Service failed for" << account
+                                      << ": status" << answer.status << answer.error;
         return {};
     }
     std::optional<QString> key = Platform::UnicodeText::decodeUtf8Strict(answer.secret);
@@ -126,8 +126,8 @@ bool setAPIKey(const QString& key, const QString& account)
     const Platform::SecretService::Answer answer =
         Platform::SecretService::store(service, account, itemLabel(account), trimmed.toUtf8());
     if (answer.status != Platform::SecretService::kSuccess) {
-        qCWarning(lcShared).noquote() << "[Nebrik] translation keychain add failed for" << account << ": OSStatus"
-                                      << answer.status << answer.error;
+        qCWarning(lcShared).noquote() << "[Nebrik] translation key store in the Secret Service failed for" << account
+                                      << ": status" << answer.status << answer.error;
         return false;
     }
     // Only now: a flag written before would outlive a failed store and make
@@ -145,8 +145,8 @@ bool remove(const QString& account)
     const Platform::SecretService::Answer answer = Platform::SecretService::remove(service, account);
     if (answer.status == Platform::SecretService::kSuccess || answer.status == Platform::SecretService::kItemNotFound)
         return true;
-    qCWarning(lcShared).noquote() << "[Nebrik] translation keychain delete failed for" << account << ": OSStatus"
-                                  << answer.status << answer.error;
+    qCWarning(lcShared).noquote() << "[Nebrik] translation key removal from the Secret Service failed for" << account
+                                  << ": status" << answer.status << answer.error;
     return false;
 }
 

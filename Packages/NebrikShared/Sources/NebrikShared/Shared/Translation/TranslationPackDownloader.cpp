@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <variant>
 
 namespace NebrikShared {
 
@@ -114,7 +115,7 @@ void TranslationPackDownloader::download(const std::optional<QString>& source, c
                 if (!guard || number != guard->m_downloadNumber || !guard->m_completion)
                     return;
                 if (error)
-                    note(QStringLiteral("pack window: PackageKit: %1").arg(*error));
+                    TranslationDiagnostics::warn(QStringLiteral("pack window: PackageKit: %1").arg(*error));
                 if (guard->m_window)
                     guard->m_window->setInstalling(false);
                 // The watch decides; a finished installation may already show.
@@ -167,10 +168,16 @@ void TranslationPackDownloader::finish(std::optional<TranslationError> error, bo
 {
     Completion done = std::exchange(m_completion, nullptr);
     ++m_downloadNumber;
-    if (error)
-        note(QStringLiteral("pack window: failed after %1ms: %2")
-                 .arg(elapsedMs(), 0, 'f', 0)
-                 .arg(QString::fromLatin1(error->caseName())));
+    if (error) {
+        const QString line = QStringLiteral("pack window: failed after %1ms: %2")
+                                 .arg(elapsedMs(), 0, 'f', 0)
+                                 .arg(QString::fromLatin1(error->caseName()));
+        // Closing the window is the person's choice, not a fault.
+        if (std::holds_alternative<TranslationError::Cancelled>(error->value))
+            note(line);
+        else
+            TranslationDiagnostics::warn(line);
+    }
     if (m_watcher) {
         m_watcher->deleteLater();
         m_watcher = nullptr;

@@ -189,7 +189,7 @@ void TranslationService::translate(Call call, Completion done)
         return;
     }
     stage(QStringLiteral("provider.resolve"),
-          QString::asprintf("%s [%s] (%.0fms \u2014 includes any Keychain read)",
+          QString::asprintf("%s [%s] (%.0fms \u2014 includes any Secret Service read)",
                             configuration->id.toUtf8().constData(), engine->id.toUtf8().constData(),
                             (m_scheduler.uptime() - start) * 1000));
 
@@ -279,8 +279,10 @@ void TranslationService::translate(Call call, Completion done)
           QStringLiteral("%1 %2 segment(s), %3 char(s)").arg(configuration->id).arg(misses.size()).arg(characters));
     const double seconds = configuration->isAppleOnDevice() ? onDeviceTimeout : engineTimeout;
     NebrikCore::TranslationProviding::PartialText partial = misses.size() == 1 ? call.onPartial : nullptr;
-    const QString route =
-        QStringLiteral("%1 %2\u2192%3").arg(configuration->id, orText(pair.source, "auto"), pair.target);
+    // The on-device engine is apertium here: a failure on the terminal says so.
+    const QString route = QStringLiteral("%1 %2\u2192%3")
+                              .arg(configuration->isAppleOnDevice() ? QStringLiteral("apertium") : configuration->id,
+                                   orText(pair.source, "auto"), pair.target);
     withTimeout(
         seconds,
         [make = engine->make, misses, pair, partial](std::stop_token stop) {

@@ -476,5 +476,40 @@ TEST_F(TranslateTest, AResultArrivingDuringAnEditWaitsAndBecomesItsOwnStep)
     }
 }
 
+TEST_F(TranslateTest, TextAlreadyInTheTargetNamesATargetTheEngineHasAndItsMenu)
+{
+    struct Case {
+        const char* name;
+        QStringList installed;  // what the engine translates English into
+        bool namesTheMenu;
+    };
+    for (const Case& test :
+         {Case{"anotherTargetInstalled", {QStringLiteral("en"), QStringLiteral("es")}, true},
+          Case{"onlyTheSameLanguage", {QStringLiteral("en")}, false}, Case{"nothingInstalled", {}, false}}) {
+        SCOPED_TRACE(test.name);
+        Controller& c = open({});
+        c.supportsTranslation = true;
+        AnnotationTranslationServices services = fakeServices();
+        QStringList asked;
+        services.installedTargets = [&](const QString& source) {
+            asked.append(source);
+            return test.installed;
+        };
+        c.setTranslationServices(services);
+        c.translateNow();
+        finish(failure({TranslationError::TargetUndecided{QStringLiteral("en")}}));
+        const auto* failed = std::get_if<Controller::TranslateFailed>(&c.translateState());
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(asked, QStringList{QStringLiteral("en")});
+        if (test.namesTheMenu) {
+            EXPECT_EQ(failed->message, L("translate.error.targetUndecided.menu", QStringLiteral("English"),
+                                         QStringLiteral("Spanish"), L("annotation.translate.target")));
+            EXPECT_TRUE(failed->message.contains(QStringLiteral("Translate into"))) << failed->message.toStdString();
+        } else {
+            EXPECT_EQ(failed->message, L("translate.error.targetUndecided", QStringLiteral("English")));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace AnnotationEditorTest

@@ -1,12 +1,16 @@
 // The plate colours read from pictures drawn here: which colour the ring and
 // the inside give, the contrast fallback, the sample region of small and
-// outside boxes, rows read in the region's own order, and unified().
+// outside boxes, rows read in the region's own order, lines of text in wide
+// boxes on plain and photo-like pages, and unified().
 #include "NebrikShared/Capture/Translation/BackdropSampler.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,11 +83,124 @@ TEST(BackdropSampler, SampleRegionGrowsByThreeAndClipsToThePicture)
     ASSERT_TRUE(tiny);
     EXPECT_EQ(tiny->width, 7);  // small regions are not enlarged, nor scaled down
     EXPECT_EQ(tiny->height, 7);
+    // Large regions keep their shape within about 48 × 48 pixels; a thin one
+    // keeps three rows, so that a line of text never shrinks to one.
     const std::optional<Pixels> large = Pixels::sample(page({1000, 1000}, Qt::white), QRect(0, 0, 960, 240));
     ASSERT_TRUE(large);
-    EXPECT_EQ(large->width, 48);
-    EXPECT_EQ(large->height, 12);
-    EXPECT_EQ(large->bytes.size(), 48 * 4 * 12);
+    EXPECT_EQ(large->width, 96);
+    EXPECT_EQ(large->height, 24);
+    EXPECT_EQ(large->bytes.size(), 96 * 4 * 24);
+    const std::optional<Pixels> line = Pixels::sample(page({9000, 100}, Qt::white), QRect(0, 40, 8000, 9));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->height, 3);
+    EXPECT_LE(qint64(line->width) * line->height, maxSamplePixels);
+    // The region's edges are always among the rows and columns read.
+    EXPECT_EQ(large->sourceColumns.first(), 0);
+    EXPECT_EQ(large->sourceColumns.last(), 959);
+    EXPECT_EQ(line->sourceRows, (QList<int>{40, 44, 48}));
+}
+
+// A line of text in a box as wide as a paragraph's (825 × 27, the size of a
+// recognised line in a screenshot), on a plain or a photo-like page, in a
+// sparse, an ordinary and a dense hand.
+struct LineCase {
+    const char* name;
+    QColor left;   // the page at the box's left end
+    QColor right;  // and at its right end: a gradient when they differ
+    QColor ink;
+    const char* text;
+    int pixelSize;
+    bool bold;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BackdropSamplerLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(BackdropSamplerLine, TheRingGivesThePageAndTheTextDoesNotBlendIntoIt)
+{
+    const LineCase& c = GetParam();
+    QImage image(1000, 120, QImage::Format_ARGB32);
+    {
+        QPainter painter(&image);
+        QLinearGradient gradient(80, 0, 910, 0);
+        gradient.setColorAt(0, c.left);
+        gradient.setColorAt(1, c.right);
+        painter.fillRect(image.rect(), gradient);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(c.pixelSize);
+        font.setBold(c.bold);
+        painter.setFont(font);
+        painter.setPen(c.ink);
+        painter.drawText(QRect(90, 40, 820, 27), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(c.text));
+    }
+    const QRectF box(88, 40, 825, 27);
+    const Colors colors = BackdropSampler::colors(image, box);
+
+    // The backdrop is a colour of the page inside the ring: within one key
+    // cell of the nearest page colour along the box.
+    double nearest = 10;
+    for (int x = 85; x <= 916; ++x) {
+        const QColor page = image.pixelColor(x, 37);
+        const double dr = page.redF() - colors.backdrop.red;
+        const double dg = page.greenF() - colors.backdrop.green;
+        const double db = page.blueF() - colors.backdrop.blue;
+        nearest = std::min(nearest, std::sqrt(dr * dr + dg * dg + db * db));
+    }
+    EXPECT_LE(nearest, 0.06) << "backdrop " << colors.backdrop.red << " " << colors.backdrop.green << " "
+                             << colors.backdrop.blue;
+    // The text reads on it: the foreground lies on the ink's side.
+    EXPECT_GE(contrastRatio(colors.foreground, colors.backdrop), 4.5);
+    const RGBAColor ink{c.ink.redF(), c.ink.greenF(), c.ink.blueF(), 1};
+    EXPECT_LT(std::abs(luminance(colors.foreground) - luminance(ink)), 0.15);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackdropSamplerLine,
+    ::testing::Values(
+        LineCase{"whiteSparse", Qt::white, Qt::white, Qt::black, "Hi", 20, false},
+        LineCase{"whiteOrdinary", Qt::white, Qt::white, Qt::black,
+                 "The quick brown fox jumps over the lazy dog while the cat sleeps on the warm mat.", 20, false},
+        LineCase{"whiteDense", Qt::white, Qt::white, Qt::black,
+                 "WMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWM", 26, true},
+        LineCase{"darkOrdinary", QColor(0x1E, 0x1E, 0x1E), QColor(0x1E, 0x1E, 0x1E), QColor(0xF0, 0xF0, 0xF0),
+                 "The quick brown fox jumps over the lazy dog while the cat sleeps on the warm mat.", 20, false},
+        LineCase{"darkDense", QColor(0x1E, 0x1E, 0x1E), QColor(0x1E, 0x1E, 0x1E), QColor(0xF0, 0xF0, 0xF0),
+                 "WMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWM", 26, true},
+        LineCase{"gradientOrdinary", QColor(0xF4, 0xE4, 0xC8), QColor(0xC8, 0xDC, 0xF0), QColor(0x20, 0x20, 0x28),
+                 "The quick brown fox jumps over the lazy dog while the cat sleeps on the warm mat.", 20, false},
+        LineCase{"gradientDense", QColor(0xF4, 0xE4, 0xC8), QColor(0xC8, 0xDC, 0xF0), QColor(0x20, 0x20, 0x28),
+                 "WMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWM", 26, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BackdropSampler, BlackTextOnAWhitePageGivesTheNearWhiteKeyOnEveryLine)
+{
+    // Lines of different lengths over one white page: one plate colour, the
+    // near-white key, and near-black text on each.
+    QImage image = page({900, 200}, Qt::white);
+    const QStringList lines{QStringLiteral("A short line."),
+                            QStringLiteral("A much longer line of text that runs nearly across the whole page here."),
+                            QStringLiteral("Middle length line of ordinary words.")};
+    {
+        QPainter painter(&image);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(20);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        for (int i = 0; i < lines.size(); ++i)
+            painter.drawText(QRect(20, 20 + 50 * i, 860, 27), Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        const Colors colors = BackdropSampler::colors(image, QRectF(18, 20 + 50 * i, 825, 27));
+        EXPECT_EQ(colors.backdrop, keyColor(0xFFF)) << i;
+        // The black key, or black itself where the strokes are too few.
+        EXPECT_LE(colors.foreground.red, 8 / 255.0) << i;
+        EXPECT_EQ(colors.foreground.red, colors.foreground.green);
+        EXPECT_EQ(colors.foreground.red, colors.foreground.blue);
+    }
 }
 
 TEST(BackdropSampler, BoxOutsideThePictureGivesTheDefaults)

@@ -159,7 +159,7 @@ TEST_F(VisionTextRecognizerTest, EveryLineRequestWritesItsTimingNote)
     const QString log = QString::fromUtf8(
         TestSupport::readFile(home.stateHome() + QStringLiteral("/app.nebrik.stikto/Logs/translation.log")));
     const QString ms = QStringLiteral("\\d+ms");
-    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("note  Vision recognizeLines: queued ") + ms +
+    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("note  tesseract recognition: queued ") + ms +
                                                 QStringLiteral(" \\+ perform ") + ms +
                                                 QStringLiteral(" \\(1200x800, 3 language\\(s\\), 5 line\\(s\\)\\)\n"))))
         << log.toStdString();

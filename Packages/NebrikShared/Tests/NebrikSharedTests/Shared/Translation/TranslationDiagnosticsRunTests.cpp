@@ -1,6 +1,7 @@
 // Numbered runs in translation.log: BEGIN, stage and TOTAL lines as they reach
-// the file, the current run carried to other threads, and runs begun at once
-// from many threads.
+// the file, the lines of what went wrong that also reach the terminal, the
+// current run carried to other threads, and runs begun at once from many
+// threads.
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
@@ -212,4 +213,32 @@ TEST_F(TranslationRunTest, RunsBegunFromEightThreadsGetDistinctNumbersAndWholeLi
         ++stages;
     }
     EXPECT_EQ(stages, threads * stagesPerRun);
+}
+
+TEST_F(TranslationRunTest, TheFileKeepsEveryLineAndTheTerminalHearsOnlyWhatWentWrong)
+{
+    // A run as the editor writes one, with a failure and a warning note.
+    const std::shared_ptr<Diagnostics::Run> run = Diagnostics::begin(QStringLiteral("editor"), m_runClock);
+    run->stage(QStringLiteral("ocr.begin"), QStringLiteral("640x180"));
+    run->stage(QStringLiteral("engine.call"), QStringLiteral("apertium 2 segment(s)"));
+    run->stage(QStringLiteral("engine.failed"), QStringLiteral("apertium es\u2192en after 20ms: provider(\"x\")"));
+    run->stage(QStringLiteral("service.unavailable"), QStringLiteral("apertium is not installed"));
+    Diagnostics::note(QStringLiteral("slow redraw"));
+    Diagnostics::warn(QStringLiteral("history append failed: disk full"));
+    run->end(QStringLiteral("ok 2 block(s)"));
+    run->end(QStringLiteral("failed: provider(\"x\")"));
+
+    const QString file = lines().join(QLatin1Char('\n'));
+    for (const char* line :
+         {"BEGIN editor", "ocr.begin", "engine.call", "engine.failed", "service.unavailable", "note  slow redraw",
+          "note  history append failed", "TOTAL      ok 2 block(s)", "TOTAL      failed: "})
+        EXPECT_TRUE(file.contains(line)) << line << "\n" << file.toStdString();
+    const QList<QByteArray> terminal = m_stderr.text().trimmed().split('\n');
+    ASSERT_EQ(terminal.size(), 4) << m_stderr.text().toStdString();
+    EXPECT_TRUE(terminal[0].contains("engine.failed"));
+    EXPECT_TRUE(terminal[1].contains("service.unavailable"));
+    EXPECT_TRUE(terminal[2].endsWith("note  history append failed: disk full"));
+    EXPECT_TRUE(terminal[3].contains("TOTAL      failed: "));
+    for (const QByteArray& line : terminal)
+        EXPECT_TRUE(line.startsWith("[Nebrik][Translate] run#1 ") || line.startsWith("[Nebrik][Translate] note  "));
 }

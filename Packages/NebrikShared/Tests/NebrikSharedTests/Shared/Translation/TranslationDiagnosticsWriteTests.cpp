@@ -1,5 +1,6 @@
-// The translation log's writing path: standard error always, translation.log
-// within the per-process budget, one session header per opening.
+// The translation log's writing path: translation.log within the per-process
+// budget, one session header per opening, and standard error for warnings
+// only, whatever the budget.
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
 #include "Platform/Build/BuildInfo.h"
 #include "Platform/Bundle/MainBundle.h"
@@ -62,8 +63,8 @@ TEST_F(TranslationLogTest, NewFileStartsWithAnEmptyLineAndTheSessionHeader)
                   QStringLiteral(" Stikto 1.4.2 (87) ===\n"
                                  "08:15:02.417 note  ocr queue=3ms perform=120ms at 100%\n"
                                  "08:15:02.417 second\n"));
-    EXPECT_EQ(m_stderr.text(), QByteArray("[Nebrik][Translate] note  ocr queue=3ms perform=120ms at 100%\n"
-                                          "[Nebrik][Translate] second\n"));
+    // Nothing went wrong: the terminal hears nothing.
+    EXPECT_EQ(m_stderr.text(), QByteArray());
     EXPECT_EQ(fileMode(logPath()), 0600);
     EXPECT_EQ(TranslationDiagnostics::logURL().toLocalFile(), logPath());
 }
@@ -92,13 +93,13 @@ class TranslationLogBudget : public TranslationLogTest, public ::testing::WithPa
 
 TEST_P(TranslationLogBudget, SkipsWholeLinesThatDoNotFitAndKeepsLaterOnesThatDo)
 {
-    TranslationDiagnostics::write(messageForLine(GetParam().firstLine));
-    TranslationDiagnostics::write(QStringLiteral("X") + messageForLine(GetParam().secondLine - 1));
+    TranslationDiagnostics::writeWarning(messageForLine(GetParam().firstLine));
+    TranslationDiagnostics::writeWarning(QStringLiteral("X") + messageForLine(GetParam().secondLine - 1));
     const QByteArray text = logText();
     EXPECT_EQ(text.contains("X"), GetParam().secondAppended);
     const qint64 expected = GetParam().firstLine + (GetParam().secondAppended ? GetParam().secondLine : 0);
     EXPECT_EQ(countedBytes(text), expected);
-    // Standard error always gets both.
+    // Standard error gets both warnings, whatever the budget.
     EXPECT_EQ(m_stderr.text().count("[Nebrik][Translate] "), 2);
 }
 
@@ -111,10 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TranslationLogTest, AfterASkippedLineAShorterOneStillFits)
 {
-    TranslationDiagnostics::write(messageForLine(TranslationDiagnostics::byteBudget - 20));
-    TranslationDiagnostics::write(QStringLiteral("A") + messageForLine(29));
-    TranslationDiagnostics::write(QStringLiteral("B") + messageForLine(19));
-    TranslationDiagnostics::write(QStringLiteral("C") + messageForLine(14));
+    TranslationDiagnostics::writeWarning(messageForLine(TranslationDiagnostics::byteBudget - 20));
+    TranslationDiagnostics::writeWarning(QStringLiteral("A") + messageForLine(29));
+    TranslationDiagnostics::writeWarning(QStringLiteral("B") + messageForLine(19));
+    TranslationDiagnostics::writeWarning(QStringLiteral("C") + messageForLine(14));
     const QByteArray text = logText();
     EXPECT_FALSE(text.contains('A'));
     EXPECT_TRUE(text.contains('B'));
@@ -128,7 +129,7 @@ TEST_F(TranslationLogTest, UnusableFolderStillCountsTheBudgetAndRetriesLater)
     // A file where the state folder should be: nothing can be created under it.
     const QString blocker = m_home.stateHome() + QStringLiteral("/app.nebrik.stikto");
     ASSERT_TRUE(TestSupport::writeFile(blocker, "not a folder"));
-    TranslationDiagnostics::write(QStringLiteral("A") + messageForLine(TranslationDiagnostics::byteBudget - 41));
+    TranslationDiagnostics::writeWarning(QStringLiteral("A") + messageForLine(TranslationDiagnostics::byteBudget - 41));
     EXPECT_TRUE(m_stderr.text().startsWith("[Nebrik][Translate] A"));
     EXPECT_FALSE(QFile::exists(logPath()));
 
@@ -196,7 +197,7 @@ TEST_F(TranslationLogTest, ALogThatCannotBeOpenedIsSaidOnceOnStandardError)
     for (const char* name : {"HOME", "XDG_STATE_HOME"})
         env.set(name, std::nullopt);
     for (int i = 0; i < 3; ++i)
-        TranslationDiagnostics::write(QStringLiteral("line %1").arg(i));
+        TranslationDiagnostics::writeWarning(QStringLiteral("line %1").arg(i));
     const QByteArray err = m_stderr.text();
     EXPECT_EQ(err.count("translation log unavailable"), 1) << err.toStdString();
     EXPECT_EQ(err.count("[Nebrik][Translate] line "), 3);
@@ -226,7 +227,7 @@ TEST_F(TranslationLogTest, KeysAndHeaderCredentialsNeverReachTheFileOrStandardEr
     for (const auto& [message, expected] : cases)
         EXPECT_EQ(TranslationDiagnostics::redacted(message), expected) << message.toStdString();
 
-    TranslationDiagnostics::note(QStringLiteral("cloud.http 401 sk-abcdef-long x-api-key: sk-ant-999"));
+    TranslationDiagnostics::warn(QStringLiteral("cloud.http 401 sk-abcdef-long x-api-key: sk-ant-999"));
     const QByteArray file = logText();
     const QByteArray error = m_stderr.text();
     EXPECT_TRUE(file.contains("note  cloud.http 401 [redacted] x-api-key: [redacted]\n")) << file.toStdString();

@@ -187,11 +187,11 @@ TEST_F(TranslationServiceTest, TheRoadOfATranslationThroughItsStages)
     EXPECT_EQ(m_detectedFrom, QStringList{"Hola\nAdiós"});
     EXPECT_EQ(m_log.stages(), (QStringList{
                                   "service.enter: 3 request(s) userInitiated=false",
-                                  "provider.resolve: apple [fake] (0ms \u2014 includes any Keychain read)",
+                                  "provider.resolve: apple [fake] (0ms \u2014 includes any Secret Service read)",
                                   "detect: es \u2192 pair es\u2192en (0ms, sample 10 chars)",
                                   "cache: 0 hit(s), 2 miss(es)",
                                   "engine.call: apple 2 segment(s), 9 char(s)",
-                                  "engine.done: apple es\u2192en 2 segment(s) in 0ms",
+                                  "engine.done: apertium es\u2192en 2 segment(s) in 0ms",
                               }));
     const QList<NebrikCore::TranslationHistoryEntry> entries = history();
     ASSERT_EQ(entries.size(), 1);
@@ -373,7 +373,10 @@ TEST_F(TranslationServiceTest, ATimeOutFailsTheCallStopsTheEngineAndDropsItsLate
         // The engine's answer after the time-out reaches nobody.
         QCoreApplication::processEvents();
         EXPECT_EQ(result->error(), TranslationError{TranslationError::Provider{L("translate.error.timeout")}});
-        EXPECT_TRUE(m_log.stages().last().startsWith(QStringLiteral("engine.failed: e es\u2192en after ")))
+        // The on-device engine is named by what runs here.
+        const QString engine = m_configuration->isAppleOnDevice() ? QStringLiteral("apertium") : QStringLiteral("e");
+        EXPECT_TRUE(m_log.stages().last().startsWith(QStringLiteral("engine.failed: ") + engine +
+                                                     QStringLiteral(" es\u2192en after ")))
             << m_log.stages().last().toStdString();
         EXPECT_TRUE(
             m_log.stages().last().endsWith(QStringLiteral(": provider(\"") + L("translate.error.timeout") + "\")"));

@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/AnnotationToolbarModel.h"
 #include "NebrikShared/Capture/Annotation/UI/BarButton.h"
+#include "NebrikShared/Capture/Annotation/UI/BarTextColor.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 
 #include <QColor>
@@ -37,11 +38,7 @@ AnnotationRecognitionRow::AnnotationRecognitionRow(AnnotationEditorController& c
     // The bar measures in logical pixels, as its widths do.
     font.setPixelSize(11);
     m_status->setFont(font);
-    QPalette secondary = m_status->palette();
-    QColor text = secondary.color(QPalette::WindowText);
-    text.setAlphaF(0.6f);
-    secondary.setColor(QPalette::WindowText, text);
-    m_status->setPalette(secondary);
+    BarTextColor::follow(*m_status, 0.6);
     layout->addWidget(m_status);
 
     m_copyAll = new BarButton(tooltip, this);

@@ -6,6 +6,7 @@
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
 #include "NebrikShared/Capture/Annotation/UI/BarButton.h"
+#include "NebrikShared/Capture/Annotation/UI/BarTextColor.h"
 #include "NebrikShared/Capture/Annotation/UI/ToolbarDragFilter.h"
 #include "NebrikShared/Shared/Hotkeys/ShortcutText.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -106,11 +107,7 @@ QWidget* AnnotationToolbar::addSeparator(QHBoxLayout& row)
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Plain);
     line->setFixedSize(1, Model::separatorHeight);
-    QPalette faint = line->palette();
-    QColor color = faint.color(QPalette::WindowText);
-    color.setAlphaF(0.2f);
-    faint.setColor(QPalette::WindowText, color);
-    line->setPalette(faint);
+    BarTextColor::follow(*line, 0.2);
     row.addWidget(line, 0, Qt::AlignVCenter);
     return line;
 }

@@ -1,5 +1,6 @@
 #include "NebrikShared/Capture/Annotation/UI/BarValueSlider.h"
 
+#include "NebrikShared/Capture/Annotation/UI/BarTextColor.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 
 #include <QEvent>
@@ -70,11 +71,7 @@ BarValueSlider::BarValueSlider(Binding binding, double minimum, double maximum, 
     m_readout->setFont(font);
     m_readout->setFixedWidth(readoutWidth);
     m_readout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette secondary = m_readout->palette();
-    QColor text = secondary.color(QPalette::WindowText);
-    text.setAlphaF(0.6f);
-    secondary.setColor(QPalette::WindowText, text);
-    m_readout->setPalette(secondary);
+    BarTextColor::follow(*m_readout, 0.6);
     m_readout->installEventFilter(this);
     layout->addWidget(m_readout);
 

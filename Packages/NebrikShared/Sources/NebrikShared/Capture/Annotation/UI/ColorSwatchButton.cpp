@@ -31,18 +31,25 @@ void ColorSwatchButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF dot = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QRectF whole = QRectF(rect());
+    const QColor text = palette().color(QPalette::WindowText);
+    if (m_selected) {
+        painter.setPen(QPen(text, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(whole.adjusted(0.75, 0.75, -0.75, -0.75));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_color.toQColor());
+        painter.drawEllipse(whole.adjusted(3, 3, -3, -3));
+        return;
+    }
+    const QRectF dot = whole.adjusted(1, 1, -1, -1);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_color.toQColor());
     painter.drawEllipse(dot);
     painter.setBrush(Qt::NoBrush);
-    if (m_selected) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-    } else {
-        QColor ring = palette().color(QPalette::WindowText);
-        ring.setAlphaF(0.4f * 0.6f);
-        painter.setPen(QPen(ring, 1));
-    }
+    QColor ring = text;
+    ring.setAlphaF(0.4f * 0.6f);
+    painter.setPen(QPen(ring, 1));
     painter.drawEllipse(dot);
 }
 

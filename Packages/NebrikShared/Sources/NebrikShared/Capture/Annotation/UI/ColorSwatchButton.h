@@ -1,6 +1,8 @@
 #pragma once
-// A 16-point colour dot of the toolbar's colour row: a ring in the accent
-// colour when it is the selected colour, a faint ring otherwise. It reports
+// A 16-point colour dot of the toolbar's colour row: a faint ring around it,
+// or, when it is the selected colour, a ring in the bar's text colour set
+// apart from a smaller dot by a gap of the bar, so that the choice shows on
+// the dark bar for every colour (an accent ring vanishes around the blue). It reports
 // each press with its click count (1 for a click and for the first press of a
 // double click, 2 for the second), acting on the press like the toolbar's
 // other colour controls. Main thread only.

@@ -13,18 +13,23 @@
 #include "NebrikShared/Capture/Annotation/UI/BarValueSlider.h"
 #include "NebrikShared/Capture/Annotation/UI/ColorSwatchButton.h"
 #include "NebrikShared/Capture/Annotation/UI/GlyphControl.h"
+#include "NebrikShared/Capture/Translation/BackdropSampler.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/TranslationAvailability.h"
+#include "Platform/Appearance/SystemColorScheme.h"
 #include "Platform/Geometry/ScreenList.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QEnterEvent>
+#include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -348,7 +353,7 @@ TEST_F(ToolbarTest, TogglesCallTheControllerWithTheNegatedFlag)
     EXPECT_DOUBLE_EQ(editor->elementOpacity(), 0.5);
     EXPECT_TRUE(dial->description().isActive);
     EXPECT_EQ(dial->interaction().tooltipText(false),
-              L(QStringLiteral("annotation.opacity")) + QStringLiteral("：50%"));
+              L(QStringLiteral("annotation.opacity")) + QStringLiteral(": 50%"));
     // The ellipse's fill toggle shows the round glyph.
     editor->setTool(AnnotationTool::ellipse);
     turn();
@@ -500,4 +505,91 @@ TEST_F(ToolbarTest, RecognitionRowShowsTheStatusAndCopiesAllWithTwoSecondsOfFeed
     editor->setOcrMode(false);
     turn();
     EXPECT_FALSE(toolbar->findChild<NebrikShared::AnnotationRecognitionRow*>());
+}
+
+namespace {
+
+// What a colour with alpha shows as over an opaque background.
+QColor over(const QColor& color, const QColor& background)
+{
+    const double a = color.alphaF();
+    return QColor::fromRgbF(float(color.redF() * a + background.redF() * (1 - a)),
+                            float(color.greenF() * a + background.greenF() * (1 - a)),
+                            float(color.blueF() * a + background.blueF() * (1 - a)));
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    return NebrikShared::BackdropSampler::contrastRatio({a.redF(), a.greenF(), a.blueF(), 1},
+                                                        {b.redF(), b.greenF(), b.blueF(), 1});
+}
+
+}  // namespace
+
+TEST_F(ToolbarTest, TheBarsOwnTextsTakeTheBarsColoursNotTheApplications)
+{
+    // A light desktop: the toolbar is made under the light palette, then its
+    // host (the sticker editor's bar) gives it the dark bar's colours.
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(Platform::SystemColorScheme::palette(Platform::SystemColorScheme::Scheme::light));
+    build();
+    editor->setTool(AnnotationTool::arrow);
+    turn();
+    QWidget bar;
+    bar.setPalette(Platform::SystemColorScheme::palette(Platform::SystemColorScheme::Scheme::dark));
+    auto* layout = new QVBoxLayout(&bar);
+    layout->addWidget(toolbar.get());
+    const QColor barFill(40, 40, 42);
+
+    auto* width = toolbar->secondRowWidget()->findChild<BarValueSlider*>(QStringLiteral("widthSlider"));
+    ASSERT_TRUE(width);
+    const QColor readout = over(width->readoutLabel()->palette().color(QPalette::WindowText), barFill);
+    EXPECT_GE(contrast(readout, barFill), 4.5) << readout.name().toStdString();
+    const QList<QFrame*> separators = toolbar->mainRow()->findChildren<QFrame*>();
+    ASSERT_FALSE(separators.isEmpty());
+    for (const QFrame* line : separators)
+        if (line->frameShape() == QFrame::VLine)
+            EXPECT_GT(line->palette().color(QPalette::WindowText).lightness(), 128);
+
+    // A new second row made while the toolbar sits in its bar follows it too,
+    // and so does a move back onto a light host.
+    editor->setTool(AnnotationTool::text);
+    turn();
+    auto* size = toolbar->secondRowWidget()->findChild<BarValueSlider*>(QStringLiteral("fontSizeSlider"));
+    ASSERT_TRUE(size);
+    EXPECT_GE(contrast(over(size->readoutLabel()->palette().color(QPalette::WindowText), barFill), barFill), 4.5);
+    QWidget light;
+    light.setPalette(Platform::SystemColorScheme::palette(Platform::SystemColorScheme::Scheme::light));
+    toolbar->setParent(&light);
+    EXPECT_LT(size->readoutLabel()->palette().color(QPalette::WindowText).lightness(), 128);
+    toolbar->setParent(nullptr);
+    QApplication::setPalette(before);
+}
+
+TEST_F(ToolbarTest, TheSelectedSwatchShowsOnTheDarkBarForEveryColour)
+{
+    const QColor barFill(40, 40, 42);
+    const auto draw = [&](const NebrikAnnotation::RGBAColor& color, bool selected) {
+        ColorSwatchButton swatch;
+        swatch.setPalette(Platform::SystemColorScheme::palette(Platform::SystemColorScheme::Scheme::dark));
+        swatch.setColor(color);
+        swatch.setSelected(selected);
+        QImage image(swatch.size(), QImage::Format_ARGB32);
+        image.fill(barFill);
+        swatch.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    for (const NebrikAnnotation::RGBAColor& color :
+         {NebrikAnnotation::RGBAColor{1, 0.23, 0.19, 1}, NebrikAnnotation::RGBAColor{1, 0.8, 0, 1},
+          NebrikAnnotation::RGBAColor{0.2, 0.78, 0.35, 1}, NebrikAnnotation::RGBAColor{0, 0.48, 1, 1},
+          NebrikAnnotation::RGBAColor::whiteColor(), NebrikAnnotation::RGBAColor::blackColor()}) {
+        SCOPED_TRACE(color.toQColor().name().toStdString());
+        const QImage selected = draw(color, true);
+        const QImage plain = draw(color, false);
+        // The ring at the top of the swatch stands out from the bar, and a
+        // gap of the bar keeps it apart from the dot, whatever the colour.
+        EXPECT_GE(contrast(selected.pixelColor(8, 0), barFill), 3.0) << selected.pixelColor(8, 0).name().toStdString();
+        EXPECT_LE(contrast(selected.pixelColor(8, 2), barFill), 1.5) << selected.pixelColor(8, 2).name().toStdString();
+        EXPECT_NE(selected.pixelColor(8, 0), plain.pixelColor(8, 0));
+    }
 }

@@ -1,5 +1,5 @@
-// The translate row's widget, offscreen: plain-text labels, the status elided
-// in the middle within its width, the buttons per run state, the dictionary
+// The translate row's widget, offscreen: plain-text labels, a long status
+// wrapped onto two lines within its width and shown whole on hover, the buttons per run state, the dictionary
 // line of a single word, and the copied look that goes after 2 s.
 #include "../AnnotationEditorFixture.h"
 
@@ -8,11 +8,14 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTranslateRow.h"
 #include "NebrikShared/Capture/Annotation/UI/BarButton.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Translation/UI/DictionaryEntryView.h"
 #include "NebrikShared/Shared/Translation/WordSpeaker.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 #include "Platform/Geometry/ScreenList.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPalette>
@@ -137,28 +140,73 @@ TEST_F(TranslateRowTest, TheRowWaitsForTheEventLoopAndTheCopyButtonNeedsTranslat
     EXPECT_FALSE(r.redoButton()->isEnabled());
 }
 
-TEST_F(TranslateRowTest, TextsArePlainAndTheStatusIsElidedInTheMiddle)
+TEST_F(TranslateRowTest, ALongStatusWrapsOntoTwoLinesAndShowsWholeOnHover)
 {
     AnnotationTranslateRow& r = build();
-    const QString start = QStringLiteral("<b>502");
-    const QString end = QStringLiteral("later</i>");
-    const QString message = start + QString(200, QLatin1Char('x')) + end;
-    editor->setTranslateState(Controller::TranslateFailed{message});
-    turn();
     QLabel* status = r.statusLabel();
-    EXPECT_EQ(status->textFormat(), Qt::PlainText);
-    EXPECT_LE(status->maximumWidth(), AnnotationTranslateRow::statusMaximumWidth);
-    EXPECT_LE(QFontMetricsF(status->font()).horizontalAdvance(status->text()),
-              AnnotationTranslateRow::statusMaximumWidth);
-    EXPECT_TRUE(status->text().startsWith(start)) << status->text().toStdString();
-    EXPECT_TRUE(status->text().endsWith(end)) << status->text().toStdString();
-    EXPECT_TRUE(status->text().contains(QChar(0x2026)));
-    EXPECT_EQ(status->toolTip(), message);
+    const double width = AnnotationTranslateRow::statusMaximumWidth;
+    const QFontMetricsF metrics(status->font());
+    struct Case {
+        const char* name;
+        QString message;
+        int lines;
+        bool cut;
+    };
+    QList<Case> cases{
+        {"short", QStringLiteral("<b>down</b>"), 1, false},
+        {"overlong",
+         QStringLiteral("<b>502 ") + QString(60, QLatin1Char('x')) + QStringLiteral(" ") +
+             QStringLiteral("word ").repeated(40) + QStringLiteral("later</i>"),
+         2, true},
+    };
+    // The row's own statuses read whole in every language: English text
+    // with English as the target, and a success with its pair and engine.
+    for (const NebrikShared::AppLanguage language :
+         {NebrikShared::AppLanguage::en, NebrikShared::AppLanguage::de, NebrikShared::AppLanguage::fr,
+          NebrikShared::AppLanguage::es, NebrikShared::AppLanguage::ja, NebrikShared::AppLanguage::ko,
+          NebrikShared::AppLanguage::zh, NebrikShared::AppLanguage::zhHant}) {
+        NebrikShared::LocalizationManager::shared().apply(language);
+        const QString undecided =
+            *NebrikShared::AnnotationTranslateRowModel::undecidedTargetMessage(QStringLiteral("en"),
+                                                                               {QStringLiteral("es")});
+        const QString ready = L(QStringLiteral("annotation.translate.ready"), 2,
+                                Controller::pairLabel({QStringLiteral("en"), QStringLiteral("es")}),
+                                L(QStringLiteral("translate.kind.apple"))) +
+                              QStringLiteral(" \u00b7 ") + L(QStringLiteral("annotation.translate.overflow"), 1);
+        for (const QString& message : {undecided, ready}) {
+            const bool fits = metrics.horizontalAdvance(message) <= width;
+            cases.append({"ownStatus", message, fits ? 1 : 2, false});
+        }
+    }
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::en);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.message.toStdString());
+        editor->setTranslateState(Controller::TranslateFailed{c.message});
+        turn();
+        EXPECT_EQ(status->textFormat(), Qt::PlainText);
+        const QStringList lines = status->text().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), c.lines) << status->text().toStdString();
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+        EXPECT_EQ(status->text().endsWith(QChar(0x2026)), c.cut) << status->text().toStdString();
+        // Uncut, the lines hold the whole text (breaks at blanks, or between
+        // characters in Chinese and Japanese).
+        if (!c.cut)
+            EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), QString(c.message).remove(QLatin1Char(' ')));
+        // The two lines stay within the row's 28 points.
+        EXPECT_LE(status->sizeHint().height(), 28);
 
-    // A short status is shown whole.
-    editor->setTranslateState(Controller::TranslateFailed{QStringLiteral("<b>down</b>")});
-    turn();
-    EXPECT_EQ(status->text(), QStringLiteral("<b>down</b>"));
+        // On hover the bar's tooltip shows the whole text, also in a window
+        // that never had the focus.
+        QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+        QApplication::sendEvent(status, &enter);
+        EXPECT_TRUE(tooltip.isShown());
+        EXPECT_EQ(tooltip.text(), c.message);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(status, &leave);
+        EXPECT_FALSE(tooltip.isShown());
+    }
     for (const QLabel* label : r.findChildren<QLabel*>())
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
 }
@@ -190,6 +238,11 @@ TEST_F(TranslateRowTest, ASingleWordShowsItsDictionaryLineInPlaceOfTheStatus)
     EXPECT_TRUE(NebrikShared::panelTheme(r.dictionaryView()).isDark);
     for (const QLabel* label : r.findChildren<QLabel*>())
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+    // Hovering the line shows all of it in the bar's tooltip.
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QApplication::sendEvent(r.dictionaryView(), &enter);
+    EXPECT_TRUE(tooltip.isShown());
+    EXPECT_EQ(tooltip.text(), QStringLiteral("house noun edificio"));
 
     // A new run takes the line away again.
     editor->translateNow();

@@ -2,6 +2,7 @@
 // with up and right positive, clicks counted by time and distance, the wheel,
 // the keys, the tooltip text and the hover delay with its keyboard taking.
 #include "NebrikShared/Capture/Annotation/UI/GlyphControl.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -232,7 +233,7 @@ TEST(GlyphControl, KeysAdjustResetOrPassOn)
             EXPECT_EQ(f.window.keys, QStringList{c.text});
         } else {
             EXPECT_EQ(f.calls, QStringList{c.call});
-            EXPECT_EQ(f.tooltips, QStringList{QStringLiteral("Outline：6 px")});
+            EXPECT_EQ(f.tooltips, QStringList{QStringLiteral("Outline: 6 px")});
             EXPECT_TRUE(f.window.keys.isEmpty());
         }
     }
@@ -244,9 +245,30 @@ TEST(GlyphControl, TooltipText)
     EXPECT_EQ(f.control->interaction().tooltipText(true), "Outline");
     f.hoverValue = QStringLiteral("4");
     EXPECT_EQ(f.control->interaction().tooltipText(false), "Outline");
-    EXPECT_EQ(f.control->interaction().tooltipText(true), QStringLiteral("Outline：4"));
+    EXPECT_EQ(f.control->interaction().tooltipText(true), QStringLiteral("Outline: 4"));
     f.value = QStringLiteral("8");
-    EXPECT_EQ(f.control->interaction().tooltipText(false), QStringLiteral("Outline：8"));
+    EXPECT_EQ(f.control->interaction().tooltipText(false), QStringLiteral("Outline: 8"));
+}
+
+TEST(GlyphControl, TheValueTooltipUsesTheInterfaceLanguagesColon)
+{
+    using NebrikShared::AppLanguage;
+    using NebrikShared::LocalizationManager;
+    struct Case {
+        AppLanguage language;
+        const char* text;
+    };
+    // Full-width only where the language writes it; French sets it apart.
+    for (const Case& c : {Case{AppLanguage::en, "Outline: 40"}, Case{AppLanguage::de, "Outline: 40"},
+                          Case{AppLanguage::fr, "Outline\u202f: 40"}, Case{AppLanguage::ko, "Outline: 40"},
+                          Case{AppLanguage::ja, "Outline\uff1a40"}, Case{AppLanguage::zh, "Outline\uff1a40"},
+                          Case{AppLanguage::zhHant, "Outline\uff1a40"}}) {
+        LocalizationManager::shared().apply(c.language);
+        Fixture f;
+        f.value = QStringLiteral("40");
+        EXPECT_EQ(f.control->interaction().tooltipText(false), QString::fromUtf8(c.text)) << c.text;
+    }
+    LocalizationManager::shared().apply(AppLanguage::en);
 }
 
 TEST(GlyphControl, HoverDelayArmsTheValueTooltipAndTheResizeCursor)
@@ -264,7 +286,7 @@ TEST(GlyphControl, HoverDelayArmsTheValueTooltipAndTheResizeCursor)
         EXPECT_EQ(f.control->interaction().hoverDelayElapsed(), adjustable);
         EXPECT_EQ(f.control->cursor().shape(), adjustable ? Qt::SizeHorCursor : Qt::ArrowCursor);
         if (adjustable)
-            EXPECT_EQ(f.tooltips.last(), QStringLiteral("Outline：4"));
+            EXPECT_EQ(f.tooltips.last(), QStringLiteral("Outline: 4"));
         f.leave();
         EXPECT_EQ(f.tooltips.last(), "hide");
         EXPECT_EQ(f.control->cursor().shape(), Qt::ArrowCursor);
