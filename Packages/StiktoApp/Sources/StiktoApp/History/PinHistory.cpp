@@ -1,5 +1,6 @@
 #include "StiktoApp/History/PinHistory.h"
 
+#include "Platform/Json/BoundedJson.h"
 #include "Platform/Json/JsonCodec.h"
 #include "StiktoApp/History/PinHistoryKey.h"
 
@@ -182,7 +183,19 @@ QByteArray PinHistory::encode() const
 
 PinHistory PinHistory::decode(const QByteArray& data)
 {
-    const Json::Reader reader(Json::parse(data));
+    static const Json::Shape shape = [] {
+        const Json::Shape any = Json::Shape::any();
+        const Json::Shape entry = Json::Shape::object({{"id", any},
+                                                       {"key", any},
+                                                       {"record", StickerBoardRecord::jsonShape()},
+                                                       {"firstPinnedAt", any},
+                                                       {"lastPinnedAt", any},
+                                                       {"closedAt", any},
+                                                       {"favorite", any}});
+        return Json::Shape::object({{"version", any}, {"entries", Json::Shape::arrayOf(entry)}});
+    }();
+    const Json::Reader reader(
+        Json::parseBounded(data, shape, {.maxBytes = maximumFileBytes, .budget = readBudget, .maxDepth = 16}).value);
     PinHistory history;
     history.version = reader.integer(u"version");
     for (const QJsonValue& e : reader.array(u"entries"))
