@@ -28,7 +28,7 @@ long statusField(const char* field)
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(QByteArray(field) + ':'))
+        if (line.startsWith(QByteArray(QByteArray(field) + ':')))
             return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').value(0).toLong();
     return 0;
 }

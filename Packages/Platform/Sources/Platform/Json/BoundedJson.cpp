@@ -24,6 +24,13 @@ Shape Shape::arrayOf(Shape element)
     return shape;
 }
 
+Shape Shape::handedOver(Shape element)
+{
+    Shape shape = arrayOf(std::move(element));
+    shape.m_handsOver = true;
+    return shape;
+}
+
 const Shape* Shape::key(QStringView name) const
 {
     if (!m_keys)
@@ -51,8 +58,11 @@ const Shape& anything()
 
 class Parser {
 public:
-    Parser(const QByteArray& data, const Bounds& bounds)
-        : m_p(reinterpret_cast<const unsigned char*>(data.constData())), m_end(m_p + data.size()), m_bounds(bounds)
+    Parser(const QByteArray& data, const Bounds& bounds, Sink sink)
+        : m_p(reinterpret_cast<const unsigned char*>(data.constData()))
+        , m_end(m_p + data.size())
+        , m_bounds(bounds)
+        , m_sink(std::move(sink))
     {}
 
     BoundedResult document(const Shape& shape)
@@ -174,6 +184,10 @@ private:
         charge(containerCost);
         ++m_p;
         const Shape& element = shape.isArray() ? shape.element() : anything();
+        const bool handsOver = shape.handsOver() && m_sink;
+        qsizetype index = 0;
+        if (handsOver)
+            m_sink(QJsonValue(QJsonValue::Undefined), -1);
         QJsonArray built;
         space();
         if (m_p != m_end && *m_p == ']') {
@@ -182,7 +196,10 @@ private:
         }
         for (;;) {
             charge(elementCost);
-            built.append(value(shape.isObject() ? anything() : element, depth + 1));
+            if (handsOver)
+                m_sink(value(element, depth + 1), index++);
+            else
+                built.append(value(shape.isObject() ? anything() : element, depth + 1));
             space();
             if (m_p == m_end)
                 corrupt();
@@ -421,17 +438,18 @@ private:
     const unsigned char* m_p;
     const unsigned char* m_end;
     Bounds m_bounds;
+    Sink m_sink;
     qint64 m_charged = 0;
 };
 
 }  // namespace
 
-BoundedResult parseBounded(const QByteArray& data, const Shape& shape, const Bounds& bounds)
+BoundedResult parseBounded(const QByteArray& data, const Shape& shape, const Bounds& bounds, Sink sink)
 {
     if (data.size() > bounds.maxBytes)
         throw LimitExceeded(
             QStringLiteral("it is larger than %1 MiB").arg(bounds.maxBytes / (1024 * 1024)).toStdString());
-    return Parser(data, bounds).document(shape);
+    return Parser(data, bounds, std::move(sink)).document(shape);
 }
 
 }  // namespace Platform::Json

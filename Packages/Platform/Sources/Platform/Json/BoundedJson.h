@@ -22,6 +22,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -38,15 +39,19 @@ public:
 // object shape builds the keys it lists, each by its own shape, and skips the
 // others; an array shape builds every element by the element's shape. A value
 // whose type differs from its shape's is built whole (the record reading it
-// then refuses it).
+// then refuses it). An array shape may hand its elements over instead: each is
+// given to the reader's sink as soon as it is read and then dropped, so that
+// the whole list is never held as JSON (the array itself reads as empty).
 class Shape {
 public:
     static Shape any() { return Shape(); }
     static Shape object(QList<std::pair<QString, Shape>> keys);
     static Shape arrayOf(Shape element);
+    static Shape handedOver(Shape element);
 
     bool isObject() const { return m_keys != nullptr; }
     bool isArray() const { return m_element != nullptr; }
+    bool handsOver() const { return m_handsOver; }
     // The shape of the key's value; nothing when the key is skipped.
     const Shape* key(QStringView name) const;
     const Shape& element() const { return *m_element; }
@@ -54,6 +59,7 @@ public:
 private:
     std::shared_ptr<const QList<std::pair<QString, Shape>>> m_keys;
     std::shared_ptr<const Shape> m_element;
+    bool m_handsOver = false;
 };
 
 struct Bounds {
@@ -71,8 +77,13 @@ struct BoundedResult {
     qint64 charged = 0;
 };
 
+// Takes each element of an array that hands its elements over, with its place
+// in that array; told index -1 (and no value) as each such array begins. What
+// it throws ends the reading.
+using Sink = std::function<void(const QJsonValue& element, qsizetype index)>;
+
 // Throws LimitExceeded past a bound, DecodingError(kDataCorrupted) for text
-// that is not JSON.
-BoundedResult parseBounded(const QByteArray& data, const Shape& shape, const Bounds& bounds);
+// that is not JSON. Without a sink, handed-over elements are kept as any.
+BoundedResult parseBounded(const QByteArray& data, const Shape& shape, const Bounds& bounds, Sink sink = {});
 
 }  // namespace Platform::Json

@@ -127,6 +127,34 @@ TEST(BoundedJson, BuildsOnlyTheKeysItsShapeKeepsAndChargesNothingForTheRest)
     EXPECT_GT(small.charged, 0);
 }
 
+TEST(BoundedJson, HandsTheElementsOfAHandedOverArrayToTheSinkAsTheyAreRead)
+{
+    const Json::Shape any = Json::Shape::any();
+    const Json::Shape shape = Json::Shape::object(
+        {{"items", Json::Shape::handedOver(Json::Shape::object({{"name", any}}))}, {"version", any}});
+    QStringList taken;
+    const auto sink = [&taken](const QJsonValue& element, qsizetype index) {
+        taken << (index < 0 ? QStringLiteral("begin")
+                            : QStringLiteral("%1:%2").arg(index).arg(element["name"].toString()));
+    };
+    const QJsonValue read = Json::parseBounded(R"({"items": [{"name": "a", "x": 1}, {"name": "b"}], "version": 2,)"
+                                               R"( "items": []})",
+                                               shape, roomy, sink)
+                                .value;
+    EXPECT_EQ(taken, (QStringList{"begin", "0:a", "1:b", "begin"}));
+    EXPECT_EQ(read, QJsonValue(QJsonObject{{"items", QJsonArray()}, {"version", 2}}));
+    // What the sink throws ends the reading.
+    EXPECT_THROW(Json::parseBounded(R"({"items": [{"name": "a"}]})", shape, roomy,
+                                    [](const QJsonValue&, qsizetype index) {
+                                        if (index >= 0)
+                                            throw Json::DecodingError("refused");
+                                    }),
+                 Json::DecodingError);
+    // Without a sink the elements are kept.
+    EXPECT_EQ(bounded(R"({"items": [{"name": "a", "x": 1}]})", shape),
+              QJsonValue(QJsonObject{{"items", QJsonArray{QJsonObject{{"name", "a"}}}}}));
+}
+
 TEST(BoundedJson, StopsOnceTheTextTheBudgetOrTheDepthIsPassed)
 {
     QByteArray manyArrays = "[";
@@ -159,8 +187,9 @@ TEST(BoundedJson, StopsOnceTheTextTheBudgetOrTheDepthIsPassed)
     // Within their bounds the same texts are read.
     EXPECT_EQ(bounded(manyArrays).toArray().size(), 10001);
     EXPECT_EQ(bounded(longString).toString().size(), 100000);
-    EXPECT_EQ(bounded(deep, Json::Shape::any(), {.maxBytes = 1 << 20, .budget = 1 << 20, .maxDepth = 101}).toArray().size(),
-              1);
+    EXPECT_EQ(
+        bounded(deep, Json::Shape::any(), {.maxBytes = 1 << 20, .budget = 1 << 20, .maxDepth = 101}).toArray().size(),
+        1);
     EXPECT_EQ(bounded(deepUnknown, keepsKnown, {.maxBytes = 1 << 20, .budget = 1 << 20, .maxDepth = 101}),
               QJsonValue(QJsonObject{{"known", 1}}));
 }

@@ -34,7 +34,7 @@ const Json::Shape& StickerBoardDocument::jsonShape()
         const Json::Shape scene =
             Json::Shape::object({{"group", Json::Shape::object({{"_0", any}})}, {"ungrouped", any}});
         return Json::Shape::object({{"version", any},
-                                    {"stickers", Json::Shape::arrayOf(StickerBoardRecord::jsonShape())},
+                                    {"stickers", Json::Shape::handedOver(StickerBoardRecord::jsonShape())},
                                     {"groups", Json::Shape::arrayOf(group)},
                                     {"scene", scene}});
     }();
@@ -48,7 +48,20 @@ Json::Bounds StickerBoardDocument::bounds()
 
 StickerBoardDocument StickerBoardDocument::decode(const QByteArray& data)
 {
-    return fromJson(Json::parseBounded(data, jsonShape(), bounds()).value);
+    // Each record is decoded as soon as it is read: the list is never held as
+    // JSON beside the records made of it. Of repeated "stickers" keys the last
+    // counts, as it would in an object.
+    QList<StickerBoardRecord> records;
+    const QJsonValue value =
+        Json::parseBounded(data, jsonShape(), bounds(), [&records](const QJsonValue& record, qsizetype index) {
+            if (index < 0)
+                records.clear();
+            else
+                records.append(StickerBoardRecord::fromJson(record));
+        }).value;
+    StickerBoardDocument document = fromJson(value);
+    document.stickers = std::move(records);
+    return document;
 }
 
 StickerBoardDocument StickerBoardDocument::fromJson(const QJsonValue& value)

@@ -192,14 +192,22 @@ PinHistory PinHistory::decode(const QByteArray& data)
                                                        {"lastPinnedAt", any},
                                                        {"closedAt", any},
                                                        {"favorite", any}});
-        return Json::Shape::object({{"version", any}, {"entries", Json::Shape::arrayOf(entry)}});
+        return Json::Shape::object({{"version", any}, {"entries", Json::Shape::handedOver(entry)}});
     }();
-    const Json::Reader reader(
-        Json::parseBounded(data, shape, {.maxBytes = maximumFileBytes, .budget = readBudget, .maxDepth = 16}).value);
+    // Each entry is decoded as soon as it is read (the last of repeated
+    // "entries" keys counts).
     PinHistory history;
+    const Json::Reader reader(Json::parseBounded(data, shape,
+                                                 {.maxBytes = maximumFileBytes, .budget = readBudget, .maxDepth = 16},
+                                                 [&history](const QJsonValue& entry, qsizetype index) {
+                                                     if (index < 0)
+                                                         history.entries.clear();
+                                                     else
+                                                         history.entries.append(PinHistoryEntry::fromJson(entry));
+                                                 })
+                                  .value);
     history.version = reader.integer(u"version");
-    for (const QJsonValue& e : reader.array(u"entries"))
-        history.entries.append(PinHistoryEntry::fromJson(e));
+    reader.array(u"entries");
     return history;
 }
 

@@ -5,6 +5,7 @@
 #include "Board/BoardFolderFixture.h"
 #include "Board/LargestBoard.h"
 #include "Platform/Files/AtomicFile.h"
+#include "Scenarios/Responsiveness.h"
 #include "StiktoApp/Board/StickerBoardRestore.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "StiktoApp/Board/StiktoBookmarkStore.h"
@@ -20,23 +21,13 @@
 #include <malloc.h>
 #include <new>
 #include <string>
+#include <unistd.h>
 
 using namespace StiktoApp;
 
 namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
-
-long statusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    return 0;
-}
 
 // How far the process's resident memory rose above where it stood before
 // `work`, at its peak, in bytes.
@@ -48,9 +39,9 @@ qint64 peakRise(const std::function<void()>& work)
         std::ofstream clear("/proc/self/clear_refs");
         clear << "5";
     }
-    const long before = statusKiB("VmRSS");
+    const long before = StiktoScenarios::statusKiB(::getpid(), "VmRSS");
     work();
-    return qint64(statusKiB("VmHWM") - before) * 1024;
+    return qint64(StiktoScenarios::statusKiB(::getpid(), "VmHWM") - before) * 1024;
 }
 
 // Writes the text given by `chunk` until the file holds at least `bytes`,
@@ -110,6 +101,12 @@ TEST(BoardReadBounds, SwollenFilesAreSetAsideWithinTheBudgetAndTheLargestBoardIs
          [](const QString& path) {
              writeSwollen(path, R"({"version": 1, "stickers": [)", smallArrays(1000), 50 * MiB, "[0,0]]}");
          },
+         QStringLiteral("corrupt"), 0},
+        {"50 MB of small stickers",
+         [&](const QString& path) {
+             writeSwollen(path, R"({"version": 1, "stickers": [)", QByteArray(sticker + ',').repeated(1000), 50 * MiB,
+                          sticker + "]}");
+         },
          QStringLiteral("too-large"), 0},
         {"the largest board the program writes",
          [](const QString& path) { ASSERT_TRUE(TestSupport::writeFile(path, LargestBoard::document().encode())); },
@@ -168,7 +165,7 @@ TEST(BoardReadBounds, HistoryAndBookmarksSkipWhatTheyDoNotKnowAndAreSetAsidePast
          [](const QString& path) {
              writeSwollen(path, R"({"version": 1, "entries": [)", smallArrays(1000), 20 * MiB, "[0,0]]}");
          },
-         QStringLiteral("too-large"), 0},
+         QStringLiteral("corrupt"), 0},
         {"bookmarks of 20 MB", QStringLiteral("bookmarks.json"),
          [](const QString& path) {
              writeSwollen(path, "{", QByteArray(R"("/a/file": "AAAA",)").repeated(1000), 20 * MiB,
@@ -193,7 +190,9 @@ TEST(BoardReadBounds, HistoryAndBookmarksSkipWhatTheyDoNotKnowAndAreSetAsidePast
             if (c.file == QStringLiteral("history.json"))
                 read = PinHistoryStore(folder.path(c.file), folder.guard).load().entries.size();
             else
-                read = StiktoBookmarkStore(folder.path(c.file), [] { return QSet<QString>(); }, folder.guard).count();
+                read = StiktoBookmarkStore(
+                           folder.path(c.file), [] { return QSet<QString>(); }, folder.guard)
+                           .count();
         });
         std::printf("%s: peak %.1f MiB\n", c.name, double(peak) / MiB);
         EXPECT_EQ(read, c.entries);

@@ -26,8 +26,9 @@ inline StiktoApp::StickerBoardDocument document()
     for (int i = 0; i < stickers; ++i) {
         StickerBoardRecord record;
         record.kind = StickerBoardRecord::Kind(i % 9);
-        record.path = QStringLiteral("/home/someone/Documents/Projects/A folder with a long name/%1/").arg(i).repeated(3) +
-                      QStringLiteral("file.png");
+        record.path =
+            QStringLiteral("/home/someone/Documents/Projects/A folder with a long name/%1/").arg(i).repeated(3) +
+            QStringLiteral("file.png");
         record.url = QStringLiteral("https://example.org/a/rather/long/path/to/a/page?query=%1&").arg(i).repeated(6);
         record.text = words.repeated(20) + QString::number(i);
         record.title = words.repeated(10) + QString::number(i);

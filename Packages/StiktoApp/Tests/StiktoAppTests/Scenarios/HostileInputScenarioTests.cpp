@@ -210,6 +210,8 @@ TEST_F(HostileInputScenario, ABoardThatSwellsInMemoryIsKeptAsideUnderAMemoryLimi
         waitUntil([&] { return log().contains(QStringLiteral("the board is restored: 0 stickers")); }, timeoutMs))
         << log().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !messageWindows().isEmpty(); }, timeoutMs)) << "the person is told";
+    // A few answers while the message is up, too.
+    ASSERT_TRUE(waitUntil([&] { return probe.calls() >= 10; }, timeoutMs));
     probe.stop();
     std::printf("swollen board under a 2 GB limit: longest unanswered D-Bus call %.0f ms over %d calls, peak %ld MiB\n",
                 probe.longestMs(), probe.calls(), peakMiB());
