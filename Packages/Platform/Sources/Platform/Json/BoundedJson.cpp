@@ -107,6 +107,22 @@ private:
             corrupt();
         ++m_p;
     }
+    // After an item of a container: false once past its closing bracket, true
+    // past the comma before the next item.
+    bool nextItem(unsigned char close)
+    {
+        space();
+        if (m_p == m_end)
+            corrupt();
+        if (*m_p == close) {
+            ++m_p;
+            return false;
+        }
+        if (*m_p != ',')
+            corrupt();
+        ++m_p;
+        return true;
+    }
     void literal(const char* word)
     {
         for (; *word; ++word, ++m_p)
@@ -157,16 +173,8 @@ private:
             } else {
                 skipValue(depth + 1);
             }
-            space();
-            if (m_p == m_end)
-                corrupt();
-            if (*m_p == '}') {
-                ++m_p;
+            if (!nextItem('}'))
                 break;
-            }
-            if (*m_p != ',')
-                corrupt();
-            ++m_p;
         }
         // In key order, the last of equal keys kept: each insert then appends.
         std::stable_sort(members.begin(), members.end(),
@@ -200,16 +208,8 @@ private:
                 m_sink(value(element, depth + 1), index++);
             else
                 built.append(value(shape.isObject() ? anything() : element, depth + 1));
-            space();
-            if (m_p == m_end)
-                corrupt();
-            if (*m_p == ']') {
-                ++m_p;
+            if (!nextItem(']'))
                 break;
-            }
-            if (*m_p != ',')
-                corrupt();
-            ++m_p;
         }
         return built;
     }
@@ -241,16 +241,8 @@ private:
                     expect(':');
                 }
                 skipValue(depth + 1);
-                space();
-                if (m_p == m_end)
-                    corrupt();
-                if (*m_p == close) {
-                    ++m_p;
+                if (!nextItem(close))
                     return;
-                }
-                if (*m_p != ',')
-                    corrupt();
-                ++m_p;
             }
         }
         case '"': skipString(); return;
@@ -328,9 +320,7 @@ private:
         case 't': unit = u'\t'; break;
         case 'u': unit = char16_t(hex4()); break;
         default:
-            // As parse() does: any other character stands for itself.
-            if (c >= 0x80)
-                corrupt();
+            // As parse() does: any other byte stands for itself, read as Latin-1.
             unit = char16_t(c);
         }
         if (out)

@@ -53,6 +53,7 @@ TEST(BoundedJson, ReadsWhatTheWholeDocumentParserReadsAsTheSameValues)
         R"(  [1, -0, 9223372036854775807, -9223372036854775808, 9223372036854775808, 1.5, -2e3, 1E-2, 0.0] )",
         R"([123456789012345678901234567890, 9223372036854775808, 1.0, 1e3, 1., .5, -.5, 1.e5, 1E-2])",
         "[\"tab\there \x01\", \"\\x\\q\", \"\\ud800 lone\"]",
+        "[\"\\\xFF stands for itself\"]",
         R"(["plain", "esc \" \\ \/ \b \f \n \r \t", "\u00e9\u4e2d\ud83d\ude00", "straße 中文 😀", ""])",
         R"({"k": 1, "k": 2, "j": {"k": [], "l": {}}})",
         R"("a bare string")",

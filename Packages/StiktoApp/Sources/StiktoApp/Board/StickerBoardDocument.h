@@ -9,9 +9,10 @@
 // document unreadable. Any version is read; only version 1 is used.
 //
 // Read within bounds (see Platform/Json/BoundedJson.h): keys that no part of
-// the board knows are skipped unbuilt, and a file larger than maximumFileBytes,
-// or one whose known contents would take more than readBudget bytes to hold,
-// is refused. The largest board the program writes, 2,000 stickers with long
+// the board knows are skipped unbuilt, each record is decoded as soon as it is
+// read (the list is never held as JSON), and a file larger than
+// maximumFileBytes, nested deeper than 16 levels, or whose known contents would
+// take more than readBudget bytes to hold is refused. The largest board the program writes, 2,000 stickers with long
 // titles, paths and links, in 200 groups, is about 6 MB of text and costs
 // about 14 MB of the budget: both bounds leave it a wide margin (over ten
 // times), while a file made to swell is stopped long before it takes the

@@ -1,7 +1,8 @@
 // Hostile sizes from outside, on the test desktop, while D-Bus is asked again
 // and again whether the program still answers: a board.json of gigabytes
-// (sparse), a board of 500 picture stickers, hundreds of image files in one
-// Open call, and clipboard offers of tens of megabytes. Each case keeps the
+// (sparse), one of 200 MB made to swell in memory under a limit on the address
+// space, a board of 500 picture stickers, hundreds of image files in one Open
+// call, and clipboard offers of tens of megabytes. Each case keeps the
 // longest unanswered call and the program's peak memory (VmHWM) under a bound
 // that a frozen or unbounded program misses by far.
 #include "Scenarios/Responsiveness.h"
