@@ -1,11 +1,14 @@
 // The JSON codec every stored record goes through: a document is written back
 // in each form and must read the same; every field reader, date and UUID helper
-// meets every value of it.
+// meets every value of it. The bounded reader of stored files reads every text
+// as the whole-document parser does: the same value, or the same refusal.
+#include "Platform/Json/BoundedJson.h"
 #include "Platform/Json/JsonCodec.h"
 #include "Targets/FuzzSupport.h"
 #include "Targets/FuzzTargets.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace Fuzz {
@@ -99,14 +102,39 @@ void visit(const QJsonValue& value, int depth)
 
 }  // namespace
 
+// The bounded reader with room for anything the parser takes; nothing when it
+// refuses the text, or stops at its nesting limit (the parser has its own).
+std::optional<QJsonValue> readBounded(const QByteArray& text)
+{
+    try {
+        return Json::parseBounded(text, Json::Shape::any(),
+                                  {.maxBytes = text.size(), .budget = qint64(1) << 40, .maxDepth = 512})
+            .value;
+    } catch (const Json::LimitExceeded&) {
+        throw;
+    } catch (const Json::DecodingError&) {
+        return std::nullopt;
+    }
+}
+
 int fuzzJson(const std::uint8_t* data, std::size_t size)
 {
+    const QByteArray text = bytes(data, size);
+    std::optional<QJsonValue> bounded;
+    bool deep = false;
+    try {
+        bounded = readBounded(text);
+    } catch (const Json::LimitExceeded&) {
+        deep = true;
+    }
     QJsonValue value;
     try {
-        value = Json::parse(bytes(data, size));
+        value = Json::parse(text);
     } catch (const Json::DecodingError&) {
+        require(deep || !bounded, "the bounded reader refuses what the parser refuses");
         return 0;
     }
+    require(deep || (bounded && *bounded == value), "the bounded reader reads what the parser reads, the same");
     for (const bool pretty : {false, true}) {
         for (const bool escapeSlashes : {false, true}) {
             const QByteArray written = Json::write(value, {pretty, escapeSlashes});

@@ -4,6 +4,7 @@
 #include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/PrivateFile.h"
 #include "Platform/Files/StandardFolders.h"
+#include "Platform/Json/BoundedJson.h"
 #include "Platform/Json/JsonCodec.h"
 #include "Platform/System/LogCategory.h"
 
@@ -11,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QLocale>
 #include <QThread>
 #include <atomic>
@@ -320,20 +320,27 @@ void UserDefaults::load()
     // A settings file kept elsewhere and linked to is the user's choice; a FIFO
     // or any other non-file must not hold up the start.
     const PrivateFile::ReadResult file =
-        PrivateFile::read(m_path, PrivateFile::Links::follow, PrivateFile::Owner::anyone);
+        PrivateFile::read(m_path, PrivateFile::Links::follow, PrivateFile::Owner::anyone, maximumFileBytes);
     if (file.status == PrivateFile::ReadResult::Status::missing)
         return;
     QJsonObject object;
     bool readable = file.status == PrivateFile::ReadResult::Status::ok;
     QString reason = file.reason;
     if (readable) {
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(file.data, &error);
-        readable = error.error == QJsonParseError::NoError && doc.isObject();
-        if (!readable)
-            reason =
-                error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString();
-        object = doc.object();
+        // Every key belongs to some part of the program: all of them are kept.
+        try {
+            const QJsonValue value =
+                Json::parseBounded(file.data, Json::Shape::any(),
+                                   {.maxBytes = maximumFileBytes, .budget = readBudget, .maxDepth = 32})
+                    .value;
+            readable = value.isObject();
+            if (!readable)
+                reason = QStringLiteral("not a JSON object");
+            object = value.toObject();
+        } catch (const Json::DecodingError& error) {
+            readable = false;
+            reason = QString::fromStdString(error.what());
+        }
     }
     if (!readable) {
         // Never overwrite what could not be read: keep it beside the new file,

@@ -31,6 +31,13 @@ public:
     // value this build cannot represent (a null inside a list, a date out of
     // range, data that is not base64) reads as best it can and is written back
     // exactly as it was read, until its key is set or removed.
+    //
+    // The file is read within bounds (see Json/BoundedJson.h): one larger than
+    // maximumFileBytes, nested deeper than 32 levels or whose values would take
+    // more than readBudget bytes to hold counts as unreadable. The settings of
+    // every part of the program together are a few hundred kilobytes at most.
+    static constexpr qint64 maximumFileBytes = qint64(16) * 1024 * 1024;
+    static constexpr qint64 readBudget = qint64(64) * 1024 * 1024;
     explicit UserDefaults(const QString& filePath);
     ~UserDefaults() override;
 

@@ -77,6 +77,10 @@ ReadResult read(const QString& path, Links links, Owner owner, qint64 maxBytes)
     }
     if (result.reason.isEmpty()) {
         QByteArray data;
+        // Room for the whole file at once: growing as it comes would hold up to
+        // twice its size while the bytes are copied over.
+        if (maxBytes >= 0 && info.st_size > 0)
+            data.reserve(qsizetype(info.st_size) + 1);
         char buffer[65536];
         while (true) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);

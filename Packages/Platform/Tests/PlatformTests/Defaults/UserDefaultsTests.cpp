@@ -271,11 +271,19 @@ TEST_P(UserDefaultsDamagedFile, IsMovedAsideAndNeverOverwritten)
     EXPECT_EQ(fileObject(path), (QJsonObject{{"fresh", true}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UserDefaultsDamagedFile,
-                         ::testing::Values(DamagedCase{"truncated", "{\"a\": 1, \"b\""},
-                                           DamagedCase{"notJson", "bplist00\x01\x02"},
-                                           DamagedCase{"arrayAtTop", "[1, 2]"}, DamagedCase{"empty", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// A value of millions of small arrays: gigabytes once built as one JSON tree.
+QByteArray swollenSettings()
+{
+    return R"({"a": 1, "list": [)" + QByteArray("[0,0],").repeated(1000000) + "[0]]}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserDefaultsDamagedFile,
+    ::testing::Values(DamagedCase{"truncated", "{\"a\": 1, \"b\""}, DamagedCase{"notJson", "bplist00\x01\x02"},
+                      DamagedCase{"arrayAtTop", "[1, 2]"}, DamagedCase{"empty", ""},
+                      DamagedCase{"swollen", swollenSettings()},
+                      DamagedCase{"nestedTooDeep", "{\"a\": " + QByteArray(40, '[') + QByteArray(40, ']') + "}"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UserDefaults, AFolderInPlaceOfTheFileIsMovedAsideToo)
 {

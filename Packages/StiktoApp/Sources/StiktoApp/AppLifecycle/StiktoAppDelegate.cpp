@@ -177,6 +177,7 @@ void StiktoAppDelegate::startBoard(const StiktoPreferences&)
         if (weak && weak->m_environment.tellUser)
             weak->m_environment.tellUser(message);
     };
+    m_board->onFileSetAside = m_board->onLockedOut;
     // Restoring, scene switches and the history's changes are folded into one
     // rebuild per turn of the event loop.
     m_board->onInterfaceChanged = [weak] {

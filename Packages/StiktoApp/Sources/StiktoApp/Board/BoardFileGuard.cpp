@@ -5,8 +5,10 @@
 #include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/PrivateFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <sys/stat.h>
 
 namespace StiktoApp {
 
@@ -91,12 +93,12 @@ bool BoardFileGuard::ensureLock()
     return true;
 }
 
-std::optional<QByteArray> BoardFileGuard::read(const QString& path)
+std::optional<QByteArray> BoardFileGuard::read(const QString& path, qint64 maxBytes)
 {
     if (isLockedOut() || path.isEmpty())
         return std::nullopt;
     using namespace Platform::PrivateFile;
-    ReadResult result = Platform::PrivateFile::read(path, Links::refuse, Owner::thisUser, maximumFileBytes);
+    ReadResult result = Platform::PrivateFile::read(path, Links::refuse, Owner::thisUser, maxBytes);
     switch (result.status) {
     case ReadResult::Status::ok: return std::move(result.data);
     case ReadResult::Status::missing: return std::nullopt;
@@ -109,15 +111,21 @@ std::optional<QByteArray> BoardFileGuard::read(const QString& path)
 
 void BoardFileGuard::setAside(const QString& path, const QString& label, const QString& reason)
 {
-    if (isLockedOut())
+    struct stat entry {};
+    if (isLockedOut() || ::lstat(QFile::encodeName(path).constData(), &entry) != 0)
         return;
     const QString moved = m_moveAside(path, label);
     const QString name = QFileInfo(path).fileName();
+    SetAsideNotice notice;
     {
         QMutexLocker locker(&m_lock);
         m_collectionOff = true;
         if (moved.isEmpty())
             m_unsavable.insert(path);
+        if (!m_noticed.contains(path)) {
+            m_noticed.insert(path);
+            notice = m_notice;
+        }
     }
     if (moved.isEmpty())
         log(QStringLiteral("%1 cannot be used (%2) and could not be moved aside: it is not written again and no "
@@ -126,6 +134,14 @@ void BoardFileGuard::setAside(const QString& path, const QString& label, const Q
     else
         log(QStringLiteral("%1 cannot be used (%2): kept as %3; no sticker image is deleted until the next start")
                 .arg(shown(name), shown(reason), shown(QFileInfo(moved).fileName())));
+    if (notice)
+        notice(name, moved.isEmpty() ? name : QFileInfo(moved).fileName());
+}
+
+void BoardFileGuard::setSetAsideNotice(SetAsideNotice notice)
+{
+    QMutexLocker locker(&m_lock);
+    m_notice = std::move(notice);
 }
 
 bool BoardFileGuard::mayCollect() const

@@ -40,8 +40,12 @@ public:
     // path, empty when nothing was moved.
     using MoveAside = std::function<QString(const QString& path, const QString& label)>;
 
-    // A file larger than this is not read (and counts as unusable).
+    // A file larger than this is not read (and counts as unusable), unless the
+    // reader names a bound of its own.
     static constexpr qint64 maximumFileBytes = qint64(256) * 1024 * 1024;
+    // Told the name of a file set aside and the name it is kept under, once per
+    // file and run, on the thread that set it aside.
+    using SetAsideNotice = std::function<void(const QString& name, const QString& keptAs)>;
 
     // Logs to the system log and launch.log, and moves files with AtomicFile,
     // unless told otherwise (tests).
@@ -62,11 +66,14 @@ public:
 
     // The whole file: nothing when it is missing or when locked out. What stands
     // there but cannot be read as one of our files (a link, a FIFO, a folder,
-    // someone else's file, more than maximumFileBytes) is set aside first.
-    std::optional<QByteArray> read(const QString& path);
+    // someone else's file, more than maxBytes) is set aside first.
+    std::optional<QByteArray> read(const QString& path, qint64 maxBytes = maximumFileBytes);
     // The file at the path holds what this build cannot use: moves it aside
-    // under the label ("corrupt", "v2") and logs the reason.
+    // under the label ("corrupt", "v2", "too-large") and logs the reason. A
+    // file that is no longer there (set aside already) is left alone.
     void setAside(const QString& path, const QString& label, const QString& reason);
+    // Set before anything is read.
+    void setSetAsideNotice(SetAsideNotice notice);
 
     bool mayCollect() const;
     bool maySave(const QString& path) const;
@@ -85,6 +92,8 @@ private:
     QMutex m_retaking;
     bool m_collectionOff = false;
     QSet<QString> m_unsavable;
+    SetAsideNotice m_notice;
+    QSet<QString> m_noticed;
 };
 
 }  // namespace StiktoApp

@@ -23,6 +23,7 @@
 #include "StiktoApp/AppLifecycle/LogCategory.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
@@ -81,6 +82,19 @@ bool BoardServices::isLockedOut() const
 
 bool BoardServices::launch()
 {
+    // Files are set aside on the restore's worker thread too: the person hears
+    // of it on the main thread.
+    m_guard->setSetAsideNotice([weak = std::weak_ptr<BoardServices*>(m_self)](const QString& name,
+                                                                              const QString& keptAs) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, name, keptAs] {
+                const auto self = weak.lock();
+                if (self && (*self)->onFileSetAside)
+                    (*self)->onFileSetAside(NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"), name, keptAs));
+            },
+            Qt::QueuedConnection);
+    });
     // Before anything of the folder is read.
     const QString dataFolder = dataFolderOf(m_env.boardDirectory);
     bool owner = true;

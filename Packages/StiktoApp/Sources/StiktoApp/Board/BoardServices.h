@@ -9,7 +9,9 @@
 // nor writes nor deletes anything in the folder, logs it, and tells the person
 // once through onLockedOut. A lock that cannot be written (a full disk) is no
 // other copy: the board is restored, nothing is written until a later save
-// takes the lock, and the person is told once with the reason.
+// takes the lock, and the person is told once with the reason. A file of the
+// folder that cannot be used (damaged, too large) is set aside, and the person
+// is told once per file through onFileSetAside.
 //
 // Assets are collected after a save of the board or of the history, keeping
 // what either references, but only once the board has a document of its own
@@ -123,6 +125,10 @@ public:
     // The localised message, once, when the data folder is held by another copy
     // or its lock cannot be written.
     std::function<void(const QString& message)> onLockedOut;
+    // The localised message, on the main thread and once per file, when a file
+    // of the board folder could not be used and was set aside (the program goes
+    // on without what it held).
+    std::function<void(const QString& message)> onFileSetAside;
     // Set before launch(): when the restored stickers may start to come back
     // (board.json is read meanwhile); at once when unset.
     StickerBoardController::StartGate restoreGate;

@@ -7,11 +7,23 @@
 // (a whole number) and "stickers" (a list) required, "groups" and "scene" absent
 // or null, unknown keys ignored; one record that cannot be read makes the whole
 // document unreadable. Any version is read; only version 1 is used.
+//
+// Read within bounds (see Platform/Json/BoundedJson.h): keys that no part of
+// the board knows are skipped unbuilt, each record is decoded as soon as it is
+// read (the list is never held as JSON), and a file larger than
+// maximumFileBytes, nested deeper than 16 levels, or whose known contents would
+// take more than readBudget bytes to hold is refused. The largest board the program writes, 2,000 stickers with long
+// titles, paths and links, in 200 groups, is about 6 MB of text and costs
+// about 14 MB of the budget: both bounds leave it a wide margin (over ten
+// times), while a file made to swell is stopped long before it takes the
+// program's memory.
+#include "Platform/Json/BoundedJson.h"
 #include "StiktoApp/Board/StickerBoardRecord.h"
 #include "StiktoApp/Groups/StickerGroup.h"
 #include "StiktoApp/Groups/StickerScene.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QList>
 #include <optional>
 
@@ -20,6 +32,8 @@ namespace StiktoApp {
 struct StickerBoardDocument {
     // The version this build writes and uses.
     static constexpr qint64 currentVersion = 1;
+    static constexpr qint64 maximumFileBytes = qint64(64) * 1024 * 1024;
+    static constexpr qint64 readBudget = qint64(192) * 1024 * 1024;
 
     qint64 version = currentVersion;
     QList<StickerBoardRecord> stickers;
@@ -31,8 +45,14 @@ struct StickerBoardDocument {
 
     // Throws std::invalid_argument for a number that is not finite.
     QByteArray encode() const;
-    // Throws Platform::Json::DecodingError.
+    // Throws Platform::Json::DecodingError, Platform::Json::LimitExceeded past
+    // the bounds.
     static StickerBoardDocument decode(const QByteArray& data);
+    // The document from its parsed JSON; throws Platform::Json::DecodingError.
+    static StickerBoardDocument fromJson(const QJsonValue& value);
+    // What decode() builds of board.json, and its bounds.
+    static const Platform::Json::Shape& jsonShape();
+    static Platform::Json::Bounds bounds();
 };
 
 }  // namespace StiktoApp

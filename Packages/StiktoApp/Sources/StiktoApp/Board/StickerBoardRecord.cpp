@@ -168,6 +168,21 @@ StickerBoardRecord StickerBoardRecord::fromJson(const QJsonValue& value)
     return record;
 }
 
+const Json::Shape& StickerBoardRecord::jsonShape()
+{
+    static const Json::Shape shape = [] {
+        const Json::Shape any = Json::Shape::any();
+        const Json::Shape size = Json::Shape::object({{"width", any}, {"height", any}});
+        const Json::Shape frame = Json::Shape::object({{"x", any}, {"y", any}, {"width", any}, {"height", any}});
+        QList<std::pair<QString, Json::Shape>> keys{{"frame", frame}, {"baseSize", size}};
+        for (const char* key : {"kind", "opacity", "path", "url", "text", "title", "asset", "scale", "rotation",
+                                "flipHorizontal", "flipVertical", "fontSize", "hidden", "group", "code"})
+            keys.append({QString::fromLatin1(key), any});
+        return Json::Shape::object(keys);
+    }();
+    return shape;
+}
+
 size_t qHash(StickerBoardRecord::Kind kind, size_t seed)
 {
     return qHash(Platform::toRaw(kind), seed);

@@ -12,6 +12,7 @@
 // not finite is refused.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRestoreState.h"
 #include "Platform/Enum/RawEnum.h"
+#include "Platform/Json/BoundedJson.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -86,6 +87,8 @@ struct StickerBoardRecord {
     // not finite. Other keys may be absent or null; unknown keys are ignored.
     QJsonObject toJson() const;
     static StickerBoardRecord fromJson(const QJsonValue& value);
+    // The keys fromJson reads, for a bounded reader that skips the others.
+    static const Platform::Json::Shape& jsonShape();
 };
 
 // By raw value.

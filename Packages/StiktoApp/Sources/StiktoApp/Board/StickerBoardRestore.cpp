@@ -141,6 +141,17 @@ StickerBoardRecord StickerBoardRestore::bounded(const StickerBoardRecord& record
     return cut;
 }
 
+void StickerBoardRestore::failed(const QString& what, const std::exception& error)
+{
+    const QString reason = what + QStringLiteral(" failed: ") + QString::fromLocal8Bit(error.what());
+    if (m_setAside) {
+        m_store.guard()->log(reason);
+        return;
+    }
+    m_setAside = true;
+    m_store.guard()->setAside(m_store.boardPath(), QStringLiteral("corrupt"), reason);
+}
+
 void StickerBoardRestore::submitAhead()
 {
     Work& work = *m_work;
@@ -190,7 +201,12 @@ bool StickerBoardRestore::runSlice(const Pin& pin)
     if (!m_document) {
         if (work.document.wait_until(deadline) != std::future_status::ready)
             return false;
-        m_document = work.document.get();
+        try {
+            m_document = work.document.get();
+        } catch (const std::exception& error) {
+            m_document.emplace();
+            failed(QStringLiteral("reading board.json"), error);
+        }
         work.decodes.resize(size_t(m_document->stickers.size()));
         work.bytes.resize(size_t(m_document->stickers.size()));
         work.inHand = std::make_shared<PicturesInHand>(progress);
@@ -207,8 +223,12 @@ bool StickerBoardRestore::runSlice(const Pin& pin)
         const StickerBoardRecord& record = records[m_next];
         if (pinCard && StickerPictureCard::isPicture(record)) {
             // Kept as board.json holds it: nothing of it is cut or decoded.
-            pinCard(record);
-            ++m_pinned;
+            try {
+                pinCard(record);
+                ++m_pinned;
+            } catch (const std::exception& error) {
+                failed(QStringLiteral("restoring sticker %1").arg(m_next + 1), error);
+            }
             ++m_next;
             if (std::chrono::steady_clock::now() >= deadline)
                 break;
@@ -217,30 +237,42 @@ bool StickerBoardRestore::runSlice(const Pin& pin)
         if (pending.valid()) {
             if (pending.wait_until(deadline) != std::future_status::ready)
                 return false;
-            Decoded decoded = pending.get();
             --work.inFlight;
             work.bytesInFlight -= work.bytes[size_t(m_next)];
-            if (decoded.payload)
-                if (const auto* image = std::get_if<PinnedImagePayload>(&decoded.payload->value)) {
-                    m_decodedPixels += qint64(image->image.width()) * image->image.height();
-                    m_store.rememberAssetName(image->data, StickerBoardCodec::assetExtension(*image),
-                                              decoded.assetName);
-                }
-            content = std::move(decoded.payload);
-            if (content)
-                pin(record, *content);
+            try {
+                Decoded decoded = pending.get();
+                if (decoded.payload)
+                    if (const auto* image = std::get_if<PinnedImagePayload>(&decoded.payload->value)) {
+                        m_decodedPixels += qint64(image->image.width()) * image->image.height();
+                        m_store.rememberAssetName(image->data, StickerBoardCodec::assetExtension(*image),
+                                                  decoded.assetName);
+                    }
+                content = std::move(decoded.payload);
+                if (content)
+                    pin(record, *content);
+            } catch (const std::exception& error) {
+                content.reset();
+                failed(QStringLiteral("restoring sticker %1").arg(m_next + 1), error);
+            }
         } else {
-            const StickerBoardRecord shown = bounded(record, m_next);
             // A picture of a file decodes here, on the main thread.
-            const bool picture = StickerPictureCard::isPicture(shown);
-            if (picture)
-                work.inHand->begin(m_next, shown);
-            content = StickerBoardCodec::payload(
-                shown, [this](const QString& name) { return m_store.assetData(name); }, m_resolveFile);
-            if (picture)
-                work.inHand->end(m_next);
-            if (content)
-                pin(shown, *content);
+            const bool picture = StickerPictureCard::isPicture(record);
+            try {
+                const StickerBoardRecord shown = bounded(record, m_next);
+                if (picture)
+                    work.inHand->begin(m_next, shown);
+                content = StickerBoardCodec::payload(
+                    shown, [this](const QString& name) { return m_store.assetData(name); }, m_resolveFile);
+                if (picture)
+                    work.inHand->end(m_next);
+                if (content)
+                    pin(shown, *content);
+            } catch (const std::exception& error) {
+                if (picture)
+                    work.inHand->end(m_next);
+                content.reset();
+                failed(QStringLiteral("restoring sticker %1").arg(m_next + 1), error);
+            }
         }
         if (content)
             ++m_pinned;

@@ -23,6 +23,13 @@
 // With `pinCard` set, picture records are handed to it instead and nothing of
 // them is decoded.
 //
+// An exception or a failed allocation while board.json is read or a record
+// restored ends no more than that: it is caught where the worker hands its
+// result back (or round the record on this thread), logged, and the
+// board.json that was read is set aside (once) as an unusable one is, so that
+// the next save does not write over what could not be restored. A board that
+// could not be read restores as an empty one.
+//
 // Main thread, apart from what it hands to its workers. The payloads are pinned
 // in board order by the caller's pin callback, inside runSlice().
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
@@ -30,6 +37,7 @@
 #include "StiktoApp/Board/StickerBoardDocument.h"
 
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,6 +99,8 @@ private:
     void submitAhead();
     std::optional<NebrikShared::PinnedContentPayload> take(qsizetype index);
     StickerBoardRecord bounded(const StickerBoardRecord& record, qsizetype index);
+    // Logs what went wrong and sets board.json aside, once.
+    void failed(const QString& what, const std::exception& error);
 
     StickerBoardStore& m_store;
     StickerBoardCodec::ResolveFile m_resolveFile;
@@ -100,6 +110,7 @@ private:
     int m_pinned = 0;
     qint64 m_decodedPixels = 0;
     bool m_keptCutBoard = false;
+    bool m_setAside = false;
     std::unique_ptr<Work> m_work;
 };
 

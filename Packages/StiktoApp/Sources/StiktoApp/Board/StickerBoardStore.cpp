@@ -62,12 +62,15 @@ QString StickerBoardStore::assetsFolder() const
 StickerBoardDocument StickerBoardStore::load()
 {
     const QString path = boardPath();
-    const std::optional<QByteArray> bytes = m_guard->read(path);
+    const std::optional<QByteArray> bytes = m_guard->read(path, StickerBoardDocument::maximumFileBytes);
     if (!bytes)
         return {};
     StickerBoardDocument document;
     try {
         document = StickerBoardDocument::decode(*bytes);
+    } catch (const Platform::Json::LimitExceeded& error) {
+        m_guard->setAside(path, QStringLiteral("too-large"), QString::fromStdString(error.what()));
+        return {};
     } catch (const Platform::Json::DecodingError& error) {
         m_guard->setAside(path, QStringLiteral("corrupt"), QString::fromStdString(error.what()));
         return {};

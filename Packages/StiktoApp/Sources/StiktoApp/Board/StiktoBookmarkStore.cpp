@@ -3,6 +3,7 @@
 #include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/FileBookmark.h"
 #include "Platform/Files/StandardFolders.h"
+#include "Platform/Json/BoundedJson.h"
 #include "Platform/Json/JsonCodec.h"
 
 #include <QDir>
@@ -24,11 +25,13 @@ StiktoBookmarkStore::StiktoBookmarkStore(QString fileURL, ReferencedPaths refere
     , m_referencedPaths(std::move(referencedPaths))
     , m_guard(guard ? std::move(guard) : std::make_shared<BoardFileGuard>())
 {
-    const std::optional<QByteArray> bytes = m_guard->read(m_url);
+    const std::optional<QByteArray> bytes = m_guard->read(m_url, maximumFileBytes);
     if (!bytes)
         return;
     try {
         m_bookmarksByPath = decode(*bytes);
+    } catch (const Json::LimitExceeded& error) {
+        m_guard->setAside(m_url, QStringLiteral("too-large"), QString::fromStdString(error.what()));
     } catch (const Json::DecodingError& error) {
         m_guard->setAside(m_url, QStringLiteral("corrupt"), QString::fromStdString(error.what()));
     }
@@ -44,7 +47,11 @@ QByteArray StiktoBookmarkStore::encode(const QMap<QString, QByteArray>& table)
 
 QMap<QString, QByteArray> StiktoBookmarkStore::decode(const QByteArray& data)
 {
-    const QJsonObject object = Json::toObject(Json::parse(data));
+    // Every key is a path: nothing in it is unknown, and none is deeper than one level.
+    const QJsonObject object =
+        Json::toObject(Json::parseBounded(data, Json::Shape::any(),
+                                          {.maxBytes = maximumFileBytes, .budget = readBudget, .maxDepth = 2})
+                           .value);
     QMap<QString, QByteArray> table;
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QByteArray text = Json::toString(it.value()).toLatin1();

@@ -37,7 +37,13 @@ public:
     int count() override;
     void pruneUnreferenced() override;
 
-    // The table as bookmarks.json holds it; throws Platform::Json::DecodingError.
+    // bookmarks.json holds one small entry per file that the board or the
+    // history names (a few thousand at most): it is read within these bounds.
+    static constexpr qint64 maximumFileBytes = qint64(16) * 1024 * 1024;
+    static constexpr qint64 readBudget = qint64(64) * 1024 * 1024;
+
+    // The table as bookmarks.json holds it; throws Platform::Json::DecodingError
+    // (LimitExceeded past the bounds).
     static QByteArray encode(const QMap<QString, QByteArray>& table);
     static QMap<QString, QByteArray> decode(const QByteArray& data);
 

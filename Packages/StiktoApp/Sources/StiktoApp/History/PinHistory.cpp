@@ -1,5 +1,6 @@
 #include "StiktoApp/History/PinHistory.h"
 
+#include "Platform/Json/BoundedJson.h"
 #include "Platform/Json/JsonCodec.h"
 #include "StiktoApp/History/PinHistoryKey.h"
 
@@ -182,11 +183,31 @@ QByteArray PinHistory::encode() const
 
 PinHistory PinHistory::decode(const QByteArray& data)
 {
-    const Json::Reader reader(Json::parse(data));
+    static const Json::Shape shape = [] {
+        const Json::Shape any = Json::Shape::any();
+        const Json::Shape entry = Json::Shape::object({{"id", any},
+                                                       {"key", any},
+                                                       {"record", StickerBoardRecord::jsonShape()},
+                                                       {"firstPinnedAt", any},
+                                                       {"lastPinnedAt", any},
+                                                       {"closedAt", any},
+                                                       {"favorite", any}});
+        return Json::Shape::object({{"version", any}, {"entries", Json::Shape::handedOver(entry)}});
+    }();
+    // Each entry is decoded as soon as it is read (the last of repeated
+    // "entries" keys counts).
     PinHistory history;
+    const Json::Reader reader(Json::parseBounded(data, shape,
+                                                 {.maxBytes = maximumFileBytes, .budget = readBudget, .maxDepth = 16},
+                                                 [&history](const QJsonValue& entry, qsizetype index) {
+                                                     if (index < 0)
+                                                         history.entries.clear();
+                                                     else
+                                                         history.entries.append(PinHistoryEntry::fromJson(entry));
+                                                 })
+                                  .value);
     history.version = reader.integer(u"version");
-    for (const QJsonValue& e : reader.array(u"entries"))
-        history.entries.append(PinHistoryEntry::fromJson(e));
+    reader.array(u"entries");
     return history;
 }
 

@@ -47,6 +47,12 @@ struct PinHistoryEntry {
 struct PinHistory {
     static constexpr qint64 currentVersion = 1;
     static constexpr int maximumEntries = 1000;
+    // history.json is read within these bounds, keys it does not know skipped
+    // unbuilt: it holds the capped entries, the favourites and one entry per
+    // live sticker, each a board record with its dates, so it never grows much
+    // beyond the largest board (see StickerBoardDocument).
+    static constexpr qint64 maximumFileBytes = qint64(64) * 1024 * 1024;
+    static constexpr qint64 readBudget = qint64(192) * 1024 * 1024;
 
     qint64 version = currentVersion;
     QList<PinHistoryEntry> entries;
@@ -76,6 +82,7 @@ struct PinHistory {
     // The compact, key-sorted text of history.json.
     QByteArray encode() const;
     // Throws Platform::Json::DecodingError; any version is read.
+    // Throws Platform::Json::DecodingError (LimitExceeded past the bounds).
     static PinHistory decode(const QByteArray& data);
 };
 

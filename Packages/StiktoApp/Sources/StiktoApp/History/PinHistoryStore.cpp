@@ -35,12 +35,15 @@ void PinHistoryStore::save(const PinHistory& history) const
 
 PinHistory PinHistoryStore::load() const
 {
-    const std::optional<QByteArray> bytes = m_guard->read(m_url);
+    const std::optional<QByteArray> bytes = m_guard->read(m_url, PinHistory::maximumFileBytes);
     if (!bytes)
         return {};
     PinHistory history;
     try {
         history = PinHistory::decode(*bytes);
+    } catch (const Platform::Json::LimitExceeded& error) {
+        m_guard->setAside(m_url, QStringLiteral("too-large"), QString::fromStdString(error.what()));
+        return {};
     } catch (const Platform::Json::DecodingError& error) {
         m_guard->setAside(m_url, QStringLiteral("corrupt"), QString::fromStdString(error.what()));
         return {};

@@ -9,6 +9,7 @@
 #include "Platform/Files/DataFolderLock.h"
 #include "StiktoApp/Board/BoardServices.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +34,7 @@ protected:
             [](const QString&) { return std::optional<NebrikShared::PinnedContentPayload>(); },
             [this] { return preferences; }, desk.folder.board, [lines](const QString& line) { lines->append(line); }});
         made->onLockedOut = [this](const QString& message) { lockedOut.append(message); };
+        made->onFileSetAside = [this](const QString& message) { toldSetAside.append(message); };
         made->onInterfaceChanged = [this] { ++refreshes; };
         return made;
     }
@@ -56,6 +58,7 @@ protected:
     Desk desk;
     StiktoPreferences preferences;
     QStringList lockedOut;
+    QStringList toldSetAside;
     int refreshes = 0;
 };
 
@@ -178,7 +181,7 @@ TEST_F(BoardServicesTest, WithoutARestoreTheHistoryCollectsNothingUntilTheBoardI
     EXPECT_TRUE(assets().isEmpty());
 }
 
-TEST_F(BoardServicesTest, ADamagedBoardIsSetAsideAndNoAssetIsDeletedForTheRestOfTheRun)
+TEST_F(BoardServicesTest, ADamagedBoardIsSetAsideThePersonToldOnceAndNoAssetIsDeletedForTheRestOfTheRun)
 {
     writeLastBoard();
     ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + strayAsset, "stray"));
@@ -200,6 +203,10 @@ TEST_F(BoardServicesTest, ADamagedBoardIsSetAsideAndNoAssetIsDeletedForTheRestOf
     QFile kept(desk.folder.path(setAside[0]));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), damaged);
+    // Told on the main thread, though the board is read on a worker.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toldSetAside, QStringList{NebrikShared::L(QStringLiteral("stikto.board.fileSetAside"),
+                                                        QStringLiteral("board.json"), setAside[0])});
 }
 
 TEST_F(BoardServicesTest, GroupCommandsFindTheirGroupBySlotOrByNameIgnoringCase)

@@ -1,7 +1,8 @@
 // Hostile sizes from outside, on the test desktop, while D-Bus is asked again
 // and again whether the program still answers: a board.json of gigabytes
-// (sparse), a board of 500 picture stickers, hundreds of image files in one
-// Open call, and clipboard offers of tens of megabytes. Each case keeps the
+// (sparse), one of 200 MB made to swell in memory under a limit on the address
+// space, a board of 500 picture stickers, hundreds of image files in one Open
+// call, and clipboard offers of tens of megabytes. Each case keeps the
 // longest unanswered call and the program's peak memory (VmHWM) under a bound
 // that a frozen or unbounded program misses by far.
 #include "Scenarios/Responsiveness.h"
@@ -93,6 +94,29 @@ protected:
     }
     long peakMiB() const { return statusKiB(m_stikto.processId(), "VmHWM") / 1024; }
 
+    // With a limit on the address space, as a small machine or a session's
+    // memory limit gives: a program that swells past it dies.
+    void startLimited(long kibibytes)
+    {
+        m_stikto.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_stikto.start(QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"), QStringLiteral("ulimit -v %1 && exec \"$0\"").arg(kibibytes),
+                        TestSupport::stiktoExecutable()});
+        ASSERT_TRUE(m_stikto.waitForStarted(5000));
+    }
+    void stop()
+    {
+        ::kill(pid_t(m_stikto.processId()), SIGTERM);
+        ASSERT_TRUE(m_stikto.waitForFinished(20000 * slowdown));
+        EXPECT_EQ(m_stikto.exitStatus(), QProcess::NormalExit);
+    }
+    // The program's visible windows named as it is (its messages).
+    QStringList messageWindows() const
+    {
+        return QString::fromUtf8(run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Stikto$"}).out)
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+
     void start()
     {
 #ifdef STIKTO_SANITIZED
@@ -156,6 +180,64 @@ TEST_F(HostileInputScenario, ABoardFileOfGigabytesIsRefusedByItsSizeAndKeptAsItI
     const QStringList kept = QDir(board()).entryList({QStringLiteral("board.json.too-large-*")}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(QFileInfo(file(kept[0])).size(), qint64(2) * 1024 * 1024 * 1024);
+}
+
+TEST_F(HostileInputScenario, ABoardThatSwellsInMemoryIsKeptAsideUnderAMemoryLimitAndTheNextStartIsClean)
+{
+#ifdef STIKTO_SANITIZED
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+    // 200 MB: an empty sticker list and one unknown key holding millions of
+    // two-number arrays, which a reader building the whole tree takes
+    // gigabytes for.
+    QDir().mkpath(board());
+    const QString path = file(QStringLiteral("board.json"));
+    {
+        QFile swollen(path);
+        ASSERT_TRUE(swollen.open(QIODevice::WriteOnly));
+        swollen.write(R"({"version":1,"stickers":[],"pad":[)");
+        const QByteArray block = QByteArray("[0,0],").repeated(500000);
+        while (swollen.size() < qint64(200) * 1024 * 1024)
+            ASSERT_EQ(swollen.write(block), block.size());
+        swollen.write("[0,0]]}");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    const qint64 size = QFileInfo(path).size();
+
+    startLimited(2000000);
+    waitForService();
+    DBusProbe probe;
+    ASSERT_TRUE(
+        waitUntil([&] { return log().contains(QStringLiteral("the board is restored: 0 stickers")); }, timeoutMs))
+        << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !messageWindows().isEmpty(); }, timeoutMs)) << "the person is told";
+    // A few answers while the message is up, too.
+    ASSERT_TRUE(waitUntil([&] { return probe.calls() >= 10; }, timeoutMs));
+    probe.stop();
+    std::printf("swollen board under a 2 GB limit: longest unanswered D-Bus call %.0f ms over %d calls, peak %ld MiB\n",
+                probe.longestMs(), probe.calls(), peakMiB());
+    EXPECT_GT(probe.calls(), 0);
+    EXPECT_LT(probe.longestMs(), 1000.0);
+    const QStringList kept = QDir(board()).entryList({QStringLiteral("board.json.*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(QFileInfo(file(kept[0])).size(), size) << "kept as it was";
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(messageWindows().size(), 1) << "told once";
+    TestSupport::takeScreenshot(QStringLiteral("hostile-swollen-board"));
+    stop();
+
+    // The next start finds nothing to complain about.
+    const qsizetype logged = log().size();
+    startLimited(2000000);
+    waitForService();
+    ASSERT_TRUE(waitUntil(
+        [&] { return log().mid(log().size() < logged ? 0 : logged).contains(QStringLiteral("the board is restored")); },
+        timeoutMs))
+        << log().toStdString();
+    const QString second = log().size() < logged ? log() : log().mid(logged);
+    EXPECT_FALSE(second.contains(QStringLiteral("cannot be used"))) << second.toStdString();
+    EXPECT_EQ(QDir(board()).entryList({QStringLiteral("board.json.*")}, QDir::Files), kept);
+    EXPECT_TRUE(messageWindows().isEmpty());
 }
 
 TEST_F(HostileInputScenario, FiveHundredPictureStickersAreRestoredWhileTheProgramKeepsAnswering)

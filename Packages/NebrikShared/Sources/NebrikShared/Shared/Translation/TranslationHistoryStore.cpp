@@ -5,6 +5,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Files/AtomicFile.h"
 #include "Platform/Files/StandardFolders.h"
+#include "Platform/Json/BoundedJson.h"
 #include "Platform/Json/JsonCodec.h"
 #include "Platform/Text/UnicodeText.h"
 
@@ -223,12 +224,24 @@ QList<Entry> TranslationHistoryStore::loadFromDisk()
     }
     const QDateTime now = m_clock.now();
     const auto date = [&now](const QJsonValue& value) { return decodeDate(value, now); };
+    namespace Json = Platform::Json;
+    static const Json::Shape shape = [] {
+        QList<std::pair<QString, Json::Shape>> keys;
+        for (const char* key :
+             {"id", "source", "translation", "sourceLanguage", "targetLanguage", "engine", "createdAt", "isWord"})
+            keys.append({QString::fromLatin1(key), Json::Shape::any()});
+        return Json::Shape::object(keys);
+    }();
     QList<Entry> list;
     for (const QByteArray& line : bytes.split('\n')) {
         if (line.isEmpty())
             continue;
         try {
-            list.append(Entry::fromJson(Platform::Json::parse(line), date));
+            list.append(
+                Entry::fromJson(Json::parseBounded(line, shape,
+                                                   {.maxBytes = largestFile, .budget = lineReadBudget, .maxDepth = 8})
+                                    .value,
+                                date));
         } catch (const std::exception&) {
             ++m_unreadableLines;
         }

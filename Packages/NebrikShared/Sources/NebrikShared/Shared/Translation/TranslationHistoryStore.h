@@ -52,6 +52,9 @@ public:
     static constexpr qsizetype repeatWindow = 8;
     // A larger file is moved aside unread.
     static constexpr qint64 largestFile = 64 * 1024 * 1024;
+    // What one line may take to read (keys an entry does not have are skipped
+    // unbuilt); a line past it counts as unreadable.
+    static constexpr qint64 lineReadBudget = 32 * 1024 * 1024;
 
     // The clock dates entries whose date cannot be read and ages them for
     // entries() and prune(); it must outlive the store.

@@ -211,6 +211,22 @@ TEST_F(TranslationHistoryStoreTest, LinesThisBuildCannotReadAreKeptOnceBeforeThe
     EXPECT_TRUE(m_stderr.text().contains("history had 2 unreadable line(s); kept as "));
 }
 
+TEST_F(TranslationHistoryStoreTest, KeysOfNoEntryAreSkippedUnbuiltAndALineThatSwellsPastItsBudgetIsUnreadable)
+{
+    // Millions of small arrays: gigabytes once built as one JSON tree.
+    const QByteArray arrays = '[' + QByteArray("[0,0],").repeated(1000000) + "[0]]";
+    QByteArray padded = line(entry(1));
+    padded.insert(padded.indexOf('{') + 1, QByteArray("\"pad\":" + arrays + ','));
+    QByteArray swollen = line(entry(2));
+    swollen.insert(swollen.indexOf("\"source\":") + 9, QByteArray(arrays + ",\"was\":"));
+    ASSERT_TRUE(TestSupport::writeFile(m_path, padded + swollen + line(entry(3))));
+    auto store = makeStore();
+    const QList<Entry> loaded = store->entries(0);
+    ASSERT_EQ(loaded.size(), 2);
+    EXPECT_EQ(loaded[0], entry(3));
+    EXPECT_EQ(loaded[1], entry(1));
+}
+
 TEST_F(TranslationHistoryStoreTest, ALinkAFifoOrAHugeFileIsMovedAsideAndNeverFollowed)
 {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(m_path).absolutePath()));
