@@ -1,7 +1,7 @@
 // The plate colours read from pictures drawn here: which colour the ring and
 // the inside give, the contrast fallback, the sample region of small and
 // outside boxes, rows read in the region's own order, and unified().
-#include "NebrikShared/Capture/Translation/BackdropSampler.h"
+#include "NebrikShared/Capture/PictureTranslation/BackdropSampler.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QColor>
