@@ -6,7 +6,7 @@
 //
 // The kinds are shared with the history list. Main thread (names are looked up
 // in the localisation tables and the screen list).
-#include "NebrikShared/Capture/PinnedContent/Color/PinnedColor.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedColor.h"
 #include "StiktoApp/RawEnum.h"
 
 #include <QList>

@@ -1,9 +1,9 @@
 // The colour of a colour sticker: its text forms, the parser that reads colour
 // lists from text, and the swatch grid.
-#include "NebrikShared/Capture/PinnedContent/Color/PinnedColor.h"
 #include "NebrikShared/Capture/PinnedContent/Color/PinnedColorParser.h"
-#include "NebrikShared/Capture/PinnedContent/Color/PinnedColorPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Color/PinnedColorStickerMetrics.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedColor.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedColorPayload.h"
 #include "TestSupport/TestSupport.h"
 
 #include <cmath>

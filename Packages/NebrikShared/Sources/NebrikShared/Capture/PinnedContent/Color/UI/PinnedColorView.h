@@ -3,8 +3,8 @@
 // a row), each labelled with its name and hex value; a single colour also with
 // its rgb() and hsl() texts. A click on a swatch copies its hex text to the
 // clipboard and shows "copied" on it for a moment.
-#include "NebrikShared/Capture/PinnedContent/Color/PinnedColor.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedCardView.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedColor.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 #include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
 
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageCGConversion.h"
-#include "NebrikShared/Capture/PinnedContent/Image/PinnedImageFrameCount.h"
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageReduction.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageFrameCount.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"

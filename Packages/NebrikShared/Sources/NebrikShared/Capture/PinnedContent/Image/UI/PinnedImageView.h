@@ -23,7 +23,7 @@
 // quarter turn (0.22 s, the window grown to the turning picture's bounds) and
 // turns the picture over for a flip (0.187 s), on the shared scheduler.
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImagePointer.h"
-#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageTransformAnimating.h"
 #include "Platform/Concurrency/Scheduler.h"
 

@@ -14,7 +14,7 @@
 // container's own changes back. With NEBRIK_STICKER_DEBUG in the environment the
 // state machine writes diagnostic lines to standard error. Main thread only.
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedCardPointer.h"
-#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QPointer>

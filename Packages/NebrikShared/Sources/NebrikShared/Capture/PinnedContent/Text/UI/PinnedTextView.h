@@ -15,8 +15,8 @@
 // session, and Escape or the loss of focus ends it. Near the card's edges (the
 // right edge only within 4 points, so the scroll bar stays usable) a drag
 // resizes the sticker instead, in both modes.
-#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedWindowDragPointer.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QPointer>
