@@ -10,10 +10,10 @@
 // published only when they change by more than 0.0001; out-of-range requests
 // are clamped, never refused. The turns, flips, viewport and edge resizes are
 // in PinnedImageSessionController+Transforms.cpp.
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedImageTransformAnimating.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRestoreState.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerScaleAnimation.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageTransformAnimating.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "Platform/Concurrency/Scheduler.h"
 

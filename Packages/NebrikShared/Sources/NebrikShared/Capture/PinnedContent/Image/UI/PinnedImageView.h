@@ -22,9 +22,9 @@
 // It is the session's transform host: it spins a snapshot of the sticker a
 // quarter turn (0.22 s, the window grown to the turning picture's bounds) and
 // turns the picture over for a flip (0.187 s), on the shared scheduler.
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedImageTransformAnimating.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImagePointer.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageTransformAnimating.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QByteArray>
