@@ -50,7 +50,7 @@ void paintCheckerboard(QPainter& painter, const QRectF& cell)
 
 }  // namespace
 
-PinnedColorView::PinnedColorView(QList<PinnedColor> colors, PinnedImageSessionController& session,
+PinnedColorView::PinnedColorView(QList<PinnedColor> colors, PinnedContentSession& session,
                                  Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent)
     : PinnedCardView(session, std::move(callbacks), parent), m_colors(std::move(colors))
 {

@@ -19,7 +19,7 @@ class PinnedColorCopyFeedback;
 class PinnedColorView final : public PinnedCardView {
     Q_OBJECT
 public:
-    PinnedColorView(QList<PinnedColor> colors, PinnedImageSessionController& session, Platform::Scheduler& scheduler,
+    PinnedColorView(QList<PinnedColor> colors, PinnedContentSession& session, Platform::Scheduler& scheduler,
                     Callbacks callbacks, QWidget* parent = nullptr);
 
     std::optional<int> copiedIndex() const;

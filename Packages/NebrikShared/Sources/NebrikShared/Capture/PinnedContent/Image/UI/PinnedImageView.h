@@ -42,7 +42,7 @@ namespace NebrikShared {
 class ImageAnalyzing;
 class LiveTextImageAnalyzer;
 class LiveTextOverlayView;
-class PinnedImageSessionController;
+class PinnedContentSession;
 
 class PinnedImageView final : public QWidget, public PinnedImageTransformAnimating {
     Q_OBJECT
@@ -60,9 +60,8 @@ public:
     };
 
     // `encoded` is the data the image was decoded from: an animation plays from it.
-    PinnedImageView(const QImage& image, const QByteArray& encoded, bool showsShadow,
-                    PinnedImageSessionController& session, Platform::Scheduler& scheduler, Callbacks callbacks,
-                    QWidget* parent = nullptr);
+    PinnedImageView(const QImage& image, const QByteArray& encoded, bool showsShadow, PinnedContentSession& session,
+                    Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent = nullptr);
     ~PinnedImageView() override;
 
     // The same picture, reduced by its sticker after it was first shown.
@@ -134,7 +133,7 @@ private:
     void tick();
     void paintAnimation(QPainter& painter);
 
-    QPointer<PinnedImageSessionController> m_session;
+    QPointer<PinnedContentSession> m_session;
     // The animation's frame clock.
     Platform::Scheduler& m_scheduler;
     Callbacks m_callbacks;
