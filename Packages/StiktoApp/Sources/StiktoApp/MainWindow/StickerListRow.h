@@ -56,8 +56,6 @@ struct StickerListRow {
     friend bool operator==(const StickerListRow&, const StickerListRow&) = default;
 
     static StickerListRow make(const NebrikShared::PinnedStickerSnapshot& snapshot, const ScreenNaming& screenName);
-    // With the application's displays.
-    static StickerListRow make(const NebrikShared::PinnedStickerSnapshot& snapshot);
     // A row in two steps, so that a list can keep the first while a sticker's
     // content stays the same: what the content gives (kind, titles, excerpt,
     // path, swatches, haystack), then what the sticker's state gives (display,

@@ -321,12 +321,11 @@ void PinnedImageView::applyLiveTextMode()
         }
         return;
     }
-    ImageAnalyzing& analyzer = m_imageAnalyzer ? *m_imageAnalyzer : ImageAnalyzer::shared();
     if (!m_liveText) {
-        if (!analyzer.isSupported())
+        if (!m_imageAnalyzer || !m_imageAnalyzer->isSupported())
             return;
-        m_liveTextAnalyzer = new LiveTextImageAnalyzer(&analyzer, this);
-        m_liveText = new LiveTextOverlayView(this);
+        m_liveTextAnalyzer = new LiveTextImageAnalyzer(*m_imageAnalyzer, this);
+        m_liveText = new LiveTextOverlayView(this, m_pasteboard);
         m_liveText->installEventFilter(this);
     }
     m_liveText->show();

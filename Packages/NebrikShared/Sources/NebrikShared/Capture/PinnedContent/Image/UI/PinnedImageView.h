@@ -37,6 +37,10 @@
 class QMovie;
 class QBuffer;
 
+namespace Platform {
+class Pasteboard;
+}
+
 namespace NebrikShared {
 
 class ImageAnalyzing;
@@ -102,11 +106,12 @@ public:
     // The Live Text over the picture; none until text is first selected, and
     // none where text cannot be recognised.
     LiveTextOverlayView* liveTextOverlay() const { return m_liveText; }
-    // Recognises with this analyser instead of the program's shared one; set
-    // before text is first selected.
+    // What recognises the picture's text; set before text is first selected.
+    // None: the picture has no text to select.
     void setImageAnalyzer(ImageAnalyzing* analyzer) { m_imageAnalyzer = analyzer; }
-    // The analyser set above; null for the program's shared one.
     ImageAnalyzing* imageAnalyzer() const { return m_imageAnalyzer; }
+    // Where the selected text is copied; set before text is first selected.
+    void setPasteboard(Platform::Pasteboard* pasteboard) { m_pasteboard = pasteboard; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -176,6 +181,7 @@ private:
     Platform::ScheduledAction m_tick;
 
     ImageAnalyzing* m_imageAnalyzer = nullptr;
+    Platform::Pasteboard* m_pasteboard = nullptr;
     LiveTextImageAnalyzer* m_liveTextAnalyzer = nullptr;
     LiveTextOverlayView* m_liveText = nullptr;
     bool m_liveTextSelecting = false;
