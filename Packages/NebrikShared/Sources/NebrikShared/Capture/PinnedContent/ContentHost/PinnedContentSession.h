@@ -54,8 +54,8 @@ public:
     // An edge drag: an image keeps its aspect, any other sticker takes the frame.
     virtual void resizeFromEdge(const QRectF& startFrame, PinnedImageResizeEdge edge, QPointF startScreenLocation,
                                 QPointF currentScreenLocation) = 0;
-    virtual void resizeFrameFromEdge(const QRectF& startFrame, PinnedImageResizeEdge edge,
-                                     QPointF startScreenLocation, QPointF currentScreenLocation) = 0;
+    virtual void resizeFrameFromEdge(const QRectF& startFrame, PinnedImageResizeEdge edge, QPointF startScreenLocation,
+                                     QPointF currentScreenLocation) = 0;
 
 Q_SIGNALS:
     // Any published field changed.
