@@ -285,7 +285,7 @@ void BM_MainWindowShow(benchmark::State& state)
                     shown = widget.get();
                     return widget;
                 },
-                [] { return nullptr; }, s.scheduler, s.localization);
+                [] { return nullptr; }, s.scheduler, s.localization, Platform::ScreenList::system());
             window.show();
             shown->repaint();
             state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);

@@ -8,7 +8,7 @@
 #include "NebrikPasteboard/PasteboardReader.h"
 #include "NebrikPasteboard/SourceAttribution.h"
 #include "NebrikPasteboard/ThumbnailMaker.h"
-#include "NebrikShared/Capture/PinnedContent/Image/PinnedImageFrameCount.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageFrameCount.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/PropertyList/PropertyList.h"
 #include "Targets/FuzzSupport.h"

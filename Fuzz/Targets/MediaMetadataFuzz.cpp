@@ -2,7 +2,7 @@
 // alone (turned upright by the orientation tag), whether the file is animated,
 // and a thumbnail made without decoding at full size. A thumbnail keeps the size
 // asked for.
-#include "NebrikShared/Capture/PinnedContent/Image/PinnedImageFrameCount.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageFrameCount.h"
 #include "NebrikShared/Shared/System/ImageDownsampler.h"
 #include "Targets/FuzzSupport.h"
 #include "Targets/FuzzTargets.h"

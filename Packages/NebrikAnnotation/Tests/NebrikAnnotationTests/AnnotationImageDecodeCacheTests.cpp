@@ -2,9 +2,9 @@
 // and at the byte budget, undecodable and oversized pictures, and many threads
 // decoding one picture at once.
 #include "NebrikAnnotation/AnnotationImageDecodeCache.h"
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <gtest/gtest.h>
@@ -18,13 +18,7 @@ namespace {
 
 QByteArray png(int width, int height, QColor color = Qt::red)
 {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::filledPng({width, height}, color, QImage::Format_ARGB32);
 }
 
 AnnotationImage picture(const QByteArray& bytes)

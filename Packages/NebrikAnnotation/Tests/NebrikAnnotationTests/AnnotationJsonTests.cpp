@@ -47,16 +47,28 @@ TEST(AnnotationKindJson, OneRecognisedCaseKeyDecidesTheKind)
         const char* error = "";
     };
     const Case cases[] = {
-        {"arrow with foreign keys", R"({"arrow": {}, "note": 1, "Arrow": {}})", AnnotationKindCase::arrow},
-        {"two cases", R"({"arrow": {}, "line": {}})", std::nullopt, Platform::Json::kInvalidNumberOfKeys},
-        {"no key", R"({})", std::nullopt, Platform::Json::kInvalidNumberOfKeys},
-        {"only foreign keys", R"({"note": {}})", std::nullopt, Platform::Json::kInvalidNumberOfKeys},
-        {"text without _0", R"({"text": {}})", std::nullopt},
-        {"text with extra keys", R"({"text": {"_0": "hi", "_1": 3, "x": null}})", AnnotationKind::text("hi")},
-        {"badge", R"({"stepBadge": {"_0": "1"}})", AnnotationKind::stepBadge("1")},
-        {"payload not an object", R"({"mosaic": "x"})", std::nullopt},
-        {"payloadless case ignores contents", R"({"blur": {"_0": 5}})", AnnotationKindCase::blur},
-        {"text payload of wrong type", R"({"text": {"_0": 5}})", std::nullopt},
+        {.name = "arrow with foreign keys",
+         .json = R"({"arrow": {}, "note": 1, "Arrow": {}})",
+         .kind = AnnotationKindCase::arrow},
+        {.name = "two cases",
+         .json = R"({"arrow": {}, "line": {}})",
+         .kind = std::nullopt,
+         .error = Platform::Json::kInvalidNumberOfKeys},
+        {.name = "no key", .json = R"({})", .kind = std::nullopt, .error = Platform::Json::kInvalidNumberOfKeys},
+        {.name = "only foreign keys",
+         .json = R"({"note": {}})",
+         .kind = std::nullopt,
+         .error = Platform::Json::kInvalidNumberOfKeys},
+        {.name = "text without _0", .json = R"({"text": {}})", .kind = std::nullopt},
+        {.name = "text with extra keys",
+         .json = R"({"text": {"_0": "hi", "_1": 3, "x": null}})",
+         .kind = AnnotationKind::text("hi")},
+        {.name = "badge", .json = R"({"stepBadge": {"_0": "1"}})", .kind = AnnotationKind::stepBadge("1")},
+        {.name = "payload not an object", .json = R"({"mosaic": "x"})", .kind = std::nullopt},
+        {.name = "payloadless case ignores contents",
+         .json = R"({"blur": {"_0": 5}})",
+         .kind = AnnotationKindCase::blur},
+        {.name = "text payload of wrong type", .json = R"({"text": {"_0": 5}})", .kind = std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,15 +142,21 @@ TEST(AnnotationStyleJson, OptionalsAbsentNullOrPresent)
         bool decodes;
     };
     const Case cases[] = {
-        {"rotation null", "rotation", QJsonValue::Null, true},
-        {"midPoints null", "midPoints", QJsonValue::Null, true},
-        {"fillColor null", "fillColor", QJsonValue::Null, true},
-        {"no curvature", "curvature", QJsonValue::Undefined, false},
-        {"curvature null", "curvature", QJsonValue::Null, false},
-        {"no textOutline", "textOutline", QJsonValue::Undefined, false},
-        {"dashed as number", "dashed", 1, false},
-        {"both arrow heads", "arrowHead", json(R"({"standard": {}, "none": {}})"), false},
-        {"arrow head with a foreign key", "arrowHead", json(R"({"none": {}, "x": {}})"), true},
+        {.name = "rotation null", .key = "rotation", .value = QJsonValue::Null, .decodes = true},
+        {.name = "midPoints null", .key = "midPoints", .value = QJsonValue::Null, .decodes = true},
+        {.name = "fillColor null", .key = "fillColor", .value = QJsonValue::Null, .decodes = true},
+        {.name = "no curvature", .key = "curvature", .value = QJsonValue::Undefined, .decodes = false},
+        {.name = "curvature null", .key = "curvature", .value = QJsonValue::Null, .decodes = false},
+        {.name = "no textOutline", .key = "textOutline", .value = QJsonValue::Undefined, .decodes = false},
+        {.name = "dashed as number", .key = "dashed", .value = 1, .decodes = false},
+        {.name = "both arrow heads",
+         .key = "arrowHead",
+         .value = json(R"({"standard": {}, "none": {}})"),
+         .decodes = false},
+        {.name = "arrow head with a foreign key",
+         .key = "arrowHead",
+         .value = json(R"({"none": {}, "x": {}})"),
+         .decodes = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -138,14 +138,30 @@ TEST(AnnotationValues, DerivedValuesOfKindsAndImages)
         double gapScale;
     };
     const Case cases[] = {
-        {"rectangle, width 1", AnnotationKindCase::rectangle, 1, 4, 1},
-        {"rectangle, width 8", AnnotationKindCase::rectangle, 8, 20, 1},
-        {"arrow, any width", AnnotationKindCase::arrow, 30, 40, 1.6},
-        {"line", AnnotationKindCase::line, 1, 40, 1.6},
-        {"freehand", AnnotationKindCase::freehand, 100, 40, 1.6},
-        {"text", AnnotationKindCase::text, 100, 36, 1},
-        {"badge", AnnotationKindCase::stepBadge, 1, 36, 1},
-        {"highlighter", AnnotationKindCase::highlighter, 10, 25, 1},
+        {.name = "rectangle, width 1",
+         .kind = AnnotationKindCase::rectangle,
+         .lineWidth = 1,
+         .dashLength = 4,
+         .gapScale = 1},
+        {.name = "rectangle, width 8",
+         .kind = AnnotationKindCase::rectangle,
+         .lineWidth = 8,
+         .dashLength = 20,
+         .gapScale = 1},
+        {.name = "arrow, any width",
+         .kind = AnnotationKindCase::arrow,
+         .lineWidth = 30,
+         .dashLength = 40,
+         .gapScale = 1.6},
+        {.name = "line", .kind = AnnotationKindCase::line, .lineWidth = 1, .dashLength = 40, .gapScale = 1.6},
+        {.name = "freehand", .kind = AnnotationKindCase::freehand, .lineWidth = 100, .dashLength = 40, .gapScale = 1.6},
+        {.name = "text", .kind = AnnotationKindCase::text, .lineWidth = 100, .dashLength = 36, .gapScale = 1},
+        {.name = "badge", .kind = AnnotationKindCase::stepBadge, .lineWidth = 1, .dashLength = 36, .gapScale = 1},
+        {.name = "highlighter",
+         .kind = AnnotationKindCase::highlighter,
+         .lineWidth = 10,
+         .dashLength = 25,
+         .gapScale = 1},
     };
     for (const Case& c : cases) {
         AnnotationElement element{QUuid::createUuid(), c.kind, Geometry::point({}), {}};

@@ -1,9 +1,9 @@
 // The drop shadow: its margins, the image it draws, and recognising an image
 // that already has one.
 #include "NebrikAnnotation/DropShadowDecorator.h"
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -88,10 +88,8 @@ TEST(DropShadowDecorator, ADecoratedScreenshotIsRecognisedAndThePlainOneIsNot)
 {
     const QImage screenshot = filled(300, 200, QColor(240, 240, 240));
     EXPECT_FALSE(DropShadowDecorator::looksDecorated(screenshot));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(screenshot.save(&buffer, "PNG"));
+    const QByteArray png = TestSupport::pngBytes(screenshot);
+    ASSERT_FALSE(png.isEmpty());
     const auto decorated = DropShadowDecorator::decoratePNG(png, 2, Style::screenshot());
     ASSERT_TRUE(decorated.has_value());
     EXPECT_TRUE(DropShadowDecorator::looksDecorated(QImage::fromData(*decorated)));

@@ -9,8 +9,8 @@
 #include "NebrikAnnotation/GlyphOutlines.h"
 #include "NebrikAnnotation/MosaicEngine.h"
 #include "RendererTestSupport.h"
+#include "TestSupport/PngBytes.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QTransform>
 #include <cmath>
@@ -76,15 +76,6 @@ AnnotationElement arrow(QPointF from, QPointF to, const std::function<void(Annot
         if (change)
             change(s);
     });
-}
-
-QByteArray pngOf(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 }  // namespace
@@ -470,7 +461,7 @@ TEST(ElementDrawing, PicturesAreStretchedToTheirRectangle)
     QImage square(20, 20, QImage::Format_ARGB32_Premultiplied);
     square.fill(QColor(255, 0, 0));
     QPainter(&square).fillRect(10, 0, 10, 20, QColor(0, 0, 255));
-    AnnotationImage picture{QUuid::createUuid(), pngOf(square), 20, 20};
+    AnnotationImage picture{QUuid::createUuid(), TestSupport::pngBytes(square), 20, 20};
     AnnotationImage broken{QUuid::createUuid(), QByteArray("not an image"), 20, 20};
     const AnnotationDocument doc =
         document(plain(300, 200), {element(AnnotationKind::image(picture), Geometry::rect({50, 50, 200, 100})),

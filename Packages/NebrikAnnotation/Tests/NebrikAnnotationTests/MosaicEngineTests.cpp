@@ -138,16 +138,16 @@ TEST(MosaicEngine, StrengthsRoundBeforeConversionAndShareOneCopy)
         int block;
         int radius;
     };
-    const Case cases[] = {{0.3, 1, 0},
-                          {0, 1, 0},
-                          {-5, 1, 0},
-                          {notANumber, 1, 0},
-                          {16.4, 16, 16},
-                          {16.5, 17, 17},
-                          {2.5, 3, 3},
-                          {-3, 1, 0},
-                          {1e9, 1000000000, MosaicEngine::maximumRadius},
-                          {1e300, INT_MAX, MosaicEngine::maximumRadius}};
+    const Case cases[] = {{.given = 0.3, .block = 1, .radius = 0},
+                          {.given = 0, .block = 1, .radius = 0},
+                          {.given = -5, .block = 1, .radius = 0},
+                          {.given = notANumber, .block = 1, .radius = 0},
+                          {.given = 16.4, .block = 16, .radius = 16},
+                          {.given = 16.5, .block = 17, .radius = 17},
+                          {.given = 2.5, .block = 3, .radius = 3},
+                          {.given = -3, .block = 1, .radius = 0},
+                          {.given = 1e9, .block = 1000000000, .radius = MosaicEngine::maximumRadius},
+                          {.given = 1e300, .block = INT_MAX, .radius = MosaicEngine::maximumRadius}};
     for (const Case& c : cases) {
         EXPECT_EQ(MosaicEngine::effectiveBlockSize(c.given), c.block) << c.given;
         EXPECT_EQ(MosaicEngine::effectiveRadius(c.given), c.radius) << c.given;

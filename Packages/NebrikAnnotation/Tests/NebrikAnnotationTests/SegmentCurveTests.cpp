@@ -89,11 +89,11 @@ TEST(DraftBend, Decide)
         std::optional<double> offset, committed, side, result;
     };
     const Case cases[] = {
-        {"no offset", std::nullopt, 1.0, std::nullopt, std::nullopt},
-        {"first commitment", -12.0, std::nullopt, -1.0, -12.0},
-        {"zero counts as positive", 0.0, 1.0, 1.0, 0.0},
-        {"other side", 12.0, -1.0, std::nullopt, std::nullopt},
-        {"same side", 12.0, 1.0, 1.0, 12.0},
+        {.name = "no offset", .offset = std::nullopt, .committed = 1.0, .side = std::nullopt, .result = std::nullopt},
+        {.name = "first commitment", .offset = -12.0, .committed = std::nullopt, .side = -1.0, .result = -12.0},
+        {.name = "zero counts as positive", .offset = 0.0, .committed = 1.0, .side = 1.0, .result = 0.0},
+        {.name = "other side", .offset = 12.0, .committed = -1.0, .side = std::nullopt, .result = std::nullopt},
+        {.name = "same side", .offset = 12.0, .committed = 1.0, .side = 1.0, .result = 12.0},
     };
     for (const Case& c : cases) {
         const DraftBend::Decision d = DraftBend::decide(c.offset, c.committed);
@@ -187,11 +187,11 @@ TEST(LensDial, PlacementZoomAndSwell)
         double radius;
     };
     const Case cases[] = {
-        {"height 200", {0, 0, 300, 200}, 54, 42},
-        {"height 100", {0, 0, 100, 100}, 32, 26},
-        {"height 30", {0, 0, 30, 30}, 0, 26},
-        {"height 32", {0, 0, 30, 32}, 0, 26},
-        {"negative size is standardised", {300, 200, -300, -200}, 54, 42},
+        {.name = "height 200", .lens = {0, 0, 300, 200}, .below = 54, .radius = 42},
+        {.name = "height 100", .lens = {0, 0, 100, 100}, .below = 32, .radius = 26},
+        {.name = "height 30", .lens = {0, 0, 30, 30}, .below = 0, .radius = 26},
+        {.name = "height 32", .lens = {0, 0, 30, 32}, .below = 0, .radius = 26},
+        {.name = "negative size is standardised", .lens = {300, 200, -300, -200}, .below = 54, .radius = 42},
     };
     for (const Case& c : cases) {
         const QRectF lens = c.lens.normalized();
@@ -205,8 +205,11 @@ TEST(LensDial, PlacementZoomAndSwell)
     struct Zoom {
         double start, dragged, zoom;
     };
-    for (const Zoom& z : {Zoom{4, 36, 5}, Zoom{4, 18, 4.5}, Zoom{4, 10, 4.3}, Zoom{4, -200, 1}, Zoom{4, 1000, 8},
-                          Zoom{1, -1, 1}, Zoom{4, 3.6, 4.1}, Zoom{qQNaN(), 0, 1}})
+    for (const Zoom& z :
+         {Zoom{.start = 4, .dragged = 36, .zoom = 5}, Zoom{.start = 4, .dragged = 18, .zoom = 4.5},
+          Zoom{.start = 4, .dragged = 10, .zoom = 4.3}, Zoom{.start = 4, .dragged = -200, .zoom = 1},
+          Zoom{.start = 4, .dragged = 1000, .zoom = 8}, Zoom{.start = 1, .dragged = -1, .zoom = 1},
+          Zoom{.start = 4, .dragged = 3.6, .zoom = 4.1}, Zoom{.start = qQNaN(), .dragged = 0, .zoom = 1}})
         EXPECT_DOUBLE_EQ(LensDial::zoom(z.start, z.dragged), z.zoom) << z.start << " + " << z.dragged;
 
     EXPECT_EQ(LensDial::ringSwell(4, 5), 4);

@@ -3,9 +3,9 @@
 #include "NebrikCore/Titles/TitleHeuristic.h"
 #include "NebrikPasteboard/PasteboardReader.h"
 
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -34,17 +34,6 @@ std::optional<CapturedClip> capture(const Representations& representations,
                                     const CaptureConfig& config = CaptureConfig::defaultConfig())
 {
     return kReader.makeClip(RawPasteboard{1, representations, source, std::nullopt}, config, kNow);
-}
-
-QByteArray png(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 QByteArray fileURL(const QString& path)
@@ -203,11 +192,12 @@ TEST(PasteboardReaderTests, HtmlCutInsideATag)
 
 TEST(PasteboardReaderTests, ImagesAndFallbackPreviews)
 {
-    const auto image = capture({{UTI::png, png(640, 480)}, {UTI::fileURL, fileURL("/tmp/x.png")}});
+    const auto image =
+        capture({{UTI::png, TestSupport::filledPng({640, 480}, Qt::darkCyan)}, {UTI::fileURL, fileURL("/tmp/x.png")}});
     ASSERT_TRUE(image);
     EXPECT_EQ(image->kind, ClipKind::image);
     EXPECT_EQ(image->preview, QString::fromUtf8("640 \u00D7 480"));
-    EXPECT_EQ(image->contentHash, ContentHash::image(png(640, 480)));
+    EXPECT_EQ(image->contentHash, ContentHash::image(TestSupport::filledPng({640, 480}, Qt::darkCyan)));
     ASSERT_TRUE(image->thumbnailPNG);
     EXPECT_EQ(QImage::fromData(*image->thumbnailPNG).size(), QSize(256, 192));
 

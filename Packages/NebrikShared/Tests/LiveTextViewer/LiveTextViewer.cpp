@@ -12,6 +12,7 @@
 //       standard input; then prints "copy: <result>" and stays up to serve
 //       the clipboard. Every clipboard change it sees is printed as
 //       "pasteboard changed <count>".
+#include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "NebrikShared/Shared/TextRecognition/LiveTextImageAnalyzer.h"
 #include "NebrikShared/Shared/TextRecognition/RecognizedTextCopy.h"
 #include "NebrikShared/Shared/TextRecognition/UI/LiveTextOverlayView.h"
@@ -143,8 +144,8 @@ int main(int argc, char** argv)
 
     ImageView view(image);
     view.setWindowTitle(QStringLiteral("Live Text viewer"));
-    auto* overlay = new LiveTextOverlayView(&view);
-    LiveTextImageAnalyzer analyzer;
+    auto* overlay = new LiveTextOverlayView(&view, &Platform::Pasteboard::general());
+    LiveTextImageAnalyzer analyzer(ImageAnalyzer::shared());
     view.show();
     analyzer.analyze(image, overlay->overlay(), [overlay] {
         LiveTextOverlay* model = overlay->overlay();

@@ -10,7 +10,7 @@
 //   stikto-translate-image [--history <file>] <picture.png> <target language> [recognition language ...]
 // Without recognition languages, the user's are used; without --history the
 // history is kept in memory only.
-#include "NebrikShared/Capture/Translation/TranslationPipeline.h"
+#include "NebrikShared/Capture/PictureTranslation/TranslationPipeline.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/TextRecognition/VisionTextRecognizer.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"

@@ -45,27 +45,42 @@ TEST_P(PredicateReads, GiveTheCase)
 
 INSTANTIATE_TEST_SUITE_P(
     Json, PredicateReads,
-    ::testing::Values(
-        ReadCase{"IsSnippet", R"({"isSnippet":{}})", P::isSnippet()},
-        // The payload of a case without values may hold anything.
-        ReadCase{"PayloadOfACaseWithoutValuesIgnored", R"({"isSnippet":{"x":1}})", P::isSnippet()},
-        // Keys that name no case do not count.
-        ReadCase{"KeysNamingNoCaseIgnored", R"({"kind":{"_0":["text"]},"note":"x"})", P::kind({ClipKind::text})},
-        ReadCase{"Subkinds", R"({"subkind":{"_0":["link","screenshot"]}})",
-                 P::subkind({ClipSubkind::link, ClipSubkind::screenshot})},
-        ReadCase{"Type", R"({"type":{"kinds":["image"],"subkinds":[],"extra":true}})", P::type({ClipKind::image}, {})},
-        ReadCase{"DateRangeToday", R"({"dateRange":{"_0":{"today":{}}}})", P::dateRange(DateRangeRule::today())},
-        ReadCase{"DateRangeLastDays", R"({"dateRange":{"_0":{"lastDays":{"_0":3}}}})",
-                 P::dateRange(DateRangeRule::lastDays(3))},
-        ReadCase{"DateRangeOlderThanNegativeDays", R"({"dateRange":{"_0":{"olderThanDays":{"_0":-2}}}})",
-                 P::dateRange(DateRangeRule::olderThanDays(-2))},
-        ReadCase{"TextContainsKeepsSpaces", R"({"textContains":{"_0":"  word \n"}})",
-                 P::textContains(QStringLiteral("  word \n"))},
-        ReadCase{"SizeBeyondDoublePrecision", R"({"sizeAtLeastKB":{"_0":9007199254740993}})",
-                 P::sizeAtLeastKB(9007199254740993LL)},
-        ReadCase{"ManualCategory", R"({"manualCategory":{"_0":"ABC"}})", P::manualCategory(QStringLiteral("ABC"))},
-        ReadCase{"AppsWithNullAndMissingFields", R"({"app":{"_0":[{"bundleID":null,"name":"Mail"},{}]}})",
-                 P::app({AppRef{std::nullopt, QStringLiteral("Mail")}, AppRef{}})}),
+    ::testing::Values(ReadCase{.name = "IsSnippet", .json = R"({"isSnippet":{}})", .expected = P::isSnippet()},
+                      // The payload of a case without values may hold anything.
+                      ReadCase{.name = "PayloadOfACaseWithoutValuesIgnored",
+                               .json = R"({"isSnippet":{"x":1}})",
+                               .expected = P::isSnippet()},
+                      // Keys that name no case do not count.
+                      ReadCase{.name = "KeysNamingNoCaseIgnored",
+                               .json = R"({"kind":{"_0":["text"]},"note":"x"})",
+                               .expected = P::kind({ClipKind::text})},
+                      ReadCase{.name = "Subkinds",
+                               .json = R"({"subkind":{"_0":["link","screenshot"]}})",
+                               .expected = P::subkind({ClipSubkind::link, ClipSubkind::screenshot})},
+                      ReadCase{.name = "Type",
+                               .json = R"({"type":{"kinds":["image"],"subkinds":[],"extra":true}})",
+                               .expected = P::type({ClipKind::image}, {})},
+                      ReadCase{.name = "DateRangeToday",
+                               .json = R"({"dateRange":{"_0":{"today":{}}}})",
+                               .expected = P::dateRange(DateRangeRule::today())},
+                      ReadCase{.name = "DateRangeLastDays",
+                               .json = R"({"dateRange":{"_0":{"lastDays":{"_0":3}}}})",
+                               .expected = P::dateRange(DateRangeRule::lastDays(3))},
+                      ReadCase{.name = "DateRangeOlderThanNegativeDays",
+                               .json = R"({"dateRange":{"_0":{"olderThanDays":{"_0":-2}}}})",
+                               .expected = P::dateRange(DateRangeRule::olderThanDays(-2))},
+                      ReadCase{.name = "TextContainsKeepsSpaces",
+                               .json = R"({"textContains":{"_0":"  word \n"}})",
+                               .expected = P::textContains(QStringLiteral("  word \n"))},
+                      ReadCase{.name = "SizeBeyondDoublePrecision",
+                               .json = R"({"sizeAtLeastKB":{"_0":9007199254740993}})",
+                               .expected = P::sizeAtLeastKB(9007199254740993LL)},
+                      ReadCase{.name = "ManualCategory",
+                               .json = R"({"manualCategory":{"_0":"ABC"}})",
+                               .expected = P::manualCategory(QStringLiteral("ABC"))},
+                      ReadCase{.name = "AppsWithNullAndMissingFields",
+                               .json = R"({"app":{"_0":[{"bundleID":null,"name":"Mail"},{}]}})",
+                               .expected = P::app({AppRef{std::nullopt, QStringLiteral("Mail")}, AppRef{}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ErrorCase {
@@ -90,19 +105,30 @@ constexpr char kOneKey[] = "Invalid number of keys found, expected one.";
 INSTANTIATE_TEST_SUITE_P(
     Json, PredicateReadFailures,
     ::testing::Values(
-        ErrorCase{"TwoCases", R"({"kind":{"_0":["text"]},"subkind":{"_0":["link"]}})", kOneKey},
-        ErrorCase{"UnknownCase", R"({"color":{}})", kOneKey}, ErrorCase{"NoCase", R"({})", kOneKey},
-        ErrorCase{"DateRangeTwoCases", R"({"dateRange":{"_0":{"lastDays":{"_0":3},"today":{}}}})", kOneKey},
-        ErrorCase{"DateRangeNoCase", R"({"dateRange":{"_0":{}}})", kOneKey},
-        ErrorCase{"PayloadNoObject", R"({"isSnippet":true})", ""},                // the payload is no object
-        ErrorCase{"PredicateNoObject", R"(["isSnippet"])", ""},                   // the predicate is no object
-        ErrorCase{"TypeWithoutSubkinds", R"({"type":{"kinds":["image"]}})", ""},  // subkinds is required
-        ErrorCase{"UnknownKindRawValue", R"({"kind":{"_0":["picture"]}})", ""},   // no ClipKind raw value
-        ErrorCase{"KindRawValueInCapitals", R"({"kind":{"_0":["Text"]}})", ""},   // raw values match exactly
-        ErrorCase{"KindWithoutValue", R"({"kind":{}})", ""},                      // "_0" is required
-        ErrorCase{"SizeNotInteger", R"({"sizeAtLeastKB":{"_0":1.5}})", ""},       // not an integer
-        ErrorCase{"TextContainsNumber", R"({"textContains":{"_0":5}})", ""},
-        ErrorCase{"AppBundleIDNumber", R"({"app":{"_0":[{"bundleID":7}]}})", ""}),
+        ErrorCase{.name = "TwoCases",
+                  .json = R"({"kind":{"_0":["text"]},"subkind":{"_0":["link"]}})",
+                  .error = kOneKey},
+        ErrorCase{.name = "UnknownCase", .json = R"({"color":{}})", .error = kOneKey},
+        ErrorCase{.name = "NoCase", .json = R"({})", .error = kOneKey},
+        ErrorCase{.name = "DateRangeTwoCases",
+                  .json = R"({"dateRange":{"_0":{"lastDays":{"_0":3},"today":{}}}})",
+                  .error = kOneKey},
+        ErrorCase{.name = "DateRangeNoCase", .json = R"({"dateRange":{"_0":{}}})", .error = kOneKey},
+        ErrorCase{.name = "PayloadNoObject", .json = R"({"isSnippet":true})", .error = ""},  // the payload is no object
+        ErrorCase{.name = "PredicateNoObject", .json = R"(["isSnippet"])", .error = ""},  // the predicate is no object
+        ErrorCase{.name = "TypeWithoutSubkinds",
+                  .json = R"({"type":{"kinds":["image"]}})",
+                  .error = ""},  // subkinds is required
+        ErrorCase{.name = "UnknownKindRawValue",
+                  .json = R"({"kind":{"_0":["picture"]}})",
+                  .error = ""},  // no ClipKind raw value
+        ErrorCase{.name = "KindRawValueInCapitals",
+                  .json = R"({"kind":{"_0":["Text"]}})",
+                  .error = ""},                                                        // raw values match exactly
+        ErrorCase{.name = "KindWithoutValue", .json = R"({"kind":{}})", .error = ""},  // "_0" is required
+        ErrorCase{.name = "SizeNotInteger", .json = R"({"sizeAtLeastKB":{"_0":1.5}})", .error = ""},  // not an integer
+        ErrorCase{.name = "TextContainsNumber", .json = R"({"textContains":{"_0":5}})", .error = ""},
+        ErrorCase{.name = "AppBundleIDNumber", .json = R"({"app":{"_0":[{"bundleID":7}]}})", .error = ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CategoryPredicateJson, EveryCaseReadsBackEqual)
@@ -160,12 +186,12 @@ TEST(AppRefTest, IdAndDisplayNameGoByPresence)
     const QString mail = QStringLiteral("Mail");
     const QString bundle = QStringLiteral("org.example.mail");
     const AppRefCase cases[] = {
-        {AppRef{}, "", "Unknown app"},
-        {AppRef{QString(), mail}, "", "Mail"},
-        {AppRef{std::nullopt, mail}, "Mail", "Mail"},
-        {AppRef{bundle, std::nullopt}, "org.example.mail", "org.example.mail"},
-        {AppRef{bundle, QString()}, "org.example.mail", ""},
-        {AppRef{bundle, mail}, "org.example.mail", "Mail"},
+        {.ref = AppRef{}, .id = "", .displayName = "Unknown app"},
+        {.ref = AppRef{QString(), mail}, .id = "", .displayName = "Mail"},
+        {.ref = AppRef{std::nullopt, mail}, .id = "Mail", .displayName = "Mail"},
+        {.ref = AppRef{bundle, std::nullopt}, .id = "org.example.mail", .displayName = "org.example.mail"},
+        {.ref = AppRef{bundle, QString()}, .id = "org.example.mail", .displayName = ""},
+        {.ref = AppRef{bundle, mail}, .id = "org.example.mail", .displayName = "Mail"},
     };
     for (const AppRefCase& c : cases) {
         EXPECT_EQ(c.ref.id(), QString::fromUtf8(c.id));

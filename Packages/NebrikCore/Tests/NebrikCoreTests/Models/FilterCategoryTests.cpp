@@ -53,15 +53,39 @@ TEST(FilterCategoryBuiltins, AreTheNineInOrder)
         QList<P> predicates;
     };
     const Row rows[] = {
-        {"all", "All", "doc.on.clipboard", false, {}},
-        {"snippets", "Snippets", "star", false, {P::isSnippet()}},
-        {"today", "Today", "clock", true, {P::dateRange(DateRangeRule::today())}},
-        {"text", "Text", "text.alignleft", false, {P::type({K::text, K::html, K::richText, K::link}, {})}},
-        {"image", "Images", "photo", false, {P::type({K::image}, {S::imageFile})}},
-        {"file", "Files", "folder", false, {P::type({K::fileURL}, {})}},
-        {"link", "Links", "link", true, {P::type({K::link}, {S::link})}},
-        {"color", "Colors", "paintpalette", true, {P::type({K::color}, {S::color})}},
-        {"other", "Other", "circle.grid.2x2", true, {P::type({K::other}, {})}},
+        {.id = "all", .name = "All", .symbol = "doc.on.clipboard", .hidden = false, .predicates = {}},
+        {.id = "snippets", .name = "Snippets", .symbol = "star", .hidden = false, .predicates = {P::isSnippet()}},
+        {.id = "today",
+         .name = "Today",
+         .symbol = "clock",
+         .hidden = true,
+         .predicates = {P::dateRange(DateRangeRule::today())}},
+        {.id = "text",
+         .name = "Text",
+         .symbol = "text.alignleft",
+         .hidden = false,
+         .predicates = {P::type({K::text, K::html, K::richText, K::link}, {})}},
+        {.id = "image",
+         .name = "Images",
+         .symbol = "photo",
+         .hidden = false,
+         .predicates = {P::type({K::image}, {S::imageFile})}},
+        {.id = "file", .name = "Files", .symbol = "folder", .hidden = false, .predicates = {P::type({K::fileURL}, {})}},
+        {.id = "link",
+         .name = "Links",
+         .symbol = "link",
+         .hidden = true,
+         .predicates = {P::type({K::link}, {S::link})}},
+        {.id = "color",
+         .name = "Colors",
+         .symbol = "paintpalette",
+         .hidden = true,
+         .predicates = {P::type({K::color}, {S::color})}},
+        {.id = "other",
+         .name = "Other",
+         .symbol = "circle.grid.2x2",
+         .hidden = true,
+         .predicates = {P::type({K::other}, {})}},
     };
     const QList<FilterCategory>& builtins = FilterCategory::builtinDefaults();
     ASSERT_EQ(builtins.size(), 9);
@@ -126,13 +150,16 @@ TEST(FilterCategoryPermissions, FollowTheId)
     FilterCategory manualBuiltinID = builtin("today");
     manualBuiltinID.kind = CategoryKind::manual;
     const Row rows[] = {
-        {builtin("all"), false, false, false},
-        {builtin("snippets"), true, false, false},
-        {builtin("today"), true, true, true},
-        {builtin("other"), true, true, true},
-        {manualBuiltinID, true, true, false},
-        {user("A"), true, true, true},
-        {FilterCategory::newManual(QStringLiteral("M"), QStringLiteral("folder"), std::nullopt), true, true, false},
+        {.category = builtin("all"), .canHide = false, .canDelete = false, .canEditRule = false},
+        {.category = builtin("snippets"), .canHide = true, .canDelete = false, .canEditRule = false},
+        {.category = builtin("today"), .canHide = true, .canDelete = true, .canEditRule = true},
+        {.category = builtin("other"), .canHide = true, .canDelete = true, .canEditRule = true},
+        {.category = manualBuiltinID, .canHide = true, .canDelete = true, .canEditRule = false},
+        {.category = user("A"), .canHide = true, .canDelete = true, .canEditRule = true},
+        {.category = FilterCategory::newManual(QStringLiteral("M"), QStringLiteral("folder"), std::nullopt),
+         .canHide = true,
+         .canDelete = true,
+         .canEditRule = false},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(r.category.canHide(), r.canHide) << r.category.id.toStdString();

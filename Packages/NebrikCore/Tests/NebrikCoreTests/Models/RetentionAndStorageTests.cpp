@@ -45,13 +45,14 @@ TEST(RetentionPolicyJson, ReadingRules)
         const char* error;
     };
     const Failure failures[] = {
-        {R"({"count":{"n100":{}},"age":{"d7":{}}})", ""},  // attachmentByteCap is required
-        {R"({"count":"n100","age":{"d7":{}},"attachmentByteCap":1})", ""},
-        {R"({"count":{"n100":{},"n500":{}},"age":{"d7":{}},"attachmentByteCap":1})", Json::kInvalidNumberOfKeys},
-        {R"({"count":{},"age":{"d7":{}},"attachmentByteCap":1})", Json::kInvalidNumberOfKeys},
-        {R"({"count":{"n100":{}},"age":{"d2":{}},"attachmentByteCap":1})", Json::kInvalidNumberOfKeys},
-        {R"({"count":{"n100":true},"age":{"d7":{}},"attachmentByteCap":1})", ""},
-        {R"({"count":{"n100":{}},"age":{"d7":{}},"attachmentByteCap":1.5})", ""},
+        {.json = R"({"count":{"n100":{}},"age":{"d7":{}}})", .error = ""},  // attachmentByteCap is required
+        {.json = R"({"count":"n100","age":{"d7":{}},"attachmentByteCap":1})", .error = ""},
+        {.json = R"({"count":{"n100":{},"n500":{}},"age":{"d7":{}},"attachmentByteCap":1})",
+         .error = Json::kInvalidNumberOfKeys},
+        {.json = R"({"count":{},"age":{"d7":{}},"attachmentByteCap":1})", .error = Json::kInvalidNumberOfKeys},
+        {.json = R"({"count":{"n100":{}},"age":{"d2":{}},"attachmentByteCap":1})", .error = Json::kInvalidNumberOfKeys},
+        {.json = R"({"count":{"n100":true},"age":{"d7":{}},"attachmentByteCap":1})", .error = ""},
+        {.json = R"({"count":{"n100":{}},"age":{"d7":{}},"attachmentByteCap":1.5})", .error = ""},
     };
     for (const Failure& f : failures) {
         try {
@@ -99,23 +100,40 @@ const QString kFlag = QStringLiteral("\U0001F1E9\U0001F1EA");                   
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TruncateToByteLimit,
-    ::testing::Values(CutCase{"AccentCutAfterH", kHello, 2, QStringLiteral("h")},
-                      CutCase{"AccentKept", kHello, 3, QStringLiteral("h\u00e9")},
-                      CutCase{"FitsExactly", kHello, 6, kHello}, CutCase{"FitsEasily", kHello, 100, kHello},
-                      CutCase{"CombiningNeverSplit", kCombining, 2, QString()},
-                      CutCase{"CombiningAfterBase", QStringLiteral("ae\u0301\u0323b"), 5, QStringLiteral("a")},
-                      CutCase{"CombiningWhole", QStringLiteral("ae\u0301\u0323b"), 6, QStringLiteral("ae\u0301\u0323")},
-                      CutCase{"EmojiTooLong", QStringLiteral("\U0001F600"), 3, QString()},
-                      CutCase{"EmojiFits", QStringLiteral("a\U0001F600b"), 5, QStringLiteral("a\U0001F600")},
-                      CutCase{"ZwjSequenceIsOneCharacter", QStringLiteral("x") + kFamily, 18, QStringLiteral("x")},
-                      CutCase{"ZwjSequenceWhole", QStringLiteral("x") + kFamily + QStringLiteral("y"), 19,
-                              QStringLiteral("x") + kFamily},
-                      CutCase{"FlagNotHalved", kFlag + kFlag, 12, kFlag},
-                      CutCase{"CrLfStaysTogether", QStringLiteral("a\r\nb"), 2, QStringLiteral("a")},
-                      CutCase{"ZeroLimit", QStringLiteral("abc"), 0, QString()},
-                      CutCase{"NegativeLimit", QStringLiteral("abc"), -5, QString()},
-                      CutCase{"EmptyText", QString(), -1, QString()},
-                      CutCase{"EmptyTextZero", QString(), 0, QString()}),
+    ::testing::Values(
+        CutCase{.name = "AccentCutAfterH", .text = kHello, .limit = 2, .expected = QStringLiteral("h")},
+        CutCase{.name = "AccentKept", .text = kHello, .limit = 3, .expected = QStringLiteral("h\u00e9")},
+        CutCase{.name = "FitsExactly", .text = kHello, .limit = 6, .expected = kHello},
+        CutCase{.name = "FitsEasily", .text = kHello, .limit = 100, .expected = kHello},
+        CutCase{.name = "CombiningNeverSplit", .text = kCombining, .limit = 2, .expected = QString()},
+        CutCase{.name = "CombiningAfterBase",
+                .text = QStringLiteral("ae\u0301\u0323b"),
+                .limit = 5,
+                .expected = QStringLiteral("a")},
+        CutCase{.name = "CombiningWhole",
+                .text = QStringLiteral("ae\u0301\u0323b"),
+                .limit = 6,
+                .expected = QStringLiteral("ae\u0301\u0323")},
+        CutCase{.name = "EmojiTooLong", .text = QStringLiteral("\U0001F600"), .limit = 3, .expected = QString()},
+        CutCase{.name = "EmojiFits",
+                .text = QStringLiteral("a\U0001F600b"),
+                .limit = 5,
+                .expected = QStringLiteral("a\U0001F600")},
+        CutCase{.name = "ZwjSequenceIsOneCharacter",
+                .text = QStringLiteral("x") + kFamily,
+                .limit = 18,
+                .expected = QStringLiteral("x")},
+        CutCase{.name = "ZwjSequenceWhole",
+                .text = QStringLiteral("x") + kFamily + QStringLiteral("y"),
+                .limit = 19,
+                .expected = QStringLiteral("x") + kFamily},
+        CutCase{.name = "FlagNotHalved", .text = kFlag + kFlag, .limit = 12, .expected = kFlag},
+        CutCase{
+            .name = "CrLfStaysTogether", .text = QStringLiteral("a\r\nb"), .limit = 2, .expected = QStringLiteral("a")},
+        CutCase{.name = "ZeroLimit", .text = QStringLiteral("abc"), .limit = 0, .expected = QString()},
+        CutCase{.name = "NegativeLimit", .text = QStringLiteral("abc"), .limit = -5, .expected = QString()},
+        CutCase{.name = "EmptyText", .text = QString(), .limit = -1, .expected = QString()},
+        CutCase{.name = "EmptyTextZero", .text = QString(), .limit = 0, .expected = QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoragePolicyTest, Constants)

@@ -89,12 +89,12 @@ TEST(TranslationProviderConfiguration, NameAndCompletenessFollowTheKind)
         bool complete;
     };
     const Case cases[] = {
-        {Kind::appleOnDevice, "", "", true},
-        {Kind::deepL, "", "", true},
-        {Kind::openAICompatible, "", "", false},
-        {Kind::openAICompatible, "https://api.example/v1", " ", false},
-        {Kind::anthropic, "https://api.example/v1", "model", true},
-        {Kind::anthropic, "\n", "model", false},
+        {.kind = Kind::appleOnDevice, .endpoint = "", .model = "", .complete = true},
+        {.kind = Kind::deepL, .endpoint = "", .model = "", .complete = true},
+        {.kind = Kind::openAICompatible, .endpoint = "", .model = "", .complete = false},
+        {.kind = Kind::openAICompatible, .endpoint = "https://api.example/v1", .model = " ", .complete = false},
+        {.kind = Kind::anthropic, .endpoint = "https://api.example/v1", .model = "model", .complete = true},
+        {.kind = Kind::anthropic, .endpoint = "\n", .model = "model", .complete = false},
     };
     for (const Case& c : cases) {
         Configuration configuration = entry("x", c.kind);

@@ -14,9 +14,9 @@
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
 #include "Platform/Bundle/MainBundle.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -217,13 +217,7 @@ private:
 
 QByteArray pngBytes()
 {
-    QImage image(48, 32, QImage::Format_RGB32);
-    image.fill(QColor(30, 144, 255));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::filledPng({48, 32}, QColor(30, 144, 255));
 }
 
 TEST(ClipboardMonitorScenario, RecordsOtherProgramsCopiesButNotOwnOrPasswordCopies)

@@ -5,10 +5,10 @@
 // mapped and how much memory it holds.
 #include "Scenarios/StickerHostProcess.h"
 #include "TestSupport/NullSinkServer.h"
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -428,15 +428,7 @@ TEST_F(MediaStickerScenario, ALinkToALocalFileLoadsNothing)
 TEST_F(MediaStickerScenario, AnHtmlDocumentShowsWithoutScriptsOtherLocalFilesOrAnythingRemote)
 {
     // Each of these would paint a green block if the page were allowed it.
-    write(QStringLiteral("green.png"), [] {
-        QImage image(200, 100, QImage::Format_RGB32);
-        image.fill(QColor(0, 192, 0));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }());
+    write(QStringLiteral("green.png"), TestSupport::filledPng({200, 100}, QColor(0, 192, 0)));
     LocalWebServer server(folder.path());
     ASSERT_TRUE(server.isReady());
     const QString document =
@@ -472,14 +464,7 @@ TEST_F(MediaStickerScenario, AFontShowsAsASpecimenAndAnOfficeFileByItsEmbeddedPr
     const QString copy = folder.filePath(QStringLiteral("DejaVuSans.ttf"));
     ASSERT_TRUE(QFile::copy(font, copy));
     // An OpenDocument text whose preview is a blue picture, stored uncompressed.
-    QByteArray picture;
-    {
-        QImage image(160, 220, QImage::Format_RGB32);
-        image.fill(QColor(0, 0, 220));
-        QBuffer buffer(&picture);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-    }
+    const QByteArray picture = TestSupport::filledPng({160, 220}, QColor(0, 0, 220));
     const auto le = [](quint32 v, int bytes) {
         QByteArray b;
         for (int i = 0; i < bytes; ++i)

@@ -2,8 +2,8 @@
 // xwininfo and xdotool: it opens centred in the work area, above the stickers
 // and on every workspace, Escape orders it out, dragging its header moves it and
 // a new window after a restart comes back where it was left; a deep link from
-// a search result scrolls to the group and flashes it. Screenshots show the
-// framework's blocks light and dark, in English and Japanese.
+// a search result scrolls to the group and flashes it. The framework's blocks
+// show light and dark, in English and Japanese.
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/SettingsWindowPlacement.h"
@@ -28,6 +28,7 @@
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/Windows/FloatingWindow.h"
 #include "Platform/Windows/UI/FloatingWidget.h"
 #include "TestSupport/ScenarioDesktop.h"
@@ -42,7 +43,10 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 
 using namespace NebrikShared;
 using namespace StickerScenarios;
@@ -225,7 +229,8 @@ protected:
 
     std::unique_ptr<SettingsWindowShell> makeShell(SettingsNavigator& navigator, DemoRoot** root)
     {
-        auto shell = std::make_unique<SettingsWindowShell>(nullptr, Platform::ScreenList::system(), *defaults);
+        auto shell = std::make_unique<SettingsWindowShell>(nullptr, Platform::ScreenList::system(),
+                                                           Platform::Pasteboard::general(), *defaults);
         SettingsWindowShell* raw = shell.get();
         shell->show(std::nullopt, [&, raw] {
             *root = new DemoRoot(navigator, [raw] { raw->hide(); });
@@ -392,25 +397,58 @@ TEST_F(SettingsWindowScenario, ASearchResultScrollsToItsGroupAndFlashesIt)
     ASSERT_TRUE(waitUntil([&] { return !group->card()->isLit(); }, 4000));
 }
 
-TEST_F(SettingsWindowScenario, ScreenshotsLightDarkEnglishJapanese)
+// The share of a picture's pixels that are dark, on a grid of every fourth pixel.
+double darkShare(const QImage& picture)
+{
+    int dark = 0, all = 0;
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4, ++all)
+            dark += QColor(picture.pixel(x, y)).lightness() < 100 ? 1 : 0;
+    return all ? double(dark) / all : 0;
+}
+
+TEST_F(SettingsWindowScenario, TheFrameworkShowsLightAndDarkInEnglishAndJapanese)
 {
     struct Look {
         const char* name;
         bool dark;
         AppLanguage language;
     };
-    for (const Look look : {Look{"light-en", false, AppLanguage::en}, Look{"dark-en", true, AppLanguage::en},
-                            Look{"light-ja", false, AppLanguage::ja}, Look{"dark-ja", true, AppLanguage::ja}}) {
+    std::map<std::string, QImage> shown;
+    for (const Look look : {Look{.name = "light-en", .dark = false, .language = AppLanguage::en},
+                            Look{.name = "dark-en", .dark = true, .language = AppLanguage::en},
+                            Look{.name = "light-ja", .dark = false, .language = AppLanguage::ja},
+                            Look{.name = "dark-ja", .dark = true, .language = AppLanguage::ja}}) {
         LocalizationManager::shared().apply(look.language);
         SettingsNavigator navigator{Platform::Scheduler::shared()};
         DemoRoot* root = nullptr;
         defaults = std::make_unique<Platform::UserDefaults>();
         auto shell = makeShell(navigator, &root);
         applySettingsTheme(shell->window(), {look.dark, AccentColor::blue});
-        QTest::qWait(300);
-        screenshot(QStringLiteral("settings-framework-%1").arg(look.name));
+        const quint32 window = xid(shell->window());
+        const QString name = QStringLiteral("settings-framework-%1").arg(look.name);
+        // Once the theme is drawn the window is mostly dark in a dark look and
+        // mostly light in a light one (the text and controls are the rest).
+        QString path;
+        QImage picture;
+        double dark = 0;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                QApplication::processEvents();
+                path = TestSupport::takeScreenshot(name);
+                picture = QImage(path).copy(windowInfo(window).geometry);
+                dark = darkShare(picture);
+                return !picture.isNull() && (look.dark ? dark > 0.6 : dark < 0.2);
+            },
+            10000))
+            << look.name << ": " << dark << " of the window is dark";
+        std::printf("screenshot: %s\n", qPrintable(path));
+        shown[look.name] = picture;
     }
     LocalizationManager::shared().apply(AppLanguage::en);
+    // The Japanese texts replace the English ones in either look.
+    EXPECT_NE(shown["light-en"], shown["light-ja"]);
+    EXPECT_NE(shown["dark-en"], shown["dark-ja"]);
 }
 
 TEST_F(SettingsWindowScenario, TabStepsSectionsFromTheKeyboardButNotWhileTheSearchFieldEdits)

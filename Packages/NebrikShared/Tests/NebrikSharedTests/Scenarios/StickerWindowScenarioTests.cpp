@@ -3,13 +3,13 @@
 // see them: xwininfo and xprop read the window manager's view, xdotool clicks,
 // ImageMagick takes screenshots, /proc gives the host's memory.
 #include "Scenarios/StickerHostProcess.h"
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QColor>
 #include <QDir>
 #include <QImage>
-#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcessEnvironment>
@@ -66,7 +66,7 @@ QRgb pixelOnScreen(QPoint at)
 
 bool writePng(const QImage& image, const QString& path)
 {
-    return QImageWriter(path, "png").write(image);
+    return TestSupport::writeFile(path, TestSupport::pngBytes(image));
 }
 
 QString gradientPng(const QString& folder, QSize size, const QString& name)

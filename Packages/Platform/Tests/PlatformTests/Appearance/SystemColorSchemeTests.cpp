@@ -74,11 +74,11 @@ TEST(ColorContrast, RatiosMatchTheGuidelinesReferencePoints)
         double expected;
     };
     const Case cases[] = {
-        {Qt::black, Qt::white, 21.0},
-        {Qt::white, Qt::white, 1.0},
-        {QColor(0x76, 0x76, 0x76), Qt::white, 4.54},
-        {QColor(0x94, 0x94, 0x94), Qt::white, 3.03},
-        {QColor(0, 0, 255), Qt::white, 8.59},
+        {.a = Qt::black, .b = Qt::white, .expected = 21.0},
+        {.a = Qt::white, .b = Qt::white, .expected = 1.0},
+        {.a = QColor(0x76, 0x76, 0x76), .b = Qt::white, .expected = 4.54},
+        {.a = QColor(0x94, 0x94, 0x94), .b = Qt::white, .expected = 3.03},
+        {.a = QColor(0, 0, 255), .b = Qt::white, .expected = 8.59},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(Platform::ColorContrast::ratio(c.a, c.b), c.expected, 0.02) << c.a.name().toStdString();

@@ -34,14 +34,15 @@ TEST_P(ScreenGeometryPoints, ConvertBothWays)
     EXPECT_EQ(SG::fromQt(GetParam().qt, kPrimary), GetParam().yUp);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScreenGeometryPoints,
-                         ::testing::Values(PointCase{"originIsPrimaryBottomLeft", {0, 0}, {1920, 1560}},
-                                           PointCase{"primaryTopLeft", {0, 1440}, {1920, 120}},
-                                           PointCase{"primaryTopRight", {2560, 1440}, {4480, 120}},
-                                           PointCase{"insidePrimary", {100.5, 200.25}, {2020.5, 1359.75}},
-                                           PointCase{"rootWindowOrigin", {-1920, 1560}, {0, 0}},
-                                           PointCase{"belowPrimaryOnLeftScreen", {-10, -20}, {1910, 1580}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenGeometryPoints,
+    ::testing::Values(PointCase{.name = "originIsPrimaryBottomLeft", .yUp = {0, 0}, .qt = {1920, 1560}},
+                      PointCase{.name = "primaryTopLeft", .yUp = {0, 1440}, .qt = {1920, 120}},
+                      PointCase{.name = "primaryTopRight", .yUp = {2560, 1440}, .qt = {4480, 120}},
+                      PointCase{.name = "insidePrimary", .yUp = {100.5, 200.25}, .qt = {2020.5, 1359.75}},
+                      PointCase{.name = "rootWindowOrigin", .yUp = {-1920, 1560}, .qt = {0, 0}},
+                      PointCase{.name = "belowPrimaryOnLeftScreen", .yUp = {-10, -20}, .qt = {1910, 1580}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RectCase {
     const char* name;
@@ -59,11 +60,11 @@ TEST_P(ScreenGeometryRects, KeepSizeAndMoveTheOriginCorner)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenGeometryRects,
-    ::testing::Values(RectCase{"wholePrimary", {0, 0, 2560, 1440}, {1920, 120, 2560, 1440}},
+    ::testing::Values(RectCase{.name = "wholePrimary", .yUp = {0, 0, 2560, 1440}, .qt = {1920, 120, 2560, 1440}},
                       // A 300x400 window whose bottom-left is 100 right of and 200 above the origin.
-                      RectCase{"windowOnPrimary", {100, 200, 300, 400}, {2020, 960, 300, 400}},
-                      RectCase{"windowOnLeftScreen", {-1900, 500, 200, 100}, {20, 960, 200, 100}},
-                      RectCase{"emptyRect", {10, 10, 0, 0}, {1930, 1550, 0, 0}}),
+                      RectCase{.name = "windowOnPrimary", .yUp = {100, 200, 300, 400}, .qt = {2020, 960, 300, 400}},
+                      RectCase{.name = "windowOnLeftScreen", .yUp = {-1900, 500, 200, 100}, .qt = {20, 960, 200, 100}},
+                      RectCase{.name = "emptyRect", .yUp = {10, 10, 0, 0}, .qt = {1930, 1550, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenGeometry, RoundTripsArbitraryValues)

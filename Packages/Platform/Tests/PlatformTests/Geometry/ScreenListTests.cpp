@@ -13,8 +13,9 @@ TEST(ScreenList, APointOnTheLeftOrTopEdgeIsInsideAndOnTheRightOrBottomEdgeIsNot)
         QPointF point;
         bool inside;
     };
-    for (const Case& c : {Case{{0, 25}, true}, Case{{50, 50}, true}, Case{{100, 25}, false}, Case{{50, 0}, false},
-                          Case{{99.9, 0.1}, true}})
+    for (const Case& c : {Case{.point = {0, 25}, .inside = true}, Case{.point = {50, 50}, .inside = true},
+                          Case{.point = {100, 25}, .inside = false}, Case{.point = {50, 0}, .inside = false},
+                          Case{.point = {99.9, 0.1}, .inside = true}})
         EXPECT_EQ(Platform::pointerInRect(c.point, rect), c.inside) << c.point.x() << "," << c.point.y();
 }
 
@@ -25,8 +26,9 @@ TEST(ScreenList, ARectangleContainsItsLeftAndBottomEdgesButNotItsRightAndTopOnes
         QPointF point;
         bool inside;
     };
-    for (const Case& c : {Case{{0, 25}, true}, Case{{50, 0}, true}, Case{{100, 25}, false}, Case{{50, 50}, false},
-                          Case{{99.9, 49.9}, true}, Case{{-0.1, 25}, false}})
+    for (const Case& c : {Case{.point = {0, 25}, .inside = true}, Case{.point = {50, 0}, .inside = true},
+                          Case{.point = {100, 25}, .inside = false}, Case{.point = {50, 50}, .inside = false},
+                          Case{.point = {99.9, 49.9}, .inside = true}, Case{.point = {-0.1, 25}, .inside = false}})
         EXPECT_EQ(Platform::rectContains(rect, c.point), c.inside) << c.point.x() << "," << c.point.y();
 }
 

@@ -34,14 +34,28 @@ TEST_P(BoxConversion, NormalisesWithTheOriginAtTheBottomLeftAndBack)
     expectNear(toTopLeft(c.normalized, c.imageSize), c.pixels.normalized());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BoxConversion,
-    ::testing::Values(BoxCase{"TopLeftQuarter", {0, 0, 100, 50}, {200, 100}, {0, 0.5, 0.5, 0.5}},
-                      BoxCase{"BottomRightQuarter", {100, 50, 100, 50}, {200, 100}, {0.5, 0, 0.5, 0.5}},
-                      BoxCase{"WholeImage", {0, 0, 640, 480}, {640, 480}, {0, 0, 1, 1}},
-                      BoxCase{"LineNearTheTop", {40, 10, 300, 20}, {400, 200}, {0.1, 0.85, 0.75, 0.1}},
-                      BoxCase{"NegativeSizeTurnedRound", {140, 30, -100, -20}, {200, 100}, {0.2, 0.7, 0.5, 0.2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BoxConversion,
+                         ::testing::Values(BoxCase{.name = "TopLeftQuarter",
+                                                   .pixels = {0, 0, 100, 50},
+                                                   .imageSize = {200, 100},
+                                                   .normalized = {0, 0.5, 0.5, 0.5}},
+                                           BoxCase{.name = "BottomRightQuarter",
+                                                   .pixels = {100, 50, 100, 50},
+                                                   .imageSize = {200, 100},
+                                                   .normalized = {0.5, 0, 0.5, 0.5}},
+                                           BoxCase{.name = "WholeImage",
+                                                   .pixels = {0, 0, 640, 480},
+                                                   .imageSize = {640, 480},
+                                                   .normalized = {0, 0, 1, 1}},
+                                           BoxCase{.name = "LineNearTheTop",
+                                                   .pixels = {40, 10, 300, 20},
+                                                   .imageSize = {400, 200},
+                                                   .normalized = {0.1, 0.85, 0.75, 0.1}},
+                                           BoxCase{.name = "NegativeSizeTurnedRound",
+                                                   .pixels = {140, 30, -100, -20},
+                                                   .imageSize = {200, 100},
+                                                   .normalized = {0.2, 0.7, 0.5, 0.2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImageBox, EmptyImageGivesNoBoxAndPointsFollowTheSameAxes)
 {

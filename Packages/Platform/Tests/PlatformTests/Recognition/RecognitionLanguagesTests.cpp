@@ -68,20 +68,31 @@ TEST_P(ResolveLanguages, KeepsOrderLeavesOutMissingAndDuplicates)
 
 const QStringList kDefaultData{"chi_sim", "chi_tra", "eng"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ResolveLanguages,
-    ::testing::Values(ResolveCase{"StoredOrderKept",
-                                  {"en-US", "zh-Hant", "zh-Hans"},
-                                  kDefaultData,
-                                  {{"eng", "chi_tra", "chi_sim"}, {}}},
-                      ResolveCase{"MissingLeftOut", {"ja", "en-US", "fr-FR"}, kDefaultData, {{"eng"}, {"ja", "fr-FR"}}},
-                      ResolveCase{"SameDataOnce",
-                                  {"en-US", "en-GB", "en", "zh-TW", "zh-Hant"},
-                                  kDefaultData,
-                                  {{"eng", "chi_tra"}, {}}},
-                      ResolveCase{"UnknownCodeIsMissing", {"tlh", "en-US"}, kDefaultData, {{"eng"}, {"tlh"}}},
-                      ResolveCase{"NoneInstalled", {"ja", "ko"}, kDefaultData, {{}, {"ja", "ko"}}},
-                      ResolveCase{"NothingInstalled", {"en-US"}, {}, {{}, {"en-US"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ResolveLanguages,
+                         ::testing::Values(ResolveCase{.name = "StoredOrderKept",
+                                                       .codes = {"en-US", "zh-Hant", "zh-Hans"},
+                                                       .installed = kDefaultData,
+                                                       .expected = {{"eng", "chi_tra", "chi_sim"}, {}}},
+                                           ResolveCase{.name = "MissingLeftOut",
+                                                       .codes = {"ja", "en-US", "fr-FR"},
+                                                       .installed = kDefaultData,
+                                                       .expected = {{"eng"}, {"ja", "fr-FR"}}},
+                                           ResolveCase{.name = "SameDataOnce",
+                                                       .codes = {"en-US", "en-GB", "en", "zh-TW", "zh-Hant"},
+                                                       .installed = kDefaultData,
+                                                       .expected = {{"eng", "chi_tra"}, {}}},
+                                           ResolveCase{.name = "UnknownCodeIsMissing",
+                                                       .codes = {"tlh", "en-US"},
+                                                       .installed = kDefaultData,
+                                                       .expected = {{"eng"}, {"tlh"}}},
+                                           ResolveCase{.name = "NoneInstalled",
+                                                       .codes = {"ja", "ko"},
+                                                       .installed = kDefaultData,
+                                                       .expected = {{}, {"ja", "ko"}}},
+                                           ResolveCase{.name = "NothingInstalled",
+                                                       .codes = {"en-US"},
+                                                       .installed = {},
+                                                       .expected = {{}, {"en-US"}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The clipboard as a pasteboard on the virtual desktop, against xclip.
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
@@ -49,13 +49,7 @@ QByteArray xclipOut(const QString& type)
 
 QByteArray pngBytes()
 {
-    QImage image(7, 5, QImage::Format_ARGB32);
-    image.fill(QColor(20, 120, 220, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::filledPng({7, 5}, QColor(20, 120, 220, 200), QImage::Format_ARGB32);
 }
 
 // Waits for the next change and checks that no second one follows.

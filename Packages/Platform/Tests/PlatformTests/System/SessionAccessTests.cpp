@@ -30,22 +30,53 @@ TEST_P(SessionClassification, FollowsThePlatformAndTheSessionVariables)
               c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sessions, SessionClassification,
-    ::testing::Values(SessionCase{"native X11", true, "x11", "", Session::x11},
-                      SessionCase{"X11 without a session type", true, "", "", Session::x11},
-                      SessionCase{"tty session type on X", true, "tty", "", Session::x11},
-                      SessionCase{"Wayland session", true, "wayland", "wayland-0", Session::xwayland},
-                      SessionCase{"Wayland type in capitals", true, "Wayland", "", Session::xwayland},
-                      SessionCase{"Wayland display alone", true, "", "wayland-1", Session::xwayland},
-                      SessionCase{"no X connection", false, "x11", "", Session::none},
-                      SessionCase{"no X connection under Wayland", false, "wayland", "wayland-0", Session::none}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Sessions, SessionClassification,
+                         ::testing::Values(SessionCase{.name = "native X11",
+                                                       .onX11 = true,
+                                                       .sessionType = "x11",
+                                                       .waylandDisplay = "",
+                                                       .expected = Session::x11},
+                                           SessionCase{.name = "X11 without a session type",
+                                                       .onX11 = true,
+                                                       .sessionType = "",
+                                                       .waylandDisplay = "",
+                                                       .expected = Session::x11},
+                                           SessionCase{.name = "tty session type on X",
+                                                       .onX11 = true,
+                                                       .sessionType = "tty",
+                                                       .waylandDisplay = "",
+                                                       .expected = Session::x11},
+                                           SessionCase{.name = "Wayland session",
+                                                       .onX11 = true,
+                                                       .sessionType = "wayland",
+                                                       .waylandDisplay = "wayland-0",
+                                                       .expected = Session::xwayland},
+                                           SessionCase{.name = "Wayland type in capitals",
+                                                       .onX11 = true,
+                                                       .sessionType = "Wayland",
+                                                       .waylandDisplay = "",
+                                                       .expected = Session::xwayland},
+                                           SessionCase{.name = "Wayland display alone",
+                                                       .onX11 = true,
+                                                       .sessionType = "",
+                                                       .waylandDisplay = "wayland-1",
+                                                       .expected = Session::xwayland},
+                                           SessionCase{.name = "no X connection",
+                                                       .onX11 = false,
+                                                       .sessionType = "x11",
+                                                       .waylandDisplay = "",
+                                                       .expected = Session::none},
+                                           SessionCase{.name = "no X connection under Wayland",
+                                                       .onX11 = false,
+                                                       .sessionType = "wayland",
+                                                       .waylandDisplay = "wayland-0",
+                                                       .expected = Session::none}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 }  // namespace

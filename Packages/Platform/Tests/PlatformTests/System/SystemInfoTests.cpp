@@ -33,13 +33,21 @@ TEST_P(OsReleasePrettyName, ReadsTheShellQuotedValue)
 INSTANTIATE_TEST_SUITE_P(
     Files, OsReleasePrettyName,
     ::testing::Values(
-        OsReleaseCase{"doubleQuoted", "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
-                      "Debian GNU/Linux 12 (bookworm)"},
-        OsReleaseCase{"singleQuoted", "PRETTY_NAME='Fedora Linux 40'\n", "Fedora Linux 40"},
-        OsReleaseCase{"unquoted", "ID=arch\nPRETTY_NAME=Arch\n", "Arch"},
-        OsReleaseCase{"escapes", "PRETTY_NAME=\"Say \\\"hi\\\" \\\\ \\$HOME\"\n", "Say \"hi\" \\ $HOME"},
-        OsReleaseCase{"indentedAndUtf8", "  PRETTY_NAME=\"Linux Mint 21 \xc3\x9c\"  \n", "Linux Mint 21 \xc3\x9c"},
-        OsReleaseCase{"absent", "NAME=Something\n", ""}, OsReleaseCase{"empty", "", ""}),
+        OsReleaseCase{.name = "doubleQuoted",
+                      .text = "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
+                      .prettyName = "Debian GNU/Linux 12 (bookworm)"},
+        OsReleaseCase{.name = "singleQuoted",
+                      .text = "PRETTY_NAME='Fedora Linux 40'\n",
+                      .prettyName = "Fedora Linux 40"},
+        OsReleaseCase{.name = "unquoted", .text = "ID=arch\nPRETTY_NAME=Arch\n", .prettyName = "Arch"},
+        OsReleaseCase{.name = "escapes",
+                      .text = "PRETTY_NAME=\"Say \\\"hi\\\" \\\\ \\$HOME\"\n",
+                      .prettyName = "Say \"hi\" \\ $HOME"},
+        OsReleaseCase{.name = "indentedAndUtf8",
+                      .text = "  PRETTY_NAME=\"Linux Mint 21 \xc3\x9c\"  \n",
+                      .prettyName = "Linux Mint 21 \xc3\x9c"},
+        OsReleaseCase{.name = "absent", .text = "NAME=Something\n", .prettyName = ""},
+        OsReleaseCase{.name = "empty", .text = "", .prettyName = ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SystemInfoOsVersion, VersionIdGivesThreeNumbersWithMissingPartsZero)

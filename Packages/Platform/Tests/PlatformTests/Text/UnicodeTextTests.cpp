@@ -79,22 +79,24 @@ TEST_P(Trimming, RemovesWhiteSpaceAndNewlinesAtBothEnds)
     EXPECT_EQ(UT::isBlank(GetParam().text), GetParam().trimmed.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Trimming,
-                         ::testing::Values(TrimCase{"empty", QString(), QString()},
-                                           TrimCase{"onlySpaces", u"   "_qs, QString()},
-                                           TrimCase{"asciiSpaceTabNewline", u"\t\n hi \r\n"_qs, u"hi"_qs},
-                                           TrimCase{"nextLineAndLineSeparator", u"\u0085hi\u2028"_qs, u"hi"_qs},
-                                           TrimCase{"paragraphSeparator", u"\u2029hi\u2029"_qs, u"hi"_qs},
-                                           TrimCase{"ideographicSpaceAndNbsp", u"\u3000hi\u00A0"_qs, u"hi"_qs},
-                                           TrimCase{"narrowAndMathSpaces", u"\u202F\u205F\u2003hi\u1680"_qs, u"hi"_qs},
-                                           TrimCase{"verticalTabAndFormFeed", u"\v\fhi"_qs, u"hi"_qs},
-                                           TrimCase{"interiorKept", u" a \u3000 b "_qs, u"a \u3000 b"_qs},
-                                           TrimCase{"zeroWidthSpaceIsNotWhiteSpace", u"\u200Bhi"_qs, u"\u200Bhi"_qs},
-                                           TrimCase{"byteOrderMarkIsNotWhiteSpace", u"\uFEFFhi"_qs, u"\uFEFFhi"_qs},
-                                           TrimCase{"onlyZeroWidthSpace", u"\u200B"_qs, u"\u200B"_qs},
-                                           TrimCase{"astralCharacterAtEnd", u" \U0001F600\n"_qs, u"\U0001F600"_qs},
-                                           TrimCase{"allKindsOfBlank", u"\u3000\n\u0085\u2028 \t"_qs, QString()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Trimming,
+    ::testing::Values(
+        TrimCase{.name = "empty", .text = QString(), .trimmed = QString()},
+        TrimCase{.name = "onlySpaces", .text = u"   "_qs, .trimmed = QString()},
+        TrimCase{.name = "asciiSpaceTabNewline", .text = u"\t\n hi \r\n"_qs, .trimmed = u"hi"_qs},
+        TrimCase{.name = "nextLineAndLineSeparator", .text = u"\u0085hi\u2028"_qs, .trimmed = u"hi"_qs},
+        TrimCase{.name = "paragraphSeparator", .text = u"\u2029hi\u2029"_qs, .trimmed = u"hi"_qs},
+        TrimCase{.name = "ideographicSpaceAndNbsp", .text = u"\u3000hi\u00A0"_qs, .trimmed = u"hi"_qs},
+        TrimCase{.name = "narrowAndMathSpaces", .text = u"\u202F\u205F\u2003hi\u1680"_qs, .trimmed = u"hi"_qs},
+        TrimCase{.name = "verticalTabAndFormFeed", .text = u"\v\fhi"_qs, .trimmed = u"hi"_qs},
+        TrimCase{.name = "interiorKept", .text = u" a \u3000 b "_qs, .trimmed = u"a \u3000 b"_qs},
+        TrimCase{.name = "zeroWidthSpaceIsNotWhiteSpace", .text = u"\u200Bhi"_qs, .trimmed = u"\u200Bhi"_qs},
+        TrimCase{.name = "byteOrderMarkIsNotWhiteSpace", .text = u"\uFEFFhi"_qs, .trimmed = u"\uFEFFhi"_qs},
+        TrimCase{.name = "onlyZeroWidthSpace", .text = u"\u200B"_qs, .trimmed = u"\u200B"_qs},
+        TrimCase{.name = "astralCharacterAtEnd", .text = u" \U0001F600\n"_qs, .trimmed = u"\U0001F600"_qs},
+        TrimCase{.name = "allKindsOfBlank", .text = u"\u3000\n\u0085\u2028 \t"_qs, .trimmed = QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct CanonicalCase {
     const char* name;
@@ -115,13 +117,14 @@ TEST_P(CanonicalEquality, ComparesAfterNfc)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CanonicalEquality,
-    ::testing::Values(CanonicalCase{"precomposedVsCombining", u"caf\u00E9"_qs, u"cafe\u0301"_qs, true},
-                      CanonicalCase{"angstromSignVsRingA", u"\u212B"_qs, u"A\u030A"_qs, true},
-                      CanonicalCase{"markOrderCanonical", u"q\u0307\u0323"_qs, u"q\u0323\u0307"_qs, true},
-                      CanonicalCase{"hangulJamoVsSyllable", u"\u1112\u1161\u11AB"_qs, u"\uD55C"_qs, true},
-                      CanonicalCase{"ligatureIsOnlyCompatible", u"\uFB01"_qs, u"fi"_qs, false},
-                      CanonicalCase{"differentLetters", u"e"_qs, u"\u00E9"_qs, false},
-                      CanonicalCase{"caseMatters", u"A"_qs, u"a"_qs, false}),
+    ::testing::Values(
+        CanonicalCase{.name = "precomposedVsCombining", .a = u"caf\u00E9"_qs, .b = u"cafe\u0301"_qs, .equal = true},
+        CanonicalCase{.name = "angstromSignVsRingA", .a = u"\u212B"_qs, .b = u"A\u030A"_qs, .equal = true},
+        CanonicalCase{.name = "markOrderCanonical", .a = u"q\u0307\u0323"_qs, .b = u"q\u0323\u0307"_qs, .equal = true},
+        CanonicalCase{.name = "hangulJamoVsSyllable", .a = u"\u1112\u1161\u11AB"_qs, .b = u"\uD55C"_qs, .equal = true},
+        CanonicalCase{.name = "ligatureIsOnlyCompatible", .a = u"\uFB01"_qs, .b = u"fi"_qs, .equal = false},
+        CanonicalCase{.name = "differentLetters", .a = u"e"_qs, .b = u"\u00E9"_qs, .equal = false},
+        CanonicalCase{.name = "caseMatters", .a = u"A"_qs, .b = u"a"_qs, .equal = false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnicodeTextNormalization, ComposesAndDecomposes)
@@ -149,17 +152,27 @@ TEST_P(CaseMapping, UsesFullLocaleIndependentMapping)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaseMapping,
     ::testing::Values(
-        CaseMappingCase{"empty", QString(), QString(), QString()},
-        CaseMappingCase{"fileExtension", u"JPG"_qs, u"jpg"_qs, u"JPG"_qs},
-        CaseMappingCase{"capitalSharpS", u"\u1E9E"_qs, u"\u00DF"_qs, u"\u1E9E"_qs},
-        CaseMappingCase{"sharpSUppercasesToTwoLetters", u"stra\u00DFe"_qs, u"stra\u00DFe"_qs, u"STRASSE"_qs},
-        CaseMappingCase{"dottedCapitalI", u"\u0130"_qs, u"i\u0307"_qs, u"\u0130"_qs},
-        CaseMappingCase{"dotlessSmallI", u"\u0131"_qs, u"\u0131"_qs, u"I"_qs},
-        CaseMappingCase{"greekFinalSigma", u"\u039F\u0394\u039F\u03A3"_qs, u"\u03BF\u03B4\u03BF\u03C2"_qs,
-                        u"\u039F\u0394\u039F\u03A3"_qs},
-        CaseMappingCase{"greekSigmaInsideWord", u"\u03A3\u0391"_qs, u"\u03C3\u03B1"_qs, u"\u03A3\u0391"_qs},
-        CaseMappingCase{"ligatureUppercases", u"\uFB01le"_qs, u"\uFB01le"_qs, u"FILE"_qs},
-        CaseMappingCase{"astralDeseret", u"\U00010400"_qs, u"\U00010428"_qs, u"\U00010400"_qs}),
+        CaseMappingCase{.name = "empty", .text = QString(), .lower = QString(), .upper = QString()},
+        CaseMappingCase{.name = "fileExtension", .text = u"JPG"_qs, .lower = u"jpg"_qs, .upper = u"JPG"_qs},
+        CaseMappingCase{.name = "capitalSharpS", .text = u"\u1E9E"_qs, .lower = u"\u00DF"_qs, .upper = u"\u1E9E"_qs},
+        CaseMappingCase{.name = "sharpSUppercasesToTwoLetters",
+                        .text = u"stra\u00DFe"_qs,
+                        .lower = u"stra\u00DFe"_qs,
+                        .upper = u"STRASSE"_qs},
+        CaseMappingCase{.name = "dottedCapitalI", .text = u"\u0130"_qs, .lower = u"i\u0307"_qs, .upper = u"\u0130"_qs},
+        CaseMappingCase{.name = "dotlessSmallI", .text = u"\u0131"_qs, .lower = u"\u0131"_qs, .upper = u"I"_qs},
+        CaseMappingCase{.name = "greekFinalSigma",
+                        .text = u"\u039F\u0394\u039F\u03A3"_qs,
+                        .lower = u"\u03BF\u03B4\u03BF\u03C2"_qs,
+                        .upper = u"\u039F\u0394\u039F\u03A3"_qs},
+        CaseMappingCase{.name = "greekSigmaInsideWord",
+                        .text = u"\u03A3\u0391"_qs,
+                        .lower = u"\u03C3\u03B1"_qs,
+                        .upper = u"\u03A3\u0391"_qs},
+        CaseMappingCase{
+            .name = "ligatureUppercases", .text = u"\uFB01le"_qs, .lower = u"\uFB01le"_qs, .upper = u"FILE"_qs},
+        CaseMappingCase{
+            .name = "astralDeseret", .text = u"\U00010400"_qs, .lower = u"\U00010428"_qs, .upper = u"\U00010400"_qs}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnicodeTextCaseMapping, LongTextGrowsPastTheFirstBuffer)

@@ -11,22 +11,22 @@ TEST(Utf8DecodingTests, StrictDecodingRefusesEveryIllFormedSequence)
         bool valid;
     };
     const QList<Case> cases{
-        {"", true},
-        {"plain ascii", true},
-        {"\xC3\xA9t\xC3\xA9", true},  // été
-        {"\xF0\x9F\x98\x80", true},   // an emoji, four bytes
-        {"\xEF\xBF\xBF", true},       // U+FFFF is a character
-        {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF, the last one
-        {"\xC3", false},              // cut
-        {"a\xFF"
-         "b",
-         false},                      // never a UTF-8 byte
-        {"\xC0\x80", false},          // overlong NUL
-        {"\xE0\x80\xAF", false},      // overlong slash
-        {"\xED\xA0\x80", false},      // an encoded surrogate
-        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
-        {"\x80", false},              // a stray continuation byte
-        {"\xE2\x82", false},          // three-byte sequence cut
+        {.bytes = "", .valid = true},
+        {.bytes = "plain ascii", .valid = true},
+        {.bytes = "\xC3\xA9t\xC3\xA9", .valid = true},  // été
+        {.bytes = "\xF0\x9F\x98\x80", .valid = true},   // an emoji, four bytes
+        {.bytes = "\xEF\xBF\xBF", .valid = true},       // U+FFFF is a character
+        {.bytes = "\xF4\x8F\xBF\xBF", .valid = true},   // U+10FFFF, the last one
+        {.bytes = "\xC3", .valid = false},              // cut
+        {.bytes = "a\xFF"
+                  "b",
+         .valid = false},                               // never a UTF-8 byte
+        {.bytes = "\xC0\x80", .valid = false},          // overlong NUL
+        {.bytes = "\xE0\x80\xAF", .valid = false},      // overlong slash
+        {.bytes = "\xED\xA0\x80", .valid = false},      // an encoded surrogate
+        {.bytes = "\xF4\x90\x80\x80", .valid = false},  // past U+10FFFF
+        {.bytes = "\x80", .valid = false},              // a stray continuation byte
+        {.bytes = "\xE2\x82", .valid = false},          // three-byte sequence cut
     };
     for (const Case& c : cases)
         EXPECT_EQ(Platform::UnicodeText::decodeUtf8Strict(c.bytes).has_value(), c.valid)

@@ -79,7 +79,9 @@ TEST(OnDeviceTranslationEngine, EveryWayAPairFailsIsAFailureNeverATranslation)
         const char* behaviour;
         const char* failureHolds;
     };
-    for (const Case& c : {Case{"fail", "the pair is broken"}, Case{"empty", "0 of 2"}, Case{"segv", "crashed"}}) {
+    for (const Case& c :
+         {Case{.behaviour = "fail", .failureHolds = "the pair is broken"},
+          Case{.behaviour = "empty", .failureHolds = "0 of 2"}, Case{.behaviour = "segv", .failureHolds = "crashed"}}) {
         FakeApertium fake;
         fake.setBehaviour(c.behaviour);
         const Engine::BatchOutcome outcome = Engine::translate("spa-eng", {"uno", "dos"}, {});

@@ -91,17 +91,39 @@ TEST_P(WindowGeometryLimits, StayWithinWhatXCanHold)
     EXPECT_EQ(Limit::bounded(c.geometry.size(), c.ratio), c.expected.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WindowGeometryLimits,
-    ::testing::Values(
-        GeometryCase{"ordinaryGeometryIsKept", {100, -50, 640, 480}, 1, {100, -50, 640, 480}},
-        GeometryCase{"aHugeImageIsCut", {0, 0, 100000, 40000}, 1, {0, 0, 32767, 32767}},
-        GeometryCase{"theLimitItselfFits", {0, 0, 32767, 1}, 1, {0, 0, 32767, 1}},
-        GeometryCase{"doubleScalingHalvesTheLimit", {0, 0, 20000, 300}, 2, {0, 0, 16383, 300}},
-        GeometryCase{"anEmptySizeBecomesOnePixel", {10, 10, 0, -5}, 1, {10, 10, 1, 1}},
-        GeometryCase{"farAwayPositionsStopAtTheEdge", {40000, -40000, 10, 10}, 1, {32767, -32768, 10, 10}},
-        GeometryCase{"positionsScaleToo", {-20000, 20000, 10, 10}, 2, {-16384, 16383, 10, 10}},
-        GeometryCase{"aRatioBelowOneCountsAsOne", {0, 0, 50000, 10}, 0.5, {0, 0, 32767, 10}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WindowGeometryLimits,
+                         ::testing::Values(GeometryCase{.name = "ordinaryGeometryIsKept",
+                                                        .geometry = {100, -50, 640, 480},
+                                                        .ratio = 1,
+                                                        .expected = {100, -50, 640, 480}},
+                                           GeometryCase{.name = "aHugeImageIsCut",
+                                                        .geometry = {0, 0, 100000, 40000},
+                                                        .ratio = 1,
+                                                        .expected = {0, 0, 32767, 32767}},
+                                           GeometryCase{.name = "theLimitItselfFits",
+                                                        .geometry = {0, 0, 32767, 1},
+                                                        .ratio = 1,
+                                                        .expected = {0, 0, 32767, 1}},
+                                           GeometryCase{.name = "doubleScalingHalvesTheLimit",
+                                                        .geometry = {0, 0, 20000, 300},
+                                                        .ratio = 2,
+                                                        .expected = {0, 0, 16383, 300}},
+                                           GeometryCase{.name = "anEmptySizeBecomesOnePixel",
+                                                        .geometry = {10, 10, 0, -5},
+                                                        .ratio = 1,
+                                                        .expected = {10, 10, 1, 1}},
+                                           GeometryCase{.name = "farAwayPositionsStopAtTheEdge",
+                                                        .geometry = {40000, -40000, 10, 10},
+                                                        .ratio = 1,
+                                                        .expected = {32767, -32768, 10, 10}},
+                                           GeometryCase{.name = "positionsScaleToo",
+                                                        .geometry = {-20000, 20000, 10, 10},
+                                                        .ratio = 2,
+                                                        .expected = {-16384, 16383, 10, 10}},
+                                           GeometryCase{.name = "aRatioBelowOneCountsAsOne",
+                                                        .geometry = {0, 0, 50000, 10},
+                                                        .ratio = 0.5,
+                                                        .expected = {0, 0, 32767, 10}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -26,6 +26,9 @@ AppServices::AppServices(Foundations foundations, std::unique_ptr<ApplicationSer
 {
     if (!desktop)
         desktop = runningDesktop(foundations);
+    // Every desktop has screens; the delegate places on the stickers' unless
+    // it is given its own.
+    Q_ASSERT(desktop->stickers.screens);
     if (!desktop->delegate.screens)
         desktop->delegate.screens = desktop->stickers.screens;
     m_stickers = std::make_unique<NebrikShared::PinnedImageManager>(desktop->stickers);

@@ -24,16 +24,24 @@
 //   above), for code that reads a setting where the setting applies.
 // - LocalizationManager::shared() behind L(): every text a person sees goes
 //   through it; a lookup handed to every function that makes a text would
-//   be noise, and there is one interface language per process. Whoever
-//   keeps texts or dates made in a language and remakes them when it changes
-//   (the main window's lists) is handed the root's manager instead.
-// - Platform::ScreenList::system(), Pasteboard::general(), WindowStack::shared():
-//   the one X display the process runs on, its clipboard and its stacking
-//   order; they are named by the running desktop's environments only
-//   (StiktoAppDelegate::Environment::standard(), PinnedStickerEnvironment::
-//   standard()), and tests give fakes in their place.
-// - ImageAnalyzer::shared(), SavePanel::shared(): one loaded-on-demand text
-//   recogniser and one file dialog per process.
+//   be noise, and there is one interface language per process (language
+//   names, the default translation target and the menu bar's English titles
+//   read it the same way). Whoever keeps texts or dates made in a language
+//   and remakes them when it changes (the main window's lists) is handed the
+//   root's manager instead.
+// - Platform::ScreenList::system(), Pasteboard::general(): the one X display
+//   the process runs on and its clipboard; they are named by the running
+//   desktop's environments only (StiktoAppDelegate::Environment::standard(),
+//   PinnedStickerEnvironment::standard(), TranslationPackDownloadWindow::
+//   make()) and handed to everything else; tests give fakes in their place.
+// - WindowStack::shared(): the stacking order of the process's floating
+//   windows, which every floating window joins unless it is given another.
+// - ImageAnalyzer::shared(): one loaded-on-demand text recogniser, handed to
+//   the stickers by PinnedStickerEnvironment::standard(); the capture
+//   toolkit's recognition and LiveTextImageSupport still name it.
+// - SavePanel::shared(): one file dialog per process.
+// - NebrikAnnotation's PixelBufferPool::shared(): the renderer's reusable
+//   scratch pictures, shared by every drawing function of the process.
 // - PinnedStickerMagnifyEventRouter::shared(), SettingsOpenTarget::shared(),
 //   OwnPasteboardLedger::shared(): one router of the desktop's native events,
 //   one pending deep link into the settings window, and the record of what

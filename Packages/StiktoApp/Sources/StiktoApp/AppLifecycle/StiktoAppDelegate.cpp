@@ -44,16 +44,13 @@ StiktoAppDelegate::StiktoAppDelegate(AppServices& services, NebrikShared::Pinned
     : m_services(services)
     , m_stickers(stickers)
     , m_environment(std::move(environment))
-    , m_dropZone(std::make_unique<DropZonePanel>(m_environment.makeDropZoneView,
-                                                 m_environment.screens ? *m_environment.screens
-                                                                       : Platform::ScreenList::system(),
+    , m_dropZone(std::make_unique<DropZonePanel>(m_environment.makeDropZoneView, *m_environment.screens,
                                                  services.scheduler(), m_environment.anyMouseButtonPressed))
     , m_hotKeys(services.hotKeyCenter(),
                 [this](StiktoHotkeyAction action, quint32 userTime) { perform(action, userTime); })
     , m_groupHotKeys(services.hotKeyCenter(), [this](int slot) { switchToGroup(slot); })
     , m_board(std::make_unique<BoardServices>(
-          BoardServices::Environment{stickers, services.scheduler(),
-                                     m_environment.screens ? *m_environment.screens : Platform::ScreenList::system(),
+          BoardServices::Environment{stickers, services.scheduler(), *m_environment.screens,
                                      [](const QString& path) { return PinSourceResolver::payloadForFile(path); },
                                      [this] { return loadPreferences(); }}))
     , m_pinQueue(std::make_unique<PinQueue>(services.scheduler()))
@@ -130,14 +127,12 @@ void StiktoAppDelegate::setupStatusItem()
     // The drop zone opens under the tray, at the pointer.
     m_statusItem->onDragEntered = [weak] {
         if (weak)
-            weak->m_dropZone->show(
-                (weak->m_environment.screens ? *weak->m_environment.screens : Platform::ScreenList::system())
-                    .pointerLocation());
+            weak->m_dropZone->show(weak->m_environment.screens->pointerLocation());
     };
     // Where the tray draws the icon itself, a drag that reaches the top edge
     // of the screen opens the drop zone instead.
     if (m_environment.watchDrags) {
-        Platform::ScreenList& screens = m_environment.screens ? *m_environment.screens : Platform::ScreenList::system();
+        Platform::ScreenList& screens = *m_environment.screens;
         m_dragEdgeWatch =
             std::make_unique<DragEdgeWatch>(screens, m_services.scheduler(), m_environment.anyMouseButtonPressed);
         m_dragEdgeWatch->onReachEdge = [weak](const QPointF& location) {

@@ -84,7 +84,8 @@ public:
         PinComposerWindow::MakePanel makeComposerPanel;
         // Tells the person something once, without waiting for an answer.
         std::function<void(const QString& message)> tellUser;
-        // Where restored and reopened stickers may go; the system's screens when unset.
+        // Where restored and reopened stickers may go; AppServices gives the
+        // stickers' screens when unset.
         Platform::ScreenList* screens = nullptr;
         // The application's items of a sticker's context menu as menu actions,
         // and the prompt for a new group's name (nothing when cancelled).

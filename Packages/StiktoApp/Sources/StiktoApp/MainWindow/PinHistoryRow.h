@@ -3,7 +3,7 @@
 // the kind, a title and excerpt, the file whose thumbnail it shows, the time of
 // the last pin and whether a sticker of the entry is open now. And the day
 // sections the lists group their rows into: "Today", "Yesterday", then dates.
-#include "NebrikShared/Capture/PinnedContent/Color/PinnedColor.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedColor.h"
 #include "StiktoApp/MainWindow/StickerListRow.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "StiktoApp/MainWindow/RowExcerpt.h"
 
-#include "NebrikShared/Capture/PinnedContent/Color/PinnedColor.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedColor.h"
 #include "Platform/Text/UnicodeText.h"
 
 #include <QUrl>

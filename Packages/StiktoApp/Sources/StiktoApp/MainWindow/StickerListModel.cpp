@@ -13,13 +13,6 @@ using NebrikShared::PinnedStickerSnapshot;
 
 StickerListModel::StickerListModel(NebrikShared::PinnedImageManager& stickers,
                                    std::function<void(const QUuid&)> onLocate,
-                                   const NebrikShared::LocalizationManager& localization, QObject* parent)
-    : StickerListModel(stickers, std::move(onLocate), localization, Platform::ScreenList::system(),
-                       RowThumbnails::standard(), parent)
-{}
-
-StickerListModel::StickerListModel(NebrikShared::PinnedImageManager& stickers,
-                                   std::function<void(const QUuid&)> onLocate,
                                    const NebrikShared::LocalizationManager& localization,
                                    const Platform::ScreenList& screens, ThumbnailLoader thumbnails, QObject* parent)
     : QObject(parent)

@@ -47,10 +47,8 @@ class StickerListModel : public QObject {
     Q_OBJECT
 public:
     // `onLocate` asks the owner to reveal a sticker and ring it. The rows'
-    // texts are remade when the interface language of `localization` changes.
-    StickerListModel(NebrikShared::PinnedImageManager& stickers, std::function<void(const QUuid&)> onLocate,
-                     const NebrikShared::LocalizationManager& localization, QObject* parent = nullptr);
-    // With the displays and the thumbnail maker given (tests).
+    // texts are remade when the interface language of `localization` changes;
+    // each row names the display of `screens` its sticker is on.
     StickerListModel(NebrikShared::PinnedImageManager& stickers, std::function<void(const QUuid&)> onLocate,
                      const NebrikShared::LocalizationManager& localization, const Platform::ScreenList& screens,
                      ThumbnailLoader thumbnails, QObject* parent = nullptr);

@@ -164,11 +164,6 @@ bool StickerListRow::sameContent(const PinnedStickerSnapshot& a, const PinnedSti
     return false;
 }
 
-StickerListRow StickerListRow::make(const PinnedStickerSnapshot& snapshot)
-{
-    return make(snapshot, [](const QRectF& frame) { return screenNameFor(frame, Platform::ScreenList::system()); });
-}
-
 std::optional<QString> StickerListRow::screenNameFor(const QRectF& frame, const Platform::ScreenList& screens)
 {
     return screenNameFor(frame, screens.screens());

@@ -6,7 +6,7 @@
 //
 // The kinds are shared with the history list. Main thread (names are looked up
 // in the localisation tables and the screen list).
-#include "NebrikShared/Capture/PinnedContent/Color/PinnedColor.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedColor.h"
 #include "StiktoApp/RawEnum.h"
 
 #include <QList>
@@ -56,8 +56,6 @@ struct StickerListRow {
     friend bool operator==(const StickerListRow&, const StickerListRow&) = default;
 
     static StickerListRow make(const NebrikShared::PinnedStickerSnapshot& snapshot, const ScreenNaming& screenName);
-    // With the application's displays.
-    static StickerListRow make(const NebrikShared::PinnedStickerSnapshot& snapshot);
     // A row in two steps, so that a list can keep the first while a sticker's
     // content stays the same: what the content gives (kind, titles, excerpt,
     // path, swatches, haystack), then what the sticker's state gives (display,

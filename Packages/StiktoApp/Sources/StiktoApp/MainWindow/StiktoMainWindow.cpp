@@ -36,7 +36,8 @@ StiktoMainWindow::StiktoMainWindow(NebrikShared::PinnedImageManager& stickers, P
                                    const StickerBoardStore& boardStore, StickerGroupController& groups, Actions actions,
                                    MakeView makeView, StickerHighlight::MakePanel makeRing,
                                    Platform::Scheduler& scheduler,
-                                   const NebrikShared::LocalizationManager& localization)
+                                   const NebrikShared::LocalizationManager& localization,
+                                   const Platform::ScreenList& screens)
     : m_stickers(stickers)
     , m_history(history)
     , m_groups(groups)
@@ -53,7 +54,7 @@ StiktoMainWindow::StiktoMainWindow(NebrikShared::PinnedImageManager& stickers, P
             if (weak)
                 weak->locate(sticker);
         },
-        localization);
+        localization, screens, RowThumbnails::standard());
     const QPointer<StickerGroupController> weakGroups(&groups);
     m_desktop->membership = [weakGroups](const QUuid& sticker) -> std::optional<QUuid> {
         if (!weakGroups)

@@ -72,7 +72,7 @@ public:
     StiktoMainWindow(NebrikShared::PinnedImageManager& stickers, PinHistoryController& history,
                      const StickerBoardStore& boardStore, StickerGroupController& groups, Actions actions,
                      MakeView makeView, StickerHighlight::MakePanel makeRing, Platform::Scheduler& scheduler,
-                     const NebrikShared::LocalizationManager& localization);
+                     const NebrikShared::LocalizationManager& localization, const Platform::ScreenList& screens);
     ~StiktoMainWindow() override;
 
     // The clock of the window's lists and of its views' drops.

@@ -100,14 +100,19 @@ TEST_P(ApplicationBusRefusal, AnswersInvalidArgsAndDeliversNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, ApplicationBusRefusal,
-    ::testing::Values(RefusedCall{"OpenWebPage", "Open", {"['https://example.com/']", "{}"}},
-                      RefusedCall{"OpenRemoteFile", "Open", {"['file://server/x.png']", "{}"}},
-                      RefusedCall{"OpenRelativePath", "Open", {"['x.png']", "{}"}},
-                      RefusedCall{"OpenNothing", "Open", {"@as []", "{}"}},
-                      RefusedCall{"UnknownAction", "ActivateAction", {"runCommand", "[<'ls'>]", "{}"}},
-                      RefusedCall{"ActionWithParameter", "ActivateAction", {"quit", "[<'now'>]", "{}"}},
-                      RefusedCall{"PinNumber", "ActivateAction", {"pin", "[<42>]", "{}"}},
-                      RefusedCall{"PinWebPageAsFile", "ActivateAction", {"pin", "[<['https://example.com']>]", "{}"}}));
+    ::testing::Values(
+        RefusedCall{.name = "OpenWebPage", .method = "Open", .arguments = {"['https://example.com/']", "{}"}},
+        RefusedCall{.name = "OpenRemoteFile", .method = "Open", .arguments = {"['file://server/x.png']", "{}"}},
+        RefusedCall{.name = "OpenRelativePath", .method = "Open", .arguments = {"['x.png']", "{}"}},
+        RefusedCall{.name = "OpenNothing", .method = "Open", .arguments = {"@as []", "{}"}},
+        RefusedCall{.name = "UnknownAction", .method = "ActivateAction", .arguments = {"runCommand", "[<'ls'>]", "{}"}},
+        RefusedCall{.name = "ActionWithParameter",
+                    .method = "ActivateAction",
+                    .arguments = {"quit", "[<'now'>]", "{}"}},
+        RefusedCall{.name = "PinNumber", .method = "ActivateAction", .arguments = {"pin", "[<42>]", "{}"}},
+        RefusedCall{.name = "PinWebPageAsFile",
+                    .method = "ActivateAction",
+                    .arguments = {"pin", "[<['https://example.com']>]", "{}"}}));
 
 TEST_F(ApplicationBus, PinAnswersOnceHandled)
 {

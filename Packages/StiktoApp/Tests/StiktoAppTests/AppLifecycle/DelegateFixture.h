@@ -3,6 +3,7 @@
 // sticker windows, a tray icon and a window system for hot keys that only
 // record what is done to them, and a private clipboard.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
+#include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Input/HotKeyCenter.h"
@@ -159,6 +160,8 @@ struct DelegateFixture {
         desktop.stickers.screens = &screens;
         desktop.stickers.defaults = &defaults;
         desktop.stickers.scheduler = &scheduler;
+        desktop.stickers.analyzer = &NebrikShared::ImageAnalyzer::shared();
+        desktop.stickers.pasteboard = &clipboard;
         desktop.stickers.makeWindow = [this](NebrikShared::PinnedImageWindowController&) {
             return std::make_unique<FakeStickerWindow>(windows);
         };

@@ -78,12 +78,27 @@ TEST_P(StatusMenuStickers, EnablesAndChecksTheStickerCommands)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, StatusMenuStickers,
-                         ::testing::Values(StickerCase{"none", PinnedStickerVisibilityState::none, 0, false, false,
-                                                       false, "Close All Stickers (0)"},
-                                           StickerCase{"someVisible", PinnedStickerVisibilityState::someVisible, 3,
-                                                       true, false, true, "Close All Stickers (3)"},
-                                           StickerCase{"allHidden", PinnedStickerVisibilityState::allHidden, 1, true,
-                                                       true, true, "Close All Stickers (1)"}),
+                         ::testing::Values(StickerCase{.name = "none",
+                                                       .visibility = PinnedStickerVisibilityState::none,
+                                                       .count = 0,
+                                                       .hideEnabled = false,
+                                                       .hideChecked = false,
+                                                       .closeEnabled = false,
+                                                       .closeTitle = "Close All Stickers (0)"},
+                                           StickerCase{.name = "someVisible",
+                                                       .visibility = PinnedStickerVisibilityState::someVisible,
+                                                       .count = 3,
+                                                       .hideEnabled = true,
+                                                       .hideChecked = false,
+                                                       .closeEnabled = true,
+                                                       .closeTitle = "Close All Stickers (3)"},
+                                           StickerCase{.name = "allHidden",
+                                                       .visibility = PinnedStickerVisibilityState::allHidden,
+                                                       .count = 1,
+                                                       .hideEnabled = true,
+                                                       .hideChecked = true,
+                                                       .closeEnabled = true,
+                                                       .closeTitle = "Close All Stickers (1)"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StatusMenuModel, AConflictedChordMarksItsItemAndShowsNoKey)

@@ -37,24 +37,28 @@ TEST_F(StiktoHotKeysTest, RegistersUsableChordsAndRecordsRefusalsAsConflicts)
     };
     using A = StiktoHotkeyAction;
     const QList<Case> cases{
-        {"the defaults",
-         {{A::pinClipboard, {35, 0x1800}}, {A::showList, {37, 0x1800}}},
-         {},
-         {A::pinClipboard, A::showList},
-         {}},
-        {"shift alone is no chord, and no conflict", {{A::compose, {45, 0x200}}, {A::pickColor, {8, 0}}}, {}, {}, {}},
-        {"a chord another program holds",
-         {{A::pinClipboard, {35, 0x1800}}, {A::toggleAll, {4, 0x1800}}},
-         {{35, 0x1800}},
-         {A::toggleAll},
-         {A::pinClipboard}},
+        {.name = "the defaults",
+         .bindings = {{A::pinClipboard, {35, 0x1800}}, {A::showList, {37, 0x1800}}},
+         .refused = {},
+         .registered = {A::pinClipboard, A::showList},
+         .conflicts = {}},
+        {.name = "shift alone is no chord, and no conflict",
+         .bindings = {{A::compose, {45, 0x200}}, {A::pickColor, {8, 0}}},
+         .refused = {},
+         .registered = {},
+         .conflicts = {}},
+        {.name = "a chord another program holds",
+         .bindings = {{A::pinClipboard, {35, 0x1800}}, {A::toggleAll, {4, 0x1800}}},
+         .refused = {{35, 0x1800}},
+         .registered = {A::toggleAll},
+         .conflicts = {A::pinClipboard}},
         // Two actions of this program on one chord: the first in case order
         // keeps it, the second is a conflict instead of sharing it silently.
-        {"two actions on one chord",
-         {{A::pinFile, {31, 0x1100}}, {A::reopenClosed, {31, 0x1100}}},
-         {},
-         {A::pinFile},
-         {A::reopenClosed}},
+        {.name = "two actions on one chord",
+         .bindings = {{A::pinFile, {31, 0x1100}}, {A::reopenClosed, {31, 0x1100}}},
+         .refused = {},
+         .registered = {A::pinFile},
+         .conflicts = {A::reopenClosed}},
     };
     for (const Case& c : cases) {
         backend.refused = c.refused;

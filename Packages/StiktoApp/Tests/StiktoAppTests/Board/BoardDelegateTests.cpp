@@ -2,6 +2,7 @@
 // once the tray shows the icon, and saved at the end, the group hot keys and the group and reopen commands
 // from other programs, and the copy that finds the data folder taken.
 #include "AppLifecycle/DelegateFixture.h"
+#include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "Platform/Files/DataFolderLock.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Groups/GroupHotKeys.h"
@@ -44,6 +45,7 @@ protected:
         desktop.stickers.screens = &screens;
         desktop.stickers.defaults = &defaults;
         desktop.stickers.scheduler = &scheduler;
+        desktop.stickers.analyzer = &NebrikShared::ImageAnalyzer::shared();
         desktop.stickers.makeWindow = [this](NebrikShared::PinnedImageWindowController&) {
             return std::make_unique<FakeStickerWindow>(windows);
         };

@@ -8,6 +8,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Files/DataFolderLock.h"
 #include "StiktoApp/Board/BoardServices.h"
+#include "TestSupport/PngBytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,12 +42,7 @@ protected:
     // A board of the last run: one text sticker and one image whose asset is there.
     void writeLastBoard()
     {
-        QImage picture(8, 8, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
+        const QByteArray png = TestSupport::filledPng({8, 8}, Qt::red);
         ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.png"), png));
         ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), R"({"version": 1, "stickers": [
             {"kind": "text", "text": "last run", "frame": {"x": 10, "y": 10, "width": 90, "height": 90}, "opacity": 1},

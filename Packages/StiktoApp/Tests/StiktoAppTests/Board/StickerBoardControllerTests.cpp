@@ -4,6 +4,7 @@
 #include "BoardControllerFixture.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QDir>
@@ -56,12 +57,7 @@ protected:
 
 TEST_F(StickerBoardControllerTest, RestoresAWrittenBoardAtItsFramesWithVisibilityGroupsAndScene)
 {
-    QImage picture(30, 20, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = TestSupport::filledPng({30, 20}, Qt::darkGreen);
     ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/0123456789abcdef0123456789abcdef.png"), png));
     // The grouped sticker is the hidden one, so that the ungrouped scene holds.
     ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), R"({"version": 1,
@@ -337,12 +333,7 @@ TEST_F(StickerBoardControllerTest, AnnouncedChangesReachTheApplicationOncePerTur
 
 TEST_F(StickerBoardControllerTest, PicturesComeBackAsCardsThatKeepTheirRecordsUntilClickedOneAtATime)
 {
-    QImage picture(30, 20, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = TestSupport::filledPng({30, 20}, Qt::darkGreen);
     const QString asset = StickerBoardStore::assetName(png, QStringLiteral("png"));
     ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + asset, png));
     const QByteArray written = QStringLiteral(R"({"version": 1,
@@ -409,12 +400,7 @@ TEST_F(StickerBoardControllerTest, PicturesComeBackAsCardsThatKeepTheirRecordsUn
 
 TEST_F(StickerBoardControllerTest, InSafeModeCardsStayCardsAndARestoreNamesThePicturesItDecodes)
 {
-    QImage picture(30, 20, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = TestSupport::filledPng({30, 20}, Qt::darkGreen);
     const QString asset = StickerBoardStore::assetName(png, QStringLiteral("png"));
     ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + asset, png));
     ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), QStringLiteral(R"({"version": 1, "stickers": [

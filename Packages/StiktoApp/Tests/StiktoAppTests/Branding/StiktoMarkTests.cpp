@@ -36,17 +36,17 @@ struct DesignPoint {
     bool covered;
 };
 const DesignPoint designPoints[] = {
-    {5.5, 14.5, true},   // the stem near its rounded end
-    {5.5, 10, true},     // the stem
-    {9, 3, true},        // the top of the bowl
-    {12.5, 6.5, true},   // its right side
-    {9, 10, true},       // where the bowl ends, below the dot
-    {9, 6.5, true},      // the dot
-    {9, 8.6, false},     // between the dot and the bowl
-    {7, 12, false},      // the opening towards the lower left
-    {12, 12, false},     // below the bowl on the right
-    {2, 9, false},       // left of the stem
-    {5.5, 16.5, false},  // past the stem's end
+    {.x = 5.5, .y = 14.5, .covered = true},   // the stem near its rounded end
+    {.x = 5.5, .y = 10, .covered = true},     // the stem
+    {.x = 9, .y = 3, .covered = true},        // the top of the bowl
+    {.x = 12.5, .y = 6.5, .covered = true},   // its right side
+    {.x = 9, .y = 10, .covered = true},       // where the bowl ends, below the dot
+    {.x = 9, .y = 6.5, .covered = true},      // the dot
+    {.x = 9, .y = 8.6, .covered = false},     // between the dot and the bowl
+    {.x = 7, .y = 12, .covered = false},      // the opening towards the lower left
+    {.x = 12, .y = 12, .covered = false},     // below the bowl on the right
+    {.x = 2, .y = 9, .covered = false},       // left of the stem
+    {.x = 5.5, .y = 16.5, .covered = false},  // past the stem's end
 };
 
 TEST(StiktoMark, StrokesFallWhereTheDesignPutsThem)

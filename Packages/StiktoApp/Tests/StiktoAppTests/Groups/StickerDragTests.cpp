@@ -51,16 +51,28 @@ TEST(StickerDrag, ReadsTheIdsOfItsOwnDropsOnly)
         std::optional<QList<QUuid>> expected;
     };
     const Case cases[] = {
-        {"three stickers", {a.get(), b.get(), lower.get()}, true, QList<QUuid>{first, second, second}},
-        {"only text and files", {text.get(), files.get()}, true, std::nullopt},
-        {"no items", {}, true, std::nullopt},
-        {"references among other items", {files.get(), a.get(), text.get()}, true, QList<QUuid>{first}},
-        {"undecodable data is left out",
-         {garbage.get(), b.get(), notUtf8.get(), braced.get()},
-         true,
-         QList<QUuid>{second}},
-        {"nothing readable is still a sticker drop", {garbage.get()}, true, QList<QUuid>{}},
-        {"another process's drop", {a.get(), b.get()}, false, std::nullopt},
+        {.name = "three stickers",
+         .items = {a.get(), b.get(), lower.get()},
+         .ownProcess = true,
+         .expected = QList<QUuid>{first, second, second}},
+        {.name = "only text and files",
+         .items = {text.get(), files.get()},
+         .ownProcess = true,
+         .expected = std::nullopt},
+        {.name = "no items", .items = {}, .ownProcess = true, .expected = std::nullopt},
+        {.name = "references among other items",
+         .items = {files.get(), a.get(), text.get()},
+         .ownProcess = true,
+         .expected = QList<QUuid>{first}},
+        {.name = "undecodable data is left out",
+         .items = {garbage.get(), b.get(), notUtf8.get(), braced.get()},
+         .ownProcess = true,
+         .expected = QList<QUuid>{second}},
+        {.name = "nothing readable is still a sticker drop",
+         .items = {garbage.get()},
+         .ownProcess = true,
+         .expected = QList<QUuid>{}},
+        {.name = "another process's drop", .items = {a.get(), b.get()}, .ownProcess = false, .expected = std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StickerDrag::stickerIDs(c.items, c.ownProcess), c.expected) << c.name;

@@ -65,17 +65,21 @@ TEST(StickerSceneJson, OneKnownKeyNamesTheCase)
     };
     const char* oneKey = Platform::Json::kInvalidNumberOfKeys;
     const Case cases[] = {
-        {R"({"group": {"_0": "6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b"}})", StickerScene::group(groupID)},
-        {R"({"group": {"_0": "6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b"}, "later": 1})", StickerScene::group(groupID)},
-        {R"({"ungrouped": {}})", StickerScene::ungrouped()},
-        {R"({"ungrouped": {"anything": [1, 2]}})", StickerScene::ungrouped()},
-        {R"({})", std::nullopt, oneKey},
-        {R"({"other": {}})", std::nullopt, oneKey},
-        {R"({"group": {"_0": "6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b"}, "ungrouped": {}})", std::nullopt, oneKey},
-        {R"({"ungrouped": "x"})", std::nullopt},
-        {R"({"group": {"_0": "nope"}})", std::nullopt},
-        {R"({"group": {}})", std::nullopt},
-        {R"("ungrouped")", std::nullopt},
+        {.json = R"({"group": {"_0": "6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b"}})",
+         .expected = StickerScene::group(groupID)},
+        {.json = R"({"group": {"_0": "6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b"}, "later": 1})",
+         .expected = StickerScene::group(groupID)},
+        {.json = R"({"ungrouped": {}})", .expected = StickerScene::ungrouped()},
+        {.json = R"({"ungrouped": {"anything": [1, 2]}})", .expected = StickerScene::ungrouped()},
+        {.json = R"({})", .expected = std::nullopt, .message = oneKey},
+        {.json = R"({"other": {}})", .expected = std::nullopt, .message = oneKey},
+        {.json = R"({"group": {"_0": "6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b"}, "ungrouped": {}})",
+         .expected = std::nullopt,
+         .message = oneKey},
+        {.json = R"({"ungrouped": "x"})", .expected = std::nullopt},
+        {.json = R"({"group": {"_0": "nope"}})", .expected = std::nullopt},
+        {.json = R"({"group": {}})", .expected = std::nullopt},
+        {.json = R"("ungrouped")", .expected = std::nullopt},
     };
     for (const Case& c : cases) {
         if (c.expected) {

@@ -352,7 +352,7 @@ TEST_F(StickerListModelTest, ThumbnailsAreMadeOncePerStickerAndOnlyKeptForLiveRo
     EXPECT_FALSE(model.thumbnails().contains(other));
 }
 
-TEST_F(StickerListModelTest, AThumbnailArrivingAfterTheModelIsGoneIsIgnored)
+TEST_F(StickerListModelTest, AThumbnailArrivingAfterTheModelIsGoneTouchesNoFreedModel)
 {
     file("/tmp/card.bin");
     {
@@ -361,7 +361,7 @@ TEST_F(StickerListModelTest, AThumbnailArrivingAfterTheModelIsGoneIsIgnored)
     }
     ASSERT_EQ(thumbnails.requests.size(), 1);
     thumbnails.deliverAll();  // must not touch the destroyed model
-    SUCCEED();
+    // Nothing to compare: a use of the freed object fails this under scripts/test-sanitized.
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The main window's controller without a display: its title, its keys, the
 // search field's commands, the refresh while shown and the group prompts.
 #include "AppLifecycle/DelegateFixture.h"
+#include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
@@ -71,7 +72,7 @@ struct MainWindowTest : DelegateFixture, ::testing::Test {
                 view = made.get();
                 return made;
             },
-            [] { return nullptr; }, scheduler, localization);
+            [] { return nullptr; }, scheduler, localization, Platform::ScreenList::system());
     }
 
     QUuid pinNote(const QString& text)
@@ -118,14 +119,32 @@ TEST_F(MainWindowTest, CommandAloneWithFOneTwoThreeActsAndAnyOtherModifierPasses
         bool handled;
     };
     for (const Row& row : {
-             Row{StiktoMainWindow::keyCode2, Qt::ControlModifier, false, true},
-             Row{StiktoMainWindow::keyCode2, Qt::ControlModifier | Qt::ShiftModifier, false, false},
-             Row{StiktoMainWindow::keyCode2, Qt::ControlModifier | Qt::AltModifier, false, false},
-             Row{StiktoMainWindow::keyCode2, Qt::ControlModifier | Qt::MetaModifier, false, false},
-             Row{StiktoMainWindow::keyCode2, Qt::ControlModifier, true, false},
-             Row{StiktoMainWindow::keyCode2, Qt::NoModifier, false, false},
-             Row{StiktoMainWindow::keyCode2, Qt::ControlModifier | Qt::KeypadModifier, false, true},
-             Row{4, Qt::ControlModifier, false, false},
+             Row{.key = StiktoMainWindow::keyCode2,
+            .modifiers = Qt::ControlModifier,
+            .capsLock = false,
+            .handled = true},
+             Row{.key = StiktoMainWindow::keyCode2,
+             .modifiers = Qt::ControlModifier | Qt::ShiftModifier,
+             .capsLock = false,
+             .handled = false},
+             Row{.key = StiktoMainWindow::keyCode2,
+             .modifiers = Qt::ControlModifier | Qt::AltModifier,
+             .capsLock = false,
+             .handled = false},
+             Row{.key = StiktoMainWindow::keyCode2,
+             .modifiers = Qt::ControlModifier | Qt::MetaModifier,
+             .capsLock = false,
+             .handled = false},
+             Row{.key = StiktoMainWindow::keyCode2,
+             .modifiers = Qt::ControlModifier,
+             .capsLock = true,
+             .handled = false},
+             Row{.key = StiktoMainWindow::keyCode2, .modifiers = Qt::NoModifier, .capsLock = false, .handled = false},
+             Row{.key = StiktoMainWindow::keyCode2,
+             .modifiers = Qt::ControlModifier | Qt::KeypadModifier,
+             .capsLock = false,
+             .handled = true},
+             Row{.key = 4, .modifiers = Qt::ControlModifier, .capsLock = false, .handled = false},
          }) {
         window->setSection(Section::desktop);
         EXPECT_EQ(window->handleKey(row.key, row.modifiers, row.capsLock), row.handled);
@@ -243,7 +262,7 @@ TEST_F(MainWindowTest, TheRealWindowShowsEachPaneAndItsTitle)
             widget = made.get();
             return made;
         },
-        [] { return nullptr; }, scheduler, localization);
+        [] { return nullptr; }, scheduler, localization, Platform::ScreenList::system());
     real.show();
     ASSERT_TRUE(widget);
     EXPECT_TRUE(widget->isVisible());
@@ -269,7 +288,7 @@ TEST_F(MainWindowTest, EveryShowPutsTheWindowBackAtItsRememberedFrame)
             shown = made.get();
             return made;
         },
-        [] { return nullptr; }, scheduler, localization);
+        [] { return nullptr; }, scheduler, localization, Platform::ScreenList::system());
     framed.show();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->placed, QRect(300, 200, 760, 540));

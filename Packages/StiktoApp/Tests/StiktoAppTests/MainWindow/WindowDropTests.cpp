@@ -3,6 +3,7 @@
 // drag is over the window, and lets clicks and sticker drags through.
 #include "AppLifecycle/DelegateFixture.h"
 #include "NebrikPasteboard/PasteboardMimeTypes.h"
+#include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/WindowDropView.h"
 
@@ -30,7 +31,7 @@ struct WindowDropTest : DelegateFixture, ::testing::Test {
         window = std::make_unique<StiktoMainWindow>(
             stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
             std::move(actions), [](StiktoMainWindow&) { return nullptr; }, [] { return nullptr; }, scheduler,
-            localization);
+            localization, Platform::ScreenList::system());
     }
 };
 

@@ -24,8 +24,10 @@ TEST(DragEdgeWatch, ThePanelEdgeIsTheBandAtTheTopOfTheScreenUnderThePointer)
         bool atEdge;
     };
     const QList<Case> cases{
-        {{700, 899}, true},  {{700, 870}, true},  {{700, 869}, false},  {{700, 10}, false},
-        {{1800, 590}, true}, {{1800, 576}, true}, {{1800, 575}, false}, {{-50, 899}, false},
+        {.point = {700, 899}, .atEdge = true},   {.point = {700, 870}, .atEdge = true},
+        {.point = {700, 869}, .atEdge = false},  {.point = {700, 10}, .atEdge = false},
+        {.point = {1800, 590}, .atEdge = true},  {.point = {1800, 576}, .atEdge = true},
+        {.point = {1800, 575}, .atEdge = false}, {.point = {-50, 899}, .atEdge = false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DragEdgeWatch::isAtPanelEdge(c.point, screens), c.atEdge) << c.point.x() << "," << c.point.y();

@@ -21,22 +21,22 @@ TEST(DropContent, ADragIsAcceptableWhenItOffersOneOfThePinnableTypes)
         bool acceptable;
     };
     const QList<Case> cases{
-        {{"text/uri-list"}, true},
-        {{"text/plain"}, true},
-        {{"text/plain;charset=utf-8"}, true},
-        {{"image/png"}, true},
-        {{"image/jpeg"}, true},
-        {{"image/gif"}, true},
-        {{"image/tiff"}, true},
-        {{"text/html"}, true},
-        {{"text/rtf"}, true},
-        {{"application/x-color"}, true},
-        {{"application/x-unpinnable", "image/png"}, true},
-        {{"application/x-unpinnable"}, false},
-        {{"application/pdf"}, false},
-        {{"application/x-stikto-sticker-reference"}, false},
-        {{"x-kde-passwordManagerHint"}, false},
-        {{}, false},
+        {.types = {"text/uri-list"}, .acceptable = true},
+        {.types = {"text/plain"}, .acceptable = true},
+        {.types = {"text/plain;charset=utf-8"}, .acceptable = true},
+        {.types = {"image/png"}, .acceptable = true},
+        {.types = {"image/jpeg"}, .acceptable = true},
+        {.types = {"image/gif"}, .acceptable = true},
+        {.types = {"image/tiff"}, .acceptable = true},
+        {.types = {"text/html"}, .acceptable = true},
+        {.types = {"text/rtf"}, .acceptable = true},
+        {.types = {"application/x-color"}, .acceptable = true},
+        {.types = {"application/x-unpinnable", "image/png"}, .acceptable = true},
+        {.types = {"application/x-unpinnable"}, .acceptable = false},
+        {.types = {"application/pdf"}, .acceptable = false},
+        {.types = {"application/x-stikto-sticker-reference"}, .acceptable = false},
+        {.types = {"x-kde-passwordManagerHint"}, .acceptable = false},
+        {.types = {}, .acceptable = false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DropContent::isAcceptable(c.types), c.acceptable) << c.types.join(u',').toStdString();

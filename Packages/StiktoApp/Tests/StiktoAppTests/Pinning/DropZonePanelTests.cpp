@@ -151,9 +151,9 @@ TEST_F(DropZonePanelTest, LeavingHidesAfterTheDelayUnlessTheDragComesBackOrStays
     };
     // The card spans x 570 to 830; 30 points off its right edge is near, 50 is not.
     const QList<Case> cases{
-        {"50 points away", {880, 850}, false, false},
-        {"30 points away", {860, 850}, false, true},
-        {"back within the delay", {880, 850}, true, true},
+        {.name = "50 points away", .pointerAfterLeaving = {880, 850}, .comesBack = false, .staysShown = false},
+        {.name = "30 points away", .pointerAfterLeaving = {860, 850}, .comesBack = false, .staysShown = true},
+        {.name = "back within the delay", .pointerAfterLeaving = {880, 850}, .comesBack = true, .staysShown = true},
     };
     for (const Case& c : cases) {
         showAtTheTray();

@@ -61,11 +61,18 @@ TEST_F(PinComposerTest, EachModeStartsWithItsOwnText)
         QString clipboard;
         QString text;
     };
-    for (const Row& row :
-         {Row{"web page, address on the clipboard", PinComposerMode::webPage, u"  https://example.com/a \n"_qs,
-              u"https://example.com/a"_qs},
-          Row{"web page, ordinary text", PinComposerMode::webPage, u"just words"_qs, QString()},
-          Row{"note, address on the clipboard", PinComposerMode::note, u"https://example.com"_qs, QString()}}) {
+    for (const Row& row : {Row{.name = "web page, address on the clipboard",
+                          .mode = PinComposerMode::webPage,
+                          .clipboard = u"  https://example.com/a \n"_qs,
+                          .text = u"https://example.com/a"_qs},
+                           Row{.name = "web page, ordinary text",
+                           .mode = PinComposerMode::webPage,
+                           .clipboard = u"just words"_qs,
+                           .text = QString()},
+                           Row{.name = "note, address on the clipboard",
+                           .mode = PinComposerMode::note,
+                           .clipboard = u"https://example.com"_qs,
+                           .text = QString()}}) {
         SCOPED_TRACE(row.name);
         setClipboardText(row.clipboard);
         if (panel)
@@ -83,9 +90,10 @@ TEST_F(PinComposerTest, TypedTextDecidesWhatIsPinnedAndTheWindowCloses)
         PinnedContentPayload::Kind kind;
         bool asWebPage;
     };
-    for (const Row& row : {Row{u"  example.com/page \n"_qs, PinnedContentPayload::Kind::link, true},
-                           Row{u"buy milk\nand bread"_qs, PinnedContentPayload::Kind::text, false},
-                           Row{u"#FF8800 #112233"_qs, PinnedContentPayload::Kind::color, false}}) {
+    for (const Row& row :
+         {Row{.typed = u"  example.com/page \n"_qs, .kind = PinnedContentPayload::Kind::link, .asWebPage = true},
+          Row{.typed = u"buy milk\nand bread"_qs, .kind = PinnedContentPayload::Kind::text, .asWebPage = false},
+          Row{.typed = u"#FF8800 #112233"_qs, .kind = PinnedContentPayload::Kind::color, .asWebPage = false}}) {
         pinned.clear();
         show(PinComposerMode::webPage);
         composer.model().setText(row.typed);
@@ -106,10 +114,12 @@ TEST_F(PinComposerTest, ThePinButtonNamesWhatWouldBePinned)
         QString typed;
         bool webPage;
     };
-    for (const Row& row :
-         {Row{PinComposerMode::webPage, QString(), true}, Row{PinComposerMode::webPage, "  ", true},
-          Row{PinComposerMode::webPage, "example.com", true}, Row{PinComposerMode::webPage, "just words", false},
-          Row{PinComposerMode::note, QString(), false}, Row{PinComposerMode::note, "https://example.com", true}}) {
+    for (const Row& row : {Row{.mode = PinComposerMode::webPage, .typed = QString(), .webPage = true},
+                           Row{.mode = PinComposerMode::webPage, .typed = "  ", .webPage = true},
+                           Row{.mode = PinComposerMode::webPage, .typed = "example.com", .webPage = true},
+                           Row{.mode = PinComposerMode::webPage, .typed = "just words", .webPage = false},
+                           Row{.mode = PinComposerMode::note, .typed = QString(), .webPage = false},
+                           Row{.mode = PinComposerMode::note, .typed = "https://example.com", .webPage = true}}) {
         show(row.mode);
         composer.model().setText(row.typed);
         EXPECT_EQ(composer.model().buttonPinsWebPage(), row.webPage)

@@ -6,10 +6,10 @@
 // without losing an image, a copy in another D-Bus session leaves the folder
 // alone, the pin history records, closes and reopens, and a video on the
 // board plays once the media module has loaded after the restore.
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,17 +56,6 @@ QRect toX(const QJsonObject& frame)
     const int height = frame.value("height").toInt();
     return QRect(frame.value("x").toInt(), screenHeight - frame.value("y").toInt() - height,
                  frame.value("width").toInt(), height);
-}
-
-QByteArray png(QColor color, QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 QString assetName(const QByteArray& bytes)
@@ -193,7 +182,7 @@ QByteArray handWrittenBoard(const QString& asset)
 
 TEST_F(BoardScenario, AHandWrittenBoardComesBackAtItsFramesWithTheHiddenStickerUnmapped)
 {
-    const QByteArray green = png(QColor(47, 157, 74), {120, 80});
+    const QByteArray green = TestSupport::filledPng({120, 80}, QColor(47, 157, 74));
     ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(green), green));
     ASSERT_TRUE(write(QStringLiteral("board.json"), handWrittenBoard(assetName(green))));
     start();
@@ -271,7 +260,7 @@ TEST_F(BoardScenario, AVideoOnTheBoardComesBackAfterTheTrayIconAndPlaysOnceItsMo
                   60000)
                   .exitCode,
               0);
-    const QByteArray green = png(QColor(47, 157, 74), {120, 80});
+    const QByteArray green = TestSupport::filledPng({120, 80}, QColor(47, 157, 74));
     ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(green), green));
     const QByteArray board = QStringLiteral(R"({"version": 1, "stickers": [
   {"kind": "image", "asset": "%1", "title": "green", "baseSize": {"width": 120, "height": 80},
@@ -388,7 +377,7 @@ TEST_F(BoardScenario, AStickerMovedByTheWindowSystemIsSavedByThePoll)
 
 TEST_F(BoardScenario, ADamagedBoardIsSetAsideWholeAndNoImageIsLostUntilAGoodBoardCollectsStrays)
 {
-    const QByteArray green = png(QColor(47, 157, 74), {120, 80});
+    const QByteArray green = TestSupport::filledPng({120, 80}, QColor(47, 157, 74));
     const QByteArray damaged = handWrittenBoard(assetName(green)).left(200);
     ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(green), green));
     ASSERT_TRUE(write(QStringLiteral("assets/stray.png"), "not referenced by anything"));
@@ -400,7 +389,7 @@ TEST_F(BoardScenario, ADamagedBoardIsSetAsideWholeAndNoImageIsLostUntilAGoodBoar
 
     // A new pin of an image file, and the saves after it.
     const QString picture = m_home.path() + QStringLiteral("/blue.png");
-    ASSERT_TRUE(TestSupport::writeFile(picture, png(Qt::blue, {90, 60})));
+    ASSERT_TRUE(TestSupport::writeFile(picture, TestSupport::filledPng({90, 60}, Qt::blue)));
     open(QUrl::fromLocalFile(picture).toString());
     ASSERT_TRUE(waitUntil([&] { return stickers().size() == 1; }, timeoutMs));
     stop(SIGTERM);
@@ -418,7 +407,7 @@ TEST_F(BoardScenario, ADamagedBoardIsSetAsideWholeAndNoImageIsLostUntilAGoodBoar
 
 TEST_F(BoardScenario, ACopyInAnotherSessionNeitherRestoresNorWritesAndSaysSo)
 {
-    const QByteArray green = png(QColor(47, 157, 74), {120, 80});
+    const QByteArray green = TestSupport::filledPng({120, 80}, QColor(47, 157, 74));
     ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(green), green));
     ASSERT_TRUE(write(QStringLiteral("board.json"), handWrittenBoard(assetName(green))));
     start();
@@ -514,7 +503,7 @@ TEST_F(BoardScenario, TheHistoryRecordsPinsAndClosesReopensInPlaceAndKeepsFavour
 
     // An image file, closed by a double click where it stands.
     const QString picture = m_home.path() + QStringLiteral("/orange.png");
-    ASSERT_TRUE(TestSupport::writeFile(picture, png(QColor(230, 140, 30), {140, 100})));
+    ASSERT_TRUE(TestSupport::writeFile(picture, TestSupport::filledPng({140, 100}, QColor(230, 140, 30))));
     open(QUrl::fromLocalFile(picture).toString());
     ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("orange.png")).size() == 1; }, timeoutMs));
     const Window image = viewable(QStringLiteral("orange.png"))[0];

@@ -6,9 +6,9 @@
 // longest unanswered call and the program's peak memory (VmHWM) under a bound
 // that a frozen or unbounded program misses by far.
 #include "Scenarios/Responsiveness.h"
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -47,17 +47,6 @@ constexpr int timeoutMs = 60000 * slowdown;
 // is 100 ms; the bound leaves room for gdbus's own start and a loaded
 // two-core machine, and a frozen program misses it by seconds.
 constexpr double answerBoundMs = 1500 * slowdown;
-
-QByteArray png(QColor color, QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 class HostileInputScenario : public ::testing::Test {
 protected:
@@ -245,7 +234,8 @@ TEST_F(HostileInputScenario, FiveHundredPictureStickersAreRestoredWhileTheProgra
     constexpr int count = 500;
     QJsonArray stickers;
     for (int i = 0; i < count; ++i) {
-        const QByteArray picture = png(QColor::fromHsv((i * 7) % 360, 40 + i % 200, 220), {320, 200});
+        const QByteArray picture =
+            TestSupport::filledPng({320, 200}, QColor::fromHsv((i * 7) % 360, 40 + i % 200, 220));
         const QString asset =
             QString::fromLatin1(QCryptographicHash::hash(picture, QCryptographicHash::Sha256).toHex().left(32)) +
             QStringLiteral(".png");
@@ -285,7 +275,8 @@ TEST_F(HostileInputScenario, HundredsOfImageFilesInOneOpenCallArePinnedWhileTheP
     QStringList uris;
     for (int i = 0; i < 300; ++i) {
         const QString path = folder + QStringLiteral("/picture-%1.png").arg(i);
-        ASSERT_TRUE(TestSupport::writeFile(path, png(QColor::fromHsv((i * 7) % 360, 160, 200), {640, 400})));
+        ASSERT_TRUE(
+            TestSupport::writeFile(path, TestSupport::filledPng({640, 400}, QColor::fromHsv((i * 7) % 360, 160, 200))));
         uris << QUrl::fromLocalFile(path).toString();
     }
     start();

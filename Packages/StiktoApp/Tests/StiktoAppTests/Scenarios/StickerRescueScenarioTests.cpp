@@ -4,10 +4,10 @@
 // it, the board file and its pictures stay as they were, and Escape on a
 // sticker's context menu only closes the menu.
 #include "StickerWindows.h"
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/ScenarioDesktop.h"
 #include "TestSupport/TestSupport.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,17 +35,6 @@ constexpr int screenHeight = 800;
 
 using StickerScenarios::windowInfo;
 using Window = StickerScenarios::WindowInfo;
-
-QByteArray png(QColor color, QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QString assetName(const QByteArray& bytes)
 {
@@ -148,9 +137,9 @@ protected:
 
 TEST_F(StickerRescueScenario, APictureThatCrashesTheProgramComesBackAsACardAndTheBoardIsKept)
 {
-    const QByteArray sound = png(QColor(47, 157, 74), {160, 100});
+    const QByteArray sound = TestSupport::filledPng({160, 100}, QColor(47, 157, 74));
     // Any decoder reads a PNG to its end chunk; the hook looks for its mark after it.
-    const QByteArray sick = png(QColor(200, 40, 40), {160, 100}) + "NEBRIK-CRASH-ON-DECODE";
+    const QByteArray sick = TestSupport::filledPng({160, 100}, QColor(200, 40, 40)) + "NEBRIK-CRASH-ON-DECODE";
     ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(sound), sound));
     ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(sick), sick));
     const QByteArray boardFile = QStringLiteral(R"({"version": 1, "stickers": [
@@ -227,7 +216,7 @@ TEST_F(StickerRescueScenario, APictureThatCrashesTheProgramComesBackAsACardAndTh
 
 TEST_F(StickerRescueScenario, TheBoardFileAndItsPicturesAreByteForByteWhatTheyWereAfterACardStart)
 {
-    const QByteArray sick = png(QColor(200, 40, 40), {160, 100}) + "NEBRIK-CRASH-ON-DECODE";
+    const QByteArray sick = TestSupport::filledPng({160, 100}, QColor(200, 40, 40)) + "NEBRIK-CRASH-ON-DECODE";
     ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(sick), sick));
     const QByteArray boardFile = QStringLiteral(R"({"version": 1, "stickers": [
   {"kind": "text", "text": "Kept", "title": "Kept", "frame": {"x": 20, "y": 120, "width": 200, "height": 100}, "opacity": 1},
@@ -266,7 +255,7 @@ TEST_F(StickerRescueScenario, TheBoardFileAndItsPicturesAreByteForByteWhatTheyWe
 
 TEST_F(StickerRescueScenario, SafeModeShowsPicturesAsCardsThatStayCards)
 {
-    const QByteArray sound = png(QColor(47, 157, 74), {160, 100});
+    const QByteArray sound = TestSupport::filledPng({160, 100}, QColor(47, 157, 74));
     ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(sound), sound));
     const QByteArray boardFile = QStringLiteral(R"({"version": 1, "stickers": [
   {"kind": "image", "asset": "%1", "title": "sound", "frame": {"x": 20, "y": 320, "width": 160, "height": 100}, "opacity": 1}

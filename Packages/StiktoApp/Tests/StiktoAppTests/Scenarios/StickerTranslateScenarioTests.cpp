@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -125,6 +126,31 @@ protected:
         if (shown)
             *shown = crop;
         return tesseract(cropPath);
+    }
+    // Presses a key on the sticker, then waits until what tesseract reads in it
+    // passes `reads`. The last reading goes to `text` (and the sticker's picture
+    // to `shown`); a failure names it and the program's log.
+    testing::AssertionResult pressUntilStickerReads(const QString& keyName, const QRect& frame, const QString& name,
+                                                    const std::function<bool(const QString&)>& reads, int timeoutMs,
+                                                    QString* text = nullptr, QImage* shown = nullptr)
+    {
+        key(keyName);
+        QString read;
+        const bool passed = waitUntil(
+            [&] {
+                read = readShown(frame, name, shown);
+                return reads(read);
+            },
+            timeoutMs);
+        if (text)
+            *text = read;
+        if (passed)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "read \"" << read.toStdString() << "\"\n" << log().toStdString();
+    }
+    static bool readsEnglish(const QString& text)
+    {
+        return text.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
     }
     // What tesseract reads in an area of a screenshot, enlarged for small type.
     QString readArea(const QImage& screen, const QRect& area, const QString& name, bool sparse = false)
@@ -281,38 +307,23 @@ protected:
 TEST_F(StickerTranslateScenario, TLaysTheEnglishOverThePictureAndShiftTTogglesIt)
 {
     const QRect frame = pinSpanish();
-    key(QStringLiteral("t"));
     QString text;
     QImage shown;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            text = readShown(frame, QStringLiteral("sticker-translate-english"), &shown);
-            return text.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
-        },
-        30000))
-        << text.toStdString() << "\n"
-        << log().toStdString();
+    ASSERT_TRUE(pressUntilStickerReads(QStringLiteral("t"), frame, QStringLiteral("sticker-translate-english"),
+                                       readsEnglish, 30000, &text, &shown));
     // Beside the lines the picture keeps its pale paper.
     EXPECT_TRUE(isPale(shown.pixelColor(shown.width() - 6, shown.height() / 2)))
         << shown.pixelColor(shown.width() - 6, shown.height() / 2).name().toStdString();
     EXPECT_TRUE(isPale(shown.pixelColor(shown.width() - 6, 6)));
 
-    key(QStringLiteral("shift+t"));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            text = readShown(frame, QStringLiteral("sticker-translate-hidden"));
-            return text.contains(QStringLiteral("gato")) && !text.contains(QStringLiteral("cat"));
+    EXPECT_TRUE(pressUntilStickerReads(
+        QStringLiteral("shift+t"), frame, QStringLiteral("sticker-translate-hidden"),
+        [](const QString& read) {
+            return read.contains(QStringLiteral("gato")) && !read.contains(QStringLiteral("cat"));
         },
-        60000))
-        << text.toStdString();
-    key(QStringLiteral("shift+t"));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            text = readShown(frame, QStringLiteral("sticker-translate-shown-again"));
-            return text.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
-        },
-        60000))
-        << text.toStdString();
+        60000));
+    EXPECT_TRUE(pressUntilStickerReads(QStringLiteral("shift+t"), frame,
+                                       QStringLiteral("sticker-translate-shown-again"), readsEnglish, 60000));
 
     // The row's copy button puts the English text on the clipboard.
     clearClipboard();
@@ -347,16 +358,9 @@ TEST_F(StickerTranslateScenario, TLaysTheEnglishOverThePictureAndShiftTTogglesIt
 TEST_F(StickerTranslateScenario, ReturnCopiesTheTranslatedPicture)
 {
     const QRect frame = pinSpanish();
-    key(QStringLiteral("t"));
     QString text;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            text = readShown(frame, QStringLiteral("sticker-translate-before-copy"));
-            return text.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
-        },
-        30000))
-        << text.toStdString() << "\n"
-        << log().toStdString();
+    ASSERT_TRUE(pressUntilStickerReads(QStringLiteral("t"), frame, QStringLiteral("sticker-translate-before-copy"),
+                                       readsEnglish, 30000, &text));
     key(QStringLiteral("Return"));
     const QString copied = m_home.path() + QStringLiteral("/copied.png");
     EXPECT_TRUE(waitUntil(
@@ -438,15 +442,9 @@ TEST_F(StickerTranslateScenario, ANumberUnderAMosaicStaysHidden)
         waitUntil([&] { return !showsNumber(text = readShown(frame, QStringLiteral("sticker-translate-mosaic"))); },
                   60000))
         << text.toStdString();
-    key(QStringLiteral("shift+t"));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            text = readShown(frame, QStringLiteral("sticker-translate-mosaic-translated"));
-            return text.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
-        },
-        30000))
-        << text.toStdString() << "\n"
-        << log().toStdString();
+    ASSERT_TRUE(pressUntilStickerReads(QStringLiteral("shift+t"), frame,
+                                       QStringLiteral("sticker-translate-mosaic-translated"), readsEnglish, 30000,
+                                       &text));
     EXPECT_FALSE(showsNumber(text)) << text.toStdString();
 
     key(QStringLiteral("Return"));

@@ -4,6 +4,7 @@
 // a new refusal without reopening.
 #include "AppLifecycle/DelegateFixture.h"
 #include "NebrikShared/Shared/Settings/SettingsOpenTarget.h"
+#include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "StiktoApp/AppLifecycle/ApplicationRequest.h"
 #include "StiktoApp/Settings/StiktoSettingsPageModels.h"
 
@@ -44,6 +45,8 @@ protected:
         desktop.stickers.screens = &screens;
         desktop.stickers.defaults = &defaults;
         desktop.stickers.scheduler = &scheduler;
+        desktop.stickers.analyzer = &NebrikShared::ImageAnalyzer::shared();
+        desktop.stickers.pasteboard = &clipboard;
         desktop.stickers.makeWindow = [this](NebrikShared::PinnedImageWindowController&) {
             return std::make_unique<FakeStickerWindow>(windows);
         };

@@ -95,14 +95,15 @@ TEST(StiktoSettingsRootModel, TabCyclesTheFourSectionsBothWays)
         bool backwards;
         SettingsSection to;
     };
-    for (const Step& step : {Step{SettingsSection::general, false, SettingsSection::pin},
-                             Step{SettingsSection::shortcuts, false, SettingsSection::about},
-                             Step{SettingsSection::about, false, SettingsSection::general},
-                             Step{SettingsSection::general, true, SettingsSection::about},
-                             Step{SettingsSection::pin, true, SettingsSection::general},
-                             // A section the window does not show: back to general.
-                             Step{SettingsSection::translation, false, SettingsSection::general},
-                             Step{SettingsSection::privacy, true, SettingsSection::general}}) {
+    for (const Step& step :
+         {Step{.from = SettingsSection::general, .backwards = false, .to = SettingsSection::pin},
+          Step{.from = SettingsSection::shortcuts, .backwards = false, .to = SettingsSection::about},
+          Step{.from = SettingsSection::about, .backwards = false, .to = SettingsSection::general},
+          Step{.from = SettingsSection::general, .backwards = true, .to = SettingsSection::about},
+          Step{.from = SettingsSection::pin, .backwards = true, .to = SettingsSection::general},
+          // A section the window does not show: back to general.
+          Step{.from = SettingsSection::translation, .backwards = false, .to = SettingsSection::general},
+          Step{.from = SettingsSection::privacy, .backwards = true, .to = SettingsSection::general}}) {
         navigator.setSelection(step.from);
         root.model->cycleSection(step.backwards);
         EXPECT_EQ(navigator.selection(), step.to) << toRaw(step.from).toStdString();

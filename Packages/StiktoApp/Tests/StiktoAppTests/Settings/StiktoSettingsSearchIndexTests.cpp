@@ -66,17 +66,24 @@ const QStringList pinKeys{"stikto.settings.restore",
 
 INSTANTIATE_TEST_SUITE_P(
     Builds, SearchCatalogue,
-    ::testing::Values(CatalogueCase{"directWithUpdater", BuildTarget::stiktoDirect, true,
-                                    generalKeys + QStringList{"general.autoUpdate"} + pinKeys + actionKeys() +
-                                        QStringList{"stikto.shortcuts.groupHotkeys", "about.privacy", "about.website",
-                                                    "update.autoCheck", "update.checkNow"}},
+    ::testing::Values(CatalogueCase{.name = "directWithUpdater",
+                                    .target = BuildTarget::stiktoDirect,
+                                    .hasUpdater = true,
+                                    .keys = generalKeys + QStringList{"general.autoUpdate"} + pinKeys + actionKeys() +
+                                            QStringList{"stikto.shortcuts.groupHotkeys", "about.privacy",
+                                                        "about.website", "update.autoCheck", "update.checkNow"}},
                       // Linux: no update controller, so no update entries.
-                      CatalogueCase{"directOnLinux", BuildTarget::stiktoDirect, false,
-                                    generalKeys + pinKeys + actionKeys() +
-                                        QStringList{"stikto.shortcuts.groupHotkeys", "about.privacy", "about.website"}},
-                      CatalogueCase{"appStore", BuildTarget::stiktoAppStore, true,
-                                    generalKeys + pinKeys + actionKeys() +
-                                        QStringList{"stikto.shortcuts.groupHotkeys", "about.privacy"}}),
+                      CatalogueCase{.name = "directOnLinux",
+                                    .target = BuildTarget::stiktoDirect,
+                                    .hasUpdater = false,
+                                    .keys = generalKeys + pinKeys + actionKeys() +
+                                            QStringList{"stikto.shortcuts.groupHotkeys", "about.privacy",
+                                                        "about.website"}},
+                      CatalogueCase{.name = "appStore",
+                                    .target = BuildTarget::stiktoAppStore,
+                                    .hasUpdater = true,
+                                    .keys = generalKeys + pinKeys + actionKeys() +
+                                            QStringList{"stikto.shortcuts.groupHotkeys", "about.privacy"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StiktoSettingsSearchIndex, CountsAndTargets)

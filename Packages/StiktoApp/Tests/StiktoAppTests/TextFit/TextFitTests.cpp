@@ -9,6 +9,8 @@
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsSearchResults.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
 #include "StiktoApp/MainWindow/UI/MainWindowWidget.h"
@@ -92,7 +94,8 @@ protected:
             stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
             std::move(actions),
             [](StiktoMainWindow& controller) { return std::make_unique<MainWindowWidget>(controller); },
-            [] { return nullptr; }, scheduler, NebrikShared::LocalizationManager::shared());
+            [] { return nullptr; }, scheduler, NebrikShared::LocalizationManager::shared(),
+            Platform::ScreenList::system());
     }
 };
 
@@ -127,7 +130,7 @@ TEST_P(TextFitTest, TheSettingsWindowPagesAndSearch)
 {
     NebrikShared::SettingsStore store{defaults};
     StiktoPreferencesStore preferences{defaults};
-    StiktoSettingsWindow settings([] {}, screens, defaults);
+    StiktoSettingsWindow settings([] {}, screens, Platform::Pasteboard::general(), defaults);
     settings.show(std::make_unique<StiktoSettingsRootModel>(store, preferences, nullptr, std::set<StiktoHotkeyAction>{},
                                                             StiktoSettingsRootModel::Callbacks{}, scheduler,
                                                             NebrikShared::LocalizationManager::shared()),

@@ -8,7 +8,7 @@
 #include "NebrikCore/Translation/DictionaryEntry.h"
 #include "NebrikCore/Translation/TranslationError.h"
 #include "NebrikCore/Translation/TranslationProviderConfiguration.h"
-#include "NebrikShared/Capture/Translation/TranslationPipeline.h"
+#include "NebrikShared/Capture/PictureTranslation/TranslationPipeline.h"
 
 #include <QImage>
 #include <QList>

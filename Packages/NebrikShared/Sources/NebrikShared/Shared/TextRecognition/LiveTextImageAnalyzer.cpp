@@ -8,8 +8,8 @@
 
 namespace NebrikShared {
 
-LiveTextImageAnalyzer::LiveTextImageAnalyzer(ImageAnalyzing* analyzer, QObject* parent)
-    : QObject(parent), m_analyzer(analyzer ? *analyzer : ImageAnalyzer::shared())
+LiveTextImageAnalyzer::LiveTextImageAnalyzer(ImageAnalyzing& analyzer, QObject* parent)
+    : QObject(parent), m_analyzer(analyzer)
 {}
 
 LiveTextImageAnalyzer::~LiveTextImageAnalyzer()

@@ -25,8 +25,8 @@ class LiveTextOverlay;
 class LiveTextImageAnalyzer : public QObject {
     Q_OBJECT
 public:
-    // The program's shared analyser unless another is given (tests).
-    explicit LiveTextImageAnalyzer(ImageAnalyzing* analyzer = nullptr, QObject* parent = nullptr);
+    // Recognises with `analyzer`, which must outlive it.
+    explicit LiveTextImageAnalyzer(ImageAnalyzing& analyzer, QObject* parent = nullptr);
     ~LiveTextImageAnalyzer() override;
 
     // Empties the overlay at once and analyses the image for it; on success the

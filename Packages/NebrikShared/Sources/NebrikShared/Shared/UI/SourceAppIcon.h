@@ -12,7 +12,6 @@ namespace NebrikShared::SourceAppIcon {
 // None without a bundle identifier (a desktop-file id), when no desktop file has
 // that id, or when neither its icon nor the theme's generic application icon can
 // be found. An icon path is only read when it names a regular file.
-std::optional<QIcon> image(const NebrikCore::SourceApp& app,
-                           const Platform::ApplicationCatalog& catalog = Platform::ApplicationCatalog::system());
+std::optional<QIcon> image(const NebrikCore::SourceApp& app, const Platform::ApplicationCatalog& catalog);
 
 }  // namespace NebrikShared::SourceAppIcon

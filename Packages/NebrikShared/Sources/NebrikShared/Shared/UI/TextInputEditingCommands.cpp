@@ -51,7 +51,7 @@ bool hasTextSelection(const QObject* responder)
     return false;
 }
 
-bool performIfNeeded(const QKeyEvent& event, bool transientCopies)
+bool performIfNeeded(const QKeyEvent& event, bool transientCopies, Platform::Pasteboard& pasteboard)
 {
     const std::optional<EditAction> action = selector(event);
     if (!action)
@@ -63,7 +63,7 @@ bool performIfNeeded(const QKeyEvent& event, bool transientCopies)
     if (isTextView(responder) && !hasTextSelection(responder))
         return false;
     const OwnPasteboardWrite kind = transientCopies ? OwnPasteboardWrite::transient : OwnPasteboardWrite::derived;
-    return OwnPasteboard::relay(kind, Platform::Pasteboard::general(), nullptr, Platform::MainBundle::identifier(),
+    return OwnPasteboard::relay(kind, pasteboard, nullptr, Platform::MainBundle::identifier(),
                                 [&] { return ResponderChain::send(*action, responder); })
         .handled;
 }

@@ -14,6 +14,10 @@
 class QKeyEvent;
 class QObject;
 
+namespace Platform {
+class Pasteboard;
+}
+
 namespace NebrikShared {
 
 namespace TextInputEditingCommands {
@@ -26,7 +30,7 @@ std::optional<EditAction> selector(const QKeyEvent& event);
 // handled. A copy or cut with nothing selected in a text field is not handled,
 // so that the event goes on. Copies are marked transient when asked, else as
 // derived from the user's content.
-bool performIfNeeded(const QKeyEvent& event, bool transientCopies);
+bool performIfNeeded(const QKeyEvent& event, bool transientCopies, Platform::Pasteboard& pasteboard);
 
 // The object is a text field or text view with a non-empty selection.
 bool hasTextSelection(const QObject* responder);

@@ -6,6 +6,7 @@
 #include "NebrikShared/Capture/PinnedContent/File/UI/PinnedFileView.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedCardPointer.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -191,7 +192,7 @@ TEST(PinnedColorView, ClickOnASwatchCopiesItsHexAndAnEmptyCellNothing)
     for (int i = 1; i < 7; ++i)
         colors.append(PinnedColor(i / 10.0, 0.2, 0.4, 1));
     Platform::ManualScheduler clock;
-    PinnedColorView view(colors, session, clock, {});
+    PinnedColorView view(colors, session, clock, &Platform::Pasteboard::general(), {});
     view.resize(6 * 104, 2 * 148);
     QGuiApplication::clipboard()->setText(u"before"_qs);
 

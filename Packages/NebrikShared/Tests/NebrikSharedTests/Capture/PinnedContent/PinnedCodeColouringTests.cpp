@@ -34,7 +34,7 @@ protected:
         // With a layout the document reports each edit (block) it lays out.
         document.documentLayout();
         CH::setProvider([this](const QString& text, bool isDark, QObject*, CH::Completion completion) {
-            requests.push_back(Request{text, isDark, std::move(completion)});
+            requests.push_back(Request{.text = text, .isDark = isDark, .completion = std::move(completion)});
         });
     }
     void TearDown() override { CH::setProvider({}); }

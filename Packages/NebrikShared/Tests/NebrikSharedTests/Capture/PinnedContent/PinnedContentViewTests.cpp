@@ -119,7 +119,7 @@ TEST(PinnedContentView, TheChromesRevealStrengthFallsOverTheTopNinetyPoints)
             << c.yFromTop << " in " << c.height;
 }
 
-TEST(PinnedContentView, AViewOutlivingItsStickerIgnoresThePointer)
+TEST(PinnedContentView, PointerEventsOnAViewOutlivingItsStickerTouchNoFreedSticker)
 {
     auto sticker = std::make_unique<Sticker>(imagePayload({120, 80}));
     std::unique_ptr<QWidget> view(sticker->controller->contentView(sticker->controller->payload(), sticker->panel()));
@@ -135,7 +135,7 @@ TEST(PinnedContentView, AViewOutlivingItsStickerIgnoresThePointer)
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(widget, &leave);
     }
-    SUCCEED();
+    // Nothing to compare: a use of the freed object fails this under scripts/test-sanitized.
 }
 
 TEST(PinnedContentView, AShrunkPictureKeepsItsColoursAndItsTransparentPixelsAddNone)

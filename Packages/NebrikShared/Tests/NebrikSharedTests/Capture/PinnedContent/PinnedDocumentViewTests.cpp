@@ -4,9 +4,9 @@
 #include "NebrikShared/Capture/PinnedContent/Document/OfficePreviewImage.h"
 #include "NebrikShared/Capture/PinnedContent/Document/UI/PinnedDocumentView.h"
 #include "NebrikShared/Capture/PinnedContent/Document/UI/PinnedFontSpecimenView.h"
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -76,23 +76,12 @@ QByteArray zip(const QList<Entry>& entries)
     return body + directory + end;
 }
 
-QByteArray png(QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 }  // namespace
 
 TEST(OfficePreviewImage, ReadsTheEmbeddedPreviewOfOpenDocumentAndOfficeOpenXmlFiles)
 {
     QTemporaryDir folder;
-    const QByteArray picture = png({40, 30}, Qt::red);
+    const QByteArray picture = TestSupport::filledPng({40, 30}, Qt::red);
     const struct {
         const char* name;
         QList<Entry> entries;
@@ -126,7 +115,7 @@ TEST(OfficePreviewImage, ReadsTheEmbeddedPreviewOfOpenDocumentAndOfficeOpenXmlFi
 TEST(OfficePreviewImage, DamagedOrForeignFilesGiveNothing)
 {
     QTemporaryDir folder;
-    const QByteArray whole = zip({{"Thumbnails/thumbnail.png", png({8, 8}, Qt::blue)}});
+    const QByteArray whole = zip({{"Thumbnails/thumbnail.png", TestSupport::filledPng({8, 8}, Qt::blue)}});
     const struct {
         const char* name;
         QByteArray data;
@@ -150,7 +139,8 @@ TEST(PinnedDocumentView, EachKindOfDocumentGetsItsPresentation)
 {
     QTemporaryDir folder;
     const QString withPreview = folder.filePath("report.odt");
-    ASSERT_TRUE(TestSupport::writeFile(withPreview, zip({{"Thumbnails/thumbnail.png", png({8, 8}, Qt::red)}})));
+    ASSERT_TRUE(TestSupport::writeFile(withPreview,
+                                       zip({{"Thumbnails/thumbnail.png", TestSupport::filledPng({8, 8}, Qt::red)}})));
     const QString withoutPreview = folder.filePath("plain.docx");
     ASSERT_TRUE(TestSupport::writeFile(withoutPreview, zip({{"word/document.xml", "<w:document/>"}})));
     using P = PinnedDocumentView::Presentation;

@@ -1,6 +1,6 @@
 // Image downsampling and the conversions of a sticker's image for editing.
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageCGConversion.h"
-#include "NebrikShared/Capture/PinnedContent/Image/PinnedImageFrameCount.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageFrameCount.h"
 #include "NebrikShared/Shared/System/ImageDownsampler.h"
 #include "PinnedImageFixtures.h"
 #include "TestSupport/TestSupport.h"

@@ -57,14 +57,35 @@ TEST(PinnedImageFreeResizeGeometry, TheDraggedEdgeFollowsAndTheOppositeOneStays)
     };
     const QSizeF minimum(80, 40);
     const Case cases[] = {
-        {{0, 0, 200, 100}, Edge::right, {-300, 0}, {0, 0, 80, 100}},           // the minimum width, x kept
-        {{10, 0, 100, 100}, Edge::left, {20.4, 0}, {30, 0, 80, 100}},          // max x kept, rounded
-        {{0, 0, 200, 100}, Edge::top, {5, 30}, {0, 0, 200, 130}},              // up is larger y
-        {{0, 0, 200, 100}, Edge::bottom, {0, -30}, {0, -30, 200, 130}},        // the top stays
-        {{0, 0, 200, 100}, Edge::bottom, {0, 90}, {0, 60, 200, 40}},           // minimum height, top kept
-        {{0, 0, 200, 100}, Edge::topLeft, {-10.6, 10.4}, {-11, 0, 211, 110}},  // a corner rounds all four
-        {{0, 0, 200, 100}, Edge::bottomRight, {20, 20}, {0, 20, 220, 80}},
-        {{0.3, 0.4, 200, 100}, Edge::right, {10, 0}, {0.3, 0.4, 210, 100}},  // a side leaves the other axis alone
+        {.start = {0, 0, 200, 100},
+         .edge = Edge::right,
+         .delta = {-300, 0},
+         .expected = {0, 0, 80, 100}},  // the minimum width, x kept
+        {.start = {10, 0, 100, 100},
+         .edge = Edge::left,
+         .delta = {20.4, 0},
+         .expected = {30, 0, 80, 100}},  // max x kept, rounded
+        {.start = {0, 0, 200, 100},
+         .edge = Edge::top,
+         .delta = {5, 30},
+         .expected = {0, 0, 200, 130}},  // up is larger y
+        {.start = {0, 0, 200, 100},
+         .edge = Edge::bottom,
+         .delta = {0, -30},
+         .expected = {0, -30, 200, 130}},  // the top stays
+        {.start = {0, 0, 200, 100},
+         .edge = Edge::bottom,
+         .delta = {0, 90},
+         .expected = {0, 60, 200, 40}},  // minimum height, top kept
+        {.start = {0, 0, 200, 100},
+         .edge = Edge::topLeft,
+         .delta = {-10.6, 10.4},
+         .expected = {-11, 0, 211, 110}},  // a corner rounds all four
+        {.start = {0, 0, 200, 100}, .edge = Edge::bottomRight, .delta = {20, 20}, .expected = {0, 20, 220, 80}},
+        {.start = {0.3, 0.4, 200, 100},
+         .edge = Edge::right,
+         .delta = {10, 0},
+         .expected = {0.3, 0.4, 210, 100}},  // a side leaves the other axis alone
     };
     for (const Case& c : cases)
         EXPECT_EQ(PinnedImageFreeResizeGeometry::frame(c.start, c.edge, c.delta, minimum), c.expected)
@@ -83,16 +104,51 @@ TEST(PinnedImageEdgeResizeGeometry, ScaleFollowsTheDraggedSideAndTheFrameKeepsTh
     };
     const Case cases[] = {
         // A corner takes the larger ratio and keeps the opposite (top-left) corner.
-        {{0, 0, 100, 50}, Edge::bottomRight, {100, 50}, {50, -10}, 1.5, {0, -25, 150, 75}},
+        {.start = {0, 0, 100, 50},
+         .edge = Edge::bottomRight,
+         .base = {100, 50},
+         .delta = {50, -10},
+         .scale = 1.5,
+         .frame = {0, -25, 150, 75}},
         // A side grows the other axis about the start frame's centre line.
-        {{0, 0, 400, 300}, Edge::right, {400, 300}, {40, 0}, 1.1, {0, -15, 440, 330}},
-        {{0, 0, 400, 300}, Edge::top, {400, 300}, {0, 30}, 1.1, {-20, 0, 440, 330}},
-        {{0, 0, 400, 300}, Edge::bottom, {400, 300}, {0, 30}, 0.9, {20, 30, 360, 270}},
+        {.start = {0, 0, 400, 300},
+         .edge = Edge::right,
+         .base = {400, 300},
+         .delta = {40, 0},
+         .scale = 1.1,
+         .frame = {0, -15, 440, 330}},
+        {.start = {0, 0, 400, 300},
+         .edge = Edge::top,
+         .base = {400, 300},
+         .delta = {0, 30},
+         .scale = 1.1,
+         .frame = {-20, 0, 440, 330}},
+        {.start = {0, 0, 400, 300},
+         .edge = Edge::bottom,
+         .base = {400, 300},
+         .delta = {0, 30},
+         .scale = 0.9,
+         .frame = {20, 30, 360, 270}},
         // Clamped below and above.
-        {{0, 0, 100, 100}, Edge::topLeft, {100, 100}, {500, -500}, 0.05, {95, 0, 5, 5}},
-        {{0, 0, 100, 100}, Edge::right, {100, 100}, {900, 0}, 5.0, {0, -200, 500, 500}},
+        {.start = {0, 0, 100, 100},
+         .edge = Edge::topLeft,
+         .base = {100, 100},
+         .delta = {500, -500},
+         .scale = 0.05,
+         .frame = {95, 0, 5, 5}},
+        {.start = {0, 0, 100, 100},
+         .edge = Edge::right,
+         .base = {100, 100},
+         .delta = {900, 0},
+         .scale = 5.0,
+         .frame = {0, -200, 500, 500}},
         // A base side of 0 gives the minimum scale and a side of at least 1.
-        {{0, 0, 100, 100}, Edge::left, {0, 100}, {-50, 0}, 0.05, {99, 48, 1, 5}},
+        {.start = {0, 0, 100, 100},
+         .edge = Edge::left,
+         .base = {0, 100},
+         .delta = {-50, 0},
+         .scale = 0.05,
+         .frame = {99, 48, 1, 5}},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(PinnedImageEdgeResizeGeometry::scale(c.start, c.edge, c.base, c.delta, 0.05, 5), c.scale)

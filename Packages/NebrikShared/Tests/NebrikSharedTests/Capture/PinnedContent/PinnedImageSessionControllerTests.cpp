@@ -36,7 +36,11 @@ TEST(PinnedImageSessionController, OpacityIsClampedAndOnlyRealChangesAreReported
     session.onOpacityDidChange = [&](double value) { reported.push_back(value); };
     QSignalSpy changed(&session, &PinnedImageSessionController::changed);
     const Step steps[] = {
-        {-0.3, 0.0, true}, {1.7, 1.0, true}, {1.00005, 1.0, false}, {0.99995, 1.0, false}, {0.5, 0.5, true},
+        {.requested = -0.3, .expected = 0.0, .reported = true},
+        {.requested = 1.7, .expected = 1.0, .reported = true},
+        {.requested = 1.00005, .expected = 1.0, .reported = false},
+        {.requested = 0.99995, .expected = 1.0, .reported = false},
+        {.requested = 0.5, .expected = 0.5, .reported = true},
     };
     for (const Step& step : steps) {
         reported.clear();

@@ -37,10 +37,14 @@ TEST(PinnedImageSessionRotation, ATurnNearAnEdgeKeepsTheStickerInsideTheVisibleA
         QRectF turned;
     };
     const Case cases[] = {
-        {"a wide photo under the panel turns tall and moves down", {100, 600, 300, 150}, {175, 476, 150, 300}},
-        {"by the bottom edge it moves up", {500, 10, 300, 150}, {575, 0, 150, 300}},
-        {"by the right edge it moves left", {850, 300, 150, 300}, {700, 375, 300, 150}},
-        {"in the middle it turns about its centre", {400, 300, 300, 150}, {475, 225, 150, 300}},
+        {.name = "a wide photo under the panel turns tall and moves down",
+         .frame = {100, 600, 300, 150},
+         .turned = {175, 476, 150, 300}},
+        {.name = "by the bottom edge it moves up", .frame = {500, 10, 300, 150}, .turned = {575, 0, 150, 300}},
+        {.name = "by the right edge it moves left", .frame = {850, 300, 150, 300}, .turned = {700, 375, 300, 150}},
+        {.name = "in the middle it turns about its centre",
+         .frame = {400, 300, 300, 150},
+         .turned = {475, 225, 150, 300}},
     };
     for (const Case& c : cases) {
         SessionFixture f({c.frame.width(), c.frame.height()}, c.frame);
@@ -347,32 +351,39 @@ TEST(PinnedImageSessionResize, AnImageKeepsItsAspectAndShowsItsZoom)
         QRectF frame;
     };
     const Case cases[] = {
-        {"right edge", {400, 300}, 0, {100, 100, 400, 300}, Edge::right, {40, 0}, 1.1, {100, 85, 440, 330}},
-        {"corner far inwards",
-         {400, 300},
-         0,
-         {100, 100, 400, 300},
-         Edge::topLeft,
-         {900, -900},
-         0.05,
-         {480, 100, 20, 15}},
-        {"a turned image uses the turned base",
-         {400, 300},
-         1,
-         {100, 100, 300, 400},
-         Edge::right,
-         {30, 0},
-         1.1,
-         {100, 80, 330, 440}},
+        {.name = "right edge",
+         .base = {400, 300},
+         .turns = 0,
+         .start = {100, 100, 400, 300},
+         .edge = Edge::right,
+         .delta = {40, 0},
+         .scale = 1.1,
+         .frame = {100, 85, 440, 330}},
+        {.name = "corner far inwards",
+         .base = {400, 300},
+         .turns = 0,
+         .start = {100, 100, 400, 300},
+         .edge = Edge::topLeft,
+         .delta = {900, -900},
+         .scale = 0.05,
+         .frame = {480, 100, 20, 15}},
+        {.name = "a turned image uses the turned base",
+         .base = {400, 300},
+         .turns = 1,
+         .start = {100, 100, 300, 400},
+         .edge = Edge::right,
+         .delta = {30, 0},
+         .scale = 1.1,
+         .frame = {100, 80, 330, 440}},
         // No larger than zooming may make it: 12000 device pixels at backing 1.
-        {"held at the texture limit",
-         {4000, 3000},
-         0,
-         {0, 0, 4000, 3000},
-         Edge::right,
-         {90000, 0},
-         3,
-         {0, -3000, 12000, 9000}},
+        {.name = "held at the texture limit",
+         .base = {4000, 3000},
+         .turns = 0,
+         .start = {0, 0, 4000, 3000},
+         .edge = Edge::right,
+         .delta = {90000, 0},
+         .scale = 3,
+         .frame = {0, -3000, 12000, 9000}},
     };
     for (const Case& c : cases) {
         SessionFixture f(c.base, c.start);
@@ -433,7 +444,11 @@ TEST(PinnedImageSessionScroll, OpacityAndFontSizeStepByTheKindOfDelta)
         double opacity;
     };
     const Case opacity[] = {
-        {0.5, 1, false, 0.505}, {0.5, 4, true, 0.56}, {0.5, 10, true, 0.65}, {0.99, 10, false, 1}, {0, -1, true, 0},
+        {.start = 0.5, .delta = 1, .precise = false, .opacity = 0.505},
+        {.start = 0.5, .delta = 4, .precise = true, .opacity = 0.56},
+        {.start = 0.5, .delta = 10, .precise = true, .opacity = 0.65},
+        {.start = 0.99, .delta = 10, .precise = false, .opacity = 1},
+        {.start = 0, .delta = -1, .precise = true, .opacity = 0},
     };
     for (const Case& c : opacity) {
         PinnedImageSessionController session({100, 100}, 1, Platform::Scheduler::shared());

@@ -20,15 +20,15 @@ TEST(PinnedImageSessionZoom, RequestedScalesAreClampedToTheRangeAndTheTextureLim
         double expected;
     };
     const Case cases[] = {
-        {{100, 100}, 1, false, 0, 0.05},
-        {{100, 100}, 1, false, -3, 0.05},
-        {{100, 100}, 1, false, 7, 5.0},
-        {{100, 100}, 1, true, 7, 5.0},
+        {.base = {100, 100}, .backing = 1, .viewportZoom = false, .requested = 0, .expected = 0.05},
+        {.base = {100, 100}, .backing = 1, .viewportZoom = false, .requested = -3, .expected = 0.05},
+        {.base = {100, 100}, .backing = 1, .viewportZoom = false, .requested = 7, .expected = 5.0},
+        {.base = {100, 100}, .backing = 1, .viewportZoom = true, .requested = 7, .expected = 5.0},
         // 4000 pt at backing 2 is 8000 device pixels: 12000 / 8000.
-        {{4000, 3000}, 2, false, 7, 1.5},
+        {.base = {4000, 3000}, .backing = 2, .viewportZoom = false, .requested = 7, .expected = 1.5},
         // Viewport zoom may go beyond the texture limit.
-        {{4000, 3000}, 2, true, 7, 5.0},
-        {{100, 100}, 1, false, std::nan(""), 0.05},
+        {.base = {4000, 3000}, .backing = 2, .viewportZoom = true, .requested = 7, .expected = 5.0},
+        {.base = {100, 100}, .backing = 1, .viewportZoom = false, .requested = std::nan(""), .expected = 0.05},
     };
     for (const Case& c : cases) {
         SessionFixture f(c.base, {0, 0, 100, 100}, c.backing);
@@ -98,13 +98,41 @@ TEST(PinnedImageSessionZoom, TheWindowKeepsTheAnchorStillAndStaysOnTheAnchorsScr
         QRectF expected;
     };
     const Case cases[] = {
-        {"bottom-left corner stays", {100, 100, 200, 100}, {100, 100}, 2, {100, 100, 400, 200}},
-        {"an inner point stays", {100, 100, 200, 100}, {150, 125}, 2, {50, 75, 400, 200}},
-        {"outside: about the centre", {100, 100, 200, 100}, {900, 700}, 2, {0, 50, 400, 200}},
-        {"the top edge is outside", {100, 100, 200, 100}, {100, 200}, 2, {0, 50, 400, 200}},
-        {"the right edge is outside", {100, 100, 200, 100}, {300, 100}, 2, {0, 50, 400, 200}},
-        {"pushed back inside the screen", {0, 0, 200, 100}, {100, 50}, 2, {0, 0, 400, 200}},
-        {"larger than the screen covers it", {100, 100, 200, 200}, {150, 150}, 5, {0, -100, 1000, 1000}},
+        {.name = "bottom-left corner stays",
+         .start = {100, 100, 200, 100},
+         .anchor = {100, 100},
+         .scale = 2,
+         .expected = {100, 100, 400, 200}},
+        {.name = "an inner point stays",
+         .start = {100, 100, 200, 100},
+         .anchor = {150, 125},
+         .scale = 2,
+         .expected = {50, 75, 400, 200}},
+        {.name = "outside: about the centre",
+         .start = {100, 100, 200, 100},
+         .anchor = {900, 700},
+         .scale = 2,
+         .expected = {0, 50, 400, 200}},
+        {.name = "the top edge is outside",
+         .start = {100, 100, 200, 100},
+         .anchor = {100, 200},
+         .scale = 2,
+         .expected = {0, 50, 400, 200}},
+        {.name = "the right edge is outside",
+         .start = {100, 100, 200, 100},
+         .anchor = {300, 100},
+         .scale = 2,
+         .expected = {0, 50, 400, 200}},
+        {.name = "pushed back inside the screen",
+         .start = {0, 0, 200, 100},
+         .anchor = {100, 50},
+         .scale = 2,
+         .expected = {0, 0, 400, 200}},
+        {.name = "larger than the screen covers it",
+         .start = {100, 100, 200, 200},
+         .anchor = {150, 150},
+         .scale = 5,
+         .expected = {0, -100, 1000, 1000}},
     };
     for (const Case& c : cases) {
         SessionFixture f({c.start.width(), c.start.height()}, c.start);

@@ -5,9 +5,9 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "StickerTestEnvironment.h"
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
-#include <QBuffer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -336,10 +336,8 @@ TEST(PinnedImageWindowController, APictureDecodedSmallerThanItIsShownIsDecodedAg
     test.screens.setScreens({{QStringLiteral("main"), {0, 0, 1000, 800}, {0, 0, 1000, 800}, 1}});
     QImage natural(1600, 1000, QImage::Format_RGB32);
     natural.fill(Qt::darkMagenta);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(natural.save(&buffer, "PNG"));
+    const QByteArray png = TestSupport::pngBytes(natural);
+    ASSERT_FALSE(png.isEmpty());
     // As a large board restores a picture past its budget: at the size of its
     // small frame, keeping its natural size.
     QImage decoded = natural.scaled(200, 125);

@@ -83,25 +83,29 @@ std::vector<ContentCase> contentCases()
     const QByteArray png = PinnedImageFixtures::png(6, 4);
     const QByteArray tiff = PinnedImageFixtures::encoded(PinnedImageFixtures::quartered(6, 4), "tiff");
     return {
-        {"pngBeatsAnEarlierTiff", {rep(UTI::tiff, tiff), rep(UTI::png, png)}, Outcome{Kind::image, "6 × 4", UTI::png}},
+        {"pngBeatsAnEarlierTiff",
+         {rep(UTI::tiff, tiff), rep(UTI::png, png)},
+         Outcome{.kind = Kind::image, .title = "6 × 4", .detail = UTI::png}},
         {"anyPublicImageType",
          {rep("public.camera-raw-image", png)},
-         Outcome{Kind::image, "6 × 4", "public.camera-raw-image"}},
+         Outcome{.kind = Kind::image, .title = "6 × 4", .detail = "public.camera-raw-image"}},
         {"imageTypeOutsidePublic", {rep("com.example.image", png)}, std::nullopt},
         {"httpsLink",
          {text("https://example.com/path?q=1")},
-         Outcome{Kind::link, "example.com", "https://example.com/path?q=1"}},
+         Outcome{.kind = Kind::link, .title = "example.com", .detail = "https://example.com/path?q=1"}},
         {"ftpAddressIsText",
          {text("ftp://files.example.com/a")},
-         Outcome{Kind::text, "ftp://files.example.com/a", "ftp://files.example.com/a"}},
+         Outcome{.kind = Kind::text, .title = "ftp://files.example.com/a", .detail = "ftp://files.example.com/a"}},
         {"mailAddressIsText",
          {text("mailto:someone@example.com")},
-         Outcome{Kind::text, "mailto:someone@example.com", "mailto:someone@example.com"}},
-        {"plainText", {text("Buy milk\tand bread")}, Outcome{Kind::text, "Buy milk and bread", "Buy milk\tand bread"}},
+         Outcome{.kind = Kind::text, .title = "mailto:someone@example.com", .detail = "mailto:someone@example.com"}},
+        {"plainText",
+         {text("Buy milk\tand bread")},
+         Outcome{.kind = Kind::text, .title = "Buy milk and bread", .detail = "Buy milk\tand bread"}},
         {"colourTextIsNotPinnedHere", {text("#ff8800")}, std::nullopt},
         {"brokenImageWithWebAddress",
          {rep(UTI::png, "not a png"), text("http://example.org")},
-         Outcome{Kind::link, "example.org", "http://example.org"}},
+         Outcome{.kind = Kind::link, .title = "example.org", .detail = "http://example.org"}},
         {"brokenImageWithOtherText", {rep(UTI::png, "not a png"), text("hello")}, std::nullopt},
         {"nothing", {}, std::nullopt},
     };
@@ -143,11 +147,11 @@ TEST(PinnedContentResolution, AStoredClipUsesItsOwnKindPreviewAndText)
     item.preview = QStringLiteral("Meeting notes");
     item.plainText = QStringLiteral("Agenda: one, two");
     EXPECT_EQ(outcome(PinnedContentPayloadResolver::payload(item, {rep(UTI::rtf, "{\\rtf1 x}")})),
-              (Outcome{Kind::text, "Meeting notes", "Agenda: one, two"}));
+              (Outcome{.kind = Kind::text, .title = "Meeting notes", .detail = "Agenda: one, two"}));
     // An empty stored text falls back to the representations' own text.
     item.plainText = QString();
     EXPECT_EQ(outcome(PinnedContentPayloadResolver::payload(item, {text("from the pasteboard")})),
-              (Outcome{Kind::text, "Meeting notes", "from the pasteboard"}));
+              (Outcome{.kind = Kind::text, .title = "Meeting notes", .detail = "from the pasteboard"}));
     item.kind = ClipKind::color;
     EXPECT_FALSE(PinnedContentPayloadResolver::payload(item, {text("#fff")}).has_value());
 }
@@ -181,27 +185,31 @@ TEST_F(PinnedFileResolution, EachFileKind)
         std::optional<Outcome> expected;
     };
     const Row rows[] = {
-        {"photo.PNG", png, Outcome{Kind::image, "photo.PNG", UTI::png}},
-        {"photo.jpeg", jpeg, Outcome{Kind::image, "photo.jpeg", UTI::jpeg}},
-        {"anim.gif", PinnedImageFixtures::gif(2), Outcome{Kind::image, "anim.gif", UTI::gif}},
+        {"photo.PNG", png, Outcome{.kind = Kind::image, .title = "photo.PNG", .detail = UTI::png}},
+        {"photo.jpeg", jpeg, Outcome{.kind = Kind::image, .title = "photo.jpeg", .detail = UTI::jpeg}},
+        {"anim.gif", PinnedImageFixtures::gif(2),
+         Outcome{.kind = Kind::image, .title = "anim.gif", .detail = UTI::gif}},
         // Images by their extension only: not an image, so a file card.
-        {"broken.png", "not a png", Outcome{Kind::file, "broken.png", ""}},
-        {"picture.svg", "<svg/>", Outcome{Kind::file, "picture.svg", ""}},
-        {"REPORT.PDF", "%PDF-1.4", Outcome{Kind::pdf, "REPORT.PDF", ""}},
-        {"song.MP3", "ID3", Outcome{Kind::audio, "song.MP3", ""}},
+        {"broken.png", "not a png", Outcome{.kind = Kind::file, .title = "broken.png", .detail = ""}},
+        {"picture.svg", "<svg/>", Outcome{.kind = Kind::file, .title = "picture.svg", .detail = ""}},
+        {"REPORT.PDF", "%PDF-1.4", Outcome{.kind = Kind::pdf, .title = "REPORT.PDF", .detail = ""}},
+        {"song.MP3", "ID3", Outcome{.kind = Kind::audio, .title = "song.MP3", .detail = ""}},
         // A movie whose first frame does not load.
-        {"movie.mp4", "not a movie", Outcome{Kind::file, "movie.mp4", ""}},
-        {"notes.txt", "  first line\n", Outcome{Kind::text, "notes.txt", "  first line\n"}},
-        {"utf16.txt", QByteArray("\xFF\xFEh\0i\0", 6), Outcome{Kind::text, "utf16.txt", "hi"}},
-        {"latin1.txt", "caf\xE9", Outcome{Kind::file, "latin1.txt", ""}},
-        {"big.json", QByteArray(300000, 'x'), Outcome{Kind::file, "big.json", ""}},
+        {"movie.mp4", "not a movie", Outcome{.kind = Kind::file, .title = "movie.mp4", .detail = ""}},
+        {"notes.txt", "  first line\n", Outcome{.kind = Kind::text, .title = "notes.txt", .detail = "  first line\n"}},
+        {"utf16.txt", QByteArray("\xFF\xFEh\0i\0", 6),
+         Outcome{.kind = Kind::text, .title = "utf16.txt", .detail = "hi"}},
+        {"latin1.txt", "caf\xE9", Outcome{.kind = Kind::file, .title = "latin1.txt", .detail = ""}},
+        {"big.json", QByteArray(300000, 'x'), Outcome{.kind = Kind::file, .title = "big.json", .detail = ""}},
         {"limit.json", QByteArray(PinnedTextFilePayloadLoader::maxBytes, 'x'),
-         Outcome{Kind::text, "limit.json", QString(PinnedTextFilePayloadLoader::maxBytes, u'x')}},
+         Outcome{.kind = Kind::text,
+                 .title = "limit.json",
+                 .detail = QString(PinnedTextFilePayloadLoader::maxBytes, u'x')}},
         {"past-limit.json", QByteArray(PinnedTextFilePayloadLoader::maxBytes + 1, 'x'),
-         Outcome{Kind::file, "past-limit.json", ""}},
-        {"empty.txt", "", Outcome{Kind::file, "empty.txt", ""}},
-        {"blank.md", " \n\t\n", Outcome{Kind::file, "blank.md", ""}},
-        {"archive.zip", "PK", Outcome{Kind::file, "archive.zip", ""}},
+         Outcome{.kind = Kind::file, .title = "past-limit.json", .detail = ""}},
+        {"empty.txt", "", Outcome{.kind = Kind::file, .title = "empty.txt", .detail = ""}},
+        {"blank.md", " \n\t\n", Outcome{.kind = Kind::file, .title = "blank.md", .detail = ""}},
+        {"archive.zip", "PK", Outcome{.kind = Kind::file, .title = "archive.zip", .detail = ""}},
     };
     for (const Row& row : rows)
         EXPECT_EQ(resolve(write(row.name, row.data)), row.expected) << row.name;
@@ -241,8 +249,8 @@ TEST_F(PinnedFileResolution, APipeNamedLikeATextOrImageFileIsNeverOpened)
     }
     ASSERT_TRUE(finished) << "resolving a FIFO blocked";
     const auto [fromText, fromImage] = resolved.get();
-    EXPECT_EQ(fromText, (Outcome{Kind::file, "pipe.txt", ""}));
-    EXPECT_EQ(fromImage, (Outcome{Kind::file, "pipe.png", ""}));
+    EXPECT_EQ(fromText, (Outcome{.kind = Kind::file, .title = "pipe.txt", .detail = ""}));
+    EXPECT_EQ(fromImage, (Outcome{.kind = Kind::file, .title = "pipe.png", .detail = ""}));
 }
 
 TEST_F(PinnedFileResolution, SeveralFilesGiveOnePayloadEachInOrderAndOneFileGoesThroughTheSingleRule)
@@ -255,11 +263,12 @@ TEST_F(PinnedFileResolution, SeveralFilesGiveOnePayloadEachInOrderAndOneFileGoes
     for (const PinnedContentPayload& payload :
          PinnedContentPayloadResolver::payloads(Representations{fileURL(paper), fileURL(missing), fileURL(notes)}))
         found.append(outcome(payload));
-    EXPECT_EQ(found, (QList<Outcome>{{Kind::pdf, "paper.pdf", ""}, {Kind::text, "notes.txt", "hello"}}));
+    EXPECT_EQ(found, (QList<Outcome>{{.kind = Kind::pdf, .title = "paper.pdf", .detail = ""},
+                                     {.kind = Kind::text, .title = "notes.txt", .detail = "hello"}}));
 
     const QList<PinnedContentPayload> one = PinnedContentPayloadResolver::payloads(Representations{fileURL(paper)});
     ASSERT_EQ(one.size(), 1);
-    EXPECT_EQ(outcome(one.first()), (Outcome{Kind::pdf, "paper.pdf", ""}));
+    EXPECT_EQ(outcome(one.first()), (Outcome{.kind = Kind::pdf, .title = "paper.pdf", .detail = ""}));
     EXPECT_TRUE(PinnedContentPayloadResolver::payloads(Representations{fileURL(missing)}).isEmpty());
 }
 
@@ -301,7 +310,7 @@ TEST_F(PinnedFileResolution, TheClassificationAndThePayloadComeFromOneReadingOfT
     const QList<PinnedContentPayload> payloads =
         PinnedContentPayloadResolver::payloads(Platform::Pasteboard::general());
     ASSERT_EQ(payloads.size(), 1);
-    EXPECT_EQ(outcome(payloads.first()), (Outcome{Kind::pdf, "paper.pdf", ""}));
+    EXPECT_EQ(outcome(payloads.first()), (Outcome{.kind = Kind::pdf, .title = "paper.pdf", .detail = ""}));
     EXPECT_EQ(content->reads, 1);
     QGuiApplication::clipboard()->clear();
 }

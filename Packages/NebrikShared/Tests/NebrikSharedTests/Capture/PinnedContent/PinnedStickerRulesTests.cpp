@@ -65,8 +65,13 @@ TEST(PinnedStickerRanges, ClampsAndScrollSteps)
         double opacity;
     };
     const Row opacityRows[] = {
-        {0.5, 10, false, 0.55}, {0.5, 10, true, 0.65},       {0.5, -100, true, 0},        {0.9, 10, true, 1},
-        {0.5, nan, true, 0.5},  {0.5, infinity, false, 0.5}, {0.5, -infinity, true, 0.5},
+        {.current = 0.5, .delta = 10, .precise = false, .opacity = 0.55},
+        {.current = 0.5, .delta = 10, .precise = true, .opacity = 0.65},
+        {.current = 0.5, .delta = -100, .precise = true, .opacity = 0},
+        {.current = 0.9, .delta = 10, .precise = true, .opacity = 1},
+        {.current = 0.5, .delta = nan, .precise = true, .opacity = 0.5},
+        {.current = 0.5, .delta = infinity, .precise = false, .opacity = 0.5},
+        {.current = 0.5, .delta = -infinity, .precise = true, .opacity = 0.5},
     };
     for (const Row& row : opacityRows)
         EXPECT_NEAR(PinnedStickerOpacityScroll::adjustedOpacity(row.current, row.delta, row.precise), row.opacity,
@@ -87,9 +92,11 @@ TEST(PinnedStickerTransparency, RevealAndClickThrough)
         double hostOpacity;
     };
     const Row rows[] = {
-        {0, true, true, false, 1.0},     {0.0001, true, true, false, 1.0},
-        {0, false, false, true, 0.0},    {0.00011, true, false, false, 0.00011},
-        {0.5, false, false, false, 0.5},
+        {.opacity = 0, .commandRevealing = true, .border = true, .ignoresMouse = false, .hostOpacity = 1.0},
+        {.opacity = 0.0001, .commandRevealing = true, .border = true, .ignoresMouse = false, .hostOpacity = 1.0},
+        {.opacity = 0, .commandRevealing = false, .border = false, .ignoresMouse = true, .hostOpacity = 0.0},
+        {.opacity = 0.00011, .commandRevealing = true, .border = false, .ignoresMouse = false, .hostOpacity = 0.00011},
+        {.opacity = 0.5, .commandRevealing = false, .border = false, .ignoresMouse = false, .hostOpacity = 0.5},
     };
     for (const Row& row : rows) {
         using namespace PinnedStickerTransparentRevealPolicy;

@@ -1,7 +1,7 @@
 #pragma once
 // What a pointer handler told its owner, one line per report, so that a table
 // of gestures states its expected reports as plain lines.
-#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 
 #include <QPointF>
 #include <QRectF>

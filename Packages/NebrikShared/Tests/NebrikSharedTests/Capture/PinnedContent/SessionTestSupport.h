@@ -3,8 +3,8 @@
 // clock, and a transform host that holds its animations until the test ends
 // them.
 #include "FakeStickerWindow.h"
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedImageTransformAnimating.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageTransformAnimating.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StickerTestEnvironment.h"

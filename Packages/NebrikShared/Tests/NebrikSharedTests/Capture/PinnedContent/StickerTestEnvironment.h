@@ -7,9 +7,11 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
+#include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -52,6 +54,8 @@ struct StickerTestEnvironment {
         environment.screens = &screens;
         environment.defaults = &defaults;
         environment.scheduler = &scheduler;
+        environment.pasteboard = &Platform::Pasteboard::general();
+        environment.analyzer = &ImageAnalyzer::shared();
         environment.makeWindow = [this](PinnedImageWindowController&) {
             auto window = std::make_unique<FakeStickerWindow>(backingScale, &windows);
             window->drawn = windowsStartDrawn;

@@ -29,28 +29,38 @@ TEST(GlobalHotkeyBinding, DisplayNamesAreWrittenAsLinuxWritesShortcutsInTheInter
     };
     const Case cases[] = {
         // The factory defaults.
-        {GlobalHotkeyBinding::defaultOpenPanel.keyCode, GlobalHotkeyBinding::defaultOpenPanel.carbonModifiers,
-         "Shift+Super+V", "Umschalt+Super+V"},
-        {GlobalHotkeyBinding::defaultPinFirstItem.keyCode, GlobalHotkeyBinding::defaultPinFirstItem.carbonModifiers,
-         "Shift+Super+P", "Umschalt+Super+P"},
-        {GlobalHotkeyBinding::defaultScreenshot.keyCode, GlobalHotkeyBinding::defaultScreenshot.carbonModifiers,
-         "Shift+Super+2", "Umschalt+Super+2"},
-        {GlobalHotkeyBinding::defaultRecording.keyCode, GlobalHotkeyBinding::defaultRecording.carbonModifiers,
-         "Ctrl+Shift+2", "Strg+Umschalt+2"},
-        {GlobalHotkeyBinding::defaultTranslateRegion.keyCode,
-         GlobalHotkeyBinding::defaultTranslateRegion.carbonModifiers, "Alt+Shift+2", "Alt+Umschalt+2"},
+        {.keyCode = GlobalHotkeyBinding::defaultOpenPanel.keyCode,
+         .modifiers = GlobalHotkeyBinding::defaultOpenPanel.carbonModifiers,
+         .english = "Shift+Super+V",
+         .german = "Umschalt+Super+V"},
+        {.keyCode = GlobalHotkeyBinding::defaultPinFirstItem.keyCode,
+         .modifiers = GlobalHotkeyBinding::defaultPinFirstItem.carbonModifiers,
+         .english = "Shift+Super+P",
+         .german = "Umschalt+Super+P"},
+        {.keyCode = GlobalHotkeyBinding::defaultScreenshot.keyCode,
+         .modifiers = GlobalHotkeyBinding::defaultScreenshot.carbonModifiers,
+         .english = "Shift+Super+2",
+         .german = "Umschalt+Super+2"},
+        {.keyCode = GlobalHotkeyBinding::defaultRecording.keyCode,
+         .modifiers = GlobalHotkeyBinding::defaultRecording.carbonModifiers,
+         .english = "Ctrl+Shift+2",
+         .german = "Strg+Umschalt+2"},
+        {.keyCode = GlobalHotkeyBinding::defaultTranslateRegion.keyCode,
+         .modifiers = GlobalHotkeyBinding::defaultTranslateRegion.carbonModifiers,
+         .english = "Alt+Shift+2",
+         .german = "Alt+Umschalt+2"},
         // Recorded ones: all four modifiers, named keys, a key outside the table.
-        {0, 0x1B00, "Ctrl+Alt+Shift+Super+A", "Strg+Alt+Umschalt+Super+A"},
-        {18, 0x1800, "Ctrl+Alt+1", "Strg+Alt+1"},
-        {35, 0x100, "Super+P", "Super+P"},
-        {122, 0x100, "Super+Key122", "Super+Key122"},
-        {76, 0x1000, "Ctrl+Enter", "Strg+Enter"},
-        {36, 0, "Return", "Eingabe"},
-        {48, 0x800, "Alt+Tab", "Alt+Tab"},
-        {49, 0x1000, "Ctrl+Space", "Strg+Leertaste"},
-        {53, 0x100, "Super+Esc", "Super+Esc"},
+        {.keyCode = 0, .modifiers = 0x1B00, .english = "Ctrl+Alt+Shift+Super+A", .german = "Strg+Alt+Umschalt+Super+A"},
+        {.keyCode = 18, .modifiers = 0x1800, .english = "Ctrl+Alt+1", .german = "Strg+Alt+1"},
+        {.keyCode = 35, .modifiers = 0x100, .english = "Super+P", .german = "Super+P"},
+        {.keyCode = 122, .modifiers = 0x100, .english = "Super+Key122", .german = "Super+Key122"},
+        {.keyCode = 76, .modifiers = 0x1000, .english = "Ctrl+Enter", .german = "Strg+Enter"},
+        {.keyCode = 36, .modifiers = 0, .english = "Return", .german = "Eingabe"},
+        {.keyCode = 48, .modifiers = 0x800, .english = "Alt+Tab", .german = "Alt+Tab"},
+        {.keyCode = 49, .modifiers = 0x1000, .english = "Ctrl+Space", .german = "Strg+Leertaste"},
+        {.keyCode = 53, .modifiers = 0x100, .english = "Super+Esc", .german = "Super+Esc"},
         // Bits outside the four modifiers show nothing.
-        {12, 0x100 | 0x400, "Super+Q", "Super+Q"},
+        {.keyCode = 12, .modifiers = 0x100 | 0x400, .english = "Super+Q", .german = "Super+Q"},
     };
     for (const AppLanguage language : {AppLanguage::en, AppLanguage::de}) {
         LocalizationManager::shared().apply(language);
@@ -76,13 +86,13 @@ TEST(GlobalHotkeyBinding, InProgramShortcutsUseTheSameWordsAndOrder)
         QString german;
     };
     const Case cases[] = {
-        {Qt::CTRL | Qt::Key_Comma, "Ctrl+,", "Strg+,"},
-        {Qt::SHIFT | Qt::Key_T, "Shift+T", "Umschalt+T"},
-        {Qt::SHIFT | Qt::CTRL | Qt::Key_V, "Ctrl+Shift+V", "Strg+Umschalt+V"},
-        {Qt::ALT | Qt::CTRL | Qt::Key_P, "Ctrl+Alt+P", "Strg+Alt+P"},
-        {Qt::META | Qt::Key_F5, "Super+F5", "Super+F5"},
-        {QKeyCombination(Qt::Key_Escape), "Esc", "Esc"},
-        {Qt::CTRL | Qt::Key_Delete, "Ctrl+Del", "Strg+Entf"},
+        {.combination = Qt::CTRL | Qt::Key_Comma, .english = "Ctrl+,", .german = "Strg+,"},
+        {.combination = Qt::SHIFT | Qt::Key_T, .english = "Shift+T", .german = "Umschalt+T"},
+        {.combination = Qt::SHIFT | Qt::CTRL | Qt::Key_V, .english = "Ctrl+Shift+V", .german = "Strg+Umschalt+V"},
+        {.combination = Qt::ALT | Qt::CTRL | Qt::Key_P, .english = "Ctrl+Alt+P", .german = "Strg+Alt+P"},
+        {.combination = Qt::META | Qt::Key_F5, .english = "Super+F5", .german = "Super+F5"},
+        {.combination = QKeyCombination(Qt::Key_Escape), .english = "Esc", .german = "Esc"},
+        {.combination = Qt::CTRL | Qt::Key_Delete, .english = "Ctrl+Del", .german = "Strg+Entf"},
     };
     for (const AppLanguage language : {AppLanguage::en, AppLanguage::de}) {
         LocalizationManager::shared().apply(language);
@@ -101,32 +111,32 @@ TEST(GlobalHotkeyBinding, KeyLabelsAndMenuEquivalentsFollowTheKeyTable)
         QString menu;
     };
     const Case cases[] = {
-        {0, "A", "a"},
-        {1, "S", "s"},
-        {6, "Z", "z"},
-        {11, "B", "b"},
-        {16, "Y", "y"},
-        {22, "6", "6"},
-        {23, "5", "5"},
-        {25, "9", "9"},
-        {26, "7", "7"},
-        {28, "8", "8"},
-        {29, "0", "0"},
-        {31, "O", "o"},
-        {45, "N", "n"},
-        {46, "M", "m"},
-        {36, "Return", "\r"},
-        {76, "Enter", "\r"},
-        {48, "Tab", "\t"},
-        {49, "Space", " "},
-        {53, "Esc", "\x1B"},
+        {.keyCode = 0, .label = "A", .menu = "a"},
+        {.keyCode = 1, .label = "S", .menu = "s"},
+        {.keyCode = 6, .label = "Z", .menu = "z"},
+        {.keyCode = 11, .label = "B", .menu = "b"},
+        {.keyCode = 16, .label = "Y", .menu = "y"},
+        {.keyCode = 22, .label = "6", .menu = "6"},
+        {.keyCode = 23, .label = "5", .menu = "5"},
+        {.keyCode = 25, .label = "9", .menu = "9"},
+        {.keyCode = 26, .label = "7", .menu = "7"},
+        {.keyCode = 28, .label = "8", .menu = "8"},
+        {.keyCode = 29, .label = "0", .menu = "0"},
+        {.keyCode = 31, .label = "O", .menu = "o"},
+        {.keyCode = 45, .label = "N", .menu = "n"},
+        {.keyCode = 46, .label = "M", .menu = "m"},
+        {.keyCode = 36, .label = "Return", .menu = "\r"},
+        {.keyCode = 76, .label = "Enter", .menu = "\r"},
+        {.keyCode = 48, .label = "Tab", .menu = "\t"},
+        {.keyCode = 49, .label = "Space", .menu = " "},
+        {.keyCode = 53, .label = "Esc", .menu = "\x1B"},
         // Codes outside the table: punctuation, Delete, function keys, arrows, keypad.
-        {10, "Key10", ""},
-        {24, "Key24", ""},
-        {51, "Key51", ""},
-        {122, "Key122", ""},
-        {126, "Key126", ""},
-        {82, "Key82", ""},
+        {.keyCode = 10, .label = "Key10", .menu = ""},
+        {.keyCode = 24, .label = "Key24", .menu = ""},
+        {.keyCode = 51, .label = "Key51", .menu = ""},
+        {.keyCode = 122, .label = "Key122", .menu = ""},
+        {.keyCode = 126, .label = "Key126", .menu = ""},
+        {.keyCode = 82, .label = "Key82", .menu = ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GlobalHotKey::keyLabel(c.keyCode), c.label) << c.keyCode;
@@ -149,8 +159,10 @@ TEST(GlobalHotkeyBinding, PredefinedBindingsAndValidity)
         quint32 modifiers;
         bool valid;
     };
-    const Case cases[] = {{0, false},     {0x200, false}, {0x100, true},  {0x800, true},
-                          {0x1000, true}, {0xA00, true},  {0x400, false}, {0x1B00, true}};
+    const Case cases[] = {{.modifiers = 0, .valid = false},     {.modifiers = 0x200, .valid = false},
+                          {.modifiers = 0x100, .valid = true},  {.modifiers = 0x800, .valid = true},
+                          {.modifiers = 0x1000, .valid = true}, {.modifiers = 0xA00, .valid = true},
+                          {.modifiers = 0x400, .valid = false}, {.modifiers = 0x1B00, .valid = true}};
     for (const Case& c : cases)
         EXPECT_EQ((GlobalHotkeyBinding{0, c.modifiers}.isValid()), c.valid) << c.modifiers;
 
@@ -208,21 +220,21 @@ TEST(KeySymbols, ThinSpacesGoBetweenSymbolsOnly)
         QString expected;
     };
     const Case cases[] = {
-        {u"⌘⇧V"_qs, u"⌘"_qs + thin + u"⇧"_qs + thin + "V"},
-        {u"⌃⌥1"_qs, u"⌃"_qs + thin + u"⌥"_qs + thin + "1"},
-        {u"⌘↩\uFE0E"_qs, u"⌘"_qs + thin + u"↩\uFE0E"_qs},
-        {u"⌘Key122"_qs, u"⌘"_qs + thin + "Key122"},
-        {"Key122", "Key122"},
-        {"Space", "Space"},
-        {"F-1 (A/B) + C", "F-1 (A/B) + C"},
-        {u"A–B"_qs, u"A–B"_qs},
-        {u"⌘-"_qs, u"⌘"_qs + thin + "-"},
-        {u"Aß"_qs, u"Aß"_qs},
-        {"Ctrl+,", "Ctrl+,"},
-        {u"Mayús+Intro"_qs, u"Mayús+Intro"_qs},
-        {u"Ctrl+空格"_qs, u"Ctrl+空格"_qs},
-        {u"⌘ ⇧"_qs, u"⌘ ⇧"_qs},
-        {"", ""},
+        {.input = u"⌘⇧V"_qs, .expected = u"⌘"_qs + thin + u"⇧"_qs + thin + "V"},
+        {.input = u"⌃⌥1"_qs, .expected = u"⌃"_qs + thin + u"⌥"_qs + thin + "1"},
+        {.input = u"⌘↩\uFE0E"_qs, .expected = u"⌘"_qs + thin + u"↩\uFE0E"_qs},
+        {.input = u"⌘Key122"_qs, .expected = u"⌘"_qs + thin + "Key122"},
+        {.input = "Key122", .expected = "Key122"},
+        {.input = "Space", .expected = "Space"},
+        {.input = "F-1 (A/B) + C", .expected = "F-1 (A/B) + C"},
+        {.input = u"A–B"_qs, .expected = u"A–B"_qs},
+        {.input = u"⌘-"_qs, .expected = u"⌘"_qs + thin + "-"},
+        {.input = u"Aß"_qs, .expected = u"Aß"_qs},
+        {.input = "Ctrl+,", .expected = "Ctrl+,"},
+        {.input = u"Mayús+Intro"_qs, .expected = u"Mayús+Intro"_qs},
+        {.input = u"Ctrl+空格"_qs, .expected = u"Ctrl+空格"_qs},
+        {.input = u"⌘ ⇧"_qs, .expected = u"⌘ ⇧"_qs},
+        {.input = "", .expected = ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(KeySymbols::spaced(c.input), c.expected) << c.input.toStdString();

@@ -193,11 +193,31 @@ TEST(HotkeyPillRecorder, TrailingControlDependsOnTheDefault)
         std::optional<GlobalHotkeyBinding> afterClick;
     };
     const Case cases[] = {
-        {"equals the default", deflt, deflt, Control::clear, std::nullopt},
-        {"differs from the default", other, deflt, Control::reset, deflt},
-        {"cleared with a default", std::nullopt, deflt, Control::reset, deflt},
-        {"no default, set", other, std::nullopt, Control::clear, std::nullopt},
-        {"no default, not set", std::nullopt, std::nullopt, Control::none, std::nullopt},
+        {.name = "equals the default",
+         .binding = deflt,
+         .defaultBinding = deflt,
+         .control = Control::clear,
+         .afterClick = std::nullopt},
+        {.name = "differs from the default",
+         .binding = other,
+         .defaultBinding = deflt,
+         .control = Control::reset,
+         .afterClick = deflt},
+        {.name = "cleared with a default",
+         .binding = std::nullopt,
+         .defaultBinding = deflt,
+         .control = Control::reset,
+         .afterClick = deflt},
+        {.name = "no default, set",
+         .binding = other,
+         .defaultBinding = std::nullopt,
+         .control = Control::clear,
+         .afterClick = std::nullopt},
+        {.name = "no default, not set",
+         .binding = std::nullopt,
+         .defaultBinding = std::nullopt,
+         .control = Control::none,
+         .afterClick = std::nullopt},
     };
     for (const Case& c : cases) {
         Page page(c.binding, c.defaultBinding);

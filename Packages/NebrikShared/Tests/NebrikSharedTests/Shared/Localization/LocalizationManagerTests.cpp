@@ -71,16 +71,30 @@ TEST_P(ManagerLookup, CurrentTableThenEnglishThenKey)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ManagerLookup,
-    ::testing::Values(LookupCase{"GermanText", AppLanguage::de, "greeting", "Hallo"},
-                      LookupCase{"GermanFallsBackToEnglish", AppLanguage::de, "onlyEnglish", "Only in English"},
-                      LookupCase{"UnknownKeyIsItself", AppLanguage::de, "no.such.key", "no.such.key"},
-                      LookupCase{"EnglishText", AppLanguage::en, "greeting", "Hello"},
-                      LookupCase{"AppNameEverywhere", AppLanguage::de, "brand", "Stikto hält Stikto oben"},
-                      LookupCase{"AppNameInEnglish", AppLanguage::en, "brand", "Stikto keeps Stikto on top"},
-                      LookupCase{"NumberValueEmptiesTable", AppLanguage::ja, "greeting", "Hello"},
-                      LookupCase{"MalformedTableIsEmpty", AppLanguage::ko, "greeting", "Hello"},
-                      LookupCase{"ArrayTableIsEmpty", AppLanguage::es, "greeting", "Hello"},
-                      LookupCase{"MissingTableIsEmpty", AppLanguage::zhHant, "greeting", "Hello"}),
+    ::testing::Values(
+        LookupCase{.name = "GermanText", .language = AppLanguage::de, .key = "greeting", .expected = "Hallo"},
+        LookupCase{.name = "GermanFallsBackToEnglish",
+                   .language = AppLanguage::de,
+                   .key = "onlyEnglish",
+                   .expected = "Only in English"},
+        LookupCase{
+            .name = "UnknownKeyIsItself", .language = AppLanguage::de, .key = "no.such.key", .expected = "no.such.key"},
+        LookupCase{.name = "EnglishText", .language = AppLanguage::en, .key = "greeting", .expected = "Hello"},
+        LookupCase{.name = "AppNameEverywhere",
+                   .language = AppLanguage::de,
+                   .key = "brand",
+                   .expected = "Stikto hält Stikto oben"},
+        LookupCase{.name = "AppNameInEnglish",
+                   .language = AppLanguage::en,
+                   .key = "brand",
+                   .expected = "Stikto keeps Stikto on top"},
+        LookupCase{
+            .name = "NumberValueEmptiesTable", .language = AppLanguage::ja, .key = "greeting", .expected = "Hello"},
+        LookupCase{
+            .name = "MalformedTableIsEmpty", .language = AppLanguage::ko, .key = "greeting", .expected = "Hello"},
+        LookupCase{.name = "ArrayTableIsEmpty", .language = AppLanguage::es, .key = "greeting", .expected = "Hello"},
+        LookupCase{
+            .name = "MissingTableIsEmpty", .language = AppLanguage::zhHant, .key = "greeting", .expected = "Hello"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LocalizationManager, FormatsOnlyWhenGivenArguments)

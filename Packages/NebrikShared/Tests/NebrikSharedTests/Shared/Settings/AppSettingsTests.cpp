@@ -86,8 +86,12 @@ TEST(AppSettingsRecord, RetentionPolicyFromHistoryLimitAndRetentionDays)
     using C = RetentionPolicy::Count;
     using A = RetentionPolicy::Age;
     const Case cases[] = {
-        {0, 0, C::unlimited, A::forever}, {100, 7, C::n100, A::d7},           {500, 30, C::n500, A::d30},
-        {2000, 90, C::n2000, A::d90},     {250, 1, C::unlimited, A::forever}, {-100, 14, C::unlimited, A::forever},
+        {.limit = 0, .days = 0, .count = C::unlimited, .age = A::forever},
+        {.limit = 100, .days = 7, .count = C::n100, .age = A::d7},
+        {.limit = 500, .days = 30, .count = C::n500, .age = A::d30},
+        {.limit = 2000, .days = 90, .count = C::n2000, .age = A::d90},
+        {.limit = 250, .days = 1, .count = C::unlimited, .age = A::forever},
+        {.limit = -100, .days = 14, .count = C::unlimited, .age = A::forever},
     };
     for (const Case& c : cases) {
         AppSettings s;
@@ -156,19 +160,19 @@ TEST(AppSettingsRecord, PauseRemainingComponents)
     const double inf = std::numeric_limits<double>::infinity();
     const qint64 max = std::numeric_limits<qint64>::max();
     const Case cases[] = {
-        {0, 0, 1},
-        {59, 0, 1},
-        {60, 0, 1},
-        {61, 0, 2},
-        {3600, 1, 0},
-        {3601, 1, 1},
-        {7199, 2, 0},
-        {-30, 0, 1},
-        {std::nan(""), 0, 1},
-        {-inf, 0, 1},
+        {.seconds = 0, .hours = 0, .minutes = 1},
+        {.seconds = 59, .hours = 0, .minutes = 1},
+        {.seconds = 60, .hours = 0, .minutes = 1},
+        {.seconds = 61, .hours = 0, .minutes = 2},
+        {.seconds = 3600, .hours = 1, .minutes = 0},
+        {.seconds = 3601, .hours = 1, .minutes = 1},
+        {.seconds = 7199, .hours = 2, .minutes = 0},
+        {.seconds = -30, .hours = 0, .minutes = 1},
+        {.seconds = std::nan(""), .hours = 0, .minutes = 1},
+        {.seconds = -inf, .hours = 0, .minutes = 1},
         // Too long to count: saturates instead of overflowing.
-        {inf, max / 60, max % 60},
-        {1e300, max / 60, max % 60},
+        {.seconds = inf, .hours = max / 60, .minutes = max % 60},
+        {.seconds = 1e300, .hours = max / 60, .minutes = max % 60},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AppSettings::pauseRemainingComponents(c.seconds), std::make_pair(c.hours, c.minutes)) << c.seconds;

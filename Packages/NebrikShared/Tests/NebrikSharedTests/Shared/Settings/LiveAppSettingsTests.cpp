@@ -136,7 +136,7 @@ TEST(LiveAppSettingsTest, DirectAssignmentPublishesWithoutCallingObservers)
     EXPECT_EQ(calls, 0);
 }
 
-TEST(LiveAppSettingsTest, ATokenThatOutlivesItsSettingsDoesNothing)
+TEST(LiveAppSettingsTest, ReleasingATokenAfterItsSettingsAreGoneTouchesNoFreedSettings)
 {
     auto live = std::make_unique<LiveAppSettings>(AppSettings::defaultSettings());
     auto token = live->observe([](const AppSettings&) {});
@@ -145,7 +145,7 @@ TEST(LiveAppSettingsTest, ATokenThatOutlivesItsSettingsDoesNothing)
     {
         LiveAppSettings::ObservationToken released = std::move(token);
     }
-    SUCCEED();
+    // Nothing to compare: a use of the freed object fails this under scripts/test-sanitized.
 }
 
 TEST(LiveAppSettingsTest, ATokenReleasedOnAnotherThreadRemovesOnTheMainThread)

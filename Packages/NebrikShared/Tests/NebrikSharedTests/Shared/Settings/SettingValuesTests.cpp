@@ -50,10 +50,10 @@ TEST(SettingValues, AccentColors)
         double soft, line;
     };
     const Row rows[] = {
-        {AccentColor::graphite, 0x7C8190, 0xFFFFFF, 0.2, 0.55},
-        {AccentColor::amber, 0xF3B63A, 0x3D2E00, 0.2, 0.55},
-        {AccentColor::indigo, 0x7A5AE0, 0xFFFFFF, 0.18, 0.55},
-        {AccentColor::blue, 0x2A99FE, 0xFFFFFF, 0.18, 0.55},
+        {.color = AccentColor::graphite, .hex = 0x7C8190, .ink = 0xFFFFFF, .soft = 0.2, .line = 0.55},
+        {.color = AccentColor::amber, .hex = 0xF3B63A, .ink = 0x3D2E00, .soft = 0.2, .line = 0.55},
+        {.color = AccentColor::indigo, .hex = 0x7A5AE0, .ink = 0xFFFFFF, .soft = 0.18, .line = 0.55},
+        {.color = AccentColor::blue, .hex = 0x2A99FE, .ink = 0xFFFFFF, .soft = 0.18, .line = 0.55},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(hex(r.color), r.hex);

@@ -33,7 +33,7 @@ TEST(SettingsBinding, FieldBindingsWriteTheRecordAndHearEveryChange)
     EXPECT_TRUE(state.value().launchAtLogin);
     EXPECT_EQ(state.value().language, "system") << "the other field is kept";
     language.setValue("de");
-    EXPECT_EQ(state.value(), (Record{true, "de"}));
+    EXPECT_EQ(state.value(), (Record{.launchAtLogin = true, .language = "de"}));
     EXPECT_EQ(launchHeard, 2) << "a field's control hears changes of the whole record";
 
     launch.setValue(true);

@@ -59,7 +59,7 @@ TEST_F(Blocks, RowPaddingIndentAndTrailingControl)
         bool indented;
         int titleX;
     };
-    for (const Case c : {Case{false, 14}, Case{true, 32}}) {
+    for (const Case c : {Case{.indented = false, .titleX = 14}, Case{.indented = true, .titleX = 32}}) {
         SettingsRow row("Launch at login", SettingsRowOptions{std::nullopt, c.indented, std::nullopt}, fixedControl());
         showAt(row, 500);
         EXPECT_EQ(row.label()->titleLabel()->mapTo(&row, QPoint(0, 0)).x(), c.titleX);

@@ -43,7 +43,11 @@ TEST(SettingsHoverButtonStyle, PressedWinsOverHovered)
         qreal hover;
         qreal alpha;
     };
-    const Case cases[] = {{false, 0, 0}, {false, 1, 0.07}, {true, 0, 0.14}, {true, 1, 0.14}, {false, 0.5, 0.035}};
+    const Case cases[] = {{.pressed = false, .hover = 0, .alpha = 0},
+                          {.pressed = false, .hover = 1, .alpha = 0.07},
+                          {.pressed = true, .hover = 0, .alpha = 0.14},
+                          {.pressed = true, .hover = 1, .alpha = 0.14},
+                          {.pressed = false, .hover = 0.5, .alpha = 0.035}};
     for (const Case& c : cases)
         EXPECT_NEAR(SettingsHoverButtonStyle::highlight(c.pressed, c.hover, Qt::black).alphaF(), c.alpha, 0.004)
             << c.pressed << " " << c.hover;

@@ -14,6 +14,7 @@
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/Windows/FloatingWindow.h"
 
 #include <QApplication>
@@ -48,13 +49,13 @@ TEST(SettingsWindowPlacement, OnSomeScreenNeeds120By120)
         bool on;
     };
     const Case cases[] = {
-        {{1320, 755, 700, 580}, true},                // 120 × 120 inside the laptop's work area
-        {{1321, 755, 700, 580}, true},                // the rest lies on the side screen
-        {{1440 + 1920 - 119, 100, 700, 580}, false},  // 119 wide on the side screen
-        {{-580, 755, 700, 580}, true},
-        {{-581, 755, 700, 580}, false},
-        {{100, 876 - 120, 700, 580}, false},  // 119 high below the menu bar
-        {{5000, 5000, 700, 580}, false},
+        {.frame = {1320, 755, 700, 580}, .on = true},                // 120 × 120 inside the laptop's work area
+        {.frame = {1321, 755, 700, 580}, .on = true},                // the rest lies on the side screen
+        {.frame = {1440 + 1920 - 119, 100, 700, 580}, .on = false},  // 119 wide on the side screen
+        {.frame = {-580, 755, 700, 580}, .on = true},
+        {.frame = {-581, 755, 700, 580}, .on = false},
+        {.frame = {100, 876 - 120, 700, 580}, .on = false},  // 119 high below the menu bar
+        {.frame = {5000, 5000, 700, 580}, .on = false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(P::isOnSomeScreen(c.frame, {laptop, side}), c.on) << c.frame.x() << "," << c.frame.y();
@@ -174,11 +175,14 @@ TEST(SettingsTitleClicks, FiveQuickClicksOpenThePrompt)
         int count;
     };
     const Case cases[] = {
-        {"five quick clicks", {0, 0.2, 0.2, 0.2, 0.2}, 1, 0},
-        {"ten quick clicks open it twice", {0, .1, .1, .1, .1, .1, .1, .1, .1, .1}, 2, 0},
-        {"four, a pause, one", {0, .2, .2, .2, 1.5}, 0, 1},
-        {"exactly 1.5 s restarts the count", {0, .2, .2, 1.5, .2}, 0, 2},
-        {"just under 1.5 s keeps counting", {0, 1.49, 1.49, 1.49, 1.49}, 1, 0},
+        {.name = "five quick clicks", .gaps = {0, 0.2, 0.2, 0.2, 0.2}, .opened = 1, .count = 0},
+        {.name = "ten quick clicks open it twice",
+         .gaps = {0, .1, .1, .1, .1, .1, .1, .1, .1, .1},
+         .opened = 2,
+         .count = 0},
+        {.name = "four, a pause, one", .gaps = {0, .2, .2, .2, 1.5}, .opened = 0, .count = 1},
+        {.name = "exactly 1.5 s restarts the count", .gaps = {0, .2, .2, 1.5, .2}, .opened = 0, .count = 2},
+        {.name = "just under 1.5 s keeps counting", .gaps = {0, 1.49, 1.49, 1.49, 1.49}, .opened = 1, .count = 0},
     };
     for (const Case& c : cases) {
         JumpingClock clock;
@@ -252,7 +256,7 @@ TEST_F(Window, ShowMakesThePanelOnceAndEscapeClosesIt)
 {
     int closes = 0;
     int roots = 0;
-    SettingsWindowShell shell([&] { ++closes; }, screens, defaults);
+    SettingsWindowShell shell([&] { ++closes; }, screens, Platform::Pasteboard::general(), defaults);
     shell.hide();  // nothing before the first show
     EXPECT_FALSE(shell.window());
     auto root = [&] {
@@ -294,7 +298,7 @@ TEST_F(Window, ThePanelMayBeDestroyedWhileShown)
 {
     // The shell watches the panel, and a panel being destroyed still sends it
     // events (hiding), when it is no longer a panel.
-    SettingsWindowShell shell(nullptr, screens, defaults);
+    SettingsWindowShell shell(nullptr, screens, Platform::Pasteboard::general(), defaults);
     shell.show(main, [] { return new QLineEdit; });
     ASSERT_TRUE(shell.window());
     delete shell.window();
@@ -304,7 +308,7 @@ TEST_F(Window, ThePanelMayBeDestroyedWhileShown)
 
 TEST_F(Window, EscapeWithoutACallbackDoesNothing)
 {
-    SettingsWindowShell shell(nullptr, screens, defaults);
+    SettingsWindowShell shell(nullptr, screens, Platform::Pasteboard::general(), defaults);
     shell.show(main, [] { return new QWidget; });
     QTest::keyClick(shell.window(), Qt::Key_Escape);
     EXPECT_TRUE(shell.window()->isVisible());
@@ -313,20 +317,20 @@ TEST_F(Window, EscapeWithoutACallbackDoesNothing)
 TEST_F(Window, TheFrameIsSavedAndANewShellRestoresIt)
 {
     {
-        SettingsWindowShell shell(nullptr, screens, defaults);
+        SettingsWindowShell shell(nullptr, screens, Platform::Pasteboard::general(), defaults);
         shell.show(main, [] { return new QWidget; });
         shell.window()->setGeometry(40, 30, 760, 500);
         QApplication::processEvents();
     }
     const std::optional<QString> saved = defaults.string(SettingsWindowMetrics::autosaveName());
     ASSERT_TRUE(saved);
-    SettingsWindowShell next(nullptr, screens, defaults);
+    SettingsWindowShell next(nullptr, screens, Platform::Pasteboard::general(), defaults);
     next.show(main, [] { return new QWidget; });
     EXPECT_EQ(next.window()->geometry(), QRect(40, 30, 760, 500));
 
     // A frame saved on a bigger screen comes back within this one's work area.
     defaults.set(SettingsWindowMetrics::autosaveName(), WindowFrameStore::text({50000, 50000, 3000, 2000}));
-    SettingsWindowShell third(nullptr, screens, defaults);
+    SettingsWindowShell third(nullptr, screens, Platform::Pasteboard::general(), defaults);
     third.show(main, [] { return new QWidget; });
     // The offscreen platform draws a 2-pixel frame round a framed window, and this
     // screen is no wider than the window's least width: only the frame's edge

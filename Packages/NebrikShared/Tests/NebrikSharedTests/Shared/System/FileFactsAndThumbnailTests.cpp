@@ -3,8 +3,8 @@
 // are no regular files are never opened.
 #include "NebrikShared/Shared/System/FileMetadata.h"
 #include "NebrikShared/Shared/System/QuickLookThumbnail.h"
+#include "TestSupport/PngBytes.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -107,10 +107,8 @@ class ThumbnailFiles : public testing::Test {
 protected:
     QString writePng(const QString& name, QSize size, QColor colour)
     {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(colour);
         const QString path = home.path() + u'/' + name;
-        EXPECT_TRUE(image.save(path, "PNG"));
+        EXPECT_TRUE(TestSupport::writeFile(path, TestSupport::filledPng(size, colour)));
         return path;
     }
     // An entry of the desktop's shared cache for the file, as file managers write it.
@@ -119,12 +117,8 @@ protected:
         const QString fileUri = uri.isEmpty() ? QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) : uri;
         const QString target = QLT::sharedCachePath(home.cacheHome(), fileUri, folderPixels);
         QDir().mkpath(QFileInfo(target).path());
-        QImage image(folderPixels / 2, folderPixels / 2, QImage::Format_RGB32);
-        image.fill(colour);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(image.save(&buffer, "PNG"));
+        QByteArray png = TestSupport::filledPng({folderPixels / 2, folderPixels / 2}, colour);
+        ASSERT_FALSE(png.isEmpty());
         // Qt's writer splits keys at ':', so the text chunks are put in by hand,
         // right after the header chunk.
         const qsizetype afterHeader = 8 + 4 + 4 + 13 + 4;
@@ -207,8 +201,9 @@ TEST_F(ThumbnailFiles, OwnPicturesOrTheIconOfTheType)
     };
     // Nothing here may block: the FIFO has no writer and is never opened.
     for (const Row& row :
-         {Row{text, u"text-plain"_qs}, Row{fifo, u"inode-fifo"_qs}, Row{home.path(), u"inode-directory"_qs},
-          Row{home.path() + u"/missing.pdf"_qs, u"application-pdf"_qs}}) {
+         {Row{.path = text, .iconName = u"text-plain"_qs}, Row{.path = fifo, .iconName = u"inode-fifo"_qs},
+          Row{.path = home.path(), .iconName = u"inode-directory"_qs},
+          Row{.path = home.path() + u"/missing.pdf"_qs, .iconName = u"application-pdf"_qs}}) {
         const QLT::Result icon = QLT::generateDetailed(row.path, 512, 2);
         EXPECT_TRUE(icon.isFileIcon) << row.path.toStdString();
         EXPECT_TRUE(icon.image.isNull());

@@ -66,12 +66,13 @@ TEST_P(LaunchLogPlaced, IsMovedAsideAndNeverFollowedNorWaitedFor)
     EXPECT_TRUE(logText().contains(aside.first().toUtf8()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, LaunchLogPlaced,
-                         ::testing::Values(PlacedCase{"logLink", "launch.log", "link"},
-                                           PlacedCase{"logFifo", "launch.log", "fifo"},
-                                           PlacedCase{"stateLink", "launch-state.json", "link"},
-                                           PlacedCase{"stateFifo", "launch-state.json", "fifo"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Places, LaunchLogPlaced,
+    ::testing::Values(PlacedCase{.name = "logLink", .file = "launch.log", .kind = "link"},
+                      PlacedCase{.name = "logFifo", .file = "launch.log", .kind = "fifo"},
+                      PlacedCase{.name = "stateLink", .file = "launch-state.json", .kind = "link"},
+                      PlacedCase{.name = "stateFifo", .file = "launch-state.json", .kind = "fifo"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchLogTest, AnUnreadableStateIsKeptAsideNotOverwritten)
 {

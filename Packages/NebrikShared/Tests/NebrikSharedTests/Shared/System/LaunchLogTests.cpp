@@ -39,13 +39,30 @@ TEST_P(LaunchLineFormat, WritesLocalTimeElapsedAndMessageVerbatim)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, LaunchLineFormat,
-    ::testing::Values(
-        LineCase{"stage", 12.3, "stage: \xe2\x80\xa6", "2026-03-04 09:15:02.417 [+   12.3ms] stage: \xe2\x80\xa6\n"},
-        LineCase{"zero", 0, "x", "2026-03-04 09:15:02.417 [+    0.0ms] x\n"},
-        LineCase{"sevenWide", 12345.6, "x", "2026-03-04 09:15:02.417 [+12345.6ms] x\n"},
-        LineCase{"widens", 123456.7, "x", "2026-03-04 09:15:02.417 [+123456.7ms] x\n"},
-        LineCase{"rounds", 0.06, "x", "2026-03-04 09:15:02.417 [+    0.1ms] x\n"},
-        LineCase{"percent", 1, "100% %d %@ %s %n", "2026-03-04 09:15:02.417 [+    1.0ms] 100% %d %@ %s %n\n"}),
+    ::testing::Values(LineCase{.name = "stage",
+                               .elapsedMs = 12.3,
+                               .message = "stage: \xe2\x80\xa6",
+                               .expected = "2026-03-04 09:15:02.417 [+   12.3ms] stage: \xe2\x80\xa6\n"},
+                      LineCase{.name = "zero",
+                               .elapsedMs = 0,
+                               .message = "x",
+                               .expected = "2026-03-04 09:15:02.417 [+    0.0ms] x\n"},
+                      LineCase{.name = "sevenWide",
+                               .elapsedMs = 12345.6,
+                               .message = "x",
+                               .expected = "2026-03-04 09:15:02.417 [+12345.6ms] x\n"},
+                      LineCase{.name = "widens",
+                               .elapsedMs = 123456.7,
+                               .message = "x",
+                               .expected = "2026-03-04 09:15:02.417 [+123456.7ms] x\n"},
+                      LineCase{.name = "rounds",
+                               .elapsedMs = 0.06,
+                               .message = "x",
+                               .expected = "2026-03-04 09:15:02.417 [+    0.1ms] x\n"},
+                      LineCase{.name = "percent",
+                               .elapsedMs = 1,
+                               .message = "100% %d %@ %s %n",
+                               .expected = "2026-03-04 09:15:02.417 [+    1.0ms] 100% %d %@ %s %n\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchLogTest, BeforeBeginLinesGoToStandardErrorOnlyAndCountFromSystemStart)
@@ -118,10 +135,11 @@ TEST_P(LaunchLogRotation, RotatesOnlyAboveOneMebibyteAndReplacesThePreviousGener
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LaunchLogRotation,
-                         ::testing::Values(RotationCase{"exactlyOneMebibyte", 1048576, false},
-                                           RotationCase{"oneByteMore", 1048577, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LaunchLogRotation,
+    ::testing::Values(RotationCase{.name = "exactlyOneMebibyte", .size = 1048576, .rotated = false},
+                      RotationCase{.name = "oneByteMore", .size = 1048577, .rotated = true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchLogTest, BudgetEndsTheFileWithOneMarkerAndLaterLinesReachStandardErrorOnly)
 {

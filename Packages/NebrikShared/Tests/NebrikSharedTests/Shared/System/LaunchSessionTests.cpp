@@ -71,24 +71,30 @@ INSTANTIATE_TEST_SUITE_P(
     Files, LaunchSessionStateDecoding,
     ::testing::Values(
         DecodeCase{
-            "complete",
-            R"({"updatedAt":2.5,"stage":"s","phase":"exited","version":"1","build":"2","startedAt":1,"failedLaunches":0})",
-            true},
+            .name = "complete",
+            .json =
+                R"({"updatedAt":2.5,"stage":"s","phase":"exited","version":"1","build":"2","startedAt":1,"failedLaunches":0})",
+            .readable = true},
         DecodeCase{
-            "unknownPhase",
-            R"({"phase":"crashed","stage":"s","version":"1","build":"2","startedAt":1,"updatedAt":2,"failedLaunches":0})",
-            false},
-        DecodeCase{"noFailedLaunches",
-                   R"({"phase":"running","stage":"s","version":"1","build":"2","startedAt":1,"updatedAt":2})", false},
+            .name = "unknownPhase",
+            .json =
+                R"({"phase":"crashed","stage":"s","version":"1","build":"2","startedAt":1,"updatedAt":2,"failedLaunches":0})",
+            .readable = false},
+        DecodeCase{.name = "noFailedLaunches",
+                   .json = R"({"phase":"running","stage":"s","version":"1","build":"2","startedAt":1,"updatedAt":2})",
+                   .readable = false},
         DecodeCase{
-            "fractionalCount",
-            R"({"phase":"running","stage":"s","version":"1","build":"2","startedAt":1,"updatedAt":2,"failedLaunches":1.5})",
-            false},
+            .name = "fractionalCount",
+            .json =
+                R"({"phase":"running","stage":"s","version":"1","build":"2","startedAt":1,"updatedAt":2,"failedLaunches":1.5})",
+            .readable = false},
         DecodeCase{
-            "stageNotText",
-            R"({"phase":"running","stage":3,"version":"1","build":"2","startedAt":1,"updatedAt":2,"failedLaunches":0})",
-            false},
-        DecodeCase{"notJson", "{\"phase\":", false}, DecodeCase{"array", "[]", false}),
+            .name = "stageNotText",
+            .json =
+                R"({"phase":"running","stage":3,"version":"1","build":"2","startedAt":1,"updatedAt":2,"failedLaunches":0})",
+            .readable = false},
+        DecodeCase{.name = "notJson", .json = "{\"phase\":", .readable = false},
+        DecodeCase{.name = "array", .json = "[]", .readable = false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchLogTest, BeginWritesLaunchingStateAndFirstStageReportsBegin)
@@ -169,15 +175,20 @@ TEST_P(LaunchFailedCount, CountsOnlyLaunchesThatNeverFinished)
     EXPECT_EQ(storedState()->failedLaunches, GetParam().expectedCount);
 }
 
-INSTANTIATE_TEST_SUITE_P(Previous, LaunchFailedCount,
-                         ::testing::Values(CountCase{"firstRun", std::nullopt, 0, 0},
-                                           CountCase{"launching", Phase::launching, 2, 3},
-                                           CountCase{"running", Phase::running, 5, 0},
-                                           CountCase{"exited", Phase::exited, 5, 0},
-                                           CountCase{"saturates", Phase::launching, std::numeric_limits<qint64>::max(),
-                                                     std::numeric_limits<qint64>::max()},
-                                           CountCase{"negativeStoredCount", Phase::launching, -4, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Previous, LaunchFailedCount,
+    ::testing::Values(
+        CountCase{.name = "firstRun", .previousPhase = std::nullopt, .storedCount = 0, .expectedCount = 0},
+        CountCase{.name = "launching", .previousPhase = Phase::launching, .storedCount = 2, .expectedCount = 3},
+        CountCase{.name = "running", .previousPhase = Phase::running, .storedCount = 5, .expectedCount = 0},
+        CountCase{.name = "exited", .previousPhase = Phase::exited, .storedCount = 5, .expectedCount = 0},
+        CountCase{.name = "saturates",
+                  .previousPhase = Phase::launching,
+                  .storedCount = std::numeric_limits<qint64>::max(),
+                  .expectedCount = std::numeric_limits<qint64>::max()},
+        CountCase{
+            .name = "negativeStoredCount", .previousPhase = Phase::launching, .storedCount = -4, .expectedCount = 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchLogTest, DamagedStateFileCountsAsFirstRun)
 {
@@ -333,9 +344,12 @@ TEST_P(LaunchSafeMode, OnlyTheExactValueOneTurnsItOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, LaunchSafeMode,
-                         ::testing::Values(SafeModeCase{"one", "1", true}, SafeModeCase{"true", "true", false},
-                                           SafeModeCase{"yes", "yes", false}, SafeModeCase{"zeroOne", "01", false},
-                                           SafeModeCase{"empty", "", false}, SafeModeCase{"unset", nullptr, false}),
+                         ::testing::Values(SafeModeCase{.name = "one", .value = "1", .safe = true},
+                                           SafeModeCase{.name = "true", .value = "true", .safe = false},
+                                           SafeModeCase{.name = "yes", .value = "yes", .safe = false},
+                                           SafeModeCase{.name = "zeroOne", .value = "01", .safe = false},
+                                           SafeModeCase{.name = "empty", .value = "", .safe = false},
+                                           SafeModeCase{.name = "unset", .value = nullptr, .safe = false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -30,18 +30,24 @@ TEST_P(ControlCharacters, BecomeVisibleAndTheRestStaysAsItIs)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ControlCharacters,
-    ::testing::Values(EscapeCase{"plain", u"QXcbConnection: XCB error: 3 (BadWindow)"_qs,
-                                 u"QXcbConnection: XCB error: 3 (BadWindow)"_qs},
-                      EscapeCase{"lineBreaks", u"first\nsecond\r\nthird"_qs, u"first\\nsecond\\r\\nthird"_qs},
-                      EscapeCase{"tab", u"styles:\tFusion"_qs, u"styles:\\tFusion"_qs},
-                      // A backslash is doubled, so that an escape in the log is never ambiguous.
-                      EscapeCase{"backslash", u"C:\\n is not a line break"_qs, u"C:\\\\n is not a line break"_qs},
-                      EscapeCase{"terminalEscape", u"\x1b[31mred\x1b[0m"_qs, u"\\x1b[31mred\\x1b[0m"_qs},
-                      EscapeCase{"nulAndBell", QString(QChar(0)) + u"\a"_qs, u"\\x00\\x07"_qs},
-                      EscapeCase{"deleteAndC1", u"\x7f\u0085\u009b"_qs, u"\\x7f\\x85\\x9b"_qs},
-                      EscapeCase{"separators", u"a\u2028b\u2029c"_qs, u"a\\u2028b\\u2029c"_qs},
-                      EscapeCase{"otherScripts", u"Grüße — 日本語 😀"_qs, u"Grüße — 日本語 😀"_qs},
-                      EscapeCase{"empty", QString(), QString()}),
+    ::testing::Values(
+        EscapeCase{.name = "plain",
+                   .text = u"QXcbConnection: XCB error: 3 (BadWindow)"_qs,
+                   .expected = u"QXcbConnection: XCB error: 3 (BadWindow)"_qs},
+        EscapeCase{.name = "lineBreaks",
+                   .text = u"first\nsecond\r\nthird"_qs,
+                   .expected = u"first\\nsecond\\r\\nthird"_qs},
+        EscapeCase{.name = "tab", .text = u"styles:\tFusion"_qs, .expected = u"styles:\\tFusion"_qs},
+        // A backslash is doubled, so that an escape in the log is never ambiguous.
+        EscapeCase{.name = "backslash",
+                   .text = u"C:\\n is not a line break"_qs,
+                   .expected = u"C:\\\\n is not a line break"_qs},
+        EscapeCase{.name = "terminalEscape", .text = u"\x1b[31mred\x1b[0m"_qs, .expected = u"\\x1b[31mred\\x1b[0m"_qs},
+        EscapeCase{.name = "nulAndBell", .text = QString(QChar(0)) + u"\a"_qs, .expected = u"\\x00\\x07"_qs},
+        EscapeCase{.name = "deleteAndC1", .text = u"\x7f\u0085\u009b"_qs, .expected = u"\\x7f\\x85\\x9b"_qs},
+        EscapeCase{.name = "separators", .text = u"a\u2028b\u2029c"_qs, .expected = u"a\\u2028b\\u2029c"_qs},
+        EscapeCase{.name = "otherScripts", .text = u"Grüße — 日本語 😀"_qs, .expected = u"Grüße — 日本語 😀"_qs},
+        EscapeCase{.name = "empty", .text = QString(), .expected = QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QtMessageLine, NamesTheCategoryAndTheLevel)

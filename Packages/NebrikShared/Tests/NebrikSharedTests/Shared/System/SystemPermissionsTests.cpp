@@ -54,11 +54,23 @@ TEST(SystemPermission, FlagsIconsAndRawValues)
         bool relaunch;
     };
     const Expected table[] = {
-        {P::accessibility, "accessibility", "accessibility", false, false},
-        {P::screenRecording, "screenRecording", "camera.viewfinder", false, true},
-        {P::microphone, "microphone", "mic", true, false},
-        {P::camera, "camera", "video", true, false},
-        {P::fullDiskAccess, "fullDiskAccess", "externaldrive", true, true},
+        {.permission = P::accessibility,
+         .raw = "accessibility",
+         .icon = "accessibility",
+         .optional = false,
+         .relaunch = false},
+        {.permission = P::screenRecording,
+         .raw = "screenRecording",
+         .icon = "camera.viewfinder",
+         .optional = false,
+         .relaunch = true},
+        {.permission = P::microphone, .raw = "microphone", .icon = "mic", .optional = true, .relaunch = false},
+        {.permission = P::camera, .raw = "camera", .icon = "video", .optional = true, .relaunch = false},
+        {.permission = P::fullDiskAccess,
+         .raw = "fullDiskAccess",
+         .icon = "externaldrive",
+         .optional = true,
+         .relaunch = true},
     };
     ASSERT_EQ(allCases<P>().size(), std::size(table));
     for (const Expected& e : table) {

@@ -58,15 +58,38 @@ TEST_P(UpdaterSupport, NeedsTheDirectChannelAFrameworkAndAnAppBundle)
     EXPECT_EQ(UpdaterController::makeIfSupported(url, factory, c.target) != nullptr, c.supported);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UpdaterSupport,
-    ::testing::Values(SupportCase{"appBundle", "/opt/Stikto.app", BuildTarget::stiktoDirect, true, true},
-                      SupportCase{"appBundleFolderSlash", "/opt/Stikto.app/", BuildTarget::stiktoDirect, true, true},
-                      SupportCase{"capitals", "/opt/Stikto.APP", BuildTarget::stiktoDirect, true, false},
-                      SupportCase{"noExtension", "/usr/bin", BuildTarget::stiktoDirect, true, false},
-                      SupportCase{"appStore", "/opt/Stikto.app", BuildTarget::stiktoAppStore, true, false},
-                      SupportCase{"noFramework", "/opt/Stikto.app", BuildTarget::stiktoDirect, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UpdaterSupport,
+                         ::testing::Values(SupportCase{.name = "appBundle",
+                                                       .bundlePath = "/opt/Stikto.app",
+                                                       .target = BuildTarget::stiktoDirect,
+                                                       .withFramework = true,
+                                                       .supported = true},
+                                           SupportCase{.name = "appBundleFolderSlash",
+                                                       .bundlePath = "/opt/Stikto.app/",
+                                                       .target = BuildTarget::stiktoDirect,
+                                                       .withFramework = true,
+                                                       .supported = true},
+                                           SupportCase{.name = "capitals",
+                                                       .bundlePath = "/opt/Stikto.APP",
+                                                       .target = BuildTarget::stiktoDirect,
+                                                       .withFramework = true,
+                                                       .supported = false},
+                                           SupportCase{.name = "noExtension",
+                                                       .bundlePath = "/usr/bin",
+                                                       .target = BuildTarget::stiktoDirect,
+                                                       .withFramework = true,
+                                                       .supported = false},
+                                           SupportCase{.name = "appStore",
+                                                       .bundlePath = "/opt/Stikto.app",
+                                                       .target = BuildTarget::stiktoAppStore,
+                                                       .withFramework = true,
+                                                       .supported = false},
+                                           SupportCase{.name = "noFramework",
+                                                       .bundlePath = "/opt/Stikto.app",
+                                                       .target = BuildTarget::stiktoDirect,
+                                                       .withFramework = false,
+                                                       .supported = false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpdaterController, LinuxHasNoFrameworkSoNothingIsMade)
 {
@@ -112,21 +135,35 @@ TEST_P(UpdateStateScripts, EndInTheirPublishedState)
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, UpdateStateScripts,
-    ::testing::Values(
-        UpdateScript{"nothingReported", {}, std::nullopt, false},
-        UpdateScript{"found", {{Report::found, "2.0"}}, QStringLiteral("2.0"), false},
-        UpdateScript{"foundThenNone", {{Report::found, "2.0"}, {Report::none}}, std::nullopt, false},
-        UpdateScript{"downloaded", {{Report::downloaded, "2.1"}}, QStringLiteral("2.1"), true},
-        UpdateScript{"gentleNoticeAfterDownloadKeepsReady",
-                     {{Report::downloaded, "2.1"}, {Report::scheduled, "2.1"}},
-                     QStringLiteral("2.1"),
-                     true},
-        UpdateScript{"gentleNoticeAlone", {{Report::scheduled, "3.0"}}, QStringLiteral("3.0"), false},
-        UpdateScript{"downloadedThenNone", {{Report::downloaded, "2.1"}, {Report::none}}, std::nullopt, false},
-        UpdateScript{"newerFoundAfterDownload",
-                     {{Report::downloaded, "2.1"}, {Report::found, "2.2"}},
-                     QStringLiteral("2.2"),
-                     true}),
+    ::testing::Values(UpdateScript{.name = "nothingReported", .reports = {}, .version = std::nullopt, .ready = false},
+                      UpdateScript{.name = "found",
+                                   .reports = {{Report::found, "2.0"}},
+                                   .version = QStringLiteral("2.0"),
+                                   .ready = false},
+                      UpdateScript{.name = "foundThenNone",
+                                   .reports = {{Report::found, "2.0"}, {Report::none}},
+                                   .version = std::nullopt,
+                                   .ready = false},
+                      UpdateScript{.name = "downloaded",
+                                   .reports = {{Report::downloaded, "2.1"}},
+                                   .version = QStringLiteral("2.1"),
+                                   .ready = true},
+                      UpdateScript{.name = "gentleNoticeAfterDownloadKeepsReady",
+                                   .reports = {{Report::downloaded, "2.1"}, {Report::scheduled, "2.1"}},
+                                   .version = QStringLiteral("2.1"),
+                                   .ready = true},
+                      UpdateScript{.name = "gentleNoticeAlone",
+                                   .reports = {{Report::scheduled, "3.0"}},
+                                   .version = QStringLiteral("3.0"),
+                                   .ready = false},
+                      UpdateScript{.name = "downloadedThenNone",
+                                   .reports = {{Report::downloaded, "2.1"}, {Report::none}},
+                                   .version = std::nullopt,
+                                   .ready = false},
+                      UpdateScript{.name = "newerFoundAfterDownload",
+                                   .reports = {{Report::downloaded, "2.1"}, {Report::found, "2.2"}},
+                                   .version = QStringLiteral("2.2"),
+                                   .ready = true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpdaterController, AnnouncesEachChangeOnceAndSameValuesNot)
@@ -212,7 +249,7 @@ TEST(UpdaterController, ReportsFromAnotherThreadReachTheFieldsOnTheControllersTh
     EXPECT_EQ(signalThread, QThread::currentThread());
 }
 
-TEST(UpdaterController, AReportQueuedForAControllerThatIsGoneDoesNothing)
+TEST(UpdaterController, AReportQueuedForAControllerThatIsGoneTouchesNoFreedController)
 {
     FakeFramework framework;
     auto controller = std::make_unique<UpdaterController>(std::make_unique<FakeUpdater>(framework));
@@ -221,7 +258,7 @@ TEST(UpdaterController, AReportQueuedForAControllerThatIsGoneDoesNothing)
     other.join();
     controller.reset();
     QCoreApplication::processEvents();
-    SUCCEED();
+    // Nothing to compare: a use of the freed object fails this under scripts/test-sanitized.
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // never overlap, clearing and cancelling void what runs, and nothing arrives
 // once the analyser or the overlay is gone. Driven by an analyser that answers
 // when the test says; one test runs the real recognition.
+#include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "NebrikShared/Shared/TextRecognition/LiveTextImageAnalyzer.h"
 #include "NebrikShared/Shared/TextRecognition/LiveTextOverlay.h"
 #include "NebrikShared/Shared/TextRecognition/OCRLanguagePreference.h"
@@ -35,7 +36,7 @@ protected:
 
 TEST_F(LiveTextImageAnalyzerTest, OnlyTheNewestRequestReachesTheOverlayAndRequestsNeverOverlap)
 {
-    LiveTextImageAnalyzer analyzer(&engine);
+    LiveTextImageAnalyzer analyzer(engine);
     analyzer.analyze(imageOfWidth(1), &overlay, [&] { callbacks << "first"; });
     analyzer.analyze(imageOfWidth(2), &overlay, [&] { callbacks << "second"; });
     analyzer.analyze(imageOfWidth(3), &overlay, [&] { callbacks << "third"; });
@@ -59,7 +60,7 @@ TEST_F(LiveTextImageAnalyzerTest, AnalysingEmptiesTheOverlayAtOnceAndUsesTheUser
 {
     OCRLanguagePreference::setLanguages({"ja"});
     overlay.setAnalysis(oneWord(QStringLiteral("old")));
-    LiveTextImageAnalyzer analyzer(&engine);
+    LiveTextImageAnalyzer analyzer(engine);
     analyzer.analyze(imageOfWidth(1), &overlay, [&] { callbacks << "done"; });
     EXPECT_FALSE(overlay.analysis().has_value());
     ASSERT_EQ(engine.calls.size(), 1);
@@ -71,7 +72,7 @@ TEST_F(LiveTextImageAnalyzerTest, AnalysingEmptiesTheOverlayAtOnceAndUsesTheUser
 
 TEST_F(LiveTextImageAnalyzerTest, ClearAndCancelVoidWhatRuns)
 {
-    LiveTextImageAnalyzer analyzer(&engine);
+    LiveTextImageAnalyzer analyzer(engine);
     analyzer.analyze(imageOfWidth(1), &overlay, [&] { callbacks << "cleared"; });
     analyzer.clear(&overlay);
     EXPECT_TRUE(engine.calls[0].cancelled->load());
@@ -95,7 +96,7 @@ TEST_F(LiveTextImageAnalyzerTest, WithoutSupportNothingChangesAndAFailureLeavesT
 {
     overlay.setAnalysis(oneWord(QStringLiteral("kept")));
     engine.supported = false;
-    LiveTextImageAnalyzer analyzer(&engine);
+    LiveTextImageAnalyzer analyzer(engine);
     analyzer.analyze(imageOfWidth(1), &overlay, [&] { callbacks << "unsupported"; });
     EXPECT_EQ(overlay.analysis(), oneWord(QStringLiteral("kept")));
     EXPECT_EQ(analyzer.generation(), 0);
@@ -117,7 +118,7 @@ TEST_F(LiveTextImageAnalyzerTest, WithoutSupportNothingChangesAndAFailureLeavesT
 
 TEST_F(LiveTextImageAnalyzerTest, AResultForAnAnalyserOrOverlayThatIsGoneIsDropped)
 {
-    auto* analyzer = new LiveTextImageAnalyzer(&engine);
+    auto* analyzer = new LiveTextImageAnalyzer(engine);
     analyzer->analyze(imageOfWidth(1), &overlay, [&] { callbacks << "analyser gone"; });
     delete analyzer;
     // Its work is told to stop: nobody waits for it any more.
@@ -125,7 +126,7 @@ TEST_F(LiveTextImageAnalyzerTest, AResultForAnAnalyserOrOverlayThatIsGoneIsDropp
     engine.finish(0, oneWord(QStringLiteral("late")));
     EXPECT_FALSE(overlay.analysis().has_value());
 
-    LiveTextImageAnalyzer kept(&engine);
+    LiveTextImageAnalyzer kept(engine);
     auto* shortLived = new LiveTextOverlay;
     kept.analyze(imageOfWidth(1), shortLived, [&] { callbacks << "overlay gone"; });
     delete shortLived;
@@ -144,7 +145,7 @@ TEST_F(LiveTextImageAnalyzerTest, RealAnalysisShowsWordsAndCodesOverTheImage)
     const QImage image(path("both.png"));
     ASSERT_EQ(image.size(), size);
 
-    LiveTextImageAnalyzer analyzer;
+    LiveTextImageAnalyzer analyzer(ImageAnalyzer::shared());
     bool done = false;
     analyzer.analyze(image, &overlay, [&] { done = true; });
     ASSERT_TRUE(arrives(done));

@@ -23,10 +23,10 @@ TEST(LiveTextOverlayLookup, FindsTheFirstOverlayDepthFirstInChildOrder)
     EXPECT_EQ(LiveTextOverlayLookup::first(&window), nullptr);
 
     // Two levels down, after a sibling subtree that holds none.
-    auto* deep = new LiveTextOverlayView(image);
+    auto* deep = new LiveTextOverlayView(image, nullptr);
     EXPECT_EQ(LiveTextOverlayLookup::first(&window), deep);
     // An overlay in an earlier child's subtree comes first.
-    auto* earlier = new LiveTextOverlayView(new QWidget(toolbar));
+    auto* earlier = new LiveTextOverlayView(new QWidget(toolbar), nullptr);
     EXPECT_EQ(LiveTextOverlayLookup::first(&window), earlier);
     EXPECT_EQ(LiveTextOverlayLookup::first(content), deep);
     EXPECT_EQ(LiveTextOverlayLookup::first(deep), deep);
@@ -38,7 +38,7 @@ TEST(LiveTextSelectionCopy, GivesTheSelectedTextOnlyWhenThereIsOne)
     QWidget window;
     auto* image = new QWidget(&window);
     EXPECT_EQ(LiveTextSelectionCopy::copySelection(&window), std::nullopt);
-    auto* view = new LiveTextOverlayView(image);
+    auto* view = new LiveTextOverlayView(image, nullptr);
     view->overlay()->setAnalysis(LiveTextFixtures::twoLinesAndACode());
     EXPECT_EQ(LiveTextSelectionCopy::copySelection(&window), std::nullopt);
     view->overlay()->select(1, 3);
@@ -56,7 +56,7 @@ TEST(LiveTextOverlayView, FollowsItsImageViewAndMapsThePointerIntoTheImageArea)
 {
     QWidget image;
     image.resize(1100, 600);
-    auto* view = new LiveTextOverlayView(&image);
+    auto* view = new LiveTextOverlayView(&image, nullptr);
     EXPECT_EQ(view->geometry(), QRect(0, 0, 1100, 600));
     image.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&image));

@@ -84,15 +84,28 @@ TEST_P(AddForAppLanguage, AppendsANewCodeToTheRuledListOnly)
     EXPECT_EQ(writes.size(), changed ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AddForAppLanguage,
-    ::testing::Values(
-        AddCase{"DefaultsBecomeStored", std::nullopt, "ja", QStringList{"zh-Hans", "zh-Hant", "en-US", "ja"}},
-        AddCase{"DefaultAlreadyThere", std::nullopt, "zh-Hant", std::nullopt},
-        AddCase{"PresentCodeStoresNothing", QStringList{"fr-FR", "en-GB"}, "fr-FR", QStringList{"fr-FR", "en-GB"}},
-        AddCase{"AfterTheBaseline", QStringList{"ja"}, "ko", QStringList{"ja", "en-US", "ko"}},
-        AddCase{"ExactComparison", QStringList{"de-DE", "en-US"}, "de", QStringList{"de-DE", "en-US", "de"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AddForAppLanguage,
+                         ::testing::Values(AddCase{.name = "DefaultsBecomeStored",
+                                                   .stored = std::nullopt,
+                                                   .code = "ja",
+                                                   .storedAfter = QStringList{"zh-Hans", "zh-Hant", "en-US", "ja"}},
+                                           AddCase{.name = "DefaultAlreadyThere",
+                                                   .stored = std::nullopt,
+                                                   .code = "zh-Hant",
+                                                   .storedAfter = std::nullopt},
+                                           AddCase{.name = "PresentCodeStoresNothing",
+                                                   .stored = QStringList{"fr-FR", "en-GB"},
+                                                   .code = "fr-FR",
+                                                   .storedAfter = QStringList{"fr-FR", "en-GB"}},
+                                           AddCase{.name = "AfterTheBaseline",
+                                                   .stored = QStringList{"ja"},
+                                                   .code = "ko",
+                                                   .storedAfter = QStringList{"ja", "en-US", "ko"}},
+                                           AddCase{.name = "ExactComparison",
+                                                   .stored = QStringList{"de-DE", "en-US"},
+                                                   .code = "de",
+                                                   .storedAfter = QStringList{"de-DE", "en-US", "de"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OCRLanguagePreference, SupportedAreTheOfferedLanguagesWithInstalledData)
 {

@@ -4,10 +4,10 @@
 // images they make, and a wait for results that come back on the main thread.
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Recognition/TextRecognition.h"
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/RecognitionFixtures.h"
 #include "TestSupport/TestSupport.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -37,14 +37,7 @@ protected:
         EXPECT_TRUE(TestSupport::RecognitionFixtures::renderText(path(name), size, lines, pointSize));
         return QImage(path(name));
     }
-    static QByteArray pngBytes(const QImage& image)
-    {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
+    static QByteArray pngBytes(const QImage& image) { return TestSupport::pngBytes(image); }
     // Waits until the flag is set by a completion.
     static bool arrives(const bool& flag)
     {

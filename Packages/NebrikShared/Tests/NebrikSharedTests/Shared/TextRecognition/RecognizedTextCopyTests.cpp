@@ -69,14 +69,28 @@ TEST_P(CopyAllText, WritesTrimmedTextOnlyOverAnUnchangedPasteboard)
     EXPECT_EQ(plainText(board), c.onPasteboard);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CopyAllText,
-                         ::testing::Values(CopyCase{"Copied", OCROutcome::recognized(" \n Total: 42 EUR\nThank you \n"),
-                                                    false, Result::copied, "Total: 42 EUR\nThank you"},
-                                           CopyCase{"OnlyWhiteSpace", OCROutcome::recognized(" \n\t"), false,
-                                                    Result::nothingRecognized, "before"},
-                                           CopyCase{"Failed", OCROutcome::failed(), false, Result::failed, "before"},
-                                           CopyCase{"UserCopiedMeanwhile", OCROutcome::recognized("Total: 42 EUR"),
-                                                    true, Result::pasteboardChanged, "copied by the user"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyAllText,
+    ::testing::Values(CopyCase{.name = "Copied",
+                               .outcome = OCROutcome::recognized(" \n Total: 42 EUR\nThank you \n"),
+                               .userCopiesMeanwhile = false,
+                               .result = Result::copied,
+                               .onPasteboard = "Total: 42 EUR\nThank you"},
+                      CopyCase{.name = "OnlyWhiteSpace",
+                               .outcome = OCROutcome::recognized(" \n\t"),
+                               .userCopiesMeanwhile = false,
+                               .result = Result::nothingRecognized,
+                               .onPasteboard = "before"},
+                      CopyCase{.name = "Failed",
+                               .outcome = OCROutcome::failed(),
+                               .userCopiesMeanwhile = false,
+                               .result = Result::failed,
+                               .onPasteboard = "before"},
+                      CopyCase{.name = "UserCopiedMeanwhile",
+                               .outcome = OCROutcome::recognized("Total: 42 EUR"),
+                               .userCopiesMeanwhile = true,
+                               .result = Result::pasteboardChanged,
+                               .onPasteboard = "copied by the user"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -20,8 +20,9 @@ TEST(AppleTranslationPacks, EachPairIsInstalledDownloadableOrUnsupportedAndAnIns
         const char* logged;
     };
     for (const Case& c :
-         {Case{"es", "en", Status::installed, "installed"}, Case{"fr", "es", Status::downloadable, "supported"},
-          Case{"en", "de", Status::unsupported, "unsupported"}}) {
+         {Case{.source = "es", .target = "en", .status = Status::installed, .logged = "installed"},
+          Case{.source = "fr", .target = "es", .status = Status::downloadable, .logged = "supported"},
+          Case{.source = "en", .target = "de", .status = Status::unsupported, .logged = "unsupported"}}) {
         EXPECT_EQ(AppleTranslationPacks::status(c.source, c.target), c.status) << c.source << c.target;
         EXPECT_EQ(AppleTranslationPacks::logName(c.status), QString::fromLatin1(c.logged));
     }

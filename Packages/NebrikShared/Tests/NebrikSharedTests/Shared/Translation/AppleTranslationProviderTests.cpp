@@ -82,10 +82,22 @@ TEST_F(AppleTranslationProviderTest, TheRealApertiumAnswersMissingAndUnsupported
         TranslationError error;
     };
     const QList<Case> cases = {
-        {"a package gives it", "fr", "es", {TranslationError::LanguagePackMissing{QStringLiteral("fr"), "es"}}},
-        {"no package gives it", "en", "de", {TranslationError::UnsupportedPair{QStringLiteral("en"), "de"}}},
-        {"codes as given", "fr-CA", "es", {TranslationError::LanguagePackMissing{QStringLiteral("fr-CA"), "es"}}},
-        {"same language", "es", "es", {TranslationError::UnsupportedPair{QStringLiteral("es"), "es"}}},
+        {.name = "a package gives it",
+         .source = "fr",
+         .target = "es",
+         .error = {TranslationError::LanguagePackMissing{QStringLiteral("fr"), "es"}}},
+        {.name = "no package gives it",
+         .source = "en",
+         .target = "de",
+         .error = {TranslationError::UnsupportedPair{QStringLiteral("en"), "de"}}},
+        {.name = "codes as given",
+         .source = "fr-CA",
+         .target = "es",
+         .error = {TranslationError::LanguagePackMissing{QStringLiteral("fr-CA"), "es"}}},
+        {.name = "same language",
+         .source = "es",
+         .target = "es",
+         .error = {TranslationError::UnsupportedPair{QStringLiteral("es"), "es"}}},
     };
     for (const Case& c : cases) {
         const auto error = errorOf([&] { provider().translate({{"1", "Bonjour"}}, c.source, c.target, {}); });

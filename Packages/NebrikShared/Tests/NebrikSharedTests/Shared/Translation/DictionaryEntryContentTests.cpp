@@ -17,14 +17,23 @@ TEST(DictionaryEntryEcho, HidesATranslationThatOnlyRepeatsItsSource)
         bool shown;
     };
     const QList<Case> cases{
-        {"no translation", "run", std::nullopt, false},
-        {"a real translation", "run", QStringLiteral("correr"), true},
-        {"same text", "run", QStringLiteral("run"), false},
-        {"white space and line breaks", "move fast", QStringLiteral(" move\n fast\t"), false},
-        {"full-width against half-width", "ABC 123", QStringLiteral("ＡＢＣ１２３"), false},
-        {"full-width punctuation", "run, fast!", QStringLiteral("run，fast！"), false},
-        {"letter case shows", "run", QStringLiteral("Run"), true},
-        {"empty translation of a text", "run", QStringLiteral(""), true},
+        {.name = "no translation", .source = "run", .translation = std::nullopt, .shown = false},
+        {.name = "a real translation", .source = "run", .translation = QStringLiteral("correr"), .shown = true},
+        {.name = "same text", .source = "run", .translation = QStringLiteral("run"), .shown = false},
+        {.name = "white space and line breaks",
+         .source = "move fast",
+         .translation = QStringLiteral(" move\n fast\t"),
+         .shown = false},
+        {.name = "full-width against half-width",
+         .source = "ABC 123",
+         .translation = QStringLiteral("ＡＢＣ１２３"),
+         .shown = false},
+        {.name = "full-width punctuation",
+         .source = "run, fast!",
+         .translation = QStringLiteral("run，fast！"),
+         .shown = false},
+        {.name = "letter case shows", .source = "run", .translation = QStringLiteral("Run"), .shown = true},
+        {.name = "empty translation of a text", .source = "run", .translation = QStringLiteral(""), .shown = true},
     };
     for (const Case& c : cases) {
         const std::optional<QString> shown = Content::shownTranslation(c.translation, c.source);

@@ -65,14 +65,23 @@ TEST(TranslationCache, EachPartOfTheKeyCountsExactly)
         QString text;
     };
     const Case others[] = {
-        {"another engine", "deepl", enDe, "Hello"},
-        {"another target", "apple", {QStringLiteral("en"), QStringLiteral("fr")}, "Hello"},
-        {"another source", "apple", {QStringLiteral("fr"), QStringLiteral("de")}, "Hello"},
-        {"no source", "apple", {std::nullopt, QStringLiteral("de")}, "Hello"},
-        {"an empty source", "apple", {QString(), QStringLiteral("de")}, "Hello"},
-        {"a trailing blank", "apple", enDe, "Hello "},
-        {"another case", "apple", enDe, "hello"},
-        {"a code spelt otherwise", "apple", {QStringLiteral("en"), QStringLiteral("de-DE")}, "Hello"},
+        {.name = "another engine", .engine = "deepl", .pair = enDe, .text = "Hello"},
+        {.name = "another target",
+         .engine = "apple",
+         .pair = {QStringLiteral("en"), QStringLiteral("fr")},
+         .text = "Hello"},
+        {.name = "another source",
+         .engine = "apple",
+         .pair = {QStringLiteral("fr"), QStringLiteral("de")},
+         .text = "Hello"},
+        {.name = "no source", .engine = "apple", .pair = {std::nullopt, QStringLiteral("de")}, .text = "Hello"},
+        {.name = "an empty source", .engine = "apple", .pair = {QString(), QStringLiteral("de")}, .text = "Hello"},
+        {.name = "a trailing blank", .engine = "apple", .pair = enDe, .text = "Hello "},
+        {.name = "another case", .engine = "apple", .pair = enDe, .text = "hello"},
+        {.name = "a code spelt otherwise",
+         .engine = "apple",
+         .pair = {QStringLiteral("en"), QStringLiteral("de-DE")},
+         .text = "Hello"},
     };
     TranslationCache cache;
     cache.store("apple", enDe, "Hello", "Hallo", std::nullopt);

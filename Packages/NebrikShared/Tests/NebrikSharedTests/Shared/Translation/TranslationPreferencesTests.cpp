@@ -78,8 +78,9 @@ TEST_F(TranslationPreferencesTest, StoredValuesOutOfRangeReadCorrectedAndStaySto
         double stored;
         double expected;
     };
-    for (const FontCase& c : {FontCase{0, 13}, FontCase{-4, 13}, FontCase{8.4, 9}, FontCase{12.5, 13},
-                              FontCase{14.49, 14}, FontCase{31, 30}}) {
+    for (const FontCase& c : {FontCase{.stored = 0, .expected = 13}, FontCase{.stored = -4, .expected = 13},
+                              FontCase{.stored = 8.4, .expected = 9}, FontCase{.stored = 12.5, .expected = 13},
+                              FontCase{.stored = 14.49, .expected = 14}, FontCase{.stored = 31, .expected = 30}}) {
         defaults.set("translation.card.fontSize", c.stored);
         EXPECT_EQ(Preferences::cardFontSize(), c.expected) << c.stored;
     }
@@ -88,8 +89,9 @@ TEST_F(TranslationPreferencesTest, StoredValuesOutOfRangeReadCorrectedAndStaySto
         double width, height;
         std::optional<QSizeF> expected;
     };
-    for (const SizeCase& c :
-         {SizeCase{199, 500, std::nullopt}, SizeCase{200, 119, std::nullopt}, SizeCase{200, 120, QSizeF(200, 120)}}) {
+    for (const SizeCase& c : {SizeCase{.width = 199, .height = 500, .expected = std::nullopt},
+                              SizeCase{.width = 200, .height = 119, .expected = std::nullopt},
+                              SizeCase{.width = 200, .height = 120, .expected = QSizeF(200, 120)}}) {
         defaults.set("translation.card.width", c.width);
         defaults.set("translation.card.height", c.height);
         EXPECT_EQ(Preferences::cardSize(), c.expected) << c.width << "x" << c.height;

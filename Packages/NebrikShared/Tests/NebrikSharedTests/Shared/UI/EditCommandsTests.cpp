@@ -93,8 +93,8 @@ TEST(TextInputEditingCommands, CopyWithoutASelectionIsLeftAlone)
     Platform::Pasteboard& general = Platform::Pasteboard::general();
     const qint64 before = general.changeCount();
     EXPECT_FALSE(Commands::hasTextSelection(window.field));
-    EXPECT_FALSE(Commands::performIfNeeded(key(Qt::Key_C, Qt::ControlModifier), true));
-    EXPECT_FALSE(Commands::performIfNeeded(key(Qt::Key_X, Qt::ControlModifier), true));
+    EXPECT_FALSE(Commands::performIfNeeded(key(Qt::Key_C, Qt::ControlModifier), true, Platform::Pasteboard::general()));
+    EXPECT_FALSE(Commands::performIfNeeded(key(Qt::Key_X, Qt::ControlModifier), true, Platform::Pasteboard::general()));
     EXPECT_EQ(general.changeCount(), before);
     EXPECT_EQ(window.field->text(), "quick brown fox");
 }
@@ -106,7 +106,8 @@ TEST(TextInputEditingCommands, CopyAndCutAreRegisteredAsTheProgramsOwn)
     for (bool transient : {true, false}) {
         window.field->setSelection(6, 5);
         ASSERT_TRUE(Commands::hasTextSelection(window.field));
-        EXPECT_TRUE(Commands::performIfNeeded(key(Qt::Key_C, Qt::ControlModifier), transient));
+        EXPECT_TRUE(
+            Commands::performIfNeeded(key(Qt::Key_C, Qt::ControlModifier), transient, Platform::Pasteboard::general()));
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "brown");
         EXPECT_EQ(OwnPasteboardLedger::shared().kind(general.changeCount()),
                   transient ? OwnPasteboardWrite::transient : OwnPasteboardWrite::derived);
@@ -114,31 +115,34 @@ TEST(TextInputEditingCommands, CopyAndCutAreRegisteredAsTheProgramsOwn)
         EXPECT_TRUE(general.types().contains("application/x-nspasteboard-source"));
     }
     window.field->setSelection(0, 6);
-    EXPECT_TRUE(Commands::performIfNeeded(key(Qt::Key_X, Qt::ControlModifier), false));
+    EXPECT_TRUE(Commands::performIfNeeded(key(Qt::Key_X, Qt::ControlModifier), false, Platform::Pasteboard::general()));
     EXPECT_EQ(window.field->text(), "brown fox");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "quick ");
     EXPECT_EQ(OwnPasteboardLedger::shared().kind(general.changeCount()), OwnPasteboardWrite::derived);
 
     // Paste and undo go through the focused field.
     window.field->selectAll();
-    EXPECT_TRUE(Commands::performIfNeeded(key(Qt::Key_V, Qt::ControlModifier), false));
+    EXPECT_TRUE(Commands::performIfNeeded(key(Qt::Key_V, Qt::ControlModifier), false, Platform::Pasteboard::general()));
     EXPECT_EQ(window.field->text(), "quick ");
-    EXPECT_TRUE(Commands::performIfNeeded(key(Qt::Key_Z, Qt::ControlModifier), false));
+    EXPECT_TRUE(Commands::performIfNeeded(key(Qt::Key_Z, Qt::ControlModifier), false, Platform::Pasteboard::general()));
     EXPECT_EQ(window.field->text(), "brown fox");
 }
 
 TEST(TextInputEditingCommands, SelectAllGoesToTheFocusedFieldOrIsNotHandled)
 {
     Window window;
-    EXPECT_TRUE(Commands::performIfNeeded(key(Qt::Key_A, Qt::ControlModifier), false));
+    EXPECT_TRUE(Commands::performIfNeeded(key(Qt::Key_A, Qt::ControlModifier), false, Platform::Pasteboard::general()));
     EXPECT_EQ(window.field->selectedText(), "quick brown fox");
 
     window.button->setFocus();
     ASSERT_EQ(QGuiApplication::focusObject(), window.button);
-    EXPECT_FALSE(Commands::performIfNeeded(key(Qt::Key_A, Qt::ControlModifier), false));
-    EXPECT_FALSE(Commands::performIfNeeded(key(Qt::Key_B, Qt::ControlModifier), false));
+    EXPECT_FALSE(
+        Commands::performIfNeeded(key(Qt::Key_A, Qt::ControlModifier), false, Platform::Pasteboard::general()));
+    EXPECT_FALSE(
+        Commands::performIfNeeded(key(Qt::Key_B, Qt::ControlModifier), false, Platform::Pasteboard::general()));
     // A copy with nothing that copies is not handled either.
-    EXPECT_FALSE(Commands::performIfNeeded(key(Qt::Key_C, Qt::ControlModifier), false));
+    EXPECT_FALSE(
+        Commands::performIfNeeded(key(Qt::Key_C, Qt::ControlModifier), false, Platform::Pasteboard::general()));
 }
 
 TEST(ResponderChain, EveryActionReachesTheSlotOfItsName)

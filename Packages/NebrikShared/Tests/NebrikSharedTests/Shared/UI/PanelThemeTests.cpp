@@ -59,10 +59,10 @@ TEST(PanelTheme, ColoursByAppearanceAndAccent)
         double soft;
     };
     const Row rows[] = {
-        {AccentColor::graphite, "#ff1e6dff", "#ffffffff", 0.2},
-        {AccentColor::amber, "#fff3b63a", "#ff3d2e00", 0.2},
-        {AccentColor::indigo, "#ff7a5ae0", "#ffffffff", 0.18},
-        {AccentColor::blue, "#ff2a99fe", "#ffffffff", 0.18},
+        {.accent = AccentColor::graphite, .vivid = "#ff1e6dff", .ink = "#ffffffff", .soft = 0.2},
+        {.accent = AccentColor::amber, .vivid = "#fff3b63a", .ink = "#ff3d2e00", .soft = 0.2},
+        {.accent = AccentColor::indigo, .vivid = "#ff7a5ae0", .ink = "#ffffffff", .soft = 0.18},
+        {.accent = AccentColor::blue, .vivid = "#ff2a99fe", .ink = "#ffffffff", .soft = 0.18},
     };
     for (const Row& row : rows) {
         const PanelTheme theme{true, row.accent};

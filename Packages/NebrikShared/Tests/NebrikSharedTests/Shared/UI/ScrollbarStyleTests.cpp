@@ -51,17 +51,47 @@ TEST_P(ScrollbarOverride, StoresOnceAndLeavesItAlone)
 
 const QVariant whenScrolling(QStringLiteral("WhenScrolling"));
 
-INSTANTIATE_TEST_SUITE_P(
-    Launches, ScrollbarOverride,
-    ::testing::Values(
-        OverrideCase{"FirstLaunch", std::nullopt, {}, whenScrolling, 1},
-        OverrideCase{"LaterLaunch", std::nullopt, whenScrolling, whenScrolling, 0},
-        OverrideCase{"AutomaticFirstLaunch", QStringLiteral("Automatic"), {}, whenScrolling, 1},
-        OverrideCase{"AutomaticLaterLaunch", QStringLiteral("Automatic"), whenScrolling, whenScrolling, 0},
-        OverrideCase{"AlwaysRemovesTheOverride", QStringLiteral("Always"), whenScrolling, {}, 1},
-        OverrideCase{"AlwaysWithNothingStored", QStringLiteral("Always"), {}, {}, 0},
-        OverrideCase{"StoredByHandDoesNotStick", std::nullopt, QStringLiteral("Always"), whenScrolling, 1},
-        OverrideCase{"StoredNumberReplaced", std::nullopt, 5, whenScrolling, 1}));
+INSTANTIATE_TEST_SUITE_P(Launches, ScrollbarOverride,
+                         ::testing::Values(OverrideCase{.name = "FirstLaunch",
+                                                        .global = std::nullopt,
+                                                        .storedBefore = {},
+                                                        .storedAfter = whenScrolling,
+                                                        .writes = 1},
+                                           OverrideCase{.name = "LaterLaunch",
+                                                        .global = std::nullopt,
+                                                        .storedBefore = whenScrolling,
+                                                        .storedAfter = whenScrolling,
+                                                        .writes = 0},
+                                           OverrideCase{.name = "AutomaticFirstLaunch",
+                                                        .global = QStringLiteral("Automatic"),
+                                                        .storedBefore = {},
+                                                        .storedAfter = whenScrolling,
+                                                        .writes = 1},
+                                           OverrideCase{.name = "AutomaticLaterLaunch",
+                                                        .global = QStringLiteral("Automatic"),
+                                                        .storedBefore = whenScrolling,
+                                                        .storedAfter = whenScrolling,
+                                                        .writes = 0},
+                                           OverrideCase{.name = "AlwaysRemovesTheOverride",
+                                                        .global = QStringLiteral("Always"),
+                                                        .storedBefore = whenScrolling,
+                                                        .storedAfter = {},
+                                                        .writes = 1},
+                                           OverrideCase{.name = "AlwaysWithNothingStored",
+                                                        .global = QStringLiteral("Always"),
+                                                        .storedBefore = {},
+                                                        .storedAfter = {},
+                                                        .writes = 0},
+                                           OverrideCase{.name = "StoredByHandDoesNotStick",
+                                                        .global = std::nullopt,
+                                                        .storedBefore = QStringLiteral("Always"),
+                                                        .storedAfter = whenScrolling,
+                                                        .writes = 1},
+                                           OverrideCase{.name = "StoredNumberReplaced",
+                                                        .global = std::nullopt,
+                                                        .storedBefore = 5,
+                                                        .storedAfter = whenScrolling,
+                                                        .writes = 1}));
 
 // A scroll area whose content is larger than it, laid out on screen.
 struct Scroller {

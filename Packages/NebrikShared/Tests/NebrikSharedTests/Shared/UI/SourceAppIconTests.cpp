@@ -1,6 +1,7 @@
 // The icon of a clip's source application, from its desktop file through the
 // icon theme or an icon path, over a private set of XDG folders.
 #include "NebrikShared/Shared/UI/SourceAppIcon.h"
+#include "TestSupport/PngBytes.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QDir>
@@ -35,9 +36,7 @@ protected:
 
     static void writePng(const QString& path, Qt::GlobalColor color)
     {
-        QImage image(16, 16, QImage::Format_ARGB32);
-        image.fill(color);
-        ASSERT_TRUE(image.save(path));
+        ASSERT_TRUE(TestSupport::writeFile(path, TestSupport::filledPng({16, 16}, color, QImage::Format_ARGB32)));
     }
     void installApp(const QString& id, const QByteArray& iconLine)
     {
@@ -68,9 +67,14 @@ TEST_F(SourceAppIconTest, FindsTheDesktopFilesIcon)
     writePng(painted, Qt::green);
     installApp(QStringLiteral("org.example.Painter"), "Icon=" + painted.toUtf8());
 
-    EXPECT_EQ(colourOf(SourceAppIcon::image({QStringLiteral("org.example.Viewer"), std::nullopt})), QColor(Qt::red));
-    EXPECT_EQ(colourOf(SourceAppIcon::image({QStringLiteral("org.example.Suffixed"), std::nullopt})), QColor(Qt::red));
-    EXPECT_EQ(colourOf(SourceAppIcon::image({QStringLiteral("org.example.Painter"), QStringLiteral("Painter")})),
+    EXPECT_EQ(colourOf(SourceAppIcon::image({QStringLiteral("org.example.Viewer"), std::nullopt},
+                                            Platform::ApplicationCatalog::system())),
+              QColor(Qt::red));
+    EXPECT_EQ(colourOf(SourceAppIcon::image({QStringLiteral("org.example.Suffixed"), std::nullopt},
+                                            Platform::ApplicationCatalog::system())),
+              QColor(Qt::red));
+    EXPECT_EQ(colourOf(SourceAppIcon::image({QStringLiteral("org.example.Painter"), QStringLiteral("Painter")},
+                                            Platform::ApplicationCatalog::system())),
               QColor(Qt::green));
 }
 
@@ -87,14 +91,20 @@ TEST_F(SourceAppIconTest, IconsThatCannotBeShownFallBackToTheGenericApplicationI
     installApp(QStringLiteral("org.example.Iconless"), "");
     for (const char* id : {"org.example.Fifo", "org.example.Text", "org.example.Missing", "org.example.Relative",
                            "org.example.Iconless"})
-        EXPECT_EQ(colourOf(SourceAppIcon::image({QString::fromUtf8(id), std::nullopt})), QColor(Qt::blue)) << id;
+        EXPECT_EQ(colourOf(SourceAppIcon::image({QString::fromUtf8(id), std::nullopt},
+                                                Platform::ApplicationCatalog::system())),
+                  QColor(Qt::blue))
+            << id;
 }
 
 TEST_F(SourceAppIconTest, NoIconWithoutAnInstalledApplication)
 {
-    EXPECT_EQ(SourceAppIcon::image({std::nullopt, QStringLiteral("Viewer")}), std::nullopt);
-    EXPECT_EQ(SourceAppIcon::image({QString(), std::nullopt}), std::nullopt);
-    EXPECT_EQ(SourceAppIcon::image({QStringLiteral("org.example.NotInstalled"), std::nullopt}), std::nullopt);
+    EXPECT_EQ(SourceAppIcon::image({std::nullopt, QStringLiteral("Viewer")}, Platform::ApplicationCatalog::system()),
+              std::nullopt);
+    EXPECT_EQ(SourceAppIcon::image({QString(), std::nullopt}, Platform::ApplicationCatalog::system()), std::nullopt);
+    EXPECT_EQ(SourceAppIcon::image({QStringLiteral("org.example.NotInstalled"), std::nullopt},
+                                   Platform::ApplicationCatalog::system()),
+              std::nullopt);
 }
 
 }  // namespace

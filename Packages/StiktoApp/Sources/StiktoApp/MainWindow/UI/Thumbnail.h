@@ -1,6 +1,6 @@
 #pragma once
 // The thumbnail at the start of a row of the main window's lists.
-#include "NebrikShared/Capture/PinnedContent/Color/PinnedColor.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedColor.h"
 #include "StiktoApp/MainWindow/StickerListRow.h"
 
 #include <QColor>

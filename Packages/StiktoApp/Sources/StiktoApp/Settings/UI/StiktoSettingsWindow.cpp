@@ -8,8 +8,9 @@
 namespace StiktoApp {
 
 StiktoSettingsWindow::StiktoSettingsWindow(std::function<void()> onUserClose, Platform::ScreenList& screens,
-                                           Platform::UserDefaults& defaults)
-    : m_shell(std::make_unique<NebrikShared::SettingsWindowShell>(std::move(onUserClose), screens, defaults))
+                                           Platform::Pasteboard& pasteboard, Platform::UserDefaults& defaults)
+    : m_shell(
+          std::make_unique<NebrikShared::SettingsWindowShell>(std::move(onUserClose), screens, pasteboard, defaults))
 {}
 
 StiktoSettingsWindow::~StiktoSettingsWindow() = default;

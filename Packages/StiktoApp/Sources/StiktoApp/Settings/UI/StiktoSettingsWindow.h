@@ -13,6 +13,7 @@ namespace NebrikShared {
 class SettingsWindowShell;
 }
 namespace Platform {
+class Pasteboard;
 class ScreenList;
 class UserDefaults;
 }  // namespace Platform
@@ -26,7 +27,7 @@ public:
     // `onUserClose` runs when the person closes the window (the close button,
     // Escape).
     StiktoSettingsWindow(std::function<void()> onUserClose, Platform::ScreenList& screens,
-                         Platform::UserDefaults& defaults);
+                         Platform::Pasteboard& pasteboard, Platform::UserDefaults& defaults);
     ~StiktoSettingsWindow() override;
 
     void show(std::unique_ptr<StiktoSettingsRootModel> model, quint32 userTime) override;

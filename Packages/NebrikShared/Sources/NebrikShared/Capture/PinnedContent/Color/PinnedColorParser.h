@@ -5,8 +5,8 @@
 // ("primary: #fff", "--brand-red = #e11d48;") that names a line's single colour.
 // One line that is not a colour list, or more than maxColors colours, and the
 // whole text is none.
-#include "NebrikShared/Capture/PinnedContent/Color/PinnedColor.h"
-#include "NebrikShared/Capture/PinnedContent/Color/PinnedColorPayload.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedColor.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedColorPayload.h"
 
 #include <QList>
 #include <QStringView>

@@ -16,8 +16,8 @@ PinnedImageEditRecognition::PinnedImageEditRecognition(AnnotationEditorControlle
     : m_editor(&editor)
     , m_services(std::move(services))
     , m_host(std::move(host))
-    , m_analyzer(std::make_unique<LiveTextImageAnalyzer>(m_services.analyzer))
-    , m_analyzing(m_services.analyzer ? m_services.analyzer : &ImageAnalyzer::shared())
+    , m_analyzer(m_services.analyzer ? std::make_unique<LiveTextImageAnalyzer>(*m_services.analyzer) : nullptr)
+    , m_analyzing(m_services.analyzer)
     , m_lastMode(editor.ocrMode())
 {
     if (!m_services.readQRPayloads)
@@ -41,7 +41,7 @@ PinnedImageEditRecognition::~PinnedImageEditRecognition()
 
 bool PinnedImageEditRecognition::isSupported() const
 {
-    return m_analyzing->isSupported();
+    return m_analyzing && m_analyzing->isSupported();
 }
 
 void PinnedImageEditRecognition::end()
@@ -80,7 +80,8 @@ void PinnedImageEditRecognition::exit()
     m_overlayShown = false;
     ++m_generation;
     m_running = false;
-    m_analyzer->cancel();
+    if (m_analyzer)
+        m_analyzer->cancel();
     m_highlightReset.cancel();
     m_overlay.clear();
     if (m_host.remove)

@@ -44,7 +44,7 @@ public:
         Platform::Scheduler& scheduler;
         // Where copy-all writes (the general pasteboard in the program).
         Platform::Pasteboard& pasteboard;
-        // The program's shared analyser when null.
+        // None: pictures are not read.
         ImageAnalyzing* analyzer = nullptr;
         // ScreenshotTextRecognition::qrPayloads when empty; asked only when
         // the analysis fails, since an analysis holds the picture's codes.

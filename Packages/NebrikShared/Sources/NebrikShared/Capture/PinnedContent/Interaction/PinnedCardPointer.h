@@ -9,7 +9,7 @@
 // View points are in the view's own coordinates (y down); screen points in the
 // model's convention (y up). A click reports its point with y up, from the
 // view's lower left, as the swatch grid counts rows.
-#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -7,7 +7,7 @@
 //
 // View points are in the view's own coordinates (y down); screen points and
 // window frames in the model's convention (y up).
-#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 
 #include <QPoint>
 #include <QPointF>

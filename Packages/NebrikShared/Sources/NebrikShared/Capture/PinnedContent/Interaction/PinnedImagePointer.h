@@ -11,7 +11,7 @@
 // The view only forwards its events; the decisions live here so that they are
 // tested without a window. View points are in the view's own coordinates
 // (y down); screen points and frames in the model's convention (y up).
-#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -2,7 +2,7 @@
 // Where a sticker's edges and corners are, and what dragging one of them does to
 // its frame. Screen points, y up: the top of a rectangle is its maximum y. The
 // pointer delta is the pointer's movement since the press (current − start).
-#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -7,7 +7,7 @@
 // what its double click does, stay with the view (cancel ends the press).
 //
 // Screen points and frames in the model's convention (y up).
-#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 
 #include <QPointF>
 #include <QRectF>

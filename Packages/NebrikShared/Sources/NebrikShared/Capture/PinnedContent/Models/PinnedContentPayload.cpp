@@ -1,7 +1,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 
-#include "NebrikShared/Capture/PinnedContent/Image/PinnedImageFrameCount.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPath.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageFrameCount.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
 #include "Platform/Enum/Overloaded.h"
 

@@ -6,7 +6,7 @@
 // an image payload is shared between copies.
 //
 // The kind order is the tag order that content views switch on.
-#include "NebrikShared/Capture/PinnedContent/Color/PinnedColorPayload.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedColorPayload.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 // (the bottom-right corner and four edges, the right edge only very close so
 // that the scroll bar stays usable) and in screen space around its window (four
 // edges, never a corner).
-#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedTextMetrics.h"
 
 #include <QPointF>

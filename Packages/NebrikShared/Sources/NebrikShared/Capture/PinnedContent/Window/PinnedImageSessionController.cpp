@@ -33,7 +33,7 @@ int percentOf(double scale)
 
 PinnedImageSessionController::PinnedImageSessionController(QSizeF initialSize, double initialScale,
                                                            Platform::Scheduler& scheduler, QObject* parent)
-    : QObject(parent), m_scale(initialScale), m_initialSize(initialSize)
+    : PinnedContentSession(parent), m_scale(initialScale), m_initialSize(initialSize)
 {
     // The first scale is the fit of the first frame and is taken as given.
     m_percent = percentOf(initialScale);

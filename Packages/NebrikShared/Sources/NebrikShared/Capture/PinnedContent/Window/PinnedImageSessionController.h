@@ -8,12 +8,12 @@
 // Geometry is in global points, origin at the bottom left of the primary screen,
 // y up. Main thread only. Continuous values (scale, opacity, font size) are
 // published only when they change by more than 0.0001; out-of-range requests
-// are clamped, never refused. The turns, flips, viewport and edge resizes are
-// in PinnedImageSessionController+Transforms.cpp.
-#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
+// are clamped, never refused.
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentSession.h"
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedImageTransformAnimating.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerRestoreState.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerScaleAnimation.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageTransformAnimating.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "Platform/Concurrency/Scheduler.h"
 
@@ -34,7 +34,7 @@ namespace NebrikShared {
 
 class PinnedImageZoomHUDWindow;
 
-class PinnedImageSessionController : public QObject {
+class PinnedImageSessionController : public PinnedContentSession {
     Q_OBJECT
 public:
     // `scheduler` hides the zoom display after a while.
@@ -43,23 +43,23 @@ public:
     ~PinnedImageSessionController() override;
 
     // Published state.
-    QRectF frame() const { return m_frame; }
-    bool isVisible() const { return m_isVisible; }
+    QRectF frame() const override { return m_frame; }
+    bool isVisible() const override { return m_isVisible; }
     int percent() const { return m_percent; }
-    double opacity() const { return m_opacity; }
-    double scale() const { return m_scale; }
-    double textFontSize() const { return m_textFontSize; }
-    QString textContent() const { return m_textContent; }
-    bool isCodeText() const { return m_isCodeText; }
-    bool isEditingText() const { return m_isEditingText; }
-    bool isSelectingImageText() const { return m_isSelectingImageText; }
-    int rotationQuarterTurns() const { return m_rotationQuarterTurns; }
-    bool flipHorizontal() const { return m_flipHorizontal; }
-    bool flipVertical() const { return m_flipVertical; }
-    bool isCommandRevealingTransparentSticker() const { return m_isCommandRevealing; }
+    double opacity() const override { return m_opacity; }
+    double scale() const override { return m_scale; }
+    double textFontSize() const override { return m_textFontSize; }
+    QString textContent() const override { return m_textContent; }
+    bool isCodeText() const override { return m_isCodeText; }
+    bool isEditingText() const override { return m_isEditingText; }
+    bool isSelectingImageText() const override { return m_isSelectingImageText; }
+    int rotationQuarterTurns() const override { return m_rotationQuarterTurns; }
+    bool flipHorizontal() const override { return m_flipHorizontal; }
+    bool flipVertical() const override { return m_flipVertical; }
+    bool isCommandRevealingTransparentSticker() const override { return m_isCommandRevealing; }
     bool showsFontSizeSlider() const { return m_showsFontSizeSlider; }
-    bool isBrowsingContent() const { return m_isBrowsingContent; }
-    std::optional<QRectF> viewportUnitRect() const { return m_viewportUnitRect; }
+    bool isBrowsingContent() const override { return m_isBrowsingContent; }
+    std::optional<QRectF> viewportUnitRect() const override { return m_viewportUnitRect; }
 
     // Plain state.
     QSizeF minimumResizeSize() const { return m_minimumResizeSize; }
@@ -85,7 +85,7 @@ public:
     // The content view that shows transforms and the viewport, held weakly;
     // when it is gone, resolveAnimationHost (when set) is asked for a new one.
     PinnedImageTransformAnimating* animationHost();
-    void setAnimationHost(PinnedImageTransformAnimating* host);
+    void setAnimationHost(PinnedImageTransformAnimating* host) override;
     std::function<PinnedImageTransformAnimating*()> resolveAnimationHost;
 
     // The zoom display, shown whenever a zoom or an image edge resize applies a
@@ -95,22 +95,22 @@ public:
 
     // Where the window is. The window controller places it; the panel reports
     // where the window manager put it.
-    void setFrame(const QRectF& frame);
+    void setFrame(const QRectF& frame) override;
     // Whether the window is ordered in; the panel maps and unmaps it to match.
     void setVisible(bool visible);
 
     // Assigned from outside by the chrome and the browse container.
     void setShowsFontSizeSlider(bool shows);
-    void setBrowsingContent(bool browsing);
+    void setBrowsingContent(bool browsing) override;
 
     // Text. The first call marks the sticker as a text sticker; the content is
     // taken only while still empty, and code starts at 13 pt instead of 15.
     void setInitialText(const QString& text, bool isCode);
     // Text stickers only.
     void setCodeText(bool isCode);
-    void setTextContent(const QString& text);
-    void beginTextEditing();
-    void finishTextEditing();
+    void setTextContent(const QString& text) override;
+    void beginTextEditing() override;
+    void finishTextEditing() override;
     void toggleTextEditing();
     // Clamped to 10...100 pt.
     void setTextFontSize(double size);
@@ -129,7 +129,7 @@ public:
     // its new frame at once whatever the animation (X has no window animator).
     void setScale(double scale, QPointF anchorScreen, PinnedStickerScaleAnimation animation);
     // Positive deltas zoom in: × e^(delta × 0.01) for precise deltas, 0.1 otherwise.
-    void applyScroll(double deltaY, bool precise, QPointF anchorScreen);
+    void applyScroll(double deltaY, bool precise, QPointF anchorScreen) override;
     // × max(1 + 2m, 0.01); nothing for a magnification of 0.
     void applyMagnify(double magnification, QPointF anchorScreen);
     // One step of 1.1 in or out, or back to 100 %. Without an anchor: the
@@ -147,7 +147,7 @@ public:
     void flipHorizontally();
     void flipVertically();
     // Pans a viewport-zoomed image; a positive delta moves the image right and up.
-    void dragViewport(QPointF screenDelta);
+    void dragViewport(QPointF screenDelta) override;
     // Zooms back far enough that the whole image shows again.
     void exitViewportZoomIfNeeded();
     // A new base image (after editing): turns and flips are in its pixels now.
@@ -172,9 +172,9 @@ public:
     // minimumResizeSize. Both keep the window within the size a sticker's
     // texture may have.
     void resizeFromEdge(const QRectF& startFrame, PinnedImageResizeEdge edge, QPointF startScreenLocation,
-                        QPointF currentScreenLocation);
+                        QPointF currentScreenLocation) override;
     void resizeFrameFromEdge(const QRectF& startFrame, PinnedImageResizeEdge edge, QPointF startScreenLocation,
-                             QPointF currentScreenLocation);
+                             QPointF currentScreenLocation) override;
 
     // The window size at a scale, for the given quarter turns (the current ones
     // when absent): sides exchanged for odd turns, each at least 1 pt.
@@ -200,9 +200,8 @@ public:
 
 Q_SIGNALS:
     // Any published field changed.
-    void changed();
+    // changed() and visibleChanged() come from PinnedContentSession.
     void frameChanged(const QRectF& frame);
-    void visibleChanged(bool visible);
 
 private:
     double backingScale() const;

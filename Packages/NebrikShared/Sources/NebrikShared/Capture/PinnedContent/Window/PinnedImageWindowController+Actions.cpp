@@ -9,7 +9,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
-#include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
+#include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "NebrikShared/Shared/TextRecognition/RecognizedTextCopy.h"
 #include "NebrikShared/Shared/TextRecognition/VisionTextRecognizer.h"
 #include "Platform/Geometry/ScreenGeometry.h"
@@ -41,6 +41,11 @@ bool PinnedImageWindowController::isStillImage() const
     return image && !image->videoPath;
 }
 
+bool PinnedImageWindowController::readsImageText() const
+{
+    return m_analyzer && m_analyzer->isSupported();
+}
+
 QPointF PinnedImageWindowController::pointerLocation() const
 {
     return m_screens ? m_screens->pointerLocation() : QPointF();
@@ -63,13 +68,14 @@ void PinnedImageWindowController::copy(const PinnedContentPayload& payload, cons
 
 void PinnedImageWindowController::copyPinnedContent()
 {
-    copy(m_payload, m_session->textContent(), Platform::Pasteboard::general());
+    if (m_pasteboard)
+        copy(m_payload, m_session->textContent(), *m_pasteboard);
 }
 
 void PinnedImageWindowController::copyAllPinnedImageText()
 {
     const auto* image = m_payload.get<PinnedImagePayload>();
-    if (!image || image->image.isNull())
+    if (!image || image->image.isNull() || !m_pasteboard)
         return;
     QByteArray data;
     QBuffer buffer(&data);
@@ -79,7 +85,7 @@ void PinnedImageWindowController::copyAllPinnedImageText()
     // The recognition outlives a sticker closed meanwhile: it only writes the
     // clipboard, and not when the person copied something else since.
     static const VisionTextRecognizer recognizer;
-    RecognizedTextCopy::copyAllText(recognizer, data, Platform::Pasteboard::general(), QCoreApplication::instance());
+    RecognizedTextCopy::copyAllText(recognizer, data, *m_pasteboard, QCoreApplication::instance());
 }
 
 void PinnedImageWindowController::closePinnedContent()
@@ -102,7 +108,7 @@ void PinnedImageWindowController::togglePinnedTextEditing()
 
 void PinnedImageWindowController::togglePinnedImageTextSelection()
 {
-    if (isStillImage() && LiveTextImageSupport::isSupported())
+    if (isStillImage() && readsImageText())
         m_session->toggleImageTextSelection();
 }
 

@@ -7,7 +7,6 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
-#include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
 #include "NebrikShared/Shared/UI/MediaPlayback.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -185,7 +184,7 @@ QList<PinnedImageContextMenu::Item> PinnedImageWindowController::contextMenuItem
 {
     const bool isImage = m_payload.allowsImageTransforms();
     const PinnedImageContextMenu::Context context{
-        .imageTextSelectionSupported = isImage && LiveTextImageSupport::isSupported(),
+        .imageTextSelectionSupported = isImage && readsImageText(),
         .translationAvailable = m_translation && m_translation->isAvailable(),
         .annotationEditorAvailable = true,
         .isEditingText = m_session->isEditingText(),

@@ -6,7 +6,6 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
-#include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
 #include "Platform/Input/CommandKey.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
@@ -120,7 +119,7 @@ bool PinnedImageWindowController::handleSingleKeyShortcut(const QString& charact
         return true;
     }
     if (characters == u'e') {
-        if (!isStillImage() || !LiveTextImageSupport::isSupported())
+        if (!isStillImage() || !readsImageText())
             return false;
         m_session->toggleImageTextSelection();
         return true;
@@ -160,9 +159,9 @@ bool PinnedImageWindowController::handleCommandShortcut(const QString& character
         // selected the key goes on.
         if (m_session->isSelectingImageText()) {
             const std::optional<QString> text = m_window ? m_window->selectedLiveText() : std::nullopt;
-            if (!text)
+            if (!text || !m_pasteboard)
                 return false;
-            OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, *text, Platform::Pasteboard::general());
+            OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, *text, *m_pasteboard);
             return true;
         }
         copyPinnedContent();

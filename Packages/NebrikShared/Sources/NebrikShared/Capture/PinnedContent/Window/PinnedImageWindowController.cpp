@@ -79,6 +79,8 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
     m_scheduler = environment.scheduler;
     m_session = new PinnedImageSessionController(layout.initialSize, layout.initialScale, *m_scheduler, this);
     m_screens = environment.screens;
+    m_pasteboard = environment.pasteboard;
+    m_analyzer = environment.analyzer;
     m_defaults = environment.defaults;
     m_translation = environment.translation;
     m_session->setScreens(environment.screens);

@@ -9,10 +9,7 @@
 // the sticker preferences and builds the content view; the window stays ordered
 // out until show(). Every close ends in onClose, the manager's close path.
 //
-// Geometry in global points, y up. Main thread only. Its aspects have files
-// of their own: PinnedImageWindowController+Chrome.cpp, +Actions.cpp,
-// +KeyHandling.cpp and UI/PinnedImageWindowController+ContentViews.cpp (the
-// widgets of each payload kind).
+// Geometry in global points, y up. Main thread only.
 #include "NebrikShared/Capture/Annotation/AnnotationAction.h"
 #include "NebrikShared/Capture/Annotation/AnnotationResult.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
@@ -45,6 +42,7 @@ struct ScreenInfo;
 
 namespace NebrikShared {
 
+class ImageAnalyzing;
 class PinnedChromeRevealController;
 class PinnedImageControlsOverlay;
 class PinnedImageEditSession;
@@ -153,7 +151,7 @@ public:
     // engine can translate now.
     bool allowsTranslation() const;
 
-    // Annotating a still image in place (UI/PinnedImageWindowController+Editing.cpp):
+    // Annotating a still image in place:
     // the canvas replaces the content view, the toolbar and the crop frame float
     // by the sticker. Nothing for other kinds, a running turn or a sticker
     // without a panel. True when editing began. userTime is the X time of the
@@ -229,6 +227,8 @@ Q_SIGNALS:
 
 private:
     bool isStillImage() const;
+    // Whether the environment's analyser can read the text of pictures.
+    bool readsImageText() const;
     bool moveWindowByKeyboard(const PinnedStickerKeyPress& press);
     bool handleEditShortcut();
     bool handleSingleKeyShortcut(const QString& characters);
@@ -239,7 +239,7 @@ private:
     void installInputMonitors();
     void removeInputMonitors();
     void updateGlobalWheelMonitor();
-    // Chrome, context menu and transparent-sticker watching (PinnedImageWindowController+Chrome.cpp).
+    // Chrome, context menu and transparent-sticker watching.
     void installChrome(const PinnedStickerEnvironment& environment);
     void removeChrome();
     void setPointerHoverMonitor(bool installed);
@@ -266,6 +266,8 @@ private:
     PinnedImageSessionController* m_session = nullptr;
     std::unique_ptr<PinnedStickerWindow> m_window;
     Platform::ScreenList* m_screens = nullptr;
+    Platform::Pasteboard* m_pasteboard = nullptr;
+    ImageAnalyzing* m_analyzer = nullptr;
     Platform::Scheduler* m_scheduler = nullptr;
     bool m_monitorsInstalled = false;
     // Watching the wheel desktop-wide while the sticker lets clicks through.

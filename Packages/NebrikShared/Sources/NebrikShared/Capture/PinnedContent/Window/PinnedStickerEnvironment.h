@@ -18,6 +18,7 @@ class QAction;
 #include <optional>
 
 namespace Platform {
+class Pasteboard;
 class Scheduler;
 class ScreenList;
 class UserDefaults;
@@ -25,6 +26,7 @@ class UserDefaults;
 
 namespace NebrikShared {
 
+class ImageAnalyzing;
 class PinnedImageControlsOverlay;
 class PinnedImageWindowController;
 class PinnedStickerWindow;
@@ -50,6 +52,10 @@ struct PinnedStickerTranslation {
 struct PinnedStickerEnvironment {
     Platform::ScreenList* screens = nullptr;
     Platform::UserDefaults* defaults = nullptr;
+    // Where a sticker's copies go; none: nothing is copied.
+    Platform::Pasteboard* pasteboard = nullptr;
+    // Reads the text of pictures; none: pictures have no text to select.
+    ImageAnalyzing* analyzer = nullptr;
     // The delays of a sticker's chrome; required where makeControlsOverlay is set.
     Platform::Scheduler* scheduler = nullptr;
     // Makes the window of a new sticker with its content view. It may read the
@@ -73,8 +79,8 @@ struct PinnedStickerEnvironment {
     ContextMenuPresenter popUpContextMenu;
     std::shared_ptr<PinnedStickerTranslation> translation = std::make_shared<PinnedStickerTranslation>();
 
-    // The running desktop's screens and sticker panels, with the application's
-    // defaults and scheduler.
+    // The running desktop's screens, clipboard and sticker panels, with the
+    // application's defaults and scheduler.
     static PinnedStickerEnvironment standard(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler);
     // A sticker panel (Window/UI) holding the controller's content view.
     static std::unique_ptr<PinnedStickerWindow> makePanel(PinnedImageWindowController& controller);

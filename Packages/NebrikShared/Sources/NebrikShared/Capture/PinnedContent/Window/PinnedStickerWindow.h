@@ -7,6 +7,7 @@
 //
 // The real panel is a widget (UI/PinnedImagePanel); tests use a fake. Main
 // thread only.
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedContentKeyFocusGate.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerInput.h"
 
@@ -21,19 +22,20 @@ class QWindow;
 
 namespace NebrikShared {
 
-class PinnedStickerWindow {
+class PinnedStickerWindow : public PinnedContentWindow {
 public:
     // The level of every sticker window, above normal windows, and the normal
     // level stickers drop to while a modal panel of the program is open.
     static constexpr int stickerLevel = 25;
     static constexpr int normalLevel = 0;
 
-    virtual ~PinnedStickerWindow() = default;
-
-    // A press on the sticker: when `widget` lies in a sticker window, its gate
-    // opens and the window becomes key with the press's X time. The content
-    // views ask this of whatever window holds them.
-    static void allowUserInitiatedKeyIfNeeded(QWidget* widget, quint32 userTime);
+    // A press on the sticker (PinnedContentWindow::allowUserInitiatedKeyIfNeeded):
+    // the gate opens and the window becomes key with the press's X time.
+    void takeKeyForPress(quint32 userTime) override
+    {
+        allowUserInitiatedKey();
+        makeKeyAndOrderFront(userTime);
+    }
 
     // Brings the window to the front and makes it the key window, unless its
     // gate refuses; a refused window still comes to the front. userTime is the X

@@ -17,7 +17,8 @@ namespace NebrikShared {
 
 namespace M = SettingsWindowMetrics;
 
-SettingsWindowPanel::SettingsWindowPanel(const QSize& contentSize, QWidget* parent) : QWidget(parent)
+SettingsWindowPanel::SettingsWindowPanel(const QSize& contentSize, Platform::Pasteboard& pasteboard, QWidget* parent)
+    : QWidget(parent), m_pasteboard(pasteboard)
 {
     setObjectName(QStringLiteral("settingsWindow"));
     m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::framed, Platform::WindowLevel::settings);
@@ -68,7 +69,7 @@ bool SettingsWindowPanel::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
         watched == QApplication::focusWidget()) {
-        if (TextInputEditingCommands::performIfNeeded(*static_cast<QKeyEvent*>(event), true))
+        if (TextInputEditingCommands::performIfNeeded(*static_cast<QKeyEvent*>(event), true, m_pasteboard))
             return true;
         return false;
     }

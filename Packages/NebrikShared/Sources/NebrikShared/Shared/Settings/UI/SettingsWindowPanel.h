@@ -9,14 +9,16 @@
 
 namespace Platform {
 class FloatingWindow;
-}
+class Pasteboard;
+}  // namespace Platform
 
 namespace NebrikShared {
 
 class SettingsWindowPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsWindowPanel(const QSize& contentSize, QWidget* parent = nullptr);
+    // Its text fields copy and cut to `pasteboard`.
+    SettingsWindowPanel(const QSize& contentSize, Platform::Pasteboard& pasteboard, QWidget* parent = nullptr);
     ~SettingsWindowPanel() override;
 
     std::function<void()> onCancel;
@@ -31,6 +33,7 @@ protected:
 
 private:
     Platform::FloatingWindow* m_floating = nullptr;
+    Platform::Pasteboard& m_pasteboard;
 };
 
 }  // namespace NebrikShared

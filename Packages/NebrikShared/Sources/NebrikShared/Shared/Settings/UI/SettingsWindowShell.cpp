@@ -21,10 +21,12 @@ namespace NebrikShared {
 namespace M = SettingsWindowMetrics;
 
 SettingsWindowShell::SettingsWindowShell(std::function<void()> onUserClose, Platform::ScreenList& screens,
-                                         Platform::UserDefaults& defaults, QObject* parent)
+                                         Platform::Pasteboard& pasteboard, Platform::UserDefaults& defaults,
+                                         QObject* parent)
     : QObject(parent)
     , m_onUserClose(std::move(onUserClose))
     , m_screens(screens)
+    , m_pasteboard(pasteboard)
     , m_frames(defaults, M::autosaveName(), M::savedFrameBounds())
 {}
 
@@ -79,7 +81,7 @@ void SettingsWindowShell::show(const std::optional<Platform::ScreenInfo>& screen
 {
     const QList<Platform::ScreenInfo> screens = m_screens.screens();
     if (!m_panel) {
-        m_panel = new SettingsWindowPanel(QSize(int(M::width), int(M::height)));
+        m_panel = new SettingsWindowPanel(QSize(int(M::width), int(M::height)), m_pasteboard);
         m_panel->onCancel = [this] {
             if (m_onUserClose)
                 m_onUserClose();

@@ -30,8 +30,9 @@ namespace NebrikShared {
 class SettingsWindowShell : public QObject {
     Q_OBJECT
 public:
-    explicit SettingsWindowShell(std::function<void()> onUserClose, Platform::ScreenList& screens,
-                                 Platform::UserDefaults& defaults, QObject* parent = nullptr);
+    // The window's text fields copy to `pasteboard`.
+    SettingsWindowShell(std::function<void()> onUserClose, Platform::ScreenList& screens,
+                        Platform::Pasteboard& pasteboard, Platform::UserDefaults& defaults, QObject* parent = nullptr);
     ~SettingsWindowShell() override;
 
     // Shows the window, making it on first use with the view `root` returns
@@ -58,6 +59,7 @@ private:
 
     std::function<void()> m_onUserClose;
     Platform::ScreenList& m_screens;
+    Platform::Pasteboard& m_pasteboard;
     WindowFrameStore m_frames;
     QPointer<SettingsWindowPanel> m_panel;
     bool m_placing = false;

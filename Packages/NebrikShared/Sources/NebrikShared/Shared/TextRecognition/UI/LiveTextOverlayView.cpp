@@ -21,7 +21,8 @@ constexpr qreal kMargin = 2;
 
 }  // namespace
 
-LiveTextOverlayView::LiveTextOverlayView(QWidget* imageView) : QWidget(imageView), m_overlay(new LiveTextOverlay(this))
+LiveTextOverlayView::LiveTextOverlayView(QWidget* imageView, Platform::Pasteboard* pasteboard)
+    : QWidget(imageView), m_overlay(new LiveTextOverlay(this)), m_pasteboard(pasteboard)
 {
     setObjectName(QStringLiteral("liveTextOverlay"));
     setFocusPolicy(Qt::ClickFocus);
@@ -53,9 +54,9 @@ QPointF LiveTextOverlayView::toArea(const QPointF& point) const
 bool LiveTextOverlayView::copySelection()
 {
     const QString text = m_overlay->selectedText();
-    if (text.isEmpty())
+    if (text.isEmpty() || !m_pasteboard)
         return false;
-    return OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, text, Platform::Pasteboard::general());
+    return OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, text, *m_pasteboard);
 }
 
 bool LiveTextOverlayView::eventFilter(QObject* watched, QEvent* event)

@@ -11,13 +11,18 @@
 #include <QWidget>
 #include <optional>
 
+namespace Platform {
+class Pasteboard;
+}
+
 namespace NebrikShared {
 
 class LiveTextOverlayView : public QWidget {
     Q_OBJECT
 public:
-    // Lays the overlay over imageView (its parent).
-    explicit LiveTextOverlayView(QWidget* imageView);
+    // Lays the overlay over imageView (its parent); the selection is copied to
+    // `pasteboard` (none: nothing is copied).
+    LiveTextOverlayView(QWidget* imageView, Platform::Pasteboard* pasteboard);
 
     LiveTextOverlay* overlay() const { return m_overlay; }
 
@@ -25,8 +30,8 @@ public:
     void setImageArea(std::optional<QRectF> area);
     QRectF imageArea() const;
 
-    // Writes the selected text to the general pasteboard as the program's own
-    // derived write; false without a selection.
+    // Writes the selected text to the pasteboard as the program's own derived
+    // write; false without a selection or a pasteboard.
     bool copySelection();
 
 protected:
@@ -42,6 +47,7 @@ private:
     void updateCursor(const QPointF& point);
 
     LiveTextOverlay* m_overlay;
+    Platform::Pasteboard* m_pasteboard = nullptr;
     std::optional<QRectF> m_imageArea;
 };
 

@@ -2,10 +2,10 @@
 
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/Windows/FloatingWindow.h"
 
 #include <QBoxLayout>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -74,7 +74,7 @@ private:
 }  // namespace
 
 TranslationPackDownloadWindow::TranslationPackDownloadWindow(const TranslationPackDownloader::Content& content,
-                                                             QWidget* parent)
+                                                             Platform::Pasteboard& pasteboard, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)
 {
     setObjectName(QStringLiteral("translationPackDownloadWindow"));
@@ -119,8 +119,10 @@ TranslationPackDownloadWindow::TranslationPackDownloadWindow(const TranslationPa
     commandRow->addWidget(m_command, 1);
     m_copy = new QPushButton(L(QStringLiteral("translate.pack.window.copy")), this);
     m_copy->setObjectName(QStringLiteral("packCopy"));
-    connect(m_copy, &QPushButton::clicked, this,
-            [this] { QGuiApplication::clipboard()->setText(m_command->text(), QClipboard::Clipboard); });
+    connect(m_copy, &QPushButton::clicked, this, [this, &pasteboard] {
+        pasteboard.clearContents();
+        pasteboard.write({{QStringLiteral("text/plain"), m_command->text().toUtf8()}});
+    });
     commandRow->addWidget(m_copy);
     layout->addLayout(commandRow);
 
@@ -172,7 +174,7 @@ void TranslationPackDownloadWindow::closeEvent(QCloseEvent* event)
 std::unique_ptr<TranslationPackDownloader::Window>
 TranslationPackDownloadWindow::make(const TranslationPackDownloader::Content& content)
 {
-    auto* window = new TranslationPackDownloadWindow(content);
+    auto* window = new TranslationPackDownloadWindow(content, Platform::Pasteboard::general());
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     auto handle = std::make_unique<WindowHandle>(window);
     window->present();

@@ -14,15 +14,17 @@ class QPushButton;
 
 namespace Platform {
 class FloatingWindow;
-}
+class Pasteboard;
+}  // namespace Platform
 
 namespace NebrikShared {
 
 class TranslationPackDownloadWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TranslationPackDownloadWindow(const TranslationPackDownloader::Content& content,
-                                           QWidget* parent = nullptr);
+    // Copy puts the command on `pasteboard`.
+    TranslationPackDownloadWindow(const TranslationPackDownloader::Content& content, Platform::Pasteboard& pasteboard,
+                                  QWidget* parent = nullptr);
 
     // Shows it centred on the primary screen, in front, with the key focus.
     void present();
@@ -31,7 +33,8 @@ public:
     std::function<void()> onClosed;
     std::function<void()> onInstall;
 
-    // The downloader's window factory over this widget.
+    // The downloader's window factory over this widget, copying to the
+    // desktop's clipboard.
     static std::unique_ptr<TranslationPackDownloader::Window> make(const TranslationPackDownloader::Content& content);
 
     QLineEdit* commandField() const { return m_command; }

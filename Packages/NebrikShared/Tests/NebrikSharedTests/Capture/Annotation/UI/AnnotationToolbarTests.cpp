@@ -13,7 +13,7 @@
 #include "NebrikShared/Capture/Annotation/UI/BarValueSlider.h"
 #include "NebrikShared/Capture/Annotation/UI/ColorSwatchButton.h"
 #include "NebrikShared/Capture/Annotation/UI/GlyphControl.h"
-#include "NebrikShared/Capture/Translation/BackdropSampler.h"
+#include "NebrikShared/Capture/PictureTranslation/BackdropSampler.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/TranslationAvailability.h"
 #include "Platform/Appearance/SystemColorScheme.h"

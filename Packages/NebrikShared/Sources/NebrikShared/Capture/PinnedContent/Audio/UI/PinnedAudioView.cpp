@@ -1,10 +1,10 @@
 #include "NebrikShared/Capture/PinnedContent/Audio/UI/PinnedAudioView.h"
 
 #include "NebrikShared/Capture/PinnedContent/Audio/PinnedAudioStickerMetrics.h"
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentSession.h"
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Capture/Recording/UI/WaveformView.h"
 #include "NebrikShared/Shared/UI/CardMaterial.h"
 #include "NebrikShared/Shared/UI/PlaybackTransportBar.h"
@@ -37,7 +37,7 @@ QColor secondary(const QWidget& widget)
 
 }  // namespace
 
-PinnedAudioView::PinnedAudioView(const PinnedAudioPayload& payload, PinnedImageSessionController& session,
+PinnedAudioView::PinnedAudioView(const PinnedAudioPayload& payload, PinnedContentSession& session,
                                  Platform::Scheduler& scheduler, Callbacks callbacks,
                                  MediaPlayback::EngineFactory engineFactory, QWidget* parent)
     : QWidget(parent)
@@ -112,7 +112,7 @@ PinnedAudioView::PinnedAudioView(const PinnedAudioPayload& payload, PinnedImageS
         m_waveformArea->setCurrentWidget(m_waveform);
     });
 
-    connect(&session, &PinnedImageSessionController::changed, this, &PinnedAudioView::sessionChanged);
+    connect(&session, &PinnedContentSession::changed, this, &PinnedAudioView::sessionChanged);
     sessionChanged();
 }
 
@@ -186,7 +186,7 @@ void PinnedAudioView::leaveEvent(QEvent* event)
 
 void PinnedAudioView::mousePressEvent(QMouseEvent* event)
 {
-    PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
+    PinnedContentWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
     if (event->button() == Qt::RightButton) {
         if (m_callbacks.onRightClick)
             m_callbacks.onRightClick(event->globalPosition().toPoint());

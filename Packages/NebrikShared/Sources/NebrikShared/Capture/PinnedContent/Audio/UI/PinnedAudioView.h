@@ -24,7 +24,7 @@ class QStackedLayout;
 
 namespace NebrikShared {
 
-class PinnedImageSessionController;
+class PinnedContentSession;
 class PlaybackTransportBar;
 class WaveformView;
 
@@ -33,9 +33,8 @@ class PinnedAudioView final : public QWidget {
 public:
     using Callbacks = PinnedTextView::Callbacks;
 
-    PinnedAudioView(const PinnedAudioPayload& payload, PinnedImageSessionController& session,
-                    Platform::Scheduler& scheduler, Callbacks callbacks,
-                    MediaPlayback::EngineFactory engineFactory = {}, QWidget* parent = nullptr);
+    PinnedAudioView(const PinnedAudioPayload& payload, PinnedContentSession& session, Platform::Scheduler& scheduler,
+                    Callbacks callbacks, MediaPlayback::EngineFactory engineFactory = {}, QWidget* parent = nullptr);
     ~PinnedAudioView() override;
 
     MediaPlayback& playback() const { return *m_playback; }
@@ -60,7 +59,7 @@ private:
     bool isRevealed() const;
 
     QString m_path;
-    QPointer<PinnedImageSessionController> m_session;
+    QPointer<PinnedContentSession> m_session;
     Callbacks m_callbacks;
     MediaPlayback* m_playback;
     QLabel* m_title;

@@ -50,9 +50,10 @@ void paintCheckerboard(QPainter& painter, const QRectF& cell)
 
 }  // namespace
 
-PinnedColorView::PinnedColorView(QList<PinnedColor> colors, PinnedImageSessionController& session,
-                                 Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent)
-    : PinnedCardView(session, std::move(callbacks), parent), m_colors(std::move(colors))
+PinnedColorView::PinnedColorView(QList<PinnedColor> colors, PinnedContentSession& session,
+                                 Platform::Scheduler& scheduler, Platform::Pasteboard* pasteboard, Callbacks callbacks,
+                                 QWidget* parent)
+    : PinnedCardView(session, std::move(callbacks), parent), m_colors(std::move(colors)), m_pasteboard(pasteboard)
 {
     m_feedback = new PinnedColorCopyFeedback(scheduler, this);
     connect(m_feedback, &PinnedColorCopyFeedback::changed, this, qOverload<>(&QWidget::update));
@@ -75,10 +76,9 @@ QRectF PinnedColorView::cellRect(int index) const
 void PinnedColorView::clickedAt(QPointF pointYUp, QSizeF size)
 {
     const auto index = PinnedColorStickerMetrics::index(pointYUp, size, int(m_colors.size()));
-    if (!index)
+    if (!index || !m_pasteboard)
         return;
-    OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, m_colors[*index].hex(),
-                         Platform::Pasteboard::general());
+    OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, m_colors[*index].hex(), *m_pasteboard);
     m_feedback->showCopied(*index);
 }
 

@@ -1,9 +1,9 @@
 #include "NebrikShared/Capture/PinnedContent/Document/UI/PinnedBrowseStickerView.h"
 
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentSession.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedInteractiveContainerView.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -11,7 +11,7 @@
 namespace NebrikShared {
 
 PinnedBrowseStickerView::PinnedBrowseStickerView(QWidget* content, const QString& toolTip,
-                                                 PinnedImageSessionController& session, Platform::Scheduler& scheduler,
+                                                 PinnedContentSession& session, Platform::Scheduler& scheduler,
                                                  Callbacks callbacks, QWidget* parent)
     : QWidget(parent), m_session(&session)
 {
@@ -21,7 +21,7 @@ PinnedBrowseStickerView::PinnedBrowseStickerView(QWidget* content, const QString
     m_container->onHoverChanged = callbacks.onHoverChanged;
     m_container->onPointerMoved = callbacks.onPointerMoved;
     m_container->onRightClick = callbacks.onRightClick;
-    const QPointer<PinnedImageSessionController> weakSession(&session);
+    const QPointer<PinnedContentSession> weakSession(&session);
     m_container->onBrowsingChanged = [weakSession](bool browsing) {
         if (weakSession && weakSession->isBrowsingContent() != browsing)
             weakSession->setBrowsingContent(browsing);
@@ -31,7 +31,7 @@ PinnedBrowseStickerView::PinnedBrowseStickerView(QWidget* content, const QString
         if (weakSession)
             weakSession->applyScroll(delta, precise, anchor);
     };
-    connect(&session, &PinnedImageSessionController::changed, this, &PinnedBrowseStickerView::sessionChanged);
+    connect(&session, &PinnedContentSession::changed, this, &PinnedBrowseStickerView::sessionChanged);
     sessionChanged();
 }
 

@@ -14,7 +14,7 @@
 
 namespace NebrikShared {
 
-class PinnedImageSessionController;
+class PinnedContentSession;
 class PinnedInteractiveContainerView;
 
 class PinnedBrowseStickerView : public QWidget {
@@ -23,7 +23,7 @@ public:
     using Callbacks = PinnedTextView::Callbacks;
 
     // `content` becomes the container's; `toolTip` is the sticker's help tag.
-    PinnedBrowseStickerView(QWidget* content, const QString& toolTip, PinnedImageSessionController& session,
+    PinnedBrowseStickerView(QWidget* content, const QString& toolTip, PinnedContentSession& session,
                             Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent = nullptr);
 
     PinnedInteractiveContainerView& container() const { return *m_container; }
@@ -39,7 +39,7 @@ private:
     void sessionChanged();
     bool isRevealed() const;
 
-    QPointer<PinnedImageSessionController> m_session;
+    QPointer<PinnedContentSession> m_session;
     PinnedInteractiveContainerView* m_container;
 };
 

@@ -56,7 +56,7 @@ QWidget* PinnedDocumentView::makeContent(const QString& path)
     return nullptr;
 }
 
-PinnedDocumentView::PinnedDocumentView(const QString& path, QWidget* content, PinnedImageSessionController& session,
+PinnedDocumentView::PinnedDocumentView(const QString& path, QWidget* content, PinnedContentSession& session,
                                        Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent)
     : PinnedBrowseStickerView(content, L("sticker.hint.pdf"), session, scheduler, std::move(callbacks), parent)
 {

@@ -27,7 +27,7 @@ public:
     static QWidget* makeContent(const QString& path);
 
     // `content` is what makeContent gave for `path`.
-    PinnedDocumentView(const QString& path, QWidget* content, PinnedImageSessionController& session,
+    PinnedDocumentView(const QString& path, QWidget* content, PinnedContentSession& session,
                        Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent = nullptr);
 };
 

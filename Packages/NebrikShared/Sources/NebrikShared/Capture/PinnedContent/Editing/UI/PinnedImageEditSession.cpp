@@ -130,7 +130,7 @@ void PinnedImageEditSession::setUpRecognition()
     host.show = [this]() -> LiveTextOverlay* {
         if (!m_canvas)
             return nullptr;
-        auto* view = new LiveTextOverlayView(m_canvas);
+        auto* view = new LiveTextOverlayView(m_canvas, &m_services.pasteboard);
         // Keys stay with the canvas: E leaves the mode, Ctrl+C copies the selection.
         view->setFocusPolicy(Qt::NoFocus);
         m_liveTextView = view;
@@ -149,8 +149,7 @@ void PinnedImageEditSession::setUpRecognition()
     };
     m_recognition = std::make_unique<PinnedImageEditRecognition>(
         *m_editor,
-        PinnedImageEditRecognition::Services{
-            m_services.scheduler, Platform::Pasteboard::general(), m_services.analyzer, {}},
+        PinnedImageEditRecognition::Services{m_services.scheduler, m_services.pasteboard, m_services.analyzer, {}},
         std::move(host));
     // The toolbar offers the mode only where pictures can be read.
     m_editor->supportsOCR = m_recognition->isSupported();

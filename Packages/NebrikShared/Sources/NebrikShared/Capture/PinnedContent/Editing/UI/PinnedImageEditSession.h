@@ -26,6 +26,7 @@
 class QWidget;
 
 namespace Platform {
+class Pasteboard;
 class Scheduler;
 class ScreenList;
 class UserDefaults;
@@ -52,6 +53,8 @@ public:
         Platform::UserDefaults& defaults;
         Platform::Scheduler& scheduler;
         Platform::ScreenList& screens;
+        // Where recognised text is copied.
+        Platform::Pasteboard& pasteboard;
         // Recognises the picture in recognition mode; the program's shared
         // analyser when null.
         ImageAnalyzing* analyzer = nullptr;

@@ -95,8 +95,7 @@ QFont factsFont()
 
 }  // namespace
 
-PinnedFileView::PinnedFileView(QString path, PinnedImageSessionController& session, Callbacks callbacks,
-                               QWidget* parent)
+PinnedFileView::PinnedFileView(QString path, PinnedContentSession& session, Callbacks callbacks, QWidget* parent)
     : PinnedCardView(session, std::move(callbacks), parent), m_path(std::move(path))
 {
     setToolTip(L("sticker.hint.file"));

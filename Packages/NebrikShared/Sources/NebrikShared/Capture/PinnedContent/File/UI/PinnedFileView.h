@@ -14,7 +14,7 @@ namespace NebrikShared {
 class PinnedFileView final : public PinnedCardView {
     Q_OBJECT
 public:
-    PinnedFileView(QString path, PinnedImageSessionController& session, Callbacks callbacks, QWidget* parent = nullptr);
+    PinnedFileView(QString path, PinnedContentSession& session, Callbacks callbacks, QWidget* parent = nullptr);
 
     const QString& path() const { return m_path; }
     const std::optional<QString>& facts() const { return m_facts; }

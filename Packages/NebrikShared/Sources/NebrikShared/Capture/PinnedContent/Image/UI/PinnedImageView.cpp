@@ -1,12 +1,12 @@
 #include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
 
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentSession.h"
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageCGConversion.h"
-#include "NebrikShared/Capture/PinnedContent/Image/PinnedImageFrameCount.h"
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageReduction.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageFrameCount.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "NebrikShared/Shared/TextRecognition/LiveTextImageAnalyzer.h"
@@ -75,8 +75,8 @@ QPainterPath roundedOutline(const QRectF& rect)
 }  // namespace
 
 PinnedImageView::PinnedImageView(const QImage& image, const QByteArray& encoded, bool showsShadow,
-                                 PinnedImageSessionController& session, Platform::Scheduler& scheduler,
-                                 Callbacks callbacks, QWidget* parent)
+                                 PinnedContentSession& session, Platform::Scheduler& scheduler, Callbacks callbacks,
+                                 QWidget* parent)
     : QWidget(parent)
     , m_session(&session)
     , m_scheduler(scheduler)
@@ -111,7 +111,7 @@ PinnedImageView::PinnedImageView(const QImage& image, const QByteArray& encoded,
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setToolTip(L("sticker.hint.image1") + L("sticker.hint.image2") + L("sticker.hint.imageClose"));
-    connect(&session, &PinnedImageSessionController::changed, this, &PinnedImageView::sessionChanged);
+    connect(&session, &PinnedContentSession::changed, this, &PinnedImageView::sessionChanged);
     session.setAnimationHost(this);
     applyLiveTextMode();
     updateAnimation();
@@ -321,12 +321,11 @@ void PinnedImageView::applyLiveTextMode()
         }
         return;
     }
-    ImageAnalyzing& analyzer = m_imageAnalyzer ? *m_imageAnalyzer : ImageAnalyzer::shared();
     if (!m_liveText) {
-        if (!analyzer.isSupported())
+        if (!m_imageAnalyzer || !m_imageAnalyzer->isSupported())
             return;
-        m_liveTextAnalyzer = new LiveTextImageAnalyzer(&analyzer, this);
-        m_liveText = new LiveTextOverlayView(this);
+        m_liveTextAnalyzer = new LiveTextImageAnalyzer(*m_imageAnalyzer, this);
+        m_liveText = new LiveTextOverlayView(this, m_pasteboard);
         m_liveText->installEventFilter(this);
     }
     m_liveText->show();
@@ -349,7 +348,7 @@ bool PinnedImageView::eventFilter(QObject* watched, QEvent* event)
     // A press on a word is the overlay's, but it is still a click on the sticker.
     if (watched == m_liveText &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-        PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this,
+        PinnedContentWindow::allowUserInitiatedKeyIfNeeded(this,
                                                            quint32(static_cast<QMouseEvent*>(event)->timestamp()));
     }
     return QWidget::eventFilter(watched, event);
@@ -518,14 +517,14 @@ void PinnedImageView::leaveEvent(QEvent* event)
 void PinnedImageView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
-        PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
+        PinnedContentWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
         if (m_callbacks.onRightClick)
             m_callbacks.onRightClick(event->globalPosition().toPoint());
         return;
     }
     if (event->button() != Qt::LeftButton)
         return;
-    PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
+    PinnedContentWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
     if (!m_session)
         return;
     m_pointer.press(event->position(), QSizeF(size()), Platform::ScreenGeometry::fromQt(event->globalPosition()),

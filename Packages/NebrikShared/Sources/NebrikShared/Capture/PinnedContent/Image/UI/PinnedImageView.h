@@ -22,9 +22,9 @@
 // It is the session's transform host: it spins a snapshot of the sticker a
 // quarter turn (0.22 s, the window grown to the turning picture's bounds) and
 // turns the picture over for a flip (0.187 s), on the shared scheduler.
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedImageTransformAnimating.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImagePointer.h"
-#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageTransformAnimating.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QByteArray>
@@ -37,12 +37,16 @@
 class QMovie;
 class QBuffer;
 
+namespace Platform {
+class Pasteboard;
+}
+
 namespace NebrikShared {
 
 class ImageAnalyzing;
 class LiveTextImageAnalyzer;
 class LiveTextOverlayView;
-class PinnedImageSessionController;
+class PinnedContentSession;
 
 class PinnedImageView final : public QWidget, public PinnedImageTransformAnimating {
     Q_OBJECT
@@ -60,9 +64,8 @@ public:
     };
 
     // `encoded` is the data the image was decoded from: an animation plays from it.
-    PinnedImageView(const QImage& image, const QByteArray& encoded, bool showsShadow,
-                    PinnedImageSessionController& session, Platform::Scheduler& scheduler, Callbacks callbacks,
-                    QWidget* parent = nullptr);
+    PinnedImageView(const QImage& image, const QByteArray& encoded, bool showsShadow, PinnedContentSession& session,
+                    Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent = nullptr);
     ~PinnedImageView() override;
 
     // The same picture, reduced by its sticker after it was first shown.
@@ -103,11 +106,12 @@ public:
     // The Live Text over the picture; none until text is first selected, and
     // none where text cannot be recognised.
     LiveTextOverlayView* liveTextOverlay() const { return m_liveText; }
-    // Recognises with this analyser instead of the program's shared one; set
-    // before text is first selected.
+    // What recognises the picture's text; set before text is first selected.
+    // None: the picture has no text to select.
     void setImageAnalyzer(ImageAnalyzing* analyzer) { m_imageAnalyzer = analyzer; }
-    // The analyser set above; null for the program's shared one.
     ImageAnalyzing* imageAnalyzer() const { return m_imageAnalyzer; }
+    // Where the selected text is copied; set before text is first selected.
+    void setPasteboard(Platform::Pasteboard* pasteboard) { m_pasteboard = pasteboard; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -134,7 +138,7 @@ private:
     void tick();
     void paintAnimation(QPainter& painter);
 
-    QPointer<PinnedImageSessionController> m_session;
+    QPointer<PinnedContentSession> m_session;
     // The animation's frame clock.
     Platform::Scheduler& m_scheduler;
     Callbacks m_callbacks;
@@ -177,6 +181,7 @@ private:
     Platform::ScheduledAction m_tick;
 
     ImageAnalyzing* m_imageAnalyzer = nullptr;
+    Platform::Pasteboard* m_pasteboard = nullptr;
     LiveTextImageAnalyzer* m_liveTextAnalyzer = nullptr;
     LiveTextOverlayView* m_liveText = nullptr;
     bool m_liveTextSelecting = false;

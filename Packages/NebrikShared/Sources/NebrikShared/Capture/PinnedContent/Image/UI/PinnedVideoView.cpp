@@ -1,9 +1,9 @@
 #include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedVideoView.h"
 
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentSession.h"
 #include "NebrikShared/Capture/PinnedContent/Image/UI/PinnedImageView.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 
 #include <QKeyEvent>
@@ -56,9 +56,9 @@ private:
     PinnedVideoView& m_owner;
 };
 
-PinnedVideoView::PinnedVideoView(PinnedImageView* imageView, const QString& videoPath,
-                                 PinnedImageSessionController& session, Platform::Scheduler& scheduler,
-                                 MediaPlayback::EngineFactory engineFactory, QWidget* parent)
+PinnedVideoView::PinnedVideoView(PinnedImageView* imageView, const QString& videoPath, PinnedContentSession& session,
+                                 Platform::Scheduler& scheduler, MediaPlayback::EngineFactory engineFactory,
+                                 QWidget* parent)
     : QWidget(parent)
     , m_imageView(imageView)
     , m_session(&session)
@@ -72,8 +72,8 @@ PinnedVideoView::PinnedVideoView(PinnedImageView* imageView, const QString& vide
     m_frames = new FrameLayer(*this);
     connect(m_playback, &MediaPlayback::videoFrameChanged, m_frames, qOverload<>(&QWidget::update));
     connect(m_playback, &MediaPlayback::isPlayingChanged, m_frames, qOverload<>(&QWidget::update));
-    connect(&session, &PinnedImageSessionController::changed, this, &PinnedVideoView::sessionChanged);
-    connect(&session, &PinnedImageSessionController::visibleChanged, this,
+    connect(&session, &PinnedContentSession::changed, this, &PinnedVideoView::sessionChanged);
+    connect(&session, &PinnedContentSession::visibleChanged, this,
             [this](bool visible) { m_playback->setWindowVisible(visible); });
     m_playback->setWindowVisible(session.isVisible());
     sessionChanged();

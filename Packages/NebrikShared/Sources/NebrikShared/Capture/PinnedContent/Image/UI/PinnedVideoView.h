@@ -16,14 +16,14 @@
 
 namespace NebrikShared {
 
-class PinnedImageSessionController;
+class PinnedContentSession;
 class PinnedImageView;
 
 class PinnedVideoView final : public QWidget {
     Q_OBJECT
 public:
     // Takes `imageView` as its child, below the video.
-    PinnedVideoView(PinnedImageView* imageView, const QString& videoPath, PinnedImageSessionController& session,
+    PinnedVideoView(PinnedImageView* imageView, const QString& videoPath, PinnedContentSession& session,
                     Platform::Scheduler& scheduler, MediaPlayback::EngineFactory engineFactory = {},
                     QWidget* parent = nullptr);
 
@@ -42,7 +42,7 @@ private:
     void sessionChanged();
 
     PinnedImageView* m_imageView;
-    QPointer<PinnedImageSessionController> m_session;
+    QPointer<PinnedContentSession> m_session;
     MediaPlayback* m_playback;
     FrameLayer* m_frames;
     QPointer<QWidget> m_keyWindow;

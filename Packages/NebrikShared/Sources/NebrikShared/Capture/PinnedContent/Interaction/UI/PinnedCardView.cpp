@@ -1,9 +1,9 @@
 #include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedCardView.h"
 
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentSession.h"
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 
 #include <QEnterEvent>
@@ -13,7 +13,7 @@
 
 namespace NebrikShared {
 
-PinnedCardView::PinnedCardView(PinnedImageSessionController& session, Callbacks callbacks, QWidget* parent)
+PinnedCardView::PinnedCardView(PinnedContentSession& session, Callbacks callbacks, QWidget* parent)
     : QWidget(parent)
     , m_session(&session)
     , m_callbacks(std::move(callbacks))
@@ -34,7 +34,7 @@ PinnedCardView::PinnedCardView(PinnedImageSessionController& session, Callbacks 
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setCursor(Qt::OpenHandCursor);
-    connect(&session, &PinnedImageSessionController::changed, this, qOverload<>(&QWidget::update));
+    connect(&session, &PinnedContentSession::changed, this, qOverload<>(&QWidget::update));
 }
 
 bool PinnedCardView::isRevealOnly() const
@@ -75,7 +75,7 @@ void PinnedCardView::leaveEvent(QEvent*)
 
 void PinnedCardView::pressed(QMouseEvent* event, int clickCount)
 {
-    PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
+    PinnedContentWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
     if (event->button() == Qt::RightButton) {
         if (m_callbacks.onRightClick)
             m_callbacks.onRightClick(event->globalPosition().toPoint());

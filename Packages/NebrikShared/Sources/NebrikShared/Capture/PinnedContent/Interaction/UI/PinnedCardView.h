@@ -4,8 +4,8 @@
 // coming and going is reported. Subclasses draw the card and take clicks or
 // double clicks. The card shows only its outline while a fully transparent
 // sticker is revealed.
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentSession.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedCardPointer.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,7 +22,7 @@ public:
         std::function<void(const QPoint& globalPosition)> onRightClick;
     };
 
-    PinnedCardView(PinnedImageSessionController& session, Callbacks callbacks, QWidget* parent = nullptr);
+    PinnedCardView(PinnedContentSession& session, Callbacks callbacks, QWidget* parent = nullptr);
 
 protected:
     // A click that neither moved nor resized, y up from the lower left.
@@ -32,7 +32,7 @@ protected:
     virtual void paintCard(QPainter& painter) = 0;
 
     bool isRevealOnly() const;
-    PinnedImageSessionController* session() const { return m_session; }
+    PinnedContentSession* session() const { return m_session; }
 
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -46,7 +46,7 @@ private:
     void pressed(QMouseEvent* event, int clickCount);
     void updateCursor(QPointF viewPoint);
 
-    QPointer<PinnedImageSessionController> m_session;
+    QPointer<PinnedContentSession> m_session;
     Callbacks m_callbacks;
     PinnedCardPointer m_pointer;
 };

@@ -1,6 +1,6 @@
 #include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedContentInteractionView.h"
 
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentWindow.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 
 #include <QAbstractScrollArea>
@@ -35,8 +35,8 @@ PinnedContentInteractionView::PinnedContentInteractionView(Callbacks callbacks, 
 
 void PinnedContentInteractionView::makeWindowKey()
 {
-    if (dynamic_cast<PinnedStickerWindow*>(window())) {
-        PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, m_lastUserTime);
+    if (PinnedContentWindow::holds(this)) {
+        PinnedContentWindow::allowUserInitiatedKeyIfNeeded(this, m_lastUserTime);
         return;
     }
     window()->activateWindow();

@@ -1,9 +1,9 @@
 #include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedInteractiveContainerView.h"
 
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentSession.h"
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedCardPointer.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedStickerStateOverlay.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 
 #include <QApplication>
@@ -92,7 +92,7 @@ protected:
         const auto edge = PinnedInteractiveContainerView::edge(size(), event->position());
         if (event->button() != Qt::LeftButton || !edge || !m_container.m_session)
             return;
-        PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
+        PinnedContentWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
         m_container.m_pointer.press(event->position(), QSizeF(size()),
                                     Platform::ScreenGeometry::fromQt(event->globalPosition()),
                                     m_container.m_session->frame(), 1);
@@ -108,7 +108,7 @@ private:
     PinnedInteractiveContainerView& m_container;
 };
 
-PinnedInteractiveContainerView::PinnedInteractiveContainerView(QWidget* content, PinnedImageSessionController* session,
+PinnedInteractiveContainerView::PinnedInteractiveContainerView(QWidget* content, PinnedContentSession* session,
                                                                Platform::Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_content(content)
@@ -164,7 +164,7 @@ void PinnedInteractiveContainerView::setBrowsing(bool browsing)
     m_overlay->setVisible(!browsing);
     m_edges->update();
     if (browsing) {
-        PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, 0);
+        PinnedContentWindow::allowUserInitiatedKeyIfNeeded(this, 0);
         window()->activateWindow();
         m_content->setFocus(Qt::OtherFocusReason);
         installBrowsingObservers();

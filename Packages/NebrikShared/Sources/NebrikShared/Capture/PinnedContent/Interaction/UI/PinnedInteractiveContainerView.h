@@ -14,7 +14,7 @@
 // container's own changes back. With NEBRIK_STICKER_DEBUG in the environment the
 // state machine writes diagnostic lines to standard error. Main thread only.
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedCardPointer.h"
-#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QPointer>
@@ -25,7 +25,7 @@
 
 namespace NebrikShared {
 
-class PinnedImageSessionController;
+class PinnedContentSession;
 class PinnedStickerStateOverlay;
 
 // Diagnostic lines of sticker interaction: "[STICKER] " + the message, built only
@@ -41,8 +41,8 @@ public:
 
     // The container takes `content` as its child. `session` moves and resizes
     // the sticker; without one drags change nothing.
-    PinnedInteractiveContainerView(QWidget* content, PinnedImageSessionController* session,
-                                   Platform::Scheduler& scheduler, QWidget* parent = nullptr);
+    PinnedInteractiveContainerView(QWidget* content, PinnedContentSession* session, Platform::Scheduler& scheduler,
+                                   QWidget* parent = nullptr);
     ~PinnedInteractiveContainerView() override;
 
     QWidget* content() const { return m_content; }
@@ -81,7 +81,7 @@ private:
     void leaveFromFilter();
 
     QWidget* m_content;
-    QPointer<PinnedImageSessionController> m_session;
+    QPointer<PinnedContentSession> m_session;
     Platform::Scheduler& m_scheduler;
     PinnedStickerStateOverlay* m_overlay;
     EdgeLayer* m_edges;

@@ -1,10 +1,10 @@
 #include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedStickerStateOverlay.h"
 
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentSession.h"
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedCardPointer.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedBrowseHintCapsule.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/UI/PinnedInteractiveContainerView.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 
 #include <QAbstractScrollArea>
@@ -70,7 +70,7 @@ QWidget* PinnedStickerStateOverlay::scrollTarget(QWidget* content)
 
 void PinnedStickerStateOverlay::mousePressEvent(QMouseEvent* event)
 {
-    PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
+    PinnedContentWindow::allowUserInitiatedKeyIfNeeded(this, quint32(event->timestamp()));
     m_hintWork.cancel();
     if (event->button() == Qt::RightButton) {
         stickerLog([this] {
@@ -84,7 +84,7 @@ void PinnedStickerStateOverlay::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     // The edge layer above takes the presses on the edges.
-    PinnedImageSessionController* session = m_container.m_session;
+    PinnedContentSession* session = m_container.m_session;
     m_container.m_pointer.press(event->position(), QSizeF(size()),
                                 Platform::ScreenGeometry::fromQt(event->globalPosition()),
                                 session ? session->frame() : QRectF(), 1, PinnedCardPointer::Edges::ignore);
@@ -123,7 +123,7 @@ void PinnedStickerStateOverlay::mouseDoubleClickEvent(QMouseEvent* event)
     m_hintWork.cancel();
     if (event->button() != Qt::LeftButton)
         return;
-    PinnedImageSessionController* session = m_container.m_session;
+    PinnedContentSession* session = m_container.m_session;
     m_container.m_pointer.press(event->position(), QSizeF(size()),
                                 Platform::ScreenGeometry::fromQt(event->globalPosition()),
                                 session ? session->frame() : QRectF(), 2, PinnedCardPointer::Edges::ignore);

@@ -6,7 +6,7 @@
 
 namespace NebrikShared {
 
-PinnedLinkView::PinnedLinkView(const PinnedLinkPayload& payload, PinnedImageSessionController& session,
+PinnedLinkView::PinnedLinkView(const PinnedLinkPayload& payload, PinnedContentSession& session,
                                Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent)
     : PinnedBrowseStickerView(new PinnedContentCard(payload.title()), L("sticker.hint.link"), session, scheduler,
                               std::move(callbacks), parent)

@@ -15,8 +15,8 @@ namespace NebrikShared {
 class PinnedLinkView final : public PinnedBrowseStickerView {
     Q_OBJECT
 public:
-    PinnedLinkView(const PinnedLinkPayload& payload, PinnedImageSessionController& session,
-                   Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent = nullptr);
+    PinnedLinkView(const PinnedLinkPayload& payload, PinnedContentSession& session, Platform::Scheduler& scheduler,
+                   Callbacks callbacks, QWidget* parent = nullptr);
 
     // The address the page shows now (the pinned one until the page is there).
     QUrl currentUrl() const;

@@ -40,7 +40,7 @@ private:
 
 }  // namespace
 
-PinnedPDFView::PinnedPDFView(const PinnedPDFPayload& payload, PinnedImageSessionController& session,
+PinnedPDFView::PinnedPDFView(const PinnedPDFPayload& payload, PinnedContentSession& session,
                              Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent)
     : PinnedBrowseStickerView(new QWidget, L("sticker.hint.pdf"), session, scheduler, std::move(callbacks), parent)
     , m_path(payload.path)

@@ -20,8 +20,8 @@ namespace NebrikShared {
 class PinnedPDFView final : public PinnedBrowseStickerView {
     Q_OBJECT
 public:
-    PinnedPDFView(const PinnedPDFPayload& payload, PinnedImageSessionController& session,
-                  Platform::Scheduler& scheduler, Callbacks callbacks, QWidget* parent = nullptr);
+    PinnedPDFView(const PinnedPDFPayload& payload, PinnedContentSession& session, Platform::Scheduler& scheduler,
+                  Callbacks callbacks, QWidget* parent = nullptr);
 
     // Pages of the document shown; 0 without one (also while it loads).
     int pageCount() const;

@@ -1,12 +1,12 @@
 #include "NebrikShared/Capture/PinnedContent/Text/UI/PinnedTextView.h"
 
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentSession.h"
+#include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedTextMetrics.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedTextResizeHitTesting.h"
 #include "NebrikShared/Capture/PinnedContent/Text/PinnedCodeColouring.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/UI/CardMaterial.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -43,8 +43,8 @@ QColor withAlpha(QColor color, double alpha)
 
 }  // namespace
 
-PinnedTextView::PinnedTextView(PinnedImageSessionController& session, Platform::Scheduler& scheduler,
-                               Callbacks callbacks, QWidget* parent)
+PinnedTextView::PinnedTextView(PinnedContentSession& session, Platform::Scheduler& scheduler, Callbacks callbacks,
+                               QWidget* parent)
     : QWidget(parent)
     , m_pointer(PinnedWindowDragPointer::Callbacks{[this](QPointF origin) {
                                                        if (!m_session)
@@ -94,7 +94,7 @@ PinnedTextView::PinnedTextView(PinnedImageSessionController& session, Platform::
     m_text->setGraphicsEffect(m_textOpacity);
     m_colouring = new PinnedCodeColouring(m_text->document(), labelColour(), this);
 
-    connect(&session, &PinnedImageSessionController::changed, this, &PinnedTextView::sessionChanged);
+    connect(&session, &PinnedContentSession::changed, this, &PinnedTextView::sessionChanged);
     // Every keystroke goes to the session; there is no separate commit.
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
         if (m_pushingText || !m_session || !m_session->isEditingText())
@@ -301,7 +301,7 @@ bool PinnedTextView::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        PinnedStickerWindow::allowUserInitiatedKeyIfNeeded(this, quint32(mouse->timestamp()));
+        PinnedContentWindow::allowUserInitiatedKeyIfNeeded(this, quint32(mouse->timestamp()));
         if (mouse->button() == Qt::RightButton) {
             if (m_callbacks.onRightClick)
                 m_callbacks.onRightClick(mouse->globalPosition().toPoint());

@@ -15,8 +15,8 @@
 // session, and Escape or the loss of focus ends it. Near the card's edges (the
 // right edge only within 4 points, so the scroll bar stays usable) a drag
 // resizes the sticker instead, in both modes.
-#include "NebrikShared/Capture/PinnedContent/Interaction/PinnedImageResizeEdge.h"
 #include "NebrikShared/Capture/PinnedContent/Interaction/PinnedWindowDragPointer.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageResizeEdge.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QPointer>
@@ -30,7 +30,7 @@ class QGraphicsOpacityEffect;
 namespace NebrikShared {
 
 class PinnedCodeColouring;
-class PinnedImageSessionController;
+class PinnedContentSession;
 
 class PinnedTextView final : public QWidget {
     Q_OBJECT
@@ -41,7 +41,7 @@ public:
         std::function<void(const QPoint& globalPosition)> onRightClick;
     };
 
-    PinnedTextView(PinnedImageSessionController& session, Platform::Scheduler& scheduler, Callbacks callbacks,
+    PinnedTextView(PinnedContentSession& session, Platform::Scheduler& scheduler, Callbacks callbacks,
                    QWidget* parent = nullptr);
 
     // What the card shows now (for tests and the accessibility tree).
@@ -70,7 +70,7 @@ private:
     bool m_focusRequested = false;
     bool m_wasEditing = false;
 
-    QPointer<PinnedImageSessionController> m_session;
+    QPointer<PinnedContentSession> m_session;
     Platform::Scheduler& m_scheduler;
     Callbacks m_callbacks;
     QPlainTextEdit* m_text = nullptr;

@@ -114,6 +114,8 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
         // A video shows its first frame until playback arrives.
         auto* view = new PinnedImageView(image.image, image.videoPath ? QByteArray() : image.data, showsShadow(),
                                          sessionController(), *m_scheduler, std::move(callbacks));
+        view->setImageAnalyzer(m_analyzer);
+        view->setPasteboard(m_pasteboard);
         connect(this, &PinnedImageWindowController::imageReduced, view, [this, view] {
             if (const auto* reduced = m_payload.get<PinnedImagePayload>())
                 view->replaceImage(reduced->image);
@@ -150,7 +152,7 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
             return new PinnedDocumentView(document->path, content, sessionController(), *m_scheduler, callbacks);
     const PinnedCardView::Callbacks cardCallbacks{onHoverChanged, revealTransiently, onRightClick};
     if (const auto* colors = payload.get<PinnedColorPayload>())
-        return new PinnedColorView(colors->colors, sessionController(), *m_scheduler, cardCallbacks);
+        return new PinnedColorView(colors->colors, sessionController(), *m_scheduler, m_pasteboard, cardCallbacks);
     if (payload.kind() == PinnedContentPayload::Kind::file)
         return new PinnedFileView(payload.get<PinnedFilePayload>()->path, sessionController(), cardCallbacks);
     return new PinnedTitleCardView(payload.title(), callbacks);

@@ -30,7 +30,7 @@ bool PinnedImageWindowController::beginEditing(quint32 userTime)
         return false;
     auto* panel = dynamic_cast<PinnedImagePanel*>(m_window.get());
     const auto* image = m_payload.get<PinnedImagePayload>();
-    if (!panel || !image || image->image.isNull() || !m_defaults || !m_scheduler || !m_screens)
+    if (!panel || !image || image->image.isNull() || !m_defaults || !m_scheduler || !m_screens || !m_pasteboard)
         return false;
     // Edited as it shows: turned and mirrored.
     const QImage base = PinnedImageCGConversion::transformed(image->image, m_session->rotationQuarterTurns(),
@@ -57,7 +57,7 @@ bool PinnedImageWindowController::beginEditing(quint32 userTime)
     // button shows only where pinning is a choice: for the annotate entry.
     const auto* view = dynamic_cast<PinnedImageView*>(panel->contentView());
     m_editSession = new PinnedImageEditSession(*panel, base, m_annotateOrigin,
-                                               {*m_defaults, *m_scheduler, *m_screens,
+                                               {*m_defaults, *m_scheduler, *m_screens, *m_pasteboard,
                                                 view ? view->imageAnalyzer() : nullptr, m_translation},
                                                std::move(callbacks));
     m_editSession->setParent(this);
@@ -134,8 +134,9 @@ bool PinnedImageWindowController::finishEditing(const QByteArray& png, Annotatio
         m_callbacks.onContentChanged();
     switch (action) {
     case AnnotationAction::copy:
-        OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, png, QStringLiteral("public.png"),
-                             Platform::Pasteboard::general());
+        if (m_pasteboard)
+            OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, png, QStringLiteral("public.png"),
+                                 *m_pasteboard);
         break;
     case AnnotationAction::save: {
         // Every sticker is lowered while the save panel is up.

@@ -2,7 +2,7 @@
 // the inside give, the contrast fallback, the sample region of small and
 // outside boxes, rows read in the region's own order, lines of text in wide
 // boxes on plain and photo-like pages, and unified().
-#include "NebrikShared/Capture/Translation/BackdropSampler.h"
+#include "NebrikShared/Capture/PictureTranslation/BackdropSampler.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QColor>

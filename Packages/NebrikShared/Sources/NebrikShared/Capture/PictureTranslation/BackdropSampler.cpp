@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/Translation/BackdropSampler.h"
+#include "NebrikShared/Capture/PictureTranslation/BackdropSampler.h"
 
 #include <QtGlobal>
 #include <algorithm>

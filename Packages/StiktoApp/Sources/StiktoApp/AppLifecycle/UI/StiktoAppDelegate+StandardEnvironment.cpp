@@ -8,6 +8,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/X11/X11DragWatch.h"
 #include "Platform/X11/X11Pointer.h"
 #include "StiktoApp/AppLifecycle/StiktoAppDelegate.h"
@@ -88,7 +89,8 @@ StiktoAppDelegate::Environment::standard(Platform::UserDefaults& defaults, Platf
     environment.askNewGroupName = [](const QString& defaultName) { return StiktoApp::askNewGroupName(defaultName); };
     environment.makeSettingsWindow =
         [&defaults](std::function<void()> onUserClose) -> std::unique_ptr<SettingsWindowHost> {
-        return std::make_unique<StiktoSettingsWindow>(std::move(onUserClose), Platform::ScreenList::system(), defaults);
+        return std::make_unique<StiktoSettingsWindow>(std::move(onUserClose), Platform::ScreenList::system(),
+                                                      Platform::Pasteboard::general(), defaults);
     };
     environment.makeMainWindow = [&scheduler,
                                   &localization](NebrikShared::PinnedImageManager& stickers, BoardServices& board,
@@ -96,7 +98,8 @@ StiktoAppDelegate::Environment::standard(Platform::UserDefaults& defaults, Platf
         return std::make_unique<StiktoMainWindow>(
             stickers, board.history(), board.store(), board.groups(), std::move(actions),
             [](StiktoMainWindow& controller) { return std::make_unique<MainWindowWidget>(controller); },
-            [] { return std::make_unique<HighlightRingWindow>(); }, scheduler, localization);
+            [] { return std::make_unique<HighlightRingWindow>(); }, scheduler, localization,
+            Platform::ScreenList::system());
     };
     return environment;
 }

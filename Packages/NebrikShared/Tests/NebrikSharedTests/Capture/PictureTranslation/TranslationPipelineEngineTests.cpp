@@ -3,7 +3,7 @@
 // over the source lines; the run's stage lines come in order.
 #include "NebrikAnnotation/AnnotationKind.h"
 #include "NebrikAnnotation/TranslatedBlock.h"
-#include "NebrikShared/Capture/Translation/TranslationPipeline.h"
+#include "NebrikShared/Capture/PictureTranslation/TranslationPipeline.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/TextRecognition/VisionTextRecognizer.h"
 #include "NebrikShared/Shared/Translation/TranslationEngineSupport.h"

@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/PinnedContent/Image/PinnedImageFrameCount.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageFrameCount.h"
 
 #include <QBuffer>
 #include <QImageReader>

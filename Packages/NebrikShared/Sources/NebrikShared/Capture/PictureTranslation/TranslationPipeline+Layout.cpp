@@ -5,8 +5,8 @@
 #include "NebrikCore/Translation/TextBlockGrouping.h"
 #include "NebrikCore/Translation/TextBlockLayoutText.h"
 #include "NebrikCore/Translation/TextBlockRuns.h"
-#include "NebrikShared/Capture/Translation/BackdropSampler.h"
-#include "NebrikShared/Capture/Translation/TranslationPipeline.h"
+#include "NebrikShared/Capture/PictureTranslation/BackdropSampler.h"
+#include "NebrikShared/Capture/PictureTranslation/TranslationPipeline.h"
 
 #include <QUuid>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/PinnedContent/Color/PinnedColorPayload.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedColorPayload.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The colours of a colour sticker, with its one-line title and its text, one line
 // per colour (the text form that the board and the history store).
-#include "NebrikShared/Capture/PinnedContent/Color/PinnedColor.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedColor.h"
 
 #include <QList>
 #include <QString>

@@ -7,10 +7,12 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
+#include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Media/PdfPages.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QPointer>
 
@@ -21,6 +23,8 @@ PinnedStickerEnvironment PinnedStickerEnvironment::standard(Platform::UserDefaul
 {
     PinnedStickerEnvironment environment;
     environment.screens = &Platform::ScreenList::system();
+    environment.pasteboard = &Platform::Pasteboard::general();
+    environment.analyzer = &ImageAnalyzer::shared();
     environment.defaults = &defaults;
     environment.scheduler = &scheduler;
     environment.makeWindow = &PinnedStickerEnvironment::makePanel;

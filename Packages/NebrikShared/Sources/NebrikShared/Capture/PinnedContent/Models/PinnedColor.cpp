@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/PinnedContent/Color/PinnedColor.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedColor.h"
 
 #include <QChar>
 #include <QStringView>

@@ -3,8 +3,8 @@
 // partial callback, failures passed on, and results dropped once the caller
 // is gone or has stopped.
 #include "NebrikCore/Translation/RecognizedLine.h"
-#include "NebrikShared/Capture/Translation/BackdropSampler.h"
-#include "NebrikShared/Capture/Translation/TranslationPipeline.h"
+#include "NebrikShared/Capture/PictureTranslation/BackdropSampler.h"
+#include "NebrikShared/Capture/PictureTranslation/TranslationPipeline.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Shared/Translation/TranslationLogFixture.h"

@@ -1,4 +1,4 @@
-#include "NebrikShared/Capture/Translation/TranslationPipeline.h"
+#include "NebrikShared/Capture/PictureTranslation/TranslationPipeline.h"
 
 #include "NebrikCore/Translation/ListMarker.h"
 #include "NebrikCore/Translation/RecognizedLine.h"

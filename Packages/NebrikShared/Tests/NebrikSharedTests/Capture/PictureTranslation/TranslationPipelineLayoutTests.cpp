@@ -2,8 +2,8 @@
 // and the elements the layout makes over a drawn picture.
 #include "NebrikAnnotation/AnnotationKind.h"
 #include "NebrikAnnotation/TranslatedBlock.h"
-#include "NebrikShared/Capture/Translation/BackdropSampler.h"
-#include "NebrikShared/Capture/Translation/TranslationPipeline.h"
+#include "NebrikShared/Capture/PictureTranslation/BackdropSampler.h"
+#include "NebrikShared/Capture/PictureTranslation/TranslationPipeline.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QColor>

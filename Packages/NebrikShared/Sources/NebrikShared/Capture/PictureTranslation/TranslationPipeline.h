@@ -24,7 +24,7 @@
 #include "NebrikCore/Translation/TranslationLanguagePolicy.h"
 #include "NebrikCore/Translation/TranslationProviderConfiguration.h"
 #include "NebrikCore/Translation/TranslationProviding.h"
-#include "NebrikShared/Capture/Translation/BackdropSampler.h"
+#include "NebrikShared/Capture/PictureTranslation/BackdropSampler.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnosticsRun.h"
 #include "NebrikShared/Shared/Translation/TranslationService.h"
 
