@@ -2,6 +2,8 @@
 // clock and a real board folder: restoring a written board, the debounced save,
 // the poll, and what a failed save leaves behind.
 #include "BoardControllerFixture.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 #include "TestSupport/TestSupport.h"
@@ -405,6 +407,69 @@ TEST_F(StickerBoardControllerTest, PicturesComeBackAsCardsThatKeepTheirRecordsUn
     EXPECT_EQ(saved.stickers[0].asset, asset);
     EXPECT_EQ(saved.stickers[0].group, work);
     EXPECT_EQ(desk.folder.entries(QStringLiteral("assets")), QStringList{asset});
+}
+
+// What asks a card for its picture (here: copying it, as the chrome's button,
+// Ctrl+C and the menu do) gets the real picture, decoded then, or nothing in
+// safe mode; never the card.
+TEST_F(StickerBoardControllerTest, CopyingACardCopiesItsPictureOrNothingNeverTheCard)
+{
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QString asset = StickerBoardStore::assetName(png, QStringLiteral("png"));
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + asset, png));
+    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), QStringLiteral(R"({"version": 1, "stickers": [
+        {"kind": "image", "asset": "%1", "frame": {"x": 100, "y": 300, "width": 60, "height": 40}, "opacity": 1}
+      ]})")
+                                                                    .arg(asset)
+                                                                    .toUtf8()));
+    Platform::Pasteboard& pasteboard = Platform::Pasteboard::general();
+    const auto copiedPicture = [&] {
+        QImage copied;
+        for (const auto& representation : pasteboard.representations())
+            if (representation.mimeType == QLatin1String("image/png"))
+                copied.loadFromData(representation.data, "PNG");
+        return copied;
+    };
+    for (const auto pictures :
+         {StickerBoardController::Pictures::cards, StickerBoardController::Pictures::cardsUntilClicked}) {
+        const bool safeMode = pictures == StickerBoardController::Pictures::cards;
+        SCOPED_TRACE(safeMode ? "safe mode" : "after a crash");
+        auto board = std::make_unique<StickerBoardController>(
+            StickerBoardController::Collaborators{desk.manager, desk.store, desk.paths, desk.scheduler,
+                                                  desk.test.screens, [](const QString&) {
+                                                      return std::optional<NebrikShared::PinnedContentPayload>();
+                                                  }});
+        board->setPictures(pictures);
+        ASSERT_EQ(board->restore(), 1);
+        ASSERT_EQ(board->cards().size(), 1);
+        NebrikShared::PinnedImageWindowController* card = desk.manager.controller(board->cards()[0]);
+        ASSERT_TRUE(card && card->standsInForPicture());
+        pasteboard.clearContents();
+        pasteboard.write({{QStringLiteral("text/plain"), QByteArrayLiteral("before")}});
+        const qint64 before = pasteboard.changeCount();
+
+        card->copyPinnedContent();
+        EXPECT_EQ(pasteboard.changeCount(), before) << "nothing within the key or click that asked";
+        desk.scheduler.advance(0);
+        desk.scheduler.advance(0);
+        if (safeMode) {
+            EXPECT_EQ(pasteboard.changeCount(), before);
+            EXPECT_EQ(board->cards().size(), 1);
+        } else {
+            EXPECT_TRUE(board->cards().isEmpty());
+            const QImage copied = copiedPicture();
+            EXPECT_EQ(copied.size(), QSize(30, 20));
+            EXPECT_EQ(copied.pixelColor(5, 5), QColor(Qt::darkGreen));
+        }
+        desk.scheduler.advance(StickerBoardController::pictureSettleDelay);
+        desk.manager.closeAll();
+        NebrikShared::StickerTestEnvironment::releaseClosed();
+    }
 }
 
 TEST_F(StickerBoardControllerTest, InSafeModeCardsStayCardsAndARestoreNamesThePicturesItDecodes)
