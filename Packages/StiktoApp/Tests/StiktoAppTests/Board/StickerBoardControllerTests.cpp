@@ -21,6 +21,30 @@ using NebrikShared::PinnedStickerSnapshot;
 
 namespace {
 
+// A 30 × 20 dark green PNG, kept as an asset, and a board of that one picture;
+// the asset's name, empty when a file could not be written.
+QString writeOnePictureBoard(Desk& desk)
+{
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QString asset = StickerBoardStore::assetName(png, QStringLiteral("png"));
+    const bool written = desk.folder.write(QStringLiteral("assets/") + asset, png) &&
+                         desk.folder.write(QStringLiteral("board.json"), QStringLiteral(R"({"version": 1, "stickers": [
+        {"kind": "image", "asset": "%1", "frame": {"x": 100, "y": 300, "width": 60, "height": 40}, "opacity": 1}
+      ]})")
+                                                                             .arg(asset)
+                                                                             .toUtf8());
+    return written ? asset : QString();
+}
+
+}  // namespace
+
+namespace {
+
 const QUuid work("{6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b}");
 
 class StickerBoardControllerTest : public ::testing::Test {
@@ -414,19 +438,8 @@ TEST_F(StickerBoardControllerTest, PicturesComeBackAsCardsThatKeepTheirRecordsUn
 // safe mode; never the card.
 TEST_F(StickerBoardControllerTest, CopyingACardCopiesItsPictureOrNothingNeverTheCard)
 {
-    QImage picture(30, 20, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    const QString asset = StickerBoardStore::assetName(png, QStringLiteral("png"));
-    ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + asset, png));
-    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), QStringLiteral(R"({"version": 1, "stickers": [
-        {"kind": "image", "asset": "%1", "frame": {"x": 100, "y": 300, "width": 60, "height": 40}, "opacity": 1}
-      ]})")
-                                                                    .arg(asset)
-                                                                    .toUtf8()));
+    const QString asset = writeOnePictureBoard(desk);
+    ASSERT_FALSE(asset.isEmpty());
     Platform::Pasteboard& pasteboard = Platform::Pasteboard::general();
     const auto copiedPicture = [&] {
         QImage copied;
@@ -474,19 +487,8 @@ TEST_F(StickerBoardControllerTest, CopyingACardCopiesItsPictureOrNothingNeverThe
 
 TEST_F(StickerBoardControllerTest, InSafeModeCardsStayCardsAndARestoreNamesThePicturesItDecodes)
 {
-    QImage picture(30, 20, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    const QString asset = StickerBoardStore::assetName(png, QStringLiteral("png"));
-    ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + asset, png));
-    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), QStringLiteral(R"({"version": 1, "stickers": [
-        {"kind": "image", "asset": "%1", "frame": {"x": 100, "y": 300, "width": 60, "height": 40}, "opacity": 1}
-      ]})")
-                                                                    .arg(asset)
-                                                                    .toUtf8()));
+    const QString asset = writeOnePictureBoard(desk);
+    ASSERT_FALSE(asset.isEmpty());
     const auto controller = [&](QStringList& progress) {
         return std::make_unique<StickerBoardController>(StickerBoardController::Collaborators{
             desk.manager, desk.store, desk.paths, desk.scheduler, desk.test.screens,

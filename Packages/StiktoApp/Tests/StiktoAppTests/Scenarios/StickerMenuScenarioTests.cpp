@@ -5,13 +5,10 @@
 // click; Edit opens the editor on the picture.
 #include "Scenarios/StickerEditingScenario.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
-#include "StiktoApp/Settings/StiktoPreferencesStore.h"
 #include "TestSupport/ScenarioDesktop.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPixmap>
 #include <QScreen>
 #include <algorithm>
@@ -96,11 +93,7 @@ protected:
 ]})")
                                      .arg(asset, video)
                                      .toUtf8();
-        ASSERT_TRUE(TestSupport::writeFile(boardFile(QStringLiteral("board.json")), board));
-        QJsonObject defaults;
-        defaults.insert(StiktoApp::StiktoPreferencesStore::onboardingCompletedKey, true);
-        ASSERT_TRUE(TestSupport::writeFile(m_home.configHome() + QStringLiteral("/app.nebrik.stikto/defaults.json"),
-                                           QJsonDocument(defaults).toJson()));
+        prepareBoard(board);
         StickerEditingScenario::SetUp();
         ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 4; }, timeoutMs)) << log().toStdString();
         for (const StickerWindow& sticker : stickerWindows())

@@ -4,13 +4,10 @@
 // them again after Stikto starts anew (new stickers take the preference).
 #include "Scenarios/StickerEditingScenario.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
-#include "StiktoApp/Settings/StiktoPreferencesStore.h"
 #include "TestSupport/ScenarioDesktop.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPixmap>
 #include <QScreen>
 #include <algorithm>
@@ -58,11 +55,7 @@ protected:
 ]})")
                                      .arg(asset)
                                      .toUtf8();
-        ASSERT_TRUE(TestSupport::writeFile(boardFile(QStringLiteral("board.json")), board));
-        QJsonObject defaults;
-        defaults.insert(StiktoApp::StiktoPreferencesStore::onboardingCompletedKey, true);
-        ASSERT_TRUE(TestSupport::writeFile(m_home.configHome() + QStringLiteral("/app.nebrik.stikto/defaults.json"),
-                                           QJsonDocument(defaults).toJson()));
+        prepareBoard(board);
         StickerEditingScenario::SetUp();
         ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 2; }, timeoutMs)) << log().toStdString();
     }
