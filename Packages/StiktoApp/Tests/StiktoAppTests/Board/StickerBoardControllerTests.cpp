@@ -21,9 +21,8 @@ using NebrikShared::PinnedStickerSnapshot;
 
 namespace {
 
-// A 30 × 20 dark green PNG, kept as an asset, and a board of that one picture;
-// the asset's name, empty when a file could not be written.
-QString writeOnePictureBoard(Desk& desk)
+// A 30 × 20 dark green picture as PNG.
+QByteArray greenPNG()
 {
     QImage picture(30, 20, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
@@ -31,6 +30,14 @@ QString writeOnePictureBoard(Desk& desk)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
+    return png;
+}
+
+// That picture kept as an asset, and a board of that one picture;
+// the asset's name, empty when a file could not be written.
+QString writeOnePictureBoard(Desk& desk)
+{
+    const QByteArray png = greenPNG();
     const QString asset = StickerBoardStore::assetName(png, QStringLiteral("png"));
     const bool written = desk.folder.write(QStringLiteral("assets/") + asset, png) &&
                          desk.folder.write(QStringLiteral("board.json"), QStringLiteral(R"({"version": 1, "stickers": [
@@ -82,12 +89,7 @@ protected:
 
 TEST_F(StickerBoardControllerTest, RestoresAWrittenBoardAtItsFramesWithVisibilityGroupsAndScene)
 {
-    QImage picture(30, 20, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = greenPNG();
     ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/0123456789abcdef0123456789abcdef.png"), png));
     // The grouped sticker is the hidden one, so that the ungrouped scene holds.
     ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), R"({"version": 1,
@@ -363,12 +365,7 @@ TEST_F(StickerBoardControllerTest, AnnouncedChangesReachTheApplicationOncePerTur
 
 TEST_F(StickerBoardControllerTest, PicturesComeBackAsCardsThatKeepTheirRecordsUntilClickedOneAtATime)
 {
-    QImage picture(30, 20, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = greenPNG();
     const QString asset = StickerBoardStore::assetName(png, QStringLiteral("png"));
     ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + asset, png));
     const QByteArray written = QStringLiteral(R"({"version": 1,

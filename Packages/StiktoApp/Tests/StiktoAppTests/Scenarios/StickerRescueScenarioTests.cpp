@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QUrl>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -120,6 +121,21 @@ protected:
         EXPECT_EQ(m_stikto.exitCode(), 0);
     }
 
+    // The program's mapped windows.
+    QList<Window> mapped() const
+    {
+        QList<Window> found;
+        const auto result =
+            run(QStringLiteral("xdotool"), {"search", "--pid", QString::number(m_stikto.processId())}, timeoutMs);
+        for (const QByteArray& line : result.out.split('\n')) {
+            bool ok = false;
+            const quint32 id = line.trimmed().toUInt(&ok);
+            const Window window = ok ? windowInfo(id) : Window();
+            if (window.viewable)
+                found.append(window);
+        }
+        return found;
+    }
     // The program's mapped windows of that name.
     QList<Window> viewable(const QString& name) const
     {
@@ -312,15 +328,9 @@ TEST_F(StickerRescueScenario, EscapeOnAStickersMenuClosesTheMenuAndNotTheSticker
 
     const auto menus = [&] {
         QList<Window> found;
-        const auto result =
-            run(QStringLiteral("xdotool"), {"search", "--pid", QString::number(m_stikto.processId())}, timeoutMs);
-        for (const QByteArray& line : result.out.split('\n')) {
-            bool ok = false;
-            const quint32 id = line.trimmed().toUInt(&ok);
-            const Window window = ok ? windowInfo(id) : Window();
-            if (window.viewable && window.overrideRedirect && window.geometry.height() > 150)
+        for (const Window& window : mapped())
+            if (window.overrideRedirect && window.geometry.height() > 150)
                 found.append(window);
-        }
         return found;
     };
     xdotool({"mousemove", "--sync", QString::number(sticker.geometry.center().x()),
@@ -366,16 +376,9 @@ TEST_F(StickerRescueScenario, EditOnACardEditsItsPictureNotTheCard)
     xdotool({"mousemove", QString::number(card.geometry.center().x()), QString::number(card.geometry.center().y()),
              "click", "3"});
     const auto menuOpen = [&] {
-        const auto result =
-            run(QStringLiteral("xdotool"), {"search", "--pid", QString::number(m_stikto.processId())}, timeoutMs);
-        for (const QByteArray& line : result.out.split('\n')) {
-            bool ok = false;
-            const quint32 id = line.trimmed().toUInt(&ok);
-            const Window window = ok ? windowInfo(id) : Window();
-            if (window.viewable && window.overrideRedirect && window.geometry.height() > 150)
-                return true;
-        }
-        return false;
+        const QList<Window> windows = mapped();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](const Window& w) { return w.overrideRedirect && w.geometry.height() > 150; });
     };
     ASSERT_TRUE(waitUntil(menuOpen, timeoutMs)) << "the card's menu opens";
     // E chooses Edit in the open menu.
@@ -394,16 +397,9 @@ TEST_F(StickerRescueScenario, EditOnACardEditsItsPictureNotTheCard)
         timeoutMs))
         << "the card gives way to its picture";
     const auto editorShows = [&] {
-        const auto result =
-            run(QStringLiteral("xdotool"), {"search", "--pid", QString::number(m_stikto.processId())}, timeoutMs);
-        for (const QByteArray& line : result.out.split('\n')) {
-            bool ok = false;
-            const quint32 id = line.trimmed().toUInt(&ok);
-            const Window window = ok ? windowInfo(id) : Window();
-            if (window.viewable && window.geometry == picture->geometry.adjusted(-16, -16, 16, 16))
-                return true;
-        }
-        return false;
+        const QList<Window> windows = mapped();
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const Window& w) { return w.geometry == picture->geometry.adjusted(-16, -16, 16, 16); });
     };
     ASSERT_TRUE(waitUntil(editorShows, timeoutMs)) << "the editor opens on the picture";
     // What is edited is the picture, not the card's grey face and its words.
