@@ -1,7 +1,8 @@
 // A picture sticker's shadow seen on the screen: two white pictures that
 // overlap stand apart by the edge of the one on top while they show their
 // shadows, merge into one white area once S turned the shadows off, and show
-// them again after Stikto starts anew (new stickers take the preference).
+// them again after Stikto starts anew (new stickers take the preference). And
+// a picture's hint, in the one tooltip look.
 #include "Scenarios/StickerEditingScenario.h"
 #include "StiktoApp/Board/StickerBoardStore.h"
 #include "TestSupport/ScenarioDesktop.h"
@@ -127,6 +128,41 @@ TEST_F(StickerShadowScenario, OverlappingPicturesStandApartByTheirShadowsUntilST
     ASSERT_TRUE(m_stikto.waitForStarted(5000));
     ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 2; }, timeoutMs)) << log().toStdString();
     EXPECT_TRUE(waitUntil([&] { return standApart(); }, timeoutMs)) << "no shadows after a restart";
+}
+
+// Hovering a picture shows its hint as the editor's tooltips look: white text
+// on a dark bubble, a sentence a line, narrow enough to stay beside a sticker.
+TEST_F(StickerShadowScenario, APicturesHintIsADarkBubbleWithASentenceALine)
+{
+    const QRect frame = windowGeometry(stickerWindows().first().window);
+    const QPoint free = frame.topLeft() + QPoint(30, 30);
+    click(free);
+    run(QStringLiteral("xdotool"), {"mousemove", QString::number(free.x() + 4), QString::number(free.y() + 2)});
+    QRect bubble;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const QString& window : StickerEditing::otherMappedWindows({})) {
+                const QRect g = windowGeometry(window);
+                if (run(QStringLiteral("xwininfo"), {"-id", window}).out.contains("Override Redirect State: yes") &&
+                    g.height() >= 36 && g.height() < 120 && g.width() > 60) {
+                    bubble = g;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs))
+        << "no hint";
+    StickerScenarios::screenshot(QStringLiteral("sticker-hint-tooltip"));
+    // Three lines, each no wider than a short sentence.
+    EXPECT_LT(bubble.width(), 320);
+    // Its face is dark, as the toolbars' bubbles.
+    int dark = 0, light = 0;
+    for (int x = bubble.left() + 2; x < bubble.right() - 2; x += 3) {
+        const QColor c = screenPixel({x, bubble.top() + 3});
+        (c.lightness() < 60 ? dark : light) += 1;
+    }
+    EXPECT_GT(dark, light * 3) << dark << " dark and " << light << " light pixels along its top";
 }
 
 }  // namespace
