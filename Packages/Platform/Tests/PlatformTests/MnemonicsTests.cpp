@@ -44,4 +44,42 @@ TEST(Mnemonics, EachTitleOfAMenuGetsAFreeLetter)
         EXPECT_EQ(Platform::Mnemonics::assign(c.titles, c.english), c.expected) << c.name;
 }
 
+// A context menu whose keys are answered by the menu itself: an item whose key
+// is only the menu's takes that letter, wherever it stands in the title or in
+// brackets after it; letters of other items' keys go to no one.
+TEST(Mnemonics, WishedLettersComeFirstAndReservedOnesToNoOne)
+{
+    struct Case {
+        const char* name;
+        QList<QString> titles;
+        QList<QString> english;
+        QList<QChar> preferred;
+        QSet<QChar> reserved;
+        QList<QString> expected;
+    };
+    const QChar none;
+    const Case cases[] = {
+        {"English: the wishes, then free letters past the reserved s, r, h and v (Rotate finds none)",
+         {"Edit", "Select Text", "Translate", "Show Shadow", "Rotate 90°", "Hide Stickers"},
+         {},
+         {u'e', u't', none, none, none, none},
+         {u's', u'r', u'h', u'v'},
+         {"&Edit", "Select &Text", "Tr&anslate", "Sh&ow Shadow", "Rotate 90°", "H&ide Stickers"}},
+        {"German: a wished letter inside a word; the same wish twice goes to the first",
+         {"Bearbeiten", "Text auswählen", "Text bearbeiten"},
+         {},
+         {u'e', u't', u'e'},
+         {},
+         {"B&earbeiten", "&Text auswählen", "Text &bearbeiten"}},
+        {"a wish the title does not hold, or a title Alt cannot type, takes it in brackets",
+         {"Modifica", u"テキストを選択"_qs, u"コピー"_qs},
+         {"Edit", "Select Text", "Copy"},
+         {u'e', u't', none},
+         {},
+         {"Modifica(&E)", u"テキストを選択(&T)"_qs, u"コピー(&C)"_qs}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::Mnemonics::assign(c.titles, c.english, c.preferred, c.reserved), c.expected) << c.name;
+}
+
 }  // namespace

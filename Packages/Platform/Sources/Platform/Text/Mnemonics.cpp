@@ -39,12 +39,44 @@ bool hasOtherScriptLetters(const QString& text)
 
 QList<QString> assign(const QList<QString>& titles, const QList<QString>& englishTitles)
 {
+    return assign(titles, englishTitles, {}, {});
+}
+
+QList<QString> assign(const QList<QString>& titles, const QList<QString>& englishTitles, const QList<QChar>& preferred,
+                      const QSet<QChar>& reserved)
+{
     QList<QString> out;
     out.reserve(titles.size());
-    QSet<QChar> used;
+    for (QString title : titles)
+        out.append(title.replace(u'&', QStringLiteral("&&")));
+    QSet<QChar> used = reserved;
+    QList<bool> marked(titles.size(), false);
+    // Wishes first: the wished letter, at a word start where it is one.
     for (qsizetype n = 0; n < titles.size(); ++n) {
-        QString title = titles[n];
-        title.replace(u'&', QStringLiteral("&&"));
+        const QChar wish = n < preferred.size() ? preferred[n].toLower() : QChar();
+        if (wish.isNull() || used.contains(wish))
+            continue;
+        used.insert(wish);
+        marked[n] = true;
+        QString& title = out[n];
+        qsizetype at = -1;
+        if (!hasOtherScriptLetters(title)) {
+            for (qsizetype i = 0; i < title.size() && at < 0; ++i)
+                if (title[i].toLower() == wish && (i == 0 || !title[i - 1].isLetterOrNumber()))
+                    at = i;
+            for (qsizetype i = 0; i < title.size() && at < 0; ++i)
+                if (title[i].toLower() == wish)
+                    at = i;
+        }
+        if (at >= 0)
+            title.insert(at, u'&');
+        else
+            title += u'(' + QStringLiteral("&") + wish.toUpper() + u')';
+    }
+    for (qsizetype n = 0; n < titles.size(); ++n) {
+        if (marked[n])
+            continue;
+        QString& title = out[n];
         const QString english = n < englishTitles.size() ? englishTitles[n] : QString();
         // "Stikto を終了" is a Japanese title, whatever Latin name it holds.
         if (!hasOtherScriptLetters(title)) {
@@ -60,7 +92,6 @@ QList<QString> assign(const QList<QString>& titles, const QList<QString>& englis
                 title += u'(' + QStringLiteral("&") + english[at].toUpper() + u')';
             }
         }
-        out.append(title);
     }
     return out;
 }

@@ -300,6 +300,9 @@ void StiktoAppDelegate::applyChangedSettings(const NebrikShared::AppSettings& se
     m_services.localization().apply(settings.appLanguage);
     if (m_environment.applyAppearance)
         m_environment.applyAppearance(settings.appearanceMode);
+    // The main window holds a palette of its own.
+    if (m_mainWindow)
+        m_mainWindow->appearanceDidChange();
     applyLaunchAtLogin();
     rebuildStatusMenu();
 }

@@ -59,6 +59,21 @@ QUuid StickerBoardController::pinCard(const StickerBoardRecord& record, const st
     const QUuid id = m_c.stickers.pin(card, options);
     m_pinningCard = false;
     m_cards.insert(id, record);
+    // Annotating, translating, copying or saving the card means its picture:
+    // on the next turn, outside the press or key that asked, which the card's
+    // window may be handling.
+    if (NebrikShared::PinnedImageWindowController* controller = m_c.stickers.controller(id)) {
+        std::weak_ptr<StickerBoardController*> weak = m_self;
+        controller->standInForPicture([weak, id](NebrikShared::PinnedImageContextMenu::Action wish) {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            (*self)->m_c.scheduler.after(0, [weak, id, wish] {
+                if (const auto again = weak.lock())
+                    (*again)->restorePicture(id, wish);
+            });
+        });
+    }
     return id;
 }
 
@@ -91,9 +106,14 @@ void StickerBoardController::watchCards(bool watching)
     QCoreApplication::instance()->installEventFilter(m_cardClicks.get());
 }
 
-void StickerBoardController::restorePicture(const QUuid& card)
+void StickerBoardController::restorePicture(const QUuid& card,
+                                            std::optional<NebrikShared::PinnedImageContextMenu::Action> wish)
 {
-    if (m_pictures != Pictures::cardsUntilClicked || !m_cards.contains(card) || m_pictureQueue.contains(card))
+    if (m_pictures != Pictures::cardsUntilClicked || !m_cards.contains(card))
+        return;
+    if (wish)
+        m_pictureWishes.insert(card, *wish);
+    if (m_pictureQueue.contains(card))
         return;
     m_pictureQueue.append(card);
     restoreNextPicture();
@@ -104,8 +124,18 @@ void StickerBoardController::restoreNextPicture()
     if (m_pictureInFlight || m_pictureQueue.isEmpty())
         return;
     m_pictureInFlight = true;
-    swapCard(m_pictureQueue.takeFirst());
+    const QUuid card = m_pictureQueue.takeFirst();
+    const std::optional<NebrikShared::PinnedImageContextMenu::Action> wish =
+        m_pictureWishes.contains(card) ? std::optional(m_pictureWishes.take(card)) : std::nullopt;
+    const std::optional<QUuid> picture = swapCard(card);
     std::weak_ptr<StickerBoardController*> weak = m_self;
+    // The picture's window shows on the next turn; the wish waits for it.
+    if (picture && wish)
+        m_c.scheduler.after(0, [weak, id = *picture, action = *wish] {
+            if (const auto self = weak.lock())
+                if (NebrikShared::PinnedImageWindowController* controller = (*self)->m_c.stickers.controller(id))
+                    controller->performContextMenuAction(action);
+        });
     m_c.scheduler.after(pictureSettleDelay, [weak] {
         const auto self = weak.lock();
         if (!self)
@@ -116,11 +146,11 @@ void StickerBoardController::restoreNextPicture()
     });
 }
 
-void StickerBoardController::swapCard(const QUuid& card)
+std::optional<QUuid> StickerBoardController::swapCard(const QUuid& card)
 {
     const auto found = m_cards.constFind(card);
     if (found == m_cards.cend())
-        return;
+        return std::nullopt;
     const StickerBoardRecord record = *found;
     std::optional<NebrikShared::PinnedStickerSnapshot> shown;
     for (const NebrikShared::PinnedStickerSnapshot& snapshot : m_c.stickers.snapshots())
@@ -129,7 +159,7 @@ void StickerBoardController::swapCard(const QUuid& card)
     if (!shown) {
         // Closed meanwhile.
         m_cards.remove(card);
-        return;
+        return std::nullopt;
     }
     const QString description = StickerPictureCard::description(record);
     m_c.progress(QStringLiteral("restoring picture: ") + description);
@@ -137,7 +167,7 @@ void StickerBoardController::swapCard(const QUuid& card)
         record, [this](const QString& name) { return m_c.store.assetData(name); }, m_c.resolveFile);
     if (!content) {
         m_c.store.guard()->log(QStringLiteral("the picture of a card could not be restored: ") + description);
-        return;
+        return std::nullopt;
     }
     NebrikShared::PinnedImageManager::PinOptions options;
     options.opacity = record.opacity;
@@ -158,6 +188,7 @@ void StickerBoardController::swapCard(const QUuid& card)
     if (m_cards.isEmpty())
         watchCards(false);
     scheduleSave();
+    return id;
 }
 
 }  // namespace StiktoApp

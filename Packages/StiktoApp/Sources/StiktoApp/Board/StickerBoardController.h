@@ -35,6 +35,7 @@
 // Main thread only. Every delay goes through the scheduler; the callbacks
 // scheduled there do nothing once the controller is gone.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
 #include "StiktoApp/Board/StickerBoardCodec.h"
 #include "StiktoApp/Board/StickerBoardDocument.h"
 #include "StiktoApp/Groups/StickerGroups.h"
@@ -151,7 +152,10 @@ public:
     QList<QUuid> cards() const { return m_cards.keys(); }
     // Asks for the card's picture: restored after the ones asked for before,
     // one at a time. Nothing when the sticker is no card or cards stay cards.
-    void restorePicture(const QUuid& card);
+    // With a wish (what was asked of the card: annotate, translate, copy,
+    // save, read its text), the picture does it once it is back.
+    void restorePicture(const QUuid& card,
+                        std::optional<NebrikShared::PinnedImageContextMenu::Action> wish = std::nullopt);
     const std::optional<StickerBoardDocument>& lastSaved() const { return m_lastSaved; }
     // The asset names of lastSaved; empty while it is absent.
     QSet<QString> referencedAssets() const;
@@ -168,7 +172,8 @@ public:
 private:
     QUuid pinCard(const StickerBoardRecord& record, const std::optional<QPointF>& topLeft);
     void restoreNextPicture();
-    void swapCard(const QUuid& card);
+    // The picture's sticker; none when it could not be restored.
+    std::optional<QUuid> swapCard(const QUuid& card);
     void watchCards(bool watching);
     std::optional<StickerBoardDocument> currentDocument();
     void poll();
@@ -206,6 +211,7 @@ private:
     // Each card's record as board.json holds it.
     QHash<QUuid, StickerBoardRecord> m_cards;
     QList<QUuid> m_pictureQueue;
+    QHash<QUuid, NebrikShared::PinnedImageContextMenu::Action> m_pictureWishes;
     bool m_pictureInFlight = false;
     // Sees the presses on cards while there are any.
     std::unique_ptr<QObject> m_cardClicks;

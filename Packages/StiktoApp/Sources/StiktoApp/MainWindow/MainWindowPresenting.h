@@ -47,6 +47,8 @@ public:
     virtual void toggle(quint32 userTime = 0) = 0;
     // The stickers or the history changed: refreshes the lists while shown.
     virtual void contentDidChange() = 0;
+    // The theme changed: an open window takes it at once.
+    virtual void appearanceDidChange() = 0;
 };
 
 }  // namespace StiktoApp

@@ -133,6 +133,13 @@ void StiktoMainWindow::toggle(quint32 userTime)
     show(std::nullopt, userTime);
 }
 
+void StiktoMainWindow::appearanceDidChange()
+{
+    // A window made but closed takes it when shown again.
+    if (m_view && m_view->isWindowVisible())
+        m_view->setDarkAppearance(m_actions.darkAppearance ? m_actions.darkAppearance() : std::nullopt);
+}
+
 void StiktoMainWindow::contentDidChange()
 {
     if (!m_view || !m_view->isWindowVisible())

@@ -82,6 +82,7 @@ public:
     void show(std::optional<StiktoMainModel::Section> section = std::nullopt, quint32 userTime = 0) override;
     void toggle(quint32 userTime = 0) override;
     void contentDidChange() override;
+    void appearanceDidChange() override;
 
     // The window is closing: the refresh stops, the keys are no longer handled.
     void windowWillClose();

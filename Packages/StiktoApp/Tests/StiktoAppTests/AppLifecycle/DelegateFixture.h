@@ -123,6 +123,7 @@ public:
     }
     void toggle(quint32) override { m_calls << QStringLiteral("toggle"); }
     void contentDidChange() override { m_calls << QStringLiteral("contentDidChange"); }
+    void appearanceDidChange() override { m_calls << QStringLiteral("appearanceDidChange"); }
 
 private:
     QStringList& m_calls;

@@ -289,6 +289,20 @@ TEST_F(StiktoAppDelegateTest, ChangesOfTheStickersReachTheMainWindowOnceItExists
     EXPECT_LE(mainWindowCalls.size(), 2) << "the pins and the history's change, not one refresh per sticker";
 }
 
+TEST_F(StiktoAppDelegateTest, AThemeChosenInTheSettingsReachesTheMainWindowAndItsActions)
+{
+    defaults.set(StiktoPreferencesStore::onboardingCompletedKey, true);
+    launch();
+    delegate().showMainWindow();
+    ASSERT_TRUE(mainWindowActions);
+    mainWindowCalls.clear();
+    NebrikShared::AppSettings settings = services->liveSettings().settings();
+    settings.appearanceMode = NebrikShared::AppearanceMode::dark;
+    delegate().applyChangedSettings(settings);
+    EXPECT_EQ(mainWindowCalls, QStringList{"appearanceDidChange"});
+    EXPECT_EQ(mainWindowActions->darkAppearance(), std::optional<bool>(true));
+}
+
 TEST_F(StiktoAppDelegateTest, TheMainWindowsCallbacksReachTheApplication)
 {
     defaults.set(StiktoPreferencesStore::onboardingCompletedKey, true);

@@ -2,6 +2,8 @@
 // clock and a real board folder: restoring a written board, the debounced save,
 // the poll, and what a failed save leaves behind.
 #include "BoardControllerFixture.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "StiktoApp/Board/StickerBoardController.h"
 #include "StiktoApp/Groups/StickerGroupController.h"
 #include "TestSupport/PngBytes.h"
@@ -17,6 +19,31 @@ using namespace StiktoApp;
 using namespace BoardControllerFixture;
 using NebrikShared::PinnedImageManager;
 using NebrikShared::PinnedStickerSnapshot;
+
+namespace {
+
+// A 30 × 20 dark green picture as PNG.
+QByteArray greenPNG()
+{
+    return TestSupport::filledPng({30, 20}, Qt::darkGreen);
+}
+
+// That picture kept as an asset, and a board of that one picture;
+// the asset's name, empty when a file could not be written.
+QString writeOnePictureBoard(Desk& desk)
+{
+    const QByteArray png = greenPNG();
+    const QString asset = StickerBoardStore::assetName(png, QStringLiteral("png"));
+    const bool written = desk.folder.write(QStringLiteral("assets/") + asset, png) &&
+                         desk.folder.write(QStringLiteral("board.json"), QStringLiteral(R"({"version": 1, "stickers": [
+        {"kind": "image", "asset": "%1", "frame": {"x": 100, "y": 300, "width": 60, "height": 40}, "opacity": 1}
+      ]})")
+                                                                             .arg(asset)
+                                                                             .toUtf8());
+    return written ? asset : QString();
+}
+
+}  // namespace
 
 namespace {
 
@@ -57,7 +84,7 @@ protected:
 
 TEST_F(StickerBoardControllerTest, RestoresAWrittenBoardAtItsFramesWithVisibilityGroupsAndScene)
 {
-    const QByteArray png = TestSupport::filledPng({30, 20}, Qt::darkGreen);
+    const QByteArray png = greenPNG();
     ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/0123456789abcdef0123456789abcdef.png"), png));
     // The grouped sticker is the hidden one, so that the ungrouped scene holds.
     ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), R"({"version": 1,
@@ -333,7 +360,7 @@ TEST_F(StickerBoardControllerTest, AnnouncedChangesReachTheApplicationOncePerTur
 
 TEST_F(StickerBoardControllerTest, PicturesComeBackAsCardsThatKeepTheirRecordsUntilClickedOneAtATime)
 {
-    const QByteArray png = TestSupport::filledPng({30, 20}, Qt::darkGreen);
+    const QByteArray png = greenPNG();
     const QString asset = StickerBoardStore::assetName(png, QStringLiteral("png"));
     ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + asset, png));
     const QByteArray written = QStringLiteral(R"({"version": 1,
@@ -398,16 +425,62 @@ TEST_F(StickerBoardControllerTest, PicturesComeBackAsCardsThatKeepTheirRecordsUn
     EXPECT_EQ(desk.folder.entries(QStringLiteral("assets")), QStringList{asset});
 }
 
+// What asks a card for its picture (here: copying it, as the chrome's button,
+// Ctrl+C and the menu do) gets the real picture, decoded then, or nothing in
+// safe mode; never the card.
+TEST_F(StickerBoardControllerTest, CopyingACardCopiesItsPictureOrNothingNeverTheCard)
+{
+    const QString asset = writeOnePictureBoard(desk);
+    ASSERT_FALSE(asset.isEmpty());
+    Platform::Pasteboard& pasteboard = Platform::Pasteboard::general();
+    const auto copiedPicture = [&] {
+        QImage copied;
+        for (const auto& representation : pasteboard.representations())
+            if (representation.mimeType == QLatin1String("image/png"))
+                copied.loadFromData(representation.data, "PNG");
+        return copied;
+    };
+    for (const auto pictures :
+         {StickerBoardController::Pictures::cards, StickerBoardController::Pictures::cardsUntilClicked}) {
+        const bool safeMode = pictures == StickerBoardController::Pictures::cards;
+        SCOPED_TRACE(safeMode ? "safe mode" : "after a crash");
+        auto board = std::make_unique<StickerBoardController>(
+            StickerBoardController::Collaborators{desk.manager, desk.store, desk.paths, desk.scheduler,
+                                                  desk.test.screens, [](const QString&) {
+                                                      return std::optional<NebrikShared::PinnedContentPayload>();
+                                                  }});
+        board->setPictures(pictures);
+        ASSERT_EQ(board->restore(), 1);
+        ASSERT_EQ(board->cards().size(), 1);
+        NebrikShared::PinnedImageWindowController* card = desk.manager.controller(board->cards()[0]);
+        ASSERT_TRUE(card && card->standsInForPicture());
+        pasteboard.clearContents();
+        pasteboard.write({{QStringLiteral("text/plain"), QByteArrayLiteral("before")}});
+        const qint64 before = pasteboard.changeCount();
+
+        card->copyPinnedContent();
+        EXPECT_EQ(pasteboard.changeCount(), before) << "nothing within the key or click that asked";
+        desk.scheduler.advance(0);
+        desk.scheduler.advance(0);
+        if (safeMode) {
+            EXPECT_EQ(pasteboard.changeCount(), before);
+            EXPECT_EQ(board->cards().size(), 1);
+        } else {
+            EXPECT_TRUE(board->cards().isEmpty());
+            const QImage copied = copiedPicture();
+            EXPECT_EQ(copied.size(), QSize(30, 20));
+            EXPECT_EQ(copied.pixelColor(5, 5), QColor(Qt::darkGreen));
+        }
+        desk.scheduler.advance(StickerBoardController::pictureSettleDelay);
+        desk.manager.closeAll();
+        NebrikShared::StickerTestEnvironment::releaseClosed();
+    }
+}
+
 TEST_F(StickerBoardControllerTest, InSafeModeCardsStayCardsAndARestoreNamesThePicturesItDecodes)
 {
-    const QByteArray png = TestSupport::filledPng({30, 20}, Qt::darkGreen);
-    const QString asset = StickerBoardStore::assetName(png, QStringLiteral("png"));
-    ASSERT_TRUE(desk.folder.write(QStringLiteral("assets/") + asset, png));
-    ASSERT_TRUE(desk.folder.write(QStringLiteral("board.json"), QStringLiteral(R"({"version": 1, "stickers": [
-        {"kind": "image", "asset": "%1", "frame": {"x": 100, "y": 300, "width": 60, "height": 40}, "opacity": 1}
-      ]})")
-                                                                    .arg(asset)
-                                                                    .toUtf8()));
+    const QString asset = writeOnePictureBoard(desk);
+    ASSERT_FALSE(asset.isEmpty());
     const auto controller = [&](QStringList& progress) {
         return std::make_unique<StickerBoardController>(StickerBoardController::Collaborators{
             desk.manager, desk.store, desk.paths, desk.scheduler, desk.test.screens,

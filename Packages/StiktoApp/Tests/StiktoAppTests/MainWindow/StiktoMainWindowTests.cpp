@@ -23,7 +23,7 @@ public:
     void setWindowTitle(const QString& text) override { title = text; }
     QRect frame() const override { return placed; }
     void setFrame(const QRect& frame) override { placed = frame; }
-    void setDarkAppearance(std::optional<bool>) override {}
+    void setDarkAppearance(std::optional<bool> dark) override { appearances.append(dark); }
     void setSearchText(const QString& text) override { search = text; }
     void setSearchPlaceholder(const QString& text) override { placeholder = text; }
     void focusSearch() override { ++searchFocused; }
@@ -54,11 +54,13 @@ public:
     QString askedWith;
     int confirmations = 0;
     bool confirms = true;
+    QList<std::optional<bool>> appearances;
 };
 
 struct MainWindowTest : DelegateFixture, ::testing::Test {
     FakeView* view = nullptr;
     std::unique_ptr<StiktoMainWindow> window;
+    std::optional<bool> dark;
 
     void SetUp() override
     {
@@ -66,7 +68,7 @@ struct MainWindowTest : DelegateFixture, ::testing::Test {
         launch();
         window = std::make_unique<StiktoMainWindow>(
             stickers(), delegate().board().history(), delegate().board().store(), delegate().board().groups(),
-            MainWindowActions{},
+            MainWindowActions{.darkAppearance = [this] { return dark; }},
             [this](StiktoMainWindow&) {
                 auto made = std::make_unique<FakeView>();
                 view = made.get();
@@ -80,6 +82,24 @@ struct MainWindowTest : DelegateFixture, ::testing::Test {
         return stickers().pin(PinnedContentPayload(NebrikShared::PinnedTextPayload{text, text, false}));
     }
 };
+
+// A theme chosen while the window is open reaches it at once; a closed window
+// takes it when it is shown again.
+TEST_F(MainWindowTest, AnOpenWindowFollowsAThemeChangeAtOnce)
+{
+    window->show();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->appearances, (QList<std::optional<bool>>{std::nullopt}));
+    dark = true;
+    window->appearanceDidChange();
+    EXPECT_EQ(view->appearances.value(1), std::optional<bool>(true));
+    view->closeWindow();
+    dark = false;
+    window->appearanceDidChange();
+    EXPECT_EQ(view->appearances.size(), 2);
+    window->show();
+    EXPECT_EQ(view->appearances.value(2), std::optional<bool>(false));
+}
 
 TEST_F(MainWindowTest, TheTitleNamesTheSectionOrGroupAndItsCount)
 {

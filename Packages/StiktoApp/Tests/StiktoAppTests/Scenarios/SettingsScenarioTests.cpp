@@ -304,6 +304,31 @@ TEST_F(SettingsScenario, TheDarkCardDarkensTheWindow)
         << dark.name().toStdString();
 }
 
+// The main window, open since the first run, turns dark as soon as Dark is
+// chosen, without being closed and opened again.
+TEST_F(SettingsScenario, TheDarkCardDarkensAnOpenMainWindowAtOnce)
+{
+    QString main;
+    ASSERT_TRUE(waitUntil([&] { return !(main = findWindow(QStringLiteral(".* \u2014 .*"))).isEmpty(); }, 20000))
+        << "the first run shows the main window";
+    const QString window = openSettings();
+    const QRect settings = geometry(window).marginsAdded(frameExtents(window));
+    // A point of the main window's sidebar, below its rows, beside the settings window.
+    const QRect mainFrame = geometry(main);
+    const QPoint sidebar(mainFrame.left() + 12, mainFrame.bottom() - 60);
+    ASSERT_FALSE(settings.contains(sidebar));
+    EXPECT_GT(screenshot(QStringLiteral("main-window-before-dark")).pixelColor(sidebar).lightness(), 150);
+    clickAt(window, darkCard);
+    QColor dark;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            dark = screenshot(QStringLiteral("main-window-dark-at-once")).pixelColor(sidebar);
+            return dark.lightness() < 90;
+        },
+        10000))
+        << dark.name().toStdString();
+}
+
 TEST_F(SettingsScenario, ChoosingDeutschRelaysTheWindowInGerman)
 {
     const QString window = openSettings();

@@ -108,6 +108,14 @@ protected:
     {
         return m_home.dataHome() + QStringLiteral("/app.nebrik.stikto/Board/") + name;
     }
+    // Before the start: the board it restores, and the first run behind it
+    // (no main window in the way).
+    void prepareBoard(const QByteArray& board)
+    {
+        ASSERT_TRUE(TestSupport::writeFile(boardFile(QStringLiteral("board.json")), board));
+        ASSERT_TRUE(TestSupport::writeFile(m_home.configHome() + QStringLiteral("/app.nebrik.stikto/defaults.json"),
+                                           R"({"stikto.onboardingCompleted": true})"));
+    }
     // Pins a 400 × 300 white picture and opens the editor on it; the file's path.
     QString pinWhiteAndEdit(QRect& frame, const std::function<void()>& beforeEditing = {})
     {

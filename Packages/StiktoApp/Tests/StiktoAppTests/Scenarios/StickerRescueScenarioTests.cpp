@@ -12,14 +12,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPixmap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QUrl>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -106,6 +110,21 @@ protected:
         EXPECT_EQ(m_stikto.exitCode(), 0);
     }
 
+    // The program's mapped windows.
+    QList<Window> mapped() const
+    {
+        QList<Window> found;
+        const auto result =
+            run(QStringLiteral("xdotool"), {"search", "--pid", QString::number(m_stikto.processId())}, timeoutMs);
+        for (const QByteArray& line : result.out.split('\n')) {
+            bool ok = false;
+            const quint32 id = line.trimmed().toUInt(&ok);
+            const Window window = ok ? windowInfo(id) : Window();
+            if (window.viewable)
+                found.append(window);
+        }
+        return found;
+    }
     // The program's mapped windows of that name.
     QList<Window> viewable(const QString& name) const
     {
@@ -298,15 +317,9 @@ TEST_F(StickerRescueScenario, EscapeOnAStickersMenuClosesTheMenuAndNotTheSticker
 
     const auto menus = [&] {
         QList<Window> found;
-        const auto result =
-            run(QStringLiteral("xdotool"), {"search", "--pid", QString::number(m_stikto.processId())}, timeoutMs);
-        for (const QByteArray& line : result.out.split('\n')) {
-            bool ok = false;
-            const quint32 id = line.trimmed().toUInt(&ok);
-            const Window window = ok ? windowInfo(id) : Window();
-            if (window.viewable && window.overrideRedirect && window.geometry.height() > 150)
+        for (const Window& window : mapped())
+            if (window.overrideRedirect && window.geometry.height() > 150)
                 found.append(window);
-        }
         return found;
     };
     xdotool({"mousemove", "--sync", QString::number(sticker.geometry.center().x()),
@@ -321,6 +334,82 @@ TEST_F(StickerRescueScenario, EscapeOnAStickersMenuClosesTheMenuAndNotTheSticker
     EXPECT_TRUE(windowInfo(sticker.id).viewable);
     ASSERT_EQ(stickers().size(), 1);
     EXPECT_EQ(stickers()[0].toObject()["text"].toString(), QStringLiteral("Keep me"));
+}
+
+// After a crash the editor opens on the picture, never on its card: Edit in a
+// card's menu brings the picture back, decoded then, and edits it there.
+TEST_F(StickerRescueScenario, EditOnACardEditsItsPictureNotTheCard)
+{
+    const QColor green(47, 157, 74);
+    const QByteArray sound = png(green, {160, 100});
+    const QByteArray sick = png(QColor(200, 40, 40), {160, 100}) + "NEBRIK-CRASH-ON-DECODE";
+    ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(sound), sound));
+    ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(sick), sick));
+    ASSERT_TRUE(write(QStringLiteral("board.json"), QStringLiteral(R"({"version": 1, "stickers": [
+  {"kind": "image", "asset": "%1", "title": "sound", "baseSize": {"width": 160, "height": 100},
+   "frame": {"x": 300, "y": 560, "width": 160, "height": 100}, "opacity": 1},
+  {"kind": "image", "asset": "%2", "title": "sick", "baseSize": {"width": 160, "height": 100},
+   "frame": {"x": 20, "y": 560, "width": 160, "height": 100}, "opacity": 1}
+]})")
+                                                        .arg(assetName(sound), assetName(sick))
+                                                        .toUtf8()));
+    QProcessEnvironment armed = QProcessEnvironment::systemEnvironment();
+    armed.insert(QStringLiteral("NEBRIK_CRASH_TEST"), QStringLiteral("decode"));
+    launch(armed);
+    ASSERT_TRUE(m_stikto.waitForFinished(timeoutMs)) << "the sick picture crashes the first start";
+    launch(armed);
+    ASSERT_TRUE(launched()) << log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return viewable(QStringLiteral("sound")).size() == 1; }, timeoutMs));
+    const Window card = viewable(QStringLiteral("sound"))[0];
+
+    xdotool({"mousemove", QString::number(card.geometry.center().x()), QString::number(card.geometry.center().y()),
+             "click", "3"});
+    const auto menuOpen = [&] {
+        const QList<Window> windows = mapped();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](const Window& w) { return w.overrideRedirect && w.geometry.height() > 150; });
+    };
+    ASSERT_TRUE(waitUntil(menuOpen, timeoutMs)) << "the card's menu opens";
+    // E chooses Edit in the open menu.
+    xdotool({"key", "e"});
+
+    // The picture takes the card's place, and the editor's crop frame goes
+    // round it.
+    std::optional<Window> picture;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QList<Window> shown = viewable(QStringLiteral("sound"));
+            if (shown.size() == 1 && shown[0].id != card.id)
+                picture = shown[0];
+            return picture.has_value();
+        },
+        timeoutMs))
+        << "the card gives way to its picture";
+    const auto editorShows = [&] {
+        const QList<Window> windows = mapped();
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const Window& w) { return w.geometry == picture->geometry.adjusted(-16, -16, 16, 16); });
+    };
+    ASSERT_TRUE(waitUntil(editorShows, timeoutMs)) << "the editor opens on the picture";
+    // What is edited is the picture, not the card's grey face and its words.
+    const QPoint middle = picture->geometry.center();
+    QColor seen;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            seen = QGuiApplication::primaryScreen()
+                       ->grabWindow(0, middle.x(), middle.y(), 1, 1)
+                       .toImage()
+                       .pixelColor(0, 0);
+            return qAbs(seen.red() - green.red()) + qAbs(seen.green() - green.green()) +
+                       qAbs(seen.blue() - green.blue()) <=
+                   24;
+        },
+        timeoutMs))
+        << seen.name().toStdString();
+    StickerScenarios::screenshot(QStringLiteral("rescue-card-edit"));
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(waitUntil([&] { return !editorShows(); }, timeoutMs));
+    EXPECT_EQ(m_stikto.state(), QProcess::Running);
 }
 
 }  // namespace

@@ -38,7 +38,15 @@ bool resolvedIsDark(AppearanceMode mode, bool systemIsDark)
 QPalette applicationPalette(AppearanceMode mode, bool systemIsDark)
 {
     using Platform::SystemColorScheme::Scheme;
-    return Platform::SystemColorScheme::palette(resolvedIsDark(mode, systemIsDark) ? Scheme::dark : Scheme::light);
+    QPalette palette =
+        Platform::SystemColorScheme::palette(resolvedIsDark(mode, systemIsDark) ? Scheme::dark : Scheme::light);
+    // One tooltip look in both themes: the editor's dark bubble with white text,
+    // for the stickers' hints and the chrome's too.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::ToolTipBase, tooltipBackground);
+        palette.setColor(group, QPalette::ToolTipText, Qt::white);
+    }
+    return palette;
 }
 
 }  // namespace NebrikShared

@@ -3,6 +3,7 @@
 #include "NebrikShared/RawEnum.h"
 #include "Platform/Appearance/SystemColorScheme.h"
 
+#include <QColor>
 #include <QPalette>
 #include <QString>
 #include <cstdint>
@@ -23,7 +24,10 @@ std::optional<QPalette> windowAppearance(AppearanceMode mode);
 // Whether the mode shows dark, given whether the system appearance is dark.
 bool resolvedIsDark(AppearanceMode mode, bool systemIsDark);
 // The one palette the whole application draws with (menus, pickers, stickers,
-// windows): the chosen scheme's, or for `system` the desktop's scheme.
+// windows): the chosen scheme's, or for `system` the desktop's scheme. Its
+// tooltips are dark in both: white text on tooltipBackground, as the
+// floating toolbars' own bubbles.
 QPalette applicationPalette(AppearanceMode mode, bool systemIsDark);
+inline const QColor tooltipBackground{31, 31, 31};
 
 }  // namespace NebrikShared

@@ -152,12 +152,21 @@ void squareAndPencil(QPainter& painter, const QRectF& box, const QColor& color)
     pencilStroke(painter, box, {0.86, 0.14}, {0.48, 0.52}, color);
 }
 
+// Annotating: a pencil, point down to the left, and the wavy stroke it has
+// drawn. No ring around it: a ring crossed by a slanted line reads as
+// "forbidden".
 void pencilTipCropCircle(QPainter& painter, const QRectF& box, const QColor& color)
 {
-    painter.setPen(strokePen(box, color, 0.9));
+    // The body, a slanted bar, then a gap and the sharpened point.
+    fillPolygon(painter, box, {{0.72, 0.08}, {0.92, 0.28}, {0.5, 0.7}, {0.3, 0.5}}, color);
+    fillPolygon(painter, box, {{0.27, 0.55}, {0.45, 0.73}, {0.2, 0.8}}, color);
+    painter.setPen(strokePen(box, color, 0.8));
     painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QRectF(at(box, 0.08, 0.08), at(box, 0.92, 0.92)));
-    pencilStroke(painter, box, {0.68, 0.32}, {0.38, 0.62}, color);
+    QPainterPath stroke;
+    stroke.moveTo(at(box, 0.08, 0.94));
+    stroke.cubicTo(at(box, 0.3, 0.82), at(box, 0.42, 1.02), at(box, 0.62, 0.9));
+    stroke.cubicTo(at(box, 0.72, 0.84), at(box, 0.82, 0.88), at(box, 0.92, 0.92));
+    painter.drawPath(stroke);
 }
 
 void cursorArrowClick(QPainter& painter, const QRectF& box, const QColor& color)

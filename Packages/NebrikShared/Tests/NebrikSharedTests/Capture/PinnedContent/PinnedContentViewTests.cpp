@@ -189,6 +189,34 @@ TEST(PinnedContentView, ARevealedTransparentStickerShowsOnlyItsOutline)
     }
 }
 
+// The sticker's shadow as drawn here: a one-pixel edge at the shadow's opacity
+// while the sticker shows its shadow, none as soon as it does not, back when
+// it is turned on again; the picture inside is untouched.
+TEST(PinnedContentView, AnImageStickersShadowIsAnEdgeThatFollowsTheToggle)
+{
+    PinnedImagePayload payload = *imagePayload({1, 1}, QSizeF(240, 160)).get<PinnedImagePayload>();
+    payload.image = QImage(240, 160, QImage::Format_RGB32);
+    payload.image.fill(Qt::white);
+    const Sticker sticker(payload);
+    ASSERT_TRUE(sticker.controller->showsShadow());
+    const auto shown = [&] { return sticker.panel().contentView()->grab().toImage(); };
+    const auto isShadowEdge = [](const QColor& c) {
+        // Black at 0.22 over white: 199.
+        return c.alpha() == 255 && qAbs(c.red() - 199) <= 3 && c.red() == c.green() && c.green() == c.blue();
+    };
+    for (const bool shows : {true, false, true}) {
+        if (sticker.controller->showsShadow() != shows)
+            sticker.controller->togglePinnedShadow();
+        const QImage image = shown();
+        for (const QPoint edge : {QPoint(120, 0), QPoint(0, 80), QPoint(239, 80), QPoint(120, 159)})
+            EXPECT_EQ(isShadowEdge(image.pixelColor(edge)), shows)
+                << shows << " at " << edge.x() << "," << edge.y() << ": "
+                << image.pixelColor(edge).name(QColor::HexArgb).toStdString();
+        EXPECT_EQ(image.pixelColor(120, 1), QColor(Qt::white));
+        EXPECT_EQ(image.pixelColor(120, 80), QColor(Qt::white));
+    }
+}
+
 TEST(PinnedContentView, ABigPictureIsReducedOnceItsStickerHasDrawnIt)
 {
     QImage picture(4000, 3000, QImage::Format_RGB32);

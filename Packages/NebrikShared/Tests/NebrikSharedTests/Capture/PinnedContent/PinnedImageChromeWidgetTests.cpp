@@ -15,7 +15,9 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
+#include <QSet>
 #include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -220,7 +222,8 @@ TEST(PinnedImageContextMenuWidget, GroupsChecksAndKeysWhileOpen)
     const auto shape = [](const QMenu& menu) {
         QStringList words;
         for (const QAction* action : menu.actions())
-            words.append(action->isSeparator() ? QStringLiteral("|") : action->text().section(u'\t', 0, 0));
+            words.append(action->isSeparator() ? QStringLiteral("|")
+                                               : action->text().section(u'\t', 0, 0).remove(u'&'));
         return words;
     };
 
@@ -241,20 +244,123 @@ TEST(PinnedImageContextMenuWidget, GroupsChecksAndKeysWhileOpen)
 
     // "=" runs Zoom In; Ctrl+S is not a key of this menu (no save item).
     QTest::keyClick(&plain, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(plain.keyChoice(), std::nullopt);
+    EXPECT_EQ(plain.choice().item, std::nullopt);
     QTest::keyClick(&plain, Qt::Key_Equal);
-    EXPECT_EQ(plain.keyChoice(), Action::zoomIn);
+    EXPECT_EQ(plain.choice().item, Action::zoomIn);
     // A plain Escape only dismisses the menu: it never closes the sticker.
     PinnedImageContextMenuWidget escape(items, {});
     escape.popup({0, 0});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&escape));
     QTest::keyClick(&escape, Qt::Key_Escape);
-    EXPECT_EQ(escape.keyChoice(), std::nullopt);
+    EXPECT_EQ(escape.choice().item, std::nullopt);
     EXPECT_FALSE(escape.isVisible());
     // ... while the other keys still run their items ("r" turns the picture).
     PinnedImageContextMenuWidget turn(items, {});
     QTest::keyClick(&turn, Qt::Key_R);
-    EXPECT_EQ(turn.keyChoice(), Action::rotate90DegreesClockwise);
+    EXPECT_EQ(turn.choice().item, Action::rotate90DegreesClockwise);
+}
+
+// Beside an item stands only a key that works on the sticker as well; the keys
+// only the open menu answers are underlined letters of their items, and still
+// choose them.
+TEST(PinnedImageContextMenuWidget, MenuOnlyKeysAreMnemonicsAndTheColumnHoldsTheStickersKeys)
+{
+    const QList<PinnedImageContextMenu::Item> items = PinnedImageContextMenu::items({.allowsImageTransforms = true,
+                                                                                     .allowsImageTextSelection = true,
+                                                                                     .allowsAnnotationEditing = true,
+                                                                                     .allowsSaveToFile = true,
+                                                                                     .allowsTranslation = true,
+                                                                                     .isVideoPlaying = std::nullopt});
+    PinnedImageContextMenuWidget menu(items, {});
+    const auto text = [&](Action action) { return menu.menuAction(action)->text(); };
+    const struct {
+        Action action;
+        const char* shown;
+    } rows[] = {
+        {Action::editAnnotation, "&Edit"},
+        {Action::toggleImageTextSelection, "Select &Text"},
+        {Action::translate, "Tr&anslate"},
+        {Action::copyAllImageText, "&Copy All Text"},
+        {Action::saveToFile, "Save to &File\u2026\tCtrl+S"},
+        {Action::toggleShadow, "Sho&w Shadow\tS"},
+        {Action::zoomIn, "&Zoom In\t="},
+        {Action::rotate90DegreesClockwise, "Rotate Ri&ght\tR"},
+        {Action::close, "Close\tEsc"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(text(row.action), QString::fromUtf8(row.shown)) << int(row.action);
+    // No two items share a mnemonic, and none is a key the menu gives another item.
+    QSet<QChar> letters;
+    for (const QAction* action : menu.actions()) {
+        const qsizetype at = action->text().indexOf(u'&');
+        if (action->isSeparator() || at < 0)
+            continue;
+        const QChar letter = action->text()[at + 1].toLower();
+        EXPECT_FALSE(letters.contains(letter)) << action->text().toStdString();
+        EXPECT_FALSE(QStringLiteral("srhv").contains(letter)) << action->text().toStdString();
+        letters.insert(letter);
+    }
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        Action chosen;
+    } keys[] = {
+        {Qt::Key_E, Qt::NoModifier, Action::editAnnotation},
+        {Qt::Key_T, Qt::NoModifier, Action::toggleImageTextSelection},
+        {Qt::Key_T, Qt::ShiftModifier, Action::translate},
+        {Qt::Key_A, Qt::NoModifier, Action::translate},
+        {Qt::Key_S, Qt::NoModifier, Action::toggleShadow},
+        {Qt::Key_S, Qt::ControlModifier, Action::saveToFile},
+    };
+    for (const auto& key : keys) {
+        PinnedImageContextMenuWidget open(items, {});
+        open.popup({0, 0});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&open));
+        QTest::keyClick(&open, key.key, key.modifiers);
+        EXPECT_EQ(open.choice().item, key.chosen) << key.key << " " << int(key.modifiers);
+    }
+}
+
+// The program's items show as stand-ins: choosing one, also inside a submenu,
+// reports it and runs nothing, so that it can run once the menu is over.
+TEST(PinnedImageContextMenuWidget, ChoosingAProgramsItemReportsItWithoutRunningIt)
+{
+    const QList<PinnedImageContextMenu::Item> items =
+        PinnedImageContextMenu::items({.showsShadow = false, .isVideoPlaying = std::nullopt});
+    QAction code(QStringLiteral("Show as Code"));
+    code.setCheckable(true);
+    QAction groups(QStringLiteral("Move to Group"));
+    QMenu submenu;
+    QAction* work = submenu.addAction(QStringLiteral("Work"));
+    groups.setMenu(&submenu);
+    int runs = 0;
+    QObject::connect(&code, &QAction::triggered, [&] { ++runs; });
+    QObject::connect(work, &QAction::triggered, [&] { ++runs; });
+
+    const auto standIn = [](const QMenu& menu, const QString& title) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (action->text() == title)
+                return action;
+        return nullptr;
+    };
+    PinnedImageContextMenuWidget first(items, {&groups, &code});
+    QAction* shownCode = standIn(first, QStringLiteral("Show as Code"));
+    ASSERT_TRUE(shownCode && shownCode != &code);
+    EXPECT_TRUE(shownCode->isCheckable());
+    shownCode->trigger();
+    EXPECT_EQ(first.choice().extra, &code);
+    EXPECT_FALSE(first.choice().item);
+
+    PinnedImageContextMenuWidget second(items, {&groups, &code});
+    QAction* shownGroups = standIn(second, QStringLiteral("Move to Group"));
+    ASSERT_TRUE(shownGroups && shownGroups->menu());
+    QAction* shownWork = standIn(*shownGroups->menu(), QStringLiteral("Work"));
+    ASSERT_TRUE(shownWork && shownWork != work);
+    shownWork->trigger();
+    EXPECT_EQ(second.choice().extra, work);
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(code.isChecked());
 }
 
 TEST(PinnedImageControlsWindow, AVideosControlsPlayPauseAndShowTheElapsedTime)

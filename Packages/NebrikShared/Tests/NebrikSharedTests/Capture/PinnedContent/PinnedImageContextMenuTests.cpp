@@ -2,7 +2,9 @@
 // offers, in which order and with which checks, and the keys that run them
 // while the menu is open.
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageContextMenu.h"
+#include "NebrikShared/Shared/Localization/AppLanguage.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "PinnedImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -162,4 +164,61 @@ TEST(PinnedImageContextMenu, KeyEquivalentsAndTheirDisplay)
             EXPECT_EQ(item.shortcut, QStringLiteral("Shift+T"));
         }
     }
+}
+
+// In every interface language the menu-only keys are underlined on their own
+// items (Edit and Edit Text on E, Select Text on T), no two items share a
+// letter, and no item takes a letter the menu answers with another item.
+TEST(PinnedImageContextMenu, MnemonicsInEveryLanguage)
+{
+    const auto letterOf = [](const QString& title) -> QChar {
+        QString bare = title;
+        bare.replace(QStringLiteral("&&"), QString());
+        const qsizetype at = bare.indexOf(u'&');
+        return at >= 0 && at + 1 < bare.size() ? bare[at + 1].toLower() : QChar();
+    };
+    const PinnedImageContextMenu::Abilities image{.allowsImageTransforms = true,
+                                                  .allowsImageTextSelection = true,
+                                                  .allowsAnnotationEditing = true,
+                                                  .allowsSaveToFile = true,
+                                                  .allowsTranslation = true,
+                                                  .showsShadow = true,
+                                                  .isVideoPlaying = std::nullopt};
+    const PinnedImageContextMenu::Abilities note{.allowsTextEditing = true, .isVideoPlaying = std::nullopt};
+    for (const AppLanguage language : allCases<AppLanguage>()) {
+        if (language == AppLanguage::system)
+            continue;
+        LocalizationManager::shared().apply(language);
+        for (const auto& abilities : {image, note}) {
+            const QList<PinnedImageContextMenu::Item> items = PinnedImageContextMenu::items(abilities);
+            const QList<QString> titles = PinnedImageContextMenuPresentation::menuTitles(items);
+            ASSERT_EQ(titles.size(), items.size());
+            // The plain letters the menu answers with the items that show them.
+            QSet<QChar> answered;
+            for (const auto& item : items) {
+                const QString key = PinnedImageContextMenuPresentation::keyEquivalent(item.action);
+                if (PinnedImageContextMenuPresentation::showsKeyBeside(item.action) &&
+                    PinnedImageContextMenuPresentation::keyEquivalentModifiers(item.action) ==
+                        PinnedImageContextMenuPresentation::Modifier::none &&
+                    key.size() == 1 && key[0].isLetter())
+                    answered.insert(key[0]);
+            }
+            QSet<QChar> seen;
+            for (qsizetype n = 0; n < items.size(); ++n) {
+                const std::string where = toRaw(language).toStdString() + ": " + titles[n].toStdString();
+                const QChar letter = letterOf(titles[n]);
+                const Action action = items[n].action;
+                if (action == Action::editAnnotation || action == Action::toggleTextEditing)
+                    EXPECT_EQ(letter, u'e') << where;
+                if (action == Action::toggleImageTextSelection)
+                    EXPECT_EQ(letter, u't') << where;
+                if (letter.isNull())
+                    continue;
+                EXPECT_FALSE(seen.contains(letter)) << where;
+                seen.insert(letter);
+                EXPECT_FALSE(answered.contains(letter)) << where;
+            }
+        }
+    }
+    LocalizationManager::shared().apply(AppLanguage::en);
 }

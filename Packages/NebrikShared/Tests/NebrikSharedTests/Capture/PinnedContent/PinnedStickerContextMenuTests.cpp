@@ -1,6 +1,7 @@
 // A sticker opening its context menu, with the menu itself replaced by the
 // test: what the sticker offers at that moment, that the program's extra items
-// go with the menu, and that the item chosen runs.
+// go with the menu, and that the item chosen runs once the menu and the press
+// that opened it are over.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -16,10 +17,13 @@ using PinnedImageContextMenu::Action;
 namespace {
 
 struct MenuFixture {
-    StickerTestEnvironment test;
+    Platform::ManualScheduler clock;
+    StickerTestEnvironment test{clock};
     QList<PinnedImageContextMenu::Item> shown;
     QList<QPointer<QAction>> extrasShown;
-    std::optional<Action> choice;
+    PinnedContextMenuChoice choice;
+    // Which extra the menu reports as chosen.
+    int extraChosen = -1;
     int closes = 0;
 
     // With extras, the program makes two items for every menu, as it does.
@@ -31,6 +35,8 @@ struct MenuFixture {
             shown = items;
             for (QAction* action : offered)
                 extrasShown.append(action);
+            if (extraChosen >= 0)
+                return PinnedContextMenuChoice(offered.value(extraChosen));
             return choice;
         };
         PinnedImageWindowController::Callbacks callbacks;
@@ -75,7 +81,7 @@ TEST(PinnedStickerContextMenu, OpeningItEndsTextEditingAndOffersToStartAgain)
     EXPECT_FALSE(f.item(Action::saveToFile));
 }
 
-TEST(PinnedStickerContextMenu, TheProgramsItemsGoWithTheMenuAndTheChosenItemRuns)
+TEST(PinnedStickerContextMenu, TheChosenItemRunsOnceTheMenuAndItsPressAreOver)
 {
     MenuFixture f;
     auto image = f.sticker(imagePayload({300, 200}), true);
@@ -83,19 +89,56 @@ TEST(PinnedStickerContextMenu, TheProgramsItemsGoWithTheMenuAndTheChosenItemRuns
 
     f.choice = Action::zoomIn;
     image->showContextMenu({10, 10});
-    // Made for this menu, they are gone once it has closed.
-    ASSERT_EQ(f.extrasShown.size(), 2);
-    EXPECT_TRUE(f.extrasShown[0].isNull());
-    EXPECT_TRUE(f.extrasShown[1].isNull());
     EXPECT_TRUE(f.item(Action::rotate90DegreesClockwise));
     EXPECT_TRUE(f.item(Action::saveToFile));
-    // Translation does not exist yet; the editor does.
     EXPECT_TRUE(f.item(Action::editAnnotation));
     EXPECT_FALSE(f.item(Action::translate));
+    // The content view that took the right click is still handling it: nothing
+    // has changed yet, and the program's items live on until the choice ran.
+    EXPECT_EQ(image->sessionController().frame().size(), before);
+    ASSERT_EQ(f.extrasShown.size(), 2);
+    EXPECT_FALSE(f.extrasShown[0].isNull());
+    f.clock.advance(0);
     EXPECT_NEAR(image->sessionController().frame().width(), before.width() * 1.1, 1);
+    // Made for this menu, they are gone once it is over.
+    EXPECT_TRUE(f.extrasShown[0].isNull());
+    EXPECT_TRUE(f.extrasShown[1].isNull());
 
     f.choice = Action::close;
     image->showContextMenu({10, 10});
+    EXPECT_EQ(f.closes, 0);
+    f.clock.advance(0);
     EXPECT_EQ(f.closes, 1);
+    StickerTestEnvironment::releaseClosed();
+}
+
+TEST(PinnedStickerContextMenu, AProgramsItemChosenRunsAfterTheMenuAndNothingRunsWhenDismissed)
+{
+    MenuFixture f;
+    auto note = f.sticker(textPayload(QStringLiteral("Buy milk")), true);
+    int runs = 0;
+    f.extraChosen = 1;
+    note->showContextMenu({10, 10});
+    ASSERT_EQ(f.extrasShown.size(), 2);
+    QObject::connect(f.extrasShown[1].data(), &QAction::triggered, [&] { ++runs; });
+    EXPECT_EQ(runs, 0);
+    f.clock.advance(0);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(f.extrasShown[1].isNull());
+
+    // Dismissed: nothing waits, and the items go at once.
+    f.extraChosen = -1;
+    f.choice = {};
+    f.extrasShown.clear();
+    const int waiting = f.clock.pendingCount();
+    note->showContextMenu({10, 10});
+    EXPECT_EQ(f.clock.pendingCount(), waiting);
+    EXPECT_TRUE(f.extrasShown[0].isNull());
+
+    // A sticker closed before its choice runs is left alone.
+    f.choice = Action::zoomIn;
+    note->showContextMenu({10, 10});
+    note.reset();
+    f.clock.advance(0);
     StickerTestEnvironment::releaseClosed();
 }

@@ -138,6 +138,35 @@ TEST(LocalizationTables, EveryTableHoldsTheEnglishKeysInOrderWithMatchingDirecti
     }
 }
 
+// Words of another desktop's own wording where GNOME and KDE say something
+// else: German "Sichern" and "Einsetzen" (Linux: "Speichern", "Einfügen"),
+// Chinese "拷贝" and "存储" (复制, 保存), Japanese "ペースト" (貼り付け), and so on.
+TEST(LocalizationTables, TextsUseTheLinuxDesktopsWords)
+{
+    const struct {
+        const char* code;
+        QStringList foreign;
+    } tables[] = {
+        {"de", {"Sichern", "sichern", "gesichert", "Einsetzen", "Widerrufen", "Ablage"}},
+        {"zh", {u"拷贝"_qs, u"存储"_qs, u"点按"_qs}},
+        {"zh-Hant", {u"拷貝"_qs}},
+        {"ja", {u"ペースト"_qs, u"取り消す"_qs}},
+        {"ko", {u"복사하기"_qs, u"오려두기"_qs, u"실행 복귀"_qs}},
+    };
+    for (const auto& language : tables) {
+        const std::optional<LocalizationManager::Table> table =
+            LocalizationManager::readTable(tableFolder + "/" + language.code + ".json");
+        ASSERT_TRUE(table) << language.code;
+        for (auto it = table->cbegin(); it != table->cend(); ++it)
+            for (const QString& word : language.foreign) {
+                // "Abgesicherter Modus" is the safe mode, not saving.
+                const QString text = QString(*it).remove(QStringLiteral("Abgesichert"));
+                EXPECT_FALSE(text.contains(word))
+                    << language.code << ".json \"" << it.key().toStdString() << "\": " << it->toStdString();
+            }
+    }
+}
+
 TEST(LocalizationTables, AnInstalledStiktoFindsTheTables)
 {
     QTemporaryDir prefix;

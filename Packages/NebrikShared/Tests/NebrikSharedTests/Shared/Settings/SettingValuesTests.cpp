@@ -42,6 +42,20 @@ TEST(SettingValues, AppearanceMode)
     EXPECT_FALSE(Platform::SystemColorScheme::paletteIsDark(*windowAppearance(AppearanceMode::light)));
 }
 
+// One tooltip look in both themes: the sticker hints' tooltips are the
+// floating toolbars' dark bubble with white text, not Qt's pale yellow.
+TEST(SettingValues, TheApplicationsTooltipsAreDarkInBothThemes)
+{
+    for (const AppearanceMode mode : {AppearanceMode::light, AppearanceMode::dark}) {
+        const QPalette palette = applicationPalette(mode, false);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            EXPECT_EQ(palette.color(group, QPalette::ToolTipBase), tooltipBackground) << toRaw(mode).toStdString();
+            EXPECT_EQ(palette.color(group, QPalette::ToolTipText), QColor(Qt::white)) << toRaw(mode).toStdString();
+        }
+    }
+    EXPECT_LT(tooltipBackground.lightnessF(), 0.2);
+}
+
 TEST(SettingValues, AccentColors)
 {
     struct Row {

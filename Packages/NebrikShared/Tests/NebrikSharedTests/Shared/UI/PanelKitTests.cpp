@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace NebrikShared;
@@ -217,6 +218,28 @@ TEST(PanelTooltip, AnEmptyTextShowsNoBubbleAndAnEmptyShortcutNoChip)
     EXPECT_EQ(tooltip->bubbleSize().width(), plain);
     tooltip->setShortcut(QStringLiteral("⌘,"));
     EXPECT_GT(tooltip->bubbleSize().width(), plain);
+}
+
+// The annotate button's symbol is a pencil and its stroke, no ring: a ring
+// crossed by a slanted line reads as "forbidden". Points round the edge of the
+// box stay at least half bare.
+TEST(SymbolImage, TheAnnotateSymbolDrawsNoRing)
+{
+    QImage image(QSize(32, 32), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    SymbolImage::paint(painter, QStringLiteral("pencil.tip.crop.circle"), QRectF(0, 0, 32, 32), Qt::white);
+    painter.end();
+    int inked = 0;
+    const int samples = 24;
+    for (int n = 0; n < samples; ++n) {
+        const double angle = 2 * M_PI * n / samples;
+        const QPoint at(16 + int(std::lround(13.4 * std::cos(angle))), 16 + int(std::lround(13.4 * std::sin(angle))));
+        if (qAlpha(image.pixel(at)) > 100)
+            ++inked;
+    }
+    EXPECT_LE(inked, samples / 2) << inked << " of " << samples << " points round the edge are inked";
 }
 
 TEST(SymbolImage, TheChromeAndMenuSymbolsDrawAtOneAndTwoTimesAndUnknownNamesDrawNothing)

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QToolTip>
 
 namespace StiktoApp {
 
@@ -69,7 +70,10 @@ StiktoAppDelegate::Environment::standard(Platform::UserDefaults& defaults, Platf
     environment.applyLaunchAtLogin = [](bool enabled) { NebrikShared::LaunchAtLoginController::apply(enabled); };
     environment.applyAppearance = [](NebrikShared::AppearanceMode mode) {
         // Application-wide, so that menus, pickers and stickers follow it too.
-        QApplication::setPalette(NebrikShared::applicationPalette(mode, NebrikShared::SystemAppearance::isDark()));
+        const QPalette palette = NebrikShared::applicationPalette(mode, NebrikShared::SystemAppearance::isDark());
+        QApplication::setPalette(palette);
+        // Tooltips keep a palette of their own.
+        QToolTip::setPalette(palette);
     };
     // Ends the event loop without asking the stickers to close (see main).
     environment.quit = [] { QCoreApplication::exit(0); };

@@ -2,6 +2,8 @@
 
 #include "NebrikShared/Shared/Hotkeys/ShortcutText.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "Platform/Text/Mnemonics.h"
 
 namespace NebrikShared {
 
@@ -125,6 +127,88 @@ QKeySequence PinnedImageContextMenuPresentation::keySequence(Action action)
 std::optional<QString> PinnedImageContextMenuPresentation::keyEquivalentDisplayOverride(const Item& item)
 {
     return item.action == Action::close ? item.shortcut : std::nullopt;
+}
+
+bool PinnedImageContextMenuPresentation::showsKeyBeside(Action action)
+{
+    switch (action) {
+    case Action::saveToFile:
+    case Action::hideAll:
+    case Action::toggleShadow:
+    case Action::zoomIn:
+    case Action::zoomOut:
+    case Action::resetZoom:
+    case Action::rotate90DegreesClockwise:
+    case Action::flipHorizontally:
+    case Action::flipVertically:
+    case Action::close: return true;
+    default: return false;
+    }
+}
+
+namespace {
+
+// The localisation keys an action's title may come from.
+QList<QString> titleKeys(Action action)
+{
+    switch (action) {
+    case Action::editAnnotation: return {QStringLiteral("sticker.edit")};
+    case Action::saveToFile: return {QStringLiteral("sticker.saveToFile")};
+    case Action::toggleTextEditing:
+        return {QStringLiteral("sticker.finishEditing"), QStringLiteral("sticker.editText")};
+    case Action::toggleImageTextSelection:
+        return {QStringLiteral("sticker.finishSelecting"), QStringLiteral("sticker.selectText")};
+    case Action::copyAllImageText: return {QStringLiteral("sticker.copyAllText")};
+    case Action::translate: return {QStringLiteral("sticker.translate")};
+    case Action::toggleVideoPlayback:
+        return {QStringLiteral("sticker.pauseVideo"), QStringLiteral("sticker.playVideo")};
+    case Action::copy: return {QStringLiteral("menu.copy")};
+    case Action::close: return {QStringLiteral("sticker.close")};
+    case Action::hideAll: return {QStringLiteral("menu.hideStickers")};
+    case Action::toggleShadow: return {QStringLiteral("sticker.showShadow")};
+    case Action::zoomIn: return {QStringLiteral("sticker.zoomIn")};
+    case Action::zoomOut: return {QStringLiteral("sticker.zoomOut")};
+    case Action::resetZoom: return {QStringLiteral("sticker.resetZoom")};
+    case Action::rotate90DegreesClockwise: return {QStringLiteral("sticker.rotate90")};
+    case Action::flipHorizontally: return {QStringLiteral("sticker.flipHorizontal")};
+    case Action::flipVertically: return {QStringLiteral("sticker.flipVertical")};
+    }
+    return {};
+}
+
+// The item's title in English, whose letter a title in a script that Alt
+// cannot type takes.
+QString englishTitle(const Item& item)
+{
+    const LocalizationManager::Table english = LocalizationManager::shared().fallback();
+    const QList<QString> keys = titleKeys(item.action);
+    for (const QString& key : keys)
+        if (L(key) == item.title)
+            return english.value(key);
+    return keys.isEmpty() ? QString() : english.value(keys.last());
+}
+
+}  // namespace
+
+QList<QString> PinnedImageContextMenuPresentation::menuTitles(const QList<Item>& items)
+{
+    QList<QString> titles;
+    QList<QString> english;
+    QList<QChar> wishes;
+    QSet<QChar> reserved;
+    for (const Item& item : items) {
+        titles.append(title(item));
+        english.append(englishTitle(item));
+        // A plain letter the menu answers: the item's mnemonic when only the
+        // menu answers it, else no other item's.
+        const QString key = keyEquivalent(item.action);
+        const bool plainLetter =
+            keyEquivalentModifiers(item.action) == Modifier::none && key.size() == 1 && key[0].isLetter();
+        wishes.append(plainLetter && !showsKeyBeside(item.action) ? key[0].toLower() : QChar());
+        if (plainLetter && showsKeyBeside(item.action))
+            reserved.insert(key[0].toLower());
+    }
+    return Platform::Mnemonics::assign(titles, english, wishes, reserved);
 }
 
 bool PinnedImageContextMenuPresentation::hasSeparatorBefore(Action action)

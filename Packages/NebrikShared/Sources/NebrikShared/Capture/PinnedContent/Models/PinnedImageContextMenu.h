@@ -94,6 +94,15 @@ Modifier keyEquivalentModifiers(PinnedImageContextMenu::Action action);
 QKeySequence keySequence(PinnedImageContextMenu::Action action);
 // The close item's shortcut text; nothing for every other item.
 std::optional<QString> keyEquivalentDisplayOverride(const PinnedImageContextMenu::Item& item);
+// Whether the item's key shows beside it. Beside an item a key reads as one
+// that works on the sticker too, so only those show (save, hide all, shadow,
+// zoom, turn, flips, close); the keys that only the open menu answers (edit,
+// select text) are the items' mnemonics instead.
+bool showsKeyBeside(PinnedImageContextMenu::Action action);
+// The titles as the menu shows them, in the items' order: each with its
+// mnemonic, the menu's own key where it has one ("&Edit", "Select &Text"),
+// else a letter that no key of the menu takes.
+QList<QString> menuTitles(const QList<PinnedImageContextMenu::Item>& items);
 // Separators go before toggleShadow, zoomIn, rotate90DegreesClockwise and close
 // (with the extra items of the program between two separators before close).
 bool hasSeparatorBefore(PinnedImageContextMenu::Action action);

@@ -66,14 +66,28 @@ void PinnedImageWindowController::copy(const PinnedContentPayload& payload, cons
         payload.copyToPasteboard(pasteboard);
 }
 
+bool PinnedImageWindowController::handedToPicture(PinnedImageContextMenu::Action action)
+{
+    if (!m_wantsPicture)
+        return false;
+    // A copy: the receiver may close this sticker.
+    const auto wantsPicture = m_wantsPicture;
+    wantsPicture(action);
+    return true;
+}
+
 void PinnedImageWindowController::copyPinnedContent()
 {
+    if (handedToPicture(PinnedImageContextMenu::Action::copy))
+        return;
     if (m_pasteboard)
         copy(m_payload, m_session->textContent(), *m_pasteboard);
 }
 
 void PinnedImageWindowController::copyAllPinnedImageText()
 {
+    if (handedToPicture(PinnedImageContextMenu::Action::copyAllImageText))
+        return;
     const auto* image = m_payload.get<PinnedImagePayload>();
     if (!image || image->image.isNull() || !m_pasteboard)
         return;
@@ -108,6 +122,8 @@ void PinnedImageWindowController::togglePinnedTextEditing()
 
 void PinnedImageWindowController::togglePinnedImageTextSelection()
 {
+    if (!m_session->isSelectingImageText() && handedToPicture(PinnedImageContextMenu::Action::toggleImageTextSelection))
+        return;
     if (isStillImage() && readsImageText())
         m_session->toggleImageTextSelection();
 }
@@ -148,7 +164,7 @@ void PinnedImageWindowController::flipPinnedImageVertically()
 void PinnedImageWindowController::savePinnedContentToFile()
 {
     const auto* image = m_payload.get<PinnedImagePayload>();
-    if (!image)
+    if (!image || handedToPicture(PinnedImageContextMenu::Action::saveToFile))
         return;
     // Every sticker drops to the normal level while the panel is up, and comes
     // back however the panel ends.

@@ -205,18 +205,32 @@ void PinnedImageWindowController::showContextMenu(const QPoint& globalPosition)
     if (m_session->isSelectingImageText())
         m_session->finishImageTextSelection();
     const QList<PinnedImageContextMenu::Item> items = contextMenuItems();
-    // The program's items are made for this menu and go with it.
-    const QList<QAction*> extras = m_callbacks.contextMenuExtras ? m_callbacks.contextMenuExtras() : QList<QAction*>();
+    // The program's items are made for this menu and go with it, once the one
+    // chosen has run.
+    const std::shared_ptr<QList<QAction*>> extras(new QList<QAction*>(m_callbacks.contextMenuExtras
+                                                                          ? m_callbacks.contextMenuExtras()
+                                                                          : QList<QAction*>()),
+                                                  [](QList<QAction*>* actions) {
+                                                      qDeleteAll(*actions);
+                                                      delete actions;
+                                                  });
     const QPointer<PinnedImageWindowController> self(this);
-    const auto chosen = m_popUpContextMenu(items, extras, globalPosition);
-    qDeleteAll(extras);
+    const PinnedContextMenuChoice chosen = m_popUpContextMenu(items, *extras, globalPosition);
     if (!self)
         return;
-    if (chosen)
-        performContextMenuAction(*chosen);
+    // The menu ran inside the press that opened it, on a content view that the
+    // choice may replace (editing, translating, a note shown as code): the
+    // choice runs on the next turn of the event loop, once that press is over.
+    if (chosen.item || chosen.extra)
+        m_scheduler->after(0, [self, chosen, extras] {
+            if (chosen.extra)
+                chosen.extra->trigger();
+            else if (self)
+                self->performContextMenuAction(*chosen.item);
+        });
     // Command may have been pressed or released while the menu was open.
-    if (self && self->m_chromeReveal)
-        self->m_chromeReveal->updateCommandTransparentReveal(isCommandHeldNow());
+    if (m_chromeReveal)
+        m_chromeReveal->updateCommandTransparentReveal(isCommandHeldNow());
 }
 
 void PinnedImageWindowController::performContextMenuAction(PinnedImageContextMenu::Action action)
@@ -242,7 +256,6 @@ void PinnedImageWindowController::performContextMenuAction(PinnedImageContextMen
             m_videoPlayback->togglePlayPause();
         break;
     case A::editAnnotation: beginEditing(); break;
-    // Not offered yet: translation arrives with its own part of the program.
     case A::translate: translatePinnedImage(); break;
     }
 }

@@ -121,7 +121,7 @@ bool PinnedImageWindowController::handleSingleKeyShortcut(const QString& charact
     if (characters == u'e') {
         if (!isStillImage() || !readsImageText())
             return false;
-        m_session->toggleImageTextSelection();
+        togglePinnedImageTextSelection();
         return true;
     }
     if (characters == u'r' || characters == u'h' || characters == u'v') {

@@ -170,6 +170,17 @@ public:
     bool isEditing() const { return m_editSession != nullptr; }
     PinnedImageEditSession* editSession() const { return m_editSession; }
 
+    // A sticker that stands in for a picture not decoded yet (a card shown
+    // after a crash): what needs the picture itself (annotating, translating,
+    // copying, saving, reading its text) is handed to wantsPicture, which may
+    // bring the picture back and do it there, or do nothing; it never works on
+    // what the stand-in shows.
+    void standInForPicture(std::function<void(PinnedImageContextMenu::Action)> wantsPicture)
+    {
+        m_wantsPicture = std::move(wantsPicture);
+    }
+    bool standsInForPicture() const { return bool(m_wantsPicture); }
+
     // The copy of every kind: a note's current text, else the payload's own copy.
     static void copy(const PinnedContentPayload& payload, const QString& currentText, Platform::Pasteboard& pasteboard);
 
@@ -229,6 +240,8 @@ private:
     bool isStillImage() const;
     // Whether the environment's analyser can read the text of pictures.
     bool readsImageText() const;
+    // True when the action went to wantsPicture instead.
+    bool handedToPicture(PinnedImageContextMenu::Action action);
     bool moveWindowByKeyboard(const PinnedStickerKeyPress& press);
     bool handleEditShortcut();
     bool handleSingleKeyShortcut(const QString& characters);
@@ -286,6 +299,7 @@ private:
     // edit ends.
     bool m_annotateOrigin = false;
     std::function<void(const AnnotationResult&)> m_editOnResult;
+    std::function<void(PinnedImageContextMenu::Action)> m_wantsPicture;
 };
 
 }  // namespace NebrikShared

@@ -13,9 +13,9 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
-#include <optional>
 
 namespace Platform {
 class Pasteboard;
@@ -49,6 +49,18 @@ struct PinnedStickerTranslation {
     }
 };
 
+// What was chosen in a sticker's context menu: one of its items, one of the
+// program's extra actions (or of their submenus), or nothing. An extra action
+// has not run yet: the sticker triggers it once the menu is over.
+struct PinnedContextMenuChoice {
+    std::optional<PinnedImageContextMenu::Action> item;
+    QAction* extra = nullptr;
+    PinnedContextMenuChoice() = default;
+    PinnedContextMenuChoice(std::optional<PinnedImageContextMenu::Action> chosen) : item(chosen) {}
+    PinnedContextMenuChoice(PinnedImageContextMenu::Action chosen) : item(chosen) {}
+    explicit PinnedContextMenuChoice(QAction* chosenExtra) : extra(chosenExtra) {}
+};
+
 struct PinnedStickerEnvironment {
     Platform::ScreenList* screens = nullptr;
     Platform::UserDefaults* defaults = nullptr;
@@ -71,11 +83,11 @@ struct PinnedStickerEnvironment {
     // Makes the chrome of a sticker whose window exists; none: no chrome.
     std::function<std::unique_ptr<PinnedImageControlsOverlay>(PinnedImageWindowController&)> makeControlsOverlay;
     // Opens a context menu of these items (and the program's extra actions) at a
-    // point of the screen in Qt's coordinates, and returns the item chosen once
-    // it has closed.
+    // point of the screen in Qt's coordinates, and returns what was chosen once
+    // it has closed, having run nothing.
     using ContextMenuPresenter =
-        std::function<std::optional<PinnedImageContextMenu::Action>(const QList<PinnedImageContextMenu::Item>&,
-                                                                    const QList<QAction*>& extras, const QPoint& at)>;
+        std::function<PinnedContextMenuChoice(const QList<PinnedImageContextMenu::Item>&, const QList<QAction*>& extras,
+                                              const QPoint& at)>;
     ContextMenuPresenter popUpContextMenu;
     std::shared_ptr<PinnedStickerTranslation> translation = std::make_shared<PinnedStickerTranslation>();
 

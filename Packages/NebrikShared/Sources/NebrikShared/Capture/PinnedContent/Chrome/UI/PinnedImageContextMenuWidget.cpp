@@ -14,29 +14,57 @@ PinnedImageContextMenuWidget::PinnedImageContextMenuWidget(const QList<PinnedIma
                                                            const QList<QAction*>& extras, QWidget* parent)
     : QMenu(parent)
 {
-    for (const auto& item : items) {
+    const QList<QString> titles = Presentation::menuTitles(items);
+    for (qsizetype n = 0; n < items.size(); ++n) {
+        const PinnedImageContextMenu::Item& item = items[n];
         if (Presentation::hasSeparatorBefore(item.action)) {
             if (item.action == Action::close && !extras.isEmpty()) {
                 addSeparator();
-                addActions(extras);
+                for (QAction* extra : extras)
+                    addStandIn(*this, extra);
             }
             addSeparator();
         }
         // The key goes into the shortcut column as text, not as a shortcut of
-        // the action: the menu runs its keys itself while it is open, and they
-        // must not fire anywhere else. Close shows "Esc", as its display asks.
-        const QKeySequence keys = Presentation::keySequence(item.action);
-        const QString key = Presentation::keyEquivalentDisplayOverride(item).value_or(
-            keys.isEmpty() ? QString() : ShortcutText::of(keys[0]));
-        QString title = Presentation::title(item);
-        title.replace(u'&', QStringLiteral("&&"));
-        QAction* action = addAction(key.isEmpty() ? title : title + u'\t' + key);
+        // the action: the menu runs its keys itself while it is open, and the
+        // sticker its own. Close shows "Esc", as its display asks.
+        QString key;
+        if (Presentation::showsKeyBeside(item.action)) {
+            const QKeySequence keys = Presentation::keySequence(item.action);
+            key = Presentation::keyEquivalentDisplayOverride(item).value_or(keys.isEmpty() ? QString()
+                                                                                           : ShortcutText::of(keys[0]));
+        }
+        QAction* action = addAction(key.isEmpty() ? titles[n] : titles[n] + u'\t' + key);
         if (item.isChecked) {
             action->setCheckable(true);
             action->setChecked(true);
         }
         m_actions.append({action, item.action});
     }
+    connect(this, &QMenu::triggered, this, [this](QAction* action) {
+        if (const auto item = actionOf(action))
+            m_choice = *item;
+        else if (QAction* extra = extraOf(action))
+            m_choice = PinnedContextMenuChoice(extra);
+    });
+}
+
+QAction* PinnedImageContextMenuWidget::addStandIn(QMenu& menu, QAction* extra)
+{
+    auto* standIn = new QAction(extra->icon(), extra->text(), &menu);
+    standIn->setSeparator(extra->isSeparator());
+    standIn->setEnabled(extra->isEnabled());
+    standIn->setCheckable(extra->isCheckable());
+    standIn->setChecked(extra->isChecked());
+    if (const QMenu* submenu = extra->menu()) {
+        auto* copy = new QMenu(extra->text(), &menu);
+        for (QAction* child : submenu->actions())
+            addStandIn(*copy, child);
+        standIn->setMenu(copy);
+    }
+    menu.addAction(standIn);
+    m_standIns.append(std::pair<QAction*, QAction*>(standIn, extra));
+    return standIn;
 }
 
 std::optional<Action> PinnedImageContextMenuWidget::actionOf(const QAction* action) const
@@ -52,6 +80,14 @@ QAction* PinnedImageContextMenuWidget::menuAction(Action action) const
     for (const auto& [menuAction, modelAction] : m_actions)
         if (modelAction == action)
             return menuAction;
+    return nullptr;
+}
+
+QAction* PinnedImageContextMenuWidget::extraOf(const QAction* action) const
+{
+    for (const auto& [standIn, extra] : m_standIns)
+        if (standIn == action)
+            return extra;
     return nullptr;
 }
 
@@ -71,7 +107,7 @@ void PinnedImageContextMenuWidget::keyPressEvent(QKeyEvent* event)
         if (!keys.isEmpty() && keys == pressed) {
             // As a click: the menu closes and reports the item.
             event->accept();
-            m_keyChoice = modelAction;
+            m_choice = modelAction;
             hide();
             return;
         }
@@ -79,14 +115,12 @@ void PinnedImageContextMenuWidget::keyPressEvent(QKeyEvent* event)
     QMenu::keyPressEvent(event);
 }
 
-std::optional<Action> PinnedImageContextMenuWidget::popUp(const QList<PinnedImageContextMenu::Item>& items,
-                                                          const QList<QAction*>& extras, const QPoint& at)
+PinnedContextMenuChoice PinnedImageContextMenuWidget::popUp(const QList<PinnedImageContextMenu::Item>& items,
+                                                            const QList<QAction*>& extras, const QPoint& at)
 {
     PinnedImageContextMenuWidget menu(items, extras);
-    const QAction* clicked = menu.exec(at);
-    if (menu.m_keyChoice)
-        return menu.m_keyChoice;
-    return clicked ? menu.actionOf(clicked) : std::nullopt;
+    menu.exec(at);
+    return menu.choice();
 }
 
 }  // namespace NebrikShared

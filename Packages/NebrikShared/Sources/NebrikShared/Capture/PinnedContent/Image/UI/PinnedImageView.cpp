@@ -6,6 +6,7 @@
 #include "NebrikShared/Capture/PinnedContent/Image/PinnedImageReduction.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImageFrameCount.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerHints.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
@@ -110,7 +111,9 @@ PinnedImageView::PinnedImageView(const QImage& image, const QByteArray& encoded,
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
-    setToolTip(L("sticker.hint.image1") + L("sticker.hint.image2") + L("sticker.hint.imageClose"));
+    // One sentence a line: a hint as wide as a sentence fits beside any sticker.
+    setToolTip(
+        PinnedStickerHints::lines({L("sticker.hint.image1"), L("sticker.hint.image2"), L("sticker.hint.imageClose")}));
     connect(&session, &PinnedContentSession::changed, this, &PinnedImageView::sessionChanged);
     session.setAnimationHost(this);
     applyLiveTextMode();
@@ -487,6 +490,14 @@ void PinnedImageView::paintEvent(QPaintEvent*)
             m_reportedShown = true;
             Platform::MainThread::post(this, m_callbacks.onShown);
         }
+    }
+    if (m_showsShadow && !isRevealed() && !(m_session && m_session->isSelectingImageText())) {
+        // The sticker's shadow. X window managers draw none around a frameless
+        // window, and a soft one would need room outside the sticker's frame:
+        // the sticker draws a one-pixel edge of its own, black at the shadow's
+        // opacity, so that it stands apart from a like-coloured one below it.
+        painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, PinnedImageAppearance::baseShadowOpacity), 1));
+        painter.drawPath(roundedOutline(bounds.adjusted(0.5, 0.5, -0.5, -0.5)));
     }
     if (m_session && m_session->isSelectingImageText()) {
         painter.fillPath(outline, accent(*this, 0.08));

@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentSession.h"
 #include "NebrikShared/Capture/PinnedContent/ContentHost/PinnedContentWindow.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerAppearance.h"
+#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerHints.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedTextMetrics.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedTextResizeHitTesting.h"
@@ -66,7 +67,8 @@ PinnedTextView::PinnedTextView(PinnedContentSession& session, Platform::Schedule
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
-    setToolTip(L("sticker.hint.text1") + L("sticker.hint.text2") + L("sticker.hint.textEdit"));
+    setToolTip(
+        PinnedStickerHints::lines({L("sticker.hint.text1"), L("sticker.hint.text2"), L("sticker.hint.textEdit")}));
 
     m_text = new PinnedTextContentTextView(this);
     m_text->setReadOnly(true);

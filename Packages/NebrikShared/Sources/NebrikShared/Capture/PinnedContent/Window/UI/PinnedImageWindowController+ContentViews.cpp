@@ -124,12 +124,10 @@ QWidget* PinnedImageWindowController::contentView(const PinnedContentPayload& pa
             if (const auto* sharper = m_payload.get<PinnedImagePayload>())
                 view->showSharperImage(sharper->image);
         });
-        // Turning the shadow off takes the image's own shadow too; turning it
-        // back on restores only the window's, until the view is built anew.
-        connect(this, &PinnedImageWindowController::showsShadowChanged, view, [view](bool shows) {
-            if (!shows)
-                view->setShadowVisible(false);
-        });
+        // The window manager draws no window shadow: the view's own edge is the
+        // sticker's shadow, and follows it both ways.
+        connect(this, &PinnedImageWindowController::showsShadowChanged, view,
+                [view](bool shows) { view->setShadowVisible(shows); });
         if (image.videoPath) {
             auto* video = new PinnedVideoView(view, *image.videoPath, sessionController(), *m_scheduler);
             m_videoPlayback = &video->playback();

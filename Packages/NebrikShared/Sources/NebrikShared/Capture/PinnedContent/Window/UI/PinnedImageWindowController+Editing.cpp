@@ -28,6 +28,8 @@ bool PinnedImageWindowController::beginEditing(quint32 userTime)
 {
     if (m_editSession || m_session->isAnimatingTransform() || !m_payload.allowsAnnotationEditing())
         return false;
+    if (handedToPicture(PinnedImageContextMenu::Action::editAnnotation))
+        return false;
     auto* panel = dynamic_cast<PinnedImagePanel*>(m_window.get());
     const auto* image = m_payload.get<PinnedImagePayload>();
     if (!panel || !image || image->image.isNull() || !m_defaults || !m_scheduler || !m_screens || !m_pasteboard)
@@ -90,6 +92,8 @@ void PinnedImageWindowController::translatePinnedImage()
     TranslationDiagnostics::write(QStringLiteral("note  sticker translate tapped (editing=%1)")
                                       .arg(m_editSession ? QStringLiteral("true") : QStringLiteral("false")));
     if (!m_payload.allowsAnnotationEditing())
+        return;
+    if (!m_editSession && handedToPicture(PinnedImageContextMenu::Action::translate))
         return;
     if (!m_editSession)
         beginEditing();
