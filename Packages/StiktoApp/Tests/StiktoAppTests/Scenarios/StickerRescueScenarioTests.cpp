@@ -341,8 +341,8 @@ TEST_F(StickerRescueScenario, EscapeOnAStickersMenuClosesTheMenuAndNotTheSticker
 TEST_F(StickerRescueScenario, EditOnACardEditsItsPictureNotTheCard)
 {
     const QColor green(47, 157, 74);
-    const QByteArray sound = png(green, {160, 100});
-    const QByteArray sick = png(QColor(200, 40, 40), {160, 100}) + "NEBRIK-CRASH-ON-DECODE";
+    const QByteArray sound = TestSupport::filledPng({160, 100}, green);
+    const QByteArray sick = TestSupport::filledPng({160, 100}, QColor(200, 40, 40)) + "NEBRIK-CRASH-ON-DECODE";
     ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(sound), sound));
     ASSERT_TRUE(write(QStringLiteral("assets/") + assetName(sick), sick));
     ASSERT_TRUE(write(QStringLiteral("board.json"), QStringLiteral(R"({"version": 1, "stickers": [
