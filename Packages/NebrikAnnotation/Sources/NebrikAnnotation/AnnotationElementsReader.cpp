@@ -45,6 +45,12 @@ qsizetype pathPoints(const AnnotationElement& element)
     return points;
 }
 
+qsizetype allPoints(const AnnotationElement& element)
+{
+    const auto* path = element.geometry.asPath();
+    return (path ? path->points.size() : 0) + (element.style.midPoints ? element.style.midPoints->size() : 0);
+}
+
 // The part of an effect's region inside the image, in pixels.
 double coveredArea(const AnnotationElement& element, QSizeF imageSize)
 {
@@ -69,6 +75,7 @@ double coveredArea(const AnnotationElement& element, QSizeF imageSize)
 struct Totals {
     qsizetype elements = 0;
     qsizetype watermarks = 0;
+    qsizetype points = 0;
     qsizetype text = 0;
     qsizetype effects = 0;
     double effectArea = 0;
@@ -96,6 +103,9 @@ std::optional<QString> add(Totals& totals, const QList<AnnotationElement>& eleme
         const qsizetype index = firstIndex + i;
         if (pathPoints(element) > maximumPathPoints)
             return QStringLiteral("element %1 has more than %2 points").arg(index).arg(maximumPathPoints);
+        totals.points += allPoints(element);
+        if (totals.points > maximumDocumentPoints)
+            return QStringLiteral("the elements have more than %1 points together").arg(maximumDocumentPoints);
         const qsizetype text = textLength(element);
         if (text > maximumElementText)
             return QStringLiteral("element %1 holds a text of %2 characters; at most %3 are read")
@@ -153,6 +163,7 @@ std::optional<QString> refusal(const QList<AnnotationElement>& document, const Q
     for (const AnnotationElement& element : document) {
         totals.text += textLength(element);
         totals.watermarks += element.kind.is(Case::watermark) ? 1 : 0;
+        totals.points += allPoints(element);
         if (!imageSize.isEmpty())
             totals.area += drawnArea(element, imageSize);
         if (element.kind.isRegionEffect()) {

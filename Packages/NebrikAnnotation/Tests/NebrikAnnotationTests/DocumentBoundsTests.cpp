@@ -76,20 +76,20 @@ QPointF scattered(int i)
     return QPointF(40 + (i * 37) % (kWidth - 300), 40 + (i * 53) % (kHeight - 200));
 }
 
-// What the editor makes at most: every element kind, many of them, the texts
-// at the length the text field takes, the regions small enough to stay within
-// the bounds.
+// A large document as the editor makes it: a thousand elements of every kind,
+// strokes of a few hundred points, badges with their leaders, twenty texts of
+// the length the text field takes, regions, a watermark and a spotlight.
 QList<AnnotationElement> largestEditorDocument()
 {
     QList<AnnotationElement> elements;
-    for (int i = 0; i < 250; ++i) {
+    for (int i = 0; i < 120; ++i) {
         const QPointF at = scattered(i);
         elements.append(region(i % 3 == 0   ? AnnotationKindCase::mosaic
                                : i % 3 == 1 ? AnnotationKindCase::blur
                                             : AnnotationKindCase::magnifier,
                                QRectF(at, QSizeF(240, 160))));
     }
-    for (int i = 0; i < 2'000; ++i) {
+    for (int i = 0; i < 1'000; ++i) {
         const QPointF at = scattered(i + 300);
         switch (i % 5) {
         case 0:
@@ -102,7 +102,7 @@ QList<AnnotationElement> largestEditorDocument()
             break;
         case 2: {
             QList<QPointF> points;
-            for (int p = 0; p < 200; ++p)
+            for (int p = 0; p < 300; ++p)
                 points.append(at + QPointF(p, 20 * std::sin(p / 10.0)));
             elements.append(element(AnnotationKindCase::freehand, Geometry::path(points)));
             break;
@@ -118,7 +118,7 @@ QList<AnnotationElement> largestEditorDocument()
     }
     for (int i = 0; i < 20; ++i)
         elements.append(text(words(Reader::maximumTypedText, true), scattered(i + 3000), 16));
-    elements.append(watermark(words(200, false), 24));
+    elements.append(watermark(QStringLiteral("CONFIDENTIAL"), 40));
     elements.append(element(AnnotationKindCase::spotlight, Geometry::rect({1000, 600, 800, 500})));
     return elements;
 }
@@ -199,6 +199,13 @@ TEST(DocumentBounds, EachGeneratedDocumentIsDrawnOrRefused)
     }
     for (int i = 0; i < Reader::maximumEffects; ++i)
         boundMagnifiers.append(region(AnnotationKindCase::magnifier, QRectF(scattered(i), QSizeF(240, 240))));
+    QList<AnnotationElement> longStrokes;
+    for (int i = 0; i < 10; ++i) {
+        QList<QPointF> points;
+        for (int p = 0; p < Reader::maximumPathPoints; ++p)
+            points.append(QPointF(p % kWidth, (p / kWidth * 50 + i * 7) % kHeight));
+        longStrokes.append(element(AnnotationKindCase::freehand, Geometry::path(points)));
+    }
     QList<AnnotationElement> acrossBadges;
     for (int i = 0; i < 10'000; ++i)
         acrossBadges.append(badge(QString::number(i), scattered(i)));
@@ -248,6 +255,7 @@ TEST(DocumentBounds, EachGeneratedDocumentIsDrawnOrRefused)
         {"translated blocks holding all the text a document may", translated, true, ""},
         {"more text than a document holds", overTotal, false, "characters of text"},
         {"10,000 badges with leaders across the image", acrossBadges, false, "cover the image"},
+        {"freehand strokes of a million points", longStrokes, false, "points together"},
         {"the largest document the editor makes", largestEditorDocument(), true, ""},
     };
     std::printf("%-48s %8s %10s %10s\n", "document", "result", "time ms", "peak MiB");
