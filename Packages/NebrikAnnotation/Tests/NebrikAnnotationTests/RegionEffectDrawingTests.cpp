@@ -1,7 +1,7 @@
 // Mosaic, blur, magnifier and spotlight regions: rotated and brush regions, the
 // lens's zoom and pan, the spotlight's shadow, and redaction: no pixel of a
-// striped secret survives a mosaic or blur, a lens over one or panned onto one,
-// or a filter that fails.
+// striped secret survives a mosaic or blur (translucent or transparent ones
+// too), a lens over one or panned onto one, or a filter that fails.
 #include "NebrikAnnotation/AnnotationRenderer.h"
 
 #include "NebrikAnnotation/MosaicEngine.h"
