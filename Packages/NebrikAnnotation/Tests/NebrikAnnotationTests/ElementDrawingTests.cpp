@@ -451,8 +451,9 @@ TEST(ElementDrawing, ContrastSwitchesOnlyAboveLuminance06)
     for (const Case c : {Case{0.59, false}, Case{0.6, false}, Case{0.6000001, true}, Case{0.61, true}}) {
         SCOPED_TRACE(c.grey);
         const RGBAColor color{c.grey, c.grey, c.grey, 1};
-        if (c.grey == 0.6)
+        if (c.grey == 0.6) {
             ASSERT_EQ(0.299 * color.red + 0.587 * color.green + 0.114 * color.blue, 0.6);
+        }
         EXPECT_EQ(ElementDrawing::outlineColor(color),
                   c.dark ? QColor::fromRgbF(0, 0, 0, 0.85f) : QColor::fromRgbF(1, 1, 1, 0.9f));
         const QImage badge = rendered(
