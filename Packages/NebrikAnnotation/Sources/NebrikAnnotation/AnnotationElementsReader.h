@@ -28,7 +28,7 @@ inline constexpr qint64 maximumBytes = qint64(256) << 20;
 inline constexpr qsizetype maximumElements = 10'000;
 inline constexpr qsizetype maximumPathPoints = 100'000;
 // The points of all paths and bend lists of a document together.
-inline constexpr qsizetype maximumDocumentPoints = 100'000;
+inline constexpr qsizetype maximumDocumentPoints = 50'000;
 // The longest text the editor's in-place field takes.
 inline constexpr qsizetype maximumTypedText = 4'000;
 // The longest text of one element: ten fields' worth.

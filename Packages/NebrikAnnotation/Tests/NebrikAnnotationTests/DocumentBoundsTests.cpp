@@ -77,7 +77,7 @@ QPointF scattered(int i)
 }
 
 // A large document as the editor makes it: a thousand elements of every kind,
-// strokes of a few hundred points, badges with their leaders, twenty texts of
+// strokes of two hundred points, badges with their leaders, twenty texts of
 // the length the text field takes, regions, a watermark and a spotlight.
 QList<AnnotationElement> largestEditorDocument()
 {
@@ -102,8 +102,9 @@ QList<AnnotationElement> largestEditorDocument()
             break;
         case 2: {
             QList<QPointF> points;
-            for (int p = 0; p < 300; ++p)
-                points.append(at + QPointF(p, 20 * std::sin(p / 10.0)));
+            // A pointer's track: a point every few pixels.
+            for (int p = 0; p < 200; ++p)
+                points.append(at + QPointF(4 * p, 20 * std::sin(p / 3.0)));
             elements.append(element(AnnotationKindCase::freehand, Geometry::path(points)));
             break;
         }
