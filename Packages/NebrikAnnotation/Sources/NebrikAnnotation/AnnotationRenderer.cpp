@@ -228,12 +228,20 @@ void drawElementsAlongside(const AnnotationDocument& document, QPainter& painter
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     const QRectF visible = ElementDrawing::Detail::visibleImageRect(painter, canvas, 2);
-    // Elements wholly outside the clip are skipped (their shadow included).
+    // Elements wholly outside the clip are skipped (their shadow included), and
+    // so is a watermark that would take the drawing past its tiles.
     QList<const AnnotationElement*> shown;
+    qint64 tilesLeft = ElementDrawing::maximumWatermarkTiles;
     for (const AnnotationElement& element : document.elements) {
         if (element.kind.is(Case::spotlight)) {
             shown.append(&element);
             continue;
+        }
+        if (element.kind.is(Case::watermark)) {
+            const qint64 tiles = tilesLeft > 0 ? ElementDrawing::watermarkTileCount(element, canvas, visible) : 1;
+            if (tiles > tilesLeft)
+                continue;
+            tilesLeft -= tiles;
         }
         QRectF bounds = ElementDrawing::paintBounds(element, canvas);
         if (element.style.shadow) {
@@ -254,7 +262,7 @@ void drawElementsAlongside(const AnnotationDocument& document, QPainter& painter
         // The mosaic and blur regions are filtered side by side too.
         QList<MosaicEngine::FillRequest> requests;
         for (const AnnotationElement* element : shown)
-            if (ElementDrawing::Detail::opacity(element->style.opacity) > 0)
+            if (ElementDrawing::Detail::drawnOpacity(*element) > 0)
                 if (auto request = ElementDrawing::Detail::filterRequest(painter, *element, engine))
                     requests.append(*request);
         engine.prefill(requests);
@@ -300,7 +308,6 @@ QImage AnnotationRenderer::redactedBase(const AnnotationDocument& document, Mosa
         if (!element.kind.is(Case::mosaic) && !element.kind.is(Case::blur))
             continue;
         painter.save();
-        painter.setOpacity(ElementDrawing::Detail::opacity(element.style.opacity));
         ElementDrawing::Detail::applyFilter(painter, element, engine);
         painter.restore();
     }

@@ -1,10 +1,13 @@
 #include "NebrikAnnotation/AnnotationText.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QRawFont>
 #include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
+#include <limits>
 
 namespace NebrikAnnotation {
 
@@ -75,18 +78,82 @@ QFont AnnotationText::referenceFont(Face face)
     return makeFont(face);
 }
 
-double AnnotationText::lineWidth(QStringView line, double fontSize, Face face)
+qsizetype AnnotationText::pieceEnd(QStringView line, qsizetype start)
 {
-    if (!isUsableSize(fontSize) || line.isEmpty())
-        return 0;
-    QTextLayout layout(line.toString(), referenceFont(face));
+    qsizetype end = std::min(start + pieceLength, line.size());
+    if (end >= line.size())
+        return line.size();
+    // After a space, where shaping has nothing to join across.
+    for (qsizetype i = end - 1; i > end - 128 && i > start; --i)
+        if (line[i] == u' ')
+            return i + 1;
+    // Else between two characters: never inside a surrogate pair, before a
+    // combining mark or around a joiner.
+    const auto joins = [&](qsizetype at) {
+        const QChar c = line[at];
+        const QChar::Category category = c.category();
+        return c.isLowSurrogate() || category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+               category == QChar::Mark_Enclosing || c == QChar(0x200D) || line[at - 1] == QChar(0x200D) ||
+               (c.unicode() >= 0xFE00 && c.unicode() <= 0xFE0F);
+    };
+    qsizetype cut = end;
+    while (cut > start + 1 && joins(cut))
+        --cut;
+    return cut > start + 1 ? cut : end;
+}
+
+namespace {
+
+double shapedWidth(QStringView line, Face face)
+{
+    QTextLayout layout(line.toString(), AnnotationText::referenceFont(face));
     layout.setTextOption(singleLineOption());
     layout.beginLayout();
     QTextLine textLine = layout.createLine();
     layout.endLayout();
-    if (!textLine.isValid())
+    return textLine.isValid() ? textLine.horizontalAdvance() : 0;
+}
+
+// Reference widths of long lines.
+struct WidthCache {
+    QMutex lock;
+    QHash<std::pair<int, QString>, double> widths;
+};
+
+WidthCache& widthCache()
+{
+    static WidthCache cache;
+    return cache;
+}
+
+}  // namespace
+
+double AnnotationText::lineWidth(QStringView line, double fontSize, Face face)
+{
+    if (!isUsableSize(fontSize) || line.isEmpty())
         return 0;
-    return textLine.horizontalAdvance() * fontSize / referencePixelSize;
+    if (line.size() <= longLine)
+        return shapedWidth(line, face) * fontSize / referencePixelSize;
+    const std::pair<int, QString> key(int(face), line.toString());
+    WidthCache& cache = widthCache();
+    {
+        QMutexLocker locked(&cache.lock);
+        if (const auto it = cache.widths.constFind(key); it != cache.widths.constEnd())
+            return *it * fontSize / referencePixelSize;
+    }
+    double width = 0;
+    for (qsizetype start = 0; start < line.size();) {
+        const qsizetype end = pieceEnd(line, start);
+        width += shapedWidth(line.sliced(start, end - start), face);
+        start = end;
+    }
+    {
+        QMutexLocker locked(&cache.lock);
+        if (cache.widths.size() >= 64)
+            cache.widths.clear();
+        cache.widths.insert(key, width);
+    }
+    return width * fontSize / referencePixelSize;
 }
 
 QList<AnnotationText::Line> AnnotationText::breakLines(QStringView text, double fontSize, double frameWidth, Face face)
@@ -126,8 +193,40 @@ QList<AnnotationText::Line> AnnotationText::breakLines(QStringView text, double 
     return lines;
 }
 
+QList<QGlyphRun> AnnotationText::glyphRunsWithin(QStringView line, double fontSize, double fromX, double toX, Face face)
+{
+    if (line.size() <= longLine)
+        return glyphRuns(line, fontSize, face);
+    QList<QGlyphRun> runs;
+    if (!isUsableSize(fontSize) || !(fromX <= toX))
+        return runs;
+    const double scale = fontSize / referencePixelSize;
+    double x = 0;
+    for (qsizetype start = 0; start < line.size() && x <= toX;) {
+        const qsizetype end = pieceEnd(line, start);
+        const QStringView piece = line.sliced(start, end - start);
+        const double width = shapedWidth(piece, face) * scale;
+        if (x + width >= fromX) {
+            for (QGlyphRun run : glyphRuns(piece, fontSize, face)) {
+                QList<QPointF> positions = run.positions();
+                for (QPointF& position : positions)
+                    position.rx() += x;
+                run.setPositions(positions);
+                run.setBoundingRect(run.boundingRect().translated(x, 0));
+                runs.append(run);
+            }
+        }
+        x += width;
+        start = end;
+    }
+    return runs;
+}
+
 QList<QGlyphRun> AnnotationText::glyphRuns(QStringView line, double fontSize, Face face)
 {
+    if (line.size() > longLine)
+        return glyphRunsWithin(line, fontSize, -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::infinity(), face);
     QList<QGlyphRun> runs;
     if (!isUsableSize(fontSize) || line.isEmpty())
         return runs;

@@ -47,7 +47,16 @@ struct AnnotationText {
     // ascent + descent + leading.
     static double lineHeight(double fontSize);
 
-    // The typographic width of one line (trailing spaces included).
+    // A line longer than this many UTF-16 units is shaped in pieces of about
+    // `pieceLength`, each ended after a space near its end (else between two
+    // characters), so that drawing shapes only the pieces that can be seen.
+    // Shorter lines are shaped whole.
+    static constexpr qsizetype longLine = 4096;
+    static constexpr qsizetype pieceLength = 1024;
+
+    // The typographic width of one line (trailing spaces included). The widths
+    // of long lines are kept in a small process-wide cache: every measure of an
+    // element's box asks again.
     static double lineWidth(QStringView line, double fontSize, Face face = Face::regular);
 
     // Lines broken for a frame width, by words (a word longer than the frame is
@@ -63,6 +72,13 @@ struct AnnotationText {
     // The glyphs of one line at the size, positioned with the baseline origin at
     // (0, 0), x to the right and y down. Nothing for an unusable size.
     static QList<QGlyphRun> glyphRuns(QStringView line, double fontSize, Face face = Face::regular);
+    // The same, but of a long line only the pieces that reach into
+    // [fromX, toX] (the line's own x, origin at its start), and none after
+    // toX: the work is proportional to what is shown, not to the line.
+    static QList<QGlyphRun> glyphRunsWithin(QStringView line, double fontSize, double fromX, double toX,
+                                            Face face = Face::regular);
+    // Where the piece of a long line that begins at `start` ends.
+    static qsizetype pieceEnd(QStringView line, qsizetype start);
 
     // The reference font of a face (for the family actually resolved, and for an
     // editor field that needs a QFont of the face).

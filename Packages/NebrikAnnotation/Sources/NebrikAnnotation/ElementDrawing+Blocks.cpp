@@ -14,6 +14,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -28,7 +29,9 @@ struct Tile {
     QSizeF size;
 };
 
-Tile layoutTile(const QString& text, double fontSize)
+// The tile's lines; of a long line only the pieces within [fromX, toX] of the
+// tile's own x (its centre at 0).
+Tile layoutTile(const QString& text, double fontSize, double fromX, double toX)
 {
     Tile tile;
     QStringList lines = text.split(u'\n');
@@ -41,23 +44,64 @@ Tile layoutTile(const QString& text, double fontSize)
         const double lineWidth = AnnotationText::lineWidth(line, fontSize);
         widest = std::max(widest, lineWidth);
         tile.origins.append(QPointF(-0.5 * lineWidth, -0.5 * lineHeight * n + ascent + lineHeight * double(i)));
-        tile.runs.append(AnnotationText::glyphRuns(line, fontSize));
+        tile.runs.append(
+            AnnotationText::glyphRunsWithin(line, fontSize, fromX + 0.5 * lineWidth, toX + 0.5 * lineWidth));
     }
     tile.size = QSizeF(widest, lineHeight * n);
     return tile;
 }
 
-void paintTile(QPainter& painter, const Tile& tile, double outline, const QColor& outlineColor, const QColor& color)
+// The tile, or of it only the glyphs that reach into [fromX, toX] of its own x
+// (a glyph is taken as a square of the font size). Returns the glyphs drawn.
+qsizetype paintTile(QPainter& painter, const Tile& tile, double fontSize, double outline, const QColor& outlineColor,
+                    const QColor& color, double fromX = -std::numeric_limits<double>::infinity(),
+                    double toX = std::numeric_limits<double>::infinity())
 {
+    QList<QList<QGlyphRun>> shown;
+    qsizetype glyphs = 0;
+    const bool whole = std::isinf(fromX) && std::isinf(toX);
+    for (qsizetype i = 0; i < tile.runs.size(); ++i) {
+        QList<QGlyphRun>& line = shown.emplace_back();
+        const double origin = tile.origins[i].x();
+        for (const QGlyphRun& run : tile.runs[i]) {
+            const QRectF bounds = run.boundingRect().translated(tile.origins[i]);
+            if (bounds.right() < fromX || bounds.left() > toX)
+                continue;
+            if (whole) {
+                line.append(run);
+                glyphs += run.glyphIndexes().size();
+                continue;
+            }
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            QList<quint32> keptIndexes;
+            QList<QPointF> keptPositions;
+            for (qsizetype g = 0; g < indexes.size(); ++g) {
+                const double x = origin + positions[g].x();
+                if (x + fontSize >= fromX && x <= toX) {
+                    keptIndexes.append(indexes[g]);
+                    keptPositions.append(positions[g]);
+                }
+            }
+            if (keptIndexes.isEmpty())
+                continue;
+            QGlyphRun part = run;
+            part.setGlyphIndexes(keptIndexes);
+            part.setPositions(keptPositions);
+            glyphs += keptIndexes.size();
+            line.append(part);
+        }
+    }
     if (outline >= 0) {
-        for (qsizetype i = 0; i < tile.runs.size(); ++i)
-            GlyphOutlines::stroke(painter, tile.runs[i], tile.origins[i], outline, outlineColor,
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            GlyphOutlines::stroke(painter, shown[i], tile.origins[i], outline, outlineColor,
                                   GlyphOutlines::Mode::paths);
     }
     painter.setPen(color);
-    for (qsizetype i = 0; i < tile.runs.size(); ++i)
-        for (const QGlyphRun& run : tile.runs[i])
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        for (const QGlyphRun& run : shown[i])
             painter.drawGlyphRun(tile.origins[i], run);
+    return glyphs;
 }
 
 }  // namespace
@@ -76,7 +120,24 @@ void drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF c
                                        canvas, clip, [&](QPointF center) { centers.append(center); });
     if (centers.isEmpty())
         return;
-    const Tile tile = layoutTile(*text, style.fontSize);
+    // The tile's own x that the clip can show: per centre, and over all of them.
+    const QTransform unturn = QTransform().rotate(-angle);
+    const auto shownX = [&](QPointF center) {
+        double from = std::numeric_limits<double>::infinity(), to = -from;
+        for (const QPointF corner : {clip.topLeft(), clip.topRight(), clip.bottomLeft(), clip.bottomRight()}) {
+            const double x = unturn.map(corner - center).x();
+            from = std::min(from, x);
+            to = std::max(to, x);
+        }
+        return std::pair(from - style.fontSize, to + style.fontSize);
+    };
+    double fromX = std::numeric_limits<double>::infinity(), toX = -fromX;
+    for (const QPointF& center : centers) {
+        const auto [from, to] = shownX(center);
+        fromX = std::min(fromX, from);
+        toX = std::max(toX, to);
+    }
+    const Tile tile = layoutTile(*text, style.fontSize, fromX, toX);
     const double outline =
         style.textOutline ? width(style.outlineWidth.value_or(std::max(style.fontSize / 12, 1.5))) : -1;
     const QColor outlineColorValue = outlineColor(style.strokeColor);
@@ -132,7 +193,7 @@ void drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF c
             inner.translate(-area.left() + double(phaseX) / phases, -area.top() + double(phaseY) / phases);
             inner.scale(scale, scale);
             inner.rotate(angle);
-            paintTile(inner, tile, outline, outlineColorValue, color);
+            paintTile(inner, tile, style.fontSize, outline, outlineColorValue, color);
             return sprite;
         };
         painter.save();
@@ -153,14 +214,43 @@ void drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF c
         if (complete)
             return;
     }
+    // Each tile drawn directly shows only its glyphs that reach into the clip,
+    // and one watermark draws at most `maximumWatermarkGlyphs` of them: a long
+    // text at a small font would cover the image with glyphs.
+    qsizetype glyphsLeft = maximumWatermarkGlyphs;
     for (const QPointF& center : centers) {
+        if (glyphsLeft <= 0)
+            break;
+        const auto [from, to] = shownX(center);
         painter.save();
         painter.translate(center);
         painter.rotate(angle);
-        paintTile(painter, tile, outline, outlineColorValue, color);
+        glyphsLeft -= paintTile(painter, tile, style.fontSize, outline, outlineColorValue, color, from, to);
         painter.restore();
     }
 }
+
+}  // namespace NebrikAnnotation::ElementDrawing::Detail
+
+namespace NebrikAnnotation::ElementDrawing {
+
+qint64 watermarkTileCount(const AnnotationElement& element, QSizeF canvas, const QRectF& clip)
+{
+    const QString* text = element.kind.string();
+    const AnnotationStyle& style = element.style;
+    if (!element.kind.is(AnnotationKindCase::watermark) || !text || text->isEmpty() ||
+        !AnnotationText::isUsableSize(style.fontSize))
+        return 0;
+    qint64 count = 0;
+    WatermarkLayout::forEachTileCenter(*text, style.fontSize, style.watermarkAngle, style.watermarkSpacing,
+                                       style.watermarkOffset, canvas, clip & QRectF(QPointF(0, 0), canvas),
+                                       [&](QPointF) { ++count; });
+    return count;
+}
+
+}  // namespace NebrikAnnotation::ElementDrawing
+
+namespace NebrikAnnotation::ElementDrawing::Detail {
 
 void drawPicture(QPainter& painter, const AnnotationElement& element)
 {

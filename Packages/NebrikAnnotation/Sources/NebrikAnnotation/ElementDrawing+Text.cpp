@@ -113,7 +113,9 @@ void drawText(QPainter& painter, const AnnotationElement& element, bool hideGlyp
             if (parts[i].isEmpty())
                 continue;
             const QPointF baseline(origin.x(), origin.y() + ascent + pitch * double(i));
-            lines.append({baseline, AnnotationText::glyphRuns(parts[i], size)});
+            // Of a long line only the pieces across the visible width.
+            lines.append({baseline, AnnotationText::glyphRunsWithin(parts[i], size, visible.left() - origin.x(),
+                                                                    visible.right() - origin.x())});
         }
     }
     // Every outline first, then every fill: no line's outline lies over
@@ -180,7 +182,9 @@ void drawStepBadge(QPainter& painter, const AnnotationElement& element, bool hid
     if (hideNumber || !label || label->isEmpty())
         return;
     const double size = StepBadgeLabel::fittedFontSize(*label, radius);
-    if (!AnnotationText::isUsableSize(size))
+    // A label shrunk below a device pixel shows nothing but costs a glyph per
+    // character: it is not drawn.
+    if (!AnnotationText::isUsableSize(size) || size * std::sqrt(std::abs(painter.transform().determinant())) < 1)
         return;
     const double ascent = AnnotationText::ascent(size);
     const double lineHeight = AnnotationText::lineHeight(size);
@@ -190,13 +194,18 @@ void drawStepBadge(QPainter& painter, const AnnotationElement& element, bool hid
     const double first = center.y() - 0.5 * lineHeight * double(lines.size()) + ascent;
     painter.save();
     applyBodyRotation(painter, element);
+    const QRectF visible = visibleLogicalRect(painter).adjusted(-2, -2, 2, 2);
     painter.setPen(light ? Qt::black : Qt::white);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].isEmpty())
             continue;
         const double lineWidth = AnnotationText::lineWidth(lines[i], size, AnnotationText::Face::bold);
         const QPointF origin(center.x() - 0.5 * lineWidth, first + lineHeight * double(i));
-        for (const QGlyphRun& run : AnnotationText::glyphRuns(lines[i], size, AnnotationText::Face::bold))
+        if (origin.y() + AnnotationText::descent(size) < visible.top() || origin.y() - ascent > visible.bottom())
+            continue;
+        for (const QGlyphRun& run :
+             AnnotationText::glyphRunsWithin(lines[i], size, visible.left() - origin.x(), visible.right() - origin.x(),
+                                             AnnotationText::Face::bold))
             painter.drawGlyphRun(origin, run);
     }
     painter.restore();

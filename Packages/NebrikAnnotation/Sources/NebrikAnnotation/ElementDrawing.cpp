@@ -227,7 +227,7 @@ SpriteUse spriteUse(const AnnotationElement& element)
         return {};
     if (const TranslatedBlock* block = element.kind.block(); block && block->isHidden)
         return {};
-    const double alpha = opacity(element.style.opacity);
+    const double alpha = drawnOpacity(element);
     if (alpha <= 0)
         return {};
     const bool region = isRegionKind(element.kind);
@@ -339,7 +339,7 @@ void draw(const AnnotationElement& element, QPainter& painter, const Context& co
         return;
     if (const TranslatedBlock* block = element.kind.block(); block && block->isHidden)
         return;
-    const double alpha = opacity(element.style.opacity);
+    const double alpha = drawnOpacity(element);
     if (alpha <= 0)
         return;
     painter.save();
@@ -393,6 +393,10 @@ void prepareSprites(const QList<const AnnotationElement*>& elements, const QPain
         std::optional<Sprite> sprite;
     };
     std::vector<Job> jobs;
+    // Made side by side, the layers are all held at once: only as many as the
+    // kept sprites' budget holds; the others are made one by one where drawn.
+    const QRectF canvasDevice = transform.mapRect(QRectF(QPointF(0, 0), context.canvasSize));
+    double batchBytes = 0;
     for (const AnnotationElement* element : elements) {
         const SpriteUse use = spriteUse(*element);
         if (!use.sprited)
@@ -402,6 +406,13 @@ void prepareSprites(const QList<const AnnotationElement*>& elements, const QPain
                                 element->kind.is(Case::watermark) && context.hideWatermarkCenterTile);
         if (kept && kept->find(key))
             continue;
+        if (kept) {
+            const QRectF layer = transform.mapRect(paintBounds(*element, context.canvasSize)) & canvasDevice;
+            const double bytes = 4 * layer.width() * layer.height() * (use.shadowed ? 3 : 1);
+            if (!(batchBytes + bytes <= double(kept->budget())))
+                continue;
+            batchBytes += bytes;
+        }
         jobs.push_back({element, std::move(key), hideContent, use.shadowed, std::nullopt});
     }
     // One sprite alone is made where it is drawn.
@@ -444,8 +455,9 @@ void drawImageInBands(QPainter& painter, QPoint at, const QImage& image, QRect s
 
 void setDash(QPen& pen, double dash, double gap)
 {
-    // QPen measures dashes in pen widths.
-    const double unit = std::max(pen.widthF(), 1.0);
+    // QPen measures dashes in pen widths, thin pens too; a cosmetic pen (width
+    // 0) in pixels.
+    const double unit = pen.widthF() > 0 ? pen.widthF() : 1.0;
     pen.setDashPattern({std::max(dash, 0.01) / unit, std::max(gap, 0.01) / unit});
     pen.setDashOffset(0);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // How each kind of element is drawn, for the renderer. Image pixels, origin
 // top left, y down, through the painter's transform. The rules shared by all
-// kinds live here: opacity (clamped to 0...1 when drawn), one drop shadow per
+// kinds live here: opacity (clamped to 0...1 when drawn; a mosaic or blur is
+// always drawn opaque, its stored opacity kept), one drop shadow per
 // element, rotation about the element's centre, and group compositing of
 // elements drawn in several overlapping pieces.
 //
@@ -66,6 +67,17 @@ struct Context {
     QList<AnnotationElement> redactions;
     bool hideWatermarkCenterTile = false;
 };
+
+// The watermark tiles one drawing shows at most, over all its watermarks: a
+// watermark that would go past them is left out whole (the renderer decides).
+// The editor's one watermark at a small font on a 4K image shows a few
+// thousand.
+inline constexpr qint64 maximumWatermarkTiles = 20'000;
+// The glyphs one watermark draws at most where its tiles are drawn one by one
+// (a tile too large to keep as one picture: a long text).
+inline constexpr qsizetype maximumWatermarkGlyphs = 8'000;
+// How many tiles of the watermark meet the clip.
+qint64 watermarkTileCount(const AnnotationElement& element, QSizeF canvas, const QRectF& clip);
 
 // One element that is not a spotlight; `hideContent` leaves out its glyphs.
 void draw(const AnnotationElement& element, QPainter& painter, const Context& context, bool hideContent = false);

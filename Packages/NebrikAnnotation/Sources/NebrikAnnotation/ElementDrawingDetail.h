@@ -30,6 +30,14 @@ inline double opacity(double value)
 {
     return std::isnan(value) ? 1.0 : std::clamp(value, 0.0, 1.0);
 }
+// The opacity an element is drawn with. A mosaic or blur is always drawn
+// opaque, whatever it stores: a translucent one would show what it hides.
+inline double drawnOpacity(const AnnotationElement& element)
+{
+    if (element.kind.is(AnnotationKindCase::mosaic) || element.kind.is(AnnotationKindCase::blur))
+        return 1.0;
+    return opacity(element.style.opacity);
+}
 
 // Every pixel transparent. A plain memset: QImage::fill hands large images to
 // worker threads, which costs more than it saves on element-sized layers.

@@ -61,6 +61,7 @@ public:
         void clear();
         int count() const { return int(m_images.size()); }
         qint64 byteCount() const { return m_bytes; }
+        qint64 budget() const { return m_budget; }
 
     private:
         qint64 m_budget;

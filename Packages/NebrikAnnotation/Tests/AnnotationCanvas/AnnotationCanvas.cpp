@@ -9,28 +9,21 @@
 // Without --render it shows the image in an annotation canvas (the window
 // mode, built with the canvas; see the README). With --glyph-button it shows
 // one adjustable glyph button of the toolbar and prints its callbacks.
+#include "NebrikAnnotation/AnnotationElementsReader.h"
 #include "NebrikAnnotation/AnnotationRenderer.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QSaveFile>
 #include <QStringList>
 #include <charconv>
 #include <cstdio>
-#include <exception>
 #include <string>
 
 using namespace NebrikAnnotation;
 
 namespace {
-
-constexpr qsizetype maximumElements = 10'000;
-constexpr qsizetype maximumPathPoints = 100'000;
-constexpr qint64 maximumJsonBytes = qint64(256) << 20;
 
 int fail(const QString& message, int status = 1)
 {
@@ -58,24 +51,6 @@ std::optional<QRectF> parseCrop(const QString& text)
             return std::nullopt;
     }
     return QRectF(values[0], values[1], values[2], values[3]);
-}
-
-// The largest point list anywhere inside a JSON value.
-qsizetype largestList(const QJsonValue& value)
-{
-    qsizetype largest = 0;
-    if (value.isArray()) {
-        const QJsonArray array = value.toArray();
-        largest = array.size();
-        for (const QJsonValue& item : array)
-            if (item.isArray() && item.toArray().size() > 2)
-                largest = std::max(largest, largestList(item));
-    } else if (value.isObject()) {
-        const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            largest = std::max(largest, largestList(it.value()));
-    }
-    return largest;
 }
 
 }  // namespace
@@ -117,33 +92,14 @@ int main(int argc, char** argv)
     QFile file(elementsPath);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot open %1: %2").arg(elementsPath, file.errorString()));
-    if (file.size() > maximumJsonBytes)
-        return fail(QStringLiteral("%1 is larger than 256 MiB").arg(elementsPath));
-    QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError)
-        return fail(QStringLiteral("%1 is not JSON: %2").arg(elementsPath, error.errorString()));
-    if (!json.isArray())
-        return fail(QStringLiteral("%1 does not hold an array of elements").arg(elementsPath));
-    const QJsonArray array = json.array();
-    if (array.size() > maximumElements)
-        return fail(QStringLiteral("%1 holds %2 elements; at most %3 are read")
+    if (file.size() > AnnotationElementsReader::maximumBytes)
+        return fail(QStringLiteral("%1 is larger than %2 MiB")
                         .arg(elementsPath)
-                        .arg(array.size())
-                        .arg(maximumElements));
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        const QJsonValue geometry = array[i].toObject().value(QStringLiteral("geometry"));
-        const QJsonValue midPoints =
-            array[i].toObject().value(QStringLiteral("style")).toObject().value(QStringLiteral("midPoints"));
-        if (largestList(geometry) > maximumPathPoints || largestList(midPoints) > maximumPathPoints)
-            return fail(QStringLiteral("element %1 has more than %2 points").arg(i).arg(maximumPathPoints));
-        try {
-            document.elements.append(AnnotationElement::fromJson(array[i]));
-        } catch (const std::exception& exception) {
-            return fail(
-                QStringLiteral("element %1 cannot be read: %2").arg(i).arg(QString::fromUtf8(exception.what())));
-        }
-    }
+                        .arg(AnnotationElementsReader::maximumBytes >> 20));
+    auto read = AnnotationElementsReader::read(file.readAll(), document.pixelSize());
+    if (const QString* refused = std::get_if<QString>(&read))
+        return fail(QStringLiteral("%1 is refused: %2").arg(elementsPath, *refused));
+    document.elements = std::move(std::get<QList<AnnotationElement>>(read));
 
     const std::optional<QByteArray> png = AnnotationRenderer::renderPNG(document);
     if (!png)

@@ -5,6 +5,7 @@
 
 #include <QFontInfo>
 #include <QRawFont>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -138,4 +139,42 @@ TEST(AnnotationText, FourThreadsMeasureWhatOneDoes)
         thread.join();
     for (const QList<double>& result : results)
         EXPECT_EQ(result, expected);
+}
+
+TEST(AnnotationText, ALongLineIsShapedOnlyWhereItIsShown)
+{
+    // 100,000 characters on one line at 20 pixels: about a million pixels
+    // wide. A window of 500 pixels shapes a piece or two, wherever it lies,
+    // and the glyphs it gives sit where the whole line's do.
+    QString line;
+    while (line.size() < 100'000)
+        line += QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ");
+    line.resize(100'000);
+    constexpr double size = 20;
+    const QList<QGlyphRun> whole = AnnotationText::glyphRuns(line, size);
+    QList<double> wholeX;
+    for (const QGlyphRun& run : whole)
+        for (const QPointF& position : run.positions())
+            wholeX.append(position.x());
+    ASSERT_GT(wholeX.size(), 90'000);
+    EXPECT_NEAR(AnnotationText::lineWidth(line, size), wholeX.last(), 30);
+
+    const double pieceWidth = AnnotationText::lineWidth(QStringView(line).first(AnnotationText::pieceLength), size);
+    for (const double from : {0.0, 4321.0, 600'000.0}) {
+        SCOPED_TRACE(from);
+        int glyphs = 0;
+        for (const QGlyphRun& run : AnnotationText::glyphRunsWithin(line, size, from, from + 500)) {
+            for (const QPointF& position : run.positions()) {
+                ++glyphs;
+                EXPECT_GT(position.x(), from - pieceWidth - 50);
+                EXPECT_LT(position.x(), from + 500 + pieceWidth + 50);
+                // The same place as in the whole line.
+                EXPECT_TRUE(std::binary_search(wholeX.begin(), wholeX.end(), position.x()));
+            }
+        }
+        EXPECT_GT(glyphs, 0);
+        EXPECT_LE(glyphs, 3 * AnnotationText::pieceLength);
+    }
+    // Past the line's end: nothing.
+    EXPECT_TRUE(AnnotationText::glyphRunsWithin(line, size, 2e6, 2e6 + 500).isEmpty());
 }

@@ -1,7 +1,7 @@
 // Mosaic, blur, magnifier and spotlight regions: rotated and brush regions, the
 // lens's zoom and pan, the spotlight's shadow, and redaction: no pixel of a
-// striped secret survives a mosaic or blur, a lens over one or panned onto one,
-// or a filter that fails.
+// striped secret survives a mosaic or blur (translucent or transparent ones
+// too), a lens over one or panned onto one, or a filter that fails.
 #include "NebrikAnnotation/AnnotationRenderer.h"
 
 #include "NebrikAnnotation/MosaicEngine.h"
@@ -139,6 +139,12 @@ TEST(RegionEffects, NoPixelOfTheSecretSurvives)
         region(AnnotationKindCase::magnifier, {50, 25, 40, 30}, [](AnnotationStyle& s) { s.magnifierZoom = 3; });
     const auto panned = region(AnnotationKindCase::magnifier, {130, 20, 40, 40},
                                [](AnnotationStyle& s) { s.magnifierOffset = QSizeF(-80, 0); });
+    // Translucent and transparent censoring stores its opacity but never shows through.
+    const auto faintMosaic = region(AnnotationKindCase::mosaic, secret, [](AnnotationStyle& s) { s.opacity = 0.4; });
+    const auto clearBlur = region(AnnotationKindCase::blur, secret, [](AnnotationStyle& s) {
+        s.blurRadius = 12;
+        s.opacity = 0;
+    });
     struct Case {
         const char* name;
         QList<AnnotationElement> elements;
@@ -152,14 +158,27 @@ TEST(RegionEffects, NoPixelOfTheSecretSurvives)
         {"lens panned, mosaic below", {mosaic, panned}, QRect(132, 22, 36, 36)},
         {"lens panned, mosaic above", {panned, mosaic}, QRect(132, 22, 36, 36)},
         {"lens panned onto a blur", {panned, blur}, QRect(132, 22, 36, 36)},
+        {"mosaic at opacity 0.4", {faintMosaic}, secret},
+        {"blur at opacity 0", {clearBlur}, secret},
+        {"lens over a mosaic at opacity 0.4", {faintMosaic, over}, QRect(52, 27, 36, 26)},
+        {"lens panned onto a blur at opacity 0", {panned, clearBlur}, QRect(132, 22, 36, 36)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage image = rendered(document(stripes(200, 100), c.elements));
-        EXPECT_FALSE(stripesShow(image, secret));
-        EXPECT_FALSE(stripesShow(image, c.lens));
-        // The rest of the image keeps its stripes.
-        EXPECT_TRUE(stripesShow(image, QRect(0, 80, 30, 10)));
+        const AnnotationDocument doc = document(stripes(200, 100), c.elements);
+        // Flattened, and drawn as the canvas draws it.
+        QImage drawn = doc.base.copy();
+        {
+            MosaicEngine engine(doc.base);
+            QPainter painter(&drawn);
+            AnnotationRenderer::draw(doc, painter, engine);
+        }
+        for (const QImage& image : {rendered(doc), drawn}) {
+            EXPECT_FALSE(stripesShow(image, secret));
+            EXPECT_FALSE(stripesShow(image, c.lens));
+            // The rest of the image keeps its stripes.
+            EXPECT_TRUE(stripesShow(image, QRect(0, 80, 30, 10)));
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 
+#include "NebrikAnnotation/AnnotationElementsReader.h"
 #include "NebrikAnnotation/AnnotationRenderer.h"
 
 #include "Platform/Defaults/UserDefaults.h"
@@ -24,23 +25,18 @@
 #include <QApplication>
 #include <QFile>
 #include <QImageReader>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QSaveFile>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cstdio>
-#include <exception>
+#include <variant>
 
 using namespace NebrikShared;
 using namespace NebrikAnnotation;
 
 namespace {
-
-constexpr qint64 maximumJsonBytes = qint64(64) << 20;
-constexpr qsizetype maximumElements = 10'000;
 
 int fail(const QString& message, int status = 1)
 {
@@ -154,17 +150,12 @@ int runAnnotationCanvasWindow(int argc, char** argv)
         return fail(QStringLiteral("cannot read the image %1: %2").arg(arguments[0], reader.errorString()));
     if (!elementsPath.isEmpty()) {
         QFile file(elementsPath);
-        if (!file.open(QIODevice::ReadOnly) || file.size() > maximumJsonBytes)
+        if (!file.open(QIODevice::ReadOnly) || file.size() > AnnotationElementsReader::maximumBytes)
             return fail(QStringLiteral("cannot read %1").arg(elementsPath));
-        const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
-        if (!json.isArray() || json.array().size() > maximumElements)
-            return fail(QStringLiteral("%1 does not hold an array of elements").arg(elementsPath));
-        try {
-            for (const QJsonValue& value : json.array())
-                document.elements.append(AnnotationElement::fromJson(value));
-        } catch (const std::exception& exception) {
-            return fail(QStringLiteral("%1: %2").arg(elementsPath, QString::fromUtf8(exception.what())));
-        }
+        auto read = AnnotationElementsReader::read(file.readAll(), document.pixelSize());
+        if (const QString* refused = std::get_if<QString>(&read))
+            return fail(QStringLiteral("%1 is refused: %2").arg(elementsPath, *refused));
+        document.elements = std::move(std::get<QList<AnnotationElement>>(read));
     }
 
     // The last element starts selected, so its handles can be tried at once.

@@ -5,6 +5,8 @@
 
 #include "NebrikShared/Capture/Annotation/AnnotationElementClipboard.h"
 
+#include "NebrikAnnotation/AnnotationElementsReader.h"
+
 #include <QSet>
 #include <algorithm>
 
@@ -98,7 +100,8 @@ void AnnotationEditorController::duplicateSelected()
     if (!m_selectedID)
         return;
     const std::optional<AnnotationElement> original = element(*m_selectedID);
-    if (!original)
+    if (!original ||
+        NebrikAnnotation::AnnotationElementsReader::refusal(m_document.elements, {*original}, m_document.pixelSize()))
         return;
     const AnnotationSnapshot before = m_document.snapshot();
     AnnotationElement copy =
@@ -140,6 +143,8 @@ bool AnnotationEditorController::cutSelected(qint64 pasteboardChangeCount)
 
 bool AnnotationEditorController::pasteElement()
 {
+    if (!AnnotationElementClipboard::fitsInto(m_document.elements, m_document.pixelSize()))
+        return false;
     const QList<AnnotationElement> pasted = AnnotationElementClipboard::take(
         QSizeF(AnnotationElementClipboard::pasteOffset, AnnotationElementClipboard::pasteOffset));
     if (pasted.isEmpty())

@@ -1,5 +1,6 @@
 #include "NebrikShared/Capture/Annotation/AnnotationElementClipboard.h"
 
+#include "NebrikAnnotation/AnnotationElementsReader.h"
 #include "NebrikAnnotation/ToolDraft.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
@@ -45,6 +46,11 @@ void copy(const QList<AnnotationElement>& elements, qint64 changeCount)
 void copy(const QList<AnnotationElement>& elements, const Platform::Pasteboard& pasteboard)
 {
     copy(elements, pasteboard.changeCount());
+}
+
+bool fitsInto(const QList<AnnotationElement>& document, QSizeF imageSize)
+{
+    return !NebrikAnnotation::AnnotationElementsReader::refusal(document, store().elements, imageSize);
 }
 
 QList<AnnotationElement> take(QSizeF offset)

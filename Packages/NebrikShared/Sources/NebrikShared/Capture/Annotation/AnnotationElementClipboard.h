@@ -33,6 +33,12 @@ std::optional<qint64> copiedAtChangeCount();
 void copy(const QList<NebrikAnnotation::AnnotationElement>& elements, qint64 changeCount);
 void copy(const QList<NebrikAnnotation::AnnotationElement>& elements, const Platform::Pasteboard& pasteboard);
 
+// Whether the held elements may join a document of these elements over an
+// image of that size: a paste keeps the bounds every reader of elements keeps
+// (AnnotationElementsReader), so a paste that would pass them is refused whole
+// and the document stays as it is.
+bool fitsInto(const QList<NebrikAnnotation::AnnotationElement>& document, QSizeF imageSize);
+
 // The held elements moved by the offset, each with a new id, in order; they
 // replace the held elements. The witness stays. Empty when nothing is held.
 QList<NebrikAnnotation::AnnotationElement> take(QSizeF offset);

@@ -4,10 +4,12 @@
 
 #include "NebrikShared/Shared/Localization/Localization.h"
 
+#include "NebrikAnnotation/AnnotationElementsReader.h"
 #include "NebrikAnnotation/AnnotationText.h"
 
 #include <QFont>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -241,9 +243,25 @@ void InlineTextField::repaint(const QRectF& before)
         onRepaint(dirty);
 }
 
+QString InlineTextField::fitting(const QString& text) const
+{
+    const qsizetype held =
+        qsizetype(m_document->characterCount() - 1) - (m_cursor->selectionEnd() - m_cursor->selectionStart());
+    const qsizetype room = std::max<qsizetype>(NebrikAnnotation::AnnotationElementsReader::maximumTypedText - held, 0);
+    if (text.size() <= room)
+        return text;
+    // Cut between two characters, never inside one; only the end is looked at.
+    const QString head = text.left(room + 1);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head);
+    finder.setPosition(int(room));
+    if (!finder.isAtBoundary())
+        finder.toPreviousBoundary();
+    return head.left(std::max<qsizetype>(finder.position(), 0));
+}
+
 void InlineTextField::insert(const QString& text)
 {
-    m_cursor->insertText(text);
+    m_cursor->insertText(fitting(text));
     textChanged();
 }
 
@@ -427,7 +445,7 @@ void InlineTextField::inputMethod(const QString& commitString, const QString& pr
             m_cursor->setPosition(from);
             m_cursor->setPosition(std::clamp(from + replaceLength, 0, end), QTextCursor::KeepAnchor);
         }
-        m_cursor->insertText(commitString);
+        m_cursor->insertText(fitting(commitString));
     } else if (!preedit.isEmpty() && m_cursor->hasSelection()) {
         m_cursor->removeSelectedText();
     }

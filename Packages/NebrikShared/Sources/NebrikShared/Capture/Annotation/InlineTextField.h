@@ -196,7 +196,10 @@ private:
     qsizetype displayIndex(int documentPosition) const;
     void moveVertically(int lines, bool extend);
     void selectWordAt(int position);
+    // Typed, pasted and composed text alike: what fits within the field's
+    // longest text (AnnotationElementsReader::maximumTypedText).
     void insert(const QString& text);
+    QString fitting(const QString& text) const;
 
     AnnotationCanvasEditor& m_editor;
     AnnotationCanvasLogic& m_logic;

@@ -9,6 +9,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationElementClipboard.h"
 #include "NebrikShared/Capture/Annotation/AnnotationImageImport.h"
 
+#include "NebrikAnnotation/AnnotationElementsReader.h"
 #include "NebrikAnnotation/AnnotationRenderer.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
@@ -143,6 +144,36 @@ TEST_F(ClipboardPasteTest, CtrlXCutsOnlyThePrimaryAndCtrlVBringsItBack)
     EXPECT_EQ(elements().last().kind, a.kind);
     EXPECT_EQ(elements().last().geometry, Geometry::rect({26, 26, 50, 50}));
     EXPECT_EQ(editor->undoStack().pastCount(), 2);
+}
+
+TEST_F(ClipboardPasteTest, APasteOrDuplicateBeyondTheDocumentsBoundsIsRefusedWhole)
+{
+    // A document holding text just short of what a document may hold, one of
+    // its texts copied: a paste and a duplicate would go past it. Both are
+    // refused as a paste with nothing to paste is, and the document and its
+    // history stay as they were; the held elements do not move on either.
+    namespace Reader = NebrikAnnotation::AnnotationElementsReader;
+    const qsizetype each = Reader::maximumElementText;
+    QList<AnnotationElement> texts;
+    for (qsizetype held = 0; held + each <= Reader::maximumDocumentText; held += each)
+        texts.append(make(AnnotationKind::text(QString(each, u'x')), Geometry::point({20, 20})));
+    open(texts);
+    keys();
+    editor->setSelectedID(texts.first().id);
+    ASSERT_TRUE(command(Qt::Key_C));
+    const QList<AnnotationElement> before = elements();
+    EXPECT_FALSE(command(Qt::Key_V));
+    command(Qt::Key_D);
+    EXPECT_EQ(elements(), before);
+    EXPECT_EQ(editor->undoStack().pastCount(), 0);
+    EXPECT_EQ(Clipboard::elements().first().geometry, texts.first().geometry);
+
+    // Room for one more: the paste goes in, 16 pixels on.
+    editor->setSelectedID(texts.last().id);
+    editor->deleteSelected();
+    EXPECT_TRUE(command(Qt::Key_V));
+    EXPECT_EQ(elements().size(), before.size());
+    EXPECT_EQ(elements().last().geometry, Geometry::point({36, 36}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "NebrikShared/Capture/Annotation/InlineTextField.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 
+#include "NebrikAnnotation/AnnotationElementsReader.h"
 #include "NebrikAnnotation/AnnotationRenderer.h"
 #include "NebrikAnnotation/AnnotationText.h"
 #include "NebrikAnnotation/ElementDrawing.h"
@@ -186,6 +187,35 @@ TEST(InlineTextField, ClipboardKeys)
     // Keys the field does not take are left for the canvas.
     EXPECT_EQ(f.key(Qt::Key_D, Ctrl), KeyResult::ignored);
     EXPECT_EQ(f.key(Qt::Key_Tab, {}, "\t"), KeyResult::ignored);
+}
+
+TEST(InlineTextField, TakesTextUpToItsLongest)
+{
+    // Pasted, typed and composed text stop at the field's longest text; a
+    // paste is cut between two characters, never inside a surrogate pair.
+    constexpr qsizetype longest = NebrikAnnotation::AnnotationElementsReader::maximumTypedText;
+    Fixture f;
+    f.editText("ab", {20, 20});
+    f.key(Qt::Key_End);
+    f.clipboard = QString(10'000'000, u'w');
+    f.key(Qt::Key_V, Ctrl);
+    EXPECT_EQ(f.field.text().size(), longest);
+    EXPECT_TRUE(f.field.text().startsWith(QStringLiteral("abww")));
+    f.type(QStringLiteral("z"));
+    f.field.inputMethod(QStringLiteral("かん"), {}, 0);
+    EXPECT_EQ(f.field.text().size(), longest);
+    // With a selection, what replaces it has the selection's room too.
+    f.key(Qt::Key_Left, Shift);
+    f.type(QStringLiteral("z"));
+    EXPECT_EQ(f.field.text().size(), longest);
+    EXPECT_TRUE(f.field.text().endsWith(u'z'));
+
+    Fixture g;
+    g.editText("", {20, 20});
+    // An emoji (two UTF-16 units) across the last place: left out whole.
+    g.clipboard = QString(longest - 1, u'a') + QStringLiteral("\U0001F600") + QStringLiteral("tail");
+    g.key(Qt::Key_V, Ctrl);
+    EXPECT_EQ(g.field.text(), QString(longest - 1, u'a'));
 }
 
 TEST(InlineTextField, HowEditsEnd)
