@@ -42,6 +42,9 @@ void RegionScreenshotController::presentOverlays(RegionSessionMode mode, const Q
         setup.images = images;
         setup.trims = trims;
         setup.events = events;
+        setup.windowCapture = [this](uint32_t window, std::function<void(std::optional<QImage>)> done) {
+            m_capturer.captureWindow(window, std::move(done));
+        };
         const std::weak_ptr<bool> alive = m_alive;
         setup.events.onBeganAnnotation = [this, alive, overlay] {
             if (!alive.expired())

@@ -54,6 +54,8 @@ struct RegionOverlaySetup {
     std::optional<CapturedDisplay> frozen;
     QHash<uint32_t, QImage> images;
     QHash<uint32_t, TrimmedWindowImage> trims;
+    // A window's own picture on demand, answered once on the main thread.
+    std::function<void(uint32_t, std::function<void(std::optional<QImage>)>)> windowCapture;
     RegionOverlayEvents events;
 };
 
@@ -117,6 +119,9 @@ public:
     RegionScreenshotController(DisplayCapturing& capturer, RegionSessionEnvironment environment,
                                Platform::Scheduler& clock = Platform::Scheduler::shared());
     ~RegionScreenshotController();
+
+    // The process's controller over the real desktop (UI/RegionSessionDesktop.cpp).
+    static RegionScreenshotController& shared();
 
     // The entry points; a start while a session is shown or starting is ignored.
     void capture(ResultCallback onResult);
