@@ -83,6 +83,7 @@ RegionOverlayEvents RegionScreenshotController::continuations(const Callbacks& c
             return;
         dismiss();
         callbacks.onResult(result, rect);
+        sessionEnded();
     };
     e.onTextCaptured = [this, ending, callbacks](const QString& text) {
         if (!ending())
@@ -92,6 +93,7 @@ RegionOverlayEvents RegionScreenshotController::continuations(const Callbacks& c
             callbacks.onText(text);
         else if (onTextCaptureRequested)
             onTextCaptureRequested(text);
+        sessionEnded();
     };
     e.onRecordStart = [this, ending, callbacks](const QRectF& rect, std::optional<uint32_t> window,
                                                 RecordingFormat format, bool pin) {
@@ -104,6 +106,7 @@ RegionOverlayEvents RegionScreenshotController::continuations(const Callbacks& c
             callbacks.onRecordStart(rect, window, format, pin);
         else if (m_env.recording && m_env.recording->startFromPicker)
             m_env.recording->startFromPicker(rect, window, format, pin);
+        sessionEnded();
     };
     e.onScrollRegion = [this, ending, callbacks](const QRectF& rect, std::optional<uint32_t> window) {
         if (!ending())
@@ -113,6 +116,7 @@ RegionOverlayEvents RegionScreenshotController::continuations(const Callbacks& c
             callbacks.onScrollRegion(rect, window);
         else if (onScrollCaptureRequested)
             onScrollCaptureRequested(rect, window);
+        sessionEnded();
     };
     e.onRegionTranslate = [this, ending, callbacks](const QImage& image, const QRectF& rect) {
         if (!ending())
@@ -122,6 +126,7 @@ RegionOverlayEvents RegionScreenshotController::continuations(const Callbacks& c
             callbacks.onTranslateRegion(image, rect);
         else if (onTranslationCardRequested)
             onTranslationCardRequested(image, rect);
+        sessionEnded();
     };
     e.onSwitchToAudio = [this, ending] {
         if (!ending())
@@ -129,6 +134,7 @@ RegionOverlayEvents RegionScreenshotController::continuations(const Callbacks& c
         dismiss();
         if (onAudioRecordRequested)
             onAudioRecordRequested();
+        sessionEnded();
     };
     e.onSwitchToPresentation = [this, ending] {
         if (!ending())
@@ -136,6 +142,7 @@ RegionOverlayEvents RegionScreenshotController::continuations(const Callbacks& c
         dismiss();
         if (onPresentationRequested)
             onPresentationRequested();
+        sessionEnded();
     };
     e.onGrabFailed = [this, ending, callbacks] {
         if (!ending())
@@ -144,6 +151,7 @@ RegionOverlayEvents RegionScreenshotController::continuations(const Callbacks& c
         callbacks.onResult(AnnotationCancelled{}, std::nullopt);
         if (m_env.toast)
             m_env.toast(L("screenshot.grab.failed"), freezeFailedToastSeconds);
+        sessionEnded();
     };
     return e;
 }

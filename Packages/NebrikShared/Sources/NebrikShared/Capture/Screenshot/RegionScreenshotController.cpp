@@ -53,6 +53,19 @@ void RegionScreenshotController::log(const QString& line) const
         m_env.log(line);
 }
 
+void RegionScreenshotController::sessionEnded()
+{
+    if (onSessionEnded)
+        onSessionEnded();
+}
+
+void RegionScreenshotController::cancelSession()
+{
+    // A copy: the call dismisses the session, which clears the member.
+    if (const ResultCallback finish = m_finishSession)
+        finish(AnnotationCancelled{}, std::nullopt);
+}
+
 bool RegionScreenshotController::isCurrent(int generation) const
 {
     return generation == m_generation && !m_sessionFinished;
@@ -112,6 +125,7 @@ void RegionScreenshotController::begin(RegionSessionMode mode, Callbacks callbac
         if (m_env.presentPermissionGuidance)
             m_env.presentPermissionGuidance();
         callbacks.onResult(AnnotationCancelled{}, std::nullopt);
+        sessionEnded();
         return;
     }
     const double listStart = m_clock.uptime();
@@ -157,11 +171,14 @@ void RegionScreenshotController::begin(RegionSessionMode mode, Callbacks callbac
                                 .arg(images.size())
                                 .arg(early.size())
                                 .arg(timer.elapsed()));
-                return [this, alive, g, images] {
+                // A 32-bit window's transparent margin is cut here too, so that a
+                // click on it delivers its body; opaque pictures cost nothing.
+                const QHash<uint32_t, TrimmedWindowImage> trims = WindowImageTrimmer::trims(images);
+                return [this, alive, g, images, trims] {
                     if (alive.expired() || !isCurrent(g) || images.isEmpty())
                         return;
                     for (RegionOverlay* overlay : m_overlaysByDisplay)
-                        overlay->mergePreCaptured(images, {}, true);
+                        overlay->mergePreCaptured(images, trims, true);
                 };
             });
         }
@@ -214,6 +231,7 @@ void RegionScreenshotController::landFreeze(RegionSessionMode mode, const Callba
         callbacks.onResult(AnnotationCancelled{}, std::nullopt);
         if (m_env.toast)
             m_env.toast(L("screenshot.freeze.failed"), freezeFailedToastSeconds);
+        sessionEnded();
         return;
     }
     log(QStringLiteral("early freeze won in %1ms").arg(msSince(t0, m_clock), 0, 'f', 0));
@@ -250,6 +268,7 @@ void RegionScreenshotController::beginSynchronous(RegionSessionMode mode, const 
         if (m_env.beep)
             m_env.beep();
         callbacks.onResult(AnnotationCancelled{}, std::nullopt);
+        sessionEnded();
         return;
     }
     QHash<int, CapturedDisplay> preFrozen;

@@ -142,6 +142,12 @@ public:
     std::function<void()> onPresentationRequested;
     std::function<void(const QString&)> onTextCaptureRequested;
 
+    // Ends a shown session cancelled, as a right click does.
+    void cancelSession();
+    // Told after a session ended, or after a start that showed no session
+    // (no access, nothing frozen); its callback has run by then, if any.
+    std::function<void()> onSessionEnded;
+
     bool isShown() const { return !m_windows.isEmpty(); }
     bool isStarting() const { return m_starting; }
     const QList<RegionOverlay*>& overlays() const { return m_windows; }
@@ -193,6 +199,7 @@ private:
     // Ends the session cancelled when no overlay is left.
     void endAsFreezeFailure();
     RegionOverlay* overlayUnderPointer() const;
+    void sessionEnded();
 
     DisplayCapturing& m_capturer;
     RegionSessionEnvironment m_env;

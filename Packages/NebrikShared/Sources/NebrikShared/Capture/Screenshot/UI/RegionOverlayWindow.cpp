@@ -13,10 +13,12 @@
 #include "Platform/Windows/FloatingWindow.h"
 #include "Platform/Windows/UI/FloatingWidget.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWindow>
 #include <unistd.h>
 
@@ -28,6 +30,12 @@ std::function<void(RegionOverlayWindow&)>& presentedObserver()
 {
     static std::function<void(RegionOverlayWindow&)> observer;
     return observer;
+}
+
+QList<RegionOverlayWindow*>& instances()
+{
+    static QList<RegionOverlayWindow*> list;
+    return list;
 }
 
 RegionSelectionHandler::Modifiers modifiersOf(Qt::KeyboardModifiers m)
@@ -52,6 +60,7 @@ RegionOverlayWindow::RegionOverlayWindow(Platform::ScreenInfo screen, int displa
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    instances().append(this);
     m_floating =
         Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture, Platform::WindowLevel::regionOverlay);
     CaptureChromeWindow::registerWindow(*this);
@@ -59,7 +68,30 @@ RegionOverlayWindow::RegionOverlayWindow(Platform::ScreenInfo screen, int displa
     setGeometry(QRectF(f.x(), m_primaryHeight - f.bottom(), f.width(), f.height()).toRect());
 }
 
-RegionOverlayWindow::~RegionOverlayWindow() = default;
+RegionOverlayWindow::~RegionOverlayWindow()
+{
+    instances().removeAll(this);
+}
+
+bool RegionOverlayWindow::forwardToOverlayUnderPointer(QMouseEvent* event)
+{
+    if (rect().contains(event->position().toPoint()))
+        return false;
+    for (RegionOverlayWindow* other : instances()) {
+        qWarning("DBG other %s handler %d visible %d geo %d,%d %dx%d", qPrintable(other->m_screen.name),
+                 int(bool(other->m_handler)), int(other->isVisible()), other->geometry().x(), other->geometry().y(),
+                 other->geometry().width(), other->geometry().height());
+        if (other == this || !other->m_handler || !other->isVisible() ||
+            !other->geometry().contains(event->globalPosition().toPoint()))
+            continue;
+        other->makeKey();
+        QMouseEvent copy(event->type(), other->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                         event->button(), event->buttons(), event->modifiers());
+        QCoreApplication::sendEvent(other, &copy);
+        return true;
+    }
+    return false;
+}
 
 QPointF RegionOverlayWindow::toView(QPointF w) const
 {
@@ -110,7 +142,7 @@ void RegionOverlayWindow::begin(RegionOverlaySetup setup)
         events.onScrollRegion(rect, window);
     };
     c.onCancel = [events] { events.onFinish(AnnotationCancelled{}, std::nullopt); };
-    c.recognizeText = [this](const QImage& image, std::function<void(std::optional<QString>)> done) {
+    c.recognizeText = [](const QImage& image, std::function<void(std::optional<QString>)> done) {
         ScreenshotTextRecognition::capturePlainText(image, nullptr, std::move(done));
     };
     c.copyText = [](const QString& text) {
@@ -211,9 +243,13 @@ void RegionOverlayWindow::dismiss()
     m_grab.release();
     hide();
     // Let go of the session's pictures; the window stays for the next session.
+    // The session usually ends from inside the handler or the completion, so
+    // they go once that call has returned.
     m_frozen = CapturedDisplay{};
-    m_completion.reset();
-    m_handler.reset();
+    auto retired = std::make_shared<
+        std::pair<std::unique_ptr<RegionSelectionHandler>, std::unique_ptr<RegionSelectionCompletion>>>(
+        std::move(m_handler), std::move(m_completion));
+    QTimer::singleShot(0, this, [retired] {});
 }
 
 void RegionOverlayWindow::makeKey()
@@ -258,7 +294,10 @@ void RegionOverlayWindow::cancel()
 
 void RegionOverlayWindow::mousePressEvent(QMouseEvent* event)
 {
-    if (!m_handler)
+    qWarning("DBG press %s rect %dx%d at %g,%g global %g,%g handler %d", qPrintable(m_screen.name), width(), height(),
+             event->position().x(), event->position().y(), event->globalPosition().x(), event->globalPosition().y(),
+             int(bool(m_handler)));
+    if (!m_handler || forwardToOverlayUnderPointer(event))
         return;
     if (event->button() == Qt::RightButton) {
         cancel();
@@ -274,7 +313,7 @@ void RegionOverlayWindow::mousePressEvent(QMouseEvent* event)
 
 void RegionOverlayWindow::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (!m_handler || event->button() != Qt::LeftButton)
+    if (!m_handler || event->button() != Qt::LeftButton || forwardToOverlayUnderPointer(event))
         return;
     m_handler->press(toView(event->position()), modifiersOf(event->modifiers()), 2);
 }
@@ -282,6 +321,9 @@ void RegionOverlayWindow::mouseDoubleClickEvent(QMouseEvent* event)
 void RegionOverlayWindow::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_handler)
+        return;
+    // A drag stays with the overlay it began on.
+    if (!m_handler->isDragging() && forwardToOverlayUnderPointer(event))
         return;
     const QPointF p = toView(event->position());
     if (event->buttons() & Qt::LeftButton)
@@ -294,6 +336,9 @@ void RegionOverlayWindow::mouseMoveEvent(QMouseEvent* event)
 void RegionOverlayWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!m_handler || event->button() != Qt::LeftButton)
+        return;
+    qWarning("DBG release %s at %g,%g", qPrintable(m_screen.name), event->position().x(), event->position().y());
+    if (!m_handler->isDragging() && forwardToOverlayUnderPointer(event))
         return;
     m_handler->release(toView(event->position()), modifiersOf(event->modifiers()));
     applyCursor();

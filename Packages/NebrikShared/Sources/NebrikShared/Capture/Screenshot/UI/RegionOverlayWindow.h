@@ -69,6 +69,9 @@ private:
     QPointF toView(QPointF widget) const;
     QRectF toWidget(const QRectF& view) const;
     void cancel();
+    // The grab may send an event here while the pointer is over another
+    // display's overlay (before the routing moved the grab): that one takes it.
+    bool forwardToOverlayUnderPointer(QMouseEvent* event);
     void applyCursor();
     void tighten();
     // Painting (RegionOverlayWindow+Painting.cpp).
