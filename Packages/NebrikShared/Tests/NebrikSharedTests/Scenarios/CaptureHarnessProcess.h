@@ -101,7 +101,10 @@ private:
 // The harness's event lines as JSON objects.
 class Harness {
 public:
-    explicit Harness(const TestSupport::ScopedHome& home) : m_program(home.environment()) {}
+    // `environment`: further NAME=VALUE entries for the harness.
+    explicit Harness(const TestSupport::ScopedHome& home, const QStringList& environment = {})
+        : m_program(home.environment() + environment)
+    {}
 
     void start(const QStringList& arguments = {})
     {
