@@ -86,11 +86,12 @@ TEST_F(CaptureHarnessScenario, AnswersOnTheBusAndIsAloneOnIt)
         EXPECT_TRUE(interface.contains(QString::fromLatin1(member))) << member << "\n" << interface.toStdString();
 
     const Call modes = callHarness(QStringLiteral("Modes"));
-    EXPECT_EQ(modes.out, QStringLiteral("(['displays', 'window', 'windows', 'toast'],)"));
+    EXPECT_EQ(modes.out, QStringLiteral("(['displays', 'window', 'windows', 'toast', 'text', 'translate', 'scroll', "
+                                        "'fullscreen'],)"));
 
     // Ids count from 1; a refused call takes none.
     EXPECT_EQ(start(QStringLiteral("windows")), QStringLiteral("1"));
-    const Call unknown = callHarness(QStringLiteral("Start"), {QStringLiteral("scroll"), QStringLiteral("{}")});
+    const Call unknown = callHarness(QStringLiteral("Start"), {QStringLiteral("record"), QStringLiteral("{}")});
     EXPECT_FALSE(unknown.ok);
     EXPECT_TRUE(unknown.err.contains(QStringLiteral("app.nebrik.CaptureHarness.Error.UnknownMode")));
     const Call invalid = callHarness(QStringLiteral("Start"), {QStringLiteral("window"), QStringLiteral("{}")});
