@@ -216,6 +216,23 @@ inline std::optional<QRect> windowGeometry(const QStringList& selector)
     return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
 }
 
+// ImageMagick's grab of the whole screen into a file of the folder; its path.
+inline QString grabRoot(const QString& folder, const QString& name)
+{
+    const QString path = folder + u'/' + name;
+    const TestSupport::ProcessResult r =
+        TestSupport::run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path},
+                         TestSupport::helperTimeoutMs);
+    return r.finished && r.exitCode == 0 ? path : QString();
+}
+
+// xdotool with its arguments; false when it failed.
+inline bool xdotool(const QStringList& args)
+{
+    const TestSupport::ProcessResult r = TestSupport::run(QStringLiteral("xdotool"), args, 20000);
+    return r.finished && r.exitCode == 0;
+}
+
 // ImageMagick's count of pixels that differ between two pictures (crop
 // geometry in brackets allowed); -1 when compare failed.
 inline long differingPixels(const QString& a, const QString& b)

@@ -41,16 +41,13 @@ protected:
     }
     QString root(const char* name)
     {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        const auto r = run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path},
-                           TestSupport::helperTimeoutMs);
-        EXPECT_TRUE(r.finished && r.exitCode == 0);
+        const QString path = grabRoot(dir.path(), QString::fromLatin1(name));
+        EXPECT_FALSE(path.isEmpty());
         return path;
     }
     void xdotool(const QStringList& args)
     {
-        const auto r = run(QStringLiteral("xdotool"), args, 20000);
-        ASSERT_TRUE(r.finished && r.exitCode == 0) << args.join(u' ').toStdString();
+        ASSERT_TRUE(CaptureScenario::xdotool(args)) << args.join(u' ').toStdString();
     }
 
     Monitors monitors{{QStringLiteral("640x800+0+0"), QStringLiteral("640x800+640+0")}};
