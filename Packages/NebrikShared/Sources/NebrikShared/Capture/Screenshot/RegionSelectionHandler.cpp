@@ -96,6 +96,14 @@ void RegionSelectionHandler::beginSelectionDrag(QPointF point, Modifiers modifie
     invalidate(QRectF(QPointF(0, 0), m_bounds), false);
 }
 
+void RegionSelectionHandler::setKeyboardCandidate(std::optional<QRectF> rect, std::optional<QPointF> anchor)
+{
+    invalidate(m_keyboardCandidate);
+    m_keyboardCandidate = rect;
+    m_candidateAnchor = rect ? anchor : std::nullopt;
+    invalidate(m_keyboardCandidate);
+}
+
 void RegionSelectionHandler::press(QPointF point, Modifiers modifiers, int clickCount)
 {
     if (m_phase == Phase::annotating) {
@@ -105,6 +113,14 @@ void RegionSelectionHandler::press(QPointF point, Modifiers modifiers, int click
     // A choice waiting for the frozen picture takes no new press.
     if (m_pendingCaptureRect)
         return;
+    if (const std::optional<QRectF> candidate = m_keyboardCandidate) {
+        setKeyboardCandidate(std::nullopt, std::nullopt);
+        if (candidate->contains(point)) {
+            if (m_hooks.commitSelection)
+                m_hooks.commitSelection(*candidate);
+            return;
+        }
+    }
     beginSelectionDrag(point, modifiers);
 }
 
@@ -216,6 +232,11 @@ void RegionSelectionHandler::hover(QPointF point, Modifiers modifiers)
 void RegionSelectionHandler::updateHover(QPointF p)
 {
     m_cursor = Cursor::of(Cursor::Kind::crosshair);
+    if (m_keyboardCandidate) {
+        if (m_candidateAnchor && distance(*m_candidateAnchor, p) <= candidateTremble)
+            return;
+        setKeyboardCandidate(std::nullopt, std::nullopt);
+    }
     const std::optional<QRectF> oldRect = m_hoveredRect;
     const std::optional<QPointF> oldLoupe = m_loupePoint;
     m_loupePoint = p;
@@ -243,6 +264,7 @@ void RegionSelectionHandler::clearHover()
 {
     if (m_phase != Phase::drawing || m_start)
         return;
+    setKeyboardCandidate(std::nullopt, std::nullopt);
     if (!m_hoveredRect && !m_loupePoint)
         return;
     m_hoveredRect.reset();

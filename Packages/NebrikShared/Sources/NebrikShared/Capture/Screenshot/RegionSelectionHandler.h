@@ -34,6 +34,8 @@ public:
     struct Hooks {
         // A finished choice with its window when one was clicked.
         std::function<void(QRectF, std::optional<uint32_t>)> completeSelection;
+        // A rectangle without a window (a region offered from the keyboard).
+        std::function<void(QRectF)> commitSelection;
         // The committed region moved or resized (already pixel-snapped, at least 4 points a side).
         std::function<void(QRectF)> commitRegionResize;
         // A double click in the committed region: finish with copy, or start the armed recording.
@@ -74,6 +76,13 @@ public:
     // Snapping a dragged corner onto edges near the pointer: off unless a
     // source of candidates is given (element detection brings one).
     void setSnapCandidateSource(std::function<QList<QRectF>(QPointF)> source) { m_snapSource = std::move(source); }
+
+    // A region offered from the keyboard, with the pointer where it was offered:
+    // it stays while the pointer trembles by up to 12 points, and a press in it
+    // takes it.
+    void setKeyboardCandidate(std::optional<QRectF> rect, std::optional<QPointF> anchor);
+    std::optional<QRectF> keyboardCandidate() const { return m_keyboardCandidate; }
+    static constexpr double candidateTremble = 12.0;
 
     // --- Pointer, in view points (y up). ---
     void press(QPointF point, Modifiers modifiers, int clickCount);
@@ -145,6 +154,8 @@ private:
     QList<QRectF> m_snapCandidates;
     std::optional<QPointF> m_lastSnapQuery;
 
+    std::optional<QRectF> m_keyboardCandidate;
+    std::optional<QPointF> m_candidateAnchor;
     std::optional<QRectF> m_hoveredRect;
     std::optional<uint32_t> m_hoveredId;
     std::optional<QRectF> m_pendingCaptureRect;

@@ -36,6 +36,10 @@ struct Recorder {
     Handler::Hooks hooks()
     {
         Handler::Hooks h;
+        h.commitSelection = [this](QRectF r) {
+            calls << "commit";
+            completions.append({r, std::nullopt});
+        };
         h.completeSelection = [this](QRectF r, std::optional<uint32_t> w) {
             calls << "complete";
             completions.append({r, w});
@@ -113,6 +117,30 @@ TEST(RegionSelectionHandler, ACandidateOfTwelvePointsIsHoveredLikeAnyWindow)
     EXPECT_EQ(s.handler.hoveredWindowId(), 5u);
     s.handler.hover({512.5, 21}, {});
     EXPECT_EQ(s.handler.hoveredWindowId(), std::nullopt);
+}
+
+TEST(RegionSelectionHandler, AKeyboardCandidateSurvivesATrembleOfTwelvePointsAndAPressInItTakesIt)
+{
+    Session s;
+    const QRectF candidate(20, 20, 60, 40);
+    s.handler.setKeyboardCandidate(candidate, QPointF(500, 300));
+    s.handler.hover({512, 300}, {});
+    EXPECT_EQ(s.handler.keyboardCandidate(), candidate);
+    EXPECT_EQ(s.handler.hoveredWindowId(), std::nullopt);
+    s.click({50, 30});
+    EXPECT_EQ(s.recorder.calls, QStringList{"commit"});
+    EXPECT_EQ(s.recorder.completions[0].first, candidate);
+
+    // Farther than 12 points: the hover takes over again.
+    s.handler.setKeyboardCandidate(candidate, QPointF(500, 300));
+    s.handler.hover({200, 200}, {});
+    EXPECT_EQ(s.handler.keyboardCandidate(), std::nullopt);
+    EXPECT_EQ(s.handler.hoveredWindowId(), 11u);
+    // A press outside it drops it and starts a drag.
+    s.handler.setKeyboardCandidate(candidate, QPointF(200, 200));
+    s.handler.press({300, 300}, {}, 1);
+    EXPECT_EQ(s.handler.keyboardCandidate(), std::nullopt);
+    EXPECT_TRUE(s.handler.isDragging());
 }
 
 struct ReleaseCase {

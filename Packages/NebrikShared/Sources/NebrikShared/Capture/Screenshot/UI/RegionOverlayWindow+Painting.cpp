@@ -91,6 +91,8 @@ void RegionOverlayWindow::paintEvent(QPaintEvent* event)
     }
     if (const std::optional<QRectF> pending = m_handler->pendingCaptureRect())
         drawHighlight(painter, *pending, true);
+    else if (const std::optional<QRectF> candidate = m_handler->keyboardCandidate())
+        drawHighlight(painter, *candidate, true);
     else if (const std::optional<QRectF> hovered = m_handler->hoveredWindowRect())
         drawHighlight(painter, *hovered, true);
 }

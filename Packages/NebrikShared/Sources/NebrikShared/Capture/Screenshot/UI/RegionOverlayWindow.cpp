@@ -127,6 +127,7 @@ void RegionOverlayWindow::begin(RegionOverlaySetup setup)
     h.completeSelection = [this](QRectF rect, std::optional<uint32_t> window) {
         m_completion->completeSelection(rect, window);
     };
+    h.commitSelection = [this](QRectF rect) { m_completion->commitSelection(rect); };
     h.invalidate = [this](QRectF rect) { update(toWidget(rect).toAlignedRect().adjusted(-1, -1, 1, 1)); };
     m_handler->setHooks(h);
     if (hasFrozen())
