@@ -240,6 +240,11 @@ void RegionScreenshotController::landFreeze(RegionSessionMode mode, const Callba
         preFrozen.insert(display.displayId, display);
     presentOverlays(mode, preFrozen, false, {}, {}, list, callbacks);
     log(QStringLiteral("overlays presented +%1ms").arg(msSince(t0, m_clock), 0, 'f', 0));
+    const std::weak_ptr<bool> alive = m_alive;
+    m_clock.after(0, [this, alive, t0] {
+        if (!alive.expired())
+            log(QStringLiteral("first main turn +%1ms").arg(msSince(t0, m_clock), 0, 'f', 0));
+    });
     if (!attachCaptures(captured))
         return;
     grantKeyFocus();

@@ -273,6 +273,25 @@ void RegionSelectionHandler::clearHover()
     invalidate(QRectF(QPointF(0, 0), m_bounds), false);
 }
 
+RegionSelectionHandler::HitTarget RegionSelectionHandler::hitTarget(const HitQuery& q) const
+{
+    if (m_phase != Phase::annotating || !m_committed)
+        return HitTarget::ordinary;
+    const QRectF r = *m_committed;
+    if (q.toolbarContains)
+        return HitTarget::toolbar;
+    if (q.badgeContains)
+        return HitTarget::badge;
+    if (q.spacePanning)
+        return q.annotationSelected ? HitTarget::ordinary : HitTarget::overlay;
+    const bool onGrip = m_mode != Mode::record && Geometry::radiusGripHit(r, m_cornerRadius, q.point);
+    if (onGrip || Geometry::regionHandleHit(r, q.point) || removeBadgeHit(q.point))
+        return HitTarget::overlay;
+    if (q.selectionTool && !q.annotationSelected && !q.recognizingText && !q.commandHeld && r.contains(q.point))
+        return q.annotationUnderPoint ? HitTarget::ordinary : HitTarget::overlay;
+    return HitTarget::ordinary;
+}
+
 // --- Annotating phase ---
 
 void RegionSelectionHandler::enterAnnotating(const QRectF& committed)

@@ -102,6 +102,25 @@ public:
     void setRemovableLayers(QList<CaptureComposition::Layer> layers) { m_removable = std::move(layers); }
     void setCornerRadius(double radius) { m_cornerRadius = radius; }
 
+    // --- Where a press over the committed region goes (the inline stage asks). ---
+    enum class HitTarget { ordinary, overlay, toolbar, badge };
+    struct HitQuery {
+        QPointF point;
+        bool toolbarContains = false;  // inside the visible floating toolbar
+        bool badgeContains = false;    // inside the visible size badge
+        bool spacePanning = false;
+        bool annotationSelected = false;
+        bool selectionTool = false;
+        bool recognizingText = false;
+        bool commandHeld = false;
+        // An annotation lies within 6 pixels of the point.
+        bool annotationUnderPoint = false;
+    };
+    // The overlay takes presses on the region's handles, grip and remove badges,
+    // and on bare image with the selection tool (moving the region); the
+    // canvas beneath takes the rest.
+    HitTarget hitTarget(const HitQuery& query) const;
+
     // --- What is drawn. ---
     std::optional<QRectF> liveSelection() const;
     std::optional<QRectF> hoveredWindowRect() const { return m_hoveredRect; }

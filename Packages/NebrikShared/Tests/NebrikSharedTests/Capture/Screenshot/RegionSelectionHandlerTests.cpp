@@ -373,3 +373,68 @@ TEST(RegionSelectionHandler, RemoveBadgesTakeAPressOnlyWithCommandInAnnotateMode
 }
 
 }  // namespace
+
+namespace {
+
+struct HitCase {
+    const char* name;
+    Handler::HitQuery query;
+    Handler::HitTarget expected;
+};
+
+class HitRouting : public ::testing::TestWithParam<HitCase> {};
+
+TEST_P(HitRouting, SendsAPressToTheOverlayOrTheCanvasBeneath)
+{
+    Committed c;  // region (100, 100, 200, 100), radius 8: grip at (114, 186)
+    QImage image(10, 10, QImage::Format_ARGB32);
+    c.handler.setRemovableLayers({CaptureComposition::Layer{22u, image, QRectF(400, 50, 100, 100), 1}});
+    EXPECT_EQ(c.handler.hitTarget(GetParam().query), GetParam().expected);
+}
+
+using Target = Handler::HitTarget;
+Handler::HitQuery at(QPointF p, bool selectionTool = true)
+{
+    Handler::HitQuery q;
+    q.point = p;
+    q.selectionTool = selectionTool;
+    return q;
+}
+Handler::HitQuery with(Handler::HitQuery q, bool Handler::HitQuery::*flag)
+{
+    q.*flag = true;
+    return q;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HitRouting,
+    ::testing::Values(
+        HitCase{"bareImageMovesTheRegion", at({200, 150}), Target::overlay},
+        HitCase{"anArrowGoesToTheCanvas", with(at({200, 150}), &Handler::HitQuery::annotationUnderPoint),
+                Target::ordinary},
+        HitCase{"withCommandTheCanvas", with(at({200, 150}), &Handler::HitQuery::commandHeld), Target::ordinary},
+        HitCase{"anotherToolTheCanvas", at({200, 150}, false), Target::ordinary},
+        HitCase{"whileRecognisingTheCanvas", with(at({200, 150}), &Handler::HitQuery::recognizingText),
+                Target::ordinary},
+        HitCase{"aSelectedAnnotationTheCanvas", with(at({200, 150}), &Handler::HitQuery::annotationSelected),
+                Target::ordinary},
+        HitCase{"aHandleEvenWithAnotherTool", at({300, 150}, false), Target::overlay},
+        HitCase{"theGripEvenWithAnotherTool", at({114, 186}, false), Target::overlay},
+        HitCase{"spacePanningWithNothingSelected", with(at({500, 350}, false), &Handler::HitQuery::spacePanning),
+                Target::overlay},
+        HitCase{"theToolbarFirst", with(at({300, 150}), &Handler::HitQuery::toolbarContains), Target::toolbar},
+        HitCase{"thenTheBadge", with(at({300, 150}), &Handler::HitQuery::badgeContains), Target::badge},
+        HitCase{"outsideTheCanvasBeneath", at({500, 350}), Target::ordinary}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RegionSelectionHandler, RemoveBadgesRouteToTheOverlayOnlyWithCommand)
+{
+    Committed c;
+    QImage image(10, 10, QImage::Format_ARGB32);
+    c.handler.setRemovableLayers({CaptureComposition::Layer{22u, image, QRectF(400, 50, 100, 100), 1}});
+    EXPECT_EQ(c.handler.hitTarget(at({412, 138}, false)), Handler::HitTarget::ordinary);
+    c.handler.hover({412, 138}, {false, false, true});  // Command now held
+    EXPECT_EQ(c.handler.hitTarget(at({412, 138}, false)), Handler::HitTarget::overlay);
+}
+
+}  // namespace

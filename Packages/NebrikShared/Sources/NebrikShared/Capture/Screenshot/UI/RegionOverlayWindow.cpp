@@ -196,13 +196,16 @@ void RegionOverlayWindow::setWindowList(const QList<Platform::X11WindowInfo>& li
         desktop.displays << QRectF(s->geometry());
     m_handler->setWindows(RegionPickableWindows::onScreenWindowRects(m_screen.frame, list, desktop));
     tighten();
-    ScreenshotDiagnostics::log(QStringLiteral("overlay frame=%1 windows=%2")
-                                   .arg(QStringLiteral("{{%1, %2}, {%3, %4}}")
-                                            .arg(m_screen.frame.x())
-                                            .arg(m_screen.frame.y())
-                                            .arg(m_screen.frame.width())
-                                            .arg(m_screen.frame.height()))
-                                   .arg(m_handler->windows().size()));
+    const double mainHeight = desktop.primaryRoot.height();
+    ScreenshotDiagnostics::log(QStringLiteral("overlay frame={{%1, %2}, {%3, %4}} windows=%5 cgMainHeight=%6 "
+                                              "nsPrimaryHeight=%7")
+                                   .arg(m_screen.frame.x())
+                                   .arg(m_screen.frame.y())
+                                   .arg(m_screen.frame.width())
+                                   .arg(m_screen.frame.height())
+                                   .arg(m_handler->windows().size())
+                                   .arg(mainHeight)
+                                   .arg(m_primaryHeight));
 }
 
 void RegionOverlayWindow::tighten()
