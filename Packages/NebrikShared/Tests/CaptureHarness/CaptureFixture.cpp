@@ -7,12 +7,15 @@
 //     menu --after S --for S a window that opens a pop-up menu S seconds after
 //                            it shows and closes it S seconds later
 //     clicks                 a window that reports each click
+//     grab --for S           a window that holds the keyboard grabbed for S
+//                            seconds once it is drawn
 //
 // Standard output, one line each:
 //   ready 0x<id>             the window is shown and drawn (its X window)
 //   menu open 0x<id>         the menu is on screen (its X window)
 //   menu closed
 //   click X Y                a press of any button, in root pixels
+//   grab taken / grab released
 // Ends on SIGTERM or when its window is closed. Wrong arguments: status 2.
 #include <QApplication>
 #include <QImage>
@@ -22,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -42,7 +46,7 @@ QString hexId(const QWidget& widget)
 int usage()
 {
     std::fputs("usage: stikto-capture-fixture [--geometry WxH+X+Y] image FILE | argb | menu --after S --for S | "
-               "clicks\n",
+               "clicks | grab --for S\n",
                stderr);
     return 2;
 }
@@ -147,6 +151,25 @@ int main(int argc, char** argv)
             return usage();
         window.clicks = true;
         window.paint = [](QPainter& painter) { painter.fillRect(painter.window(), QColor(200, 210, 230)); };
+    } else if (kind == QLatin1String("grab")) {
+        bool forOk = false;
+        if (args.size() != 2 || args[0] != QLatin1String("--for"))
+            return usage();
+        const double hold = args[1].toDouble(&forOk);
+        if (!forOk || hold < 0)
+            return usage();
+        window.paint = [](QPainter& painter) { painter.fillRect(painter.window(), QColor(230, 200, 200)); };
+        afterReady = [&window, hold] {
+            if (!window.windowHandle()->setKeyboardGrabEnabled(true)) {
+                say(QStringLiteral("grab refused"));
+                return;
+            }
+            say(QStringLiteral("grab taken"));
+            QTimer::singleShot(int(hold * 1000), &window, [&window] {
+                window.windowHandle()->setKeyboardGrabEnabled(false);
+                say(QStringLiteral("grab released"));
+            });
+        };
     } else {
         return usage();
     }

@@ -1,7 +1,9 @@
 #include "CaptureHarness.h"
 
 #include "HarnessOptions.h"
+#include "HarnessSupport.h"
 #include "NebrikAnnotation/PngEncoder.h"
+#include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/RegionWindowQueries.h"
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
@@ -29,55 +31,6 @@ namespace CaptureHarness {
 
 using namespace NebrikShared;
 
-namespace {
-
-QString hexWindow(uint32_t window)
-{
-    return QStringLiteral("0x") + QString::number(window, 16);
-}
-
-QJsonArray rectJson(const QRect& rect)
-{
-    return {rect.x(), rect.y(), rect.width(), rect.height()};
-}
-
-void onMainThread(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
-}
-
-// Calls back once the widget's first frame has reached the X server: after its
-// first paint, Qt's connection is flushed and a round trip made.
-class FirstFrame final : public QObject {
-public:
-    FirstFrame(QWidget* widget, std::function<void()> done) : QObject(widget), m_done(std::move(done))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && m_done) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                if (xcb_connection_t* c = Platform::X11Session::connection())
-                    Platform::X11::Reply<xcb_get_input_focus_reply_t>(
-                        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-                if (auto done = std::exchange(m_done, nullptr))
-                    done();
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_done;
-};
-
-}  // namespace
-
 Harness::Harness(QString saveFolder, QElapsedTimer clock, QObject* parent)
     : QObject(parent)
     , m_saveFolder(std::move(saveFolder))
@@ -94,6 +47,11 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QObject* parent)
     add(QStringLiteral("window"), &Harness::window);
     add(QStringLiteral("windows"), &Harness::windows);
     add(QStringLiteral("toast"), &Harness::toast);
+    add(QStringLiteral("text"), &Harness::text);
+    add(QStringLiteral("translate"), &Harness::translate);
+    add(QStringLiteral("scroll"), &Harness::scroll);
+    add(QStringLiteral("fullscreen"), &Harness::fullscreen);
+    setUpSessions();
     ScreenshotToast::setObserver([this](const QString& text, double duration) {
         report(QStringLiteral("toast"), {{QStringLiteral("text"), text}, {QStringLiteral("duration"), duration}});
     });
@@ -149,6 +107,11 @@ void Harness::Stop()
 
 void Harness::Cancel()
 {
+    // A shown session ends as a right click ends it; its `cancelled` follows.
+    if (!m_sessionId.isEmpty() && !m_sessionClaimed) {
+        m_running.remove(m_sessionId);
+        NebrikShared::RegionScreenshotController::shared().cancelSession();
+    }
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
         m_cancelled.append(it.key());
         result(it.key(), it.value(), QStringLiteral("cancelled"), {});

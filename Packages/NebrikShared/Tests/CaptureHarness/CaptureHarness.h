@@ -51,6 +51,16 @@ private:
     bool window(const QString& id, const QVariantMap& options, QString& error);
     bool windows(const QString& id, const QVariantMap& options, QString& error);
     bool toast(const QString& id, const QVariantMap& options, QString& error);
+    // Region sessions (CaptureHarness+Sessions.cpp).
+    bool text(const QString& id, const QVariantMap& options, QString& error);
+    bool translate(const QString& id, const QVariantMap& options, QString& error);
+    bool scroll(const QString& id, const QVariantMap& options, QString& error);
+    bool fullscreen(const QString& id, const QVariantMap& options, QString& error);
+    void setUpSessions();
+    void beginSession(const QString& id, const QString& mode);
+    // The session's result is on its way: no `cancelled` for it.
+    bool claimSession(const QString& id);
+    void sessionResult(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
     void errorResult(const QString& id, const QString& mode, const QString& message);
@@ -70,6 +80,10 @@ private:
     // When each Start was called, on the harness's clock.
     QHash<QString, qint64> m_startedAt;
     std::unique_ptr<NebrikShared::SystemDisplayCapturer> m_capturer;
+    // The region session running, if any, and whether its result was claimed.
+    QString m_sessionId;
+    QString m_sessionMode;
+    bool m_sessionClaimed = false;
 };
 
 }  // namespace CaptureHarness

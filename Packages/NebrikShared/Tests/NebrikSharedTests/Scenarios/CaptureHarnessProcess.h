@@ -101,7 +101,10 @@ private:
 // The harness's event lines as JSON objects.
 class Harness {
 public:
-    explicit Harness(const TestSupport::ScopedHome& home) : m_program(home.environment()) {}
+    // `environment`: further NAME=VALUE entries for the harness.
+    explicit Harness(const TestSupport::ScopedHome& home, const QStringList& environment = {})
+        : m_program(home.environment() + environment)
+    {}
 
     void start(const QStringList& arguments = {})
     {
@@ -211,6 +214,23 @@ inline std::optional<QRect> windowGeometry(const QStringList& selector)
         return re.match(text).captured(1).toInt();
     };
     return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+}
+
+// ImageMagick's grab of the whole screen into a file of the folder; its path.
+inline QString grabRoot(const QString& folder, const QString& name)
+{
+    const QString path = folder + u'/' + name;
+    const TestSupport::ProcessResult r =
+        TestSupport::run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path},
+                         TestSupport::helperTimeoutMs);
+    return r.finished && r.exitCode == 0 ? path : QString();
+}
+
+// xdotool with its arguments; false when it failed.
+inline bool xdotool(const QStringList& args)
+{
+    const TestSupport::ProcessResult r = TestSupport::run(QStringLiteral("xdotool"), args, 20000);
+    return r.finished && r.exitCode == 0;
 }
 
 // ImageMagick's count of pixels that differ between two pictures (crop

@@ -41,16 +41,13 @@ protected:
     }
     QString root(const char* name)
     {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        const auto r = run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path},
-                           TestSupport::helperTimeoutMs);
-        EXPECT_TRUE(r.finished && r.exitCode == 0);
+        const QString path = grabRoot(dir.path(), QString::fromLatin1(name));
+        EXPECT_FALSE(path.isEmpty());
         return path;
     }
     void xdotool(const QStringList& args)
     {
-        const auto r = run(QStringLiteral("xdotool"), args, 20000);
-        ASSERT_TRUE(r.finished && r.exitCode == 0) << args.join(u' ').toStdString();
+        ASSERT_TRUE(CaptureScenario::xdotool(args)) << args.join(u' ').toStdString();
     }
 
     Monitors monitors{{QStringLiteral("640x800+0+0"), QStringLiteral("640x800+640+0")}};
@@ -86,11 +83,12 @@ TEST_F(CaptureHarnessScenario, AnswersOnTheBusAndIsAloneOnIt)
         EXPECT_TRUE(interface.contains(QString::fromLatin1(member))) << member << "\n" << interface.toStdString();
 
     const Call modes = callHarness(QStringLiteral("Modes"));
-    EXPECT_EQ(modes.out, QStringLiteral("(['displays', 'window', 'windows', 'toast'],)"));
+    EXPECT_EQ(modes.out, QStringLiteral("(['displays', 'window', 'windows', 'toast', 'text', 'translate', 'scroll', "
+                                        "'fullscreen'],)"));
 
     // Ids count from 1; a refused call takes none.
     EXPECT_EQ(start(QStringLiteral("windows")), QStringLiteral("1"));
-    const Call unknown = callHarness(QStringLiteral("Start"), {QStringLiteral("scroll"), QStringLiteral("{}")});
+    const Call unknown = callHarness(QStringLiteral("Start"), {QStringLiteral("record"), QStringLiteral("{}")});
     EXPECT_FALSE(unknown.ok);
     EXPECT_TRUE(unknown.err.contains(QStringLiteral("app.nebrik.CaptureHarness.Error.UnknownMode")));
     const Call invalid = callHarness(QStringLiteral("Start"), {QStringLiteral("window"), QStringLiteral("{}")});

@@ -1,0 +1,95 @@
+#pragma once
+// One display's overlay of a region session: a frameless capture window over
+// the whole display that shows its frozen picture dimmed, lights the window
+// under the pointer, cuts the dragged region out with its size in pixels, and
+// hands the choice on by the session's mode. Made once per display and shown
+// again for every session.
+//
+// The widget is thin: it turns Qt's y-down events into the handler's y-up
+// points once (RegionSelectionHandler), and the handler's rectangles back for
+// drawing. Keys and the pointer come through the session's grab. Main thread.
+#include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
+#include "NebrikShared/Capture/Screenshot/RegionSelectionCompletion.h"
+#include "NebrikShared/Capture/Screenshot/RegionSelectionHandler.h"
+#include "Platform/X11/SessionGrab.h"
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace Platform {
+class FloatingWindow;
+}
+
+namespace NebrikShared {
+
+class AnnotationCanvasCursors;
+
+class RegionOverlayWindow final : public QWidget, public RegionOverlay {
+public:
+    // `primaryHeight`: the primary display's height in points, to place the
+    // display's y-up frame among Qt's y-down windows.
+    RegionOverlayWindow(Platform::ScreenInfo screen, int displayId, double primaryHeight);
+    ~RegionOverlayWindow() override;
+
+    // Told when an overlay is mapped for a session (the capture harness times it).
+    static void setPresentedObserver(std::function<void(RegionOverlayWindow&)> observer);
+
+    // RegionOverlay
+    const Platform::ScreenInfo& screen() const override { return m_screen; }
+    int displayId() const override { return m_displayId; }
+    void begin(RegionOverlaySetup setup) override;
+    bool hasFrozen() const override { return !m_frozen.image.isNull(); }
+    std::optional<CapturedDisplay> frozen() const override;
+    void attachFrozen(const CapturedDisplay& display) override;
+    void mergePreCaptured(const QHash<uint32_t, QImage>& images, const QHash<uint32_t, TrimmedWindowImage>& trims,
+                          bool replaceImages) override;
+    void setWindowList(const QList<Platform::X11WindowInfo>& list) override;
+    void seedInitialHover() override;
+    void present() override;
+    void dismiss() override;
+    bool isKey() const override { return m_grab.isHeld(); }
+    void makeKey() override;
+    void routeCursor(QPointF global, bool commandHeld) override;
+
+    const RegionSelectionHandler* handler() const { return m_handler.get(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    // y-up points of the handler against Qt's y-down widget points.
+    QPointF toView(QPointF widget) const;
+    QRectF toWidget(const QRectF& view) const;
+    void cancel();
+    // The grab may send an event here while the pointer is over another
+    // display's overlay (before the routing moved the grab): that one takes it.
+    bool forwardToOverlayUnderPointer(QMouseEvent* event);
+    void applyCursor();
+    void tighten();
+    // Painting (RegionOverlayWindow+Painting.cpp).
+    void punchThrough(QPainter& painter, const QRectF& view, double cornerRadius) const;
+    void drawHighlight(QPainter& painter, const QRectF& view, bool tinted) const;
+    void drawSizeLabel(QPainter& painter, const QRectF& view) const;
+
+    Platform::ScreenInfo m_screen;
+    int m_displayId;
+    double m_primaryHeight;
+    Platform::FloatingWindow* m_floating = nullptr;
+    RegionOverlaySetup m_setup;
+    CapturedDisplay m_frozen;
+    std::unique_ptr<RegionSelectionHandler> m_handler;
+    std::unique_ptr<RegionSelectionCompletion> m_completion;
+    std::unique_ptr<AnnotationCanvasCursors> m_cursors;
+    Platform::SessionGrab m_grab;
+    bool m_active = false;
+};
+
+}  // namespace NebrikShared

@@ -1,0 +1,138 @@
+// The region session controller over the real desktop: X11's window list and
+// grabs, one overlay window per display kept for the process, pointer routing
+// through an application event filter, the toast and the permission alert.
+#include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
+#include "NebrikShared/Capture/Screenshot/ScreenRecordingPermission.h"
+#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
+#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/SystemPermissions.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "Platform/Input/CommandKey.h"
+#include "Platform/X11/X11WindowList.h"
+#include "Platform/X11/X11WorkerConnection.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QThreadPool>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+namespace NebrikShared {
+
+namespace {
+
+// Pointer moves and modifier changes anywhere in the program, while installed.
+class CursorRouting final : public QObject {
+public:
+    explicit CursorRouting(std::function<void()> route) : m_route(std::move(route)) {}
+    void install(bool on)
+    {
+        if (on == m_installed || !qApp)
+            return;
+        m_installed = on;
+        if (on)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            // Once per event, from its window.
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                m_route();
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_route;
+    bool m_installed = false;
+};
+
+SystemDisplayCapturer& capturer()
+{
+    static SystemDisplayCapturer capturer;
+    return capturer;
+}
+
+RegionOverlay* overlayFor(const Platform::ScreenInfo& screen)
+{
+    // Kept per display name; a display that moved or changed size gets a new one.
+    static std::map<QString, std::unique_ptr<RegionOverlayWindow>> overlays;
+    const QList<Platform::ScreenInfo> screens = Platform::ScreenList::system().screens();
+    const double primaryHeight = screens.isEmpty() ? screen.frame.height() : screens.first().frame.height();
+    auto& slot = overlays[screen.name];
+    if (!slot || slot->screen() != screen)
+        slot = std::make_unique<RegionOverlayWindow>(screen, displayIdForName(screen.name), primaryHeight);
+    return slot.get();
+}
+
+void presentPermissionGuidance()
+{
+    // There is no settings pane to open here: the alert keeps only its cancel button.
+    QMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(SystemPermission::title(NebrikSystemPermission::screenRecording));
+    box.setText(SystemPermission::title(NebrikSystemPermission::screenRecording));
+    box.setInformativeText(SystemPermission::usageDescription(NebrikSystemPermission::screenRecording));
+    box.addButton(L("annotation.cancel"), QMessageBox::RejectRole);
+    box.exec();
+}
+
+}  // namespace
+
+RegionScreenshotController& RegionScreenshotController::shared()
+{
+    static CursorRouting* routing = nullptr;
+    static RegionScreenshotController* controller = [] {
+        RegionSessionEnvironment env;
+        env.screenRecordingGranted = [] { return ScreenRecordingPermission::isGranted(); };
+        env.presentPermissionGuidance = presentPermissionGuidance;
+        env.screens = [] { return Platform::ScreenList::system().screens(); };
+        env.pointer = [] { return Platform::ScreenList::system().pointerLocation(); };
+        env.commandHeld = [] { return Platform::CommandKey::isCommandHeld(QGuiApplication::queryKeyboardModifiers()); };
+        env.windowList = [] { return Platform::X11WindowList::read(Platform::X11::WorkerConnection::shared()); };
+        env.primaryRoot = [] {
+            QScreen* primary = QGuiApplication::primaryScreen();
+            return primary ? QRectF(primary->geometry()) : QRectF();
+        };
+        env.ownPid = getpid();
+        env.captureWindows = [](const QList<uint32_t>& ids) { return capturer().captureWindowsConcurrently(ids); };
+        env.captureAllSynchronously = [] { return capturer().captureAllScreensSynchronously(); };
+        env.overlayFor = overlayFor;
+        env.background = [](std::function<std::function<void()>()> work) {
+            QThreadPool::globalInstance()->start([work = std::move(work)] {
+                std::function<void()> done = work();
+                QMetaObject::invokeMethod(qApp, std::move(done), Qt::QueuedConnection);
+            });
+        };
+        env.cursorRouting = [](bool on) {
+            if (routing)
+                routing->install(on);
+        };
+        env.beep = [] { QApplication::beep(); };
+        env.toast = [](const QString& text, double seconds) { ScreenshotToast::show(text, seconds); };
+        env.log = [](const QString& line) { ScreenshotDiagnostics::log(line); };
+        env.recording = &RecordingHandOff::shared();
+        return new RegionScreenshotController(capturer(), std::move(env));
+    }();
+    if (!routing)
+        routing = new CursorRouting([] { controller->routeCursorAcrossScreens(); });
+    return *controller;
+}
+
+}  // namespace NebrikShared

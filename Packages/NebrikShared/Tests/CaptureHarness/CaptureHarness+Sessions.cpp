@@ -1,0 +1,194 @@
+// The harness's region sessions: text, translate and scroll run a session on
+// the frozen displays; fullscreen copies the display under the pointer. The
+// coordinator's callbacks report what a session hands on without a callback of
+// its own.
+#include "CaptureHarness.h"
+#include "HarnessSupport.h"
+#include "NebrikAnnotation/PngEncoder.h"
+#include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
+#include "NebrikShared/Shared/System/OwnPasteboard.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "Platform/Pasteboard/Pasteboard.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QSaveFile>
+#include <QThreadPool>
+
+namespace CaptureHarness {
+
+using namespace NebrikShared;
+
+namespace {
+
+RegionScreenshotController& controller()
+{
+    return RegionScreenshotController::shared();
+}
+
+// Global points (y up) as root pixels.
+QRect rootRect(const QRectF& global)
+{
+    const QList<Platform::ScreenInfo> screens = Platform::ScreenList::system().screens();
+    const double primaryHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
+    return QRectF(global.x(), primaryHeight - global.bottom(), global.width(), global.height()).toRect();
+}
+
+QJsonValue windowJson(std::optional<uint32_t> window)
+{
+    return window ? QJsonValue(hexWindow(*window)) : QJsonValue();
+}
+
+}  // namespace
+
+void Harness::setUpSessions()
+{
+    RegionScreenshotController& c = controller();
+    c.onScrollCaptureRequested = [this](const QRectF& rect, std::optional<uint32_t> window) {
+        sessionResult(m_sessionId, m_sessionMode, QStringLiteral("region"),
+                      {{QStringLiteral("rect"), rectJson(rootRect(rect))},
+                       {QStringLiteral("window"), windowJson(window)}});
+    };
+    c.onAudioRecordRequested = [this] {
+        sessionResult(m_sessionId, m_sessionMode, QStringLiteral("switch"),
+                      {{QStringLiteral("to"), QStringLiteral("audio")}});
+    };
+    c.onPresentationRequested = [this] {
+        sessionResult(m_sessionId, m_sessionMode, QStringLiteral("switch"),
+                      {{QStringLiteral("to"), QStringLiteral("presentation")}});
+    };
+    c.onTextCaptureRequested = [this](const QString& text) {
+        sessionResult(m_sessionId, m_sessionMode, QStringLiteral("text"), {{QStringLiteral("text"), text}});
+    };
+    // A session's end without a result of its own is a cancellation; the
+    // result, when there is one, has been claimed by then.
+    c.onSessionEnded = [this] {
+        const QString id = m_sessionId;
+        QTimer::singleShot(0, this, [this, id] {
+            if (id.isEmpty() || id != m_sessionId || m_sessionClaimed)
+                return;
+            sessionResult(id, m_sessionMode, QStringLiteral("cancelled"), {});
+        });
+    };
+    RegionOverlayWindow::setPresentedObserver([this](RegionOverlayWindow& overlay) {
+        if (m_sessionId.isEmpty() ||
+            !Platform::rectContains(overlay.screen().frame, Platform::ScreenList::system().pointerLocation()))
+            return;
+        const QString id = m_sessionId;
+        const qint64 asked = m_startedAt.value(id, m_clock.elapsed());
+        const int display = overlay.displayId();
+        new FirstFrame(&overlay, [this, id, asked, display] {
+            report(QStringLiteral("shown"), {{QStringLiteral("id"), id},
+                                             {QStringLiteral("what"), QStringLiteral("overlay")},
+                                             {QStringLiteral("display"), display},
+                                             {QStringLiteral("ms"), m_clock.elapsed() - asked}});
+        });
+    });
+}
+
+void Harness::beginSession(const QString& id, const QString& mode)
+{
+    m_sessionId = id;
+    m_sessionMode = mode;
+    m_sessionClaimed = false;
+}
+
+bool Harness::claimSession(const QString& id)
+{
+    if (id != m_sessionId || m_sessionClaimed)
+        return false;
+    m_sessionClaimed = true;
+    return true;
+}
+
+void Harness::sessionResult(const QString& id, const QString& mode, const QString& kind, QJsonObject fields)
+{
+    if (id.isEmpty())
+        return;
+    if (id == m_sessionId)
+        m_sessionClaimed = true;
+    m_running.remove(id);
+    if (isCancelled(id) && kind != QLatin1String("cancelled"))
+        return;
+    result(id, mode, kind, std::move(fields));
+}
+
+bool Harness::text(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    beginSession(id, QStringLiteral("text"));
+    controller().captureText([this, id](const QString& text) {
+        sessionResult(id, QStringLiteral("text"), QStringLiteral("text"), {{QStringLiteral("text"), text}});
+    });
+    return true;
+}
+
+bool Harness::translate(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    beginSession(id, QStringLiteral("translate"));
+    controller().translateRegion([this, id](const QImage& image, const QRectF& rect) {
+        if (!claimSession(id))
+            return;
+        const QRect root = rootRect(rect);
+        savePng(image, QStringLiteral("translate-%1.png").arg(id), [this, id, root](const QString& path) {
+            if (path.isEmpty()) {
+                m_running.remove(id);
+                errorResult(id, QStringLiteral("translate"), QStringLiteral("the picture could not be written"));
+                return;
+            }
+            sessionResult(id, QStringLiteral("translate"), QStringLiteral("image"),
+                          {{QStringLiteral("path"), path}, {QStringLiteral("rect"), rectJson(root)}});
+        });
+    });
+    return true;
+}
+
+bool Harness::scroll(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    beginSession(id, QStringLiteral("scroll"));
+    controller().pickScrollRegion([this, id](const QRectF& rect, std::optional<uint32_t> window) {
+        sessionResult(id, QStringLiteral("scroll"), QStringLiteral("region"),
+                      {{QStringLiteral("rect"), rectJson(rootRect(rect))},
+                       {QStringLiteral("window"), windowJson(window)}});
+    });
+    return true;
+}
+
+bool Harness::fullscreen(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    controller().captureFullScreen([this, id](const AnnotationResult& result, std::optional<QRectF> rect) {
+        const auto* finished = std::get_if<AnnotationFinished>(&result);
+        if (!finished) {
+            m_running.remove(id);
+            if (!isCancelled(id))
+                this->result(id, QStringLiteral("fullscreen"), QStringLiteral("cancelled"), {});
+            return;
+        }
+        QBuffer buffer;
+        buffer.setData(finished->png);
+        const QSize size = QImageReader(&buffer, "png").size();
+        OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, finished->png, QStringLiteral("public.png"),
+                             Platform::Pasteboard::general());
+        m_running.remove(id);
+        if (isCancelled(id))
+            return;
+        QJsonObject fields{{QStringLiteral("types"), QJsonArray{QStringLiteral("image/png")}},
+                           {QStringLiteral("width"), size.width()},
+                           {QStringLiteral("height"), size.height()}};
+        if (rect)
+            fields.insert(QStringLiteral("rect"), rectJson(rootRect(*rect)));
+        this->result(id, QStringLiteral("fullscreen"), QStringLiteral("clipboard"), fields);
+    });
+    return true;
+}
+
+}  // namespace CaptureHarness

@@ -1,0 +1,58 @@
+// The overlay window of a region session as the desktop sees it: a capture
+// window over its display, out of window picking, without an input method, and
+// a mouse drag on it handed on with y turned up.
+#include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace NebrikShared;
+
+TEST(RegionOverlayWindow, IsACaptureWindowOverItsDisplayWithoutAnInputMethod)
+{
+    // The second of two displays side by side, 800 points high like the first.
+    const Platform::ScreenInfo screen{QStringLiteral("R"), QRectF(640, 0, 640, 800), QRectF(640, 0, 640, 800), 1};
+    RegionOverlayWindow overlay(screen, 2, 800);
+    EXPECT_EQ(overlay.geometry(), QRect(640, 0, 640, 800));
+    EXPECT_FALSE(overlay.testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_TRUE(overlay.windowFlags() & Qt::X11BypassWindowManagerHint);
+    EXPECT_TRUE(overlay.windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    // Never offered for window picking.
+    EXPECT_TRUE(CaptureChromeWindow::contains(uint32_t(overlay.winId())));
+
+    // A session: a drag from the top-left (Qt) is a region from the bottom-left (y up).
+    QImage picture(640, 800, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QStringList got;
+    RegionOverlaySetup setup;
+    setup.mode = RegionSessionMode::scrollCapture;
+    setup.frozen = CapturedDisplay{picture, screen, 1, 2};
+    setup.events.onScrollRegion = [&](const QRectF& rect, std::optional<uint32_t> window) {
+        got << QStringLiteral("%1,%2 %3x%4 %5")
+                   .arg(rect.x())
+                   .arg(rect.y())
+                   .arg(rect.width())
+                   .arg(rect.height())
+                   .arg(window ? int(*window) : -1);
+    };
+    setup.events.onFinish = [&](const AnnotationResult&, std::optional<QRectF>) { got << "cancelled"; };
+    overlay.begin(setup);
+    overlay.present();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return overlay.isVisible(); }));
+    QTest::mousePress(&overlay, Qt::LeftButton, {}, QPoint(10, 20));
+    QTest::mouseMove(&overlay, QPoint(60, 70));
+    QMouseEvent move(QEvent::MouseMove, QPointF(110, 120), overlay.mapToGlobal(QPointF(110, 120)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&overlay, &move);
+    QTest::mouseRelease(&overlay, Qt::LeftButton, {}, QPoint(110, 120));
+    // In global points: x from the display's left, y up from 800 - 120.
+    EXPECT_EQ(got, QStringList{"650,680 100x100 -1"});
+
+    // A right click cancels.
+    overlay.begin(setup);
+    QTest::mouseClick(&overlay, Qt::RightButton, {}, QPoint(300, 300));
+    EXPECT_EQ(got.last(), "cancelled");
+}

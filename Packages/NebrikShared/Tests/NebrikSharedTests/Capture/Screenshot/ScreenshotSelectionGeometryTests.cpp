@@ -1,0 +1,216 @@
+// The rectangle maths of the session overlay (y up): snapping, live drags,
+// pixel snapping, clamping, remove badges, the radius grip, and the placement
+// and text of the size label and badge.
+#include "NebrikShared/Capture/Screenshot/RegionBadgeLayout.h"
+#include "NebrikShared/Capture/Screenshot/ScreenshotSelectionGeometry.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace NebrikShared;
+namespace Geometry = ScreenshotSelectionGeometry;
+using NebrikAnnotation::RectHandle;
+using Corner = RegionBadgeLayout::Corner;
+using Slot = RegionBadgeLayout::Slot;
+
+namespace {
+
+struct SnapCase {
+    const char* name;
+    QPointF point;
+    QList<QRectF> candidates;
+    QPointF expected;
+};
+
+class Snapping : public ::testing::TestWithParam<SnapCase> {};
+
+TEST_P(Snapping, PullsEachAxisOntoTheNearestEdgeWithinEightPoints)
+{
+    EXPECT_EQ(Geometry::snappedPoint(GetParam().point, GetParam().candidates), GetParam().expected);
+}
+
+const QRectF window(100, 100, 200, 150);  // edges x 100/300, y 100/250
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Snapping,
+    ::testing::Values(SnapCase{"at7_9PointsTheEdgeWins", {107.9, 400}, {window}, {100, 400}},
+                      SnapCase{"at8PointsItDoesNot", {108, 400}, {window}, {108, 400}},
+                      SnapCase{"xAndYSnapApart", {295, 120}, {window}, {300, 120}},
+                      SnapCase{"bothAxesNearACorner", {103, 246}, {window}, {100, 250}},
+                      // 104 is 4 from both 100 (min of the window) and 108 (min of the inner one).
+                      SnapCase{"theEarlierCandidateWinsATie", {104, 400}, {QRectF(108, 0, 50, 50), window}, {108, 400}},
+                      SnapCase{"theMinEdgeWinsATieWithinACandidate", {105, 400}, {QRectF(100, 0, 10, 10)}, {100, 400}},
+                      SnapCase{"aStrictlyCloserLaterEdgeWins", {104, 400}, {window, QRectF(105, 0, 5, 5)}, {105, 400}},
+                      SnapCase{"noCandidatesNoChange", {104, 400}, {}, {104, 400}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LiveCase {
+    const char* name;
+    QPointF start, current;
+    bool constrained, fromCenter;
+    std::optional<QRectF> expected;
+};
+
+class LiveSelection : public ::testing::TestWithParam<LiveCase> {};
+
+TEST_P(LiveSelection, FollowsTheDragWithinTheBounds)
+{
+    const LiveCase& c = GetParam();
+    EXPECT_EQ(Geometry::liveSelection(c.start, c.current, QRectF(0, 0, 640, 400), c.constrained, c.fromCenter),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LiveSelection,
+    ::testing::Values(LiveCase{"plain", {10, 10}, {30, 15}, false, false, QRectF(10, 10, 20, 5)},
+                      LiveCase{"backwards", {30, 15}, {10, 10}, false, false, QRectF(10, 10, 20, 5)},
+                      LiveCase{"shiftMakesASquare", {10, 10}, {30, 15}, true, false, QRectF(10, 10, 20, 20)},
+                      // Centred on (10, 10) with side 40, then cut to the view.
+                      LiveCase{"shiftAndOptionFromTheCentre", {10, 10}, {30, 15}, true, true, QRectF(0, 0, 30, 30)},
+                      LiveCase{"optionAlone", {100, 100}, {110, 130}, false, true, QRectF(90, 70, 20, 60)},
+                      LiveCase{"aOneAndAHalfPointDragIsAClick", {10, 10}, {11.5, 11.5}, false, false, std::nullopt},
+                      LiveCase{"oneSideUnderTwoIsAClick", {10, 10}, {80, 11.9}, false, false, std::nullopt},
+                      LiveCase{"twoPointsIsASelection", {10, 10}, {12, 12}, false, false, QRectF(10, 10, 2, 2)},
+                      LiveCase{"cutToTheView", {600, 390}, {700, 500}, false, false, QRectF(600, 390, 40, 10)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScreenshotSelectionGeometry, SnapsToDevicePixelsAndKeepsRectanglesInTheView)
+{
+    EXPECT_EQ(Geometry::snapToPixels(QRectF(10.3, 10.3, 20.2, 20.2), 2), QRectF(10.5, 10.5, 20, 20));
+    EXPECT_EQ(Geometry::snapToPixels(QRectF(10.3, 10.3, 20.2, 20.2), 0), QRectF(10.3, 10.3, 20.2, 20.2));
+    EXPECT_EQ(Geometry::snapToPixels(QRectF(10.3, 10.3, 20.2, 20.2), -1), QRectF(10.3, 10.3, 20.2, 20.2));
+    // Halves go away from zero: 0.25 × 2 = 0.5 → 1.
+    EXPECT_EQ(Geometry::snapToPixels(QRectF(0.25, 0.25, 1, 1), 2), QRectF(0.5, 0.5, 1, 1));
+    EXPECT_EQ(Geometry::snapToPixels(QRectF(1.2, 1.7, 3.4, 2.2), 1), QRectF(1, 2, 4, 2));
+
+    const QSizeF view(640, 400);
+    EXPECT_EQ(Geometry::clampToBounds(QRectF(-20, 50, 900, 40), view), QRectF(0, 50, 900, 40));
+    EXPECT_EQ(Geometry::clampToBounds(QRectF(620, 390, 40, 30), view), QRectF(600, 370, 40, 30));
+    EXPECT_EQ(Geometry::clampToBounds(QRectF(-5, -5, 40, 30), view), QRectF(0, 0, 40, 30));
+    EXPECT_EQ(Geometry::clampToBounds(QRectF(10, 10, 40, 500), view), QRectF(10, 0, 40, 500));
+}
+
+TEST(ScreenshotSelectionGeometry, RemoveBadgesSitInsideTheTopLeftCornerAndTheView)
+{
+    const QSizeF view(640, 400);
+    // A layer at the view's top-left corner: (12, height - 12).
+    EXPECT_EQ(Geometry::removeBadgeCentre(QRectF(0, 200, 100, 200), view), QPointF(12, 388));
+    EXPECT_EQ(Geometry::removeBadgeCentre(QRectF(100, 50, 80, 60), view), QPointF(112, 98));
+    // Off the view's right and bottom: pulled back 12 points inside.
+    EXPECT_EQ(Geometry::removeBadgeCentre(QRectF(700, -50, 80, 40), view), QPointF(628, 12));
+
+    const QList<QRectF> frames{QRectF(100, 50, 80, 60), QRectF(100, 50, 80, 60).translated(5, 0)};
+    EXPECT_EQ(Geometry::removeBadgeHit(frames, view, {112 + 11, 98}), 0);  // inclusive, first wins
+    EXPECT_EQ(Geometry::removeBadgeHit(frames, view, {112 + 12, 98}), 1);
+    EXPECT_EQ(Geometry::removeBadgeHit(frames, view, {112 + 17, 98}), std::nullopt);
+}
+
+TEST(ScreenshotSelectionGeometry, TheRadiusGripSitsOnTheDiagonalAndLimitsTheRadius)
+{
+    // 20 × 10 with radius 8: half the shorter side (5) wins.
+    EXPECT_EQ(Geometry::radiusGripCentre(QRectF(0, 0, 20, 10), 8), QPointF(5, 5));
+    // A small radius is lifted to the 14-point minimum inset.
+    EXPECT_EQ(Geometry::radiusGripCentre(QRectF(100, 100, 200, 100), 2), QPointF(114, 186));
+    EXPECT_EQ(Geometry::radiusGripCentre(QRectF(100, 100, 200, 100), 30), QPointF(130, 170));
+    EXPECT_TRUE(Geometry::radiusGripHit(QRectF(100, 100, 200, 100), 2, {122, 178}));
+    EXPECT_FALSE(Geometry::radiusGripHit(QRectF(100, 100, 200, 100), 2, {122.5, 186}));
+
+    const QRectF region(100, 100, 200, 100);
+    const QPointF grip(114, 186);
+    // Right and down grows it by the smaller travel; up alone shrinks; limits 0…50.
+    EXPECT_EQ(Geometry::draggedRadius(region, 8, grip, {124, 180}), 14);
+    EXPECT_EQ(Geometry::draggedRadius(region, 8, grip, {134, 190}), 4);
+    EXPECT_EQ(Geometry::draggedRadius(region, 8, grip, {114, 250}), 0);
+    EXPECT_EQ(Geometry::draggedRadius(region, 8, grip, {300, 0}), 50);
+}
+
+TEST(ScreenshotSelectionGeometry, HandlesShowTheirMirrorsCursorInAYUpView)
+{
+    const std::pair<RectHandle, RectHandle> pairs[] = {
+        {RectHandle::topLeft, RectHandle::bottomLeft},
+        {RectHandle::bottomLeft, RectHandle::topLeft},
+        {RectHandle::top, RectHandle::bottom},
+        {RectHandle::bottom, RectHandle::top},
+        {RectHandle::topRight, RectHandle::bottomRight},
+        {RectHandle::bottomRight, RectHandle::topRight},
+        {RectHandle::left, RectHandle::left},
+        {RectHandle::right, RectHandle::right},
+    };
+    for (const auto& [hit, shown] : pairs)
+        EXPECT_EQ(Geometry::mirroredHandle(hit), shown) << int(hit);
+    // The legs at minimum y are "top" to the chrome: the bottom edge in this view.
+    const QRectF r(100, 100, 200, 100);
+    EXPECT_EQ(Geometry::regionHandleHit(r, {105, 95}), RectHandle::topLeft);
+    EXPECT_EQ(Geometry::regionHandleHit(r, {200, 209}), RectHandle::bottom);
+    EXPECT_EQ(Geometry::regionHandleHit(r, {200, 195.9}), std::nullopt);  // inside: 4 points only
+    EXPECT_EQ(Geometry::regionHandleHit(r, {200, 196}), RectHandle::bottom);
+}
+
+struct PlacementCase {
+    const char* name;
+    QRectF region;
+    Corner corner;
+    QList<QRectF> avoiding;
+    Slot slot;
+    QRectF expected;
+};
+
+class BadgePlacement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(BadgePlacement, PutsTheBoxBesideItsCornerOrInside)
+{
+    const PlacementCase& c = GetParam();
+    const auto [slot, box] =
+        RegionBadgeLayout::placement(QSizeF(80, 20), c.region, QRectF(0, 0, 640, 400), c.corner, c.avoiding);
+    EXPECT_EQ(slot, c.slot);
+    EXPECT_EQ(box, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadgePlacement,
+    ::testing::Values(
+        PlacementCase{"topLeftGoesAbove", {100, 100, 200, 100}, Corner::topLeft, {}, Slot::above, {100, 204, 80, 20}},
+        PlacementCase{"bottomRightGoesBelowRightAligned",
+                      {100, 100, 200, 100},
+                      Corner::bottomRight,
+                      {},
+                      Slot::below,
+                      {220, 76, 80, 20}},
+        PlacementCase{
+            "touchingTheTopGoesBelow", {100, 300, 200, 100}, Corner::topLeft, {}, Slot::below, {100, 276, 80, 20}},
+        PlacementCase{
+            "fillingTheDisplayGoesInside", {0, 0, 640, 400}, Corner::topLeft, {}, Slot::inside, {4, 376, 80, 20}},
+        PlacementCase{"insideBottomRight", {0, 0, 640, 400}, Corner::bottomRight, {}, Slot::inside, {556, 4, 80, 20}},
+        PlacementCase{"theToolbarAboveSendsItBelow",
+                      {100, 100, 200, 100},
+                      Corner::topLeft,
+                      {{90, 210, 300, 40}},
+                      Slot::below,
+                      {100, 76, 80, 20}},
+        // A left corner near the right edge is pushed left only as far as it must.
+        PlacementCase{"nearTheRightEdge", {600, 100, 40, 100}, Corner::topLeft, {}, Slot::above, {556, 204, 80, 20}},
+        PlacementCase{"rightAlignedAtTheViewsEdge",
+                      {500, 100, 140, 100},
+                      Corner::bottomRight,
+                      {},
+                      Slot::below,
+                      {556, 76, 80, 20}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RegionBadgeLayout, NearestCornerAndSizeText)
+{
+    const QRectF r(100, 100, 200, 100);                                           // top edge at y 200
+    EXPECT_EQ(RegionBadgeLayout::nearestCorner({200, 150}, r), Corner::topLeft);  // the middle: the first
+    EXPECT_EQ(RegionBadgeLayout::nearestCorner({290, 110}, r), Corner::bottomRight);
+    EXPECT_EQ(RegionBadgeLayout::nearestCorner({290, 190}, r), Corner::topRight);
+    EXPECT_EQ(RegionBadgeLayout::nearestCorner({90, 90}, r), Corner::bottomLeft);
+
+    EXPECT_EQ(RegionBadgeLayout::sizeText(QRectF(0, 0, 640, 360), 2), QStringLiteral("1280 \u00d7 720"));
+    EXPECT_EQ(RegionBadgeLayout::sizeText(QRectF(0, 0, 100.9, 50), 1), QStringLiteral("100 \u00d7 50"));
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(RegionBadgeLayout::sizeText(QRectF(0, 0, 10, 10), inf), QStringLiteral("0 \u00d7 0"));
+    EXPECT_EQ(RegionBadgeLayout::sizeText(QRectF(0, 0, std::nan(""), 10), 1), QStringLiteral("0 \u00d7 10"));
+    EXPECT_EQ(RegionBadgeLayout::sizeText(QRectF(0, 0, 1e300, 10), 1e10), QStringLiteral("0 \u00d7 100000000000"));
+}
+
+}  // namespace
