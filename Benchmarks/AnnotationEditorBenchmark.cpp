@@ -7,6 +7,9 @@
 //    holding a 4000 × 3000 picture (48 MB of bytes that do not compress). Goal:
 //    the picture's bytes held once, within 10 %. The reference is the resident
 //    growth of holding those bytes alone.
+//  - The style commands a toolbar sends while 50 elements of the 500 are
+//    selected: width, colour, dash, shadow, opacity, each followed by its
+//    reset, and the visibility questions the toolbar asks after each.
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 
 #include "NebrikAnnotation/ToolDraft.h"
@@ -130,6 +133,34 @@ void BM_EditorDragStepReference(benchmark::State& state)
     benchmark::DoNotOptimize(published.elements.constData());
 }
 BENCHMARK(BM_EditorDragStepReference)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+void BM_EditorStyleCommands(benchmark::State& state)
+{
+    Editor editor(document(500, QSize(1000, 800)));
+    AnnotationEditorController& e = *editor.controller;
+    const QList<QUuid> ids = selection(e.document());
+    e.setTool(AnnotationTool::select);
+    e.setSelectedID(ids.first());
+    e.setCoSelectedIDs(ids.mid(1));
+    int step = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        ++step;
+        e.setLineWidth(4 + step % 20);
+        e.setStrokeColor(step % 2 ? RGBAColor::redColor() : RGBAColor{0, 0, 1, 1});
+        e.setDashed(step % 2);
+        e.setShadow(step % 3 == 0);
+        e.setElementOpacity(0.5 + (step % 5) * 0.1);
+        e.resetDashedToDefault();
+        e.resetShadowToDefault();
+        e.resetOutlineToDefault();
+        shown += e.showsColorControl() + e.showsWidthControl() + e.showsOpacityControl() + e.showsFillControl() +
+                 e.showsOutlineControl() + e.showsTextControls() + e.showsEffectStyleControls();
+    }
+    benchmark::DoNotOptimize(shown);
+    benchmark::DoNotOptimize(e.document().elements.constData());
+}
+BENCHMARK(BM_EditorStyleCommands)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 QByteArray pictureBytes()
 {

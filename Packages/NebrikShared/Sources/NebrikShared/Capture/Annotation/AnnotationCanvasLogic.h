@@ -3,10 +3,8 @@
 // and view points, the hover and its hit zones, the choice of cursor, the
 // routing of wheel steps and pinches to the editor, the rectangle a drag
 // repaints and the drop's refusal. The widget forwards its events here and
-// paints what this says; tests drive it with points and modifiers. Presses,
-// drags and releases live in AnnotationCanvasLogicPointer.cpp, the keys in
-// AnnotationCanvasLogicKeys.cpp; the in-place field the presses open is an
-// InlineTextField the widget owns.
+// paints what this says; tests drive it with points and modifiers. The
+// in-place field the presses open is an InlineTextField the widget owns.
 //
 // View space is the widget's: origin top left, y down. A 400 × 300 document in
 // an 800 × 800 view gives contentRect (0, 100, 800, 600): image (0, 0) is view
@@ -172,7 +170,7 @@ public:
     // How far around an element's box its drawing and chrome reach, in view points.
     double dirtyPad(const NebrikAnnotation::AnnotationElement& element) const;
 
-    // --- Press, drag and release (AnnotationCanvasLogicPointer.cpp) ---
+    // --- Press, drag and release ---
     struct PointerResult {
         std::optional<AnnotationCanvasCursor> cursor;  // nothing: leave the cursor alone
         bool needsRedraw = false;
@@ -213,7 +211,7 @@ public:
         int count = 0;
     };
 
-    // --- Keys (AnnotationCanvasLogicKeys.cpp) ---
+    // --- Keys ---
     struct KeyInput {
         // The physical key as a virtual (ANSI) key code, or nothing.
         std::optional<quint32> keyCode;

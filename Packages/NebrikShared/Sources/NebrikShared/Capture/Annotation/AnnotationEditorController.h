@@ -18,15 +18,6 @@
 // Delayed work runs on the scheduler and reaches the controller through a
 // QPointer: a tick after the controller is gone does nothing.
 //
-// The class is spread over several sources by concern: construction, state and
-// style (AnnotationEditorController.cpp, ...Style.cpp), pointer gestures
-// (...Pointer.cpp), element mutation and z-order (...Mutation.cpp), drafts and
-// the bend easing (...Drafts.cpp), marquee, lens and document adjustments
-// (...Marquee.cpp), which style controls show (...Visibility.cpp), the style
-// commands (...StyleCommands.cpp), resets, tool taps and toggle amounts
-// (...Resets.cpp), wheel and key adjustments (...Adjustments.cpp), the element
-// commands (...Commands.cpp) and the texts typed in place (...InlineEditing.cpp).
-//
 // Style commands follow one order: the published value, the style tool's
 // per-tool maps, the selected elements, then the saved defaults. The saved
 // record is written at most every `defaultsWriteInterval` seconds (a slider
@@ -541,7 +532,7 @@ public:
     void finishWatermarkEdit(const QString& text);
     void cancelWatermarkEdit();
 
-    // --- Translate mode (AnnotationEditorControllerTranslate.cpp) -----------
+    // --- Translate mode -----------------------------------------------------
     // The picture's text recognised, translated and laid over it as
     // translated-text elements. The picture read is the base with its mosaic
     // and blur applied, so nothing a censor hides is printed back over it.

@@ -1,5 +1,4 @@
 // The in-place editor: opening and ending, keys, pointer, input method, focus.
-// Layout and drawing are in InlineTextFieldLayout.cpp.
 #include "NebrikShared/Capture/Annotation/InlineTextField.h"
 
 #include "NebrikShared/Shared/Localization/Localization.h"

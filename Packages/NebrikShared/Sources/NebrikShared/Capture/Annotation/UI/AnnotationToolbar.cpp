@@ -1,5 +1,4 @@
-// The toolbar's frame, main row and refresh; the second row's builders are in
-// AnnotationToolbarRows.cpp and AnnotationToolbarToggles.cpp.
+// The toolbar's frame, main row and refresh.
 #include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
 
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
