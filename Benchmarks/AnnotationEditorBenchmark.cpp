@@ -27,6 +27,13 @@ using NebrikShared::AnnotationEditorController;
 
 namespace {
 
+NebrikShared::AnnotationEditorOptions noSaving()
+{
+    NebrikShared::AnnotationEditorOptions options;
+    options.persistsDefaults = false;
+    return options;
+}
+
 AnnotationDocument document(int elementCount, QSize base)
 {
     AnnotationDocument doc;
@@ -70,8 +77,7 @@ struct Editor {
     Editor(AnnotationDocument doc)
     {
         Platform::UserDefaults::setStandardForTesting(&defaults);
-        controller =
-            std::make_unique<AnnotationEditorController>(std::move(doc), std::nullopt, false, defaults, scheduler);
+        controller = std::make_unique<AnnotationEditorController>(std::move(doc), noSaving(), defaults, scheduler);
     }
     ~Editor() { Platform::UserDefaults::setStandardForTesting(nullptr); }
 };

@@ -171,7 +171,9 @@ int runAnnotationCanvasWindow(int argc, char** argv)
     const std::optional<QUuid> last =
         document.elements.isEmpty() ? std::nullopt : std::optional<QUuid>(document.elements.last().id);
     Platform::UserDefaults defaults;
-    AnnotationEditorController controller(std::move(document), std::nullopt, false, defaults,
+    NebrikShared::AnnotationEditorOptions options;
+    options.persistsDefaults = false;
+    AnnotationEditorController controller(std::move(document), std::move(options), defaults,
                                           Platform::Scheduler::shared());
     AnnotationEditorCanvasAdapter editor(controller);
     // The tool first: a change of tool drops the selection.

@@ -68,13 +68,13 @@ void AnnotationEditorController::finishEdit(std::optional<QUuid>& editing, const
     if (trimmed.isEmpty()) {
         m_document.elements.removeIf([&](const AnnotationElement& e) { return e.id == id; });
         announceDocument();
-        if (m_selectedID == id)
+        if (m_selection.primary() == id)
             setSelectedID(std::nullopt);
     } else {
         mutate(id, [&](AnnotationElement& e) { apply(e, trimmed); });
         setSelectedID(id);
     }
-    closeGesture(m_gestureBaseline);
+    m_history.close(m_gestureBaseline);
     notify();
 }
 
@@ -92,7 +92,7 @@ void AnnotationEditorController::cancelTextEdit()
     m_editingText.reset();
     restoreEditBaseline();
     // A new text that the restore removed leaves no selection behind.
-    if (m_selectedID && indexOf(*m_selectedID) < 0)
+    if (m_selection.primary() && indexOf(*m_selection.primary()) < 0)
         setSelectedID(std::nullopt);
     notify();
 }
@@ -136,7 +136,7 @@ void AnnotationEditorController::finishBadgeEdit(const QString& text)
     if (!trimmed.isEmpty())
         mutate(id, [&](AnnotationElement& e) { e.kind = AnnotationKind::stepBadge(trimmed); });
     setSelectedID(id);
-    closeGesture(m_gestureBaseline);
+    m_history.close(m_gestureBaseline);
     notify();
 }
 

@@ -55,7 +55,7 @@ void AnnotationEditorController::applyMarqueeSelection(const QRectF& rect)
         }
     }
     const std::optional<QUuid> primary = m_marqueeBaseline->primary ? m_marqueeBaseline->primary : lastHit;
-    if (primary && primary != m_selectedID) {
+    if (primary && primary != m_selection.primary()) {
         if (const std::optional<AnnotationElement> e = element(*primary))
             syncStyleControls(*e);
     }
@@ -120,7 +120,7 @@ void AnnotationEditorController::adjustRegion(const QImage& newBase, QSizeF elem
     shift(current);
     m_document.base = newBase;
     m_document.apply(current);
-    m_undo.transformAll(shift);
+    m_history.transformAll(shift);
     m_mosaic = std::make_unique<NebrikAnnotation::MosaicEngine>(m_document.base);
     announceDocument();
     notify();

@@ -75,29 +75,29 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
                 return;
             }
             if (allSelectedIDs().contains(*hit)) {
-                if (m_selectedID == *hit) {
-                    QList<QUuid> co = m_coSelectedIDs;
+                if (m_selection.primary() == *hit) {
+                    QList<QUuid> co = m_selection.coSelected();
                     const std::optional<QUuid> next =
                         co.isEmpty() ? std::nullopt : std::optional<QUuid>(co.takeFirst());
                     setCoSelectedIDs(co);
                     setSelectedID(next);
                 } else {
-                    QList<QUuid> co = m_coSelectedIDs;
+                    QList<QUuid> co = m_selection.coSelected();
                     co.removeAll(*hit);
                     setCoSelectedIDs(co);
                 }
                 notify();
                 return;
             }
-            if (m_selectedID && *m_selectedID != *hit) {
-                QList<QUuid> co = m_coSelectedIDs;
-                co.append(*m_selectedID);
+            if (m_selection.primary() && *m_selection.primary() != *hit) {
+                QList<QUuid> co = m_selection.coSelected();
+                co.append(*m_selection.primary());
                 setCoSelectedIDs(co);
             }
         } else if (allSelectedIDs().contains(*hit)) {
-            QList<QUuid> co = m_coSelectedIDs;
-            if (m_selectedID && *m_selectedID != *hit && !co.contains(*m_selectedID))
-                co.append(*m_selectedID);
+            QList<QUuid> co = m_selection.coSelected();
+            if (m_selection.primary() && *m_selection.primary() != *hit && !co.contains(*m_selection.primary()))
+                co.append(*m_selection.primary());
             co.removeAll(*hit);
             setCoSelectedIDs(co);
         } else {
@@ -114,7 +114,7 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
 
     if (additive) {
         m_marqueeStart = point;
-        m_marqueeBaseline = MarqueeBaseline{m_selectedID, m_coSelectedIDs};
+        m_marqueeBaseline = MarqueeBaseline{m_selection.primary(), m_selection.coSelected()};
         notify();
         return;
     }
@@ -170,10 +170,11 @@ void AnnotationEditorController::prepareMove(QPointF point)
         if (e.style.midPoints && !e.style.midPoints->isEmpty() && !e.geometry.asPoint())
             m_moveOriginalMidPoints.insert(id, *e.style.midPoints);
     }
-    if (m_selectedID && m_coSelectedIDs.isEmpty()) {
-        const qsizetype index = indexOf(*m_selectedID);
+    if (m_selection.primary() && m_selection.coSelected().isEmpty()) {
+        const qsizetype index = indexOf(*m_selection.primary());
         if (index >= 0 && m_document.elements.at(index).kind.is(AnnotationKindCase::watermark))
-            m_watermarkMove = WatermarkMove{*m_selectedID, point, m_document.elements.at(index).style.watermarkOffset};
+            m_watermarkMove =
+                WatermarkMove{*m_selection.primary(), point, m_document.elements.at(index).style.watermarkOffset};
     }
 }
 
@@ -189,9 +190,9 @@ bool AnnotationEditorController::beginSelectionMove(QPointF point)
 
 void AnnotationEditorController::beginResize(const Handle& handle)
 {
-    if (!m_selectedID)
+    if (!m_selection.primary())
         return;
-    const std::optional<AnnotationElement> selected = element(*m_selectedID);
+    const std::optional<AnnotationElement> selected = element(*m_selection.primary());
     if (!selected)
         return;
     m_gestureBaseline = m_document.snapshot();
@@ -201,19 +202,19 @@ void AnnotationEditorController::beginResize(const Handle& handle)
 
 void AnnotationEditorController::beginRotation()
 {
-    if (m_selectedID)
+    if (m_selection.primary())
         m_gestureBaseline = m_document.snapshot();
 }
 
 void AnnotationEditorController::beginLensPan(QPointF point)
 {
-    if (!m_selectedID)
+    if (!m_selection.primary())
         return;
-    const std::optional<AnnotationElement> selected = element(*m_selectedID);
+    const std::optional<AnnotationElement> selected = element(*m_selection.primary());
     if (!selected || !selected->kind.is(AnnotationKindCase::magnifier))
         return;
     m_gestureBaseline = m_document.snapshot();
-    m_lensPanID = m_selectedID;
+    m_lensPanID = m_selection.primary();
     m_lensPanLast = point;
 }
 
@@ -312,7 +313,7 @@ QSizeF AnnotationEditorController::lockedMoveOffset(QSizeF offset, bool constrai
 std::optional<NebrikAnnotation::Handle> AnnotationEditorController::updateResize(QPointF point, bool constrained,
                                                                                  bool fromCenter)
 {
-    if (!m_activeHandle || !m_selectedID || !m_resizeOriginalElement)
+    if (!m_activeHandle || !m_selection.primary() || !m_resizeOriginalElement)
         return std::nullopt;
     const AnnotationElement& original = *m_resizeOriginalElement;
     if (original.kind.is(AnnotationKindCase::magnifier)) {
@@ -322,7 +323,7 @@ std::optional<NebrikAnnotation::Handle> AnnotationEditorController::updateResize
     }
     const AnnotationElement resized =
         NebrikAnnotation::HandleLayout::resizeRotated(original, *m_activeHandle, point, constrained, fromCenter);
-    const qsizetype index = indexOf(*m_selectedID);
+    const qsizetype index = indexOf(*m_selection.primary());
     if (index >= 0) {
         AnnotationDocument document = m_document;
         document.elements[index] = resized;
@@ -348,10 +349,10 @@ std::optional<NebrikAnnotation::Handle> AnnotationEditorController::updateResize
 
 void AnnotationEditorController::updateRotation(double degrees)
 {
-    if (!m_selectedID)
+    if (!m_selection.primary())
         return;
     const std::optional<double> rotation = degrees == 0 ? std::nullopt : std::optional<double>(degrees);
-    mutate(*m_selectedID, [&](AnnotationElement& e) { e.style.rotation = rotation; });
+    mutate(*m_selection.primary(), [&](AnnotationElement& e) { e.style.rotation = rotation; });
     notify();
 }
 
@@ -360,7 +361,7 @@ void AnnotationEditorController::setLensZoom(double zoom)
     if (!std::isfinite(zoom))
         return;
     const double z = zoom < 1 ? 1 : std::round(std::min(zoom, 8.0) * 10) / 10;
-    if (z == m_magnifierZoom)
+    if (z == m_style.magnifierZoom())
         return;
     setMagnifierZoomValue(z);
     mutateSelection([z](AnnotationElement& e) {
@@ -400,7 +401,7 @@ void AnnotationEditorController::pointerUp()
         releaseDraft(*draft);
     }
     finishDraftCurveAnimation();
-    closeGesture(m_gestureBaseline);
+    m_history.close(m_gestureBaseline);
     if (draft && indexOf(*draft) >= 0)
         setSelectedID(*draft);
     m_draftID.reset();

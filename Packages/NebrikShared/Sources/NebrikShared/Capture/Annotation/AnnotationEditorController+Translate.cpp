@@ -130,7 +130,7 @@ void AnnotationEditorController::enterTranslateMode()
 
 void AnnotationEditorController::toggleTranslate()
 {
-    if (!supportsTranslation)
+    if (!m_options.supportsTranslation)
         return;
     const bool translations = hasTranslations();
     const bool running = std::holds_alternative<TranslateRunning>(m_translateState);
@@ -172,9 +172,9 @@ void AnnotationEditorController::setTranslationsHidden(bool hidden)
         announceDocument();
     }
     if (hidden) {
-        if (m_selectedID && ids.contains(*m_selectedID))
+        if (m_selection.primary() && ids.contains(*m_selection.primary()))
             setSelectedID(std::nullopt);
-        QList<QUuid> co = m_coSelectedIDs;
+        QList<QUuid> co = m_selection.coSelected();
         if (co.removeIf([&](const QUuid& id) { return ids.contains(id); }) > 0)
             setCoSelectedIDs(std::move(co));
     }
@@ -376,8 +376,8 @@ void AnnotationEditorController::stopTranslateTicker()
 
 bool AnnotationEditorController::isMidEdit() const
 {
-    return m_gestureBaseline || m_styleGestureBaseline || m_colorGestureBaseline || m_transientActive ||
-           m_editingText || m_editingBadge || m_editingWatermark || m_draftID;
+    return m_gestureBaseline || m_history.hasOpenStep() || m_colorGestureBaseline || m_editingText || m_editingBadge ||
+           m_editingWatermark || m_draftID;
 }
 
 void AnnotationEditorController::scheduleHeldTranslation()

@@ -37,6 +37,11 @@
 #include "NebrikShared/Capture/Annotation/AnnotationStyleStore.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationCapability.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationServices.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationEditorField.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationEditorOptions.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationSelection.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleState.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnosticsRun.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -77,38 +82,7 @@ public:
     using Handle = NebrikAnnotation::Handle;
 
     // The published values, named for `changed`.
-    enum class Field : std::uint8_t {
-        document,
-        tool,
-        toolbarPlacedAbove,
-        ocrMode,
-        ocrState,
-        translateMode,
-        translateState,
-        translateElapsedSeconds,
-        translateProviderID,
-        dictionary,
-        lastTranslationPair,
-        strokeColor,
-        lineWidth,
-        mosaicBlockSize,
-        blurRadius,
-        magnifierZoom,
-        dashed,
-        shadowEnabled,
-        outlineEnabled,
-        fillEnabled,
-        textFontSize,
-        watermarkAngle,
-        watermarkOpacity,
-        watermarkSpacing,
-        spotlightVeilOpacity,
-        elementOpacity,
-        selectedID,
-        coSelectedIDs,
-        canUndo,
-        canRedo,
-    };
+    using Field = AnnotationEditorField;
 
     // Progress of the text recognition the host runs on the image.
     struct OCRIdle {
@@ -169,23 +143,23 @@ public:
     };
 
     // Constants.
-    static constexpr int undoLimit = 100;
+    static constexpr int undoLimit = AnnotationEditHistory::limit;
     static constexpr double hitTolerance = 6.0;
-    static constexpr double defaultTextFontSize = 40;
-    static constexpr double defaultStepBadgeFontSize = 32;
-    static constexpr double defaultWatermarkAngle = -45;
-    static constexpr double defaultWatermarkOpacity = 0.25;
-    static constexpr double defaultWatermarkSpacing = 1.0;
+    static constexpr double defaultTextFontSize = AnnotationStyleState::defaultTextFontSize;
+    static constexpr double defaultStepBadgeFontSize = AnnotationStyleState::defaultStepBadgeFontSize;
+    static constexpr double defaultWatermarkAngle = AnnotationStyleState::defaultWatermarkAngle;
+    static constexpr double defaultWatermarkOpacity = AnnotationStyleState::defaultWatermarkOpacity;
+    static constexpr double defaultWatermarkSpacing = AnnotationStyleState::defaultWatermarkSpacing;
     static constexpr double watermarkOpacityMinimum = 0.01;
     static constexpr double watermarkOpacityMaximum = 1.0;
-    static constexpr double defaultSpotlightVeilOpacity = 0.5;
+    static constexpr double defaultSpotlightVeilOpacity = AnnotationStyleState::defaultSpotlightVeilOpacity;
     static constexpr double spotlightVeilMinimum = 0.1;
     static constexpr double spotlightVeilMaximum = 0.95;
     static constexpr double maxCornerRadius = 100000;
     // Seconds: one step of the bend easing, the close of a run of small adjustments.
     static constexpr double bendEasingInterval = 1.0 / 60;
     static constexpr double bendEasingFactor = 0.22;
-    static constexpr double transientCloseDelay = 0.6;
+    static constexpr double transientCloseDelay = AnnotationEditHistory::runCloseDelay;
     // Seconds from the last live colour change to its undo step.
     static constexpr double colorGestureCommitDelay = 0.4;
     static constexpr double outlineWidthMinimum = 1, outlineWidthMaximum = 24;
@@ -194,12 +168,14 @@ public:
     // Colours closer than this in each of red, green and blue count as one.
     static constexpr double colorMatchTolerance = 0.02;
 
-    static const QHash<AnnotationTool, double>& defaultToolWidths();
-    // The tools that share one colour, remembered under `arrow`.
-    static bool isSharedColorTool(AnnotationTool tool);
-    static double defaultFontSize(AnnotationTool tool);
-    static bool defaultOutline(AnnotationTool tool);
-    static bool defaultShadow(AnnotationTool tool);
+    static const QHash<AnnotationTool, double>& defaultToolWidths()
+    {
+        return AnnotationStyleState::defaultToolWidths();
+    }
+    static bool isSharedColorTool(AnnotationTool t) { return AnnotationStyleState::isSharedColorTool(t); }
+    static double defaultFontSize(AnnotationTool t) { return AnnotationStyleState::defaultFontSize(t); }
+    static bool defaultOutline(AnnotationTool t) { return AnnotationStyleState::defaultOutline(t); }
+    static bool defaultShadow(AnnotationTool t) { return AnnotationStyleState::defaultShadow(t); }
     // The tool whose style defaults an element kind follows: a highlighter
     // follows the freehand tool; pictures and translated text follow none.
     static std::optional<AnnotationTool> tool(const AnnotationKind& kind);
@@ -211,13 +187,12 @@ public:
     // position of its anchor corner when its box grows or shrinks.
     static AnnotationElement withCommittedText(const AnnotationElement& element, const QString& text);
 
-    // `styleStore` absent reads the saved defaults from `defaults`; with
-    // `persistsDefaults` false nothing is ever written there.
-    // `recentColors`, when given, adds the recent custom colours to the
-    // colours offered; it must outlive the controller or be a QObject that
-    // the controller can watch (it is held through a QPointer).
-    AnnotationEditorController(AnnotationDocument document, std::optional<AnnotationStyleStore> styleStore,
-                               bool persistsDefaults, Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
+    // The saved style defaults come from `options.styleStore`, else from
+    // `defaults`. `recentColors`, when given, adds the recent custom colours
+    // to the colours offered; it must outlive the controller or be a QObject
+    // that the controller can watch (it is held through a QPointer).
+    AnnotationEditorController(AnnotationDocument document, AnnotationEditorOptions options,
+                               Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
                                RecentAnnotationColors* recentColors = nullptr, QObject* parent = nullptr);
     ~AnnotationEditorController() override;
 
@@ -242,65 +217,59 @@ public:
     const QString& translateProviderID() const { return m_translateProviderID; }
     void setTranslateProviderID(QString id);
 
-    const RGBAColor& strokeColor() const { return m_strokeColor; }
-    void setStrokeColorValue(RGBAColor color);
-    double lineWidth() const { return m_lineWidth; }
-    void setLineWidthValue(double width);
-    double mosaicBlockSize() const { return m_mosaicBlockSize; }
-    void setMosaicBlockSizeValue(double size);
-    double blurRadius() const { return m_blurRadius; }
-    void setBlurRadiusValue(double radius);
-    double magnifierZoom() const { return m_magnifierZoom; }
-    void setMagnifierZoomValue(double zoom);
-    bool dashed() const { return m_dashed; }
-    void setDashedValue(bool on);
-    bool shadowEnabled() const { return m_shadowEnabled; }
-    void setShadowEnabledValue(bool on);
-    bool outlineEnabled() const { return m_outlineEnabled; }
-    void setOutlineEnabledValue(bool on);
-    bool fillEnabled() const { return m_fillEnabled; }
-    void setFillEnabledValue(bool on);
-    double textFontSize() const { return m_textFontSize; }
-    void setTextFontSizeValue(double size);
-    double watermarkAngle() const { return m_watermarkAngle; }
-    void setWatermarkAngleValue(double degrees);
-    double watermarkOpacity() const { return m_watermarkOpacity; }
-    void setWatermarkOpacityValue(double opacity);
-    double watermarkSpacing() const { return m_watermarkSpacing; }
-    void setWatermarkSpacingValue(double spacing);
-    double spotlightVeilOpacity() const { return m_spotlightVeilOpacity; }
-    void setSpotlightVeilOpacityValue(double opacity);
-    double elementOpacity() const { return m_elementOpacity; }
-    void setElementOpacityValue(double opacity);
+    const RGBAColor& strokeColor() const { return m_style.strokeColor(); }
+    void setStrokeColorValue(RGBAColor color) { m_style.setStrokeColor(color); }
+    double lineWidth() const { return m_style.lineWidth(); }
+    void setLineWidthValue(double width) { m_style.setLineWidth(width); }
+    double mosaicBlockSize() const { return m_style.mosaicBlockSize(); }
+    void setMosaicBlockSizeValue(double size) { m_style.setMosaicBlockSize(size); }
+    double blurRadius() const { return m_style.blurRadius(); }
+    void setBlurRadiusValue(double radius) { m_style.setBlurRadius(radius); }
+    double magnifierZoom() const { return m_style.magnifierZoom(); }
+    void setMagnifierZoomValue(double zoom) { m_style.setMagnifierZoom(zoom); }
+    bool dashed() const { return m_style.dashed(); }
+    void setDashedValue(bool on) { m_style.setDashed(on); }
+    bool shadowEnabled() const { return m_style.shadowEnabled(); }
+    void setShadowEnabledValue(bool on) { m_style.setShadowEnabled(on); }
+    bool outlineEnabled() const { return m_style.outlineEnabled(); }
+    void setOutlineEnabledValue(bool on) { m_style.setOutlineEnabled(on); }
+    bool fillEnabled() const { return m_style.fillEnabled(); }
+    void setFillEnabledValue(bool on) { m_style.setFillEnabled(on); }
+    double textFontSize() const { return m_style.textFontSize(); }
+    void setTextFontSizeValue(double size) { m_style.setTextFontSize(size); }
+    double watermarkAngle() const { return m_style.watermarkAngle(); }
+    void setWatermarkAngleValue(double degrees) { m_style.setWatermarkAngle(degrees); }
+    double watermarkOpacity() const { return m_style.watermarkOpacity(); }
+    void setWatermarkOpacityValue(double opacity) { m_style.setWatermarkOpacity(opacity); }
+    double watermarkSpacing() const { return m_style.watermarkSpacing(); }
+    void setWatermarkSpacingValue(double spacing) { m_style.setWatermarkSpacing(spacing); }
+    double spotlightVeilOpacity() const { return m_style.spotlightVeilOpacity(); }
+    void setSpotlightVeilOpacityValue(double opacity) { m_style.setSpotlightVeilOpacity(opacity); }
+    double elementOpacity() const { return m_style.elementOpacity(); }
+    void setElementOpacityValue(double opacity) { m_style.setElementOpacity(opacity); }
 
-    std::optional<QUuid> selectedID() const { return m_selectedID; }
+    std::optional<QUuid> selectedID() const { return m_selection.primary(); }
     void setSelectedID(std::optional<QUuid> id);
     // Further selected elements, each once, in the order they joined.
-    const QList<QUuid>& coSelectedIDs() const { return m_coSelectedIDs; }
+    const QList<QUuid>& coSelectedIDs() const { return m_selection.coSelected(); }
     void setCoSelectedIDs(QList<QUuid> ids);
-    bool canUndo() const { return m_canUndo; }
-    bool canRedo() const { return m_canRedo; }
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
 
     // --- Host settings ----------------------------------------------------
-    bool supportsOCR = false;
-    bool supportsTranslation = false;
-    bool allowsCropTool = true;
+    const AnnotationEditorOptions& options() const { return m_options; }
+    bool supportsOCR() const { return m_options.supportsOCR; }
+    bool supportsTranslation() const { return m_options.supportsTranslation; }
+    bool allowsCropTool() const { return m_options.allowsCropTool; }
+    // Set by the recognition that runs on this editor's picture while it does.
     std::function<bool()> onCopyAllRecognizedText;
     // Whether this editor can translate, and what Shift+T and the translate
     // button do. Never null: none given (or null) puts back the stand-in that
     // says why translation cannot start.
     AnnotationTranslationCapability& translationCapability() const { return *m_translation; }
     void setTranslationCapability(std::unique_ptr<AnnotationTranslationCapability> capability);
-    // Called after the document, the selection or the element being drawn changed.
-    std::function<void()> onChange = [] {};
     // Set by the canvas while the space key pans.
     bool spacePanActive = false;
-    // Seconds within which a second tap on a tool button resets the tool; by
-    // default the platform's double-click interval.
-    std::function<double()> doubleClickInterval;
-    // Seconds between two writes of the saved style defaults; 0 writes after
-    // every command.
-    double defaultsWriteInterval = 0.25;
 
     // --- Derived state ----------------------------------------------------
     // coSelectedIDs, then the primary when it is not among them.
@@ -318,8 +287,8 @@ public:
     std::optional<QRectF> marqueeRect() const { return m_marqueeRect; }
     std::optional<QPointF> marqueeStart() const { return m_marqueeStart; }
     NebrikAnnotation::MosaicEngine& mosaic() { return *m_mosaic; }
-    const NebrikAnnotation::UndoStack& undoStack() const { return m_undo; }
-    bool persistsDefaults() const { return m_persistsDefaults; }
+    const NebrikAnnotation::UndoStack& undoStack() const { return m_history.stack(); }
+    bool persistsDefaults() const { return m_options.persistsDefaults; }
     // The bend the draft asks for, and the one it shows while easing towards it.
     double draftCurveTarget() const { return m_draftCurveTarget; }
     double draftCurveDisplayed() const { return m_draftCurveDisplayed; }
@@ -329,11 +298,11 @@ public:
     // The tool whose style the toolbar shows: the selected element's, else the current one.
     AnnotationTool styleStateTool() const;
     // Toggles and element opacity from the current tool's memory.
-    void refreshStyleToggles();
+    void refreshStyleToggles() { m_style.refreshToggles(m_tool); }
     // The element's style into the published values.
     void syncStyleControls(const AnnotationElement& element);
     // The colour the saved defaults keep: always the shared slot's.
-    RGBAColor persistableSharedColor() const;
+    RGBAColor persistableSharedColor() const { return m_style.persistableSharedColor(m_tool); }
     double activeToolDefaultFontSize() const { return defaultFontSize(styleStateTool()); }
     // The style a new element of the current tool gets.
     AnnotationStyle currentStyle() const;
@@ -402,12 +371,12 @@ public:
     void setDashed(bool on);
     void setShadow(bool on);
     void setEffectShadow(bool on) { setShadow(on); }
-    bool textOutlineEnabled() const { return m_outlineEnabled; }
-    bool effectOutlineEnabled() const { return m_outlineEnabled; }
-    bool effectShadowEnabled() const { return m_shadowEnabled; }
+    bool textOutlineEnabled() const { return m_style.outlineEnabled(); }
+    bool effectOutlineEnabled() const { return m_style.outlineEnabled(); }
+    bool effectShadowEnabled() const { return m_style.shadowEnabled(); }
     void setLineWidth(double width);
     void setTextFontSize(double size);
-    double newTextFontSize() const { return m_textFontSize; }
+    double newTextFontSize() const { return m_style.textFontSize(); }
 
     // --- Outline width, shadow and dash amounts ----------------------------
     std::optional<double> selectedOutlineWidth() const;
@@ -480,7 +449,7 @@ public:
     // The next (previous) colour of `availableColors`.
     void cycleColor(bool backward);
     // Writes a saved-defaults record that is waiting for its turn.
-    void flushDefaults();
+    void flushDefaults() { m_style.flush(); }
 
     // --- Element commands -------------------------------------------------
     // Each records at most one undo step and calls onChange after a change;
@@ -601,21 +570,17 @@ private:
         field = std::move(value);
         Q_EMIT changed(name);
     }
-    // The host's onChange, when it set one.
+    // The canvas redraws; a held translation result checks whether it may land.
     void notify()
     {
-        if (onChange)
-            onChange();
+        Q_EMIT changed(Field::canvas);
         if (m_heldTranslation)
             scheduleHeldTranslation();
     }
     // After a change made to the document in place.
     void announceDocument() { Q_EMIT changed(Field::document); }
     void runToolChange(AnnotationTool oldTool);
-    void loadDefaults(const AnnotationStyleStore& store);
-    void persistDefaults();
-    // Takes the record as it stands; `flushDefaults` or the timer writes it.
-    void stageDefaults();
+    void persistDefaults() { m_style.persist(m_tool); }
     // The style row's answers: from the tool, or from the primary element under select.
     struct StyleRow {
         bool color = false, width = false, opacity = false, text = false, fill = false, outline = false, effect = false,
@@ -634,11 +599,8 @@ private:
     double derivedOutlineWidth(AnnotationTool tool) const;
     double defaultDashLength(AnnotationTool tool) const;
     std::optional<AnnotationElement> outlineTarget() const;
-    // Records `before` as one undo step and republishes canUndo/canRedo.
+    // Records `before` as one undo step, then the canvas redraws.
     void recordUndo(const AnnotationSnapshot& before);
-    void republishUndo();
-    // Records `baseline` when the document differs from it, then clears it.
-    void closeGesture(std::optional<AnnotationSnapshot>& baseline);
     qsizetype indexOf(const QUuid& id) const;
     // Changes the first element with the id in place: one write of the document.
     void mutate(const QUuid& id, const std::function<void(AnnotationElement&)>& change);
@@ -681,6 +643,7 @@ private:
 
     Platform::UserDefaults& m_defaults;
     Platform::Scheduler& m_scheduler;
+    AnnotationEditorOptions m_options;
 
     AnnotationDocument m_document;
     bool m_keepSelectionOnToolChange = false;
@@ -693,41 +656,10 @@ private:
     int m_translateElapsedSeconds = 0;
     QString m_translateProviderID;
 
-    RGBAColor m_strokeColor = RGBAColor::redColor();
-    QHash<AnnotationTool, RGBAColor> m_toolColors;
-    double m_lineWidth = 24;
-    double m_mosaicBlockSize = 16;
-    double m_blurRadius = 12;
-    double m_magnifierZoom = 4;
-    bool m_dashed = false;
-    bool m_shadowEnabled = false;
-    bool m_outlineEnabled = true;
-    bool m_fillEnabled = false;
-    double m_textFontSize = defaultTextFontSize;
-    QHash<AnnotationTool, double> m_rememberedFontSizes;
-    double m_watermarkAngle = defaultWatermarkAngle;
-    double m_watermarkOpacity = defaultWatermarkOpacity;
-    double m_watermarkSpacing = defaultWatermarkSpacing;
-    double m_spotlightVeilOpacity = defaultSpotlightVeilOpacity;
-    double m_elementOpacity = 1.0;
-    QHash<AnnotationTool, bool> m_toolDashed;
-    QHash<AnnotationTool, bool> m_toolShadow;
-    QHash<AnnotationTool, bool> m_toolOutline;
-    QHash<AnnotationTool, bool> m_toolFill;
-    QHash<AnnotationTool, double> m_toolOutlineWidth;
-    QHash<AnnotationTool, double> m_toolShadowRadius;
-    QHash<AnnotationTool, QSizeF> m_toolShadowOffset;
-    QHash<AnnotationTool, double> m_toolDashLength;
-    QHash<AnnotationTool, double> m_toolOpacity;
-    QHash<AnnotationTool, double> m_toolFillOpacity;
-    QHash<AnnotationTool, double> m_toolWidths = defaultToolWidths();
-
-    std::optional<QUuid> m_selectedID;
-    QList<QUuid> m_coSelectedIDs;
-    bool m_canUndo = false;
-    bool m_canRedo = false;
     std::unique_ptr<NebrikAnnotation::MosaicEngine> m_mosaic;
-    NebrikAnnotation::UndoStack m_undo{undoLimit};
+    AnnotationSelection m_selection;
+    AnnotationEditHistory m_history;
+    AnnotationStyleState m_style;
 
     std::optional<AnnotationSnapshot> m_gestureBaseline;
     std::optional<QUuid> m_draftID;
@@ -750,12 +682,7 @@ private:
     std::optional<QPointF> m_marqueeStart;
     std::optional<MarqueeBaseline> m_marqueeBaseline;
     std::optional<QRectF> m_marqueeRect;
-    std::optional<AnnotationSnapshot> m_styleGestureBaseline;
     std::optional<QUuid> m_editingText;
-    bool m_transientActive = false;
-    Platform::ScheduledAction m_transientEnd;
-    bool m_isLoadingDefaults = false;
-    bool m_persistsDefaults = true;
     std::optional<QUuid> m_editingBadge;
     std::optional<QUuid> m_editingWatermark;
     std::optional<bool> m_moveAxisHorizontal;
@@ -769,11 +696,6 @@ private:
         double time;
     };
     std::optional<ToolTap> m_lastToolTap;
-    // The saved-defaults record waiting for its turn, and when the last went out.
-    std::optional<AnnotationStyleStore> m_pendingDefaults;
-    std::optional<AnnotationStyleStore> m_writtenDefaults;
-    Platform::ScheduledAction m_defaultsWrite;
-    std::optional<double> m_lastDefaultsWrite;
 
     AnnotationTranslationServices m_translationServices;
     std::optional<NebrikCore::DictionaryEntry> m_dictionary;

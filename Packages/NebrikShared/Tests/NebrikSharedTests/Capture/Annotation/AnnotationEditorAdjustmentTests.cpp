@@ -204,7 +204,7 @@ TEST_F(AdjustmentTest, TabCyclesThroughTheOfferedColours)
         const AnnotationElement rect = box(AnnotationKindCase::rectangle, QRectF(0, 0, 9, 9));
         AnnotationDocument document = blankDocument();
         document.elements = {rect};
-        AnnotationEditorController e(document, std::nullopt, true, defaults, scheduler, &recent);
+        AnnotationEditorController e(document, AnnotationEditorOptions{}, defaults, scheduler, &recent);
         e.setSelectedID(rect.id);
         e.setStrokeColorValue(c.from);
         e.cycleColor(c.backward);

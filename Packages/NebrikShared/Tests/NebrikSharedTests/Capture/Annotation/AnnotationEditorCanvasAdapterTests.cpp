@@ -94,15 +94,19 @@ TEST_F(CanvasOverController, RecognitionModeTakesTheSelectToolAndDropsTheSelecti
     a.setSelectedID(rect.id);
     a.toggleOCRMode();
     EXPECT_FALSE(a.ocrMode()) << "not supported: nothing happens";
-    editor->supportsOCR = true;
-    a.toggleOCRMode();
-    EXPECT_TRUE(a.ocrMode());
-    EXPECT_EQ(a.tool(), AnnotationTool::select);
-    EXPECT_FALSE(a.selectedID());
-    a.setSelectedID(rect.id);
-    a.toggleOCRMode();
-    EXPECT_FALSE(a.ocrMode());
-    EXPECT_EQ(a.selectedID(), rect.id) << "leaving it changes nothing else";
+    adapter.reset();
+    options.supportsOCR = true;
+    AnnotationEditorCanvasAdapter& supported = adapt({rect});
+    supported.setTool(AnnotationTool::arrow);
+    supported.setSelectedID(rect.id);
+    supported.toggleOCRMode();
+    EXPECT_TRUE(supported.ocrMode());
+    EXPECT_EQ(supported.tool(), AnnotationTool::select);
+    EXPECT_FALSE(supported.selectedID());
+    supported.setSelectedID(rect.id);
+    supported.toggleOCRMode();
+    EXPECT_FALSE(supported.ocrMode());
+    EXPECT_EQ(supported.selectedID(), rect.id) << "leaving it changes nothing else";
 }
 
 TEST_F(CanvasOverController, AMoveTheControllerMakesRepaintsWithoutStalePixels)

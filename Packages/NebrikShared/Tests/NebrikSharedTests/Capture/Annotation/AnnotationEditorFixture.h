@@ -14,6 +14,7 @@ namespace AnnotationEditorTest {
 
 using namespace NebrikAnnotation;
 using NebrikShared::AnnotationEditorController;
+using NebrikShared::AnnotationEditorOptions;
 using NebrikShared::AnnotationStyleStore;
 using Field = AnnotationEditorController::Field;
 
@@ -51,16 +52,28 @@ protected:
         return document;
     }
 
-    // A controller over the elements, counting onChange calls.
+    // A controller over the elements with `options` (and the store and
+    // persistence given), counting the canvas's redraws.
     AnnotationEditorController& open(QList<AnnotationElement> elements = {},
                                      std::optional<AnnotationStyleStore> store = std::nullopt, bool persists = true)
     {
         AnnotationDocument document = blankDocument();
         document.elements = std::move(elements);
-        editor = std::make_unique<AnnotationEditorController>(std::move(document), std::move(store), persists, defaults,
-                                                              scheduler);
-        editor->onChange = [this] { ++changes; };
+        AnnotationEditorOptions made = options;
+        made.styleStore = std::move(store);
+        made.persistsDefaults = persists;
+        editor =
+            std::make_unique<AnnotationEditorController>(std::move(document), std::move(made), defaults, scheduler);
+        countChanges();
         return *editor;
+    }
+    // `changes` counts each redraw the editor asks of the canvas.
+    void countChanges()
+    {
+        QObject::connect(editor.get(), &AnnotationEditorController::changed, [this](Field field) {
+            if (field == Field::canvas)
+                ++changes;
+        });
     }
 
     const QList<AnnotationElement>& elements() const { return editor->document().elements; }
@@ -76,6 +89,8 @@ protected:
 
     Platform::UserDefaults defaults;
     Platform::ManualScheduler scheduler;
+    // What the next open() gives the editor besides its store and persistence.
+    NebrikShared::AnnotationEditorOptions options;
     std::unique_ptr<AnnotationEditorController> editor;
     int changes = 0;
 };

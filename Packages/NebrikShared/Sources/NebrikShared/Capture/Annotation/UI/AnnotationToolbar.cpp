@@ -85,7 +85,7 @@ void AnnotationToolbar::refresh()
 
 AnnotationToolbar::MainRowShape AnnotationToolbar::mainRowShape() const
 {
-    return {m_controller->allowsCropTool, m_controller->supportsOCR, m_controller->supportsTranslation};
+    return {m_controller->allowsCropTool(), m_controller->supportsOCR(), m_controller->supportsTranslation()};
 }
 
 BarButton* AnnotationToolbar::addButton(QHBoxLayout& row, const QString& symbol, const QString& caption,
