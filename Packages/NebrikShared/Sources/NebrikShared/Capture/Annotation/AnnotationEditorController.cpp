@@ -36,13 +36,13 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
     , m_scheduler(scheduler)
     , m_options(std::move(options))
     , m_document(std::move(document))
-    , m_translateProviderID(startProviderID())
     , m_mosaic(std::make_unique<NebrikAnnotation::MosaicEngine>(m_document.base))
     , m_selection([this](Field field) { Q_EMIT changed(field); })
     , m_history(
           scheduler, [this] { return m_document.snapshot(); }, [this](Field field) { Q_EMIT changed(field); })
     , m_style(defaults, scheduler, m_options.persistsDefaults, m_options.defaultsWriteInterval,
               [this](Field field) { Q_EMIT changed(field); })
+    , m_recognition(scheduler, startProviderID(), [this](Field field) { Q_EMIT changed(field); })
     , m_recentColors(recentColors)
     , m_translation(std::make_unique<AnnotationTranslationUnavailable>())
 {
@@ -55,11 +55,8 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
 
 AnnotationEditorController::~AnnotationEditorController()
 {
-    m_curveTick.cancel();
+    m_gesture.curveTick.cancel();
     m_colorGestureCommit.cancel();
-    // A run still going ends on its own and says it was dropped.
-    m_translateTicker.cancel();
-    m_heldCheck.cancel();
     flushDefaults();
 }
 
@@ -87,30 +84,6 @@ void AnnotationEditorController::setTool(AnnotationTool tool)
 void AnnotationEditorController::setToolbarPlacedAbove(bool above)
 {
     publish(m_toolbarPlacedAbove, above, Field::toolbarPlacedAbove);
-}
-void AnnotationEditorController::setOcrMode(bool on)
-{
-    publish(m_ocrMode, on, Field::ocrMode);
-}
-void AnnotationEditorController::setOcrState(OCRState state)
-{
-    publish(m_ocrState, std::move(state), Field::ocrState);
-}
-void AnnotationEditorController::setTranslateMode(bool on)
-{
-    publish(m_translateMode, on, Field::translateMode);
-}
-void AnnotationEditorController::setTranslateState(TranslateState state)
-{
-    publish(m_translateState, std::move(state), Field::translateState);
-}
-void AnnotationEditorController::setTranslateElapsedSeconds(int seconds)
-{
-    publish(m_translateElapsedSeconds, seconds, Field::translateElapsedSeconds);
-}
-void AnnotationEditorController::setTranslateProviderID(QString id)
-{
-    publish(m_translateProviderID, std::move(id), Field::translateProviderID);
 }
 void AnnotationEditorController::setSelectedID(std::optional<QUuid> id)
 {
@@ -145,7 +118,7 @@ void AnnotationEditorController::runToolChange(AnnotationTool oldTool)
             setStrokeColorValue(m_style.strokeColor());
     }
     refreshStyleToggles();
-    if (m_ocrMode)
+    if (m_recognition.ocrMode())
         setOcrMode(false);
 }
 

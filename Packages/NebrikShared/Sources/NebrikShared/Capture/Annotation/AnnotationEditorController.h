@@ -40,6 +40,8 @@
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditorField.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditorOptions.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationGestureState.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationRecognitionRun.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationSelection.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleState.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
@@ -84,57 +86,23 @@ public:
     // The published values, named for `changed`.
     using Field = AnnotationEditorField;
 
-    // Progress of the text recognition the host runs on the image.
-    struct OCRIdle {
-        bool operator==(const OCRIdle&) const = default;
-    };
-    struct OCRRunning {
-        bool operator==(const OCRRunning&) const = default;
-    };
-    struct OCRReady {
-        bool hasText = false;
-        bool operator==(const OCRReady&) const = default;
-    };
-    using OCRState = std::variant<OCRIdle, OCRRunning, OCRReady>;
-
-    // Progress or result of the last translation run.
-    struct TranslateIdle {
-        bool operator==(const TranslateIdle&) const = default;
-    };
-    struct TranslateRunning {
-        bool operator==(const TranslateRunning&) const = default;
-    };
-    struct TranslateReady {
-        int count = 0;
-        int overflow = 0;
-        QString pairLabel;
-        QString engine;
-        bool operator==(const TranslateReady&) const = default;
-    };
-    struct TranslateNeedsLanguagePack {
-        std::optional<QString> source;
-        QString target;
-        bool operator==(const TranslateNeedsLanguagePack&) const = default;
-    };
-    struct TranslateFailed {
-        QString message;
-        bool operator==(const TranslateFailed&) const = default;
-    };
-    using TranslateState =
-        std::variant<TranslateIdle, TranslateRunning, TranslateReady, TranslateNeedsLanguagePack, TranslateFailed>;
+    // Progress of the text recognition and of the last translation run.
+    using OCRIdle = AnnotationRecognitionRun::OCRIdle;
+    using OCRRunning = AnnotationRecognitionRun::OCRRunning;
+    using OCRReady = AnnotationRecognitionRun::OCRReady;
+    using OCRState = AnnotationRecognitionRun::OCRState;
+    using TranslateIdle = AnnotationRecognitionRun::TranslateIdle;
+    using TranslateRunning = AnnotationRecognitionRun::TranslateRunning;
+    using TranslateReady = AnnotationRecognitionRun::TranslateReady;
+    using TranslateNeedsLanguagePack = AnnotationRecognitionRun::TranslateNeedsLanguagePack;
+    using TranslateFailed = AnnotationRecognitionRun::TranslateFailed;
+    using TranslateState = AnnotationRecognitionRun::TranslateState;
 
     // Which effect strength the strength slider edits.
     enum class EffectIntensityKind : std::uint8_t { mosaic, blur, magnifier };
 
-    struct WatermarkMove {
-        QUuid id;
-        QPointF grab;
-        QSizeF offset;
-    };
-    struct MarqueeBaseline {
-        std::optional<QUuid> primary;
-        QList<QUuid> co;
-    };
+    using WatermarkMove = AnnotationGestureState::WatermarkMove;
+    using MarqueeBaseline = AnnotationGestureState::MarqueeBaseline;
     // What the canvas needs to open its inline field over a new text.
     struct TextDraftEdit {
         QString text;
@@ -157,8 +125,8 @@ public:
     static constexpr double spotlightVeilMaximum = 0.95;
     static constexpr double maxCornerRadius = 100000;
     // Seconds: one step of the bend easing, the close of a run of small adjustments.
-    static constexpr double bendEasingInterval = 1.0 / 60;
-    static constexpr double bendEasingFactor = 0.22;
+    static constexpr double bendEasingInterval = AnnotationGestureState::bendEasingInterval;
+    static constexpr double bendEasingFactor = AnnotationGestureState::bendEasingFactor;
     static constexpr double transientCloseDelay = AnnotationEditHistory::runCloseDelay;
     // Seconds from the last live colour change to its undo step.
     static constexpr double colorGestureCommitDelay = 0.4;
@@ -204,18 +172,18 @@ public:
     void setTool(AnnotationTool tool);
     bool toolbarPlacedAbove() const { return m_toolbarPlacedAbove; }
     void setToolbarPlacedAbove(bool above);
-    bool ocrMode() const { return m_ocrMode; }
-    void setOcrMode(bool on);
-    const OCRState& ocrState() const { return m_ocrState; }
-    void setOcrState(OCRState state);
-    bool translateMode() const { return m_translateMode; }
-    void setTranslateMode(bool on);
-    const TranslateState& translateState() const { return m_translateState; }
-    void setTranslateState(TranslateState state);
-    int translateElapsedSeconds() const { return m_translateElapsedSeconds; }
-    void setTranslateElapsedSeconds(int seconds);
-    const QString& translateProviderID() const { return m_translateProviderID; }
-    void setTranslateProviderID(QString id);
+    bool ocrMode() const { return m_recognition.ocrMode(); }
+    void setOcrMode(bool on) { m_recognition.setOcrMode(on); }
+    const OCRState& ocrState() const { return m_recognition.ocrState(); }
+    void setOcrState(OCRState state) { m_recognition.setOcrState(std::move(state)); }
+    bool translateMode() const { return m_recognition.translateMode(); }
+    void setTranslateMode(bool on) { m_recognition.setTranslateMode(on); }
+    const TranslateState& translateState() const { return m_recognition.translateState(); }
+    void setTranslateState(TranslateState state) { m_recognition.setTranslateState(std::move(state)); }
+    int translateElapsedSeconds() const { return m_recognition.elapsedSeconds(); }
+    void setTranslateElapsedSeconds(int seconds) { m_recognition.setElapsedSeconds(seconds); }
+    const QString& translateProviderID() const { return m_recognition.providerID(); }
+    void setTranslateProviderID(QString id) { m_recognition.setProviderID(std::move(id)); }
 
     const RGBAColor& strokeColor() const { return m_style.strokeColor(); }
     void setStrokeColorValue(RGBAColor color) { m_style.setStrokeColor(color); }
@@ -278,21 +246,21 @@ public:
     std::optional<AnnotationElement> element(const QUuid& id) const;
     std::optional<QUuid> editingTextID() const { return m_editingText; }
     std::optional<QUuid> editingBadgeID() const { return m_editingBadge; }
-    std::optional<QUuid> activeDraftID() const { return m_draftID; }
+    std::optional<QUuid> activeDraftID() const { return m_gesture.draftID; }
     bool isEditingText() const { return m_editingText.has_value(); }
     bool isEditingBadge() const { return m_editingBadge.has_value(); }
     bool isEditingWatermark() const { return m_editingWatermark.has_value(); }
-    bool isMarqueeSelecting() const { return m_marqueeStart.has_value(); }
-    bool isMovingWatermark() const { return m_watermarkMove.has_value(); }
-    std::optional<QRectF> marqueeRect() const { return m_marqueeRect; }
-    std::optional<QPointF> marqueeStart() const { return m_marqueeStart; }
+    bool isMarqueeSelecting() const { return m_gesture.marqueeStart.has_value(); }
+    bool isMovingWatermark() const { return m_gesture.watermarkMove.has_value(); }
+    std::optional<QRectF> marqueeRect() const { return m_gesture.marqueeRect; }
+    std::optional<QPointF> marqueeStart() const { return m_gesture.marqueeStart; }
     NebrikAnnotation::MosaicEngine& mosaic() { return *m_mosaic; }
     const NebrikAnnotation::UndoStack& undoStack() const { return m_history.stack(); }
     bool persistsDefaults() const { return m_options.persistsDefaults; }
     // The bend the draft asks for, and the one it shows while easing towards it.
-    double draftCurveTarget() const { return m_draftCurveTarget; }
-    double draftCurveDisplayed() const { return m_draftCurveDisplayed; }
-    bool isBendEasing() const { return m_curveTick.isValid(); }
+    double draftCurveTarget() const { return m_gesture.curveTarget; }
+    double draftCurveDisplayed() const { return m_gesture.curveDisplayed; }
+    bool isBendEasing() const { return m_gesture.curveTick.isValid(); }
 
     // --- Style state ------------------------------------------------------
     // The tool whose style the toolbar shows: the selected element's, else the current one.
@@ -514,8 +482,8 @@ public:
     void setTranslationServices(AnnotationTranslationServices services);
     // Empty when a run can start now; else why not, in the user's language.
     QString translationUnavailableReason() const;
-    const AnnotationTranslationServices& translationServices() const { return m_translationServices; }
-    bool hasTranslationServices() const { return bool(m_translationServices.run); }
+    const AnnotationTranslationServices& translationServices() const { return m_recognition.services(); }
+    bool hasTranslationServices() const { return bool(m_recognition.services().run); }
     // Enters translate mode (a first run when there is nothing to show) or leaves it.
     void toggleTranslate();
     QList<QUuid> translatedElementIDs() const;
@@ -537,12 +505,12 @@ public:
     bool copyTranslations();
     QList<TranslationConfiguration> translateProviders() const;
     static QString pairLabel(const TranslationLanguagePair& pair);
-    const std::optional<NebrikCore::DictionaryEntry>& dictionary() const { return m_dictionary; }
-    const std::optional<TranslationLanguagePair>& lastTranslationPair() const { return m_lastTranslationPair; }
+    const std::optional<NebrikCore::DictionaryEntry>& dictionary() const { return m_recognition.dictionary(); }
+    const std::optional<TranslationLanguagePair>& lastTranslationPair() const { return m_recognition.lastPair(); }
     // A finished run waits for the open gesture or edit to close.
-    bool holdsTranslationResult() const { return m_heldTranslation.has_value(); }
+    bool holdsTranslationResult() const { return m_recognition.holdsResult(); }
     // The seconds between two ticks of the elapsed-time counter.
-    static constexpr double translateTickInterval = 1.0;
+    static constexpr double translateTickInterval = AnnotationRecognitionRun::tickInterval;
 
     // --- Document ---------------------------------------------------------
     // The document flattened (base, elements and crop as the canvas shows
@@ -574,7 +542,7 @@ private:
     void notify()
     {
         Q_EMIT changed(Field::canvas);
-        if (m_heldTranslation)
+        if (m_recognition.holdsResult())
             scheduleHeldTranslation();
     }
     // After a change made to the document in place.
@@ -628,10 +596,7 @@ private:
     void dragMove(QPointF point);
     // Translate mode.
     void enterTranslateMode();
-    void startTranslateTicker();
-    void scheduleTranslateTick();
-    void stopTranslateTicker();
-    void cancelTranslateRun();
+    void cancelTranslateRun() { m_recognition.cancel(); }
     void replaceTranslations(const QList<AnnotationElement>& elements);
     void lookUpWord(const QString& text);
     // A gesture, an inline edit or a run of small adjustments is open.
@@ -649,43 +614,17 @@ private:
     bool m_keepSelectionOnToolChange = false;
     AnnotationTool m_tool = AnnotationTool::arrow;
     bool m_toolbarPlacedAbove = false;
-    bool m_ocrMode = false;
-    OCRState m_ocrState = OCRIdle{};
-    bool m_translateMode = false;
-    TranslateState m_translateState = TranslateIdle{};
-    int m_translateElapsedSeconds = 0;
-    QString m_translateProviderID;
 
     std::unique_ptr<NebrikAnnotation::MosaicEngine> m_mosaic;
     AnnotationSelection m_selection;
     AnnotationEditHistory m_history;
     AnnotationStyleState m_style;
+    AnnotationGestureState m_gesture;
+    AnnotationRecognitionRun m_recognition;
 
-    std::optional<AnnotationSnapshot> m_gestureBaseline;
-    std::optional<QUuid> m_draftID;
-    std::optional<QPointF> m_draftStart;
-    bool m_draftConstrained = false;
-    bool m_draftFromCenter = false;
-    NebrikAnnotation::DraftBendGesture m_bendGesture;
-    double m_draftCurveTarget = 0;
-    double m_draftCurveDisplayed = 0;
-    Platform::ScheduledAction m_curveTick;
-    std::optional<QPointF> m_moveStart;
-    QHash<QUuid, NebrikAnnotation::Geometry> m_moveOriginalGeometries;
-    QHash<QUuid, QList<QPointF>> m_moveOriginalMidPoints;
-    std::optional<WatermarkMove> m_watermarkMove;
-    std::optional<QUuid> m_lensPanID;
-    std::optional<QPointF> m_lensPanLast;
-    std::optional<Handle> m_activeHandle;
-    std::optional<AnnotationElement> m_resizeOriginalElement;
-    std::optional<QPointF> m_cropStart;
-    std::optional<QPointF> m_marqueeStart;
-    std::optional<MarqueeBaseline> m_marqueeBaseline;
-    std::optional<QRectF> m_marqueeRect;
     std::optional<QUuid> m_editingText;
     std::optional<QUuid> m_editingBadge;
     std::optional<QUuid> m_editingWatermark;
-    std::optional<bool> m_moveAxisHorizontal;
 
     QPointer<RecentAnnotationColors> m_recentColors;
     std::unique_ptr<AnnotationTranslationCapability> m_translation;
@@ -696,17 +635,6 @@ private:
         double time;
     };
     std::optional<ToolTap> m_lastToolTap;
-
-    AnnotationTranslationServices m_translationServices;
-    std::optional<NebrikCore::DictionaryEntry> m_dictionary;
-    std::optional<TranslationLanguagePair> m_lastTranslationPair;
-    Platform::ScheduledAction m_translateTicker;
-    // The latest run: its stop switch and its diagnostics.
-    std::shared_ptr<std::stop_source> m_translateStop;
-    std::shared_ptr<TranslationDiagnostics::Run> m_translateRun;
-    std::optional<TranslationPipeline::Output> m_heldTranslation;
-    std::shared_ptr<TranslationDiagnostics::Run> m_heldRun;
-    Platform::ScheduledAction m_heldCheck;
 };
 
 }  // namespace NebrikShared

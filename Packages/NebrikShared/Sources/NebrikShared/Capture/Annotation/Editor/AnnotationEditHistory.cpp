@@ -7,8 +7,7 @@ namespace NebrikShared {
 AnnotationEditHistory::AnnotationEditHistory(Platform::Scheduler& scheduler, std::function<Snapshot()> current,
                                              std::function<void(AnnotationEditorField)> announce)
     : m_scheduler(scheduler), m_current(std::move(current)), m_announce(std::move(announce))
-{
-}
+{}
 
 AnnotationEditHistory::~AnnotationEditHistory()
 {

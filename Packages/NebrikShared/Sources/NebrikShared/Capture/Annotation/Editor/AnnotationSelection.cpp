@@ -6,8 +6,7 @@ namespace NebrikShared {
 
 AnnotationSelection::AnnotationSelection(std::function<void(AnnotationEditorField)> announce)
     : m_announce(std::move(announce))
-{
-}
+{}
 
 void AnnotationSelection::setPrimary(std::optional<QUuid> id)
 {

@@ -38,8 +38,8 @@ QMap<QString, T> encodeToolValues(const QHash<Tool, T>& map)
 // place in the record.
 template <typename T>
 struct SavedToolValues {
-    QHash<Tool, T> AnnotationStyleState::* memory;
-    std::optional<QMap<QString, T>> AnnotationStyleStore::* stored;
+    QHash<Tool, T> AnnotationStyleState::*memory;
+    std::optional<QMap<QString, T>> AnnotationStyleStore::*stored;
 };
 
 constexpr SavedToolValues<bool> savedSwitches[] = {
@@ -61,7 +61,7 @@ constexpr SavedToolValues<double> savedAmounts[] = {
 
 const QHash<NebrikAnnotation::AnnotationTool, double>& AnnotationStyleState::defaultToolWidths()
 {
-    static const QHash<Tool, double> widths{{Tool::arrow, 12},    {Tool::line, 8},      {Tool::freehand, 8},
+    static const QHash<Tool, double> widths{{Tool::arrow, 12},      {Tool::line, 8},      {Tool::freehand, 8},
                                             {Tool::highlighter, 8}, {Tool::rectangle, 8}, {Tool::ellipse, 8}};
     return widths;
 }
@@ -103,8 +103,7 @@ AnnotationStyleState::AnnotationStyleState(Platform::UserDefaults& defaults, Pla
     , m_persists(persists)
     , m_writeInterval(writeInterval)
     , m_announce(std::move(announce))
-{
-}
+{}
 
 AnnotationStyleState::~AnnotationStyleState()
 {

@@ -71,7 +71,10 @@ public:
     double textFontSize() const { return m_textFontSize; }
     void setTextFontSize(double size) { publish(m_textFontSize, size, AnnotationEditorField::textFontSize); }
     double watermarkAngle() const { return m_watermarkAngle; }
-    void setWatermarkAngle(double degrees) { publish(m_watermarkAngle, degrees, AnnotationEditorField::watermarkAngle); }
+    void setWatermarkAngle(double degrees)
+    {
+        publish(m_watermarkAngle, degrees, AnnotationEditorField::watermarkAngle);
+    }
     double watermarkOpacity() const { return m_watermarkOpacity; }
     void setWatermarkOpacity(double opacity)
     {
@@ -88,7 +91,10 @@ public:
         publish(m_spotlightVeilOpacity, opacity, AnnotationEditorField::spotlightVeilOpacity);
     }
     double elementOpacity() const { return m_elementOpacity; }
-    void setElementOpacity(double opacity) { publish(m_elementOpacity, opacity, AnnotationEditorField::elementOpacity); }
+    void setElementOpacity(double opacity)
+    {
+        publish(m_elementOpacity, opacity, AnnotationEditorField::elementOpacity);
+    }
 
     // --- What each tool remembers -----------------------------------------
     // The editor's commands read and write these; the saved record holds

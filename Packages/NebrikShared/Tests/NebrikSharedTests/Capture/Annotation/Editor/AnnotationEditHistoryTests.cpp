@@ -63,7 +63,8 @@ TEST_F(EditHistoryTest, AGestureRecordsOneStepOnlyWhenTheDocumentChanged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AnnotationEditHistory fresh(scheduler, [this] { return document; }, [](AnnotationEditorField) {});
+        AnnotationEditHistory fresh(
+            scheduler, [this] { return document; }, [](AnnotationEditorField) {});
         document = state(0);
         fresh.beginStyleGesture(c.takes);
         EXPECT_EQ(fresh.hasOpenStep(), c.takes);
@@ -112,7 +113,8 @@ TEST_F(EditHistoryTest, ClosingABaselineClearsItAndRecordsOnlyADifference)
 TEST_F(EditHistoryTest, ATimerDueAfterTheHistoryIsGoneDoesNothing)
 {
     {
-        AnnotationEditHistory shortLived(scheduler, [this] { return document; }, [](AnnotationEditorField) {});
+        AnnotationEditHistory shortLived(
+            scheduler, [this] { return document; }, [](AnnotationEditorField) {});
         shortLived.runChange(true, [&] { document = state(3); });
     }
     scheduler.advance(AnnotationEditHistory::runCloseDelay * 2);
