@@ -113,7 +113,7 @@ void AnnotationEditorController::moveSelectedToEdge(bool front)
 
 void AnnotationEditorController::transientChange(const std::function<void()>& change)
 {
-    m_history.runChange(m_selection.primary().has_value(), change);
+    m_history.runChange(change);
 }
 
 void AnnotationEditorController::adjustPrimaryProperty(double step)

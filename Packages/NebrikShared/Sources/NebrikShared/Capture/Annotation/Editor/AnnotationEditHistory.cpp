@@ -69,11 +69,11 @@ void AnnotationEditHistory::endStyleGesture()
     close(m_styleBaseline);
 }
 
-void AnnotationEditHistory::runChange(bool takesBaseline, const std::function<void()>& change)
+void AnnotationEditHistory::runChange(const std::function<void()>& change)
 {
     if (!m_runOpen) {
         m_runOpen = true;
-        beginStyleGesture(takesBaseline);
+        beginStyleGesture(true);
     }
     change();
     m_runEnd.cancel();

@@ -51,9 +51,10 @@ public:
     void beginStyleGesture(bool takes);
     void endStyleGesture();
 
-    // One change of a run of small adjustments; the first takes the
-    // document as the run's baseline when `takesBaseline`.
-    void runChange(bool takesBaseline, const std::function<void()>& change);
+    // One change of a run of small adjustments. The run's baseline is the
+    // document before its first change, whatever is selected: a wheel step
+    // on a hovered element is a change of the document like any other.
+    void runChange(const std::function<void()>& change);
     // Closes an open run now, as its timer would.
     void closeRun();
     bool isRunOpen() const { return m_runOpen; }

@@ -79,7 +79,7 @@ TEST_F(EditHistoryTest, AGestureRecordsOneStepOnlyWhenTheDocumentChanged)
 TEST_F(EditHistoryTest, ARunOfSmallChangesIsOneStepClosedByItsTimerOrAtOnce)
 {
     for (int i = 1; i <= 3; ++i) {
-        history.runChange(true, [&] { document = state(i); });
+        history.runChange([&] { document = state(i); });
         scheduler.advance(AnnotationEditHistory::runCloseDelay / 2);
     }
     EXPECT_TRUE(history.isRunOpen()) << "each change keeps the run open";
@@ -90,7 +90,7 @@ TEST_F(EditHistoryTest, ARunOfSmallChangesIsOneStepClosedByItsTimerOrAtOnce)
     EXPECT_EQ(*history.undo(), state(0)) << "the step goes back to before the first change";
 
     // Closed early (an undo is coming), its timer adds nothing later.
-    history.runChange(true, [&] { document = state(9); });
+    history.runChange([&] { document = state(9); });
     history.closeRun();
     EXPECT_EQ(history.stack().pastCount(), 1);
     scheduler.advance(AnnotationEditHistory::runCloseDelay * 2);
@@ -115,7 +115,7 @@ TEST_F(EditHistoryTest, ATimerDueAfterTheHistoryIsGoneDoesNothing)
     {
         AnnotationEditHistory shortLived(
             scheduler, [this] { return document; }, [](AnnotationEditorField) {});
-        shortLived.runChange(true, [&] { document = state(3); });
+        shortLived.runChange([&] { document = state(3); });
     }
     scheduler.advance(AnnotationEditHistory::runCloseDelay * 2);
     EXPECT_EQ(scheduler.pendingCount(), 0);
