@@ -9,8 +9,7 @@ namespace NebrikShared {
 AnnotationRecognitionRun::AnnotationRecognitionRun(Platform::Scheduler& scheduler, QString providerID,
                                                    std::function<void(AnnotationEditorField)> announce)
     : m_scheduler(scheduler), m_announce(std::move(announce)), m_providerID(std::move(providerID))
-{
-}
+{}
 
 AnnotationRecognitionRun::~AnnotationRecognitionRun()
 {

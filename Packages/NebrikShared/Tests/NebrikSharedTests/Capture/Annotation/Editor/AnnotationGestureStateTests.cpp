@@ -21,12 +21,16 @@ TEST(GestureStatePart, TheBendEasesTowardsItsTargetAndSettlesOnIt)
     }
     EXPECT_EQ(gesture.curveDisplayed, 40) << "the last tick lands on the target";
     EXPECT_TRUE(gesture.bendSettled());
-    EXPECT_NEAR(40 * AnnotationGestureState::bendEasingFactor, [] {
-        AnnotationGestureState first;
-        first.curveTarget = 40;
-        first.stepBend();
-        return first.curveDisplayed;
-    }(), 1e-9) << "the first tick covers the factor's share";
+    EXPECT_NEAR(
+        40 * AnnotationGestureState::bendEasingFactor,
+        [] {
+            AnnotationGestureState first;
+            first.curveTarget = 40;
+            first.stepBend();
+            return first.curveDisplayed;
+        }(),
+        1e-9)
+        << "the first tick covers the factor's share";
 }
 
 TEST(GestureStatePart, ANewBendStartsStraightAndStopsTheEasing)
