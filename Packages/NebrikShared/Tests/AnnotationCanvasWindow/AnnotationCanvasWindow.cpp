@@ -63,7 +63,8 @@ public:
             PinnedStickerMagnifyEventRouter::shared().registerOwner(owner, std::move(handler));
         };
         services.detachPinch = [](QObject* owner) { PinnedStickerMagnifyEventRouter::shared().unregisterOwner(owner); };
-        m_view = new AnnotationCanvasView(editor, Platform::Scheduler::shared(), services, this);
+        m_view = new AnnotationCanvasView(editor, Platform::Scheduler::shared(),
+                                          AnnotationCanvasView::withSystemClipboard(services), this);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);

@@ -45,7 +45,8 @@ struct Canvas {
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        view = new AnnotationCanvasView(editor, scheduler, services, &window);
+        view =
+            new AnnotationCanvasView(editor, scheduler, AnnotationCanvasView::withSystemClipboard(services), &window);
         view->setFixedSize(400, 300);
         other = new QLineEdit(&window);
         layout->addWidget(view);

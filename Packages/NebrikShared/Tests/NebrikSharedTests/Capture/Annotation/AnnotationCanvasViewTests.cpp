@@ -28,7 +28,8 @@ struct Canvas {
         editor.doc.base = std::move(base);
         AnnotationCanvasView::Services services;
         services.largestCursor = [] { return std::optional<QSize>(QSize(64, 64)); };
-        view = std::make_unique<AnnotationCanvasView>(editor, scheduler, services);
+        view = std::make_unique<AnnotationCanvasView>(editor, scheduler,
+                                                      AnnotationCanvasView::withSystemClipboard(services));
         view->resize(viewSize);
         view->logic().setViewSize(viewSize);
         QPalette palette = view->palette();

@@ -121,7 +121,7 @@ TEST_F(CanvasOverController, AMoveTheControllerMakesRepaintsWithoutStalePixels)
     a.setTool(AnnotationTool::select);
     AnnotationCanvasView::Services services;
     services.largestCursor = [] { return std::optional<QSize>(QSize(64, 64)); };
-    AnnotationCanvasView view(a, scheduler, services);
+    AnnotationCanvasView view(a, scheduler, AnnotationCanvasView::withSystemClipboard(services));
     view.resize(500, 400);
     view.logic().setViewSize(QSizeF(500, 400));
     a.onChange = [&view] { view.controllerDidChange(); };
@@ -161,7 +161,8 @@ protected:
         AnnotationEditorCanvasAdapter& a = adapt(std::move(elements));
         AnnotationCanvasView::Services services;
         services.largestCursor = [] { return std::optional<QSize>(QSize(64, 64)); };
-        view = std::make_unique<AnnotationCanvasView>(a, scheduler, services);
+        view =
+            std::make_unique<AnnotationCanvasView>(a, scheduler, AnnotationCanvasView::withSystemClipboard(services));
         // 1000 × 800 image at half size.
         view->resize(500, 400);
         view->logic().setViewSize(QSizeF(500, 400));
