@@ -94,10 +94,7 @@ void InlineTextField::open(Kind kind, QPointF anchor, const QString& text, doubl
     m_cursor = std::make_unique<QTextCursor>(m_document.get());
     m_cursor->movePosition(QTextCursor::End);
     m_open = true;
-    m_logic.inlineOpen = true;
-    m_logic.inlineKind = kind;
-    if (kind == Kind::stepBadge)
-        m_logic.inlineBadgeRadius = m_badgeRadius;
+    m_logic.fieldOpened(kind, kind == Kind::stepBadge ? std::optional<double>(m_badgeRadius) : std::nullopt);
     relayout();
     if (onOpenChanged)
         onOpenChanged(true);
@@ -122,7 +119,7 @@ void InlineTextField::remove()
         return;
     const QRectF before = viewBounds();
     m_open = false;
-    m_logic.inlineOpen = false;
+    m_logic.fieldClosed();
     m_preedit.clear();
     m_preeditCursor = -1;
     m_dragOrigin = -1;

@@ -124,7 +124,7 @@ bool AnnotationCanvasView::event(QEvent* event)
 {
     // Tab is a key of the canvas (the next colour) unless a field is open:
     // then it moves the focus on, which ends the typing.
-    if (event->type() == QEvent::KeyPress && !m_logic.inlineOpen) {
+    if (event->type() == QEvent::KeyPress && !m_logic.inlineOpen()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             keyPressEvent(key);
@@ -259,7 +259,7 @@ void AnnotationCanvasView::modifierKey(QKeyEvent* event, bool pressed)
     Qt::KeyboardModifiers now = event->modifiers();
     now.setFlag(changed, pressed);
     // Shift or Option while the button is held: the drag again, constrained anew.
-    if (m_leftDown && m_logic.lastDragImagePoint && !m_logic.inlineOpen) {
+    if (m_leftDown && m_logic.lastDragImagePoint && !m_logic.inlineOpen()) {
         AnnotationCanvasLogic::PointerResult result;
         changeWithinDirtyRect([&] { result = m_logic.performActiveDrag(now); });
         if (result.cursor)

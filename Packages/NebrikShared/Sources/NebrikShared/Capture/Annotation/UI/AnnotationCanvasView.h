@@ -77,7 +77,7 @@ public:
 
     bool isCropRegionMode() const { return m_logic.isCropRegionMode; }
     void setCropRegionMode(bool on);
-    bool isEditingText() const { return m_logic.inlineOpen; }
+    bool isEditingText() const { return m_logic.inlineOpen(); }
     // The in-place editor of texts, badge labels and the watermark.
     InlineTextField& inlineField() const { return *m_field; }
     double zoomScale() const { return m_logic.zoomScale(); }
