@@ -33,115 +33,20 @@ void dropShadowAmounts(NebrikAnnotation::AnnotationStyle& style)
 
 // --- Single-value resets ----------------------------------------------------
 
-void AnnotationEditorController::resetDashedToDefault()
-{
-    setDashedValue(false);
-    m_style.toolDashed.insert(styleStateTool(), false);
-    applyStyleToSelection([](AnnotationElement& e) {
-        e.style.dashed = false;
-        e.style.dashLength.reset();
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::resetShadowToDefault()
-{
-    // The tool keeps its shadow amounts for the next time it is switched on.
-    setShadowEnabledValue(false);
-    m_style.toolShadow.insert(styleStateTool(), false);
-    applyStyleToSelection([](AnnotationElement& e) {
-        e.style.shadow = false;
-        dropShadowAmounts(e.style);
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::resetOutlineToDefault()
+void AnnotationEditorController::resetToggle(const AnnotationToggleControl& control)
 {
     const AnnotationTool st = styleStateTool();
-    setOutlineEnabledValue(defaultOutline(st));
-    m_style.toolOutline.remove(st);
-    m_style.toolOutlineWidth.remove(st);
-    applyStyleToSelection([](AnnotationElement& e) {
-        if (e.kind.is(AnnotationKindCase::line) || e.kind.is(AnnotationKindCase::arrow)) {
-            e.style.outline = e.kind.is(AnnotationKindCase::arrow);
-            e.style.outlineWidth.reset();
-        }
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::resetFillToDefault()
-{
-    const AnnotationTool st = styleStateTool();
-    setFillEnabledValue(false);
-    m_style.toolFill.insert(st, false);
-    m_style.toolFillOpacity.remove(st);
-    applyStyleToSelection([](AnnotationElement& e) {
-        if (isOneOf(e, {AnnotationKindCase::rectangle, AnnotationKindCase::ellipse}))
-            e.style.fillColor.reset();
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::resetTextOutlineToDefault()
-{
-    const AnnotationTool st = styleStateTool();
-    setOutlineEnabledValue(true);
-    m_style.toolOutline.insert(st, true);
-    m_style.toolOutlineWidth.remove(st);
-    applyStyleToSelection([](AnnotationElement& e) {
-        if (isOneOf(e, {AnnotationKindCase::text, AnnotationKindCase::stepBadge})) {
-            e.style.textOutline = true;
-            e.style.outlineWidth.reset();
-        }
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::resetWatermarkOutlineToDefault()
-{
-    const AnnotationTool st = styleStateTool();
-    setOutlineEnabledValue(false);
-    m_style.toolOutline.remove(st);
-    m_style.toolOutlineWidth.remove(st);
-    applyStyleToSelection([](AnnotationElement& e) {
-        if (e.kind.is(AnnotationKindCase::watermark)) {
-            e.style.textOutline = false;
-            e.style.outlineWidth.reset();
-        }
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::resetEffectOutlineToDefault()
-{
-    const AnnotationTool st = styleStateTool();
-    const bool on = defaultOutline(st);
-    setOutlineEnabledValue(on);
-    m_style.toolOutline.remove(st);
-    m_style.toolOutlineWidth.remove(st);
-    applyStyleToSelection([on](AnnotationElement& e) {
-        if (isOneOf(e, {AnnotationKindCase::mosaic, AnnotationKindCase::blur, AnnotationKindCase::magnifier,
-                        AnnotationKindCase::spotlight})) {
-            e.style.textOutline = on;
-            e.style.outlineWidth.reset();
-        }
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::resetEffectShadowToDefault()
-{
-    const AnnotationTool st = styleStateTool();
-    const bool on = st == AnnotationTool::magnifier;
-    setShadowEnabledValue(on);
-    m_style.toolShadow.remove(st);
-    m_style.toolShadowRadius.remove(st);
-    m_style.toolShadowOffset.remove(st);
-    applyStyleToSelection([on](AnnotationElement& e) {
-        e.style.shadow = on;
-        dropShadowAmounts(e.style);
+    const bool on = control.defaultFor(st);
+    (m_style.*control.publish)(on);
+    if (control.remembersDefault)
+        (m_style.*control.memory).insert(st, on);
+    else
+        (m_style.*control.memory).remove(st);
+    if (control.forget)
+        control.forget(m_style, st);
+    applyStyleToSelection([&control, on](AnnotationElement& e) {
+        if (control.resetReaches(e.kind))
+            control.reset(e, on);
     });
     persistDefaults();
 }

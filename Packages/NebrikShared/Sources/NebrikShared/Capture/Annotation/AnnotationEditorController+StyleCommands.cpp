@@ -313,12 +313,12 @@ void AnnotationEditorController::setFilled(bool on)
     m_style.toolFill.insert(st, on);
     const double opacity = m_style.toolFillOpacity.value(st, 1.0);
     applyStyleToSelection([on, opacity](AnnotationElement& e) {
-        if (!isRectOrEllipse(e))
+        if (!AnnotationStyleControls::fill.reaches(e.kind))
             return;
         if (on)
             e.style.fillColor = e.style.strokeColor.withAlpha(opacity);
         else
-            e.style.fillColor.reset();
+            AnnotationStyleControls::fill.write(e, false);
     });
     persistDefaults();
 }
@@ -365,53 +365,14 @@ void AnnotationEditorController::adjustFillOpacity(double steps)
 
 // --- Toggles ----------------------------------------------------------------
 
-void AnnotationEditorController::setOutline(bool on)
+void AnnotationEditorController::setToggle(const AnnotationToggleControl& control, bool on)
 {
-    setOutlineEnabledValue(on);
-    m_style.toolOutline.insert(styleStateTool(), on);
-    applyStyleToSelection([on](AnnotationElement& e) {
-        if (e.kind.is(AnnotationKindCase::arrow) || e.kind.is(AnnotationKindCase::line))
-            e.style.outline = on;
+    (m_style.*control.publish)(on);
+    (m_style.*control.memory).insert(styleStateTool(), on);
+    applyStyleToSelection([&control, on](AnnotationElement& e) {
+        if (control.reaches(e.kind))
+            control.write(e, on);
     });
-    persistDefaults();
-}
-
-void AnnotationEditorController::setTextOutline(bool on)
-{
-    setOutlineEnabledValue(on);
-    m_style.toolOutline.insert(styleStateTool(), on);
-    applyStyleToSelection([on](AnnotationElement& e) {
-        if (e.kind.is(AnnotationKindCase::text) || e.kind.is(AnnotationKindCase::stepBadge) ||
-            e.kind.is(AnnotationKindCase::watermark))
-            e.style.textOutline = on;
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::setEffectOutline(bool on)
-{
-    setOutlineEnabledValue(on);
-    m_style.toolOutline.insert(styleStateTool(), on);
-    applyStyleToSelection([on](AnnotationElement& e) {
-        if (isBackdrop(e.kind) || e.kind.is(AnnotationKindCase::spotlight))
-            e.style.textOutline = on;
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::setDashed(bool on)
-{
-    setDashedValue(on);
-    m_style.toolDashed.insert(styleStateTool(), on);
-    applyStyleToSelection([on](AnnotationElement& e) { e.style.dashed = on; });
-    persistDefaults();
-}
-
-void AnnotationEditorController::setShadow(bool on)
-{
-    setShadowEnabledValue(on);
-    m_style.toolShadow.insert(styleStateTool(), on);
-    applyStyleToSelection([on](AnnotationElement& e) { e.style.shadow = on; });
     persistDefaults();
 }
 

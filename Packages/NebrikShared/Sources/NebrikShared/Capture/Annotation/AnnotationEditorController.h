@@ -43,6 +43,7 @@
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationGestureState.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationRecognitionRun.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationSelection.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleControls.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleState.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnosticsRun.h"
@@ -333,12 +334,12 @@ public:
     std::optional<double> selectedFillOpacity() const;
     double effectiveFillOpacity() const;
     void adjustFillOpacity(double steps);
-    void setOutline(bool on);
-    void setTextOutline(bool on);
-    void setEffectOutline(bool on);
-    void setDashed(bool on);
-    void setShadow(bool on);
-    void setEffectShadow(bool on) { setShadow(on); }
+    void setOutline(bool on) { setToggle(AnnotationStyleControls::outline, on); }
+    void setTextOutline(bool on) { setToggle(AnnotationStyleControls::textOutline, on); }
+    void setEffectOutline(bool on) { setToggle(AnnotationStyleControls::effectOutline, on); }
+    void setDashed(bool on) { setToggle(AnnotationStyleControls::dashed, on); }
+    void setShadow(bool on) { setToggle(AnnotationStyleControls::shadow, on); }
+    void setEffectShadow(bool on) { setToggle(AnnotationStyleControls::effectShadow, on); }
     bool textOutlineEnabled() const { return m_style.outlineEnabled(); }
     bool effectOutlineEnabled() const { return m_style.outlineEnabled(); }
     bool effectShadowEnabled() const { return m_style.shadowEnabled(); }
@@ -359,14 +360,14 @@ public:
     void adjustDashLength(double steps);
 
     // --- Resets and tool taps ----------------------------------------------
-    void resetDashedToDefault();
-    void resetShadowToDefault();
-    void resetOutlineToDefault();
-    void resetFillToDefault();
-    void resetTextOutlineToDefault();
-    void resetWatermarkOutlineToDefault();
-    void resetEffectOutlineToDefault();
-    void resetEffectShadowToDefault();
+    void resetDashedToDefault() { resetToggle(AnnotationStyleControls::dashed); }
+    void resetShadowToDefault() { resetToggle(AnnotationStyleControls::shadow); }
+    void resetOutlineToDefault() { resetToggle(AnnotationStyleControls::outline); }
+    void resetFillToDefault() { resetToggle(AnnotationStyleControls::fill); }
+    void resetTextOutlineToDefault() { resetToggle(AnnotationStyleControls::textOutline); }
+    void resetWatermarkOutlineToDefault() { resetToggle(AnnotationStyleControls::watermarkOutline); }
+    void resetEffectOutlineToDefault() { resetToggle(AnnotationStyleControls::effectOutline); }
+    void resetEffectShadowToDefault() { resetToggle(AnnotationStyleControls::effectShadow); }
     // A tap on a tool button: selects the tool, or the select tool when it is
     // current; a second tap within the double-click interval resets the tool.
     void handleToolTap(AnnotationTool tool);
@@ -560,6 +561,8 @@ private:
     std::optional<AnnotationElement> primaryElement() const;
     // A discrete change of every selected element: one undo step when any exists.
     void applyStyleToSelection(const std::function<void(AnnotationElement&)>& change);
+    void setToggle(const AnnotationToggleControl& control, bool on);
+    void resetToggle(const AnnotationToggleControl& control);
     void commitColorGesture();
     void applyVeilToAllSpotlights(double opacity);
     void rememberFontSize(double size);

@@ -1,6 +1,9 @@
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleState.h"
 
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleControls.h"
 #include "Platform/Enum/RawEnum.h"
+
+#include <algorithm>
 
 #include <utility>
 
@@ -42,12 +45,20 @@ struct SavedToolValues {
     std::optional<QMap<QString, T>> AnnotationStyleStore::*stored;
 };
 
-constexpr SavedToolValues<bool> savedSwitches[] = {
-    {&AnnotationStyleState::toolDashed, &AnnotationStyleStore::toolDashed},
-    {&AnnotationStyleState::toolShadow, &AnnotationStyleStore::toolShadow},
-    {&AnnotationStyleState::toolOutline, &AnnotationStyleStore::toolOutline},
-    {&AnnotationStyleState::toolFill, &AnnotationStyleStore::toolFill},
-};
+// The switches come from the style controls; several controls share one.
+const QList<SavedToolValues<bool>>& savedSwitches()
+{
+    static const QList<SavedToolValues<bool>> rows = [] {
+        QList<SavedToolValues<bool>> made;
+        for (const AnnotationToggleControl* control : AnnotationStyleControls::all()) {
+            const SavedToolValues<bool> row{control->memory, control->stored};
+            if (std::none_of(made.cbegin(), made.cend(), [&](const auto& r) { return r.memory == row.memory; }))
+                made.append(row);
+        }
+        return made;
+    }();
+    return rows;
+}
 
 constexpr SavedToolValues<double> savedAmounts[] = {
     {&AnnotationStyleState::toolOutlineWidth, &AnnotationStyleStore::toolOutlineWidth},
@@ -133,7 +144,7 @@ void AnnotationStyleState::load(const AnnotationStyleStore& store, Tool current)
     toolWidths = decodeToolValues<double>(store.toolWidths);
     if (const auto width = toolWidths.constFind(current); width != toolWidths.cend())
         setLineWidth(*width);
-    for (const SavedToolValues<bool>& row : savedSwitches)
+    for (const SavedToolValues<bool>& row : savedSwitches())
         this->*row.memory = decodeToolValues(store.*row.stored);
     for (const SavedToolValues<double>& row : savedAmounts)
         this->*row.memory = decodeToolValues(store.*row.stored);
@@ -198,7 +209,7 @@ AnnotationStyleStore AnnotationStyleState::staged(Tool current) const
     AnnotationStyleStore store;
     store.strokeColor = persistableSharedColor(current);
     store.toolWidths = encodeToolValues(toolWidths);
-    for (const SavedToolValues<bool>& row : savedSwitches)
+    for (const SavedToolValues<bool>& row : savedSwitches())
         store.*row.stored = encodeToolValues(this->*row.memory);
     for (const SavedToolValues<double>& row : savedAmounts)
         store.*row.stored = encodeToolValues(this->*row.memory);
