@@ -79,22 +79,13 @@ void AnnotationEditorController::setCensorBlur(bool blur)
     persistDefaults();
 }
 
-void AnnotationEditorController::setWatermarkAngle(double degrees)
+void AnnotationEditorController::setWatermarkValue(void (AnnotationStyleState::*publish)(double),
+                                                   double AnnotationStyle::*member, double value)
 {
-    setWatermarkAngleValue(degrees);
-    mutateSelection([degrees](AnnotationElement& e) {
+    (m_style.*publish)(value);
+    mutateSelection([member, value](AnnotationElement& e) {
         if (e.kind.is(AnnotationKindCase::watermark))
-            e.style.watermarkAngle = degrees;
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::setWatermarkOpacity(double opacity)
-{
-    setWatermarkOpacityValue(opacity);
-    mutateSelection([opacity](AnnotationElement& e) {
-        if (e.kind.is(AnnotationKindCase::watermark))
-            e.style.opacity = opacity;
+            e.style.*member = value;
     });
     persistDefaults();
 }

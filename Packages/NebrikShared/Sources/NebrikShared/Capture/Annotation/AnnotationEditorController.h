@@ -310,8 +310,14 @@ public:
 
     // --- Effect, opacity, watermark and veil commands ----------------------
     void setCensorBlur(bool blur);
-    void setWatermarkAngle(double degrees);
-    void setWatermarkOpacity(double opacity);
+    void setWatermarkAngle(double degrees)
+    {
+        setWatermarkValue(&AnnotationStyleState::setWatermarkAngle, &AnnotationStyle::watermarkAngle, degrees);
+    }
+    void setWatermarkOpacity(double opacity)
+    {
+        setWatermarkValue(&AnnotationStyleState::setWatermarkOpacity, &AnnotationStyle::opacity, opacity);
+    }
     void setSpotlightVeilOpacity(double opacity);
     void setElementOpacity(double opacity);
     void toggleElementOpacity();
@@ -562,6 +568,9 @@ private:
     // A discrete change of every selected element: one undo step when any exists.
     void applyStyleToSelection(const std::function<void(AnnotationElement&)>& change);
     void setToggle(const AnnotationToggleControl& control, bool on);
+    // A watermark setting: published, written into the selected watermarks, saved.
+    void setWatermarkValue(void (AnnotationStyleState::*publish)(double), double AnnotationStyle::*member,
+                           double value);
     void resetToggle(const AnnotationToggleControl& control);
     void commitColorGesture();
     void applyVeilToAllSpotlights(double opacity);

@@ -243,7 +243,7 @@ TEST_F(AdjustmentTest, TabCyclesThroughTheOfferedColours)
         const AnnotationElement rect = box(AnnotationKindCase::rectangle, QRectF(0, 0, 9, 9));
         AnnotationDocument document = blankDocument();
         document.elements = {rect};
-        AnnotationEditorController e(document, AnnotationEditorOptions{}, defaults, scheduler, &recent);
+        AnnotationEditorController& e = openDocument(document, &recent);
         e.setSelectedID(rect.id);
         e.setStrokeColorValue(c.from);
         e.cycleColor(c.backward);

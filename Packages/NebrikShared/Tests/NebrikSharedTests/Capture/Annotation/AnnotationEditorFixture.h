@@ -2,6 +2,7 @@
 // A controller over a blank 1000 × 800 image with private user defaults and a
 // scheduler that only moves when the test advances it.
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+#include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 
@@ -64,6 +65,18 @@ protected:
         made.persistsDefaults = persists;
         editor =
             std::make_unique<AnnotationEditorController>(std::move(document), std::move(made), defaults, scheduler);
+        countChanges();
+        return *editor;
+    }
+    // A controller over the document with `options` as they stand and, when
+    // given, the recent colours (which must outlive it). The editor before it
+    // goes first and writes what it still holds.
+    AnnotationEditorController& openDocument(AnnotationDocument document,
+                                             NebrikShared::RecentAnnotationColors* recent = nullptr)
+    {
+        editor.reset();
+        editor =
+            std::make_unique<AnnotationEditorController>(std::move(document), options, defaults, scheduler, recent);
         countChanges();
         return *editor;
     }

@@ -416,7 +416,7 @@ TEST_F(TranslateTest, ThePictureReadHasItsCensorsApplied)
     AnnotationStyle style;
     style.lineWidth = 16;
     document.elements.append(box(AnnotationKindCase::mosaic, {0, 0, 100, 100}, style));
-    editor = std::make_unique<AnnotationEditorController>(document, AnnotationEditorOptions{}, defaults, scheduler);
+    openDocument(document);
     editor->setTranslationServices(fakeServices());
     editor->translateNow();
     ASSERT_EQ(calls.size(), 1);

@@ -68,6 +68,18 @@ void forgetOutlineWidth(AnnotationStyleState& state, Tool tool)
     state.toolOutlineWidth.remove(tool);
 }
 
+void writeShadow(Element& e, bool value)
+{
+    e.style.shadow = value;
+}
+
+// The tool keeps its shadow amounts for the next time it is switched on.
+void resetShadow(Element& e, bool value)
+{
+    e.style.shadow = value;
+    dropShadowAmounts(e.style);
+}
+
 void writeTextOutline(Element& e, bool value)
 {
     e.style.textOutline = value;
@@ -104,16 +116,12 @@ const AnnotationToggleControl shadow{
     &AnnotationStyleState::toolShadow,
     &AnnotationStyleStore::toolShadow,
     anyKind,
-    [](Element& e, bool value) { e.style.shadow = value; },
+    writeShadow,
     off,
     true,
     nullptr,
     anyKind,
-    // The tool keeps its shadow amounts for the next time it is switched on.
-    [](Element& e, bool value) {
-        e.style.shadow = value;
-        dropShadowAmounts(e.style);
-    },
+    resetShadow,
 };
 
 const AnnotationToggleControl outline{
@@ -182,7 +190,7 @@ const AnnotationToggleControl effectShadow{
     &AnnotationStyleState::toolShadow,
     &AnnotationStyleStore::toolShadow,
     anyKind,
-    [](Element& e, bool value) { e.style.shadow = value; },
+    writeShadow,
     AnnotationStyleState::defaultShadow,
     false,
     [](AnnotationStyleState& state, Tool tool) {
@@ -190,10 +198,7 @@ const AnnotationToggleControl effectShadow{
         state.toolShadowOffset.remove(tool);
     },
     anyKind,
-    [](Element& e, bool value) {
-        e.style.shadow = value;
-        dropShadowAmounts(e.style);
-    },
+    resetShadow,
 };
 
 const AnnotationToggleControl fill{
@@ -217,8 +222,10 @@ const AnnotationToggleControl fill{
 
 const QList<const AnnotationToggleControl*>& all()
 {
-    static const QList<const AnnotationToggleControl*> controls{
-        &dashed, &shadow, &outline, &textOutline, &watermarkOutline, &effectOutline, &effectShadow, &fill};
+    static const QList<const AnnotationToggleControl*> controls{&dashed,           &shadow,
+                                                                &outline,          &textOutline,
+                                                                &watermarkOutline, &effectOutline,
+                                                                &effectShadow,     &fill};
     return controls;
 }
 

@@ -28,7 +28,8 @@ TEST(StyleControlsTable, EachRowPublishesItsFieldAndIsSavedWhereItsMemoryIs)
     using Stored = AnnotationStyleStore::SwitchMap AnnotationStyleStore::*;
     const std::pair<Memory, Stored> savedAt[] = {{&AnnotationStyleState::toolDashed, &AnnotationStyleStore::toolDashed},
                                                  {&AnnotationStyleState::toolShadow, &AnnotationStyleStore::toolShadow},
-                                                 {&AnnotationStyleState::toolOutline, &AnnotationStyleStore::toolOutline},
+                                                 {&AnnotationStyleState::toolOutline,
+                                                  &AnnotationStyleStore::toolOutline},
                                                  {&AnnotationStyleState::toolFill, &AnnotationStyleStore::toolFill}};
     for (const AnnotationToggleControl* control : Controls::all()) {
         announced.clear();
@@ -50,8 +51,8 @@ TEST(StyleControlsTable, SwitchesAndResetsReachTheirKindsOnly)
         QList<AnnotationKindCase> reset;     // the kinds the reset reaches
     };
     using K = AnnotationKindCase;
-    const QList<K> every{K::arrow,  K::line,      K::rectangle, K::ellipse,   K::freehand,  K::highlighter, K::text,
-                         K::mosaic, K::blur,      K::magnifier, K::spotlight, K::watermark, K::stepBadge};
+    const QList<K> every{K::arrow,  K::line, K::rectangle, K::ellipse,   K::freehand,  K::highlighter, K::text,
+                         K::mosaic, K::blur, K::magnifier, K::spotlight, K::watermark, K::stepBadge};
     const Case cases[] = {
         {"outline", Controls::outline, {K::arrow, K::line}, {K::arrow, K::line}},
         {"text outline", Controls::textOutline, {K::text, K::stepBadge, K::watermark}, {K::text, K::stepBadge}},

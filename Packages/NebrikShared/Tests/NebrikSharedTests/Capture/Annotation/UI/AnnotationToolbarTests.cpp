@@ -47,8 +47,7 @@ protected:
     {
         AnnotationDocument document = blankDocument();
         document.elements = std::move(elements);
-        editor = std::make_unique<AnnotationEditorController>(std::move(document), editorOptions, defaults, scheduler,
-                                                              &recent);
+        openDocument(std::move(document), &recent);
         toolbar = std::make_unique<AnnotationToolbar>(
             *editor, AnnotationToolbar::Services{tooltip, panel, &recent, scheduler, screens}, std::move(options));
         return *toolbar;
@@ -74,17 +73,15 @@ protected:
     AnnotationColorPanel panel;
     RecentAnnotationColors recent{defaults, scheduler};
     std::unique_ptr<AnnotationToolbar> toolbar;
-    // What the next build() gives the editor.
-    AnnotationEditorOptions editorOptions;
 };
 
 TEST_F(ToolbarTest, MainRowHasElevenToolsOrTwelveWithCrop)
 {
-    editorOptions.allowsCropTool = false;
+    options.allowsCropTool = false;
     build();
     EXPECT_EQ(toolbar->toolButtons().size(), 11);
     EXPECT_FALSE(tool(AnnotationTool::crop));
-    editorOptions.allowsCropTool = true;
+    options.allowsCropTool = true;
     build();
     ASSERT_EQ(toolbar->toolButtons().size(), 12);
     EXPECT_EQ(toolbar->toolButtons().last(), tool(AnnotationTool::crop));
@@ -153,7 +150,7 @@ TEST_F(ToolbarTest, SeparatorsAndOptionalButtons)
     EXPECT_EQ(toolbar->actionButton(AnnotationAction::save)->caption(),
               L(QStringLiteral("annotation.save")) + QStringLiteral(" (Ctrl+S)"));
 
-    editorOptions.supportsOCR = true;
+    options.supportsOCR = true;
     build();
     EXPECT_EQ(toolbar->separators().size(), 2);
     ASSERT_TRUE(toolbar->recognitionButton());
@@ -433,7 +430,7 @@ void enter(QWidget* widget)
 TEST_F(ToolbarTest, TranslateButtonIsDisabledWithItsReasonUntilACapabilityIsInstalled)
 {
     NebrikShared::TranslationAvailability::Testing::setAppleEngineSupported(true);
-    editorOptions.supportsTranslation = true;
+    options.supportsTranslation = true;
     build();
     BarButton* translate = toolbar->translateButton();
     ASSERT_TRUE(translate);
@@ -458,7 +455,7 @@ TEST_F(ToolbarTest, TranslateButtonIsDisabledWithItsReasonUntilACapabilityIsInst
 
 TEST_F(ToolbarTest, RecognitionRowShowsTheStatusAndCopiesAllWithTwoSecondsOfFeedback)
 {
-    editorOptions.supportsOCR = true;
+    options.supportsOCR = true;
     build();
     int copies = 0;
     bool copyWrites = false;
