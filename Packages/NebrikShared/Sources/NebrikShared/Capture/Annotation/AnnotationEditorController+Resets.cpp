@@ -230,6 +230,27 @@ void AnnotationEditorController::resetToolToDefault(AnnotationTool t)
     persistDefaults();
 }
 
+// --- Amounts behind a switch ------------------------------------------------
+
+bool AnnotationEditorController::takesAmounts(AnnotationTool styleTool) const
+{
+    return m_selection.primary() || (styleTool != AnnotationTool::select && styleTool != AnnotationTool::crop);
+}
+
+void AnnotationEditorController::applyAmount(const AnnotationToggleControl& control,
+                                             const std::function<void(AnnotationElement&)>& change)
+{
+    (m_style.*control.publish)(true);
+    (m_style.*control.memory).insert(styleStateTool(), true);
+    if (!m_selection.primary()) {
+        persistDefaults();
+        notify();
+        return;
+    }
+    transientChange([&] { mutateSelection(change); });
+    persistDefaults();
+}
+
 // --- Outline width ----------------------------------------------------------
 
 std::optional<NebrikAnnotation::AnnotationElement> AnnotationEditorController::outlineTarget() const
@@ -277,33 +298,23 @@ double AnnotationEditorController::effectiveOutlineWidth() const
 void AnnotationEditorController::adjustOutlineWidth(double steps)
 {
     const AnnotationTool st = styleStateTool();
-    if (!m_selection.primary() && (st == AnnotationTool::select || st == AnnotationTool::crop))
+    if (!takesAmounts(st))
         return;
     if (m_selection.primary() && !outlineTarget())
         return;
     const double value = bounded(effectiveOutlineWidth() + steps, outlineWidthMinimum, outlineWidthMaximum);
-    setOutlineEnabledValue(true);
-    m_style.toolOutline.insert(st, true);
     m_style.toolOutlineWidth.insert(st, value);
-    if (!m_selection.primary()) {
-        persistDefaults();
-        notify();
-        return;
-    }
-    transientChange([&] {
-        mutateSelection([value](AnnotationElement& e) {
-            if (isOneOf(e, {AnnotationKindCase::text, AnnotationKindCase::stepBadge, AnnotationKindCase::watermark,
-                            AnnotationKindCase::mosaic, AnnotationKindCase::blur, AnnotationKindCase::magnifier,
-                            AnnotationKindCase::spotlight})) {
-                e.style.textOutline = true;
-                e.style.outlineWidth = value;
-            } else if (isOneOf(e, {AnnotationKindCase::arrow, AnnotationKindCase::line})) {
-                e.style.outline = true;
-                e.style.outlineWidth = value;
-            }
-        });
+    applyAmount(AnnotationStyleControls::outline, [value](AnnotationElement& e) {
+        if (isOneOf(e, {AnnotationKindCase::text, AnnotationKindCase::stepBadge, AnnotationKindCase::watermark,
+                        AnnotationKindCase::mosaic, AnnotationKindCase::blur, AnnotationKindCase::magnifier,
+                        AnnotationKindCase::spotlight})) {
+            e.style.textOutline = true;
+            e.style.outlineWidth = value;
+        } else if (isOneOf(e, {AnnotationKindCase::arrow, AnnotationKindCase::line})) {
+            e.style.outline = true;
+            e.style.outlineWidth = value;
+        }
     });
-    persistDefaults();
 }
 
 // --- Shadow -----------------------------------------------------------------
@@ -338,7 +349,7 @@ QSizeF scaledOffset(QSizeF offset, double length)
 void AnnotationEditorController::adjustShadowRadius(double steps)
 {
     const AnnotationTool st = styleStateTool();
-    if (!m_selection.primary() && (st == AnnotationTool::select || st == AnnotationTool::crop))
+    if (!takesAmounts(st))
         return;
     std::optional<double> base;
     if (const std::optional<AnnotationElement> primary = primaryElement())
@@ -348,54 +359,34 @@ void AnnotationEditorController::adjustShadowRadius(double steps)
             base = *it;
     }
     const double radius = bounded(base.value_or(4) + steps, shadowRadiusMinimum, shadowRadiusMaximum);
-    setShadowEnabledValue(true);
-    m_style.toolShadow.insert(st, true);
     m_style.toolShadowRadius.insert(st, radius);
     if (const auto it = m_style.toolShadowOffset.find(st); it != m_style.toolShadowOffset.end())
         *it = scaledOffset(*it, 0.75 * radius);
-    if (!m_selection.primary()) {
-        persistDefaults();
-        notify();
-        return;
-    }
-    transientChange([&] {
-        mutateSelection([radius](AnnotationElement& e) {
-            e.style.shadow = true;
-            e.style.shadowRadius = radius;
-            if (e.style.shadowOffset)
-                e.style.shadowOffset = scaledOffset(*e.style.shadowOffset, 0.75 * radius);
-        });
+    applyAmount(AnnotationStyleControls::shadow, [radius](AnnotationElement& e) {
+        e.style.shadow = true;
+        e.style.shadowRadius = radius;
+        if (e.style.shadowOffset)
+            e.style.shadowOffset = scaledOffset(*e.style.shadowOffset, 0.75 * radius);
     });
-    persistDefaults();
 }
 
 void AnnotationEditorController::adjustShadowVector(QSizeF vector)
 {
     const AnnotationTool st = styleStateTool();
-    if (!m_selection.primary() && (st == AnnotationTool::select || st == AnnotationTool::crop))
+    if (!takesAmounts(st))
         return;
     const double length = std::hypot(vector.width(), vector.height());
     if (!(length > 0.5))
         return;
     const double radius = bounded(length / 6, shadowRadiusMinimum, shadowRadiusMaximum);
     const QSizeF offset = vector * (0.75 * radius / length);
-    setShadowEnabledValue(true);
-    m_style.toolShadow.insert(st, true);
     m_style.toolShadowRadius.insert(st, radius);
     m_style.toolShadowOffset.insert(st, offset);
-    if (!m_selection.primary()) {
-        persistDefaults();
-        notify();
-        return;
-    }
-    transientChange([&] {
-        mutateSelection([radius, offset](AnnotationElement& e) {
-            e.style.shadow = true;
-            e.style.shadowRadius = radius;
-            e.style.shadowOffset = offset;
-        });
+    applyAmount(AnnotationStyleControls::shadow, [radius, offset](AnnotationElement& e) {
+        e.style.shadow = true;
+        e.style.shadowRadius = radius;
+        e.style.shadowOffset = offset;
     });
-    persistDefaults();
 }
 
 // --- Dash length ------------------------------------------------------------
@@ -451,7 +442,7 @@ double AnnotationEditorController::effectiveDashLength() const
 void AnnotationEditorController::adjustDashLength(double steps)
 {
     const AnnotationTool st = styleStateTool();
-    if (!m_selection.primary() && (st == AnnotationTool::select || st == AnnotationTool::crop))
+    if (!takesAmounts(st))
         return;
     double base = 0;
     double upper = 60;
@@ -464,21 +455,11 @@ void AnnotationEditorController::adjustDashLength(double steps)
             (st == AnnotationTool::arrow || st == AnnotationTool::line || st == AnnotationTool::freehand) ? 120 : 60;
     }
     const double value = std::min(std::max(base + 4 * steps, dashLengthMinimum), upper);
-    setDashedValue(true);
-    m_style.toolDashed.insert(st, true);
     m_style.toolDashLength.insert(st, value);
-    if (!m_selection.primary()) {
-        persistDefaults();
-        notify();
-        return;
-    }
-    transientChange([&] {
-        mutateSelection([value](AnnotationElement& e) {
-            e.style.dashed = true;
-            e.style.dashLength = value;
-        });
+    applyAmount(AnnotationStyleControls::dashed, [value](AnnotationElement& e) {
+        e.style.dashed = true;
+        e.style.dashLength = value;
     });
-    persistDefaults();
 }
 
 }  // namespace NebrikShared

@@ -204,17 +204,8 @@ NebrikAnnotation::AnnotationStyle AnnotationEditorController::currentStyle() con
     if (m_style.fillEnabled() && (m_tool == AnnotationTool::rectangle || m_tool == AnnotationTool::ellipse))
         style.fillColor = m_style.strokeColor().withAlpha(m_style.toolFillOpacity.value(t, 1.0));
     style.fontSize = m_style.textFontSize();
-    switch (t) {
-    case AnnotationTool::arrow:
-    case AnnotationTool::line:
-    case AnnotationTool::rectangle:
-    case AnnotationTool::ellipse:
-    case AnnotationTool::freehand:
-    case AnnotationTool::highlighter:
-    case AnnotationTool::text:
-    case AnnotationTool::stepBadge: style.opacity = m_style.elementOpacity(); break;
-    default: break;
-    }
+    if (supportsOpacity(t))
+        style.opacity = m_style.elementOpacity();
     return style;
 }
 

@@ -572,6 +572,13 @@ private:
     void setWatermarkValue(void (AnnotationStyleState::*publish)(double), double AnnotationStyle::*member,
                            double value);
     void resetToggle(const AnnotationToggleControl& control);
+    // An amount behind a switch can be set: something is selected, or the
+    // style tool draws.
+    bool takesAmounts(AnnotationTool styleTool) const;
+    // The switch goes on for the style tool (which remembers the amount
+    // first); without a selection that is all, else the selection takes the
+    // amount in one run of small adjustments.
+    void applyAmount(const AnnotationToggleControl& control, const std::function<void(AnnotationElement&)>& change);
     void commitColorGesture();
     void applyVeilToAllSpotlights(double opacity);
     void rememberFontSize(double size);
