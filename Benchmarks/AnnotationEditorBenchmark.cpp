@@ -91,14 +91,20 @@ QList<QUuid> selection(const AnnotationDocument& doc)
     return ids;
 }
 
-void BM_EditorDragStep(benchmark::State& state)
+// The select tool with the 50 selected.
+void selectFifty(AnnotationEditorController& e)
 {
-    Editor editor(document(500, QSize(1000, 800)));
-    AnnotationEditorController& e = *editor.controller;
     const QList<QUuid> ids = selection(e.document());
     e.setTool(AnnotationTool::select);
     e.setSelectedID(ids.first());
     e.setCoSelectedIDs(ids.mid(1));
+}
+
+void BM_EditorDragStep(benchmark::State& state)
+{
+    Editor editor(document(500, QSize(1000, 800)));
+    AnnotationEditorController& e = *editor.controller;
+    selectFifty(e);
     e.beginSelectionMove(QPointF(0, 0));
     int step = 0;
     for (auto _ : state) {
@@ -144,10 +150,7 @@ void BM_EditorStyleCommands(benchmark::State& state)
 {
     Editor editor(document(500, QSize(1000, 800)));
     AnnotationEditorController& e = *editor.controller;
-    const QList<QUuid> ids = selection(e.document());
-    e.setTool(AnnotationTool::select);
-    e.setSelectedID(ids.first());
-    e.setCoSelectedIDs(ids.mid(1));
+    selectFifty(e);
     int step = 0;
     int shown = 0;
     for (auto _ : state) {

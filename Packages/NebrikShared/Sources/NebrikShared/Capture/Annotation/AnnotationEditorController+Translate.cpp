@@ -72,10 +72,9 @@ void AnnotationEditorController::setTranslationServices(AnnotationTranslationSer
 
 QString AnnotationEditorController::translationUnavailableReason() const
 {
-    if (m_recognition.services().run && m_recognition.services().isAvailable && m_recognition.services().isAvailable())
+    if (m_recognition.servicesReady())
         return {};
-    return L(m_recognition.services().unavailableReasonKey ? m_recognition.services().unavailableReasonKey()
-                                                           : QStringLiteral("translate.unavailable.needsOS15"));
+    return L(m_recognition.unavailableReasonKey());
 }
 
 // --- Derived flags ----------------------------------------------------------
@@ -187,13 +186,9 @@ void AnnotationEditorController::setTranslationsHidden(bool hidden)
 void AnnotationEditorController::translateNow()
 {
     const std::shared_ptr<TranslationDiagnostics::Run> run = TranslationDiagnostics::begin("editor", m_scheduler);
-    if (!m_recognition.services().run || !m_recognition.services().isAvailable ||
-        !m_recognition.services().isAvailable()) {
+    if (!m_recognition.servicesReady()) {
         run->end(QStringLiteral("unavailable"));
-        const QString key = m_recognition.services().unavailableReasonKey
-                                ? m_recognition.services().unavailableReasonKey()
-                                : QStringLiteral("translate.unavailable.needsOS15");
-        setTranslateState(TranslateFailed{L(key)});
+        setTranslateState(TranslateFailed{L(m_recognition.unavailableReasonKey())});
         notify();
         return;
     }
@@ -387,10 +382,7 @@ void AnnotationEditorController::downloadLanguagePackAndRetry()
     notify();
     if (!m_recognition.services().downloadPack || !m_recognition.services().onDeviceSupported ||
         !m_recognition.services().onDeviceSupported()) {
-        const QString key = m_recognition.services().unavailableReasonKey
-                                ? m_recognition.services().unavailableReasonKey()
-                                : QStringLiteral("translate.unavailable.needsOS15");
-        setTranslateState(TranslateFailed{L(key)});
+        setTranslateState(TranslateFailed{L(m_recognition.unavailableReasonKey())});
         notify();
         return;
     }

@@ -18,6 +18,12 @@ AnnotationRecognitionRun::~AnnotationRecognitionRun()
     heldCheck.cancel();
 }
 
+QString AnnotationRecognitionRun::unavailableReasonKey() const
+{
+    return m_services.unavailableReasonKey ? m_services.unavailableReasonKey()
+                                           : QStringLiteral("translate.unavailable.needsOS15");
+}
+
 std::shared_ptr<std::stop_source> AnnotationRecognitionRun::begin(DiagnosticsRun run)
 {
     m_stop = std::make_shared<std::stop_source>();

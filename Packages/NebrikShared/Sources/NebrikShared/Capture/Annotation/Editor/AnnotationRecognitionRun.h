@@ -106,6 +106,10 @@ public:
 
     const AnnotationTranslationServices& services() const { return m_services; }
     void setServices(AnnotationTranslationServices services) { m_services = std::move(services); }
+    // The services can start a run now.
+    bool servicesReady() const { return m_services.run && m_services.isAvailable && m_services.isAvailable(); }
+    // Why a run cannot start, as a localisation key.
+    QString unavailableReasonKey() const;
 
     // --- The latest run ---------------------------------------------------
     // Makes `run` the latest; its stop switch.
