@@ -1,74 +1,50 @@
 #pragma once
-// The model of the editing of one annotation document: the document, the
-// current tool, the selection, the style each tool draws with (loaded from the
-// saved style defaults and written back), the undo history and the working
-// state of pointer gestures. The canvas forwards pointer input to it and
-// redraws on `onChange`; the toolbar reads the published values and calls the
-// commands. Main thread only; QtCore only.
+// The model of the editing of one annotation document, and the one front the
+// canvas and the toolbar talk to: it owns the document and the current tool,
+// and forwards to its parts (Editor/): the selection, the undo history, the
+// style state and its saving, the style controls' table, the pointer
+// gestures' state and the recognition and translation run. The canvas
+// forwards pointer input to it; everyone redraws on `changed`. Main thread
+// only; QtCore only.
 //
 // Published values: every assignment, also of an unchanged value, emits
-// `changed(field)` after the value is stored. Assigning `tool` also runs the
-// tool-change reaction; the other published values only store and announce.
+// `changed(field)` after the value is stored; `changed(canvas)` follows each
+// change of the document, the selection or the element being drawn.
+// Assigning `tool` also runs the tool-change reaction.
 //
-// Undo: a pointer gesture snapshots the document (elements and crop) at pointer
-// down and records at most one step at release, none when nothing changed;
-// edits that change the document at once record one step themselves. At most
-// 100 steps are kept. Snapshots share the elements' data (pictures included).
-//
+// Undo: a pointer gesture records at most one step at its release, none when
+// nothing changed; every other change of the document records one step.
 // Delayed work runs on the scheduler and reaches the controller through a
 // QPointer: a tick after the controller is gone does nothing.
 //
 // Style commands follow one order: the published value, the style tool's
-// per-tool maps, the selected elements, then the saved defaults. The saved
-// record is written at most every `defaultsWriteInterval` seconds (a slider
-// drag sends a command every frame), and always when the editor goes.
+// memory, the selected elements, then the saved defaults.
 #include "NebrikAnnotation/AnnotationDocument.h"
 #include "NebrikAnnotation/AnnotationElement.h"
 #include "NebrikAnnotation/AnnotationImage.h"
-#include "NebrikAnnotation/AnnotationSnapshot.h"
 #include "NebrikAnnotation/AnnotationStyle.h"
 #include "NebrikAnnotation/AnnotationTool.h"
-#include "NebrikAnnotation/DraftBendGesture.h"
-#include "NebrikAnnotation/Handle.h"
 #include "NebrikAnnotation/MosaicEngine.h"
 #include "NebrikAnnotation/RGBAColor.h"
-#include "NebrikAnnotation/UndoStack.h"
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
-#include "NebrikShared/Capture/Annotation/AnnotationStyleStore.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationCapability.h"
-#include "NebrikShared/Capture/Annotation/AnnotationTranslationServices.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
-#include "NebrikShared/Capture/Annotation/Editor/AnnotationEditorField.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditorOptions.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationGestureState.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationRecognitionRun.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationSelection.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleControls.h"
-#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleState.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
-#include "NebrikShared/Shared/Translation/TranslationDiagnosticsRun.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 
-#include <QPointer>
-
-#include <QByteArray>
-#include <QHash>
 #include <QImage>
-#include <QList>
 #include <QObject>
-#include <QPointF>
-#include <QRectF>
-#include <QSizeF>
-#include <QString>
-#include <QUuid>
-#include <cstdint>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <utility>
-#include <variant>
 
 namespace NebrikShared {
 

@@ -15,7 +15,10 @@ using DiagnosticsRun = NebrikShared::TranslationDiagnostics::Run;
 
 class RecognitionRunPart : public ::testing::Test {
 protected:
-    std::shared_ptr<DiagnosticsRun> diagnostics() { return std::make_shared<DiagnosticsRun>(++runs, QStringLiteral("test"), QHash<QString, double>{}, scheduler); }
+    std::shared_ptr<DiagnosticsRun> diagnostics()
+    {
+        return std::make_shared<DiagnosticsRun>(++runs, QStringLiteral("test"), QHash<QString, double>{}, scheduler);
+    }
 
     Platform::ManualScheduler scheduler;
     int runs = 0;
