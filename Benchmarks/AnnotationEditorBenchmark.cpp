@@ -7,6 +7,9 @@
 //    holding a 4000 × 3000 picture (48 MB of bytes that do not compress). Goal:
 //    the picture's bytes held once, within 10 %. The reference is the resident
 //    growth of holding those bytes alone.
+//  - The style commands a toolbar sends while 50 elements of the 500 are
+//    selected: width, colour, dash, shadow, opacity, each followed by its
+//    reset, and the visibility questions the toolbar asks after each.
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 
 #include "NebrikAnnotation/ToolDraft.h"
@@ -23,6 +26,13 @@ using namespace NebrikAnnotation;
 using NebrikShared::AnnotationEditorController;
 
 namespace {
+
+NebrikShared::AnnotationEditorOptions noSaving()
+{
+    NebrikShared::AnnotationEditorOptions options;
+    options.persistsDefaults = false;
+    return options;
+}
 
 AnnotationDocument document(int elementCount, QSize base)
 {
@@ -67,8 +77,7 @@ struct Editor {
     Editor(AnnotationDocument doc)
     {
         Platform::UserDefaults::setStandardForTesting(&defaults);
-        controller =
-            std::make_unique<AnnotationEditorController>(std::move(doc), std::nullopt, false, defaults, scheduler);
+        controller = std::make_unique<AnnotationEditorController>(std::move(doc), noSaving(), defaults, scheduler);
     }
     ~Editor() { Platform::UserDefaults::setStandardForTesting(nullptr); }
 };
@@ -82,14 +91,20 @@ QList<QUuid> selection(const AnnotationDocument& doc)
     return ids;
 }
 
-void BM_EditorDragStep(benchmark::State& state)
+// The select tool with the 50 selected.
+void selectFifty(AnnotationEditorController& e)
 {
-    Editor editor(document(500, QSize(1000, 800)));
-    AnnotationEditorController& e = *editor.controller;
     const QList<QUuid> ids = selection(e.document());
     e.setTool(AnnotationTool::select);
     e.setSelectedID(ids.first());
     e.setCoSelectedIDs(ids.mid(1));
+}
+
+void BM_EditorDragStep(benchmark::State& state)
+{
+    Editor editor(document(500, QSize(1000, 800)));
+    AnnotationEditorController& e = *editor.controller;
+    selectFifty(e);
     e.beginSelectionMove(QPointF(0, 0));
     int step = 0;
     for (auto _ : state) {
@@ -130,6 +145,31 @@ void BM_EditorDragStepReference(benchmark::State& state)
     benchmark::DoNotOptimize(published.elements.constData());
 }
 BENCHMARK(BM_EditorDragStepReference)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+void BM_EditorStyleCommands(benchmark::State& state)
+{
+    Editor editor(document(500, QSize(1000, 800)));
+    AnnotationEditorController& e = *editor.controller;
+    selectFifty(e);
+    int step = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        ++step;
+        e.setLineWidth(4 + step % 20);
+        e.setStrokeColor(step % 2 ? RGBAColor::redColor() : RGBAColor{0, 0, 1, 1});
+        e.setDashed(step % 2);
+        e.setShadow(step % 3 == 0);
+        e.setElementOpacity(0.5 + (step % 5) * 0.1);
+        e.resetDashedToDefault();
+        e.resetShadowToDefault();
+        e.resetOutlineToDefault();
+        shown += e.showsColorControl() + e.showsWidthControl() + e.showsOpacityControl() + e.showsFillControl() +
+                 e.showsOutlineControl() + e.showsTextControls() + e.showsEffectStyleControls();
+    }
+    benchmark::DoNotOptimize(shown);
+    benchmark::DoNotOptimize(e.document().elements.constData());
+}
+BENCHMARK(BM_EditorStyleCommands)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 QByteArray pictureBytes()
 {

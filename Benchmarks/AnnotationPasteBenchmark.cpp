@@ -49,6 +49,13 @@ namespace Import = NebrikShared::AnnotationImageImport;
 
 namespace {
 
+NebrikShared::AnnotationEditorOptions noSaving()
+{
+    NebrikShared::AnnotationEditorOptions options;
+    options.persistsDefaults = false;
+    return options;
+}
+
 const QSize pictureSize(4000, 3000);
 const QSize documentSize(1920, 1080);
 
@@ -87,8 +94,7 @@ struct Editor {
         AnnotationDocument doc;
         doc.base = QImage(documentSize, QImage::Format_ARGB32_Premultiplied);
         doc.base.fill(Qt::white);
-        controller =
-            std::make_unique<AnnotationEditorController>(std::move(doc), std::nullopt, false, defaults, scheduler);
+        controller = std::make_unique<AnnotationEditorController>(std::move(doc), noSaving(), defaults, scheduler);
     }
     ~Editor() { Platform::UserDefaults::setStandardForTesting(nullptr); }
 };

@@ -29,8 +29,9 @@ void drag(benchmark::State& state, double writeInterval)
         AnnotationDocument document;
         document.base = QImage(QSize(800, 600), QImage::Format_ARGB32_Premultiplied);
         document.base.fill(Qt::white);
-        auto editor = std::make_unique<AnnotationEditorController>(document, std::nullopt, true, defaults, scheduler);
-        editor->defaultsWriteInterval = writeInterval;
+        NebrikShared::AnnotationEditorOptions options;
+        options.defaultsWriteInterval = writeInterval;
+        auto editor = std::make_unique<AnnotationEditorController>(document, std::move(options), defaults, scheduler);
         int writes = 0;
         QObject::connect(&defaults, &Platform::UserDefaults::valueChanged, [&](const QString& key) {
             if (key == AnnotationStyleStore::defaultsKey)

@@ -59,7 +59,8 @@ public:
             PinnedStickerMagnifyEventRouter::shared().registerOwner(owner, std::move(handler));
         };
         services.detachPinch = [](QObject* owner) { PinnedStickerMagnifyEventRouter::shared().unregisterOwner(owner); };
-        m_view = new AnnotationCanvasView(editor, Platform::Scheduler::shared(), services, this);
+        m_view = new AnnotationCanvasView(editor, Platform::Scheduler::shared(),
+                                          AnnotationCanvasView::withSystemClipboard(services), this);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);
@@ -162,7 +163,9 @@ int runAnnotationCanvasWindow(int argc, char** argv)
     const std::optional<QUuid> last =
         document.elements.isEmpty() ? std::nullopt : std::optional<QUuid>(document.elements.last().id);
     Platform::UserDefaults defaults;
-    AnnotationEditorController controller(std::move(document), std::nullopt, false, defaults,
+    NebrikShared::AnnotationEditorOptions options;
+    options.persistsDefaults = false;
+    AnnotationEditorController controller(std::move(document), std::move(options), defaults,
                                           Platform::Scheduler::shared());
     AnnotationEditorCanvasAdapter editor(controller);
     // The tool first: a change of tool drops the selection.

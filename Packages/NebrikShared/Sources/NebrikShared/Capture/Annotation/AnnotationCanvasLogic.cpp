@@ -85,6 +85,14 @@ double halfSize(Handle::Type type)
 
 }  // namespace
 
+void AnnotationCanvasLogic::fieldOpened(InlineKind kind, std::optional<double> badgeRadius)
+{
+    m_inlineOpen = true;
+    m_inlineKind = kind;
+    if (badgeRadius)
+        m_inlineBadgeRadius = *badgeRadius;
+}
+
 void AnnotationCanvasLogic::setZoomScale(double scale)
 {
     if (std::isfinite(scale))
@@ -205,7 +213,7 @@ std::optional<Handle> AnnotationCanvasLogic::handleHit(QPointF view) const
     if (!selected)
         return std::nullopt;
     const bool isMagnifier = selected->kind.is(AnnotationKindCase::magnifier);
-    const bool lensDrag = draggingLensPan || draggingLensDial;
+    const bool lensDrag = isIn<LensPan>() || isIn<LensDialDrag>();
     for (const PlacedHandle& placed : worldHandles(*selected)) {
         const Handle::Type type = placed.handle.type;
         if (type == Handle::Type::lensPan || type == Handle::Type::lensZoom) {
@@ -233,7 +241,7 @@ double AnnotationCanvasLogic::outwardViewDegrees(RectHandle corner, const Annota
 
 std::optional<RectHandle> AnnotationCanvasLogic::rotateZoneHit(QPointF view) const
 {
-    if (inlineOpen || m_editor.allSelectedIDs().size() != 1)
+    if (m_inlineOpen || m_editor.allSelectedIDs().size() != 1)
         return std::nullopt;
     const std::optional<AnnotationElement> selected = selectedElement();
     if (!selected || !rotateZoneEligible(selected->kind))
@@ -289,7 +297,7 @@ AnnotationCanvasLogic::HoverResult AnnotationCanvasLogic::pointerMoved(QPointF v
                                                                        bool hostClaims)
 {
     HoverResult result;
-    if (inlineOpen || m_editor.ocrMode() || !isFinitePoint(view))
+    if (m_inlineOpen || m_editor.ocrMode() || !isFinitePoint(view))
         return result;
     if (m_editor.spacePanActive()) {
         result.cursor = AnnotationCanvasCursor::of(Kind::openHand);
@@ -330,7 +338,7 @@ AnnotationCanvasLogic::HoverResult AnnotationCanvasLogic::pointerMoved(QPointF v
 std::optional<AnnotationCanvasCursor>
 AnnotationCanvasLogic::modifiersChanged(QPointF view, Qt::KeyboardModifiers modifiers, bool hostClaims) const
 {
-    if (inlineOpen || m_editor.ocrMode() || !isFinitePoint(view))
+    if (m_inlineOpen || m_editor.ocrMode() || !isFinitePoint(view))
         return std::nullopt;
     if (!QRectF(QPointF(0, 0), m_viewSize).contains(view) || hostClaims)
         return std::nullopt;
@@ -353,7 +361,7 @@ AnnotationCanvasLogic::HoverResult AnnotationCanvasLogic::pointerExited()
         m_hoveredHandle.reset();
         result.needsRedraw = true;
     }
-    if (m_selectedRectHovered && !draggingLensPan && !draggingLensDial) {
+    if (m_selectedRectHovered && !isIn<LensPan>() && !isIn<LensDialDrag>()) {
         m_selectedRectHovered = false;
         result.needsRedraw = true;
     }
@@ -485,7 +493,7 @@ AnnotationCanvasLogic::Adjustment AnnotationCanvasLogic::adjustOpacityAt(QPointF
 
 bool AnnotationCanvasLogic::adjustLeaderIfHovering(QPointF view, double amount)
 {
-    if (inlineOpen)
+    if (m_inlineOpen)
         return false;
     const std::optional<QUuid> target = m_hoveredID ? m_hoveredID : m_editor.selectedID();
     if (!target)
@@ -500,11 +508,11 @@ bool AnnotationCanvasLogic::adjustLeaderIfHovering(QPointF view, double amount)
 std::optional<AnnotationCanvasLogic::Adjustment> AnnotationCanvasLogic::adjustSize(double amount)
 {
     Adjustment result;
-    if (inlineOpen) {
+    if (m_inlineOpen) {
         result.kind = Adjustment::Kind::editingFont;
         result.fontSize = m_editor.adjustEditingFontSize(amount);
-        if (inlineKind == InlineKind::stepBadge)
-            inlineBadgeRadius = result.fontSize;
+        if (m_inlineKind == InlineKind::stepBadge)
+            m_inlineBadgeRadius = result.fontSize;
         result.needsRedraw = true;
         return result;
     }
@@ -532,7 +540,7 @@ AnnotationCanvasLogic::Adjustment AnnotationCanvasLogic::wheel(const WheelStep& 
         return none;
     const double amount1 = step.precise ? delta * 0.1 : delta;
     const double amount = amount1 * (CK::isShiftHeld(step.modifiers) ? 10 : 1);
-    if (CK::isCommandHeld(step.modifiers) && !inlineOpen)
+    if (CK::isCommandHeld(step.modifiers) && !m_inlineOpen)
         return adjustOpacityAt(step.view, amount);
     if (adjustLeaderIfHovering(step.view, amount)) {
         Adjustment result;
@@ -564,7 +572,7 @@ AnnotationCanvasLogic::pinch(double magnification, QPointF view, Qt::KeyboardMod
     if (!QRectF(QPointF(0, 0), m_viewSize).contains(view) || !frontmost)
         return std::nullopt;
     const double amount = magnification * 20 * (CK::isShiftHeld(modifiers) ? 10 : 1);
-    if (CK::isCommandHeld(modifiers) && !inlineOpen)
+    if (CK::isCommandHeld(modifiers) && !m_inlineOpen)
         return adjustOpacityAt(view, amount);
     if (adjustLeaderIfHovering(view, amount)) {
         Adjustment result;

@@ -3,10 +3,8 @@
 // and view points, the hover and its hit zones, the choice of cursor, the
 // routing of wheel steps and pinches to the editor, the rectangle a drag
 // repaints and the drop's refusal. The widget forwards its events here and
-// paints what this says; tests drive it with points and modifiers. Presses,
-// drags and releases live in AnnotationCanvasLogicPointer.cpp, the keys in
-// AnnotationCanvasLogicKeys.cpp; the in-place field the presses open is an
-// InlineTextField the widget owns.
+// paints what this says; tests drive it with points and modifiers. The
+// in-place field the presses open is an InlineTextField the widget owns.
 //
 // View space is the widget's: origin top left, y down. A 400 × 300 document in
 // an 800 × 800 view gives contentRect (0, 100, 800, 600): image (0, 0) is view
@@ -31,6 +29,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace NebrikShared {
 
@@ -54,27 +53,56 @@ public:
     // Kept within 1…6; a value that is not finite leaves it unchanged.
     void setZoomScale(double scale);
     bool isCropRegionMode = false;
-    // An inline field is open (text, watermark or badge label typed in place).
-    bool inlineOpen = false;
-    InlineKind inlineKind = InlineKind::text;
-    double inlineBadgeRadius = 0;
-    bool draggingLensPan = false;
-    bool draggingLensDial = false;
-    double dialStartZoom = 4.0;
     std::optional<QUuid> pathEditID;
     std::optional<QPointF> lastDragImagePoint;
-    // The gesture a press armed (besides the lens flags above).
-    bool spacePanDragging = false;
-    bool draggingHandle = false;
-    bool draggingRotation = false;
-    bool awaitingTextDraftEdit = false;
-    double dialStartImageX = 0;
-    NebrikAnnotation::RectHandle rotationDragCorner = NebrikAnnotation::RectHandle::topLeft;
-    QPointF rotationDragCenter;
-    double rotationDragStartAngle = 0;
-    double rotationDragStartRotation = 0;
     std::optional<QUuid> pendingClickEditID;
     QPointF mouseDownViewPoint;
+
+    // --- The gesture a press armed: one at a time, until the release ---
+    struct NoGesture {};
+    // The space bar held: the selection moves with the pointer.
+    struct SpacePan {};
+    // A magnifier's view dragged.
+    struct LensPan {};
+    // A magnifier's zoom dialled sideways from where the press was.
+    struct LensDialDrag {
+        double startZoom = 4.0;
+        double startImageX = 0;
+    };
+    // A resize, bend or path-point handle dragged.
+    struct HandleDrag {};
+    struct RotationDrag {
+        NebrikAnnotation::RectHandle corner = NebrikAnnotation::RectHandle::topLeft;
+        QPointF center;
+        double startAngle = 0;
+        double startRotation = 0;
+    };
+    // A new text drafted: its field opens at the release.
+    struct PendingTextDraft {};
+    using Gesture =
+        std::variant<NoGesture, SpacePan, LensPan, LensDialDrag, HandleDrag, RotationDrag, PendingTextDraft>;
+    const Gesture& gesture() const { return m_gesture; }
+    template <typename G>
+    bool isIn() const
+    {
+        return std::holds_alternative<G>(m_gesture);
+    }
+    template <typename G>
+    const G* gestureAs() const
+    {
+        return std::get_if<G>(&m_gesture);
+    }
+    // A press arms its gesture here; tests arm one directly.
+    void beginGesture(Gesture gesture) { m_gesture = std::move(gesture); }
+
+    // --- The in-place field, as it tells ---
+    // A field is open (text, watermark or badge label typed in place).
+    bool inlineOpen() const { return m_inlineOpen; }
+    InlineKind inlineKind() const { return m_inlineKind; }
+    double inlineBadgeRadius() const { return m_inlineBadgeRadius; }
+    // A badge label's field takes the badge's radius with it.
+    void fieldOpened(InlineKind kind, std::optional<double> badgeRadius = std::nullopt);
+    void fieldClosed() { m_inlineOpen = false; }
 
     // --- Hover state ---
     std::optional<QUuid> hoveredID() const { return m_hoveredID; }
@@ -172,7 +200,7 @@ public:
     // How far around an element's box its drawing and chrome reach, in view points.
     double dirtyPad(const NebrikAnnotation::AnnotationElement& element) const;
 
-    // --- Press, drag and release (AnnotationCanvasLogicPointer.cpp) ---
+    // --- Press, drag and release ---
     struct PointerResult {
         std::optional<AnnotationCanvasCursor> cursor;  // nothing: leave the cursor alone
         bool needsRedraw = false;
@@ -213,7 +241,7 @@ public:
         int count = 0;
     };
 
-    // --- Keys (AnnotationCanvasLogicKeys.cpp) ---
+    // --- Keys ---
     struct KeyInput {
         // The physical key as a virtual (ANSI) key code, or nothing.
         std::optional<quint32> keyCode;
@@ -253,7 +281,7 @@ public:
     KeyResult keyReleased(const KeyInput& key);
 
     // --- Drop ---
-    bool acceptsDrop(bool canImport) const { return !inlineOpen && !m_editor.ocrMode() && canImport; }
+    bool acceptsDrop(bool canImport) const { return !m_inlineOpen && !m_editor.ocrMode() && canImport; }
 
 private:
     // Image points a press may miss an element by and still hit it.
@@ -267,9 +295,9 @@ private:
     bool adjustLeaderIfHovering(QPointF view, double amount);
     std::optional<Adjustment> adjustSize(double amount);
 
-    PointerResult applyRotationDrag(QPointF image, bool shift);
+    PointerResult applyRotationDrag(QPointF image, bool shift, const RotationDrag& rotation);
     PointerResult applyHandleDrag(QPointF image, bool shift, bool option);
-    void applyLensDial(QPointF image);
+    void applyLensDial(QPointF image, const LensDialDrag& dial);
     std::optional<QUuid> elementUnder(QPointF image) const;
     bool fieldOpen() const;
     void commitField();
@@ -292,6 +320,10 @@ private:
     std::optional<QUuid> m_hoveredID;
     std::optional<NebrikAnnotation::Handle> m_hoveredHandle;
     bool m_selectedRectHovered = false;
+    Gesture m_gesture;
+    bool m_inlineOpen = false;
+    InlineKind m_inlineKind = InlineKind::text;
+    double m_inlineBadgeRadius = 0;
 };
 
 }  // namespace NebrikShared

@@ -5,18 +5,18 @@ namespace NebrikShared {
 using namespace NebrikAnnotation;
 
 AnnotationEditorCanvasAdapter::AnnotationEditorCanvasAdapter(AnnotationEditorController& controller)
-    : m_controller(controller), m_previousOnChange(std::move(controller.onChange))
+    : m_controller(controller)
 {
-    m_controller.onChange = [this] {
-        if (m_previousOnChange)
-            m_previousOnChange();
-        notifyChange();
-    };
+    m_changes = QObject::connect(&controller, &AnnotationEditorController::changed,
+                                 [this](AnnotationEditorController::Field field) {
+                                     if (field == AnnotationEditorController::Field::canvas)
+                                         notifyChange();
+                                 });
 }
 
 AnnotationEditorCanvasAdapter::~AnnotationEditorCanvasAdapter()
 {
-    m_controller.onChange = std::move(m_previousOnChange);
+    QObject::disconnect(m_changes);
 }
 
 void AnnotationEditorCanvasAdapter::setDocumentCropRect(const std::optional<QRectF>& rect)
@@ -35,7 +35,7 @@ QSet<QUuid> AnnotationEditorCanvasAdapter::coSelectedIDs() const
 
 void AnnotationEditorCanvasAdapter::toggleOCRMode()
 {
-    if (!m_controller.supportsOCR)
+    if (!m_controller.supportsOCR())
         return;
     if (m_controller.ocrMode()) {
         m_controller.setOcrMode(false);

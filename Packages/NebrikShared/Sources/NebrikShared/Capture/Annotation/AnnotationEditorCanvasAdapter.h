@@ -3,10 +3,9 @@
 // canvas asks for answers from, or forwards to, one AnnotationEditorController.
 // The adapter holds no state of its own beyond the controller it serves.
 //
-// The controller's `onChange` is taken over: it calls the adapter's `onChange`
-// (which the host points at the canvas's controllerDidChange()), after
-// whatever callback the controller held before the adapter was made. Main
-// thread only; the controller must outlive the adapter.
+// The controller's `changed(canvas)` calls the adapter's `onChange` (which the
+// host points at the canvas's controllerDidChange()). Main thread only; the
+// controller must outlive the adapter.
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 
@@ -38,9 +37,9 @@ public:
     QString nextStepLabel() const override { return m_controller.nextStepLabel(); }
     std::optional<QUuid> editingText() const override { return m_controller.editingTextID(); }
     std::optional<QUuid> editingBadge() const override { return m_controller.editingBadgeID(); }
-    bool supportsOCR() const override { return m_controller.supportsOCR; }
-    bool supportsTranslation() const override { return m_controller.supportsTranslation; }
-    bool allowsCropTool() const override { return m_controller.allowsCropTool; }
+    bool supportsOCR() const override { return m_controller.supportsOCR(); }
+    bool supportsTranslation() const override { return m_controller.supportsTranslation(); }
+    bool allowsCropTool() const override { return m_controller.allowsCropTool(); }
     bool isEditingText() const override { return m_controller.isEditingText(); }
     bool isEditingWatermark() const override { return m_controller.isEditingWatermark(); }
     bool isEditingBadge() const override { return m_controller.isEditingBadge(); }
@@ -125,7 +124,7 @@ public:
 
 private:
     AnnotationEditorController& m_controller;
-    std::function<void()> m_previousOnChange;
+    QMetaObject::Connection m_changes;
 };
 
 }  // namespace NebrikShared

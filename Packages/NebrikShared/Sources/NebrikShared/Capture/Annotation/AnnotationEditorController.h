@@ -1,75 +1,50 @@
 #pragma once
-// The model of the editing of one annotation document: the document, the
-// current tool, the selection, the style each tool draws with (loaded from the
-// saved style defaults and written back), the undo history and the working
-// state of pointer gestures. The canvas forwards pointer input to it and
-// redraws on `onChange`; the toolbar reads the published values and calls the
-// commands. Main thread only; QtCore only.
+// The model of the editing of one annotation document, and the one front the
+// canvas and the toolbar talk to: it owns the document and the current tool,
+// and forwards to its parts (Editor/): the selection, the undo history, the
+// style state and its saving, the style controls' table, the pointer
+// gestures' state and the recognition and translation run. The canvas
+// forwards pointer input to it; everyone redraws on `changed`. Main thread
+// only; QtCore only.
 //
 // Published values: every assignment, also of an unchanged value, emits
-// `changed(field)` after the value is stored. Assigning `tool` also runs the
-// tool-change reaction; the other published values only store and announce.
+// `changed(field)` after the value is stored; `changed(canvas)` follows each
+// change of the document, the selection or the element being drawn.
+// Assigning `tool` also runs the tool-change reaction.
 //
-// Undo: a pointer gesture snapshots the document (elements and crop) at pointer
-// down and records at most one step at release, none when nothing changed;
-// edits that change the document at once record one step themselves. At most
-// 100 steps are kept. Snapshots share the elements' data (pictures included).
-//
+// Undo: a pointer gesture records at most one step at its release, none when
+// nothing changed; every other change of the document records one step.
 // Delayed work runs on the scheduler and reaches the controller through a
 // QPointer: a tick after the controller is gone does nothing.
 //
-// The class is spread over several sources by concern: construction, state and
-// style (AnnotationEditorController.cpp, ...Style.cpp), pointer gestures
-// (...Pointer.cpp), element mutation and z-order (...Mutation.cpp), drafts and
-// the bend easing (...Drafts.cpp), marquee, lens and document adjustments
-// (...Marquee.cpp), which style controls show (...Visibility.cpp), the style
-// commands (...StyleCommands.cpp), resets, tool taps and toggle amounts
-// (...Resets.cpp), wheel and key adjustments (...Adjustments.cpp), the element
-// commands (...Commands.cpp) and the texts typed in place (...InlineEditing.cpp).
-//
 // Style commands follow one order: the published value, the style tool's
-// per-tool maps, the selected elements, then the saved defaults. The saved
-// record is written at most every `defaultsWriteInterval` seconds (a slider
-// drag sends a command every frame), and always when the editor goes.
+// memory, the selected elements, then the saved defaults.
 #include "NebrikAnnotation/AnnotationDocument.h"
 #include "NebrikAnnotation/AnnotationElement.h"
 #include "NebrikAnnotation/AnnotationImage.h"
-#include "NebrikAnnotation/AnnotationSnapshot.h"
 #include "NebrikAnnotation/AnnotationStyle.h"
 #include "NebrikAnnotation/AnnotationTool.h"
-#include "NebrikAnnotation/DraftBendGesture.h"
-#include "NebrikAnnotation/Handle.h"
 #include "NebrikAnnotation/MosaicEngine.h"
 #include "NebrikAnnotation/RGBAColor.h"
-#include "NebrikAnnotation/UndoStack.h"
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
-#include "NebrikShared/Capture/Annotation/AnnotationStyleStore.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationCapability.h"
-#include "NebrikShared/Capture/Annotation/AnnotationTranslationServices.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationEditorOptions.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationGestureState.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationRecognitionRun.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationSelection.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleControls.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
-#include "NebrikShared/Shared/Translation/TranslationDiagnosticsRun.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 
-#include <QPointer>
-
-#include <QByteArray>
-#include <QHash>
 #include <QImage>
-#include <QList>
 #include <QObject>
-#include <QPointF>
-#include <QRectF>
-#include <QSizeF>
-#include <QString>
-#include <QUuid>
-#include <cstdint>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <utility>
-#include <variant>
 
 namespace NebrikShared {
 
@@ -86,90 +61,25 @@ public:
     using Handle = NebrikAnnotation::Handle;
 
     // The published values, named for `changed`.
-    enum class Field : std::uint8_t {
-        document,
-        tool,
-        toolbarPlacedAbove,
-        ocrMode,
-        ocrState,
-        translateMode,
-        translateState,
-        translateElapsedSeconds,
-        translateProviderID,
-        dictionary,
-        lastTranslationPair,
-        strokeColor,
-        lineWidth,
-        mosaicBlockSize,
-        blurRadius,
-        magnifierZoom,
-        dashed,
-        shadowEnabled,
-        outlineEnabled,
-        fillEnabled,
-        textFontSize,
-        watermarkAngle,
-        watermarkOpacity,
-        watermarkSpacing,
-        spotlightVeilOpacity,
-        elementOpacity,
-        selectedID,
-        coSelectedIDs,
-        canUndo,
-        canRedo,
-    };
+    using Field = AnnotationEditorField;
 
-    // Progress of the text recognition the host runs on the image.
-    struct OCRIdle {
-        bool operator==(const OCRIdle&) const = default;
-    };
-    struct OCRRunning {
-        bool operator==(const OCRRunning&) const = default;
-    };
-    struct OCRReady {
-        bool hasText = false;
-        bool operator==(const OCRReady&) const = default;
-    };
-    using OCRState = std::variant<OCRIdle, OCRRunning, OCRReady>;
-
-    // Progress or result of the last translation run.
-    struct TranslateIdle {
-        bool operator==(const TranslateIdle&) const = default;
-    };
-    struct TranslateRunning {
-        bool operator==(const TranslateRunning&) const = default;
-    };
-    struct TranslateReady {
-        int count = 0;
-        int overflow = 0;
-        QString pairLabel;
-        QString engine;
-        bool operator==(const TranslateReady&) const = default;
-    };
-    struct TranslateNeedsLanguagePack {
-        std::optional<QString> source;
-        QString target;
-        bool operator==(const TranslateNeedsLanguagePack&) const = default;
-    };
-    struct TranslateFailed {
-        QString message;
-        bool operator==(const TranslateFailed&) const = default;
-    };
-    using TranslateState =
-        std::variant<TranslateIdle, TranslateRunning, TranslateReady, TranslateNeedsLanguagePack, TranslateFailed>;
+    // Progress of the text recognition and of the last translation run.
+    using OCRIdle = AnnotationRecognitionRun::OCRIdle;
+    using OCRRunning = AnnotationRecognitionRun::OCRRunning;
+    using OCRReady = AnnotationRecognitionRun::OCRReady;
+    using OCRState = AnnotationRecognitionRun::OCRState;
+    using TranslateIdle = AnnotationRecognitionRun::TranslateIdle;
+    using TranslateRunning = AnnotationRecognitionRun::TranslateRunning;
+    using TranslateReady = AnnotationRecognitionRun::TranslateReady;
+    using TranslateNeedsLanguagePack = AnnotationRecognitionRun::TranslateNeedsLanguagePack;
+    using TranslateFailed = AnnotationRecognitionRun::TranslateFailed;
+    using TranslateState = AnnotationRecognitionRun::TranslateState;
 
     // Which effect strength the strength slider edits.
     enum class EffectIntensityKind : std::uint8_t { mosaic, blur, magnifier };
 
-    struct WatermarkMove {
-        QUuid id;
-        QPointF grab;
-        QSizeF offset;
-    };
-    struct MarqueeBaseline {
-        std::optional<QUuid> primary;
-        QList<QUuid> co;
-    };
+    using WatermarkMove = AnnotationGestureState::WatermarkMove;
+    using MarqueeBaseline = AnnotationGestureState::MarqueeBaseline;
     // What the canvas needs to open its inline field over a new text.
     struct TextDraftEdit {
         QString text;
@@ -178,23 +88,23 @@ public:
     };
 
     // Constants.
-    static constexpr int undoLimit = 100;
+    static constexpr int undoLimit = AnnotationEditHistory::limit;
     static constexpr double hitTolerance = 6.0;
-    static constexpr double defaultTextFontSize = 40;
-    static constexpr double defaultStepBadgeFontSize = 32;
-    static constexpr double defaultWatermarkAngle = -45;
-    static constexpr double defaultWatermarkOpacity = 0.25;
-    static constexpr double defaultWatermarkSpacing = 1.0;
+    static constexpr double defaultTextFontSize = AnnotationStyleState::defaultTextFontSize;
+    static constexpr double defaultStepBadgeFontSize = AnnotationStyleState::defaultStepBadgeFontSize;
+    static constexpr double defaultWatermarkAngle = AnnotationStyleState::defaultWatermarkAngle;
+    static constexpr double defaultWatermarkOpacity = AnnotationStyleState::defaultWatermarkOpacity;
+    static constexpr double defaultWatermarkSpacing = AnnotationStyleState::defaultWatermarkSpacing;
     static constexpr double watermarkOpacityMinimum = 0.01;
     static constexpr double watermarkOpacityMaximum = 1.0;
-    static constexpr double defaultSpotlightVeilOpacity = 0.5;
+    static constexpr double defaultSpotlightVeilOpacity = AnnotationStyleState::defaultSpotlightVeilOpacity;
     static constexpr double spotlightVeilMinimum = 0.1;
     static constexpr double spotlightVeilMaximum = 0.95;
     static constexpr double maxCornerRadius = 100000;
     // Seconds: one step of the bend easing, the close of a run of small adjustments.
-    static constexpr double bendEasingInterval = 1.0 / 60;
-    static constexpr double bendEasingFactor = 0.22;
-    static constexpr double transientCloseDelay = 0.6;
+    static constexpr double bendEasingInterval = AnnotationGestureState::bendEasingInterval;
+    static constexpr double bendEasingFactor = AnnotationGestureState::bendEasingFactor;
+    static constexpr double transientCloseDelay = AnnotationEditHistory::runCloseDelay;
     // Seconds from the last live colour change to its undo step.
     static constexpr double colorGestureCommitDelay = 0.4;
     static constexpr double outlineWidthMinimum = 1, outlineWidthMaximum = 24;
@@ -203,12 +113,14 @@ public:
     // Colours closer than this in each of red, green and blue count as one.
     static constexpr double colorMatchTolerance = 0.02;
 
-    static const QHash<AnnotationTool, double>& defaultToolWidths();
-    // The tools that share one colour, remembered under `arrow`.
-    static bool isSharedColorTool(AnnotationTool tool);
-    static double defaultFontSize(AnnotationTool tool);
-    static bool defaultOutline(AnnotationTool tool);
-    static bool defaultShadow(AnnotationTool tool);
+    static const QHash<AnnotationTool, double>& defaultToolWidths()
+    {
+        return AnnotationStyleState::defaultToolWidths();
+    }
+    static bool isSharedColorTool(AnnotationTool t) { return AnnotationStyleState::isSharedColorTool(t); }
+    static double defaultFontSize(AnnotationTool t) { return AnnotationStyleState::defaultFontSize(t); }
+    static bool defaultOutline(AnnotationTool t) { return AnnotationStyleState::defaultOutline(t); }
+    static bool defaultShadow(AnnotationTool t) { return AnnotationStyleState::defaultShadow(t); }
     // The tool whose style defaults an element kind follows: a highlighter
     // follows the freehand tool; pictures and translated text follow none.
     static std::optional<AnnotationTool> tool(const AnnotationKind& kind);
@@ -220,13 +132,12 @@ public:
     // position of its anchor corner when its box grows or shrinks.
     static AnnotationElement withCommittedText(const AnnotationElement& element, const QString& text);
 
-    // `styleStore` absent reads the saved defaults from `defaults`; with
-    // `persistsDefaults` false nothing is ever written there.
-    // `recentColors`, when given, adds the recent custom colours to the
-    // colours offered; it must outlive the controller or be a QObject that
-    // the controller can watch (it is held through a QPointer).
-    AnnotationEditorController(AnnotationDocument document, std::optional<AnnotationStyleStore> styleStore,
-                               bool persistsDefaults, Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
+    // The saved style defaults come from `options.styleStore`, else from
+    // `defaults`. `recentColors`, when given, adds the recent custom colours
+    // to the colours offered; it must outlive the controller or be a QObject
+    // that the controller can watch (it is held through a QPointer).
+    AnnotationEditorController(AnnotationDocument document, AnnotationEditorOptions options,
+                               Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
                                RecentAnnotationColors* recentColors = nullptr, QObject* parent = nullptr);
     ~AnnotationEditorController() override;
 
@@ -238,78 +149,72 @@ public:
     void setTool(AnnotationTool tool);
     bool toolbarPlacedAbove() const { return m_toolbarPlacedAbove; }
     void setToolbarPlacedAbove(bool above);
-    bool ocrMode() const { return m_ocrMode; }
-    void setOcrMode(bool on);
-    const OCRState& ocrState() const { return m_ocrState; }
-    void setOcrState(OCRState state);
-    bool translateMode() const { return m_translateMode; }
-    void setTranslateMode(bool on);
-    const TranslateState& translateState() const { return m_translateState; }
-    void setTranslateState(TranslateState state);
-    int translateElapsedSeconds() const { return m_translateElapsedSeconds; }
-    void setTranslateElapsedSeconds(int seconds);
-    const QString& translateProviderID() const { return m_translateProviderID; }
-    void setTranslateProviderID(QString id);
+    bool ocrMode() const { return m_recognition.ocrMode(); }
+    void setOcrMode(bool on) { m_recognition.setOcrMode(on); }
+    const OCRState& ocrState() const { return m_recognition.ocrState(); }
+    void setOcrState(OCRState state) { m_recognition.setOcrState(std::move(state)); }
+    bool translateMode() const { return m_recognition.translateMode(); }
+    void setTranslateMode(bool on) { m_recognition.setTranslateMode(on); }
+    const TranslateState& translateState() const { return m_recognition.translateState(); }
+    void setTranslateState(TranslateState state) { m_recognition.setTranslateState(std::move(state)); }
+    int translateElapsedSeconds() const { return m_recognition.elapsedSeconds(); }
+    void setTranslateElapsedSeconds(int seconds) { m_recognition.setElapsedSeconds(seconds); }
+    const QString& translateProviderID() const { return m_recognition.providerID(); }
+    void setTranslateProviderID(QString id) { m_recognition.setProviderID(std::move(id)); }
 
-    const RGBAColor& strokeColor() const { return m_strokeColor; }
-    void setStrokeColorValue(RGBAColor color);
-    double lineWidth() const { return m_lineWidth; }
-    void setLineWidthValue(double width);
-    double mosaicBlockSize() const { return m_mosaicBlockSize; }
-    void setMosaicBlockSizeValue(double size);
-    double blurRadius() const { return m_blurRadius; }
-    void setBlurRadiusValue(double radius);
-    double magnifierZoom() const { return m_magnifierZoom; }
-    void setMagnifierZoomValue(double zoom);
-    bool dashed() const { return m_dashed; }
-    void setDashedValue(bool on);
-    bool shadowEnabled() const { return m_shadowEnabled; }
-    void setShadowEnabledValue(bool on);
-    bool outlineEnabled() const { return m_outlineEnabled; }
-    void setOutlineEnabledValue(bool on);
-    bool fillEnabled() const { return m_fillEnabled; }
-    void setFillEnabledValue(bool on);
-    double textFontSize() const { return m_textFontSize; }
-    void setTextFontSizeValue(double size);
-    double watermarkAngle() const { return m_watermarkAngle; }
-    void setWatermarkAngleValue(double degrees);
-    double watermarkOpacity() const { return m_watermarkOpacity; }
-    void setWatermarkOpacityValue(double opacity);
-    double watermarkSpacing() const { return m_watermarkSpacing; }
-    void setWatermarkSpacingValue(double spacing);
-    double spotlightVeilOpacity() const { return m_spotlightVeilOpacity; }
-    void setSpotlightVeilOpacityValue(double opacity);
-    double elementOpacity() const { return m_elementOpacity; }
-    void setElementOpacityValue(double opacity);
+    const RGBAColor& strokeColor() const { return m_style.strokeColor(); }
+    void setStrokeColorValue(RGBAColor color) { m_style.setStrokeColor(color); }
+    double lineWidth() const { return m_style.lineWidth(); }
+    void setLineWidthValue(double width) { m_style.setLineWidth(width); }
+    double mosaicBlockSize() const { return m_style.mosaicBlockSize(); }
+    void setMosaicBlockSizeValue(double size) { m_style.setMosaicBlockSize(size); }
+    double blurRadius() const { return m_style.blurRadius(); }
+    void setBlurRadiusValue(double radius) { m_style.setBlurRadius(radius); }
+    double magnifierZoom() const { return m_style.magnifierZoom(); }
+    void setMagnifierZoomValue(double zoom) { m_style.setMagnifierZoom(zoom); }
+    bool dashed() const { return m_style.dashed(); }
+    void setDashedValue(bool on) { m_style.setDashed(on); }
+    bool shadowEnabled() const { return m_style.shadowEnabled(); }
+    void setShadowEnabledValue(bool on) { m_style.setShadowEnabled(on); }
+    bool outlineEnabled() const { return m_style.outlineEnabled(); }
+    void setOutlineEnabledValue(bool on) { m_style.setOutlineEnabled(on); }
+    bool fillEnabled() const { return m_style.fillEnabled(); }
+    void setFillEnabledValue(bool on) { m_style.setFillEnabled(on); }
+    double textFontSize() const { return m_style.textFontSize(); }
+    void setTextFontSizeValue(double size) { m_style.setTextFontSize(size); }
+    double watermarkAngle() const { return m_style.watermarkAngle(); }
+    void setWatermarkAngleValue(double degrees) { m_style.setWatermarkAngle(degrees); }
+    double watermarkOpacity() const { return m_style.watermarkOpacity(); }
+    void setWatermarkOpacityValue(double opacity) { m_style.setWatermarkOpacity(opacity); }
+    double watermarkSpacing() const { return m_style.watermarkSpacing(); }
+    void setWatermarkSpacingValue(double spacing) { m_style.setWatermarkSpacing(spacing); }
+    double spotlightVeilOpacity() const { return m_style.spotlightVeilOpacity(); }
+    void setSpotlightVeilOpacityValue(double opacity) { m_style.setSpotlightVeilOpacity(opacity); }
+    double elementOpacity() const { return m_style.elementOpacity(); }
+    void setElementOpacityValue(double opacity) { m_style.setElementOpacity(opacity); }
 
-    std::optional<QUuid> selectedID() const { return m_selectedID; }
+    std::optional<QUuid> selectedID() const { return m_selection.primary(); }
     void setSelectedID(std::optional<QUuid> id);
     // Further selected elements, each once, in the order they joined.
-    const QList<QUuid>& coSelectedIDs() const { return m_coSelectedIDs; }
+    const QList<QUuid>& coSelectedIDs() const { return m_selection.coSelected(); }
     void setCoSelectedIDs(QList<QUuid> ids);
-    bool canUndo() const { return m_canUndo; }
-    bool canRedo() const { return m_canRedo; }
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
 
     // --- Host settings ----------------------------------------------------
-    bool supportsOCR = false;
-    bool supportsTranslation = false;
-    bool allowsCropTool = true;
+    const AnnotationEditorOptions& options() const { return m_options; }
+    bool supportsOCR() const { return m_options.supportsOCR; }
+    bool supportsTranslation() const { return m_options.supportsTranslation; }
+    bool allowsCropTool() const { return m_options.allowsCropTool; }
+    // Set by the recognition that runs on this editor's picture while it does.
     std::function<bool()> onCopyAllRecognizedText;
     // Whether this editor can translate, and what Shift+T and the translate
     // button do. Never null: none given (or null) puts back the stand-in that
     // says why translation cannot start.
     AnnotationTranslationCapability& translationCapability() const { return *m_translation; }
     void setTranslationCapability(std::unique_ptr<AnnotationTranslationCapability> capability);
-    // Called after the document, the selection or the element being drawn changed.
-    std::function<void()> onChange = [] {};
     // Set by the canvas while the space key pans.
     bool spacePanActive = false;
-    // Seconds within which a second tap on a tool button resets the tool; by
-    // default the platform's double-click interval.
-    std::function<double()> doubleClickInterval;
-    // Seconds between two writes of the saved style defaults; 0 writes after
-    // every command.
-    double defaultsWriteInterval = 0.25;
 
     // --- Derived state ----------------------------------------------------
     // coSelectedIDs, then the primary when it is not among them.
@@ -318,31 +223,31 @@ public:
     std::optional<AnnotationElement> element(const QUuid& id) const;
     std::optional<QUuid> editingTextID() const { return m_editingText; }
     std::optional<QUuid> editingBadgeID() const { return m_editingBadge; }
-    std::optional<QUuid> activeDraftID() const { return m_draftID; }
+    std::optional<QUuid> activeDraftID() const { return m_gesture.draftID; }
     bool isEditingText() const { return m_editingText.has_value(); }
     bool isEditingBadge() const { return m_editingBadge.has_value(); }
     bool isEditingWatermark() const { return m_editingWatermark.has_value(); }
-    bool isMarqueeSelecting() const { return m_marqueeStart.has_value(); }
-    bool isMovingWatermark() const { return m_watermarkMove.has_value(); }
-    std::optional<QRectF> marqueeRect() const { return m_marqueeRect; }
-    std::optional<QPointF> marqueeStart() const { return m_marqueeStart; }
+    bool isMarqueeSelecting() const { return m_gesture.marqueeStart.has_value(); }
+    bool isMovingWatermark() const { return m_gesture.watermarkMove.has_value(); }
+    std::optional<QRectF> marqueeRect() const { return m_gesture.marqueeRect; }
+    std::optional<QPointF> marqueeStart() const { return m_gesture.marqueeStart; }
     NebrikAnnotation::MosaicEngine& mosaic() { return *m_mosaic; }
-    const NebrikAnnotation::UndoStack& undoStack() const { return m_undo; }
-    bool persistsDefaults() const { return m_persistsDefaults; }
+    const NebrikAnnotation::UndoStack& undoStack() const { return m_history.stack(); }
+    bool persistsDefaults() const { return m_options.persistsDefaults; }
     // The bend the draft asks for, and the one it shows while easing towards it.
-    double draftCurveTarget() const { return m_draftCurveTarget; }
-    double draftCurveDisplayed() const { return m_draftCurveDisplayed; }
-    bool isBendEasing() const { return m_curveTick.isValid(); }
+    double draftCurveTarget() const { return m_gesture.curveTarget; }
+    double draftCurveDisplayed() const { return m_gesture.curveDisplayed; }
+    bool isBendEasing() const { return m_gesture.curveTick.isValid(); }
 
     // --- Style state ------------------------------------------------------
     // The tool whose style the toolbar shows: the selected element's, else the current one.
     AnnotationTool styleStateTool() const;
     // Toggles and element opacity from the current tool's memory.
-    void refreshStyleToggles();
+    void refreshStyleToggles() { m_style.refreshToggles(m_tool); }
     // The element's style into the published values.
     void syncStyleControls(const AnnotationElement& element);
     // The colour the saved defaults keep: always the shared slot's.
-    RGBAColor persistableSharedColor() const;
+    RGBAColor persistableSharedColor() const { return m_style.persistableSharedColor(m_tool); }
     double activeToolDefaultFontSize() const { return defaultFontSize(styleStateTool()); }
     // The style a new element of the current tool gets.
     AnnotationStyle currentStyle() const;
@@ -381,8 +286,14 @@ public:
 
     // --- Effect, opacity, watermark and veil commands ----------------------
     void setCensorBlur(bool blur);
-    void setWatermarkAngle(double degrees);
-    void setWatermarkOpacity(double opacity);
+    void setWatermarkAngle(double degrees)
+    {
+        setWatermarkValue(&AnnotationStyleState::setWatermarkAngle, &AnnotationStyle::watermarkAngle, degrees);
+    }
+    void setWatermarkOpacity(double opacity)
+    {
+        setWatermarkValue(&AnnotationStyleState::setWatermarkOpacity, &AnnotationStyle::opacity, opacity);
+    }
     void setSpotlightVeilOpacity(double opacity);
     void setElementOpacity(double opacity);
     void toggleElementOpacity();
@@ -405,18 +316,18 @@ public:
     std::optional<double> selectedFillOpacity() const;
     double effectiveFillOpacity() const;
     void adjustFillOpacity(double steps);
-    void setOutline(bool on);
-    void setTextOutline(bool on);
-    void setEffectOutline(bool on);
-    void setDashed(bool on);
-    void setShadow(bool on);
-    void setEffectShadow(bool on) { setShadow(on); }
-    bool textOutlineEnabled() const { return m_outlineEnabled; }
-    bool effectOutlineEnabled() const { return m_outlineEnabled; }
-    bool effectShadowEnabled() const { return m_shadowEnabled; }
+    void setOutline(bool on) { setToggle(AnnotationStyleControls::outline, on); }
+    void setTextOutline(bool on) { setToggle(AnnotationStyleControls::textOutline, on); }
+    void setEffectOutline(bool on) { setToggle(AnnotationStyleControls::effectOutline, on); }
+    void setDashed(bool on) { setToggle(AnnotationStyleControls::dashed, on); }
+    void setShadow(bool on) { setToggle(AnnotationStyleControls::shadow, on); }
+    void setEffectShadow(bool on) { setToggle(AnnotationStyleControls::effectShadow, on); }
+    bool textOutlineEnabled() const { return m_style.outlineEnabled(); }
+    bool effectOutlineEnabled() const { return m_style.outlineEnabled(); }
+    bool effectShadowEnabled() const { return m_style.shadowEnabled(); }
     void setLineWidth(double width);
     void setTextFontSize(double size);
-    double newTextFontSize() const { return m_textFontSize; }
+    double newTextFontSize() const { return m_style.textFontSize(); }
 
     // --- Outline width, shadow and dash amounts ----------------------------
     std::optional<double> selectedOutlineWidth() const;
@@ -431,14 +342,14 @@ public:
     void adjustDashLength(double steps);
 
     // --- Resets and tool taps ----------------------------------------------
-    void resetDashedToDefault();
-    void resetShadowToDefault();
-    void resetOutlineToDefault();
-    void resetFillToDefault();
-    void resetTextOutlineToDefault();
-    void resetWatermarkOutlineToDefault();
-    void resetEffectOutlineToDefault();
-    void resetEffectShadowToDefault();
+    void resetDashedToDefault() { resetToggle(AnnotationStyleControls::dashed); }
+    void resetShadowToDefault() { resetToggle(AnnotationStyleControls::shadow); }
+    void resetOutlineToDefault() { resetToggle(AnnotationStyleControls::outline); }
+    void resetFillToDefault() { resetToggle(AnnotationStyleControls::fill); }
+    void resetTextOutlineToDefault() { resetToggle(AnnotationStyleControls::textOutline); }
+    void resetWatermarkOutlineToDefault() { resetToggle(AnnotationStyleControls::watermarkOutline); }
+    void resetEffectOutlineToDefault() { resetToggle(AnnotationStyleControls::effectOutline); }
+    void resetEffectShadowToDefault() { resetToggle(AnnotationStyleControls::effectShadow); }
     // A tap on a tool button: selects the tool, or the select tool when it is
     // current; a second tap within the double-click interval resets the tool.
     void handleToolTap(AnnotationTool tool);
@@ -489,7 +400,7 @@ public:
     // The next (previous) colour of `availableColors`.
     void cycleColor(bool backward);
     // Writes a saved-defaults record that is waiting for its turn.
-    void flushDefaults();
+    void flushDefaults() { m_style.flush(); }
 
     // --- Element commands -------------------------------------------------
     // Each records at most one undo step and calls onChange after a change;
@@ -541,7 +452,7 @@ public:
     void finishWatermarkEdit(const QString& text);
     void cancelWatermarkEdit();
 
-    // --- Translate mode (AnnotationEditorControllerTranslate.cpp) -----------
+    // --- Translate mode -----------------------------------------------------
     // The picture's text recognised, translated and laid over it as
     // translated-text elements. The picture read is the base with its mosaic
     // and blur applied, so nothing a censor hides is printed back over it.
@@ -554,8 +465,8 @@ public:
     void setTranslationServices(AnnotationTranslationServices services);
     // Empty when a run can start now; else why not, in the user's language.
     QString translationUnavailableReason() const;
-    const AnnotationTranslationServices& translationServices() const { return m_translationServices; }
-    bool hasTranslationServices() const { return bool(m_translationServices.run); }
+    const AnnotationTranslationServices& translationServices() const { return m_recognition.services(); }
+    bool hasTranslationServices() const { return bool(m_recognition.services().run); }
     // Enters translate mode (a first run when there is nothing to show) or leaves it.
     void toggleTranslate();
     QList<QUuid> translatedElementIDs() const;
@@ -577,12 +488,12 @@ public:
     bool copyTranslations();
     QList<TranslationConfiguration> translateProviders() const;
     static QString pairLabel(const TranslationLanguagePair& pair);
-    const std::optional<NebrikCore::DictionaryEntry>& dictionary() const { return m_dictionary; }
-    const std::optional<TranslationLanguagePair>& lastTranslationPair() const { return m_lastTranslationPair; }
+    const std::optional<NebrikCore::DictionaryEntry>& dictionary() const { return m_recognition.dictionary(); }
+    const std::optional<TranslationLanguagePair>& lastTranslationPair() const { return m_recognition.lastPair(); }
     // A finished run waits for the open gesture or edit to close.
-    bool holdsTranslationResult() const { return m_heldTranslation.has_value(); }
+    bool holdsTranslationResult() const { return m_recognition.holdsResult(); }
     // The seconds between two ticks of the elapsed-time counter.
-    static constexpr double translateTickInterval = 1.0;
+    static constexpr double translateTickInterval = AnnotationRecognitionRun::tickInterval;
 
     // --- Document ---------------------------------------------------------
     // The document flattened (base, elements and crop as the canvas shows
@@ -610,21 +521,17 @@ private:
         field = std::move(value);
         Q_EMIT changed(name);
     }
-    // The host's onChange, when it set one.
+    // The canvas redraws; a held translation result checks whether it may land.
     void notify()
     {
-        if (onChange)
-            onChange();
-        if (m_heldTranslation)
+        Q_EMIT changed(Field::canvas);
+        if (m_recognition.holdsResult())
             scheduleHeldTranslation();
     }
     // After a change made to the document in place.
     void announceDocument() { Q_EMIT changed(Field::document); }
     void runToolChange(AnnotationTool oldTool);
-    void loadDefaults(const AnnotationStyleStore& store);
-    void persistDefaults();
-    // Takes the record as it stands; `flushDefaults` or the timer writes it.
-    void stageDefaults();
+    void persistDefaults() { m_style.persist(m_tool); }
     // The style row's answers: from the tool, or from the primary element under select.
     struct StyleRow {
         bool color = false, width = false, opacity = false, text = false, fill = false, outline = false, effect = false,
@@ -636,6 +543,18 @@ private:
     std::optional<AnnotationElement> primaryElement() const;
     // A discrete change of every selected element: one undo step when any exists.
     void applyStyleToSelection(const std::function<void(AnnotationElement&)>& change);
+    void setToggle(const AnnotationToggleControl& control, bool on);
+    // A watermark setting: published, written into the selected watermarks, saved.
+    void setWatermarkValue(void (AnnotationStyleState::*publish)(double), double AnnotationStyle::*member,
+                           double value);
+    void resetToggle(const AnnotationToggleControl& control);
+    // An amount behind a switch can be set: something is selected, or the
+    // style tool draws.
+    bool takesAmounts(AnnotationTool styleTool) const;
+    // The switch goes on for the style tool (which remembers the amount
+    // first); without a selection that is all, else the selection takes the
+    // amount in one run of small adjustments.
+    void applyAmount(const AnnotationToggleControl& control, const std::function<void(AnnotationElement&)>& change);
     void commitColorGesture();
     void applyVeilToAllSpotlights(double opacity);
     void rememberFontSize(double size);
@@ -643,11 +562,8 @@ private:
     double derivedOutlineWidth(AnnotationTool tool) const;
     double defaultDashLength(AnnotationTool tool) const;
     std::optional<AnnotationElement> outlineTarget() const;
-    // Records `before` as one undo step and republishes canUndo/canRedo.
+    // Records `before` as one undo step, then the canvas redraws.
     void recordUndo(const AnnotationSnapshot& before);
-    void republishUndo();
-    // Records `baseline` when the document differs from it, then clears it.
-    void closeGesture(std::optional<AnnotationSnapshot>& baseline);
     qsizetype indexOf(const QUuid& id) const;
     // Changes the first element with the id in place: one write of the document.
     void mutate(const QUuid& id, const std::function<void(AnnotationElement&)>& change);
@@ -675,10 +591,7 @@ private:
     void dragMove(QPointF point);
     // Translate mode.
     void enterTranslateMode();
-    void startTranslateTicker();
-    void scheduleTranslateTick();
-    void stopTranslateTicker();
-    void cancelTranslateRun();
+    void cancelTranslateRun() { m_recognition.cancel(); }
     void replaceTranslations(const QList<AnnotationElement>& elements);
     void lookUpWord(const QString& text);
     // A gesture, an inline edit or a run of small adjustments is open.
@@ -690,84 +603,23 @@ private:
 
     Platform::UserDefaults& m_defaults;
     Platform::Scheduler& m_scheduler;
+    AnnotationEditorOptions m_options;
 
     AnnotationDocument m_document;
     bool m_keepSelectionOnToolChange = false;
     AnnotationTool m_tool = AnnotationTool::arrow;
     bool m_toolbarPlacedAbove = false;
-    bool m_ocrMode = false;
-    OCRState m_ocrState = OCRIdle{};
-    bool m_translateMode = false;
-    TranslateState m_translateState = TranslateIdle{};
-    int m_translateElapsedSeconds = 0;
-    QString m_translateProviderID;
 
-    RGBAColor m_strokeColor = RGBAColor::redColor();
-    QHash<AnnotationTool, RGBAColor> m_toolColors;
-    double m_lineWidth = 24;
-    double m_mosaicBlockSize = 16;
-    double m_blurRadius = 12;
-    double m_magnifierZoom = 4;
-    bool m_dashed = false;
-    bool m_shadowEnabled = false;
-    bool m_outlineEnabled = true;
-    bool m_fillEnabled = false;
-    double m_textFontSize = defaultTextFontSize;
-    QHash<AnnotationTool, double> m_rememberedFontSizes;
-    double m_watermarkAngle = defaultWatermarkAngle;
-    double m_watermarkOpacity = defaultWatermarkOpacity;
-    double m_watermarkSpacing = defaultWatermarkSpacing;
-    double m_spotlightVeilOpacity = defaultSpotlightVeilOpacity;
-    double m_elementOpacity = 1.0;
-    QHash<AnnotationTool, bool> m_toolDashed;
-    QHash<AnnotationTool, bool> m_toolShadow;
-    QHash<AnnotationTool, bool> m_toolOutline;
-    QHash<AnnotationTool, bool> m_toolFill;
-    QHash<AnnotationTool, double> m_toolOutlineWidth;
-    QHash<AnnotationTool, double> m_toolShadowRadius;
-    QHash<AnnotationTool, QSizeF> m_toolShadowOffset;
-    QHash<AnnotationTool, double> m_toolDashLength;
-    QHash<AnnotationTool, double> m_toolOpacity;
-    QHash<AnnotationTool, double> m_toolFillOpacity;
-    QHash<AnnotationTool, double> m_toolWidths = defaultToolWidths();
-
-    std::optional<QUuid> m_selectedID;
-    QList<QUuid> m_coSelectedIDs;
-    bool m_canUndo = false;
-    bool m_canRedo = false;
     std::unique_ptr<NebrikAnnotation::MosaicEngine> m_mosaic;
-    NebrikAnnotation::UndoStack m_undo{undoLimit};
+    AnnotationSelection m_selection;
+    AnnotationEditHistory m_history;
+    AnnotationStyleState m_style;
+    AnnotationGestureState m_gesture;
+    AnnotationRecognitionRun m_recognition;
 
-    std::optional<AnnotationSnapshot> m_gestureBaseline;
-    std::optional<QUuid> m_draftID;
-    std::optional<QPointF> m_draftStart;
-    bool m_draftConstrained = false;
-    bool m_draftFromCenter = false;
-    NebrikAnnotation::DraftBendGesture m_bendGesture;
-    double m_draftCurveTarget = 0;
-    double m_draftCurveDisplayed = 0;
-    Platform::ScheduledAction m_curveTick;
-    std::optional<QPointF> m_moveStart;
-    QHash<QUuid, NebrikAnnotation::Geometry> m_moveOriginalGeometries;
-    QHash<QUuid, QList<QPointF>> m_moveOriginalMidPoints;
-    std::optional<WatermarkMove> m_watermarkMove;
-    std::optional<QUuid> m_lensPanID;
-    std::optional<QPointF> m_lensPanLast;
-    std::optional<Handle> m_activeHandle;
-    std::optional<AnnotationElement> m_resizeOriginalElement;
-    std::optional<QPointF> m_cropStart;
-    std::optional<QPointF> m_marqueeStart;
-    std::optional<MarqueeBaseline> m_marqueeBaseline;
-    std::optional<QRectF> m_marqueeRect;
-    std::optional<AnnotationSnapshot> m_styleGestureBaseline;
     std::optional<QUuid> m_editingText;
-    bool m_transientActive = false;
-    Platform::ScheduledAction m_transientEnd;
-    bool m_isLoadingDefaults = false;
-    bool m_persistsDefaults = true;
     std::optional<QUuid> m_editingBadge;
     std::optional<QUuid> m_editingWatermark;
-    std::optional<bool> m_moveAxisHorizontal;
 
     QPointer<RecentAnnotationColors> m_recentColors;
     std::unique_ptr<AnnotationTranslationCapability> m_translation;
@@ -778,22 +630,6 @@ private:
         double time;
     };
     std::optional<ToolTap> m_lastToolTap;
-    // The saved-defaults record waiting for its turn, and when the last went out.
-    std::optional<AnnotationStyleStore> m_pendingDefaults;
-    std::optional<AnnotationStyleStore> m_writtenDefaults;
-    Platform::ScheduledAction m_defaultsWrite;
-    std::optional<double> m_lastDefaultsWrite;
-
-    AnnotationTranslationServices m_translationServices;
-    std::optional<NebrikCore::DictionaryEntry> m_dictionary;
-    std::optional<TranslationLanguagePair> m_lastTranslationPair;
-    Platform::ScheduledAction m_translateTicker;
-    // The latest run: its stop switch and its diagnostics.
-    std::shared_ptr<std::stop_source> m_translateStop;
-    std::shared_ptr<TranslationDiagnostics::Run> m_translateRun;
-    std::optional<TranslationPipeline::Output> m_heldTranslation;
-    std::shared_ptr<TranslationDiagnostics::Run> m_heldRun;
-    Platform::ScheduledAction m_heldCheck;
 };
 
 }  // namespace NebrikShared

@@ -14,24 +14,7 @@ using Platform::Json::DecodingError;
 
 const QString kStrokeColor = QStringLiteral("strokeColor");
 const QString kToolWidths = QStringLiteral("toolWidths");
-const QString kToolDashed = QStringLiteral("toolDashed");
-const QString kToolShadow = QStringLiteral("toolShadow");
-const QString kToolOutline = QStringLiteral("toolOutline");
-const QString kToolFill = QStringLiteral("toolFill");
-const QString kToolOutlineWidth = QStringLiteral("toolOutlineWidth");
-const QString kToolShadowRadius = QStringLiteral("toolShadowRadius");
 const QString kToolShadowOffset = QStringLiteral("toolShadowOffset");
-const QString kToolDashLength = QStringLiteral("toolDashLength");
-const QString kTextFontSize = QStringLiteral("textFontSize");
-const QString kMosaicBlockSize = QStringLiteral("mosaicBlockSize");
-const QString kBlurRadius = QStringLiteral("blurRadius");
-const QString kMagnifierZoom = QStringLiteral("magnifierZoom");
-const QString kWatermarkAngle = QStringLiteral("watermarkAngle");
-const QString kWatermarkOpacity = QStringLiteral("watermarkOpacity");
-const QString kWatermarkSpacing = QStringLiteral("watermarkSpacing");
-const QString kSpotlightVeilOpacity = QStringLiteral("spotlightVeilOpacity");
-const QString kToolOpacity = QStringLiteral("toolOpacity");
-const QString kToolFillOpacity = QStringLiteral("toolFillOpacity");
 const QString kVersion = QStringLiteral("version");
 
 double requiredFinite(const Platform::Json::Reader& reader, const QString& key)
@@ -193,29 +176,58 @@ void AnnotationStyleStore::save(Platform::UserDefaults& store) const
     store.set(defaultsKey, data);
 }
 
+const QList<AnnotationStyleStore::Field<AnnotationStyleStore::SwitchMap>>& AnnotationStyleStore::switchMaps()
+{
+    static const QList<Field<SwitchMap>> fields{{"toolDashed", &AnnotationStyleStore::toolDashed},
+                                                {"toolShadow", &AnnotationStyleStore::toolShadow},
+                                                {"toolOutline", &AnnotationStyleStore::toolOutline},
+                                                {"toolFill", &AnnotationStyleStore::toolFill}};
+    return fields;
+}
+
+const QList<AnnotationStyleStore::Field<AnnotationStyleStore::AmountMap>>& AnnotationStyleStore::amountMaps()
+{
+    static const QList<Field<AmountMap>> fields{{"toolOutlineWidth", &AnnotationStyleStore::toolOutlineWidth},
+                                                {"toolShadowRadius", &AnnotationStyleStore::toolShadowRadius},
+                                                {"toolDashLength", &AnnotationStyleStore::toolDashLength},
+                                                {"toolOpacity", &AnnotationStyleStore::toolOpacity},
+                                                {"toolFillOpacity", &AnnotationStyleStore::toolFillOpacity}};
+    return fields;
+}
+
+const QList<AnnotationStyleStore::Field<double>>& AnnotationStyleStore::requiredNumbers()
+{
+    static const QList<Field<double>> fields{{"textFontSize", &AnnotationStyleStore::textFontSize},
+                                             {"mosaicBlockSize", &AnnotationStyleStore::mosaicBlockSize},
+                                             {"blurRadius", &AnnotationStyleStore::blurRadius}};
+    return fields;
+}
+
+const QList<AnnotationStyleStore::Field<std::optional<double>>>& AnnotationStyleStore::optionalNumbers()
+{
+    static const QList<Field<std::optional<double>>> fields{
+        {"magnifierZoom", &AnnotationStyleStore::magnifierZoom},
+        {"watermarkAngle", &AnnotationStyleStore::watermarkAngle},
+        {"watermarkOpacity", &AnnotationStyleStore::watermarkOpacity},
+        {"watermarkSpacing", &AnnotationStyleStore::watermarkSpacing},
+        {"spotlightVeilOpacity", &AnnotationStyleStore::spotlightVeilOpacity}};
+    return fields;
+}
+
 QJsonObject AnnotationStyleStore::toJson() const
 {
     QJsonObject object;
     object.insert(kStrokeColor, strokeColor.toJson());
     object.insert(kToolWidths, encode(toolWidths));
-    putMap(object, kToolDashed, toolDashed);
-    putMap(object, kToolShadow, toolShadow);
-    putMap(object, kToolOutline, toolOutline);
-    putMap(object, kToolFill, toolFill);
-    putMap(object, kToolOutlineWidth, toolOutlineWidth);
-    putMap(object, kToolShadowRadius, toolShadowRadius);
+    for (const Field<SwitchMap>& field : switchMaps())
+        putMap(object, QLatin1String(field.key), this->*field.member);
+    for (const Field<AmountMap>& field : amountMaps())
+        putMap(object, QLatin1String(field.key), this->*field.member);
     putMap(object, kToolShadowOffset, toolShadowOffset);
-    putMap(object, kToolDashLength, toolDashLength);
-    object.insert(kTextFontSize, Platform::Json::finiteNumber(textFontSize));
-    object.insert(kMosaicBlockSize, Platform::Json::finiteNumber(mosaicBlockSize));
-    object.insert(kBlurRadius, Platform::Json::finiteNumber(blurRadius));
-    putNumber(object, kMagnifierZoom, magnifierZoom);
-    putNumber(object, kWatermarkAngle, watermarkAngle);
-    putNumber(object, kWatermarkOpacity, watermarkOpacity);
-    putNumber(object, kWatermarkSpacing, watermarkSpacing);
-    putNumber(object, kSpotlightVeilOpacity, spotlightVeilOpacity);
-    putMap(object, kToolOpacity, toolOpacity);
-    putMap(object, kToolFillOpacity, toolFillOpacity);
+    for (const Field<double>& field : requiredNumbers())
+        object.insert(QLatin1String(field.key), Platform::Json::finiteNumber(this->*field.member));
+    for (const Field<std::optional<double>>& field : optionalNumbers())
+        putNumber(object, QLatin1String(field.key), this->*field.member);
     if (version)
         object.insert(kVersion, *version);
     return object;
@@ -232,25 +244,16 @@ AnnotationStyleStore AnnotationStyleStore::fromJson(const QJsonValue& value)
             throw DecodingError("The stored stroke colour is not finite.");
     }
     record.toolWidths = numberMap(reader.nested(kToolWidths));
-    record.toolDashed = optionalBoolMap(reader, kToolDashed);
-    record.toolShadow = optionalBoolMap(reader, kToolShadow);
-    record.toolOutline = optionalBoolMap(reader, kToolOutline);
-    record.toolFill = optionalBoolMap(reader, kToolFill);
-    record.toolOutlineWidth = optionalNumberMap(reader, kToolOutlineWidth);
-    record.toolShadowRadius = optionalNumberMap(reader, kToolShadowRadius);
+    for (const Field<SwitchMap>& field : switchMaps())
+        record.*field.member = optionalBoolMap(reader, QLatin1String(field.key));
+    for (const Field<AmountMap>& field : amountMaps())
+        record.*field.member = optionalNumberMap(reader, QLatin1String(field.key));
     if (const std::optional<QJsonObject> offsets = reader.optionalNested(kToolShadowOffset))
         record.toolShadowOffset = listMap(*offsets);
-    record.toolDashLength = optionalNumberMap(reader, kToolDashLength);
-    record.textFontSize = requiredFinite(reader, kTextFontSize);
-    record.mosaicBlockSize = requiredFinite(reader, kMosaicBlockSize);
-    record.blurRadius = requiredFinite(reader, kBlurRadius);
-    record.magnifierZoom = optionalFinite(reader, kMagnifierZoom);
-    record.watermarkAngle = optionalFinite(reader, kWatermarkAngle);
-    record.watermarkOpacity = optionalFinite(reader, kWatermarkOpacity);
-    record.watermarkSpacing = optionalFinite(reader, kWatermarkSpacing);
-    record.spotlightVeilOpacity = optionalFinite(reader, kSpotlightVeilOpacity);
-    record.toolOpacity = optionalNumberMap(reader, kToolOpacity);
-    record.toolFillOpacity = optionalNumberMap(reader, kToolFillOpacity);
+    for (const Field<double>& field : requiredNumbers())
+        record.*field.member = requiredFinite(reader, QLatin1String(field.key));
+    for (const Field<std::optional<double>>& field : optionalNumbers())
+        record.*field.member = optionalFinite(reader, QLatin1String(field.key));
     record.version = reader.optionalInteger(kVersion);
     return record;
 }

@@ -66,6 +66,20 @@ struct AnnotationStyleStore {
 
     bool operator==(const AnnotationStyleStore&) const = default;
 
+    // The record's fields, each once with its key: the JSON reads and writes
+    // them from these tables.
+    template <typename T>
+    struct Field {
+        const char* key;
+        T AnnotationStyleStore::*member;
+    };
+    using SwitchMap = std::optional<QMap<QString, bool>>;
+    using AmountMap = std::optional<QMap<QString, double>>;
+    static const QList<Field<SwitchMap>>& switchMaps();
+    static const QList<Field<AmountMap>>& amountMaps();
+    static const QList<Field<double>>& requiredNumbers();
+    static const QList<Field<std::optional<double>>>& optionalNumbers();
+
     // Throws std::invalid_argument for a number that is not finite.
     QJsonObject toJson() const;
     // Throws Platform::Json::DecodingError.

@@ -1,5 +1,4 @@
 // The in-place editor: opening and ending, keys, pointer, input method, focus.
-// Layout and drawing are in InlineTextFieldLayout.cpp.
 #include "NebrikShared/Capture/Annotation/InlineTextField.h"
 
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -97,10 +96,7 @@ void InlineTextField::open(Kind kind, QPointF anchor, const QString& text, doubl
     m_cursor = std::make_unique<QTextCursor>(m_document.get());
     m_cursor->movePosition(QTextCursor::End);
     m_open = true;
-    m_logic.inlineOpen = true;
-    m_logic.inlineKind = kind;
-    if (kind == Kind::stepBadge)
-        m_logic.inlineBadgeRadius = m_badgeRadius;
+    m_logic.fieldOpened(kind, kind == Kind::stepBadge ? std::optional<double>(m_badgeRadius) : std::nullopt);
     relayout();
     if (onOpenChanged)
         onOpenChanged(true);
@@ -125,7 +121,7 @@ void InlineTextField::remove()
         return;
     const QRectF before = viewBounds();
     m_open = false;
-    m_logic.inlineOpen = false;
+    m_logic.fieldClosed();
     m_preedit.clear();
     m_preeditCursor = -1;
     m_dragOrigin = -1;

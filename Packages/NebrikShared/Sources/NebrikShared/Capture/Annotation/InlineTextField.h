@@ -11,8 +11,8 @@
 // QTextCursor; the lines are the text's line feeds (no wrapping), laid out with
 // AnnotationText so that each line's baseline sits where the element's will.
 //
-// The field owns the canvas logic's inline flags (`inlineOpen`, `inlineKind`,
-// `inlineBadgeRadius`) while it is open, and ends edits through the editor:
+// The field tells the canvas logic when it opens (its kind and a badge's
+// radius) and closes (`fieldOpened`, `fieldClosed`), and ends edits through the editor:
 // Return and a focus move to another widget commit, Escape cancels the editor's
 // edit, `remove()` drops the field without telling the editor (a new field, a
 // right press). It never writes the document itself.

@@ -152,14 +152,14 @@ TEST(AnnotationCanvasCursorTable, LeavingTheViewClearsHoverButNotALensDrag)
     logic.pointerMoved({200, 150}, {});
     ASSERT_TRUE(logic.selectedRectHovered());
     ASSERT_TRUE(logic.hoveredID());
-    logic.draggingLensPan = true;
+    logic.beginGesture(AnnotationCanvasLogic::LensPan{});
     AnnotationCanvasLogic::HoverResult left = logic.pointerExited();
     EXPECT_EQ(left.cursor, AnnotationCanvasCursor::of(Kind::arrow));
     EXPECT_TRUE(left.needsRedraw);
     EXPECT_FALSE(logic.hoveredID());
     EXPECT_TRUE(logic.selectedRectHovered()) << "kept while the lens is dragged";
 
-    logic.draggingLensPan = false;
+    logic.beginGesture(AnnotationCanvasLogic::NoGesture{});
     left = logic.pointerExited();
     EXPECT_FALSE(logic.selectedRectHovered());
     EXPECT_TRUE(left.needsRedraw);

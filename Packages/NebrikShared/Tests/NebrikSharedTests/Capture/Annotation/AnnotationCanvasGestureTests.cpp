@@ -45,7 +45,8 @@ struct Canvas {
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        view = new AnnotationCanvasView(editor, scheduler, services, &window);
+        view =
+            new AnnotationCanvasView(editor, scheduler, AnnotationCanvasView::withSystemClipboard(services), &window);
         view->setFixedSize(400, 300);
         other = new QLineEdit(&window);
         layout->addWidget(view);
@@ -243,10 +244,8 @@ TEST(AnnotationCanvasGestures, RotationSnapsAndTheLensDialCountsViewPoints)
         {190, false, "updateRotation(-170)"}, {360, false, "updateRotation(0)"},
     };
     for (const auto& r : cases) {
-        logic.draggingRotation = true;
-        logic.rotationDragCenter = QPointF(150, 150);
-        logic.rotationDragStartAngle = 0;
-        logic.rotationDragStartRotation = 0;
+        logic.beginGesture(
+            AnnotationCanvasLogic::RotationDrag{.center = QPointF(150, 150), .startAngle = 0, .startRotation = 0});
         const double radians = r.pointerDegrees * M_PI / 180;
         logic.lastDragImagePoint = QPointF(150 + 80 * std::cos(radians), 150 + 80 * std::sin(radians));
         logic.performActiveDrag(r.shift ? Qt::ShiftModifier : Qt::NoModifier);
@@ -256,15 +255,13 @@ TEST(AnnotationCanvasGestures, RotationSnapsAndTheLensDialCountsViewPoints)
         EXPECT_EQ(QStringLiteral("updateRotation(%1)").arg(std::round(value * 1000) / 1000), QString(r.expected))
             << r.pointerDegrees;
     }
-    logic.draggingRotation = false;
+    logic.beginGesture(AnnotationCanvasLogic::NoGesture{});
 
     // The dial: 36 view points to the right is one step of zoom, at any scale.
     c.editor.doc.elements[0].kind = AnnotationKindCase::magnifier;
     for (double viewScale : {1.0, 2.0}) {
         logic.setZoomScale(viewScale);
-        logic.draggingLensDial = true;
-        logic.dialStartZoom = 4;
-        logic.dialStartImageX = 100;
+        logic.beginGesture(AnnotationCanvasLogic::LensDialDrag{.startZoom = 4, .startImageX = 100});
         logic.lastDragImagePoint = QPointF(100 + 36 / logic.imageScale(), 150);
         logic.performActiveDrag({});
         EXPECT_EQ(c.editor.last(), QStringLiteral("setLensZoom(5)")) << viewScale;

@@ -25,7 +25,8 @@ protected:
         adapter = std::make_unique<AnnotationEditorCanvasAdapter>(*editor);
         AnnotationCanvasView::Services services;
         services.largestCursor = [] { return std::optional<QSize>(QSize(64, 64)); };
-        view = std::make_unique<AnnotationCanvasView>(*adapter, scheduler, services);
+        view = std::make_unique<AnnotationCanvasView>(*adapter, scheduler,
+                                                      AnnotationCanvasView::withSystemClipboard(services));
         adapter->onChange = [this] { view->controllerDidChange(); };
         // 1000 × 800 pixels shown at one point each.
         view->resize(1000, 800);

@@ -178,7 +178,7 @@ TEST(AnnotationCanvasLogic, HandleBoxesAndLensEligibility)
     EXPECT_NE(m.logic.handleHit(near + QPointF(1, 0)), Handle::of(Handle::Type::lensPan));
     // While the lens is dragged the knob stays hot without the hover.
     m.logic.pointerExited();
-    m.logic.draggingLensPan = true;
+    m.logic.beginGesture(AnnotationCanvasLogic::LensPan{});
     EXPECT_EQ(m.logic.handleHit(near), Handle::of(Handle::Type::lensPan));
 }
 
@@ -203,7 +203,7 @@ TEST(AnnotationCanvasLogic, CornerRadiusHandleNeedsTheHoverOrItsOwnHeat)
     EXPECT_EQ(f.logic.hoveredHandle(), Handle::of(Handle::Type::cornerRadius));
     // Once hot it stays hot anywhere in its box, and a lens drag turns it off.
     EXPECT_EQ(f.logic.handleHit(*knob + QPointF(6.5, -6.5)), Handle::of(Handle::Type::cornerRadius));
-    f.logic.draggingLensDial = true;
+    f.logic.beginGesture(AnnotationCanvasLogic::LensDialDrag{});
     EXPECT_NE(f.logic.handleHit(*knob), Handle::of(Handle::Type::cornerRadius));
 }
 
@@ -283,7 +283,7 @@ TEST(AnnotationCanvasLogic, CursorFollowsToolModifiersAndHandles)
     f.editor.spacePan = true;
     EXPECT_EQ(f.logic.pointerMoved(empty, {}).cursor->kind, Kind::openHand);
     f.editor.spacePan = false;
-    f.logic.inlineOpen = true;
+    f.logic.fieldOpened(AnnotationCanvasLogic::InlineKind::text);
     const auto hovered = f.logic.hoveredID();
     const AnnotationCanvasLogic::HoverResult none = f.logic.pointerMoved(empty, {});
     EXPECT_FALSE(none.cursor);
@@ -420,12 +420,11 @@ TEST(AnnotationCanvasLogic, WheelPrefersTheLeaderAndTheInlineField)
     EXPECT_EQ(leader.kind, AK::leader);
     EXPECT_EQ(f.editor.last(), QStringLiteral("adjustLeaderWidth(%1,1)").arg(RecordingAnnotationEditor::u(id)));
     // With an inline field open: the typed text's size, also with Command held.
-    f.logic.inlineOpen = true;
-    f.logic.inlineKind = AnnotationCanvasLogic::InlineKind::stepBadge;
+    f.logic.fieldOpened(AnnotationCanvasLogic::InlineKind::stepBadge);
     const auto typed = f.logic.wheel({{0, 1}, false, onLeader, Qt::ControlModifier}, false);
     EXPECT_EQ(typed.kind, AK::editingFont);
     EXPECT_EQ(f.editor.last(), QStringLiteral("adjustEditingFontSize(1)"));
-    EXPECT_DOUBLE_EQ(f.logic.inlineBadgeRadius, 30);
+    EXPECT_DOUBLE_EQ(f.logic.inlineBadgeRadius(), 30);
 }
 
 TEST(AnnotationCanvasLogic, PinchIsConsumedOnlyOverTheFrontmostCanvas)
@@ -447,7 +446,7 @@ TEST(AnnotationCanvasLogic, PinchIsConsumedOnlyOverTheFrontmostCanvas)
     EXPECT_FALSE(f.logic.pinch(0.1, inside, {}, true));
     EXPECT_DOUBLE_EQ(f.logic.zoomScale(), 1);
     // Command with an inline field open is no opacity change but the field's size.
-    f.logic.inlineOpen = true;
+    f.logic.fieldOpened(AnnotationCanvasLogic::InlineKind::text);
     const auto typed = f.logic.pinch(0.05, inside, Qt::ControlModifier | Qt::ShiftModifier, true);
     ASSERT_TRUE(typed);
     EXPECT_EQ(typed->kind, AK::editingFont);
@@ -466,7 +465,10 @@ TEST(AnnotationCanvasLogic, DropIsRefusedWhileTypingOrReadingText)
         {false, false, false, false},
     };
     for (const auto& c : cases) {
-        f.logic.inlineOpen = c.inlineOpen;
+        if (c.inlineOpen)
+            f.logic.fieldOpened(AnnotationCanvasLogic::InlineKind::text);
+        else
+            f.logic.fieldClosed();
         f.editor.ocr = c.ocr;
         EXPECT_EQ(f.logic.acceptsDrop(c.canImport), c.accepted);
     }

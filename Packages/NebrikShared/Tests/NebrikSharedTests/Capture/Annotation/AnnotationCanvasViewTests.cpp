@@ -28,7 +28,8 @@ struct Canvas {
         editor.doc.base = std::move(base);
         AnnotationCanvasView::Services services;
         services.largestCursor = [] { return std::optional<QSize>(QSize(64, 64)); };
-        view = std::make_unique<AnnotationCanvasView>(editor, scheduler, services);
+        view = std::make_unique<AnnotationCanvasView>(editor, scheduler,
+                                                      AnnotationCanvasView::withSystemClipboard(services));
         view->resize(viewSize);
         view->logic().setViewSize(viewSize);
         QPalette palette = view->palette();
@@ -192,8 +193,7 @@ TEST(AnnotationCanvasView, MagnifierDialShowsWhileHoveredAndSwellsWhileDragged)
     EXPECT_GT(differing(away, hovered, QRect(100, 100, 200, 150)), 100);
 
     // Dragging the dial from zoom 1.5: the ring swells by 4 points and "250%" sits above it.
-    c.view->logic().draggingLensDial = true;
-    c.view->logic().dialStartZoom = 1.5;
+    c.view->logic().beginGesture(AnnotationCanvasLogic::LensDialDrag{.startZoom = 1.5});
     const QImage dialing = c.grab();
     keep(dialing, QStringLiteral("lens-dialing"));
     int dark = 0;

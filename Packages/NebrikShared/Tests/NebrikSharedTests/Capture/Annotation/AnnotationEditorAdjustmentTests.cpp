@@ -93,12 +93,51 @@ TEST_F(AdjustmentTest, ElementOpacityFromTheWheel)
     EXPECT_EQ(at(rect.id).style.opacity, 1.0);
     EXPECT_EQ(e.elementOpacity(), 1.0);
     scheduler.advance(AnnotationEditorController::transientCloseDelay);
-    EXPECT_EQ(steps(), 0) << "nothing selected: no undo step";
+    EXPECT_EQ(steps(), 1) << "nothing selected, still a change of the document: one step";
     // A highlighter's opacity is remembered under freehand.
     e.adjustOpacity(marker.id, -10);
     e.flushDefaults();
     EXPECT_NEAR(AnnotationStyleStore::load(defaults).toolOpacity->value(QStringLiteral("freehand")), 0.6, 1e-9);
     EXPECT_FALSE(e.adjustOpacity(QUuid::createUuid(), 1));
+}
+
+TEST_F(AdjustmentTest, AWheelChangeToAnUnselectedElementIsAStepOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        bool deleteFirst;  // a deletion is in the history before the wheel
+        bool waitForRun;   // the run closes on its timer before Ctrl+Z
+    };
+    const Case cases[] = {
+        {"an empty history, Ctrl+Z at once", false, false},
+        {"an empty history, the run closed", false, true},
+        {"after a deletion, Ctrl+Z at once", true, false},
+        {"after a deletion, the run closed", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AnnotationElement gone = box(AnnotationKindCase::ellipse, QRectF(50, 50, 20, 20));
+        const AnnotationElement hovered = box(AnnotationKindCase::rectangle, QRectF(0, 0, 9, 9));
+        AnnotationEditorController& e = open({gone, hovered});
+        if (c.deleteFirst) {
+            e.setSelectedID(gone.id);
+            e.deleteSelected();
+            e.clearSelection();
+        }
+        const qsizetype before = steps();
+        e.adjustOpacity(hovered.id, -10);
+        e.adjustOpacity(hovered.id, -5);
+        if (c.waitForRun)
+            scheduler.advance(AnnotationEditorController::transientCloseDelay);
+        e.performUndo();
+        EXPECT_EQ(at(hovered.id).style.opacity, 1.0) << "the wheel's change is undone";
+        EXPECT_EQ(elements().size(), c.deleteFirst ? 1 : 2) << "and nothing before it";
+        EXPECT_EQ(steps(), before);
+        if (c.deleteFirst) {
+            e.performUndo();
+            EXPECT_EQ(elements().size(), 2) << "the deletion is the next step";
+        }
+    }
 }
 
 TEST_F(AdjustmentTest, MosaicAndBlurStayOpaqueUnderTheWheel)
@@ -204,7 +243,7 @@ TEST_F(AdjustmentTest, TabCyclesThroughTheOfferedColours)
         const AnnotationElement rect = box(AnnotationKindCase::rectangle, QRectF(0, 0, 9, 9));
         AnnotationDocument document = blankDocument();
         document.elements = {rect};
-        AnnotationEditorController e(document, std::nullopt, true, defaults, scheduler, &recent);
+        AnnotationEditorController& e = openDocument(document, &recent);
         e.setSelectedID(rect.id);
         e.setStrokeColorValue(c.from);
         e.cycleColor(c.backward);

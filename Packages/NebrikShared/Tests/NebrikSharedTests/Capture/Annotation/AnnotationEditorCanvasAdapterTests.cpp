@@ -94,15 +94,19 @@ TEST_F(CanvasOverController, RecognitionModeTakesTheSelectToolAndDropsTheSelecti
     a.setSelectedID(rect.id);
     a.toggleOCRMode();
     EXPECT_FALSE(a.ocrMode()) << "not supported: nothing happens";
-    editor->supportsOCR = true;
-    a.toggleOCRMode();
-    EXPECT_TRUE(a.ocrMode());
-    EXPECT_EQ(a.tool(), AnnotationTool::select);
-    EXPECT_FALSE(a.selectedID());
-    a.setSelectedID(rect.id);
-    a.toggleOCRMode();
-    EXPECT_FALSE(a.ocrMode());
-    EXPECT_EQ(a.selectedID(), rect.id) << "leaving it changes nothing else";
+    adapter.reset();
+    options.supportsOCR = true;
+    AnnotationEditorCanvasAdapter& supported = adapt({rect});
+    supported.setTool(AnnotationTool::arrow);
+    supported.setSelectedID(rect.id);
+    supported.toggleOCRMode();
+    EXPECT_TRUE(supported.ocrMode());
+    EXPECT_EQ(supported.tool(), AnnotationTool::select);
+    EXPECT_FALSE(supported.selectedID());
+    supported.setSelectedID(rect.id);
+    supported.toggleOCRMode();
+    EXPECT_FALSE(supported.ocrMode());
+    EXPECT_EQ(supported.selectedID(), rect.id) << "leaving it changes nothing else";
 }
 
 TEST_F(CanvasOverController, AMoveTheControllerMakesRepaintsWithoutStalePixels)
@@ -117,7 +121,7 @@ TEST_F(CanvasOverController, AMoveTheControllerMakesRepaintsWithoutStalePixels)
     a.setTool(AnnotationTool::select);
     AnnotationCanvasView::Services services;
     services.largestCursor = [] { return std::optional<QSize>(QSize(64, 64)); };
-    AnnotationCanvasView view(a, scheduler, services);
+    AnnotationCanvasView view(a, scheduler, AnnotationCanvasView::withSystemClipboard(services));
     view.resize(500, 400);
     view.logic().setViewSize(QSizeF(500, 400));
     a.onChange = [&view] { view.controllerDidChange(); };
@@ -157,7 +161,8 @@ protected:
         AnnotationEditorCanvasAdapter& a = adapt(std::move(elements));
         AnnotationCanvasView::Services services;
         services.largestCursor = [] { return std::optional<QSize>(QSize(64, 64)); };
-        view = std::make_unique<AnnotationCanvasView>(a, scheduler, services);
+        view =
+            std::make_unique<AnnotationCanvasView>(a, scheduler, AnnotationCanvasView::withSystemClipboard(services));
         // 1000 × 800 image at half size.
         view->resize(500, 400);
         view->logic().setViewSize(QSizeF(500, 400));

@@ -17,7 +17,7 @@ TEST_F(DefaultsTest, ChoicesMadeInOneEditorStartTheNext)
     const QString path = dir.filePath(QStringLiteral("defaults.json"));
     {
         Platform::UserDefaults file(path);
-        AnnotationEditorController e(blankDocument(), std::nullopt, true, file, scheduler);
+        AnnotationEditorController e(blankDocument(), AnnotationEditorOptions{}, file, scheduler);
         e.setTool(AnnotationTool::rectangle);
         e.adjustToolProperty(3);         // width 11
         e.adjustFillOpacity(-2);         // fill on at 0.9
@@ -40,7 +40,7 @@ TEST_F(DefaultsTest, ChoicesMadeInOneEditorStartTheNext)
     Platform::UserDefaults reopened(path);
     const QJsonObject stored = QJsonDocument::fromJson(*reopened.data(AnnotationStyleStore::defaultsKey)).object();
     EXPECT_EQ(stored.size(), 21) << "every key of the record";
-    AnnotationEditorController next(blankDocument(), std::nullopt, true, reopened, scheduler);
+    AnnotationEditorController next(blankDocument(), AnnotationEditorOptions{}, reopened, scheduler);
     EXPECT_EQ(next.strokeColor(), RGBAColor::blueColor());
     EXPECT_EQ(next.elementOpacity(), 0.6);
     EXPECT_EQ(next.effectiveDashLength(), 48);

@@ -2,6 +2,7 @@
 // A controller over a blank 1000 × 800 image with private user defaults and a
 // scheduler that only moves when the test advances it.
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+#include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 
@@ -14,6 +15,7 @@ namespace AnnotationEditorTest {
 
 using namespace NebrikAnnotation;
 using NebrikShared::AnnotationEditorController;
+using NebrikShared::AnnotationEditorOptions;
 using NebrikShared::AnnotationStyleStore;
 using Field = AnnotationEditorController::Field;
 
@@ -51,16 +53,40 @@ protected:
         return document;
     }
 
-    // A controller over the elements, counting onChange calls.
+    // A controller over the elements with `options` (and the store and
+    // persistence given), counting the canvas's redraws.
     AnnotationEditorController& open(QList<AnnotationElement> elements = {},
                                      std::optional<AnnotationStyleStore> store = std::nullopt, bool persists = true)
     {
         AnnotationDocument document = blankDocument();
         document.elements = std::move(elements);
-        editor = std::make_unique<AnnotationEditorController>(std::move(document), std::move(store), persists, defaults,
-                                                              scheduler);
-        editor->onChange = [this] { ++changes; };
+        AnnotationEditorOptions made = options;
+        made.styleStore = std::move(store);
+        made.persistsDefaults = persists;
+        editor =
+            std::make_unique<AnnotationEditorController>(std::move(document), std::move(made), defaults, scheduler);
+        countChanges();
         return *editor;
+    }
+    // A controller over the document with `options` as they stand and, when
+    // given, the recent colours (which must outlive it). The editor before it
+    // goes first and writes what it still holds.
+    AnnotationEditorController& openDocument(AnnotationDocument document,
+                                             NebrikShared::RecentAnnotationColors* recent = nullptr)
+    {
+        editor.reset();
+        editor =
+            std::make_unique<AnnotationEditorController>(std::move(document), options, defaults, scheduler, recent);
+        countChanges();
+        return *editor;
+    }
+    // `changes` counts each redraw the editor asks of the canvas.
+    void countChanges()
+    {
+        QObject::connect(editor.get(), &AnnotationEditorController::changed, [this](Field field) {
+            if (field == Field::canvas)
+                ++changes;
+        });
     }
 
     const QList<AnnotationElement>& elements() const { return editor->document().elements; }
@@ -76,6 +102,8 @@ protected:
 
     Platform::UserDefaults defaults;
     Platform::ManualScheduler scheduler;
+    // What the next open() gives the editor besides its store and persistence.
+    NebrikShared::AnnotationEditorOptions options;
     std::unique_ptr<AnnotationEditorController> editor;
     int changes = 0;
 };

@@ -211,7 +211,8 @@ TEST_F(StyleCommandTest, AvailableColoursSkipNearDuplicates)
                               QVariantList{0.5, 0.52, 0.5}});
     NebrikShared::RecentAnnotationColors recent(defaults, scheduler);
     AnnotationDocument document = blankDocument();
-    AnnotationEditorController e(document, std::nullopt, false, defaults, scheduler, &recent);
+    options.persistsDefaults = false;
+    AnnotationEditorController& e = openDocument(document, &recent);
     QList<RGBAColor> expected = AnnotationEditorController::colorPalette();
     expected << RGBAColor{0.5, 0.5, 0.5, 1} << RGBAColor{0.5, 0.52, 0.5, 1};
     EXPECT_EQ(e.availableColors(), expected) << "0.02 apart counts as another colour";

@@ -77,8 +77,8 @@ protected:
 
     Controller& openTranslating(QList<AnnotationElement> elements = {})
     {
+        options.supportsTranslation = true;
         Controller& c = open(std::move(elements));
-        c.supportsTranslation = true;
         c.setTranslationServices(fakeServices());
         return c;
     }
@@ -139,15 +139,15 @@ protected:
 
 TEST_F(TranslateTest, TheToggleFollowsWhatIsShownAndWhatRuns)
 {
-    Controller& c = openTranslating({arrow({10, 10}, {90, 90})});
     // Off and supportsTranslation false: nothing.
-    c.supportsTranslation = false;
-    c.toggleTranslate();
-    EXPECT_FALSE(c.translateMode());
+    Controller& off = open({arrow({10, 10}, {90, 90})});
+    off.setTranslationServices(fakeServices());
+    off.toggleTranslate();
+    EXPECT_FALSE(off.translateMode());
     EXPECT_TRUE(calls.isEmpty());
 
     // Nothing to show: the select tool, no selection, no OCR, one run.
-    c.supportsTranslation = true;
+    Controller& c = openTranslating({arrow({10, 10}, {90, 90})});
     c.setSelectedID(elements().first().id);
     c.setOcrMode(true);
     c.toggleTranslate();
@@ -416,7 +416,7 @@ TEST_F(TranslateTest, ThePictureReadHasItsCensorsApplied)
     AnnotationStyle style;
     style.lineWidth = 16;
     document.elements.append(box(AnnotationKindCase::mosaic, {0, 0, 100, 100}, style));
-    editor = std::make_unique<AnnotationEditorController>(document, std::nullopt, true, defaults, scheduler);
+    openDocument(document);
     editor->setTranslationServices(fakeServices());
     editor->translateNow();
     ASSERT_EQ(calls.size(), 1);

@@ -224,7 +224,7 @@ TEST_F(StyleStoreTest, TheSavedColourIsTheSharedSlots)
     e.setTool(AnnotationTool::line);
     e.setStrokeColorValue(RGBAColor::greenColor());
     EXPECT_EQ(e.persistableSharedColor(), RGBAColor::greenColor());
-    scheduler.advance(e.defaultsWriteInterval);  // the record is written at most every interval
+    scheduler.advance(e.options().defaultsWriteInterval);  // the record is written at most every interval
     e.setLensZoom(6);
     EXPECT_EQ(AnnotationStyleStore::load(defaults).strokeColor, RGBAColor::greenColor());
 }

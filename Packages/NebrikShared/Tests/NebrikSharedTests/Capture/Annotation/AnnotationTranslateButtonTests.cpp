@@ -77,7 +77,8 @@ TEST_F(TranslateButtonTest, TheStandInSaysWhyTranslationCannotStartAndTogglesNot
               (Model::TranslateButton{false, L(QStringLiteral("annotation.translate.notInEditor"))}));
 
     // Shift+T and the button reach the stand-in: nothing changes.
-    editor->supportsTranslation = true;
+    options.supportsTranslation = true;
+    open({arrow({10, 10}, {90, 90})});
     AnnotationEditorCanvasAdapter adapter(*editor);
     const QList<AnnotationElement> before = editor->document().elements;
     adapter.toggleTranslate();
@@ -88,8 +89,8 @@ TEST_F(TranslateButtonTest, TheStandInSaysWhyTranslationCannotStartAndTogglesNot
 
 TEST_F(TranslateButtonTest, AnInstalledCapabilityTakesTheButtonAndShiftT)
 {
+    options.supportsTranslation = true;
     open();
-    editor->supportsTranslation = true;
     AnnotationEditorCanvasAdapter adapter(*editor);
     QList<Field> published;
     QObject::connect(editor.get(), &AnnotationEditorController::changed, [&](Field f) { published.append(f); });

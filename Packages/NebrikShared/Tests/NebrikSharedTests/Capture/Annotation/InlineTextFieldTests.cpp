@@ -291,14 +291,14 @@ TEST(InlineTextField, HowEditsEnd)
             f.field.beginBadge({50, 50}, 20, "", RGBAColor::whiteColor(), std::nullopt);
             break;
         }
-        EXPECT_TRUE(f.logic.inlineOpen);
-        EXPECT_EQ(f.logic.inlineKind, c.kind);
+        EXPECT_TRUE(f.logic.inlineOpen());
+        EXPECT_EQ(f.logic.inlineKind(), c.kind);
         f.type("Hi");
         f.editor.calls.removeIf([](const QString& call) { return call.startsWith("updateWatermarkText"); });
         EXPECT_EQ(f.key(c.key, c.modifiers), c.result);
         EXPECT_EQ(f.editor.calls.isEmpty() ? QString() : f.editor.calls.last(), c.call);
         EXPECT_FALSE(f.field.isOpen());
-        EXPECT_FALSE(f.logic.inlineOpen);
+        EXPECT_FALSE(f.logic.inlineOpen());
         EXPECT_EQ(f.field.lastEntryEndedAt(), std::optional<double>(7));
         EXPECT_EQ(f.openChanges, (QList<bool>{true, false}));
     }
@@ -543,7 +543,7 @@ TEST(InlineTextField, PlaceholdersSizesAndBands)
     f.type("12345");
     // The label shrinks to stay inside the badge.
     EXPECT_LT(f.field.fontSize(), empty);
-    EXPECT_EQ(f.logic.inlineBadgeRadius, 20);
+    EXPECT_EQ(f.logic.inlineBadgeRadius(), 20);
 }
 
 TEST(InlineTextField, NeverSmallerThanEightViewPoints)

@@ -115,7 +115,7 @@ void AnnotationCanvasChrome::drawSelection(QPainter& painter) const
         } else if (!strokeLiveTextFrame(painter, *element))
             strokeElementFrame(painter, *element, m_accent, true);
     }
-    if (ids.size() == 1 && !m_logic.inlineOpen)
+    if (ids.size() == 1 && !m_logic.inlineOpen())
         if (const std::optional<AnnotationElement> element = m_logic.element(ids.first()))
             drawElementHandles(painter, *element, 1);
     painter.restore();
@@ -190,7 +190,8 @@ void AnnotationCanvasChrome::drawElementHandles(QPainter& painter, const Annotat
         }
     }
 
-    const bool lensShown = m_logic.selectedRectHovered() || m_logic.draggingLensPan || m_logic.draggingLensDial;
+    const bool lensShown = m_logic.selectedRectHovered() || m_logic.isIn<AnnotationCanvasLogic::LensPan>() ||
+                           m_logic.isIn<AnnotationCanvasLogic::LensDialDrag>();
     const std::optional<NebrikAnnotation::Handle> hovered = m_logic.hoveredHandle();
     if (element.kind.is(AnnotationKindCase::magnifier) && element.geometry.asRect() && lensShown) {
         const std::optional<QPointF> pan = find(Handle::Type::lensPan);
@@ -199,9 +200,10 @@ void AnnotationCanvasChrome::drawElementHandles(QPainter& painter, const Annotat
             const QPointF c = m_logic.viewPoint(*pan);
             const double zoom = element.style.magnifierZoom.value_or(4);
             double r = LensDial::ringRadius(element.geometry.asRect()->rect.normalized()) * m_logic.imageScale();
-            if (m_logic.draggingLensDial)
-                r += std::clamp((zoom - m_logic.dialStartZoom) * 4, -12.0, 16.0);
-            if (!m_logic.draggingLensPan) {
+            if (m_logic.isIn<AnnotationCanvasLogic::LensDialDrag>())
+                r += std::clamp((zoom - m_logic.gestureAs<AnnotationCanvasLogic::LensDialDrag>()->startZoom) * 4, -12.0,
+                                16.0);
+            if (!m_logic.isIn<AnnotationCanvasLogic::LensPan>()) {
                 painter.setBrush(Qt::NoBrush);
                 QColor white(Qt::white);
                 white.setAlphaF(float(alpha * 0.9));
@@ -210,8 +212,8 @@ void AnnotationCanvasChrome::drawElementHandles(QPainter& painter, const Annotat
                 const QPointF d = m_logic.viewPoint(*zoomKnob) - c;
                 const double n = std::max(std::hypot(d.x(), d.y()), 1.0);
                 const QPointF k = c + r * d / n;
-                const bool big =
-                    alpha == 1 && ((hovered && hovered->type == Handle::Type::lensZoom) || m_logic.draggingLensDial);
+                const bool big = alpha == 1 && ((hovered && hovered->type == Handle::Type::lensZoom) ||
+                                                m_logic.isIn<AnnotationCanvasLogic::LensDialDrag>());
                 const double knob = big ? 7 : 5.5;
                 QColor whiteAlpha(Qt::white);
                 whiteAlpha.setAlphaF(float(alpha));
@@ -219,7 +221,7 @@ void AnnotationCanvasChrome::drawElementHandles(QPainter& painter, const Annotat
                 painter.setPen(QPen(whiteAlpha, big ? 1.5 : 1));
                 painter.drawEllipse(k, knob, knob);
             }
-            if (m_logic.draggingLensDial) {
+            if (m_logic.isIn<AnnotationCanvasLogic::LensDialDrag>()) {
                 const QString label = QStringLiteral("%1%").arg(int(std::round(std::clamp(zoom, 0.0, 100.0) * 100)));
                 const QFont font = readoutFont();
                 const QFontMetricsF metrics(font);
@@ -240,12 +242,13 @@ void AnnotationCanvasChrome::drawElementHandles(QPainter& painter, const Annotat
         const Handle::Type type = placed.handle.type;
         if (type == Handle::Type::lensZoom)
             continue;
-        if (type == Handle::Type::lensPan && !(element.kind.is(AnnotationKindCase::magnifier) &&
-                                               (m_logic.selectedRectHovered() || m_logic.draggingLensPan)))
+        if (type == Handle::Type::lensPan &&
+            !(element.kind.is(AnnotationKindCase::magnifier) &&
+              (m_logic.selectedRectHovered() || m_logic.isIn<AnnotationCanvasLogic::LensPan>())))
             continue;
-        if (m_logic.draggingLensDial)
+        if (m_logic.isIn<AnnotationCanvasLogic::LensDialDrag>())
             continue;
-        if (m_logic.draggingLensPan && type != Handle::Type::lensPan)
+        if (m_logic.isIn<AnnotationCanvasLogic::LensPan>() && type != Handle::Type::lensPan)
             continue;
         if (type == Handle::Type::cornerRadius &&
             !(m_logic.selectedRectHovered() || (hovered && hovered->type == Handle::Type::cornerRadius)))

@@ -64,7 +64,7 @@ void AnnotationCanvasView::controllerDidChange()
     // The pen ring follows the width and colour the toolbar sets.
     const AnnotationTool tool = m_editor.tool();
     if ((tool == AnnotationTool::freehand || tool == AnnotationTool::highlighter) && !m_editor.spacePanActive() &&
-        !m_logic.inlineOpen && !m_logic.hoveredID() && !m_logic.hoveredHandle() && window() && underMouse()) {
+        !m_logic.inlineOpen() && !m_logic.hoveredID() && !m_logic.hoveredHandle() && window() && underMouse()) {
         const QPointF pointer = mapFromGlobal(QCursor::pos());
         if (rect().contains(pointer.toPoint()) && !hostClaims(pointer))
             applyCursor(m_logic.penCursor());

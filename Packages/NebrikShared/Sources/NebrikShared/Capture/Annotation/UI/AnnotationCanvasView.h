@@ -26,6 +26,10 @@
 #include <optional>
 
 class QMimeData;
+
+namespace Platform {
+class Pasteboard;
+}
 class QPixmap;
 
 namespace NebrikShared {
@@ -44,7 +48,16 @@ public:
         std::function<void(QObject* owner)> detachPinch;
         // The largest cursor the window system takes; asked once per view by default.
         std::function<std::optional<QSize>()> largestCursor;
+        // The clipboard the keys copy to and paste from: its change count and
+        // pictures, and the plain text the in-place field copies and pastes.
+        // Unset, the keys that use it do nothing.
+        Platform::Pasteboard* pasteboard = nullptr;
+        std::function<QString()> readText;
+        std::function<void(const QString&)> writeText;
     };
+    // `services` with the system clipboard where it names none; for the hosts
+    // that make a view on the desktop.
+    static Services withSystemClipboard(Services services);
 
     // The scheduler times the readout and the cursor refresh; it must outlive the view.
     AnnotationCanvasView(AnnotationCanvasEditor& editor, Platform::Scheduler& scheduler, Services services,
@@ -64,7 +77,7 @@ public:
 
     bool isCropRegionMode() const { return m_logic.isCropRegionMode; }
     void setCropRegionMode(bool on);
-    bool isEditingText() const { return m_logic.inlineOpen; }
+    bool isEditingText() const { return m_logic.inlineOpen(); }
     // The in-place editor of texts, badge labels and the watermark.
     InlineTextField& inlineField() const { return *m_field; }
     double zoomScale() const { return m_logic.zoomScale(); }

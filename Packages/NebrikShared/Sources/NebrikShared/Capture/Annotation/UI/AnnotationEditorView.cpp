@@ -41,7 +41,8 @@ AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controlle
     divider->setFrameShadow(QFrame::Sunken);
     stack->addWidget(divider);
 
-    m_canvas = new AnnotationCanvasView(*m_canvasEditor, services.scheduler, {}, this);
+    m_canvas = new AnnotationCanvasView(*m_canvasEditor, services.scheduler,
+                                        AnnotationCanvasView::withSystemClipboard({}), this);
     m_canvas->setObjectName(QStringLiteral("canvas"));
     m_canvas->setMinimumSize(480, 360);
     stack->addWidget(m_canvas, 1);

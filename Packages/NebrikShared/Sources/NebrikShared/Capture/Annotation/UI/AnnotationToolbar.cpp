@@ -1,5 +1,4 @@
-// The toolbar's frame, main row and refresh; the second row's builders are in
-// AnnotationToolbarRows.cpp and AnnotationToolbarToggles.cpp.
+// The toolbar's frame, main row and refresh.
 #include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
 
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
@@ -87,7 +86,7 @@ void AnnotationToolbar::refresh()
 
 AnnotationToolbar::MainRowShape AnnotationToolbar::mainRowShape() const
 {
-    return {m_controller->allowsCropTool, m_controller->supportsOCR, m_controller->supportsTranslation};
+    return {m_controller->allowsCropTool(), m_controller->supportsOCR(), m_controller->supportsTranslation()};
 }
 
 BarButton* AnnotationToolbar::addButton(QHBoxLayout& row, const QString& symbol, const QString& caption,

@@ -115,7 +115,7 @@ private:
     BarButton* addButton(QHBoxLayout& row, const QString& symbol, const QString& caption, std::function<void()> action);
     QWidget* addSeparator(QHBoxLayout& row);
 
-    // Second-row builders (AnnotationToolbarRows.cpp, AnnotationToolbarToggles.cpp).
+    // Second-row builders.
     void buildStyleRow(QHBoxLayout& row);
     void buildWatermarkRow(QHBoxLayout& row);
     void addCensorSwitch(QHBoxLayout& row);

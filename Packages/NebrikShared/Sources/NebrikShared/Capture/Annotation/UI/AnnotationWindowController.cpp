@@ -49,7 +49,7 @@ QWidget* AnnotationWindowController::present(const QImage& image, double scale,
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(L(QStringLiteral("annotation.window.title")));
     auto* controller =
-        new AnnotationEditorController(std::move(document), std::nullopt, true, m_services.defaults,
+        new AnnotationEditorController(std::move(document), AnnotationEditorOptions{}, m_services.defaults,
                                        m_services.toolbar.scheduler, m_services.toolbar.recentColors, window);
     auto* view = new AnnotationEditorView(*controller, m_services.toolbar, window);
     view->setObjectName(QStringLiteral("annotationEditorView"));

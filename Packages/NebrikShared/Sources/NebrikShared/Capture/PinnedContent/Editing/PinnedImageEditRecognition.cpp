@@ -44,6 +44,11 @@ bool PinnedImageEditRecognition::isSupported() const
     return m_analyzing && m_analyzing->isSupported();
 }
 
+bool PinnedImageEditRecognition::isSupported(ImageAnalyzing* analyzer)
+{
+    return (analyzer ? analyzer : &ImageAnalyzer::shared())->isSupported();
+}
+
 void PinnedImageEditRecognition::end()
 {
     exit();

@@ -62,6 +62,8 @@ public:
 
     // Whether pictures can be recognised here; the editor offers the mode only then.
     bool isSupported() const;
+    // Whether pictures can be read with this analyzer (nothing: the system's).
+    static bool isSupported(ImageAnalyzing* analyzer);
     // Leaves the mode's overlay and recognition (the session ends).
     void end();
     // Copies the merged text as this program's derived write; false when none

@@ -52,8 +52,7 @@ protected:
     {
         AnnotationDocument document = blankDocument();
         document.elements = std::move(elements);
-        editor = std::make_unique<AnnotationEditorController>(std::move(document), std::nullopt, true, defaults,
-                                                              scheduler, &recent);
+        openDocument(std::move(document), &recent);
         toolbar = std::make_unique<AnnotationToolbar>(
             *editor, AnnotationToolbar::Services{tooltip, panel, &recent, scheduler, screens}, std::move(options));
         return *toolbar;
@@ -83,13 +82,12 @@ protected:
 
 TEST_F(ToolbarTest, MainRowHasElevenToolsOrTwelveWithCrop)
 {
+    options.allowsCropTool = false;
     build();
-    editor->allowsCropTool = false;
-    toolbar->refresh();
     EXPECT_EQ(toolbar->toolButtons().size(), 11);
     EXPECT_FALSE(tool(AnnotationTool::crop));
-    editor->allowsCropTool = true;
-    toolbar->refresh();
+    options.allowsCropTool = true;
+    build();
     ASSERT_EQ(toolbar->toolButtons().size(), 12);
     EXPECT_EQ(toolbar->toolButtons().last(), tool(AnnotationTool::crop));
     EXPECT_EQ(toolbar->toolButtons().first()->caption(), L(QStringLiteral("annotation.tool.rectangle")) + " (R)");
@@ -157,8 +155,8 @@ TEST_F(ToolbarTest, SeparatorsAndOptionalButtons)
     EXPECT_EQ(toolbar->actionButton(AnnotationAction::save)->caption(),
               L(QStringLiteral("annotation.save")) + QStringLiteral(" (Ctrl+S)"));
 
-    editor->supportsOCR = true;
-    toolbar->refresh();
+    options.supportsOCR = true;
+    build();
     EXPECT_EQ(toolbar->separators().size(), 2);
     ASSERT_TRUE(toolbar->recognitionButton());
     EXPECT_EQ(toolbar->recognitionButton()->caption(), L(QStringLiteral("annotation.ocr")) + " (E)");
@@ -437,9 +435,8 @@ void enter(QWidget* widget)
 TEST_F(ToolbarTest, TranslateButtonIsDisabledWithItsReasonUntilACapabilityIsInstalled)
 {
     NebrikShared::TranslationAvailability::Testing::setAppleEngineSupported(true);
+    options.supportsTranslation = true;
     build();
-    editor->supportsTranslation = true;
-    toolbar->refresh();
     BarButton* translate = toolbar->translateButton();
     ASSERT_TRUE(translate);
     const QString reason = L(QStringLiteral("annotation.translate.notInEditor"));
@@ -463,8 +460,8 @@ TEST_F(ToolbarTest, TranslateButtonIsDisabledWithItsReasonUntilACapabilityIsInst
 
 TEST_F(ToolbarTest, RecognitionRowShowsTheStatusAndCopiesAllWithTwoSecondsOfFeedback)
 {
+    options.supportsOCR = true;
     build();
-    editor->supportsOCR = true;
     int copies = 0;
     bool copyWrites = false;
     editor->onCopyAllRecognizedText = [&] {

@@ -60,8 +60,8 @@ protected:
     // A controller over the elements with stand-in services, and its row.
     AnnotationTranslateRow& build(QList<AnnotationElement> elements = {}, bool withSpeaker = false)
     {
+        options.supportsTranslation = true;
         Controller& c = open(std::move(elements));
-        c.supportsTranslation = true;
         AnnotationTranslationServices services;
         services.run = [this](const QImage&, const std::optional<AnnotationTranslationServices::Configuration>&,
                               std::stop_token, std::function<void(Result)> done) { pendingRun = std::move(done); };

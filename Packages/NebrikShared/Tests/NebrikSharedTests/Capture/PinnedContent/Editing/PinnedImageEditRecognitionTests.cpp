@@ -31,9 +31,10 @@ protected:
         NebrikAnnotation::AnnotationDocument document;
         document.base = QImage(1000, 500, QImage::Format_RGB32);
         document.base.fill(Qt::white);
-        editor =
-            std::make_unique<AnnotationEditorController>(std::move(document), std::nullopt, false, defaults, clock);
-        editor->supportsOCR = true;
+        NebrikShared::AnnotationEditorOptions options;
+        options.persistsDefaults = false;
+        options.supportsOCR = true;
+        editor = std::make_unique<AnnotationEditorController>(std::move(document), std::move(options), defaults, clock);
         PinnedImageEditRecognition::OverlayHost host;
         host.show = [this]() -> LiveTextOverlay* {
             ++shown;

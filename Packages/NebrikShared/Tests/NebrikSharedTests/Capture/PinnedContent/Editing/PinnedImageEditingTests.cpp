@@ -69,7 +69,7 @@ TEST_F(PinnedImageEditingTest, EditingPutsTheCanvasInTheStickerWithTheToolbarAnd
     EXPECT_TRUE(controller->isEditing());
     EXPECT_EQ(panel().contentView(), edit().canvas());
     EXPECT_TRUE(edit().canvas()->isCropRegionMode());
-    EXPECT_FALSE(edit().editor().allowsCropTool);
+    EXPECT_FALSE(edit().editor().allowsCropTool());
     ASSERT_TRUE(edit().toolbarWindow()->isVisible());
     ASSERT_TRUE(edit().cropOverlayWindow()->isVisible());
     EXPECT_EQ(edit().cropOverlayWindow()->geometry(), panel().geometry().adjusted(-16, -16, 16, 16));
@@ -170,8 +170,8 @@ TEST_F(PinnedImageEditingTest, RecognitionModeLaysTheWordsOverThePictureOnTheCan
     ASSERT_TRUE(controller->beginEditing());
     clock.advance(0.01);
     AnnotationCanvasView* canvas = edit().canvas();
-    ASSERT_TRUE(edit().editor().supportsOCR);
-    EXPECT_TRUE(edit().editor().supportsTranslation);
+    ASSERT_TRUE(edit().editor().supportsOCR());
+    EXPECT_TRUE(edit().editor().supportsTranslation());
     auto* toolbar = edit().toolbarWindow()->findChild<AnnotationToolbar*>();
     ASSERT_TRUE(toolbar && toolbar->recognitionButton());
     ASSERT_TRUE(toolbar->translateButton());

@@ -41,18 +41,22 @@ PinnedImageEditSession::PinnedImageEditSession(PinnedImagePanel& panel, const QI
     document.scale = 1;
     document.cropRect = QRectF(0, 0, base.width(), base.height());
     // Style changes made while editing are remembered for the next edit.
-    m_editor = new AnnotationEditorController(std::move(document), std::nullopt, true, services.defaults,
-                                              services.scheduler, nullptr, this);
+    AnnotationEditorOptions editorOptions;
     // Cropping happens on the crop frame only.
-    m_editor->allowsCropTool = false;
+    editorOptions.allowsCropTool = false;
     // The translate button shows; the editor's translation capability says
     // whether it can start and why not.
-    m_editor->supportsTranslation = true;
+    editorOptions.supportsTranslation = true;
+    // The toolbar offers the recognition mode only where pictures can be read.
+    editorOptions.supportsOCR = PinnedImageEditRecognition::isSupported(services.analyzer);
+    m_editor = new AnnotationEditorController(std::move(document), std::move(editorOptions), services.defaults,
+                                              services.scheduler, nullptr, this);
     if (services.translation && services.translation->services)
         m_editor->setTranslationServices(services.translation->services());
     m_adapter = std::make_unique<AnnotationEditorCanvasAdapter>(*m_editor);
 
-    auto* canvas = new AnnotationCanvasView(*m_adapter, services.scheduler, {}, nullptr);
+    auto* canvas = new AnnotationCanvasView(*m_adapter, services.scheduler,
+                                            AnnotationCanvasView::withSystemClipboard({}), nullptr);
     canvas->setObjectName(QStringLiteral("stickerEditCanvas"));
     canvas->setCropRegionMode(true);
     m_canvas = canvas;
@@ -151,8 +155,6 @@ void PinnedImageEditSession::setUpRecognition()
         *m_editor,
         PinnedImageEditRecognition::Services{m_services.scheduler, m_services.pasteboard, m_services.analyzer, {}},
         std::move(host));
-    // The toolbar offers the mode only where pictures can be read.
-    m_editor->supportsOCR = m_recognition->isSupported();
 }
 
 void PinnedImageEditSession::connectRecognition(AnnotationToolbar& toolbar)

@@ -77,7 +77,7 @@ bool PinnedImageWindowController::beginAnnotating(std::function<void(const Annot
     if (!beginEditing(userTime))
         return false;
     AnnotationEditorController& editor = m_editSession->editor();
-    if (translating && editor.supportsTranslation && !editor.translateMode())
+    if (translating && editor.supportsTranslation() && !editor.translateMode())
         editor.toggleTranslate();
     return true;
 }

@@ -33,115 +33,20 @@ void dropShadowAmounts(NebrikAnnotation::AnnotationStyle& style)
 
 // --- Single-value resets ----------------------------------------------------
 
-void AnnotationEditorController::resetDashedToDefault()
-{
-    setDashedValue(false);
-    m_toolDashed.insert(styleStateTool(), false);
-    applyStyleToSelection([](AnnotationElement& e) {
-        e.style.dashed = false;
-        e.style.dashLength.reset();
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::resetShadowToDefault()
-{
-    // The tool keeps its shadow amounts for the next time it is switched on.
-    setShadowEnabledValue(false);
-    m_toolShadow.insert(styleStateTool(), false);
-    applyStyleToSelection([](AnnotationElement& e) {
-        e.style.shadow = false;
-        dropShadowAmounts(e.style);
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::resetOutlineToDefault()
+void AnnotationEditorController::resetToggle(const AnnotationToggleControl& control)
 {
     const AnnotationTool st = styleStateTool();
-    setOutlineEnabledValue(defaultOutline(st));
-    m_toolOutline.remove(st);
-    m_toolOutlineWidth.remove(st);
-    applyStyleToSelection([](AnnotationElement& e) {
-        if (e.kind.is(AnnotationKindCase::line) || e.kind.is(AnnotationKindCase::arrow)) {
-            e.style.outline = e.kind.is(AnnotationKindCase::arrow);
-            e.style.outlineWidth.reset();
-        }
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::resetFillToDefault()
-{
-    const AnnotationTool st = styleStateTool();
-    setFillEnabledValue(false);
-    m_toolFill.insert(st, false);
-    m_toolFillOpacity.remove(st);
-    applyStyleToSelection([](AnnotationElement& e) {
-        if (isOneOf(e, {AnnotationKindCase::rectangle, AnnotationKindCase::ellipse}))
-            e.style.fillColor.reset();
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::resetTextOutlineToDefault()
-{
-    const AnnotationTool st = styleStateTool();
-    setOutlineEnabledValue(true);
-    m_toolOutline.insert(st, true);
-    m_toolOutlineWidth.remove(st);
-    applyStyleToSelection([](AnnotationElement& e) {
-        if (isOneOf(e, {AnnotationKindCase::text, AnnotationKindCase::stepBadge})) {
-            e.style.textOutline = true;
-            e.style.outlineWidth.reset();
-        }
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::resetWatermarkOutlineToDefault()
-{
-    const AnnotationTool st = styleStateTool();
-    setOutlineEnabledValue(false);
-    m_toolOutline.remove(st);
-    m_toolOutlineWidth.remove(st);
-    applyStyleToSelection([](AnnotationElement& e) {
-        if (e.kind.is(AnnotationKindCase::watermark)) {
-            e.style.textOutline = false;
-            e.style.outlineWidth.reset();
-        }
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::resetEffectOutlineToDefault()
-{
-    const AnnotationTool st = styleStateTool();
-    const bool on = defaultOutline(st);
-    setOutlineEnabledValue(on);
-    m_toolOutline.remove(st);
-    m_toolOutlineWidth.remove(st);
-    applyStyleToSelection([on](AnnotationElement& e) {
-        if (isOneOf(e, {AnnotationKindCase::mosaic, AnnotationKindCase::blur, AnnotationKindCase::magnifier,
-                        AnnotationKindCase::spotlight})) {
-            e.style.textOutline = on;
-            e.style.outlineWidth.reset();
-        }
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::resetEffectShadowToDefault()
-{
-    const AnnotationTool st = styleStateTool();
-    const bool on = st == AnnotationTool::magnifier;
-    setShadowEnabledValue(on);
-    m_toolShadow.remove(st);
-    m_toolShadowRadius.remove(st);
-    m_toolShadowOffset.remove(st);
-    applyStyleToSelection([on](AnnotationElement& e) {
-        e.style.shadow = on;
-        dropShadowAmounts(e.style);
+    const bool on = control.defaultFor(st);
+    (m_style.*control.publish)(on);
+    if (control.remembersDefault)
+        (m_style.*control.memory).insert(st, on);
+    else
+        (m_style.*control.memory).remove(st);
+    if (control.forget)
+        control.forget(m_style, st);
+    applyStyleToSelection([&control, on](AnnotationElement& e) {
+        if (control.resetReaches(e.kind))
+            control.reset(e, on);
     });
     persistDefaults();
 }
@@ -151,8 +56,8 @@ void AnnotationEditorController::resetEffectShadowToDefault()
 void AnnotationEditorController::handleToolTap(AnnotationTool tapped)
 {
     const double now = m_scheduler.uptime();
-    const double interval = doubleClickInterval
-                                ? doubleClickInterval()
+    const double interval = m_options.doubleClickInterval
+                                ? m_options.doubleClickInterval()
                                 : (qGuiApp ? QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0 : 0.4);
     if (m_lastToolTap && m_lastToolTap->tool == tapped && now - m_lastToolTap->time <= interval) {
         m_lastToolTap.reset();
@@ -166,15 +71,15 @@ void AnnotationEditorController::handleToolTap(AnnotationTool tapped)
 
 void AnnotationEditorController::resetToggles(AnnotationTool t)
 {
-    m_toolDashed.remove(t);
-    m_toolShadow.remove(t);
-    m_toolOutline.remove(t);
-    m_toolFill.remove(t);
-    m_toolOutlineWidth.remove(t);
-    m_toolShadowRadius.remove(t);
-    m_toolShadowOffset.remove(t);
-    m_toolDashLength.remove(t);
-    m_toolOpacity.remove(t);
+    m_style.toolDashed.remove(t);
+    m_style.toolShadow.remove(t);
+    m_style.toolOutline.remove(t);
+    m_style.toolFill.remove(t);
+    m_style.toolOutlineWidth.remove(t);
+    m_style.toolShadowRadius.remove(t);
+    m_style.toolShadowOffset.remove(t);
+    m_style.toolDashLength.remove(t);
+    m_style.toolOpacity.remove(t);
     if (m_tool == t)
         refreshStyleToggles();
 }
@@ -191,7 +96,7 @@ void AnnotationEditorController::resetToolToDefault(AnnotationTool t)
     case AnnotationTool::freehand:
     case AnnotationTool::highlighter: {
         const double w = defaultToolWidths().value(t, 8);
-        m_toolWidths.insert(t, w);
+        m_style.toolWidths.insert(t, w);
         setLineWidthValue(w);
         resetToggles(t);
         applyStyleToSelection([t, w](AnnotationElement& e) {
@@ -317,14 +222,32 @@ void AnnotationEditorController::resetToolToDefault(AnnotationTool t)
             e.style.fillColor = veil;
             announceDocument();
         }
-        if (!(before == m_document.snapshot())) {
-            m_undo.record(before);
-            republishUndo();
-        }
+        m_history.recordIfChanged(before);
         notify();
         break;
     }
     }
+    persistDefaults();
+}
+
+// --- Amounts behind a switch ------------------------------------------------
+
+bool AnnotationEditorController::takesAmounts(AnnotationTool styleTool) const
+{
+    return m_selection.primary() || (styleTool != AnnotationTool::select && styleTool != AnnotationTool::crop);
+}
+
+void AnnotationEditorController::applyAmount(const AnnotationToggleControl& control,
+                                             const std::function<void(AnnotationElement&)>& change)
+{
+    (m_style.*control.publish)(true);
+    (m_style.*control.memory).insert(styleStateTool(), true);
+    if (!m_selection.primary()) {
+        persistDefaults();
+        notify();
+        return;
+    }
+    transientChange([&] { mutateSelection(change); });
     persistDefaults();
 }
 
@@ -345,16 +268,16 @@ double AnnotationEditorController::derivedOutlineWidth(AnnotationTool t) const
 {
     switch (t) {
     case AnnotationTool::text: return 6;
-    case AnnotationTool::stepBadge: return m_textFontSize < 12 ? 2 : std::max(m_textFontSize / 10, 2.0);
+    case AnnotationTool::stepBadge: return m_style.textFontSize() < 12 ? 2 : std::max(m_style.textFontSize() / 10, 2.0);
     case AnnotationTool::watermark: {
         const std::optional<AnnotationElement> mark = existingWatermark();
-        return std::max((mark ? mark->style.fontSize : m_textFontSize) / 12, 1.5);
+        return std::max((mark ? mark->style.fontSize : m_style.textFontSize()) / 12, 1.5);
     }
     case AnnotationTool::mosaic:
     case AnnotationTool::blur:
     case AnnotationTool::magnifier:
     case AnnotationTool::spotlight: return AnnotationStyle::defaults().lineWidth;
-    default: return std::max(m_toolWidths.value(t, m_lineWidth) * 0.25, 2.0);
+    default: return std::max(m_style.toolWidths.value(t, m_style.lineWidth()) * 0.25, 2.0);
     }
 }
 
@@ -362,7 +285,7 @@ std::optional<double> AnnotationEditorController::selectedOutlineWidth() const
 {
     if (const std::optional<AnnotationElement> target = outlineTarget(); target && target->style.outlineWidth)
         return target->style.outlineWidth;
-    if (const auto it = m_toolOutlineWidth.constFind(styleStateTool()); it != m_toolOutlineWidth.cend())
+    if (const auto it = m_style.toolOutlineWidth.constFind(styleStateTool()); it != m_style.toolOutlineWidth.cend())
         return *it;
     return std::nullopt;
 }
@@ -375,33 +298,23 @@ double AnnotationEditorController::effectiveOutlineWidth() const
 void AnnotationEditorController::adjustOutlineWidth(double steps)
 {
     const AnnotationTool st = styleStateTool();
-    if (!m_selectedID && (st == AnnotationTool::select || st == AnnotationTool::crop))
+    if (!takesAmounts(st))
         return;
-    if (m_selectedID && !outlineTarget())
+    if (m_selection.primary() && !outlineTarget())
         return;
     const double value = bounded(effectiveOutlineWidth() + steps, outlineWidthMinimum, outlineWidthMaximum);
-    setOutlineEnabledValue(true);
-    m_toolOutline.insert(st, true);
-    m_toolOutlineWidth.insert(st, value);
-    if (!m_selectedID) {
-        persistDefaults();
-        notify();
-        return;
-    }
-    transientChange([&] {
-        mutateSelection([value](AnnotationElement& e) {
-            if (isOneOf(e, {AnnotationKindCase::text, AnnotationKindCase::stepBadge, AnnotationKindCase::watermark,
-                            AnnotationKindCase::mosaic, AnnotationKindCase::blur, AnnotationKindCase::magnifier,
-                            AnnotationKindCase::spotlight})) {
-                e.style.textOutline = true;
-                e.style.outlineWidth = value;
-            } else if (isOneOf(e, {AnnotationKindCase::arrow, AnnotationKindCase::line})) {
-                e.style.outline = true;
-                e.style.outlineWidth = value;
-            }
-        });
+    m_style.toolOutlineWidth.insert(st, value);
+    applyAmount(AnnotationStyleControls::outline, [value](AnnotationElement& e) {
+        if (isOneOf(e, {AnnotationKindCase::text, AnnotationKindCase::stepBadge, AnnotationKindCase::watermark,
+                        AnnotationKindCase::mosaic, AnnotationKindCase::blur, AnnotationKindCase::magnifier,
+                        AnnotationKindCase::spotlight})) {
+            e.style.textOutline = true;
+            e.style.outlineWidth = value;
+        } else if (isOneOf(e, {AnnotationKindCase::arrow, AnnotationKindCase::line})) {
+            e.style.outline = true;
+            e.style.outlineWidth = value;
+        }
     });
-    persistDefaults();
 }
 
 // --- Shadow -----------------------------------------------------------------
@@ -410,7 +323,7 @@ std::optional<double> AnnotationEditorController::selectedShadowRadius() const
 {
     if (const std::optional<AnnotationElement> primary = primaryElement())
         return primary->style.shadowRadius;
-    if (const auto it = m_toolShadowRadius.constFind(styleStateTool()); it != m_toolShadowRadius.cend())
+    if (const auto it = m_style.toolShadowRadius.constFind(styleStateTool()); it != m_style.toolShadowRadius.cend())
         return *it;
     return std::nullopt;
 }
@@ -436,64 +349,44 @@ QSizeF scaledOffset(QSizeF offset, double length)
 void AnnotationEditorController::adjustShadowRadius(double steps)
 {
     const AnnotationTool st = styleStateTool();
-    if (!m_selectedID && (st == AnnotationTool::select || st == AnnotationTool::crop))
+    if (!takesAmounts(st))
         return;
     std::optional<double> base;
     if (const std::optional<AnnotationElement> primary = primaryElement())
         base = primary->style.shadowRadius;
     if (!base) {
-        if (const auto it = m_toolShadowRadius.constFind(st); it != m_toolShadowRadius.cend())
+        if (const auto it = m_style.toolShadowRadius.constFind(st); it != m_style.toolShadowRadius.cend())
             base = *it;
     }
     const double radius = bounded(base.value_or(4) + steps, shadowRadiusMinimum, shadowRadiusMaximum);
-    setShadowEnabledValue(true);
-    m_toolShadow.insert(st, true);
-    m_toolShadowRadius.insert(st, radius);
-    if (const auto it = m_toolShadowOffset.find(st); it != m_toolShadowOffset.end())
+    m_style.toolShadowRadius.insert(st, radius);
+    if (const auto it = m_style.toolShadowOffset.find(st); it != m_style.toolShadowOffset.end())
         *it = scaledOffset(*it, 0.75 * radius);
-    if (!m_selectedID) {
-        persistDefaults();
-        notify();
-        return;
-    }
-    transientChange([&] {
-        mutateSelection([radius](AnnotationElement& e) {
-            e.style.shadow = true;
-            e.style.shadowRadius = radius;
-            if (e.style.shadowOffset)
-                e.style.shadowOffset = scaledOffset(*e.style.shadowOffset, 0.75 * radius);
-        });
+    applyAmount(AnnotationStyleControls::shadow, [radius](AnnotationElement& e) {
+        e.style.shadow = true;
+        e.style.shadowRadius = radius;
+        if (e.style.shadowOffset)
+            e.style.shadowOffset = scaledOffset(*e.style.shadowOffset, 0.75 * radius);
     });
-    persistDefaults();
 }
 
 void AnnotationEditorController::adjustShadowVector(QSizeF vector)
 {
     const AnnotationTool st = styleStateTool();
-    if (!m_selectedID && (st == AnnotationTool::select || st == AnnotationTool::crop))
+    if (!takesAmounts(st))
         return;
     const double length = std::hypot(vector.width(), vector.height());
     if (!(length > 0.5))
         return;
     const double radius = bounded(length / 6, shadowRadiusMinimum, shadowRadiusMaximum);
     const QSizeF offset = vector * (0.75 * radius / length);
-    setShadowEnabledValue(true);
-    m_toolShadow.insert(st, true);
-    m_toolShadowRadius.insert(st, radius);
-    m_toolShadowOffset.insert(st, offset);
-    if (!m_selectedID) {
-        persistDefaults();
-        notify();
-        return;
-    }
-    transientChange([&] {
-        mutateSelection([radius, offset](AnnotationElement& e) {
-            e.style.shadow = true;
-            e.style.shadowRadius = radius;
-            e.style.shadowOffset = offset;
-        });
+    m_style.toolShadowRadius.insert(st, radius);
+    m_style.toolShadowOffset.insert(st, offset);
+    applyAmount(AnnotationStyleControls::shadow, [radius, offset](AnnotationElement& e) {
+        e.style.shadow = true;
+        e.style.shadowRadius = radius;
+        e.style.shadowOffset = offset;
     });
-    persistDefaults();
 }
 
 // --- Dash length ------------------------------------------------------------
@@ -524,7 +417,7 @@ double AnnotationEditorController::defaultDashLength(AnnotationTool t) const
     case AnnotationTool::freehand: return 40;
     case AnnotationTool::text:
     case AnnotationTool::stepBadge: return 36;
-    default: return std::max(m_toolWidths.value(t, m_lineWidth) * 2.5, 4.0);
+    default: return std::max(m_style.toolWidths.value(t, m_style.lineWidth()) * 2.5, 4.0);
     }
 }
 
@@ -532,7 +425,7 @@ std::optional<double> AnnotationEditorController::selectedDashLength() const
 {
     if (const std::optional<AnnotationElement> primary = primaryElement())
         return primary->style.dashLength;
-    if (const auto it = m_toolDashLength.constFind(styleStateTool()); it != m_toolDashLength.cend())
+    if (const auto it = m_style.toolDashLength.constFind(styleStateTool()); it != m_style.toolDashLength.cend())
         return *it;
     return std::nullopt;
 }
@@ -549,7 +442,7 @@ double AnnotationEditorController::effectiveDashLength() const
 void AnnotationEditorController::adjustDashLength(double steps)
 {
     const AnnotationTool st = styleStateTool();
-    if (!m_selectedID && (st == AnnotationTool::select || st == AnnotationTool::crop))
+    if (!takesAmounts(st))
         return;
     double base = 0;
     double upper = 60;
@@ -557,26 +450,16 @@ void AnnotationEditorController::adjustDashLength(double steps)
         base = primary->style.dashLength.value_or(elementDashLength(*primary));
         upper = longDashKind(*primary) ? 120 : 60;
     } else {
-        base = m_toolDashLength.value(st, defaultDashLength(st));
+        base = m_style.toolDashLength.value(st, defaultDashLength(st));
         upper =
             (st == AnnotationTool::arrow || st == AnnotationTool::line || st == AnnotationTool::freehand) ? 120 : 60;
     }
     const double value = std::min(std::max(base + 4 * steps, dashLengthMinimum), upper);
-    setDashedValue(true);
-    m_toolDashed.insert(st, true);
-    m_toolDashLength.insert(st, value);
-    if (!m_selectedID) {
-        persistDefaults();
-        notify();
-        return;
-    }
-    transientChange([&] {
-        mutateSelection([value](AnnotationElement& e) {
-            e.style.dashed = true;
-            e.style.dashLength = value;
-        });
+    m_style.toolDashLength.insert(st, value);
+    applyAmount(AnnotationStyleControls::dashed, [value](AnnotationElement& e) {
+        e.style.dashed = true;
+        e.style.dashLength = value;
     });
-    persistDefaults();
 }
 
 }  // namespace NebrikShared

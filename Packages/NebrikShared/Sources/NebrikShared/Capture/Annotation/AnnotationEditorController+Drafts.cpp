@@ -34,7 +34,7 @@ void AnnotationEditorController::updateDraft(const QUuid& id, QPointF start, QPo
         case AnnotationKindCase::highlighter:
             if (const auto* path = e.geometry.asPath()) {
                 QList<QPointF> points = path->points;
-                if (m_draftConstrained && !points.isEmpty()) {
+                if (m_gesture.constrained && !points.isEmpty()) {
                     const QPointF first = points.first();
                     points = {first, NebrikAnnotation::ToolDraft::snappedToAngle(first, current, 30, 2)};
                 } else {
@@ -48,7 +48,7 @@ void AnnotationEditorController::updateDraft(const QUuid& id, QPointF start, QPo
             if (e.geometry.asPoint()) {
                 const QPointF m = NebrikAnnotation::LeaderSupport::center(e);
                 const QPointF tip =
-                    m_draftConstrained ? NebrikAnnotation::ToolDraft::snappedToAngle(m, current, 30, 2) : current;
+                    m_gesture.constrained ? NebrikAnnotation::ToolDraft::snappedToAngle(m, current, 30, 2) : current;
                 bool shows = false;
                 if (e.kind.is(AnnotationKindCase::text)) {
                     const QRectF frame =
@@ -62,22 +62,22 @@ void AnnotationEditorController::updateDraft(const QUuid& id, QPointF start, QPo
                 double target = 0;
                 if (shows) {
                     e.style.leaderTip = tip;
-                    if (m_draftConstrained)
-                        m_bendGesture.pinStraight(current);
+                    if (m_gesture.constrained)
+                        m_gesture.bend.pinStraight(current);
                     else
-                        target = m_bendGesture.update(m, tip, current);
+                        target = m_gesture.bend.update(m, tip, current);
                 } else {
                     e.style.leaderTip.reset();
                 }
-                m_draftCurveTarget = target;
-                e.style.curvature = m_draftCurveDisplayed;
+                m_gesture.curveTarget = target;
+                e.style.curvature = m_gesture.curveDisplayed;
             }
             break;
         default: {
             const AnnotationTool drawing = tool(e.kind).value_or(m_tool);
             const std::optional<AnnotationElement> shaped =
                 NebrikAnnotation::ToolDraft::element(drawing, start, current, currentStyle(), QStringLiteral("1"),
-                                                     m_draftConstrained, m_draftFromCenter, e.id);
+                                                     m_gesture.constrained, m_gesture.fromCenter, e.id);
             if (!shaped)
                 break;
             e.geometry = shaped->geometry;
@@ -85,12 +85,12 @@ void AnnotationEditorController::updateDraft(const QUuid& id, QPointF start, QPo
             if (e.kind.is(AnnotationKindCase::arrow) && segment &&
                 (!e.style.midPoints || e.style.midPoints->isEmpty())) {
                 double target = 0;
-                if (m_draftConstrained)
-                    m_bendGesture.pinStraight(current);
+                if (m_gesture.constrained)
+                    m_gesture.bend.pinStraight(current);
                 else
-                    target = m_bendGesture.update(segment->from, segment->to, current);
-                m_draftCurveTarget = target;
-                e.style.curvature = m_draftCurveDisplayed;
+                    target = m_gesture.bend.update(segment->from, segment->to, current);
+                m_gesture.curveTarget = target;
+                e.style.curvature = m_gesture.curveDisplayed;
             }
             break;
         }
@@ -102,24 +102,20 @@ void AnnotationEditorController::updateDraft(const QUuid& id, QPointF start, QPo
 
 void AnnotationEditorController::resetDraftCurveGesture(QPointF at)
 {
-    m_bendGesture.reset(at);
-    m_draftCurveTarget = 0;
-    m_draftCurveDisplayed = 0;
-    stopDraftCurveAnimation();
+    m_gesture.resetBend(at);
 }
 
 void AnnotationEditorController::stopDraftCurveAnimation()
 {
-    m_curveTick.cancel();
-    m_curveTick = Platform::ScheduledAction();
+    m_gesture.stopBendEasing();
 }
 
 void AnnotationEditorController::ensureDraftCurveAnimation()
 {
-    if (m_curveTick.isValid() || m_draftCurveTarget == m_draftCurveDisplayed)
+    if (m_gesture.curveTick.isValid() || m_gesture.bendSettled())
         return;
     const QPointer<AnnotationEditorController> self(this);
-    m_curveTick = m_scheduler.after(bendEasingInterval, [self] {
+    m_gesture.curveTick = m_scheduler.after(bendEasingInterval, [self] {
         if (self)
             self->stepDraftCurveAnimation();
     });
@@ -128,14 +124,12 @@ void AnnotationEditorController::ensureDraftCurveAnimation()
 void AnnotationEditorController::stepDraftCurveAnimation()
 {
     // This tick has run; the next one is scheduled below when the easing goes on.
-    m_curveTick = Platform::ScheduledAction();
-    const qsizetype index = m_draftID ? indexOf(*m_draftID) : -1;
+    m_gesture.curveTick = Platform::ScheduledAction();
+    const qsizetype index = m_gesture.draftID ? indexOf(*m_gesture.draftID) : -1;
     if (index < 0 || !bends(m_document.elements.at(index).kind))
         return;
-    const double d = m_draftCurveTarget - m_draftCurveDisplayed;
-    const bool settled = std::abs(d) < 0.5;
-    m_draftCurveDisplayed = settled ? m_draftCurveTarget : m_draftCurveDisplayed + bendEasingFactor * d;
-    m_document.elements[index].style.curvature = m_draftCurveDisplayed;
+    const bool settled = m_gesture.stepBend();
+    m_document.elements[index].style.curvature = m_gesture.curveDisplayed;
     announceDocument();
     if (!settled)
         ensureDraftCurveAnimation();
@@ -145,11 +139,11 @@ void AnnotationEditorController::stepDraftCurveAnimation()
 void AnnotationEditorController::finishDraftCurveAnimation()
 {
     stopDraftCurveAnimation();
-    const qsizetype index = m_draftID ? indexOf(*m_draftID) : -1;
-    if (index < 0 || !bends(m_document.elements.at(index).kind) || m_draftCurveDisplayed == m_draftCurveTarget)
+    const qsizetype index = m_gesture.draftID ? indexOf(*m_gesture.draftID) : -1;
+    if (index < 0 || !bends(m_document.elements.at(index).kind) || m_gesture.curveDisplayed == m_gesture.curveTarget)
         return;
-    m_draftCurveDisplayed = m_draftCurveTarget;
-    m_document.elements[index].style.curvature = m_draftCurveTarget;
+    m_gesture.curveDisplayed = m_gesture.curveTarget;
+    m_document.elements[index].style.curvature = m_gesture.curveTarget;
     announceDocument();
 }
 

@@ -55,14 +55,14 @@ void AnnotationEditorController::commitColorGesture()
     m_colorGestureCommit.cancel();
     m_colorGestureCommit = Platform::ScheduledAction();
     persistDefaults();
-    closeGesture(m_colorGestureBaseline);
+    m_history.close(m_colorGestureBaseline);
 }
 
 // --- Censor, watermark, veil ------------------------------------------------
 
 void AnnotationEditorController::setCensorBlur(bool blur)
 {
-    const bool anySelected = m_selectedID.has_value() || !m_coSelectedIDs.isEmpty();
+    const bool anySelected = m_selection.primary().has_value() || !m_selection.coSelected().isEmpty();
     if (anySelected) {
         applyStyleToSelection([blur](AnnotationElement& e) {
             if (blur && e.kind.is(AnnotationKindCase::mosaic))
@@ -79,22 +79,13 @@ void AnnotationEditorController::setCensorBlur(bool blur)
     persistDefaults();
 }
 
-void AnnotationEditorController::setWatermarkAngle(double degrees)
+void AnnotationEditorController::setWatermarkValue(void (AnnotationStyleState::*publish)(double),
+                                                   double AnnotationStyle::*member, double value)
 {
-    setWatermarkAngleValue(degrees);
-    mutateSelection([degrees](AnnotationElement& e) {
+    (m_style.*publish)(value);
+    mutateSelection([member, value](AnnotationElement& e) {
         if (e.kind.is(AnnotationKindCase::watermark))
-            e.style.watermarkAngle = degrees;
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::setWatermarkOpacity(double opacity)
-{
-    setWatermarkOpacityValue(opacity);
-    mutateSelection([opacity](AnnotationElement& e) {
-        if (e.kind.is(AnnotationKindCase::watermark))
-            e.style.opacity = opacity;
+            e.style.*member = value;
     });
     persistDefaults();
 }
@@ -127,7 +118,7 @@ void AnnotationEditorController::setElementOpacity(double opacity)
 {
     const double value = unitOpacity(opacity);
     setElementOpacityValue(value);
-    m_toolOpacity.insert(styleStateTool(), value);
+    m_style.toolOpacity.insert(styleStateTool(), value);
     mutateSelection([value](AnnotationElement& e) {
         if (supportsOpacity(e.kind))
             e.style.opacity = value;
@@ -137,9 +128,9 @@ void AnnotationEditorController::setElementOpacity(double opacity)
 
 void AnnotationEditorController::toggleElementOpacity()
 {
-    const double value = m_elementOpacity > 0.99 ? 0.5 : 1.0;
+    const double value = m_style.elementOpacity() > 0.99 ? 0.5 : 1.0;
     setElementOpacityValue(value);
-    m_toolOpacity.insert(styleStateTool(), value);
+    m_style.toolOpacity.insert(styleStateTool(), value);
     applyStyleToSelection([value](AnnotationElement& e) {
         if (supportsOpacity(e.kind))
             e.style.opacity = value;
@@ -149,9 +140,9 @@ void AnnotationEditorController::toggleElementOpacity()
 
 void AnnotationEditorController::adjustElementOpacity(double steps)
 {
-    const double value = unitOpacity(m_elementOpacity + steps * 0.05);
+    const double value = unitOpacity(m_style.elementOpacity() + steps * 0.05);
     setElementOpacityValue(value);
-    m_toolOpacity.insert(styleStateTool(), value);
+    m_style.toolOpacity.insert(styleStateTool(), value);
     transientChange([&] {
         mutateSelection([value](AnnotationElement& e) {
             if (supportsOpacity(e.kind))
@@ -164,7 +155,7 @@ void AnnotationEditorController::adjustElementOpacity(double steps)
 void AnnotationEditorController::resetElementOpacity()
 {
     setElementOpacityValue(1.0);
-    m_toolOpacity.remove(styleStateTool());
+    m_style.toolOpacity.remove(styleStateTool());
     applyStyleToSelection([](AnnotationElement& e) {
         if (supportsOpacity(e.kind))
             e.style.opacity = 1.0;
@@ -180,9 +171,9 @@ double AnnotationEditorController::effectIntensity() const
     if (!kind)
         return 0;
     switch (*kind) {
-    case EffectIntensityKind::mosaic: return m_mosaicBlockSize;
-    case EffectIntensityKind::blur: return m_blurRadius;
-    case EffectIntensityKind::magnifier: return m_magnifierZoom;
+    case EffectIntensityKind::mosaic: return m_style.mosaicBlockSize();
+    case EffectIntensityKind::blur: return m_style.blurRadius();
+    case EffectIntensityKind::magnifier: return m_style.magnifierZoom();
     }
     return 0;
 }
@@ -310,15 +301,15 @@ void AnnotationEditorController::setFilled(bool on)
 {
     const AnnotationTool st = styleStateTool();
     setFillEnabledValue(on);
-    m_toolFill.insert(st, on);
-    const double opacity = m_toolFillOpacity.value(st, 1.0);
+    m_style.toolFill.insert(st, on);
+    const double opacity = m_style.toolFillOpacity.value(st, 1.0);
     applyStyleToSelection([on, opacity](AnnotationElement& e) {
-        if (!isRectOrEllipse(e))
+        if (!AnnotationStyleControls::fill.reaches(e.kind))
             return;
         if (on)
             e.style.fillColor = e.style.strokeColor.withAlpha(opacity);
         else
-            e.style.fillColor.reset();
+            AnnotationStyleControls::fill.write(e, false);
     });
     persistDefaults();
 }
@@ -329,7 +320,7 @@ std::optional<double> AnnotationEditorController::selectedFillOpacity() const
     const std::optional<AnnotationElement> primary = primaryElement();
     if (primary && primary->style.fillColor)
         value = primary->style.fillColor->alpha;
-    else if (const auto it = m_toolFillOpacity.constFind(styleStateTool()); it != m_toolFillOpacity.cend())
+    else if (const auto it = m_style.toolFillOpacity.constFind(styleStateTool()); it != m_style.toolFillOpacity.cend())
         value = *it;
     if (value && *value >= 0.999)
         return std::nullopt;
@@ -341,7 +332,7 @@ double AnnotationEditorController::effectiveFillOpacity() const
     const std::optional<AnnotationElement> primary = primaryElement();
     if (primary && primary->style.fillColor)
         return primary->style.fillColor->alpha;
-    return m_toolFillOpacity.value(styleStateTool(), 1.0);
+    return m_style.toolFillOpacity.value(styleStateTool(), 1.0);
 }
 
 void AnnotationEditorController::adjustFillOpacity(double steps)
@@ -351,8 +342,8 @@ void AnnotationEditorController::adjustFillOpacity(double steps)
         return;
     const double value = std::min(std::max(effectiveFillOpacity() + 0.05 * steps, 0.05), 1.0);
     setFillEnabledValue(true);
-    m_toolFill.insert(st, true);
-    m_toolFillOpacity.insert(st, value);
+    m_style.toolFill.insert(st, true);
+    m_style.toolFillOpacity.insert(st, value);
     transientChange([&] {
         mutateSelection([value](AnnotationElement& e) {
             if (isRectOrEllipse(e))
@@ -365,53 +356,14 @@ void AnnotationEditorController::adjustFillOpacity(double steps)
 
 // --- Toggles ----------------------------------------------------------------
 
-void AnnotationEditorController::setOutline(bool on)
+void AnnotationEditorController::setToggle(const AnnotationToggleControl& control, bool on)
 {
-    setOutlineEnabledValue(on);
-    m_toolOutline.insert(styleStateTool(), on);
-    applyStyleToSelection([on](AnnotationElement& e) {
-        if (e.kind.is(AnnotationKindCase::arrow) || e.kind.is(AnnotationKindCase::line))
-            e.style.outline = on;
+    (m_style.*control.publish)(on);
+    (m_style.*control.memory).insert(styleStateTool(), on);
+    applyStyleToSelection([&control, on](AnnotationElement& e) {
+        if (control.reaches(e.kind))
+            control.write(e, on);
     });
-    persistDefaults();
-}
-
-void AnnotationEditorController::setTextOutline(bool on)
-{
-    setOutlineEnabledValue(on);
-    m_toolOutline.insert(styleStateTool(), on);
-    applyStyleToSelection([on](AnnotationElement& e) {
-        if (e.kind.is(AnnotationKindCase::text) || e.kind.is(AnnotationKindCase::stepBadge) ||
-            e.kind.is(AnnotationKindCase::watermark))
-            e.style.textOutline = on;
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::setEffectOutline(bool on)
-{
-    setOutlineEnabledValue(on);
-    m_toolOutline.insert(styleStateTool(), on);
-    applyStyleToSelection([on](AnnotationElement& e) {
-        if (isBackdrop(e.kind) || e.kind.is(AnnotationKindCase::spotlight))
-            e.style.textOutline = on;
-    });
-    persistDefaults();
-}
-
-void AnnotationEditorController::setDashed(bool on)
-{
-    setDashedValue(on);
-    m_toolDashed.insert(styleStateTool(), on);
-    applyStyleToSelection([on](AnnotationElement& e) { e.style.dashed = on; });
-    persistDefaults();
-}
-
-void AnnotationEditorController::setShadow(bool on)
-{
-    setShadowEnabledValue(on);
-    m_toolShadow.insert(styleStateTool(), on);
-    applyStyleToSelection([on](AnnotationElement& e) { e.style.shadow = on; });
     persistDefaults();
 }
 
@@ -421,7 +373,7 @@ void AnnotationEditorController::setLineWidth(double width)
 {
     setLineWidthValue(width);
     // The current tool, not the style tool; only a width it already remembers.
-    if (const auto it = m_toolWidths.find(m_tool); it != m_toolWidths.end())
+    if (const auto it = m_style.toolWidths.find(m_tool); it != m_style.toolWidths.end())
         *it = width;
     mutateSelection([width](AnnotationElement& e) { e.style.lineWidth = width; });
     persistDefaults();
@@ -439,7 +391,7 @@ void AnnotationEditorController::rememberFontSize(double size)
 {
     const AnnotationTool st = styleStateTool();
     if (st == AnnotationTool::text || st == AnnotationTool::stepBadge || st == AnnotationTool::watermark)
-        m_rememberedFontSizes.insert(st, size);
+        m_style.rememberedFontSizes.insert(st, size);
 }
 
 }  // namespace NebrikShared

@@ -71,9 +71,9 @@ void AnnotationEditorController::insertRespectingZOrder(AnnotationElement elemen
 
 void AnnotationEditorController::moveSelected(bool forward)
 {
-    if (!m_selectedID)
+    if (!m_selection.primary())
         return;
-    const qsizetype i = indexOf(*m_selectedID);
+    const qsizetype i = indexOf(*m_selection.primary());
     if (i < 0)
         return;
     const qsizetype j = forward ? i + 1 : i - 1;
@@ -89,9 +89,9 @@ void AnnotationEditorController::moveSelected(bool forward)
 
 void AnnotationEditorController::moveSelectedToEdge(bool front)
 {
-    if (!m_selectedID)
+    if (!m_selection.primary())
         return;
-    const qsizetype i = indexOf(*m_selectedID);
+    const qsizetype i = indexOf(*m_selection.primary());
     if (i < 0)
         return;
     const bool backdrop = isBackdrop(m_document.elements.at(i).kind);
@@ -113,20 +113,7 @@ void AnnotationEditorController::moveSelectedToEdge(bool front)
 
 void AnnotationEditorController::transientChange(const std::function<void()>& change)
 {
-    if (!m_transientActive) {
-        m_transientActive = true;
-        beginStyleGesture();
-    }
-    change();
-    m_transientEnd.cancel();
-    const QPointer<AnnotationEditorController> self(this);
-    m_transientEnd = m_scheduler.after(transientCloseDelay, [self] {
-        if (!self)
-            return;
-        self->m_transientEnd = Platform::ScheduledAction();
-        self->endStyleGesture();
-        self->m_transientActive = false;
-    });
+    m_history.runChange(change);
 }
 
 void AnnotationEditorController::adjustPrimaryProperty(double step)
@@ -252,43 +239,43 @@ QUuid AnnotationEditorController::insertImage(const NebrikAnnotation::Annotation
 
 void AnnotationEditorController::insertMidPoint(QPointF point)
 {
-    if (!m_selectedID)
+    if (!m_selection.primary())
         return;
-    const std::optional<AnnotationElement> selected = element(*m_selectedID);
+    const std::optional<AnnotationElement> selected = element(*m_selection.primary());
     if (!selected)
         return;
     const AnnotationElement updated = NebrikAnnotation::HandleLayout::insertingMidPoint(*selected, point);
     if (updated == *selected)
         return;
     const AnnotationSnapshot before = m_document.snapshot();
-    mutate(*m_selectedID, [&](AnnotationElement& e) { e = updated; });
+    mutate(*m_selection.primary(), [&](AnnotationElement& e) { e = updated; });
     recordUndo(before);
 }
 
 void AnnotationEditorController::removeMidPoint(int index)
 {
-    if (!m_selectedID)
+    if (!m_selection.primary())
         return;
-    const std::optional<AnnotationElement> selected = element(*m_selectedID);
+    const std::optional<AnnotationElement> selected = element(*m_selection.primary());
     if (!selected)
         return;
     const AnnotationElement updated = NebrikAnnotation::HandleLayout::removingMidPoint(*selected, index);
     if (updated == *selected)
         return;
     const AnnotationSnapshot before = m_document.snapshot();
-    mutate(*m_selectedID, [&](AnnotationElement& e) { e = updated; });
+    mutate(*m_selection.primary(), [&](AnnotationElement& e) { e = updated; });
     recordUndo(before);
 }
 
 void AnnotationEditorController::straightenSelectedCurve()
 {
-    if (!m_selectedID)
+    if (!m_selection.primary())
         return;
-    const std::optional<AnnotationElement> selected = element(*m_selectedID);
+    const std::optional<AnnotationElement> selected = element(*m_selection.primary());
     if (!selected || selected->style.curvature == 0)
         return;
     const AnnotationSnapshot before = m_document.snapshot();
-    mutate(*m_selectedID, [](AnnotationElement& e) { e.style.curvature = 0; });
+    mutate(*m_selection.primary(), [](AnnotationElement& e) { e.style.curvature = 0; });
     recordUndo(before);
 }
 

@@ -40,44 +40,6 @@ bool isAllNumeric(const QString& text)
 
 }  // namespace
 
-const QHash<NebrikAnnotation::AnnotationTool, double>& AnnotationEditorController::defaultToolWidths()
-{
-    static const QHash<AnnotationTool, double> widths{{AnnotationTool::arrow, 12},    {AnnotationTool::line, 8},
-                                                      {AnnotationTool::freehand, 8},  {AnnotationTool::highlighter, 8},
-                                                      {AnnotationTool::rectangle, 8}, {AnnotationTool::ellipse, 8}};
-    return widths;
-}
-
-bool AnnotationEditorController::isSharedColorTool(AnnotationTool tool)
-{
-    switch (tool) {
-    case AnnotationTool::rectangle:
-    case AnnotationTool::ellipse:
-    case AnnotationTool::freehand:
-    case AnnotationTool::highlighter:
-    case AnnotationTool::arrow:
-    case AnnotationTool::line:
-    case AnnotationTool::text: return true;
-    default: return false;
-    }
-}
-
-double AnnotationEditorController::defaultFontSize(AnnotationTool tool)
-{
-    return tool == AnnotationTool::stepBadge ? defaultStepBadgeFontSize : defaultTextFontSize;
-}
-
-bool AnnotationEditorController::defaultOutline(AnnotationTool tool)
-{
-    return tool == AnnotationTool::arrow || tool == AnnotationTool::text || tool == AnnotationTool::stepBadge ||
-           tool == AnnotationTool::magnifier;
-}
-
-bool AnnotationEditorController::defaultShadow(AnnotationTool tool)
-{
-    return tool == AnnotationTool::magnifier;
-}
-
 std::optional<NebrikAnnotation::AnnotationTool> AnnotationEditorController::tool(const AnnotationKind& kind)
 {
     switch (kind.kindCase()) {
@@ -108,23 +70,14 @@ bool AnnotationEditorController::isBackdrop(const AnnotationKind& kind)
 
 NebrikAnnotation::AnnotationTool AnnotationEditorController::styleStateTool() const
 {
-    if (m_selectedID) {
-        const qsizetype index = indexOf(*m_selectedID);
+    if (m_selection.primary()) {
+        const qsizetype index = indexOf(*m_selection.primary());
         if (index >= 0) {
             if (const std::optional<AnnotationTool> t = tool(m_document.elements.at(index).kind))
                 return *t;
         }
     }
     return m_tool;
-}
-
-void AnnotationEditorController::refreshStyleToggles()
-{
-    setDashedValue(m_toolDashed.value(m_tool, false));
-    setShadowEnabledValue(m_toolShadow.value(m_tool, defaultShadow(m_tool)));
-    setOutlineEnabledValue(m_toolOutline.value(m_tool, defaultOutline(m_tool)));
-    setFillEnabledValue(m_toolFill.value(m_tool, false));
-    setElementOpacityValue(m_toolOpacity.value(m_tool, 1.0));
 }
 
 void AnnotationEditorController::syncStyleControls(const AnnotationElement& element)
@@ -180,30 +133,23 @@ void AnnotationEditorController::syncStyleControls(const AnnotationElement& elem
     }
 }
 
-NebrikAnnotation::RGBAColor AnnotationEditorController::persistableSharedColor() const
-{
-    if (isSharedColorTool(m_tool))
-        return m_strokeColor;
-    return m_toolColors.value(AnnotationTool::arrow, m_strokeColor);
-}
-
 std::optional<NebrikAnnotation::RGBAColor> AnnotationEditorController::rememberedColor(AnnotationTool slot) const
 {
-    if (const auto it = m_toolColors.constFind(slot); it != m_toolColors.cend())
+    if (const auto it = m_style.toolColors.constFind(slot); it != m_style.toolColors.cend())
         return *it;
     return std::nullopt;
 }
 
 std::optional<double> AnnotationEditorController::rememberedWidth(AnnotationTool tool) const
 {
-    if (const auto it = m_toolWidths.constFind(tool); it != m_toolWidths.cend())
+    if (const auto it = m_style.toolWidths.constFind(tool); it != m_style.toolWidths.cend())
         return *it;
     return std::nullopt;
 }
 
 std::optional<double> AnnotationEditorController::rememberedFontSize(AnnotationTool tool) const
 {
-    if (const auto it = m_rememberedFontSizes.constFind(tool); it != m_rememberedFontSizes.cend())
+    if (const auto it = m_style.rememberedFontSizes.constFind(tool); it != m_style.rememberedFontSizes.cend())
         return *it;
     return std::nullopt;
 }
@@ -217,58 +163,49 @@ NebrikAnnotation::AnnotationStyle AnnotationEditorController::currentStyle() con
         return std::nullopt;
     };
     AnnotationStyle style = AnnotationStyle::defaults();
-    style.strokeColor = m_strokeColor;
-    style.lineWidth = m_lineWidth;
-    style.mosaicBlockSize = m_mosaicBlockSize;
-    style.blurRadius = m_blurRadius;
-    style.dashed = m_dashed;
-    style.shadow = m_shadowEnabled;
-    style.outlineWidth = entry(m_toolOutlineWidth);
-    style.shadowRadius = entry(m_toolShadowRadius);
-    style.shadowOffset = entry(m_toolShadowOffset);
-    style.dashLength = entry(m_toolDashLength);
+    style.strokeColor = m_style.strokeColor();
+    style.lineWidth = m_style.lineWidth();
+    style.mosaicBlockSize = m_style.mosaicBlockSize();
+    style.blurRadius = m_style.blurRadius();
+    style.dashed = m_style.dashed();
+    style.shadow = m_style.shadowEnabled();
+    style.outlineWidth = entry(m_style.toolOutlineWidth);
+    style.shadowRadius = entry(m_style.toolShadowRadius);
+    style.shadowOffset = entry(m_style.toolShadowOffset);
+    style.dashLength = entry(m_style.toolDashLength);
     switch (t) {
     case AnnotationTool::arrow:
-    case AnnotationTool::line: style.outline = m_outlineEnabled; break;
+    case AnnotationTool::line: style.outline = m_style.outlineEnabled(); break;
     case AnnotationTool::text:
-    case AnnotationTool::stepBadge: style.textOutline = m_outlineEnabled; break;
+    case AnnotationTool::stepBadge: style.textOutline = m_style.outlineEnabled(); break;
     case AnnotationTool::watermark:
-        style.watermarkAngle = m_watermarkAngle;
-        style.watermarkSpacing = m_watermarkSpacing;
-        style.opacity = m_watermarkOpacity;
-        style.textOutline = m_outlineEnabled;
+        style.watermarkAngle = m_style.watermarkAngle();
+        style.watermarkSpacing = m_style.watermarkSpacing();
+        style.opacity = m_style.watermarkOpacity();
+        style.textOutline = m_style.outlineEnabled();
         break;
     case AnnotationTool::mosaic:
     case AnnotationTool::blur:
-        style.textOutline = m_outlineEnabled;
+        style.textOutline = m_style.outlineEnabled();
         style.cornerRadius = 0;
         break;
     case AnnotationTool::magnifier:
-        style.textOutline = m_outlineEnabled;
-        style.magnifierZoom = m_magnifierZoom;
+        style.textOutline = m_style.outlineEnabled();
+        style.magnifierZoom = m_style.magnifierZoom();
         style.strokeColor = RGBAColor::whiteColor();
         style.cornerRadius = maxCornerRadius;
         break;
     case AnnotationTool::spotlight:
-        style.textOutline = m_outlineEnabled;
-        style.fillColor = RGBAColor::blackColor().withAlpha(m_spotlightVeilOpacity);
+        style.textOutline = m_style.outlineEnabled();
+        style.fillColor = RGBAColor::blackColor().withAlpha(m_style.spotlightVeilOpacity());
         break;
     default: break;
     }
-    if (m_fillEnabled && (m_tool == AnnotationTool::rectangle || m_tool == AnnotationTool::ellipse))
-        style.fillColor = m_strokeColor.withAlpha(m_toolFillOpacity.value(t, 1.0));
-    style.fontSize = m_textFontSize;
-    switch (t) {
-    case AnnotationTool::arrow:
-    case AnnotationTool::line:
-    case AnnotationTool::rectangle:
-    case AnnotationTool::ellipse:
-    case AnnotationTool::freehand:
-    case AnnotationTool::highlighter:
-    case AnnotationTool::text:
-    case AnnotationTool::stepBadge: style.opacity = m_elementOpacity; break;
-    default: break;
-    }
+    if (m_style.fillEnabled() && (m_tool == AnnotationTool::rectangle || m_tool == AnnotationTool::ellipse))
+        style.fillColor = m_style.strokeColor().withAlpha(m_style.toolFillOpacity.value(t, 1.0));
+    style.fontSize = m_style.textFontSize();
+    if (supportsOpacity(t))
+        style.opacity = m_style.elementOpacity();
     return style;
 }
 

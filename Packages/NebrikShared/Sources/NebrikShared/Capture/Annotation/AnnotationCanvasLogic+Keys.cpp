@@ -241,7 +241,8 @@ AnnotationCanvasLogic::KeyResult AnnotationCanvasLogic::keyReleased(const KeyInp
     if (key.autoRepeat)
         return result;
     m_editor.setSpacePanActive(false);
-    spacePanDragging = false;
+    if (isIn<SpacePan>())
+        m_gesture = NoGesture{};
     if (key.pointer)
         result.cursor = modifiersChanged(*key.pointer, key.modifiers).value_or(toolCursor());
     return result;

@@ -37,11 +37,11 @@ bool overlaps(const QRectF& a, const QRectF& b)
 
 void AnnotationEditorController::applyMarqueeSelection(const QRectF& rect)
 {
-    if (!m_marqueeBaseline)
+    if (!m_gesture.marqueeBaseline)
         return;
-    QList<QUuid> selected = m_marqueeBaseline->co;
-    if (m_marqueeBaseline->primary && !selected.contains(*m_marqueeBaseline->primary))
-        selected.append(*m_marqueeBaseline->primary);
+    QList<QUuid> selected = m_gesture.marqueeBaseline->co;
+    if (m_gesture.marqueeBaseline->primary && !selected.contains(*m_gesture.marqueeBaseline->primary))
+        selected.append(*m_gesture.marqueeBaseline->primary);
     std::optional<QUuid> lastHit;
     for (const AnnotationElement& e : std::as_const(m_document.elements)) {
         if (e.kind.is(AnnotationKindCase::watermark))
@@ -54,8 +54,9 @@ void AnnotationEditorController::applyMarqueeSelection(const QRectF& rect)
             lastHit = e.id;
         }
     }
-    const std::optional<QUuid> primary = m_marqueeBaseline->primary ? m_marqueeBaseline->primary : lastHit;
-    if (primary && primary != m_selectedID) {
+    const std::optional<QUuid> primary =
+        m_gesture.marqueeBaseline->primary ? m_gesture.marqueeBaseline->primary : lastHit;
+    if (primary && primary != m_selection.primary()) {
         if (const std::optional<AnnotationElement> e = element(*primary))
             syncStyleControls(*e);
     }
@@ -120,7 +121,7 @@ void AnnotationEditorController::adjustRegion(const QImage& newBase, QSizeF elem
     shift(current);
     m_document.base = newBase;
     m_document.apply(current);
-    m_undo.transformAll(shift);
+    m_history.transformAll(shift);
     m_mosaic = std::make_unique<NebrikAnnotation::MosaicEngine>(m_document.base);
     announceDocument();
     notify();

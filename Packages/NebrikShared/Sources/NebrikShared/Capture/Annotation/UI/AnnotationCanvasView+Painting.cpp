@@ -80,9 +80,9 @@ void AnnotationCanvasView::paintEvent(QPaintEvent* event)
     painter.translate(content.topLeft());
     painter.scale(scale, scale);
     const bool hideWatermarkTile =
-        m_logic.inlineOpen && m_logic.inlineKind == AnnotationCanvasLogic::InlineKind::watermark;
+        m_logic.inlineOpen() && m_logic.inlineKind() == AnnotationCanvasLogic::InlineKind::watermark;
     std::optional<QUuid> hideContent;
-    if (m_logic.inlineOpen)
+    if (m_logic.inlineOpen())
         hideContent = m_editor.editingBadge() ? m_editor.editingBadge() : m_editor.editingText();
     AnnotationRenderer::draw(document, painter, m_editor.mosaic(), hideWatermarkTile, hideContent);
     painter.restore();

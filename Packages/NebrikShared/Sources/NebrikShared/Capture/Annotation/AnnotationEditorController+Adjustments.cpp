@@ -33,7 +33,7 @@ std::optional<double> AnnotationEditorController::adjustOpacity(const QUuid& id,
     } else if (supportsOpacity(target->kind)) {
         setElementOpacityValue(opacity);
         if (const std::optional<AnnotationTool> t = tool(target->kind))
-            m_toolOpacity.insert(*t, opacity);
+            m_style.toolOpacity.insert(*t, opacity);
     }
     persistDefaults();
     notify();
@@ -61,7 +61,7 @@ double AnnotationEditorController::adjustEditingFontSize(double delta)
     std::optional<AnnotationElement> edited;
     if (target)
         edited = element(*target);
-    const double current = edited ? edited->style.fontSize : m_textFontSize;
+    const double current = edited ? edited->style.fontSize : m_style.textFontSize();
     const double size = bounded(current + 2 * delta, 10, 200);
     setTextFontSizeValue(size);
     rememberFontSize(size);
@@ -82,22 +82,22 @@ void AnnotationEditorController::adjustToolProperty(double delta)
     case AnnotationTool::ellipse:
     case AnnotationTool::freehand:
     case AnnotationTool::highlighter: {
-        const double width = bounded(m_lineWidth + delta, 1, 50);
+        const double width = bounded(m_style.lineWidth() + delta, 1, 50);
         setLineWidthValue(width);
-        m_toolWidths.insert(m_tool, width);
+        m_style.toolWidths.insert(m_tool, width);
         break;
     }
     case AnnotationTool::text:
     case AnnotationTool::stepBadge:
     case AnnotationTool::watermark: {
-        const double size = bounded(m_textFontSize + 2 * delta, 10, 200);
+        const double size = bounded(m_style.textFontSize() + 2 * delta, 10, 200);
         setTextFontSizeValue(size);
         rememberFontSize(size);
         break;
     }
-    case AnnotationTool::mosaic: setMosaicBlockSizeValue(bounded(m_mosaicBlockSize + delta, 4, 80)); break;
-    case AnnotationTool::blur: setBlurRadiusValue(bounded(m_blurRadius + delta, 2, 60)); break;
-    case AnnotationTool::magnifier: setMagnifierZoomValue(bounded(m_magnifierZoom + delta, 1, 8)); break;
+    case AnnotationTool::mosaic: setMosaicBlockSizeValue(bounded(m_style.mosaicBlockSize() + delta, 4, 80)); break;
+    case AnnotationTool::blur: setBlurRadiusValue(bounded(m_style.blurRadius() + delta, 2, 60)); break;
+    case AnnotationTool::magnifier: setMagnifierZoomValue(bounded(m_style.magnifierZoom() + delta, 1, 8)); break;
     case AnnotationTool::select:
     case AnnotationTool::spotlight:
     case AnnotationTool::crop: break;
@@ -112,7 +112,7 @@ void AnnotationEditorController::cycleColor(bool backward)
         return;
     const qsizetype count = colors.size();
     const auto match = std::find_if(colors.cbegin(), colors.cend(), [this](const RGBAColor& c) {
-        return RecentAnnotationColors::isApproximately(c, m_strokeColor);
+        return RecentAnnotationColors::isApproximately(c, m_style.strokeColor());
     });
     qsizetype next = 0;
     if (match != colors.cend()) {

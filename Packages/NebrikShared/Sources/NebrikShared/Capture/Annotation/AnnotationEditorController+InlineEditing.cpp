@@ -34,10 +34,10 @@ QString payloadText(const NebrikAnnotation::AnnotationElement& element)
 
 bool AnnotationEditorController::restoreEditBaseline()
 {
-    if (!m_gestureBaseline)
+    if (!m_gesture.baseline)
         return false;
-    m_document.apply(*m_gestureBaseline);
-    m_gestureBaseline.reset();
+    m_document.apply(*m_gesture.baseline);
+    m_gesture.baseline.reset();
     announceDocument();
     return true;
 }
@@ -50,7 +50,7 @@ std::optional<AnnotationEditorController::TextEdit> AnnotationEditorController::
     const QPointF* anchor = anchorOf(text, AnnotationKindCase::text);
     if (!anchor)
         return std::nullopt;
-    m_gestureBaseline = m_document.snapshot();
+    m_gesture.baseline = m_document.snapshot();
     m_editingText = id;
     setSelectedID(id);
     notify();
@@ -68,13 +68,13 @@ void AnnotationEditorController::finishEdit(std::optional<QUuid>& editing, const
     if (trimmed.isEmpty()) {
         m_document.elements.removeIf([&](const AnnotationElement& e) { return e.id == id; });
         announceDocument();
-        if (m_selectedID == id)
+        if (m_selection.primary() == id)
             setSelectedID(std::nullopt);
     } else {
         mutate(id, [&](AnnotationElement& e) { apply(e, trimmed); });
         setSelectedID(id);
     }
-    closeGesture(m_gestureBaseline);
+    m_history.close(m_gesture.baseline);
     notify();
 }
 
@@ -87,12 +87,12 @@ void AnnotationEditorController::finishTextEdit(const QString& text)
 
 void AnnotationEditorController::cancelTextEdit()
 {
-    if (!m_editingText || !m_gestureBaseline)
+    if (!m_editingText || !m_gesture.baseline)
         return;
     m_editingText.reset();
     restoreEditBaseline();
     // A new text that the restore removed leaves no selection behind.
-    if (m_selectedID && indexOf(*m_selectedID) < 0)
+    if (m_selection.primary() && indexOf(*m_selection.primary()) < 0)
         setSelectedID(std::nullopt);
     notify();
 }
@@ -119,7 +119,7 @@ std::optional<AnnotationEditorController::BadgeEdit> AnnotationEditorController:
     const QPointF* center = anchorOf(badge, AnnotationKindCase::stepBadge);
     if (!center)
         return std::nullopt;
-    m_gestureBaseline = m_document.snapshot();
+    m_gesture.baseline = m_document.snapshot();
     m_editingBadge = id;
     setSelectedID(id);
     notify();
@@ -136,13 +136,13 @@ void AnnotationEditorController::finishBadgeEdit(const QString& text)
     if (!trimmed.isEmpty())
         mutate(id, [&](AnnotationElement& e) { e.kind = AnnotationKind::stepBadge(trimmed); });
     setSelectedID(id);
-    closeGesture(m_gestureBaseline);
+    m_history.close(m_gesture.baseline);
     notify();
 }
 
 void AnnotationEditorController::cancelBadgeEdit()
 {
-    if (!m_editingBadge || !m_gestureBaseline)
+    if (!m_editingBadge || !m_gesture.baseline)
         return;
     m_editingBadge.reset();
     restoreEditBaseline();
@@ -153,7 +153,7 @@ void AnnotationEditorController::cancelBadgeEdit()
 
 AnnotationEditorController::WatermarkEdit AnnotationEditorController::beginWatermarkEdit(std::optional<QPointF> point)
 {
-    m_gestureBaseline = m_document.snapshot();
+    m_gesture.baseline = m_document.snapshot();
     if (const std::optional<AnnotationElement> existing = existingWatermark()) {
         m_editingWatermark = existing->id;
         setSelectedID(existing->id);
@@ -192,7 +192,7 @@ void AnnotationEditorController::finishWatermarkEdit(const QString& text)
 
 void AnnotationEditorController::cancelWatermarkEdit()
 {
-    if (!m_editingWatermark || !m_gestureBaseline)
+    if (!m_editingWatermark || !m_gesture.baseline)
         return;
     m_editingWatermark.reset();
     restoreEditBaseline();

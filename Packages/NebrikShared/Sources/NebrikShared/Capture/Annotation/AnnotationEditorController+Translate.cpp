@@ -77,16 +77,15 @@ private:
 
 void AnnotationEditorController::setTranslationServices(AnnotationTranslationServices services)
 {
-    m_translationServices = std::move(services);
+    m_recognition.setServices(std::move(services));
     setTranslationCapability(std::make_unique<TranslateModeCapability>(*this));
 }
 
 QString AnnotationEditorController::translationUnavailableReason() const
 {
-    if (m_translationServices.run && m_translationServices.isAvailable && m_translationServices.isAvailable())
+    if (m_recognition.servicesReady())
         return {};
-    return L(m_translationServices.unavailableReasonKey ? m_translationServices.unavailableReasonKey()
-                                                        : QStringLiteral("translate.unavailable.needsOS15"));
+    return L(m_recognition.unavailableReasonKey());
 }
 
 // --- Derived flags ----------------------------------------------------------
@@ -115,12 +114,13 @@ bool AnnotationEditorController::showsStyleControls() const
 
 bool AnnotationEditorController::showsTranslateRow() const
 {
-    return !m_ocrMode && m_translateMode && !showsStyleControls();
+    return !m_recognition.ocrMode() && m_recognition.translateMode() && !showsStyleControls();
 }
 
 QList<AnnotationEditorController::TranslationConfiguration> AnnotationEditorController::translateProviders() const
 {
-    return m_translationServices.providers ? m_translationServices.providers() : QList<TranslationConfiguration>{};
+    return m_recognition.services().providers ? m_recognition.services().providers()
+                                              : QList<TranslationConfiguration>{};
 }
 
 QString AnnotationEditorController::pairLabel(const TranslationLanguagePair& pair)
@@ -132,7 +132,7 @@ QString AnnotationEditorController::pairLabel(const TranslationLanguagePair& pai
 
 void AnnotationEditorController::enterTranslateMode()
 {
-    if (m_ocrMode)
+    if (m_recognition.ocrMode())
         setOcrMode(false);
     if (m_tool != AnnotationTool::select)
         setTool(AnnotationTool::select);
@@ -141,10 +141,10 @@ void AnnotationEditorController::enterTranslateMode()
 
 void AnnotationEditorController::toggleTranslate()
 {
-    if (!supportsTranslation)
+    if (!m_options.supportsTranslation)
         return;
     const bool translations = hasTranslations();
-    const bool running = std::holds_alternative<TranslateRunning>(m_translateState);
+    const bool running = std::holds_alternative<TranslateRunning>(m_recognition.translateState());
     if ((translations || running) && !showsTranslateRow()) {
         enterTranslateMode();
         if (translations)
@@ -183,9 +183,9 @@ void AnnotationEditorController::setTranslationsHidden(bool hidden)
         announceDocument();
     }
     if (hidden) {
-        if (m_selectedID && ids.contains(*m_selectedID))
+        if (m_selection.primary() && ids.contains(*m_selection.primary()))
             setSelectedID(std::nullopt);
-        QList<QUuid> co = m_coSelectedIDs;
+        QList<QUuid> co = m_selection.coSelected();
         if (co.removeIf([&](const QUuid& id) { return ids.contains(id); }) > 0)
             setCoSelectedIDs(std::move(co));
     }
@@ -197,23 +197,20 @@ void AnnotationEditorController::setTranslationsHidden(bool hidden)
 void AnnotationEditorController::translateNow()
 {
     const std::shared_ptr<TranslationDiagnostics::Run> run = TranslationDiagnostics::begin("editor", m_scheduler);
-    if (!m_translationServices.run || !m_translationServices.isAvailable || !m_translationServices.isAvailable()) {
+    if (!m_recognition.servicesReady()) {
         run->end(QStringLiteral("unavailable"));
-        const QString key = m_translationServices.unavailableReasonKey
-                                ? m_translationServices.unavailableReasonKey()
-                                : QStringLiteral("translate.unavailable.needsOS15");
-        setTranslateState(TranslateFailed{L(key)});
+        setTranslateState(TranslateFailed{L(m_recognition.unavailableReasonKey())});
         notify();
         return;
     }
     cancelTranslateRun();
     setTranslateState(TranslateRunning{});
-    startTranslateTicker();
+    m_recognition.startTicker();
 
     // The censors applied: what a mosaic or blur hides is neither read nor
     // printed back over it.
     const QImage image = NebrikAnnotation::AnnotationRenderer::redactedBase(m_document, *m_mosaic);
-    const QString providerID = m_translateProviderID;
+    const QString providerID = m_recognition.providerID();
     run->stage(QStringLiteral("editor.start"),
                QStringLiteral("%1x%2px via %3").arg(image.width()).arg(image.height()).arg(providerID));
     std::optional<TranslationConfiguration> provider;
@@ -223,15 +220,13 @@ void AnnotationEditorController::translateNow()
             break;
         }
 
-    auto stop = std::make_shared<std::stop_source>();
-    m_translateStop = stop;
-    m_translateRun = run;
+    const std::shared_ptr<std::stop_source> stop = m_recognition.begin(run);
     QPointer<AnnotationEditorController> self(this);
     const TranslationDiagnostics::CurrentRunBinding binding(run);
-    m_translationServices.run(
+    m_recognition.services().run(
         image, provider, stop->get_token(), [self, stop, run](TranslationPipeline::Result result) {
             const TranslationDiagnostics::CurrentRunBinding bound(run);
-            const bool current = self && !stop->stop_requested() && self->m_translateStop == stop;
+            const bool current = self && self->m_recognition.isCurrent(stop);
             if (result.output) {
                 if (!current) {
                     run->end(QStringLiteral("finished but dropped (editor closed or superseded)"));
@@ -239,8 +234,7 @@ void AnnotationEditorController::translateNow()
                 }
                 if (self->isMidEdit()) {
                     // Applied as its own undo step once the edit closes.
-                    self->m_heldTranslation = std::move(result.output);
-                    self->m_heldRun = run;
+                    self->m_recognition.hold(std::move(*result.output), run);
                     self->scheduleHeldTranslation();
                     return;
                 }
@@ -254,13 +248,11 @@ void AnnotationEditorController::translateNow()
             const std::optional<TranslationError> error = result.error();
             if (error && std::holds_alternative<TranslationError::Cancelled>(error->value)) {
                 run->end(QStringLiteral("cancelled"));
-                self->m_translateStop.reset();
-                self->m_translateRun.reset();
+                self->m_recognition.finish();
                 return;
             }
-            self->stopTranslateTicker();
-            self->m_translateStop.reset();
-            self->m_translateRun.reset();
+            self->m_recognition.stopTicker();
+            self->m_recognition.finish();
             if (const auto* missing =
                     error ? std::get_if<TranslationError::LanguagePackMissing>(&error->value) : nullptr) {
                 self->setTranslateState(TranslateNeedsLanguagePack{missing->source, missing->target});
@@ -274,24 +266,6 @@ void AnnotationEditorController::translateNow()
         });
 }
 
-void AnnotationEditorController::cancelTranslateRun()
-{
-    if (m_translateStop) {
-        m_translateStop->request_stop();
-        if (m_translateRun)
-            m_translateRun->end(QStringLiteral("cancelled"));
-    }
-    m_translateStop.reset();
-    m_translateRun.reset();
-    if (m_heldTranslation) {
-        m_heldTranslation.reset();
-        if (m_heldRun)
-            m_heldRun->end(QStringLiteral("finished but dropped (editor closed or superseded)"));
-        m_heldRun.reset();
-        m_heldCheck.cancel();
-    }
-}
-
 void AnnotationEditorController::runSucceeded(const TranslationPipeline::Output& output,
                                               const std::shared_ptr<TranslationDiagnostics::Run>& run)
 {
@@ -301,14 +275,13 @@ void AnnotationEditorController::runSucceeded(const TranslationPipeline::Output&
                QString::asprintf("%d element(s) + canvas invalidate in %.0fms", int(output.elements.size()),
                                  (m_scheduler.uptime() - noted) * 1000));
     const QString label = pairLabel(output.pair);
-    publish(m_lastTranslationPair, std::optional<TranslationLanguagePair>(output.pair), Field::lastTranslationPair);
+    m_recognition.setLastPair(output.pair);
     QStringList texts;
     for (const NebrikCore::TextBlock& block : output.blocks)
         texts.append(block.text);
     lookUpWord(texts.join(QLatin1Char(' ')));
-    stopTranslateTicker();
-    m_translateStop.reset();
-    m_translateRun.reset();
+    m_recognition.stopTicker();
+    m_recognition.finish();
     setTranslateState(TranslateReady{int(output.elements.size()), output.overflowCount, label, output.engineName});
     run->end(QStringLiteral("ok %1 via %2").arg(label, output.engineName));
     notify();
@@ -345,65 +318,38 @@ void AnnotationEditorController::replaceTranslations(const QList<AnnotationEleme
 
 void AnnotationEditorController::lookUpWord(const QString& text)
 {
-    if (!NebrikCore::WordLookup::word(text) || !m_translationServices.lookUp) {
-        publish(m_dictionary, std::optional<NebrikCore::DictionaryEntry>(), Field::dictionary);
+    if (!NebrikCore::WordLookup::word(text) || !m_recognition.services().lookUp) {
+        m_recognition.setDictionary(std::nullopt);
         return;
     }
     QPointer<AnnotationEditorController> self(this);
-    m_translationServices.lookUp(text, [self](std::optional<NebrikCore::DictionaryEntry> entry) {
+    m_recognition.services().lookUp(text, [self](std::optional<NebrikCore::DictionaryEntry> entry) {
         if (self)
-            self->publish(self->m_dictionary, std::move(entry), Field::dictionary);
+            self->m_recognition.setDictionary(std::move(entry));
     });
-}
-
-// --- The ticker -------------------------------------------------------------------
-
-void AnnotationEditorController::startTranslateTicker()
-{
-    setTranslateElapsedSeconds(0);
-    m_translateTicker.cancel();
-    scheduleTranslateTick();
-}
-
-void AnnotationEditorController::scheduleTranslateTick()
-{
-    QPointer<AnnotationEditorController> self(this);
-    m_translateTicker = m_scheduler.after(translateTickInterval, [self] {
-        if (!self)
-            return;
-        if (std::holds_alternative<TranslateRunning>(self->m_translateState))
-            self->setTranslateElapsedSeconds(self->m_translateElapsedSeconds + 1);
-        self->scheduleTranslateTick();
-    });
-}
-
-void AnnotationEditorController::stopTranslateTicker()
-{
-    m_translateTicker.cancel();
-    m_translateTicker = {};
 }
 
 // --- A result held over an open edit ----------------------------------------------
 
 bool AnnotationEditorController::isMidEdit() const
 {
-    return m_gestureBaseline || m_styleGestureBaseline || m_colorGestureBaseline || m_transientActive ||
-           m_editingText || m_editingBadge || m_editingWatermark || m_draftID;
+    return m_gesture.baseline || m_history.hasOpenStep() || m_colorGestureBaseline || m_editingText || m_editingBadge ||
+           m_editingWatermark || m_gesture.draftID;
 }
 
 void AnnotationEditorController::scheduleHeldTranslation()
 {
-    m_heldCheck.cancel();
+    m_recognition.heldCheck.cancel();
     QPointer<AnnotationEditorController> self(this);
-    m_heldCheck = m_scheduler.after(0, [self] {
-        if (!self || !self->m_heldTranslation)
+    m_recognition.heldCheck = m_scheduler.after(0, [self] {
+        if (!self || !self->m_recognition.holdsResult())
             return;
         if (!self->isMidEdit()) {
             self->applyHeldTranslation();
             return;
         }
-        self->m_heldCheck = self->m_scheduler.after(heldTranslationRecheck, [self] {
-            if (self && self->m_heldTranslation)
+        self->m_recognition.heldCheck = self->m_scheduler.after(heldTranslationRecheck, [self] {
+            if (self && self->m_recognition.holdsResult())
                 self->scheduleHeldTranslation();
         });
     });
@@ -411,10 +357,7 @@ void AnnotationEditorController::scheduleHeldTranslation()
 
 void AnnotationEditorController::applyHeldTranslation()
 {
-    const TranslationPipeline::Output output = std::move(*m_heldTranslation);
-    const std::shared_ptr<TranslationDiagnostics::Run> run = std::move(m_heldRun);
-    m_heldTranslation.reset();
-    m_heldRun.reset();
+    const auto [output, run] = m_recognition.takeHeld();
     const TranslationDiagnostics::CurrentRunBinding bound(run);
     runSucceeded(output, run);
 }
@@ -423,15 +366,16 @@ void AnnotationEditorController::applyHeldTranslation()
 
 void AnnotationEditorController::switchTranslateProvider(const TranslationConfiguration& configuration)
 {
-    if (configuration.id == m_translateProviderID && !std::holds_alternative<TranslateIdle>(m_translateState))
+    if (configuration.id == m_recognition.providerID() &&
+        !std::holds_alternative<TranslateIdle>(m_recognition.translateState()))
         return;
     setTranslateProviderID(configuration.id);
-    if (m_translationServices.isReady && m_translationServices.isReady(configuration)) {
+    if (m_recognition.services().isReady && m_recognition.services().isReady(configuration)) {
         translateNow();
         return;
     }
     cancelTranslateRun();
-    stopTranslateTicker();
+    m_recognition.stopTicker();
     setTranslateState(
         TranslateFailed{L(QStringLiteral("translate.provider.notReady"), configuration.displayName(localized))});
     notify();
@@ -439,7 +383,7 @@ void AnnotationEditorController::switchTranslateProvider(const TranslationConfig
 
 void AnnotationEditorController::downloadLanguagePackAndRetry()
 {
-    const auto* needed = std::get_if<TranslateNeedsLanguagePack>(&m_translateState);
+    const auto* needed = std::get_if<TranslateNeedsLanguagePack>(&m_recognition.translateState());
     if (!needed)
         return;
     const std::optional<QString> source = needed->source;
@@ -447,17 +391,14 @@ void AnnotationEditorController::downloadLanguagePackAndRetry()
     // The elapsed seconds stand still while the pair is installed.
     setTranslateState(TranslateRunning{});
     notify();
-    if (!m_translationServices.downloadPack || !m_translationServices.onDeviceSupported ||
-        !m_translationServices.onDeviceSupported()) {
-        const QString key = m_translationServices.unavailableReasonKey
-                                ? m_translationServices.unavailableReasonKey()
-                                : QStringLiteral("translate.unavailable.needsOS15");
-        setTranslateState(TranslateFailed{L(key)});
+    if (!m_recognition.services().downloadPack || !m_recognition.services().onDeviceSupported ||
+        !m_recognition.services().onDeviceSupported()) {
+        setTranslateState(TranslateFailed{L(m_recognition.unavailableReasonKey())});
         notify();
         return;
     }
     QPointer<AnnotationEditorController> self(this);
-    m_translationServices.downloadPack(source, target, [self](std::optional<TranslationError> error) {
+    m_recognition.services().downloadPack(source, target, [self](std::optional<TranslationError> error) {
         if (!self)
             return;
         if (!error) {
@@ -471,8 +412,8 @@ void AnnotationEditorController::downloadLanguagePackAndRetry()
 
 void AnnotationEditorController::retranslate(const QString& target)
 {
-    if (m_translationServices.setSessionTargetOverride)
-        m_translationServices.setSessionTargetOverride(target);
+    if (m_recognition.services().setSessionTargetOverride)
+        m_recognition.services().setSessionTargetOverride(target);
     translateNow();
 }
 
@@ -483,9 +424,9 @@ bool AnnotationEditorController::copyTranslations()
         if (const TranslatedBlock* block = element.kind.block())
             blocks.append(*block);
     const QString text = NebrikAnnotation::TranslatedBlockText::joined(blocks);
-    if (text.isEmpty() || !m_translationServices.copyText)
+    if (text.isEmpty() || !m_recognition.services().copyText)
         return false;
-    m_translationServices.copyText(text);
+    m_recognition.services().copyText(text);
     return true;
 }
 

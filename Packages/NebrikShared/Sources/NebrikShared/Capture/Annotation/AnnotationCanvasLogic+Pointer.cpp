@@ -132,7 +132,7 @@ std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::press
         !HitTesting::isOverLeader(*under, image, hitTolerance)) {
         // A double click on a badge's body never goes further.
         if (const std::optional<AnnotationCanvasEditor::BadgeEdit> edit = m_editor.beginBadgeEdit(under->id)) {
-            inlineBadgeRadius = edit->radius;
+            m_inlineBadgeRadius = edit->radius;
             openBadgeField(under->id, edit->center, edit->radius, edit->text);
         }
         return done;
@@ -188,7 +188,7 @@ std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::press
         m_editor.insertMidPoint(image);
         // The new point follows the pointer at once.
         if (const std::optional<Handle> handle = nearestMidPointHandle(image)) {
-            draggingHandle = true;
+            m_gesture = HandleDrag{};
             m_hoveredHandle = handle;
             lastDragImagePoint = image;
             m_editor.beginResize(*handle);
@@ -207,21 +207,20 @@ std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::press
             lastDragImagePoint = image;
             switch (handle->type) {
             case Handle::Type::lensPan:
-                draggingLensPan = true;
+                m_gesture = LensPan{};
                 m_editor.beginLensPan(image);
                 done.cursor = AnnotationCanvasCursor::of(Kind::closedHand);
                 return done;
             case Handle::Type::lensZoom:
-                draggingLensDial = true;
-                if (const std::optional<AnnotationElement> selected = selectedElement()) {
-                    dialStartZoom = selected->style.magnifierZoom.value_or(4);
-                    dialStartImageX = image.x();
-                }
+                if (const std::optional<AnnotationElement> selected = selectedElement())
+                    m_gesture = LensDialDrag{selected->style.magnifierZoom.value_or(4), image.x()};
+                else
+                    m_gesture = LensDialDrag{};
                 m_editor.beginStyleGesture();
                 done.cursor = AnnotationCanvasCursor::of(Kind::resizeHorizontal);
                 return done;
             default:
-                draggingHandle = true;
+                m_gesture = HandleDrag{};
                 m_editor.beginResize(*handle);
                 return done;
             }
@@ -229,12 +228,9 @@ std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::press
     }
     if (const std::optional<RectHandle> corner = rotateZoneHit(view)) {
         if (const std::optional<AnnotationElement> selected = selectedElement()) {
-            draggingRotation = true;
-            rotationDragCorner = *corner;
             lastDragImagePoint = image;
-            rotationDragCenter = ElementRotation::center(*selected);
-            rotationDragStartAngle = degreesOf(rotationDragCenter, image);
-            rotationDragStartRotation = ElementRotation::degrees(*selected);
+            const QPointF center = ElementRotation::center(*selected);
+            m_gesture = RotationDrag{*corner, center, degreesOf(center, image), ElementRotation::degrees(*selected)};
             m_editor.beginRotation();
             return done;
         }
@@ -264,7 +260,7 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerPressed(QPoin
     // 1. The space bar held: the selection moves, wherever the press is.
     if (m_editor.spacePanActive() && !fieldOpen() && !m_editor.allSelectedIDs().isEmpty()) {
         m_editor.beginSelectionMove(image);
-        spacePanDragging = true;
+        m_gesture = SpacePan{};
         lastDragImagePoint = image;
         done.cursor = AnnotationCanvasCursor::of(Kind::closedHand);
         return done;
@@ -307,7 +303,7 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerPressed(QPoin
     if (m_editor.tool() == AnnotationTool::text && !justEndedText && !command && !under) {
         const QSizeF space = ElementBounds::textSize(QStringLiteral(" "), m_editor.textFontSize());
         m_editor.beginTextDraft(QPointF(image.x(), image.y() - space.height() * 0.5));
-        awaitingTextDraftEdit = true;
+        m_gesture = PendingTextDraft{};
         done.needsRedraw = true;
         return done;
     }
@@ -368,11 +364,11 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::performActiveDrag(Qt
     const QPointF p = *lastDragImagePoint;
     const bool shift = CK::isShiftHeld(modifiers);
     const bool option = CK::isOptionHeld(modifiers);
-    if (draggingLensDial) {
-        applyLensDial(p);
-    } else if (draggingRotation) {
-        return applyRotationDrag(p, shift);
-    } else if (draggingHandle) {
+    if (const LensDialDrag* dial = gestureAs<LensDialDrag>()) {
+        applyLensDial(p, *dial);
+    } else if (const RotationDrag* rotation = gestureAs<RotationDrag>()) {
+        return applyRotationDrag(p, shift, *rotation);
+    } else if (isIn<HandleDrag>()) {
         return applyHandleDrag(p, shift, option);
     } else {
         m_editor.pointerDragged(p, shift, option);
@@ -382,11 +378,12 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::performActiveDrag(Qt
     return result;
 }
 
-AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::applyRotationDrag(QPointF image, bool shift)
+AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::applyRotationDrag(QPointF image, bool shift,
+                                                                              const RotationDrag& rotation)
 {
     PointerResult result;
-    const double theta = degreesOf(rotationDragCenter, image);
-    double a = std::fmod(rotationDragStartRotation + theta - rotationDragStartAngle, 360.0);
+    const double theta = degreesOf(rotation.center, image);
+    double a = std::fmod(rotation.startRotation + theta - rotation.startAngle, 360.0);
     if (a > 180)
         a -= 360;
     if (a <= -180)
@@ -402,7 +399,7 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::applyRotationDrag(QP
     if (const std::optional<AnnotationElement> selected = selectedElement())
         result.cursor = AnnotationCanvasCursor{Kind::rotation,
                                                AnnotationCanvasCursorKeys::rotationKey(
-                                                   outwardViewDegrees(rotationDragCorner, *selected)),
+                                                   outwardViewDegrees(rotation.corner, *selected)),
                                                {},
                                                {}};
     return result;
@@ -421,12 +418,12 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::applyHandleDrag(QPoi
     return result;
 }
 
-void AnnotationCanvasLogic::applyLensDial(QPointF image)
+void AnnotationCanvasLogic::applyLensDial(QPointF image, const LensDialDrag& dial)
 {
     const std::optional<AnnotationElement> selected = selectedElement();
     if (!selected || !selected->kind.is(AnnotationKindCase::magnifier))
         return;
-    const double zoom = LensDial::zoom(dialStartZoom, (image.x() - dialStartImageX) * imageScale());
+    const double zoom = LensDial::zoom(dial.startZoom, (image.x() - dial.startImageX) * imageScale());
     if (std::isfinite(zoom))
         m_editor.setLensZoom(zoom);
 }
@@ -446,8 +443,8 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerReleased(QPoi
     m_fieldPointer = false;
     result.needsRedraw = true;
     // 2. The end of a space-bar pan.
-    if (spacePanDragging) {
-        spacePanDragging = false;
+    if (isIn<SpacePan>()) {
+        m_gesture = NoGesture{};
         m_editor.pointerUp();
         lastDragImagePoint.reset();
         result.cursor = m_editor.spacePanActive() ? AnnotationCanvasCursor::of(Kind::openHand)
@@ -455,8 +452,8 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerReleased(QPoi
         return result;
     }
     // 3. A new text: its field opens now.
-    if (awaitingTextDraftEdit) {
-        awaitingTextDraftEdit = false;
+    if (isIn<PendingTextDraft>()) {
+        m_gesture = NoGesture{};
         lastDragImagePoint.reset();
         if (const std::optional<AnnotationCanvasEditor::TextEdit> edit = m_editor.promoteTextDraftToEdit()) {
             const std::optional<QUuid> editing = m_editor.editingText();
@@ -468,9 +465,9 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerReleased(QPoi
     }
     // 4. The controller commits first; the dial's style gesture closes after.
     m_editor.pointerUp();
-    if (draggingLensDial)
+    if (isIn<LensDialDrag>())
         m_editor.endStyleGesture();
-    draggingHandle = draggingRotation = draggingLensPan = draggingLensDial = false;
+    m_gesture = NoGesture{};
     lastDragImagePoint.reset();
     // 5. A click on a selected text or badge opens it in place.
     if (const std::optional<QUuid> id = std::exchange(pendingClickEditID, std::nullopt)) {
@@ -484,7 +481,7 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerReleased(QPoi
                 }
             } else if (clicked->kind.is(AnnotationKindCase::stepBadge)) {
                 if (const std::optional<AnnotationCanvasEditor::BadgeEdit> edit = m_editor.beginBadgeEdit(*id)) {
-                    inlineBadgeRadius = edit->radius;
+                    m_inlineBadgeRadius = edit->radius;
                     openBadgeField(*id, edit->center, edit->radius, edit->text);
                 }
                 return result;

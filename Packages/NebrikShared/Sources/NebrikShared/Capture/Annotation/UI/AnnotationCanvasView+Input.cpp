@@ -11,7 +11,6 @@
 #include "Platform/Input/KeyCodes.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
-#include <QClipboard>
 #include <QCursor>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -79,32 +78,37 @@ void AnnotationCanvasView::wireField()
         if (self && self->hasFocus())
             QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
     };
-    m_field->readClipboard = [] { return QGuiApplication::clipboard()->text(); };
-    m_field->writeClipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    m_field->readClipboard = [read = m_services.readText] { return read ? read() : QString(); };
+    m_field->writeClipboard = [write = m_services.writeText](const QString& text) {
+        if (write)
+            write(text);
+    };
 }
 
 void AnnotationCanvasView::installKeyServices()
 {
     AnnotationCanvasLogic::KeyServices& services = m_logic.keyServices;
-    services.pasteboardChangeCount = [] { return Platform::Pasteboard::general().changeCount(); };
+    Platform::Pasteboard* pasteboard = m_services.pasteboard;
+    services.pasteboardChangeCount = [pasteboard] { return pasteboard ? pasteboard->changeCount() : 0; };
     services.elementsHeld = [] { return !AnnotationElementClipboard::elements().isEmpty(); };
     services.elementsCopiedAt = [] { return AnnotationElementClipboard::copiedAtChangeCount(); };
-    services.canImportPicture = [] { return AnnotationImageImport::canImport(Platform::Pasteboard::general()); };
+    services.canImportPicture = [pasteboard] { return pasteboard && AnnotationImageImport::canImport(*pasteboard); };
     services.pasteSystemImage = [this] { return pasteSystemImage(); };
-    services.copyLiveText = [this] {
+    services.copyLiveText = [this, pasteboard] {
         const std::optional<QString> text = LiveTextSelectionCopy::copySelection(parentWidget());
-        if (!text)
+        if (!text || !pasteboard)
             return false;
-        OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, *text, Platform::Pasteboard::general());
+        OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, *text, *pasteboard);
         return true;
     };
 }
 
 bool AnnotationCanvasView::pasteSystemImage()
 {
+    if (!m_services.pasteboard)
+        return false;
     const int maxPixel = AnnotationImageImport::maxPixel(m_editor.document().pixelSize());
-    const std::optional<AnnotationImage> image =
-        AnnotationImageImport::payload(Platform::Pasteboard::general(), maxPixel);
+    const std::optional<AnnotationImage> image = AnnotationImageImport::payload(*m_services.pasteboard, maxPixel);
     if (!image)
         return false;
     // At the pointer when it is over the image; centred otherwise.
@@ -120,7 +124,7 @@ bool AnnotationCanvasView::event(QEvent* event)
 {
     // Tab is a key of the canvas (the next colour) unless a field is open:
     // then it moves the focus on, which ends the typing.
-    if (event->type() == QEvent::KeyPress && !m_logic.inlineOpen) {
+    if (event->type() == QEvent::KeyPress && !m_logic.inlineOpen()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             keyPressEvent(key);
@@ -255,7 +259,7 @@ void AnnotationCanvasView::modifierKey(QKeyEvent* event, bool pressed)
     Qt::KeyboardModifiers now = event->modifiers();
     now.setFlag(changed, pressed);
     // Shift or Option while the button is held: the drag again, constrained anew.
-    if (m_leftDown && m_logic.lastDragImagePoint && !m_logic.inlineOpen) {
+    if (m_leftDown && m_logic.lastDragImagePoint && !m_logic.inlineOpen()) {
         AnnotationCanvasLogic::PointerResult result;
         changeWithinDirtyRect([&] { result = m_logic.performActiveDrag(now); });
         if (result.cursor)

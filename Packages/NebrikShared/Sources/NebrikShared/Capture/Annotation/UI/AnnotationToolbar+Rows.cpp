@@ -1,5 +1,5 @@
 // The toolbar's second row: which row, the style row's groups in order, the
-// colour controls and the sliders. The toggles are in AnnotationToolbarToggles.cpp.
+// colour controls and the sliders.
 #include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
 
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"

@@ -56,12 +56,7 @@ void AnnotationEditorController::selectAll()
 
 void AnnotationEditorController::closeTransientRun()
 {
-    if (!m_transientActive)
-        return;
-    m_transientEnd.cancel();
-    m_transientEnd = Platform::ScheduledAction();
-    endStyleGesture();
-    m_transientActive = false;
+    m_history.closeRun();
 }
 
 void AnnotationEditorController::performUndo()
@@ -71,13 +66,13 @@ void AnnotationEditorController::performUndo()
     // A run of nudges or wheel steps still waiting for its timer would be
     // recorded after the undo and wipe the redo history; close it now.
     closeTransientRun();
-    std::optional<AnnotationSnapshot> previous = m_undo.undo(m_document.snapshot());
+    std::optional<AnnotationSnapshot> previous = m_history.undo();
     if (!previous)
         return;
     m_document.apply(*previous);
     announceDocument();
     setSelectedID(std::nullopt);
-    republishUndo();
+    m_history.publish();
     notify();
 }
 
@@ -85,21 +80,21 @@ void AnnotationEditorController::performRedo()
 {
     commitColorGesture();
     closeTransientRun();
-    std::optional<AnnotationSnapshot> next = m_undo.redo(m_document.snapshot());
+    std::optional<AnnotationSnapshot> next = m_history.redo();
     if (!next)
         return;
     m_document.apply(*next);
     announceDocument();
     setSelectedID(std::nullopt);
-    republishUndo();
+    m_history.publish();
     notify();
 }
 
 void AnnotationEditorController::duplicateSelected()
 {
-    if (!m_selectedID)
+    if (!m_selection.primary())
         return;
-    const std::optional<AnnotationElement> original = element(*m_selectedID);
+    const std::optional<AnnotationElement> original = element(*m_selection.primary());
     if (!original ||
         NebrikAnnotation::AnnotationElementsReader::refusal(m_document.elements, {*original}, m_document.pixelSize()))
         return;
@@ -116,9 +111,9 @@ void AnnotationEditorController::duplicateSelected()
 
 bool AnnotationEditorController::copySelected(qint64 pasteboardChangeCount)
 {
-    if (!m_selectedID)
+    if (!m_selection.primary())
         return false;
-    const std::optional<AnnotationElement> primary = element(*m_selectedID);
+    const std::optional<AnnotationElement> primary = element(*m_selection.primary());
     if (!primary)
         return false;
     AnnotationElementClipboard::copy({*primary}, pasteboardChangeCount);
@@ -129,7 +124,7 @@ bool AnnotationEditorController::cutSelected(qint64 pasteboardChangeCount)
 {
     // Only the primary element reaches the clipboard, so only it goes: the
     // co-selected elements stay in the document.
-    const std::optional<QUuid> primary = m_selectedID;
+    const std::optional<QUuid> primary = m_selection.primary();
     if (!copySelected(pasteboardChangeCount))
         return false;
     const AnnotationSnapshot before = m_document.snapshot();

@@ -49,10 +49,10 @@ bool isDegenerate(const Geometry& geometry)
 
 void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bool fromCenter, bool additive)
 {
-    m_draftConstrained = constrained;
-    m_draftFromCenter = fromCenter;
-    m_gestureBaseline = m_document.snapshot();
-    m_moveAxisHorizontal.reset();
+    m_gesture.constrained = constrained;
+    m_gesture.fromCenter = fromCenter;
+    m_gesture.baseline = m_document.snapshot();
+    m_gesture.moveAxisHorizontal.reset();
 
     std::optional<QUuid> hit;
     if (m_tool != AnnotationTool::crop)
@@ -68,36 +68,36 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
             if (picked->kind.is(AnnotationKindCase::magnifier)) {
                 setCoSelectedIDs({});
                 setSelectedID(*hit);
-                m_lensPanID = *hit;
-                m_lensPanLast = point;
+                m_gesture.lensPanID = *hit;
+                m_gesture.lensPanLast = point;
                 syncStyleControls(*picked);
                 notify();
                 return;
             }
             if (allSelectedIDs().contains(*hit)) {
-                if (m_selectedID == *hit) {
-                    QList<QUuid> co = m_coSelectedIDs;
+                if (m_selection.primary() == *hit) {
+                    QList<QUuid> co = m_selection.coSelected();
                     const std::optional<QUuid> next =
                         co.isEmpty() ? std::nullopt : std::optional<QUuid>(co.takeFirst());
                     setCoSelectedIDs(co);
                     setSelectedID(next);
                 } else {
-                    QList<QUuid> co = m_coSelectedIDs;
+                    QList<QUuid> co = m_selection.coSelected();
                     co.removeAll(*hit);
                     setCoSelectedIDs(co);
                 }
                 notify();
                 return;
             }
-            if (m_selectedID && *m_selectedID != *hit) {
-                QList<QUuid> co = m_coSelectedIDs;
-                co.append(*m_selectedID);
+            if (m_selection.primary() && *m_selection.primary() != *hit) {
+                QList<QUuid> co = m_selection.coSelected();
+                co.append(*m_selection.primary());
                 setCoSelectedIDs(co);
             }
         } else if (allSelectedIDs().contains(*hit)) {
-            QList<QUuid> co = m_coSelectedIDs;
-            if (m_selectedID && *m_selectedID != *hit && !co.contains(*m_selectedID))
-                co.append(*m_selectedID);
+            QList<QUuid> co = m_selection.coSelected();
+            if (m_selection.primary() && *m_selection.primary() != *hit && !co.contains(*m_selection.primary()))
+                co.append(*m_selection.primary());
             co.removeAll(*hit);
             setCoSelectedIDs(co);
         } else {
@@ -113,8 +113,8 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
     }
 
     if (additive) {
-        m_marqueeStart = point;
-        m_marqueeBaseline = MarqueeBaseline{m_selectedID, m_coSelectedIDs};
+        m_gesture.marqueeStart = point;
+        m_gesture.marqueeBaseline = MarqueeBaseline{m_selection.primary(), m_selection.coSelected()};
         notify();
         return;
     }
@@ -125,7 +125,7 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
     case AnnotationTool::select:
     case AnnotationTool::text:
     case AnnotationTool::watermark: break;
-    case AnnotationTool::crop: m_cropStart = point; break;
+    case AnnotationTool::crop: m_gesture.cropStart = point; break;
     case AnnotationTool::stepBadge:
         if (std::optional<AnnotationElement> badge =
                 NebrikAnnotation::ToolDraft::element(m_tool, point, point, currentStyle(), nextStepLabel(), false,
@@ -134,8 +134,8 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
             AnnotationDocument document = m_document;
             document.elements.append(std::move(*badge));
             setDocument(std::move(document));
-            m_draftID = id;
-            m_draftStart = point;
+            m_gesture.draftID = id;
+            m_gesture.draftStart = point;
             setSelectedID(id);
             resetDraftCurveGesture(point);
         }
@@ -146,8 +146,8 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
                                                      false, QUuid::createUuid())) {
             const QUuid id = draft->id;
             insertRespectingZOrder(std::move(*draft));
-            m_draftID = id;
-            m_draftStart = point;
+            m_gesture.draftID = id;
+            m_gesture.draftStart = point;
             resetDraftCurveGesture(point);
         }
         break;
@@ -157,23 +157,24 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
 
 void AnnotationEditorController::prepareMove(QPointF point)
 {
-    m_moveStart = point;
-    m_moveOriginalGeometries.clear();
-    m_moveOriginalMidPoints.clear();
+    m_gesture.moveStart = point;
+    m_gesture.moveOriginalGeometries.clear();
+    m_gesture.moveOriginalMidPoints.clear();
     for (const QUuid& id : allSelectedIDs()) {
         const qsizetype index = indexOf(id);
         if (index < 0)
             continue;
         const AnnotationElement& e = m_document.elements.at(index);
         if (!e.kind.is(AnnotationKindCase::watermark))
-            m_moveOriginalGeometries.insert(id, e.geometry);
+            m_gesture.moveOriginalGeometries.insert(id, e.geometry);
         if (e.style.midPoints && !e.style.midPoints->isEmpty() && !e.geometry.asPoint())
-            m_moveOriginalMidPoints.insert(id, *e.style.midPoints);
+            m_gesture.moveOriginalMidPoints.insert(id, *e.style.midPoints);
     }
-    if (m_selectedID && m_coSelectedIDs.isEmpty()) {
-        const qsizetype index = indexOf(*m_selectedID);
+    if (m_selection.primary() && m_selection.coSelected().isEmpty()) {
+        const qsizetype index = indexOf(*m_selection.primary());
         if (index >= 0 && m_document.elements.at(index).kind.is(AnnotationKindCase::watermark))
-            m_watermarkMove = WatermarkMove{*m_selectedID, point, m_document.elements.at(index).style.watermarkOffset};
+            m_gesture.watermarkMove =
+                WatermarkMove{*m_selection.primary(), point, m_document.elements.at(index).style.watermarkOffset};
     }
 }
 
@@ -181,53 +182,53 @@ bool AnnotationEditorController::beginSelectionMove(QPointF point)
 {
     if (allSelectedIDs().isEmpty())
         return false;
-    m_gestureBaseline = m_document.snapshot();
-    m_moveAxisHorizontal.reset();
+    m_gesture.baseline = m_document.snapshot();
+    m_gesture.moveAxisHorizontal.reset();
     prepareMove(point);
     return true;
 }
 
 void AnnotationEditorController::beginResize(const Handle& handle)
 {
-    if (!m_selectedID)
+    if (!m_selection.primary())
         return;
-    const std::optional<AnnotationElement> selected = element(*m_selectedID);
+    const std::optional<AnnotationElement> selected = element(*m_selection.primary());
     if (!selected)
         return;
-    m_gestureBaseline = m_document.snapshot();
-    m_activeHandle = handle;
-    m_resizeOriginalElement = selected;
+    m_gesture.baseline = m_document.snapshot();
+    m_gesture.activeHandle = handle;
+    m_gesture.resizeOriginalElement = selected;
 }
 
 void AnnotationEditorController::beginRotation()
 {
-    if (m_selectedID)
-        m_gestureBaseline = m_document.snapshot();
+    if (m_selection.primary())
+        m_gesture.baseline = m_document.snapshot();
 }
 
 void AnnotationEditorController::beginLensPan(QPointF point)
 {
-    if (!m_selectedID)
+    if (!m_selection.primary())
         return;
-    const std::optional<AnnotationElement> selected = element(*m_selectedID);
+    const std::optional<AnnotationElement> selected = element(*m_selection.primary());
     if (!selected || !selected->kind.is(AnnotationKindCase::magnifier))
         return;
-    m_gestureBaseline = m_document.snapshot();
-    m_lensPanID = m_selectedID;
-    m_lensPanLast = point;
+    m_gesture.baseline = m_document.snapshot();
+    m_gesture.lensPanID = m_selection.primary();
+    m_gesture.lensPanLast = point;
 }
 
 void AnnotationEditorController::beginTextDraft(QPointF point)
 {
-    m_gestureBaseline = m_document.snapshot();
+    m_gesture.baseline = m_document.snapshot();
     AnnotationElement text{QUuid::createUuid(), AnnotationKind::text(QString()), Geometry::point(point),
                            currentStyle()};
     const QUuid id = text.id;
     AnnotationDocument document = m_document;
     document.elements.append(std::move(text));
     setDocument(std::move(document));
-    m_draftID = id;
-    m_draftStart = point;
+    m_gesture.draftID = id;
+    m_gesture.draftStart = point;
     setSelectedID(id);
     resetDraftCurveGesture(point);
     notify();
@@ -237,28 +238,28 @@ void AnnotationEditorController::beginTextDraft(QPointF point)
 
 void AnnotationEditorController::pointerDragged(QPointF point, bool constrained, bool fromCenter)
 {
-    m_draftConstrained = constrained;
-    m_draftFromCenter = fromCenter;
-    if (m_lensPanID && m_lensPanLast) {
-        panLens(*m_lensPanID, *m_lensPanLast, point);
-        m_lensPanLast = point;
-    } else if (m_watermarkMove) {
-        const QSizeF moved =
-            lockedMoveOffset(QSizeF(point.x() - m_watermarkMove->grab.x(), point.y() - m_watermarkMove->grab.y()),
-                             m_draftConstrained);
-        const QSizeF offset = clampWatermarkOffset(m_watermarkMove->offset + moved);
-        mutate(m_watermarkMove->id, [&](AnnotationElement& e) { e.style.watermarkOffset = offset; });
-    } else if (m_marqueeStart) {
-        const QRectF rect = NebrikAnnotation::ToolDraft::rect(*m_marqueeStart, point);
-        m_marqueeRect = rect;
+    m_gesture.constrained = constrained;
+    m_gesture.fromCenter = fromCenter;
+    if (m_gesture.lensPanID && m_gesture.lensPanLast) {
+        panLens(*m_gesture.lensPanID, *m_gesture.lensPanLast, point);
+        m_gesture.lensPanLast = point;
+    } else if (m_gesture.watermarkMove) {
+        const QSizeF moved = lockedMoveOffset(QSizeF(point.x() - m_gesture.watermarkMove->grab.x(),
+                                                     point.y() - m_gesture.watermarkMove->grab.y()),
+                                              m_gesture.constrained);
+        const QSizeF offset = clampWatermarkOffset(m_gesture.watermarkMove->offset + moved);
+        mutate(m_gesture.watermarkMove->id, [&](AnnotationElement& e) { e.style.watermarkOffset = offset; });
+    } else if (m_gesture.marqueeStart) {
+        const QRectF rect = NebrikAnnotation::ToolDraft::rect(*m_gesture.marqueeStart, point);
+        m_gesture.marqueeRect = rect;
         applyMarqueeSelection(rect);
-    } else if (m_cropStart) {
+    } else if (m_gesture.cropStart) {
         AnnotationDocument document = m_document;
-        document.cropRect = NebrikAnnotation::ToolDraft::rect(*m_cropStart, point);
+        document.cropRect = NebrikAnnotation::ToolDraft::rect(*m_gesture.cropStart, point);
         setDocument(std::move(document));
-    } else if (m_draftID && m_draftStart) {
-        updateDraft(*m_draftID, *m_draftStart, point);
-    } else if (m_moveStart && !m_moveOriginalGeometries.isEmpty()) {
+    } else if (m_gesture.draftID && m_gesture.draftStart) {
+        updateDraft(*m_gesture.draftID, *m_gesture.draftStart, point);
+    } else if (m_gesture.moveStart && !m_gesture.moveOriginalGeometries.isEmpty()) {
         dragMove(point);
     }
     notify();
@@ -267,23 +268,24 @@ void AnnotationEditorController::pointerDragged(QPointF point, bool constrained,
 void AnnotationEditorController::dragMove(QPointF point)
 {
     const QSizeF d =
-        lockedMoveOffset(QSizeF(point.x() - m_moveStart->x(), point.y() - m_moveStart->y()), m_draftConstrained);
+        lockedMoveOffset(QSizeF(point.x() - m_gesture.moveStart->x(), point.y() - m_gesture.moveStart->y()),
+                         m_gesture.constrained);
     // Each step starts from the geometry at the start of the move, so a long
     // drag gathers no error. One pass over the elements and one write of the
     // document per step; only the first element with an id moves.
-    qsizetype remaining = m_moveOriginalGeometries.size();
+    qsizetype remaining = m_gesture.moveOriginalGeometries.size();
     QSet<QUuid> done;
     for (AnnotationElement& e : m_document.elements) {
         if (remaining == 0)
             break;
-        const auto original = m_moveOriginalGeometries.constFind(e.id);
-        if (original == m_moveOriginalGeometries.cend() || done.contains(e.id))
+        const auto original = m_gesture.moveOriginalGeometries.constFind(e.id);
+        if (original == m_gesture.moveOriginalGeometries.cend() || done.contains(e.id))
             continue;
         done.insert(e.id);
         --remaining;
         e.geometry = NebrikAnnotation::ToolDraft::translate(*original, d);
-        if (const auto midPoints = m_moveOriginalMidPoints.constFind(e.id);
-            midPoints != m_moveOriginalMidPoints.cend()) {
+        if (const auto midPoints = m_gesture.moveOriginalMidPoints.constFind(e.id);
+            midPoints != m_gesture.moveOriginalMidPoints.cend()) {
             QList<QPointF> moved;
             moved.reserve(midPoints->size());
             for (const QPointF& p : *midPoints)
@@ -297,32 +299,32 @@ void AnnotationEditorController::dragMove(QPointF point)
 QSizeF AnnotationEditorController::lockedMoveOffset(QSizeF offset, bool constrained)
 {
     if (!constrained) {
-        m_moveAxisHorizontal.reset();
+        m_gesture.moveAxisHorizontal.reset();
         return offset;
     }
     const double dx = offset.width(), dy = offset.height();
-    if (!m_moveAxisHorizontal) {
+    if (!m_gesture.moveAxisHorizontal) {
         if (!(std::abs(dx) > 0.5 || std::abs(dy) > 0.5))
             return offset;
-        m_moveAxisHorizontal = std::abs(dy) <= std::abs(dx);
+        m_gesture.moveAxisHorizontal = std::abs(dy) <= std::abs(dx);
     }
-    return *m_moveAxisHorizontal ? QSizeF(dx, 0) : QSizeF(0, dy);
+    return *m_gesture.moveAxisHorizontal ? QSizeF(dx, 0) : QSizeF(0, dy);
 }
 
 std::optional<NebrikAnnotation::Handle> AnnotationEditorController::updateResize(QPointF point, bool constrained,
                                                                                  bool fromCenter)
 {
-    if (!m_activeHandle || !m_selectedID || !m_resizeOriginalElement)
+    if (!m_gesture.activeHandle || !m_selection.primary() || !m_gesture.resizeOriginalElement)
         return std::nullopt;
-    const AnnotationElement& original = *m_resizeOriginalElement;
+    const AnnotationElement& original = *m_gesture.resizeOriginalElement;
     if (original.kind.is(AnnotationKindCase::magnifier)) {
         fromCenter = true;
-        if (isCornerHandle(*m_activeHandle))
+        if (isCornerHandle(*m_gesture.activeHandle))
             constrained = true;
     }
-    const AnnotationElement resized =
-        NebrikAnnotation::HandleLayout::resizeRotated(original, *m_activeHandle, point, constrained, fromCenter);
-    const qsizetype index = indexOf(*m_selectedID);
+    const AnnotationElement resized = NebrikAnnotation::HandleLayout::resizeRotated(original, *m_gesture.activeHandle,
+                                                                                    point, constrained, fromCenter);
+    const qsizetype index = indexOf(*m_selection.primary());
     if (index >= 0) {
         AnnotationDocument document = m_document;
         document.elements[index] = resized;
@@ -336,22 +338,22 @@ std::optional<NebrikAnnotation::Handle> AnnotationEditorController::updateResize
         setWatermarkSpacingValue(resized.style.watermarkSpacing);
     }
     notify();
-    if (m_activeHandle->type == Handle::Type::rect) {
+    if (m_gesture.activeHandle->type == Handle::Type::rect) {
         if (const auto* r = original.geometry.asRect()) {
             const QPointF local = NebrikAnnotation::ElementRotation::toLocal(point, original);
-            return Handle::box(NebrikAnnotation::HandleLayout::effectiveHandle(m_activeHandle->rectHandle,
+            return Handle::box(NebrikAnnotation::HandleLayout::effectiveHandle(m_gesture.activeHandle->rectHandle,
                                                                                r->rect.normalized(), local));
         }
     }
-    return m_activeHandle;
+    return m_gesture.activeHandle;
 }
 
 void AnnotationEditorController::updateRotation(double degrees)
 {
-    if (!m_selectedID)
+    if (!m_selection.primary())
         return;
     const std::optional<double> rotation = degrees == 0 ? std::nullopt : std::optional<double>(degrees);
-    mutate(*m_selectedID, [&](AnnotationElement& e) { e.style.rotation = rotation; });
+    mutate(*m_selection.primary(), [&](AnnotationElement& e) { e.style.rotation = rotation; });
     notify();
 }
 
@@ -360,7 +362,7 @@ void AnnotationEditorController::setLensZoom(double zoom)
     if (!std::isfinite(zoom))
         return;
     const double z = zoom < 1 ? 1 : std::round(std::min(zoom, 8.0) * 10) / 10;
-    if (z == m_magnifierZoom)
+    if (z == m_style.magnifierZoom())
         return;
     setMagnifierZoomValue(z);
     mutateSelection([z](AnnotationElement& e) {
@@ -375,41 +377,41 @@ void AnnotationEditorController::setLensZoom(double zoom)
 
 void AnnotationEditorController::pointerUp()
 {
-    const std::optional<QUuid> draft = m_draftID;
-    if (m_marqueeStart) {
-        m_marqueeStart.reset();
-        m_marqueeBaseline.reset();
-        m_marqueeRect.reset();
+    const std::optional<QUuid> draft = m_gesture.draftID;
+    if (m_gesture.marqueeStart) {
+        m_gesture.marqueeStart.reset();
+        m_gesture.marqueeBaseline.reset();
+        m_gesture.marqueeRect.reset();
     }
-    if (m_lensPanID) {
-        m_lensPanID.reset();
-        m_lensPanLast.reset();
+    if (m_gesture.lensPanID) {
+        m_gesture.lensPanID.reset();
+        m_gesture.lensPanLast.reset();
     }
-    if (m_activeHandle) {
-        m_activeHandle.reset();
-        m_resizeOriginalElement.reset();
-    } else if (m_cropStart) {
+    if (m_gesture.activeHandle) {
+        m_gesture.activeHandle.reset();
+        m_gesture.resizeOriginalElement.reset();
+    } else if (m_gesture.cropStart) {
         const std::optional<QRectF>& crop = m_document.cropRect;
         if (crop && (std::abs(crop->width()) < 4 || std::abs(crop->height()) < 4)) {
             AnnotationDocument document = m_document;
-            document.cropRect = m_gestureBaseline ? m_gestureBaseline->cropRect : std::nullopt;
+            document.cropRect = m_gesture.baseline ? m_gesture.baseline->cropRect : std::nullopt;
             setDocument(std::move(document));
         }
-        m_cropStart.reset();
+        m_gesture.cropStart.reset();
     } else if (draft && indexOf(*draft) >= 0) {
         releaseDraft(*draft);
     }
     finishDraftCurveAnimation();
-    closeGesture(m_gestureBaseline);
+    m_history.close(m_gesture.baseline);
     if (draft && indexOf(*draft) >= 0)
         setSelectedID(*draft);
-    m_draftID.reset();
-    m_draftStart.reset();
-    m_moveStart.reset();
-    m_moveOriginalGeometries.clear();
-    m_moveOriginalMidPoints.clear();
-    m_watermarkMove.reset();
-    m_moveAxisHorizontal.reset();
+    m_gesture.draftID.reset();
+    m_gesture.draftStart.reset();
+    m_gesture.moveStart.reset();
+    m_gesture.moveOriginalGeometries.clear();
+    m_gesture.moveOriginalMidPoints.clear();
+    m_gesture.watermarkMove.reset();
+    m_gesture.moveAxisHorizontal.reset();
     notify();
 }
 
@@ -436,14 +438,14 @@ void AnnotationEditorController::releaseDraft(const QUuid& id)
 
 std::optional<AnnotationEditorController::TextDraftEdit> AnnotationEditorController::promoteTextDraftToEdit()
 {
-    if (!m_draftID)
+    if (!m_gesture.draftID)
         return std::nullopt;
-    const std::optional<AnnotationElement> drafted = element(*m_draftID);
+    const std::optional<AnnotationElement> drafted = element(*m_gesture.draftID);
     if (!drafted || !drafted->kind.is(AnnotationKindCase::text) || !drafted->geometry.asPoint())
         return std::nullopt;
-    const QUuid id = *m_draftID;
-    m_draftID.reset();
-    m_draftStart.reset();
+    const QUuid id = *m_gesture.draftID;
+    m_gesture.draftID.reset();
+    m_gesture.draftStart.reset();
     m_editingText = id;
     setSelectedID(id);
     notify();

@@ -38,9 +38,9 @@ bool AnnotationEditorController::supportsOpacity(const AnnotationKind& kind)
 
 std::optional<NebrikAnnotation::AnnotationElement> AnnotationEditorController::primaryElement() const
 {
-    if (!m_selectedID)
+    if (!m_selection.primary())
         return std::nullopt;
-    return element(*m_selectedID);
+    return element(*m_selection.primary());
 }
 
 AnnotationEditorController::StyleRow AnnotationEditorController::styleRow(AnnotationTool tool)

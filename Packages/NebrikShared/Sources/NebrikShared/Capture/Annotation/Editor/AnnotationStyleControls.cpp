@@ -1,0 +1,232 @@
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleControls.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace NebrikShared::AnnotationStyleControls {
+
+namespace {
+
+using NebrikAnnotation::AnnotationKind;
+using NebrikAnnotation::AnnotationKindCase;
+using NebrikAnnotation::AnnotationStyle;
+using Element = NebrikAnnotation::AnnotationElement;
+using Tool = NebrikAnnotation::AnnotationTool;
+
+bool isOneOf(const AnnotationKind& kind, std::initializer_list<AnnotationKindCase> cases)
+{
+    return std::any_of(cases.begin(), cases.end(), [&](AnnotationKindCase c) { return kind.is(c); });
+}
+
+bool anyKind(const AnnotationKind&)
+{
+    return true;
+}
+bool lineOrArrow(const AnnotationKind& k)
+{
+    return isOneOf(k, {AnnotationKindCase::arrow, AnnotationKindCase::line});
+}
+bool textOrBadge(const AnnotationKind& k)
+{
+    return isOneOf(k, {AnnotationKindCase::text, AnnotationKindCase::stepBadge});
+}
+bool lettering(const AnnotationKind& k)
+{
+    return isOneOf(k, {AnnotationKindCase::text, AnnotationKindCase::stepBadge, AnnotationKindCase::watermark});
+}
+bool watermark(const AnnotationKind& k)
+{
+    return k.is(AnnotationKindCase::watermark);
+}
+bool effect(const AnnotationKind& k)
+{
+    return isOneOf(k, {AnnotationKindCase::mosaic, AnnotationKindCase::blur, AnnotationKindCase::magnifier,
+                       AnnotationKindCase::spotlight});
+}
+bool rectOrEllipse(const AnnotationKind& k)
+{
+    return isOneOf(k, {AnnotationKindCase::rectangle, AnnotationKindCase::ellipse});
+}
+
+bool off(Tool)
+{
+    return false;
+}
+bool on(Tool)
+{
+    return true;
+}
+
+void dropShadowAmounts(AnnotationStyle& style)
+{
+    style.shadowRadius.reset();
+    style.shadowOffset.reset();
+}
+
+void forgetOutlineWidth(AnnotationStyleState& state, Tool tool)
+{
+    state.toolOutlineWidth.remove(tool);
+}
+
+void writeShadow(Element& e, bool value)
+{
+    e.style.shadow = value;
+}
+
+// The tool keeps its shadow amounts for the next time it is switched on.
+void resetShadow(Element& e, bool value)
+{
+    e.style.shadow = value;
+    dropShadowAmounts(e.style);
+}
+
+void writeTextOutline(Element& e, bool value)
+{
+    e.style.textOutline = value;
+}
+
+void resetTextOutline(Element& e, bool value)
+{
+    e.style.textOutline = value;
+    e.style.outlineWidth.reset();
+}
+
+}  // namespace
+
+const AnnotationToggleControl dashed{
+    AnnotationEditorField::dashed,
+    &AnnotationStyleState::setDashed,
+    &AnnotationStyleState::toolDashed,
+    &AnnotationStyleStore::toolDashed,
+    anyKind,
+    [](Element& e, bool value) { e.style.dashed = value; },
+    off,
+    true,
+    nullptr,
+    anyKind,
+    [](Element& e, bool value) {
+        e.style.dashed = value;
+        e.style.dashLength.reset();
+    },
+};
+
+const AnnotationToggleControl shadow{
+    AnnotationEditorField::shadowEnabled,
+    &AnnotationStyleState::setShadowEnabled,
+    &AnnotationStyleState::toolShadow,
+    &AnnotationStyleStore::toolShadow,
+    anyKind,
+    writeShadow,
+    off,
+    true,
+    nullptr,
+    anyKind,
+    resetShadow,
+};
+
+const AnnotationToggleControl outline{
+    AnnotationEditorField::outlineEnabled,
+    &AnnotationStyleState::setOutlineEnabled,
+    &AnnotationStyleState::toolOutline,
+    &AnnotationStyleStore::toolOutline,
+    lineOrArrow,
+    [](Element& e, bool value) { e.style.outline = value; },
+    AnnotationStyleState::defaultOutline,
+    false,
+    forgetOutlineWidth,
+    lineOrArrow,
+    // Each element goes back to its own kind's default.
+    [](Element& e, bool) {
+        e.style.outline = e.kind.is(AnnotationKindCase::arrow);
+        e.style.outlineWidth.reset();
+    },
+};
+
+const AnnotationToggleControl textOutline{
+    AnnotationEditorField::outlineEnabled,
+    &AnnotationStyleState::setOutlineEnabled,
+    &AnnotationStyleState::toolOutline,
+    &AnnotationStyleStore::toolOutline,
+    lettering,
+    writeTextOutline,
+    on,
+    true,
+    forgetOutlineWidth,
+    textOrBadge,
+    resetTextOutline,
+};
+
+const AnnotationToggleControl watermarkOutline{
+    AnnotationEditorField::outlineEnabled,
+    &AnnotationStyleState::setOutlineEnabled,
+    &AnnotationStyleState::toolOutline,
+    &AnnotationStyleStore::toolOutline,
+    lettering,
+    writeTextOutline,
+    off,
+    false,
+    forgetOutlineWidth,
+    watermark,
+    resetTextOutline,
+};
+
+const AnnotationToggleControl effectOutline{
+    AnnotationEditorField::outlineEnabled,
+    &AnnotationStyleState::setOutlineEnabled,
+    &AnnotationStyleState::toolOutline,
+    &AnnotationStyleStore::toolOutline,
+    effect,
+    writeTextOutline,
+    AnnotationStyleState::defaultOutline,
+    false,
+    forgetOutlineWidth,
+    effect,
+    resetTextOutline,
+};
+
+const AnnotationToggleControl effectShadow{
+    AnnotationEditorField::shadowEnabled,
+    &AnnotationStyleState::setShadowEnabled,
+    &AnnotationStyleState::toolShadow,
+    &AnnotationStyleStore::toolShadow,
+    anyKind,
+    writeShadow,
+    AnnotationStyleState::defaultShadow,
+    false,
+    [](AnnotationStyleState& state, Tool tool) {
+        state.toolShadowRadius.remove(tool);
+        state.toolShadowOffset.remove(tool);
+    },
+    anyKind,
+    resetShadow,
+};
+
+const AnnotationToggleControl fill{
+    AnnotationEditorField::fillEnabled,
+    &AnnotationStyleState::setFillEnabled,
+    &AnnotationStyleState::toolFill,
+    &AnnotationStyleStore::toolFill,
+    rectOrEllipse,
+    // Switched on, a fill takes the stroke colour at the tool's fill opacity:
+    // the editor writes it.
+    [](Element& e, bool value) {
+        if (!value)
+            e.style.fillColor.reset();
+    },
+    off,
+    true,
+    [](AnnotationStyleState& state, Tool tool) { state.toolFillOpacity.remove(tool); },
+    rectOrEllipse,
+    [](Element& e, bool) { e.style.fillColor.reset(); },
+};
+
+const QList<const AnnotationToggleControl*>& all()
+{
+    static const QList<const AnnotationToggleControl*> controls{&dashed,           &shadow,
+                                                                &outline,          &textOutline,
+                                                                &watermarkOutline, &effectOutline,
+                                                                &effectShadow,     &fill};
+    return controls;
+}
+
+}  // namespace NebrikShared::AnnotationStyleControls

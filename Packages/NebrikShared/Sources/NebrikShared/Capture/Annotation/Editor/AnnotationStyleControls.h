@@ -1,0 +1,64 @@
+#pragma once
+// The on/off controls of the editor's style row, each declared once: the value
+// it publishes, what each tool remembers of it (and so the key it is saved
+// under), the selected elements its switch reaches and what it writes into
+// their style, and what its reset gives back and forgets.
+//
+// A switch publishes the value, remembers it for the style tool, writes it into
+// every selected element it reaches (one undo step) and saves the defaults. A
+// reset does the same with the tool's default value, where the tool either
+// remembers that value or forgets the switch and its amounts.
+#include "NebrikAnnotation/AnnotationElement.h"
+#include "NebrikAnnotation/AnnotationTool.h"
+#include "NebrikShared/Capture/Annotation/AnnotationStyleStore.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationEditorField.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleState.h"
+
+namespace NebrikShared {
+
+struct AnnotationToggleControl {
+    using Tool = NebrikAnnotation::AnnotationTool;
+    using Kind = NebrikAnnotation::AnnotationKind;
+    using Element = NebrikAnnotation::AnnotationElement;
+
+    AnnotationEditorField field;
+    void (AnnotationStyleState::*publish)(bool);
+    QHash<Tool, bool> AnnotationStyleState::*memory;
+    // Where the saved record keeps what the tools remember.
+    std::optional<QMap<QString, bool>> AnnotationStyleStore::*stored;
+    // The switch: the selected elements it reaches and what it writes.
+    bool (*reaches)(const Kind& kind);
+    void (*write)(Element& element, bool on);
+    // The reset: the value the style tool goes back to; whether the tool then
+    // remembers it (else it forgets the switch); the amounts it forgets with
+    // it; the selected elements it reaches and what it writes there.
+    bool (*defaultFor)(Tool tool);
+    bool remembersDefault;
+    void (*forget)(AnnotationStyleState& state, Tool tool);
+    bool (*resetReaches)(const Kind& kind);
+    void (*reset)(Element& element, bool on);
+};
+
+namespace AnnotationStyleControls {
+
+extern const AnnotationToggleControl dashed;
+extern const AnnotationToggleControl shadow;
+// A line's or an arrow's outline.
+extern const AnnotationToggleControl outline;
+// The outline of a text or a badge (the switch reaches watermarks too).
+extern const AnnotationToggleControl textOutline;
+// The watermark's outline: a reset of its own, switched as textOutline.
+extern const AnnotationToggleControl watermarkOutline;
+// The frame of a mosaic, blur, magnifier or spotlight.
+extern const AnnotationToggleControl effectOutline;
+// The shadow reset as the effects' row offers it; switched as shadow.
+extern const AnnotationToggleControl effectShadow;
+// A rectangle's or an ellipse's fill (switched with its opacity by the editor).
+extern const AnnotationToggleControl fill;
+
+// Every control, for the saved record and for tests.
+const QList<const AnnotationToggleControl*>& all();
+
+}  // namespace AnnotationStyleControls
+
+}  // namespace NebrikShared

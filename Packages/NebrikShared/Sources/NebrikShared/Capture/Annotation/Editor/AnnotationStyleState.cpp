@@ -1,0 +1,232 @@
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleState.h"
+
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleControls.h"
+#include "Platform/Enum/RawEnum.h"
+
+#include <algorithm>
+
+#include <utility>
+
+namespace NebrikShared {
+
+namespace {
+
+using Tool = NebrikAnnotation::AnnotationTool;
+
+// The per-tool maps of the saved record are keyed by tool names; names of no
+// tool are dropped.
+template <typename T>
+QHash<Tool, T> decodeToolValues(const std::optional<QMap<QString, T>>& map)
+{
+    QHash<Tool, T> result;
+    if (!map)
+        return result;
+    for (auto it = map->begin(); it != map->end(); ++it) {
+        if (const std::optional<Tool> tool = Platform::fromRaw<Tool>(it.key()))
+            result.insert(*tool, it.value());
+    }
+    return result;
+}
+
+template <typename T>
+QMap<QString, T> encodeToolValues(const QHash<Tool, T>& map)
+{
+    QMap<QString, T> result;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        result.insert(Platform::toRaw(it.key()), it.value());
+    return result;
+}
+
+// The remembered per-tool values the record keeps as they are, each beside its
+// place in the record.
+template <typename T>
+struct SavedToolValues {
+    QHash<Tool, T> AnnotationStyleState::*memory;
+    std::optional<QMap<QString, T>> AnnotationStyleStore::*stored;
+};
+
+// The switches come from the style controls; several controls share one.
+const QList<SavedToolValues<bool>>& savedSwitches()
+{
+    static const QList<SavedToolValues<bool>> rows = [] {
+        QList<SavedToolValues<bool>> made;
+        for (const AnnotationToggleControl* control : AnnotationStyleControls::all()) {
+            const SavedToolValues<bool> row{control->memory, control->stored};
+            if (std::none_of(made.cbegin(), made.cend(), [&](const auto& r) { return r.memory == row.memory; }))
+                made.append(row);
+        }
+        return made;
+    }();
+    return rows;
+}
+
+constexpr SavedToolValues<double> savedAmounts[] = {
+    {&AnnotationStyleState::toolOutlineWidth, &AnnotationStyleStore::toolOutlineWidth},
+    {&AnnotationStyleState::toolShadowRadius, &AnnotationStyleStore::toolShadowRadius},
+    {&AnnotationStyleState::toolDashLength, &AnnotationStyleStore::toolDashLength},
+    {&AnnotationStyleState::toolOpacity, &AnnotationStyleStore::toolOpacity},
+    {&AnnotationStyleState::toolFillOpacity, &AnnotationStyleStore::toolFillOpacity},
+};
+
+}  // namespace
+
+const QHash<NebrikAnnotation::AnnotationTool, double>& AnnotationStyleState::defaultToolWidths()
+{
+    static const QHash<Tool, double> widths{{Tool::arrow, 12},      {Tool::line, 8},      {Tool::freehand, 8},
+                                            {Tool::highlighter, 8}, {Tool::rectangle, 8}, {Tool::ellipse, 8}};
+    return widths;
+}
+
+bool AnnotationStyleState::isSharedColorTool(Tool tool)
+{
+    switch (tool) {
+    case Tool::rectangle:
+    case Tool::ellipse:
+    case Tool::freehand:
+    case Tool::highlighter:
+    case Tool::arrow:
+    case Tool::line:
+    case Tool::text: return true;
+    default: return false;
+    }
+}
+
+double AnnotationStyleState::defaultFontSize(Tool tool)
+{
+    return tool == Tool::stepBadge ? defaultStepBadgeFontSize : defaultTextFontSize;
+}
+
+bool AnnotationStyleState::defaultOutline(Tool tool)
+{
+    return tool == Tool::arrow || tool == Tool::text || tool == Tool::stepBadge || tool == Tool::magnifier;
+}
+
+bool AnnotationStyleState::defaultShadow(Tool tool)
+{
+    return tool == Tool::magnifier;
+}
+
+AnnotationStyleState::AnnotationStyleState(Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
+                                           bool persists, double writeInterval,
+                                           std::function<void(AnnotationEditorField)> announce)
+    : m_defaults(defaults)
+    , m_scheduler(scheduler)
+    , m_persists(persists)
+    , m_writeInterval(writeInterval)
+    , m_announce(std::move(announce))
+{}
+
+AnnotationStyleState::~AnnotationStyleState()
+{
+    m_write.cancel();
+}
+
+void AnnotationStyleState::refreshToggles(Tool tool)
+{
+    setDashed(toolDashed.value(tool, false));
+    setShadowEnabled(toolShadow.value(tool, defaultShadow(tool)));
+    setOutlineEnabled(toolOutline.value(tool, defaultOutline(tool)));
+    setFillEnabled(toolFill.value(tool, false));
+    setElementOpacity(toolOpacity.value(tool, 1.0));
+}
+
+NebrikAnnotation::RGBAColor AnnotationStyleState::persistableSharedColor(Tool current) const
+{
+    if (isSharedColorTool(current))
+        return m_strokeColor;
+    return toolColors.value(Tool::arrow, m_strokeColor);
+}
+
+void AnnotationStyleState::load(const AnnotationStyleStore& store, Tool current)
+{
+    m_loading = true;
+    setStrokeColor(store.strokeColor);
+    toolWidths = decodeToolValues<double>(store.toolWidths);
+    if (const auto width = toolWidths.constFind(current); width != toolWidths.cend())
+        setLineWidth(*width);
+    for (const SavedToolValues<bool>& row : savedSwitches())
+        this->*row.memory = decodeToolValues(store.*row.stored);
+    for (const SavedToolValues<double>& row : savedAmounts)
+        this->*row.memory = decodeToolValues(store.*row.stored);
+    toolShadowOffset.clear();
+    for (auto [tool, numbers] : decodeToolValues(store.toolShadowOffset).asKeyValueRange()) {
+        if (numbers.size() == 2)
+            toolShadowOffset.insert(tool, QSizeF(numbers.at(0), numbers.at(1)));
+    }
+    refreshToggles(current);
+    setTextFontSize(store.textFontSize);
+    rememberedFontSizes = {{Tool::text, m_textFontSize},
+                           {Tool::watermark, m_textFontSize},
+                           {Tool::stepBadge, defaultStepBadgeFontSize}};
+    setMosaicBlockSize(store.mosaicBlockSize);
+    setBlurRadius(store.blurRadius);
+    setMagnifierZoom(store.magnifierZoom.value_or(defaultMagnifierZoom));
+    setWatermarkAngle(store.watermarkAngle.value_or(defaultWatermarkAngle));
+    setWatermarkOpacity(store.watermarkOpacity.value_or(defaultWatermarkOpacity));
+    setWatermarkSpacing(store.watermarkSpacing.value_or(defaultWatermarkSpacing));
+    setSpotlightVeilOpacity(store.spotlightVeilOpacity.value_or(defaultSpotlightVeilOpacity));
+    setElementOpacity(toolOpacity.value(current, 1.0));
+    m_loading = false;
+}
+
+void AnnotationStyleState::persist(Tool current)
+{
+    if (!m_persists || m_loading)
+        return;
+    m_pending = staged(current);
+    const double now = m_scheduler.uptime();
+    const double wait = m_lastWrite ? *m_lastWrite + m_writeInterval - now : 0;
+    if (wait <= 0 || m_writeInterval <= 0) {
+        flush();
+        return;
+    }
+    if (m_write.isValid())
+        return;
+    m_write = m_scheduler.after(wait, [this] {
+        m_write = Platform::ScheduledAction();
+        flush();
+    });
+}
+
+void AnnotationStyleState::flush()
+{
+    m_write.cancel();
+    m_write = Platform::ScheduledAction();
+    if (!m_pending)
+        return;
+    // A command usually stages the record twice (a pending colour run is
+    // closed first); the same record is not written again.
+    if (m_pending != m_written) {
+        m_pending->save(m_defaults);
+        m_written = m_pending;
+        m_lastWrite = m_scheduler.uptime();
+    }
+    m_pending.reset();
+}
+
+AnnotationStyleStore AnnotationStyleState::staged(Tool current) const
+{
+    AnnotationStyleStore store;
+    store.strokeColor = persistableSharedColor(current);
+    store.toolWidths = encodeToolValues(toolWidths);
+    for (const SavedToolValues<bool>& row : savedSwitches())
+        store.*row.stored = encodeToolValues(this->*row.memory);
+    for (const SavedToolValues<double>& row : savedAmounts)
+        store.*row.stored = encodeToolValues(this->*row.memory);
+    QMap<QString, QList<double>> offsets;
+    for (auto [tool, offset] : toolShadowOffset.asKeyValueRange())
+        offsets.insert(Platform::toRaw(tool), {offset.width(), offset.height()});
+    store.toolShadowOffset = offsets;
+    store.textFontSize = m_textFontSize;
+    store.mosaicBlockSize = m_mosaicBlockSize;
+    store.blurRadius = m_blurRadius;
+    store.magnifierZoom = m_magnifierZoom;
+    store.watermarkAngle = m_watermarkAngle;
+    store.watermarkOpacity = m_watermarkOpacity;
+    store.watermarkSpacing = m_watermarkSpacing;
+    store.spotlightVeilOpacity = m_spotlightVeilOpacity;
+    store.version = AnnotationStyleStore::currentVersion;
+    return store;
+}
+
+}  // namespace NebrikShared
