@@ -259,7 +259,7 @@ void AnnotationEditorController::translateNow()
                 run->end(QStringLiteral("needs language pack %1→%2")
                              .arg(missing->source.value_or(QStringLiteral("auto")), missing->target));
             } else {
-                self->setTranslateState(TranslateFailed{failureMessage(result, self->m_translationServices)});
+                self->setTranslateState(TranslateFailed{failureMessage(result, self->translationServices())});
                 run->end(QStringLiteral("failed: ") + TranslationService::describe(result.failure));
             }
             self->notify();

@@ -487,8 +487,8 @@ TEST_F(TranslateTest, TextAlreadyInTheTargetNamesATargetTheEngineHasAndItsMenu)
          {Case{"anotherTargetInstalled", {QStringLiteral("en"), QStringLiteral("es")}, true},
           Case{"onlyTheSameLanguage", {QStringLiteral("en")}, false}, Case{"nothingInstalled", {}, false}}) {
         SCOPED_TRACE(test.name);
+        options.supportsTranslation = true;
         Controller& c = open({});
-        c.supportsTranslation = true;
         AnnotationTranslationServices services = fakeServices();
         QStringList asked;
         services.installedTargets = [&](const QString& source) {
