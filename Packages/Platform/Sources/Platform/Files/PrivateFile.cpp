@@ -163,4 +163,20 @@ LogFile openLog(const QString& path, const QString& rotatedPath, qint64 rotation
     return result;
 }
 
+bool writeAll(int fd, QByteArrayView data)
+{
+    const char* bytes = data.data();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, bytes, std::size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        left -= n;
+    }
+    return true;
+}
+
 }  // namespace Platform::PrivateFile

@@ -5,6 +5,7 @@
 // descriptor: only a regular file is read or written, and a FIFO never holds up
 // the program.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace Platform::PrivateFile {
@@ -45,5 +46,10 @@ struct LogFile {
 // renamed to rotatedPath (replacing what was there) with mode 0600; an empty
 // rotatedPath never rotates.
 LogFile openLog(const QString& path, const QString& rotatedPath, qint64 rotationThreshold);
+
+// Writes all of data to fd, resuming after interrupted and partial writes.
+// False when the descriptor refuses more (errno tells why). A log line written
+// with one call to a descriptor opened for appending lands whole.
+bool writeAll(int fd, QByteArrayView data);
 
 }  // namespace Platform::PrivateFile

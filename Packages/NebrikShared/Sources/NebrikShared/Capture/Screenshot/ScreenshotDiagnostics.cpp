@@ -31,21 +31,6 @@ State& state()
     return *s;
 }
 
-void writeAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qsizetype size = bytes.size();
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, std::size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        data += n;
-        size -= n;
-    }
-}
-
 // Opens the log when it is not open, or again when it has grown past the
 // threshold (which rotates it) or the folder changed. State's lock held.
 void ensureOpen(State& s)
@@ -67,7 +52,8 @@ void ensureOpen(State& s)
     if (s.fd >= 0)
         s.appended = std::max<qint64>(0, ::lseek(s.fd, 0, SEEK_END));
     if (s.fd < 0 && !std::exchange(s.reportedUnavailable, true))
-        writeAll(STDERR_FILENO, "[Nebrik] screenshot diagnostics log unavailable: " + file.error.toUtf8() + '\n');
+        Platform::PrivateFile::writeAll(STDERR_FILENO, QByteArray("[Nebrik] screenshot diagnostics log unavailable: " +
+                                                                  file.error.toUtf8() + '\n'));
 }
 
 }  // namespace
@@ -81,7 +67,7 @@ QString logPath()
 void log(const QString& message)
 {
     const QByteArray text = message.toUtf8();
-    writeAll(STDERR_FILENO, "[Nebrik] " + text + '\n');
+    Platform::PrivateFile::writeAll(STDERR_FILENO, QByteArray("[Nebrik] " + text + '\n'));
     const QByteArray line =
         Platform::Scheduler::shared().now().toUTC().toString(Qt::ISODate).toUtf8() + ' ' + text + '\n';
     State& s = state();
@@ -91,7 +77,7 @@ void log(const QString& message)
         return;
     // One write per line on a descriptor opened for appending: the line lands
     // whole at the end of the file, whoever else appends.
-    writeAll(s.fd, line);
+    Platform::PrivateFile::writeAll(s.fd, line);
     s.appended += line.size();
 }
 

@@ -6,6 +6,7 @@
 // prepared at install time: no locks, no allocation, no formatted output.
 #include "NebrikShared/Shared/System/LaunchDiagnosticsInternal.h"
 
+#include "Platform/Files/PrivateFile.h"
 #include "Platform/System/TerminationSignals.h"
 
 #include <QStringList>
@@ -46,9 +47,9 @@ void rawWrite(const char* data, std::size_t size)
 {
     const int fd = logFD.load();
     if (fd >= 0)
-        writeAll(fd, data, size);
+        Platform::PrivateFile::writeAll(fd, QByteArrayView(data, qsizetype(size)));
     if (fd < 0 || rawQuiet == 0)
-        writeAll(STDERR_FILENO, data, size);
+        Platform::PrivateFile::writeAll(STDERR_FILENO, QByteArrayView(data, qsizetype(size)));
 }
 
 void rawWrite(const char* text)

@@ -44,19 +44,6 @@ double uptime()
     return Platform::Scheduler::shared().uptime();
 }
 
-void writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        data += n;
-        size -= std::size_t(n);
-    }
-}
-
 void write(const QByteArray& text, Terminal terminal)
 {
     State& s = state();
@@ -65,16 +52,16 @@ void write(const QByteArray& text, Terminal terminal)
     bool filed = false;
     if (fd >= 0 && s.sessionBytes < sessionByteBudget) {
         s.sessionBytes += text.size();
-        writeAll(fd, text.constData(), std::size_t(text.size()));
+        Platform::PrivateFile::writeAll(fd, text);
         filed = true;
         // The line that crosses the budget is written whole, then the marker, once.
         if (s.sessionBytes >= sessionByteBudget)
-            writeAll(fd, budgetMarker, sizeof(budgetMarker) - 1);
+            Platform::PrivateFile::writeAll(fd, QByteArrayView(budgetMarker, sizeof(budgetMarker) - 1));
     }
     // A person who started the program from a terminal sees only what went
     // wrong; the file keeps everything.
     if (!filed || terminal == Terminal::always)
-        writeAll(STDERR_FILENO, text.constData(), std::size_t(text.size()));
+        Platform::PrivateFile::writeAll(STDERR_FILENO, text);
 }
 
 void write(const QString& text, Terminal terminal)

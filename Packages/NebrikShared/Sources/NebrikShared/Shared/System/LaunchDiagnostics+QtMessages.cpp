@@ -3,6 +3,7 @@
 #include "NebrikShared/Shared/System/LaunchDiagnosticsInternal.h"
 
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Files/PrivateFile.h"
 
 #include <QLoggingCategory>
 #include <cstdlib>
@@ -34,7 +35,7 @@ void handleQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
     const QString line = qtMessageLine(type, context.category, text);
     if (t_writing) {
         const QByteArray bytes = line.toUtf8() + '\n';
-        detail::writeAll(STDERR_FILENO, bytes.constData(), std::size_t(bytes.size()));
+        Platform::PrivateFile::writeAll(STDERR_FILENO, bytes);
         return;
     }
     struct Writing {

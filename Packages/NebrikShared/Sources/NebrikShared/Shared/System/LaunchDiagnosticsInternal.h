@@ -67,8 +67,6 @@ void write(const QByteArray& text, Terminal terminal = Terminal::whenNoFile);
 void write(const QString& text, Terminal terminal = Terminal::whenNoFile);
 // log() for a line that tells of a failure.
 void logFailure(const QString& message);
-// Writes every byte unless the descriptor fails; safe inside a signal handler.
-void writeAll(int fd, const char* data, std::size_t size);
 
 void prepareLogFile();
 void installCrashHandlers();

@@ -50,19 +50,6 @@ State& state()
     return *s;
 }
 
-void writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, std::size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        data += n;
-        size -= n;
-    }
-}
-
 // Short version and build as "1.4.2 (87)", an em dash for a missing value.
 QString versionDisplayString()
 {
@@ -74,7 +61,7 @@ QString versionDisplayString()
 void writeToStandardError(const QByteArray& line)
 {
     const QByteArray errorLine = "[Nebrik][Translate] " + line + '\n';
-    writeAll(STDERR_FILENO, errorLine.constData(), errorLine.size());
+    Platform::PrivateFile::writeAll(STDERR_FILENO, errorLine);
 }
 
 // Opens translation.log as the launch log is opened (a private regular file of
@@ -108,7 +95,7 @@ int openLog(bool& reported)
     if (!file.movedAside.isEmpty())
         header += "note  translation.log was no regular file of this user; moved aside to " +
                   LaunchDiagnostics::escapeControlCharacters(file.movedAside).toUtf8() + '\n';
-    writeAll(file.fd, header.constData(), header.size());
+    Platform::PrivateFile::writeAll(file.fd, header);
     return file.fd;
 }
 
@@ -172,7 +159,7 @@ void writeLine(const QString& message, bool warning)
     if (s.fd < 0)
         s.fd = openLog(s.reportedUnavailable);
     if (s.fd >= 0)
-        writeAll(s.fd, line.constData(), line.size());
+        Platform::PrivateFile::writeAll(s.fd, line);
     s.bytesAppended += line.size();
 }
 

@@ -4,6 +4,7 @@
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Files/AtomicFile.h"
+#include "Platform/Files/PrivateFile.h"
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Json/BoundedJson.h"
 #include "Platform/Json/JsonCodec.h"
@@ -54,22 +55,6 @@ std::optional<QByteArray> encodedLine(const Entry& entry)
 QString errorText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-bool writeAll(int fd, QByteArrayView data)
-{
-    const char* bytes = data.data();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, bytes, std::size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        left -= n;
-    }
-    return true;
 }
 
 bool readAll(int fd, qint64 size, QByteArray& out)
@@ -268,7 +253,7 @@ void TranslationHistoryStore::append(const Entry& entry)
             data.prepend('\n');
         if ((status.st_mode & 0777) != 0600)
             ::fchmod(fd, 0600);
-        const bool written = writeAll(fd, data);
+        const bool written = Platform::PrivateFile::writeAll(fd, data);
         const int error = errno;
         ::close(fd);
         if (!written)
