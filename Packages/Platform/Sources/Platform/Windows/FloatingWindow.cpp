@@ -121,7 +121,7 @@ Qt::WindowFlags FloatingWindow::windowFlags(Kind kind)
         return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint;
-    if (kind == Kind::overlay)
+    if (kind == Kind::overlay || kind == Kind::capture)
         flags |= Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
     return flags;
 }
@@ -223,7 +223,7 @@ void FloatingWindow::applyStates()
 {
     const X11::Window native = nativeWindow(nativeId());
     // An override-redirect window has no window manager to ask.
-    if (!native.isValid() || m_kind == Kind::overlay)
+    if (!native.isValid() || m_kind == Kind::overlay || m_kind == Kind::capture)
         return;
     const X11::Atom above = X11::atom("_NET_WM_STATE_ABOVE");
     QList<X11::Atom> add = {X11::atom("_NET_WM_STATE_SKIP_TASKBAR"), X11::atom("_NET_WM_STATE_SKIP_PAGER")};
@@ -337,7 +337,9 @@ bool FloatingWindow::acceptsKeyFocus() const
 
 void FloatingWindow::setAcceptsKeyFocus(bool accepts)
 {
-    if (!m_window || m_kind == Kind::overlay || acceptsKeyFocus() == accepts)
+    // Override-redirect windows never take the focus: a capture window's keys
+    // come through its grab.
+    if (!m_window || m_kind == Kind::overlay || m_kind == Kind::capture || acceptsKeyFocus() == accepts)
         return;
     m_window->setFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
     // Qt rewrites the window's hints from its flags and asks the window manager

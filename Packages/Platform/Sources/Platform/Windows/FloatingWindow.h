@@ -46,6 +46,11 @@ public:
         // button, borders to resize by), opaque, and otherwise as a panel: the
         // settings window.
         framed,
+        // Override-redirect like an overlay, but it takes the pointer and stays
+        // at the level it is given (one of the capture levels): the windows of a
+        // capture session. It refuses key focus; keys reach it through a
+        // keyboard grab. Its input region can be set.
+        capture,
     };
 
     // The Qt window flags a window of this kind is created with.
@@ -73,7 +78,8 @@ public:
     Kind kind() const { return m_kind; }
 
     WindowLevel level() const { return m_level; }
-    // Overlays stay at the overlay level.
+    // Overlays stay at the overlay level. An override-redirect window's level
+    // orders it among ours only (no window manager state).
     void setLevel(WindowLevel level);
 
     // Shows the window on top of its level without activating it; with

@@ -11,7 +11,19 @@ enum class WindowLevel {
     chrome,    // a sticker's controls, toolbars and overlays that belong to it
     settings,  // the settings and other panels of the program
     dialog,    // save panels, alerts
-    overlay,   // passive overlays (locate ring, zoom percentage) above everything
+    // Capture windows, in the order their numbers give: recording effects and
+    // camera, the recording's own chrome, presentation, the magnifier, then the
+    // region overlays of a capture session and the previews shown over them.
+    effects,             // 23
+    camera,              // 24
+    recordingChrome,     // 25
+    presentation,        // 26
+    presentationChrome,  // 27
+    magnifier,           // 28
+    regionOverlay,       // 101
+    effectsPreview,      // 102
+    cameraPreview,       // 103
+    overlay,             // passive overlays (locate ring, zoom percentage) above everything
 };
 
 // Whether the window keeps above other programs' windows.

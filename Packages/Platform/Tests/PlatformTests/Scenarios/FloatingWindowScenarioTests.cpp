@@ -497,7 +497,25 @@ TEST(FloatingWindowScenario, TheInputRegionDecidesWhereClicksLand)
     ASSERT_TRUE(waitUntil([&] { return desk.presses == deskPresses + 1; }, timeoutMs));
     EXPECT_EQ(ring.presses, 0);
     EXPECT_NE(activeWindow(), ringId);
-    screenshot("floating-window-input-regions", {&desk, &card, &ring});
+
+    // A capture window: override-redirect too, but it takes the click, and the
+    // focus stays where it was.
+    Card pane(QColor(20, 160, 200, 200), QStringLiteral("capture"));
+    pane.setGeometry(deskArea.x() + 360, deskArea.y() + 360, 200, 120);
+    FloatingWindow* capture =
+        Platform::makeFloating(pane, FloatingWindow::Kind::capture, WindowLevel::regionOverlay, stack);
+    capture->show();
+    const quint32 paneId = idOf(pane);
+    ASSERT_TRUE(waitUntil([&] { return isViewable(paneId); }, timeoutMs));
+    EXPECT_TRUE(run("xwininfo", {"-id", hex(paneId)}).out.contains("Override Redirect State: yes"));
+    const quint32 activeBefore = activeWindow();
+    deskPresses = desk.presses;
+    click(paneId, {100, 60});
+    ASSERT_TRUE(waitUntil([&] { return pane.presses == 1; }, timeoutMs));
+    EXPECT_EQ(desk.presses, deskPresses);
+    EXPECT_EQ(activeWindow(), activeBefore);
+    EXPECT_NE(QGuiApplication::focusWindow(), pane.windowHandle());
+    screenshot("floating-window-input-regions", {&desk, &card, &ring, &pane});
 }
 
 TEST(FloatingWindowScenario, HigherLevelsStayAboveStickersThatComeUp)

@@ -100,6 +100,24 @@ TEST(FloatingWindow, OverlaysArePassiveAndStayOnTop)
     EXPECT_FALSE(overlay.activate(1));
 }
 
+TEST(FloatingWindow, CaptureWindowsTakeThePointerAtTheirOwnLevelButNeverTheFocus)
+{
+    WindowStack stack;
+    QWindow window;
+    FloatingWindow::prepare(window, FloatingWindow::Kind::capture);
+    FloatingWindow capture(&window, FloatingWindow::Kind::capture, WindowLevel::regionOverlay, stack);
+    EXPECT_TRUE(window.flags() & Qt::X11BypassWindowManagerHint);
+    EXPECT_EQ(capture.level(), WindowLevel::regionOverlay);
+    EXPECT_EQ(capture.inputRegion(), InputRegion::whole());
+    capture.setInputRegion(InputRegion::insideMargins({4, 4, 4, 4}));
+    EXPECT_EQ(capture.inputRegion(), InputRegion::insideMargins({4, 4, 4, 4}));
+    capture.setLevel(WindowLevel::cameraPreview);
+    EXPECT_EQ(capture.level(), WindowLevel::cameraPreview);
+    EXPECT_FALSE(capture.acceptsKeyFocus());
+    capture.setAcceptsKeyFocus(true);
+    EXPECT_FALSE(capture.acceptsKeyFocus());
+}
+
 TEST(FloatingWindow, KeyFocusGateDecidesWhetherTheWindowMayBecomeActive)
 {
     WindowStack stack;
