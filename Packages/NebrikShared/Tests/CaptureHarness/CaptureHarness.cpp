@@ -1,6 +1,7 @@
 #include "CaptureHarness.h"
 
 #include "HarnessOptions.h"
+#include "LiveMode.h"
 #include "NebrikAnnotation/PngEncoder.h"
 #include "NebrikShared/Capture/Screenshot/RegionWindowQueries.h"
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
@@ -94,6 +95,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QObject* parent)
     add(QStringLiteral("window"), &Harness::window);
     add(QStringLiteral("windows"), &Harness::windows);
     add(QStringLiteral("toast"), &Harness::toast);
+    add(QStringLiteral("live"), &Harness::live);
     ScreenshotToast::setObserver([this](const QString& text, double duration) {
         report(QStringLiteral("toast"), {{QStringLiteral("text"), text}, {QStringLiteral("duration"), duration}});
     });
@@ -144,11 +146,15 @@ QString Harness::Start(const QString& mode, const QVariantMap& options)
 
 void Harness::Stop()
 {
-    // The modes of now finish on their own; there is nothing to finish early.
+    // The other modes finish on their own.
+    if (m_live)
+        m_live->stop();
 }
 
 void Harness::Cancel()
 {
+    if (m_live)
+        m_live->cancel();
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
         m_cancelled.append(it.key());
         result(it.key(), it.value(), QStringLiteral("cancelled"), {});

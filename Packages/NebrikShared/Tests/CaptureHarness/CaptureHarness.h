@@ -18,6 +18,10 @@ class SystemDisplayCapturer;
 }
 
 namespace CaptureHarness {
+class LiveMode;
+}
+
+namespace CaptureHarness {
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
@@ -51,6 +55,7 @@ private:
     bool window(const QString& id, const QVariantMap& options, QString& error);
     bool windows(const QString& id, const QVariantMap& options, QString& error);
     bool toast(const QString& id, const QVariantMap& options, QString& error);
+    bool live(const QString& id, const QVariantMap& options, QString& error);  // LiveMode.cpp
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
     void errorResult(const QString& id, const QString& mode, const QString& message);
@@ -70,6 +75,7 @@ private:
     // When each Start was called, on the harness's clock.
     QHash<QString, qint64> m_startedAt;
     std::unique_ptr<NebrikShared::SystemDisplayCapturer> m_capturer;
+    std::unique_ptr<LiveMode> m_live;
 };
 
 }  // namespace CaptureHarness
