@@ -171,8 +171,8 @@ void LiveAnnotationToolbarModel::setBackdrop(LiveAnnotationBackdrop backdrop)
 
 const QList<RGBAColor>& LiveAnnotationToolbarModel::palette()
 {
-    static const QList<RGBAColor> colors{RGBAColor::redColor(),   RGBAColor::yellowColor(), RGBAColor::greenColor(),
-                                         RGBAColor::blueColor(),  RGBAColor::whiteColor(),  RGBAColor::blackColor()};
+    static const QList<RGBAColor> colors{RGBAColor::redColor(),  RGBAColor::yellowColor(), RGBAColor::greenColor(),
+                                         RGBAColor::blueColor(), RGBAColor::whiteColor(),  RGBAColor::blackColor()};
     return colors;
 }
 

@@ -17,7 +17,18 @@
 namespace NebrikShared {
 
 // Textual form: the case name.
-enum class LiveAnnotationTool : std::uint8_t { pen, highlighter, arrow, line, rectangle, ellipse, text, step, laser, eraser };
+enum class LiveAnnotationTool : std::uint8_t {
+    pen,
+    highlighter,
+    arrow,
+    line,
+    rectangle,
+    ellipse,
+    text,
+    step,
+    laser,
+    eraser
+};
 Platform::RawTexts<u"pen", u"highlighter", u"arrow", u"line", u"rectangle", u"ellipse", u"text", u"step", u"laser",
                    u"eraser">
     rawValues(LiveAnnotationTool);

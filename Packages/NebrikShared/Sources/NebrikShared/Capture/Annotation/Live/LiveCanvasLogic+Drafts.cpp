@@ -42,8 +42,9 @@ void LiveCanvasLogic::startDraft(QPointF p, LiveCanvasModifiers modifiers)
     const std::optional<AnnotationTool> engine = LiveAnnotationTools::engineTool(tool);
     if (!engine)
         return;
-    const std::optional<AnnotationElement> element = ToolDraft::element(
-        *engine, p, p, currentStyle(tool), nextStepLabel(), modifiers.shift, modifiers.option, QUuid::createUuid());
+    const std::optional<AnnotationElement> element =
+        ToolDraft::element(*engine, p, p, currentStyle(tool), nextStepLabel(), modifiers.shift, modifiers.option,
+                           QUuid::createUuid());
     if (!element)
         return;
     m_document.elements.append(*element);
@@ -91,8 +92,9 @@ void LiveCanvasLogic::updateDraft(QPointF c, bool constrained, bool fromCenter)
     const std::optional<AnnotationTool> engine = LiveAnnotationTools::engineTool(tool);
     if (!engine)
         return;
-    const std::optional<AnnotationElement> rebuilt = ToolDraft::element(
-        *engine, m_dragStartImage, c, drafted->style, QStringLiteral("1"), constrained, fromCenter, drafted->id);
+    const std::optional<AnnotationElement> rebuilt =
+        ToolDraft::element(*engine, m_dragStartImage, c, drafted->style, QStringLiteral("1"), constrained, fromCenter,
+                           drafted->id);
     if (!rebuilt)
         return;
     *drafted = *rebuilt;

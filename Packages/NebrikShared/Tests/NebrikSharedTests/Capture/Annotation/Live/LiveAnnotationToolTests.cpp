@@ -46,8 +46,8 @@ TEST(LiveAnnotationTool, TableOfTools)
         EXPECT_EQ(T::recordingTools().contains(row.tool), row.recording);
         EXPECT_TRUE(T::presentationTools().contains(row.tool));
     }
-    EXPECT_EQ(T::recordingTools(), (QList<Tool>{Tool::pen, Tool::arrow, Tool::rectangle, Tool::text, Tool::laser,
-                                                Tool::eraser}));
+    EXPECT_EQ(T::recordingTools(),
+              (QList<Tool>{Tool::pen, Tool::arrow, Tool::rectangle, Tool::text, Tool::laser, Tool::eraser}));
 }
 
 TEST(LiveAnnotationTool, KeysPickOnlyOfferedTools)
@@ -77,10 +77,9 @@ TEST(LiveAnnotationTool, KindsMapBackToTools)
     EXPECT_EQ(T::liveTool(AnnotationKindCase::freehand), Tool::pen);
     EXPECT_EQ(T::liveTool(NebrikAnnotation::AnnotationKind::stepBadge(QStringLiteral("1"))), Tool::step);
     EXPECT_EQ(T::liveTool(NebrikAnnotation::AnnotationKind::text(QStringLiteral("x"))), Tool::text);
-    for (AnnotationKindCase kind :
-         {AnnotationKindCase::mosaic, AnnotationKindCase::blur, AnnotationKindCase::magnifier,
-          AnnotationKindCase::spotlight, AnnotationKindCase::watermark, AnnotationKindCase::image,
-          AnnotationKindCase::translatedText})
+    for (AnnotationKindCase kind : {AnnotationKindCase::mosaic, AnnotationKindCase::blur, AnnotationKindCase::magnifier,
+                                    AnnotationKindCase::spotlight, AnnotationKindCase::watermark,
+                                    AnnotationKindCase::image, AnnotationKindCase::translatedText})
         EXPECT_EQ(T::liveTool(kind), std::nullopt) << Platform::toRaw(kind).toStdString();
 }
 
@@ -94,8 +93,9 @@ TEST(LiveAnnotationBackdrop, RawValuesAndCycle)
     QList<LiveAnnotationBackdrop> visited;
     for (int i = 0; i < 3; ++i)
         visited.append(backdrop = B::nextInCycle(backdrop));
-    EXPECT_EQ(visited, (QList<LiveAnnotationBackdrop>{LiveAnnotationBackdrop::whiteboard,
-                                                      LiveAnnotationBackdrop::blackboard, LiveAnnotationBackdrop::none}));
+    EXPECT_EQ(visited,
+              (QList<LiveAnnotationBackdrop>{LiveAnnotationBackdrop::whiteboard, LiveAnnotationBackdrop::blackboard,
+                                             LiveAnnotationBackdrop::none}));
     EXPECT_EQ(B::nextInCycle(LiveAnnotationBackdrop::dim), LiveAnnotationBackdrop::whiteboard);
 
     EXPECT_EQ(B::opacity(LiveAnnotationBackdrop::dim), 0.45);

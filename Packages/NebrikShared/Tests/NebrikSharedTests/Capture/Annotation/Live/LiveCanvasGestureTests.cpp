@@ -165,8 +165,9 @@ TEST_F(LiveCanvasTest, TheFirstHandleWithinEightPointsResizes)
     canvas.press(bottomRight.point + QPointF(5, 5), 1, {});
     canvas.drag({400, 300}, {false, false, true});  // Option has no say
     canvas.release();
-    EXPECT_EQ(canvas.element(id)->geometry.asRect()->rect,
-              HandleLayout::resizeRotated(element, bottomRight.handle, {400, 300}, false, false).geometry.asRect()->rect);
+    EXPECT_EQ(
+        canvas.element(id)->geometry.asRect()->rect,
+        HandleLayout::resizeRotated(element, bottomRight.handle, {400, 300}, false, false).geometry.asRect()->rect);
     EXPECT_EQ(canvas.element(id)->geometry.asRect()->rect.topLeft(), QPointF(100, 100));
     EXPECT_EQ(canvas.selectedID(), id);
 

@@ -65,7 +65,7 @@ TEST_F(LiveCanvasTest, InkBeingDrawnNeverFades)
     ASSERT_TRUE(canvas.element(drafted));
     EXPECT_EQ(canvas.element(drafted)->style.opacity, 1);
     EXPECT_EQ(canvas.document().elements.size(), 1);  // the finished one went
-    canvas.release();  // the finished draft starts its life now
+    canvas.release();                                 // the finished draft starts its life now
     runFor(clock, canvas, 0.5);
     EXPECT_TRUE(canvas.element(drafted));
     runFor(clock, canvas, 0.55);

@@ -124,7 +124,11 @@ TEST_F(LiveCanvasTest, ChromeFollowsTheSelectedGeometry)
     EXPECT_TRUE(chrome.dashedFrames.isEmpty());
     EXPECT_EQ(chrome.handleDots.size(), 4);
     EXPECT_TRUE(chrome.handleDots.contains(QPointF(200, 500)));
-    Q_UNUSED(r1) Q_UNUSED(r2) Q_UNUSED(pen) Q_UNUSED(arrow) Q_UNUSED(arrow2)
+    Q_UNUSED(r1)
+    Q_UNUSED(r2)
+    Q_UNUSED(pen)
+    Q_UNUSED(arrow)
+    Q_UNUSED(arrow2)
 }
 
 TEST_F(LiveCanvasTest, MarqueesOfAPointOrLessAreNotDrawn)
