@@ -116,12 +116,21 @@ LiveMode::LiveMode(const QString& id, const LiveOptions& options, Host host)
         // An ARGB window is black without a compositor: draw over a still
         // picture of the screen instead, and say so once.
         ScreenshotToast::show(L(QStringLiteral("live.noCompositor")), 3);
-        m_host.grabScreens([self = QPointer<LiveMode>(this)](const QHash<QString, QImage>& pictures) {
+        m_host.grabScreens([self = QPointer<LiveMode>(this)](const QList<std::pair<QString, QImage>>& pictures) {
             if (!self)
                 return;
-            for (const Surface& surface : self->m_surfaces)
-                if (surface.panel && pictures.contains(surface.screen))
-                    surface.panel->setFrozenScreen(pictures.value(surface.screen));
+            // By name; a screen Qt names otherwise takes the picture in its place.
+            for (qsizetype i = 0; i < self->m_surfaces.size(); ++i) {
+                const Surface& surface = self->m_surfaces[i];
+                const auto named = std::find_if(pictures.cbegin(), pictures.cend(),
+                                                [&](const auto& picture) { return picture.first == surface.screen; });
+                if (!surface.panel)
+                    continue;
+                if (named != pictures.cend())
+                    surface.panel->setFrozenScreen(named->second);
+                else if (i < pictures.size())
+                    surface.panel->setFrozenScreen(pictures[i].second);
+            }
         });
     }
     if (m_options.spotlight) {
@@ -331,11 +340,11 @@ bool Harness::live(const QString& id, const QVariantMap& options, QString& error
     host.save = [this](const QImage& image, const QString& name, std::function<void(QString)> done) {
         savePng(image, name, std::move(done));
     };
-    host.grabScreens = [this](std::function<void(QHash<QString, QImage>)> done) {
+    host.grabScreens = [this](std::function<void(QList<std::pair<QString, QImage>>)> done) {
         m_capturer->captureAllScreens([done = std::move(done)](const QList<CapturedDisplay>& captured) {
-            QHash<QString, QImage> pictures;
+            QList<std::pair<QString, QImage>> pictures;
             for (const CapturedDisplay& display : captured)
-                pictures.insert(display.screen.name, display.image);
+                pictures.append({display.screen.name, display.image});
             done(pictures);
         });
     };

@@ -46,9 +46,9 @@ public:
         std::function<void(const QString& kind, QJsonObject fields)> result;
         // Writes a PNG and calls back with its path (empty when it failed).
         std::function<void(const QImage& image, const QString& name, std::function<void(QString)> done)> save;
-        // Frozen pictures of the screens by name, for a desktop without a
-        // compositor; called once.
-        std::function<void(std::function<void(QHash<QString, QImage>)> done)> grabScreens;
+        // Frozen pictures of the screens with their names, the primary first,
+        // for a desktop without a compositor; called once.
+        std::function<void(std::function<void(QList<std::pair<QString, QImage>>)> done)> grabScreens;
         // The mode closed.
         std::function<void()> finished;
     };
