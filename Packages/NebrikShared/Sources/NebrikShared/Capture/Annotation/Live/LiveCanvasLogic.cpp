@@ -285,15 +285,7 @@ void LiveCanvasLogic::paint(QPainter& painter, QImage& laserLayer)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_erasePending.isEmpty()) {
-        AnnotationRenderer::drawElements(m_document, painter, *m_mosaic);
-    } else {
-        AnnotationDocument dimmed = m_document;
-        for (AnnotationElement& element : dimmed.elements)
-            if (m_erasePending.contains(element.id))
-                element.style.opacity /= 2;
-        AnnotationRenderer::drawElements(dimmed, painter, *m_mosaic);
-    }
+    paintInk(painter);
     const Chrome chrome = this->chrome();
     const auto dashedPen = [](QColor color) {
         QPen pen(color, 1);
@@ -323,6 +315,40 @@ void LiveCanvasLogic::paint(QPainter& painter, QImage& laserLayer)
     marquee(chrome.selectionMarquee, accentColor(0.9), accentColor(0.08));
     painter.restore();
     paintLaser(painter, laserLayer);
+}
+
+void LiveCanvasLogic::paintInk(QPainter& painter)
+{
+    if (!m_erasePending.isEmpty()) {
+        AnnotationDocument dimmed = m_document;
+        for (AnnotationElement& element : dimmed.elements)
+            if (m_erasePending.contains(element.id))
+                element.style.opacity /= 2;
+        AnnotationRenderer::drawElements(dimmed, painter, *m_mosaic);
+        return;
+    }
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QSize pixels = (m_size * ratio).toSize().expandedTo(QSize(1, 1));
+    // Comparing lists that still share their data costs nothing.
+    const bool pictureFits = m_inkPicture.size() == pixels && m_inkPicture.devicePixelRatio() == ratio;
+    if (!pictureFits || !m_inkPictureElements || *m_inkPictureElements != m_document.elements) {
+        // Ink that changes from frame to frame (a drag) is drawn straight
+        // through; the picture is made once it holds still for a frame.
+        if (!m_lastDirectElements || *m_lastDirectElements != m_document.elements) {
+            m_lastDirectElements = m_document.elements;
+            AnnotationRenderer::drawElements(m_document, painter, *m_mosaic);
+            return;
+        }
+        if (m_inkPicture.size() != pixels)
+            m_inkPicture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_inkPicture.setDevicePixelRatio(ratio);
+        m_inkPicture.fill(Qt::transparent);
+        QPainter ink(&m_inkPicture);
+        ink.setRenderHint(QPainter::Antialiasing);
+        AnnotationRenderer::drawElements(m_document, ink, *m_mosaic);
+        m_inkPictureElements = m_document.elements;
+    }
+    painter.drawImage(QPointF(0, 0), m_inkPicture);
 }
 
 std::optional<QImage> LiveCanvasLogic::renderInk(double scale)

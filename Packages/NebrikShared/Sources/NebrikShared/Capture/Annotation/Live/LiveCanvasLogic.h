@@ -225,6 +225,9 @@ private:
 
     // Laser.
     void paintLaser(QPainter& painter, QImage& layer) const;
+    // The elements, from a picture kept while they stay the same: the laser
+    // and the fading redraw at 60 and 20 Hz over ink that does not change.
+    void paintInk(QPainter& painter);
 
     Platform::Scheduler& m_clock;
     QSizeF m_size;
@@ -256,6 +259,11 @@ private:
     std::map<QUuid, Birthday> m_birthdays;
     std::map<LiveAnnotationTool, double> m_pendingSizes;
     bool m_timers[3] = {false, false, false};
+    QImage m_inkPicture;
+    // What the picture shows; empty when it shows nothing yet.
+    std::optional<QList<NebrikAnnotation::AnnotationElement>> m_inkPictureElements;
+    // The elements of the last frame drawn without the picture.
+    std::optional<QList<NebrikAnnotation::AnnotationElement>> m_lastDirectElements;
 };
 
 }  // namespace NebrikShared

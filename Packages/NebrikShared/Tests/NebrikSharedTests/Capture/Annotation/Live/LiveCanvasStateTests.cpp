@@ -2,6 +2,7 @@
 // it draws and the ink it hands out.
 #include "LiveCanvasFixture.h"
 
+#include <QPainter>
 #include <cmath>
 
 using namespace LiveCanvasTesting;
@@ -165,4 +166,41 @@ TEST_F(LiveCanvasTest, InkImageHoldsOnlyTheElements)
 
     EXPECT_FALSE(canvas.renderInk(qInf()));
     EXPECT_FALSE(canvas.renderInk(1e12));
+}
+
+TEST_F(LiveCanvasTest, EveryFrameShowsTheInkAsItIsNow)
+{
+    canvas.resizeCanvas(QSizeF(200, 100));
+    QImage layer;
+    const auto frame = [&] {
+        QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        canvas.paint(painter, layer);
+        return image;
+    };
+    const QUuid id = rectangle(QRectF(20, 20, 60, 40));
+    EXPECT_GT(qAlpha(frame().pixel(50, 20)), 200);
+    EXPECT_GT(qAlpha(frame().pixel(50, 20)), 200);  // drawn again from the kept picture
+
+    // Held by the eraser: half as strong; then gone.
+    canvas.tool = LiveAnnotationTool::eraser;
+    canvas.press({50, 20}, 1, {});
+    const int held = qAlpha(frame().pixel(50, 20));
+    EXPECT_LT(held, 180);
+    EXPECT_GT(held, 60);
+    canvas.release();
+    EXPECT_FALSE(canvas.element(id));
+    EXPECT_EQ(qAlpha(frame().pixel(50, 20)), 0);
+
+    // A resize draws the ink at its new place.
+    rectangle(QRectF(20, 20, 60, 40));
+    canvas.resizeCanvas(QSizeF(400, 100));
+    QImage wide(400, 100, QImage::Format_ARGB32_Premultiplied);
+    wide.fill(Qt::transparent);
+    {
+        QPainter painter(&wide);
+        canvas.paint(painter, layer);
+    }
+    EXPECT_GT(qAlpha(wide.pixel(100, 20)), 200);
 }
