@@ -33,6 +33,13 @@ bool isWhite(QRgb pixel)
 TEST_F(LiveCanvasScenario, APenDragLeavesRedInkAndTheInkFileHoldsOnlyTheStroke)
 {
     const QImage desktop = grabUntil("desktop", [](const QImage&) { return true; });
+    // Options it cannot use are refused and start nothing.
+    for (const char* refused : {"{'tool': <'brush'>}", "{'color': <'#ff0000'>}", "{'backdrop': <'Dim'>}",
+                                "{'lifetime': <'2'>}", "{'drawing': <1>}", "{'size': <2.0>}"}) {
+        const Call call = callHarness(QStringLiteral("Start"), {QStringLiteral("live"), QString::fromLatin1(refused)});
+        EXPECT_TRUE(call.err.contains(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"))) << refused;
+    }
+    EXPECT_TRUE(harness.events(QStringLiteral("started")).isEmpty());
     startLive(QStringLiteral("{'tool': <'pen'>, 'color': <'red'>}"));
     const int mark = lineMark();
     drag({{100, 200}, {200, 200}, {300, 260}});
