@@ -2,6 +2,7 @@
 
 #include "HarnessOptions.h"
 #include "HarnessSupport.h"
+#include "LiveMode.h"
 #include "NebrikAnnotation/PngEncoder.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/RegionWindowQueries.h"
@@ -52,6 +53,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QObject* parent)
     add(QStringLiteral("scroll"), &Harness::scroll);
     add(QStringLiteral("fullscreen"), &Harness::fullscreen);
     setUpSessions();
+    add(QStringLiteral("live"), &Harness::live);
     ScreenshotToast::setObserver([this](const QString& text, double duration) {
         report(QStringLiteral("toast"), {{QStringLiteral("text"), text}, {QStringLiteral("duration"), duration}});
     });
@@ -102,7 +104,9 @@ QString Harness::Start(const QString& mode, const QVariantMap& options)
 
 void Harness::Stop()
 {
-    // The modes of now finish on their own; there is nothing to finish early.
+    // The other modes finish on their own.
+    if (m_live)
+        m_live->stop();
 }
 
 void Harness::Cancel()
@@ -112,6 +116,8 @@ void Harness::Cancel()
         m_running.remove(m_sessionId);
         NebrikShared::RegionScreenshotController::shared().cancelSession();
     }
+    if (m_live)
+        m_live->cancel();
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
         m_cancelled.append(it.key());
         result(it.key(), it.value(), QStringLiteral("cancelled"), {});

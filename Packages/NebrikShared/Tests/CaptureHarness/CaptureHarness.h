@@ -18,6 +18,10 @@ class SystemDisplayCapturer;
 }
 
 namespace CaptureHarness {
+class LiveMode;
+}
+
+namespace CaptureHarness {
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
@@ -61,6 +65,7 @@ private:
     // The session's result is on its way: no `cancelled` for it.
     bool claimSession(const QString& id);
     void sessionResult(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
+    bool live(const QString& id, const QVariantMap& options, QString& error);  // LiveMode.cpp
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
     void errorResult(const QString& id, const QString& mode, const QString& message);
@@ -84,6 +89,7 @@ private:
     QString m_sessionId;
     QString m_sessionMode;
     bool m_sessionClaimed = false;
+    std::unique_ptr<LiveMode> m_live;
 };
 
 }  // namespace CaptureHarness

@@ -1,0 +1,304 @@
+// Pointer gestures: what a press starts, selection, moves, handle resizes,
+// the marquee and the eraser, and the end of every gesture with at most one
+// undo step.
+#include "LiveCanvasLogic.h"
+#include "NebrikAnnotation/ElementBounds.h"
+#include "NebrikAnnotation/HandleLayout.h"
+#include "NebrikAnnotation/HitTesting.h"
+#include "NebrikAnnotation/ToolDraft.h"
+#include "NebrikShared/Capture/Annotation/AnnotationCanvasCursor.h"
+
+#include <QLineF>
+
+namespace NebrikShared {
+
+using namespace NebrikAnnotation;
+
+namespace {
+
+QRectF spanned(QPointF a, QPointF b)
+{
+    return QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                  QSizeF(std::abs(a.x() - b.x()), std::abs(a.y() - b.y())));
+}
+
+// Touching counts, and a box of no width (a straight line) still touches.
+bool touches(const QRectF& a, const QRectF& b)
+{
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+}  // namespace
+
+void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modifiers)
+{
+    Q_UNUSED(clickCount)
+    if (!drawingEnabled)
+        return;
+    if (tool == LiveAnnotationTool::laser) {
+        m_selectedID.reset();
+        m_coSelectedIDs.clear();
+        m_drag = Laser{};
+        m_laserStrokes.append(LaserStroke());
+        appendLaserSample(p);
+        return;
+    }
+    m_gestureBaseline = m_document.snapshot();
+    m_gestureChanged = false;
+    if (tool == LiveAnnotationTool::eraser) {
+        m_selectedID.reset();
+        m_coSelectedIDs.clear();
+        m_drag = Erase{};
+        m_dragStartImage = m_lastDragImage = p;
+        m_eraseMarquee.reset();
+        m_erasePending.clear();
+        if (const std::optional<QUuid> hit = HitTesting::topmost(m_document.elements, p, hitTolerance))
+            m_erasePending.insert(*hit);
+        redraw();
+        return;
+    }
+    if (const std::optional<Handle> handle = handleHit(p); handle && m_selectedID) {
+        if (const AnnotationElement* selected = element(*m_selectedID)) {
+            m_drag = Resize{*handle};
+            m_resizeBaseline = *selected;
+            return;
+        }
+    }
+    if (const std::optional<QUuid> hit = HitTesting::topmost(m_document.elements, p, hitTolerance)) {
+        if (applySelectionRules(*hit, p, modifiers))
+            return;
+    } else if (modifiers.command) {
+        m_drag = Marquee{};
+        m_marqueeStartImage = p;
+        m_marqueeBaseline = MarqueeBaseline{m_selectedID, m_coSelectedIDs};
+        m_marqueeRect.reset();
+        return;
+    }
+    m_selectedID.reset();
+    m_coSelectedIDs.clear();
+    if (tool == LiveAnnotationTool::text) {
+        // Typed text records its own undo step when it is committed.
+        m_gestureBaseline.reset();
+    } else {
+        startDraft(p, modifiers);
+    }
+    redraw();
+}
+
+// True when the rules ended the press; false passes it on to drawing.
+bool LiveCanvasLogic::applySelectionRules(const QUuid& hit, QPointF point, LiveCanvasModifiers modifiers)
+{
+    const bool selected = allSelectedIDs().contains(hit);
+    if (!modifiers.command && !selected) {
+        if (selectionRequiresCommand)
+            return false;
+        m_selectedID = hit;
+        m_coSelectedIDs.clear();
+        startMove(point);
+        return true;
+    }
+    if (!modifiers.command && selected) {
+        if (m_selectedID && *m_selectedID != hit)
+            m_coSelectedIDs.insert(*m_selectedID);
+        m_coSelectedIDs.remove(hit);
+        m_selectedID = hit;
+        startMove(point);
+        return true;
+    }
+    if (selected) {
+        if (m_selectedID == hit) {
+            m_selectedID.reset();
+            if (!m_coSelectedIDs.isEmpty()) {
+                m_selectedID = *m_coSelectedIDs.cbegin();
+                m_coSelectedIDs.remove(*m_selectedID);
+            }
+        } else {
+            m_coSelectedIDs.remove(hit);
+        }
+        m_drag = Idle{};
+        redraw();
+        return true;
+    }
+    if (m_selectedID)
+        m_coSelectedIDs.insert(*m_selectedID);
+    m_selectedID = hit;
+    startMove(point);
+    return true;
+}
+
+void LiveCanvasLogic::startMove(QPointF point)
+{
+    m_drag = Move{};
+    m_dragStartImage = point;
+    m_moveOriginalGeometries.clear();
+    for (const QUuid& id : allSelectedIDs())
+        if (const AnnotationElement* element = this->element(id))
+            m_moveOriginalGeometries.insert(id, element->geometry);
+    redraw();
+}
+
+void LiveCanvasLogic::drag(QPointF p, LiveCanvasModifiers modifiers)
+{
+    if (!drawingEnabled)
+        return;
+    m_lastDragImage = p;
+    if (std::holds_alternative<Laser>(m_drag)) {
+        appendLaserSample(p);
+        return;
+    }
+    if (std::holds_alternative<Idle>(m_drag))
+        return;
+    if (std::holds_alternative<Marquee>(m_drag)) {
+        dragMarquee(p);
+    } else if (std::holds_alternative<Erase>(m_drag)) {
+        dragErase(p);
+    } else if (std::holds_alternative<Move>(m_drag)) {
+        if (m_moveOriginalGeometries.isEmpty())
+            return;
+        const QSizeF offset(p.x() - m_dragStartImage.x(), p.y() - m_dragStartImage.y());
+        for (auto it = m_moveOriginalGeometries.cbegin(); it != m_moveOriginalGeometries.cend(); ++it)
+            if (AnnotationElement* element = mutableElement(it.key())) {
+                element->geometry = ToolDraft::translate(it.value(), offset);
+                m_gestureChanged = true;
+            }
+    } else if (std::holds_alternative<Draft>(m_drag)) {
+        updateDraft(p, modifiers.shift, modifiers.option);
+    } else if (const auto* resize = std::get_if<Resize>(&m_drag)) {
+        if (!m_resizeBaseline)
+            return;
+        // Option has no say in a live resize.
+        const AnnotationElement result =
+            HandleLayout::resizeRotated(*m_resizeBaseline, resize->handle, p, modifiers.shift, false);
+        if (AnnotationElement* element = mutableElement(result.id)) {
+            *element = result;
+            m_gestureChanged = true;
+        }
+    }
+    redraw();
+}
+
+void LiveCanvasLogic::dragMarquee(QPointF p)
+{
+    if (!m_marqueeStartImage || !m_marqueeBaseline)
+        return;
+    m_marqueeRect = spanned(*m_marqueeStartImage, p);
+    QSet<QUuid> ids = m_marqueeBaseline->co;
+    if (m_marqueeBaseline->primary)
+        ids.insert(*m_marqueeBaseline->primary);
+    std::optional<QUuid> topmost;
+    for (const AnnotationElement& element : m_document.elements)
+        if (touches(ElementBounds::visualBox(element), *m_marqueeRect)) {
+            ids.insert(element.id);
+            topmost = element.id;
+        }
+    m_selectedID = m_marqueeBaseline->primary ? m_marqueeBaseline->primary : topmost;
+    if (m_selectedID)
+        ids.remove(*m_selectedID);
+    m_coSelectedIDs = ids;
+}
+
+void LiveCanvasLogic::dragErase(QPointF p)
+{
+    m_eraseMarquee = spanned(m_dragStartImage, p);
+    m_erasePending.clear();
+    for (const AnnotationElement& element : m_document.elements)
+        if (touches(ElementBounds::visualBox(element), *m_eraseMarquee))
+            m_erasePending.insert(element.id);
+}
+
+void LiveCanvasLogic::release()
+{
+    finishGesture();
+}
+
+void LiveCanvasLogic::endStroke()
+{
+    if (isInGesture())
+        finishGesture();
+}
+
+void LiveCanvasLogic::finishGesture()
+{
+    if (std::holds_alternative<Marquee>(m_drag)) {
+        m_marqueeStartImage.reset();
+        m_marqueeBaseline.reset();
+        m_marqueeRect.reset();
+    } else if (std::holds_alternative<Draft>(m_drag)) {
+        finishDraft();
+    } else if (std::holds_alternative<Erase>(m_drag)) {
+        if (!m_erasePending.isEmpty()) {
+            m_document.elements.removeIf(
+                [this](const AnnotationElement& element) { return m_erasePending.contains(element.id); });
+            m_gestureChanged = true;
+        }
+        m_erasePending.clear();
+        m_eraseMarquee.reset();
+    }
+    if (m_gestureBaseline && m_gestureChanged)
+        m_undo.record(*m_gestureBaseline);
+    m_gestureBaseline.reset();
+    m_gestureChanged = false;
+    m_drag = Idle{};
+    m_resizeBaseline.reset();
+    m_moveOriginalGeometries.clear();
+    redraw();
+    documentChanged();
+}
+
+std::optional<Handle> LiveCanvasLogic::handleHit(QPointF point) const
+{
+    if (!m_coSelectedIDs.isEmpty() || !m_selectedID)
+        return std::nullopt;
+    const AnnotationElement* selected = element(*m_selectedID);
+    if (!selected || selected->geometry.asPath())
+        return std::nullopt;
+    for (const PlacedHandle& placed : liveHandles(*selected))
+        if (QLineF(placed.point, point).length() <= handleRadius)
+            return placed.handle;
+    return std::nullopt;
+}
+
+AnnotationCanvasCursor LiveCanvasLogic::cursorAt(QPointF point) const
+{
+    using Kind = AnnotationCanvasCursor::Kind;
+    if (tool == LiveAnnotationTool::eraser)
+        return AnnotationCanvasCursor::of(Kind::crosshair);
+    if (handleHit(point))
+        return AnnotationCanvasCursor::of(Kind::arrow);
+    if (const std::optional<QUuid> hit = HitTesting::topmost(m_document.elements, point, hitTolerance);
+        hit && allSelectedIDs().contains(*hit))
+        return AnnotationCanvasCursor::of(Kind::openHand);
+    const auto pending = m_pendingSizes.find(tool);
+    switch (tool) {
+    case LiveAnnotationTool::pen:
+    case LiveAnnotationTool::highlighter:
+    case LiveAnnotationTool::line: {
+        const double size =
+            pending != m_pendingSizes.end() ? pending->second : LiveAnnotationTools::defaultLineWidth(tool);
+        const double diameter = tool == LiveAnnotationTool::highlighter ? 3 * std::max(size, 1.0) : size;
+        return {Kind::pen, AnnotationCanvasCursorKeys::penDiameter(diameter), m_currentColor, {}};
+    }
+    case LiveAnnotationTool::text: return AnnotationCanvasCursor::of(Kind::iBeam);
+    case LiveAnnotationTool::step: {
+        const double size = pending != m_pendingSizes.end() ? pending->second : fontSize;
+        return {Kind::badge, AnnotationCanvasCursorKeys::badgeDiameter(2 * std::max(12.0, size)), m_currentColor,
+                nextStepLabel()};
+    }
+    default: return AnnotationCanvasCursor::of(Kind::crosshair);
+    }
+}
+
+AnnotationCanvasCursor LiveCanvasLogic::dragCursor() const
+{
+    using Kind = AnnotationCanvasCursor::Kind;
+    if (std::holds_alternative<Move>(m_drag))
+        return AnnotationCanvasCursor::of(Kind::closedHand);
+    if (std::holds_alternative<Resize>(m_drag))
+        return AnnotationCanvasCursor::of(Kind::arrow);
+    if ((std::holds_alternative<Draft>(m_drag) || std::holds_alternative<Idle>(m_drag)) &&
+        tool == LiveAnnotationTool::text)
+        return AnnotationCanvasCursor::of(Kind::iBeam);
+    return AnnotationCanvasCursor::of(Kind::crosshair);
+}
+
+}  // namespace NebrikShared

@@ -1,0 +1,133 @@
+#include "KeyableOverlayPanel.h"
+
+#include "Platform/Windows/FloatingWindow.h"
+#include "Platform/Windows/UI/FloatingWidget.h"
+#include "Platform/X11/X11Reply.h"
+#include "Platform/X11/X11Session.h"
+
+#include <QChildEvent>
+#include <QPainter>
+#include <xcb/xcb.h>
+
+namespace NebrikShared {
+
+namespace {
+
+uint32_t focusedWindow()
+{
+    xcb_connection_t* c = Platform::X11Session::connection();
+    if (!c)
+        return 0;
+    const Platform::X11::Reply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return reply ? reply->focus : 0;
+}
+
+void setInputFocus(uint32_t window, quint32 time)
+{
+    if (xcb_connection_t* c = Platform::X11Session::connection()) {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, time);
+        xcb_flush(c);
+    }
+}
+
+}  // namespace
+
+KeyableOverlayPanel::KeyableOverlayPanel(Platform::WindowLevel level)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture, level);
+    m_floating->setInputRegion(Platform::InputRegion::none());
+}
+
+KeyableOverlayPanel::~KeyableOverlayPanel()
+{
+    if (isKey())
+        resignKeyWithoutHiding();
+}
+
+void KeyableOverlayPanel::setAllowsKey(bool allows)
+{
+    m_allowsKey = allows;
+    if (!allows && isKey())
+        resignKeyWithoutHiding();
+}
+
+bool KeyableOverlayPanel::becomeKey(quint32 time)
+{
+    if (!m_allowsKey || !isVisible() || !Platform::X11Session::connection())
+        return false;
+    const uint32_t own = uint32_t(winId());
+    const uint32_t previous = focusedWindow();
+    if (previous != own)
+        m_previousFocus = previous;
+    m_floating->setAcceptsKeyFocus(true);
+    setInputFocus(own, time ? time : XCB_CURRENT_TIME);
+    return true;
+}
+
+bool KeyableOverlayPanel::isKey() const
+{
+    return testAttribute(Qt::WA_WState_Created) && focusedWindow() == uint32_t(internalWinId());
+}
+
+void KeyableOverlayPanel::resignKeyWithoutHiding()
+{
+    if (!isKey())
+        return;
+    m_floating->setAcceptsKeyFocus(false);
+    // The window that had the focus, or the one under the pointer when that
+    // one is gone or there was none.
+    setInputFocus(m_previousFocus > XCB_INPUT_FOCUS_POINTER_ROOT ? m_previousFocus : XCB_INPUT_FOCUS_POINTER_ROOT,
+                  XCB_CURRENT_TIME);
+    m_previousFocus = 0;
+}
+
+void KeyableOverlayPanel::handOffKey(QWidget& from)
+{
+    if (auto* panel = dynamic_cast<KeyableOverlayPanel*>(&from)) {
+        panel->resignKeyWithoutHiding();
+        return;
+    }
+    if (from.testAttribute(Qt::WA_WState_Created) && focusedWindow() == uint32_t(from.internalWinId()))
+        setInputFocus(XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+}
+
+void KeyableOverlayPanel::setTakesPointer(bool takes)
+{
+    m_floating->setInputRegion(takes ? Platform::InputRegion::whole() : Platform::InputRegion::none());
+}
+
+void KeyableOverlayPanel::setFrozenScreen(const QImage& picture)
+{
+    m_frozen = picture;
+    update();
+}
+
+void KeyableOverlayPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (m_frozen.isNull())
+        painter.fillRect(rect(), Qt::transparent);
+    else
+        painter.drawImage(QRectF(rect()), m_frozen);
+}
+
+void KeyableOverlayPanel::resizeEvent(QResizeEvent* event)
+{
+    for (QObject* child : children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
+            widget->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+void KeyableOverlayPanel::childEvent(QChildEvent* event)
+{
+    if (event->added())
+        if (auto* widget = qobject_cast<QWidget*>(event->child()); widget && !widget->isWindow())
+            widget->setGeometry(rect());
+    QWidget::childEvent(event);
+}
+
+}  // namespace NebrikShared
