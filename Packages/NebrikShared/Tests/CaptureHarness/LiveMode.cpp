@@ -106,32 +106,39 @@ std::optional<LiveOptions> liveOptions(const QVariantMap& options, QString& erro
 LiveMode::LiveMode(const QString& id, const LiveOptions& options, Host host)
     : m_id(id), m_options(options), m_host(std::move(host))
 {
+    if (Platform::X11Compositor::isRunning()) {
+        showPanels({});
+        return;
+    }
+    // An ARGB window is black without a compositor: draw over a still picture
+    // of the screen instead, taken before any panel or toast is mapped (it
+    // would be in the picture), and say so once.
+    m_host.grabScreens([self = QPointer<LiveMode>(this)](const QList<std::pair<QString, QImage>>& pictures) {
+        if (!self || self->m_closed)
+            return;
+        self->showPanels(pictures);
+        ScreenshotToast::show(L(QStringLiteral("live.noCompositor")), 3);
+    });
+}
+
+void LiveMode::showPanels(const QList<std::pair<QString, QImage>>& frozen)
+{
     const QList<QScreen*> screens = QGuiApplication::screens();
     for (QScreen* screen : screens)
         build(screen);
     m_unpainted = int(m_surfaces.size());
     reportShownWhenDrawn();
-
-    if (!Platform::X11Compositor::isRunning()) {
-        // An ARGB window is black without a compositor: draw over a still
-        // picture of the screen instead, and say so once.
-        ScreenshotToast::show(L(QStringLiteral("live.noCompositor")), 3);
-        m_host.grabScreens([self = QPointer<LiveMode>(this)](const QList<std::pair<QString, QImage>>& pictures) {
-            if (!self)
-                return;
-            // By name; a screen Qt names otherwise takes the picture in its place.
-            for (qsizetype i = 0; i < self->m_surfaces.size(); ++i) {
-                const Surface& surface = self->m_surfaces[i];
-                const auto named = std::find_if(pictures.cbegin(), pictures.cend(),
-                                                [&](const auto& picture) { return picture.first == surface.screen; });
-                if (!surface.panel)
-                    continue;
-                if (named != pictures.cend())
-                    surface.panel->setFrozenScreen(named->second);
-                else if (i < pictures.size())
-                    surface.panel->setFrozenScreen(pictures[i].second);
-            }
-        });
+    // By name; a screen Qt names otherwise takes the picture in its place.
+    for (qsizetype i = 0; i < m_surfaces.size() && !frozen.isEmpty(); ++i) {
+        const Surface& surface = m_surfaces[i];
+        const auto named = std::find_if(frozen.cbegin(), frozen.cend(),
+                                        [&](const auto& picture) { return picture.first == surface.screen; });
+        if (!surface.panel)
+            continue;
+        if (named != frozen.cend())
+            surface.panel->setFrozenScreen(named->second);
+        else if (i < frozen.size())
+            surface.panel->setFrozenScreen(frozen[i].second);
     }
     if (m_options.spotlight) {
         m_pointerTimer.setInterval(16);

@@ -72,6 +72,8 @@ private:
         double scale = 1;
     };
 
+    // The panels, over a still picture of each screen when one is given.
+    void showPanels(const QList<std::pair<QString, QImage>>& frozen);
     void build(QScreen* screen);
     void close();
     void followPointer();
