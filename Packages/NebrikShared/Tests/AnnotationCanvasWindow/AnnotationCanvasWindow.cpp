@@ -9,9 +9,11 @@
 // element starts selected. The style defaults are neither read nor written.
 // Standard output, one line each: "ready" once shown, "cursor NAME" for each
 // cursor the canvas sets, "readout TEXT" for each opacity readout it shows,
+// "drag at X Y" (root pixels) for each position a drag over it reports,
 // and "saved OUTPUT" after Return (with no inline field
 // open) wrote the flattened PNG. Errors go to standard error with status 1
 // (2 for wrong arguments).
+#include "DragPositionReporter.h"
 #include "NebrikShared/Capture/Annotation/AnnotationEditorCanvasAdapter.h"
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
@@ -123,6 +125,8 @@ int runAnnotationCanvasWindow(int argc, char** argv)
 {
     QApplication::setApplicationName(QStringLiteral("stikto-annotation-canvas"));
     QApplication app(argc, argv);
+    DragPositionReporter dragReporter;
+    app.installEventFilter(&dragReporter);
     QStringList arguments = app.arguments().mid(1);
     std::optional<AnnotationTool> tool;
     QString elementsPath;

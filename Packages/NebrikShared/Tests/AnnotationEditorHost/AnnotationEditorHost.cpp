@@ -13,9 +13,12 @@
 //                               the style toggles by name, and the canvas ...
 //   finished copy|save|pin      the finished PNG was written to OUTPUT.png
 //   cancelled                   the person cancelled
+//   drag at X Y                 a drag over the program reported this position
+//                               (root pixels)
 // Closing the window with its title-bar button prints nothing. The program ends
 // after the result, or when its window is gone. Errors go to standard error
 // with status 1 (2 for wrong arguments).
+#include "../AnnotationCanvasWindow/DragPositionReporter.h"
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/AnnotationOutput.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
@@ -106,6 +109,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("stikto-annotation-editor"));
+    DragPositionReporter dragReporter;
+    app.installEventFilter(&dragReporter);
     QStringList args = QApplication::arguments().mid(1);
     double scale = 1;
     if (args.size() >= 2 && args[0] == u"--scale") {

@@ -235,6 +235,9 @@ TEST_F(AnnotationCanvasScenario, APictureDraggedInBecomesAnImageWhereItWasDroppe
     ASSERT_TRUE(blue.save(path(QStringLiteral("dropped.png"))));
 
     auto drag = [&](const QStringList& payload, const QString& finish) {
+        // Only this drag's positions count: read what the canvas said so far, then forget it.
+        m_canvas.says(QString());
+        m_canvas.forget();
         WatchedProgram source{kTimeoutMs};
         source.start(dragSourceProgram(), QStringList{"--at", "100,300"} + payload);
         ASSERT_TRUE(source.saysLine(QStringLiteral("ready")));
@@ -247,8 +250,12 @@ TEST_F(AnnotationCanvasScenario, APictureDraggedInBecomesAnImageWhereItWasDroppe
         // last: that one is a point away from the target too.
         for (const QPoint step : {QPoint(300, 320), target - QPoint(10, 10), target - QPoint(1, 1), target})
             xdotool({"mousemove", QString::number(step.x()), QString::number(step.y())});
-        if (finish == QLatin1String("finished copy"))
+        if (finish == QLatin1String("finished copy")) {
             EXPECT_TRUE(source.saysLine(QStringLiteral("action copy"))) << source.output().toStdString();
+            EXPECT_TRUE(nudgeUntilDragHeard(m_canvas, target, [&](QPoint step) {
+                xdotool({"mousemove", QString::number(step.x()), QString::number(step.y())});
+            })) << m_canvas.output().toStdString();
+        }
         xdotool({"mouseup", "1"});
         EXPECT_TRUE(source.saysLine(finish)) << source.output().toStdString();
     };

@@ -392,6 +392,8 @@ TEST_F(AnnotationEditingScenario, ADroppedPictureLandsAtTheDropPoint)
     for (const QPoint step : {QPoint(200, 200), target - QPoint(10, 10), target - QPoint(1, 1), target})
         moveTo(step);
     EXPECT_TRUE(source.says(QStringLiteral("action copy"))) << source.output().toStdString();
+    EXPECT_TRUE(nudgeUntilDragHeard(m_editor, target, [&](QPoint step) { moveTo(step); }))
+        << m_editor.output().toStdString();
     xdotool({"mouseup", "1"});
     EXPECT_TRUE(source.says(QStringLiteral("finished copy"))) << source.output().toStdString();
     xdotool({"windowactivate", "--sync", m_window});

@@ -2,6 +2,7 @@
 // A program the scenarios start and whose output lines they wait for.
 #include "TestSupport/TestSupport.h"
 
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -70,3 +71,21 @@ private:
     QProcess m_process;
     QString m_output;
 };
+
+// A drag source sends a position only once the one before is answered, and not
+// again by itself: nudges the pointer (with `moveTo`) until `target`, a program
+// that prints "drag at X Y", has heard `at`. The drop then lands there.
+template <typename MoveTo>
+bool nudgeUntilDragHeard(WatchedProgram& target, QPoint at, MoveTo moveTo)
+{
+    const QString heard = QStringLiteral("drag at %1 %2").arg(at.x()).arg(at.y());
+    for (int nudge = 0; nudge <= 10; ++nudge) {
+        if (nudge > 0) {
+            moveTo(at + QPoint(1, 0));
+            moveTo(at);
+        }
+        if (target.says(heard, 2000))
+            return true;
+    }
+    return false;
+}
