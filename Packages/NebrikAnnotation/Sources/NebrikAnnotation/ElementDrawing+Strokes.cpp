@@ -64,10 +64,13 @@ void drawFreehand(QPainter& painter, const AnnotationElement& element)
     const double lineWidth = width(element.style.lineWidth);
     if (!element.style.dashed && lineWidth > 0) {
         // The stroke's outline is kept with the path: a redraw only fills it.
-        painter.fillPath(PreparedGeometry::freehandStroke(path->points, lineWidth),
+        // Samples that do not show at this scale are left out.
+        const double tolerance = PreparedGeometry::freehandTolerance(painter.combinedTransform());
+        painter.fillPath(PreparedGeometry::freehandStroke(path->points, lineWidth, tolerance),
                          element.style.strokeColor.toQColor());
         return;
     }
+    // Dashes are measured along the line, which must keep its full length.
     QPen pen = strokePen(element.style.strokeColor.toQColor(), lineWidth);
     applyElementDash(pen, element);
     painter.strokePath(PreparedGeometry::freehandPath(path->points), pen);
