@@ -70,7 +70,7 @@ QImage drawnAlpha(const std::function<void(QPainter&)>& draw, const QTransform& 
     return image;
 }
 
-TEST(FreehandStroke, LeavesOutOnlySamplesThatDoNotShow)
+TEST(ElementDrawing, FreehandLeavesOutOnlySamplesThatDoNotShow)
 {
     const QTransform none;
     const Stroke strokes[] = {
