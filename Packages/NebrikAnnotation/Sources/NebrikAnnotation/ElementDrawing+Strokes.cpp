@@ -66,6 +66,13 @@ void drawFreehand(QPainter& painter, const AnnotationElement& element)
         // The stroke's outline is kept with the path: a redraw only fills it.
         // Samples that do not show at this scale are left out.
         const double tolerance = PreparedGeometry::freehandTolerance(painter.combinedTransform());
+        const QPainterPath line = PreparedGeometry::freehandPath(path->points, tolerance);
+        QList<QPointF> vertices;
+        vertices.reserve(line.elementCount());
+        for (int i = 0; i < line.elementCount(); ++i)
+            vertices.append(line.elementAt(i));
+        if (fillRoundStroke(painter, vertices, lineWidth, element.style.strokeColor.toQColor()))
+            return;
         painter.fillPath(PreparedGeometry::freehandStroke(path->points, lineWidth, tolerance),
                          element.style.strokeColor.toQColor());
         return;

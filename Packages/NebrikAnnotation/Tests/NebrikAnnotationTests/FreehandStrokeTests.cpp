@@ -1,7 +1,8 @@
-// Freehand strokes drawn with the samples that do not show left out, against
-// the same strokes through every sample: the thinned line stays within its
-// tolerance of the full one, and the pixels differ by a fraction of a pixel's
-// coverage along the edges only.
+// Freehand strokes as drawn (the samples that do not show left out, each
+// pixel's coverage worked out from its distance to the line) against the same
+// strokes through every sample, stroked and filled, and against the exact
+// stroke: the thinned line stays within its tolerance of the full one, and the
+// pixels differ by a fraction of a pixel's coverage along the edges only.
 #include "NebrikAnnotation/ElementDrawingDetail.h"
 #include "NebrikAnnotation/PreparedGeometry.h"
 #include "RendererTestSupport.h"
@@ -48,6 +49,8 @@ struct Stroke {
     double width;
     QTransform transform;
     double mostSamplesKept;  // the share of the full line's samples kept at most
+    double alpha = 1;
+    QRectF clip;  // of the painter, when not null
 };
 
 QList<QPointF> wave(QPointF at, int count, double step, double amplitude)
@@ -59,12 +62,14 @@ QList<QPointF> wave(QPointF at, int count, double step, double amplitude)
 }
 
 // The alpha of the stroke drawn black on a clear image through the transform.
-QImage drawnAlpha(const std::function<void(QPainter&)>& draw, const QTransform& transform)
+QImage drawnAlpha(const std::function<void(QPainter&)>& draw, const QTransform& transform, QRectF clip)
 {
     QImage image(420, 300, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!clip.isNull())
+        painter.setClipRect(clip);
     painter.setTransform(transform);
     draw(painter);
     return image;
@@ -75,20 +80,34 @@ TEST(ElementDrawing, FreehandLeavesOutOnlySamplesThatDoNotShow)
     const QTransform none;
     const Stroke strokes[] = {
         // A pointer's track: a point every 4 pixels, bending gently.
-        {"dense track", wave({20, 150}, 95, 4, 20), 4, none, 0.3},
-        {"dense track, zoomed in", wave({10, 40}, 30, 4, 20), 4, QTransform::fromScale(3, 3), 0.6},
-        {"dense track, zoomed out", wave({20, 150}, 95, 4, 20), 6, QTransform::fromScale(0.5, 0.5), 0.3},
-        {"dense track, turned", wave({60, 80}, 60, 4, 20), 4,
-         QTransform().translate(200.3, 10.6).rotate(30).translate(-100, 0), 0.3},
+        {"dense track", wave({20, 150}, 95, 4, 20), 4, none, 0.3, 1, {}},
+        {"dense track, zoomed in", wave({10, 40}, 30, 4, 20), 4, QTransform::fromScale(3, 3), 0.6, 1, {}},
+        {"dense track, zoomed out", wave({20, 150}, 95, 4, 20), 6, QTransform::fromScale(0.5, 0.5), 0.3, 1, {}},
+        {"dense track, turned",
+         wave({60, 80}, 60, 4, 20),
+         4,
+         QTransform().translate(200.3, 10.6).rotate(30).translate(-100, 0),
+         0.3,
+         1,
+         {}},
         // A simplified stroke: points far apart, sharp turns and a loop over
         // itself.
         {"sparse, sharp turns",
          {{20, 250}, {80, 40}, {110, 260}, {160, 60}, {300, 70}, {260, 200}, {200, 120}, {380, 240}},
          8,
          none,
-         1},
-        {"thin hairpins", {{20, 20}, {400, 24}, {30, 30}, {400, 60}, {20, 280}}, 1, none, 1},
-        {"wide loop", {{100, 150}, {250, 60}, {300, 200}, {140, 220}, {130, 40}, {360, 280}}, 24, none, 1},
+         1,
+         1,
+         {}},
+        {"thin hairpins", {{20, 20}, {400, 24}, {30, 30}, {400, 60}, {20, 280}}, 1, none, 1, 1, {}},
+        {"wide loop", {{100, 150}, {250, 60}, {300, 200}, {140, 220}, {130, 40}, {360, 280}}, 24, none, 1, 1, {}},
+        {"translucent, clipped, far off the picture",
+         {{-3000, 100}, {200, 140}, {260, 200}, {5000, 260}},
+         6,
+         QTransform::fromTranslate(0.4, 0.3),
+         1,
+         0.5,
+         QRectF(50, 20, 300, 200)},
     };
     for (const Stroke& stroke : strokes) {
         SCOPED_TRACE(stroke.name);
@@ -107,23 +126,25 @@ TEST(ElementDrawing, FreehandLeavesOutOnlySamplesThatDoNotShow)
             farthest = std::max(farthest, distanceToLine(p, thinned));
         EXPECT_LE(farthest, tolerance * 1.0001);
 
-        // Today's stroke: every sample, stroked and filled.
+        // The stroke through every sample, stroked and filled.
         const QImage before = drawnAlpha(
             [&](QPainter& painter) {
                 QPainterPathStroker stroker;
                 stroker.setWidth(stroke.width);
                 stroker.setCapStyle(Qt::RoundCap);
                 stroker.setJoinStyle(Qt::RoundJoin);
-                painter.fillPath(stroker.createStroke(PreparedGeometry::freehandPath(stroke.points)), Qt::black);
+                painter.fillPath(stroker.createStroke(PreparedGeometry::freehandPath(stroke.points)),
+                                 QColor::fromRgbF(0, 0, 0, float(stroke.alpha)));
             },
-            stroke.transform);
+            stroke.transform, stroke.clip);
         const AnnotationElement freehand =
             element(AnnotationKindCase::freehand, Geometry::path(stroke.points), [&](AnnotationStyle& s) {
-                s.strokeColor = RGBAColor{0, 0, 0, 1};
+                s.strokeColor = RGBAColor{0, 0, 0, stroke.alpha};
                 s.lineWidth = stroke.width;
             });
-        const QImage after = drawnAlpha(
-            [&](QPainter& painter) { ElementDrawing::Detail::drawFreehand(painter, freehand); }, stroke.transform);
+        const QImage after =
+            drawnAlpha([&](QPainter& painter) { ElementDrawing::Detail::drawFreehand(painter, freehand); },
+                       stroke.transform, stroke.clip);
         // Both against the exact stroke: every point within half the width of
         // the full line, sampled 16 x 16 times per pixel.
         QList<QPointF> line;
@@ -146,6 +167,8 @@ TEST(ElementDrawing, FreehandLeavesOutOnlySamplesThatDoNotShow)
                 for (qsizetype i = 1; i < line.size(); ++i)
                     if (distanceToSegment({x + 0.5, y + 0.5}, line[i - 1], line[i]) < radius + 1)
                         nearby << line[i - 1] << line[i];
+                if (!stroke.clip.isNull() && !stroke.clip.contains(QPointF(x + 0.5, y + 0.5)))
+                    continue;
                 int inside = 0;
                 for (int sy = 0; sy < 16; ++sy)
                     for (int sx = 0; sx < 16; ++sx) {
@@ -156,7 +179,7 @@ TEST(ElementDrawing, FreehandLeavesOutOnlySamplesThatDoNotShow)
                                 break;
                             }
                     }
-                const int exact = inside * 255 / 256;
+                const int exact = int(std::lround(inside * 255 / 256.0 * stroke.alpha));
                 largestBefore = std::max(largestBefore, std::abs(a - exact));
                 largestAfter = std::max(largestAfter, std::abs(b - exact));
                 errorBefore += std::abs(a - exact) / 255.0;
@@ -164,11 +187,10 @@ TEST(ElementDrawing, FreehandLeavesOutOnlySamplesThatDoNotShow)
                 moved += std::abs(a - b) / 255.0;
             }
         const double edges = 2 * length + 2 * std::numbers::pi * radius;
-        // The stroker itself is off the exact stroke by up to half a pixel's
-        // coverage at single pixels (it joins short pieces by shortcuts, longer
-        // ones by arcs); thinning adds an eighth at most there, and in sum
-        // the tolerance along the edges...
-        EXPECT_LE(largestAfter, largestBefore + 32);
+        // The stroker is itself off the exact stroke by up to half a pixel's
+        // coverage at single pixels (it joins short pieces by shortcuts);
+        // the stroke as drawn now is never farther off than that...
+        EXPECT_LE(largestAfter, std::min(largestBefore, 80));
         EXPECT_LE(errorAfter, errorBefore + 0.05 * edges);
         // ...and on average the edges move by a small fraction of a pixel.
         EXPECT_LE(moved / edges, 0.05) << moved << " over edges of " << edges;
