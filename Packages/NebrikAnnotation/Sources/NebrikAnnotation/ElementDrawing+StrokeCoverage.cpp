@@ -42,7 +42,7 @@ int divided255(int value)
 
 struct Piece {
     QPointF from;
-    QPointF direction;  // unit; (0, 0) for a dot
+    QPointF direction;  // unit; (0, 0) for a piece of no length
     QPointF normal;
     double length;
 };
@@ -79,6 +79,9 @@ bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineW
         maxY = points.empty() ? mapped.y() : std::max(maxY, mapped.y());
         points.push_back(mapped);
     }
+    // A line of no length is left to the stroker, which draws nothing for it.
+    if (minX == maxX && minY == maxY)
+        return false;
     const double reach = radius + 1;
     QRectF area = QRectF(QPointF(minX - reach, minY - reach), QPointF(maxX + reach, maxY + reach)) &
                   QRectF(0, 0, device->width(), device->height());
@@ -108,8 +111,6 @@ bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineW
             piecesOfBand[size_t(band)].push_back(int(pieces.size()));
         pieces.push_back({a, u, QPointF(-u.y(), u.x()), length});
     };
-    if (points.size() == 1)
-        addPiece(points.front(), points.front());
     for (size_t i = 1; i < points.size(); ++i) {
         // The part of the segment inside `reached` (Liang-Barsky).
         const QPointF a = points[i - 1], d = points[i] - a;

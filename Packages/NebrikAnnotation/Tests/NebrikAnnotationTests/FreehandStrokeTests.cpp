@@ -109,6 +109,15 @@ TEST(ElementDrawing, FreehandLeavesOutOnlySamplesThatDoNotShow)
          0.5,
          QRectF(50, 20, 300, 200)},
     };
+    // A stroke of no length draws nothing, as the stroker has it.
+    for (const QList<QPointF>& dot : {QList<QPointF>{{50, 50}}, QList<QPointF>{{50, 50}, {50, 50}, {50, 50}}}) {
+        const AnnotationElement click =
+            element(AnnotationKindCase::freehand, Geometry::path(dot), [](AnnotationStyle& s) { s.lineWidth = 10; });
+        const QImage drawn =
+            drawnAlpha([&](QPainter& painter) { ElementDrawing::Detail::drawFreehand(painter, click); }, QTransform(),
+                       {});
+        EXPECT_EQ(qAlpha(drawn.pixel(50, 50)), 0);
+    }
     for (const Stroke& stroke : strokes) {
         SCOPED_TRACE(stroke.name);
         const double tolerance = PreparedGeometry::freehandTolerance(stroke.transform);
