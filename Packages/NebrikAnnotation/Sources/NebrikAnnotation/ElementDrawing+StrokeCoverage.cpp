@@ -5,6 +5,8 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace NebrikAnnotation::ElementDrawing::Detail {
@@ -39,6 +41,10 @@ int divided255(int value)
 {
     return (value + 128 + ((value + 128) >> 8)) >> 8;
 }
+
+// Pixel evaluations one stroke may take, about half a second; past them
+// the stroker costs no more.
+constexpr double maximumCoverageWork = 5e7;
 
 struct Piece {
     QPointF from;
@@ -111,8 +117,8 @@ bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineW
             piecesOfBand[size_t(band)].push_back(int(pieces.size()));
         pieces.push_back({a, u, QPointF(-u.y(), u.x()), length});
     };
-    for (size_t i = 1; i < points.size(); ++i) {
-        // The part of the segment inside `reached` (Liang-Barsky).
+    // The part of segment i inside `reached` (Liang-Barsky).
+    const auto clipped = [&](size_t i) -> std::optional<std::pair<QPointF, QPointF>> {
         const QPointF a = points[i - 1], d = points[i] - a;
         double enter = 0, leave = 1;
         const auto limit = [&](double p, double q) {
@@ -127,12 +133,30 @@ bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineW
         };
         if (!limit(-d.x(), a.x() - reached.left()) || !limit(d.x(), reached.right() - a.x()) ||
             !limit(-d.y(), a.y() - reached.top()) || !limit(d.y(), reached.bottom() - a.y()))
+            return std::nullopt;
+        return std::pair(a + enter * d, a + leave * d);
+    };
+    // The pixels the pieces' boxes hold, at most: a line that runs over the
+    // picture many times over is left to the stroker, whose work grows with
+    // the length of the stroke's edges only.
+    double work = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+        if (const auto part = clipped(i)) {
+            const QPointF d = part->second - part->first;
+            const double parts = std::max(1.0, std::ceil(std::hypot(d.x(), d.y()) / longest));
+            work += parts * (std::abs(d.x()) / parts + 2 * reach + 2) * (std::abs(d.y()) / parts + 2 * reach + 2);
+        }
+    if (work > maximumCoverageWork)
+        return false;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const auto part = clipped(i);
+        if (!part)
             continue;
-        const QPointF from = a + enter * d, to = a + leave * d;
+        const auto [from, to] = *part;
         const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
         const int parts = std::max(1, int(std::ceil(length / longest)));
-        for (int part = 0; part < parts; ++part)
-            addPiece(from + (to - from) * (double(part) / parts), from + (to - from) * (double(part + 1) / parts));
+        for (int piece = 0; piece < parts; ++piece)
+            addPiece(from + (to - from) * (double(piece) / parts), from + (to - from) * (double(piece + 1) / parts));
     }
 
     const QRgb premultiplied = qPremultiply(color.rgba());
