@@ -63,8 +63,9 @@ void drawFreehand(QPainter& painter, const AnnotationElement& element)
         return;
     const double lineWidth = width(element.style.lineWidth);
     if (!element.style.dashed && lineWidth > 0) {
-        // The stroke's outline is kept with the path: a redraw only fills it.
-        // Samples that do not show at this scale are left out.
+        // Samples that do not show at this scale are left out, and the round
+        // stroke is filled from each pixel's distance to the line; where that
+        // cannot be done, the stroke's outline (kept with the path) is filled.
         const double tolerance = PreparedGeometry::freehandTolerance(painter.combinedTransform());
         const QPainterPath line = PreparedGeometry::freehandPath(path->points, tolerance);
         QList<QPointF> vertices;
