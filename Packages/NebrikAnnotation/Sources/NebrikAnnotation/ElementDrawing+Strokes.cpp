@@ -63,11 +63,22 @@ void drawFreehand(QPainter& painter, const AnnotationElement& element)
         return;
     const double lineWidth = width(element.style.lineWidth);
     if (!element.style.dashed && lineWidth > 0) {
-        // The stroke's outline is kept with the path: a redraw only fills it.
-        painter.fillPath(PreparedGeometry::freehandStroke(path->points, lineWidth),
+        // Samples that do not show at this scale are left out, and the round
+        // stroke is filled from each pixel's distance to the line; where that
+        // cannot be done, the stroke's outline (kept with the path) is filled.
+        const double tolerance = PreparedGeometry::freehandTolerance(painter.combinedTransform());
+        const QPainterPath line = PreparedGeometry::freehandPath(path->points, tolerance);
+        QList<QPointF> vertices;
+        vertices.reserve(line.elementCount());
+        for (int i = 0; i < line.elementCount(); ++i)
+            vertices.append(line.elementAt(i));
+        if (fillRoundStroke(painter, vertices, lineWidth, element.style.strokeColor.toQColor()))
+            return;
+        painter.fillPath(PreparedGeometry::freehandStroke(path->points, lineWidth, tolerance),
                          element.style.strokeColor.toQColor());
         return;
     }
+    // Dashes are measured along the line, which must keep its full length.
     QPen pen = strokePen(element.style.strokeColor.toQColor(), lineWidth);
     applyElementDash(pen, element);
     painter.strokePath(PreparedGeometry::freehandPath(path->points), pen);

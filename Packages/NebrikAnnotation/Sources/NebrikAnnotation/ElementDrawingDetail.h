@@ -55,6 +55,13 @@ void applyElementDash(QPen& pen, const AnnotationElement& element);
 // kinds that rotate.
 void applyBodyRotation(QPainter& painter, const AnnotationElement& element);
 
+// The line (painter coordinates) stroked `lineWidth` wide with round caps and
+// joins in `color`: each pixel's coverage worked out from its distance to the
+// line, the stroke's edge taken as straight across the pixel, so a long
+// winding stroke costs what its pixels do. False, with nothing drawn, where
+// the painter's transform is not a scaled turn or its device is scaled.
+bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineWidth, const QColor& color);
+
 void drawShape(QPainter& painter, const AnnotationElement& element);
 void drawFreehand(QPainter& painter, const AnnotationElement& element);
 void drawHighlighter(QPainter& painter, const AnnotationElement& element);

@@ -17,6 +17,9 @@ namespace NebrikAnnotation::PreparedGeometry {
 namespace {
 
 using Key = std::pair<std::size_t, std::size_t>;
+
+// How far, in device pixels, a freehand line may leave its full sampling.
+constexpr double freehandDeviceTolerance = 0.05;
 using Entry = std::variant<std::shared_ptr<const Arrow>, QPainterPath, std::shared_ptr<const Leader>>;
 
 QMutex storeMutex;
@@ -53,6 +56,17 @@ QPointF normal(QPointF v, double floor)
 {
     const QPointF u = unit(v, floor);
     return {-u.y(), u.x()};
+}
+
+// From p to the nearest point of the segment from a to b.
+double segmentDistance(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF d = b - a;
+    const double squared = d.x() * d.x() + d.y() * d.y();
+    double t = squared > 0 ? ((p.x() - a.x()) * d.x() + (p.y() - a.y()) * d.y()) / squared : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const QPointF nearest = a + t * d;
+    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
 }
 
 QList<double> cumulative(const QList<QPointF>& points)
@@ -217,6 +231,34 @@ std::shared_ptr<const Leader> makeLeader(QPointF start, QPointF tip, const Annot
     return leader;
 }
 
+// The line through the first of the points, then from each kept point the
+// farthest of the next few whose chord passes within `tolerance` of every
+// point it skips, and the last. Each skipped point is then that close to the
+// new line and every point of the new line that close to the old one, so the
+// stroke's edges move by the tolerance at most. The look-ahead is bounded so
+// a long straight stroke costs no more than a winding one.
+QList<QPointF> flattened(const QList<QPointF>& line, double tolerance)
+{
+    constexpr qsizetype lookAhead = 32;
+    const qsizetype last = line.size() - 1;
+    QList<QPointF> kept{line.first()};
+    qsizetype anchor = 0;
+    while (anchor < last) {
+        qsizetype end = anchor + 1;
+        for (qsizetype j = anchor + 2; j <= std::min(anchor + lookAhead, last); ++j) {
+            bool fits = true;
+            for (qsizetype i = anchor + 1; i < j && fits; ++i)
+                fits = segmentDistance(line[i], line[anchor], line[j]) <= tolerance;
+            if (!fits)
+                break;
+            end = j;
+        }
+        kept.append(line[end]);
+        anchor = end;
+    }
+    return kept;
+}
+
 }  // namespace
 
 std::shared_ptr<const Arrow> arrow(const AnnotationElement& element, double outlineBand)
@@ -242,33 +284,40 @@ std::shared_ptr<const Arrow> arrow(const AnnotationElement& element, double outl
     return made;
 }
 
-QPainterPath freehandPath(const QList<QPointF>& points)
+QPainterPath freehandPath(const QList<QPointF>& points, double tolerance)
 {
-    const Key key{ValueSupport::hashPoints(3, points), ValueSupport::hashPoints(0x3a9, points)};
+    const Key key{ValueSupport::hashNumber(ValueSupport::hashPoints(3, points), tolerance),
+                  ValueSupport::hashNumber(ValueSupport::hashPoints(0x3a9, points), tolerance)};
     if (std::optional<Entry> found = find(key))
         if (const auto* value = std::get_if<QPainterPath>(&*found))
             return *value;
-    QPainterPath path(points.first());
     const QList<QPointF> samples = SegmentCurve::splineSamples(points, 8);
-    QPointF last = points.first();
+    QList<QPointF> line{points.first()};
+    line.reserve(samples.size());
     for (qsizetype i = 1; i < samples.size(); ++i) {
         const QPointF sample = samples[i];
         const bool isLast = i == samples.size() - 1;
-        if (!isLast && std::hypot(sample.x() - last.x(), sample.y() - last.y()) < 0.1)
+        if (!isLast && std::hypot(sample.x() - line.last().x(), sample.y() - line.last().y()) < 0.1)
             continue;
-        path.lineTo(sample);
-        last = sample;
+        line.append(sample);
     }
     if (samples.size() < 2)
-        path.lineTo(points.first());
+        line.append(points.first());
+    if (tolerance > 0)
+        line = flattened(line, tolerance);
+    QPainterPath path(line.first());
+    for (qsizetype i = 1; i < line.size(); ++i)
+        path.lineTo(line[i]);
     keep(key, path);
     return path;
 }
 
-QPainterPath freehandStroke(const QList<QPointF>& points, double width)
+QPainterPath freehandStroke(const QList<QPointF>& points, double width, double tolerance)
 {
-    const Key key{ValueSupport::hashNumber(ValueSupport::hashPoints(5, points), width),
-                  ValueSupport::hashNumber(ValueSupport::hashPoints(0x5e7, points), width)};
+    const Key key{ValueSupport::hashNumber(ValueSupport::hashNumber(ValueSupport::hashPoints(5, points), width),
+                                           tolerance),
+                  ValueSupport::hashNumber(ValueSupport::hashNumber(ValueSupport::hashPoints(0x5e7, points), width),
+                                           tolerance)};
     if (std::optional<Entry> found = find(key))
         if (const auto* value = std::get_if<QPainterPath>(&*found))
             return *value;
@@ -276,9 +325,17 @@ QPainterPath freehandStroke(const QList<QPointF>& points, double width)
     stroker.setWidth(width);
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
-    const QPainterPath stroke = stroker.createStroke(freehandPath(points));
+    const QPainterPath stroke = stroker.createStroke(freehandPath(points, tolerance));
     keep(key, stroke);
     return stroke;
+}
+
+double freehandTolerance(const QTransform& toDevice)
+{
+    const double scale = std::sqrt(std::abs(toDevice.determinant()));
+    if (!(scale > 0) || !std::isfinite(scale))
+        return 0;
+    return freehandDeviceTolerance / std::exp2(std::ceil(std::log2(scale)));
 }
 
 std::shared_ptr<const Leader> leader(QPointF start, QPointF tip, const AnnotationStyle& style, double lineWidth)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
+#include <QTransform>
 #include <memory>
 #include <optional>
 
@@ -30,10 +31,18 @@ struct Arrow {
 std::shared_ptr<const Arrow> arrow(const AnnotationElement& element, double outlineBand = 0);
 
 // The smoothed stroke through the points (8 samples per piece, samples closer
-// than 0.1 pixel to the previous one dropped).
-QPainterPath freehandPath(const QList<QPointF>& points);
+// than 0.1 pixel to the previous one dropped). With a tolerance, the samples
+// where the line runs flat are left out too, as long as the line stays within
+// the tolerance of the full one: every sample after the first costs the
+// stroker a join, and most of them add nothing that shows.
+QPainterPath freehandPath(const QList<QPointF>& points, double tolerance = 0);
 // The area that path covers when stroked this wide with round caps and joins.
-QPainterPath freehandStroke(const QList<QPointF>& points, double width);
+QPainterPath freehandStroke(const QList<QPointF>& points, double width, double tolerance = 0);
+// The tolerance, in the path's units, for drawing through `toDevice`: a
+// twentieth of a device pixel, for the nearest power of two of the scale at
+// or above it (so zooming reuses kept paths); 0 (every sample) for a
+// transform that is degenerate or not finite.
+double freehandTolerance(const QTransform& toDevice);
 
 struct Leader {
     QPainterPath solid;  // the closed pointer of constant width
