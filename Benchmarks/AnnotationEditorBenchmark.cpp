@@ -96,8 +96,8 @@ void selectFifty(AnnotationEditorController& e)
 {
     const QList<QUuid> ids = selection(e.document());
     e.setTool(AnnotationTool::select);
-    e.setSelectedID(ids.first());
-    e.setCoSelectedIDs(ids.mid(1));
+    e.selection().setPrimary(ids.first());
+    e.selection().setCoSelected(ids.mid(1));
 }
 
 void BM_EditorDragStep(benchmark::State& state)
@@ -195,7 +195,7 @@ void BM_EditorUndoMemory(benchmark::State& state)
             e.pointerUp();
         }
         const double after = residentMiB();
-        state.counters["undo_steps"] = double(e.undoStack().pastCount());
+        state.counters["undo_steps"] = double(e.history().stack().pastCount());
         state.counters["picture_mib"] = 4000.0 * 3000 * 4 / (1 << 20);
         state.counters["editor_open_mib"] = opened - before;
         state.counters["growth_mib"] = after - opened;

@@ -81,7 +81,7 @@ void AnnotationEditorController::resetToggles(AnnotationTool t)
     m_style.toolDashLength.remove(t);
     m_style.toolOpacity.remove(t);
     if (m_tool == t)
-        refreshStyleToggles();
+        m_style.refreshToggles(m_tool);
 }
 
 void AnnotationEditorController::resetToolToDefault(AnnotationTool t)
@@ -95,9 +95,9 @@ void AnnotationEditorController::resetToolToDefault(AnnotationTool t)
     case AnnotationTool::ellipse:
     case AnnotationTool::freehand:
     case AnnotationTool::highlighter: {
-        const double w = defaultToolWidths().value(t, 8);
+        const double w = AnnotationStyleState::defaultToolWidths().value(t, 8);
         m_style.toolWidths.insert(t, w);
-        setLineWidthValue(w);
+        m_style.setLineWidth(w);
         resetToggles(t);
         applyStyleToSelection([t, w](AnnotationElement& e) {
             if (tool(e.kind) != t)
@@ -122,15 +122,16 @@ void AnnotationEditorController::resetToolToDefault(AnnotationTool t)
     }
     case AnnotationTool::text:
     case AnnotationTool::stepBadge: {
-        const double size = defaultFontSize(t);
-        setTextFontSizeValue(size);
+        const double size = AnnotationStyleState::defaultFontSize(t);
+        m_style.setTextFontSize(size);
         rememberFontSize(size);
         resetToggles(t);
         applyStyleToSelection([](AnnotationElement& e) {
             if (!isOneOf(e, {AnnotationKindCase::text, AnnotationKindCase::stepBadge}))
                 return;
             AnnotationStyle& s = e.style;
-            s.fontSize = e.kind.is(AnnotationKindCase::stepBadge) ? defaultStepBadgeFontSize : defaultTextFontSize;
+            s.fontSize = e.kind.is(AnnotationKindCase::stepBadge) ? AnnotationStyleState::defaultStepBadgeFontSize
+                                                                  : AnnotationStyleState::defaultTextFontSize;
             s.opacity = 1;
             s.textOutline = true;
             s.shadow = false;
@@ -142,20 +143,20 @@ void AnnotationEditorController::resetToolToDefault(AnnotationTool t)
         break;
     }
     case AnnotationTool::watermark: {
-        setTextFontSizeValue(defaultTextFontSize);
-        rememberFontSize(defaultTextFontSize);
-        setWatermarkAngleValue(defaultWatermarkAngle);
-        setWatermarkOpacityValue(defaultWatermarkOpacity);
-        setWatermarkSpacingValue(defaultWatermarkSpacing);
+        m_style.setTextFontSize(AnnotationStyleState::defaultTextFontSize);
+        rememberFontSize(AnnotationStyleState::defaultTextFontSize);
+        m_style.setWatermarkAngle(AnnotationStyleState::defaultWatermarkAngle);
+        m_style.setWatermarkOpacity(AnnotationStyleState::defaultWatermarkOpacity);
+        m_style.setWatermarkSpacing(AnnotationStyleState::defaultWatermarkSpacing);
         resetToggles(t);
         applyStyleToSelection([](AnnotationElement& e) {
             if (!e.kind.is(AnnotationKindCase::watermark))
                 return;
             AnnotationStyle& s = e.style;
-            s.fontSize = defaultTextFontSize;
-            s.opacity = defaultWatermarkOpacity;
-            s.watermarkAngle = defaultWatermarkAngle;
-            s.watermarkSpacing = defaultWatermarkSpacing;
+            s.fontSize = AnnotationStyleState::defaultTextFontSize;
+            s.opacity = AnnotationStyleState::defaultWatermarkOpacity;
+            s.watermarkAngle = AnnotationStyleState::defaultWatermarkAngle;
+            s.watermarkSpacing = AnnotationStyleState::defaultWatermarkSpacing;
             s.textOutline = false;
             s.shadow = false;
             s.outlineWidth.reset();
@@ -165,8 +166,8 @@ void AnnotationEditorController::resetToolToDefault(AnnotationTool t)
     }
     case AnnotationTool::mosaic:
     case AnnotationTool::blur: {
-        setMosaicBlockSizeValue(16);
-        setBlurRadiusValue(12);
+        m_style.setMosaicBlockSize(16);
+        m_style.setBlurRadius(12);
         resetToggles(t);
         applyStyleToSelection([](AnnotationElement& e) {
             if (!isOneOf(e, {AnnotationKindCase::mosaic, AnnotationKindCase::blur}))
@@ -185,7 +186,7 @@ void AnnotationEditorController::resetToolToDefault(AnnotationTool t)
         break;
     }
     case AnnotationTool::magnifier: {
-        setMagnifierZoomValue(4);
+        m_style.setMagnifierZoom(4);
         resetToggles(t);
         applyStyleToSelection([](AnnotationElement& e) {
             if (!e.kind.is(AnnotationKindCase::magnifier))
@@ -204,11 +205,11 @@ void AnnotationEditorController::resetToolToDefault(AnnotationTool t)
     }
     case AnnotationTool::spotlight: {
         resetToggles(t);
-        setSpotlightVeilOpacityValue(defaultSpotlightVeilOpacity);
+        m_style.setSpotlightVeilOpacity(AnnotationStyleState::defaultSpotlightVeilOpacity);
         commitColorGesture();
         const AnnotationSnapshot before = m_document.snapshot();
-        const QList<QUuid> selected = allSelectedIDs();
-        const RGBAColor veil = RGBAColor::blackColor().withAlpha(defaultSpotlightVeilOpacity);
+        const QList<QUuid> selected = m_selection.all();
+        const RGBAColor veil = RGBAColor::blackColor().withAlpha(AnnotationStyleState::defaultSpotlightVeilOpacity);
         for (AnnotationElement& e : m_document.elements) {
             if (!e.kind.is(AnnotationKindCase::spotlight))
                 continue;

@@ -34,7 +34,7 @@ bool isRectOrEllipse(const NebrikAnnotation::AnnotationElement& e)
 void AnnotationEditorController::applyStyleToSelection(const std::function<void(AnnotationElement&)>& change)
 {
     commitColorGesture();
-    QList<QUuid> ids = allSelectedIDs();
+    QList<QUuid> ids = m_selection.all();
     ids.removeIf([this](const QUuid& id) { return indexOf(id) < 0; });
     if (ids.isEmpty())
         return;
@@ -92,7 +92,7 @@ void AnnotationEditorController::setWatermarkValue(void (AnnotationStyleState::*
 
 void AnnotationEditorController::setSpotlightVeilOpacity(double opacity)
 {
-    setSpotlightVeilOpacityValue(opacity);
+    m_style.setSpotlightVeilOpacity(opacity);
     applyVeilToAllSpotlights(opacity);
     persistDefaults();
 }
@@ -117,7 +117,7 @@ void AnnotationEditorController::applyVeilToAllSpotlights(double opacity)
 void AnnotationEditorController::setElementOpacity(double opacity)
 {
     const double value = unitOpacity(opacity);
-    setElementOpacityValue(value);
+    m_style.setElementOpacity(value);
     m_style.toolOpacity.insert(styleStateTool(), value);
     mutateSelection([value](AnnotationElement& e) {
         if (supportsOpacity(e.kind))
@@ -129,7 +129,7 @@ void AnnotationEditorController::setElementOpacity(double opacity)
 void AnnotationEditorController::toggleElementOpacity()
 {
     const double value = m_style.elementOpacity() > 0.99 ? 0.5 : 1.0;
-    setElementOpacityValue(value);
+    m_style.setElementOpacity(value);
     m_style.toolOpacity.insert(styleStateTool(), value);
     applyStyleToSelection([value](AnnotationElement& e) {
         if (supportsOpacity(e.kind))
@@ -141,7 +141,7 @@ void AnnotationEditorController::toggleElementOpacity()
 void AnnotationEditorController::adjustElementOpacity(double steps)
 {
     const double value = unitOpacity(m_style.elementOpacity() + steps * 0.05);
-    setElementOpacityValue(value);
+    m_style.setElementOpacity(value);
     m_style.toolOpacity.insert(styleStateTool(), value);
     transientChange([&] {
         mutateSelection([value](AnnotationElement& e) {
@@ -154,7 +154,7 @@ void AnnotationEditorController::adjustElementOpacity(double steps)
 
 void AnnotationEditorController::resetElementOpacity()
 {
-    setElementOpacityValue(1.0);
+    m_style.setElementOpacity(1.0);
     m_style.toolOpacity.remove(styleStateTool());
     applyStyleToSelection([](AnnotationElement& e) {
         if (supportsOpacity(e.kind))
@@ -206,7 +206,7 @@ void AnnotationEditorController::setEffectIntensity(double value)
     switch (*kind) {
     case EffectIntensityKind::mosaic: {
         const double size = std::round(value);
-        setMosaicBlockSizeValue(size);
+        m_style.setMosaicBlockSize(size);
         mutateSelection([size](AnnotationElement& e) {
             if (e.kind.is(AnnotationKindCase::mosaic))
                 e.style.mosaicBlockSize = size;
@@ -215,7 +215,7 @@ void AnnotationEditorController::setEffectIntensity(double value)
     }
     case EffectIntensityKind::blur: {
         const double radius = std::round(value);
-        setBlurRadiusValue(radius);
+        m_style.setBlurRadius(radius);
         mutateSelection([radius](AnnotationElement& e) {
             if (e.kind.is(AnnotationKindCase::blur))
                 e.style.blurRadius = radius;
@@ -224,7 +224,7 @@ void AnnotationEditorController::setEffectIntensity(double value)
     }
     case EffectIntensityKind::magnifier: {
         const double zoom = std::round(value * 10) / 10;
-        setMagnifierZoomValue(zoom);
+        m_style.setMagnifierZoom(zoom);
         mutateSelection([zoom](AnnotationElement& e) {
             if (e.kind.is(AnnotationKindCase::magnifier))
                 e.style.magnifierZoom = zoom;
@@ -238,7 +238,7 @@ void AnnotationEditorController::setEffectIntensity(double value)
 
 double AnnotationEditorController::defaultLineWidth() const
 {
-    return defaultToolWidths().value(styleStateTool(), 8);
+    return AnnotationStyleState::defaultToolWidths().value(styleStateTool(), 8);
 }
 
 // --- Colour -----------------------------------------------------------------
@@ -276,7 +276,7 @@ void giveStrokeColor(NebrikAnnotation::AnnotationElement& e, const NebrikAnnotat
 
 void AnnotationEditorController::setStrokeColor(RGBAColor color)
 {
-    setStrokeColorValue(color);
+    m_style.setStrokeColor(color);
     applyStyleToSelection([color](AnnotationElement& e) { giveStrokeColor(e, color); });
     persistDefaults();
 }
@@ -285,7 +285,7 @@ void AnnotationEditorController::setStrokeColorLive(RGBAColor color)
 {
     if (!m_colorGestureBaseline)
         m_colorGestureBaseline = m_document.snapshot();
-    setStrokeColorValue(color);
+    m_style.setStrokeColor(color);
     mutateSelection([color](AnnotationElement& e) { giveStrokeColor(e, color); });
     m_colorGestureCommit.cancel();
     const QPointer<AnnotationEditorController> self(this);
@@ -300,7 +300,7 @@ void AnnotationEditorController::setStrokeColorLive(RGBAColor color)
 void AnnotationEditorController::setFilled(bool on)
 {
     const AnnotationTool st = styleStateTool();
-    setFillEnabledValue(on);
+    m_style.setFillEnabled(on);
     m_style.toolFill.insert(st, on);
     const double opacity = m_style.toolFillOpacity.value(st, 1.0);
     applyStyleToSelection([on, opacity](AnnotationElement& e) {
@@ -338,10 +338,10 @@ double AnnotationEditorController::effectiveFillOpacity() const
 void AnnotationEditorController::adjustFillOpacity(double steps)
 {
     const AnnotationTool st = styleStateTool();
-    if (allSelectedIDs().isEmpty() && st != AnnotationTool::rectangle && st != AnnotationTool::ellipse)
+    if (m_selection.all().isEmpty() && st != AnnotationTool::rectangle && st != AnnotationTool::ellipse)
         return;
     const double value = std::min(std::max(effectiveFillOpacity() + 0.05 * steps, 0.05), 1.0);
-    setFillEnabledValue(true);
+    m_style.setFillEnabled(true);
     m_style.toolFill.insert(st, true);
     m_style.toolFillOpacity.insert(st, value);
     transientChange([&] {
@@ -371,7 +371,7 @@ void AnnotationEditorController::setToggle(const AnnotationToggleControl& contro
 
 void AnnotationEditorController::setLineWidth(double width)
 {
-    setLineWidthValue(width);
+    m_style.setLineWidth(width);
     // The current tool, not the style tool; only a width it already remembers.
     if (const auto it = m_style.toolWidths.find(m_tool); it != m_style.toolWidths.end())
         *it = width;
@@ -381,7 +381,7 @@ void AnnotationEditorController::setLineWidth(double width)
 
 void AnnotationEditorController::setTextFontSize(double size)
 {
-    setTextFontSizeValue(size);
+    m_style.setTextFontSize(size);
     rememberFontSize(size);
     mutateSelection([size](AnnotationElement& e) { e.style.fontSize = size; });
     persistDefaults();

@@ -85,7 +85,7 @@ QString translateCaption(const AnnotationEditorController& controller)
 
 QString ocrStatusText(const AnnotationEditorController& controller)
 {
-    const auto* ready = std::get_if<AnnotationEditorController::OCRReady>(&controller.ocrState());
+    const auto* ready = std::get_if<AnnotationRecognitionRun::OCRReady>(&controller.recognition().ocrState());
     if (!ready)
         return L(QStringLiteral("annotation.ocr.running"));
     return L(ready->hasText ? QStringLiteral("annotation.ocr.hint") : QStringLiteral("annotation.ocr.none"));
@@ -114,12 +114,12 @@ bool showsStyleControls(const AnnotationEditorController& controller)
 SecondRowLayout secondRow(const AnnotationEditorController& controller)
 {
     SecondRowLayout layout;
-    if (controller.ocrMode()) {
+    if (controller.recognition().ocrMode()) {
         layout.row = SecondRow::recognition;
         return layout;
     }
     const bool style = showsStyleControls(controller);
-    if (controller.translateMode() && !style) {
+    if (controller.recognition().translateMode() && !style) {
         layout.row = SecondRow::translate;
         return layout;
     }
@@ -205,9 +205,9 @@ IntensityRange intensityRange(std::optional<Kind> kind)
 double intensityValue(const AnnotationEditorController& controller)
 {
     switch (controller.intensityKind().value_or(Kind::mosaic)) {
-    case Kind::mosaic: return controller.intensityKind() ? controller.mosaicBlockSize() : 0;
-    case Kind::blur: return controller.blurRadius();
-    case Kind::magnifier: return controller.magnifierZoom();
+    case Kind::mosaic: return controller.intensityKind() ? controller.style().mosaicBlockSize() : 0;
+    case Kind::blur: return controller.style().blurRadius();
+    case Kind::magnifier: return controller.style().magnifierZoom();
     }
     return 0;
 }

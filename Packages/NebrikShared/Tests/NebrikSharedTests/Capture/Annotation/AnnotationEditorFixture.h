@@ -14,6 +14,7 @@
 namespace AnnotationEditorTest {
 
 using namespace NebrikAnnotation;
+using NebrikShared::AnnotationEditHistory;
 using NebrikShared::AnnotationEditorController;
 using NebrikShared::AnnotationEditorOptions;
 using NebrikShared::AnnotationStyleStore;

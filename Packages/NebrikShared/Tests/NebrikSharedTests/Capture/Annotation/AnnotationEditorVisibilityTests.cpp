@@ -79,7 +79,7 @@ TEST_F(VisibilityTest, EveryToolAnswersFromItsRowWhateverIsSelected)
         AnnotationEditorController& e = open({oval});
         e.setTool(c.tool);
         if (c.tool != AnnotationTool::select)
-            e.setSelectedID(oval.id);
+            e.selection().setPrimary(oval.id);
         EXPECT_EQ(answers(e), c.row);
         EXPECT_EQ(AnnotationEditorController::supportsOpacity(c.tool), c.opacityByTool);
         EXPECT_EQ(e.fillGlyph(), QString::fromLatin1(c.glyph));
@@ -122,8 +122,8 @@ TEST_F(VisibilityTest, UnderSelectThePrimaryElementsKindDecides)
         const AnnotationElement other = box(AnnotationKindCase::rectangle, QRectF(100, 100, 50, 50));
         AnnotationEditorController& e = open({element, other});
         e.setTool(AnnotationTool::select);
-        e.setSelectedID(element.id);
-        e.setCoSelectedIDs({other.id});
+        e.selection().setPrimary(element.id);
+        e.selection().setCoSelected({other.id});
         EXPECT_EQ(answers(e), c.row);
         EXPECT_EQ(AnnotationEditorController::supportsOpacity(c.kind), c.opacityByKind);
         EXPECT_EQ(e.fillGlyph(), QString::fromLatin1(c.glyph));
@@ -138,9 +138,9 @@ TEST_F(VisibilityTest, NoUsablePrimaryAnswersAsNothingSelected)
     const AnnotationElement oval = box(AnnotationKindCase::ellipse, QRectF(100, 10, 50, 50));
     const std::function<void(AnnotationEditorController&)> setups[] = {
         [](AnnotationEditorController&) {},
-        [](AnnotationEditorController& e) { e.setSelectedID(QUuid::createUuid()); },
+        [](AnnotationEditorController& e) { e.selection().setPrimary(QUuid::createUuid()); },
         [&](AnnotationEditorController& e) {
-            e.setCoSelectedIDs({rect.id, oval.id});
+            e.selection().setCoSelected({rect.id, oval.id});
         },
     };
     for (const auto& setup : setups) {
@@ -173,7 +173,7 @@ TEST_F(VisibilityTest, TheLeaderDashToggleFollowsTheSelectedCalloutUnderAnyTool)
         for (const Case& c : cases) {
             AnnotationEditorController& e = open({callout, badgeCallout, plain, arrowWithTip});
             e.setTool(tool);
-            e.setSelectedID(c.selected.id);
+            e.selection().setPrimary(c.selected.id);
             EXPECT_EQ(e.showsLeaderDashToggle(), c.shows) << Platform::toRaw(tool).toStdString();
         }
     }
@@ -184,12 +184,12 @@ TEST_F(VisibilityTest, SwitchingASelectedBlurToMosaicHandsTheAnswerToTheTool)
     const AnnotationElement blur = box(AnnotationKindCase::blur, QRectF(10, 10, 50, 50));
     AnnotationEditorController& e = open({blur});
     e.setTool(AnnotationTool::select);
-    e.setSelectedID(blur.id);
+    e.selection().setPrimary(blur.id);
     EXPECT_TRUE(e.isCensorActive());
     EXPECT_EQ(e.activeCensorTool(), AnnotationTool::blur);
     e.setCensorBlur(false);
     EXPECT_EQ(e.tool(), AnnotationTool::mosaic);
-    EXPECT_EQ(e.selectedID(), blur.id);
+    EXPECT_EQ(e.selection().primary(), blur.id);
     EXPECT_TRUE(at(blur.id).kind.is(AnnotationKindCase::mosaic));
     EXPECT_FALSE(e.isBlurActive());
     EXPECT_EQ(e.intensityKind(), Kind::mosaic);

@@ -86,7 +86,8 @@ void AnnotationToolbar::refresh()
 
 AnnotationToolbar::MainRowShape AnnotationToolbar::mainRowShape() const
 {
-    return {m_controller->allowsCropTool(), m_controller->supportsOCR(), m_controller->supportsTranslation()};
+    return {m_controller->options().allowsCropTool, m_controller->options().supportsOCR,
+            m_controller->options().supportsTranslation};
 }
 
 BarButton* AnnotationToolbar::addButton(QHBoxLayout& row, const QString& symbol, const QString& caption,
@@ -233,7 +234,7 @@ void AnnotationToolbar::refreshMainRow()
         m_censorButton->setActive(m_controller->isCensorActive());
     }
     if (m_recognitionButton)
-        m_recognitionButton->setActive(m_controller->ocrMode());
+        m_recognitionButton->setActive(m_controller->recognition().ocrMode());
     if (m_translateButton) {
         const Model::TranslateButton state = Model::translateButton(*m_controller);
         m_translateButton->setEnabled(state.enabled);
@@ -243,7 +244,7 @@ void AnnotationToolbar::refreshMainRow()
         for (const auto& element : m_controller->document().elements)
             if (const NebrikAnnotation::TranslatedBlock* block = element.kind.block(); block && !block->isHidden)
                 shownTranslations = true;
-        m_translateButton->setActive(m_controller->translateMode() || shownTranslations);
+        m_translateButton->setActive(m_controller->recognition().translateMode() || shownTranslations);
     }
 }
 
