@@ -175,6 +175,8 @@ public:
     // primary selected element's kind; co-selected elements never count.
     static bool supportsOpacity(AnnotationTool tool);
     static bool supportsOpacity(const AnnotationKind& kind);
+    // The part of the style row shows.
+    bool shows(AnnotationStyleRowPart part) const;
     bool showsOpacityControl() const;
     bool isCensorActive() const;
     bool isBlurActive() const;
@@ -428,14 +430,9 @@ private:
     void announceDocument() { Q_EMIT changed(Field::document); }
     void runToolChange(AnnotationTool oldTool);
     void persistDefaults() { m_style.persist(m_tool); }
-    // The style row's answers: from the tool, or from the primary element under select.
-    struct StyleRow {
-        bool color = false, width = false, opacity = false, text = false, fill = false, outline = false, effect = false,
-             censor = false, blur = false, veil = false, watermark = false;
-        std::optional<EffectIntensityKind> intensity;
-    };
-    static StyleRow styleRow(AnnotationTool tool);
-    StyleRow styleRow() const;
+    // The tool the style row answers for: the current one, or under select the
+    // one that draws the primary element.
+    std::optional<AnnotationTool> rowTool() const;
     std::optional<AnnotationElement> primaryElement() const;
     // A discrete change of every selected element: one undo step when any exists.
     void applyStyleToSelection(const std::function<void(AnnotationElement&)>& change);

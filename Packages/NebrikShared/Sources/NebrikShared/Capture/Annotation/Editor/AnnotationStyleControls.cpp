@@ -229,4 +229,49 @@ const QList<const AnnotationToggleControl*>& all()
     return controls;
 }
 
+const QList<AnnotationStyleRowEntry>& rowParts()
+{
+    using Part = AnnotationStyleRowPart;
+    static const QList<AnnotationStyleRowEntry> entries{
+        {Part::color,
+         {Tool::arrow, Tool::line, Tool::rectangle, Tool::ellipse, Tool::freehand, Tool::highlighter, Tool::text,
+          Tool::stepBadge, Tool::mosaic, Tool::blur, Tool::magnifier, Tool::spotlight},
+         {AnnotationKindCase::translatedText}},
+        {Part::width, {Tool::arrow, Tool::line, Tool::rectangle, Tool::ellipse, Tool::freehand, Tool::highlighter}, {}},
+        {Part::opacity,
+         {Tool::arrow, Tool::line, Tool::rectangle, Tool::ellipse, Tool::freehand, Tool::highlighter, Tool::text,
+          Tool::stepBadge},
+         {}},
+        {Part::text, {Tool::text, Tool::stepBadge}, {}},
+        {Part::fill, {Tool::rectangle, Tool::ellipse}, {}},
+        {Part::outline, {Tool::arrow, Tool::line}, {}},
+        {Part::effect, {Tool::mosaic, Tool::blur, Tool::magnifier, Tool::spotlight}, {}},
+        {Part::censor, {Tool::mosaic, Tool::blur}, {}},
+        {Part::blur, {Tool::blur}, {}},
+        {Part::veil, {Tool::spotlight}, {}},
+        {Part::watermark, {Tool::watermark}, {}},
+    };
+    return entries;
+}
+
+namespace {
+
+const AnnotationStyleRowEntry& entry(AnnotationStyleRowPart part)
+{
+    const QList<AnnotationStyleRowEntry>& entries = rowParts();
+    return *std::find_if(entries.begin(), entries.end(), [part](const auto& e) { return e.part == part; });
+}
+
+}  // namespace
+
+bool shows(AnnotationStyleRowPart part, Tool tool)
+{
+    return entry(part).tools.contains(tool);
+}
+
+bool shows(AnnotationStyleRowPart part, AnnotationKindCase undrawn)
+{
+    return entry(part).kinds.contains(undrawn);
+}
+
 }  // namespace NebrikShared::AnnotationStyleControls
