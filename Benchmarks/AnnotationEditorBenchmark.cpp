@@ -24,6 +24,7 @@
 
 using namespace NebrikAnnotation;
 using NebrikShared::AnnotationEditorController;
+using NebrikShared::AnnotationStyleRowPart;
 
 namespace {
 
@@ -163,8 +164,10 @@ void BM_EditorStyleCommands(benchmark::State& state)
         e.resetDashedToDefault();
         e.resetShadowToDefault();
         e.resetOutlineToDefault();
-        shown += e.showsColorControl() + e.showsWidthControl() + e.showsOpacityControl() + e.showsFillControl() +
-                 e.showsOutlineControl() + e.showsTextControls() + e.showsEffectStyleControls();
+        shown += e.shows(AnnotationStyleRowPart::color) + e.shows(AnnotationStyleRowPart::width) +
+                 e.shows(AnnotationStyleRowPart::opacity) + e.shows(AnnotationStyleRowPart::fill) +
+                 e.shows(AnnotationStyleRowPart::outline) + e.shows(AnnotationStyleRowPart::text) +
+                 e.shows(AnnotationStyleRowPart::effect);
     }
     benchmark::DoNotOptimize(shown);
     benchmark::DoNotOptimize(e.document().elements.constData());

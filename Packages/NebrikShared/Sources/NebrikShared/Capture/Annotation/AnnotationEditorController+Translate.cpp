@@ -109,7 +109,8 @@ bool AnnotationEditorController::translationsHidden() const
 
 bool AnnotationEditorController::showsStyleControls() const
 {
-    return showsColorControl() || showsWidthControl() || intensityKind() || showsEffectStyleControls();
+    return shows(AnnotationStyleRowPart::color) || shows(AnnotationStyleRowPart::width) || intensityKind() ||
+           shows(AnnotationStyleRowPart::effect);
 }
 
 bool AnnotationEditorController::showsTranslateRow() const

@@ -42,51 +42,6 @@ bool AnnotationEditorController::shows(AnnotationStyleRowPart part) const
     return primary && AnnotationStyleControls::shows(part, primary->kind.kindCase());
 }
 
-bool AnnotationEditorController::showsOpacityControl() const
-{
-    return shows(AnnotationStyleRowPart::opacity);
-}
-bool AnnotationEditorController::isCensorActive() const
-{
-    return shows(AnnotationStyleRowPart::censor);
-}
-bool AnnotationEditorController::isBlurActive() const
-{
-    return shows(AnnotationStyleRowPart::blur);
-}
-bool AnnotationEditorController::showsTextControls() const
-{
-    return shows(AnnotationStyleRowPart::text);
-}
-bool AnnotationEditorController::showsEffectStyleControls() const
-{
-    return shows(AnnotationStyleRowPart::effect);
-}
-bool AnnotationEditorController::showsFillControl() const
-{
-    return shows(AnnotationStyleRowPart::fill);
-}
-bool AnnotationEditorController::showsOutlineControl() const
-{
-    return shows(AnnotationStyleRowPart::outline);
-}
-bool AnnotationEditorController::showsWatermarkControls() const
-{
-    return shows(AnnotationStyleRowPart::watermark);
-}
-bool AnnotationEditorController::showsSpotlightVeilControl() const
-{
-    return shows(AnnotationStyleRowPart::veil);
-}
-bool AnnotationEditorController::showsColorControl() const
-{
-    return shows(AnnotationStyleRowPart::color);
-}
-bool AnnotationEditorController::showsWidthControl() const
-{
-    return shows(AnnotationStyleRowPart::width);
-}
-
 std::optional<AnnotationEditorController::EffectIntensityKind> AnnotationEditorController::intensityKind() const
 {
     // The strength slider edits the effect the style row is for.
@@ -107,7 +62,7 @@ bool AnnotationEditorController::showsLeaderDashToggle() const
 
 NebrikAnnotation::AnnotationTool AnnotationEditorController::activeCensorTool() const
 {
-    return isBlurActive() ? AnnotationTool::blur : AnnotationTool::mosaic;
+    return shows(AnnotationStyleRowPart::blur) ? AnnotationTool::blur : AnnotationTool::mosaic;
 }
 
 QString AnnotationEditorController::fillGlyph() const

@@ -177,20 +177,8 @@ public:
     static bool supportsOpacity(const AnnotationKind& kind);
     // The part of the style row shows.
     bool shows(AnnotationStyleRowPart part) const;
-    bool showsOpacityControl() const;
-    bool isCensorActive() const;
-    bool isBlurActive() const;
-    bool showsCensorKindSwitch() const { return isCensorActive(); }
-    bool showsTextControls() const;
-    bool showsEffectStyleControls() const;
-    bool showsFillControl() const;
-    bool showsOutlineControl() const;
     // Under any tool: the primary selected text or badge has a callout leader.
     bool showsLeaderDashToggle() const;
-    bool showsWatermarkControls() const;
-    bool showsSpotlightVeilControl() const;
-    bool showsColorControl() const;
-    bool showsWidthControl() const;
     AnnotationTool activeCensorTool() const;
     std::optional<EffectIntensityKind> intensityKind() const;
     // The symbol name of the fill toggle: "circle.fill" or "square.fill".

@@ -57,13 +57,14 @@ QString captionWithHint(const QString& text, const QString& hint)
 
 QString censorSymbol(const AnnotationEditorController& controller)
 {
-    return controller.isBlurActive() ? QStringLiteral("drop.fill") : QStringLiteral("square.grid.3x3.fill");
+    return controller.shows(AnnotationStyleRowPart::blur) ? QStringLiteral("drop.fill")
+                                                          : QStringLiteral("square.grid.3x3.fill");
 }
 
 QString censorCaption(const AnnotationEditorController& controller)
 {
-    return L(controller.isBlurActive() ? QStringLiteral("annotation.tool.blur")
-                                       : QStringLiteral("annotation.tool.mosaic")) +
+    return L(controller.shows(AnnotationStyleRowPart::blur) ? QStringLiteral("annotation.tool.blur")
+                                                            : QStringLiteral("annotation.tool.mosaic")) +
            QStringLiteral(" (M)");
 }
 
@@ -107,8 +108,8 @@ bool showsFirstSeparator(bool supportsOCR, bool supportsTranslation, bool canSwi
 
 bool showsStyleControls(const AnnotationEditorController& controller)
 {
-    return controller.showsColorControl() || controller.showsWidthControl() || controller.intensityKind() ||
-           controller.showsEffectStyleControls();
+    return controller.shows(AnnotationStyleRowPart::color) || controller.shows(AnnotationStyleRowPart::width) ||
+           controller.intensityKind() || controller.shows(AnnotationStyleRowPart::effect);
 }
 
 SecondRowLayout secondRow(const AnnotationEditorController& controller)
@@ -123,31 +124,31 @@ SecondRowLayout secondRow(const AnnotationEditorController& controller)
         layout.row = SecondRow::translate;
         return layout;
     }
-    if (controller.showsWatermarkControls()) {
+    if (controller.shows(AnnotationStyleRowPart::watermark)) {
         layout.row = SecondRow::watermark;
         return layout;
     }
     if (!style)
         return layout;
     layout.row = SecondRow::style;
-    if (controller.isCensorActive())
+    if (controller.shows(AnnotationStyleRowPart::censor))
         layout.groups.append(StyleGroup::censorSwitch);
-    if (controller.showsColorControl())
+    if (controller.shows(AnnotationStyleRowPart::color))
         layout.groups.append(StyleGroup::colors);
-    if (controller.showsWidthControl()) {
+    if (controller.shows(AnnotationStyleRowPart::width)) {
         layout.groups.append(StyleGroup::width);
-        layout.lineOutline = controller.showsOutlineControl();
-        layout.lineFill = controller.showsFillControl();
+        layout.lineOutline = controller.shows(AnnotationStyleRowPart::outline);
+        layout.lineFill = controller.shows(AnnotationStyleRowPart::fill);
     }
-    if (controller.showsTextControls())
+    if (controller.shows(AnnotationStyleRowPart::text))
         layout.groups.append(StyleGroup::fontSize);
     if (controller.intensityKind())
         layout.groups.append(StyleGroup::intensity);
-    if (controller.showsSpotlightVeilControl())
+    if (controller.shows(AnnotationStyleRowPart::veil))
         layout.groups.append(StyleGroup::veil);
-    if (controller.showsEffectStyleControls())
+    if (controller.shows(AnnotationStyleRowPart::effect))
         layout.groups.append(StyleGroup::effectToggles);
-    if (controller.showsOpacityControl())
+    if (controller.shows(AnnotationStyleRowPart::opacity))
         layout.groups.append(StyleGroup::opacity);
     if (controller.showsLeaderDashToggle())
         layout.groups.append(StyleGroup::leaderDash);

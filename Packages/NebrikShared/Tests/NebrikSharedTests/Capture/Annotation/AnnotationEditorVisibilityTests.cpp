@@ -21,9 +21,12 @@ struct Row {
 
 Row answers(const AnnotationEditorController& e)
 {
-    return {e.showsColorControl(), e.showsWidthControl(),   e.showsOpacityControl(),       e.showsTextControls(),
-            e.showsFillControl(),  e.showsOutlineControl(), e.showsEffectStyleControls(),  e.showsCensorKindSwitch(),
-            e.isBlurActive(),      e.intensityKind(),       e.showsSpotlightVeilControl(), e.showsWatermarkControls()};
+    return {e.shows(AnnotationStyleRowPart::color),   e.shows(AnnotationStyleRowPart::width),
+            e.shows(AnnotationStyleRowPart::opacity), e.shows(AnnotationStyleRowPart::text),
+            e.shows(AnnotationStyleRowPart::fill),    e.shows(AnnotationStyleRowPart::outline),
+            e.shows(AnnotationStyleRowPart::effect),  e.shows(AnnotationStyleRowPart::censor),
+            e.shows(AnnotationStyleRowPart::blur),    e.intensityKind(),
+            e.shows(AnnotationStyleRowPart::veil),    e.shows(AnnotationStyleRowPart::watermark)};
 }
 
 void PrintTo(const Row& r, std::ostream* os)
@@ -185,13 +188,13 @@ TEST_F(VisibilityTest, SwitchingASelectedBlurToMosaicHandsTheAnswerToTheTool)
     AnnotationEditorController& e = open({blur});
     e.setTool(AnnotationTool::select);
     e.selection().setPrimary(blur.id);
-    EXPECT_TRUE(e.isCensorActive());
+    EXPECT_TRUE(e.shows(AnnotationStyleRowPart::censor));
     EXPECT_EQ(e.activeCensorTool(), AnnotationTool::blur);
     e.setCensorBlur(false);
     EXPECT_EQ(e.tool(), AnnotationTool::mosaic);
     EXPECT_EQ(e.selection().primary(), blur.id);
     EXPECT_TRUE(at(blur.id).kind.is(AnnotationKindCase::mosaic));
-    EXPECT_FALSE(e.isBlurActive());
+    EXPECT_FALSE(e.shows(AnnotationStyleRowPart::blur));
     EXPECT_EQ(e.intensityKind(), Kind::mosaic);
 }
 

@@ -117,7 +117,8 @@ void AnnotationToolbar::addCensorSwitch(QHBoxLayout& row)
                 controller->setCensorBlur(blur);
         };
         layout->addWidget(button);
-        onRefresh([this, button, blur] { button->setActive(m_controller->isBlurActive() == blur); });
+        onRefresh(
+            [this, button, blur] { button->setActive(m_controller->shows(AnnotationStyleRowPart::blur) == blur); });
     };
     make(QStringLiteral("square.grid.3x3.fill"), QStringLiteral("annotation.tool.mosaic"), false);
     make(QStringLiteral("drop.fill"), QStringLiteral("annotation.tool.blur"), true);

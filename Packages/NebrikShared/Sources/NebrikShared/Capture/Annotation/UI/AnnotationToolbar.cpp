@@ -131,8 +131,8 @@ void AnnotationToolbar::buildMainRow()
             // One button for mosaic and blur: it taps whichever is active.
             m_censorButton = addButton(*row, entry.symbol, Model::toolCaption(entry), [controller] {
                 if (controller)
-                    controller->handleToolTap(controller->isBlurActive() ? AnnotationTool::blur
-                                                                         : AnnotationTool::mosaic);
+                    controller->handleToolTap(controller->shows(AnnotationStyleRowPart::blur) ? AnnotationTool::blur
+                                                                                              : AnnotationTool::mosaic);
             });
             m_censorButton->setObjectName(QStringLiteral("tool.mosaic"));
             m_toolButtons.append(m_censorButton);
@@ -231,7 +231,7 @@ void AnnotationToolbar::refreshMainRow()
     if (m_censorButton) {
         m_censorButton->setSymbol(Model::censorSymbol(*m_controller));
         m_censorButton->setCaption(Model::censorCaption(*m_controller));
-        m_censorButton->setActive(m_controller->isCensorActive());
+        m_censorButton->setActive(m_controller->shows(AnnotationStyleRowPart::censor));
     }
     if (m_recognitionButton)
         m_recognitionButton->setActive(m_controller->recognition().ocrMode());
