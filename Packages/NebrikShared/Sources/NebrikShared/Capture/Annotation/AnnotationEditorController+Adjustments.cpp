@@ -76,17 +76,6 @@ double AnnotationEditorController::adjustEditingFontSize(double delta)
 void AnnotationEditorController::adjustToolProperty(double delta)
 {
     switch (m_tool) {
-    case AnnotationTool::arrow:
-    case AnnotationTool::line:
-    case AnnotationTool::rectangle:
-    case AnnotationTool::ellipse:
-    case AnnotationTool::freehand:
-    case AnnotationTool::highlighter: {
-        const double width = bounded(m_style.lineWidth() + delta, 1, 50);
-        m_style.setLineWidth(width);
-        m_style.toolWidths.insert(m_tool, width);
-        break;
-    }
     case AnnotationTool::text:
     case AnnotationTool::stepBadge:
     case AnnotationTool::watermark: {
@@ -101,6 +90,13 @@ void AnnotationEditorController::adjustToolProperty(double delta)
     case AnnotationTool::select:
     case AnnotationTool::spotlight:
     case AnnotationTool::crop: break;
+    default: {
+        // Every tool that draws a stroke of a width.
+        const double width = bounded(m_style.lineWidth() + delta, 1, 50);
+        m_style.setLineWidth(width);
+        m_style.toolWidths.insert(m_tool, width);
+        break;
+    }
     }
     persistDefaults();
 }

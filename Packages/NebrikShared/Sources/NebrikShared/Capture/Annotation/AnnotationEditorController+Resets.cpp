@@ -89,37 +89,6 @@ void AnnotationEditorController::resetToolToDefault(AnnotationTool t)
     switch (t) {
     case AnnotationTool::select:
     case AnnotationTool::crop: break;
-    case AnnotationTool::arrow:
-    case AnnotationTool::line:
-    case AnnotationTool::rectangle:
-    case AnnotationTool::ellipse:
-    case AnnotationTool::freehand:
-    case AnnotationTool::highlighter: {
-        const double w = AnnotationStyleState::defaultToolWidths().value(t, 8);
-        m_style.toolWidths.insert(t, w);
-        m_style.setLineWidth(w);
-        resetToggles(t);
-        applyStyleToSelection([t, w](AnnotationElement& e) {
-            if (tool(e.kind) != t)
-                return;
-            AnnotationStyle& s = e.style;
-            s.lineWidth = w;
-            s.opacity = 1;
-            s.dashed = false;
-            s.shadow = false;
-            s.dashLength.reset();
-            dropShadowAmounts(s);
-            s.rotation.reset();
-            s.midPoints.reset();
-            if (isOneOf(e, {AnnotationKindCase::rectangle, AnnotationKindCase::ellipse}))
-                s.fillColor.reset();
-            if (isOneOf(e, {AnnotationKindCase::line, AnnotationKindCase::arrow})) {
-                s.outline = e.kind.is(AnnotationKindCase::arrow);
-                s.outlineWidth.reset();
-            }
-        });
-        break;
-    }
     case AnnotationTool::text:
     case AnnotationTool::stepBadge: {
         const double size = AnnotationStyleState::defaultFontSize(t);
@@ -225,6 +194,33 @@ void AnnotationEditorController::resetToolToDefault(AnnotationTool t)
         }
         m_history.recordIfChanged(before);
         notify();
+        break;
+    }
+    default: {
+        // Every tool that draws a stroke of a width.
+        const double w = AnnotationStyleState::defaultToolWidths().value(t, 8);
+        m_style.toolWidths.insert(t, w);
+        m_style.setLineWidth(w);
+        resetToggles(t);
+        applyStyleToSelection([t, w](AnnotationElement& e) {
+            if (tool(e.kind) != t)
+                return;
+            AnnotationStyle& s = e.style;
+            s.lineWidth = w;
+            s.opacity = 1;
+            s.dashed = false;
+            s.shadow = false;
+            s.dashLength.reset();
+            dropShadowAmounts(s);
+            s.rotation.reset();
+            s.midPoints.reset();
+            if (isOneOf(e, {AnnotationKindCase::rectangle, AnnotationKindCase::ellipse}))
+                s.fillColor.reset();
+            if (isOneOf(e, {AnnotationKindCase::line, AnnotationKindCase::arrow})) {
+                s.outline = e.kind.is(AnnotationKindCase::arrow);
+                s.outlineWidth.reset();
+            }
+        });
         break;
     }
     }

@@ -165,37 +165,73 @@ void AnnotationEditorController::resetElementOpacity()
 
 // --- Effect strength --------------------------------------------------------
 
+namespace {
+
+// What each effect's strength slider edits: the published value, the kind and
+// member it writes in the selected elements, its range, its default and the
+// steps it keeps (1: whole numbers, 10: tenths).
+struct EffectStrength {
+    double (AnnotationStyleState::*value)() const;
+    void (AnnotationStyleState::*publish)(double);
+    AnnotationKindCase kind;
+    void (*write)(NebrikAnnotation::AnnotationStyle& style, double value);
+    double minimum, maximum, byDefault, steps;
+};
+
+const EffectStrength& strength(AnnotationEditorController::EffectIntensityKind kind)
+{
+    using Kind = AnnotationEditorController::EffectIntensityKind;
+    using Style = NebrikAnnotation::AnnotationStyle;
+    static const EffectStrength mosaic{&AnnotationStyleState::mosaicBlockSize,
+                                       &AnnotationStyleState::setMosaicBlockSize,
+                                       AnnotationKindCase::mosaic,
+                                       [](Style& s, double v) { s.mosaicBlockSize = v; },
+                                       4,
+                                       80,
+                                       16,
+                                       1};
+    static const EffectStrength blur{&AnnotationStyleState::blurRadius,
+                                     &AnnotationStyleState::setBlurRadius,
+                                     AnnotationKindCase::blur,
+                                     [](Style& s, double v) { s.blurRadius = v; },
+                                     2,
+                                     60,
+                                     12,
+                                     1};
+    static const EffectStrength magnifier{&AnnotationStyleState::magnifierZoom,
+                                          &AnnotationStyleState::setMagnifierZoom,
+                                          AnnotationKindCase::magnifier,
+                                          [](Style& s, double v) { s.magnifierZoom = v; },
+                                          1,
+                                          8,
+                                          4,
+                                          10};
+    switch (kind) {
+    case Kind::blur: return blur;
+    case Kind::magnifier: return magnifier;
+    case Kind::mosaic: break;
+    }
+    return mosaic;
+}
+
+}  // namespace
+
 double AnnotationEditorController::effectIntensity() const
 {
     const std::optional<EffectIntensityKind> kind = intensityKind();
-    if (!kind)
-        return 0;
-    switch (*kind) {
-    case EffectIntensityKind::mosaic: return m_style.mosaicBlockSize();
-    case EffectIntensityKind::blur: return m_style.blurRadius();
-    case EffectIntensityKind::magnifier: return m_style.magnifierZoom();
-    }
-    return 0;
+    return kind ? (m_style.*strength(*kind).value)() : 0;
 }
 
+// Without an effect the slider stands as the mosaic's.
 std::pair<double, double> AnnotationEditorController::effectIntensityRange() const
 {
-    const std::optional<EffectIntensityKind> kind = intensityKind();
-    if (kind == EffectIntensityKind::blur)
-        return {2, 60};
-    if (kind == EffectIntensityKind::magnifier)
-        return {1, 8};
-    return {4, 80};
+    const EffectStrength& s = strength(intensityKind().value_or(EffectIntensityKind::mosaic));
+    return {s.minimum, s.maximum};
 }
 
 double AnnotationEditorController::defaultEffectIntensity() const
 {
-    const std::optional<EffectIntensityKind> kind = intensityKind();
-    if (kind == EffectIntensityKind::blur)
-        return 12;
-    if (kind == EffectIntensityKind::magnifier)
-        return 4;
-    return 16;
+    return strength(intensityKind().value_or(EffectIntensityKind::mosaic)).byDefault;
 }
 
 void AnnotationEditorController::setEffectIntensity(double value)
@@ -203,35 +239,13 @@ void AnnotationEditorController::setEffectIntensity(double value)
     const std::optional<EffectIntensityKind> kind = intensityKind();
     if (!kind)
         return;
-    switch (*kind) {
-    case EffectIntensityKind::mosaic: {
-        const double size = std::round(value);
-        m_style.setMosaicBlockSize(size);
-        mutateSelection([size](AnnotationElement& e) {
-            if (e.kind.is(AnnotationKindCase::mosaic))
-                e.style.mosaicBlockSize = size;
-        });
-        break;
-    }
-    case EffectIntensityKind::blur: {
-        const double radius = std::round(value);
-        m_style.setBlurRadius(radius);
-        mutateSelection([radius](AnnotationElement& e) {
-            if (e.kind.is(AnnotationKindCase::blur))
-                e.style.blurRadius = radius;
-        });
-        break;
-    }
-    case EffectIntensityKind::magnifier: {
-        const double zoom = std::round(value * 10) / 10;
-        m_style.setMagnifierZoom(zoom);
-        mutateSelection([zoom](AnnotationElement& e) {
-            if (e.kind.is(AnnotationKindCase::magnifier))
-                e.style.magnifierZoom = zoom;
-        });
-        break;
-    }
-    }
+    const EffectStrength& s = strength(*kind);
+    const double rounded = std::round(value * s.steps) / s.steps;
+    (m_style.*s.publish)(rounded);
+    mutateSelection([&s, rounded](AnnotationElement& e) {
+        if (e.kind.is(s.kind))
+            s.write(e.style, rounded);
+    });
     notify();
     persistDefaults();
 }

@@ -91,6 +91,24 @@ void resetTextOutline(Element& e, bool value)
     e.style.outlineWidth.reset();
 }
 
+// An outline drawn as a text's: published, remembered and saved as the line
+// outline, written as the text outline; its reset forgets the outline width.
+AnnotationToggleControl letteringOutline(bool (*reaches)(const AnnotationKind&), bool (*defaultFor)(Tool),
+                                         bool remembersDefault, bool (*resetReaches)(const AnnotationKind&))
+{
+    return {.field = AnnotationEditorField::outlineEnabled,
+            .publish = &AnnotationStyleState::setOutlineEnabled,
+            .memory = &AnnotationStyleState::toolOutline,
+            .stored = &AnnotationStyleStore::toolOutline,
+            .reaches = reaches,
+            .write = writeTextOutline,
+            .defaultFor = defaultFor,
+            .remembersDefault = remembersDefault,
+            .forget = forgetOutlineWidth,
+            .resetReaches = resetReaches,
+            .reset = resetTextOutline};
+}
+
 }  // namespace
 
 const AnnotationToggleControl dashed{
@@ -142,47 +160,10 @@ const AnnotationToggleControl outline{
     },
 };
 
-const AnnotationToggleControl textOutline{
-    AnnotationEditorField::outlineEnabled,
-    &AnnotationStyleState::setOutlineEnabled,
-    &AnnotationStyleState::toolOutline,
-    &AnnotationStyleStore::toolOutline,
-    lettering,
-    writeTextOutline,
-    on,
-    true,
-    forgetOutlineWidth,
-    textOrBadge,
-    resetTextOutline,
-};
-
-const AnnotationToggleControl watermarkOutline{
-    AnnotationEditorField::outlineEnabled,
-    &AnnotationStyleState::setOutlineEnabled,
-    &AnnotationStyleState::toolOutline,
-    &AnnotationStyleStore::toolOutline,
-    lettering,
-    writeTextOutline,
-    off,
-    false,
-    forgetOutlineWidth,
-    watermark,
-    resetTextOutline,
-};
-
-const AnnotationToggleControl effectOutline{
-    AnnotationEditorField::outlineEnabled,
-    &AnnotationStyleState::setOutlineEnabled,
-    &AnnotationStyleState::toolOutline,
-    &AnnotationStyleStore::toolOutline,
-    effect,
-    writeTextOutline,
-    AnnotationStyleState::defaultOutline,
-    false,
-    forgetOutlineWidth,
-    effect,
-    resetTextOutline,
-};
+const AnnotationToggleControl textOutline = letteringOutline(lettering, on, true, textOrBadge);
+const AnnotationToggleControl watermarkOutline = letteringOutline(lettering, off, false, watermark);
+const AnnotationToggleControl effectOutline =
+    letteringOutline(effect, AnnotationStyleState::defaultOutline, false, effect);
 
 const AnnotationToggleControl effectShadow{
     AnnotationEditorField::shadowEnabled,
