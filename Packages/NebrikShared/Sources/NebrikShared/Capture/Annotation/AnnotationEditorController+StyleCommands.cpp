@@ -182,36 +182,17 @@ const EffectStrength& strength(AnnotationEditorController::EffectIntensityKind k
 {
     using Kind = AnnotationEditorController::EffectIntensityKind;
     using Style = NebrikAnnotation::AnnotationStyle;
-    static const EffectStrength mosaic{&AnnotationStyleState::mosaicBlockSize,
-                                       &AnnotationStyleState::setMosaicBlockSize,
-                                       AnnotationKindCase::mosaic,
-                                       [](Style& s, double v) { s.mosaicBlockSize = v; },
-                                       4,
-                                       80,
-                                       16,
-                                       1};
-    static const EffectStrength blur{&AnnotationStyleState::blurRadius,
-                                     &AnnotationStyleState::setBlurRadius,
-                                     AnnotationKindCase::blur,
-                                     [](Style& s, double v) { s.blurRadius = v; },
-                                     2,
-                                     60,
-                                     12,
-                                     1};
-    static const EffectStrength magnifier{&AnnotationStyleState::magnifierZoom,
-                                          &AnnotationStyleState::setMagnifierZoom,
-                                          AnnotationKindCase::magnifier,
-                                          [](Style& s, double v) { s.magnifierZoom = v; },
-                                          1,
-                                          8,
-                                          4,
-                                          10};
-    switch (kind) {
-    case Kind::blur: return blur;
-    case Kind::magnifier: return magnifier;
-    case Kind::mosaic: break;
-    }
-    return mosaic;
+    // In the order of the kinds.
+    static const EffectStrength strengths[] = {
+        {&AnnotationStyleState::mosaicBlockSize, &AnnotationStyleState::setMosaicBlockSize, AnnotationKindCase::mosaic,
+         [](Style& s, double v) { s.mosaicBlockSize = v; }, 4, 80, 16, 1},
+        {&AnnotationStyleState::blurRadius, &AnnotationStyleState::setBlurRadius, AnnotationKindCase::blur,
+         [](Style& s, double v) { s.blurRadius = v; }, 2, 60, 12, 1},
+        {&AnnotationStyleState::magnifierZoom, &AnnotationStyleState::setMagnifierZoom, AnnotationKindCase::magnifier,
+         [](Style& s, double v) { s.magnifierZoom = v; }, 1, 8, 4, 10},
+    };
+    static_assert(int(Kind::mosaic) == 0 && int(Kind::blur) == 1 && int(Kind::magnifier) == 2);
+    return strengths[int(kind)];
 }
 
 }  // namespace

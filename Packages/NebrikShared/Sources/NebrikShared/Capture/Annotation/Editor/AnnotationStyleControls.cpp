@@ -109,6 +109,24 @@ AnnotationToggleControl letteringOutline(bool (*reaches)(const AnnotationKind&),
             .reset = resetTextOutline};
 }
 
+// A shadow switch: it reaches every element; its reset drops the elements'
+// shadow amounts.
+AnnotationToggleControl shadowSwitch(bool (*defaultFor)(Tool), bool remembersDefault,
+                                     void (*forget)(AnnotationStyleState&, Tool))
+{
+    return {.field = AnnotationEditorField::shadowEnabled,
+            .publish = &AnnotationStyleState::setShadowEnabled,
+            .memory = &AnnotationStyleState::toolShadow,
+            .stored = &AnnotationStyleStore::toolShadow,
+            .reaches = anyKind,
+            .write = writeShadow,
+            .defaultFor = defaultFor,
+            .remembersDefault = remembersDefault,
+            .forget = forget,
+            .resetReaches = anyKind,
+            .reset = resetShadow};
+}
+
 }  // namespace
 
 const AnnotationToggleControl dashed{
@@ -128,19 +146,7 @@ const AnnotationToggleControl dashed{
     },
 };
 
-const AnnotationToggleControl shadow{
-    AnnotationEditorField::shadowEnabled,
-    &AnnotationStyleState::setShadowEnabled,
-    &AnnotationStyleState::toolShadow,
-    &AnnotationStyleStore::toolShadow,
-    anyKind,
-    writeShadow,
-    off,
-    true,
-    nullptr,
-    anyKind,
-    resetShadow,
-};
+const AnnotationToggleControl shadow = shadowSwitch(off, true, nullptr);
 
 const AnnotationToggleControl outline{
     AnnotationEditorField::outlineEnabled,
@@ -165,22 +171,11 @@ const AnnotationToggleControl watermarkOutline = letteringOutline(lettering, off
 const AnnotationToggleControl effectOutline =
     letteringOutline(effect, AnnotationStyleState::defaultOutline, false, effect);
 
-const AnnotationToggleControl effectShadow{
-    AnnotationEditorField::shadowEnabled,
-    &AnnotationStyleState::setShadowEnabled,
-    &AnnotationStyleState::toolShadow,
-    &AnnotationStyleStore::toolShadow,
-    anyKind,
-    writeShadow,
-    AnnotationStyleState::defaultShadow,
-    false,
-    [](AnnotationStyleState& state, Tool tool) {
+const AnnotationToggleControl effectShadow =
+    shadowSwitch(AnnotationStyleState::defaultShadow, false, [](AnnotationStyleState& state, Tool tool) {
         state.toolShadowRadius.remove(tool);
         state.toolShadowOffset.remove(tool);
-    },
-    anyKind,
-    resetShadow,
-};
+    });
 
 const AnnotationToggleControl fill{
     AnnotationEditorField::fillEnabled,
