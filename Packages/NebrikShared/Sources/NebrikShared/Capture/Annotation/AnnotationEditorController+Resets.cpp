@@ -229,6 +229,19 @@ void AnnotationEditorController::resetToolToDefault(AnnotationTool t)
 
 // --- Amounts behind a switch ------------------------------------------------
 
+namespace {
+
+// What the tool remembers of an amount, if anything.
+std::optional<double> remembered(const QHash<NebrikAnnotation::AnnotationTool, double>& memory,
+                                 NebrikAnnotation::AnnotationTool tool)
+{
+    if (const auto it = memory.constFind(tool); it != memory.cend())
+        return *it;
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool AnnotationEditorController::takesAmounts(AnnotationTool styleTool) const
 {
     return m_selection.primary() || (styleTool != AnnotationTool::select && styleTool != AnnotationTool::crop);
@@ -282,9 +295,7 @@ std::optional<double> AnnotationEditorController::selectedOutlineWidth() const
 {
     if (const std::optional<AnnotationElement> target = outlineTarget(); target && target->style.outlineWidth)
         return target->style.outlineWidth;
-    if (const auto it = m_style.toolOutlineWidth.constFind(styleStateTool()); it != m_style.toolOutlineWidth.cend())
-        return *it;
-    return std::nullopt;
+    return remembered(m_style.toolOutlineWidth, styleStateTool());
 }
 
 double AnnotationEditorController::effectiveOutlineWidth() const
@@ -320,9 +331,7 @@ std::optional<double> AnnotationEditorController::selectedShadowRadius() const
 {
     if (const std::optional<AnnotationElement> primary = primaryElement())
         return primary->style.shadowRadius;
-    if (const auto it = m_style.toolShadowRadius.constFind(styleStateTool()); it != m_style.toolShadowRadius.cend())
-        return *it;
-    return std::nullopt;
+    return remembered(m_style.toolShadowRadius, styleStateTool());
 }
 
 double AnnotationEditorController::effectiveShadowRadius() const
@@ -351,10 +360,8 @@ void AnnotationEditorController::adjustShadowRadius(double steps)
     std::optional<double> base;
     if (const std::optional<AnnotationElement> primary = primaryElement())
         base = primary->style.shadowRadius;
-    if (!base) {
-        if (const auto it = m_style.toolShadowRadius.constFind(st); it != m_style.toolShadowRadius.cend())
-            base = *it;
-    }
+    if (!base)
+        base = remembered(m_style.toolShadowRadius, st);
     const double radius = bounded(base.value_or(4) + steps, shadowRadiusMinimum, shadowRadiusMaximum);
     m_style.toolShadowRadius.insert(st, radius);
     if (const auto it = m_style.toolShadowOffset.find(st); it != m_style.toolShadowOffset.end())
@@ -422,9 +429,7 @@ std::optional<double> AnnotationEditorController::selectedDashLength() const
 {
     if (const std::optional<AnnotationElement> primary = primaryElement())
         return primary->style.dashLength;
-    if (const auto it = m_style.toolDashLength.constFind(styleStateTool()); it != m_style.toolDashLength.cend())
-        return *it;
-    return std::nullopt;
+    return remembered(m_style.toolDashLength, styleStateTool());
 }
 
 double AnnotationEditorController::effectiveDashLength() const
