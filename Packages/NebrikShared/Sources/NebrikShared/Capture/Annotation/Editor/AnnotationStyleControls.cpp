@@ -91,40 +91,25 @@ void resetTextOutline(Element& e, bool value)
     e.style.outlineWidth.reset();
 }
 
-// An outline drawn as a text's: published, remembered and saved as the line
-// outline, written as the text outline; its reset forgets the outline width.
-AnnotationToggleControl letteringOutline(bool (*reaches)(const AnnotationKind&), bool (*defaultFor)(Tool),
-                                         bool remembersDefault, bool (*resetReaches)(const AnnotationKind&))
+void forgetShadowAmounts(AnnotationStyleState& state, Tool tool)
 {
-    return {.field = AnnotationEditorField::outlineEnabled,
-            .publish = &AnnotationStyleState::setOutlineEnabled,
-            .memory = &AnnotationStyleState::toolOutline,
-            .stored = &AnnotationStyleStore::toolOutline,
-            .reaches = reaches,
-            .write = writeTextOutline,
-            .defaultFor = defaultFor,
-            .remembersDefault = remembersDefault,
-            .forget = forgetOutlineWidth,
-            .resetReaches = resetReaches,
-            .reset = resetTextOutline};
+    state.toolShadowRadius.remove(tool);
+    state.toolShadowOffset.remove(tool);
 }
 
-// A shadow switch: it reaches every element; its reset drops the elements'
-// shadow amounts.
-AnnotationToggleControl shadowSwitch(bool (*defaultFor)(Tool), bool remembersDefault,
-                                     void (*forget)(AnnotationStyleState&, Tool))
+// A row that publishes, remembers, saves and writes as `base`, but reaches
+// other elements or resets otherwise.
+AnnotationToggleControl variant(AnnotationToggleControl base, bool (*reaches)(const AnnotationKind&),
+                                bool (*defaultFor)(Tool), bool remembersDefault,
+                                void (*forget)(AnnotationStyleState&, Tool),
+                                bool (*resetReaches)(const AnnotationKind&))
 {
-    return {.field = AnnotationEditorField::shadowEnabled,
-            .publish = &AnnotationStyleState::setShadowEnabled,
-            .memory = &AnnotationStyleState::toolShadow,
-            .stored = &AnnotationStyleStore::toolShadow,
-            .reaches = anyKind,
-            .write = writeShadow,
-            .defaultFor = defaultFor,
-            .remembersDefault = remembersDefault,
-            .forget = forget,
-            .resetReaches = anyKind,
-            .reset = resetShadow};
+    base.reaches = reaches;
+    base.defaultFor = defaultFor;
+    base.remembersDefault = remembersDefault;
+    base.forget = forget;
+    base.resetReaches = resetReaches;
+    return base;
 }
 
 }  // namespace
@@ -146,7 +131,19 @@ const AnnotationToggleControl dashed{
     },
 };
 
-const AnnotationToggleControl shadow = shadowSwitch(off, true, nullptr);
+const AnnotationToggleControl shadow{
+    AnnotationEditorField::shadowEnabled,
+    &AnnotationStyleState::setShadowEnabled,
+    &AnnotationStyleState::toolShadow,
+    &AnnotationStyleStore::toolShadow,
+    anyKind,
+    writeShadow,
+    off,
+    true,
+    nullptr,
+    anyKind,
+    resetShadow,
+};
 
 const AnnotationToggleControl outline{
     AnnotationEditorField::outlineEnabled,
@@ -166,16 +163,27 @@ const AnnotationToggleControl outline{
     },
 };
 
-const AnnotationToggleControl textOutline = letteringOutline(lettering, on, true, textOrBadge);
-const AnnotationToggleControl watermarkOutline = letteringOutline(lettering, off, false, watermark);
-const AnnotationToggleControl effectOutline =
-    letteringOutline(effect, AnnotationStyleState::defaultOutline, false, effect);
+// The outline of a text or a badge; the switch reaches watermarks too.
+const AnnotationToggleControl textOutline{
+    AnnotationEditorField::outlineEnabled,
+    &AnnotationStyleState::setOutlineEnabled,
+    &AnnotationStyleState::toolOutline,
+    &AnnotationStyleStore::toolOutline,
+    lettering,
+    writeTextOutline,
+    on,
+    true,
+    forgetOutlineWidth,
+    textOrBadge,
+    resetTextOutline,
+};
 
+const AnnotationToggleControl watermarkOutline =
+    variant(textOutline, lettering, off, false, forgetOutlineWidth, watermark);
+const AnnotationToggleControl effectOutline =
+    variant(textOutline, effect, AnnotationStyleState::defaultOutline, false, forgetOutlineWidth, effect);
 const AnnotationToggleControl effectShadow =
-    shadowSwitch(AnnotationStyleState::defaultShadow, false, [](AnnotationStyleState& state, Tool tool) {
-        state.toolShadowRadius.remove(tool);
-        state.toolShadowOffset.remove(tool);
-    });
+    variant(shadow, anyKind, AnnotationStyleState::defaultShadow, false, forgetShadowAmounts, anyKind);
 
 const AnnotationToggleControl fill{
     AnnotationEditorField::fillEnabled,
