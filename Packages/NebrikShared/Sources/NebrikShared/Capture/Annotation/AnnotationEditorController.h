@@ -131,6 +131,7 @@ public:
     void setTool(AnnotationTool tool);
     bool toolbarPlacedAbove() const { return m_toolbarPlacedAbove; }
     void setToolbarPlacedAbove(bool above);
+
     // --- Host settings ----------------------------------------------------
     const AnnotationEditorOptions& options() const { return m_options; }
     // Set by the recognition that runs on this editor's picture while it does.
