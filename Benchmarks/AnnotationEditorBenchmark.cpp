@@ -24,6 +24,7 @@
 
 using namespace NebrikAnnotation;
 using NebrikShared::AnnotationEditorController;
+using NebrikShared::AnnotationStyleRowPart;
 
 namespace {
 
@@ -96,8 +97,8 @@ void selectFifty(AnnotationEditorController& e)
 {
     const QList<QUuid> ids = selection(e.document());
     e.setTool(AnnotationTool::select);
-    e.setSelectedID(ids.first());
-    e.setCoSelectedIDs(ids.mid(1));
+    e.selection().setPrimary(ids.first());
+    e.selection().setCoSelected(ids.mid(1));
 }
 
 void BM_EditorDragStep(benchmark::State& state)
@@ -163,8 +164,10 @@ void BM_EditorStyleCommands(benchmark::State& state)
         e.resetDashedToDefault();
         e.resetShadowToDefault();
         e.resetOutlineToDefault();
-        shown += e.showsColorControl() + e.showsWidthControl() + e.showsOpacityControl() + e.showsFillControl() +
-                 e.showsOutlineControl() + e.showsTextControls() + e.showsEffectStyleControls();
+        shown += e.shows(AnnotationStyleRowPart::color) + e.shows(AnnotationStyleRowPart::width) +
+                 e.shows(AnnotationStyleRowPart::opacity) + e.shows(AnnotationStyleRowPart::fill) +
+                 e.shows(AnnotationStyleRowPart::outline) + e.shows(AnnotationStyleRowPart::text) +
+                 e.shows(AnnotationStyleRowPart::effect);
     }
     benchmark::DoNotOptimize(shown);
     benchmark::DoNotOptimize(e.document().elements.constData());
@@ -195,7 +198,7 @@ void BM_EditorUndoMemory(benchmark::State& state)
             e.pointerUp();
         }
         const double after = residentMiB();
-        state.counters["undo_steps"] = double(e.undoStack().pastCount());
+        state.counters["undo_steps"] = double(e.history().stack().pastCount());
         state.counters["picture_mib"] = 4000.0 * 3000 * 4 / (1 << 20);
         state.counters["editor_open_mib"] = opened - before;
         state.counters["growth_mib"] = after - opened;

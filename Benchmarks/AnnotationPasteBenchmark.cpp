@@ -309,7 +309,7 @@ void BM_PastedPictureUndoMemory(benchmark::State& state)
         AnnotationEditorController& e = *editor.controller;
         const double before = residentMiB();
         const QUuid id = e.insertImage(*image, std::nullopt);
-        e.setSelectedID(id);
+        e.selection().setPrimary(id);
         for (int i = 0; i < 100; ++i) {
             e.nudgeSelected(1, 0);
             editor.scheduler.advance(1);  // each nudge its own run, its own step
@@ -317,7 +317,7 @@ void BM_PastedPictureUndoMemory(benchmark::State& state)
         const double after = residentMiB();
         // The distinct picture buffers the document and its history hold.
         QSet<const char*> buffers;
-        UndoStack history = e.undoStack();
+        UndoStack history = e.history().stack();
         AnnotationSnapshot current = e.document().snapshot();
         while (std::optional<AnnotationSnapshot> previous = history.undo(current)) {
             for (const AnnotationElement& element : previous->elements)
@@ -325,7 +325,7 @@ void BM_PastedPictureUndoMemory(benchmark::State& state)
                     buffers.insert(picture->data.constData());
             current = *previous;
         }
-        state.counters["undo_steps"] = double(e.undoStack().pastCount());
+        state.counters["undo_steps"] = double(e.history().stack().pastCount());
         state.counters["picture_mib"] = double(image->data.size()) / (1 << 20);
         state.counters["growth_mib"] = after - before;
         state.counters["distinct_buffers"] = double(buffers.size());

@@ -158,7 +158,7 @@ bool BoardServices::launch()
     m_env.stickers.translation() = {[this] {
                                         return NebrikShared::AnnotationTranslationServices::standard(
                                             *m_translationService, m_dictionaryService.get(),
-                                            [this] { return packDownloader(); });
+                                            [this] { return packDownloader(); }, m_env.stickers.pasteboard());
                                     },
                                     m_wordSpeaker.get()};
 

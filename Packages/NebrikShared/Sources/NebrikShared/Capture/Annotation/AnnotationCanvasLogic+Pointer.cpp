@@ -151,10 +151,10 @@ std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::press
     }
     if (under && under->kind.is(AnnotationKindCase::freehand)) {
         m_editor.setSelectedID(under->id);
-        if (pathEditID == under->id)
+        if (m_pathEditID == under->id)
             m_editor.insertMidPoint(image);
         else
-            pathEditID = under->id;
+            m_pathEditID = under->id;
         done.needsRedraw = true;
         return done;
     }
@@ -184,13 +184,13 @@ std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::press
     const std::optional<AnnotationElement> selected = selectedElement();
     if (selected && supportsPointInsertion(*selected) && insertionSpot(*selected, image)) {
         if (selected->kind.is(AnnotationKindCase::freehand))
-            pathEditID = selected->id;
+            m_pathEditID = selected->id;
         m_editor.insertMidPoint(image);
         // The new point follows the pointer at once.
         if (const std::optional<Handle> handle = nearestMidPointHandle(image)) {
             m_gesture = HandleDrag{};
             m_hoveredHandle = handle;
-            lastDragImagePoint = image;
+            m_dragImagePoint = image;
             m_editor.beginResize(*handle);
         }
         return done;
@@ -204,7 +204,7 @@ std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::press
     if (m_editor.selectedID()) {
         if (const std::optional<Handle> handle = handleHit(view)) {
             m_hoveredHandle = handle;
-            lastDragImagePoint = image;
+            m_dragImagePoint = image;
             switch (handle->type) {
             case Handle::Type::lensPan:
                 m_gesture = LensPan{};
@@ -228,7 +228,7 @@ std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::press
     }
     if (const std::optional<RectHandle> corner = rotateZoneHit(view)) {
         if (const std::optional<AnnotationElement> selected = selectedElement()) {
-            lastDragImagePoint = image;
+            m_dragImagePoint = image;
             const QPointF center = ElementRotation::center(*selected);
             m_gesture = RotationDrag{*corner, center, degreesOf(center, image), ElementRotation::degrees(*selected)};
             m_editor.beginRotation();
@@ -261,7 +261,7 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerPressed(QPoin
     if (m_editor.spacePanActive() && !fieldOpen() && !m_editor.allSelectedIDs().isEmpty()) {
         m_editor.beginSelectionMove(image);
         m_gesture = SpacePan{};
-        lastDragImagePoint = image;
+        m_dragImagePoint = image;
         done.cursor = AnnotationCanvasCursor::of(Kind::closedHand);
         return done;
     }
@@ -321,16 +321,15 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerPressed(QPoin
         if (selected &&
             (selected->kind.is(AnnotationKindCase::text) || selected->kind.is(AnnotationKindCase::stepBadge)) &&
             !HitTesting::isOverLeader(*selected, image, hitTolerance)) {
-            pendingClickEditID = *under;
-            mouseDownViewPoint = view;
+            m_pendingClickEdit = PendingClickEdit{*under, view};
         }
     }
     // 17.
-    lastDragImagePoint = image;
+    m_dragImagePoint = image;
     m_editor.pointerDown(image, shift, option, command);
     // 18.
-    if (pathEditID && pathEditID != m_editor.selectedID())
-        pathEditID.reset();
+    if (m_pathEditID && m_pathEditID != m_editor.selectedID())
+        m_pathEditID.reset();
     // 19.
     if (m_editor.marqueeStart())
         done.cursor = AnnotationCanvasCursor::of(Kind::marquee);
@@ -352,16 +351,16 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerDragged(QPoin
     }
     if (!isFinitePoint(view))
         return {};
-    lastDragImagePoint = imagePoint(view);
+    m_dragImagePoint = imagePoint(view);
     return performActiveDrag(modifiers);
 }
 
 AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::performActiveDrag(Qt::KeyboardModifiers modifiers)
 {
     PointerResult result;
-    if (!lastDragImagePoint || fieldOpen())
+    if (!m_dragImagePoint || fieldOpen())
         return result;
-    const QPointF p = *lastDragImagePoint;
+    const QPointF p = *m_dragImagePoint;
     const bool shift = CK::isShiftHeld(modifiers);
     const bool option = CK::isOptionHeld(modifiers);
     if (const LensDialDrag* dial = gestureAs<LensDialDrag>()) {
@@ -446,7 +445,7 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerReleased(QPoi
     if (isIn<SpacePan>()) {
         m_gesture = NoGesture{};
         m_editor.pointerUp();
-        lastDragImagePoint.reset();
+        m_dragImagePoint.reset();
         result.cursor = m_editor.spacePanActive() ? AnnotationCanvasCursor::of(Kind::openHand)
                                                   : modifiersChanged(view, modifiers).value_or(toolCursor());
         return result;
@@ -454,7 +453,7 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerReleased(QPoi
     // 3. A new text: its field opens now.
     if (isIn<PendingTextDraft>()) {
         m_gesture = NoGesture{};
-        lastDragImagePoint.reset();
+        m_dragImagePoint.reset();
         if (const std::optional<AnnotationCanvasEditor::TextEdit> edit = m_editor.promoteTextDraftToEdit()) {
             const std::optional<QUuid> editing = m_editor.editingText();
             const std::optional<AnnotationElement> drafted = editing ? element(*editing) : std::nullopt;
@@ -468,21 +467,22 @@ AnnotationCanvasLogic::PointerResult AnnotationCanvasLogic::pointerReleased(QPoi
     if (isIn<LensDialDrag>())
         m_editor.endStyleGesture();
     m_gesture = NoGesture{};
-    lastDragImagePoint.reset();
+    m_dragImagePoint.reset();
     // 5. A click on a selected text or badge opens it in place.
-    if (const std::optional<QUuid> id = std::exchange(pendingClickEditID, std::nullopt)) {
-        const QPointF moved = view - mouseDownViewPoint;
-        const std::optional<AnnotationElement> clicked = element(*id);
+    if (const std::optional<PendingClickEdit> pending = std::exchange(m_pendingClickEdit, std::nullopt)) {
+        const QUuid id = pending->id;
+        const QPointF moved = view - pending->pressedAt;
+        const std::optional<AnnotationElement> clicked = element(id);
         if (isFinitePoint(view) && std::hypot(moved.x(), moved.y()) < clickSlop && clicked) {
             if (clicked->kind.is(AnnotationKindCase::text)) {
-                if (const std::optional<AnnotationCanvasEditor::TextEdit> edit = m_editor.beginTextEdit(*id)) {
+                if (const std::optional<AnnotationCanvasEditor::TextEdit> edit = m_editor.beginTextEdit(id)) {
                     openTextField(edit->anchor, edit->text, edit->fontSize, clicked->style.strokeColor, clicked->style);
                     return result;
                 }
             } else if (clicked->kind.is(AnnotationKindCase::stepBadge)) {
-                if (const std::optional<AnnotationCanvasEditor::BadgeEdit> edit = m_editor.beginBadgeEdit(*id)) {
+                if (const std::optional<AnnotationCanvasEditor::BadgeEdit> edit = m_editor.beginBadgeEdit(id)) {
                     m_inlineBadgeRadius = edit->radius;
-                    openBadgeField(*id, edit->center, edit->radius, edit->text);
+                    openBadgeField(id, edit->center, edit->radius, edit->text);
                 }
                 return result;
             }

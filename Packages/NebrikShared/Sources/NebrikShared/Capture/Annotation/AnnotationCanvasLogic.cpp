@@ -189,7 +189,7 @@ bool AnnotationCanvasLogic::supportsPointInsertion(const AnnotationElement& elem
 QList<PlacedHandle> AnnotationCanvasLogic::worldHandles(const AnnotationElement& element) const
 {
     const double degrees = ElementRotation::degrees(element);
-    QList<PlacedHandle> handles = (pathEditID == element.id && element.geometry.asPath())
+    QList<PlacedHandle> handles = (m_pathEditID == element.id && element.geometry.asPath())
                                       ? HandleLayout::pathPointHandles(element)
                                       : HandleLayout::handles(element);
     if (degrees == 0 || !std::isfinite(degrees))

@@ -53,10 +53,17 @@ public:
     // Kept within 1…6; a value that is not finite leaves it unchanged.
     void setZoomScale(double scale);
     bool isCropRegionMode = false;
-    std::optional<QUuid> pathEditID;
-    std::optional<QPointF> lastDragImagePoint;
-    std::optional<QUuid> pendingClickEditID;
-    QPointF mouseDownViewPoint;
+    // The path whose points show handles, when one does.
+    std::optional<QUuid> pathEditID() const { return m_pathEditID; }
+    // Forgets the path edit once its element is gone.
+    void dropStalePathEdit()
+    {
+        if (m_pathEditID && !element(*m_pathEditID))
+            m_pathEditID.reset();
+    }
+    // Where the held pointer last was, in image points; none while no button is held.
+    std::optional<QPointF> dragImagePoint() const { return m_dragImagePoint; }
+    void setDragImagePoint(QPointF image) { m_dragImagePoint = image; }
 
     // --- The gesture a press armed: one at a time, until the release ---
     struct NoGesture {};
@@ -314,6 +321,14 @@ private:
 
     AnnotationCanvasEditor& m_editor;
     InlineTextField* m_field = nullptr;
+    std::optional<QUuid> m_pathEditID;
+    std::optional<QPointF> m_dragImagePoint;
+    // A press on a selected text or badge: it opens in place when the release is a click.
+    struct PendingClickEdit {
+        QUuid id;
+        QPointF pressedAt;
+    };
+    std::optional<PendingClickEdit> m_pendingClickEdit;
     bool m_fieldPointer = false;
     QSizeF m_viewSize;
     double m_zoomScale = 1.0;

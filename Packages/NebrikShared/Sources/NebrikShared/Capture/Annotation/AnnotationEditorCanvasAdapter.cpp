@@ -29,21 +29,21 @@ void AnnotationEditorCanvasAdapter::setDocumentCropRect(const std::optional<QRec
 
 QSet<QUuid> AnnotationEditorCanvasAdapter::coSelectedIDs() const
 {
-    const QList<QUuid>& ids = m_controller.coSelectedIDs();
+    const QList<QUuid>& ids = m_controller.selection().coSelected();
     return QSet<QUuid>(ids.begin(), ids.end());
 }
 
 void AnnotationEditorCanvasAdapter::toggleOCRMode()
 {
-    if (!m_controller.supportsOCR())
+    if (!m_controller.options().supportsOCR)
         return;
-    if (m_controller.ocrMode()) {
-        m_controller.setOcrMode(false);
+    if (m_controller.recognition().ocrMode()) {
+        m_controller.recognition().setOcrMode(false);
     } else {
         if (m_controller.tool() != AnnotationTool::select)
             m_controller.setTool(AnnotationTool::select);
         m_controller.clearSelection();
-        m_controller.setOcrMode(true);
+        m_controller.recognition().setOcrMode(true);
     }
     notifyChange();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The editor controller seen through the canvas's interface: every member the
 // canvas asks for answers from, or forwards to, one AnnotationEditorController.
-// The adapter holds no state of its own beyond the controller it serves.
+// Beyond the controller it serves, the adapter holds only whether the space
+// key pans, which the canvas alone sets and reads.
 //
 // The controller's `changed(canvas)` calls the adapter's `onChange` (which the
 // host points at the canvas's controllerDidChange()). Main thread only; the
@@ -22,33 +23,33 @@ public:
 
     const NebrikAnnotation::AnnotationDocument& document() const override { return m_controller.document(); }
     void setDocumentCropRect(const std::optional<QRectF>& rect) override;
-    bool ocrMode() const override { return m_controller.ocrMode(); }
-    bool spacePanActive() const override { return m_controller.spacePanActive; }
-    void setSpacePanActive(bool active) override { m_controller.spacePanActive = active; }
-    std::optional<QUuid> selectedID() const override { return m_controller.selectedID(); }
-    void setSelectedID(const std::optional<QUuid>& id) override { m_controller.setSelectedID(id); }
+    bool ocrMode() const override { return m_controller.recognition().ocrMode(); }
+    bool spacePanActive() const override { return m_spacePanActive; }
+    void setSpacePanActive(bool active) override { m_spacePanActive = active; }
+    std::optional<QUuid> selectedID() const override { return m_controller.selection().primary(); }
+    void setSelectedID(const std::optional<QUuid>& id) override { m_controller.selection().setPrimary(id); }
     QSet<QUuid> coSelectedIDs() const override;
-    QList<QUuid> allSelectedIDs() const override { return m_controller.allSelectedIDs(); }
+    QList<QUuid> allSelectedIDs() const override { return m_controller.selection().all(); }
     NebrikAnnotation::AnnotationTool tool() const override { return m_controller.tool(); }
     void setTool(NebrikAnnotation::AnnotationTool tool) override { m_controller.setTool(tool); }
-    NebrikAnnotation::RGBAColor strokeColor() const override { return m_controller.strokeColor(); }
-    double lineWidth() const override { return m_controller.lineWidth(); }
+    NebrikAnnotation::RGBAColor strokeColor() const override { return m_controller.style().strokeColor(); }
+    double lineWidth() const override { return m_controller.style().lineWidth(); }
     NebrikAnnotation::AnnotationStyle currentStyle() const override { return m_controller.currentStyle(); }
     QString nextStepLabel() const override { return m_controller.nextStepLabel(); }
     std::optional<QUuid> editingText() const override { return m_controller.editingTextID(); }
     std::optional<QUuid> editingBadge() const override { return m_controller.editingBadgeID(); }
-    bool supportsOCR() const override { return m_controller.supportsOCR(); }
-    bool supportsTranslation() const override { return m_controller.supportsTranslation(); }
-    bool allowsCropTool() const override { return m_controller.allowsCropTool(); }
+    bool supportsOCR() const override { return m_controller.options().supportsOCR; }
+    bool supportsTranslation() const override { return m_controller.options().supportsTranslation; }
+    bool allowsCropTool() const override { return m_controller.options().allowsCropTool; }
     bool isEditingText() const override { return m_controller.isEditingText(); }
     bool isEditingWatermark() const override { return m_controller.isEditingWatermark(); }
     bool isEditingBadge() const override { return m_controller.isEditingBadge(); }
     NebrikAnnotation::MosaicEngine& mosaic() override { return m_controller.mosaic(); }
-    std::optional<QUuid> draftID() const override { return m_controller.activeDraftID(); }
-    std::optional<QRectF> marqueeRect() const override { return m_controller.marqueeRect(); }
-    std::optional<QPointF> marqueeStart() const override { return m_controller.marqueeStart(); }
-    double textFontSize() const override { return m_controller.textFontSize(); }
-    double watermarkAngle() const override { return m_controller.watermarkAngle(); }
+    std::optional<QUuid> draftID() const override { return m_controller.gesture().draftID; }
+    std::optional<QRectF> marqueeRect() const override { return m_controller.gesture().marqueeRect; }
+    std::optional<QPointF> marqueeStart() const override { return m_controller.gesture().marqueeStart; }
+    double textFontSize() const override { return m_controller.style().textFontSize(); }
+    double watermarkAngle() const override { return m_controller.style().watermarkAngle(); }
     std::optional<NebrikAnnotation::AnnotationElement> existingWatermark() const override
     {
         return m_controller.existingWatermark();
@@ -124,6 +125,7 @@ public:
 
 private:
     AnnotationEditorController& m_controller;
+    bool m_spacePanActive = false;
     QMetaObject::Connection m_changes;
 };
 

@@ -29,9 +29,9 @@ std::optional<double> AnnotationEditorController::adjustOpacity(const QUuid& id,
     const double opacity = bounded(target->style.opacity + 0.03 * delta, 0, 1);
     transientChange([&] { mutate(id, [opacity](AnnotationElement& e) { e.style.opacity = opacity; }); });
     if (target->kind.is(AnnotationKindCase::watermark)) {
-        setWatermarkOpacityValue(opacity);
+        m_style.setWatermarkOpacity(opacity);
     } else if (supportsOpacity(target->kind)) {
-        setElementOpacityValue(opacity);
+        m_style.setElementOpacity(opacity);
         if (const std::optional<AnnotationTool> t = tool(target->kind))
             m_style.toolOpacity.insert(*t, opacity);
     }
@@ -63,7 +63,7 @@ double AnnotationEditorController::adjustEditingFontSize(double delta)
         edited = element(*target);
     const double current = edited ? edited->style.fontSize : m_style.textFontSize();
     const double size = bounded(current + 2 * delta, 10, 200);
-    setTextFontSizeValue(size);
+    m_style.setTextFontSize(size);
     rememberFontSize(size);
     if (target) {
         if (edited)
@@ -76,31 +76,27 @@ double AnnotationEditorController::adjustEditingFontSize(double delta)
 void AnnotationEditorController::adjustToolProperty(double delta)
 {
     switch (m_tool) {
-    case AnnotationTool::arrow:
-    case AnnotationTool::line:
-    case AnnotationTool::rectangle:
-    case AnnotationTool::ellipse:
-    case AnnotationTool::freehand:
-    case AnnotationTool::highlighter: {
-        const double width = bounded(m_style.lineWidth() + delta, 1, 50);
-        setLineWidthValue(width);
-        m_style.toolWidths.insert(m_tool, width);
-        break;
-    }
     case AnnotationTool::text:
     case AnnotationTool::stepBadge:
     case AnnotationTool::watermark: {
         const double size = bounded(m_style.textFontSize() + 2 * delta, 10, 200);
-        setTextFontSizeValue(size);
+        m_style.setTextFontSize(size);
         rememberFontSize(size);
         break;
     }
-    case AnnotationTool::mosaic: setMosaicBlockSizeValue(bounded(m_style.mosaicBlockSize() + delta, 4, 80)); break;
-    case AnnotationTool::blur: setBlurRadiusValue(bounded(m_style.blurRadius() + delta, 2, 60)); break;
-    case AnnotationTool::magnifier: setMagnifierZoomValue(bounded(m_style.magnifierZoom() + delta, 1, 8)); break;
+    case AnnotationTool::mosaic: m_style.setMosaicBlockSize(bounded(m_style.mosaicBlockSize() + delta, 4, 80)); break;
+    case AnnotationTool::blur: m_style.setBlurRadius(bounded(m_style.blurRadius() + delta, 2, 60)); break;
+    case AnnotationTool::magnifier: m_style.setMagnifierZoom(bounded(m_style.magnifierZoom() + delta, 1, 8)); break;
     case AnnotationTool::select:
     case AnnotationTool::spotlight:
     case AnnotationTool::crop: break;
+    default: {
+        // Every tool that draws a stroke of a width.
+        const double width = bounded(m_style.lineWidth() + delta, 1, 50);
+        m_style.setLineWidth(width);
+        m_style.toolWidths.insert(m_tool, width);
+        break;
+    }
     }
     persistDefaults();
 }

@@ -14,7 +14,7 @@ namespace NebrikShared {
 
 void AnnotationEditorController::deleteSelected()
 {
-    const QList<QUuid> selected = allSelectedIDs();
+    const QList<QUuid> selected = m_selection.all();
     const QSet<QUuid> ids(selected.cbegin(), selected.cend());
     if (ids.isEmpty())
         return;
@@ -25,8 +25,8 @@ void AnnotationEditorController::deleteSelected()
     const AnnotationSnapshot before = m_document.snapshot();
     m_document.elements.removeIf([&](const AnnotationElement& e) { return ids.contains(e.id); });
     announceDocument();
-    setSelectedID(std::nullopt);
-    setCoSelectedIDs({});
+    m_selection.setPrimary(std::nullopt);
+    m_selection.setCoSelected({});
     recordUndo(before);
 }
 
@@ -47,8 +47,8 @@ void AnnotationEditorController::selectAll()
     for (const AnnotationElement& e : std::as_const(m_document.elements))
         if (e.id != primary && !others.contains(e.id))
             others.append(e.id);
-    setSelectedID(primary);
-    setCoSelectedIDs(std::move(others));
+    m_selection.setPrimary(primary);
+    m_selection.setCoSelected(std::move(others));
     if (const std::optional<AnnotationElement> top = element(primary))
         syncStyleControls(*top);
     notify();
@@ -71,7 +71,7 @@ void AnnotationEditorController::performUndo()
         return;
     m_document.apply(*previous);
     announceDocument();
-    setSelectedID(std::nullopt);
+    m_selection.setPrimary(std::nullopt);
     m_history.publish();
     notify();
 }
@@ -85,7 +85,7 @@ void AnnotationEditorController::performRedo()
         return;
     m_document.apply(*next);
     announceDocument();
-    setSelectedID(std::nullopt);
+    m_selection.setPrimary(std::nullopt);
     m_history.publish();
     notify();
 }
@@ -105,7 +105,7 @@ void AnnotationEditorController::duplicateSelected()
     copy.id = QUuid::createUuid();
     const QUuid id = copy.id;
     insertRespectingZOrder(std::move(copy));
-    setSelectedID(id);
+    m_selection.setPrimary(id);
     recordUndo(before);
 }
 
@@ -130,8 +130,8 @@ bool AnnotationEditorController::cutSelected(qint64 pasteboardChangeCount)
     const AnnotationSnapshot before = m_document.snapshot();
     m_document.elements.removeIf([&](const AnnotationElement& e) { return e.id == *primary; });
     announceDocument();
-    setSelectedID(std::nullopt);
-    setCoSelectedIDs({});
+    m_selection.setPrimary(std::nullopt);
+    m_selection.setCoSelected({});
     recordUndo(before);
     return true;
 }
@@ -147,7 +147,7 @@ bool AnnotationEditorController::pasteElement()
     const AnnotationSnapshot before = m_document.snapshot();
     for (const AnnotationElement& e : pasted)
         insertRespectingZOrder(e);
-    setSelectedID(pasted.last().id);
+    m_selection.setPrimary(pasted.last().id);
     recordUndo(before);
     return true;
 }

@@ -115,7 +115,7 @@ void AnnotationEditorController::ensureDraftCurveAnimation()
     if (m_gesture.curveTick.isValid() || m_gesture.bendSettled())
         return;
     const QPointer<AnnotationEditorController> self(this);
-    m_gesture.curveTick = m_scheduler.after(bendEasingInterval, [self] {
+    m_gesture.curveTick = m_scheduler.after(AnnotationGestureState::bendEasingInterval, [self] {
         if (self)
             self->stepDraftCurveAnimation();
     });

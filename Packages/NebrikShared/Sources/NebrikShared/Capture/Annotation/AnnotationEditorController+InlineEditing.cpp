@@ -52,7 +52,7 @@ std::optional<AnnotationEditorController::TextEdit> AnnotationEditorController::
         return std::nullopt;
     m_gesture.baseline = m_document.snapshot();
     m_editingText = id;
-    setSelectedID(id);
+    m_selection.setPrimary(id);
     notify();
     return TextEdit{payloadText(*text), *anchor, text->style.fontSize};
 }
@@ -69,10 +69,10 @@ void AnnotationEditorController::finishEdit(std::optional<QUuid>& editing, const
         m_document.elements.removeIf([&](const AnnotationElement& e) { return e.id == id; });
         announceDocument();
         if (m_selection.primary() == id)
-            setSelectedID(std::nullopt);
+            m_selection.setPrimary(std::nullopt);
     } else {
         mutate(id, [&](AnnotationElement& e) { apply(e, trimmed); });
-        setSelectedID(id);
+        m_selection.setPrimary(id);
     }
     m_history.close(m_gesture.baseline);
     notify();
@@ -93,7 +93,7 @@ void AnnotationEditorController::cancelTextEdit()
     restoreEditBaseline();
     // A new text that the restore removed leaves no selection behind.
     if (m_selection.primary() && indexOf(*m_selection.primary()) < 0)
-        setSelectedID(std::nullopt);
+        m_selection.setPrimary(std::nullopt);
     notify();
 }
 
@@ -107,7 +107,7 @@ void AnnotationEditorController::placeText(const QString& text, QPointF anchor)
                                    currentStyle()};
     m_document.elements.append(placed);
     announceDocument();
-    setSelectedID(placed.id);
+    m_selection.setPrimary(placed.id);
     recordUndo(before);
 }
 
@@ -121,7 +121,7 @@ std::optional<AnnotationEditorController::BadgeEdit> AnnotationEditorController:
         return std::nullopt;
     m_gesture.baseline = m_document.snapshot();
     m_editingBadge = id;
-    setSelectedID(id);
+    m_selection.setPrimary(id);
     notify();
     return BadgeEdit{payloadText(*badge), *center, std::max(badge->style.fontSize, 12.0)};
 }
@@ -135,7 +135,7 @@ void AnnotationEditorController::finishBadgeEdit(const QString& text)
     const QString trimmed = Platform::UnicodeText::trimmed(text);
     if (!trimmed.isEmpty())
         mutate(id, [&](AnnotationElement& e) { e.kind = AnnotationKind::stepBadge(trimmed); });
-    setSelectedID(id);
+    m_selection.setPrimary(id);
     m_history.close(m_gesture.baseline);
     notify();
 }
@@ -156,8 +156,8 @@ AnnotationEditorController::WatermarkEdit AnnotationEditorController::beginWater
     m_gesture.baseline = m_document.snapshot();
     if (const std::optional<AnnotationElement> existing = existingWatermark()) {
         m_editingWatermark = existing->id;
-        setSelectedID(existing->id);
-        setCoSelectedIDs({});
+        m_selection.setPrimary(existing->id);
+        m_selection.setCoSelected({});
         syncStyleControls(*existing);
         notify();
         return WatermarkEdit{payloadText(*existing), existing->style.fontSize};
@@ -170,8 +170,8 @@ AnnotationEditorController::WatermarkEdit AnnotationEditorController::beginWater
                                  style};
     insertRespectingZOrder(made);
     m_editingWatermark = made.id;
-    setSelectedID(made.id);
-    setCoSelectedIDs({});
+    m_selection.setPrimary(made.id);
+    m_selection.setCoSelected({});
     notify();
     return WatermarkEdit{QString(), style.fontSize};
 }
@@ -197,7 +197,7 @@ void AnnotationEditorController::cancelWatermarkEdit()
     m_editingWatermark.reset();
     restoreEditBaseline();
     const std::optional<AnnotationElement> remaining = existingWatermark();
-    setSelectedID(remaining ? std::optional<QUuid>(remaining->id) : std::nullopt);
+    m_selection.setPrimary(remaining ? std::optional<QUuid>(remaining->id) : std::nullopt);
     notify();
 }
 

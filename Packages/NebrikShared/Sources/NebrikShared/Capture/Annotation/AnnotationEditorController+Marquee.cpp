@@ -60,10 +60,10 @@ void AnnotationEditorController::applyMarqueeSelection(const QRectF& rect)
         if (const std::optional<AnnotationElement> e = element(*primary))
             syncStyleControls(*e);
     }
-    setSelectedID(primary);
+    m_selection.setPrimary(primary);
     if (primary)
         selected.removeAll(*primary);
-    setCoSelectedIDs(selected);
+    m_selection.setCoSelected(selected);
 }
 
 void AnnotationEditorController::panLens(const QUuid& id, QPointF from, QPointF to)

@@ -37,7 +37,7 @@ void AnnotationEditorController::mutateSelection(const std::function<void(Annota
 {
     bool any = false;
     QSet<QUuid> done;
-    for (const QUuid& id : allSelectedIDs()) {
+    for (const QUuid& id : m_selection.all()) {
         const qsizetype index = indexOf(id);
         if (index < 0 || done.contains(id))
             continue;
@@ -118,7 +118,7 @@ void AnnotationEditorController::transientChange(const std::function<void()>& ch
 
 void AnnotationEditorController::adjustPrimaryProperty(double step)
 {
-    QList<QUuid> ids = allSelectedIDs();
+    QList<QUuid> ids = m_selection.all();
     ids.removeIf([this](const QUuid& id) { return indexOf(id) < 0; });
     if (ids.isEmpty())
         return;
@@ -133,7 +133,7 @@ void AnnotationEditorController::adjustPrimaryProperty(double step)
             case AnnotationKindCase::stepBadge:
             case AnnotationKindCase::watermark: {
                 const double size = bounded(style.fontSize + 2 * step, 8, 200);
-                setTextFontSizeValue(size);
+                m_style.setTextFontSize(size);
                 mutate(id, [size](AnnotationElement& e) { e.style.fontSize = size; });
                 break;
             }
@@ -154,25 +154,25 @@ void AnnotationEditorController::adjustPrimaryProperty(double step)
             case AnnotationKindCase::freehand:
             case AnnotationKindCase::highlighter: {
                 const double width = bounded(style.lineWidth + step, 1, 50);
-                setLineWidthValue(width);
+                m_style.setLineWidth(width);
                 mutate(id, [width](AnnotationElement& e) { e.style.lineWidth = width; });
                 break;
             }
             case AnnotationKindCase::mosaic: {
                 const double size = bounded(style.mosaicBlockSize + step, 4, 80);
-                setMosaicBlockSizeValue(size);
+                m_style.setMosaicBlockSize(size);
                 mutate(id, [size](AnnotationElement& e) { e.style.mosaicBlockSize = size; });
                 break;
             }
             case AnnotationKindCase::blur: {
                 const double radius = bounded(style.blurRadius + step, 2, 60);
-                setBlurRadiusValue(radius);
+                m_style.setBlurRadius(radius);
                 mutate(id, [radius](AnnotationElement& e) { e.style.blurRadius = radius; });
                 break;
             }
             case AnnotationKindCase::magnifier: {
                 const double zoom = bounded(style.magnifierZoom.value_or(4) + step, 1, 8);
-                setMagnifierZoomValue(zoom);
+                m_style.setMagnifierZoom(zoom);
                 mutate(id, [zoom](AnnotationElement& e) { e.style.magnifierZoom = zoom; });
                 break;
             }
@@ -187,7 +187,7 @@ void AnnotationEditorController::adjustPrimaryProperty(double step)
 
 void AnnotationEditorController::nudgeSelected(double dx, double dy)
 {
-    QList<QUuid> ids = allSelectedIDs();
+    QList<QUuid> ids = m_selection.all();
     ids.removeIf([this](const QUuid& id) { return indexOf(id) < 0; });
     if (ids.isEmpty())
         return;
@@ -232,7 +232,7 @@ QUuid AnnotationEditorController::insertImage(const NebrikAnnotation::Annotation
     const QUuid id = QUuid::createUuid();
     insertRespectingZOrder(
         AnnotationElement{id, AnnotationKind::image(image), Geometry::rect(rect), AnnotationStyle::defaults()});
-    setSelectedID(id);
+    m_selection.setPrimary(id);
     recordUndo(before);
     return id;
 }

@@ -66,25 +66,25 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
         }
         if (additive) {
             if (picked->kind.is(AnnotationKindCase::magnifier)) {
-                setCoSelectedIDs({});
-                setSelectedID(*hit);
+                m_selection.setCoSelected({});
+                m_selection.setPrimary(*hit);
                 m_gesture.lensPanID = *hit;
                 m_gesture.lensPanLast = point;
                 syncStyleControls(*picked);
                 notify();
                 return;
             }
-            if (allSelectedIDs().contains(*hit)) {
+            if (m_selection.all().contains(*hit)) {
                 if (m_selection.primary() == *hit) {
                     QList<QUuid> co = m_selection.coSelected();
                     const std::optional<QUuid> next =
                         co.isEmpty() ? std::nullopt : std::optional<QUuid>(co.takeFirst());
-                    setCoSelectedIDs(co);
-                    setSelectedID(next);
+                    m_selection.setCoSelected(co);
+                    m_selection.setPrimary(next);
                 } else {
                     QList<QUuid> co = m_selection.coSelected();
                     co.removeAll(*hit);
-                    setCoSelectedIDs(co);
+                    m_selection.setCoSelected(co);
                 }
                 notify();
                 return;
@@ -92,20 +92,20 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
             if (m_selection.primary() && *m_selection.primary() != *hit) {
                 QList<QUuid> co = m_selection.coSelected();
                 co.append(*m_selection.primary());
-                setCoSelectedIDs(co);
+                m_selection.setCoSelected(co);
             }
-        } else if (allSelectedIDs().contains(*hit)) {
+        } else if (m_selection.all().contains(*hit)) {
             QList<QUuid> co = m_selection.coSelected();
             if (m_selection.primary() && *m_selection.primary() != *hit && !co.contains(*m_selection.primary()))
                 co.append(*m_selection.primary());
             co.removeAll(*hit);
-            setCoSelectedIDs(co);
+            m_selection.setCoSelected(co);
         } else {
-            setCoSelectedIDs({});
+            m_selection.setCoSelected({});
             if (const std::optional<AnnotationTool> t = tool(picked->kind); t && *t != m_tool)
                 setTool(*t);
         }
-        setSelectedID(*hit);
+        m_selection.setPrimary(*hit);
         prepareMove(point);
         syncStyleControls(*picked);
         notify();
@@ -119,8 +119,8 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
         return;
     }
 
-    setSelectedID(std::nullopt);
-    setCoSelectedIDs({});
+    m_selection.setPrimary(std::nullopt);
+    m_selection.setCoSelected({});
     switch (m_tool) {
     case AnnotationTool::select:
     case AnnotationTool::text:
@@ -136,7 +136,7 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
             setDocument(std::move(document));
             m_gesture.draftID = id;
             m_gesture.draftStart = point;
-            setSelectedID(id);
+            m_selection.setPrimary(id);
             resetDraftCurveGesture(point);
         }
         break;
@@ -160,7 +160,7 @@ void AnnotationEditorController::prepareMove(QPointF point)
     m_gesture.moveStart = point;
     m_gesture.moveOriginalGeometries.clear();
     m_gesture.moveOriginalMidPoints.clear();
-    for (const QUuid& id : allSelectedIDs()) {
+    for (const QUuid& id : m_selection.all()) {
         const qsizetype index = indexOf(id);
         if (index < 0)
             continue;
@@ -180,7 +180,7 @@ void AnnotationEditorController::prepareMove(QPointF point)
 
 bool AnnotationEditorController::beginSelectionMove(QPointF point)
 {
-    if (allSelectedIDs().isEmpty())
+    if (m_selection.all().isEmpty())
         return false;
     m_gesture.baseline = m_document.snapshot();
     m_gesture.moveAxisHorizontal.reset();
@@ -229,7 +229,7 @@ void AnnotationEditorController::beginTextDraft(QPointF point)
     setDocument(std::move(document));
     m_gesture.draftID = id;
     m_gesture.draftStart = point;
-    setSelectedID(id);
+    m_selection.setPrimary(id);
     resetDraftCurveGesture(point);
     notify();
 }
@@ -331,11 +331,11 @@ std::optional<NebrikAnnotation::Handle> AnnotationEditorController::updateResize
         setDocument(std::move(document));
     }
     if (resized.kind.is(AnnotationKindCase::text) || resized.kind.is(AnnotationKindCase::stepBadge)) {
-        setTextFontSizeValue(resized.style.fontSize);
+        m_style.setTextFontSize(resized.style.fontSize);
     } else if (resized.kind.is(AnnotationKindCase::watermark)) {
-        setTextFontSizeValue(resized.style.fontSize);
-        setWatermarkAngleValue(resized.style.watermarkAngle);
-        setWatermarkSpacingValue(resized.style.watermarkSpacing);
+        m_style.setTextFontSize(resized.style.fontSize);
+        m_style.setWatermarkAngle(resized.style.watermarkAngle);
+        m_style.setWatermarkSpacing(resized.style.watermarkSpacing);
     }
     notify();
     if (m_gesture.activeHandle->type == Handle::Type::rect) {
@@ -364,7 +364,7 @@ void AnnotationEditorController::setLensZoom(double zoom)
     const double z = zoom < 1 ? 1 : std::round(std::min(zoom, 8.0) * 10) / 10;
     if (z == m_style.magnifierZoom())
         return;
-    setMagnifierZoomValue(z);
+    m_style.setMagnifierZoom(z);
     mutateSelection([z](AnnotationElement& e) {
         if (e.kind.is(AnnotationKindCase::magnifier))
             e.style.magnifierZoom = z;
@@ -404,7 +404,7 @@ void AnnotationEditorController::pointerUp()
     finishDraftCurveAnimation();
     m_history.close(m_gesture.baseline);
     if (draft && indexOf(*draft) >= 0)
-        setSelectedID(*draft);
+        m_selection.setPrimary(*draft);
     m_gesture.draftID.reset();
     m_gesture.draftStart.reset();
     m_gesture.moveStart.reset();
@@ -447,7 +447,7 @@ std::optional<AnnotationEditorController::TextDraftEdit> AnnotationEditorControl
     m_gesture.draftID.reset();
     m_gesture.draftStart.reset();
     m_editingText = id;
-    setSelectedID(id);
+    m_selection.setPrimary(id);
     notify();
     return TextDraftEdit{QString(), drafted->geometry.asPoint()->point, drafted->style.fontSize};
 }

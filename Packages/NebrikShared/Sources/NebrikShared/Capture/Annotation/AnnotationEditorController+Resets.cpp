@@ -81,7 +81,7 @@ void AnnotationEditorController::resetToggles(AnnotationTool t)
     m_style.toolDashLength.remove(t);
     m_style.toolOpacity.remove(t);
     if (m_tool == t)
-        refreshStyleToggles();
+        m_style.refreshToggles(m_tool);
 }
 
 void AnnotationEditorController::resetToolToDefault(AnnotationTool t)
@@ -89,15 +89,118 @@ void AnnotationEditorController::resetToolToDefault(AnnotationTool t)
     switch (t) {
     case AnnotationTool::select:
     case AnnotationTool::crop: break;
-    case AnnotationTool::arrow:
-    case AnnotationTool::line:
-    case AnnotationTool::rectangle:
-    case AnnotationTool::ellipse:
-    case AnnotationTool::freehand:
-    case AnnotationTool::highlighter: {
-        const double w = defaultToolWidths().value(t, 8);
+    case AnnotationTool::text:
+    case AnnotationTool::stepBadge: {
+        const double size = AnnotationStyleState::defaultFontSize(t);
+        m_style.setTextFontSize(size);
+        rememberFontSize(size);
+        resetToggles(t);
+        applyStyleToSelection([](AnnotationElement& e) {
+            if (!isOneOf(e, {AnnotationKindCase::text, AnnotationKindCase::stepBadge}))
+                return;
+            AnnotationStyle& s = e.style;
+            s.fontSize = e.kind.is(AnnotationKindCase::stepBadge) ? AnnotationStyleState::defaultStepBadgeFontSize
+                                                                  : AnnotationStyleState::defaultTextFontSize;
+            s.opacity = 1;
+            s.textOutline = true;
+            s.shadow = false;
+            s.outlineWidth.reset();
+            dropShadowAmounts(s);
+            s.leaderWidth.reset();
+            s.rotation.reset();
+        });
+        break;
+    }
+    case AnnotationTool::watermark: {
+        m_style.setTextFontSize(AnnotationStyleState::defaultTextFontSize);
+        rememberFontSize(AnnotationStyleState::defaultTextFontSize);
+        m_style.setWatermarkAngle(AnnotationStyleState::defaultWatermarkAngle);
+        m_style.setWatermarkOpacity(AnnotationStyleState::defaultWatermarkOpacity);
+        m_style.setWatermarkSpacing(AnnotationStyleState::defaultWatermarkSpacing);
+        resetToggles(t);
+        applyStyleToSelection([](AnnotationElement& e) {
+            if (!e.kind.is(AnnotationKindCase::watermark))
+                return;
+            AnnotationStyle& s = e.style;
+            s.fontSize = AnnotationStyleState::defaultTextFontSize;
+            s.opacity = AnnotationStyleState::defaultWatermarkOpacity;
+            s.watermarkAngle = AnnotationStyleState::defaultWatermarkAngle;
+            s.watermarkSpacing = AnnotationStyleState::defaultWatermarkSpacing;
+            s.textOutline = false;
+            s.shadow = false;
+            s.outlineWidth.reset();
+            dropShadowAmounts(s);
+        });
+        break;
+    }
+    case AnnotationTool::mosaic:
+    case AnnotationTool::blur: {
+        m_style.setMosaicBlockSize(16);
+        m_style.setBlurRadius(12);
+        resetToggles(t);
+        applyStyleToSelection([](AnnotationElement& e) {
+            if (!isOneOf(e, {AnnotationKindCase::mosaic, AnnotationKindCase::blur}))
+                return;
+            AnnotationStyle& s = e.style;
+            if (e.kind.is(AnnotationKindCase::mosaic))
+                s.mosaicBlockSize = 16;
+            else
+                s.blurRadius = 12;
+            s.textOutline = false;
+            s.shadow = false;
+            s.outlineWidth.reset();
+            dropShadowAmounts(s);
+            s.rotation.reset();
+        });
+        break;
+    }
+    case AnnotationTool::magnifier: {
+        m_style.setMagnifierZoom(4);
+        resetToggles(t);
+        applyStyleToSelection([](AnnotationElement& e) {
+            if (!e.kind.is(AnnotationKindCase::magnifier))
+                return;
+            AnnotationStyle& s = e.style;
+            s.magnifierZoom = 4;
+            s.magnifierOffset.reset();
+            s.cornerRadius = maxCornerRadius;
+            s.textOutline = true;
+            s.shadow = true;
+            s.outlineWidth.reset();
+            dropShadowAmounts(s);
+            s.rotation.reset();
+        });
+        break;
+    }
+    case AnnotationTool::spotlight: {
+        resetToggles(t);
+        m_style.setSpotlightVeilOpacity(AnnotationStyleState::defaultSpotlightVeilOpacity);
+        commitColorGesture();
+        const AnnotationSnapshot before = m_document.snapshot();
+        const QList<QUuid> selected = m_selection.all();
+        const RGBAColor veil = RGBAColor::blackColor().withAlpha(AnnotationStyleState::defaultSpotlightVeilOpacity);
+        for (AnnotationElement& e : m_document.elements) {
+            if (!e.kind.is(AnnotationKindCase::spotlight))
+                continue;
+            if (selected.contains(e.id)) {
+                e.style.textOutline = false;
+                e.style.shadow = false;
+                e.style.outlineWidth.reset();
+                dropShadowAmounts(e.style);
+                e.style.rotation.reset();
+            }
+            e.style.fillColor = veil;
+            announceDocument();
+        }
+        m_history.recordIfChanged(before);
+        notify();
+        break;
+    }
+    default: {
+        // Every tool that draws a stroke of a width.
+        const double w = AnnotationStyleState::defaultToolWidths().value(t, 8);
         m_style.toolWidths.insert(t, w);
-        setLineWidthValue(w);
+        m_style.setLineWidth(w);
         resetToggles(t);
         applyStyleToSelection([t, w](AnnotationElement& e) {
             if (tool(e.kind) != t)
@@ -120,117 +223,24 @@ void AnnotationEditorController::resetToolToDefault(AnnotationTool t)
         });
         break;
     }
-    case AnnotationTool::text:
-    case AnnotationTool::stepBadge: {
-        const double size = defaultFontSize(t);
-        setTextFontSizeValue(size);
-        rememberFontSize(size);
-        resetToggles(t);
-        applyStyleToSelection([](AnnotationElement& e) {
-            if (!isOneOf(e, {AnnotationKindCase::text, AnnotationKindCase::stepBadge}))
-                return;
-            AnnotationStyle& s = e.style;
-            s.fontSize = e.kind.is(AnnotationKindCase::stepBadge) ? defaultStepBadgeFontSize : defaultTextFontSize;
-            s.opacity = 1;
-            s.textOutline = true;
-            s.shadow = false;
-            s.outlineWidth.reset();
-            dropShadowAmounts(s);
-            s.leaderWidth.reset();
-            s.rotation.reset();
-        });
-        break;
-    }
-    case AnnotationTool::watermark: {
-        setTextFontSizeValue(defaultTextFontSize);
-        rememberFontSize(defaultTextFontSize);
-        setWatermarkAngleValue(defaultWatermarkAngle);
-        setWatermarkOpacityValue(defaultWatermarkOpacity);
-        setWatermarkSpacingValue(defaultWatermarkSpacing);
-        resetToggles(t);
-        applyStyleToSelection([](AnnotationElement& e) {
-            if (!e.kind.is(AnnotationKindCase::watermark))
-                return;
-            AnnotationStyle& s = e.style;
-            s.fontSize = defaultTextFontSize;
-            s.opacity = defaultWatermarkOpacity;
-            s.watermarkAngle = defaultWatermarkAngle;
-            s.watermarkSpacing = defaultWatermarkSpacing;
-            s.textOutline = false;
-            s.shadow = false;
-            s.outlineWidth.reset();
-            dropShadowAmounts(s);
-        });
-        break;
-    }
-    case AnnotationTool::mosaic:
-    case AnnotationTool::blur: {
-        setMosaicBlockSizeValue(16);
-        setBlurRadiusValue(12);
-        resetToggles(t);
-        applyStyleToSelection([](AnnotationElement& e) {
-            if (!isOneOf(e, {AnnotationKindCase::mosaic, AnnotationKindCase::blur}))
-                return;
-            AnnotationStyle& s = e.style;
-            if (e.kind.is(AnnotationKindCase::mosaic))
-                s.mosaicBlockSize = 16;
-            else
-                s.blurRadius = 12;
-            s.textOutline = false;
-            s.shadow = false;
-            s.outlineWidth.reset();
-            dropShadowAmounts(s);
-            s.rotation.reset();
-        });
-        break;
-    }
-    case AnnotationTool::magnifier: {
-        setMagnifierZoomValue(4);
-        resetToggles(t);
-        applyStyleToSelection([](AnnotationElement& e) {
-            if (!e.kind.is(AnnotationKindCase::magnifier))
-                return;
-            AnnotationStyle& s = e.style;
-            s.magnifierZoom = 4;
-            s.magnifierOffset.reset();
-            s.cornerRadius = maxCornerRadius;
-            s.textOutline = true;
-            s.shadow = true;
-            s.outlineWidth.reset();
-            dropShadowAmounts(s);
-            s.rotation.reset();
-        });
-        break;
-    }
-    case AnnotationTool::spotlight: {
-        resetToggles(t);
-        setSpotlightVeilOpacityValue(defaultSpotlightVeilOpacity);
-        commitColorGesture();
-        const AnnotationSnapshot before = m_document.snapshot();
-        const QList<QUuid> selected = allSelectedIDs();
-        const RGBAColor veil = RGBAColor::blackColor().withAlpha(defaultSpotlightVeilOpacity);
-        for (AnnotationElement& e : m_document.elements) {
-            if (!e.kind.is(AnnotationKindCase::spotlight))
-                continue;
-            if (selected.contains(e.id)) {
-                e.style.textOutline = false;
-                e.style.shadow = false;
-                e.style.outlineWidth.reset();
-                dropShadowAmounts(e.style);
-                e.style.rotation.reset();
-            }
-            e.style.fillColor = veil;
-            announceDocument();
-        }
-        m_history.recordIfChanged(before);
-        notify();
-        break;
-    }
     }
     persistDefaults();
 }
 
 // --- Amounts behind a switch ------------------------------------------------
+
+namespace {
+
+// What the tool remembers of an amount, if anything.
+std::optional<double> remembered(const QHash<NebrikAnnotation::AnnotationTool, double>& memory,
+                                 NebrikAnnotation::AnnotationTool tool)
+{
+    if (const auto it = memory.constFind(tool); it != memory.cend())
+        return *it;
+    return std::nullopt;
+}
+
+}  // namespace
 
 bool AnnotationEditorController::takesAmounts(AnnotationTool styleTool) const
 {
@@ -285,9 +295,7 @@ std::optional<double> AnnotationEditorController::selectedOutlineWidth() const
 {
     if (const std::optional<AnnotationElement> target = outlineTarget(); target && target->style.outlineWidth)
         return target->style.outlineWidth;
-    if (const auto it = m_style.toolOutlineWidth.constFind(styleStateTool()); it != m_style.toolOutlineWidth.cend())
-        return *it;
-    return std::nullopt;
+    return remembered(m_style.toolOutlineWidth, styleStateTool());
 }
 
 double AnnotationEditorController::effectiveOutlineWidth() const
@@ -323,9 +331,7 @@ std::optional<double> AnnotationEditorController::selectedShadowRadius() const
 {
     if (const std::optional<AnnotationElement> primary = primaryElement())
         return primary->style.shadowRadius;
-    if (const auto it = m_style.toolShadowRadius.constFind(styleStateTool()); it != m_style.toolShadowRadius.cend())
-        return *it;
-    return std::nullopt;
+    return remembered(m_style.toolShadowRadius, styleStateTool());
 }
 
 double AnnotationEditorController::effectiveShadowRadius() const
@@ -354,10 +360,8 @@ void AnnotationEditorController::adjustShadowRadius(double steps)
     std::optional<double> base;
     if (const std::optional<AnnotationElement> primary = primaryElement())
         base = primary->style.shadowRadius;
-    if (!base) {
-        if (const auto it = m_style.toolShadowRadius.constFind(st); it != m_style.toolShadowRadius.cend())
-            base = *it;
-    }
+    if (!base)
+        base = remembered(m_style.toolShadowRadius, st);
     const double radius = bounded(base.value_or(4) + steps, shadowRadiusMinimum, shadowRadiusMaximum);
     m_style.toolShadowRadius.insert(st, radius);
     if (const auto it = m_style.toolShadowOffset.find(st); it != m_style.toolShadowOffset.end())
@@ -425,9 +429,7 @@ std::optional<double> AnnotationEditorController::selectedDashLength() const
 {
     if (const std::optional<AnnotationElement> primary = primaryElement())
         return primary->style.dashLength;
-    if (const auto it = m_style.toolDashLength.constFind(styleStateTool()); it != m_style.toolDashLength.cend())
-        return *it;
-    return std::nullopt;
+    return remembered(m_style.toolDashLength, styleStateTool());
 }
 
 double AnnotationEditorController::effectiveDashLength() const

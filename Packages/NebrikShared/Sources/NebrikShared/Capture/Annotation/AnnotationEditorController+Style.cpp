@@ -83,50 +83,51 @@ NebrikAnnotation::AnnotationTool AnnotationEditorController::styleStateTool() co
 void AnnotationEditorController::syncStyleControls(const AnnotationElement& element)
 {
     const AnnotationStyle& style = element.style;
-    setStrokeColorValue(style.strokeColor);
-    setLineWidthValue(style.lineWidth);
-    setDashedValue(style.dashed);
-    setShadowEnabledValue(style.shadow);
+    m_style.setStrokeColor(style.strokeColor);
+    m_style.setLineWidth(style.lineWidth);
+    m_style.setDashed(style.dashed);
+    m_style.setShadowEnabled(style.shadow);
     switch (element.kind.kindCase()) {
     case AnnotationKindCase::text:
     case AnnotationKindCase::stepBadge:
-        setElementOpacityValue(style.opacity);
-        setTextFontSizeValue(style.fontSize);
-        setOutlineEnabledValue(style.textOutline);
+        m_style.setElementOpacity(style.opacity);
+        m_style.setTextFontSize(style.fontSize);
+        m_style.setOutlineEnabled(style.textOutline);
         break;
     case AnnotationKindCase::arrow:
     case AnnotationKindCase::line:
-        setElementOpacityValue(style.opacity);
-        setOutlineEnabledValue(style.outline);
+        m_style.setElementOpacity(style.opacity);
+        m_style.setOutlineEnabled(style.outline);
         break;
     case AnnotationKindCase::rectangle:
     case AnnotationKindCase::ellipse:
-        setElementOpacityValue(style.opacity);
-        setFillEnabledValue(style.fillColor.has_value());
+        m_style.setElementOpacity(style.opacity);
+        m_style.setFillEnabled(style.fillColor.has_value());
         break;
     case AnnotationKindCase::freehand:
-    case AnnotationKindCase::highlighter: setElementOpacityValue(style.opacity); break;
+    case AnnotationKindCase::highlighter: m_style.setElementOpacity(style.opacity); break;
     case AnnotationKindCase::mosaic:
-        setOutlineEnabledValue(style.textOutline);
-        setMosaicBlockSizeValue(style.mosaicBlockSize);
+        m_style.setOutlineEnabled(style.textOutline);
+        m_style.setMosaicBlockSize(style.mosaicBlockSize);
         break;
     case AnnotationKindCase::blur:
-        setOutlineEnabledValue(style.textOutline);
-        setBlurRadiusValue(style.blurRadius);
+        m_style.setOutlineEnabled(style.textOutline);
+        m_style.setBlurRadius(style.blurRadius);
         break;
     case AnnotationKindCase::magnifier:
-        setOutlineEnabledValue(style.textOutline);
-        setMagnifierZoomValue(style.magnifierZoom.value_or(4));
+        m_style.setOutlineEnabled(style.textOutline);
+        m_style.setMagnifierZoom(style.magnifierZoom.value_or(4));
         break;
     case AnnotationKindCase::spotlight:
-        setOutlineEnabledValue(style.textOutline);
-        setSpotlightVeilOpacityValue(style.fillColor ? style.fillColor->alpha : defaultSpotlightVeilOpacity);
+        m_style.setOutlineEnabled(style.textOutline);
+        m_style.setSpotlightVeilOpacity(style.fillColor ? style.fillColor->alpha
+                                                        : AnnotationStyleState::defaultSpotlightVeilOpacity);
         break;
     case AnnotationKindCase::watermark:
-        setTextFontSizeValue(style.fontSize);
-        setWatermarkAngleValue(style.watermarkAngle);
-        setWatermarkSpacingValue(style.watermarkSpacing);
-        setWatermarkOpacityValue(style.opacity);
+        m_style.setTextFontSize(style.fontSize);
+        m_style.setWatermarkAngle(style.watermarkAngle);
+        m_style.setWatermarkSpacing(style.watermarkSpacing);
+        m_style.setWatermarkOpacity(style.opacity);
         break;
     case AnnotationKindCase::image:
     case AnnotationKindCase::translatedText: break;

@@ -34,7 +34,7 @@ bool isRectOrEllipse(const NebrikAnnotation::AnnotationElement& e)
 void AnnotationEditorController::applyStyleToSelection(const std::function<void(AnnotationElement&)>& change)
 {
     commitColorGesture();
-    QList<QUuid> ids = allSelectedIDs();
+    QList<QUuid> ids = m_selection.all();
     ids.removeIf([this](const QUuid& id) { return indexOf(id) < 0; });
     if (ids.isEmpty())
         return;
@@ -92,7 +92,7 @@ void AnnotationEditorController::setWatermarkValue(void (AnnotationStyleState::*
 
 void AnnotationEditorController::setSpotlightVeilOpacity(double opacity)
 {
-    setSpotlightVeilOpacityValue(opacity);
+    m_style.setSpotlightVeilOpacity(opacity);
     applyVeilToAllSpotlights(opacity);
     persistDefaults();
 }
@@ -117,7 +117,7 @@ void AnnotationEditorController::applyVeilToAllSpotlights(double opacity)
 void AnnotationEditorController::setElementOpacity(double opacity)
 {
     const double value = unitOpacity(opacity);
-    setElementOpacityValue(value);
+    m_style.setElementOpacity(value);
     m_style.toolOpacity.insert(styleStateTool(), value);
     mutateSelection([value](AnnotationElement& e) {
         if (supportsOpacity(e.kind))
@@ -129,7 +129,7 @@ void AnnotationEditorController::setElementOpacity(double opacity)
 void AnnotationEditorController::toggleElementOpacity()
 {
     const double value = m_style.elementOpacity() > 0.99 ? 0.5 : 1.0;
-    setElementOpacityValue(value);
+    m_style.setElementOpacity(value);
     m_style.toolOpacity.insert(styleStateTool(), value);
     applyStyleToSelection([value](AnnotationElement& e) {
         if (supportsOpacity(e.kind))
@@ -141,7 +141,7 @@ void AnnotationEditorController::toggleElementOpacity()
 void AnnotationEditorController::adjustElementOpacity(double steps)
 {
     const double value = unitOpacity(m_style.elementOpacity() + steps * 0.05);
-    setElementOpacityValue(value);
+    m_style.setElementOpacity(value);
     m_style.toolOpacity.insert(styleStateTool(), value);
     transientChange([&] {
         mutateSelection([value](AnnotationElement& e) {
@@ -154,7 +154,7 @@ void AnnotationEditorController::adjustElementOpacity(double steps)
 
 void AnnotationEditorController::resetElementOpacity()
 {
-    setElementOpacityValue(1.0);
+    m_style.setElementOpacity(1.0);
     m_style.toolOpacity.remove(styleStateTool());
     applyStyleToSelection([](AnnotationElement& e) {
         if (supportsOpacity(e.kind))
@@ -165,37 +165,54 @@ void AnnotationEditorController::resetElementOpacity()
 
 // --- Effect strength --------------------------------------------------------
 
+namespace {
+
+// What each effect's strength slider edits: the published value, the kind and
+// member it writes in the selected elements, its range, its default and the
+// steps it keeps (1: whole numbers, 10: tenths).
+struct EffectStrength {
+    double (AnnotationStyleState::*value)() const;
+    void (AnnotationStyleState::*publish)(double);
+    AnnotationKindCase kind;
+    void (*write)(NebrikAnnotation::AnnotationStyle& style, double value);
+    double minimum, maximum, byDefault, steps;
+};
+
+const EffectStrength& strength(AnnotationEditorController::EffectIntensityKind kind)
+{
+    using Kind = AnnotationEditorController::EffectIntensityKind;
+    using Style = NebrikAnnotation::AnnotationStyle;
+    // In the order of the kinds.
+    static const EffectStrength strengths[] = {
+        {&AnnotationStyleState::mosaicBlockSize, &AnnotationStyleState::setMosaicBlockSize, AnnotationKindCase::mosaic,
+         [](Style& s, double v) { s.mosaicBlockSize = v; }, 4, 80, 16, 1},
+        {&AnnotationStyleState::blurRadius, &AnnotationStyleState::setBlurRadius, AnnotationKindCase::blur,
+         [](Style& s, double v) { s.blurRadius = v; }, 2, 60, 12, 1},
+        {&AnnotationStyleState::magnifierZoom, &AnnotationStyleState::setMagnifierZoom, AnnotationKindCase::magnifier,
+         [](Style& s, double v) { s.magnifierZoom = v; }, 1, 8, 4, 10},
+    };
+    static_assert(int(Kind::mosaic) == 0 && int(Kind::blur) == 1 && int(Kind::magnifier) == 2);
+    return strengths[int(kind)];
+}
+
+}  // namespace
+
 double AnnotationEditorController::effectIntensity() const
 {
     const std::optional<EffectIntensityKind> kind = intensityKind();
-    if (!kind)
-        return 0;
-    switch (*kind) {
-    case EffectIntensityKind::mosaic: return m_style.mosaicBlockSize();
-    case EffectIntensityKind::blur: return m_style.blurRadius();
-    case EffectIntensityKind::magnifier: return m_style.magnifierZoom();
-    }
-    return 0;
+    return kind ? (m_style.*strength(*kind).value)() : 0;
 }
 
+// Without an effect the slider stands as the mosaic's.
 std::pair<double, double> AnnotationEditorController::effectIntensityRange() const
 {
-    const std::optional<EffectIntensityKind> kind = intensityKind();
-    if (kind == EffectIntensityKind::blur)
-        return {2, 60};
-    if (kind == EffectIntensityKind::magnifier)
-        return {1, 8};
-    return {4, 80};
+    const EffectStrength& s = strength(intensityKind().value_or(EffectIntensityKind::mosaic));
+    return {s.minimum, s.maximum};
 }
 
 double AnnotationEditorController::defaultEffectIntensity() const
 {
-    const std::optional<EffectIntensityKind> kind = intensityKind();
-    if (kind == EffectIntensityKind::blur)
-        return 12;
-    if (kind == EffectIntensityKind::magnifier)
-        return 4;
-    return 16;
+    return strength(intensityKind().value_or(EffectIntensityKind::mosaic)).byDefault;
 }
 
 void AnnotationEditorController::setEffectIntensity(double value)
@@ -203,42 +220,20 @@ void AnnotationEditorController::setEffectIntensity(double value)
     const std::optional<EffectIntensityKind> kind = intensityKind();
     if (!kind)
         return;
-    switch (*kind) {
-    case EffectIntensityKind::mosaic: {
-        const double size = std::round(value);
-        setMosaicBlockSizeValue(size);
-        mutateSelection([size](AnnotationElement& e) {
-            if (e.kind.is(AnnotationKindCase::mosaic))
-                e.style.mosaicBlockSize = size;
-        });
-        break;
-    }
-    case EffectIntensityKind::blur: {
-        const double radius = std::round(value);
-        setBlurRadiusValue(radius);
-        mutateSelection([radius](AnnotationElement& e) {
-            if (e.kind.is(AnnotationKindCase::blur))
-                e.style.blurRadius = radius;
-        });
-        break;
-    }
-    case EffectIntensityKind::magnifier: {
-        const double zoom = std::round(value * 10) / 10;
-        setMagnifierZoomValue(zoom);
-        mutateSelection([zoom](AnnotationElement& e) {
-            if (e.kind.is(AnnotationKindCase::magnifier))
-                e.style.magnifierZoom = zoom;
-        });
-        break;
-    }
-    }
+    const EffectStrength& s = strength(*kind);
+    const double rounded = std::round(value * s.steps) / s.steps;
+    (m_style.*s.publish)(rounded);
+    mutateSelection([&s, rounded](AnnotationElement& e) {
+        if (e.kind.is(s.kind))
+            s.write(e.style, rounded);
+    });
     notify();
     persistDefaults();
 }
 
 double AnnotationEditorController::defaultLineWidth() const
 {
-    return defaultToolWidths().value(styleStateTool(), 8);
+    return AnnotationStyleState::defaultToolWidths().value(styleStateTool(), 8);
 }
 
 // --- Colour -----------------------------------------------------------------
@@ -276,7 +271,7 @@ void giveStrokeColor(NebrikAnnotation::AnnotationElement& e, const NebrikAnnotat
 
 void AnnotationEditorController::setStrokeColor(RGBAColor color)
 {
-    setStrokeColorValue(color);
+    m_style.setStrokeColor(color);
     applyStyleToSelection([color](AnnotationElement& e) { giveStrokeColor(e, color); });
     persistDefaults();
 }
@@ -285,7 +280,7 @@ void AnnotationEditorController::setStrokeColorLive(RGBAColor color)
 {
     if (!m_colorGestureBaseline)
         m_colorGestureBaseline = m_document.snapshot();
-    setStrokeColorValue(color);
+    m_style.setStrokeColor(color);
     mutateSelection([color](AnnotationElement& e) { giveStrokeColor(e, color); });
     m_colorGestureCommit.cancel();
     const QPointer<AnnotationEditorController> self(this);
@@ -300,7 +295,7 @@ void AnnotationEditorController::setStrokeColorLive(RGBAColor color)
 void AnnotationEditorController::setFilled(bool on)
 {
     const AnnotationTool st = styleStateTool();
-    setFillEnabledValue(on);
+    m_style.setFillEnabled(on);
     m_style.toolFill.insert(st, on);
     const double opacity = m_style.toolFillOpacity.value(st, 1.0);
     applyStyleToSelection([on, opacity](AnnotationElement& e) {
@@ -338,10 +333,10 @@ double AnnotationEditorController::effectiveFillOpacity() const
 void AnnotationEditorController::adjustFillOpacity(double steps)
 {
     const AnnotationTool st = styleStateTool();
-    if (allSelectedIDs().isEmpty() && st != AnnotationTool::rectangle && st != AnnotationTool::ellipse)
+    if (m_selection.all().isEmpty() && st != AnnotationTool::rectangle && st != AnnotationTool::ellipse)
         return;
     const double value = std::min(std::max(effectiveFillOpacity() + 0.05 * steps, 0.05), 1.0);
-    setFillEnabledValue(true);
+    m_style.setFillEnabled(true);
     m_style.toolFill.insert(st, true);
     m_style.toolFillOpacity.insert(st, value);
     transientChange([&] {
@@ -371,7 +366,7 @@ void AnnotationEditorController::setToggle(const AnnotationToggleControl& contro
 
 void AnnotationEditorController::setLineWidth(double width)
 {
-    setLineWidthValue(width);
+    m_style.setLineWidth(width);
     // The current tool, not the style tool; only a width it already remembers.
     if (const auto it = m_style.toolWidths.find(m_tool); it != m_style.toolWidths.end())
         *it = width;
@@ -381,7 +376,7 @@ void AnnotationEditorController::setLineWidth(double width)
 
 void AnnotationEditorController::setTextFontSize(double size)
 {
-    setTextFontSizeValue(size);
+    m_style.setTextFontSize(size);
     rememberFontSize(size);
     mutateSelection([size](AnnotationElement& e) { e.style.fontSize = size; });
     persistDefaults();

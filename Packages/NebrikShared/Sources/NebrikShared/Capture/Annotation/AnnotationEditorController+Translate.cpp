@@ -109,7 +109,8 @@ bool AnnotationEditorController::translationsHidden() const
 
 bool AnnotationEditorController::showsStyleControls() const
 {
-    return showsColorControl() || showsWidthControl() || intensityKind() || showsEffectStyleControls();
+    return shows(AnnotationStyleRowPart::color) || shows(AnnotationStyleRowPart::width) || intensityKind() ||
+           shows(AnnotationStyleRowPart::effect);
 }
 
 bool AnnotationEditorController::showsTranslateRow() const
@@ -133,7 +134,7 @@ QString AnnotationEditorController::pairLabel(const TranslationLanguagePair& pai
 void AnnotationEditorController::enterTranslateMode()
 {
     if (m_recognition.ocrMode())
-        setOcrMode(false);
+        m_recognition.setOcrMode(false);
     if (m_tool != AnnotationTool::select)
         setTool(AnnotationTool::select);
     clearSelection();
@@ -144,24 +145,25 @@ void AnnotationEditorController::toggleTranslate()
     if (!m_options.supportsTranslation)
         return;
     const bool translations = hasTranslations();
-    const bool running = std::holds_alternative<TranslateRunning>(m_recognition.translateState());
+    const bool running =
+        std::holds_alternative<AnnotationRecognitionRun::TranslateRunning>(m_recognition.translateState());
     if ((translations || running) && !showsTranslateRow()) {
         enterTranslateMode();
         if (translations)
             setTranslationsHidden(false);
-        setTranslateMode(true);
+        m_recognition.setTranslateMode(true);
     } else if (translations) {
         setTranslationsHidden(true);
-        setTranslateMode(false);
+        m_recognition.setTranslateMode(false);
     } else if (running) {
         // The run goes on; its elements appear when it ends.
-        setTranslateMode(false);
+        m_recognition.setTranslateMode(false);
     } else {
         TranslationDiagnostics::write(QStringLiteral("note  toolbar translate tapped (editor %1x%2px)")
                                           .arg(m_document.base.width())
                                           .arg(m_document.base.height()));
         enterTranslateMode();
-        setTranslateMode(true);
+        m_recognition.setTranslateMode(true);
         translateNow();
     }
     notify();
@@ -184,10 +186,10 @@ void AnnotationEditorController::setTranslationsHidden(bool hidden)
     }
     if (hidden) {
         if (m_selection.primary() && ids.contains(*m_selection.primary()))
-            setSelectedID(std::nullopt);
+            m_selection.setPrimary(std::nullopt);
         QList<QUuid> co = m_selection.coSelected();
         if (co.removeIf([&](const QUuid& id) { return ids.contains(id); }) > 0)
-            setCoSelectedIDs(std::move(co));
+            m_selection.setCoSelected(std::move(co));
     }
     notify();
 }
@@ -199,12 +201,13 @@ void AnnotationEditorController::translateNow()
     const std::shared_ptr<TranslationDiagnostics::Run> run = TranslationDiagnostics::begin("editor", m_scheduler);
     if (!m_recognition.servicesReady()) {
         run->end(QStringLiteral("unavailable"));
-        setTranslateState(TranslateFailed{L(m_recognition.unavailableReasonKey())});
+        m_recognition.setTranslateState(
+            AnnotationRecognitionRun::TranslateFailed{L(m_recognition.unavailableReasonKey())});
         notify();
         return;
     }
     cancelTranslateRun();
-    setTranslateState(TranslateRunning{});
+    m_recognition.setTranslateState(AnnotationRecognitionRun::TranslateRunning{});
     m_recognition.startTicker();
 
     // The censors applied: what a mosaic or blur hides is neither read nor
@@ -255,11 +258,13 @@ void AnnotationEditorController::translateNow()
             self->m_recognition.finish();
             if (const auto* missing =
                     error ? std::get_if<TranslationError::LanguagePackMissing>(&error->value) : nullptr) {
-                self->setTranslateState(TranslateNeedsLanguagePack{missing->source, missing->target});
+                self->recognition().setTranslateState(
+                    AnnotationRecognitionRun::TranslateNeedsLanguagePack{missing->source, missing->target});
                 run->end(QStringLiteral("needs language pack %1→%2")
                              .arg(missing->source.value_or(QStringLiteral("auto")), missing->target));
             } else {
-                self->setTranslateState(TranslateFailed{failureMessage(result, self->translationServices())});
+                self->recognition().setTranslateState(
+                    AnnotationRecognitionRun::TranslateFailed{failureMessage(result, self->recognition().services())});
                 run->end(QStringLiteral("failed: ") + TranslationService::describe(result.failure));
             }
             self->notify();
@@ -282,7 +287,9 @@ void AnnotationEditorController::runSucceeded(const TranslationPipeline::Output&
     lookUpWord(texts.join(QLatin1Char(' ')));
     m_recognition.stopTicker();
     m_recognition.finish();
-    setTranslateState(TranslateReady{int(output.elements.size()), output.overflowCount, label, output.engineName});
+    m_recognition.setTranslateState(AnnotationRecognitionRun::TranslateReady{int(output.elements.size()),
+                                                                             output.overflowCount, label,
+                                                                             output.engineName});
     run->end(QStringLiteral("ok %1 via %2").arg(label, output.engineName));
     notify();
 }
@@ -311,8 +318,8 @@ void AnnotationEditorController::replaceTranslations(const QList<AnnotationEleme
         m_document.elements.append(std::move(element));
         announceDocument();
     }
-    setSelectedID(std::nullopt);
-    setCoSelectedIDs({});
+    m_selection.setPrimary(std::nullopt);
+    m_selection.setCoSelected({});
     recordUndo(before);
 }
 
@@ -367,33 +374,35 @@ void AnnotationEditorController::applyHeldTranslation()
 void AnnotationEditorController::switchTranslateProvider(const TranslationConfiguration& configuration)
 {
     if (configuration.id == m_recognition.providerID() &&
-        !std::holds_alternative<TranslateIdle>(m_recognition.translateState()))
+        !std::holds_alternative<AnnotationRecognitionRun::TranslateIdle>(m_recognition.translateState()))
         return;
-    setTranslateProviderID(configuration.id);
+    m_recognition.setProviderID(configuration.id);
     if (m_recognition.services().isReady && m_recognition.services().isReady(configuration)) {
         translateNow();
         return;
     }
     cancelTranslateRun();
     m_recognition.stopTicker();
-    setTranslateState(
-        TranslateFailed{L(QStringLiteral("translate.provider.notReady"), configuration.displayName(localized))});
+    m_recognition.setTranslateState(AnnotationRecognitionRun::TranslateFailed{
+        L(QStringLiteral("translate.provider.notReady"), configuration.displayName(localized))});
     notify();
 }
 
 void AnnotationEditorController::downloadLanguagePackAndRetry()
 {
-    const auto* needed = std::get_if<TranslateNeedsLanguagePack>(&m_recognition.translateState());
+    const auto* needed =
+        std::get_if<AnnotationRecognitionRun::TranslateNeedsLanguagePack>(&m_recognition.translateState());
     if (!needed)
         return;
     const std::optional<QString> source = needed->source;
     const QString target = needed->target;
     // The elapsed seconds stand still while the pair is installed.
-    setTranslateState(TranslateRunning{});
+    m_recognition.setTranslateState(AnnotationRecognitionRun::TranslateRunning{});
     notify();
     if (!m_recognition.services().downloadPack || !m_recognition.services().onDeviceSupported ||
         !m_recognition.services().onDeviceSupported()) {
-        setTranslateState(TranslateFailed{L(m_recognition.unavailableReasonKey())});
+        m_recognition.setTranslateState(
+            AnnotationRecognitionRun::TranslateFailed{L(m_recognition.unavailableReasonKey())});
         notify();
         return;
     }
@@ -405,7 +414,8 @@ void AnnotationEditorController::downloadLanguagePackAndRetry()
             self->translateNow();
             return;
         }
-        self->setTranslateState(TranslateFailed{TranslationErrorPresenter::message(*error)});
+        self->recognition().setTranslateState(
+            AnnotationRecognitionRun::TranslateFailed{TranslationErrorPresenter::message(*error)});
         self->notify();
     });
 }

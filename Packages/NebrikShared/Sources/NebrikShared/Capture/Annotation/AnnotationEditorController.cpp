@@ -50,14 +50,14 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
     // The last choices of a drag reach the file even when the program quits
     // before the editor goes.
     if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &AnnotationEditorController::flushDefaults);
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_style.flush(); });
 }
 
 AnnotationEditorController::~AnnotationEditorController()
 {
     m_gesture.curveTick.cancel();
     m_colorGestureCommit.cancel();
-    flushDefaults();
+    m_style.flush();
 }
 
 void AnnotationEditorController::setTranslationCapability(std::unique_ptr<AnnotationTranslationCapability> capability)
@@ -85,14 +85,6 @@ void AnnotationEditorController::setToolbarPlacedAbove(bool above)
 {
     publish(m_toolbarPlacedAbove, above, Field::toolbarPlacedAbove);
 }
-void AnnotationEditorController::setSelectedID(std::optional<QUuid> id)
-{
-    m_selection.setPrimary(id);
-}
-void AnnotationEditorController::setCoSelectedIDs(QList<QUuid> ids)
-{
-    m_selection.setCoSelected(ids);
-}
 
 // --- Tool change ----------------------------------------------------------
 
@@ -104,30 +96,28 @@ void AnnotationEditorController::runToolChange(AnnotationTool oldTool)
     if (!m_keepSelectionOnToolChange)
         clearSelection();
     if (const auto width = m_style.toolWidths.constFind(newTool); width != m_style.toolWidths.cend())
-        setLineWidthValue(*width);
+        m_style.setLineWidth(*width);
     if (newTool == AnnotationTool::text || newTool == AnnotationTool::stepBadge || newTool == AnnotationTool::watermark)
-        setTextFontSizeValue(m_style.rememberedFontSizes.value(newTool, defaultFontSize(newTool)));
-    const auto slot = [](AnnotationTool tool) { return isSharedColorTool(tool) ? AnnotationTool::arrow : tool; };
+        m_style.setTextFontSize(
+            m_style.rememberedFontSizes.value(newTool, AnnotationStyleState::defaultFontSize(newTool)));
+    const auto slot = [](AnnotationTool tool) {
+        return AnnotationStyleState::isSharedColorTool(tool) ? AnnotationTool::arrow : tool;
+    };
     if (slot(oldTool) != slot(newTool)) {
         m_style.toolColors.insert(slot(oldTool), m_style.strokeColor());
         if (const auto color = m_style.toolColors.constFind(slot(newTool)); color != m_style.toolColors.cend())
-            setStrokeColorValue(*color);
+            m_style.setStrokeColor(*color);
         else if (newTool == AnnotationTool::magnifier)
-            setStrokeColorValue(RGBAColor::whiteColor());
+            m_style.setStrokeColor(RGBAColor::whiteColor());
         else
-            setStrokeColorValue(m_style.strokeColor());
+            m_style.setStrokeColor(m_style.strokeColor());
     }
-    refreshStyleToggles();
+    m_style.refreshToggles(m_tool);
     if (m_recognition.ocrMode())
-        setOcrMode(false);
+        m_recognition.setOcrMode(false);
 }
 
 // --- Selection ------------------------------------------------------------
-
-QList<QUuid> AnnotationEditorController::allSelectedIDs() const
-{
-    return m_selection.all();
-}
 
 qsizetype AnnotationEditorController::indexOf(const QUuid& id) const
 {

@@ -63,18 +63,6 @@ public:
     // The published values, named for `changed`.
     using Field = AnnotationEditorField;
 
-    // Progress of the text recognition and of the last translation run.
-    using OCRIdle = AnnotationRecognitionRun::OCRIdle;
-    using OCRRunning = AnnotationRecognitionRun::OCRRunning;
-    using OCRReady = AnnotationRecognitionRun::OCRReady;
-    using OCRState = AnnotationRecognitionRun::OCRState;
-    using TranslateIdle = AnnotationRecognitionRun::TranslateIdle;
-    using TranslateRunning = AnnotationRecognitionRun::TranslateRunning;
-    using TranslateReady = AnnotationRecognitionRun::TranslateReady;
-    using TranslateNeedsLanguagePack = AnnotationRecognitionRun::TranslateNeedsLanguagePack;
-    using TranslateFailed = AnnotationRecognitionRun::TranslateFailed;
-    using TranslateState = AnnotationRecognitionRun::TranslateState;
-
     // Which effect strength the strength slider edits.
     enum class EffectIntensityKind : std::uint8_t { mosaic, blur, magnifier };
 
@@ -88,23 +76,12 @@ public:
     };
 
     // Constants.
-    static constexpr int undoLimit = AnnotationEditHistory::limit;
     static constexpr double hitTolerance = 6.0;
-    static constexpr double defaultTextFontSize = AnnotationStyleState::defaultTextFontSize;
-    static constexpr double defaultStepBadgeFontSize = AnnotationStyleState::defaultStepBadgeFontSize;
-    static constexpr double defaultWatermarkAngle = AnnotationStyleState::defaultWatermarkAngle;
-    static constexpr double defaultWatermarkOpacity = AnnotationStyleState::defaultWatermarkOpacity;
-    static constexpr double defaultWatermarkSpacing = AnnotationStyleState::defaultWatermarkSpacing;
     static constexpr double watermarkOpacityMinimum = 0.01;
     static constexpr double watermarkOpacityMaximum = 1.0;
-    static constexpr double defaultSpotlightVeilOpacity = AnnotationStyleState::defaultSpotlightVeilOpacity;
     static constexpr double spotlightVeilMinimum = 0.1;
     static constexpr double spotlightVeilMaximum = 0.95;
     static constexpr double maxCornerRadius = 100000;
-    // Seconds: one step of the bend easing, the close of a run of small adjustments.
-    static constexpr double bendEasingInterval = AnnotationGestureState::bendEasingInterval;
-    static constexpr double bendEasingFactor = AnnotationGestureState::bendEasingFactor;
-    static constexpr double transientCloseDelay = AnnotationEditHistory::runCloseDelay;
     // Seconds from the last live colour change to its undo step.
     static constexpr double colorGestureCommitDelay = 0.4;
     static constexpr double outlineWidthMinimum = 1, outlineWidthMaximum = 24;
@@ -113,14 +90,6 @@ public:
     // Colours closer than this in each of red, green and blue count as one.
     static constexpr double colorMatchTolerance = 0.02;
 
-    static const QHash<AnnotationTool, double>& defaultToolWidths()
-    {
-        return AnnotationStyleState::defaultToolWidths();
-    }
-    static bool isSharedColorTool(AnnotationTool t) { return AnnotationStyleState::isSharedColorTool(t); }
-    static double defaultFontSize(AnnotationTool t) { return AnnotationStyleState::defaultFontSize(t); }
-    static bool defaultOutline(AnnotationTool t) { return AnnotationStyleState::defaultOutline(t); }
-    static bool defaultShadow(AnnotationTool t) { return AnnotationStyleState::defaultShadow(t); }
     // The tool whose style defaults an element kind follows: a highlighter
     // follows the freehand tool; pictures and translated text follow none.
     static std::optional<AnnotationTool> tool(const AnnotationKind& kind);
@@ -141,6 +110,19 @@ public:
                                RecentAnnotationColors* recentColors = nullptr, QObject* parent = nullptr);
     ~AnnotationEditorController() override;
 
+    // --- Parts ------------------------------------------------------------
+    // The published style values, what each tool remembers, and their saving.
+    AnnotationStyleState& style() { return m_style; }
+    const AnnotationStyleState& style() const { return m_style; }
+    AnnotationSelection& selection() { return m_selection; }
+    const AnnotationSelection& selection() const { return m_selection; }
+    const AnnotationEditHistory& history() const { return m_history; }
+    // The pointer gesture under way: the draft, the marquee, the bend easing.
+    const AnnotationGestureState& gesture() const { return m_gesture; }
+    // The text recognition and translation states and the latest run.
+    AnnotationRecognitionRun& recognition() { return m_recognition; }
+    const AnnotationRecognitionRun& recognition() const { return m_recognition; }
+
     // --- Published state --------------------------------------------------
     const AnnotationDocument& document() const { return m_document; }
     void setDocument(AnnotationDocument document);
@@ -149,63 +131,9 @@ public:
     void setTool(AnnotationTool tool);
     bool toolbarPlacedAbove() const { return m_toolbarPlacedAbove; }
     void setToolbarPlacedAbove(bool above);
-    bool ocrMode() const { return m_recognition.ocrMode(); }
-    void setOcrMode(bool on) { m_recognition.setOcrMode(on); }
-    const OCRState& ocrState() const { return m_recognition.ocrState(); }
-    void setOcrState(OCRState state) { m_recognition.setOcrState(std::move(state)); }
-    bool translateMode() const { return m_recognition.translateMode(); }
-    void setTranslateMode(bool on) { m_recognition.setTranslateMode(on); }
-    const TranslateState& translateState() const { return m_recognition.translateState(); }
-    void setTranslateState(TranslateState state) { m_recognition.setTranslateState(std::move(state)); }
-    int translateElapsedSeconds() const { return m_recognition.elapsedSeconds(); }
-    void setTranslateElapsedSeconds(int seconds) { m_recognition.setElapsedSeconds(seconds); }
-    const QString& translateProviderID() const { return m_recognition.providerID(); }
-    void setTranslateProviderID(QString id) { m_recognition.setProviderID(std::move(id)); }
-
-    const RGBAColor& strokeColor() const { return m_style.strokeColor(); }
-    void setStrokeColorValue(RGBAColor color) { m_style.setStrokeColor(color); }
-    double lineWidth() const { return m_style.lineWidth(); }
-    void setLineWidthValue(double width) { m_style.setLineWidth(width); }
-    double mosaicBlockSize() const { return m_style.mosaicBlockSize(); }
-    void setMosaicBlockSizeValue(double size) { m_style.setMosaicBlockSize(size); }
-    double blurRadius() const { return m_style.blurRadius(); }
-    void setBlurRadiusValue(double radius) { m_style.setBlurRadius(radius); }
-    double magnifierZoom() const { return m_style.magnifierZoom(); }
-    void setMagnifierZoomValue(double zoom) { m_style.setMagnifierZoom(zoom); }
-    bool dashed() const { return m_style.dashed(); }
-    void setDashedValue(bool on) { m_style.setDashed(on); }
-    bool shadowEnabled() const { return m_style.shadowEnabled(); }
-    void setShadowEnabledValue(bool on) { m_style.setShadowEnabled(on); }
-    bool outlineEnabled() const { return m_style.outlineEnabled(); }
-    void setOutlineEnabledValue(bool on) { m_style.setOutlineEnabled(on); }
-    bool fillEnabled() const { return m_style.fillEnabled(); }
-    void setFillEnabledValue(bool on) { m_style.setFillEnabled(on); }
-    double textFontSize() const { return m_style.textFontSize(); }
-    void setTextFontSizeValue(double size) { m_style.setTextFontSize(size); }
-    double watermarkAngle() const { return m_style.watermarkAngle(); }
-    void setWatermarkAngleValue(double degrees) { m_style.setWatermarkAngle(degrees); }
-    double watermarkOpacity() const { return m_style.watermarkOpacity(); }
-    void setWatermarkOpacityValue(double opacity) { m_style.setWatermarkOpacity(opacity); }
-    double watermarkSpacing() const { return m_style.watermarkSpacing(); }
-    void setWatermarkSpacingValue(double spacing) { m_style.setWatermarkSpacing(spacing); }
-    double spotlightVeilOpacity() const { return m_style.spotlightVeilOpacity(); }
-    void setSpotlightVeilOpacityValue(double opacity) { m_style.setSpotlightVeilOpacity(opacity); }
-    double elementOpacity() const { return m_style.elementOpacity(); }
-    void setElementOpacityValue(double opacity) { m_style.setElementOpacity(opacity); }
-
-    std::optional<QUuid> selectedID() const { return m_selection.primary(); }
-    void setSelectedID(std::optional<QUuid> id);
-    // Further selected elements, each once, in the order they joined.
-    const QList<QUuid>& coSelectedIDs() const { return m_selection.coSelected(); }
-    void setCoSelectedIDs(QList<QUuid> ids);
-    bool canUndo() const { return m_history.canUndo(); }
-    bool canRedo() const { return m_history.canRedo(); }
 
     // --- Host settings ----------------------------------------------------
     const AnnotationEditorOptions& options() const { return m_options; }
-    bool supportsOCR() const { return m_options.supportsOCR; }
-    bool supportsTranslation() const { return m_options.supportsTranslation; }
-    bool allowsCropTool() const { return m_options.allowsCropTool; }
     // Set by the recognition that runs on this editor's picture while it does.
     std::function<bool()> onCopyAllRecognizedText;
     // Whether this editor can translate, and what Shift+T and the translate
@@ -213,42 +141,25 @@ public:
     // says why translation cannot start.
     AnnotationTranslationCapability& translationCapability() const { return *m_translation; }
     void setTranslationCapability(std::unique_ptr<AnnotationTranslationCapability> capability);
-    // Set by the canvas while the space key pans.
-    bool spacePanActive = false;
 
     // --- Derived state ----------------------------------------------------
-    // coSelectedIDs, then the primary when it is not among them.
-    QList<QUuid> allSelectedIDs() const;
     // The first element with the id.
     std::optional<AnnotationElement> element(const QUuid& id) const;
     std::optional<QUuid> editingTextID() const { return m_editingText; }
     std::optional<QUuid> editingBadgeID() const { return m_editingBadge; }
-    std::optional<QUuid> activeDraftID() const { return m_gesture.draftID; }
     bool isEditingText() const { return m_editingText.has_value(); }
     bool isEditingBadge() const { return m_editingBadge.has_value(); }
     bool isEditingWatermark() const { return m_editingWatermark.has_value(); }
-    bool isMarqueeSelecting() const { return m_gesture.marqueeStart.has_value(); }
-    bool isMovingWatermark() const { return m_gesture.watermarkMove.has_value(); }
-    std::optional<QRectF> marqueeRect() const { return m_gesture.marqueeRect; }
-    std::optional<QPointF> marqueeStart() const { return m_gesture.marqueeStart; }
     NebrikAnnotation::MosaicEngine& mosaic() { return *m_mosaic; }
-    const NebrikAnnotation::UndoStack& undoStack() const { return m_history.stack(); }
-    bool persistsDefaults() const { return m_options.persistsDefaults; }
-    // The bend the draft asks for, and the one it shows while easing towards it.
-    double draftCurveTarget() const { return m_gesture.curveTarget; }
-    double draftCurveDisplayed() const { return m_gesture.curveDisplayed; }
-    bool isBendEasing() const { return m_gesture.curveTick.isValid(); }
 
     // --- Style state ------------------------------------------------------
     // The tool whose style the toolbar shows: the selected element's, else the current one.
     AnnotationTool styleStateTool() const;
-    // Toggles and element opacity from the current tool's memory.
-    void refreshStyleToggles() { m_style.refreshToggles(m_tool); }
     // The element's style into the published values.
     void syncStyleControls(const AnnotationElement& element);
     // The colour the saved defaults keep: always the shared slot's.
     RGBAColor persistableSharedColor() const { return m_style.persistableSharedColor(m_tool); }
-    double activeToolDefaultFontSize() const { return defaultFontSize(styleStateTool()); }
+    double activeToolDefaultFontSize() const { return AnnotationStyleState::defaultFontSize(styleStateTool()); }
     // The style a new element of the current tool gets.
     AnnotationStyle currentStyle() const;
     // The label of the next step badge.
@@ -265,20 +176,10 @@ public:
     // primary selected element's kind; co-selected elements never count.
     static bool supportsOpacity(AnnotationTool tool);
     static bool supportsOpacity(const AnnotationKind& kind);
-    bool showsOpacityControl() const;
-    bool isCensorActive() const;
-    bool isBlurActive() const;
-    bool showsCensorKindSwitch() const { return isCensorActive(); }
-    bool showsTextControls() const;
-    bool showsEffectStyleControls() const;
-    bool showsFillControl() const;
-    bool showsOutlineControl() const;
+    // The part of the style row shows.
+    bool shows(AnnotationStyleRowPart part) const;
     // Under any tool: the primary selected text or badge has a callout leader.
     bool showsLeaderDashToggle() const;
-    bool showsWatermarkControls() const;
-    bool showsSpotlightVeilControl() const;
-    bool showsColorControl() const;
-    bool showsWidthControl() const;
     AnnotationTool activeCensorTool() const;
     std::optional<EffectIntensityKind> intensityKind() const;
     // The symbol name of the fill toggle: "circle.fill" or "square.fill".
@@ -322,12 +223,8 @@ public:
     void setDashed(bool on) { setToggle(AnnotationStyleControls::dashed, on); }
     void setShadow(bool on) { setToggle(AnnotationStyleControls::shadow, on); }
     void setEffectShadow(bool on) { setToggle(AnnotationStyleControls::effectShadow, on); }
-    bool textOutlineEnabled() const { return m_style.outlineEnabled(); }
-    bool effectOutlineEnabled() const { return m_style.outlineEnabled(); }
-    bool effectShadowEnabled() const { return m_style.shadowEnabled(); }
     void setLineWidth(double width);
     void setTextFontSize(double size);
-    double newTextFontSize() const { return m_style.textFontSize(); }
 
     // --- Outline width, shadow and dash amounts ----------------------------
     std::optional<double> selectedOutlineWidth() const;
@@ -399,8 +296,6 @@ public:
     void adjustToolProperty(double delta);
     // The next (previous) colour of `availableColors`.
     void cycleColor(bool backward);
-    // Writes a saved-defaults record that is waiting for its turn.
-    void flushDefaults() { m_style.flush(); }
 
     // --- Element commands -------------------------------------------------
     // Each records at most one undo step and calls onChange after a change;
@@ -465,8 +360,6 @@ public:
     void setTranslationServices(AnnotationTranslationServices services);
     // Empty when a run can start now; else why not, in the user's language.
     QString translationUnavailableReason() const;
-    const AnnotationTranslationServices& translationServices() const { return m_recognition.services(); }
-    bool hasTranslationServices() const { return bool(m_recognition.services().run); }
     // Enters translate mode (a first run when there is nothing to show) or leaves it.
     void toggleTranslate();
     QList<QUuid> translatedElementIDs() const;
@@ -488,12 +381,6 @@ public:
     bool copyTranslations();
     QList<TranslationConfiguration> translateProviders() const;
     static QString pairLabel(const TranslationLanguagePair& pair);
-    const std::optional<NebrikCore::DictionaryEntry>& dictionary() const { return m_recognition.dictionary(); }
-    const std::optional<TranslationLanguagePair>& lastTranslationPair() const { return m_recognition.lastPair(); }
-    // A finished run waits for the open gesture or edit to close.
-    bool holdsTranslationResult() const { return m_recognition.holdsResult(); }
-    // The seconds between two ticks of the elapsed-time counter.
-    static constexpr double translateTickInterval = AnnotationRecognitionRun::tickInterval;
 
     // --- Document ---------------------------------------------------------
     // The document flattened (base, elements and crop as the canvas shows
@@ -532,14 +419,9 @@ private:
     void announceDocument() { Q_EMIT changed(Field::document); }
     void runToolChange(AnnotationTool oldTool);
     void persistDefaults() { m_style.persist(m_tool); }
-    // The style row's answers: from the tool, or from the primary element under select.
-    struct StyleRow {
-        bool color = false, width = false, opacity = false, text = false, fill = false, outline = false, effect = false,
-             censor = false, blur = false, veil = false, watermark = false;
-        std::optional<EffectIntensityKind> intensity;
-    };
-    static StyleRow styleRow(AnnotationTool tool);
-    StyleRow styleRow() const;
+    // The tool the style row answers for: the current one, or under select the
+    // one that draws the primary element.
+    std::optional<AnnotationTool> rowTool() const;
     std::optional<AnnotationElement> primaryElement() const;
     // A discrete change of every selected element: one undo step when any exists.
     void applyStyleToSelection(const std::function<void(AnnotationElement&)>& change);

@@ -57,13 +57,14 @@ QString captionWithHint(const QString& text, const QString& hint)
 
 QString censorSymbol(const AnnotationEditorController& controller)
 {
-    return controller.isBlurActive() ? QStringLiteral("drop.fill") : QStringLiteral("square.grid.3x3.fill");
+    return controller.shows(AnnotationStyleRowPart::blur) ? QStringLiteral("drop.fill")
+                                                          : QStringLiteral("square.grid.3x3.fill");
 }
 
 QString censorCaption(const AnnotationEditorController& controller)
 {
-    return L(controller.isBlurActive() ? QStringLiteral("annotation.tool.blur")
-                                       : QStringLiteral("annotation.tool.mosaic")) +
+    return L(controller.shows(AnnotationStyleRowPart::blur) ? QStringLiteral("annotation.tool.blur")
+                                                            : QStringLiteral("annotation.tool.mosaic")) +
            QStringLiteral(" (M)");
 }
 
@@ -85,7 +86,7 @@ QString translateCaption(const AnnotationEditorController& controller)
 
 QString ocrStatusText(const AnnotationEditorController& controller)
 {
-    const auto* ready = std::get_if<AnnotationEditorController::OCRReady>(&controller.ocrState());
+    const auto* ready = std::get_if<AnnotationRecognitionRun::OCRReady>(&controller.recognition().ocrState());
     if (!ready)
         return L(QStringLiteral("annotation.ocr.running"));
     return L(ready->hasText ? QStringLiteral("annotation.ocr.hint") : QStringLiteral("annotation.ocr.none"));
@@ -107,47 +108,47 @@ bool showsFirstSeparator(bool supportsOCR, bool supportsTranslation, bool canSwi
 
 bool showsStyleControls(const AnnotationEditorController& controller)
 {
-    return controller.showsColorControl() || controller.showsWidthControl() || controller.intensityKind() ||
-           controller.showsEffectStyleControls();
+    return controller.shows(AnnotationStyleRowPart::color) || controller.shows(AnnotationStyleRowPart::width) ||
+           controller.intensityKind() || controller.shows(AnnotationStyleRowPart::effect);
 }
 
 SecondRowLayout secondRow(const AnnotationEditorController& controller)
 {
     SecondRowLayout layout;
-    if (controller.ocrMode()) {
+    if (controller.recognition().ocrMode()) {
         layout.row = SecondRow::recognition;
         return layout;
     }
     const bool style = showsStyleControls(controller);
-    if (controller.translateMode() && !style) {
+    if (controller.recognition().translateMode() && !style) {
         layout.row = SecondRow::translate;
         return layout;
     }
-    if (controller.showsWatermarkControls()) {
+    if (controller.shows(AnnotationStyleRowPart::watermark)) {
         layout.row = SecondRow::watermark;
         return layout;
     }
     if (!style)
         return layout;
     layout.row = SecondRow::style;
-    if (controller.isCensorActive())
+    if (controller.shows(AnnotationStyleRowPart::censor))
         layout.groups.append(StyleGroup::censorSwitch);
-    if (controller.showsColorControl())
+    if (controller.shows(AnnotationStyleRowPart::color))
         layout.groups.append(StyleGroup::colors);
-    if (controller.showsWidthControl()) {
+    if (controller.shows(AnnotationStyleRowPart::width)) {
         layout.groups.append(StyleGroup::width);
-        layout.lineOutline = controller.showsOutlineControl();
-        layout.lineFill = controller.showsFillControl();
+        layout.lineOutline = controller.shows(AnnotationStyleRowPart::outline);
+        layout.lineFill = controller.shows(AnnotationStyleRowPart::fill);
     }
-    if (controller.showsTextControls())
+    if (controller.shows(AnnotationStyleRowPart::text))
         layout.groups.append(StyleGroup::fontSize);
     if (controller.intensityKind())
         layout.groups.append(StyleGroup::intensity);
-    if (controller.showsSpotlightVeilControl())
+    if (controller.shows(AnnotationStyleRowPart::veil))
         layout.groups.append(StyleGroup::veil);
-    if (controller.showsEffectStyleControls())
+    if (controller.shows(AnnotationStyleRowPart::effect))
         layout.groups.append(StyleGroup::effectToggles);
-    if (controller.showsOpacityControl())
+    if (controller.shows(AnnotationStyleRowPart::opacity))
         layout.groups.append(StyleGroup::opacity);
     if (controller.showsLeaderDashToggle())
         layout.groups.append(StyleGroup::leaderDash);
@@ -205,9 +206,9 @@ IntensityRange intensityRange(std::optional<Kind> kind)
 double intensityValue(const AnnotationEditorController& controller)
 {
     switch (controller.intensityKind().value_or(Kind::mosaic)) {
-    case Kind::mosaic: return controller.intensityKind() ? controller.mosaicBlockSize() : 0;
-    case Kind::blur: return controller.blurRadius();
-    case Kind::magnifier: return controller.magnifierZoom();
+    case Kind::mosaic: return controller.intensityKind() ? controller.style().mosaicBlockSize() : 0;
+    case Kind::blur: return controller.style().blurRadius();
+    case Kind::magnifier: return controller.style().magnifierZoom();
     }
     return 0;
 }

@@ -37,41 +37,42 @@ Targets Targets::standard()
 
 QString statusText(const Controller& controller)
 {
-    const Controller::TranslateState& state = controller.translateState();
-    if (std::holds_alternative<Controller::TranslateIdle>(state))
+    const AnnotationRecognitionRun::TranslateState& state = controller.recognition().translateState();
+    if (std::holds_alternative<AnnotationRecognitionRun::TranslateIdle>(state))
         return L(QStringLiteral("annotation.translate.idle"));
-    if (std::holds_alternative<Controller::TranslateRunning>(state)) {
-        const int seconds = controller.translateElapsedSeconds();
+    if (std::holds_alternative<AnnotationRecognitionRun::TranslateRunning>(state)) {
+        const int seconds = controller.recognition().elapsedSeconds();
         return seconds > 1 ? L(QStringLiteral("annotation.translate.running.elapsed"), seconds)
                            : L(QStringLiteral("annotation.translate.running"));
     }
-    if (const auto* ready = std::get_if<Controller::TranslateReady>(&state)) {
+    if (const auto* ready = std::get_if<AnnotationRecognitionRun::TranslateReady>(&state)) {
         QString text = L(QStringLiteral("annotation.translate.ready"), ready->count, ready->pairLabel, ready->engine);
         if (ready->overflow > 0)
             text += QStringLiteral(" \u00B7 ") + L(QStringLiteral("annotation.translate.overflow"), ready->overflow);
         return text;
     }
-    if (const auto* pack = std::get_if<Controller::TranslateNeedsLanguagePack>(&state))
+    if (const auto* pack = std::get_if<AnnotationRecognitionRun::TranslateNeedsLanguagePack>(&state))
         return L(QStringLiteral("translate.error.packMissing"),
                  pack->source ? languageName(*pack->source) : QStringLiteral("?"), languageName(pack->target));
-    return std::get<Controller::TranslateFailed>(state).message;
+    return std::get<AnnotationRecognitionRun::TranslateFailed>(state).message;
 }
 
 bool statusIsError(const Controller& controller)
 {
-    const Controller::TranslateState& state = controller.translateState();
-    return std::holds_alternative<Controller::TranslateNeedsLanguagePack>(state) ||
-           std::holds_alternative<Controller::TranslateFailed>(state);
+    const AnnotationRecognitionRun::TranslateState& state = controller.recognition().translateState();
+    return std::holds_alternative<AnnotationRecognitionRun::TranslateNeedsLanguagePack>(state) ||
+           std::holds_alternative<AnnotationRecognitionRun::TranslateFailed>(state);
 }
 
 bool showsDictionary(const Controller& controller)
 {
-    return controller.dictionary() && std::holds_alternative<Controller::TranslateReady>(controller.translateState());
+    return controller.recognition().dictionary() &&
+           std::holds_alternative<AnnotationRecognitionRun::TranslateReady>(controller.recognition().translateState());
 }
 
 QString currentTargetLanguage(const Controller& controller, const Targets& targets)
 {
-    if (std::holds_alternative<Controller::TranslateReady>(controller.translateState()))
+    if (std::holds_alternative<AnnotationRecognitionRun::TranslateReady>(controller.recognition().translateState()))
         for (const NebrikAnnotation::AnnotationElement& element : controller.document().elements)
             if (const NebrikAnnotation::TranslatedBlock* block = element.kind.block())
                 return block->targetLanguage;
@@ -82,10 +83,10 @@ QList<MenuEntry> engineEntries(Controller& controller)
 {
     QList<MenuEntry> entries;
     const std::function<bool(const NebrikCore::TranslationProviderConfiguration&)>& isReady =
-        controller.translationServices().isReady;
+        controller.recognition().services().isReady;
     QPointer<Controller> guarded(&controller);
     for (const NebrikCore::TranslationProviderConfiguration& engine : controller.translateProviders()) {
-        const bool checked = engine.id == controller.translateProviderID();
+        const bool checked = engine.id == controller.recognition().providerID();
         const bool ready = isReady && isReady(engine);
         QString title = engine.displayName(localized);
         if (!ready)
@@ -116,7 +117,8 @@ QList<MenuEntry> targetEntries(Controller& controller, const Targets& targets)
 
 std::optional<QString> packCaption(const Controller& controller)
 {
-    const auto* pack = std::get_if<Controller::TranslateNeedsLanguagePack>(&controller.translateState());
+    const auto* pack =
+        std::get_if<AnnotationRecognitionRun::TranslateNeedsLanguagePack>(&controller.recognition().translateState());
     if (!pack)
         return std::nullopt;
     return L(QStringLiteral("translate.pack.download.caption"), LanguageDisplayName::pair(pack->source, pack->target));

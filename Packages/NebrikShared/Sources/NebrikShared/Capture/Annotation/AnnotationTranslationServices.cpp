@@ -20,7 +20,8 @@ namespace NebrikShared {
 
 AnnotationTranslationServices
 AnnotationTranslationServices::standard(TranslationService& service, DictionaryService* dictionary,
-                                        std::function<TranslationPackDownloader*()> downloader)
+                                        std::function<TranslationPackDownloader*()> downloader,
+                                        Platform::Pasteboard* pasteboard)
 {
     AnnotationTranslationServices services;
     services.run = [&service](const QImage& image, const std::optional<Configuration>& engine, std::stop_token stop,
@@ -79,8 +80,9 @@ AnnotationTranslationServices::standard(TranslationService& service, DictionaryS
         }
         made->download(source, target, std::move(done));
     };
-    services.copyText = [](const QString& text) {
-        OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, text, Platform::Pasteboard::general());
+    services.copyText = [pasteboard](const QString& text) {
+        if (pasteboard)
+            OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, text, *pasteboard);
     };
     return services;
 }

@@ -17,6 +17,10 @@
 #include <optional>
 #include <stop_token>
 
+namespace Platform {
+class Pasteboard;
+}
+
 namespace NebrikShared {
 
 class DictionaryService;
@@ -60,10 +64,12 @@ struct AnnotationTranslationServices {
     // The system's: the pipeline over the service, the availability and
     // preferences of the process, the dictionary when given (none: no
     // entries), the downloader `downloader` makes at the first missing pair
-    // (none: a pair cannot be installed), the general clipboard. The
-    // referenced objects must outlive every editor using them.
+    // (none: a pair cannot be installed), and `pasteboard` for copies (none:
+    // nothing is copied). The referenced objects must outlive every editor
+    // using them.
     static AnnotationTranslationServices standard(TranslationService& service, DictionaryService* dictionary,
-                                                  std::function<TranslationPackDownloader*()> downloader);
+                                                  std::function<TranslationPackDownloader*()> downloader,
+                                                  Platform::Pasteboard* pasteboard);
 };
 
 }  // namespace NebrikShared

@@ -247,7 +247,7 @@ TEST(AnnotationCanvasGestures, RotationSnapsAndTheLensDialCountsViewPoints)
         logic.beginGesture(
             AnnotationCanvasLogic::RotationDrag{.center = QPointF(150, 150), .startAngle = 0, .startRotation = 0});
         const double radians = r.pointerDegrees * M_PI / 180;
-        logic.lastDragImagePoint = QPointF(150 + 80 * std::cos(radians), 150 + 80 * std::sin(radians));
+        logic.setDragImagePoint(QPointF(150 + 80 * std::cos(radians), 150 + 80 * std::sin(radians)));
         logic.performActiveDrag(r.shift ? Qt::ShiftModifier : Qt::NoModifier);
         // Rounded so that 1e-14 of trigonometry does not show.
         QString last = c.editor.last();
@@ -262,7 +262,7 @@ TEST(AnnotationCanvasGestures, RotationSnapsAndTheLensDialCountsViewPoints)
     for (double viewScale : {1.0, 2.0}) {
         logic.setZoomScale(viewScale);
         logic.beginGesture(AnnotationCanvasLogic::LensDialDrag{.startZoom = 4, .startImageX = 100});
-        logic.lastDragImagePoint = QPointF(100 + 36 / logic.imageScale(), 150);
+        logic.setDragImagePoint(QPointF(100 + 36 / logic.imageScale(), 150));
         logic.performActiveDrag({});
         EXPECT_EQ(c.editor.last(), QStringLiteral("setLensZoom(5)")) << viewScale;
     }

@@ -66,8 +66,8 @@ TEST_F(CanvasField, ReturnCommitsWhatWasTypedAndEscapeLeavesNothing)
         EXPECT_FALSE(editor->isEditingText());
         if (!c.kept) {
             EXPECT_TRUE(elements().isEmpty());
-            EXPECT_FALSE(editor->canUndo());
-            EXPECT_FALSE(editor->selectedID());
+            EXPECT_FALSE(editor->history().canUndo());
+            EXPECT_FALSE(editor->selection().primary());
             continue;
         }
         ASSERT_EQ(elements().size(), 1);
@@ -77,7 +77,7 @@ TEST_F(CanvasField, ReturnCommitsWhatWasTypedAndEscapeLeavesNothing)
         EXPECT_EQ(anchor.x(), 200);
         EXPECT_GT(anchor.y(), 250);
         EXPECT_LT(anchor.y(), 300);
-        EXPECT_EQ(editor->undoStack().pastCount(), 1);
+        EXPECT_EQ(editor->history().stack().pastCount(), 1);
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(CanvasField, ATextEmptiedInItsFieldIsDeletedAndOneUndoBringsItBack)
     QTest::keyClick(&v, Qt::Key_Backspace);
     QTest::keyClick(&v, Qt::Key_Return);
     EXPECT_TRUE(elements().isEmpty());
-    EXPECT_EQ(editor->undoStack().pastCount(), 1);
+    EXPECT_EQ(editor->history().stack().pastCount(), 1);
 
     QTest::keyClick(&v, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(elements().size(), 1);

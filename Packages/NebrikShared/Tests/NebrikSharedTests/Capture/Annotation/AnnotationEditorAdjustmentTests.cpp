@@ -17,7 +17,7 @@ protected:
         defaults.remove(AnnotationStyleStore::defaultsKey);
         return EditorTest::open(std::move(elements));
     }
-    qsizetype steps() const { return editor->undoStack().pastCount(); }
+    qsizetype steps() const { return editor->history().stack().pastCount(); }
 };
 
 TEST_F(AdjustmentTest, SelectionSizesStepAndStopAtTheirBounds)
@@ -49,13 +49,13 @@ TEST_F(AdjustmentTest, SelectionSizesStepAndStopAtTheirBounds)
     };
     for (const Case& c : cases) {
         AnnotationEditorController& e = open({c.element});
-        e.setSelectedID(c.element.id);
+        e.selection().setPrimary(c.element.id);
         for (int i = 0; i < c.times; ++i)
             e.adjustPrimaryProperty(c.delta);
         EXPECT_EQ(c.read(at(c.element.id)), c.expected) << int(c.element.kind.kindCase());
     }
     AnnotationEditorController& e = open({translated});
-    e.setSelectedID(translated.id);
+    e.selection().setPrimary(translated.id);
     e.adjustPrimaryProperty(-1);
     EXPECT_TRUE(at(translated.id).kind.block()->fontSizeLocked) << "a resized block keeps its size";
 }
@@ -69,12 +69,12 @@ TEST_F(AdjustmentTest, QuickNotchesAreOneUndoStepSlowOnesEach)
     };
     for (const Case c : {Case{0.2, 1}, Case{1.0, 3}}) {
         AnnotationEditorController& e = open({rect});
-        e.setSelectedID(rect.id);
+        e.selection().setPrimary(rect.id);
         for (int i = 0; i < 3; ++i) {
             e.adjustPrimaryProperty(1);
             scheduler.advance(c.gap);
         }
-        scheduler.advance(AnnotationEditorController::transientCloseDelay);
+        scheduler.advance(AnnotationEditHistory::runCloseDelay);
         EXPECT_EQ(steps(), c.steps) << c.gap;
     }
 }
@@ -91,12 +91,12 @@ TEST_F(AdjustmentTest, ElementOpacityFromTheWheel)
         last = e.adjustOpacity(rect.id, 1);
     EXPECT_EQ(last, 1.0);
     EXPECT_EQ(at(rect.id).style.opacity, 1.0);
-    EXPECT_EQ(e.elementOpacity(), 1.0);
-    scheduler.advance(AnnotationEditorController::transientCloseDelay);
+    EXPECT_EQ(e.style().elementOpacity(), 1.0);
+    scheduler.advance(AnnotationEditHistory::runCloseDelay);
     EXPECT_EQ(steps(), 1) << "nothing selected, still a change of the document: one step";
     // A highlighter's opacity is remembered under freehand.
     e.adjustOpacity(marker.id, -10);
-    e.flushDefaults();
+    e.style().flush();
     EXPECT_NEAR(AnnotationStyleStore::load(defaults).toolOpacity->value(QStringLiteral("freehand")), 0.6, 1e-9);
     EXPECT_FALSE(e.adjustOpacity(QUuid::createUuid(), 1));
 }
@@ -120,7 +120,7 @@ TEST_F(AdjustmentTest, AWheelChangeToAnUnselectedElementIsAStepOfItsOwn)
         const AnnotationElement hovered = box(AnnotationKindCase::rectangle, QRectF(0, 0, 9, 9));
         AnnotationEditorController& e = open({gone, hovered});
         if (c.deleteFirst) {
-            e.setSelectedID(gone.id);
+            e.selection().setPrimary(gone.id);
             e.deleteSelected();
             e.clearSelection();
         }
@@ -128,7 +128,7 @@ TEST_F(AdjustmentTest, AWheelChangeToAnUnselectedElementIsAStepOfItsOwn)
         e.adjustOpacity(hovered.id, -10);
         e.adjustOpacity(hovered.id, -5);
         if (c.waitForRun)
-            scheduler.advance(AnnotationEditorController::transientCloseDelay);
+            scheduler.advance(AnnotationEditHistory::runCloseDelay);
         e.performUndo();
         EXPECT_EQ(at(hovered.id).style.opacity, 1.0) << "the wheel's change is undone";
         EXPECT_EQ(elements().size(), c.deleteFirst ? 1 : 2) << "and nothing before it";
@@ -145,10 +145,10 @@ TEST_F(AdjustmentTest, MosaicAndBlurStayOpaqueUnderTheWheel)
     for (const AnnotationKindCase kind : {AnnotationKindCase::mosaic, AnnotationKindCase::blur}) {
         const AnnotationElement censor = box(kind, QRectF(0, 0, 50, 50));
         AnnotationEditorController& e = open({censor});
-        e.setSelectedID(censor.id);
+        e.selection().setPrimary(censor.id);
         changes = 0;
         EXPECT_EQ(e.adjustOpacity(censor.id, -20), 1.0);
-        scheduler.advance(AnnotationEditorController::transientCloseDelay);
+        scheduler.advance(AnnotationEditHistory::runCloseDelay);
         EXPECT_EQ(at(censor.id), censor);
         EXPECT_EQ(steps(), 0);
         EXPECT_EQ(changes, 0);
@@ -157,7 +157,7 @@ TEST_F(AdjustmentTest, MosaicAndBlurStayOpaqueUnderTheWheel)
     const AnnotationElement lens = box(AnnotationKindCase::magnifier, QRectF(0, 0, 50, 50));
     AnnotationEditorController& e = open({lens});
     EXPECT_NEAR(*e.adjustOpacity(lens.id, -10), 0.7, 1e-9);
-    EXPECT_EQ(e.elementOpacity(), 1.0);
+    EXPECT_EQ(e.style().elementOpacity(), 1.0);
 }
 
 TEST_F(AdjustmentTest, LeaderWidthStartsFromEight)
@@ -187,19 +187,20 @@ TEST_F(AdjustmentTest, ToolDefaultsStepWithinTheirBoundsAndChangeNoElement)
         std::function<double(const AnnotationEditorController&)> read;
         double expected;
     };
-    const auto font = [](const AnnotationEditorController& e) { return e.textFontSize(); };
-    const auto width = [](const AnnotationEditorController& e) { return e.lineWidth(); };
+    const auto font = [](const AnnotationEditorController& e) { return e.style().textFontSize(); };
+    const auto width = [](const AnnotationEditorController& e) { return e.style().lineWidth(); };
     const Case cases[] = {
         {AnnotationTool::text, -1, font, 10},  // from 11
         {AnnotationTool::line, 100, width, 50},
-        {AnnotationTool::blur, -100, [](const AnnotationEditorController& e) { return e.blurRadius(); }, 2},
-        {AnnotationTool::magnifier, 100, [](const AnnotationEditorController& e) { return e.magnifierZoom(); }, 8},
+        {AnnotationTool::blur, -100, [](const AnnotationEditorController& e) { return e.style().blurRadius(); }, 2},
+        {AnnotationTool::magnifier, 100, [](const AnnotationEditorController& e) { return e.style().magnifierZoom(); },
+         8},
     };
     const AnnotationElement rect = box(AnnotationKindCase::rectangle, QRectF(0, 0, 9, 9));
     for (const Case& c : cases) {
         AnnotationEditorController& e = open({rect});
         e.setTool(c.tool);
-        e.setTextFontSizeValue(11);
+        e.style().setTextFontSize(11);
         e.adjustToolProperty(c.delta);
         EXPECT_EQ(c.read(e), c.expected) << Platform::toRaw(c.tool).toStdString();
         EXPECT_EQ(at(rect.id), rect);
@@ -208,9 +209,9 @@ TEST_F(AdjustmentTest, ToolDefaultsStepWithinTheirBoundsAndChangeNoElement)
     // The select tool changes nothing, yet saves.
     AnnotationEditorController& e = open();
     e.setTool(AnnotationTool::select);
-    const double before = e.lineWidth();
+    const double before = e.style().lineWidth();
     e.adjustToolProperty(5);
-    EXPECT_EQ(e.lineWidth(), before);
+    EXPECT_EQ(e.style().lineWidth(), before);
     EXPECT_TRUE(defaults.data(AnnotationStyleStore::defaultsKey));
 }
 
@@ -244,12 +245,12 @@ TEST_F(AdjustmentTest, TabCyclesThroughTheOfferedColours)
         AnnotationDocument document = blankDocument();
         document.elements = {rect};
         AnnotationEditorController& e = openDocument(document, &recent);
-        e.setSelectedID(rect.id);
-        e.setStrokeColorValue(c.from);
+        e.selection().setPrimary(rect.id);
+        e.style().setStrokeColor(c.from);
         e.cycleColor(c.backward);
-        EXPECT_EQ(e.strokeColor(), c.to);
+        EXPECT_EQ(e.style().strokeColor(), c.to);
         EXPECT_EQ(e.element(rect.id)->style.strokeColor, c.to);
-        EXPECT_EQ(e.undoStack().pastCount(), 1);
+        EXPECT_EQ(e.history().stack().pastCount(), 1);
     }
 }
 

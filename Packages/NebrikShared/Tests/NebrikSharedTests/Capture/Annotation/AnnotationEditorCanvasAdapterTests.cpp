@@ -53,7 +53,7 @@ TEST_F(CanvasOverController, ChangesReachTheCanvasAndTheEarlierCallback)
     ASSERT_EQ(elements().size(), 1);
     EXPECT_EQ(a.selectedID(), elements().first().id);
     EXPECT_EQ(a.allSelectedIDs(), QList<QUuid>{elements().first().id});
-    EXPECT_TRUE(editor->undoStack().canUndo());
+    EXPECT_TRUE(editor->history().stack().canUndo());
 
     // The crop the canvas sets in crop-region hosts.
     const int before = canvasChanges;

@@ -23,7 +23,7 @@ protected:
             ids.append(e.id);
         return ids;
     }
-    qsizetype steps() const { return editor->undoStack().pastCount(); }
+    qsizetype steps() const { return editor->history().stack().pastCount(); }
 };
 
 AnnotationStyle callout(QPointF tip, QList<QPointF> bends = {})
@@ -51,35 +51,35 @@ TEST_F(CommandTest, DeleteRemovesTheWholeSelectionInOneStepAndIgnoresStaleIds)
     AnnotationEditorController& e = open({a, b, c, d});
 
     // Ids that name no element: nothing changes, nothing is called.
-    e.setSelectedID(QUuid::createUuid());
-    e.setCoSelectedIDs({QUuid::createUuid()});
+    e.selection().setPrimary(QUuid::createUuid());
+    e.selection().setCoSelected({QUuid::createUuid()});
     changes = 0;
     e.deleteSelected();
     EXPECT_EQ(order(), (QList<QUuid>{a.id, b.id, c.id, d.id}));
     EXPECT_EQ(steps(), 0);
     EXPECT_EQ(changes, 0);
-    EXPECT_TRUE(e.selectedID().has_value());
-    EXPECT_EQ(e.coSelectedIDs().size(), 1);
+    EXPECT_TRUE(e.selection().primary().has_value());
+    EXPECT_EQ(e.selection().coSelected().size(), 1);
 
-    e.setSelectedID(c.id);
-    e.setCoSelectedIDs({a.id, d.id});
+    e.selection().setPrimary(c.id);
+    e.selection().setCoSelected({a.id, d.id});
     e.deleteSelected();
     EXPECT_EQ(order(), (QList<QUuid>{b.id}));
     EXPECT_EQ(steps(), 1);
-    EXPECT_FALSE(e.selectedID());
-    EXPECT_TRUE(e.coSelectedIDs().isEmpty());
+    EXPECT_FALSE(e.selection().primary());
+    EXPECT_TRUE(e.selection().coSelected().isEmpty());
     EXPECT_EQ(changes, 1);
 
     e.performUndo();
     EXPECT_EQ(order(), (QList<QUuid>{a.id, b.id, c.id, d.id})) << "back in their stacking places";
-    EXPECT_TRUE(e.canRedo());
+    EXPECT_TRUE(e.history().canRedo());
 }
 
 TEST_F(CommandTest, ARunOfNudgesIsOneStepRecordedAfterTheLast)
 {
     const AnnotationElement a = box(AnnotationKindCase::rectangle, {10, 10, 50, 50});
     AnnotationEditorController& e = open({a});
-    e.setSelectedID(a.id);
+    e.selection().setPrimary(a.id);
     for (int i = 0; i < 5; ++i) {
         e.nudgeSelected(0, -10);
         scheduler.advance(0.2);
@@ -91,7 +91,7 @@ TEST_F(CommandTest, ARunOfNudgesIsOneStepRecordedAfterTheLast)
     EXPECT_EQ(steps(), 1);
     e.performUndo();
     EXPECT_EQ(at(a.id).geometry, a.geometry);
-    EXPECT_FALSE(e.canUndo());
+    EXPECT_FALSE(e.history().canUndo());
 }
 
 TEST_F(CommandTest, UndoClosesAPendingRunOfNudgesFirst)
@@ -100,15 +100,15 @@ TEST_F(CommandTest, UndoClosesAPendingRunOfNudgesFirst)
     // and the timer would then record the nudged state over the redo history.
     const AnnotationElement a = box(AnnotationKindCase::rectangle, {10, 10, 50, 50});
     AnnotationEditorController& e = open({a});
-    e.setSelectedID(a.id);
+    e.selection().setPrimary(a.id);
     e.deleteSelected();
     e.performUndo();
-    e.setSelectedID(a.id);
+    e.selection().setPrimary(a.id);
     e.nudgeSelected(5, 0);
     e.performUndo();
     EXPECT_EQ(at(a.id).geometry, a.geometry) << "the nudge is what goes";
     scheduler.advance(1);
-    EXPECT_TRUE(e.canRedo());
+    EXPECT_TRUE(e.history().canRedo());
     e.performRedo();
     EXPECT_EQ(at(a.id).geometry, Geometry::rect({15, 10, 50, 50}));
 }
@@ -120,8 +120,8 @@ TEST_F(CommandTest, NudgesMoveEachKindAsItsShapeAsks)
     const AnnotationElement note =
         make(AnnotationKind::text("note"), Geometry::point({300, 300}), callout({500, 500}, {{400, 420}}));
     AnnotationEditorController& e = open({mark, line, note});
-    e.setSelectedID(line.id);
-    e.setCoSelectedIDs({mark.id, note.id});
+    e.selection().setPrimary(line.id);
+    e.selection().setCoSelected({mark.id, note.id});
     e.nudgeSelected(10, -10);
     // The watermark's pattern moves, never its rectangle.
     EXPECT_EQ(at(mark.id).geometry, mark.geometry);
@@ -145,7 +145,7 @@ TEST_F(CommandTest, SelectAllMakesTheTopmostPrimaryAndShowsItsStyle)
     AnnotationEditorController& empty = open();
     changes = 0;
     empty.selectAll();
-    EXPECT_FALSE(empty.selectedID());
+    EXPECT_FALSE(empty.selection().primary());
     EXPECT_EQ(changes, 0);
 
     AnnotationStyle blue;
@@ -154,9 +154,9 @@ TEST_F(CommandTest, SelectAllMakesTheTopmostPrimaryAndShowsItsStyle)
     const AnnotationElement b = box(AnnotationKindCase::ellipse, {10, 10, 50, 50}, blue);
     AnnotationEditorController& e = open({a, b});
     e.selectAll();
-    EXPECT_EQ(e.selectedID(), b.id);
-    EXPECT_EQ(e.coSelectedIDs(), QList<QUuid>{a.id});
-    EXPECT_EQ(e.strokeColor(), RGBAColor::blueColor());
+    EXPECT_EQ(e.selection().primary(), b.id);
+    EXPECT_EQ(e.selection().coSelected(), QList<QUuid>{a.id});
+    EXPECT_EQ(e.style().strokeColor(), RGBAColor::blueColor());
     EXPECT_EQ(steps(), 0);
     EXPECT_EQ(changes, 1);
 }
@@ -171,30 +171,30 @@ TEST_F(CommandTest, UndoAndRedoMoveOneStepAndClearOnlyThePrimary)
     e.performRedo();
     EXPECT_EQ(changes, 0) << "nothing to undo or redo";
 
-    e.setSelectedID(a.id);
+    e.selection().setPrimary(a.id);
     e.duplicateSelected();
-    const QUuid copy = *e.selectedID();
-    e.setCoSelectedIDs({b.id});
+    const QUuid copy = *e.selection().primary();
+    e.selection().setCoSelected({b.id});
     changes = 0;
     e.performUndo();
     EXPECT_EQ(elements().size(), 2);
-    EXPECT_FALSE(e.selectedID());
-    EXPECT_EQ(e.coSelectedIDs(), QList<QUuid>{b.id});
-    EXPECT_FALSE(e.canUndo());
-    EXPECT_TRUE(e.canRedo());
+    EXPECT_FALSE(e.selection().primary());
+    EXPECT_EQ(e.selection().coSelected(), QList<QUuid>{b.id});
+    EXPECT_FALSE(e.history().canUndo());
+    EXPECT_TRUE(e.history().canRedo());
     EXPECT_EQ(changes, 1);
     e.performRedo();
     EXPECT_EQ(elements().size(), 3);
     EXPECT_EQ(elements().last().id, copy);
-    EXPECT_TRUE(e.canUndo());
-    EXPECT_FALSE(e.canRedo());
+    EXPECT_TRUE(e.history().canUndo());
+    EXPECT_FALSE(e.history().canRedo());
 }
 
 TEST_F(CommandTest, UndoCommitsAPendingColourRunFirst)
 {
     const AnnotationElement a = box(AnnotationKindCase::rectangle, {10, 10, 50, 50});
     AnnotationEditorController& e = open({a});
-    e.setSelectedID(a.id);
+    e.selection().setPrimary(a.id);
     e.nudgeSelected(5, 0);
     scheduler.advance(1);
     ASSERT_EQ(steps(), 1);
@@ -205,7 +205,7 @@ TEST_F(CommandTest, UndoCommitsAPendingColourRunFirst)
     EXPECT_EQ(at(a.id).geometry, Geometry::rect({15, 10, 50, 50})) << "the nudge stays";
     scheduler.advance(1);
     EXPECT_EQ(steps(), 1);
-    EXPECT_EQ(e.undoStack().futureCount(), 1);
+    EXPECT_EQ(e.history().stack().futureCount(), 1);
 }
 
 TEST_F(CommandTest, DuplicateAndCopyTakeOnlyThePrimary)
@@ -216,7 +216,7 @@ TEST_F(CommandTest, DuplicateAndCopyTakeOnlyThePrimary)
     AnnotationEditorController& e = open({note, line});
 
     // Only co-selected: nothing to duplicate, nothing to copy.
-    e.setCoSelectedIDs({note.id, line.id});
+    e.selection().setCoSelected({note.id, line.id});
     changes = 0;
     e.duplicateSelected();
     EXPECT_FALSE(e.copySelected(1));
@@ -224,22 +224,22 @@ TEST_F(CommandTest, DuplicateAndCopyTakeOnlyThePrimary)
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(Clipboard::elements().isEmpty());
 
-    e.setSelectedID(note.id);
-    e.setCoSelectedIDs({line.id});
+    e.selection().setPrimary(note.id);
+    e.selection().setCoSelected({line.id});
     e.duplicateSelected();
     ASSERT_EQ(elements().size(), 3);
     const AnnotationElement copy = elements().last();
     EXPECT_NE(copy.id, note.id);
-    EXPECT_EQ(e.selectedID(), copy.id);
-    EXPECT_EQ(e.coSelectedIDs(), QList<QUuid>{line.id});
+    EXPECT_EQ(e.selection().primary(), copy.id);
+    EXPECT_EQ(e.selection().coSelected(), QList<QUuid>{line.id});
     // The whole callout moves: body, tip and the leader's bends.
     EXPECT_EQ(copy.geometry, Geometry::point({316, 316}));
     EXPECT_EQ(copy.style.leaderTip, QPointF(516, 516));
     EXPECT_EQ(copy.style.midPoints, (QList<QPointF>{{416, 436}}));
     EXPECT_EQ(steps(), 1);
 
-    e.setSelectedID(line.id);
-    e.setCoSelectedIDs({note.id});
+    e.selection().setPrimary(line.id);
+    e.selection().setCoSelected({note.id});
     EXPECT_TRUE(e.copySelected(7));
     EXPECT_EQ(Clipboard::elements().size(), 1);
     EXPECT_EQ(Clipboard::elements().first(), line);
@@ -257,13 +257,13 @@ TEST_F(CommandTest, CutRemovesExactlyWhatItCopied)
     EXPECT_FALSE(e.cutSelected(3));
     EXPECT_EQ(steps(), 0);
 
-    e.setSelectedID(b.id);
-    e.setCoSelectedIDs({a.id, c.id});
+    e.selection().setPrimary(b.id);
+    e.selection().setCoSelected({a.id, c.id});
     EXPECT_TRUE(e.cutSelected(3));
     EXPECT_EQ(order(), (QList<QUuid>{a.id, c.id})) << "the co-selected elements stay";
     EXPECT_EQ(Clipboard::elements(), QList<AnnotationElement>{b});
-    EXPECT_FALSE(e.selectedID());
-    EXPECT_TRUE(e.coSelectedIDs().isEmpty());
+    EXPECT_FALSE(e.selection().primary());
+    EXPECT_TRUE(e.selection().coSelected().isEmpty());
     EXPECT_EQ(steps(), 1);
     EXPECT_TRUE(e.pasteElement());
     EXPECT_EQ(elements().last().geometry, Geometry::rect({116, 26, 50, 50}));
@@ -278,7 +278,7 @@ TEST_F(CommandTest, PastesFanOutAndEachIsOneStep)
     EXPECT_FALSE(e.pasteElement()) << "nothing held";
     EXPECT_EQ(changes, 0);
 
-    e.setSelectedID(a.id);
+    e.selection().setPrimary(a.id);
     e.copySelected(1);
     const QList<QRectF> expected{{26, 26, 50, 50}, {42, 42, 50, 50}, {58, 58, 50, 50}};
     QList<QUuid> seen{a.id};
@@ -288,11 +288,11 @@ TEST_F(CommandTest, PastesFanOutAndEachIsOneStep)
         EXPECT_EQ(pasted.geometry, Geometry::rect(expected.at(i)));
         EXPECT_FALSE(seen.contains(pasted.id));
         seen.append(pasted.id);
-        EXPECT_EQ(e.selectedID(), pasted.id);
+        EXPECT_EQ(e.selection().primary(), pasted.id);
         EXPECT_EQ(steps(), i + 1);
     }
     // A new copy starts again from its own place, bend points included.
-    e.setSelectedID(line.id);
+    e.selection().setPrimary(line.id);
     e.copySelected(1);
     e.pasteElement();
     EXPECT_EQ(elements().last().geometry, Geometry::segment({116, 116}, {216, 116}));
@@ -305,14 +305,14 @@ TEST_F(CommandTest, PastedAndDuplicatedEffectsLandAboveTheEffectsOnly)
     const AnnotationElement mosaic = box(AnnotationKindCase::mosaic, {200, 0, 100, 100});
     const AnnotationElement rect = box(AnnotationKindCase::rectangle, {10, 10, 50, 50});
     AnnotationEditorController& e = open({blur, mosaic, rect});
-    e.setSelectedID(blur.id);
+    e.selection().setPrimary(blur.id);
     e.copySelected(1);
     e.pasteElement();
     EXPECT_EQ(elements().at(2).kind, blur.kind);
     EXPECT_EQ(elements().last().id, rect.id);
-    e.setSelectedID(mosaic.id);
+    e.selection().setPrimary(mosaic.id);
     e.duplicateSelected();
-    EXPECT_EQ(elements().at(3).id, *e.selectedID());
+    EXPECT_EQ(elements().at(3).id, *e.selection().primary());
     EXPECT_EQ(elements().last().id, rect.id);
 }
 
@@ -320,7 +320,7 @@ TEST_F(CommandTest, ACopyIsPastedIntoAnotherEditorOfTheRun)
 {
     const AnnotationElement note = make(AnnotationKind::text("note"), Geometry::point({300, 300}), callout({500, 500}));
     AnnotationEditorController& first = open({note});
-    first.setSelectedID(note.id);
+    first.selection().setPrimary(note.id);
     first.copySelected(4);
     // An empty copy leaves the earlier one and its count.
     Clipboard::copy({}, 9);
@@ -341,7 +341,7 @@ TEST_F(CommandTest, LayerChangesGoThroughTheLayerCommands)
     const AnnotationElement b = box(AnnotationKindCase::ellipse, {100, 10, 50, 50});
     const AnnotationElement c = arrow({0, 0}, {100, 100});
     AnnotationEditorController& e = open({a, b, c});
-    e.setSelectedID(a.id);
+    e.selection().setPrimary(a.id);
     e.changeSelectionLayer(true, false);
     EXPECT_EQ(order(), (QList<QUuid>{b.id, a.id, c.id}));
     e.changeSelectionLayer(true, true);

@@ -41,17 +41,17 @@ TEST_F(DefaultsTest, ChoicesMadeInOneEditorStartTheNext)
     const QJsonObject stored = QJsonDocument::fromJson(*reopened.data(AnnotationStyleStore::defaultsKey)).object();
     EXPECT_EQ(stored.size(), 21) << "every key of the record";
     AnnotationEditorController next(blankDocument(), AnnotationEditorOptions{}, reopened, scheduler);
-    EXPECT_EQ(next.strokeColor(), RGBAColor::blueColor());
-    EXPECT_EQ(next.elementOpacity(), 0.6);
+    EXPECT_EQ(next.style().strokeColor(), RGBAColor::blueColor());
+    EXPECT_EQ(next.style().elementOpacity(), 0.6);
     EXPECT_EQ(next.effectiveDashLength(), 48);
-    EXPECT_EQ(next.mosaicBlockSize(), 30);
-    EXPECT_EQ(next.spotlightVeilOpacity(), 0.7);
-    EXPECT_EQ(next.watermarkOpacity(), 0.4);
+    EXPECT_EQ(next.style().mosaicBlockSize(), 30);
+    EXPECT_EQ(next.style().spotlightVeilOpacity(), 0.7);
+    EXPECT_EQ(next.style().watermarkOpacity(), 0.4);
     next.setTool(AnnotationTool::rectangle);
-    EXPECT_EQ(next.lineWidth(), 11);
-    EXPECT_TRUE(next.fillEnabled());
+    EXPECT_EQ(next.style().lineWidth(), 11);
+    EXPECT_TRUE(next.style().fillEnabled());
     EXPECT_NEAR(next.effectiveFillOpacity(), 0.9, 1e-9);
-    EXPECT_TRUE(next.shadowEnabled());
+    EXPECT_TRUE(next.style().shadowEnabled());
     EXPECT_EQ(next.effectiveShadowRadius(), 5);
 }
 
@@ -66,7 +66,7 @@ TEST_F(DefaultsTest, ASliderDragWritesAtMostFourTimesASecond)
     }
     EXPECT_GE(writes.count(), 8);
     EXPECT_LE(writes.count(), 9);
-    scheduler.advance(AnnotationEditorController::transientCloseDelay);
+    scheduler.advance(AnnotationEditHistory::runCloseDelay);
     EXPECT_EQ(AnnotationStyleStore::load(defaults).toolWidths.value(QStringLiteral("arrow")), 10 + 119 * 0.1)
         << "the last value reaches the store";
     // A single change after a pause goes out at once.

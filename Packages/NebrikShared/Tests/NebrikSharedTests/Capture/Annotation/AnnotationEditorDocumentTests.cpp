@@ -21,7 +21,7 @@ QList<QUuid> ids(const QList<AnnotationElement>& list)
 // Every state the undo history holds, newest first.
 QList<AnnotationSnapshot> history(const AnnotationEditorController& e)
 {
-    UndoStack stack = e.undoStack();
+    UndoStack stack = e.history().stack();
     QList<AnnotationSnapshot> states;
     AnnotationSnapshot current = e.document().snapshot();
     while (std::optional<AnnotationSnapshot> previous = stack.undo(current)) {
@@ -54,7 +54,7 @@ TEST_F(DocumentTest, AnInsertedImageFitsInsideHalfTheCanvas)
         EXPECT_EQ(at(id).geometry.asRect()->rect, c.placed);
         EXPECT_EQ(at(id).style, AnnotationStyle::defaults());
         EXPECT_EQ(elements().last().id, id) << "pictures go on top";
-        EXPECT_EQ(e.selectedID(), id);
+        EXPECT_EQ(e.selection().primary(), id);
         EXPECT_EQ(history(e).size(), 1);
         EXPECT_EQ(changes, 1);
     }
@@ -98,16 +98,16 @@ TEST_F(DocumentTest, LayerMovesStayOnTheirSideOfTheBackdropBorder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AnnotationEditorController& e = open(c.document);
-        e.setSelectedID(c.selected.id);
+        e.selection().setPrimary(c.selected.id);
         c.move(e);
         EXPECT_EQ(ids(elements()), ids(c.after.isEmpty() ? c.document : c.after));
-        EXPECT_EQ(e.canUndo(), !c.after.isEmpty());
+        EXPECT_EQ(e.history().canUndo(), !c.after.isEmpty());
     }
 
     // Only the primary moves.
     AnnotationEditorController& e = open({rect, line, top});
-    e.setSelectedID(rect.id);
-    e.setCoSelectedIDs({line.id});
+    e.selection().setPrimary(rect.id);
+    e.selection().setCoSelected({line.id});
     e.moveSelectedToEdge(true);
     EXPECT_EQ(ids(elements()), (QList<QUuid>{line.id, top.id, rect.id}));
 }
@@ -143,17 +143,17 @@ TEST_F(DocumentTest, TheRubberBandSelectsFromItsBaseline)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AnnotationEditorController& e = open({mark, a, b, diamond});
-        e.setSelectedID(c.primary);
-        e.setCoSelectedIDs(c.co);
+        e.selection().setPrimary(c.primary);
+        e.selection().setCoSelected(c.co);
         e.pointerDown(c.start, false, false, true);
-        ASSERT_TRUE(e.isMarqueeSelecting());
+        ASSERT_TRUE(e.gesture().marqueeStart.has_value());
         for (QPointF p : c.drags)
             e.pointerDragged(p, false, false);
-        EXPECT_EQ(e.selectedID(), c.expectedPrimary);
-        EXPECT_EQ(e.coSelectedIDs(), c.expectedCo);
+        EXPECT_EQ(e.selection().primary(), c.expectedPrimary);
+        EXPECT_EQ(e.selection().coSelected(), c.expectedCo);
         e.pointerUp();
-        EXPECT_EQ(e.selectedID(), c.expectedPrimary);
-        EXPECT_FALSE(e.canUndo());
+        EXPECT_EQ(e.selection().primary(), c.expectedPrimary);
+        EXPECT_FALSE(e.history().canUndo());
     }
 }
 
@@ -179,7 +179,7 @@ TEST_F(DocumentTest, ALensPansAtItsZoomWithinTheImage)
         style.magnifierZoom = c.zoom;
         const AnnotationElement lens = box(AnnotationKindCase::magnifier, {50, 50, 100, 100}, style);
         AnnotationEditorController& e = open({lens});
-        e.setSelectedID(lens.id);
+        e.selection().setPrimary(lens.id);
         e.beginLensPan({100, 100});
         e.pointerDragged(QPointF(100, 100) + c.drag, false, false);
         e.pointerUp();
@@ -188,7 +188,7 @@ TEST_F(DocumentTest, ALensPansAtItsZoomWithinTheImage)
     // Only a selected magnifier pans.
     const AnnotationElement rect = box(AnnotationKindCase::rectangle, {50, 50, 100, 100});
     AnnotationEditorController& e = open({rect});
-    e.setSelectedID(rect.id);
+    e.selection().setPrimary(rect.id);
     e.beginLensPan({100, 100});
     e.pointerDragged({150, 100}, false, false);
     EXPECT_EQ(at(rect.id), rect);
@@ -202,29 +202,29 @@ TEST_F(DocumentTest, RunsOfSmallAdjustmentsAreOneUndoStep)
     const AnnotationElement lens = box(AnnotationKindCase::magnifier, {300, 300, 100, 100});
     const AnnotationElement picture = box(AnnotationKindCase::image, {500, 500, 10, 10});
     AnnotationEditorController& e = open({text, lens, picture});
-    e.setSelectedID(text.id);
+    e.selection().setPrimary(text.id);
     QList<double> sizes;
     for (int i = 0; i < 3; ++i) {
         e.adjustPrimaryProperty(1);
         sizes.append(at(text.id).style.fontSize);
     }
     EXPECT_EQ(sizes, (QList<double>{198, 200, 200}));
-    EXPECT_EQ(e.textFontSize(), 200);
-    EXPECT_FALSE(e.canUndo()) << "the run is still open";
+    EXPECT_EQ(e.style().textFontSize(), 200);
+    EXPECT_FALSE(e.history().canUndo()) << "the run is still open";
 
-    e.setSelectedID(lens.id);
+    e.selection().setPrimary(lens.id);
     e.adjustPrimaryProperty(1);
     EXPECT_EQ(at(lens.id).style.magnifierZoom, 5);
     e.adjustPrimaryProperty(-10);
     EXPECT_EQ(at(lens.id).style.magnifierZoom, 1);
-    EXPECT_EQ(e.magnifierZoom(), 1);
+    EXPECT_EQ(e.style().magnifierZoom(), 1);
 
-    e.setSelectedID(picture.id);
+    e.selection().setPrimary(picture.id);
     e.adjustPrimaryProperty(5);
     EXPECT_EQ(at(picture.id), picture);
 
     scheduler.advance(0.59);
-    EXPECT_FALSE(e.canUndo());
+    EXPECT_FALSE(e.history().canUndo());
     scheduler.advance(0.02);
     EXPECT_EQ(history(e).size(), 1) << "one step for the whole run";
 
@@ -233,7 +233,7 @@ TEST_F(DocumentTest, RunsOfSmallAdjustmentsAreOneUndoStep)
     bent.midPoints = QList<QPointF>{{150, 150}};
     const AnnotationElement curved = arrow({100, 100}, {200, 100}, bent);
     AnnotationEditorController& f = open({curved, watermark("w")});
-    f.setSelectedID(curved.id);
+    f.selection().setPrimary(curved.id);
     for (int i = 0; i < 10; ++i) {
         f.nudgeSelected(1, 0);
         scheduler.advance(0.5);
@@ -259,7 +259,7 @@ TEST_F(DocumentTest, RebasingMovesEverythingAndTheHistory)
     AnnotationDocument cropped = e.document();
     cropped.cropRect = QRectF(10, 10, 500, 500);
     e.setDocument(cropped);
-    e.setSelectedID(curved.id);
+    e.selection().setPrimary(curved.id);
     e.nudgeSelected(0, 5);
     scheduler.advance(1);
     const QList<AnnotationSnapshot> before = history(e);
@@ -279,7 +279,7 @@ TEST_F(DocumentTest, RebasingMovesEverythingAndTheHistory)
     EXPECT_EQ(at(curved.id).style.midPoints, (QList<QPointF>{{170, 165}, {180, 185}}));
     EXPECT_EQ(at(mark.id).geometry, Geometry::rect({0, 0, 1200, 900}));
     EXPECT_EQ(e.document().cropRect, QRectF(30, 20, 500, 500));
-    EXPECT_FALSE(e.canRedo());
+    EXPECT_FALSE(e.history().canRedo());
 
     const QList<AnnotationSnapshot> after = history(e);
     ASSERT_EQ(after.size(), 1) << "no step of its own";
@@ -314,7 +314,7 @@ TEST_F(DocumentTest, UndoStepsShareThePicturesBytes)
         e.pointerUp();
     }
     const QList<AnnotationSnapshot> states = history(e);
-    EXPECT_EQ(states.size(), AnnotationEditorController::undoLimit);
+    EXPECT_EQ(states.size(), AnnotationEditHistory::limit);
     EXPECT_EQ(at(id).kind.imagePayload()->data.constData(), bytes.constData());
     for (const AnnotationSnapshot& state : states) {
         for (const AnnotationElement& element : state.elements)

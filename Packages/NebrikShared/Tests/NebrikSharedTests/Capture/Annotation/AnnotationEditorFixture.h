@@ -14,8 +14,10 @@
 namespace AnnotationEditorTest {
 
 using namespace NebrikAnnotation;
+using NebrikShared::AnnotationEditHistory;
 using NebrikShared::AnnotationEditorController;
 using NebrikShared::AnnotationEditorOptions;
+using NebrikShared::AnnotationStyleRowPart;
 using NebrikShared::AnnotationStyleStore;
 using Field = AnnotationEditorController::Field;
 

@@ -10,7 +10,7 @@ namespace {
 
 class InlineEditingTest : public EditorTest {
 protected:
-    qsizetype steps() const { return editor->undoStack().pastCount(); }
+    qsizetype steps() const { return editor->history().stack().pastCount(); }
     // A click with the text tool: the draft, then the field over it.
     void clickText(QPointF at)
     {
@@ -53,12 +53,12 @@ TEST_F(InlineEditingTest, ANewTextIsKeptOnlyWhenSomethingWasTyped)
         if (!c.stored) {
             EXPECT_EQ(e.document().snapshot(), before);
             EXPECT_EQ(steps(), 0);
-            EXPECT_FALSE(e.selectedID());
+            EXPECT_FALSE(e.selection().primary());
             continue;
         }
         ASSERT_EQ(elements().size(), 2);
         EXPECT_EQ(textOf(elements().last()), *c.stored);
-        EXPECT_EQ(e.selectedID(), elements().last().id);
+        EXPECT_EQ(e.selection().primary(), elements().last().id);
         EXPECT_EQ(elements().last().geometry, Geometry::point({100, 100}));
         EXPECT_EQ(steps(), 1);
         e.performUndo();
@@ -82,7 +82,7 @@ TEST_F(InlineEditingTest, EditingAnExistingText)
     EXPECT_EQ(edit->text, "old");
     EXPECT_EQ(edit->anchor, QPointF(50, 60));
     EXPECT_EQ(edit->fontSize, 30);
-    EXPECT_EQ(e.selectedID(), note.id);
+    EXPECT_EQ(e.selection().primary(), note.id);
 
     // Unchanged text: no step.
     e.finishTextEdit(QStringLiteral("old"));
@@ -92,7 +92,7 @@ TEST_F(InlineEditingTest, EditingAnExistingText)
     e.beginTextEdit(note.id);
     e.finishTextEdit(QStringLiteral("  "));
     EXPECT_FALSE(e.element(note.id));
-    EXPECT_FALSE(e.selectedID());
+    EXPECT_FALSE(e.selection().primary());
     EXPECT_EQ(steps(), 1);
     e.performUndo();
     ASSERT_TRUE(e.element(note.id));
@@ -102,7 +102,7 @@ TEST_F(InlineEditingTest, EditingAnExistingText)
     e.beginTextEdit(note.id);
     e.cancelTextEdit();
     EXPECT_EQ(textOf(at(note.id)), "old");
-    EXPECT_EQ(e.selectedID(), note.id);
+    EXPECT_EQ(e.selection().primary(), note.id);
 }
 
 TEST_F(InlineEditingTest, ATurnedTextKeepsItsTurnedCorner)
@@ -132,7 +132,7 @@ TEST_F(InlineEditingTest, PlacedTextGoesOnTopWithTheToolsStyle)
     ASSERT_EQ(elements().size(), 2);
     EXPECT_EQ(textOf(elements().last()), "hi");
     EXPECT_EQ(elements().last().style, e.currentStyle());
-    EXPECT_EQ(e.selectedID(), elements().last().id);
+    EXPECT_EQ(e.selection().primary(), elements().last().id);
     EXPECT_EQ(steps(), 1);
 }
 
@@ -156,7 +156,7 @@ TEST_F(InlineEditingTest, BadgeLabels)
     e.clearSelection();
     e.finishBadgeEdit(QStringLiteral(" "));
     EXPECT_EQ(textOf(at(large.id)), "4");
-    EXPECT_EQ(e.selectedID(), large.id);
+    EXPECT_EQ(e.selection().primary(), large.id);
     EXPECT_EQ(steps(), 0);
 
     e.beginBadgeEdit(large.id);
@@ -167,7 +167,7 @@ TEST_F(InlineEditingTest, BadgeLabels)
     e.beginBadgeEdit(small.id);
     e.cancelBadgeEdit();
     EXPECT_EQ(textOf(at(small.id)), "3");
-    EXPECT_EQ(e.selectedID(), small.id);
+    EXPECT_EQ(e.selection().primary(), small.id);
     EXPECT_FALSE(e.beginBadgeEdit(QUuid::createUuid()));
 }
 
@@ -181,7 +181,7 @@ TEST_F(InlineEditingTest, ANewWatermarkIsTypedCommittedAndUndoneAsOneStep)
     const AnnotationElement made = elements().first();
     EXPECT_EQ(made.geometry, Geometry::rect({0, 0, 1000, 800}));
     EXPECT_EQ(made.style.watermarkOffset, QSizeF(200, -100)) << "centred on the click";
-    EXPECT_EQ(e.selectedID(), made.id);
+    EXPECT_EQ(e.selection().primary(), made.id);
 
     // Every keystroke is drawn at once, untrimmed, without a step.
     for (const QString& typed : {QStringLiteral("D"), QStringLiteral("Dr"), QStringLiteral("Draft ")}) {
@@ -205,7 +205,7 @@ TEST_F(InlineEditingTest, EscapeRestoresOrRemovesTheWatermark)
     fresh.updateWatermarkText(QStringLiteral("x"));
     fresh.cancelWatermarkEdit();
     EXPECT_TRUE(elements().isEmpty());
-    EXPECT_FALSE(fresh.selectedID());
+    EXPECT_FALSE(fresh.selection().primary());
     EXPECT_EQ(steps(), 0);
 
     // An existing one: the click point is ignored; Escape restores its text
@@ -213,23 +213,23 @@ TEST_F(InlineEditingTest, EscapeRestoresOrRemovesTheWatermark)
     const AnnotationElement mark = watermark("Confidential");
     const AnnotationElement rect = box(AnnotationKindCase::rectangle, {10, 10, 50, 50});
     AnnotationEditorController& e = open({mark, rect});
-    e.setCoSelectedIDs({rect.id});
+    e.selection().setCoSelected({rect.id});
     const AnnotationEditorController::WatermarkEdit edit = e.beginWatermarkEdit(QPointF(10, 10));
     EXPECT_EQ(edit.text, "Confidential");
     EXPECT_EQ(elements().size(), 2);
-    EXPECT_EQ(e.selectedID(), mark.id);
-    EXPECT_TRUE(e.coSelectedIDs().isEmpty());
+    EXPECT_EQ(e.selection().primary(), mark.id);
+    EXPECT_TRUE(e.selection().coSelected().isEmpty());
     e.updateWatermarkText(QStringLiteral("Conf"));
     e.cancelWatermarkEdit();
     EXPECT_EQ(textOf(at(mark.id)), "Confidential");
     EXPECT_EQ(at(mark.id).style.watermarkOffset, QSizeF(0, 0));
-    EXPECT_EQ(e.selectedID(), mark.id);
+    EXPECT_EQ(e.selection().primary(), mark.id);
 
     // Committed empty: removed, as one step.
     e.beginWatermarkEdit(std::nullopt);
     e.finishWatermarkEdit(QString());
     EXPECT_FALSE(e.element(mark.id));
-    EXPECT_FALSE(e.selectedID());
+    EXPECT_FALSE(e.selection().primary());
     EXPECT_EQ(steps(), 1);
 }
 

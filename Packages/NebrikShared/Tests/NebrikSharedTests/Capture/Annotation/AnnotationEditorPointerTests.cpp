@@ -24,13 +24,13 @@ TEST_F(PointerTest, APlainPressOnAnotherToolsElementSelectsItAndMovesIt)
     changes = 0;
     e.pointerDown({200, 100}, false, false, false);
     EXPECT_EQ(e.tool(), AnnotationTool::arrow);
-    EXPECT_EQ(e.selectedID(), a.id);
+    EXPECT_EQ(e.selection().primary(), a.id);
     EXPECT_EQ(elements().size(), 1) << "no rectangle is drawn";
     EXPECT_EQ(changes, 1);
     e.pointerDragged({210, 130}, false, false);
     e.pointerUp();
     EXPECT_EQ(from(at(a.id)), QPointF(110, 130));
-    EXPECT_TRUE(e.canUndo());
+    EXPECT_TRUE(e.history().canUndo());
 }
 
 TEST_F(PointerTest, CommandPressesAddAndRemoveKeepingAPrimary)
@@ -52,11 +52,11 @@ TEST_F(PointerTest, CommandPressesAddAndRemoveKeepingAPrimary)
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
         AnnotationEditorController& e = open({a, b, c});
-        e.setSelectedID(a.id);
-        e.setCoSelectedIDs({b.id});
+        e.selection().setPrimary(a.id);
+        e.selection().setCoSelected({b.id});
         e.pointerDown(t.press, false, false, true);
-        EXPECT_EQ(e.selectedID(), t.primary);
-        EXPECT_EQ(e.coSelectedIDs(), t.co);
+        EXPECT_EQ(e.selection().primary(), t.primary);
+        EXPECT_EQ(e.selection().coSelected(), t.co);
         e.pointerDragged(t.press + QPointF(5, 0), false, false);
         e.pointerUp();
         EXPECT_EQ(from(at(a.id)).x(), t.moves ? 105 : 100);
@@ -65,11 +65,11 @@ TEST_F(PointerTest, CommandPressesAddAndRemoveKeepingAPrimary)
 
     // A plain press on a co-selected element keeps the whole selection and moves it.
     AnnotationEditorController& e = open({a, b, c});
-    e.setSelectedID(a.id);
-    e.setCoSelectedIDs({b.id});
+    e.selection().setPrimary(a.id);
+    e.selection().setCoSelected({b.id});
     drag({200, 200}, {{200, 210}});
-    EXPECT_EQ(e.selectedID(), b.id);
-    EXPECT_EQ(e.coSelectedIDs(), QList<QUuid>{a.id});
+    EXPECT_EQ(e.selection().primary(), b.id);
+    EXPECT_EQ(e.selection().coSelected(), QList<QUuid>{a.id});
     EXPECT_EQ(from(at(a.id)).y(), 110);
     EXPECT_EQ(from(at(b.id)).y(), 210);
 }
@@ -81,16 +81,16 @@ TEST_F(PointerTest, ACommandPressOnAMagnifierPansItsContent)
     const AnnotationElement lens = box(AnnotationKindCase::magnifier, QRectF(50, 50, 100, 100), zoom2);
     const AnnotationElement other = arrow({300, 300}, {400, 300});
     AnnotationEditorController& e = open({lens, other});
-    e.setSelectedID(other.id);
+    e.selection().setPrimary(other.id);
     e.pointerDown({100, 100}, false, false, true);
-    EXPECT_EQ(e.selectedID(), lens.id);
-    EXPECT_TRUE(e.coSelectedIDs().isEmpty());
+    EXPECT_EQ(e.selection().primary(), lens.id);
+    EXPECT_TRUE(e.selection().coSelected().isEmpty());
     e.pointerDragged({110, 100}, false, false);
     e.pointerDragged({120, 100}, false, false);
     e.pointerUp();
     EXPECT_EQ(at(lens.id).geometry, lens.geometry) << "no move";
     EXPECT_EQ(at(lens.id).style.magnifierOffset, QSizeF(-10, 0));
-    EXPECT_TRUE(e.canUndo());
+    EXPECT_TRUE(e.history().canUndo());
 }
 
 TEST_F(PointerTest, ACommandPressOnEmptySpaceStartsAMarqueeWithEveryTool)
@@ -100,24 +100,24 @@ TEST_F(PointerTest, ACommandPressOnEmptySpaceStartsAMarqueeWithEveryTool)
         SCOPED_TRACE(Platform::toRaw(tool).toStdString());
         AnnotationEditorController& e = open({a});
         e.setTool(tool);
-        e.setSelectedID(a.id);
+        e.selection().setPrimary(a.id);
         const qsizetype count = elements().size();
         e.pointerDown({600, 600}, false, false, true);
-        EXPECT_TRUE(e.isMarqueeSelecting());
-        EXPECT_EQ(e.selectedID(), a.id);
+        EXPECT_TRUE(e.gesture().marqueeStart.has_value());
+        EXPECT_EQ(e.selection().primary(), a.id);
         EXPECT_EQ(elements().size(), count) << "nothing drafted";
         e.pointerDragged({650, 650}, false, false);
-        EXPECT_EQ(e.marqueeRect(), QRectF(600, 600, 50, 50));
+        EXPECT_EQ(e.gesture().marqueeRect, QRectF(600, 600, 50, 50));
         e.pointerUp();
-        EXPECT_FALSE(e.isMarqueeSelecting());
-        EXPECT_FALSE(e.marqueeRect().has_value());
-        EXPECT_EQ(e.selectedID(), a.id);
+        EXPECT_FALSE(e.gesture().marqueeStart.has_value());
+        EXPECT_FALSE(e.gesture().marqueeRect.has_value());
+        EXPECT_EQ(e.selection().primary(), a.id);
     }
     // With the crop tool nothing is hit, so a Command press on an element marquees too.
     AnnotationEditorController& e = open({a});
     e.setTool(AnnotationTool::crop);
     e.pointerDown({200, 100}, false, false, true);
-    EXPECT_TRUE(e.isMarqueeSelecting());
+    EXPECT_TRUE(e.gesture().marqueeStart.has_value());
 }
 
 TEST_F(PointerTest, AWatermarkPatternIsDraggedOnlyWhenItIsSelectedAlone)
@@ -127,26 +127,26 @@ TEST_F(PointerTest, AWatermarkPatternIsDraggedOnlyWhenItIsSelectedAlone)
     AnnotationEditorController& e = open({mark, a});
     e.setTool(AnnotationTool::select);
     e.pointerDown({500, 400}, false, false, false);
-    EXPECT_TRUE(e.isMovingWatermark());
+    EXPECT_TRUE(e.gesture().watermarkMove.has_value());
     e.pointerDragged({530, 380}, false, false);
     EXPECT_EQ(at(mark.id).style.watermarkOffset, QSizeF(30, -20));
     e.pointerDragged({5000, -5000}, false, false);
     EXPECT_EQ(at(mark.id).style.watermarkOffset, QSizeF(500, -400)) << "clamped to half the image";
     EXPECT_EQ(at(mark.id).geometry, mark.geometry);
     e.pointerUp();
-    EXPECT_FALSE(e.isMovingWatermark());
-    EXPECT_TRUE(e.canUndo());
+    EXPECT_FALSE(e.gesture().watermarkMove.has_value());
+    EXPECT_TRUE(e.history().canUndo());
 
     // With the arrow co-selected, the arrow moves and the watermark stays.
     AnnotationEditorController& f = open({mark, a});
     f.setTool(AnnotationTool::select);
-    f.setSelectedID(a.id);
+    f.selection().setPrimary(a.id);
     f.pointerDown({500, 400}, false, false, true);  // adds the watermark
     f.pointerUp();
-    EXPECT_EQ(f.selectedID(), mark.id);
-    EXPECT_EQ(f.coSelectedIDs(), QList<QUuid>{a.id});
+    EXPECT_EQ(f.selection().primary(), mark.id);
+    EXPECT_EQ(f.selection().coSelected(), QList<QUuid>{a.id});
     f.pointerDown({500, 400}, false, false, false);
-    EXPECT_FALSE(f.isMovingWatermark());
+    EXPECT_FALSE(f.gesture().watermarkMove.has_value());
     f.pointerDragged({510, 400}, false, false);
     f.pointerUp();
     EXPECT_EQ(from(at(a.id)), QPointF(110, 100));
@@ -163,11 +163,11 @@ TEST_F(PointerTest, AStepBadgeIsLabelledPlacedOnTopAndSelectedAtOnce)
     ASSERT_EQ(elements().size(), 4);
     const AnnotationElement& placed = elements().last();
     EXPECT_EQ(*placed.kind.string(), "3");
-    EXPECT_EQ(e.selectedID(), placed.id);
+    EXPECT_EQ(e.selection().primary(), placed.id);
     EXPECT_EQ(placed.style.fontSize, 32);
     e.pointerUp();
-    EXPECT_EQ(e.selectedID(), placed.id);
-    EXPECT_TRUE(e.canUndo());
+    EXPECT_EQ(e.selection().primary(), placed.id);
+    EXPECT_TRUE(e.history().canUndo());
 }
 
 TEST_F(PointerTest, EffectsAreDraftedAboveTheTopmostBackdropElement)
@@ -192,9 +192,9 @@ TEST_F(PointerTest, EffectsAreDraftedAboveTheTopmostBackdropElement)
         AnnotationEditorController& e = open(c.document);
         e.setTool(c.tool);
         e.pointerDown({500, 500}, false, false, false);
-        ASSERT_TRUE(e.activeDraftID().has_value());
-        EXPECT_EQ(elements().at(c.index).id, *e.activeDraftID());
-        EXPECT_FALSE(e.selectedID().has_value()) << "selected only on release";
+        ASSERT_TRUE(e.gesture().draftID.has_value());
+        EXPECT_EQ(elements().at(c.index).id, *e.gesture().draftID);
+        EXPECT_FALSE(e.selection().primary().has_value()) << "selected only on release";
     }
 }
 
@@ -256,11 +256,11 @@ TEST_F(PointerTest, TheReleaseDropsDegenerateDraftsAndSelectsTheRest)
             e.pointerDragged(c.drag.at(i), false, false);
         e.pointerUp();
         EXPECT_EQ(elements().size(), c.kept ? 1 : 0);
-        EXPECT_EQ(e.canUndo(), c.kept);
+        EXPECT_EQ(e.history().canUndo(), c.kept);
         if (c.kept) {
-            EXPECT_EQ(e.selectedID(), elements().first().id);
+            EXPECT_EQ(e.selection().primary(), elements().first().id);
         }
-        EXPECT_FALSE(e.activeDraftID().has_value());
+        EXPECT_FALSE(e.gesture().draftID.has_value());
     }
 }
 
@@ -301,18 +301,18 @@ TEST_F(PointerTest, GesturesThatEndWhereTheyBeganRecordNothing)
     e.setTool(AnnotationTool::crop);
     drag({100, 100}, {{103, 200}});
     EXPECT_EQ(e.document().cropRect, QRectF(10, 10, 500, 500));
-    EXPECT_FALSE(e.canUndo());
+    EXPECT_FALSE(e.history().canUndo());
     drag({100, 100}, {{200, 250}});
     EXPECT_EQ(e.document().cropRect, QRectF(100, 100, 100, 150));
-    EXPECT_TRUE(e.canUndo());
+    EXPECT_TRUE(e.history().canUndo());
 
     // A move back to its start.
     const AnnotationElement a = arrow({100, 100}, {300, 100});
     AnnotationEditorController& f = open({a});
     drag({200, 100}, {{260, 150}, {200, 100}});
     EXPECT_EQ(at(a.id), a);
-    EXPECT_FALSE(f.canUndo());
-    EXPECT_EQ(f.selectedID(), a.id);
+    EXPECT_FALSE(f.history().canUndo());
+    EXPECT_EQ(f.selection().primary(), a.id);
 }
 
 TEST_F(PointerTest, HandleDragsResizeRotateAndZoom)
@@ -320,7 +320,7 @@ TEST_F(PointerTest, HandleDragsResizeRotateAndZoom)
     // A magnifier's corner keeps the lens round and centred without modifiers.
     const AnnotationElement lens = box(AnnotationKindCase::magnifier, QRectF(100, 100, 100, 100));
     AnnotationEditorController& e = open({lens});
-    e.setSelectedID(lens.id);
+    e.selection().setPrimary(lens.id);
     e.beginResize(Handle::box(RectHandle::bottomRight));
     e.updateResize({260, 230}, false, false);
     const QRectF resized = at(lens.id).geometry.asRect()->rect.normalized();
@@ -328,12 +328,12 @@ TEST_F(PointerTest, HandleDragsResizeRotateAndZoom)
     EXPECT_EQ(resized.width(), resized.height());
     EXPECT_GT(resized.width(), 100);
     e.pointerUp();
-    EXPECT_TRUE(e.canUndo());
+    EXPECT_TRUE(e.history().canUndo());
 
     // Dragging a rectangle's top-left handle past its bottom-right corner.
     const AnnotationElement rect = box(AnnotationKindCase::rectangle, QRectF(100, 100, 100, 100));
     AnnotationEditorController& f = open({rect});
-    f.setSelectedID(rect.id);
+    f.selection().setPrimary(rect.id);
     f.beginResize(Handle::box(RectHandle::topLeft));
     EXPECT_EQ(f.updateResize({150, 150}, false, false), Handle::box(RectHandle::topLeft));
     EXPECT_EQ(f.updateResize({250, 260}, false, false), Handle::box(RectHandle::bottomRight));
@@ -361,23 +361,23 @@ TEST_F(PointerTest, TheZoomDialRoundsAndClamps)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialled);
         AnnotationEditorController& e = open({lens, rect});
-        e.setSelectedID(lens.id);
-        e.setCoSelectedIDs({rect.id});
+        e.selection().setPrimary(lens.id);
+        e.selection().setCoSelected({rect.id});
         e.beginStyleGesture();
         e.setLensZoom(c.dialled);
         e.endStyleGesture();
-        EXPECT_EQ(e.magnifierZoom(), c.stored);
+        EXPECT_EQ(e.style().magnifierZoom(), c.stored);
         EXPECT_EQ(at(lens.id).style.magnifierZoom, c.stored);
         EXPECT_FALSE(at(rect.id).style.magnifierZoom.has_value());
-        EXPECT_TRUE(e.canUndo());
+        EXPECT_TRUE(e.history().canUndo());
         EXPECT_EQ(AnnotationStyleStore::load(defaults).magnifierZoom, c.stored);
     }
     // The current zoom changes and saves nothing.
     AnnotationEditorController& e = open({lens});
-    e.setSelectedID(lens.id);
+    e.selection().setPrimary(lens.id);
     const auto stored = defaults.data(AnnotationStyleStore::defaultsKey);
     changes = 0;
-    e.setLensZoom(e.magnifierZoom() + 0.02);
+    e.setLensZoom(e.style().magnifierZoom() + 0.02);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(defaults.data(AnnotationStyleStore::defaultsKey), stored);
     EXPECT_EQ(at(lens.id), lens);
@@ -391,10 +391,10 @@ TEST_F(PointerTest, ABendEasesTowardsItsTarget)
         e.pointerDown({100, 300}, false, false, false);
         e.pointerDragged({200, 400}, false, false);
         e.pointerDragged({500, 300}, false, false);
-        return e.activeDraftID().value();
+        return e.gesture().draftID.value();
     };
     const QUuid id = drawBentArrow();
-    EXPECT_EQ(editor->draftCurveTarget(), 100);
+    EXPECT_EQ(editor->gesture().curveTarget, 100);
     EXPECT_EQ(at(id).style.curvature, 0);
     const double expected[] = {22, 39.16, 52.5448};
     for (double value : expected) {
@@ -402,11 +402,11 @@ TEST_F(PointerTest, ABendEasesTowardsItsTarget)
         EXPECT_NEAR(at(id).style.curvature, value, 1e-9);
     }
     int ticks = 3;
-    while (editor->isBendEasing() && ticks < 100) {
+    while (editor->gesture().curveTick.isValid() && ticks < 100) {
         const double before = at(id).style.curvature;
         scheduler.advance(1.0 / 60);
         ++ticks;
-        if (editor->isBendEasing()) {
+        if (editor->gesture().curveTick.isValid()) {
             EXPECT_GE(100 - before, 0.5);
         }
     }
@@ -420,7 +420,7 @@ TEST_F(PointerTest, ABendEasesTowardsItsTarget)
     scheduler.advance(1.0 / 60);
     editor->pointerUp();
     EXPECT_EQ(at(early).style.curvature, 100);
-    EXPECT_FALSE(editor->isBendEasing());
+    EXPECT_FALSE(editor->gesture().curveTick.isValid());
     EXPECT_EQ(scheduler.pendingCount(), 0);
 
     // A tick after the controller is gone does nothing.
@@ -452,7 +452,7 @@ TEST_F(PointerTest, DraggingATextOrBadgeDraftDrawsOutACallout)
             e.beginTextDraft({200, 200});
         else
             e.pointerDown({200, 200}, false, false, false);
-        const QUuid id = e.activeDraftID().value();
+        const QUuid id = e.gesture().draftID.value();
         e.pointerDragged(c.to, false, false);
         EXPECT_EQ(at(id).style.leaderTip.has_value(), c.leader);
         if (c.leader) {
@@ -473,9 +473,9 @@ TEST_F(PointerTest, ATextDraftBecomesAnInlineEdit)
     EXPECT_EQ(edit->anchor, QPointF(200, 200));
     EXPECT_EQ(edit->fontSize, 40);
     EXPECT_TRUE(e.isEditingText());
-    EXPECT_EQ(e.selectedID(), e.editingTextID());
+    EXPECT_EQ(e.selection().primary(), e.editingTextID());
     EXPECT_EQ(elements().size(), 1);
-    EXPECT_FALSE(e.activeDraftID().has_value());
+    EXPECT_FALSE(e.gesture().draftID.has_value());
 }
 
 }  // namespace

@@ -18,11 +18,11 @@ protected:
         defaults.remove(AnnotationStyleStore::defaultsKey);
         return EditorTest::open(std::move(elements));
     }
-    qsizetype steps() const { return editor->undoStack().pastCount(); }
+    qsizetype steps() const { return editor->history().stack().pastCount(); }
     static double interval() { return QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0; }
     AnnotationStyleStore saved()
     {
-        editor->flushDefaults();
+        editor->style().flush();
         // A written record holds every map; nothing written would read as none.
         EXPECT_TRUE(defaults.data(AnnotationStyleStore::defaultsKey));
         return AnnotationStyleStore::load(defaults);
@@ -42,17 +42,17 @@ TEST_F(ResetTest, DoubleTapOnTheArrowRestoresItsDefaults)
     e.setTool(AnnotationTool::rectangle);
     e.handleToolTap(AnnotationTool::arrow);
     EXPECT_EQ(e.tool(), AnnotationTool::arrow);
-    EXPECT_TRUE(e.dashed()) << "a single tap only selects";
+    EXPECT_TRUE(e.style().dashed()) << "a single tap only selects";
     scheduler.advance(interval());
     e.handleToolTap(AnnotationTool::arrow);
     EXPECT_EQ(e.tool(), AnnotationTool::arrow);
     EXPECT_EQ(e.rememberedWidth(AnnotationTool::arrow), 12);
-    EXPECT_EQ(e.lineWidth(), 12);
-    EXPECT_TRUE(e.outlineEnabled());
-    EXPECT_FALSE(e.shadowEnabled());
-    EXPECT_FALSE(e.dashed());
-    EXPECT_FALSE(e.fillEnabled());
-    EXPECT_EQ(e.elementOpacity(), 1);
+    EXPECT_EQ(e.style().lineWidth(), 12);
+    EXPECT_TRUE(e.style().outlineEnabled());
+    EXPECT_FALSE(e.style().shadowEnabled());
+    EXPECT_FALSE(e.style().dashed());
+    EXPECT_FALSE(e.style().fillEnabled());
+    EXPECT_EQ(e.style().elementOpacity(), 1);
     const AnnotationStyleStore store = saved();
     for (const auto* map : {&*store.toolDashed, &*store.toolShadow, &*store.toolOutline})
         EXPECT_FALSE(map->contains(QStringLiteral("arrow")));
@@ -112,7 +112,7 @@ TEST_F(ResetTest, ToolResetsReachTheKindsThatFollowTheTool)
     {
         SCOPED_TRACE("the highlighter reset leaves a highlighter stroke, which follows freehand");
         AnnotationEditorController& e = open({marker});
-        e.setSelectedID(marker.id);
+        e.selection().setPrimary(marker.id);
         e.resetToolToDefault(AnnotationTool::highlighter);
         EXPECT_EQ(e.rememberedWidth(AnnotationTool::highlighter), 8);
         EXPECT_EQ(at(marker.id), marker);
@@ -121,7 +121,7 @@ TEST_F(ResetTest, ToolResetsReachTheKindsThatFollowTheTool)
     {
         SCOPED_TRACE("the freehand reset reaches it");
         AnnotationEditorController& e = open({marker});
-        e.setSelectedID(marker.id);
+        e.selection().setPrimary(marker.id);
         e.resetToolToDefault(AnnotationTool::freehand);
         const AnnotationStyle& s = at(marker.id).style;
         EXPECT_EQ(s.lineWidth, 8);
@@ -141,10 +141,10 @@ TEST_F(ResetTest, TheSpotlightResetVeilsEverySpotlightAndClearsOnlyTheSelected)
     const AnnotationElement a = box(AnnotationKindCase::spotlight, QRectF(0, 0, 50, 50), styled);
     const AnnotationElement b = box(AnnotationKindCase::spotlight, QRectF(60, 0, 50, 50), styled);
     AnnotationEditorController& e = open({a, b});
-    e.setSpotlightVeilOpacityValue(0.8);
-    e.setSelectedID(a.id);
+    e.style().setSpotlightVeilOpacity(0.8);
+    e.selection().setPrimary(a.id);
     e.resetToolToDefault(AnnotationTool::spotlight);
-    EXPECT_EQ(e.spotlightVeilOpacity(), 0.5);
+    EXPECT_EQ(e.style().spotlightVeilOpacity(), 0.5);
     for (const QUuid& id : {a.id, b.id})
         EXPECT_EQ(at(id).style.fillColor, RGBAColor::blackColor().withAlpha(0.5));
     EXPECT_FALSE(at(a.id).style.textOutline);
@@ -204,7 +204,7 @@ TEST_F(ResetTest, OutlineResetsByTool)
         e.setTool(c.tool);
         e.adjustOutlineWidth(3);
         (e.*c.reset)();
-        EXPECT_EQ(e.outlineEnabled(), c.outline);
+        EXPECT_EQ(e.style().outlineEnabled(), c.outline);
         EXPECT_FALSE(saved().toolOutlineWidth->contains(Platform::toRaw(c.tool)));
     }
     // A selected watermark loses its outline.
@@ -213,7 +213,7 @@ TEST_F(ResetTest, OutlineResetsByTool)
     mark.style.outlineWidth = 3;
     AnnotationEditorController& e = open({mark});
     e.setTool(AnnotationTool::select);
-    e.setSelectedID(mark.id);
+    e.selection().setPrimary(mark.id);
     e.resetWatermarkOutlineToDefault();
     EXPECT_FALSE(at(mark.id).style.textOutline);
     EXPECT_FALSE(at(mark.id).style.outlineWidth);
@@ -226,10 +226,10 @@ TEST_F(ResetTest, OutlineWidthAmounts)
     const AnnotationElement rect = box(AnnotationKindCase::rectangle, QRectF(0, 0, 9, 9));
     {
         AnnotationEditorController& e = open({mark, rect});
-        e.setSelectedID(rect.id);
+        e.selection().setPrimary(rect.id);
         e.adjustOutlineWidth(1);
         EXPECT_EQ(at(rect.id), rect) << "a rectangle has no outline width";
-        e.setSelectedID(mark.id);
+        e.selection().setPrimary(mark.id);
         EXPECT_EQ(e.effectiveOutlineWidth(), 4);
         e.adjustOutlineWidth(1);
         EXPECT_EQ(at(mark.id).style.outlineWidth, 5);
@@ -238,7 +238,7 @@ TEST_F(ResetTest, OutlineWidthAmounts)
     {
         AnnotationEditorController& e = open();
         e.setTool(AnnotationTool::stepBadge);
-        e.setTextFontSizeValue(40);
+        e.style().setTextFontSize(40);
         e.adjustOutlineWidth(1);
         EXPECT_EQ(saved().toolOutlineWidth->value(QStringLiteral("stepBadge")), 5);
         e.setTool(AnnotationTool::text);
@@ -263,9 +263,9 @@ TEST_F(ResetTest, ShadowAmounts)
         e.setTool(AnnotationTool::rectangle);
         e.adjustShadowVector(d.vector);
         if (!d.radius) {
-            e.flushDefaults();
+            e.style().flush();
             EXPECT_FALSE(defaults.data(AnnotationStyleStore::defaultsKey)) << "a tiny drag changes and saves nothing";
-            EXPECT_FALSE(e.shadowEnabled());
+            EXPECT_FALSE(e.style().shadowEnabled());
             continue;
         }
         const AnnotationStyleStore store = saved();
@@ -280,14 +280,14 @@ TEST_F(ResetTest, ShadowAmounts)
     shadowed.shadowOffset = QSizeF(3, 4);
     const AnnotationElement rect = box(AnnotationKindCase::rectangle, QRectF(0, 0, 9, 9), shadowed);
     AnnotationEditorController& e = open({rect});
-    e.setSelectedID(rect.id);
+    e.selection().setPrimary(rect.id);
     e.adjustShadowRadius(2);
     EXPECT_EQ(at(rect.id).style.shadowRadius, 12);
     EXPECT_NEAR(at(rect.id).style.shadowOffset->width(), 5.4, 1e-9);
     EXPECT_NEAR(at(rect.id).style.shadowOffset->height(), 7.2, 1e-9);
     e.adjustShadowRadius(-30);
     EXPECT_EQ(at(rect.id).style.shadowRadius, 1);
-    scheduler.advance(AnnotationEditorController::transientCloseDelay);
+    scheduler.advance(AnnotationEditHistory::runCloseDelay);
     EXPECT_EQ(steps(), 1);
     AnnotationEditorController& fresh = open();
     fresh.adjustShadowRadius(1);
@@ -306,7 +306,7 @@ TEST_F(ResetTest, DashAmounts)
     };
     for (const Case& c : {Case{pointer, 30, 120}, Case{rect, 30, 60}, Case{pointer, -50, 4}, Case{rect, -50, 4}}) {
         AnnotationEditorController& e = open({c.element});
-        e.setSelectedID(c.element.id);
+        e.selection().setPrimary(c.element.id);
         e.adjustDashLength(c.steps);
         EXPECT_EQ(at(c.element.id).style.dashLength, c.length);
         EXPECT_TRUE(at(c.element.id).style.dashed);
@@ -314,7 +314,7 @@ TEST_F(ResetTest, DashAmounts)
     const AnnotationElement label = make(AnnotationKind::text(QStringLiteral("a")), Geometry::point({5, 5}));
     AnnotationEditorController& e = open({label});
     e.setTool(AnnotationTool::select);
-    e.setSelectedID(label.id);
+    e.selection().setPrimary(label.id);
     EXPECT_EQ(e.effectiveDashLength(), 36);
     AnnotationEditorController& oval = open();
     oval.setTool(AnnotationTool::ellipse);

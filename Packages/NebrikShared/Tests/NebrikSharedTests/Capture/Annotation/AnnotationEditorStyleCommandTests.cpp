@@ -17,7 +17,7 @@ protected:
         defaults.remove(AnnotationStyleStore::defaultsKey);
         return EditorTest::open(std::move(elements));
     }
-    qsizetype steps() const { return editor->undoStack().pastCount(); }
+    qsizetype steps() const { return editor->history().stack().pastCount(); }
     // Writes of the saved style defaults.
     std::unique_ptr<QSignalSpy> countWrites()
     {
@@ -26,7 +26,7 @@ protected:
     // Shows the state the last undo step holds.
     void undo()
     {
-        NebrikAnnotation::UndoStack stack = editor->undoStack();
+        NebrikAnnotation::UndoStack stack = editor->history().stack();
         const std::optional<AnnotationSnapshot> back = stack.undo(editor->document().snapshot());
         ASSERT_TRUE(back);
         AnnotationDocument d = editor->document();
@@ -52,14 +52,14 @@ TEST_F(StyleCommandTest, TheCensorSwitch)
         SCOPED_TRACE("mosaic and arrow selected, to blur");
         AnnotationEditorController& e = open({mosaic, pointer});
         e.setTool(AnnotationTool::select);
-        e.setSelectedID(mosaic.id);
-        e.setCoSelectedIDs({pointer.id});
+        e.selection().setPrimary(mosaic.id);
+        e.selection().setCoSelected({pointer.id});
         e.setCensorBlur(true);
         EXPECT_EQ(e.tool(), AnnotationTool::blur);
         EXPECT_TRUE(at(mosaic.id).kind.is(AnnotationKindCase::blur));
         EXPECT_EQ(at(pointer.id), pointer);
-        EXPECT_EQ(e.selectedID(), mosaic.id);
-        EXPECT_EQ(e.coSelectedIDs(), QList<QUuid>{pointer.id});
+        EXPECT_EQ(e.selection().primary(), mosaic.id);
+        EXPECT_EQ(e.selection().coSelected(), QList<QUuid>{pointer.id});
         EXPECT_EQ(steps(), 1);
         undo();
         EXPECT_TRUE(at(mosaic.id).kind.is(AnnotationKindCase::mosaic));
@@ -77,10 +77,10 @@ TEST_F(StyleCommandTest, TheCensorSwitch)
         SCOPED_TRACE("already blur: no tool change, still saved");
         AnnotationEditorController& e = open();
         e.setTool(AnnotationTool::blur);
-        e.setLineWidthValue(3);  // a tool change would reload the width
+        e.style().setLineWidth(3);  // a tool change would reload the width
         auto writes = countWrites();
         e.setCensorBlur(true);
-        EXPECT_EQ(e.lineWidth(), 3);
+        EXPECT_EQ(e.style().lineWidth(), 3);
         EXPECT_EQ(writes->count(), 1);
     }
 }
@@ -92,23 +92,23 @@ TEST_F(StyleCommandTest, TheOpacityDial)
     };
     for (const Toggle t : {Toggle{1.0, 0.5}, Toggle{0.995, 0.5}, Toggle{0.99, 1.0}, Toggle{0.5, 1.0}}) {
         AnnotationEditorController& e = open();
-        e.setElementOpacityValue(t.from);
+        e.style().setElementOpacity(t.from);
         e.toggleElementOpacity();
-        EXPECT_EQ(e.elementOpacity(), t.to) << t.from;
+        EXPECT_EQ(e.style().elementOpacity(), t.to) << t.from;
     }
     struct Adjust {
         double from, steps, to;
     };
     for (const Adjust a : {Adjust{1.0, -3, 0.85}, Adjust{0.1, -3, 0}, Adjust{0.9, 10, 1}}) {
         AnnotationEditorController& e = open();
-        e.setElementOpacityValue(a.from);
+        e.style().setElementOpacity(a.from);
         e.adjustElementOpacity(a.steps);
-        EXPECT_NEAR(e.elementOpacity(), a.to, 1e-9) << a.from << " " << a.steps;
+        EXPECT_NEAR(e.style().elementOpacity(), a.to, 1e-9) << a.from << " " << a.steps;
     }
     for (const double v : {1.7, -0.2, std::nan("")}) {
         AnnotationEditorController& e = open();
         e.setElementOpacity(v);
-        EXPECT_EQ(e.elementOpacity(), v > 1 ? 1.0 : 0.0);
+        EXPECT_EQ(e.style().elementOpacity(), v > 1 ? 1.0 : 0.0);
     }
     // Kinds without opacity keep theirs; three quick steps are one undo step.
     AnnotationStyle half;
@@ -118,11 +118,11 @@ TEST_F(StyleCommandTest, TheOpacityDial)
     const AnnotationElement mosaic = box(AnnotationKindCase::mosaic, QRectF(0, 0, 9, 9));
     const AnnotationElement spot = box(AnnotationKindCase::spotlight, QRectF(0, 0, 9, 9));
     AnnotationEditorController& e = open({rect, mark, mosaic, spot});
-    e.setSelectedID(rect.id);
-    e.setCoSelectedIDs({mark.id, mosaic.id, spot.id});
+    e.selection().setPrimary(rect.id);
+    e.selection().setCoSelected({mark.id, mosaic.id, spot.id});
     for (int i = 0; i < 3; ++i)
         e.adjustElementOpacity(-1);
-    scheduler.advance(AnnotationEditorController::transientCloseDelay);
+    scheduler.advance(AnnotationEditHistory::runCloseDelay);
     EXPECT_NEAR(at(rect.id).style.opacity, 0.85, 1e-9) << "from the dial's 1.0, not the element's 0.7";
     EXPECT_EQ(at(mark.id).style.opacity, mark.style.opacity);
     EXPECT_EQ(at(mosaic.id).style.opacity, 1);
@@ -131,7 +131,7 @@ TEST_F(StyleCommandTest, TheOpacityDial)
     e.resetElementOpacity();
     EXPECT_EQ(at(rect.id).style.opacity, 1);
     EXPECT_EQ(steps(), 2);
-    e.flushDefaults();
+    e.style().flush();
     EXPECT_FALSE(AnnotationStyleStore::load(defaults).toolOpacity->contains(QStringLiteral("rectangle")));
 }
 
@@ -148,7 +148,7 @@ TEST_F(StyleCommandTest, EffectStrengthRoundsPerKind)
         const AnnotationElement el = box(c.kind, QRectF(0, 0, 50, 50));
         AnnotationEditorController& e = open({el});
         e.setTool(AnnotationTool::select);
-        e.setSelectedID(el.id);
+        e.selection().setPrimary(el.id);
         e.setEffectIntensity(c.dialled);
         EXPECT_EQ(e.effectIntensity(), c.stored);
         const AnnotationStyle& s = at(el.id).style;
@@ -175,7 +175,7 @@ TEST_F(StyleCommandTest, TheVeilReachesEverySpotlightOnce)
     const AnnotationElement a = box(AnnotationKindCase::spotlight, QRectF(0, 0, 50, 50));
     const AnnotationElement b = box(AnnotationKindCase::spotlight, QRectF(60, 0, 50, 50));
     AnnotationEditorController& e = open({a, b});
-    e.setSelectedID(a.id);
+    e.selection().setPrimary(a.id);
     changes = 0;
     e.setSpotlightVeilOpacity(0.7);
     EXPECT_EQ(at(a.id).style.fillColor, RGBAColor::blackColor().withAlpha(0.7));
@@ -199,7 +199,7 @@ TEST_F(StyleCommandTest, DefaultLineWidths)
         AnnotationEditorController& e = open({marker});
         e.setTool(c.tool);
         if (c.selectMarker)
-            e.setSelectedID(marker.id);
+            e.selection().setPrimary(marker.id);
         EXPECT_EQ(e.defaultLineWidth(), c.width);
     }
 }
@@ -223,7 +223,7 @@ TEST_F(StyleCommandTest, ALiveColourRunIsOneUndoStepAndOneWrite)
 {
     const AnnotationElement rect = box(AnnotationKindCase::rectangle, QRectF(0, 0, 50, 50));
     AnnotationEditorController& e = open({rect});
-    e.setSelectedID(rect.id);
+    e.selection().setPrimary(rect.id);
     auto writes = countWrites();
     for (const RGBAColor c : {RGBAColor::blueColor(), RGBAColor::greenColor(), RGBAColor::yellowColor()}) {
         e.setStrokeColorLive(c);
@@ -245,7 +245,7 @@ TEST_F(StyleCommandTest, ASwatchClickCommitsAPendingLiveRunFirst)
     filled.fillColor = RGBAColor::redColor().withAlpha(0.4);
     const AnnotationElement rect = box(AnnotationKindCase::rectangle, QRectF(0, 0, 50, 50), filled);
     AnnotationEditorController& e = open({rect});
-    e.setSelectedID(rect.id);
+    e.selection().setPrimary(rect.id);
     e.setStrokeColorLive(RGBAColor::blueColor());
     e.setStrokeColor(RGBAColor::greenColor());
     EXPECT_EQ(steps(), 2);
@@ -265,8 +265,8 @@ TEST_F(StyleCommandTest, FillTakesEachElementsOwnColourAtTheToolsOpacity)
     const AnnotationElement pointer = arrow({0, 0}, {9, 9});
     AnnotationEditorController& e = open({rect, oval, pointer});
     e.setTool(AnnotationTool::select);
-    e.setSelectedID(rect.id);
-    e.setCoSelectedIDs({oval.id, pointer.id});
+    e.selection().setPrimary(rect.id);
+    e.selection().setCoSelected({oval.id, pointer.id});
     e.setFilled(true);
     EXPECT_EQ(at(rect.id).style.fillColor, RGBAColor::blueColor());
     EXPECT_EQ(at(oval.id).style.fillColor, oval.style.strokeColor);
@@ -280,15 +280,15 @@ TEST_F(StyleCommandTest, FillTakesEachElementsOwnColourAtTheToolsOpacity)
     e.adjustFillOpacity(-1);
     ASSERT_TRUE(e.selectedFillOpacity());
     EXPECT_NEAR(*e.selectedFillOpacity(), 0.95, 1e-9);
-    scheduler.advance(AnnotationEditorController::transientCloseDelay);
+    scheduler.advance(AnnotationEditHistory::runCloseDelay);
     EXPECT_EQ(steps(), 2) << "the toggle, then one run";
     // 0.999 and above read as no number worth showing.
     setFillAlpha(rect.id, 0.999);
     EXPECT_FALSE(e.selectedFillOpacity());
     // With an arrow as the primary selection, the arrow tool's entries are used.
-    e.setSelectedID(pointer.id);
+    e.selection().setPrimary(pointer.id);
     e.setFilled(false);
-    e.flushDefaults();
+    e.style().flush();
     EXPECT_EQ(AnnotationStyleStore::load(defaults).toolFill->value(QStringLiteral("arrow"), true), false);
     EXPECT_EQ(AnnotationStyleStore::load(defaults).toolFill->value(QStringLiteral("rectangle")), true);
 }
@@ -299,13 +299,13 @@ TEST_F(StyleCommandTest, FillOpacityNeedsASelectionOrAShapeTool)
     e.setTool(AnnotationTool::arrow);
     auto writes = countWrites();
     e.adjustFillOpacity(-2);
-    EXPECT_FALSE(e.fillEnabled());
+    EXPECT_FALSE(e.style().fillEnabled());
     EXPECT_EQ(writes->count(), 0);
     e.setTool(AnnotationTool::ellipse);
     e.adjustFillOpacity(-2);
-    EXPECT_TRUE(e.fillEnabled());
+    EXPECT_TRUE(e.style().fillEnabled());
     EXPECT_NEAR(*e.selectedFillOpacity(), 0.9, 1e-9);
-    scheduler.advance(AnnotationEditorController::transientCloseDelay);
+    scheduler.advance(AnnotationEditHistory::runCloseDelay);
     EXPECT_EQ(steps(), 0);
 }
 
@@ -341,9 +341,9 @@ TEST_F(StyleCommandTest, TogglesChangeTheirKindsAndAlwaysRecordAStep)
         AnnotationElement left = box(AnnotationKindCase::rectangle, QRectF(0, 0, 9, 9));
         left.kind = c.kept == AnnotationKindCase::image ? left.kind : AnnotationKind(c.kept);
         AnnotationEditorController& e = open({reached, left});
-        e.setSelectedID(reached.id);
+        e.selection().setPrimary(reached.id);
         if (c.kept != AnnotationKindCase::image)
-            e.setCoSelectedIDs({left.id});
+            e.selection().setCoSelected({left.id});
         for (const bool on : {true, false, false}) {
             (e.*c.set)(on);
             EXPECT_EQ(c.read(at(reached.id).style), on);
@@ -365,10 +365,10 @@ TEST_F(StyleCommandTest, WidthAndFontSizeRules)
         SCOPED_TRACE("a width with the text tool");
         AnnotationEditorController& e = open({label, pointer});
         e.setTool(AnnotationTool::text);
-        e.setSelectedID(label.id);
-        e.setCoSelectedIDs({pointer.id});
+        e.selection().setPrimary(label.id);
+        e.selection().setCoSelected({pointer.id});
         e.setLineWidth(5);
-        EXPECT_EQ(e.lineWidth(), 5);
+        EXPECT_EQ(e.style().lineWidth(), 5);
         EXPECT_FALSE(e.rememberedWidth(AnnotationTool::text));
         EXPECT_EQ(at(label.id).style.lineWidth, 5);
         EXPECT_EQ(at(pointer.id).style.lineWidth, 5);
@@ -377,7 +377,7 @@ TEST_F(StyleCommandTest, WidthAndFontSizeRules)
     {
         SCOPED_TRACE("a width with the arrow tool, the current tool's entry");
         AnnotationEditorController& e = open({label});
-        e.setSelectedID(label.id);
+        e.selection().setPrimary(label.id);
         e.setLineWidth(20);
         EXPECT_EQ(e.rememberedWidth(AnnotationTool::arrow), 20);
     }
@@ -385,7 +385,7 @@ TEST_F(StyleCommandTest, WidthAndFontSizeRules)
         SCOPED_TRACE("a font size with the arrow tool and nothing selected");
         AnnotationEditorController& e = open();
         e.setTextFontSize(30);
-        EXPECT_EQ(e.textFontSize(), 30);
+        EXPECT_EQ(e.style().textFontSize(), 30);
         EXPECT_EQ(e.rememberedFontSize(AnnotationTool::text), 40);
         EXPECT_FALSE(e.rememberedFontSize(AnnotationTool::arrow));
     }
@@ -394,7 +394,7 @@ TEST_F(StyleCommandTest, WidthAndFontSizeRules)
         const AnnotationElement step = badge(QStringLiteral("1"), {30, 30});
         AnnotationEditorController& e = open({step});
         e.setTool(AnnotationTool::select);
-        e.setSelectedID(step.id);
+        e.selection().setPrimary(step.id);
         e.setTextFontSize(50);
         EXPECT_EQ(e.rememberedFontSize(AnnotationTool::stepBadge), 50);
         EXPECT_EQ(at(step.id).style.fontSize, 50);

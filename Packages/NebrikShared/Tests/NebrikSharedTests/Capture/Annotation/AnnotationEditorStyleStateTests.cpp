@@ -13,17 +13,17 @@ TEST_F(StyleStateTest, AssigningTheCurrentToolChangesNothingButAnnounces)
 {
     const AnnotationElement a = arrow({10, 10}, {200, 10});
     AnnotationEditorController& e = open({a});
-    e.setSelectedID(a.id);
-    e.setOcrMode(true);
-    e.setLineWidthValue(17);
+    e.selection().setPrimary(a.id);
+    e.recognition().setOcrMode(true);
+    e.style().setLineWidth(17);
     QSignalSpy spy(&e, &AnnotationEditorController::changed);
     changes = 0;
     e.setTool(AnnotationTool::arrow);
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).value<Field>(), Field::tool);
-    EXPECT_EQ(e.selectedID(), a.id);
-    EXPECT_EQ(e.lineWidth(), 17);
-    EXPECT_TRUE(e.ocrMode());
+    EXPECT_EQ(e.selection().primary(), a.id);
+    EXPECT_EQ(e.style().lineWidth(), 17);
+    EXPECT_TRUE(e.recognition().ocrMode());
     EXPECT_EQ(changes, 0);
 }
 
@@ -46,16 +46,16 @@ TEST_F(StyleStateTest, ToolChangesMoveTheStyleToTheNewTool)
         {"rectangle to ellipse keeps the shared colour",
          [&](AnnotationEditorController& e) {
              e.setTool(AnnotationTool::rectangle);
-             e.setStrokeColorValue(blue);
+             e.style().setStrokeColor(blue);
          },
          {{AnnotationTool::ellipse, blue, 8, 40, false, false}}},
         {"arrow to step badge parks the colour, back restores it",
-         [&](AnnotationEditorController& e) { e.setStrokeColorValue(blue); },
+         [&](AnnotationEditorController& e) { e.style().setStrokeColor(blue); },
          {{AnnotationTool::stepBadge, blue, 12, 32, true, false}, {AnnotationTool::arrow, blue, 12, 32, true, false}}},
         {"a badge colour stays with the badge",
          [&](AnnotationEditorController& e) {
              e.setTool(AnnotationTool::stepBadge);
-             e.setStrokeColorValue(RGBAColor::greenColor());
+             e.style().setStrokeColor(RGBAColor::greenColor());
          },
          {{AnnotationTool::line, red, 8, 32, false, false},
           {AnnotationTool::stepBadge, RGBAColor::greenColor(), 8, 32, true, false}}},
@@ -76,14 +76,14 @@ TEST_F(StyleStateTest, ToolChangesMoveTheStyleToTheNewTool)
         for (const Step& step : c.steps) {
             SCOPED_TRACE(Platform::toRaw(step.tool).toStdString());
             e.setTool(step.tool);
-            EXPECT_EQ(e.strokeColor(), step.color);
-            EXPECT_EQ(e.lineWidth(), step.lineWidth);
-            EXPECT_EQ(e.textFontSize(), step.textFontSize);
-            EXPECT_EQ(e.outlineEnabled(), step.outline);
-            EXPECT_EQ(e.shadowEnabled(), step.shadow);
-            EXPECT_FALSE(e.dashed());
-            EXPECT_FALSE(e.fillEnabled());
-            EXPECT_EQ(e.elementOpacity(), 1);
+            EXPECT_EQ(e.style().strokeColor(), step.color);
+            EXPECT_EQ(e.style().lineWidth(), step.lineWidth);
+            EXPECT_EQ(e.style().textFontSize(), step.textFontSize);
+            EXPECT_EQ(e.style().outlineEnabled(), step.outline);
+            EXPECT_EQ(e.style().shadowEnabled(), step.shadow);
+            EXPECT_FALSE(e.style().dashed());
+            EXPECT_FALSE(e.style().fillEnabled());
+            EXPECT_EQ(e.style().elementOpacity(), 1);
         }
     }
 }
@@ -96,16 +96,16 @@ TEST_F(StyleStateTest, AToolChangeClearsTheSelectionAndRecognition)
     e.setTool(AnnotationTool::line);
     EXPECT_EQ(changes, 0) << "nothing was selected";
 
-    e.setSelectedID(a.id);
-    e.setCoSelectedIDs({b.id});
-    e.setOcrMode(true);
+    e.selection().setPrimary(a.id);
+    e.selection().setCoSelected({b.id});
+    e.recognition().setOcrMode(true);
     e.setTool(AnnotationTool::ellipse);
     EXPECT_EQ(changes, 1);
-    EXPECT_FALSE(e.selectedID().has_value());
-    EXPECT_TRUE(e.coSelectedIDs().isEmpty());
-    EXPECT_FALSE(e.ocrMode());
+    EXPECT_FALSE(e.selection().primary().has_value());
+    EXPECT_TRUE(e.selection().coSelected().isEmpty());
+    EXPECT_FALSE(e.recognition().ocrMode());
     EXPECT_EQ(e.tool(), AnnotationTool::ellipse);
-    EXPECT_FALSE(e.canUndo()) << "a tool change records nothing";
+    EXPECT_FALSE(e.history().canUndo()) << "a tool change records nothing";
 }
 
 TEST_F(StyleStateTest, TheSelectedElementsStyleIsShown)
@@ -131,7 +131,7 @@ TEST_F(StyleStateTest, TheSelectedElementsStyleIsShown)
         open({highlighter, spotlight, spotlightVeil, magnifier, rectangle, filledRectangle, line, mark, picture});
     e.setTool(AnnotationTool::select);
     const auto select = [&](const AnnotationElement& element) {
-        e.setSelectedID(element.id);
+        e.selection().setPrimary(element.id);
         e.syncStyleControls(element);
     };
     select(highlighter);
@@ -139,73 +139,73 @@ TEST_F(StyleStateTest, TheSelectedElementsStyleIsShown)
     select(picture);
     EXPECT_EQ(e.styleStateTool(), AnnotationTool::select);
     select(spotlight);
-    EXPECT_EQ(e.spotlightVeilOpacity(), 0.5);
+    EXPECT_EQ(e.style().spotlightVeilOpacity(), 0.5);
     select(spotlightVeil);
-    EXPECT_EQ(e.spotlightVeilOpacity(), 0.3);
-    e.setMagnifierZoomValue(7);
+    EXPECT_EQ(e.style().spotlightVeilOpacity(), 0.3);
+    e.style().setMagnifierZoom(7);
     select(magnifier);
-    EXPECT_EQ(e.magnifierZoom(), 4);
+    EXPECT_EQ(e.style().magnifierZoom(), 4);
     select(filledRectangle);
-    EXPECT_TRUE(e.fillEnabled());
+    EXPECT_TRUE(e.style().fillEnabled());
     select(line);
-    EXPECT_TRUE(e.fillEnabled()) << "a line leaves the fill toggle alone";
+    EXPECT_TRUE(e.style().fillEnabled()) << "a line leaves the fill toggle alone";
     select(rectangle);
-    EXPECT_FALSE(e.fillEnabled());
-    e.setOutlineEnabledValue(true);
-    e.setElementOpacityValue(0.8);
+    EXPECT_FALSE(e.style().fillEnabled());
+    e.style().setOutlineEnabled(true);
+    e.style().setElementOpacity(0.8);
     select(mark);
-    EXPECT_TRUE(e.outlineEnabled());
-    EXPECT_EQ(e.elementOpacity(), 0.8);
-    EXPECT_EQ(e.watermarkOpacity(), 0.4);
-    EXPECT_EQ(e.textFontSize(), 60);
-    EXPECT_EQ(e.watermarkAngle(), 10);
+    EXPECT_TRUE(e.style().outlineEnabled());
+    EXPECT_EQ(e.style().elementOpacity(), 0.8);
+    EXPECT_EQ(e.style().watermarkOpacity(), 0.4);
+    EXPECT_EQ(e.style().textFontSize(), 60);
+    EXPECT_EQ(e.style().watermarkAngle(), 10);
 
     const AnnotationElement b = badge("1", {300, 300});
     AnnotationEditorController& f = open({b});
     f.setTool(AnnotationTool::text);
     EXPECT_EQ(f.activeToolDefaultFontSize(), 40);
-    f.setSelectedID(b.id);
+    f.selection().setPrimary(b.id);
     EXPECT_EQ(f.activeToolDefaultFontSize(), 32);
 }
 
 TEST_F(StyleStateTest, ANewElementGetsTheStyleOfItsTool)
 {
     AnnotationEditorController& e = open();
-    e.setElementOpacityValue(0.5);
+    e.style().setElementOpacity(0.5);
 
     e.setTool(AnnotationTool::magnifier);
-    e.setMagnifierZoomValue(3);
+    e.style().setMagnifierZoom(3);
     AnnotationStyle lens = e.currentStyle();
     EXPECT_EQ(lens.strokeColor, RGBAColor::whiteColor());
     EXPECT_EQ(lens.cornerRadius, 100000);
     EXPECT_EQ(lens.magnifierZoom, 3);
 
     e.setTool(AnnotationTool::spotlight);
-    e.setSpotlightVeilOpacityValue(0.7);
+    e.style().setSpotlightVeilOpacity(0.7);
     EXPECT_EQ(e.currentStyle().fillColor, RGBAColor::blackColor().withAlpha(0.7));
 
     e.setTool(AnnotationTool::mosaic);
-    e.setElementOpacityValue(0.5);
+    e.style().setElementOpacity(0.5);
     const AnnotationStyle mosaic = e.currentStyle();
     EXPECT_EQ(mosaic.cornerRadius, 0);
     EXPECT_EQ(mosaic.opacity, 1) << "an effect has the default opacity, not the element opacity";
 
     e.setTool(AnnotationTool::rectangle);
-    e.setStrokeColorValue(RGBAColor::blueColor());
-    e.setFillEnabledValue(true);
-    e.setElementOpacityValue(0.5);
+    e.style().setStrokeColor(RGBAColor::blueColor());
+    e.style().setFillEnabled(true);
+    e.style().setElementOpacity(0.5);
     const AnnotationStyle rectangle = e.currentStyle();
     EXPECT_EQ(rectangle.fillColor, RGBAColor::blueColor());
     EXPECT_EQ(rectangle.opacity, 0.5);
     EXPECT_FALSE(rectangle.outline);
 
     e.setTool(AnnotationTool::arrow);
-    e.setFillEnabledValue(true);
+    e.style().setFillEnabled(true);
     const AnnotationStyle arrowStyle = e.currentStyle();
     EXPECT_FALSE(arrowStyle.fillColor.has_value());
     EXPECT_TRUE(arrowStyle.outline);
     EXPECT_EQ(arrowStyle.lineWidth, 12);
-    EXPECT_EQ(arrowStyle.fontSize, e.textFontSize());
+    EXPECT_EQ(arrowStyle.fontSize, e.style().textFontSize());
 }
 
 TEST_F(StyleStateTest, TheNextStepLabelCountsOnFromTheLargestNumber)

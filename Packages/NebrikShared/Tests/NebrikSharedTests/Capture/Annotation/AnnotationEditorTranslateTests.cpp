@@ -15,6 +15,7 @@ namespace {
 using NebrikCore::DictionaryEntry;
 using NebrikCore::TranslationError;
 using NebrikCore::TranslationProviderConfiguration;
+using NebrikShared::AnnotationRecognitionRun;
 using NebrikShared::AnnotationTranslationServices;
 using NebrikShared::L;
 using NebrikShared::TranslationPipeline::Output;
@@ -113,11 +114,11 @@ protected:
         if (!call.stop.stop_requested())
             call.done(std::move(result));
     }
-    qsizetype steps() const { return editor->undoStack().pastCount(); }
+    qsizetype steps() const { return editor->history().stack().pastCount(); }
     template <typename State>
     bool stateIs() const
     {
-        return std::holds_alternative<State>(editor->translateState());
+        return std::holds_alternative<State>(editor->recognition().translateState());
     }
     QStringList targets() const
     {
@@ -143,38 +144,38 @@ TEST_F(TranslateTest, TheToggleFollowsWhatIsShownAndWhatRuns)
     Controller& off = open({arrow({10, 10}, {90, 90})});
     off.setTranslationServices(fakeServices());
     off.toggleTranslate();
-    EXPECT_FALSE(off.translateMode());
+    EXPECT_FALSE(off.recognition().translateMode());
     EXPECT_TRUE(calls.isEmpty());
 
     // Nothing to show: the select tool, no selection, no OCR, one run.
     Controller& c = openTranslating({arrow({10, 10}, {90, 90})});
-    c.setSelectedID(elements().first().id);
-    c.setOcrMode(true);
+    c.selection().setPrimary(elements().first().id);
+    c.recognition().setOcrMode(true);
     c.toggleTranslate();
-    EXPECT_TRUE(c.translateMode());
+    EXPECT_TRUE(c.recognition().translateMode());
     EXPECT_EQ(c.tool(), AnnotationTool::select);
-    EXPECT_FALSE(c.selectedID());
-    EXPECT_FALSE(c.ocrMode());
+    EXPECT_FALSE(c.selection().primary());
+    EXPECT_FALSE(c.recognition().ocrMode());
     EXPECT_TRUE(c.showsTranslateRow());
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_TRUE(stateIs<Controller::TranslateRunning>());
+    EXPECT_TRUE(stateIs<AnnotationRecognitionRun::TranslateRunning>());
 
     // Running, row showing: the mode goes, the run goes on and lands.
     c.toggleTranslate();
-    EXPECT_FALSE(c.translateMode());
+    EXPECT_FALSE(c.recognition().translateMode());
     EXPECT_EQ(calls.size(), 1);
     finish({output({translated("el gato", "the cat")}), {}});
     EXPECT_EQ(targets(), QStringList{QStringLiteral("the cat")});
 
     // Shown and out of the mode: back in without a run, then hidden and out.
     c.toggleTranslate();
-    EXPECT_TRUE(c.translateMode());
+    EXPECT_TRUE(c.recognition().translateMode());
     EXPECT_EQ(calls.size(), 1);
     c.toggleTranslate();
-    EXPECT_FALSE(c.translateMode());
+    EXPECT_FALSE(c.recognition().translateMode());
     EXPECT_TRUE(c.translationsHidden());
     c.toggleTranslate();
-    EXPECT_TRUE(c.translateMode());
+    EXPECT_TRUE(c.recognition().translateMode());
     EXPECT_TRUE(c.translationsShown());
     EXPECT_EQ(calls.size(), 1);
 
@@ -182,13 +183,13 @@ TEST_F(TranslateTest, TheToggleFollowsWhatIsShownAndWhatRuns)
     c.setTool(AnnotationTool::arrow);
     EXPECT_FALSE(c.showsTranslateRow());
     c.toggleTranslate();
-    EXPECT_TRUE(c.translateMode());
+    EXPECT_TRUE(c.recognition().translateMode());
     EXPECT_EQ(c.tool(), AnnotationTool::select);
     EXPECT_TRUE(c.showsTranslateRow());
     EXPECT_EQ(calls.size(), 1);
 
     // OCR mode hides the row even in translate mode.
-    c.setOcrMode(true);
+    c.recognition().setOcrMode(true);
     EXPECT_FALSE(c.showsTranslateRow());
 }
 
@@ -208,10 +209,10 @@ TEST_F(TranslateTest, AFailedRunOrAMissingPairMakesTheToggleTranslateAgain)
         Controller& c = openTranslating();
         c.toggleTranslate();
         finish(test.result);
-        EXPECT_TRUE(c.translateMode());
+        EXPECT_TRUE(c.recognition().translateMode());
         c.toggleTranslate();
         EXPECT_EQ(calls.size(), 2);
-        EXPECT_TRUE(c.translateMode());
+        EXPECT_TRUE(c.recognition().translateMode());
     }
 }
 
@@ -220,30 +221,33 @@ TEST_F(TranslateTest, AnEndStateForEachOutcome)
     Controller& c = openTranslating();
     available = false;
     c.translateNow();
-    EXPECT_EQ(c.translateState(),
-              Controller::TranslateState(Controller::TranslateFailed{L("translate.unavailable.needsOS15")}));
+    EXPECT_EQ(c.recognition().translateState(),
+              AnnotationRecognitionRun::TranslateState(
+                  AnnotationRecognitionRun::TranslateFailed{L("translate.unavailable.needsOS15")}));
     EXPECT_TRUE(calls.isEmpty());
 
     available = true;
     c.translateNow();
     finish({output({translated("uno", "one"), translated("dos", "two")}, 3), {}});
-    EXPECT_EQ(c.translateState(),
-              Controller::TranslateState(
-                  Controller::TranslateReady{2, 3, Controller::pairLabel({QStringLiteral("es"), QStringLiteral("en")}),
-                                             QStringLiteral("Engine")}));
-    EXPECT_EQ(c.lastTranslationPair()->target, QStringLiteral("en"));
+    EXPECT_EQ(c.recognition().translateState(),
+              AnnotationRecognitionRun::TranslateState(AnnotationRecognitionRun::TranslateReady{
+                  2, 3, Controller::pairLabel({QStringLiteral("es"), QStringLiteral("en")}),
+                  QStringLiteral("Engine")}));
+    EXPECT_EQ(c.recognition().lastPair()->target, QStringLiteral("en"));
 
     c.translateNow();
     finish(failure({TranslationError::LanguagePackMissing{std::nullopt, QStringLiteral("fr")}}));
-    EXPECT_EQ(c.translateState(),
-              Controller::TranslateState(Controller::TranslateNeedsLanguagePack{std::nullopt, QStringLiteral("fr")}));
+    EXPECT_EQ(c.recognition().translateState(),
+              AnnotationRecognitionRun::TranslateState(
+                  AnnotationRecognitionRun::TranslateNeedsLanguagePack{std::nullopt, QStringLiteral("fr")}));
 
     c.translateNow();
     finish(failure({TranslationError::Provider{QStringLiteral("<html>quota</html>")}}));
-    EXPECT_EQ(c.translateState(),
-              Controller::TranslateState(Controller::TranslateFailed{QStringLiteral("<html>quota</html>")}));
+    EXPECT_EQ(c.recognition().translateState(),
+              AnnotationRecognitionRun::TranslateState(
+                  AnnotationRecognitionRun::TranslateFailed{QStringLiteral("<html>quota</html>")}));
     // A failed run keeps the pair of the last good one.
-    EXPECT_EQ(c.lastTranslationPair()->target, QStringLiteral("en"));
+    EXPECT_EQ(c.recognition().lastPair()->target, QStringLiteral("en"));
 }
 
 TEST_F(TranslateTest, ANewRunSupersedesTheOldAndCountsItsOwnSeconds)
@@ -251,23 +255,23 @@ TEST_F(TranslateTest, ANewRunSupersedesTheOldAndCountsItsOwnSeconds)
     Controller& c = openTranslating();
     c.translateNow();
     scheduler.advance(2.5);
-    EXPECT_EQ(c.translateElapsedSeconds(), 2);
+    EXPECT_EQ(c.recognition().elapsedSeconds(), 2);
     c.translateNow();
     EXPECT_TRUE(calls.first().stop.stop_requested());
-    EXPECT_EQ(c.translateElapsedSeconds(), 0);
+    EXPECT_EQ(c.recognition().elapsedSeconds(), 0);
     for (int second = 1; second <= 3; ++second) {
         scheduler.advance(1);
-        EXPECT_EQ(c.translateElapsedSeconds(), second);
+        EXPECT_EQ(c.recognition().elapsedSeconds(), second);
     }
     // The first run's late answer changes nothing.
     calls.first().done({output({translated("viejo", "old")}), {}});
     EXPECT_TRUE(elements().isEmpty());
-    EXPECT_TRUE(stateIs<Controller::TranslateRunning>());
+    EXPECT_TRUE(stateIs<AnnotationRecognitionRun::TranslateRunning>());
     finish({output({translated("nuevo", "new")}), {}});
     EXPECT_EQ(targets(), QStringList{QStringLiteral("new")});
     // The ticker stopped with the result.
     scheduler.advance(3);
-    EXPECT_EQ(c.translateElapsedSeconds(), 3);
+    EXPECT_EQ(c.recognition().elapsedSeconds(), 3);
 }
 
 TEST_F(TranslateTest, EachRunIsOneUndoStepAndKeepsSizesTheUserFixed)
@@ -303,15 +307,15 @@ TEST_F(TranslateTest, HidingLeavesTheHistoryAndTheSelectionOfTranslations)
 {
     const AnnotationElement a = translated("a", "A"), b = translated("b", "B"), other = arrow({1, 1}, {9, 9});
     Controller& c = openTranslating({a, b, other});
-    c.setSelectedID(a.id);
-    c.setCoSelectedIDs({b.id, other.id});
+    c.selection().setPrimary(a.id);
+    c.selection().setCoSelected({b.id, other.id});
     c.setTranslationsHidden(true);
-    EXPECT_FALSE(c.selectedID());
-    EXPECT_EQ(c.coSelectedIDs(), QList<QUuid>{other.id});
+    EXPECT_FALSE(c.selection().primary());
+    EXPECT_EQ(c.selection().coSelected(), QList<QUuid>{other.id});
     EXPECT_TRUE(c.translationsHidden());
     EXPECT_FALSE(c.translationsShown());
     EXPECT_EQ(steps(), 0);
-    EXPECT_FALSE(c.canUndo());
+    EXPECT_FALSE(c.history().canUndo());
 
     // Hidden ones are copied too; a document without any copies nothing.
     EXPECT_TRUE(c.copyTranslations());
@@ -336,17 +340,18 @@ TEST_F(TranslateTest, EnginesAndTargets)
     c.switchTranslateProvider(providers[1]);
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls.last().engine->id, QStringLiteral("deepl"));
-    EXPECT_EQ(c.translateProviderID(), QStringLiteral("deepl"));
+    EXPECT_EQ(c.recognition().providerID(), QStringLiteral("deepl"));
 
     // An engine that is not ready stops the run and says so.
     notReady = {QStringLiteral("apple")};
     c.switchTranslateProvider(providers.first());
     EXPECT_TRUE(calls.last().stop.stop_requested());
-    EXPECT_EQ(c.translateState(), Controller::TranslateState(Controller::TranslateFailed{
-                                      L("translate.provider.notReady",
-                                        providers.first().displayName([](const QString& k) { return L(k); }))}));
+    EXPECT_EQ(c.recognition().translateState(),
+              AnnotationRecognitionRun::TranslateState(AnnotationRecognitionRun::TranslateFailed{
+                  L("translate.provider.notReady",
+                    providers.first().displayName([](const QString& k) { return L(k); }))}));
     scheduler.advance(5);
-    EXPECT_EQ(c.translateElapsedSeconds(), 0);
+    EXPECT_EQ(c.recognition().elapsedSeconds(), 0);
 
     // Another target goes into the session and translates.
     notReady.clear();
@@ -366,15 +371,15 @@ TEST_F(TranslateTest, AMissingPairIsInstalledThenTranslated)
     finish(failure({TranslationError::LanguagePackMissing{QStringLiteral("es"), QStringLiteral("fr")}}));
     c.downloadLanguagePackAndRetry();
     EXPECT_EQ(packs, QStringList{QStringLiteral("es>fr")});
-    EXPECT_TRUE(stateIs<Controller::TranslateRunning>());
-    EXPECT_EQ(c.translateElapsedSeconds(), 3);
+    EXPECT_TRUE(stateIs<AnnotationRecognitionRun::TranslateRunning>());
+    EXPECT_EQ(c.recognition().elapsedSeconds(), 3);
     pendingPack(std::nullopt);
     EXPECT_EQ(calls.size(), 2);
 
     finish(failure({TranslationError::LanguagePackMissing{QStringLiteral("es"), QStringLiteral("fr")}}));
     c.downloadLanguagePackAndRetry();
     pendingPack(TranslationError{TranslationError::Cancelled{}});
-    EXPECT_TRUE(stateIs<Controller::TranslateFailed>());
+    EXPECT_TRUE(stateIs<AnnotationRecognitionRun::TranslateFailed>());
     EXPECT_EQ(calls.size(), 2);
 }
 
@@ -387,12 +392,12 @@ TEST_F(TranslateTest, OneWordIsLookedUpAndSeveralClearTheEntry)
     DictionaryEntry entry;
     entry.headword = QStringLiteral("gato");
     pendingLookUp(entry);
-    ASSERT_TRUE(c.dictionary());
-    EXPECT_EQ(c.dictionary()->headword, QStringLiteral("gato"));
+    ASSERT_TRUE(c.recognition().dictionary());
+    EXPECT_EQ(c.recognition().dictionary()->headword, QStringLiteral("gato"));
 
     c.translateNow();
     finish({output({translated("el gato negro", "the black cat")}), {}});
-    EXPECT_FALSE(c.dictionary());
+    EXPECT_FALSE(c.recognition().dictionary());
     EXPECT_EQ(lookUps.size(), 1);
 }
 
@@ -461,13 +466,13 @@ TEST_F(TranslateTest, AResultArrivingDuringAnEditWaitsAndBecomesItsOwnStep)
         test.open(c);
         finish({output({translated("gato", "cat")}), {}});
         scheduler.advance(1);
-        EXPECT_TRUE(c.holdsTranslationResult());
+        EXPECT_TRUE(c.recognition().holdsResult());
         EXPECT_TRUE(targets().isEmpty());
         test.close(c);
         scheduler.advance(0);
-        EXPECT_FALSE(c.holdsTranslationResult());
+        EXPECT_FALSE(c.recognition().holdsResult());
         EXPECT_EQ(targets(), QStringList{QStringLiteral("cat")});
-        EXPECT_TRUE(stateIs<Controller::TranslateReady>());
+        EXPECT_TRUE(stateIs<AnnotationRecognitionRun::TranslateReady>());
         EXPECT_EQ(steps(), test.stepsAfter);
         // One undo takes exactly the translations away.
         c.performUndo();
@@ -498,7 +503,7 @@ TEST_F(TranslateTest, TextAlreadyInTheTargetNamesATargetTheEngineHasAndItsMenu)
         c.setTranslationServices(services);
         c.translateNow();
         finish(failure({TranslationError::TargetUndecided{QStringLiteral("en")}}));
-        const auto* failed = std::get_if<Controller::TranslateFailed>(&c.translateState());
+        const auto* failed = std::get_if<AnnotationRecognitionRun::TranslateFailed>(&c.recognition().translateState());
         ASSERT_TRUE(failed);
         EXPECT_EQ(asked, QStringList{QStringLiteral("en")});
         if (test.namesTheMenu) {

@@ -21,9 +21,12 @@ struct Row {
 
 Row answers(const AnnotationEditorController& e)
 {
-    return {e.showsColorControl(), e.showsWidthControl(),   e.showsOpacityControl(),       e.showsTextControls(),
-            e.showsFillControl(),  e.showsOutlineControl(), e.showsEffectStyleControls(),  e.showsCensorKindSwitch(),
-            e.isBlurActive(),      e.intensityKind(),       e.showsSpotlightVeilControl(), e.showsWatermarkControls()};
+    return {e.shows(AnnotationStyleRowPart::color),   e.shows(AnnotationStyleRowPart::width),
+            e.shows(AnnotationStyleRowPart::opacity), e.shows(AnnotationStyleRowPart::text),
+            e.shows(AnnotationStyleRowPart::fill),    e.shows(AnnotationStyleRowPart::outline),
+            e.shows(AnnotationStyleRowPart::effect),  e.shows(AnnotationStyleRowPart::censor),
+            e.shows(AnnotationStyleRowPart::blur),    e.intensityKind(),
+            e.shows(AnnotationStyleRowPart::veil),    e.shows(AnnotationStyleRowPart::watermark)};
 }
 
 void PrintTo(const Row& r, std::ostream* os)
@@ -79,7 +82,7 @@ TEST_F(VisibilityTest, EveryToolAnswersFromItsRowWhateverIsSelected)
         AnnotationEditorController& e = open({oval});
         e.setTool(c.tool);
         if (c.tool != AnnotationTool::select)
-            e.setSelectedID(oval.id);
+            e.selection().setPrimary(oval.id);
         EXPECT_EQ(answers(e), c.row);
         EXPECT_EQ(AnnotationEditorController::supportsOpacity(c.tool), c.opacityByTool);
         EXPECT_EQ(e.fillGlyph(), QString::fromLatin1(c.glyph));
@@ -122,8 +125,8 @@ TEST_F(VisibilityTest, UnderSelectThePrimaryElementsKindDecides)
         const AnnotationElement other = box(AnnotationKindCase::rectangle, QRectF(100, 100, 50, 50));
         AnnotationEditorController& e = open({element, other});
         e.setTool(AnnotationTool::select);
-        e.setSelectedID(element.id);
-        e.setCoSelectedIDs({other.id});
+        e.selection().setPrimary(element.id);
+        e.selection().setCoSelected({other.id});
         EXPECT_EQ(answers(e), c.row);
         EXPECT_EQ(AnnotationEditorController::supportsOpacity(c.kind), c.opacityByKind);
         EXPECT_EQ(e.fillGlyph(), QString::fromLatin1(c.glyph));
@@ -138,9 +141,9 @@ TEST_F(VisibilityTest, NoUsablePrimaryAnswersAsNothingSelected)
     const AnnotationElement oval = box(AnnotationKindCase::ellipse, QRectF(100, 10, 50, 50));
     const std::function<void(AnnotationEditorController&)> setups[] = {
         [](AnnotationEditorController&) {},
-        [](AnnotationEditorController& e) { e.setSelectedID(QUuid::createUuid()); },
+        [](AnnotationEditorController& e) { e.selection().setPrimary(QUuid::createUuid()); },
         [&](AnnotationEditorController& e) {
-            e.setCoSelectedIDs({rect.id, oval.id});
+            e.selection().setCoSelected({rect.id, oval.id});
         },
     };
     for (const auto& setup : setups) {
@@ -173,7 +176,7 @@ TEST_F(VisibilityTest, TheLeaderDashToggleFollowsTheSelectedCalloutUnderAnyTool)
         for (const Case& c : cases) {
             AnnotationEditorController& e = open({callout, badgeCallout, plain, arrowWithTip});
             e.setTool(tool);
-            e.setSelectedID(c.selected.id);
+            e.selection().setPrimary(c.selected.id);
             EXPECT_EQ(e.showsLeaderDashToggle(), c.shows) << Platform::toRaw(tool).toStdString();
         }
     }
@@ -184,14 +187,14 @@ TEST_F(VisibilityTest, SwitchingASelectedBlurToMosaicHandsTheAnswerToTheTool)
     const AnnotationElement blur = box(AnnotationKindCase::blur, QRectF(10, 10, 50, 50));
     AnnotationEditorController& e = open({blur});
     e.setTool(AnnotationTool::select);
-    e.setSelectedID(blur.id);
-    EXPECT_TRUE(e.isCensorActive());
+    e.selection().setPrimary(blur.id);
+    EXPECT_TRUE(e.shows(AnnotationStyleRowPart::censor));
     EXPECT_EQ(e.activeCensorTool(), AnnotationTool::blur);
     e.setCensorBlur(false);
     EXPECT_EQ(e.tool(), AnnotationTool::mosaic);
-    EXPECT_EQ(e.selectedID(), blur.id);
+    EXPECT_EQ(e.selection().primary(), blur.id);
     EXPECT_TRUE(at(blur.id).kind.is(AnnotationKindCase::mosaic));
-    EXPECT_FALSE(e.isBlurActive());
+    EXPECT_FALSE(e.shows(AnnotationStyleRowPart::blur));
     EXPECT_EQ(e.intensityKind(), Kind::mosaic);
 }
 

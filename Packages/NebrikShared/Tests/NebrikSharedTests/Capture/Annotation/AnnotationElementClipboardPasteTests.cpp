@@ -88,7 +88,7 @@ TEST_F(ClipboardPasteTest, TheNewerOfCopyAndClipboardIsPasted)
 
     // A picture already there at the copy is older than the copy.
     offer(QStringLiteral("image/png"), png({200, 100}, Qt::blue));
-    editor->setSelectedID(rect.id);
+    editor->selection().setPrimary(rect.id);
     EXPECT_TRUE(command(Qt::Key_C));
     EXPECT_TRUE(command(Qt::Key_V));
     EXPECT_EQ(elements().size(), 2);
@@ -113,7 +113,7 @@ TEST_F(ClipboardPasteTest, APromisedPictureThatDoesNotLoadGivesWayToTheHeldEleme
     const AnnotationElement rect = box(AnnotationKindCase::rectangle, {10, 10, 50, 50});
     open({rect});
     keys();
-    editor->setSelectedID(rect.id);
+    editor->selection().setPrimary(rect.id);
     ASSERT_TRUE(command(Qt::Key_C));
     // Its type says PNG; its bytes are none.
     offer(QStringLiteral("image/png"), QByteArray("not a picture at all"));
@@ -135,15 +135,15 @@ TEST_F(ClipboardPasteTest, CtrlXCutsOnlyThePrimaryAndCtrlVBringsItBack)
     const AnnotationElement b = box(AnnotationKindCase::ellipse, {100, 10, 50, 50});
     open({a, b});
     keys();
-    editor->setSelectedID(a.id);
-    editor->setCoSelectedIDs({b.id});
+    editor->selection().setPrimary(a.id);
+    editor->selection().setCoSelected({b.id});
     EXPECT_TRUE(command(Qt::Key_X));
     ASSERT_EQ(elements().size(), 1);
     EXPECT_EQ(elements().first().id, b.id);
     EXPECT_TRUE(command(Qt::Key_V));
     EXPECT_EQ(elements().last().kind, a.kind);
     EXPECT_EQ(elements().last().geometry, Geometry::rect({26, 26, 50, 50}));
-    EXPECT_EQ(editor->undoStack().pastCount(), 2);
+    EXPECT_EQ(editor->history().stack().pastCount(), 2);
 }
 
 TEST_F(ClipboardPasteTest, APasteOrDuplicateBeyondTheDocumentsBoundsIsRefusedWhole)
@@ -159,17 +159,17 @@ TEST_F(ClipboardPasteTest, APasteOrDuplicateBeyondTheDocumentsBoundsIsRefusedWho
         texts.append(make(AnnotationKind::text(QString(each, u'x')), Geometry::point({20, 20})));
     open(texts);
     keys();
-    editor->setSelectedID(texts.first().id);
+    editor->selection().setPrimary(texts.first().id);
     ASSERT_TRUE(command(Qt::Key_C));
     const QList<AnnotationElement> before = elements();
     EXPECT_FALSE(command(Qt::Key_V));
     command(Qt::Key_D);
     EXPECT_EQ(elements(), before);
-    EXPECT_EQ(editor->undoStack().pastCount(), 0);
+    EXPECT_EQ(editor->history().stack().pastCount(), 0);
     EXPECT_EQ(Clipboard::elements().first().geometry, texts.first().geometry);
 
     // Room for one more: the paste goes in, 16 pixels on.
-    editor->setSelectedID(texts.last().id);
+    editor->selection().setPrimary(texts.last().id);
     editor->deleteSelected();
     EXPECT_TRUE(command(Qt::Key_V));
     EXPECT_EQ(elements().size(), before.size());

@@ -86,12 +86,12 @@ TEST_F(StyleStoreTest, AStoredRecordLoadsCompletedAndKeepsItsValues)
 
     // The editor drops names of no tool and offsets that are not two numbers.
     AnnotationEditorController& e = open();
-    EXPECT_EQ(e.lineWidth(), 20);
+    EXPECT_EQ(e.style().lineWidth(), 20);
     EXPECT_FALSE(e.rememberedWidth(AnnotationTool::select).has_value());
-    EXPECT_EQ(e.blurRadius(), 500);
-    EXPECT_EQ(e.textFontSize(), 30);
-    EXPECT_EQ(e.magnifierZoom(), 4);
-    EXPECT_EQ(e.strokeColor(), RGBAColor::blueColor());
+    EXPECT_EQ(e.style().blurRadius(), 500);
+    EXPECT_EQ(e.style().textFontSize(), 30);
+    EXPECT_EQ(e.style().magnifierZoom(), 4);
+    EXPECT_EQ(e.style().strokeColor(), RGBAColor::blueColor());
     e.setLensZoom(5);
     const QJsonObject written = storedObject(defaults);
     EXPECT_FALSE(written.contains("extra")) << "an unknown key is gone after the next save";
@@ -137,29 +137,29 @@ TEST_F(StyleStoreTest, NumbersThatAreNotFiniteAreRefused)
 TEST_F(StyleStoreTest, ANewEditorWithNothingStoredShowsTheDefaults)
 {
     AnnotationEditorController& e = open();
-    EXPECT_EQ(e.strokeColor(), RGBAColor::redColor());
-    EXPECT_EQ(e.lineWidth(), 12) << "the arrow's width, not the 24 it is made with";
-    EXPECT_TRUE(e.outlineEnabled());
-    EXPECT_FALSE(e.shadowEnabled());
-    EXPECT_FALSE(e.dashed());
-    EXPECT_FALSE(e.fillEnabled());
-    EXPECT_EQ(e.elementOpacity(), 1);
-    EXPECT_EQ(e.textFontSize(), 40);
+    EXPECT_EQ(e.style().strokeColor(), RGBAColor::redColor());
+    EXPECT_EQ(e.style().lineWidth(), 12) << "the arrow's width, not the 24 it is made with";
+    EXPECT_TRUE(e.style().outlineEnabled());
+    EXPECT_FALSE(e.style().shadowEnabled());
+    EXPECT_FALSE(e.style().dashed());
+    EXPECT_FALSE(e.style().fillEnabled());
+    EXPECT_EQ(e.style().elementOpacity(), 1);
+    EXPECT_EQ(e.style().textFontSize(), 40);
     EXPECT_EQ(e.rememberedFontSize(AnnotationTool::text), 40);
     EXPECT_EQ(e.rememberedFontSize(AnnotationTool::watermark), 40);
     EXPECT_EQ(e.rememberedFontSize(AnnotationTool::stepBadge), 32);
-    EXPECT_EQ(e.mosaicBlockSize(), 16);
-    EXPECT_EQ(e.blurRadius(), 12);
-    EXPECT_EQ(e.magnifierZoom(), 4);
-    EXPECT_EQ(e.watermarkAngle(), -45);
-    EXPECT_EQ(e.watermarkOpacity(), 0.25);
-    EXPECT_EQ(e.watermarkSpacing(), 1);
-    EXPECT_EQ(e.spotlightVeilOpacity(), 0.5);
+    EXPECT_EQ(e.style().mosaicBlockSize(), 16);
+    EXPECT_EQ(e.style().blurRadius(), 12);
+    EXPECT_EQ(e.style().magnifierZoom(), 4);
+    EXPECT_EQ(e.style().watermarkAngle(), -45);
+    EXPECT_EQ(e.style().watermarkOpacity(), 0.25);
+    EXPECT_EQ(e.style().watermarkSpacing(), 1);
+    EXPECT_EQ(e.style().spotlightVeilOpacity(), 0.5);
     EXPECT_EQ(e.tool(), AnnotationTool::arrow);
-    EXPECT_FALSE(e.selectedID().has_value());
-    EXPECT_FALSE(e.canUndo());
-    EXPECT_FALSE(e.canRedo());
-    EXPECT_EQ(e.translateProviderID(), "apple");
+    EXPECT_FALSE(e.selection().primary().has_value());
+    EXPECT_FALSE(e.history().canUndo());
+    EXPECT_FALSE(e.history().canRedo());
+    EXPECT_EQ(e.recognition().providerID(), "apple");
     EXPECT_FALSE(defaults.data(AnnotationStyleStore::defaultsKey)) << "opening writes nothing";
 }
 
@@ -169,14 +169,14 @@ TEST_F(StyleStoreTest, AGivenStoreIsUsedAsItIs)
     store.toolWidths.remove("arrow");
     store.toolOutline = QMap<QString, bool>{{"arrow", false}};
     AnnotationEditorController& e = open({}, store);
-    EXPECT_EQ(e.lineWidth(), 24);
+    EXPECT_EQ(e.style().lineWidth(), 24);
     EXPECT_FALSE(e.rememberedWidth(AnnotationTool::arrow).has_value());
-    EXPECT_FALSE(e.outlineEnabled());
+    EXPECT_FALSE(e.style().outlineEnabled());
 
     // The same record read from the defaults gets the arrow's 12 back.
     store.save(defaults);
     AnnotationEditorController& reread = open();
-    EXPECT_EQ(reread.lineWidth(), 12);
+    EXPECT_EQ(reread.style().lineWidth(), 12);
 }
 
 TEST_F(StyleStoreTest, EveryWriteHoldsTheWholeRecord)
@@ -204,25 +204,25 @@ TEST_F(StyleStoreTest, AnEditorThatDoesNotPersistWritesNothingButStillReads)
     stored.save(defaults);
     const QByteArray before = storedBytes(defaults);
     AnnotationEditorController& e = open({}, std::nullopt, false);
-    EXPECT_EQ(e.blurRadius(), 33);
+    EXPECT_EQ(e.style().blurRadius(), 33);
     e.setLensZoom(7);
     e.adjustPrimaryProperty(1);
-    EXPECT_EQ(e.magnifierZoom(), 7);
+    EXPECT_EQ(e.style().magnifierZoom(), 7);
     EXPECT_EQ(storedBytes(defaults), before);
 }
 
 TEST_F(StyleStoreTest, TheSavedColourIsTheSharedSlots)
 {
     AnnotationEditorController& e = open();
-    e.setStrokeColorValue(RGBAColor::blueColor());
+    e.style().setStrokeColor(RGBAColor::blueColor());
     e.setTool(AnnotationTool::stepBadge);  // parks blue under the arrow
-    e.setStrokeColorValue(RGBAColor::yellowColor());
+    e.style().setStrokeColor(RGBAColor::yellowColor());
     EXPECT_EQ(e.persistableSharedColor(), RGBAColor::blueColor());
     e.setLensZoom(5);
     EXPECT_EQ(AnnotationStyleStore::load(defaults).strokeColor, RGBAColor::blueColor());
 
     e.setTool(AnnotationTool::line);
-    e.setStrokeColorValue(RGBAColor::greenColor());
+    e.style().setStrokeColor(RGBAColor::greenColor());
     EXPECT_EQ(e.persistableSharedColor(), RGBAColor::greenColor());
     scheduler.advance(e.options().defaultsWriteInterval);  // the record is written at most every interval
     e.setLensZoom(6);

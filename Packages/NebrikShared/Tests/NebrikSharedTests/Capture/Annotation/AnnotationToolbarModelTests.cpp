@@ -192,9 +192,9 @@ TEST_F(ToolbarModelTest, SecondRowFollowsTheToolAndTheSelectedKind)
         AnnotationEditorController& controller = open(elements);
         controller.setTool(c.tool);
         if (c.selected)
-            controller.setSelectedID(elements[*c.selected].id);
-        controller.setOcrMode(c.ocr);
-        controller.setTranslateMode(c.translate);
+            controller.selection().setPrimary(elements[*c.selected].id);
+        controller.recognition().setOcrMode(c.ocr);
+        controller.recognition().setTranslateMode(c.translate);
         const Model::SecondRowLayout layout = Model::secondRow(controller);
         EXPECT_EQ(layout.row, c.row) << c.name;
         EXPECT_EQ(layout.groups, c.groups) << c.name;

@@ -16,6 +16,7 @@ namespace {
 using namespace AnnotationEditorTest;
 using NebrikShared::AnnotationCopiedFeedback;
 using NebrikShared::AnnotationEditorCanvasAdapter;
+using NebrikShared::AnnotationRecognitionRun;
 using NebrikShared::AnnotationTranslationCapability;
 using NebrikShared::AnnotationTranslationUnavailable;
 using NebrikShared::L;
@@ -82,9 +83,9 @@ TEST_F(TranslateButtonTest, TheStandInSaysWhyTranslationCannotStartAndTogglesNot
     AnnotationEditorCanvasAdapter adapter(*editor);
     const QList<AnnotationElement> before = editor->document().elements;
     adapter.toggleTranslate();
-    EXPECT_FALSE(editor->translateMode());
+    EXPECT_FALSE(editor->recognition().translateMode());
     EXPECT_EQ(editor->document().elements, before);
-    EXPECT_FALSE(editor->undoStack().canUndo());
+    EXPECT_FALSE(editor->history().stack().canUndo());
 }
 
 TEST_F(TranslateButtonTest, AnInstalledCapabilityTakesTheButtonAndShiftT)
@@ -136,17 +137,17 @@ TEST_F(TranslateButtonTest, TheRecognitionStatusFollowsTheHostsState)
 {
     open();
     struct Case {
-        AnnotationEditorController::OCRState state;
+        AnnotationRecognitionRun::OCRState state;
         QString key;
     };
     const QList<Case> cases{
-        {AnnotationEditorController::OCRIdle{}, QStringLiteral("annotation.ocr.running")},
-        {AnnotationEditorController::OCRRunning{}, QStringLiteral("annotation.ocr.running")},
-        {AnnotationEditorController::OCRReady{true}, QStringLiteral("annotation.ocr.hint")},
-        {AnnotationEditorController::OCRReady{false}, QStringLiteral("annotation.ocr.none")},
+        {AnnotationRecognitionRun::OCRIdle{}, QStringLiteral("annotation.ocr.running")},
+        {AnnotationRecognitionRun::OCRRunning{}, QStringLiteral("annotation.ocr.running")},
+        {AnnotationRecognitionRun::OCRReady{true}, QStringLiteral("annotation.ocr.hint")},
+        {AnnotationRecognitionRun::OCRReady{false}, QStringLiteral("annotation.ocr.none")},
     };
     for (const Case& c : cases) {
-        editor->setOcrState(c.state);
+        editor->recognition().setOcrState(c.state);
         EXPECT_EQ(Model::ocrStatusText(*editor), L(c.key)) << c.key.toStdString();
     }
 }

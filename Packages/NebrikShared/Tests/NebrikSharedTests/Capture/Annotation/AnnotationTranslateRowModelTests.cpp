@@ -9,6 +9,7 @@ namespace AnnotationEditorTest {
 namespace {
 
 using NebrikCore::TranslationProviderConfiguration;
+using NebrikShared::AnnotationRecognitionRun;
 using NebrikShared::L;
 namespace Row = NebrikShared::AnnotationTranslateRowModel;
 using Controller = AnnotationEditorController;
@@ -39,34 +40,36 @@ TEST_F(RowTest, StatusTexts)
     Controller& c = open();
     const struct {
         const char* name;
-        Controller::TranslateState state;
+        AnnotationRecognitionRun::TranslateState state;
         int seconds;
         QString text;
         bool error;
     } cases[] = {
-        {"idle", Controller::TranslateIdle{}, 0, L("annotation.translate.idle"), false},
-        {"running 1 s", Controller::TranslateRunning{}, 1, L("annotation.translate.running"), false},
-        {"running 2 s", Controller::TranslateRunning{}, 2, L("annotation.translate.running.elapsed", 2), false},
-        {"ready", Controller::TranslateReady{3, 0, "ES → EN", "apertium"}, 0,
+        {"idle", AnnotationRecognitionRun::TranslateIdle{}, 0, L("annotation.translate.idle"), false},
+        {"running 1 s", AnnotationRecognitionRun::TranslateRunning{}, 1, L("annotation.translate.running"), false},
+        {"running 2 s", AnnotationRecognitionRun::TranslateRunning{}, 2, L("annotation.translate.running.elapsed", 2),
+         false},
+        {"ready", AnnotationRecognitionRun::TranslateReady{3, 0, "ES → EN", "apertium"}, 0,
          L("annotation.translate.ready", 3, QStringLiteral("ES → EN"), QStringLiteral("apertium")), false},
-        {"ready, overflow", Controller::TranslateReady{3, 2, "ES → EN", "apertium"}, 0,
+        {"ready, overflow", AnnotationRecognitionRun::TranslateReady{3, 2, "ES → EN", "apertium"}, 0,
          L("annotation.translate.ready", 3, QStringLiteral("ES → EN"), QStringLiteral("apertium")) +
              QStringLiteral(" \u00B7 ") + L("annotation.translate.overflow", 2),
          false},
-        {"failed", Controller::TranslateFailed{"<b>down</b>"}, 0, QStringLiteral("<b>down</b>"), true},
+        {"failed", AnnotationRecognitionRun::TranslateFailed{"<b>down</b>"}, 0, QStringLiteral("<b>down</b>"), true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        c.setTranslateState(test.state);
-        c.setTranslateElapsedSeconds(test.seconds);
+        c.recognition().setTranslateState(test.state);
+        c.recognition().setElapsedSeconds(test.seconds);
         EXPECT_EQ(Row::statusText(c), test.text);
         EXPECT_EQ(Row::statusIsError(c), test.error);
     }
-    c.setTranslateState(Controller::TranslateNeedsLanguagePack{std::nullopt, QStringLiteral("fr")});
+    c.recognition().setTranslateState(
+        AnnotationRecognitionRun::TranslateNeedsLanguagePack{std::nullopt, QStringLiteral("fr")});
     EXPECT_TRUE(Row::statusText(c).contains(QLatin1Char('?')));
     EXPECT_TRUE(Row::statusIsError(c));
     EXPECT_TRUE(Row::packCaption(c));
-    c.setTranslateState(Controller::TranslateRunning{});
+    c.recognition().setTranslateState(AnnotationRecognitionRun::TranslateRunning{});
     EXPECT_FALSE(Row::packCaption(c));
 }
 
@@ -81,7 +84,7 @@ TEST_F(RowTest, TheTargetMenuChecksTheShownLanguageElseThePreferredOne)
     EXPECT_EQ(entries[3].title, L("translate.target.setDefault", QStringLiteral("<en>")));
     EXPECT_FALSE(entries[3].isEnabled);
 
-    c.setTranslateState(Controller::TranslateReady{1, 0, "", ""});
+    c.recognition().setTranslateState(AnnotationRecognitionRun::TranslateReady{1, 0, "", ""});
     entries = Row::targetEntries(c, targets);
     EXPECT_FALSE(entries[0].isChecked);
     EXPECT_TRUE(entries[1].isChecked);
@@ -103,7 +106,7 @@ TEST_F(RowTest, EnginesThatCannotTranslateStayListedButOff)
     };
     services.isReady = [](const TranslationProviderConfiguration& e) { return e.isAppleOnDevice(); };
     c.setTranslationServices(services);
-    c.setTranslateProviderID(QStringLiteral("apple"));
+    c.recognition().setProviderID(QStringLiteral("apple"));
     QList<Row::MenuEntry> entries = Row::engineEntries(c);
     ASSERT_EQ(entries.size(), 2);
     EXPECT_TRUE(entries[0].isChecked);
@@ -111,7 +114,7 @@ TEST_F(RowTest, EnginesThatCannotTranslateStayListedButOff)
     EXPECT_EQ(entries[1].title, QStringLiteral("DeepL") + L("translate.engine.unconfigured"));
     EXPECT_FALSE(entries[1].isEnabled);
     // The current one stays on even when it cannot translate.
-    c.setTranslateProviderID(QStringLiteral("deepl"));
+    c.recognition().setProviderID(QStringLiteral("deepl"));
     EXPECT_TRUE(Row::engineEntries(c)[1].isEnabled);
 }
 

@@ -91,6 +91,27 @@ void resetTextOutline(Element& e, bool value)
     e.style.outlineWidth.reset();
 }
 
+void forgetShadowAmounts(AnnotationStyleState& state, Tool tool)
+{
+    state.toolShadowRadius.remove(tool);
+    state.toolShadowOffset.remove(tool);
+}
+
+// A row that publishes, remembers, saves and writes as `base`, but reaches
+// other elements or resets otherwise.
+AnnotationToggleControl variant(AnnotationToggleControl base, bool (*reaches)(const AnnotationKind&),
+                                bool (*defaultFor)(Tool), bool remembersDefault,
+                                void (*forget)(AnnotationStyleState&, Tool),
+                                bool (*resetReaches)(const AnnotationKind&))
+{
+    base.reaches = reaches;
+    base.defaultFor = defaultFor;
+    base.remembersDefault = remembersDefault;
+    base.forget = forget;
+    base.resetReaches = resetReaches;
+    return base;
+}
+
 }  // namespace
 
 const AnnotationToggleControl dashed{
@@ -142,6 +163,7 @@ const AnnotationToggleControl outline{
     },
 };
 
+// The outline of a text or a badge; the switch reaches watermarks too.
 const AnnotationToggleControl textOutline{
     AnnotationEditorField::outlineEnabled,
     &AnnotationStyleState::setOutlineEnabled,
@@ -156,50 +178,12 @@ const AnnotationToggleControl textOutline{
     resetTextOutline,
 };
 
-const AnnotationToggleControl watermarkOutline{
-    AnnotationEditorField::outlineEnabled,
-    &AnnotationStyleState::setOutlineEnabled,
-    &AnnotationStyleState::toolOutline,
-    &AnnotationStyleStore::toolOutline,
-    lettering,
-    writeTextOutline,
-    off,
-    false,
-    forgetOutlineWidth,
-    watermark,
-    resetTextOutline,
-};
-
-const AnnotationToggleControl effectOutline{
-    AnnotationEditorField::outlineEnabled,
-    &AnnotationStyleState::setOutlineEnabled,
-    &AnnotationStyleState::toolOutline,
-    &AnnotationStyleStore::toolOutline,
-    effect,
-    writeTextOutline,
-    AnnotationStyleState::defaultOutline,
-    false,
-    forgetOutlineWidth,
-    effect,
-    resetTextOutline,
-};
-
-const AnnotationToggleControl effectShadow{
-    AnnotationEditorField::shadowEnabled,
-    &AnnotationStyleState::setShadowEnabled,
-    &AnnotationStyleState::toolShadow,
-    &AnnotationStyleStore::toolShadow,
-    anyKind,
-    writeShadow,
-    AnnotationStyleState::defaultShadow,
-    false,
-    [](AnnotationStyleState& state, Tool tool) {
-        state.toolShadowRadius.remove(tool);
-        state.toolShadowOffset.remove(tool);
-    },
-    anyKind,
-    resetShadow,
-};
+const AnnotationToggleControl watermarkOutline =
+    variant(textOutline, lettering, off, false, forgetOutlineWidth, watermark);
+const AnnotationToggleControl effectOutline =
+    variant(textOutline, effect, AnnotationStyleState::defaultOutline, false, forgetOutlineWidth, effect);
+const AnnotationToggleControl effectShadow =
+    variant(shadow, anyKind, AnnotationStyleState::defaultShadow, false, forgetShadowAmounts, anyKind);
 
 const AnnotationToggleControl fill{
     AnnotationEditorField::fillEnabled,
@@ -227,6 +211,51 @@ const QList<const AnnotationToggleControl*>& all()
                                                                 &watermarkOutline, &effectOutline,
                                                                 &effectShadow,     &fill};
     return controls;
+}
+
+const QList<AnnotationStyleRowEntry>& rowParts()
+{
+    using Part = AnnotationStyleRowPart;
+    static const QList<AnnotationStyleRowEntry> entries{
+        {Part::color,
+         {Tool::arrow, Tool::line, Tool::rectangle, Tool::ellipse, Tool::freehand, Tool::highlighter, Tool::text,
+          Tool::stepBadge, Tool::mosaic, Tool::blur, Tool::magnifier, Tool::spotlight},
+         {AnnotationKindCase::translatedText}},
+        {Part::width, {Tool::arrow, Tool::line, Tool::rectangle, Tool::ellipse, Tool::freehand, Tool::highlighter}, {}},
+        {Part::opacity,
+         {Tool::arrow, Tool::line, Tool::rectangle, Tool::ellipse, Tool::freehand, Tool::highlighter, Tool::text,
+          Tool::stepBadge},
+         {}},
+        {Part::text, {Tool::text, Tool::stepBadge}, {}},
+        {Part::fill, {Tool::rectangle, Tool::ellipse}, {}},
+        {Part::outline, {Tool::arrow, Tool::line}, {}},
+        {Part::effect, {Tool::mosaic, Tool::blur, Tool::magnifier, Tool::spotlight}, {}},
+        {Part::censor, {Tool::mosaic, Tool::blur}, {}},
+        {Part::blur, {Tool::blur}, {}},
+        {Part::veil, {Tool::spotlight}, {}},
+        {Part::watermark, {Tool::watermark}, {}},
+    };
+    return entries;
+}
+
+namespace {
+
+const AnnotationStyleRowEntry& entry(AnnotationStyleRowPart part)
+{
+    const QList<AnnotationStyleRowEntry>& entries = rowParts();
+    return *std::find_if(entries.begin(), entries.end(), [part](const auto& e) { return e.part == part; });
+}
+
+}  // namespace
+
+bool shows(AnnotationStyleRowPart part, Tool tool)
+{
+    return entry(part).tools.contains(tool);
+}
+
+bool shows(AnnotationStyleRowPart part, AnnotationKindCase undrawn)
+{
+    return entry(part).kinds.contains(undrawn);
 }
 
 }  // namespace NebrikShared::AnnotationStyleControls

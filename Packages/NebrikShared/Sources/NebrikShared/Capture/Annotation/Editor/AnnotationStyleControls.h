@@ -14,6 +14,9 @@
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditorField.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleState.h"
 
+#include <QList>
+#include <cstdint>
+
 namespace NebrikShared {
 
 struct AnnotationToggleControl {
@@ -39,6 +42,29 @@ struct AnnotationToggleControl {
     void (*reset)(Element& element, bool on);
 };
 
+// The parts of the style row beside the switches, each shown for the tools
+// that draw with it. A selected element answers as the tool that draws it;
+// `kinds` are the element kinds no tool draws that show the part as well.
+enum class AnnotationStyleRowPart : std::uint8_t {
+    color,
+    width,
+    opacity,
+    text,
+    fill,
+    outline,
+    effect,
+    censor,
+    blur,
+    veil,
+    watermark
+};
+
+struct AnnotationStyleRowEntry {
+    AnnotationStyleRowPart part;
+    QList<NebrikAnnotation::AnnotationTool> tools;
+    QList<NebrikAnnotation::AnnotationKindCase> kinds;
+};
+
 namespace AnnotationStyleControls {
 
 extern const AnnotationToggleControl dashed;
@@ -58,6 +84,13 @@ extern const AnnotationToggleControl fill;
 
 // Every control, for the saved record and for tests.
 const QList<const AnnotationToggleControl*>& all();
+
+// The style row, one entry a part.
+const QList<AnnotationStyleRowEntry>& rowParts();
+// The part shows for the tool.
+bool shows(AnnotationStyleRowPart part, NebrikAnnotation::AnnotationTool tool);
+// The part shows for a selected element of a kind no tool draws.
+bool shows(AnnotationStyleRowPart part, NebrikAnnotation::AnnotationKindCase undrawn);
 
 }  // namespace AnnotationStyleControls
 

@@ -79,16 +79,8 @@ const QHash<NebrikAnnotation::AnnotationTool, double>& AnnotationStyleState::def
 
 bool AnnotationStyleState::isSharedColorTool(Tool tool)
 {
-    switch (tool) {
-    case Tool::rectangle:
-    case Tool::ellipse:
-    case Tool::freehand:
-    case Tool::highlighter:
-    case Tool::arrow:
-    case Tool::line:
-    case Tool::text: return true;
-    default: return false;
-    }
+    // Every tool that draws a stroke of a width, and the text tool.
+    return tool == Tool::text || defaultToolWidths().contains(tool);
 }
 
 double AnnotationStyleState::defaultFontSize(Tool tool)

@@ -259,7 +259,7 @@ void AnnotationCanvasView::modifierKey(QKeyEvent* event, bool pressed)
     Qt::KeyboardModifiers now = event->modifiers();
     now.setFlag(changed, pressed);
     // Shift or Option while the button is held: the drag again, constrained anew.
-    if (m_leftDown && m_logic.lastDragImagePoint && !m_logic.inlineOpen()) {
+    if (m_leftDown && m_logic.dragImagePoint() && !m_logic.inlineOpen()) {
         AnnotationCanvasLogic::PointerResult result;
         changeWithinDirtyRect([&] { result = m_logic.performActiveDrag(now); });
         if (result.cursor)

@@ -59,8 +59,7 @@ void AnnotationCanvasView::controllerDidChange()
 {
     m_field->controllerDidChange();
     // Path editing ends with its element.
-    if (m_logic.pathEditID && !m_logic.element(*m_logic.pathEditID))
-        m_logic.pathEditID.reset();
+    m_logic.dropStalePathEdit();
     // The pen ring follows the width and colour the toolbar sets.
     const AnnotationTool tool = m_editor.tool();
     if ((tool == AnnotationTool::freehand || tool == AnnotationTool::highlighter) && !m_editor.spacePanActive() &&

@@ -117,7 +117,8 @@ void AnnotationToolbar::addCensorSwitch(QHBoxLayout& row)
                 controller->setCensorBlur(blur);
         };
         layout->addWidget(button);
-        onRefresh([this, button, blur] { button->setActive(m_controller->isBlurActive() == blur); });
+        onRefresh(
+            [this, button, blur] { button->setActive(m_controller->shows(AnnotationStyleRowPart::blur) == blur); });
     };
     make(QStringLiteral("square.grid.3x3.fill"), QStringLiteral("annotation.tool.mosaic"), false);
     make(QStringLiteral("drop.fill"), QStringLiteral("annotation.tool.blur"), true);
@@ -158,7 +159,7 @@ void AnnotationToolbar::addColorControls(QHBoxLayout& row)
         }
         while (swatches->size() > colors.size())
             delete swatches->takeLast();
-        const RGBAColor stroke = m_controller->strokeColor();
+        const RGBAColor stroke = m_controller->style().strokeColor();
         for (qsizetype i = 0; i < colors.size(); ++i) {
             ColorSwatchButton* swatch = (*swatches)[i];
             const RGBAColor color = colors[i];
@@ -179,7 +180,7 @@ void AnnotationToolbar::addColorControls(QHBoxLayout& row)
     custom->setSymbol(QStringLiteral("paintpalette"));
     custom->setCaption(L(QStringLiteral("annotation.customColor")));
     custom->action = [this, controller] {
-        presentColorPanel(controller ? std::optional<RGBAColor>(controller->strokeColor()) : std::nullopt);
+        presentColorPanel(controller ? std::optional<RGBAColor>(controller->style().strokeColor()) : std::nullopt);
     };
     row.addWidget(custom);
 }
@@ -215,7 +216,7 @@ QWidget* AnnotationToolbar::addWidthSlider(QHBoxLayout& row)
 {
     auto* slider =
         new BarValueSlider(gestureBinding(
-                               m_controller, [](const AnnotationEditorController& c) { return c.lineWidth(); },
+                               m_controller, [](const AnnotationEditorController& c) { return c.style().lineWidth(); },
                                [](AnnotationEditorController& c, double v) { c.setLineWidth(v); },
                                Model::truncatedReadout),
                            1, 50, m_controller->defaultLineWidth(), 110, 26, m_secondRow);
@@ -227,12 +228,12 @@ QWidget* AnnotationToolbar::addWidthSlider(QHBoxLayout& row)
 
 QWidget* AnnotationToolbar::addFontSizeSlider(QHBoxLayout& row)
 {
-    auto* slider =
-        new BarValueSlider(gestureBinding(
-                               m_controller, [](const AnnotationEditorController& c) { return c.textFontSize(); },
-                               [](AnnotationEditorController& c, double v) { c.setTextFontSize(v); },
-                               Model::truncatedReadout),
-                           10, 200, m_controller->activeToolDefaultFontSize(), 110, 26, m_secondRow);
+    auto* slider = new BarValueSlider(gestureBinding(
+                                          m_controller,
+                                          [](const AnnotationEditorController& c) { return c.style().textFontSize(); },
+                                          [](AnnotationEditorController& c, double v) { c.setTextFontSize(v); },
+                                          Model::truncatedReadout),
+                                      10, 200, m_controller->activeToolDefaultFontSize(), 110, 26, m_secondRow);
     slider->setObjectName(QStringLiteral("fontSizeSlider"));
     onRefresh([this, slider] { slider->setRange(10, 200, m_controller->activeToolDefaultFontSize()); });
     row.addWidget(slider);
@@ -272,21 +273,22 @@ QWidget* AnnotationToolbar::addPercentSlider(QHBoxLayout& row, bool veil)
         veil ? AnnotationEditorController::spotlightVeilMinimum : AnnotationEditorController::watermarkOpacityMinimum;
     const double maximum =
         veil ? AnnotationEditorController::spotlightVeilMaximum : AnnotationEditorController::watermarkOpacityMaximum;
-    const double reset = veil ? AnnotationEditorController::defaultSpotlightVeilOpacity
-                              : AnnotationEditorController::defaultWatermarkOpacity;
-    auto* slider = new BarValueSlider(gestureBinding(
-                                          m_controller,
-                                          [veil](const AnnotationEditorController& c) {
-                                              return veil ? c.spotlightVeilOpacity() : c.watermarkOpacity();
-                                          },
-                                          [veil](AnnotationEditorController& c, double v) {
-                                              if (veil)
-                                                  c.setSpotlightVeilOpacity(v);
-                                              else
-                                                  c.setWatermarkOpacity(v);
-                                          },
-                                          Model::percentReadout),
-                                      minimum, maximum, reset, 90, 30, m_secondRow);
+    const double reset =
+        veil ? AnnotationStyleState::defaultSpotlightVeilOpacity : AnnotationStyleState::defaultWatermarkOpacity;
+    auto* slider =
+        new BarValueSlider(gestureBinding(
+                               m_controller,
+                               [veil](const AnnotationEditorController& c) {
+                                   return veil ? c.style().spotlightVeilOpacity() : c.style().watermarkOpacity();
+                               },
+                               [veil](AnnotationEditorController& c, double v) {
+                                   if (veil)
+                                       c.setSpotlightVeilOpacity(v);
+                                   else
+                                       c.setWatermarkOpacity(v);
+                               },
+                               Model::percentReadout),
+                           minimum, maximum, reset, 90, 30, m_secondRow);
     slider->setObjectName(veil ? QStringLiteral("veilSlider") : QStringLiteral("watermarkOpacitySlider"));
     slider->setSymbol(QStringLiteral("circle.lefthalf.filled"));
     const QString key =

@@ -113,14 +113,14 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
     if (name == u"dashed" || name == u"leaderDash") {
         looks.symbol = fixed("square.dashed");
         looks.captionKey = QStringLiteral("annotation.dashed");
-        looks.isActive = [c] { return c && c->dashed(); };
+        looks.isActive = [c] { return c && c->style().dashed(); };
         looks.value = integer([c]() -> std::optional<double> { return c ? c->selectedDashLength() : std::nullopt; });
         looks.hoverValue = integer([c]() -> std::optional<double> {
             return c ? std::optional<double>(c->effectiveDashLength()) : std::nullopt;
         });
         looks.onToggle = [c] {
             if (c)
-                c->setDashed(!c->dashed());
+                c->setDashed(!c->style().dashed());
         };
         looks.onAdjust = [c](double s) {
             if (c)
@@ -133,14 +133,14 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
     } else if (name.endsWith(u"hadow")) {
         looks.symbol = fixed("shadow");
         looks.captionKey = QStringLiteral("annotation.shadow");
-        looks.isActive = [c] { return c && c->shadowEnabled(); };
+        looks.isActive = [c] { return c && c->style().shadowEnabled(); };
         looks.value = shadowValue;
         looks.hoverValue = integer([c]() -> std::optional<double> {
             return c ? std::optional<double>(c->selectedShadowRadius().value_or(4)) : std::nullopt;
         });
         looks.onToggle = [c] {
             if (c)
-                c->setShadow(!c->shadowEnabled());
+                c->setShadow(!c->style().shadowEnabled());
         };
         looks.onAdjust = [c](double s) {
             if (c)
@@ -158,12 +158,12 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
     } else if (name == u"outline") {
         looks.symbol = fixed("circle.inset.filled");
         looks.captionKey = QStringLiteral("annotation.outline");
-        looks.isActive = [c] { return c && c->outlineEnabled(); };
+        looks.isActive = [c] { return c && c->style().outlineEnabled(); };
         looks.value = outlineValue;
         looks.hoverValue = outlineEffective;
         looks.onToggle = [c] {
             if (c)
-                c->setOutline(!c->outlineEnabled());
+                c->setOutline(!c->style().outlineEnabled());
         };
         looks.onAdjust = [c](double s) {
             if (c)
@@ -176,7 +176,7 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
     } else if (name == u"textOutline" || name == u"effectOutline" || name == u"watermarkOutline") {
         looks.symbol = fixed(name == u"effectOutline" ? "square.dashed" : "a.circle");
         looks.captionKey = QStringLiteral("annotation.textOutline");
-        looks.isActive = [c] { return c && c->outlineEnabled(); };
+        looks.isActive = [c] { return c && c->style().outlineEnabled(); };
         looks.value = outlineValue;
         if (name != u"watermarkOutline")
             looks.hoverValue = outlineEffective;
@@ -184,9 +184,9 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
             if (!c)
                 return;
             if (name == u"effectOutline")
-                c->setEffectOutline(!c->outlineEnabled());
+                c->setEffectOutline(!c->style().outlineEnabled());
             else
-                c->setTextOutline(!c->outlineEnabled());
+                c->setTextOutline(!c->style().outlineEnabled());
         };
         looks.onAdjust = [c](double s) {
             if (c)
@@ -205,7 +205,7 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
     } else if (name == u"fill") {
         looks.symbol = [c] { return c ? c->fillGlyph() : QStringLiteral("square.fill"); };
         looks.captionKey = QStringLiteral("annotation.fill");
-        looks.isActive = [c] { return c && c->fillEnabled(); };
+        looks.isActive = [c] { return c && c->style().fillEnabled(); };
         looks.value = [c]() -> std::optional<QString> {
             const std::optional<double> opacity = c ? c->selectedFillOpacity() : std::nullopt;
             return opacity ? std::optional<QString>(Model::percentReadout(*opacity)) : std::nullopt;
@@ -215,7 +215,7 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
         };
         looks.onToggle = [c] {
             if (c)
-                c->setFilled(!c->fillEnabled());
+                c->setFilled(!c->style().fillEnabled());
         };
         looks.onAdjust = [c](double s) {
             if (c)
@@ -228,12 +228,12 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
     } else {  // the opacity dial
         looks.symbol = fixed("circle.lefthalf.filled");
         looks.captionKey = QStringLiteral("annotation.opacity");
-        looks.isActive = [c] { return c && Model::opacityDialActive(c->elementOpacity()); };
+        looks.isActive = [c] { return c && Model::opacityDialActive(c->style().elementOpacity()); };
         looks.value = [c]() -> std::optional<QString> {
-            return c ? Model::opacityDialValue(c->elementOpacity()) : std::nullopt;
+            return c ? Model::opacityDialValue(c->style().elementOpacity()) : std::nullopt;
         };
         looks.hoverValue = [c]() -> std::optional<QString> {
-            return c ? std::optional<QString>(Model::percentReadout(c->elementOpacity())) : std::nullopt;
+            return c ? std::optional<QString>(Model::percentReadout(c->style().elementOpacity())) : std::nullopt;
         };
         looks.onToggle = [c] {
             if (c)

@@ -86,7 +86,8 @@ void AnnotationToolbar::refresh()
 
 AnnotationToolbar::MainRowShape AnnotationToolbar::mainRowShape() const
 {
-    return {m_controller->allowsCropTool(), m_controller->supportsOCR(), m_controller->supportsTranslation()};
+    return {m_controller->options().allowsCropTool, m_controller->options().supportsOCR,
+            m_controller->options().supportsTranslation};
 }
 
 BarButton* AnnotationToolbar::addButton(QHBoxLayout& row, const QString& symbol, const QString& caption,
@@ -130,8 +131,8 @@ void AnnotationToolbar::buildMainRow()
             // One button for mosaic and blur: it taps whichever is active.
             m_censorButton = addButton(*row, entry.symbol, Model::toolCaption(entry), [controller] {
                 if (controller)
-                    controller->handleToolTap(controller->isBlurActive() ? AnnotationTool::blur
-                                                                         : AnnotationTool::mosaic);
+                    controller->handleToolTap(controller->shows(AnnotationStyleRowPart::blur) ? AnnotationTool::blur
+                                                                                              : AnnotationTool::mosaic);
             });
             m_censorButton->setObjectName(QStringLiteral("tool.mosaic"));
             m_toolButtons.append(m_censorButton);
@@ -230,10 +231,10 @@ void AnnotationToolbar::refreshMainRow()
     if (m_censorButton) {
         m_censorButton->setSymbol(Model::censorSymbol(*m_controller));
         m_censorButton->setCaption(Model::censorCaption(*m_controller));
-        m_censorButton->setActive(m_controller->isCensorActive());
+        m_censorButton->setActive(m_controller->shows(AnnotationStyleRowPart::censor));
     }
     if (m_recognitionButton)
-        m_recognitionButton->setActive(m_controller->ocrMode());
+        m_recognitionButton->setActive(m_controller->recognition().ocrMode());
     if (m_translateButton) {
         const Model::TranslateButton state = Model::translateButton(*m_controller);
         m_translateButton->setEnabled(state.enabled);
@@ -243,7 +244,7 @@ void AnnotationToolbar::refreshMainRow()
         for (const auto& element : m_controller->document().elements)
             if (const NebrikAnnotation::TranslatedBlock* block = element.kind.block(); block && !block->isHidden)
                 shownTranslations = true;
-        m_translateButton->setActive(m_controller->translateMode() || shownTranslations);
+        m_translateButton->setActive(m_controller->recognition().translateMode() || shownTranslations);
     }
 }
 

@@ -179,10 +179,10 @@ void AnnotationTranslateRow::refresh()
     const bool dictionary = m_services.speaker && Model::showsDictionary(c);
     if (dictionary) {
         DictionaryEntryView::Inputs inputs;
-        inputs.entry = *c.dictionary();
+        inputs.entry = *c.recognition().dictionary();
         inputs.compact = true;
-        if (c.lastTranslationPair())
-            inputs.detectedLanguage = c.lastTranslationPair()->source;
+        if (c.recognition().lastPair())
+            inputs.detectedLanguage = c.recognition().lastPair()->source;
         if (!m_dictionary) {
             // The line takes its panel colours from the bar it sits on: light
             // text on the dark bar, not the light panels' dark text.
@@ -215,7 +215,8 @@ void AnnotationTranslateRow::refresh()
                                                : this->palette().color(QPalette::Disabled, QPalette::WindowText));
     m_status->setPalette(palette);
 
-    m_redo->setEnabled(!std::holds_alternative<AnnotationEditorController::TranslateRunning>(c.translateState()));
+    m_redo->setEnabled(
+        !std::holds_alternative<AnnotationRecognitionRun::TranslateRunning>(c.recognition().translateState()));
     m_copy->setVisible(c.hasTranslations());
     m_copy->setSymbol(m_copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"));
     m_copy->setTint(m_copied ? std::optional<QColor>(copiedTint) : std::nullopt);

@@ -18,7 +18,7 @@ PinnedImageEditRecognition::PinnedImageEditRecognition(AnnotationEditorControlle
     , m_host(std::move(host))
     , m_analyzer(m_services.analyzer ? std::make_unique<LiveTextImageAnalyzer>(*m_services.analyzer) : nullptr)
     , m_analyzing(m_services.analyzer)
-    , m_lastMode(editor.ocrMode())
+    , m_lastMode(editor.recognition().ocrMode())
 {
     if (!m_services.readQRPayloads)
         m_services.readQRPayloads = [](const QImage& image, QObject* context, std::function<void(QStringList)> done) {
@@ -26,7 +26,7 @@ PinnedImageEditRecognition::PinnedImageEditRecognition(AnnotationEditorControlle
         };
     connect(&editor, &AnnotationEditorController::changed, this, [this](Field field) {
         if (field == Field::ocrMode && m_editor)
-            modeChanged(m_editor->ocrMode());
+            modeChanged(m_editor->recognition().ocrMode());
     });
     const QPointer<PinnedImageEditRecognition> self(this);
     editor.onCopyAllRecognizedText = [self] { return self && self->copyAll(); };
@@ -93,14 +93,14 @@ void PinnedImageEditRecognition::exit()
         m_host.remove();
     m_text.reset();
     if (m_editor)
-        m_editor->setOcrState(AnnotationEditorController::OCRIdle{});
+        m_editor->recognition().setOcrState(AnnotationRecognitionRun::OCRIdle{});
 }
 
 void PinnedImageEditRecognition::run()
 {
     if (!m_editor || !m_overlay)
         return;
-    m_editor->setOcrState(AnnotationEditorController::OCRRunning{});
+    m_editor->recognition().setOcrState(AnnotationRecognitionRun::OCRRunning{});
     m_text.reset();
     m_running = true;
     const quint64 generation = ++m_generation;
@@ -141,7 +141,7 @@ void PinnedImageEditRecognition::finish(const QString& transcript, const QString
     const QString merged = ScreenshotTextRecognition::mergedText(transcript, payloads);
     m_text = merged.isEmpty() ? std::nullopt : std::optional<QString>(merged);
     if (m_editor)
-        m_editor->setOcrState(AnnotationEditorController::OCRReady{!merged.isEmpty()});
+        m_editor->recognition().setOcrState(AnnotationRecognitionRun::OCRReady{!merged.isEmpty()});
     m_overlay->setHighlightsSelectableItems(true);
     m_highlightReset.cancel();
     const QPointer<LiveTextOverlay> overlay = m_overlay;

@@ -67,6 +67,8 @@ public:
     // How stickers translate their pictures, shared with every sticker made
     // here, before or after it is filled in.
     PinnedStickerTranslation& translation() { return *m_environment.translation; }
+    // Where the stickers' copies go; none: nothing is copied.
+    Platform::Pasteboard* pasteboard() const { return m_environment.pasteboard; }
     ~PinnedImageManager() override;
     PinnedImageManager(const PinnedImageManager&) = delete;
     PinnedImageManager& operator=(const PinnedImageManager&) = delete;

@@ -97,4 +97,23 @@ TEST(StyleControlsTable, AResetGivesEachElementItsDefaultAndDropsItsAmounts)
     EXPECT_TRUE(Controls::effectShadow.defaultFor(AnnotationTool::magnifier)) << "a magnifier casts a shadow";
 }
 
+TEST(StyleRowTable, EachPartHasOneEntryAndOnlyTheTranslatedTextShowsAPartWithoutATool)
+{
+    using Part = NebrikShared::AnnotationStyleRowPart;
+    // A part without an entry would be looked up past the end of the table.
+    for (int p = int(Part::color); p <= int(Part::watermark); ++p) {
+        const auto entries = Controls::rowParts();
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [p](const auto& e) { return int(e.part) == p; }), 1)
+            << p;
+    }
+    EXPECT_TRUE(Controls::shows(Part::color, AnnotationKindCase::translatedText));
+    EXPECT_FALSE(Controls::shows(Part::opacity, AnnotationKindCase::translatedText));
+    EXPECT_FALSE(Controls::shows(Part::color, AnnotationKindCase::image));
+    // Neither the select tool nor the crop tool shows a part.
+    for (const auto& e : Controls::rowParts()) {
+        EXPECT_FALSE(Controls::shows(e.part, AnnotationTool::select));
+        EXPECT_FALSE(Controls::shows(e.part, AnnotationTool::crop));
+    }
+}
+
 }  // namespace

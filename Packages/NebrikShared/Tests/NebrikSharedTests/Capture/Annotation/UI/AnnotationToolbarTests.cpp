@@ -36,6 +36,7 @@ namespace {
 using namespace AnnotationEditorTest;
 using NebrikShared::AnnotationAction;
 using NebrikShared::AnnotationColorPanel;
+using NebrikShared::AnnotationRecognitionRun;
 using NebrikShared::AnnotationToolbar;
 using NebrikShared::AnnotationTooltip;
 using NebrikShared::BarButton;
@@ -128,7 +129,7 @@ TEST_F(ToolbarTest, CensorButtonShowsBlurWhileBlurIsActive)
     EXPECT_TRUE(censor->isActive());
     // Its tap selects the blur tool while blur is active (a second tap would reset it).
     editor->setTool(AnnotationTool::select);
-    editor->setSelectedID(elements().first().id);
+    editor->selection().setPrimary(elements().first().id);
     turn();
     EXPECT_EQ(censor->symbol(), QStringLiteral("drop.fill")) << "a selected blur counts";
     QTest::mouseClick(censor, Qt::LeftButton);
@@ -250,7 +251,7 @@ TEST_F(ToolbarTest, WidthSliderDragFromEightToTwentyIsOneUndoStep)
     style.lineWidth = 8;
     build({make(AnnotationKindCase::line, Geometry::segment({10, 10}, {200, 200}), style)});
     editor->setTool(AnnotationTool::select);
-    editor->setSelectedID(elements().first().id);
+    editor->selection().setPrimary(elements().first().id);
     editor->syncStyleControls(elements().first());
     turn();
     auto* width = toolbar->secondRowWidget()->findChild<BarValueSlider*>(QStringLiteral("widthSlider"));
@@ -268,22 +269,22 @@ TEST_F(ToolbarTest, WidthSliderDragFromEightToTwentyIsOneUndoStep)
     turn();
     EXPECT_EQ(width->readoutText(), QStringLiteral("20"));
     // One step, holding the width before the drag.
-    ASSERT_EQ(editor->undoStack().pastCount(), 1);
-    auto stack = editor->undoStack();
+    ASSERT_EQ(editor->history().stack().pastCount(), 1);
+    auto stack = editor->history().stack();
     const auto before = stack.undo(AnnotationSnapshot{elements(), std::nullopt});
     ASSERT_TRUE(before);
     EXPECT_DOUBLE_EQ(before->elements.first().style.lineWidth, 8);
     // A double click on the readout resets to the tool's built-in width, as its own step.
     QTest::mouseDClick(width->readoutLabel(), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(elements().first().style.lineWidth, editor->defaultLineWidth());
-    EXPECT_EQ(editor->undoStack().pastCount(), 2);
+    EXPECT_EQ(editor->history().stack().pastCount(), 2);
 }
 
 TEST_F(ToolbarTest, SwatchAppliesOnTheFirstClickAndOpensThePanelOnTheSecond)
 {
     build({make(AnnotationKindCase::rectangle, Geometry::rect({10, 10, 80, 80}))});
     editor->setTool(AnnotationTool::select);
-    editor->setSelectedID(elements().first().id);
+    editor->selection().setPrimary(elements().first().id);
     turn();
     const QList<ColorSwatchButton*> swatches = toolbar->secondRowWidget()->findChildren<ColorSwatchButton*>();
     ASSERT_EQ(swatches.size(), editor->availableColors().size());
@@ -293,7 +294,7 @@ TEST_F(ToolbarTest, SwatchAppliesOnTheFirstClickAndOpensThePanelOnTheSecond)
             blue = s;
     ASSERT_TRUE(blue);
     QTest::mouseClick(blue, Qt::LeftButton);
-    EXPECT_EQ(editor->strokeColor(), RGBAColor::blueColor());
+    EXPECT_EQ(editor->style().strokeColor(), RGBAColor::blueColor());
     EXPECT_FALSE(panel.dialog() && panel.dialog()->isVisible()) << "one click opens nothing";
     turn();
     EXPECT_TRUE(blue->isSelected());
@@ -306,7 +307,7 @@ TEST_F(ToolbarTest, SwatchAppliesOnTheFirstClickAndOpensThePanelOnTheSecond)
     // What X delivers for a double click: press, release, double click, release.
     QTest::mouseClick(green, Qt::LeftButton);
     QTest::mouseDClick(green, Qt::LeftButton);
-    EXPECT_EQ(editor->strokeColor(), RGBAColor::greenColor()) << "the first click applied";
+    EXPECT_EQ(editor->style().strokeColor(), RGBAColor::greenColor()) << "the first click applied";
     ASSERT_TRUE(panel.dialog());
     EXPECT_TRUE(panel.dialog()->isVisible());
     EXPECT_EQ(panel.dialog()->currentColor().rgb(), RGBAColor::greenColor().toQColor().rgb());
@@ -334,13 +335,13 @@ TEST_F(ToolbarTest, TogglesCallTheControllerWithTheNegatedFlag)
     ASSERT_TRUE(dashed && fill);
     EXPECT_FALSE(toggle("outline"));
     EXPECT_EQ(fill->description().symbol, QStringLiteral("square.fill"));
-    ASSERT_FALSE(editor->dashed());
+    ASSERT_FALSE(editor->style().dashed());
     QTest::mouseClick(dashed, Qt::LeftButton);
-    EXPECT_TRUE(editor->dashed());
+    EXPECT_TRUE(editor->style().dashed());
     turn();
     EXPECT_TRUE(dashed->description().isActive);
     QTest::mouseClick(dashed, Qt::LeftButton, {}, QPoint(5, 5), 1000);
-    EXPECT_FALSE(editor->dashed());
+    EXPECT_FALSE(editor->style().dashed());
     // The opacity dial: inactive at full opacity; a click makes the tool half opaque.
     GlyphControl* dial = toggle("opacity");
     ASSERT_TRUE(dial);
@@ -348,7 +349,7 @@ TEST_F(ToolbarTest, TogglesCallTheControllerWithTheNegatedFlag)
     EXPECT_EQ(dial->interaction().tooltipText(false), L(QStringLiteral("annotation.opacity")));
     QTest::mouseClick(dial, Qt::LeftButton, {}, QPoint(5, 5), 1000);
     turn();
-    EXPECT_DOUBLE_EQ(editor->elementOpacity(), 0.5);
+    EXPECT_DOUBLE_EQ(editor->style().elementOpacity(), 0.5);
     EXPECT_TRUE(dial->description().isActive);
     EXPECT_EQ(dial->interaction().tooltipText(false),
               L(QStringLiteral("annotation.opacity")) + QStringLiteral(": 50%"));
@@ -471,12 +472,12 @@ TEST_F(ToolbarTest, RecognitionRowShowsTheStatusAndCopiesAllWithTwoSecondsOfFeed
     toolbar->makeRecognitionRow = [this](QWidget* parent) {
         return new NebrikShared::AnnotationRecognitionRow(*editor, tooltip, scheduler, parent);
     };
-    editor->setOcrMode(true);
+    editor->recognition().setOcrMode(true);
     turn();
     auto* row = toolbar->findChild<NebrikShared::AnnotationRecognitionRow*>();
     ASSERT_TRUE(row);
     EXPECT_EQ(row->statusLabel()->text(), L(QStringLiteral("annotation.ocr.running")));
-    editor->setOcrState(AnnotationEditorController::OCRReady{true});
+    editor->recognition().setOcrState(AnnotationRecognitionRun::OCRReady{true});
     EXPECT_EQ(row->statusLabel()->text(), L(QStringLiteral("annotation.ocr.hint")));
     EXPECT_EQ(row->copyAllButton()->caption(), L(QStringLiteral("annotation.ocr.copyAll")));
 
@@ -499,7 +500,7 @@ TEST_F(ToolbarTest, RecognitionRowShowsTheStatusAndCopiesAllWithTwoSecondsOfFeed
     QTest::mouseClick(row->copyAllButton(), Qt::LeftButton);
     EXPECT_FALSE(row->showsCopiedFeedback());
     // Leaving the mode takes the row away.
-    editor->setOcrMode(false);
+    editor->recognition().setOcrMode(false);
     turn();
     EXPECT_FALSE(toolbar->findChild<NebrikShared::AnnotationRecognitionRow*>());
 }

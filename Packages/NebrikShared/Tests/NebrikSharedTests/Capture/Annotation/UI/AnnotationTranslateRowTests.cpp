@@ -25,6 +25,7 @@ namespace AnnotationEditorTest {
 namespace {
 
 using NebrikCore::DictionaryEntry;
+using NebrikShared::AnnotationRecognitionRun;
 using NebrikShared::AnnotationTooltip;
 using NebrikShared::AnnotationTranslateRow;
 using NebrikShared::AnnotationTranslationServices;
@@ -101,21 +102,22 @@ TEST_F(TranslateRowTest, ButtonsAndStatusFollowTheRunState)
     Controller& c = *editor;
     const struct {
         const char* name;
-        Controller::TranslateState state;
+        AnnotationRecognitionRun::TranslateState state;
         bool redoEnabled;
         bool packShown;
         bool red;
     } cases[] = {
-        {"idle", Controller::TranslateIdle{}, true, false, false},
-        {"running", Controller::TranslateRunning{}, false, false, false},
-        {"ready", Controller::TranslateReady{2, 0, "ES → EN", "Engine"}, true, false, false},
-        {"needs a pair", Controller::TranslateNeedsLanguagePack{QStringLiteral("es"), QStringLiteral("fr")}, true, true,
+        {"idle", AnnotationRecognitionRun::TranslateIdle{}, true, false, false},
+        {"running", AnnotationRecognitionRun::TranslateRunning{}, false, false, false},
+        {"ready", AnnotationRecognitionRun::TranslateReady{2, 0, "ES → EN", "Engine"}, true, false, false},
+        {"needs a pair",
+         AnnotationRecognitionRun::TranslateNeedsLanguagePack{QStringLiteral("es"), QStringLiteral("fr")}, true, true,
          true},
-        {"failed", Controller::TranslateFailed{QStringLiteral("down")}, true, false, true},
+        {"failed", AnnotationRecognitionRun::TranslateFailed{QStringLiteral("down")}, true, false, true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        c.setTranslateState(test.state);
+        c.recognition().setTranslateState(test.state);
         turn();
         EXPECT_EQ(r.redoButton()->isEnabled(), test.redoEnabled);
         EXPECT_EQ(shown(r.packButton()), test.packShown);
@@ -123,7 +125,8 @@ TEST_F(TranslateRowTest, ButtonsAndStatusFollowTheRunState)
         EXPECT_TRUE(shown(r.statusLabel()));
         EXPECT_EQ(r.statusLabel()->palette().color(QPalette::WindowText) == errorRed, test.red);
     }
-    c.setTranslateState(Controller::TranslateNeedsLanguagePack{QStringLiteral("es"), QStringLiteral("fr")});
+    c.recognition().setTranslateState(
+        AnnotationRecognitionRun::TranslateNeedsLanguagePack{QStringLiteral("es"), QStringLiteral("fr")});
     turn();
     EXPECT_EQ(r.packButton()->caption(), NebrikShared::AnnotationTranslateRowModel::packCaption(c).value_or(""));
     EXPECT_TRUE(r.packButton()->isEnabled());
@@ -133,7 +136,7 @@ TEST_F(TranslateRowTest, TheRowWaitsForTheEventLoopAndTheCopyButtonNeedsTranslat
 {
     AnnotationTranslateRow& r = build({translated(QStringLiteral("hola"), QStringLiteral("hello"))});
     EXPECT_TRUE(shown(r.copyButton()));
-    editor->setTranslateState(Controller::TranslateRunning{});
+    editor->recognition().setTranslateState(AnnotationRecognitionRun::TranslateRunning{});
     // Until the next turn the row still shows what it showed.
     EXPECT_TRUE(r.redoButton()->isEnabled());
     turn();
@@ -182,7 +185,7 @@ TEST_F(TranslateRowTest, ALongStatusWrapsOntoTwoLinesAndShowsWholeOnHover)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SCOPED_TRACE(c.message.toStdString());
-        editor->setTranslateState(Controller::TranslateFailed{c.message});
+        editor->recognition().setTranslateState(AnnotationRecognitionRun::TranslateFailed{c.message});
         turn();
         EXPECT_EQ(status->textFormat(), Qt::PlainText);
         const QStringList lines = status->text().split(QLatin1Char('\n'));

@@ -184,7 +184,7 @@ TEST_F(PinnedImageAnnotateEntryTest, WhatCannotBeAnnotatedStaysAnOrdinarySticker
     // says why nothing could be translated here (no engine in this test).
     PinnedImageWindowController* controller = annotate(true);
     ASSERT_TRUE(controller && controller->isEditing());
-    EXPECT_TRUE(controller->editSession()->editor().translateMode());
+    EXPECT_TRUE(controller->editSession()->editor().recognition().translateMode());
 
     manager->annotate(PinnedTextPayload{QStringLiteral("a note"), QStringLiteral("note"), false}, nullptr, false,
                       [this](const AnnotationResult& result) { results.append(result); });

@@ -18,7 +18,7 @@
 using namespace NebrikShared;
 using LiveTextFixtures::ManualAnalyzer;
 using LiveTextFixtures::twoLinesAndACode;
-using OCRState = AnnotationEditorController::OCRState;
+using OCRState = AnnotationRecognitionRun::OCRState;
 
 namespace {
 
@@ -59,7 +59,7 @@ protected:
         Platform::UserDefaults::setStandardForTesting(nullptr);
     }
 
-    void toggle() { editor->setOcrMode(!editor->ocrMode()); }
+    void toggle() { editor->recognition().setOcrMode(!editor->recognition().ocrMode()); }
     QString boardText() const
     {
         for (const auto& r : board.representations())
@@ -91,14 +91,14 @@ TEST_F(EditRecognitionTest, TurningTheModeOnRecognisesThePictureAndOutlinesTheIt
     ASSERT_EQ(shown, 1);
     ASSERT_EQ(analyzer.calls.size(), 1);
     EXPECT_EQ(analyzer.calls[0].image.size(), QSize(1000, 500));
-    EXPECT_EQ(editor->ocrState(), OCRState(AnnotationEditorController::OCRRunning{}));
+    EXPECT_EQ(editor->recognition().ocrState(), OCRState(AnnotationRecognitionRun::OCRRunning{}));
     EXPECT_TRUE(recognition->isRunning());
 
     analyzer.finish(0, twoLinesAndACode());
     EXPECT_FALSE(recognition->isRunning());
     EXPECT_EQ(overlay->analysis(), twoLinesAndACode());
     EXPECT_EQ(recognition->text(), QStringLiteral("alpha beta gamma\ndelta epsilon\nhttps://qr.example/pay"));
-    EXPECT_EQ(editor->ocrState(), OCRState(AnnotationEditorController::OCRReady{true}));
+    EXPECT_EQ(editor->recognition().ocrState(), OCRState(AnnotationRecognitionRun::OCRReady{true}));
     EXPECT_TRUE(overlay->highlightsSelectableItems());
     clock.advance(0.79);
     EXPECT_TRUE(overlay->highlightsSelectableItems());
@@ -134,7 +134,7 @@ TEST_F(EditRecognitionTest, LeavingTheModeRemovesTheOverlayAndDropsWhatIsStillCo
     EXPECT_FALSE(overlay);
     EXPECT_FALSE(recognition->overlay());
     EXPECT_FALSE(recognition->text());
-    EXPECT_EQ(editor->ocrState(), OCRState(AnnotationEditorController::OCRIdle{}));
+    EXPECT_EQ(editor->recognition().ocrState(), OCRState(AnnotationRecognitionRun::OCRIdle{}));
     clock.advance(1);
     EXPECT_FALSE(editor->onCopyAllRecognizedText());
 
@@ -149,17 +149,17 @@ TEST_F(EditRecognitionTest, LeavingTheModeRemovesTheOverlayAndDropsWhatIsStillCo
     EXPECT_TRUE(analyzer.calls[1].cancelled->load());
     analyzer.finish(1, twoLinesAndACode());
     EXPECT_FALSE(overlay->analysis()) << "a voided answer is dropped";
-    EXPECT_EQ(editor->ocrState(), OCRState(AnnotationEditorController::OCRRunning{}));
+    EXPECT_EQ(editor->recognition().ocrState(), OCRState(AnnotationRecognitionRun::OCRRunning{}));
     ASSERT_EQ(analyzer.calls.size(), 3);
     analyzer.finish(2, LiveTextFixtures::oneWord(QStringLiteral("newest")));
     EXPECT_EQ(recognition->text(), QStringLiteral("newest"));
 
     // The same value published again changes nothing; the session's end leaves the mode.
-    editor->setOcrMode(true);
+    editor->recognition().setOcrMode(true);
     EXPECT_EQ(shown, 3);
     recognition->end();
     EXPECT_EQ(removed, 3);
-    EXPECT_EQ(editor->ocrState(), OCRState(AnnotationEditorController::OCRIdle{}));
+    EXPECT_EQ(editor->recognition().ocrState(), OCRState(AnnotationRecognitionRun::OCRIdle{}));
 }
 
 TEST_F(EditRecognitionTest, AFailedAnalysisStillReadsTheQRCodesAndNothingFoundCopiesNothing)
@@ -168,17 +168,17 @@ TEST_F(EditRecognitionTest, AFailedAnalysisStillReadsTheQRCodesAndNothingFoundCo
     analyzer.finish(0, std::nullopt);
     ASSERT_EQ(qrAnswers.size(), 1);
     EXPECT_EQ(qrContexts[0], recognition.get());
-    EXPECT_EQ(editor->ocrState(), OCRState(AnnotationEditorController::OCRRunning{}));
+    EXPECT_EQ(editor->recognition().ocrState(), OCRState(AnnotationRecognitionRun::OCRRunning{}));
     qrAnswers[0]({QStringLiteral("WIFI:S:home;;")});
     EXPECT_EQ(recognition->text(), QStringLiteral("WIFI:S:home;;"));
-    EXPECT_EQ(editor->ocrState(), OCRState(AnnotationEditorController::OCRReady{true}));
+    EXPECT_EQ(editor->recognition().ocrState(), OCRState(AnnotationRecognitionRun::OCRReady{true}));
 
     // Again with nothing at all: none known, and copy-all leaves the board alone.
     toggle();
     toggle();
     analyzer.finish(1, NebrikShared::ImageAnalysis{});
     EXPECT_FALSE(recognition->text());
-    EXPECT_EQ(editor->ocrState(), OCRState(AnnotationEditorController::OCRReady{false}));
+    EXPECT_EQ(editor->recognition().ocrState(), OCRState(AnnotationRecognitionRun::OCRReady{false}));
     board.clearContents();
     const qint64 count = board.changeCount();
     EXPECT_FALSE(editor->onCopyAllRecognizedText());
@@ -192,7 +192,7 @@ TEST_F(EditRecognitionTest, AFailedAnalysisStillReadsTheQRCodesAndNothingFoundCo
     toggle();
     qrAnswers[1]({QStringLiteral("late")});
     EXPECT_FALSE(recognition->text());
-    EXPECT_EQ(editor->ocrState(), OCRState(AnnotationEditorController::OCRIdle{}));
+    EXPECT_EQ(editor->recognition().ocrState(), OCRState(AnnotationRecognitionRun::OCRIdle{}));
 }
 
 TEST_F(EditRecognitionTest, ACopyTheWindowSystemRefusesIsNoSuccess)

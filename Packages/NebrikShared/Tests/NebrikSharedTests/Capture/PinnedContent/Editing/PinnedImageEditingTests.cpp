@@ -69,7 +69,7 @@ TEST_F(PinnedImageEditingTest, EditingPutsTheCanvasInTheStickerWithTheToolbarAnd
     EXPECT_TRUE(controller->isEditing());
     EXPECT_EQ(panel().contentView(), edit().canvas());
     EXPECT_TRUE(edit().canvas()->isCropRegionMode());
-    EXPECT_FALSE(edit().editor().allowsCropTool());
+    EXPECT_FALSE(edit().editor().options().allowsCropTool);
     ASSERT_TRUE(edit().toolbarWindow()->isVisible());
     ASSERT_TRUE(edit().cropOverlayWindow()->isVisible());
     EXPECT_EQ(edit().cropOverlayWindow()->geometry(), panel().geometry().adjusted(-16, -16, 16, 16));
@@ -170,15 +170,15 @@ TEST_F(PinnedImageEditingTest, RecognitionModeLaysTheWordsOverThePictureOnTheCan
     ASSERT_TRUE(controller->beginEditing());
     clock.advance(0.01);
     AnnotationCanvasView* canvas = edit().canvas();
-    ASSERT_TRUE(edit().editor().supportsOCR());
-    EXPECT_TRUE(edit().editor().supportsTranslation());
+    ASSERT_TRUE(edit().editor().options().supportsOCR);
+    EXPECT_TRUE(edit().editor().options().supportsTranslation);
     auto* toolbar = edit().toolbarWindow()->findChild<AnnotationToolbar*>();
     ASSERT_TRUE(toolbar && toolbar->recognitionButton());
     ASSERT_TRUE(toolbar->translateButton());
     EXPECT_FALSE(toolbar->translateButton()->isEnabled());
 
     QTest::mouseClick(toolbar->recognitionButton(), Qt::LeftButton);
-    EXPECT_TRUE(edit().editor().ocrMode());
+    EXPECT_TRUE(edit().editor().recognition().ocrMode());
     // The recognition row takes the toolbar's second row.
     EXPECT_TRUE(TestSupport::waitUntil(
         [&] { return toolbar->secondRowLayout().row == AnnotationToolbarModel::SecondRow::recognition; }));
@@ -208,7 +208,7 @@ TEST_F(PinnedImageEditingTest, RecognitionModeLaysTheWordsOverThePictureOnTheCan
 
     // E on the canvas leaves the mode and takes the words away.
     QTest::keyClick(canvas, Qt::Key_E);
-    EXPECT_FALSE(edit().editor().ocrMode());
+    EXPECT_FALSE(edit().editor().recognition().ocrMode());
     settle();
     EXPECT_FALSE(edit().liveTextView());
     // Back on, then the edit ends: nothing of the mode is left.

@@ -225,7 +225,7 @@ bool PinnedImageEditSession::handleKey(const PinnedStickerKeyPress& press)
 {
     PinnedImageEditingKeys::EditorState state;
     state.fieldOpen = (m_canvas && m_canvas->isEditingText()) || m_editor->isEditingText();
-    state.hasSelection = m_editor->selectedID().has_value() || !m_editor->coSelectedIDs().isEmpty();
+    state.hasSelection = m_editor->selection().primary().has_value() || !m_editor->selection().coSelected().isEmpty();
     switch (PinnedImageEditingKeys::route(press.key, press.modifiers, state)) {
     case PinnedImageEditingKeys::Action::passOn: return false;
     case PinnedImageEditingKeys::Action::finishCopy: finish(AnnotationAction::copy); return true;

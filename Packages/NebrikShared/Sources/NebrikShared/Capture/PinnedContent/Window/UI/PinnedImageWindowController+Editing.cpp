@@ -77,7 +77,7 @@ bool PinnedImageWindowController::beginAnnotating(std::function<void(const Annot
     if (!beginEditing(userTime))
         return false;
     AnnotationEditorController& editor = m_editSession->editor();
-    if (translating && editor.supportsTranslation() && !editor.translateMode())
+    if (translating && editor.options().supportsTranslation && !editor.recognition().translateMode())
         editor.toggleTranslate();
     return true;
 }
@@ -97,7 +97,7 @@ void PinnedImageWindowController::translatePinnedImage()
         return;
     if (!m_editSession)
         beginEditing();
-    if (m_editSession && !m_editSession->editor().translateMode())
+    if (m_editSession && !m_editSession->editor().recognition().translateMode())
         m_editSession->editor().toggleTranslate();
 }
 
