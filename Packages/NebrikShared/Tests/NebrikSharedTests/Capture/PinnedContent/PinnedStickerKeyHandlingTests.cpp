@@ -50,12 +50,7 @@ public:
 
 class StickerInputTest : public ::testing::Test {
 protected:
-    StickerInputTest() { Platform::SavePanel::setSharedForTesting(&panel); }
-    ~StickerInputTest() override
-    {
-        Platform::SavePanel::setSharedForTesting(nullptr);
-        StickerTestEnvironment::releaseClosed();
-    }
+    ~StickerInputTest() override { StickerTestEnvironment::releaseClosed(); }
 
     QUuid pin(const PinnedContentPayload& payload) { return manager.pin(payload, {.allowsInitialKey = true}); }
     PinnedImageWindowController& controller(const QUuid& id) { return *manager.controller(id); }
@@ -68,7 +63,7 @@ protected:
 
     Platform::ManualScheduler clock;
     RecordingSavePanel panel;
-    StickerTestEnvironment test{clock};
+    StickerTestEnvironment test{clock, &panel};
     PinnedImageManager manager{test.environment()};
 };
 

@@ -1,6 +1,7 @@
 // Text and QR codes of an image as one plain text: the merge rules, the QR
 // codes of real images, and the whole run from image to text.
 #include "NebrikShared/Capture/Screenshot/ScreenshotTextRecognition.h"
+#include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "NebrikShared/Shared/TextRecognition/OCRLanguagePreference.h"
 #include "Shared/TextRecognition/RecognitionTestFixture.h"
 
@@ -59,6 +60,7 @@ protected:
         RecognitionTest::Fixture::SetUp();
         OCRLanguagePreference::setLanguages({"en-US"});
     }
+    ImageAnalyzer analyzer;
     // A text line at the top and QR codes below it.
     QImage textAndCodes(const QString& text, const QList<QPair<QByteArray, bool>>& codes)
     {
@@ -110,7 +112,7 @@ TEST_F(ScreenshotTextRecognitionTest, PlainTextOfAnImageIsItsTextThenItsCodes)
         textAndCodes(QStringLiteral("Scan for the menu"), {{"https://example.org/menu", false}, {"Scan", false}});
     std::optional<QString> text;
     bool done = false;
-    STR::capturePlainText(image, nullptr, [&](std::optional<QString> found) {
+    STR::capturePlainText(analyzer, image, nullptr, [&](std::optional<QString> found) {
         text = found;
         done = true;
     });
@@ -150,8 +152,8 @@ TEST_F(ScreenshotTextRecognitionTest, NothingToReadGivesNoTextAndAGoneRequesterN
 
     auto* gone = new QObject;
     int answers = 0;
-    STR::analysis(blank, gone, [&](std::optional<ImageAnalysis>) { ++answers; });
-    STR::capturePlainText(blank, gone, [&](std::optional<QString>) { ++answers; });
+    STR::analysis(analyzer, blank, gone, [&](std::optional<ImageAnalysis>) { ++answers; });
+    STR::capturePlainText(analyzer, blank, gone, [&](std::optional<QString>) { ++answers; });
     STR::qrCodes(blank, gone, [&](QList<STR::RecognizedQRCode>) { ++answers; });
     delete gone;
     ASSERT_TRUE(Platform::TextRecognition::waitForIdleForTesting(RecognitionTest::kResultTimeoutMs));

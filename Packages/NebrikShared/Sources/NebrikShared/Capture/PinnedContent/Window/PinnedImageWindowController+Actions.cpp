@@ -164,7 +164,7 @@ void PinnedImageWindowController::flipPinnedImageVertically()
 void PinnedImageWindowController::savePinnedContentToFile()
 {
     const auto* image = m_payload.get<PinnedImagePayload>();
-    if (!image || handedToPicture(PinnedImageContextMenu::Action::saveToFile))
+    if (!image || !m_savePanel || handedToPicture(PinnedImageContextMenu::Action::saveToFile))
         return;
     // Every sticker drops to the normal level while the panel is up, and comes
     // back however the panel ends.
@@ -184,9 +184,9 @@ void PinnedImageWindowController::savePinnedContentToFile()
     // The panel runs its own event loop: work on copies in case the sticker
     // closes meanwhile.
     if (image->videoPath)
-        PinnedContentSaver::saveVideo(QString(*image->videoPath));
+        PinnedContentSaver::saveVideo(QString(*image->videoPath), *m_savePanel);
     else
-        PinnedContentSaver::savePNG(PinnedImagePayload(*image));
+        PinnedContentSaver::savePNG(PinnedImagePayload(*image), *m_savePanel, m_scheduler->now());
 }
 
 void PinnedImageWindowController::togglePinnedShadow()
