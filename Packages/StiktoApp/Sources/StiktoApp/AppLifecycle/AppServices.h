@@ -64,6 +64,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
+#include "NebrikShared/Shared/Settings/SettingsOpenTarget.h"
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "Platform/Applications/ApplicationCatalog.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -119,6 +120,8 @@ public:
 
     NebrikShared::SettingsStore& settingsStore() { return m_settingsStore; }
     StiktoPreferencesStore& preferencesStore() { return m_preferencesStore; }
+    // Deep links into the settings window, from the delegate's commands.
+    NebrikShared::SettingsOpenTarget& settingsLinks() { return m_settingsLinks; }
     ApplicationService& requests() { return *m_requests; }
     // Made on the first call (the launch's first step), from the store's load(),
     // and named the process's LiveAppSettings::shared() until the root ends; the
@@ -137,6 +140,7 @@ private:
     Foundations m_foundations;
     NebrikShared::SettingsStore m_settingsStore;
     StiktoPreferencesStore m_preferencesStore;
+    NebrikShared::SettingsOpenTarget m_settingsLinks;
     std::unique_ptr<NebrikShared::LiveAppSettings> m_liveSettings;
     std::unique_ptr<ApplicationService> m_requests;
     std::unique_ptr<NebrikShared::PinnedImageManager> m_stickers;
