@@ -329,7 +329,7 @@ TEST_F(StickerInputTest, CommandWheelFadesAndOptionWheelZoomsANoteOverTheSticker
 TEST_F(StickerInputTest, APinchZoomsAVisibleOpaqueUncoveredSticker)
 {
     const QUuid id = pin(imagePayload({300, 200}));
-    PinnedStickerMagnifyEventRouter& router = PinnedStickerMagnifyEventRouter::shared();
+    PinnedStickerMagnifyEventRouter& router = test.pinches;
     EXPECT_TRUE(router.dispatch(0.1, {500, 400}));
     EXPECT_NEAR(session(id).scale(), 1.2, 1e-9);
     EXPECT_FALSE(router.dispatch(0.1, {20, 20}));

@@ -7,6 +7,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -49,6 +50,7 @@ struct StickerTestEnvironment {
     Platform::Scheduler& scheduler;
     // What saving asks; none: stickers save nothing.
     Platform::SavePanel* savePanel = nullptr;
+    PinnedStickerMagnifyEventRouter pinches;
     // Whether new windows count as drawn on screen from the start.
     bool windowsStartDrawn = true;
 
@@ -61,6 +63,7 @@ struct StickerTestEnvironment {
         environment.pasteboard = &Platform::Pasteboard::general();
         environment.analyzer = &ImageAnalyzer::shared();
         environment.savePanel = savePanel;
+        environment.pinches = &pinches;
         environment.makeWindow = [this](PinnedImageWindowController&) {
             auto window = std::make_unique<FakeStickerWindow>(backingScale, &windows);
             window->drawn = windowsStartDrawn;

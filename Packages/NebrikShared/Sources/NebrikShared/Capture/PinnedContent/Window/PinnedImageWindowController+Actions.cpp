@@ -255,9 +255,10 @@ void PinnedImageWindowController::installInputMonitors()
     if (!m_monitorsInstalled) {
         m_monitorsInstalled = true;
         const QPointer<PinnedImageWindowController> self(this);
-        PinnedStickerMagnifyEventRouter::shared().registerOwner(this, [self](double magnification, QPointF pointer) {
-            return self && self->handleMagnify(magnification, pointer);
-        });
+        if (m_pinches)
+            m_pinches->registerOwner(this, [self](double magnification, QPointF pointer) {
+                return self && self->handleMagnify(magnification, pointer);
+            });
         connect(m_session, &PinnedImageSessionController::changed, this,
                 &PinnedImageWindowController::updateGlobalWheelMonitor);
     }
@@ -266,7 +267,8 @@ void PinnedImageWindowController::installInputMonitors()
 
 void PinnedImageWindowController::removeInputMonitors()
 {
-    PinnedStickerMagnifyEventRouter::shared().unregisterOwner(this);
+    if (m_pinches)
+        m_pinches->unregisterOwner(this);
     if (m_globalWheelToken)
         Platform::GlobalWheelMonitor::remove(*std::exchange(m_globalWheelToken, std::nullopt));
 }

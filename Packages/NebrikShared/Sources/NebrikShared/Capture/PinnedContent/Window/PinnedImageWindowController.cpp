@@ -81,6 +81,7 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
     m_screens = environment.screens;
     m_pasteboard = environment.pasteboard;
     m_savePanel = environment.savePanel;
+    m_pinches = environment.pinches;
     m_analyzer = environment.analyzer;
     m_defaults = environment.defaults;
     m_translation = environment.translation;

@@ -49,6 +49,7 @@ class PinnedImageControlsOverlay;
 class PinnedImageEditSession;
 class PinnedImagePanel;
 class PinnedImageSessionController;
+class PinnedStickerMagnifyEventRouter;
 class PinnedStickerWindow;
 
 class PinnedImageWindowController final : public QObject {
@@ -282,6 +283,7 @@ private:
     Platform::ScreenList* m_screens = nullptr;
     Platform::Pasteboard* m_pasteboard = nullptr;
     Platform::SavePanel* m_savePanel = nullptr;
+    PinnedStickerMagnifyEventRouter* m_pinches = nullptr;
     ImageAnalyzing* m_analyzer = nullptr;
     Platform::Scheduler* m_scheduler = nullptr;
     bool m_monitorsInstalled = false;

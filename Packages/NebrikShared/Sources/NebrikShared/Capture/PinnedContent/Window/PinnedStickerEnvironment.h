@@ -30,6 +30,7 @@ namespace NebrikShared {
 class ImageAnalyzing;
 class PinnedImageControlsOverlay;
 class PinnedImageWindowController;
+class PinnedStickerMagnifyEventRouter;
 class PinnedStickerWindow;
 class WordSpeaker;
 
@@ -71,6 +72,8 @@ struct PinnedStickerEnvironment {
     ImageAnalyzing* analyzer = nullptr;
     // Asks where a sticker's content is saved; none: nothing is saved.
     Platform::SavePanel* savePanel = nullptr;
+    // Hands the touchpad's pinches to the stickers; none: pinching does nothing.
+    PinnedStickerMagnifyEventRouter* pinches = nullptr;
     // The delays of a sticker's chrome; required where makeControlsOverlay is set.
     Platform::Scheduler* scheduler = nullptr;
     // Makes the window of a new sticker with its content view. It may read the

@@ -6,6 +6,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "Platform/Concurrency/MainThread.h"
@@ -26,6 +27,7 @@ PinnedStickerEnvironment PinnedStickerEnvironment::standard(Platform::UserDefaul
     environment.pasteboard = &Platform::Pasteboard::general();
     environment.analyzer = &ImageAnalyzer::shared();
     environment.savePanel = &Platform::SavePanel::shared();
+    environment.pinches = &PinnedStickerMagnifyEventRouter::shared();
     environment.defaults = &defaults;
     environment.scheduler = &scheduler;
     environment.makeWindow = &PinnedStickerEnvironment::makePanel;
