@@ -52,8 +52,12 @@ void RegionOverlayWindow::setPresentedObserver(std::function<void(RegionOverlayW
 }
 
 RegionOverlayWindow::RegionOverlayWindow(Platform::ScreenInfo screen, int displayId, double primaryHeight,
-                                         RegionOverlayServices services)
-    : m_screen(std::move(screen)), m_displayId(displayId), m_primaryHeight(primaryHeight), m_services(services)
+                                         Platform::Scheduler& clock, RegionOverlayServices services)
+    : m_screen(std::move(screen))
+    , m_displayId(displayId)
+    , m_primaryHeight(primaryHeight)
+    , m_services(services)
+    , m_grab(clock)
 {
     setWindowTitle(QStringLiteral("region overlay %1").arg(m_screen.name));
     // The session's letter keys are commands: no input method may compose them.

@@ -21,6 +21,7 @@
 namespace Platform {
 class FloatingWindow;
 class Pasteboard;
+class Scheduler;
 }  // namespace Platform
 
 namespace NebrikShared {
@@ -38,8 +39,9 @@ struct RegionOverlayServices {
 class RegionOverlayWindow final : public QWidget, public RegionOverlay {
 public:
     // `primaryHeight`: the primary display's height in points, to place the
-    // display's y-up frame among Qt's y-down windows.
-    RegionOverlayWindow(Platform::ScreenInfo screen, int displayId, double primaryHeight,
+    // display's y-up frame among Qt's y-down windows. The clock times the
+    // session's grab.
+    RegionOverlayWindow(Platform::ScreenInfo screen, int displayId, double primaryHeight, Platform::Scheduler& clock,
                         RegionOverlayServices services = {});
     ~RegionOverlayWindow() override;
 

@@ -69,7 +69,7 @@ private:
 
 SystemDisplayCapturer& capturer()
 {
-    static SystemDisplayCapturer capturer;
+    static SystemDisplayCapturer capturer(Platform::ScreenList::system(), ScreenGrabbing::system());
     return capturer;
 }
 
@@ -82,6 +82,7 @@ RegionOverlay* overlayFor(const Platform::ScreenInfo& screen)
     auto& slot = overlays[screen.name];
     if (!slot || slot->screen() != screen)
         slot = std::make_unique<RegionOverlayWindow>(screen, displayIdForName(screen.name), primaryHeight,
+                                                     Platform::Scheduler::shared(),
                                                      RegionOverlayServices{.analyzer = &ImageAnalyzer::shared(),
                                                                            .pasteboard =
                                                                                &Platform::Pasteboard::general()});
@@ -132,10 +133,12 @@ RegionScreenshotController& RegionScreenshotController::shared()
                 routing->install(on);
         };
         env.beep = [] { QApplication::beep(); };
-        env.toast = [](const QString& text, double seconds) { ScreenshotToast::show(text, seconds); };
+        env.toast = [](const QString& text, double seconds) {
+            ScreenshotToast::show(text, seconds, Platform::ScreenList::system(), Platform::Scheduler::shared());
+        };
         env.log = [](const QString& line) { ScreenshotDiagnostics::log(line); };
         env.recording = &RecordingHandOff::shared();
-        return new RegionScreenshotController(capturer(), std::move(env));
+        return new RegionScreenshotController(capturer(), std::move(env), Platform::Scheduler::shared());
     }();
     if (!routing)
         routing = new CursorRouting([] { controller->routeCursorAcrossScreens(); });
