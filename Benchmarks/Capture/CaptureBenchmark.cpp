@@ -123,7 +123,8 @@ void BM_FullScreenToPng(benchmark::State& state)
 {
     showDesktop();
     QTemporaryDir dir;
-    NebrikShared::SystemDisplayCapturer capturer;
+    NebrikShared::SystemDisplayCapturer capturer(Platform::ScreenList::system(),
+                                                 NebrikShared::ScreenGrabbing::system());
     const Platform::ScreenInfo screen = Platform::ScreenList::system().screens().value(0);
     const QString ours = dir.filePath(QStringLiteral("ours.png"));
     const QString imported = dir.filePath(QStringLiteral("import.png"));

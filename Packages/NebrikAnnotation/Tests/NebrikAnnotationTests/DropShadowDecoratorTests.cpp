@@ -57,7 +57,9 @@ TEST(DropShadowDecorator, PadsByTheInsetsAtTheBackingScale)
         double scale;
         int width, height;
     };
-    for (const Case& c : {Case{2, 100 + 96, 50 + 96}, Case{1, 100 + 48, 50 + 48}, Case{0.5, 100 + 48, 50 + 48}}) {
+    for (const Case& c : {Case{.scale = 2, .width = 100 + 96, .height = 50 + 96},
+                          Case{.scale = 1, .width = 100 + 48, .height = 50 + 48},
+                          Case{.scale = 0.5, .width = 100 + 48, .height = 50 + 48}}) {
         const auto decorated = DropShadowDecorator::decorate(image, c.scale, Style::screenshot());
         ASSERT_TRUE(decorated.has_value()) << c.scale;
         EXPECT_EQ(decorated->size(), QSize(c.width, c.height)) << c.scale;
@@ -111,12 +113,14 @@ TEST(DropShadowDecorator, ImagesThatOnlyLookSimilarAreNotDecorated)
         painter.drawEllipse(QPoint(100, 100), 60, 60);
     }
     const Case cases[] = {
-        {"opaque without alpha", filled(300, 200, Qt::white, QImage::Format_RGB32), false},
-        {"soft edges but under 24 px", framedCard(23, 200, 2, 8), false},
-        {"soft edges", framedCard(200, 200, 2, 8), true},
-        {"hard edges: 3 semi-transparent pixels", framedCard(200, 200, 2, 3), false},
-        {"opaque corner", filled(200, 200, Qt::black), false},
-        {"faint blob never opaque", blob, false},
+        {.name = "opaque without alpha",
+         .image = filled(300, 200, Qt::white, QImage::Format_RGB32),
+         .decorated = false},
+        {.name = "soft edges but under 24 px", .image = framedCard(23, 200, 2, 8), .decorated = false},
+        {.name = "soft edges", .image = framedCard(200, 200, 2, 8), .decorated = true},
+        {.name = "hard edges: 3 semi-transparent pixels", .image = framedCard(200, 200, 2, 3), .decorated = false},
+        {.name = "opaque corner", .image = filled(200, 200, Qt::black), .decorated = false},
+        {.name = "faint blob never opaque", .image = blob, .decorated = false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DropShadowDecorator::looksDecorated(c.image), c.decorated) << c.name;

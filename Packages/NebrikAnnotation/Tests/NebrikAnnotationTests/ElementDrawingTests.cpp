@@ -100,7 +100,8 @@ TEST(ElementDrawing, GroupOpacityAndOneShadow)
         std::optional<double> radius;
         int below, above;
     };
-    for (const Case& c : {Case{std::nullopt, 92, 47}, Case{10.0, 96, 43}}) {
+    for (const Case& c :
+         {Case{.radius = std::nullopt, .below = 92, .above = 47}, Case{.radius = 10.0, .below = 96, .above = 43}}) {
         const AnnotationElement shadowed =
             element(AnnotationKindCase::rectangle, Geometry::rect({100, 50, 80, 40}), [&](AnnotationStyle& s) {
                 s.fillColor = black;
@@ -213,8 +214,10 @@ TEST(ElementDrawing, ArrowSizes)
         bool inked;
     };
     const Probe probes[] = {
-        {120, 112, true}, {120, 118, false}, {143, 101, true}, {153, 100, false}, {90, 103, true},
-        {90, 106, false}, {60, 102, true},   {60, 105, false}, {113, 104, true},  {113, 109, false},
+        {.x = 120, .y = 112, .inked = true},  {.x = 120, .y = 118, .inked = false}, {.x = 143, .y = 101, .inked = true},
+        {.x = 153, .y = 100, .inked = false}, {.x = 90, .y = 103, .inked = true},   {.x = 90, .y = 106, .inked = false},
+        {.x = 60, .y = 102, .inked = true},   {.x = 60, .y = 105, .inked = false},  {.x = 113, .y = 104, .inked = true},
+        {.x = 113, .y = 109, .inked = false},
     };
     for (const Probe& p : probes)
         EXPECT_EQ(isDark(at(image, p.x, p.y)), p.inked) << p.x << "," << p.y;

@@ -19,7 +19,8 @@ TEST(ElementDrawing, ContrastSwitchesOnlyAboveLuminance06)
         double grey;
         bool dark;
     };
-    for (const Case c : {Case{0.59, false}, Case{0.6, false}, Case{0.6000001, true}, Case{0.61, true}}) {
+    for (const Case c : {Case{.grey = 0.59, .dark = false}, Case{.grey = 0.6, .dark = false},
+                         Case{.grey = 0.6000001, .dark = true}, Case{.grey = 0.61, .dark = true}}) {
         SCOPED_TRACE(c.grey);
         const RGBAColor color{c.grey, c.grey, c.grey, 1};
         if (c.grey == 0.6) {
@@ -117,30 +118,61 @@ TEST(ElementDrawing, DashLengthsInPixels)
     };
     const Case cases[] = {
         // Shapes: dash max(2.5 w, 4), gap max(0.6 dash, 2), butt caps.
-        {"rectangle, width 8", box(8, std::nullopt), 20, 10, 290, 20, 12, 0},
-        {"rectangle, width 0.5", box(0.5, std::nullopt), 20, 10, 290, 4, 2.4, 0},
-        {"rectangle, dash 30", box(2, 30.0), 20, 10, 290, 30, 18, 0},
+        {.name = "rectangle, width 8",
+         .element = box(8, std::nullopt),
+         .y = 20,
+         .from = 10,
+         .to = 290,
+         .dash = 20,
+         .gap = 12,
+         .caps = 0},
+        {.name = "rectangle, width 0.5",
+         .element = box(0.5, std::nullopt),
+         .y = 20,
+         .from = 10,
+         .to = 290,
+         .dash = 4,
+         .gap = 2.4,
+         .caps = 0},
+        {.name = "rectangle, dash 30",
+         .element = box(2, 30.0),
+         .y = 20,
+         .from = 10,
+         .to = 290,
+         .dash = 30,
+         .gap = 18,
+         .caps = 0},
         // Freehand: dash 40, gap 38.4 (1.6 × 24), round caps.
-        {"freehand",
-         element(AnnotationKindCase::freehand, Geometry::path({{10, 120}, {290, 120}}),
-                 [](AnnotationStyle& s) {
-                     s.strokeColor = black;
-                     s.lineWidth = 4;
-                     s.dashed = true;
-                 }),
-         120, 10, 290, 40, 38.4, 4},
+        {.name = "freehand",
+         .element = element(AnnotationKindCase::freehand, Geometry::path({{10, 120}, {290, 120}}),
+                            [](AnnotationStyle& s) {
+                                s.strokeColor = black;
+                                s.lineWidth = 4;
+                                s.dashed = true;
+                            }),
+         .y = 120,
+         .from = 10,
+         .to = 290,
+         .dash = 40,
+         .gap = 38.4,
+         .caps = 4},
         // A badge's leader: dash 36, gap 32.4, round caps of its width.
-        {"badge leader",
-         element(AnnotationKind::stepBadge(QStringLiteral("1")), Geometry::point({30, 160}),
-                 [](AnnotationStyle& s) {
-                     s.strokeColor = black;
-                     s.textOutline = false;
-                     s.fontSize = 12;
-                     s.dashed = true;
-                     s.leaderWidth = 3;
-                     s.leaderTip = QPointF(296, 160);
-                 }),
-         160, 60, 240, 36, 32.4, 3},
+        {.name = "badge leader",
+         .element = element(AnnotationKind::stepBadge(QStringLiteral("1")), Geometry::point({30, 160}),
+                            [](AnnotationStyle& s) {
+                                s.strokeColor = black;
+                                s.textOutline = false;
+                                s.fontSize = 12;
+                                s.dashed = true;
+                                s.leaderWidth = 3;
+                                s.leaderTip = QPointF(296, 160);
+                            }),
+         .y = 160,
+         .from = 60,
+         .to = 240,
+         .dash = 36,
+         .gap = 32.4,
+         .caps = 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

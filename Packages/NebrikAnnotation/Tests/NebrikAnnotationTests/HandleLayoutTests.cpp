@@ -121,17 +121,17 @@ TEST(HandleLayout, EffectiveHandleFlipsOnlyPastTheOppositeEdge)
         QPointF point;
         RectHandle result;
     } cases[] = {
-        {RectHandle::right, {99.9, 120}, RectHandle::left},
-        {RectHandle::right, {100, 120}, RectHandle::right},
-        {RectHandle::right, {150, 120}, RectHandle::right},
-        {RectHandle::left, {200, 120}, RectHandle::left},
-        {RectHandle::left, {200.1, 120}, RectHandle::right},
-        {RectHandle::topLeft, {250, 200}, RectHandle::bottomRight},
-        {RectHandle::topLeft, {150, 200}, RectHandle::bottomLeft},
-        {RectHandle::bottom, {0, 99}, RectHandle::top},
-        {RectHandle::bottom, {0, 100}, RectHandle::bottom},
-        {RectHandle::top, {500, 151}, RectHandle::bottom},
-        {RectHandle::bottomRight, {50, 50}, RectHandle::topLeft},
+        {.handle = RectHandle::right, .point = {99.9, 120}, .result = RectHandle::left},
+        {.handle = RectHandle::right, .point = {100, 120}, .result = RectHandle::right},
+        {.handle = RectHandle::right, .point = {150, 120}, .result = RectHandle::right},
+        {.handle = RectHandle::left, .point = {200, 120}, .result = RectHandle::left},
+        {.handle = RectHandle::left, .point = {200.1, 120}, .result = RectHandle::right},
+        {.handle = RectHandle::topLeft, .point = {250, 200}, .result = RectHandle::bottomRight},
+        {.handle = RectHandle::topLeft, .point = {150, 200}, .result = RectHandle::bottomLeft},
+        {.handle = RectHandle::bottom, .point = {0, 99}, .result = RectHandle::top},
+        {.handle = RectHandle::bottom, .point = {0, 100}, .result = RectHandle::bottom},
+        {.handle = RectHandle::top, .point = {500, 151}, .result = RectHandle::bottom},
+        {.handle = RectHandle::bottomRight, .point = {50, 50}, .result = RectHandle::topLeft},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HandleLayout::effectiveHandle(c.handle, box, c.point), c.result)
@@ -305,9 +305,11 @@ TEST(HandleDrag, RotatedResizeKeepsTheFixedSideOnScreen)
         QPointF localTarget;
         int fixedA, fixedB;  // corners (TL, TR, BR, BL) that must not move
     } cases[] = {
-        {30, RectHandle::right, {260, 120}, 0, 3},       {-75, RectHandle::right, {150, 90}, 0, 3},
-        {90, RectHandle::bottom, {150, 260}, 0, 1},      {200, RectHandle::topLeft, {40, 60}, 2, 2},
-        {45, RectHandle::bottomRight, {300, 250}, 0, 0},
+        {.angle = 30, .handle = RectHandle::right, .localTarget = {260, 120}, .fixedA = 0, .fixedB = 3},
+        {.angle = -75, .handle = RectHandle::right, .localTarget = {150, 90}, .fixedA = 0, .fixedB = 3},
+        {.angle = 90, .handle = RectHandle::bottom, .localTarget = {150, 260}, .fixedA = 0, .fixedB = 1},
+        {.angle = 200, .handle = RectHandle::topLeft, .localTarget = {40, 60}, .fixedA = 2, .fixedB = 2},
+        {.angle = 45, .handle = RectHandle::bottomRight, .localTarget = {300, 250}, .fixedA = 0, .fixedB = 0},
     };
     for (const auto& c : cases) {
         const AnnotationElement e = rectangle({100, 100, 100, 50}, c.angle);

@@ -18,32 +18,32 @@ TEST(StepBadgeLabel, NextLabels)
         const char* label;
         const char* next;
     } cases[] = {
-        {"", "1"},
-        {"7", "8"},
-        {"9", "10"},
-        {"099", "100"},
-        {"a", "b"},
-        {"y", "z"},
-        {"z", "aa"},
-        {"Z", "AA"},
-        {"az", "ba"},
-        {"Az", "Ba"},
-        {"zZ", "aaA"},
-        {"Zz", "AAa"},
-        {"ZZ", "AAA"},
-        {"1a", "1a"},
-        {"a1", "a1"},
-        {"A B", "A B"},
-        {"-3", "-3"},
-        {"+3", "+3"},
-        {"3.5", "3.5"},
-        {"\xc3\xa9", "\xc3\xa9"},
-        {"a\nb", "a\nb"},
-        {"9223372036854775806", "9223372036854775807"},
+        {.label = "", .next = "1"},
+        {.label = "7", .next = "8"},
+        {.label = "9", .next = "10"},
+        {.label = "099", .next = "100"},
+        {.label = "a", .next = "b"},
+        {.label = "y", .next = "z"},
+        {.label = "z", .next = "aa"},
+        {.label = "Z", .next = "AA"},
+        {.label = "az", .next = "ba"},
+        {.label = "Az", .next = "Ba"},
+        {.label = "zZ", .next = "aaA"},
+        {.label = "Zz", .next = "AAa"},
+        {.label = "ZZ", .next = "AAA"},
+        {.label = "1a", .next = "1a"},
+        {.label = "a1", .next = "a1"},
+        {.label = "A B", .next = "A B"},
+        {.label = "-3", .next = "-3"},
+        {.label = "+3", .next = "+3"},
+        {.label = "3.5", .next = "3.5"},
+        {.label = "\xc3\xa9", .next = "\xc3\xa9"},
+        {.label = "a\nb", .next = "a\nb"},
+        {.label = "9223372036854775806", .next = "9223372036854775807"},
         // No successor within 64 bits: unchanged, as longer digit strings are.
-        {"9223372036854775807", "9223372036854775807"},
-        {"9223372036854775808", "9223372036854775808"},
-        {"1234567890123456789012345", "1234567890123456789012345"},
+        {.label = "9223372036854775807", .next = "9223372036854775807"},
+        {.label = "9223372036854775808", .next = "9223372036854775808"},
+        {.label = "1234567890123456789012345", .next = "1234567890123456789012345"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StepBadgeLabel::next(QString::fromUtf8(c.label)), QString::fromUtf8(c.next)) << c.label;
@@ -116,19 +116,19 @@ TEST(WatermarkLayout, DegenerateAndNonFiniteInput)
         double fontSize, angle, spacing;
         QSizeF offset, canvas;
     } cases[] = {
-        {24, 0, 1, {0, 0}, {0, 600}},
-        {24, 0, 1, {0, 0}, {800, 0}},
-        {24, 0, 1, {0, 0}, {-5, 600}},
-        {nan, 0, 1, {0, 0}, {800, 600}},
-        {inf, 0, 1, {0, 0}, {800, 600}},
-        {24, nan, 1, {0, 0}, {800, 600}},
-        {24, 0, inf, {0, 0}, {800, 600}},
-        {24, 0, 1, {nan, 0}, {800, 600}},
-        {24, 0, 1, {0, inf}, {800, 600}},
-        {24, 0, 1, {0, 0}, {inf, 600}},
+        {.fontSize = 24, .angle = 0, .spacing = 1, .offset = {0, 0}, .canvas = {0, 600}},
+        {.fontSize = 24, .angle = 0, .spacing = 1, .offset = {0, 0}, .canvas = {800, 0}},
+        {.fontSize = 24, .angle = 0, .spacing = 1, .offset = {0, 0}, .canvas = {-5, 600}},
+        {.fontSize = nan, .angle = 0, .spacing = 1, .offset = {0, 0}, .canvas = {800, 600}},
+        {.fontSize = inf, .angle = 0, .spacing = 1, .offset = {0, 0}, .canvas = {800, 600}},
+        {.fontSize = 24, .angle = nan, .spacing = 1, .offset = {0, 0}, .canvas = {800, 600}},
+        {.fontSize = 24, .angle = 0, .spacing = inf, .offset = {0, 0}, .canvas = {800, 600}},
+        {.fontSize = 24, .angle = 0, .spacing = 1, .offset = {nan, 0}, .canvas = {800, 600}},
+        {.fontSize = 24, .angle = 0, .spacing = 1, .offset = {0, inf}, .canvas = {800, 600}},
+        {.fontSize = 24, .angle = 0, .spacing = 1, .offset = {0, 0}, .canvas = {inf, 600}},
         // Sub-pixel fonts: more than four million centres are not allocated.
-        {0.01, 0, 1, {0, 0}, canvas4k},
-        {1e-9, 45, 1, {1e12, 0}, canvas4k},
+        {.fontSize = 0.01, .angle = 0, .spacing = 1, .offset = {0, 0}, .canvas = canvas4k},
+        {.fontSize = 1e-9, .angle = 45, .spacing = 1, .offset = {1e12, 0}, .canvas = canvas4k},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(WatermarkLayout::tileCenters("W", c.fontSize, c.angle, c.spacing, c.offset, c.canvas).isEmpty())
@@ -150,10 +150,14 @@ TEST(WatermarkLayout, ClippedWalkEqualsFilteredFullList)
         QSizeF offset;
         QRectF clip;
     } cases[] = {
-        {24, -45, 1, {0, 0}, {0, 0, 3840, 2160}},          {24, -45, 1, {0, 0}, {100, 200, 300, 150}},
-        {8, 0, 1, {0, 0}, {1000, 1000, 40, 40}},           {8, 90, 0.1, {300, -200}, {0, 0, 640, 480}},
-        {200, 17, 2, {-900, 400}, {3000, 1800, 900, 400}}, {24, 180, 1, {0, 0}, {-50, -50, 10, 10}},
-        {24, 33, 1, {0, 0}, {5000, 5000, 10, 10}},         {60, -120, 0.5, {2000, 2000}, {3800, 2100, 40, 60}},
+        {.fontSize = 24, .angle = -45, .spacing = 1, .offset = {0, 0}, .clip = {0, 0, 3840, 2160}},
+        {.fontSize = 24, .angle = -45, .spacing = 1, .offset = {0, 0}, .clip = {100, 200, 300, 150}},
+        {.fontSize = 8, .angle = 0, .spacing = 1, .offset = {0, 0}, .clip = {1000, 1000, 40, 40}},
+        {.fontSize = 8, .angle = 90, .spacing = 0.1, .offset = {300, -200}, .clip = {0, 0, 640, 480}},
+        {.fontSize = 200, .angle = 17, .spacing = 2, .offset = {-900, 400}, .clip = {3000, 1800, 900, 400}},
+        {.fontSize = 24, .angle = 180, .spacing = 1, .offset = {0, 0}, .clip = {-50, -50, 10, 10}},
+        {.fontSize = 24, .angle = 33, .spacing = 1, .offset = {0, 0}, .clip = {5000, 5000, 10, 10}},
+        {.fontSize = 60, .angle = -120, .spacing = 0.5, .offset = {2000, 2000}, .clip = {3800, 2100, 40, 60}},
     };
     for (const auto& c : cases) {
         const QString text = QStringLiteral("Draft 草稿");

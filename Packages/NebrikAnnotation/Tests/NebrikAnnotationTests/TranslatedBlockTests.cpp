@@ -26,14 +26,29 @@ TEST(TranslatedBlock, Texts)
         QString body;
     };
     const Case cases[] = {
-        {"empty target shows the source", block("Quelle", ""), "Quelle", ""},
-        {"source asked for", block("Quelle", "source", true), "Quelle", "source"},
-        {"target shown", block("Quelle", "source"), "source", "source"},
-        {"marker dropped with its spaces", block("• Wort", "•  word", false, "•"), "•  word", "word"},
-        {"target without the marker", block("• Wort", "word ", false, "•"), "word ", "word "},
-        {"no marker keeps the spaces", block("x", "  word  "), "  word  ", "  word  "},
-        {"tabs go, line breaks stay", block("x", "1)\tword\n", false, "1)"), "1)\tword\n", "word\n"},
-        {"marker of one grapheme cluster", block("x", "👍🏽 ok", false, "👍🏽"), "👍🏽 ok", "ok"},
+        {.name = "empty target shows the source", .block = block("Quelle", ""), .displayed = "Quelle", .body = ""},
+        {.name = "source asked for", .block = block("Quelle", "source", true), .displayed = "Quelle", .body = "source"},
+        {.name = "target shown", .block = block("Quelle", "source"), .displayed = "source", .body = "source"},
+        {.name = "marker dropped with its spaces",
+         .block = block("• Wort", "•  word", false, "•"),
+         .displayed = "•  word",
+         .body = "word"},
+        {.name = "target without the marker",
+         .block = block("• Wort", "word ", false, "•"),
+         .displayed = "word ",
+         .body = "word "},
+        {.name = "no marker keeps the spaces",
+         .block = block("x", "  word  "),
+         .displayed = "  word  ",
+         .body = "  word  "},
+        {.name = "tabs go, line breaks stay",
+         .block = block("x", "1)\tword\n", false, "1)"),
+         .displayed = "1)\tword\n",
+         .body = "word\n"},
+        {.name = "marker of one grapheme cluster",
+         .block = block("x", "👍🏽 ok", false, "👍🏽"),
+         .displayed = "👍🏽 ok",
+         .body = "ok"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.block.displayedText(), c.displayed) << c.name;

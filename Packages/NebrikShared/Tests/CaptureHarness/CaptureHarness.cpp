@@ -8,6 +8,8 @@
 #include "NebrikShared/Capture/Screenshot/RegionWindowQueries.h"
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Geometry/ScreenList.h"
 #include "Platform/X11/X11Reply.h"
 #include "Platform/X11/X11Session.h"
 #include "Platform/X11/X11WindowList.h"
@@ -36,7 +38,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QObject* parent)
     : QObject(parent)
     , m_saveFolder(std::move(saveFolder))
     , m_clock(clock)
-    , m_capturer(std::make_unique<SystemDisplayCapturer>())
+    , m_capturer(std::make_unique<SystemDisplayCapturer>(Platform::ScreenList::system(), ScreenGrabbing::system()))
 {
     const auto add = [this](const QString& name, bool (Harness::*mode)(const QString&, const QVariantMap&, QString&)) {
         m_modeOrder.append(name);
@@ -287,7 +289,7 @@ bool Harness::toast(const QString& id, const QVariantMap& options, QString& erro
         return true;
     m_running.remove(id);
     const qint64 asked = m_startedAt.value(id, m_clock.elapsed());
-    ScreenshotToast::show(text.toString(), seconds);
+    ScreenshotToast::show(text.toString(), seconds, Platform::ScreenList::system(), Platform::Scheduler::shared());
     if (QWidget* panel = ScreenshotToast::window()) {
         new FirstFrame(panel, [this, id, asked] {
             report(QStringLiteral("shown"), {{QStringLiteral("id"), id},

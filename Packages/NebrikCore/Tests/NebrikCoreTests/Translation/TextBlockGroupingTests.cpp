@@ -192,8 +192,9 @@ TEST(TextBlockGrouping, PredominantlyCJKCountsLettersAndCJKCharactersOnly)
         QString text;
         bool cjk;
     } cases[] = {
-        {"", false},       {"123", false},    {"日本 abc", false}, {"日本語 ab", true},
-        {"日本 ab", true}, {"「」 ab", true}, {"한국어", true},
+        {.text = "", .cjk = false},         {.text = "123", .cjk = false},    {.text = "日本 abc", .cjk = false},
+        {.text = "日本語 ab", .cjk = true}, {.text = "日本 ab", .cjk = true}, {.text = "「」 ab", .cjk = true},
+        {.text = "한국어", .cjk = true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Grouping::isPredominantlyCJK(c.text), c.cjk) << c.text.toStdString();

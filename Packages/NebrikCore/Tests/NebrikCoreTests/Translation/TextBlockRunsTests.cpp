@@ -31,15 +31,15 @@ TEST(TextBlockRuns, OnlyNeighboursStackedInOneColumnShareARun)
         TextBlock below;
         bool joins;
     } cases[] = {
-        {"line heights 10 and 13.5", block("x", 0, 45, 200, 40, 13.5), true},
-        {"line heights 10 and 14", block("x", 0, 45, 200, 40, 14), false},
-        {"gap 0.9 line heights", block("x", 0, 49, 200, 40, 10), true},
-        {"gap 0.91 line heights", block("x", 0, 49.1, 200, 40, 10), false},
-        {"overlapping half a line height", block("x", 0, 35, 200, 40, 10), true},
-        {"overlapping more", block("x", 0, 34.9, 200, 40, 10), false},
-        {"left edges 0.75 line heights apart", block("x", 7.5, 45, 200, 40, 10), true},
-        {"left edges 0.76 line heights apart", block("x", 7.6, 45, 200, 40, 10), false},
-        {"no line height", block("x", 0, 45, 200, 40, 0), false},
+        {.name = "line heights 10 and 13.5", .below = block("x", 0, 45, 200, 40, 13.5), .joins = true},
+        {.name = "line heights 10 and 14", .below = block("x", 0, 45, 200, 40, 14), .joins = false},
+        {.name = "gap 0.9 line heights", .below = block("x", 0, 49, 200, 40, 10), .joins = true},
+        {.name = "gap 0.91 line heights", .below = block("x", 0, 49.1, 200, 40, 10), .joins = false},
+        {.name = "overlapping half a line height", .below = block("x", 0, 35, 200, 40, 10), .joins = true},
+        {.name = "overlapping more", .below = block("x", 0, 34.9, 200, 40, 10), .joins = false},
+        {.name = "left edges 0.75 line heights apart", .below = block("x", 7.5, 45, 200, 40, 10), .joins = true},
+        {.name = "left edges 0.76 line heights apart", .below = block("x", 7.6, 45, 200, 40, 10), .joins = false},
+        {.name = "no line height", .below = block("x", 0, 45, 200, 40, 0), .joins = false},
     };
     for (const auto& c : cases) {
         const QList<TextBlock> pair = {block("above", 0, 0, 200, 40, 10), c.below};

@@ -18,16 +18,16 @@ TEST(TranslationLanguagePolicy, ComponentsAndNormalisedForms)
         Policy::Components components;
         QString normalized;
     } cases[] = {
-        {"zh_hant_tw", {"zh", "Hant", "TW"}, "zh-Hant"},
-        {"ZH-HANT-TW", {"zh", "Hant", "TW"}, "zh-Hant"},
-        {"en-US", {"en", nullopt, "US"}, "en"},
-        {"es-419", {"es", nullopt, "419"}, "es"},
-        {"en_GB", {"en", nullopt, "GB"}, "en"},
-        {"zh-TW", {"zh", nullopt, "TW"}, "zh"},
-        {"sr-Latn", {"sr", "Latn", nullopt}, "sr-Latn"},
-        {"de--DE", {"de", nullopt, "DE"}, "de"},
-        {"", {"", nullopt, nullopt}, ""},
-        {"--", {"--", nullopt, nullopt}, "--"},
+        {.code = "zh_hant_tw", .components = {"zh", "Hant", "TW"}, .normalized = "zh-Hant"},
+        {.code = "ZH-HANT-TW", .components = {"zh", "Hant", "TW"}, .normalized = "zh-Hant"},
+        {.code = "en-US", .components = {"en", nullopt, "US"}, .normalized = "en"},
+        {.code = "es-419", .components = {"es", nullopt, "419"}, .normalized = "es"},
+        {.code = "en_GB", .components = {"en", nullopt, "GB"}, .normalized = "en"},
+        {.code = "zh-TW", .components = {"zh", nullopt, "TW"}, .normalized = "zh"},
+        {.code = "sr-Latn", .components = {"sr", "Latn", nullopt}, .normalized = "sr-Latn"},
+        {.code = "de--DE", .components = {"de", nullopt, "DE"}, .normalized = "de"},
+        {.code = "", .components = {"", nullopt, nullopt}, .normalized = ""},
+        {.code = "--", .components = {"--", nullopt, nullopt}, .normalized = "--"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Policy::components(c.code), c.components) << c.code.toStdString();

@@ -135,8 +135,10 @@ TEST(TranslationProviderList, MovedEndsTheEntryAtTheClampedDestination)
         qsizetype to;
         QStringList out;
     } cases[] = {
-        {0, 2, {"B", "C", "A"}}, {2, 0, {"C", "A", "B"}},  {0, 10, {"B", "C", "A"}}, {1, -4, {"B", "A", "C"}},
-        {3, 0, {"A", "B", "C"}}, {-1, 0, {"A", "B", "C"}}, {1, 1, {"A", "B", "C"}},
+        {.from = 0, .to = 2, .out = {"B", "C", "A"}},  {.from = 2, .to = 0, .out = {"C", "A", "B"}},
+        {.from = 0, .to = 10, .out = {"B", "C", "A"}}, {.from = 1, .to = -4, .out = {"B", "A", "C"}},
+        {.from = 3, .to = 0, .out = {"A", "B", "C"}},  {.from = -1, .to = 0, .out = {"A", "B", "C"}},
+        {.from = 1, .to = 1, .out = {"A", "B", "C"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ids(List::moved(list, c.from, c.to)), c.out) << c.from << " → " << c.to;

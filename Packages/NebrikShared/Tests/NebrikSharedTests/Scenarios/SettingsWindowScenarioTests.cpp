@@ -6,6 +6,7 @@
 // show light and dark, in English and Japanese.
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
+#include "NebrikShared/Shared/Settings/SettingsOpenTarget.h"
 #include "NebrikShared/Shared/Settings/SettingsWindowPlacement.h"
 #include "NebrikShared/Shared/Settings/UI/KeyCapsule.h"
 #include "NebrikShared/Shared/Settings/UI/PanelSettingsHeader.h"
@@ -369,7 +370,8 @@ TEST_F(SettingsWindowScenario, DraggingTheHeaderMovesItAndItReopensThereAfterARe
 TEST_F(SettingsWindowScenario, ASearchResultScrollsToItsGroupAndFlashesIt)
 {
     SettingsNavigator navigator{Platform::Scheduler::shared()};
-    navigator.followDeepLinks();
+    SettingsOpenTarget links;
+    navigator.followDeepLinks(links);
     DemoRoot* root = nullptr;
     auto shell = makeShell(navigator, &root);
     navigator.contentAppeared();

@@ -25,7 +25,7 @@ public:
     };
     static Grabber qtGrabber();
 
-    explicit SessionGrab(Scheduler& clock = Scheduler::shared(), Grabber grabber = qtGrabber());
+    explicit SessionGrab(Scheduler& clock, Grabber grabber = qtGrabber());
     ~SessionGrab();
     SessionGrab(const SessionGrab&) = delete;
     SessionGrab& operator=(const SessionGrab&) = delete;

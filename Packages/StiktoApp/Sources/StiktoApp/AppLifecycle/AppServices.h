@@ -6,9 +6,10 @@
 // The settings store is made with the root (registering the defaults, in memory
 // only); the live settings are made by the launch's first step, with the record
 // the store loads, and from then on are the process's LiveAppSettings::shared().
-// The preferences store, the queue of requests from other programs, the sticker
-// manager and the application delegate live here too; nothing is read and no
-// window is made before the launch runs. Main thread only.
+// The preferences store, the queue of requests from other programs, the entry
+// for deep links into the settings window, the sticker manager and the
+// application delegate live here too; nothing is read and no window is made
+// before the launch runs. Main thread only.
 //
 // The sticker manager reports through signals. The board (save on change), the
 // history (new and closing stickers), the groups and the interface refresh each
@@ -36,24 +37,30 @@
 //   make()) and handed to everything else; tests give fakes in their place.
 // - WindowStack::shared(): the stacking order of the process's floating
 //   windows, which every floating window joins unless it is given another.
-// - ImageAnalyzer::shared(): one loaded-on-demand text recogniser, handed to
-//   the stickers by PinnedStickerEnvironment::standard(); the capture
-//   toolkit's recognition and LiveTextImageSupport still name it.
-// - SavePanel::shared(): one file dialog per process.
+//   It mirrors the one stack the X server keeps for this client's windows:
+//   two stacks in one process would restack the same windows against each
+//   other. Tests of stacking give their own.
+// - ImageAnalyzer::shared(), SavePanel::shared(),
+//   PinnedStickerMagnifyEventRouter::shared(): one loaded-on-demand text
+//   recogniser, one file dialog and one router of the desktop's pinches,
+//   named only by PinnedStickerEnvironment::standard() (and the recogniser by
+//   the capture toolkit's desktop, below); stickers and tests are handed them.
+//   The annotation editor's own save (AnnotationFileSaver) still names the
+//   panel and the scheduler.
+// - The capture toolkit's root is its desktop (RegionSessionDesktop.cpp,
+//   RegionScreenshotController::shared()): it names the screens, clipboard,
+//   recogniser, scheduler and X's grabbers for the region sessions; the
+//   process's grabbing (ScreenGrabbing::system(), CaptureWarmer) is defined
+//   over X's own connection and grabber.
 // - NebrikAnnotation's PixelBufferPool::shared(): the renderer's reusable
-//   scratch pictures, shared by every drawing function of the process.
-// - PinnedStickerMagnifyEventRouter::shared(), SettingsOpenTarget::shared(),
-//   OwnPasteboardLedger::shared(): one router of the desktop's native events,
-//   one pending deep link into the settings window, and the record of what
-//   this process itself put on the clipboard; each is one per process by
-//   nature.
-// - Platform::Scheduler::shared() as the time stamp of the launch and
-//   translation logs' lines: they write from the launch's first instant and
-//   from crash handlers, before any root exists. Translation runs and the
-//   translation history get the root's scheduler.
-// - Platform::Scheduler::shared() for the default file name of an annotated
-//   image saved by the capture toolkit, which stikto does not link; the
-//   editor's host hands it one when it lands.
+//   scratch pictures, shared by every drawing function of the process like an
+//   allocator; a pool handed to every drawing call would change no result.
+// - OwnPasteboardLedger::shared(): the record of what this process itself
+//   put on its clipboard, one per process as the clipboard is.
+// - Platform::Scheduler::shared() as the time stamp of the launch log (one
+//   function), the translation log and the capture log: they write from the
+//   launch's first instant and from crash handlers, before any root exists.
+//   Translation runs and the translation history get the root's scheduler.
 // - Platform::Scheduler::shared() as the clock of the text recogniser's
 //   timings: the recognition pipeline is reached through free functions, as
 //   its preferences are.
@@ -64,6 +71,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
+#include "NebrikShared/Shared/Settings/SettingsOpenTarget.h"
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "Platform/Applications/ApplicationCatalog.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -119,6 +127,8 @@ public:
 
     NebrikShared::SettingsStore& settingsStore() { return m_settingsStore; }
     StiktoPreferencesStore& preferencesStore() { return m_preferencesStore; }
+    // Deep links into the settings window, from the delegate's commands.
+    NebrikShared::SettingsOpenTarget& settingsLinks() { return m_settingsLinks; }
     ApplicationService& requests() { return *m_requests; }
     // Made on the first call (the launch's first step), from the store's load(),
     // and named the process's LiveAppSettings::shared() until the root ends; the
@@ -137,6 +147,7 @@ private:
     Foundations m_foundations;
     NebrikShared::SettingsStore m_settingsStore;
     StiktoPreferencesStore m_preferencesStore;
+    NebrikShared::SettingsOpenTarget m_settingsLinks;
     std::unique_ptr<NebrikShared::LiveAppSettings> m_liveSettings;
     std::unique_ptr<ApplicationService> m_requests;
     std::unique_ptr<NebrikShared::PinnedImageManager> m_stickers;

@@ -284,14 +284,15 @@ void StiktoAppDelegate::openSettings(quint32 userTime)
     m_settingsWindow->show(std::make_unique<StiktoSettingsRootModel>(m_services.settingsStore(),
                                                                      m_services.preferencesStore(), m_updater.get(),
                                                                      hotkeyConflicts(), std::move(callbacks),
-                                                                     m_services.scheduler(), m_services.localization()),
+                                                                     m_services.scheduler(), m_services.localization(),
+                                                                     m_services.settingsLinks()),
                            userTime);
 }
 
 void StiktoAppDelegate::openAbout(quint32 userTime)
 {
     openSettings(userTime);
-    NebrikShared::SettingsOpenTarget::shared().open(NebrikShared::SettingsTarget(NebrikShared::SettingsSection::about));
+    m_services.settingsLinks().open(NebrikShared::SettingsTarget(NebrikShared::SettingsSection::about));
 }
 
 void StiktoAppDelegate::applyChangedSettings(const NebrikShared::AppSettings& settings)

@@ -10,11 +10,13 @@ StiktoSettingsRootModel::StiktoSettingsRootModel(NebrikShared::SettingsStore& st
                                                  NebrikShared::UpdaterController* updater,
                                                  std::set<StiktoHotkeyAction> conflicts, Callbacks callbacks,
                                                  Platform::Scheduler& scheduler,
-                                                 NebrikShared::LocalizationManager& localization, QObject* parent)
+                                                 NebrikShared::LocalizationManager& localization,
+                                                 NebrikShared::SettingsOpenTarget& deepLinks, QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_scheduler(scheduler)
     , m_localization(localization)
+    , m_deepLinks(deepLinks)
     , m_preferencesStore(preferencesStore)
     , m_updater(updater)
     , m_conflicts(std::move(conflicts))

@@ -14,6 +14,7 @@
 #include "NebrikShared/Shared/Settings/AppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsBinding.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
+#include "NebrikShared/Shared/Settings/SettingsOpenTarget.h"
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "NebrikShared/Shared/System/UpdaterController.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
@@ -41,7 +42,8 @@ public:
     StiktoSettingsRootModel(NebrikShared::SettingsStore& store, StiktoPreferencesStore& preferencesStore,
                             NebrikShared::UpdaterController* updater, std::set<StiktoHotkeyAction> conflicts,
                             Callbacks callbacks, Platform::Scheduler& scheduler,
-                            NebrikShared::LocalizationManager& localization, QObject* parent = nullptr);
+                            NebrikShared::LocalizationManager& localization,
+                            NebrikShared::SettingsOpenTarget& deepLinks, QObject* parent = nullptr);
 
     static const QList<NebrikShared::SettingsSection>& sections();
 
@@ -52,6 +54,8 @@ public:
     const StiktoPreferences& preferencesValue() const { return m_preferences.value(); }
     QString searchQueryValue() const { return m_searchQuery.value(); }
     NebrikShared::SettingsNavigator& navigator() { return m_navigator; }
+    // Where the program's deep links into the window arrive; the window follows them.
+    NebrikShared::SettingsOpenTarget& deepLinks() const { return m_deepLinks; }
     // What the window's widgets are built on: the clock of their animations and
     // the user defaults the stores keep.
     Platform::Scheduler& scheduler() const { return m_scheduler; }
@@ -91,6 +95,7 @@ private:
     NebrikShared::SettingsStore& m_store;
     Platform::Scheduler& m_scheduler;
     NebrikShared::LocalizationManager& m_localization;
+    NebrikShared::SettingsOpenTarget& m_deepLinks;
     StiktoPreferencesStore& m_preferencesStore;
     NebrikShared::UpdaterController* m_updater;
     std::set<StiktoHotkeyAction> m_conflicts;

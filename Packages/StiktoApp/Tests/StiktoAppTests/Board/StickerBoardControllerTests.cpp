@@ -514,33 +514,33 @@ TEST(StickerBoardControllerScreens, AFrameIsOnAScreenWhenThePointInsideItsTopLef
         QRectF frame;
         bool onScreen;
     } cases[] = {
-        {{100, 100, 200, 100}, true},
+        {.frame = {100, 100, 200, 100}, .onScreen = true},
         // Top-left corner on the left screen but within 20 points of its bottom edge.
-        {{100, -90, 200, 100}, false},
+        {.frame = {100, -90, 200, 100}, .onScreen = false},
         // ... of its top edge: the inset point is below it, inside.
-        {{100, 700, 200, 100}, true},
+        {.frame = {100, 700, 200, 100}, .onScreen = true},
         // Top-left within 20 points of the left screen's right edge: the inset
         // point lies on the right screen.
-        {{990, 100, 200, 100}, true},
+        {.frame = {990, 100, 200, 100}, .onScreen = true},
         // ... but above the right screen's top.
-        {{990, 650, 200, 100}, false},
-        {{5000, 5000, 10, 10}, false},
-        {{-300, 100, 310, 100}, false},
+        {.frame = {990, 650, 200, 100}, .onScreen = false},
+        {.frame = {5000, 5000, 10, 10}, .onScreen = false},
+        {.frame = {-300, 100, 310, 100}, .onScreen = false},
         // The inset point exactly on an edge: the bottom and left edges belong
         // to a screen, the top and right ones do not.
-        {{100, -80, 200, 100}, true},
-        {{100, 720, 200, 100}, false},
-        {{-20, 100, 200, 100}, true},
-        {{1780, 100, 200, 100}, false},
+        {.frame = {100, -80, 200, 100}, .onScreen = true},
+        {.frame = {100, 720, 200, 100}, .onScreen = false},
+        {.frame = {-20, 100, 200, 100}, .onScreen = true},
+        {.frame = {1780, 100, 200, 100}, .onScreen = false},
         // On the left screen's right edge above the right screen: on neither.
-        {{980, 620, 200, 100}, false},
+        {.frame = {980, 620, 200, 100}, .onScreen = false},
         // Top-left 15 points inside an edge: the inset of 20 points takes the
         // point past it (an inset of 10 would not).
-        {{100, -85, 200, 100}, false},
-        {{1785, 100, 200, 100}, false},
+        {.frame = {100, -85, 200, 100}, .onScreen = false},
+        {.frame = {1785, 100, 200, 100}, .onScreen = false},
         // ... and 15 points outside the left or top edge: the inset brings it in.
-        {{-15, 100, 200, 100}, true},
-        {{100, 715, 200, 100}, true},
+        {.frame = {-15, 100, 200, 100}, .onScreen = true},
+        {.frame = {100, 715, 200, 100}, .onScreen = true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StickerBoardController::isOnSomeScreen(c.frame, screens), c.onScreen)

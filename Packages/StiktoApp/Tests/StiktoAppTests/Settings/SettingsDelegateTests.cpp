@@ -143,7 +143,7 @@ TEST_F(SettingsDelegateTest, TheAboutCommandOpensTheAboutSection)
     deliver();
     ASSERT_TRUE(settingsWindow);
     // The window's content follows deep links once it appears; the target waits.
-    const auto pending = NebrikShared::SettingsOpenTarget::shared().takePendingInitialTarget();
+    const auto pending = services->settingsLinks().takePendingInitialTarget();
     ASSERT_TRUE(pending);
     EXPECT_EQ(pending->section, NebrikShared::SettingsSection::about);
 }

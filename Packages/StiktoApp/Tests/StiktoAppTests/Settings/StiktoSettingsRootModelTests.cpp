@@ -3,6 +3,7 @@
 // (presence footer, sticker defaults, hot-key bindings).
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/Settings/SettingsOpenTarget.h"
 #include "StiktoApp/Settings/StiktoSettingsPageModels.h"
 #include "StiktoApp/Settings/StiktoSettingsRootModel.h"
 #include "TestSupport/TestSupport.h"
@@ -25,6 +26,7 @@ struct Root {
     StiktoPreferencesStore preferencesStore{defaults};
     QList<AppSettings> settingsReports;
     QList<StiktoPreferences> preferencesReports;
+    NebrikShared::SettingsOpenTarget links;
     std::unique_ptr<StiktoSettingsRootModel> model;
 
     explicit Root(std::set<StiktoHotkeyAction> conflicts = {})
@@ -41,7 +43,7 @@ struct Root {
         };
         model =
             std::make_unique<StiktoSettingsRootModel>(store, preferencesStore, nullptr, std::move(conflicts), callbacks,
-                                                      clock, NebrikShared::LocalizationManager::shared());
+                                                      clock, NebrikShared::LocalizationManager::shared(), links);
     }
 };
 
@@ -76,8 +78,9 @@ TEST(StiktoSettingsRootModel, StartsFromWhatTheStoresHold)
     StiktoPreferences preferences = preferencesStore.load();
     preferences.presence = StiktoPresence::dock;
     preferencesStore.save(preferences);
+    NebrikShared::SettingsOpenTarget links;
     StiktoSettingsRootModel model(store, preferencesStore, nullptr, {}, {}, clock,
-                                  NebrikShared::LocalizationManager::shared());
+                                  NebrikShared::LocalizationManager::shared(), links);
     EXPECT_EQ(model.settingsValue().appearanceMode, AppearanceMode::light);
     EXPECT_EQ(model.preferencesValue().presence, StiktoPresence::dock);
     EXPECT_TRUE(model.searchQueryValue().isEmpty());

@@ -3,6 +3,7 @@
 // the shortcuts page with its note.
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/Settings/SettingsOpenTarget.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsSearchResults.h"
 #include "StiktoApp/Settings/UI/StiktoSettingsPages.h"
@@ -20,6 +21,7 @@ using NebrikShared::SettingsSection;
 
 class StiktoSettingsRootTest : public ::testing::Test {
 protected:
+    NebrikShared::SettingsOpenTarget links;
     void SetUp() override { Platform::Scheduler::setSharedForTesting(&clock); }
     void TearDown() override
     {
@@ -32,7 +34,7 @@ protected:
         root = std::make_unique<StiktoSettingsRoot>(
             std::make_unique<StiktoSettingsRootModel>(store, preferencesStore, nullptr, std::set<StiktoHotkeyAction>{},
                                                       StiktoSettingsRootModel::Callbacks{}, clock,
-                                                      NebrikShared::LocalizationManager::shared()));
+                                                      NebrikShared::LocalizationManager::shared(), links));
         root->resize(700, 580);
         root->show();
     }

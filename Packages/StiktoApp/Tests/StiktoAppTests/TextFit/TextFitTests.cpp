@@ -7,6 +7,7 @@
 #include "AppLifecycle/DelegateFixture.h"
 #include "NebrikShared/Shared/Localization/AppLanguage.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/Settings/SettingsOpenTarget.h"
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsSearchResults.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -130,10 +131,11 @@ TEST_P(TextFitTest, TheSettingsWindowPagesAndSearch)
 {
     NebrikShared::SettingsStore store{defaults};
     StiktoPreferencesStore preferences{defaults};
+    NebrikShared::SettingsOpenTarget links;
     StiktoSettingsWindow settings([] {}, screens, Platform::Pasteboard::general(), defaults);
     settings.show(std::make_unique<StiktoSettingsRootModel>(store, preferences, nullptr, std::set<StiktoHotkeyAction>{},
                                                             StiktoSettingsRootModel::Callbacks{}, scheduler,
-                                                            NebrikShared::LocalizationManager::shared()),
+                                                            NebrikShared::LocalizationManager::shared(), links),
                   0);
     StiktoSettingsRoot* root = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())

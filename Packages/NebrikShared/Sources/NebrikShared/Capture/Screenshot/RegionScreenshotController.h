@@ -117,7 +117,7 @@ public:
     using ResultCallback = std::function<void(const AnnotationResult&, std::optional<QRectF>)>;
 
     RegionScreenshotController(DisplayCapturing& capturer, RegionSessionEnvironment environment,
-                               Platform::Scheduler& clock = Platform::Scheduler::shared());
+                               Platform::Scheduler& clock);
     ~RegionScreenshotController();
 
     // The process's controller over the real desktop (UI/RegionSessionDesktop.cpp).

@@ -104,8 +104,8 @@ public:
 
 class SystemDisplayCapturer final : public DisplayCapturing {
 public:
-    SystemDisplayCapturer(Platform::ScreenList& screens = Platform::ScreenList::system(),
-                          ScreenGrabbing& grabbing = ScreenGrabbing::system(), std::function<QRectF()> primaryQt = {});
+    SystemDisplayCapturer(Platform::ScreenList& screens, ScreenGrabbing& grabbing,
+                          std::function<QRectF()> primaryQt = {});
 
     void capture(const Platform::ScreenInfo& screen, DisplayCallback done) override;
     void captureWindow(uint32_t window, WindowCallback done) override;

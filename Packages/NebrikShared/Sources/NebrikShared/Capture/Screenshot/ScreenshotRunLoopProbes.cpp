@@ -22,7 +22,7 @@ RunLoopStallProbe::~RunLoopStallProbe()
 
 RunLoopStallProbe& RunLoopStallProbe::shared()
 {
-    static RunLoopStallProbe probe;
+    static RunLoopStallProbe probe(Platform::Scheduler::shared());
     return probe;
 }
 

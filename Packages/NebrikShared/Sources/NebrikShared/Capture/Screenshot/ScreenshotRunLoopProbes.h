@@ -22,7 +22,7 @@ namespace NebrikShared {
 class RunLoopStallProbe {
 public:
     // Logs through ScreenshotDiagnostics unless another sink is given.
-    explicit RunLoopStallProbe(Platform::Scheduler& clock = Platform::Scheduler::shared());
+    explicit RunLoopStallProbe(Platform::Scheduler& clock);
     ~RunLoopStallProbe();
     RunLoopStallProbe(const RunLoopStallProbe&) = delete;
     RunLoopStallProbe& operator=(const RunLoopStallProbe&) = delete;

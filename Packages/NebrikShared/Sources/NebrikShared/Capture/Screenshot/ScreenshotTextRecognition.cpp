@@ -34,20 +34,16 @@ std::function<void(Value)> boundTo(QObject* context, std::function<void(Value)> 
 
 }  // namespace
 
-bool isSupported()
-{
-    return ImageAnalyzer::shared().isSupported();
-}
-
-void analysis(const QImage& image, QObject* context, std::function<void(std::optional<ImageAnalysis>)> completion)
+void analysis(ImageAnalyzing& analyzer, const QImage& image, QObject* context,
+              std::function<void(std::optional<ImageAnalysis>)> completion)
 {
     auto deliver = boundTo<std::optional<ImageAnalysis>>(context, std::move(completion));
-    if (!isSupported()) {
+    if (!analyzer.isSupported()) {
         Platform::MainThread::post([deliver] { deliver(std::nullopt); });
         return;
     }
-    ImageAnalyzer::shared().analyze(image, OCRLanguagePreference::languages(), {},
-                                    [deliver](std::optional<ImageAnalysis> result) { deliver(std::move(result)); });
+    analyzer.analyze(image, OCRLanguagePreference::languages(), {},
+                     [deliver](std::optional<ImageAnalysis> result) { deliver(std::move(result)); });
 }
 
 void qrCodes(const QImage& image, QObject* context, std::function<void(QList<RecognizedQRCode>)> completion)
@@ -98,11 +94,12 @@ void plainText(const QImage& image, const std::optional<ImageAnalysis>& analysis
     });
 }
 
-void capturePlainText(const QImage& image, QObject* context, std::function<void(std::optional<QString>)> completion)
+void capturePlainText(ImageAnalyzing& analyzer, const QImage& image, QObject* context,
+                      std::function<void(std::optional<QString>)> completion)
 {
     QPointer<QObject> guard(context);
     const bool bound = context != nullptr;
-    analysis(image, context,
+    analysis(analyzer, image, context,
              [image, guard, bound, completion = std::move(completion)](std::optional<ImageAnalysis> result) {
                  if (bound && !guard)
                      return;

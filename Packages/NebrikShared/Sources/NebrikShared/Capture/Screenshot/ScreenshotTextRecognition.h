@@ -19,6 +19,10 @@
 
 class QObject;
 
+namespace NebrikShared {
+class ImageAnalyzing;
+}
+
 namespace NebrikShared::ScreenshotTextRecognition {
 
 struct RecognizedQRCode {
@@ -28,12 +32,11 @@ struct RecognizedQRCode {
     friend bool operator==(const RecognizedQRCode&, const RecognizedQRCode&) = default;
 };
 
-// Whether images can be analysed on this machine.
-bool isSupported();
-
-// The Live Text analysis of the image in the user's recognition languages;
-// nullopt when analysis is not supported (nothing is attempted) or fails.
-void analysis(const QImage& image, QObject* context, std::function<void(std::optional<ImageAnalysis>)> completion);
+// The Live Text analysis of the image by the analyzer, in the user's
+// recognition languages; nullopt when the analyzer cannot read pictures here
+// (nothing is attempted) or fails.
+void analysis(ImageAnalyzing& analyzer, const QImage& image, QObject* context,
+              std::function<void(std::optional<ImageAnalysis>)> completion);
 
 // The QR codes of the image whose content is text, in the order found; empty
 // when none can be read.
@@ -51,6 +54,7 @@ QString mergedText(const QString& transcript, const QStringList& qrPayloads);
 void plainText(const QImage& image, const std::optional<ImageAnalysis>& analysis, QObject* context,
                std::function<void(std::optional<QString>)> completion);
 // analysis() of the image, then plainText() with it.
-void capturePlainText(const QImage& image, QObject* context, std::function<void(std::optional<QString>)> completion);
+void capturePlainText(ImageAnalyzing& analyzer, const QImage& image, QObject* context,
+                      std::function<void(std::optional<QString>)> completion);
 
 }  // namespace NebrikShared::ScreenshotTextRecognition

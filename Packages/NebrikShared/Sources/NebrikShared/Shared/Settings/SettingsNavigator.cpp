@@ -188,20 +188,22 @@ void SettingsNavigator::flashShortcut(const QString& id)
 void SettingsNavigator::contentAppeared()
 {
     recordHistory();
-    if (const std::optional<SettingsTarget> target = SettingsOpenTarget::shared().takePendingInitialTarget())
+    if (!m_links)
+        return;
+    if (const std::optional<SettingsTarget> target = m_links->takePendingInitialTarget())
         open(*target);
 }
 
-void SettingsNavigator::followDeepLinks()
+void SettingsNavigator::followDeepLinks(SettingsOpenTarget& links)
 {
-    if (m_followingDeepLinks)
+    if (m_links)
         return;
-    m_followingDeepLinks = true;
-    connect(&SettingsOpenTarget::shared(), &SettingsOpenTarget::openTargetRequested, this,
-            [this](const SettingsTarget& target) {
-                SettingsOpenTarget::shared().takePendingInitialTarget();
-                open(target);
-            });
+    m_links = &links;
+    connect(&links, &SettingsOpenTarget::openTargetRequested, this, [this](const SettingsTarget& target) {
+        if (m_links)
+            m_links->takePendingInitialTarget();
+        open(target);
+    });
     connect(this, &SettingsNavigator::currentLocationChanged, this, &SettingsNavigator::recordHistory);
 }
 

@@ -10,20 +10,23 @@
 // (section and both sub-tabs) differs from the one last announced, and is what
 // the window records in the history.
 //
-// Deep links from anywhere in the program go through SettingsOpenTarget (the
-// shared object below): the window's navigator follows it once
-// `followDeepLinks()` is called. Main thread only; the flash timers and the end
+// Deep links from anywhere in the program go through the SettingsOpenTarget the
+// application hands out: the window's navigator follows it once
+// `followDeepLinks()` is given it. Main thread only; the flash timers and the end
 // of a history restore run on the injectable scheduler.
 #include "NebrikShared/Shared/Settings/SettingsNavigation.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
 
 namespace NebrikShared {
+
+class SettingsOpenTarget;
 
 class SettingsNavigator : public QObject {
     Q_OBJECT
@@ -81,9 +84,10 @@ public:
     // What the settings window does with its navigator: when its content
     // appears, `contentAppeared()` records the location and applies a deep link
     // that was sent before the window existed; `followDeepLinks()` applies every
-    // later deep link at once and records each new location in the history.
+    // later deep link of `links` at once and records each new location in the
+    // history. A navigator follows one entry, the first it is given.
     void contentAppeared();
-    void followDeepLinks();
+    void followDeepLinks(SettingsOpenTarget& links);
 
 Q_SIGNALS:
     void selectionChanged();
@@ -120,7 +124,7 @@ private:
     int m_historyIndex = -1;
     bool m_restoringHistory = false;
     NavLocation m_announcedLocation;
-    bool m_followingDeepLinks = false;
+    QPointer<SettingsOpenTarget> m_links;
     bool m_batching = false;
 };
 

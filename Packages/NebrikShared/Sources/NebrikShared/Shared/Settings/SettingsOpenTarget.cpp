@@ -6,12 +6,6 @@
 
 namespace NebrikShared {
 
-SettingsOpenTarget& SettingsOpenTarget::shared()
-{
-    static SettingsOpenTarget* center = new SettingsOpenTarget;
-    return *center;
-}
-
 void SettingsOpenTarget::open(const SettingsTarget& target)
 {
     if (!Platform::MainThread::isCurrent()) {

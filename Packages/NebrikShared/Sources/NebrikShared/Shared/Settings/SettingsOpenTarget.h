@@ -1,8 +1,8 @@
 #pragma once
-// The process-wide entry for deep links into the settings window: any part of
-// the program may send a target, whether or not the window exists yet. The
-// window's navigator follows `openTargetRequested`; a window that appears later
-// takes the last target sent before it existed.
+// The entry for deep links into the settings window: the application makes one
+// and hands it to whoever sends targets, whether or not the window exists yet,
+// and to the window. The window's navigator follows `openTargetRequested`; a
+// window that appears later takes the last target sent before it existed.
 #include "NebrikShared/Shared/Settings/SettingsNavigation.h"
 
 #include <QObject>
@@ -14,7 +14,7 @@ namespace NebrikShared {
 class SettingsOpenTarget : public QObject {
     Q_OBJECT
 public:
-    static SettingsOpenTarget& shared();
+    explicit SettingsOpenTarget(QObject* parent = nullptr) : QObject(parent) {}
 
     // Keeps the target as the pending initial one (replacing an earlier one),
     // announces it and calls `showWindow` when set. From another thread the
@@ -32,7 +32,6 @@ Q_SIGNALS:
     void openTargetRequested(const NebrikShared::SettingsTarget& target);
 
 private:
-    using QObject::QObject;
     std::optional<SettingsTarget> m_pending;
 };
 

@@ -230,7 +230,6 @@ void inventoryFinished()
 
 void writeHeader()
 {
-    const Platform::Scheduler& clock = Platform::Scheduler::shared();
     const QString version = Platform::MainBundle::shortVersion().value_or(QStringLiteral("?"));
     const QString build = Platform::MainBundle::buildNumber().value_or(QStringLiteral("?"));
     const QString executable = Platform::SystemInfo::executablePath();
@@ -238,7 +237,7 @@ void writeHeader()
 
     write(QByteArray("\n"));
     write(QByteArray(78, '=') + '\n');
-    log(QStringLiteral("Nebrik launch \u2014 ") + Platform::Json::iso8601(clock.now()));
+    log(QStringLiteral("Nebrik launch \u2014 ") + Platform::Json::iso8601(clock().now()));
     write(QByteArray(78, '-') + '\n');
     log(label("app") + BuildTarget::current().displayName() + QLatin1Char(' ') + version + QStringLiteral(" (build ") +
         build + QLatin1Char(')'));

@@ -39,9 +39,14 @@ State& state()
     return *s;
 }
 
+Platform::Scheduler& clock()
+{
+    return Platform::Scheduler::shared();
+}
+
 double uptime()
 {
-    return Platform::Scheduler::shared().uptime();
+    return clock().uptime();
 }
 
 void write(const QByteArray& text, Terminal terminal)
@@ -187,9 +192,8 @@ namespace {
 
 void logLine(const QString& message, Terminal terminal)
 {
-    const Platform::Scheduler& clock = Platform::Scheduler::shared();
-    const double elapsed = (clock.uptime() - beganAt.load()) * 1000.0;
-    write(formatLine(clock.now(), elapsed, message), terminal);
+    const double elapsed = (clock().uptime() - beganAt.load()) * 1000.0;
+    write(formatLine(clock().now(), elapsed, message), terminal);
 }
 
 }  // namespace

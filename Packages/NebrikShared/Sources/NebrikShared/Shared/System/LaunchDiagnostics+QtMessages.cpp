@@ -91,7 +91,7 @@ QtMessageHandler installQtMessageHandler()
     // scheduler is made first).
     static std::once_flag restoreAtExit;
     std::call_once(restoreAtExit, [] {
-        Platform::Scheduler::shared();
+        detail::clock();
         std::atexit([] { qInstallMessageHandler(nullptr); });
     });
     return qInstallMessageHandler(&handleQtMessage);

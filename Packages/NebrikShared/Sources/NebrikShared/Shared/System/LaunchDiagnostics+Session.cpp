@@ -113,7 +113,7 @@ void writeSessionState(SessionState::Phase phase, const QString& stage)
     record.stage = stage;
     record.version = bundleValue(Platform::MainBundle::shortVersion());
     record.build = bundleValue(Platform::MainBundle::buildNumber());
-    record.updatedAt = Platform::Scheduler::shared().now();
+    record.updatedAt = detail::clock().now();
     record.failedLaunches = phase == SessionState::Phase::launching ? consecutiveFailedLaunches() : 0;
     QByteArray data;
     try {
@@ -206,7 +206,7 @@ void begin()
         s.didBegin = true;
         s.stageStartedAt = now;
         s.currentStage = QStringLiteral("begin");
-        s.startedAt = Platform::Scheduler::shared().now();
+        s.startedAt = detail::clock().now();
         beganAt.store(now);
     }
     prepareLogFile();

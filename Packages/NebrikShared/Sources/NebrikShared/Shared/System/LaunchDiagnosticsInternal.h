@@ -11,6 +11,10 @@
 #include <mutex>
 #include <optional>
 
+namespace Platform {
+class Scheduler;
+}
+
 namespace NebrikShared {
 
 namespace LaunchDiagnostics::detail {
@@ -52,6 +56,10 @@ struct State {
     std::condition_variable inventoryDone;
 };
 State& state();
+
+// The log's clock: the process's, since the log writes from main's first
+// statement and from crash handlers, before any composition root exists.
+Platform::Scheduler& clock();
 
 // Read by the signal handlers, so plain lock-free atomics and a fixed buffer.
 extern std::atomic<int> logFD;

@@ -66,10 +66,12 @@ TEST_P(BackdropSamplerGrey, LowContrastFallsBackByLuminance)
     EXPECT_EQ(colors.foreground, c.foreground);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BackdropSamplerGrey,
-                         ::testing::Values(GreyCase{"darkGrey", 0x70, 0x90, RGBAColor::whiteColor()},
-                                           GreyCase{"lightGrey", 0xD0, 0xB0, RGBAColor::blackColor()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackdropSamplerGrey,
+    ::testing::Values(
+        GreyCase{.name = "darkGrey", .background = 0x70, .text = 0x90, .foreground = RGBAColor::whiteColor()},
+        GreyCase{.name = "lightGrey", .background = 0xD0, .text = 0xB0, .foreground = RGBAColor::blackColor()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BackdropSampler, SampleRegionGrowsByThreeAndClipsToThePicture)
 {
@@ -161,19 +163,55 @@ TEST_P(BackdropSamplerLine, TheRingGivesThePageAndTheTextDoesNotBlendIntoIt)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BackdropSamplerLine,
     ::testing::Values(
-        LineCase{"whiteSparse", Qt::white, Qt::white, Qt::black, "Hi", 20, false},
-        LineCase{"whiteOrdinary", Qt::white, Qt::white, Qt::black,
-                 "The quick brown fox jumps over the lazy dog while the cat sleeps on the warm mat.", 20, false},
-        LineCase{"whiteDense", Qt::white, Qt::white, Qt::black,
-                 "WMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWM", 26, true},
-        LineCase{"darkOrdinary", QColor(0x1E, 0x1E, 0x1E), QColor(0x1E, 0x1E, 0x1E), QColor(0xF0, 0xF0, 0xF0),
-                 "The quick brown fox jumps over the lazy dog while the cat sleeps on the warm mat.", 20, false},
-        LineCase{"darkDense", QColor(0x1E, 0x1E, 0x1E), QColor(0x1E, 0x1E, 0x1E), QColor(0xF0, 0xF0, 0xF0),
-                 "WMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWM", 26, true},
-        LineCase{"gradientOrdinary", QColor(0xF4, 0xE4, 0xC8), QColor(0xC8, 0xDC, 0xF0), QColor(0x20, 0x20, 0x28),
-                 "The quick brown fox jumps over the lazy dog while the cat sleeps on the warm mat.", 20, false},
-        LineCase{"gradientDense", QColor(0xF4, 0xE4, 0xC8), QColor(0xC8, 0xDC, 0xF0), QColor(0x20, 0x20, 0x28),
-                 "WMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWM", 26, true}),
+        LineCase{.name = "whiteSparse",
+                 .left = Qt::white,
+                 .right = Qt::white,
+                 .ink = Qt::black,
+                 .text = "Hi",
+                 .pixelSize = 20,
+                 .bold = false},
+        LineCase{.name = "whiteOrdinary",
+                 .left = Qt::white,
+                 .right = Qt::white,
+                 .ink = Qt::black,
+                 .text = "The quick brown fox jumps over the lazy dog while the cat sleeps on the warm mat.",
+                 .pixelSize = 20,
+                 .bold = false},
+        LineCase{.name = "whiteDense",
+                 .left = Qt::white,
+                 .right = Qt::white,
+                 .ink = Qt::black,
+                 .text = "WMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWM",
+                 .pixelSize = 26,
+                 .bold = true},
+        LineCase{.name = "darkOrdinary",
+                 .left = QColor(0x1E, 0x1E, 0x1E),
+                 .right = QColor(0x1E, 0x1E, 0x1E),
+                 .ink = QColor(0xF0, 0xF0, 0xF0),
+                 .text = "The quick brown fox jumps over the lazy dog while the cat sleeps on the warm mat.",
+                 .pixelSize = 20,
+                 .bold = false},
+        LineCase{.name = "darkDense",
+                 .left = QColor(0x1E, 0x1E, 0x1E),
+                 .right = QColor(0x1E, 0x1E, 0x1E),
+                 .ink = QColor(0xF0, 0xF0, 0xF0),
+                 .text = "WMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWM",
+                 .pixelSize = 26,
+                 .bold = true},
+        LineCase{.name = "gradientOrdinary",
+                 .left = QColor(0xF4, 0xE4, 0xC8),
+                 .right = QColor(0xC8, 0xDC, 0xF0),
+                 .ink = QColor(0x20, 0x20, 0x28),
+                 .text = "The quick brown fox jumps over the lazy dog while the cat sleeps on the warm mat.",
+                 .pixelSize = 20,
+                 .bold = false},
+        LineCase{.name = "gradientDense",
+                 .left = QColor(0xF4, 0xE4, 0xC8),
+                 .right = QColor(0xC8, 0xDC, 0xF0),
+                 .ink = QColor(0x20, 0x20, 0x28),
+                 .text = "WMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWMWM",
+                 .pixelSize = 26,
+                 .bold = true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BackdropSampler, BlackTextOnAWhitePageGivesTheNearWhiteKeyOnEveryLine)

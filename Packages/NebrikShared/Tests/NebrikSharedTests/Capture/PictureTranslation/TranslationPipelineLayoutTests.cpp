@@ -40,27 +40,50 @@ TEST_P(TranslationPipelineSpace, GrowsIntoTheFreeRoom)
     EXPECT_DOUBLE_EQ(space.maxRight, c.expected.maxRight);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TranslationPipelineSpace,
-    ::testing::Values(
-        // 0.6 × 100 is under 6 × 20; 2.5 × 20 below.
-        SpaceCase{"singleRun", {box}, {}, 20, {100, 170, 100, widened}},
-        // Cut 2 short of the run below; the top then may rise as far as the bottom is blocked.
-        SpaceCase{"runBelow", {box, QRectF(110, 140, 90, 20)}, {}, 20, {68, 138, 100, widened}},
-        // Never above the run's own bottom.
-        SpaceCase{"runJustBelow", {box, QRectF(100, 121, 100, 20)}, {}, 20, {49, 120, 100, widened}},
-        SpaceCase{"overlappingObstacle", {box}, {QRectF(150, 105, 20, 5)}, 20, {100, 170, 100, widened}},
-        // The box height (40) stands in for the line height.
-        SpaceCase{"lineHeightZero", {QRectF(100, 100, 100, 40)}, {}, 0, {100, 240, 100, widened}},
-        // A plate placed to the right: cut there, the rest of the width goes left.
-        SpaceCase{"fittedBoxAsObstacle", {box}, {QRectF(230, 90, 100, 40)}, 20, {100, 170, 68, 228}},
-        // A later run that the cut already left outside the free room changes nothing.
-        SpaceCase{"obstacleOutsideTheCutRoom",
-                  {box, QRectF(100, 140, 100, 20), QRectF(600, 400, 50, 50)},
-                  {},
-                  20,
-                  {68, 138, 100, widened}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TranslationPipelineSpace,
+                         ::testing::Values(
+                             // 0.6 × 100 is under 6 × 20; 2.5 × 20 below.
+                             SpaceCase{.name = "singleRun",
+                                       .runs = {box},
+                                       .placed = {},
+                                       .lineHeight = 20,
+                                       .expected = {100, 170, 100, widened}},
+                             // Cut 2 short of the run below; the top then may rise as far as the bottom is blocked.
+                             SpaceCase{.name = "runBelow",
+                                       .runs = {box, QRectF(110, 140, 90, 20)},
+                                       .placed = {},
+                                       .lineHeight = 20,
+                                       .expected = {68, 138, 100, widened}},
+                             // Never above the run's own bottom.
+                             SpaceCase{.name = "runJustBelow",
+                                       .runs = {box, QRectF(100, 121, 100, 20)},
+                                       .placed = {},
+                                       .lineHeight = 20,
+                                       .expected = {49, 120, 100, widened}},
+                             SpaceCase{.name = "overlappingObstacle",
+                                       .runs = {box},
+                                       .placed = {QRectF(150, 105, 20, 5)},
+                                       .lineHeight = 20,
+                                       .expected = {100, 170, 100, widened}},
+                             // The box height (40) stands in for the line height.
+                             SpaceCase{.name = "lineHeightZero",
+                                       .runs = {QRectF(100, 100, 100, 40)},
+                                       .placed = {},
+                                       .lineHeight = 0,
+                                       .expected = {100, 240, 100, widened}},
+                             // A plate placed to the right: cut there, the rest of the width goes left.
+                             SpaceCase{.name = "fittedBoxAsObstacle",
+                                       .runs = {box},
+                                       .placed = {QRectF(230, 90, 100, 40)},
+                                       .lineHeight = 20,
+                                       .expected = {100, 170, 68, 228}},
+                             // A later run that the cut already left outside the free room changes nothing.
+                             SpaceCase{.name = "obstacleOutsideTheCutRoom",
+                                       .runs = {box, QRectF(100, 140, 100, 20), QRectF(600, 400, 50, 50)},
+                                       .placed = {},
+                                       .lineHeight = 20,
+                                       .expected = {68, 138, 100, widened}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 NebrikCore::TextBlock block(QString text, QRectF box, double lineHeight)
 {

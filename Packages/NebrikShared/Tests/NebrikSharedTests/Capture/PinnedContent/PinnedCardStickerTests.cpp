@@ -155,13 +155,16 @@ TEST(PinnedCardPointer, TheBottomBandYieldsToTheCardsControlsExceptOnAnEdge)
         bool yields;
         std::optional<PinnedImageResizeEdge> edge;
     } cases[] = {
-        {"band, far from the sides", {150, 90}, true, std::nullopt},
-        {"band, near a side", {5, 90}, false, PinnedImageResizeEdge::left},
-        {"band, in a bottom corner", {12, 110}, false, PinnedImageResizeEdge::bottomLeft},
-        {"above the band", {150, 70}, false, std::nullopt},
-        {"corner square, top", {12, 12}, false, PinnedImageResizeEdge::topLeft},
-        {"side band only", {12, 60}, false, std::nullopt},
-        {"outside", {150, 121}, false, std::nullopt},
+        {.name = "band, far from the sides", .point = {150, 90}, .yields = true, .edge = std::nullopt},
+        {.name = "band, near a side", .point = {5, 90}, .yields = false, .edge = PinnedImageResizeEdge::left},
+        {.name = "band, in a bottom corner",
+         .point = {12, 110},
+         .yields = false,
+         .edge = PinnedImageResizeEdge::bottomLeft},
+        {.name = "above the band", .point = {150, 70}, .yields = false, .edge = std::nullopt},
+        {.name = "corner square, top", .point = {12, 12}, .yields = false, .edge = PinnedImageResizeEdge::topLeft},
+        {.name = "side band only", .point = {12, 60}, .yields = false, .edge = std::nullopt},
+        {.name = "outside", .point = {150, 121}, .yields = false, .edge = std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PinnedCardPointer::yieldsToContent(c.point, size, 44), c.yields) << c.name;

@@ -113,8 +113,11 @@ TEST(PinnedContentView, TheChromesRevealStrengthFallsOverTheTopNinetyPoints)
     struct Case {
         double yFromTop, height, alpha;
     };
-    for (const Case& c : {Case{0, 300, 1}, Case{45, 300, 0.5}, Case{90, 300, 0}, Case{200, 300, 0}, Case{30, 60, 0.5},
-                          Case{60, 60, 0}, Case{-5, 300, 1}})
+    for (const Case& c :
+         {Case{.yFromTop = 0, .height = 300, .alpha = 1}, Case{.yFromTop = 45, .height = 300, .alpha = 0.5},
+          Case{.yFromTop = 90, .height = 300, .alpha = 0}, Case{.yFromTop = 200, .height = 300, .alpha = 0},
+          Case{.yFromTop = 30, .height = 60, .alpha = 0.5}, Case{.yFromTop = 60, .height = 60, .alpha = 0},
+          Case{.yFromTop = -5, .height = 300, .alpha = 1}})
         EXPECT_DOUBLE_EQ(PinnedImageView::revealAlpha(c.yFromTop, c.height), c.alpha)
             << c.yFromTop << " in " << c.height;
 }
@@ -248,11 +251,31 @@ TEST(PinnedContentView, TheImageIsTurnedAndMirroredAsTheSessionSays)
         QSize size;
         QPoint red, blue;
     };
-    for (const Case& c : {Case{"a quarter turn clockwise", 1, false, {200, 300}, {100, 60}, {100, 240}},
-                          Case{"mirrored", 0, true, {300, 200}, {240, 100}, {60, 100}},
+    for (const Case& c : {Case{.name = "a quarter turn clockwise",
+                         .turns = 1,
+                         .flipHorizontal = false,
+                         .size = {200, 300},
+                         .red = {100, 60},
+                         .blue = {100, 240}},
+                          Case{.name = "mirrored",
+                          .turns = 0,
+                          .flipHorizontal = true,
+                          .size = {300, 200},
+                          .red = {240, 100},
+                          .blue = {60, 100}},
                           // Mirrored as it shows once turned: left and right of the turned picture.
-                          Case{"a quarter turn and mirrored", 1, true, {200, 300}, {100, 60}, {100, 240}},
-                          Case{"half a turn and mirrored", 2, true, {300, 200}, {60, 100}, {240, 100}}}) {
+                          Case{.name = "a quarter turn and mirrored",
+                          .turns = 1,
+                          .flipHorizontal = true,
+                          .size = {200, 300},
+                          .red = {100, 60},
+                          .blue = {100, 240}},
+                          Case{.name = "half a turn and mirrored",
+                          .turns = 2,
+                          .flipHorizontal = true,
+                          .size = {300, 200},
+                          .red = {60, 100},
+                          .blue = {240, 100}}}) {
         const Sticker sticker(payload);
         PinnedStickerRestoreState state;
         state.rotationQuarterTurns = c.turns;

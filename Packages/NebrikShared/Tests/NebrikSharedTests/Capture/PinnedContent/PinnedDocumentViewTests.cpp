@@ -87,20 +87,26 @@ TEST(OfficePreviewImage, ReadsTheEmbeddedPreviewOfOpenDocumentAndOfficeOpenXmlFi
         QList<Entry> entries;
         bool hasPreview;
     } cases[] = {
-        {"stored.odt",
-         {{"mimetype", "application/vnd.oasis.opendocument.text"}, {"Thumbnails/thumbnail.png", picture}},
-         true},
-        {"deflated.ods",
-         {{"content.xml", QByteArray(5000, 'x'), true}, {"Thumbnails/thumbnail.png", picture, true}},
-         true},
-        {"office.pptx", {{"[Content_Types].xml", "<Types/>"}, {"docProps/thumbnail.png", picture, true}}, true},
-        {"none.docx", {{"word/document.xml", "<w:document/>"}}, false},
+        {.name = "stored.odt",
+         .entries = {{"mimetype", "application/vnd.oasis.opendocument.text"}, {"Thumbnails/thumbnail.png", picture}},
+         .hasPreview = true},
+        {.name = "deflated.ods",
+         .entries = {{"content.xml", QByteArray(5000, 'x'), true}, {"Thumbnails/thumbnail.png", picture, true}},
+         .hasPreview = true},
+        {.name = "office.pptx",
+         .entries = {{"[Content_Types].xml", "<Types/>"}, {"docProps/thumbnail.png", picture, true}},
+         .hasPreview = true},
+        {.name = "none.docx", .entries = {{"word/document.xml", "<w:document/>"}}, .hasPreview = false},
         // A picture entry of an ODF file in an OOXML file is not looked for.
-        {"mixed.docx", {{"Thumbnails/thumbnail.png", picture}}, false},
+        {.name = "mixed.docx", .entries = {{"Thumbnails/thumbnail.png", picture}}, .hasPreview = false},
         // The central directory claims more than the data inflates to.
-        {"lying.odp", {{"Thumbnails/thumbnail.png", picture, true, quint32(picture.size() + 10)}}, false},
-        {"huge.odt", {{"Thumbnails/thumbnail.png", picture, false, quint32(64 * 1024 * 1024)}}, false},
-        {"notes.txt", {{"Thumbnails/thumbnail.png", picture}}, false},
+        {.name = "lying.odp",
+         .entries = {{"Thumbnails/thumbnail.png", picture, true, quint32(picture.size() + 10)}},
+         .hasPreview = false},
+        {.name = "huge.odt",
+         .entries = {{"Thumbnails/thumbnail.png", picture, false, quint32(64 * 1024 * 1024)}},
+         .hasPreview = false},
+        {.name = "notes.txt", .entries = {{"Thumbnails/thumbnail.png", picture}}, .hasPreview = false},
     };
     for (const auto& c : cases) {
         const QString path = folder.filePath(QString::fromLatin1(c.name));

@@ -127,11 +127,24 @@ TEST(PinnedImageCGConversion, TurnsClockwiseThenMirrors)
         QPoint red;
     };
     const Row rows[] = {
-        {1, false, false, {100, 200}, {75, 50}},    // the former top edge is on the right
-        {1, true, false, {100, 200}, {25, 50}},     // and mirrored, on the left
-        {-1, false, false, {100, 200}, {25, 150}},  // one turn anticlockwise
-        {2, false, false, {200, 100}, {150, 75}},  {3, false, true, {100, 200}, {25, 50}},
-        {0, true, true, {200, 100}, {150, 75}},
+        {.turns = 1,
+         .flipHorizontal = false,
+         .flipVertical = false,
+         .size = {100, 200},
+         .red = {75, 50}},  // the former top edge is on the right
+        {.turns = 1,
+         .flipHorizontal = true,
+         .flipVertical = false,
+         .size = {100, 200},
+         .red = {25, 50}},  // and mirrored, on the left
+        {.turns = -1,
+         .flipHorizontal = false,
+         .flipVertical = false,
+         .size = {100, 200},
+         .red = {25, 150}},  // one turn anticlockwise
+        {.turns = 2, .flipHorizontal = false, .flipVertical = false, .size = {200, 100}, .red = {150, 75}},
+        {.turns = 3, .flipHorizontal = false, .flipVertical = true, .size = {100, 200}, .red = {25, 50}},
+        {.turns = 0, .flipHorizontal = true, .flipVertical = true, .size = {200, 100}, .red = {150, 75}},
     };
     for (const Row& row : rows) {
         const QImage result =

@@ -199,8 +199,16 @@ TEST_F(PinnedImageManagerTest, RevealingMakesAStickerVisibleOpaqueEnoughOnScreen
         QRectF expectedFrame;
     };
     const Case cases[] = {
-        {"faint and off screen", 0.1, {2000, 900}, 1.0, {450, 350, 100, 100}},
-        {"at the floor, one point on screen", 0.15, {999, 801}, 0.15, {999, 701, 100, 100}},
+        {.name = "faint and off screen",
+         .opacity = 0.1,
+         .topLeft = {2000, 900},
+         .expectedOpacity = 1.0,
+         .expectedFrame = {450, 350, 100, 100}},
+        {.name = "at the floor, one point on screen",
+         .opacity = 0.15,
+         .topLeft = {999, 801},
+         .expectedOpacity = 0.15,
+         .expectedFrame = {999, 701, 100, 100}},
     };
     for (const Case& c : cases) {
         const QUuid id = manager.pin(imagePayload({100, 100}), Options{.opacity = c.opacity, .topLeft = c.topLeft});

@@ -83,16 +83,16 @@ QList<Picture> pictures()
         QImage::Format format;
         const char* type;
     } files[] = {
-        {"png8", QImage::Format_ARGB32, "png"},
-        {"png16", QImage::Format_RGBA64, "png"},
-        {"png16Opaque", QImage::Format_RGBX64, "png"},
-        {"pngGrey8", QImage::Format_Grayscale8, "png"},
-        {"pngGrey16", QImage::Format_Grayscale16, "png"},
-        {"pngIndexed", QImage::Format_Indexed8, "png"},
-        {"tiff16", QImage::Format_RGBA64, "tiff"},
-        {"tiffFloat16", QImage::Format_RGBA16FPx4, "tiff"},
-        {"tiffFloat32", QImage::Format_RGBA32FPx4, "tiff"},
-        {"jpeg", QImage::Format_RGB32, "jpeg"},
+        {.name = "png8", .format = QImage::Format_ARGB32, .type = "png"},
+        {.name = "png16", .format = QImage::Format_RGBA64, .type = "png"},
+        {.name = "png16Opaque", .format = QImage::Format_RGBX64, .type = "png"},
+        {.name = "pngGrey8", .format = QImage::Format_Grayscale8, .type = "png"},
+        {.name = "pngGrey16", .format = QImage::Format_Grayscale16, .type = "png"},
+        {.name = "pngIndexed", .format = QImage::Format_Indexed8, .type = "png"},
+        {.name = "tiff16", .format = QImage::Format_RGBA64, .type = "tiff"},
+        {.name = "tiffFloat16", .format = QImage::Format_RGBA16FPx4, .type = "tiff"},
+        {.name = "tiffFloat32", .format = QImage::Format_RGBA32FPx4, .type = "tiff"},
+        {.name = "jpeg", .format = QImage::Format_RGB32, .type = "jpeg"},
     };
     for (const auto& file : files) {
         const QByteArray bytes = encoded(source.convertToFormat(file.format), file.type);

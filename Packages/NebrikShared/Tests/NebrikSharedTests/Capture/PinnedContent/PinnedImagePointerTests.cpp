@@ -128,10 +128,17 @@ TEST(PinnedImagePointer, EdgesReachEightPointsInAndCornersTwelveButNoneWhileZoom
         bool zoomed;
         std::optional<Edge> edge;
     } cases[] = {
-        {{100, 50}, false, std::nullopt}, {{5, 50}, false, Edge::left},          {{195, 50}, false, Edge::right},
-        {{100, 3}, false, Edge::top},     {{100, 95}, false, Edge::bottom},      {{11, 11}, false, Edge::topLeft},
-        {{13, 13}, false, std::nullopt},  {{195, 95}, false, Edge::bottomRight}, {{9, 50}, false, std::nullopt},
-        {{5, 50}, true, std::nullopt},    {{11, 11}, true, std::nullopt},
+        {.point = {100, 50}, .zoomed = false, .edge = std::nullopt},
+        {.point = {5, 50}, .zoomed = false, .edge = Edge::left},
+        {.point = {195, 50}, .zoomed = false, .edge = Edge::right},
+        {.point = {100, 3}, .zoomed = false, .edge = Edge::top},
+        {.point = {100, 95}, .zoomed = false, .edge = Edge::bottom},
+        {.point = {11, 11}, .zoomed = false, .edge = Edge::topLeft},
+        {.point = {13, 13}, .zoomed = false, .edge = std::nullopt},
+        {.point = {195, 95}, .zoomed = false, .edge = Edge::bottomRight},
+        {.point = {9, 50}, .zoomed = false, .edge = std::nullopt},
+        {.point = {5, 50}, .zoomed = true, .edge = std::nullopt},
+        {.point = {11, 11}, .zoomed = true, .edge = std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PinnedImagePointer::edgeAt(c.point, size, c.zoomed), c.edge)

@@ -50,12 +50,7 @@ public:
 
 class StickerInputTest : public ::testing::Test {
 protected:
-    StickerInputTest() { Platform::SavePanel::setSharedForTesting(&panel); }
-    ~StickerInputTest() override
-    {
-        Platform::SavePanel::setSharedForTesting(nullptr);
-        StickerTestEnvironment::releaseClosed();
-    }
+    ~StickerInputTest() override { StickerTestEnvironment::releaseClosed(); }
 
     QUuid pin(const PinnedContentPayload& payload) { return manager.pin(payload, {.allowsInitialKey = true}); }
     PinnedImageWindowController& controller(const QUuid& id) { return *manager.controller(id); }
@@ -68,7 +63,7 @@ protected:
 
     Platform::ManualScheduler clock;
     RecordingSavePanel panel;
-    StickerTestEnvironment test{clock};
+    StickerTestEnvironment test{clock, &panel};
     PinnedImageManager manager{test.environment()};
 };
 
@@ -334,7 +329,7 @@ TEST_F(StickerInputTest, CommandWheelFadesAndOptionWheelZoomsANoteOverTheSticker
 TEST_F(StickerInputTest, APinchZoomsAVisibleOpaqueUncoveredSticker)
 {
     const QUuid id = pin(imagePayload({300, 200}));
-    PinnedStickerMagnifyEventRouter& router = PinnedStickerMagnifyEventRouter::shared();
+    PinnedStickerMagnifyEventRouter& router = test.pinches;
     EXPECT_TRUE(router.dispatch(0.1, {500, 400}));
     EXPECT_NEAR(session(id).scale(), 1.2, 1e-9);
     EXPECT_FALSE(router.dispatch(0.1, {20, 20}));

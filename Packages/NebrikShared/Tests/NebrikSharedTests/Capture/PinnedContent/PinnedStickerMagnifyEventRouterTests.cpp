@@ -13,7 +13,7 @@ using namespace NebrikShared;
 
 TEST(PinnedStickerMagnifyEventRouter, OffersEachStepUntilOneOwnerTakesIt)
 {
-    PinnedStickerMagnifyEventRouter& router = PinnedStickerMagnifyEventRouter::shared();
+    PinnedStickerMagnifyEventRouter router;
     QObject first;
     QObject declining;
     QList<QString> calls;
@@ -59,7 +59,7 @@ TEST(PinnedStickerMagnifyEventRouter, OffersEachStepUntilOneOwnerTakesIt)
 
 TEST(PinnedStickerMagnifyEventRouter, APinchGestureOfAWindowIsTakenOnce)
 {
-    PinnedStickerMagnifyEventRouter& router = PinnedStickerMagnifyEventRouter::shared();
+    PinnedStickerMagnifyEventRouter router;
     QObject owner;
     QList<double> steps;
     router.registerOwner(&owner, [&](double m, QPointF) {

@@ -7,6 +7,7 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -35,7 +36,9 @@ namespace NebrikShared {
 
 struct StickerTestEnvironment {
     StickerTestEnvironment() : scheduler(m_ownScheduler) {}
-    explicit StickerTestEnvironment(Platform::Scheduler& clock) : scheduler(clock) {}
+    explicit StickerTestEnvironment(Platform::Scheduler& clock, Platform::SavePanel* panel = nullptr)
+        : scheduler(clock), savePanel(panel)
+    {}
     StickerTestEnvironment(const StickerTestEnvironment&) = delete;
     StickerTestEnvironment& operator=(const StickerTestEnvironment&) = delete;
 
@@ -45,6 +48,9 @@ struct StickerTestEnvironment {
     QList<FakeStickerWindow*> windows;
     double backingScale = 1.0;
     Platform::Scheduler& scheduler;
+    // What saving asks; none: stickers save nothing.
+    Platform::SavePanel* savePanel = nullptr;
+    PinnedStickerMagnifyEventRouter pinches;
     // Whether new windows count as drawn on screen from the start.
     bool windowsStartDrawn = true;
 
@@ -56,6 +62,8 @@ struct StickerTestEnvironment {
         environment.scheduler = &scheduler;
         environment.pasteboard = &Platform::Pasteboard::general();
         environment.analyzer = &ImageAnalyzer::shared();
+        environment.savePanel = savePanel;
+        environment.pinches = &pinches;
         environment.makeWindow = [this](PinnedImageWindowController&) {
             auto window = std::make_unique<FakeStickerWindow>(backingScale, &windows);
             window->drawn = windowsStartDrawn;

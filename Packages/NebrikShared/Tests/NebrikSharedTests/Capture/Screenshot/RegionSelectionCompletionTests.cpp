@@ -193,14 +193,25 @@ TEST_P(TrimmedDelivery, MovesOntoTheOpaqueContentOnlyWhenThePickIsUntrimmed)
         EXPECT_EQ(h.log[0], QStringLiteral("windowGrab trimmed transparent margin 200x160 \u2192 160x120 at 20,20"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TrimmedDelivery,
-    ::testing::Values(
-        // 10 points right and up, 20 narrower and lower.
-        TrimCase{"theUntrimmedPickMovesOntoTheBody", QRectF(50, 50, 100, 80), true, QRectF(60, 60, 80, 60), true},
-        TrimCase{"aPickAlreadyTightKeepsItsOrigin", QRectF(60, 60, 81, 59), true, QRectF(60, 60, 80, 60), true},
-        TrimCase{"aFreshCaptureIsNeverTrimmed", QRectF(50, 50, 100, 80), false, QRectF(50, 50, 100, 80), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TrimmedDelivery,
+                         ::testing::Values(
+                             // 10 points right and up, 20 narrower and lower.
+                             TrimCase{.name = "theUntrimmedPickMovesOntoTheBody",
+                                      .picked = QRectF(50, 50, 100, 80),
+                                      .sameObject = true,
+                                      .expected = QRectF(60, 60, 80, 60),
+                                      .logged = true},
+                             TrimCase{.name = "aPickAlreadyTightKeepsItsOrigin",
+                                      .picked = QRectF(60, 60, 81, 59),
+                                      .sameObject = true,
+                                      .expected = QRectF(60, 60, 80, 60),
+                                      .logged = true},
+                             TrimCase{.name = "aFreshCaptureIsNeverTrimmed",
+                                      .picked = QRectF(50, 50, 100, 80),
+                                      .sameObject = false,
+                                      .expected = QRectF(50, 50, 100, 80),
+                                      .logged = false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RegionSelectionCompletion, ModesHandTheirResultOn)
 {

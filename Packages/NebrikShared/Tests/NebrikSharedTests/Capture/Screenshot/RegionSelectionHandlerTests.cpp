@@ -166,20 +166,58 @@ TEST_P(Release, CompletesWithTheDragTheWindowOrTheDisplay)
     EXPECT_FALSE(s.handler.isDragging());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Release,
-    ::testing::Values(
-        // Pixel-snapped at scale 2: 10.3 → 10.5, 30.2 → 30.
-        ReleaseCase{"aDragGivesItsRectangle", {10.3, 10.3}, {30.2, 40.2}, {}, QRectF(10.5, 10.5, 19.5, 29.5), {}},
-        ReleaseCase{"aDragOverAWindowDropsTheWindow", {120, 120}, {160, 180}, {}, QRectF(120, 120, 40, 60), {}},
-        ReleaseCase{"aClickOnAWindowGivesTheWindow", {200, 200}, {200, 200}, {}, QRectF(100, 100, 200, 150), 11u},
-        ReleaseCase{"aOnePointDragIsAClick", {200, 200}, {201, 230}, {}, QRectF(100, 100, 200, 150), 11u},
-        ReleaseCase{"aClickOnTheBareDisplayGivesTheDisplay", {600, 380}, {600, 380}, {}, QRectF(0, 0, 640, 400), {}},
-        ReleaseCase{"shiftDragsASquare", {10, 10}, {30, 15}, {true, false, false}, QRectF(10, 10, 20, 20), {}},
-        ReleaseCase{
-            "optionDragsFromTheCentre", {100, 300}, {110, 310}, {false, true, false}, QRectF(90, 290, 20, 20), {}},
-        ReleaseCase{"aDragIsKeptInTheView", {600, 380}, {700, 500}, {}, QRectF(600, 380, 40, 20), {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Release,
+                         ::testing::Values(
+                             // Pixel-snapped at scale 2: 10.3 → 10.5, 30.2 → 30.
+                             ReleaseCase{.name = "aDragGivesItsRectangle",
+                                         .press = {10.3, 10.3},
+                                         .release = {30.2, 40.2},
+                                         .mods = {},
+                                         .rect = QRectF(10.5, 10.5, 19.5, 29.5),
+                                         .window = {}},
+                             ReleaseCase{.name = "aDragOverAWindowDropsTheWindow",
+                                         .press = {120, 120},
+                                         .release = {160, 180},
+                                         .mods = {},
+                                         .rect = QRectF(120, 120, 40, 60),
+                                         .window = {}},
+                             ReleaseCase{.name = "aClickOnAWindowGivesTheWindow",
+                                         .press = {200, 200},
+                                         .release = {200, 200},
+                                         .mods = {},
+                                         .rect = QRectF(100, 100, 200, 150),
+                                         .window = 11u},
+                             ReleaseCase{.name = "aOnePointDragIsAClick",
+                                         .press = {200, 200},
+                                         .release = {201, 230},
+                                         .mods = {},
+                                         .rect = QRectF(100, 100, 200, 150),
+                                         .window = 11u},
+                             ReleaseCase{.name = "aClickOnTheBareDisplayGivesTheDisplay",
+                                         .press = {600, 380},
+                                         .release = {600, 380},
+                                         .mods = {},
+                                         .rect = QRectF(0, 0, 640, 400),
+                                         .window = {}},
+                             ReleaseCase{.name = "shiftDragsASquare",
+                                         .press = {10, 10},
+                                         .release = {30, 15},
+                                         .mods = {true, false, false},
+                                         .rect = QRectF(10, 10, 20, 20),
+                                         .window = {}},
+                             ReleaseCase{.name = "optionDragsFromTheCentre",
+                                         .press = {100, 300},
+                                         .release = {110, 310},
+                                         .mods = {false, true, false},
+                                         .rect = QRectF(90, 290, 20, 20),
+                                         .window = {}},
+                             ReleaseCase{.name = "aDragIsKeptInTheView",
+                                         .press = {600, 380},
+                                         .release = {700, 500},
+                                         .mods = {},
+                                         .rect = QRectF(600, 380, 40, 20),
+                                         .window = {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RegionSelectionHandler, AChoiceBeforeTheFrozenPictureWaitsForItAndRunsOnce)
 {

@@ -57,16 +57,18 @@ TEST(RegionWindowQueries, ElevatedPanelsAreVisibleFloatingWindowsOfOtherPrograms
         bool kept;
     };
     const Case cases[] = {
-        {"floating 50 × 50", window(1, Layer::floating, other, {0, 0, 50, 50}), true},
-        {"49 wide", window(1, Layer::floating, other, {0, 0, 49, 50}), false},
-        {"normal layer", window(1, Layer::normal, other), false},
-        {"dock", window(1, Layer::dock, other), false},
-        {"menu layer", window(1, Layer::popUpMenu, other), false},
-        {"own", window(1, Layer::floating, own), false},
-        {"alpha 0.05", window(1, Layer::floating, other, {0, 0, 300, 200}, 0.05), false},
-        {"alpha 0.06", window(1, Layer::floating, other, {0, 0, 300, 200}, 0.06), true},
-        {"95 % × 95 % of a display", window(1, Layer::floating, other, {0, 0, 950, 760}), false},
-        {"95 % wide, 80 % high", window(1, Layer::floating, other, {0, 0, 950, 640}), true},
+        {.name = "floating 50 × 50", .window = window(1, Layer::floating, other, {0, 0, 50, 50}), .kept = true},
+        {.name = "49 wide", .window = window(1, Layer::floating, other, {0, 0, 49, 50}), .kept = false},
+        {.name = "normal layer", .window = window(1, Layer::normal, other), .kept = false},
+        {.name = "dock", .window = window(1, Layer::dock, other), .kept = false},
+        {.name = "menu layer", .window = window(1, Layer::popUpMenu, other), .kept = false},
+        {.name = "own", .window = window(1, Layer::floating, own), .kept = false},
+        {.name = "alpha 0.05", .window = window(1, Layer::floating, other, {0, 0, 300, 200}, 0.05), .kept = false},
+        {.name = "alpha 0.06", .window = window(1, Layer::floating, other, {0, 0, 300, 200}, 0.06), .kept = true},
+        {.name = "95 % × 95 % of a display",
+         .window = window(1, Layer::floating, other, {0, 0, 950, 760}),
+         .kept = false},
+        {.name = "95 % wide, 80 % high", .window = window(1, Layer::floating, other, {0, 0, 950, 640}), .kept = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -122,13 +122,36 @@ TEST_P(DisplayCaptureAttempts, EachAttemptRunsOnlyWhenTheOneBeforeFailed)
     EXPECT_EQ(match.captured(4).isEmpty(), !c.failedMark);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DisplayCaptureAttempts,
-    ::testing::Values(AttemptCase{"SharedMemory", true, true, true, {"shared"}, 2, false},
-                      AttemptCase{"PlainAfterSharedFailed", false, true, true, {"shared", "plain"}, 2, true},
-                      AttemptCase{"QtLast", false, false, true, {"shared", "plain", "qt"}, 2, true},
-                      AttemptCase{"NothingWorks", false, false, false, {"shared", "plain", "qt"}, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, DisplayCaptureAttempts,
+                         ::testing::Values(AttemptCase{.name = "SharedMemory",
+                                                       .shared = true,
+                                                       .plain = true,
+                                                       .qt = true,
+                                                       .calls = {"shared"},
+                                                       .displays = 2,
+                                                       .failedMark = false},
+                                           AttemptCase{.name = "PlainAfterSharedFailed",
+                                                       .shared = false,
+                                                       .plain = true,
+                                                       .qt = true,
+                                                       .calls = {"shared", "plain"},
+                                                       .displays = 2,
+                                                       .failedMark = true},
+                                           AttemptCase{.name = "QtLast",
+                                                       .shared = false,
+                                                       .plain = false,
+                                                       .qt = true,
+                                                       .calls = {"shared", "plain", "qt"},
+                                                       .displays = 2,
+                                                       .failedMark = true},
+                                           AttemptCase{.name = "NothingWorks",
+                                                       .shared = false,
+                                                       .plain = false,
+                                                       .qt = false,
+                                                       .calls = {"shared", "plain", "qt"},
+                                                       .displays = 0,
+                                                       .failedMark = true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplayCapture, ADisplayOutsideTheGrabIsRetriedAndListedAfterTheOthers)
 {
@@ -220,8 +243,9 @@ TEST(DisplaySpanningOverlays, AWindowSpansADisplayFromNinetyPercentOfBothSides)
         QSizeF size;
         bool spans;
     };
-    for (const Case& c : {Case{{900, 900}, true}, Case{{890, 1000}, false}, Case{{1000, 890}, false},
-                          Case{{950, 800}, false}, Case{{2000, 2000}, true}})
+    for (const Case& c : {Case{.size = {900, 900}, .spans = true}, Case{.size = {890, 1000}, .spans = false},
+                          Case{.size = {1000, 890}, .spans = false}, Case{.size = {950, 800}, .spans = false},
+                          Case{.size = {2000, 2000}, .spans = true}})
         EXPECT_EQ(DisplaySpanningOverlays::spans(QRectF(QPointF(40, 40), c.size), displays), c.spans)
             << c.size.width() << "x" << c.size.height();
     EXPECT_FALSE(DisplaySpanningOverlays::spans(QRectF(0, 0, 5000, 5000), {}));
@@ -234,8 +258,9 @@ TEST(PickedWindowGrab, MatchesWithinFourPixelsOnEachSide)
         bool matches;
     };
     // An 800 × 600 point window at 2 pixels per point is 1600 × 1200 pixels.
-    for (const Case& c : {Case{{1600, 1200}, true}, Case{{1604, 1200}, true}, Case{{1596, 1196}, true},
-                          Case{{1605, 1200}, false}, Case{{1600, 1195}, false}, Case{{1603, 1204}, true}})
+    for (const Case& c : {Case{.image = {1600, 1200}, .matches = true}, Case{.image = {1604, 1200}, .matches = true},
+                          Case{.image = {1596, 1196}, .matches = true}, Case{.image = {1605, 1200}, .matches = false},
+                          Case{.image = {1600, 1195}, .matches = false}, Case{.image = {1603, 1204}, .matches = true}})
         EXPECT_EQ(SystemDisplayCapturer::grabMatchesPickedWindow(c.image, QSizeF(800, 600), 2.0), c.matches)
             << c.image.width() << "x" << c.image.height();
 }

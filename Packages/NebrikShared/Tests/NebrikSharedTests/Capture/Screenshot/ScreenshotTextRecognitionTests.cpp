@@ -1,6 +1,7 @@
 // Text and QR codes of an image as one plain text: the merge rules, the QR
 // codes of real images, and the whole run from image to text.
 #include "NebrikShared/Capture/Screenshot/ScreenshotTextRecognition.h"
+#include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "NebrikShared/Shared/TextRecognition/OCRLanguagePreference.h"
 #include "Shared/TextRecognition/RecognitionTestFixture.h"
 
@@ -27,16 +28,29 @@ TEST_P(MergedText, TranscriptFirstThenEachNewPayload)
 INSTANTIATE_TEST_SUITE_P(
     Cases, MergedText,
     ::testing::Values(
-        MergeCase{"PayloadInsideTheTranscriptEmptyAndRepeatedDropped",
-                  " Wifi \n",
-                  {"Wifi", "", "guest-2024", "guest-2024"},
-                  "Wifi\nguest-2024"},
-        MergeCase{"NoTranscript", "", {"A", "B"}, "A\nB"}, MergeCase{"Nothing", "", {}, ""},
-        MergeCase{"PayloadHoldingTheTranscriptIsKept", "pay", {"pay here now"}, "pay\npay here now"},
-        MergeCase{"PayloadsTrimmed", "", {"  https://a.example \n", "\thttps://a.example"}, "https://a.example"},
-        MergeCase{"PartOfAWordCountsAsContained", "Invoice 2031", {"2031", "voice"}, "Invoice 2031"},
-        MergeCase{"UnicodeSpaceTrimmed", QStringLiteral("\u3000Text\u00a0"), {QStringLiteral("\u2003y")}, "Text\ny"},
-        MergeCase{"OnlyBlankPayloads", "  ", {" ", "\n"}, ""}),
+        MergeCase{.name = "PayloadInsideTheTranscriptEmptyAndRepeatedDropped",
+                  .transcript = " Wifi \n",
+                  .payloads = {"Wifi", "", "guest-2024", "guest-2024"},
+                  .merged = "Wifi\nguest-2024"},
+        MergeCase{.name = "NoTranscript", .transcript = "", .payloads = {"A", "B"}, .merged = "A\nB"},
+        MergeCase{.name = "Nothing", .transcript = "", .payloads = {}, .merged = ""},
+        MergeCase{.name = "PayloadHoldingTheTranscriptIsKept",
+                  .transcript = "pay",
+                  .payloads = {"pay here now"},
+                  .merged = "pay\npay here now"},
+        MergeCase{.name = "PayloadsTrimmed",
+                  .transcript = "",
+                  .payloads = {"  https://a.example \n", "\thttps://a.example"},
+                  .merged = "https://a.example"},
+        MergeCase{.name = "PartOfAWordCountsAsContained",
+                  .transcript = "Invoice 2031",
+                  .payloads = {"2031", "voice"},
+                  .merged = "Invoice 2031"},
+        MergeCase{.name = "UnicodeSpaceTrimmed",
+                  .transcript = QStringLiteral("\u3000Text\u00a0"),
+                  .payloads = {QStringLiteral("\u2003y")},
+                  .merged = "Text\ny"},
+        MergeCase{.name = "OnlyBlankPayloads", .transcript = "  ", .payloads = {" ", "\n"}, .merged = ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ScreenshotTextRecognitionTest : public RecognitionTest::Fixture {
@@ -46,6 +60,7 @@ protected:
         RecognitionTest::Fixture::SetUp();
         OCRLanguagePreference::setLanguages({"en-US"});
     }
+    ImageAnalyzer analyzer;
     // A text line at the top and QR codes below it.
     QImage textAndCodes(const QString& text, const QList<QPair<QByteArray, bool>>& codes)
     {
@@ -97,7 +112,7 @@ TEST_F(ScreenshotTextRecognitionTest, PlainTextOfAnImageIsItsTextThenItsCodes)
         textAndCodes(QStringLiteral("Scan for the menu"), {{"https://example.org/menu", false}, {"Scan", false}});
     std::optional<QString> text;
     bool done = false;
-    STR::capturePlainText(image, nullptr, [&](std::optional<QString> found) {
+    STR::capturePlainText(analyzer, image, nullptr, [&](std::optional<QString> found) {
         text = found;
         done = true;
     });
@@ -137,8 +152,8 @@ TEST_F(ScreenshotTextRecognitionTest, NothingToReadGivesNoTextAndAGoneRequesterN
 
     auto* gone = new QObject;
     int answers = 0;
-    STR::analysis(blank, gone, [&](std::optional<ImageAnalysis>) { ++answers; });
-    STR::capturePlainText(blank, gone, [&](std::optional<QString>) { ++answers; });
+    STR::analysis(analyzer, blank, gone, [&](std::optional<ImageAnalysis>) { ++answers; });
+    STR::capturePlainText(analyzer, blank, gone, [&](std::optional<QString>) { ++answers; });
     STR::qrCodes(blank, gone, [&](QList<STR::RecognizedQRCode>) { ++answers; });
     delete gone;
     ASSERT_TRUE(Platform::TextRecognition::waitForIdleForTesting(RecognitionTest::kResultTimeoutMs));

@@ -2,6 +2,7 @@
 #include "NebrikShared/Capture/Screenshot/ScreenshotToastGeometry.h"
 #include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QPointer>
@@ -45,14 +46,15 @@ TEST(ScreenshotToastGeometry, CentredOnThePointersDisplayAboveItsBottom)
 TEST(ScreenshotToast, ASecondToastReplacesTheFirstAtOnce)
 {
     Platform::FixedScreenList list = screens();
+    Platform::SystemScheduler clock;
     QStringList told;
     ScreenshotToast::setObserver([&](const QString& text, double) { told.append(text); });
-    ScreenshotToast::show(QStringLiteral("Copied"), 5, list);
+    ScreenshotToast::show(QStringLiteral("Copied"), 5, list, clock);
     QPointer<QWidget> first = ScreenshotToast::window();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Copied"));
     EXPECT_TRUE(first->testAttribute(Qt::WA_TransparentForMouseEvents));
-    ScreenshotToast::show(QStringLiteral("Saved"), 0, list);
+    ScreenshotToast::show(QStringLiteral("Saved"), 0, list, clock);
     EXPECT_TRUE(!first || first->isHidden());
     EXPECT_EQ(ScreenshotToast::text(), QStringLiteral("Saved"));
     EXPECT_EQ(told, QStringList({QStringLiteral("Copied"), QStringLiteral("Saved")}));

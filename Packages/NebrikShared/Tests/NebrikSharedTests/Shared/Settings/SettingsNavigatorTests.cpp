@@ -323,13 +323,8 @@ namespace {
 
 class DeepLinks : public ::testing::Test {
 protected:
-    void SetUp() override { SettingsOpenTarget::shared().takePendingInitialTarget(); }
-    void TearDown() override
-    {
-        SettingsOpenTarget::shared().takePendingInitialTarget();
-        SettingsOpenTarget::shared().showWindow = nullptr;
-    }
     Platform::ManualScheduler clock;
+    SettingsOpenTarget links;
 };
 
 }  // namespace
@@ -337,14 +332,14 @@ protected:
 TEST_F(DeepLinks, AWindowAppearingLaterAppliesOnlyTheLastTargetOnce)
 {
     int shown = 0;
-    SettingsOpenTarget::shared().showWindow = [&] { ++shown; };
-    SettingsOpenTarget::shared().open(SettingsTarget(Section::pin));
-    SettingsOpenTarget::shared().open(SettingsTarget(Section::about, {}, {}, SettingsAnchor::aboutUpdates));
+    links.showWindow = [&] { ++shown; };
+    links.open(SettingsTarget(Section::pin));
+    links.open(SettingsTarget(Section::about, {}, {}, SettingsAnchor::aboutUpdates));
     EXPECT_EQ(shown, 2);
 
     SettingsNavigator navigator(clock);
     QSignalSpy opened(&navigator, &SettingsNavigator::selectionChanged);
-    navigator.followDeepLinks();
+    navigator.followDeepLinks(links);
     navigator.contentAppeared();
     EXPECT_EQ(opened.count(), 1);
     EXPECT_EQ(navigator.selection(), Section::about);
@@ -354,6 +349,7 @@ TEST_F(DeepLinks, AWindowAppearingLaterAppliesOnlyTheLastTargetOnce)
     EXPECT_EQ(navigator.history().at(0).section, Section::general);
 
     SettingsNavigator another(clock);
+    another.followDeepLinks(links);
     another.contentAppeared();
     EXPECT_EQ(another.selection(), Section::general) << "the target was taken";
 }
@@ -361,25 +357,25 @@ TEST_F(DeepLinks, AWindowAppearingLaterAppliesOnlyTheLastTargetOnce)
 TEST_F(DeepLinks, AListeningWindowAppliesAtOnceAndClearsThePendingTarget)
 {
     SettingsNavigator navigator(clock);
-    navigator.followDeepLinks();
-    navigator.followDeepLinks();  // following twice does not apply twice
+    navigator.followDeepLinks(links);
+    navigator.followDeepLinks(links);  // following twice does not apply twice
     navigator.contentAppeared();
     QSignalSpy opened(&navigator, &SettingsNavigator::pendingAnchorChanged);
-    SettingsOpenTarget::shared().open(SettingsTarget(Section::shortcuts, {}, {}, SettingsAnchor::shortcutsGlobal));
+    links.open(SettingsTarget(Section::shortcuts, {}, {}, SettingsAnchor::shortcutsGlobal));
     EXPECT_EQ(opened.count(), 1);
     EXPECT_EQ(navigator.selection(), Section::shortcuts);
-    EXPECT_FALSE(SettingsOpenTarget::shared().pendingInitialTarget());
+    EXPECT_FALSE(links.pendingInitialTarget());
     EXPECT_EQ(navigator.history().size(), 2);
 }
 
 TEST_F(DeepLinks, ATargetSentFromAnotherThreadIsAppliedOnTheMainThread)
 {
     SettingsNavigator navigator(clock);
-    navigator.followDeepLinks();
+    navigator.followDeepLinks(links);
     QThread* appliedOn = nullptr;
     QObject::connect(&navigator, &SettingsNavigator::selectionChanged, &navigator,
                      [&] { appliedOn = QThread::currentThread(); });
-    std::thread sender([] { SettingsOpenTarget::shared().open(SettingsTarget(SettingsSection::about)); });
+    std::thread sender([this] { links.open(SettingsTarget(SettingsSection::about)); });
     sender.join();
     EXPECT_EQ(navigator.selection(), SettingsSection::general) << "nothing changes on the sending thread";
     ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.selection() == SettingsSection::about; }, 5000));

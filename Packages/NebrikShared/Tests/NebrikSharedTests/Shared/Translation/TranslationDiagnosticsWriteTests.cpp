@@ -103,12 +103,20 @@ TEST_P(TranslationLogBudget, SkipsWholeLinesThatDoNotFitAndKeepsLaterOnesThatDo)
     EXPECT_EQ(m_stderr.text().count("[Nebrik][Translate] "), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, TranslationLogBudget,
-    ::testing::Values(BudgetCase{"reachesExactly", TranslationDiagnostics::byteBudget - 20, 20, true},
-                      BudgetCase{"oneByteMore", TranslationDiagnostics::byteBudget - 20, 21, false},
-                      BudgetCase{"headerNotCounted", TranslationDiagnostics::byteBudget - 100, 100, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, TranslationLogBudget,
+                         ::testing::Values(BudgetCase{.name = "reachesExactly",
+                                                      .firstLine = TranslationDiagnostics::byteBudget - 20,
+                                                      .secondLine = 20,
+                                                      .secondAppended = true},
+                                           BudgetCase{.name = "oneByteMore",
+                                                      .firstLine = TranslationDiagnostics::byteBudget - 20,
+                                                      .secondLine = 21,
+                                                      .secondAppended = false},
+                                           BudgetCase{.name = "headerNotCounted",
+                                                      .firstLine = TranslationDiagnostics::byteBudget - 100,
+                                                      .secondLine = 100,
+                                                      .secondAppended = true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TranslationLogTest, AfterASkippedLineAShorterOneStillFits)
 {

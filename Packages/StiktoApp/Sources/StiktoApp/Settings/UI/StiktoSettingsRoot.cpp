@@ -129,7 +129,7 @@ StiktoSettingsRoot::StiktoSettingsRoot(std::unique_ptr<StiktoSettingsRootModel> 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     // Deep links from anywhere land here, and each new location joins the history.
-    m_model->navigator().followDeepLinks();
+    m_model->navigator().followDeepLinks(m_model->deepLinks());
     connect(&m_model->navigator(), &NebrikShared::SettingsNavigator::selectionChanged, this,
             &StiktoSettingsRoot::showContent);
     connect(m_model.get(), &StiktoSettingsRootModel::searchQueryChanged, this, &StiktoSettingsRoot::showContent);

@@ -46,7 +46,7 @@ bool PinnedImageEditRecognition::isSupported() const
 
 bool PinnedImageEditRecognition::isSupported(ImageAnalyzing* analyzer)
 {
-    return (analyzer ? analyzer : &ImageAnalyzer::shared())->isSupported();
+    return analyzer && analyzer->isSupported();
 }
 
 void PinnedImageEditRecognition::end()

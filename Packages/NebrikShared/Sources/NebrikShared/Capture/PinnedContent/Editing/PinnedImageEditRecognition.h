@@ -62,7 +62,7 @@ public:
 
     // Whether pictures can be recognised here; the editor offers the mode only then.
     bool isSupported() const;
-    // Whether pictures can be read with this analyzer (nothing: the system's).
+    // Whether pictures can be read with this analyzer (nothing: they cannot).
     static bool isSupported(ImageAnalyzing* analyzer);
     // Leaves the mode's overlay and recognition (the session ends).
     void end();

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <cstdio>
 
@@ -30,6 +31,31 @@ std::optional<QByteArray> encoded(const QImage& image)
     if (!writer.write(image) || bytes.isEmpty())
         return std::nullopt;
     return bytes;
+}
+
+// The panel's texts, with what is proposed and allowed.
+Platform::SavePanelRequest request(const QString& directory, const QString& proposedName, const QString& suffix,
+                                   const QString& typeDescription)
+{
+    Platform::SavePanelRequest request;
+    request.title = L(QStringLiteral("sticker.save.title"));
+    request.directory = directory;
+    request.proposedName = proposedName;
+    if (!suffix.isEmpty()) {
+        request.allowedSuffixes = {suffix};
+        request.typeDescription = typeDescription;
+    }
+    request.acceptLabel = L(QStringLiteral("sticker.save.accept"));
+    request.rejectLabel = L(QStringLiteral("sticker.save.cancel"));
+    request.fileNameLabel = L(QStringLiteral("sticker.save.fileName"));
+    request.fileTypeLabel = L(QStringLiteral("sticker.save.fileType"));
+    return request;
+}
+
+void tellFailure(Platform::SavePanel& panel, const QString& path)
+{
+    panel.showError(L(QStringLiteral("sticker.save.failedTitle")),
+                    L(QStringLiteral("sticker.save.failed"), QDir::toNativeSeparators(path)));
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -54,15 +80,18 @@ std::optional<QByteArray> pngData(const PinnedImagePayload& payload)
     return encoded(payload.image);
 }
 
-void savePNG(const PinnedImagePayload& payload)
+void savePNG(const PinnedImagePayload& payload, Platform::SavePanel& panel, const QDateTime& now)
 {
     const auto png = pngData(payload);
     if (!png) {
-        Platform::SavePanel::shared().showError(L(QStringLiteral("sticker.save.failedTitle")),
-                                                L(QStringLiteral("sticker.save.noImage")));
+        panel.showError(L(QStringLiteral("sticker.save.failedTitle")), L(QStringLiteral("sticker.save.noImage")));
         return;
     }
-    AnnotationFileSaver::save(*png);
+    const auto path = panel.run(request(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                                        AnnotationFileSaver::defaultFileName(now), QStringLiteral("png"),
+                                        L(QStringLiteral("sticker.save.pngType"))));
+    if (path && !AnnotationFileSaver::write(*png, *path))
+        tellFailure(panel, *path);
 }
 
 VideoCopyResult copyVideo(const QString& source, const QString& destination)
@@ -99,28 +128,13 @@ VideoCopyResult copyVideo(const QString& source, const QString& destination)
     return VideoCopyResult::copied;
 }
 
-void saveVideo(const QString& path)
+void saveVideo(const QString& path, Platform::SavePanel& panel)
 {
     const QFileInfo source(path);
-    Platform::SavePanelRequest request;
-    request.title = L(QStringLiteral("sticker.save.title"));
-    request.directory = source.absolutePath();
-    request.proposedName = source.fileName();
-    if (!source.suffix().isEmpty()) {
-        request.allowedSuffixes = {source.suffix()};
-        request.typeDescription = L(QStringLiteral("sticker.save.videoType"), source.suffix().toUpper());
-    }
-    request.acceptLabel = L(QStringLiteral("sticker.save.accept"));
-    request.rejectLabel = L(QStringLiteral("sticker.save.cancel"));
-    request.fileNameLabel = L(QStringLiteral("sticker.save.fileName"));
-    request.fileTypeLabel = L(QStringLiteral("sticker.save.fileType"));
-    Platform::SavePanel& panel = Platform::SavePanel::shared();
-    const auto destination = panel.run(request);
-    if (!destination)
-        return;
-    if (copyVideo(path, *destination) == VideoCopyResult::failed)
-        panel.showError(L(QStringLiteral("sticker.save.failedTitle")),
-                        L(QStringLiteral("sticker.save.failed"), QDir::toNativeSeparators(*destination)));
+    const auto destination = panel.run(request(source.absolutePath(), source.fileName(), source.suffix(),
+                                               L(QStringLiteral("sticker.save.videoType"), source.suffix().toUpper())));
+    if (destination && copyVideo(path, *destination) == VideoCopyResult::failed)
+        tellFailure(panel, *destination);
 }
 
 }  // namespace NebrikShared::PinnedContentSaver

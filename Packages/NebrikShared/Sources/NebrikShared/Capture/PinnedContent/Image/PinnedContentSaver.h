@@ -4,8 +4,13 @@
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <optional>
+
+namespace Platform {
+class SavePanel;
+}
 
 namespace NebrikShared::PinnedContentSaver {
 
@@ -13,8 +18,9 @@ namespace NebrikShared::PinnedContentSaver {
 // encoded as PNG (the decoded data, else the payload's picture). Nothing when no
 // PNG can be made: never bytes of another format under a PNG name.
 std::optional<QByteArray> pngData(const PinnedImagePayload& payload);
-// Asks for a PNG file and writes the image there (AnnotationFileSaver).
-void savePNG(const PinnedImagePayload& payload);
+// Asks the panel for a PNG file, proposed under the name `now` gives, and
+// writes the image there atomically (AnnotationFileSaver).
+void savePNG(const PinnedImagePayload& payload, Platform::SavePanel& panel, const QDateTime& now);
 
 enum class VideoCopyResult { copied, sameFile, failed };
 // Copies the video without ever touching the source: onto itself nothing
@@ -24,6 +30,6 @@ enum class VideoCopyResult { copied, sameFile, failed };
 VideoCopyResult copyVideo(const QString& source, const QString& destination);
 // Asks for a destination, proposing the file's own name and type, and copies
 // the video there; a failure is told to the person.
-void saveVideo(const QString& path);
+void saveVideo(const QString& path, Platform::SavePanel& panel);
 
 }  // namespace NebrikShared::PinnedContentSaver

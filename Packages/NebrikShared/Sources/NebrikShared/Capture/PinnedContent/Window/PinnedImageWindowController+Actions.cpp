@@ -164,7 +164,7 @@ void PinnedImageWindowController::flipPinnedImageVertically()
 void PinnedImageWindowController::savePinnedContentToFile()
 {
     const auto* image = m_payload.get<PinnedImagePayload>();
-    if (!image || handedToPicture(PinnedImageContextMenu::Action::saveToFile))
+    if (!image || !m_savePanel || handedToPicture(PinnedImageContextMenu::Action::saveToFile))
         return;
     // Every sticker drops to the normal level while the panel is up, and comes
     // back however the panel ends.
@@ -184,9 +184,9 @@ void PinnedImageWindowController::savePinnedContentToFile()
     // The panel runs its own event loop: work on copies in case the sticker
     // closes meanwhile.
     if (image->videoPath)
-        PinnedContentSaver::saveVideo(QString(*image->videoPath));
+        PinnedContentSaver::saveVideo(QString(*image->videoPath), *m_savePanel);
     else
-        PinnedContentSaver::savePNG(PinnedImagePayload(*image));
+        PinnedContentSaver::savePNG(PinnedImagePayload(*image), *m_savePanel, m_scheduler->now());
 }
 
 void PinnedImageWindowController::togglePinnedShadow()
@@ -255,9 +255,10 @@ void PinnedImageWindowController::installInputMonitors()
     if (!m_monitorsInstalled) {
         m_monitorsInstalled = true;
         const QPointer<PinnedImageWindowController> self(this);
-        PinnedStickerMagnifyEventRouter::shared().registerOwner(this, [self](double magnification, QPointF pointer) {
-            return self && self->handleMagnify(magnification, pointer);
-        });
+        if (m_pinches)
+            m_pinches->registerOwner(this, [self](double magnification, QPointF pointer) {
+                return self && self->handleMagnify(magnification, pointer);
+            });
         connect(m_session, &PinnedImageSessionController::changed, this,
                 &PinnedImageWindowController::updateGlobalWheelMonitor);
     }
@@ -266,7 +267,8 @@ void PinnedImageWindowController::installInputMonitors()
 
 void PinnedImageWindowController::removeInputMonitors()
 {
-    PinnedStickerMagnifyEventRouter::shared().unregisterOwner(this);
+    if (m_pinches)
+        m_pinches->unregisterOwner(this);
     if (m_globalWheelToken)
         Platform::GlobalWheelMonitor::remove(*std::exchange(m_globalWheelToken, std::nullopt));
 }

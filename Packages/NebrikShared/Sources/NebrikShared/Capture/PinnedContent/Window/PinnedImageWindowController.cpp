@@ -80,6 +80,8 @@ PinnedImageWindowController::PinnedImageWindowController(const QUuid& id, Pinned
     m_session = new PinnedImageSessionController(layout.initialSize, layout.initialScale, *m_scheduler, this);
     m_screens = environment.screens;
     m_pasteboard = environment.pasteboard;
+    m_savePanel = environment.savePanel;
+    m_pinches = environment.pinches;
     m_analyzer = environment.analyzer;
     m_defaults = environment.defaults;
     m_translation = environment.translation;

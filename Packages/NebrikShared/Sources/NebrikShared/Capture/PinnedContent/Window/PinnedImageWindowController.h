@@ -35,6 +35,7 @@ class QWindow;
 
 namespace Platform {
 class Pasteboard;
+class SavePanel;
 class ScreenList;
 class UserDefaults;
 struct ScreenInfo;
@@ -48,6 +49,7 @@ class PinnedImageControlsOverlay;
 class PinnedImageEditSession;
 class PinnedImagePanel;
 class PinnedImageSessionController;
+class PinnedStickerMagnifyEventRouter;
 class PinnedStickerWindow;
 
 class PinnedImageWindowController final : public QObject {
@@ -200,6 +202,8 @@ public:
     // an environment that makes no chrome.
     PinnedImageControlsOverlay* controlsOverlay() const { return m_controlsOverlay.get(); }
     PinnedChromeRevealController* chromeReveal() const { return m_chromeReveal.get(); }
+    // Whether the environment's analyser can read the text of pictures.
+    bool readsImageText() const;
     // The environment's scheduler, for the sticker's chrome.
     Platform::Scheduler* scheduler() const { return m_scheduler; }
     // A video sticker's playback, owned by its content view.
@@ -238,8 +242,6 @@ Q_SIGNALS:
 
 private:
     bool isStillImage() const;
-    // Whether the environment's analyser can read the text of pictures.
-    bool readsImageText() const;
     // True when the action went to wantsPicture instead.
     bool handedToPicture(PinnedImageContextMenu::Action action);
     bool moveWindowByKeyboard(const PinnedStickerKeyPress& press);
@@ -280,6 +282,8 @@ private:
     std::unique_ptr<PinnedStickerWindow> m_window;
     Platform::ScreenList* m_screens = nullptr;
     Platform::Pasteboard* m_pasteboard = nullptr;
+    Platform::SavePanel* m_savePanel = nullptr;
+    PinnedStickerMagnifyEventRouter* m_pinches = nullptr;
     ImageAnalyzing* m_analyzer = nullptr;
     Platform::Scheduler* m_scheduler = nullptr;
     bool m_monitorsInstalled = false;

@@ -19,6 +19,7 @@ class QAction;
 
 namespace Platform {
 class Pasteboard;
+class SavePanel;
 class Scheduler;
 class ScreenList;
 class UserDefaults;
@@ -29,6 +30,7 @@ namespace NebrikShared {
 class ImageAnalyzing;
 class PinnedImageControlsOverlay;
 class PinnedImageWindowController;
+class PinnedStickerMagnifyEventRouter;
 class PinnedStickerWindow;
 class WordSpeaker;
 
@@ -68,6 +70,10 @@ struct PinnedStickerEnvironment {
     Platform::Pasteboard* pasteboard = nullptr;
     // Reads the text of pictures; none: pictures have no text to select.
     ImageAnalyzing* analyzer = nullptr;
+    // Asks where a sticker's content is saved; none: nothing is saved.
+    Platform::SavePanel* savePanel = nullptr;
+    // Hands the touchpad's pinches to the stickers; none: pinching does nothing.
+    PinnedStickerMagnifyEventRouter* pinches = nullptr;
     // The delays of a sticker's chrome; required where makeControlsOverlay is set.
     Platform::Scheduler* scheduler = nullptr;
     // Makes the window of a new sticker with its content view. It may read the

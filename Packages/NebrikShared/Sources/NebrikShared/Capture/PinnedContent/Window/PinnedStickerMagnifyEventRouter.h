@@ -1,5 +1,5 @@
 #pragma once
-// The one process-wide router of touchpad pinches (Qt's native zoom gesture):
+// The router of touchpad pinches (Qt's native zoom gesture), one per process:
 // each pinch step that reaches the program is offered to the registered owners
 // until one takes it; a taken step goes no further. Stickers register while
 // shown and unregister when they close. Owners are held weakly: one that is
@@ -20,6 +20,8 @@ public:
     // up); true when it used the step.
     using Handler = std::function<bool(double magnification, QPointF pointer)>;
 
+    explicit PinnedStickerMagnifyEventRouter(QObject* parent = nullptr) : QObject(parent) {}
+    // The program's, named by the running desktop's sticker environment.
     static PinnedStickerMagnifyEventRouter& shared();
 
     // Registering again replaces the owner's handler.

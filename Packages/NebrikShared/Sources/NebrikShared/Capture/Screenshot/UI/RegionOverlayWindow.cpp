@@ -51,8 +51,13 @@ void RegionOverlayWindow::setPresentedObserver(std::function<void(RegionOverlayW
     presentedObserver() = std::move(observer);
 }
 
-RegionOverlayWindow::RegionOverlayWindow(Platform::ScreenInfo screen, int displayId, double primaryHeight)
-    : m_screen(std::move(screen)), m_displayId(displayId), m_primaryHeight(primaryHeight)
+RegionOverlayWindow::RegionOverlayWindow(Platform::ScreenInfo screen, int displayId, double primaryHeight,
+                                         Platform::Scheduler& clock, RegionOverlayServices services)
+    : m_screen(std::move(screen))
+    , m_displayId(displayId)
+    , m_primaryHeight(primaryHeight)
+    , m_services(services)
+    , m_grab(clock)
 {
     setWindowTitle(QStringLiteral("region overlay %1").arg(m_screen.name));
     // The session's letter keys are commands: no input method may compose them.
@@ -143,12 +148,16 @@ void RegionOverlayWindow::begin(RegionOverlaySetup setup)
         events.onScrollRegion(rect, window);
     };
     c.onCancel = [events] { events.onFinish(AnnotationCancelled{}, std::nullopt); };
-    c.recognizeText = [](const QImage& image, std::function<void(std::optional<QString>)> done) {
-        ScreenshotTextRecognition::capturePlainText(image, nullptr, std::move(done));
-    };
-    c.copyText = [](const QString& text) {
-        OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, text, Platform::Pasteboard::general());
-    };
+    if (m_services.analyzer && m_services.pasteboard) {
+        ImageAnalyzing* analyzer = m_services.analyzer;
+        Platform::Pasteboard* pasteboard = m_services.pasteboard;
+        c.recognizeText = [analyzer](const QImage& image, std::function<void(std::optional<QString>)> done) {
+            ScreenshotTextRecognition::capturePlainText(*analyzer, image, nullptr, std::move(done));
+        };
+        c.copyText = [pasteboard](const QString& text) {
+            OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, text, *pasteboard);
+        };
+    }
     c.log = [](const QString& line) { ScreenshotDiagnostics::log(line); };
     m_completion->setHooks(c);
     m_completion->setPick([this](std::optional<uint32_t> window) { return m_handler->pick(window); });

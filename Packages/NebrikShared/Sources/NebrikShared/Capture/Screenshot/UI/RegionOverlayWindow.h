@@ -20,17 +20,29 @@
 
 namespace Platform {
 class FloatingWindow;
-}
+class Pasteboard;
+class Scheduler;
+}  // namespace Platform
 
 namespace NebrikShared {
 
 class AnnotationCanvasCursors;
+class ImageAnalyzing;
+
+// What an overlay's text capture uses: the analyzer reads the region's text and
+// the pasteboard receives it; without either no text is captured.
+struct RegionOverlayServices {
+    ImageAnalyzing* analyzer = nullptr;
+    Platform::Pasteboard* pasteboard = nullptr;
+};
 
 class RegionOverlayWindow final : public QWidget, public RegionOverlay {
 public:
     // `primaryHeight`: the primary display's height in points, to place the
-    // display's y-up frame among Qt's y-down windows.
-    RegionOverlayWindow(Platform::ScreenInfo screen, int displayId, double primaryHeight);
+    // display's y-up frame among Qt's y-down windows. The clock times the
+    // session's grab.
+    RegionOverlayWindow(Platform::ScreenInfo screen, int displayId, double primaryHeight, Platform::Scheduler& clock,
+                        RegionOverlayServices services = {});
     ~RegionOverlayWindow() override;
 
     // Told when an overlay is mapped for a session (the capture harness times it).
@@ -82,6 +94,7 @@ private:
     Platform::ScreenInfo m_screen;
     int m_displayId;
     double m_primaryHeight;
+    RegionOverlayServices m_services;
     Platform::FloatingWindow* m_floating = nullptr;
     RegionOverlaySetup m_setup;
     CapturedDisplay m_frozen;

@@ -1,6 +1,8 @@
 // The region session controller over the real desktop: X11's window list and
 // grabs, one overlay window per display kept for the process, pointer routing
 // through an application event filter, the toast and the permission alert.
+// It is the capture toolkit's composition root: the process's screens,
+// clipboard and text recogniser are named here and handed on.
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/ScreenRecordingPermission.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
@@ -8,8 +10,10 @@
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/SystemPermissions.h"
+#include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Input/CommandKey.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/X11/X11WindowList.h"
 #include "Platform/X11/X11WorkerConnection.h"
 
@@ -65,7 +69,7 @@ private:
 
 SystemDisplayCapturer& capturer()
 {
-    static SystemDisplayCapturer capturer;
+    static SystemDisplayCapturer capturer(Platform::ScreenList::system(), ScreenGrabbing::system());
     return capturer;
 }
 
@@ -77,7 +81,11 @@ RegionOverlay* overlayFor(const Platform::ScreenInfo& screen)
     const double primaryHeight = screens.isEmpty() ? screen.frame.height() : screens.first().frame.height();
     auto& slot = overlays[screen.name];
     if (!slot || slot->screen() != screen)
-        slot = std::make_unique<RegionOverlayWindow>(screen, displayIdForName(screen.name), primaryHeight);
+        slot = std::make_unique<RegionOverlayWindow>(screen, displayIdForName(screen.name), primaryHeight,
+                                                     Platform::Scheduler::shared(),
+                                                     RegionOverlayServices{.analyzer = &ImageAnalyzer::shared(),
+                                                                           .pasteboard =
+                                                                               &Platform::Pasteboard::general()});
     return slot.get();
 }
 
@@ -125,10 +133,12 @@ RegionScreenshotController& RegionScreenshotController::shared()
                 routing->install(on);
         };
         env.beep = [] { QApplication::beep(); };
-        env.toast = [](const QString& text, double seconds) { ScreenshotToast::show(text, seconds); };
+        env.toast = [](const QString& text, double seconds) {
+            ScreenshotToast::show(text, seconds, Platform::ScreenList::system(), Platform::Scheduler::shared());
+        };
         env.log = [](const QString& line) { ScreenshotDiagnostics::log(line); };
         env.recording = &RecordingHandOff::shared();
-        return new RegionScreenshotController(capturer(), std::move(env));
+        return new RegionScreenshotController(capturer(), std::move(env), Platform::Scheduler::shared());
     }();
     if (!routing)
         routing = new CursorRouting([] { controller->routeCursorAcrossScreens(); });

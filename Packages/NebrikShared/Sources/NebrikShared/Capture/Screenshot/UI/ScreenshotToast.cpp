@@ -104,12 +104,7 @@ std::function<void(const QString&, double)>& observer()
 
 }  // namespace
 
-void show(const QString& text, double duration)
-{
-    show(text, duration, Platform::ScreenList::system());
-}
-
-void show(const QString& text, double duration, Platform::ScreenList& screens)
+void show(const QString& text, double duration, Platform::ScreenList& screens, Platform::Scheduler& clock)
 {
     if (ToastPanel* old = current()) {
         // Replaced, not faded: its pending fade-out never runs.
@@ -132,7 +127,7 @@ void show(const QString& text, double duration, Platform::ScreenList& screens)
     panel->floating().show();
     panel->fade(1, Geometry::fadeInSeconds);
     QPointer<ToastPanel> guard(panel);
-    panel->dismissal = Platform::Scheduler::shared().after(std::max(0.0, duration), [guard] {
+    panel->dismissal = clock.after(std::max(0.0, duration), [guard] {
         if (!guard)
             return;
         guard->fade(0, Geometry::fadeOutSeconds, [guard] {

@@ -14,14 +14,15 @@
 class QWidget;
 
 namespace Platform {
+class Scheduler;
 class ScreenList;
-}
+}  // namespace Platform
 
 namespace NebrikShared::ScreenshotToast {
 
-// Shows `text` and fades it out `duration` seconds later.
-void show(const QString& text, double duration);
-void show(const QString& text, double duration, Platform::ScreenList& screens);
+// Shows `text` on the screen under the pointer and fades it out `duration`
+// seconds later by the clock.
+void show(const QString& text, double duration, Platform::ScreenList& screens, Platform::Scheduler& clock);
 
 // The toast on screen, if any; for tests and the capture harness.
 QWidget* window();

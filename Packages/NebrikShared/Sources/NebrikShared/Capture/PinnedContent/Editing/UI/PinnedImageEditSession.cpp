@@ -16,7 +16,6 @@
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/NebrikLog.h"
-#include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
 #include "NebrikShared/Shared/TextRecognition/UI/LiveTextOverlayView.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Enum/RawEnum.h"

@@ -143,13 +143,15 @@ bool PinnedImageWindowController::finishEditing(const QByteArray& png, Annotatio
                                  *m_pasteboard);
         break;
     case AnnotationAction::save: {
+        if (!m_savePanel)
+            break;
         // Every sticker is lowered while the save panel is up.
         if (m_callbacks.onWillPresentModal)
             m_callbacks.onWillPresentModal();
         PinnedImagePayload saved;
         saved.data = png;
         saved.pasteboardType = QStringLiteral("public.png");
-        PinnedContentSaver::savePNG(saved);
+        PinnedContentSaver::savePNG(saved, *m_savePanel, m_scheduler->now());
         if (m_callbacks.onDidDismissModal)
             m_callbacks.onDidDismissModal();
         break;

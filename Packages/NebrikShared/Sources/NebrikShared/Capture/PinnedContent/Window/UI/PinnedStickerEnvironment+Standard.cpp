@@ -6,13 +6,14 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedImagePanel.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
-#include "NebrikShared/Shared/TextRecognition/LiveTextImageSupport.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Media/PdfPages.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/SavePanel.h"
 
 #include <QPointer>
 
@@ -25,6 +26,8 @@ PinnedStickerEnvironment PinnedStickerEnvironment::standard(Platform::UserDefaul
     environment.screens = &Platform::ScreenList::system();
     environment.pasteboard = &Platform::Pasteboard::general();
     environment.analyzer = &ImageAnalyzer::shared();
+    environment.savePanel = &Platform::SavePanel::shared();
+    environment.pinches = &PinnedStickerMagnifyEventRouter::shared();
     environment.defaults = &defaults;
     environment.scheduler = &scheduler;
     environment.makeWindow = &PinnedStickerEnvironment::makePanel;
@@ -77,7 +80,7 @@ PinnedStickerEnvironment::makeChrome(PinnedImageWindowController& controller)
         }),
     };
     const auto configuration =
-        PinnedImageControlsConfiguration::forPayload(controller.payload(), LiveTextImageSupport::isSupported(), true);
+        PinnedImageControlsConfiguration::forPayload(controller.payload(), controller.readsImageText(), true);
     return std::make_unique<PinnedImageControlsWindow>(session, configuration, std::move(actions), panel,
                                                        *controller.scheduler(), controller.videoPlayback());
 }
