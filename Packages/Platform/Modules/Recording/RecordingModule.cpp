@@ -1,4 +1,5 @@
 // The entry points of libstikto-recording.so.
+#include "CaptureSession.h"
 #include "MovieFiles.h"
 #include "MovieWriter.h"
 
@@ -52,6 +53,29 @@ void writerCancel(void* writer)
     owned->cancel();
 }
 
+CaptureSession* sessionOf(void* session) { return static_cast<CaptureSession*>(session); }
+
+void* captureStart(const R::CaptureSettings& settings, QString* error, bool* hasMicrophone)
+{
+    auto session = CaptureSession::start(settings, error);
+    if (session && hasMicrophone)
+        *hasMicrophone = session->hasMicrophone;
+    return session.release();
+}
+void captureUpdateSourceRect(void* session, const QRect& rect) { sessionOf(session)->updateSourceRect(rect); }
+void capturePause(void* session) { sessionOf(session)->pause(); }
+void captureResume(void* session) { sessionOf(session)->resume(); }
+R::WriterOutcome captureStop(void* session, R::WriterCounts* counts, QString* error)
+{
+    std::unique_ptr<CaptureSession> owned(sessionOf(session));
+    return owned->stop(counts, error);
+}
+void captureCancel(void* session)
+{
+    std::unique_ptr<CaptureSession> owned(sessionOf(session));
+    owned->cancel();
+}
+
 constexpr R::ModuleEntryPoints kEntryPoints{
     R::kModuleVersion,
     writerCreate,
@@ -64,7 +88,7 @@ constexpr R::ModuleEntryPoints kEntryPoints{
     writerCancel,
     MovieFiles::remuxToMP4,
     MovieFiles::mixIfNeeded,
-    MovieFiles::probe,
+    MovieFiles::probe, captureStart, captureUpdateSourceRect, capturePause, captureResume, captureStop, captureCancel,
 };
 
 }  // namespace

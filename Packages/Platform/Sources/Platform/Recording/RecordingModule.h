@@ -4,6 +4,8 @@
 // X, so the program maps none of them until a recording is made. Shared by the
 // module and its loader (Platform/Recording/MovieFiles.h) only.
 #include <QList>
+#include <QRect>
+#include <functional>
 #include <QString>
 #include <cstdint>
 
@@ -57,6 +59,21 @@ struct MovieProbe {
 
 enum class MixOutcome { unchanged, mixed, failed };
 
+// One screen recording: grabbed from the X screen, with its sound, into a
+// movie written as above.
+struct CaptureSettings {
+    WriterSettings writer;
+    // What is grabbed, in X root pixels; its size is the movie's.
+    QRect sourceRect;
+    bool showsCursor = true;
+    // Told once, on a thread of the module, when writing fails while recording.
+    std::function<void(const QString& error)> onRuntimeError;
+    // The peak sound level (0…1), at most every 0.05 s, on PulseAudio's thread.
+    std::function<void(float level)> onAudioLevel;
+};
+// Frames in flight between grabbing and encoding: a slot with none free is dropped.
+inline constexpr int kFramePool = 6;
+
 struct ModuleEntryPoints {
     int version;
 
@@ -86,6 +103,18 @@ struct ModuleEntryPoints {
     // video copied and the sound mixed into one AAC track; otherwise unchanged.
     MixOutcome (*mixIfNeeded)(const QString& source, const QString& output, QString* error);
     MovieProbe (*probe)(const QString& path);
+
+    // A recording. start answers nullptr and the reason when the screen, the
+    // sound server or the writer cannot be set up; the movie's sound tracks
+    // follow what the sound server offers (no microphone without a default
+    // source). stop completes the movie as writerFinish does; both stop and
+    // cancel free the session.
+    void* (*captureStart)(const CaptureSettings& settings, QString* error, bool* hasMicrophone);
+    void (*captureUpdateSourceRect)(void* session, const QRect& rect);
+    void (*capturePause)(void* session);
+    void (*captureResume)(void* session);
+    WriterOutcome (*captureStop)(void* session, WriterCounts* counts, QString* error);
+    void (*captureCancel)(void* session);
 };
 
 inline constexpr int kModuleVersion = 1;
