@@ -16,8 +16,7 @@ int64_t monotonicNs()
 void sleepUntil(int64_t ns)
 {
     const timespec deadline{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {}
 }
 
 }  // namespace
@@ -168,7 +167,10 @@ void CaptureSession::updateSourceRect(const QRect& rect)
     m_sourceRect = QRect(rect.topLeft(), m_sourceRect.size());
 }
 
-void CaptureSession::pause() { m_paused = true; }
+void CaptureSession::pause()
+{
+    m_paused = true;
+}
 
 void CaptureSession::resume()
 {

@@ -61,6 +61,7 @@ private:
     std::atomic<bool> m_forceFrame{true};
     std::atomic<int64_t> m_dropped{0};
     std::atomic<bool> m_errorTold{false};
+
 public:
     bool hasMicrophone = false;
 

@@ -53,7 +53,10 @@ void writerCancel(void* writer)
     owned->cancel();
 }
 
-CaptureSession* sessionOf(void* session) { return static_cast<CaptureSession*>(session); }
+CaptureSession* sessionOf(void* session)
+{
+    return static_cast<CaptureSession*>(session);
+}
 
 void* captureStart(const R::CaptureSettings& settings, QString* error, bool* hasMicrophone)
 {
@@ -62,9 +65,18 @@ void* captureStart(const R::CaptureSettings& settings, QString* error, bool* has
         *hasMicrophone = session->hasMicrophone;
     return session.release();
 }
-void captureUpdateSourceRect(void* session, const QRect& rect) { sessionOf(session)->updateSourceRect(rect); }
-void capturePause(void* session) { sessionOf(session)->pause(); }
-void captureResume(void* session) { sessionOf(session)->resume(); }
+void captureUpdateSourceRect(void* session, const QRect& rect)
+{
+    sessionOf(session)->updateSourceRect(rect);
+}
+void capturePause(void* session)
+{
+    sessionOf(session)->pause();
+}
+void captureResume(void* session)
+{
+    sessionOf(session)->resume();
+}
 R::WriterOutcome captureStop(void* session, R::WriterCounts* counts, QString* error)
 {
     std::unique_ptr<CaptureSession> owned(sessionOf(session));
@@ -88,7 +100,13 @@ constexpr R::ModuleEntryPoints kEntryPoints{
     writerCancel,
     MovieFiles::remuxToMP4,
     MovieFiles::mixIfNeeded,
-    MovieFiles::probe, captureStart, captureUpdateSourceRect, capturePause, captureResume, captureStop, captureCancel,
+    MovieFiles::probe,
+    captureStart,
+    captureUpdateSourceRect,
+    capturePause,
+    captureResume,
+    captureStop,
+    captureCancel,
 };
 
 }  // namespace

@@ -64,8 +64,8 @@ bool ScreenGrabber::open(QSize size, QString* error)
     // every slot counts as changed.
     const xcb_query_extension_reply_t* damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
     if (damage && damage->present) {
-        auto* version = xcb_damage_query_version_reply(m_connection, xcb_damage_query_version(m_connection, 1, 1),
-                                                       nullptr);
+        auto* version =
+            xcb_damage_query_version_reply(m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr);
         if (version) {
             std::free(version);
             m_damage = xcb_generate_id(m_connection);
@@ -111,12 +111,12 @@ bool ScreenGrabber::grab(const QRect& rect, bool withCursor, uint8_t* out)
     if (clipped != wanted)
         std::memset(out, 0, size_t(width) * size_t(height) * 4);
     if (!clipped.isEmpty()) {
-        auto* reply = xcb_shm_get_image_reply(
-            m_connection,
-            xcb_shm_get_image(m_connection, m_root, int16_t(clipped.x()), int16_t(clipped.y()),
-                              uint16_t(clipped.width()), uint16_t(clipped.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                              m_segment, 0),
-            nullptr);
+        auto* reply =
+            xcb_shm_get_image_reply(m_connection,
+                                    xcb_shm_get_image(m_connection, m_root, int16_t(clipped.x()), int16_t(clipped.y()),
+                                                      uint16_t(clipped.width()), uint16_t(clipped.height()), ~0u,
+                                                      XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0),
+                                    nullptr);
         if (!reply)
             return false;
         std::free(reply);
@@ -134,8 +134,7 @@ bool ScreenGrabber::grab(const QRect& rect, bool withCursor, uint8_t* out)
 
 void ScreenGrabber::drawCursor(const QRect& rect, uint8_t* out)
 {
-    auto* cursor =
-        xcb_xfixes_get_cursor_image_reply(m_connection, xcb_xfixes_get_cursor_image(m_connection), nullptr);
+    auto* cursor = xcb_xfixes_get_cursor_image_reply(m_connection, xcb_xfixes_get_cursor_image(m_connection), nullptr);
     if (!cursor)
         return;
     const uint32_t* pixels = xcb_xfixes_get_cursor_image_cursor_image(cursor);

@@ -30,7 +30,10 @@ struct Locked {
 
 }  // namespace
 
-SoundCapture::~SoundCapture() { stop(); }
+SoundCapture::~SoundCapture()
+{
+    stop();
+}
 
 int64_t SoundCapture::positionOf(SourceClock& clock, int frames, int64_t nowNs, int64_t startNs)
 {
@@ -103,7 +106,8 @@ bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sin
     m_loop = pa_threaded_mainloop_new();
     m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Stikto recording");
     pa_context_set_state_callback(
-        m_context, [](pa_context*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
+        m_context,
+        [](pa_context*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
         m_loop);
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
         pa_threaded_mainloop_start(m_loop) < 0) {

@@ -5,9 +5,9 @@
 // module and its loader (Platform/Recording/MovieFiles.h) only.
 #include <QList>
 #include <QRect>
-#include <functional>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace Platform::Recording {
 
