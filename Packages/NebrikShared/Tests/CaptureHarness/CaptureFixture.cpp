@@ -7,6 +7,7 @@
 //     menu --after S --for S a window that opens a pop-up menu S seconds after
 //                            it shows and closes it S seconds later
 //     clicks                 a window that reports each click
+//     frames                 a running frame number and a moving bar at 60 Hz
 //
 // Standard output, one line each:
 //   ready 0x<id>             the window is shown and drawn (its X window)
@@ -22,6 +23,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
+
+#include "RecordingFixtures.h"
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -42,7 +45,7 @@ QString hexId(const QWidget& widget)
 int usage()
 {
     std::fputs("usage: stikto-capture-fixture [--geometry WxH+X+Y] image FILE | argb | menu --after S --for S | "
-               "clicks\n",
+               "clicks | frames\n",
                stderr);
     return 2;
 }
@@ -147,6 +150,10 @@ int main(int argc, char** argv)
             return usage();
         window.clicks = true;
         window.paint = [](QPainter& painter) { painter.fillRect(painter.window(), QColor(200, 210, 230)); };
+    } else if (kind == QLatin1String("frames")) {
+        if (!args.isEmpty())
+            return usage();
+        RecordingFixtures::makeFrames(window, window.paint);
     } else {
         return usage();
     }

@@ -8,6 +8,7 @@
 #include "Platform/X11/X11Reply.h"
 #include "Platform/X11/X11Session.h"
 #include "Platform/X11/X11WindowList.h"
+#include "RecordMode.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -78,11 +79,12 @@ private:
 
 }  // namespace
 
-Harness::Harness(QString saveFolder, QElapsedTimer clock, QObject* parent)
+Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFolder, QObject* parent)
     : QObject(parent)
     , m_saveFolder(std::move(saveFolder))
     , m_clock(clock)
     , m_capturer(std::make_unique<SystemDisplayCapturer>())
+    , m_record(new RecordMode(std::move(recordingsFolder), this))
 {
     const auto add = [this](const QString& name, bool (Harness::*mode)(const QString&, const QVariantMap&, QString&)) {
         m_modeOrder.append(name);
@@ -94,6 +96,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QObject* parent)
     add(QStringLiteral("window"), &Harness::window);
     add(QStringLiteral("windows"), &Harness::windows);
     add(QStringLiteral("toast"), &Harness::toast);
+    add(QStringLiteral("recordMovie"), &Harness::recordMovie);
     ScreenshotToast::setObserver([this](const QString& text, double duration) {
         report(QStringLiteral("toast"), {{QStringLiteral("text"), text}, {QStringLiteral("duration"), duration}});
     });
@@ -144,11 +147,13 @@ QString Harness::Start(const QString& mode, const QVariantMap& options)
 
 void Harness::Stop()
 {
-    // The modes of now finish on their own; there is nothing to finish early.
+    // Only a recording finishes early; the other modes finish on their own.
+    m_record->stop();
 }
 
 void Harness::Cancel()
 {
+    m_record->cancel();
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
         m_cancelled.append(it.key());
         result(it.key(), it.value(), QStringLiteral("cancelled"), {});
@@ -326,6 +331,25 @@ bool Harness::toast(const QString& id, const QVariantMap& options, QString& erro
                                              {QStringLiteral("ms"), m_clock.elapsed() - asked}});
         });
     }
+    return true;
+}
+
+bool Harness::recordMovie(const QString& id, const QVariantMap& options, QString& error)
+{
+    const std::optional<RecordOptions> parsed = parseRecordOptions(options, error);
+    if (!parsed)
+        return false;
+    if (m_record->isRunning()) {
+        error = QStringLiteral("a recording is running");
+        return false;
+    }
+    if (id.isEmpty())
+        return true;
+    m_record->start(*parsed, [this, id](const QString& kind, QJsonObject fields) {
+        m_running.remove(id);
+        if (!isCancelled(id))
+            result(id, QStringLiteral("recordMovie"), kind, std::move(fields));
+    });
     return true;
 }
 

@@ -19,6 +19,8 @@ class SystemDisplayCapturer;
 
 namespace CaptureHarness {
 
+class RecordMode;
+
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
 inline const QString unknownModeError = QStringLiteral("app.nebrik.CaptureHarness.Error.UnknownMode");
@@ -27,7 +29,8 @@ class Harness final : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "app.nebrik.CaptureHarness")
 public:
-    Harness(QString saveFolder, QElapsedTimer clock, QObject* parent = nullptr);
+    // Recordings are written in `recordingsFolder` until they are delivered.
+    Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFolder = {}, QObject* parent = nullptr);
     ~Harness() override;
 
     // One event line: `event` and `t` are added here.
@@ -51,6 +54,7 @@ private:
     bool window(const QString& id, const QVariantMap& options, QString& error);
     bool windows(const QString& id, const QVariantMap& options, QString& error);
     bool toast(const QString& id, const QVariantMap& options, QString& error);
+    bool recordMovie(const QString& id, const QVariantMap& options, QString& error);
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
     void errorResult(const QString& id, const QString& mode, const QString& message);
@@ -70,6 +74,7 @@ private:
     // When each Start was called, on the harness's clock.
     QHash<QString, qint64> m_startedAt;
     std::unique_ptr<NebrikShared::SystemDisplayCapturer> m_capturer;
+    RecordMode* m_record = nullptr;
 };
 
 }  // namespace CaptureHarness
