@@ -76,6 +76,10 @@ bool CaptureSession::begin(const Settings& settings, QString* error)
         m_pool.push_back(Slot{std::vector<uint8_t>(size_t(size.width()) * size_t(size.height()) * 4), 0});
         m_free.push_back(i);
     }
+    // Slot 0 is now: setting up the sound and the encoders took time that is
+    // no part of the recording.
+    m_startNs = monotonicNs();
+    m_sound.setStart(m_startNs);
     m_grabThread = std::thread([this] { grabLoop(); });
     m_encodeThread = std::thread([this] { encodeLoop(); });
     return true;

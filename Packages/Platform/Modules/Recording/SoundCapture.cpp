@@ -65,13 +65,10 @@ void SoundCapture::read(int source, pa_stream* stream)
     size_t bytes = 0;
     while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
         const int frames = int(bytes / (2 * sizeof(float)));
-        const int64_t position = positionOf(m_clocks[source], frames, monotonicNs(), m_startNs);
+        // A hole in the stream says nothing of time: the clock finds the gap.
         if (data) {
+            const int64_t position = positionOf(m_clocks[source], frames, monotonicNs(), m_startNs.load());
             m_sink(source, static_cast<const float*>(data), frames, position);
-        } else {
-            // A hole in the stream: silence of its length.
-            const std::vector<float> silence(size_t(frames) * 2, 0.0f);
-            m_sink(source, silence.data(), frames, position);
         }
         pa_stream_drop(stream);
     }
@@ -102,6 +99,8 @@ bool SoundCapture::connectStream(int source, const QString& device, QString* err
 bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sink, QString* error)
 {
     m_startNs = startNs;
+    for (SourceClock& clock : m_clocks)
+        clock = SourceClock{};
     m_sink = std::move(sink);
     m_loop = pa_threaded_mainloop_new();
     m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Stikto recording");

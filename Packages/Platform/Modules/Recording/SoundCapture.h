@@ -29,6 +29,8 @@ public:
     // names no default source. The reason on failure.
     bool start(bool system, bool microphone, int64_t startNs, Sink sink, QString* error);
     bool hasMicrophone() const { return m_streams[1] != nullptr; }
+    // Moves the recording's start (before any sample is kept).
+    void setStart(int64_t startNs) { m_startNs = startNs; }
     void stop();
 
     struct SourceClock {
@@ -53,6 +55,6 @@ private:
         SoundCapture* self;
         int source;
     } m_readers[2] = {{this, 0}, {this, 1}};
-    int64_t m_startNs = 0;
+    std::atomic<int64_t> m_startNs{0};
     Sink m_sink;
 };

@@ -1,0 +1,249 @@
+// Screen recordings as a person gets them: the capture harness records the
+// frames fixture (and tones played into a PulseAudio server of the test's own)
+// over D-Bus, and ffprobe, ffmpeg and the file's bytes say what was delivered.
+#include "CaptureHarnessProcess.h"
+#include "TestSupport/NullSinkServer.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+
+using namespace CaptureScenario;
+using TestSupport::run;
+
+namespace {
+
+constexpr int kRecordingTimeoutMs = 120000;
+
+class RecordingScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sound.isReady());
+        qputenv("PULSE_SERVER", sound.server().toUtf8());
+        saveFolder = dir.path() + "/Saved";
+    }
+    void TearDown() override { qunsetenv("PULSE_SERVER"); }
+
+    void startHarness(Harness& harness)
+    {
+        harness.start({"--save-folder", saveFolder});
+        ASSERT_TRUE(harness.waitForEvent("ready")) << "no ready line";
+    }
+    // The fixture's own area (no frame) in root pixels.
+    QRect framesWindow(Fixture& fixture)
+    {
+        const auto rect = windowGeometry({"-id", QString::number(fixture.window)});
+        EXPECT_TRUE(rect);
+        return rect.value_or(QRect());
+    }
+    QString startRecording(const QString& options)
+    {
+        const Call call = callHarness("Start", {"recordMovie", options});
+        EXPECT_TRUE(call.ok) << call.err.toStdString();
+        return startedId(call);
+    }
+    std::optional<QJsonObject> waitForResult(Harness& harness, const QString& id)
+    {
+        return harness.waitFor(
+            [&](const QJsonObject& o) { return o.value("event") == "result" && o.value("id") == id; });
+    }
+    // A tone played into a sink for `seconds`.
+    std::unique_ptr<Program> play(double frequency, double seconds, const QString& device = "stikto_null")
+    {
+        const QString wav = dir.path() + QStringLiteral("/tone-%1.wav").arg(frequency);
+        const auto made = run("sox", {"-n", "-r", "48000", "-c", "2", wav, "synth", QString::number(seconds), "sine",
+                                      QString::number(frequency), "vol", "0.5"});
+        EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+        auto player = std::make_unique<Program>(QStringList{"PULSE_SERVER=" + sound.server()});
+        player->start("paplay", {"--device=" + device, wav});
+        return player;
+    }
+    QString inProgressFolder() const { return home.dataHome() + "/app.nebrik.zelvar/Recordings in progress"; }
+
+    TestSupport::ScopedHome home;
+    QTemporaryDir dir;
+    TestSupport::NullSinkServer sound{dir.path(), 30000};
+    QString saveFolder;
+};
+
+QJsonObject probe(const QString& path)
+{
+    const auto r =
+        run("ffprobe", {"-v", "error", "-print_format", "json", "-show_streams", "-show_format", path}, 60000);
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+// The mean loudness (dB) of the sound around a frequency.
+double loudnessAt(const QString& path, int frequency)
+{
+    const auto r =
+        run("ffmpeg",
+            {"-v", "info", "-i", path, "-af",
+             QStringLiteral("bandpass=f=%1:width_type=h:w=100,volumedetect").arg(frequency), "-vn", "-f", "null", "-"},
+            60000);
+    const QRegularExpression mean("mean_volume: (-?[0-9.]+) dB");
+    const auto match = mean.match(QString::fromUtf8(r.err));
+    return match.hasMatch() ? match.captured(1).toDouble() : -1000;
+}
+
+// The frame number each video frame shows in the fixture's cells.
+QList<int> frameNumbers(const QString& path, const QRect& cells)
+{
+    const auto r = run("ffmpeg",
+                       {"-v", "error", "-i", path, "-vf",
+                        QStringLiteral("crop=%1:%2:%3:%4,scale=16:1:flags=area")
+                            .arg(cells.width())
+                            .arg(cells.height())
+                            .arg(cells.x())
+                            .arg(cells.y()),
+                        "-f", "rawvideo", "-pix_fmt", "gray", "-"},
+                       60000);
+    QList<int> numbers;
+    for (qsizetype at = 0; at + 16 <= r.out.size(); at += 16) {
+        int n = 0;
+        for (int bit = 0; bit < 16; ++bit)
+            n = (n << 1) | (uchar(r.out[at + bit]) > 128 ? 1 : 0);
+        numbers.append(n);
+    }
+    return numbers;
+}
+
+TEST_F(RecordingScenario, ARegionWithTheSystemSoundBecomesAnMP4InTheSaveFolder)
+{
+    Fixture frames({"--geometry", "640x360+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    const QRect area = framesWindow(frames);
+    Harness harness(home);
+    startHarness(harness);
+    const auto tone = play(440, 12);
+    const QString id = startRecording(QStringLiteral("{'rect': <[%1, %2, 640, 360]>, 'seconds': <5.0>, "
+                                                     "'systemAudio': <true>}")
+                                          .arg(area.x())
+                                          .arg(area.y()));
+    const auto result = waitForResult(harness, id);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
+    const QString path = result->value("path").toString();
+    EXPECT_TRUE(QRegularExpression("^Zelvar Recording \\d{4}-\\d\\d-\\d\\d at \\d\\d\\.\\d\\d\\.\\d\\d\\.mp4$")
+                    .match(QFileInfo(path).fileName())
+                    .hasMatch())
+        << path.toStdString();
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(saveFolder).absolutePath());
+    EXPECT_GE(result->value("frames").toInt(), 135) << "at least 90 % of 150 frames";
+
+    const QJsonObject info = probe(path);
+    const QJsonArray streams = info.value("streams").toArray();
+    ASSERT_EQ(streams.size(), 2);
+    EXPECT_EQ(streams[0].toObject().value("codec_name"), "h264");
+    EXPECT_EQ(streams[0].toObject().value("width"), 640);
+    EXPECT_EQ(streams[0].toObject().value("height"), 360);
+    EXPECT_EQ(streams[1].toObject().value("codec_name"), "aac");
+    EXPECT_EQ(streams[1].toObject().value("sample_rate"), "48000");
+    EXPECT_EQ(streams[1].toObject().value("channels"), 2);
+    EXPECT_NEAR(info.value("format").toObject().value("duration").toString().toDouble(), 5.0, 0.3);
+    const QByteArray bytes = TestSupport::readFile(path);
+    EXPECT_LT(bytes.indexOf("moov"), bytes.indexOf("mdat")) << "the index comes first";
+    EXPECT_GT(loudnessAt(path, 440), -40) << "the tone was recorded";
+    EXPECT_TRUE(QDir(inProgressFolder()).entryList(QDir::Files).isEmpty());
+
+    // A frame of the movie, for a person to look at.
+    run("ffmpeg", {"-v", "error", "-y", "-ss", "2.5", "-i", path, "-frames:v", "1",
+                   TestSupport::screenshotDir() + "/recording-region-frame.png"});
+}
+
+TEST_F(RecordingScenario, APauseIsCutOutOfTheMovie)
+{
+    Fixture frames({"--geometry", "640x360+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    const QRect area = framesWindow(frames);
+    Harness harness(home);
+    startHarness(harness);
+    const QString id =
+        startRecording(QStringLiteral("{'rect': <[%1, %2, 640, 360]>, 'seconds': <6.0>, 'pauses': <[[2.0, 4.0]]>}")
+                           .arg(area.x())
+                           .arg(area.y()));
+    const auto result = waitForResult(harness, id);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value("result"), "file");
+    const QString path = result->value("path").toString();
+    EXPECT_NEAR(probe(path).value("format").toObject().value("duration").toString().toDouble(), 4.0, 0.3);
+
+    const QList<int> numbers = frameNumbers(path, QRect(0, 0, 640, 24));
+    ASSERT_GT(numbers.size(), 60);
+    int cuts = 0;
+    for (qsizetype i = 1; i < numbers.size(); ++i) {
+        const int step = numbers[i] - numbers[i - 1];
+        EXPECT_GE(step, 0) << "frame " << i;
+        if (step > 60) {
+            ++cuts;
+            EXPECT_NEAR(step, 120, 15) << "two seconds of the fixture's 60 Hz are missing";
+        } else {
+            EXPECT_LE(step, 12) << "frame " << i;
+        }
+    }
+    EXPECT_EQ(cuts, 1);
+}
+
+TEST_F(RecordingScenario, BothSourcesAreMixedIntoOneSoundTrack)
+{
+    ASSERT_TRUE(sound.addMicrophone());
+    Fixture frames({"--geometry", "320x240+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    const QRect area = framesWindow(frames);
+    Harness harness(home);
+    startHarness(harness);
+    const auto system = play(440, 12);
+    const auto microphone = play(1500, 12, "stikto_mic");
+    const QString id = startRecording(QStringLiteral("{'rect': <[%1, %2, 320, 240]>, 'seconds': <4.0>, "
+                                                     "'systemAudio': <true>, 'microphone': <true>}")
+                                          .arg(area.x())
+                                          .arg(area.y()));
+    const auto result = waitForResult(harness, id);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value("result"), "file");
+    const QString path = result->value("path").toString();
+    const QJsonArray streams = probe(path).value("streams").toArray();
+    ASSERT_EQ(streams.size(), 2) << "one video and one sound stream";
+    EXPECT_EQ(streams[1].toObject().value("codec_name"), "aac");
+    EXPECT_GT(loudnessAt(path, 440), -40) << "the system sound";
+    EXPECT_GT(loudnessAt(path, 1500), -40) << "the microphone";
+    EXPECT_TRUE(QDir(inProgressFolder()).entryList(QDir::Files).isEmpty()) << "the mix is not left behind";
+}
+
+TEST_F(RecordingScenario, ARecordingCutShortByACrashIsDeliveredAtTheNextStart)
+{
+    Fixture frames({"--geometry", "320x240+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    {
+        Harness harness(home);
+        startHarness(harness);
+        startRecording("{'rect': <[100, 100, 320, 240]>, 'seconds': <60.0>}");
+        // Killed once a fragment is on the disk.
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] {
+                for (const QFileInfo& file : QDir(inProgressFolder()).entryInfoList({"*.mov"}, QDir::Files))
+                    if (file.size() > 20000)
+                        return true;
+                return false;
+            },
+            kRecordingTimeoutMs));
+        ::kill(pid_t(harness.process().pid()), SIGKILL);
+        ASSERT_TRUE(harness.process().waitForExit());
+    }
+    Harness restarted(home);
+    startHarness(restarted);
+    const auto toast = restarted.waitForEvent("toast");
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(toast->value("text").toString().contains("(recovered).mp4"))
+        << toast->value("text").toString().toStdString();
+    const QStringList delivered = QDir(saveFolder).entryList({"*(recovered).mp4"}, QDir::Files);
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_GT(probe(saveFolder + "/" + delivered[0]).value("format").toObject().value("duration").toString().toDouble(),
+              0.5);
+    EXPECT_TRUE(QDir(inProgressFolder()).entryList(QDir::Files).isEmpty());
+}
+
+}  // namespace
