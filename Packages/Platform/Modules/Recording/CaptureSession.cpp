@@ -1,5 +1,7 @@
 #include "CaptureSession.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 namespace R = Platform::Recording;
@@ -124,7 +126,10 @@ void CaptureSession::grabLoop()
             ++m_dropped;
             continue;
         }
+        const int64_t grabStart = monotonicNs();
         const bool grabbed = m_grabber.grab(rect, m_settings.showsCursor, m_pool[size_t(index)].pixels.data());
+        m_grabNs += monotonicNs() - grabStart;
+        ++m_grabs;
         std::lock_guard lock(m_mutex);
         if (grabbed) {
             m_pool[size_t(index)].number = slot;
@@ -208,8 +213,14 @@ R::WriterOutcome CaptureSession::stop(R::WriterCounts* counts, QString* error)
         *counts = {};
         return R::WriterOutcome::noFrames;
     }
+    const auto [convert, encode] = m_writer->stageMicroseconds();
     const R::WriterOutcome outcome = m_writer->finish(counts, error);
     counts->droppedFrames += m_dropped.load();
+    const double frames = double(std::max<int64_t>(1, m_grabs.load()));
+    const double written = double(std::max<int64_t>(1, counts->appendedFrames));
+    std::fprintf(stderr, "[Nebrik] recording stages per frame: grab %.2f ms, convert %.2f ms, encode %.2f ms\n",
+                 double(m_grabNs.load()) / 1e6 / frames, double(convert) / 1e3 / written,
+                 double(encode) / 1e3 / written);
     m_writer.reset();
     return outcome;
 }

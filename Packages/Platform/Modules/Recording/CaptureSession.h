@@ -60,6 +60,8 @@ private:
     std::atomic<bool> m_paused{false};
     std::atomic<bool> m_forceFrame{true};
     std::atomic<int64_t> m_dropped{0};
+    std::atomic<int64_t> m_grabNs{0};
+    std::atomic<int64_t> m_grabs{0};
     std::atomic<bool> m_errorTold{false};
 
 public:

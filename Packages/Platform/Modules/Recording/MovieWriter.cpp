@@ -9,6 +9,7 @@
 
 extern "C" {
 #include <libavutil/opt.h>
+#include <libavutil/time.h>
 }
 
 using namespace RecordingSupport;
@@ -239,9 +240,13 @@ bool MovieWriter::appendVideo(const uint8_t* bgra, int stride, int64_t slot)
     if (pts > m_lastPts && av_frame_make_writable(m_frame.frame) >= 0) {
         const uint8_t* planes[1] = {bgra};
         const int strides[1] = {stride};
+        const int64_t before = av_gettime_relative();
         sws_scale(m_scaler, planes, strides, 0, m_video.context->height, m_frame.frame->data, m_frame.frame->linesize);
+        const int64_t converted = av_gettime_relative();
+        m_convertMicroseconds += converted - before;
         m_frame.frame->pts = pts;
         written = encode(m_video.context, m_videoStream, m_frame.frame);
+        m_encodeMicroseconds += av_gettime_relative() - converted;
     }
     if (written) {
         ++m_appended;
@@ -335,6 +340,12 @@ void MovieWriter::encodeAudio(AudioTrack& track, bool flush)
     track.pending.erase(track.pending.begin(), track.pending.begin() + std::ptrdiff_t(offset * 2));
     if (flush && m_error.isEmpty())
         encode(track.encoder.context, track.stream, nullptr);
+}
+
+std::pair<int64_t, int64_t> MovieWriter::stageMicroseconds() const
+{
+    std::lock_guard lock(m_mutex);
+    return {m_convertMicroseconds, m_encodeMicroseconds};
 }
 
 QString MovieWriter::error() const

@@ -8,6 +8,7 @@
 #include "RecordingSupport.h"
 
 #include <memory>
+#include <utility>
 #include <mutex>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     void appendAudio(int track, const float* samples, int frames, int64_t position);
     void markResume();
     QString error() const;
+    // Time spent converting frames to YUV and encoding them, in total.
+    std::pair<int64_t, int64_t> stageMicroseconds() const;
     Counts counts() const;
     Outcome finish(Counts* counts, QString* error);
     void cancel();
@@ -83,6 +86,8 @@ private:
     int64_t m_sessionStartSamples = 0;
     int64_t m_appended = 0;
     int64_t m_dropped = 0;
+    int64_t m_convertMicroseconds = 0;
+    int64_t m_encodeMicroseconds = 0;
     QString m_error;
     bool m_closed = false;
 };
