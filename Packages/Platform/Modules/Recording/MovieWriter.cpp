@@ -164,7 +164,7 @@ bool MovieWriter::addVideo(const Settings& settings, QString* error)
     }
     m_videoStream->time_base = c->time_base;
     m_scaler = sws_getContext(c->width, c->height, AV_PIX_FMT_BGRA, c->width, c->height, AV_PIX_FMT_YUV420P,
-                              SWS_BILINEAR, nullptr, nullptr, nullptr);
+                              SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     m_frame.frame->format = AV_PIX_FMT_YUV420P;
     m_frame.frame->width = c->width;
     m_frame.frame->height = c->height;

@@ -8,8 +8,8 @@
 #include "RecordingSupport.h"
 
 #include <memory>
-#include <utility>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 extern "C" {

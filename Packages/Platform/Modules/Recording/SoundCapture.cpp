@@ -10,10 +10,6 @@
 namespace {
 
 constexpr int kRate = Platform::Recording::kSampleRate;
-// Reads over which the earliest arrival is looked for.
-constexpr int kOriginReads = 100;
-// A block later than its count says by more than this follows a gap.
-constexpr int64_t kGapNs = 100'000'000;
 
 int64_t monotonicNs()
 {
@@ -35,24 +31,6 @@ SoundCapture::~SoundCapture()
     stop();
 }
 
-int64_t SoundCapture::positionOf(SourceClock& clock, int frames, int64_t nowNs, int64_t startNs)
-{
-    const int64_t blockNs = int64_t(frames) * 1'000'000'000 / kRate;
-    // When this block's last sample arrived now, its first was taken at
-    // now − its length; sample 0 then at that minus what came before.
-    const int64_t origin = nowNs - blockNs - clock.delivered * 1'000'000'000 / kRate;
-    if (clock.reads < kOriginReads) {
-        clock.originNs = std::min(clock.originNs, origin);
-        ++clock.reads;
-    } else if (origin - clock.originNs > kGapNs) {
-        // The source sent nothing for a while: count the silence it skipped.
-        clock.delivered = (nowNs - blockNs - clock.originNs) * kRate / 1'000'000'000;
-    }
-    const int64_t position = (clock.originNs - startNs) * kRate / 1'000'000'000 + clock.delivered;
-    clock.delivered += frames;
-    return position;
-}
-
 void SoundCapture::onRead(pa_stream* stream, size_t, void* userdata)
 {
     auto* reader = static_cast<Reader*>(userdata);
@@ -67,7 +45,7 @@ void SoundCapture::read(int source, pa_stream* stream)
         const int frames = int(bytes / (2 * sizeof(float)));
         // A hole in the stream says nothing of time: the clock finds the gap.
         if (data) {
-            const int64_t position = positionOf(m_clocks[source], frames, monotonicNs(), m_startNs.load());
+            const int64_t position = m_clocks[source].positionOf(frames, monotonicNs(), m_startNs.load());
             m_sink(source, static_cast<const float*>(data), frames, position);
         }
         pa_stream_drop(stream);
@@ -99,8 +77,8 @@ bool SoundCapture::connectStream(int source, const QString& device, QString* err
 bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sink, QString* error)
 {
     m_startNs = startNs;
-    for (SourceClock& clock : m_clocks)
-        clock = SourceClock{};
+    for (auto& clock : m_clocks)
+        clock = Platform::Recording::SoundClock{};
     m_sink = std::move(sink);
     m_loop = pa_threaded_mainloop_new();
     m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Stikto recording");

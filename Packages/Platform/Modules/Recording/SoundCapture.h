@@ -4,6 +4,8 @@
 // by its sample count from the source's earliest arrival: reading clocks at
 // "now − latency" is off by more than half a second, and an idle monitor sends
 // almost nothing, so gaps are found by the clock and filled with silence.
+#include "Platform/Recording/RecordingTiming.h"
+
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -33,15 +35,6 @@ public:
     void setStart(int64_t startNs) { m_startNs = startNs; }
     void stop();
 
-    struct SourceClock {
-        int64_t delivered = 0;
-        // Monotonic ns at which sample 0 of the source was taken, refined over the first reads.
-        int64_t originNs = INT64_MAX;
-        int reads = 0;
-    };
-    // The position of a block of `frames` that arrived at `nowNs`; exposed for tests.
-    static int64_t positionOf(SourceClock& clock, int frames, int64_t nowNs, int64_t startNs);
-
 private:
     static void onRead(pa_stream* stream, size_t bytes, void* userdata);
     void read(int source, pa_stream* stream);
@@ -50,7 +43,7 @@ private:
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
     pa_stream* m_streams[2] = {nullptr, nullptr};
-    SourceClock m_clocks[2];
+    Platform::Recording::SoundClock m_clocks[2];
     struct Reader {
         SoundCapture* self;
         int source;

@@ -127,4 +127,36 @@ private:
     double m_lastReport = 0;
 };
 
+// Times a sound source by its sample count: sample 0 was taken at the earliest
+// moment the first reads allow (each read's arrival less what it and the reads
+// before it hold), and each block follows the ones before it. A block that
+// arrives later than its count allows by more than 0.1 s follows a stretch in
+// which the source sent nothing (an idle monitor): the count skips ahead, so
+// the silence keeps its length.
+struct SoundClock {
+    static constexpr int kRate = 48000;
+    static constexpr int kOriginReads = 100;
+    static constexpr int64_t kGapNs = 100'000'000;
+    int64_t delivered = 0;
+    int64_t originNs = INT64_MAX;
+    int reads = 0;
+
+    // The position (samples since `startNs`) of a block of `frames` whose last
+    // sample arrived at `nowNs`.
+    int64_t positionOf(int frames, int64_t nowNs, int64_t startNs)
+    {
+        const int64_t blockNs = int64_t(frames) * 1'000'000'000 / kRate;
+        const int64_t origin = nowNs - blockNs - delivered * 1'000'000'000 / kRate;
+        if (reads < kOriginReads) {
+            originNs = std::min(originNs, origin);
+            ++reads;
+        } else if (origin - originNs > kGapNs) {
+            delivered = (nowNs - blockNs - originNs) * kRate / 1'000'000'000;
+        }
+        const int64_t position = (originNs - startNs) * kRate / 1'000'000'000 + delivered;
+        delivered += frames;
+        return position;
+    }
+};
+
 }  // namespace Platform::Recording

@@ -108,3 +108,30 @@ TEST(PeakLevel, ReportsAtMostEveryFiftyMillisecondsWithTheHighestPeak)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int64_t kMs = 1'000'000;
+
+TEST(SoundClock, BlocksFollowTheEarliestArrivalAndGapsKeepTheirLength)
+{
+    R::SoundClock clock;
+    const int64_t start = 1000 * kMs;
+    // 10 ms blocks (480 samples). The first two arrive together at 40 ms: the
+    // first alone says sample 0 was taken at 30 ms, the second moves it to 20.
+    EXPECT_EQ(clock.positionOf(480, start + 40 * kMs, start), 30 * 48);
+    EXPECT_EQ(clock.positionOf(480, start + 40 * kMs, start), 20 * 48 + 480);
+    int64_t position = 0;
+    for (int i = 2; i < 100; ++i)
+        position = clock.positionOf(480, start + (20 + 10 * (i + 1)) * kMs, start);
+    EXPECT_EQ(position, 20 * 48 + 99 * 480) << "blocks on time follow each other by their count";
+
+    // Nothing for two seconds: the next block comes after the silence.
+    const int64_t late = clock.positionOf(480, start + (20 + 10 * 101 + 2000) * kMs, start);
+    EXPECT_EQ(late, 20 * 48 + 100 * 480 + 2000 * 48);
+    EXPECT_EQ(clock.positionOf(480, start + (20 + 10 * 102 + 2000) * kMs, start), late + 480);
+    // A block a little late (jitter under 0.1 s) keeps the count.
+    EXPECT_EQ(clock.positionOf(480, start + (20 + 10 * 103 + 2000 + 60) * kMs, start), late + 960);
+}
+
+}  // namespace
