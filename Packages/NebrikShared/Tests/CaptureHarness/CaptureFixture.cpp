@@ -8,6 +8,7 @@
 //                            it shows and closes it S seconds later
 //     clicks                 a window that reports each click
 //     frames                 a running frame number and a moving bar at 60 Hz
+//     clapper                a white flash and a 1 kHz burst, together, once a second
 //
 // Standard output, one line each:
 //   ready 0x<id>             the window is shown and drawn (its X window)
@@ -45,7 +46,7 @@ QString hexId(const QWidget& widget)
 int usage()
 {
     std::fputs("usage: stikto-capture-fixture [--geometry WxH+X+Y] image FILE | argb | menu --after S --for S | "
-               "clicks | frames\n",
+               "clicks | frames | clapper\n",
                stderr);
     return 2;
 }
@@ -154,6 +155,10 @@ int main(int argc, char** argv)
         if (!args.isEmpty())
             return usage();
         RecordingFixtures::makeFrames(window, window.paint);
+    } else if (kind == QLatin1String("clapper")) {
+        if (!args.isEmpty())
+            return usage();
+        RecordingFixtures::makeClapper(window, window.paint);
     } else {
         return usage();
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The fixture kinds the recording scenarios record: `frames` shows a running
 // frame number at 60 Hz, as text and as 16 black-or-white cells along the top
-// (most significant bit first), with a bar that moves each frame.
+// (most significant bit first), with a bar that moves each frame; `clapper`
+// shows a flash and plays a burst together (RecordingClapper.cpp).
 #include <QElapsedTimer>
 #include <QFont>
 #include <QPainter>
@@ -44,5 +45,9 @@ inline void makeFrames(QWidget& window, std::function<void(QPainter&)>& paint)
         painter.drawText(window.rect().adjusted(0, kCellHeight, 0, 0), Qt::AlignCenter, QString::number(frame));
     };
 }
+
+// `clapper`: a white flash of 100 ms on black and a 50 ms 1 kHz burst into
+// the default sound output, together, once a second.
+void makeClapper(QWidget& window, std::function<void(QPainter&)>& paint);
 
 }  // namespace RecordingFixtures

@@ -47,8 +47,16 @@ protected:
     }
     std::optional<QJsonObject> waitForResult(Harness& harness, const QString& id)
     {
-        return harness.waitFor(
-            [&](const QJsonObject& o) { return o.value("event") == "result" && o.value("id") == id; });
+        // Longer than a program's start: a recording of a minute and its delivery.
+        const auto line = harness.process().waitForLine(
+            [&](const QString& text) {
+                const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+                return o.value("event") == "result" && o.value("id") == id;
+            },
+            0, kRecordingTimeoutMs);
+        if (!line)
+            return std::nullopt;
+        return QJsonDocument::fromJson(line->toUtf8()).object();
     }
     // A tone played into a sink for `seconds`.
     std::unique_ptr<Program> play(double frequency, double seconds, const QString& device = "stikto_null")
@@ -109,6 +117,48 @@ QList<int> frameNumbers(const QString& path, const QRect& cells)
         numbers.append(n);
     }
     return numbers;
+}
+
+// When each burst of sound starts, in seconds of the movie's timeline.
+QList<double> soundOnsets(const QString& path)
+{
+    const double start =
+        probe(path).value("streams").toArray().at(1).toObject().value("start_time").toString().toDouble();
+    const auto r =
+        run("ffmpeg", {"-v", "error", "-i", path, "-vn", "-ac", "1", "-ar", "48000", "-f", "s16le", "-"}, 120000);
+    QList<double> onsets;
+    // A loud sample half a second after the last loud one starts a burst.
+    qsizetype lastLoud = -48000;
+    for (qsizetype i = 0; i + 1 < r.out.size(); i += 2) {
+        const int sample = std::abs(int(int16_t(uint16_t(uchar(r.out[i])) | uint16_t(uchar(r.out[i + 1])) << 8)));
+        if (sample <= 3000)
+            continue;
+        if (i / 2 - lastLoud >= 24000)
+            onsets.append(start + double(i / 2) / 48000);
+        lastLoud = i / 2;
+    }
+    return onsets;
+}
+
+// When each flash starts: the first bright frame after a dark one.
+QList<double> flashOnsets(const QString& path)
+{
+    const auto r = run("ffprobe",
+                       {"-v", "error", "-f", "lavfi", "-i", "movie=" + path + ",signalstats", "-show_entries",
+                        "frame=pts_time:frame_tags=lavfi.signalstats.YAVG", "-of", "csv=p=0"},
+                       120000);
+    QList<double> onsets;
+    bool dark = false;
+    for (const QByteArray& line : r.out.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() < 2)
+            continue;
+        const double luma = fields[1].toDouble();
+        if (luma > 128 && dark)
+            onsets.append(fields[0].toDouble());
+        dark = luma < 64;
+    }
+    return onsets;
 }
 
 TEST_F(RecordingScenario, ARegionWithTheSystemSoundBecomesAnMP4InTheSaveFolder)
@@ -211,6 +261,54 @@ TEST_F(RecordingScenario, BothSourcesAreMixedIntoOneSoundTrack)
     EXPECT_GT(loudnessAt(path, 440), -40) << "the system sound";
     EXPECT_GT(loudnessAt(path, 1500), -40) << "the microphone";
     EXPECT_TRUE(QDir(inProgressFolder()).entryList(QDir::Files).isEmpty()) << "the mix is not left behind";
+}
+
+// A flash and a burst of sound made together stay together in the movie: at
+// the start and a minute later, within a frame interval and 20 ms.
+TEST_F(RecordingScenario, SoundAndPictureStayInStep)
+{
+    Fixture clapper({"--geometry", "320x240+100+100", "clapper"});
+    ASSERT_NE(clapper.window, 0u);
+    const QRect area = framesWindow(clapper);
+    Harness harness(home);
+    startHarness(harness);
+    const double seconds = qEnvironmentVariableIntValue("STIKTO_CLAPPER_SECONDS") > 0
+                               ? qEnvironmentVariableIntValue("STIKTO_CLAPPER_SECONDS")
+                               : 64;
+    const QString id = startRecording(QStringLiteral("{'rect': <[%1, %2, 320, 240]>, 'seconds': <%3>, "
+                                                     "'systemAudio': <true>}")
+                                          .arg(area.x())
+                                          .arg(area.y())
+                                          .arg(seconds, 0, 'f', 1));
+    const auto result = waitForResult(harness, id);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value("result"), "file");
+    const QString movie = dir.path() + "/clapper.mp4";
+    ASSERT_TRUE(QFile::copy(result->value("path").toString(), movie));
+    const QList<double> sounds = soundOnsets(movie);
+    const QList<double> flashes = flashOnsets(movie);
+    ASSERT_GE(sounds.size(), 3);
+    ASSERT_GE(flashes.size(), 3);
+    // Each burst with the flash nearest it.
+    QList<QPair<double, double>> pairs;
+    for (double sound : sounds) {
+        double flash = flashes.first();
+        for (double f : flashes)
+            if (std::abs(f - sound) < std::abs(flash - sound))
+                flash = f;
+        if (std::abs(flash - sound) < 0.5)
+            pairs.append({sound, sound - flash});
+    }
+    EXPECT_GE(pairs.size(), sounds.size() - 1) << "every burst but perhaps the first has its flash";
+    ASSERT_GE(pairs.size(), 2);
+    const auto [startTime, early] = pairs.first();
+    const auto [lateTime, late] = pairs.last();
+    std::printf("sound − flash: %.1f ms at %.1f s, %.1f ms at %.1f s\n", early * 1000, startTime, late * 1000,
+                lateTime);
+    EXPECT_LT(startTime, 4.0);
+    EXPECT_GT(lateTime, seconds - 3);
+    EXPECT_LE(std::abs(early), 1.0 / 30 + 0.020);
+    EXPECT_LE(std::abs(late), 1.0 / 30 + 0.020);
 }
 
 TEST_F(RecordingScenario, ARecordingCutShortByACrashIsDeliveredAtTheNextStart)

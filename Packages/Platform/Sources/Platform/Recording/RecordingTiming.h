@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <optional>
+#include <utility>
 
 namespace Platform::Recording {
 
@@ -127,36 +129,37 @@ private:
     double m_lastReport = 0;
 };
 
-// Times a sound source by its sample count: sample 0 was taken at the earliest
-// moment the first reads allow (each read's arrival less what it and the reads
-// before it hold), and each block follows the ones before it. A block that
-// arrives later than its count allows by more than 0.1 s follows a stretch in
-// which the source sent nothing (an idle monitor): the count skips ahead, so
-// the silence keeps its length.
-struct SoundClock {
+// Times a sound source by its sample count. Each read says when sample 0 was
+// taken at the latest (its arrival less what it and the reads before it
+// hold); the source's start is the earliest of these over the last second of
+// reads, so a delivery that is merely late changes nothing, while after a
+// stretch in which the source sent nothing (an idle monitor) the start moves on
+// and the silence keeps its length. Clocks that run apart are followed too.
+class SoundClock {
+public:
     static constexpr int kRate = 48000;
-    static constexpr int kOriginReads = 100;
-    static constexpr int64_t kGapNs = 100'000'000;
-    int64_t delivered = 0;
-    int64_t originNs = INT64_MAX;
-    int reads = 0;
+    static constexpr int64_t kWindowNs = 1'000'000'000;
 
     // The position (samples since `startNs`) of a block of `frames` whose last
     // sample arrived at `nowNs`.
     int64_t positionOf(int frames, int64_t nowNs, int64_t startNs)
     {
-        const int64_t blockNs = int64_t(frames) * 1'000'000'000 / kRate;
-        const int64_t origin = nowNs - blockNs - delivered * 1'000'000'000 / kRate;
-        if (reads < kOriginReads) {
-            originNs = std::min(originNs, origin);
-            ++reads;
-        } else if (origin - originNs > kGapNs) {
-            delivered = (nowNs - blockNs - originNs) * kRate / 1'000'000'000;
-        }
-        const int64_t position = (originNs - startNs) * kRate / 1'000'000'000 + delivered;
-        delivered += frames;
+        const int64_t candidate = nowNs - (m_delivered + frames) * 1'000'000'000 / kRate;
+        while (!m_window.empty() && m_window.back().second >= candidate)
+            m_window.pop_back();
+        m_window.emplace_back(nowNs, candidate);
+        while (m_window.front().first < nowNs - kWindowNs)
+            m_window.pop_front();
+        const int64_t origin = m_window.front().second;
+        const int64_t position = (origin - startNs) * kRate / 1'000'000'000 + m_delivered;
+        m_delivered += frames;
         return position;
     }
+
+private:
+    int64_t m_delivered = 0;
+    // Arrivals of the last second with their candidates, candidates increasing.
+    std::deque<std::pair<int64_t, int64_t>> m_window;
 };
 
 }  // namespace Platform::Recording

@@ -126,12 +126,17 @@ TEST(SoundClock, BlocksFollowTheEarliestArrivalAndGapsKeepTheirLength)
         position = clock.positionOf(480, start + (20 + 10 * (i + 1)) * kMs, start);
     EXPECT_EQ(position, 20 * 48 + 99 * 480) << "blocks on time follow each other by their count";
 
+    // Held up for 300 ms, then delivered all at once: the count holds.
+    for (int i = 100; i < 130; ++i)
+        position = clock.positionOf(480, start + (20 + 10 * 131) * kMs, start);
+    EXPECT_EQ(position, 20 * 48 + 129 * 480);
+
     // Nothing for two seconds: the next block comes after the silence.
-    const int64_t late = clock.positionOf(480, start + (20 + 10 * 101 + 2000) * kMs, start);
-    EXPECT_EQ(late, 20 * 48 + 100 * 480 + 2000 * 48);
-    EXPECT_EQ(clock.positionOf(480, start + (20 + 10 * 102 + 2000) * kMs, start), late + 480);
-    // A block a little late (jitter under 0.1 s) keeps the count.
-    EXPECT_EQ(clock.positionOf(480, start + (20 + 10 * 103 + 2000 + 60) * kMs, start), late + 960);
+    const int64_t late = clock.positionOf(480, start + (20 + 10 * 131 + 2000) * kMs, start);
+    EXPECT_EQ(late, 20 * 48 + 130 * 480 + 2000 * 48);
+    EXPECT_EQ(clock.positionOf(480, start + (20 + 10 * 132 + 2000) * kMs, start), late + 480);
+    // A block a little late keeps the count.
+    EXPECT_EQ(clock.positionOf(480, start + (20 + 10 * 133 + 2000 + 60) * kMs, start), late + 960);
 }
 
 }  // namespace
