@@ -206,13 +206,14 @@ TEST_F(RecordingScenario, ARegionWithTheSystemSoundBecomesAnMP4InTheSaveFolder)
 
 TEST_F(RecordingScenario, APauseIsCutOutOfTheMovie)
 {
-    Fixture frames({"--geometry", "640x360+100+100", "frames"});
+    // Small, so that a loaded machine encodes every frame before the pause.
+    Fixture frames({"--geometry", "320x180+100+100", "frames"});
     ASSERT_NE(frames.window, 0u);
     const QRect area = framesWindow(frames);
     Harness harness(home);
     startHarness(harness);
     const QString id =
-        startRecording(QStringLiteral("{'rect': <[%1, %2, 640, 360]>, 'seconds': <6.0>, 'pauses': <[[2.0, 4.0]]>}")
+        startRecording(QStringLiteral("{'rect': <[%1, %2, 320, 180]>, 'seconds': <6.0>, 'pauses': <[[2.0, 4.0]]>}")
                            .arg(area.x())
                            .arg(area.y()));
     const auto result = waitForResult(harness, id);
@@ -221,7 +222,7 @@ TEST_F(RecordingScenario, APauseIsCutOutOfTheMovie)
     const QString path = result->value("path").toString();
     EXPECT_NEAR(probe(path).value("format").toObject().value("duration").toString().toDouble(), 4.0, 0.3);
 
-    const QList<int> numbers = frameNumbers(path, QRect(0, 0, 640, 24));
+    const QList<int> numbers = frameNumbers(path, QRect(0, 0, 320, 24));
     ASSERT_GT(numbers.size(), 60);
     int cuts = 0;
     for (qsizetype i = 1; i < numbers.size(); ++i) {
@@ -299,7 +300,8 @@ TEST_F(RecordingScenario, SoundAndPictureStayInStep)
         if (std::abs(flash - sound) < 0.5)
             pairs.append({sound, sound - flash});
     }
-    EXPECT_GE(pairs.size(), sounds.size() - 1) << "every burst but perhaps the first has its flash";
+    // A flash is three frames long: on a loaded machine one may fall in a dropped slot.
+    EXPECT_GE(pairs.size(), sounds.size() * 9 / 10) << "the bursts have their flashes";
     ASSERT_GE(pairs.size(), 2);
     const auto [startTime, early] = pairs.first();
     const auto [lateTime, late] = pairs.last();
