@@ -114,6 +114,7 @@ void CaptureSession::grabLoop()
         m_forceFrame = false;
         int index = -1;
         QRect rect;
+        std::vector<std::pair<uint32_t, QRect>> leftOut;
         {
             std::lock_guard lock(m_mutex);
             if (!m_free.empty()) {
@@ -121,13 +122,14 @@ void CaptureSession::grabLoop()
                 m_free.pop_back();
             }
             rect = m_sourceRect;
+            leftOut = m_leftOut;
         }
         if (index < 0) {
             ++m_dropped;
             continue;
         }
         const int64_t grabStart = monotonicNs();
-        const bool grabbed = m_grabber.grab(rect, m_settings.showsCursor, m_pool[size_t(index)].pixels.data());
+        const bool grabbed = m_grabber.grab(rect, m_settings.showsCursor, m_pool[size_t(index)].pixels.data(), leftOut);
         m_grabNs += monotonicNs() - grabStart;
         ++m_grabs;
         std::lock_guard lock(m_mutex);
@@ -174,6 +176,14 @@ void CaptureSession::updateSourceRect(const QRect& rect)
     // The grabbing thread takes the newest rectangle at its next slot.
     std::lock_guard lock(m_mutex);
     m_sourceRect = QRect(rect.topLeft(), m_sourceRect.size());
+}
+
+void CaptureSession::setLeftOutWindows(const QList<QPair<uint32_t, QRect>>& windows)
+{
+    std::lock_guard lock(m_mutex);
+    m_leftOut.clear();
+    for (const auto& [window, bounds] : windows)
+        m_leftOut.emplace_back(window, bounds);
 }
 
 void CaptureSession::pause()

@@ -23,6 +23,7 @@ public:
     ~CaptureSession();
 
     void updateSourceRect(const QRect& rect);
+    void setLeftOutWindows(const QList<QPair<uint32_t, QRect>>& windows);
     void pause();
     void resume();
     Platform::Recording::WriterOutcome stop(Platform::Recording::WriterCounts* counts, QString* error);
@@ -55,6 +56,7 @@ private:
     std::vector<int> m_free;
     std::deque<int> m_full;
     QRect m_sourceRect;
+    std::vector<std::pair<uint32_t, QRect>> m_leftOut;
     bool m_stopping = false;
     bool m_grabDone = false;
     std::atomic<bool> m_paused{false};

@@ -73,6 +73,10 @@ void capturePause(void* session)
 {
     sessionOf(session)->pause();
 }
+void captureSetLeftOutWindows(void* session, const QList<QPair<uint32_t, QRect>>& windows)
+{
+    sessionOf(session)->setLeftOutWindows(windows);
+}
 void captureResume(void* session)
 {
     sessionOf(session)->resume();
@@ -107,6 +111,7 @@ constexpr R::ModuleEntryPoints kEntryPoints{
     captureResume,
     captureStop,
     captureCancel,
+    captureSetLeftOutWindows,
 };
 
 }  // namespace

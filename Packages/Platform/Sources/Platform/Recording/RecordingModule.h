@@ -4,6 +4,7 @@
 // X, so the program maps none of them until a recording is made. Shared by the
 // module and its loader (Platform/Recording/MovieFiles.h) only.
 #include <QList>
+#include <QPair>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -115,6 +116,10 @@ struct ModuleEntryPoints {
     void (*captureResume)(void* session);
     WriterOutcome (*captureStop)(void* session, WriterCounts* counts, QString* error);
     void (*captureCancel)(void* session);
+    // The program's own top-level windows (with their frames in root pixels)
+    // to leave out of the picture; the grab composes the others' pictures
+    // while one of these meets the recorded rectangle.
+    void (*captureSetLeftOutWindows)(void* session, const QList<QPair<uint32_t, QRect>>& windows);
 };
 
 inline constexpr int kModuleVersion = 1;

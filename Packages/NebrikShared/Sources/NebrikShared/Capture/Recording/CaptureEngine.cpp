@@ -5,13 +5,17 @@
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Recording/RecordingModuleLoader.h"
 #include "Platform/Recording/RecordingTiming.h"
+#include "Platform/X11/X11WindowList.h"
+#include "Platform/X11/X11WorkerConnection.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QLocale>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <cmath>
+#include <unistd.h>
 
 namespace NebrikShared {
 
@@ -76,6 +80,15 @@ void onMain(const std::shared_ptr<bool>& alive, std::function<void()> call)
                 call();
         },
         Qt::QueuedConnection);
+}
+
+QList<Platform::X11WindowInfo> ownWindows()
+{
+    QList<Platform::X11WindowInfo> own;
+    for (const Platform::X11WindowInfo& info : Platform::X11WindowList::read(Platform::X11::WorkerConnection::shared()))
+        if (info.pid == int64_t(getpid()))
+            own.append(info);
+    return own;
 }
 
 QString rectText(const QRectF& r)
@@ -153,6 +166,12 @@ void CaptureEngine::start(const RecordingTarget& target, const QString& moviePat
     if (!m_session)
         throw RecordingError::writerFailed(error);
     m_moviePath = moviePath;
+    // The program's windows come and go (a toast): looked at four times a second.
+    refreshLeftOutWindows();
+    auto* timer = new QTimer;
+    m_refresh.reset(timer);
+    QObject::connect(timer, &QTimer::timeout, [this] { refreshLeftOutWindows(); });
+    timer->start(250);
     m_updates = std::make_unique<SourceRectUpdates>([this, alive](const QRectF& rect, std::function<void()> done) {
         if (m_session)
             module().captureUpdateSourceRect(m_session, rootRectOf(rect));
@@ -171,10 +190,31 @@ void CaptureEngine::includeOwnWindows(const QList<uint32_t>& windows)
 {
     if (!m_session || windows.isEmpty())
         return;
-    m_admitted = windows;
+    const OwnWindowAdmission admission = admitOwnWindows(
+        windows,
+        [] {
+            QList<uint32_t> listed;
+            for (const Platform::X11WindowInfo& info : ownWindows())
+                listed << info.client << info.frame;
+            return listed;
+        },
+        [](int ms) { QThread::msleep(ulong(ms)); });
+    m_admitted = admission.present;
+    refreshLeftOutWindows();
     qCInfo(lcShared).noquote() << QStringLiteral("[Nebrik] recording filter now admits %1/%2 overlay windows")
-                                      .arg(windows.size())
-                                      .arg(windows.size());
+                                      .arg(admission.present.size())
+                                      .arg(admission.requested);
+}
+
+void CaptureEngine::refreshLeftOutWindows()
+{
+    if (!m_session)
+        return;
+    QList<QPair<uint32_t, QRect>> leftOut;
+    for (const Platform::X11WindowInfo& info : ownWindows())
+        if (!m_admitted.contains(info.client) && !m_admitted.contains(info.frame))
+            leftOut.append({info.frame, info.bounds});
+    module().captureSetLeftOutWindows(m_session, leftOut);
 }
 
 void CaptureEngine::pause()
@@ -196,6 +236,7 @@ CaptureEngine::Result CaptureEngine::stop()
     void* session = m_session;
     m_session = nullptr;
     m_updates.reset();
+    m_refresh.reset();
     R::WriterCounts counts;
     QString error;
     const R::WriterOutcome outcome = module().captureStop(session, &counts, &error);
@@ -218,6 +259,7 @@ void CaptureEngine::cancel()
     void* session = m_session;
     m_session = nullptr;
     m_updates.reset();
+    m_refresh.reset();
     module().captureCancel(session);
 }
 

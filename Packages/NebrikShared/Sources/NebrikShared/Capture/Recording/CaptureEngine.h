@@ -5,6 +5,7 @@
 // it with one stop or cancel. Main thread.
 #include "NebrikShared/Capture/Recording/RecordingTarget.h"
 #include <QList>
+#include <QObject>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -62,7 +63,9 @@ public:
     void start(const RecordingTarget& target, const QString& moviePath);
     // A new region, in display-local points; ignored before start.
     void updateSourceRect(const QRectF& sourceRect);
-    // Lets the listed windows of the program's own into the picture.
+    // Lets the listed windows of the program's own into the picture; every
+    // other window of the program's is left out of display and region
+    // recordings.
     void includeOwnWindows(const QList<uint32_t>& windows);
     void pause();
     void resume();
@@ -78,6 +81,8 @@ public:
 
 private:
     QRect rootRectOf(const QRectF& sourceRect) const;
+    // Tells the module which of the program's windows are now left out.
+    void refreshLeftOutWindows();
 
     int m_fps;
     bool m_showsCursor;
@@ -94,6 +99,7 @@ private:
     QList<uint32_t> m_admitted;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::unique_ptr<SourceRectUpdates> m_updates;
+    std::unique_ptr<QObject> m_refresh;
 };
 
 }  // namespace NebrikShared
