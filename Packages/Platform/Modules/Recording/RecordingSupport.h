@@ -1,6 +1,8 @@
 #pragma once
 // What the recording module's parts share: owners of FFmpeg objects, freed on
 // every way out, and FFmpeg's error codes as text.
+#include "../FFmpegVideo/FFmpegSupport.h"
+
 #include <QString>
 
 extern "C" {
@@ -19,22 +21,12 @@ inline QString errorText(int code)
     return QString::fromUtf8(buffer);
 }
 
-struct Input {
-    AVFormatContext* context = nullptr;
-    ~Input() { avformat_close_input(&context); }
-};
-struct Codec {
-    AVCodecContext* context = nullptr;
-    ~Codec() { avcodec_free_context(&context); }
-};
-struct Packet {
-    AVPacket* packet = av_packet_alloc();
-    ~Packet() { av_packet_free(&packet); }
-};
-struct Frame {
-    AVFrame* frame = av_frame_alloc();
-    ~Frame() { av_frame_free(&frame); }
-};
+// The owners the module's video-frame reader uses, shared.
+using Input = FFmpegSupport::Format;
+using FFmpegSupport::Codec;
+using FFmpegSupport::Frame;
+using FFmpegSupport::Packet;
+
 struct Resampler {
     SwrContext* context = nullptr;
     ~Resampler() { swr_free(&context); }
