@@ -44,6 +44,7 @@ bool CaptureSession::begin(const Settings& settings, QString* error)
     m_settings = settings;
     m_settings.writer.fps = R::clampedFps(settings.writer.fps);
     m_sourceRect = settings.sourceRect;
+    m_onlyWindows.assign(settings.onlyWindows.begin(), settings.onlyWindows.end());
     const QSize size(m_settings.writer.width, m_settings.writer.height);
     if (!m_grabber.open(size, error))
         return false;
@@ -129,7 +130,10 @@ void CaptureSession::grabLoop()
             continue;
         }
         const int64_t grabStart = monotonicNs();
-        const bool grabbed = m_grabber.grab(rect, m_settings.showsCursor, m_pool[size_t(index)].pixels.data(), leftOut);
+        uint8_t* pixels = m_pool[size_t(index)].pixels.data();
+        const bool grabbed = m_onlyWindows.empty()
+                                 ? m_grabber.grab(rect, m_settings.showsCursor, pixels, leftOut)
+                                 : m_grabber.grabWindows(rect, m_settings.showsCursor, pixels, m_onlyWindows);
         m_grabNs += monotonicNs() - grabStart;
         ++m_grabs;
         std::lock_guard lock(m_mutex);

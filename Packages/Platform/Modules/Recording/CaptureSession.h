@@ -57,6 +57,7 @@ private:
     std::deque<int> m_full;
     QRect m_sourceRect;
     std::vector<std::pair<uint32_t, QRect>> m_leftOut;
+    std::vector<uint32_t> m_onlyWindows;
     bool m_stopping = false;
     bool m_grabDone = false;
     std::atomic<bool> m_paused{false};

@@ -1,5 +1,6 @@
 #include "ScreenGrabber.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sys/ipc.h>
@@ -236,12 +237,23 @@ bool ScreenGrabber::prepareComposition()
     return true;
 }
 
-bool ScreenGrabber::compose(const QRect& rect, const std::vector<std::pair<uint32_t, QRect>>& leftOut, uint8_t* out)
+bool ScreenGrabber::grabWindows(const QRect& rect, bool drawCursor, uint8_t* out, const std::vector<uint32_t>& only)
+{
+    const QRect area(rect.topLeft(), m_size);
+    if (!compose(area, {}, out, only))
+        return false;
+    if (drawCursor)
+        this->drawCursor(area, out);
+    return true;
+}
+
+bool ScreenGrabber::compose(const QRect& rect, const std::vector<std::pair<uint32_t, QRect>>& leftOut, uint8_t* out,
+                            const std::vector<uint32_t>& only)
 {
     if (!prepareComposition())
         return false;
     const size_t bytes = size_t(m_size.width()) * size_t(m_size.height()) * 4;
-    if (m_plateRect == rect && m_plate.size() == bytes) {
+    if (only.empty() && m_plateRect == rect && m_plate.size() == bytes) {
         std::memcpy(m_shm, m_plate.data(), bytes);
         xcb_shm_put_image(m_connection, m_canvas, m_gc, uint16_t(m_size.width()), uint16_t(m_size.height()), 0, 0,
                           uint16_t(m_size.width()), uint16_t(m_size.height()), 0, 0,
@@ -268,7 +280,7 @@ bool ScreenGrabber::compose(const QRect& rect, const std::vector<std::pair<uint3
         auto* a = xcb_get_window_attributes_reply(m_connection, attributes[size_t(i)], nullptr);
         auto* g = xcb_get_geometry_reply(m_connection, geometries[size_t(i)], nullptr);
         const xcb_window_t window = children[i];
-        bool leftOutWindow = false;
+        bool leftOutWindow = !only.empty() && std::find(only.begin(), only.end(), window) == only.end();
         for (const auto& entry : leftOut)
             leftOutWindow = leftOutWindow || entry.first == window;
         if (a && g && !leftOutWindow && a->map_state == XCB_MAP_STATE_VIEWABLE &&

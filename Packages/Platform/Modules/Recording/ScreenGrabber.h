@@ -28,10 +28,14 @@ public:
     // top-level window's own picture instead, in stacking order.
     bool grab(const QRect& rect, bool drawCursor, uint8_t* out,
               const std::vector<std::pair<uint32_t, QRect>>& leftOut = {});
+    // Only these top-level windows' own pictures, on black: a window's
+    // recording, whole even where other windows cover it.
+    bool grabWindows(const QRect& rect, bool drawCursor, uint8_t* out, const std::vector<uint32_t>& only);
 
 private:
     void drawCursor(const QRect& rect, uint8_t* out);
-    bool compose(const QRect& rect, const std::vector<std::pair<uint32_t, QRect>>& leftOut, uint8_t* out);
+    bool compose(const QRect& rect, const std::vector<std::pair<uint32_t, QRect>>& leftOut, uint8_t* out,
+                 const std::vector<uint32_t>& only = {});
     bool prepareComposition();
     uint32_t formatOf(uint32_t visual);
 

@@ -5,6 +5,7 @@
 #include "TestSupport/NullSinkServer.h"
 
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <csignal>
@@ -353,6 +354,35 @@ TEST_F(RecordingScenario, TheToolkitsOwnWindowsAreLeftOutOfADisplayRecording)
         << "the toast is on the screen";
     EXPECT_LT(differingPixels(crop(inMovie, area), crop(before, area)), area.width() * area.height() / 50)
         << "and not in the movie";
+}
+
+TEST_F(RecordingScenario, AHalfCoveredWindowIsRecordedWhole)
+{
+    Fixture target({"--geometry", "300x200+100+100", "clicks"});
+    ASSERT_NE(target.window, 0u);
+    // Over the target's right half, in a colour of its own.
+    Fixture cover({"--geometry", "200x300+260+60", "menu", "--after", "600", "--for", "1"});
+    ASSERT_NE(cover.window, 0u);
+    Harness harness(home);
+    startHarness(harness);
+    const QString id = startRecording(
+        QStringLiteral("{'window': <uint32 %1>, 'seconds': <2.0>, 'showsCursor': <false>}").arg(target.window));
+    const auto result = waitForResult(harness, id);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
+    const QString frame = TestSupport::screenshotDir() + "/recording-covered-window.png";
+    // A still window gives one frame.
+    run("ffmpeg", {"-v", "error", "-y", "-i", result->value("path").toString(), "-frames:v", "1", frame});
+    const QImage image(frame);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.width(), 300);
+    // The target's own colour where the cover lies over it, and where it does not.
+    for (const QPointF at : {QPointF(0.85, 0.6), QPointF(0.2, 0.6)}) {
+        const QColor pixel = image.pixelColor(int(at.x() * image.width()), int(at.y() * image.height()));
+        EXPECT_NEAR(pixel.red(), 200, 8) << at.x();
+        EXPECT_NEAR(pixel.green(), 210, 8) << at.x();
+        EXPECT_NEAR(pixel.blue(), 230, 8) << at.x();
+    }
 }
 
 TEST_F(RecordingScenario, ARecordingCutShortByACrashIsDeliveredAtTheNextStart)

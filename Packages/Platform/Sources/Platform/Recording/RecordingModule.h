@@ -67,6 +67,10 @@ struct CaptureSettings {
     // What is grabbed, in X root pixels; its size is the movie's.
     QRect sourceRect;
     bool showsCursor = true;
+    // A window's recording: only these top-level windows (the window's frame
+    // and any admitted ones), each from its own picture, whole even where
+    // others cover it. Empty: the screen as it is.
+    QList<uint32_t> onlyWindows;
     // Told once, on a thread of the module, when writing fails while recording.
     std::function<void(const QString& error)> onRuntimeError;
     // The peak sound level (0…1), at most every 0.05 s, on PulseAudio's thread.

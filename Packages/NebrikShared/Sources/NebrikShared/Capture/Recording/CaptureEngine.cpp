@@ -147,6 +147,16 @@ void CaptureEngine::start(const RecordingTarget& target, const QString& moviePat
     settings.writer.microphone = m_microphone;
     settings.writer.writeLimit = writeLimit;
     settings.sourceRect = m_rootRect;
+    if (const auto* window = std::get_if<RecordingTarget::Window>(&target.value)) {
+        // The window's own picture, from its top-level frame, followed as it moves.
+        for (const Platform::X11WindowInfo& info :
+             Platform::X11WindowList::read(Platform::X11::WorkerConnection::shared()))
+            if (info.client == window->id || info.frame == window->id)
+                m_followedFrame = info.frame;
+        if (!m_followedFrame)
+            throw RecordingError(RecordingError::Kind::windowNotFound);
+        settings.onlyWindows = {m_followedFrame};
+    }
     settings.showsCursor = m_showsCursor;
     const std::shared_ptr<bool> alive = m_alive;
     settings.onRuntimeError = [alive, this](const QString& error) {
@@ -210,6 +220,16 @@ void CaptureEngine::refreshLeftOutWindows()
 {
     if (!m_session)
         return;
+    if (m_followedFrame) {
+        for (const Platform::X11WindowInfo& info :
+             Platform::X11WindowList::read(Platform::X11::WorkerConnection::shared())) {
+            if (info.frame == m_followedFrame && info.bounds.topLeft() != m_rootRect.topLeft()) {
+                m_rootRect.moveTopLeft(info.bounds.topLeft());
+                module().captureUpdateSourceRect(m_session, m_rootRect);
+            }
+        }
+        return;
+    }
     QList<QPair<uint32_t, QRect>> leftOut;
     for (const Platform::X11WindowInfo& info : ownWindows())
         if (!m_admitted.contains(info.client) && !m_admitted.contains(info.frame))

@@ -97,6 +97,8 @@ private:
     double m_scale = 1;
     bool m_hasMicrophone = false;
     QList<uint32_t> m_admitted;
+    // The top-level frame of a recorded window.
+    uint32_t m_followedFrame = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::unique_ptr<SourceRectUpdates> m_updates;
     std::unique_ptr<QObject> m_refresh;
