@@ -235,6 +235,8 @@ void RecordMode::start(const RecordOptions& options, Finish finish)
     const auto after = [this](double seconds, std::function<void()> work) {
         auto* timer = new QTimer(this);
         timer->setSingleShot(true);
+        // A coarse timer may fire 5 % late: 0.3 s in a 6 s recording.
+        timer->setTimerType(Qt::PreciseTimer);
         connect(timer, &QTimer::timeout, this, std::move(work));
         timer->start(int(std::lround(seconds * 1000)));
         m_timers.append(timer);
