@@ -385,6 +385,32 @@ TEST_F(RecordingScenario, AHalfCoveredWindowIsRecordedWhole)
     }
 }
 
+// A disk that fills up ends the recording at once, and what reached the disk
+// is delivered.
+TEST_F(RecordingScenario, AFullDiskEndsTheRecordingAndDeliversWhatWasWritten)
+{
+    Fixture frames({"--geometry", "320x180+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    const QRect area = framesWindow(frames);
+    Harness harness(home);
+    startHarness(harness);
+    const QString id =
+        startRecording(QStringLiteral("{'rect': <[%1, %2, 320, 180]>, 'seconds': <60.0>, 'writeLimit': <int64 400000>}")
+                           .arg(area.x())
+                           .arg(area.y()));
+    const auto result = waitForResult(harness, id);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
+    EXPECT_EQ(result->value("writeError"), "No space left on device");
+    const QString path = result->value("path").toString();
+    const double duration = probe(path).value("format").toObject().value("duration").toString().toDouble();
+    EXPECT_GT(duration, 1.0);
+    EXPECT_LT(duration, 50.0) << "ended long before its minute";
+    const auto decoded = run("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"}, 60000);
+    EXPECT_EQ(decoded.exitCode, 0);
+    EXPECT_TRUE(decoded.err.trimmed().isEmpty()) << decoded.err.toStdString();
+}
+
 TEST_F(RecordingScenario, ARecordingCutShortByACrashIsDeliveredAtTheNextStart)
 {
     Fixture frames({"--geometry", "320x240+100+100", "frames"});
