@@ -325,10 +325,11 @@ bool Harness::toast(const QString& id, const QVariantMap& options, QString& erro
     const qint64 asked = m_startedAt.value(id, m_clock.elapsed());
     ScreenshotToast::show(text.toString(), seconds);
     if (QWidget* panel = ScreenshotToast::window()) {
-        new FirstFrame(panel, [this, id, asked] {
+        new FirstFrame(panel, [this, id, asked, panel] {
             report(QStringLiteral("shown"), {{QStringLiteral("id"), id},
                                              {QStringLiteral("what"), QStringLiteral("toast")},
                                              {QStringLiteral("ms"), m_clock.elapsed() - asked}});
+            m_record->toastShown(uint32_t(panel->winId()));
         });
     }
     return true;

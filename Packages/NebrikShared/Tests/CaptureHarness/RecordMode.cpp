@@ -126,8 +126,9 @@ std::optional<RecordOptions> parseRecordOptions(const QVariantMap& options, QStr
     const auto systemAudio = flag(options, QStringLiteral("systemAudio"), false);
     const auto microphone = flag(options, QStringLiteral("microphone"), false);
     const auto showsCursor = flag(options, QStringLiteral("showsCursor"), true);
-    if (!display || !systemAudio || !microphone || !showsCursor) {
-        error = QStringLiteral("display, systemAudio, microphone and showsCursor are booleans (b)");
+    const auto admitToasts = flag(options, QStringLiteral("admitToasts"), false);
+    if (!display || !systemAudio || !microphone || !showsCursor || !admitToasts) {
+        error = QStringLiteral("display, systemAudio, microphone, showsCursor and admitToasts are booleans (b)");
         return std::nullopt;
     }
     parsed.display = *display;
@@ -139,6 +140,7 @@ std::optional<RecordOptions> parseRecordOptions(const QVariantMap& options, QStr
     parsed.systemAudio = *systemAudio;
     parsed.microphone = *microphone;
     parsed.showsCursor = *showsCursor;
+    parsed.admitToasts = *admitToasts;
     if (options.contains(QStringLiteral("seconds"))) {
         const auto seconds = number(options.value(QStringLiteral("seconds")));
         if (!seconds || *seconds <= 0 || *seconds > 24 * 3600) {
@@ -195,6 +197,7 @@ void RecordMode::fail(const QString& message)
 void RecordMode::start(const RecordOptions& options, Finish finish)
 {
     m_finish = std::move(finish);
+    m_admitToasts = options.admitToasts;
     if (m_folder.isEmpty())
         return fail(QStringLiteral("no folder for recordings in progress"));
     const QList<RecordingScreen> screens = RecordingTarget::currentScreens();
@@ -302,6 +305,12 @@ void RecordMode::cancel()
     m_engine.reset();
     RecordingsInProgress::remove(m_moviePath);
     m_finish = nullptr;
+}
+
+void RecordMode::toastShown(uint32_t window)
+{
+    if (m_engine && m_admitToasts)
+        m_engine->includeOwnWindows({window});
 }
 
 void RecordMode::recoverLeftovers(const QString& inProgressFolder)

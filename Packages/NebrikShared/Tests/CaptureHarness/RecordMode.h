@@ -32,6 +32,8 @@ struct RecordOptions {
     bool showsCursor = true;
     // Bytes after which writing fails, as on a full disk; 0: none.
     qint64 writeLimit = 0;
+    // The toasts shown while recording are let into the picture.
+    bool admitToasts = false;
 };
 // The options, or the reason they are refused.
 std::optional<RecordOptions> parseRecordOptions(const QVariantMap& options, QString& error);
@@ -49,6 +51,8 @@ public:
     // Ends the recording now and delivers it.
     void stop();
     void cancel();
+    // A toast of the harness's own has been shown.
+    void toastShown(uint32_t window);
 
     // Delivers the leftovers of recordings cut short, with a log line and a
     // toast for each.
@@ -63,6 +67,7 @@ private:
     QDateTime m_start;
     Finish m_finish;
     QList<QObject*> m_timers;
+    bool m_admitToasts = false;
 };
 
 }  // namespace CaptureHarness

@@ -316,44 +316,55 @@ TEST_F(RecordingScenario, SoundAndPictureStayInStep)
 
 // The toolkit's toast shown during a full-display recording is on the screen
 // (ImageMagick sees it) but not in the movie, which shows the other program's
-// window under it instead.
-TEST_F(RecordingScenario, TheToolkitsOwnWindowsAreLeftOutOfADisplayRecording)
+// window under it instead; a toast let in is in the movie.
+TEST_F(RecordingScenario, TheToolkitsOwnWindowsAreLeftOutOfADisplayRecordingUnlessLetIn)
 {
     // Under the toast: centred, 120 px above the bottom of the 1280×800 screen.
     Fixture below({"--geometry", "700x400+290+380", "clicks"});
     ASSERT_NE(below.window, 0u);
-    Harness harness(home);
-    startHarness(harness);
-    const QString id = startRecording("{'display': <true>, 'seconds': <4.0>, 'showsCursor': <false>}");
-    const auto started = harness.waitForEvent("started", id);
-    ASSERT_TRUE(started);
-    ASSERT_TRUE(
-        TestSupport::waitUntil([&] { return !QDir(inProgressFolder()).entryList({"*.mov"}, QDir::Files).isEmpty(); },
-                               timeoutMs));
-    const Call toast = callHarness("Start", {"toast", "{'text': <'Left out'>, 'duration': <3.0>}"});
-    ASSERT_TRUE(toast.ok) << toast.err.toStdString();
-    const auto shown = harness.waitForEvent("shown", startedId(toast));
-    ASSERT_TRUE(shown);
-    const auto toastRect = windowGeometry({"-name", "Left out"});
-    ASSERT_TRUE(toastRect);
-    const QString screen = dir.path() + "/screen.png";
-    ASSERT_EQ(run("import", {"-window", "root", screen}, TestSupport::helperTimeoutMs).exitCode, 0);
+    for (const bool admitted : {false, true}) {
+        SCOPED_TRACE(admitted ? "let in" : "left out");
+        QDir(inProgressFolder()).removeRecursively();
+        Harness harness(home);
+        startHarness(harness);
+        const QString id = startRecording(
+            QStringLiteral("{'display': <true>, 'seconds': <4.0>, 'showsCursor': <false>, 'admitToasts': <%1>}")
+                .arg(admitted ? "true" : "false"));
+        const auto started = harness.waitForEvent("started", id);
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return !QDir(inProgressFolder()).entryList({"*.mov"}, QDir::Files).isEmpty(); }, timeoutMs));
+        const Call toast = callHarness("Start", {"toast", "{'text': <'Left out'>, 'duration': <3.0>}"});
+        ASSERT_TRUE(toast.ok) << toast.err.toStdString();
+        const auto shown = harness.waitForEvent("shown", startedId(toast));
+        ASSERT_TRUE(shown);
+        const auto toastRect = windowGeometry({"-name", "Left out"});
+        ASSERT_TRUE(toastRect);
+        const QString screen = dir.path() + "/screen.png";
+        ASSERT_EQ(run("import", {"-window", "root", screen}, TestSupport::helperTimeoutMs).exitCode, 0);
 
-    const auto result = waitForResult(harness, id);
-    ASSERT_TRUE(result);
-    ASSERT_EQ(result->value("result"), "file");
-    const QString path = result->value("path").toString();
-    const double during = double(shown->value("t").toInt() - started->value("t").toInt()) / 1000 + 0.5;
-    const QString before = dir.path() + "/before.png";
-    const QString inMovie = dir.path() + "/during.png";
-    run("ffmpeg", {"-v", "error", "-y", "-i", path, "-frames:v", "1", before});
-    run("ffmpeg", {"-v", "error", "-y", "-ss", QString::number(during), "-i", path, "-frames:v", "1", inMovie});
-    run("cp", {inMovie, TestSupport::screenshotDir() + "/recording-without-toast.png"});
-    const QRect area = *toastRect;
-    EXPECT_GT(differingPixels(crop(screen, area), crop(before, area)), area.width() * area.height() / 4)
-        << "the toast is on the screen";
-    EXPECT_LT(differingPixels(crop(inMovie, area), crop(before, area)), area.width() * area.height() / 50)
-        << "and not in the movie";
+        const auto result = waitForResult(harness, id);
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->value("result"), "file");
+        const QString path = result->value("path").toString();
+        const double during = double(shown->value("t").toInt() - started->value("t").toInt()) / 1000 + 0.5;
+        const QString before = dir.path() + "/before.png";
+        const QString inMovie = dir.path() + "/during.png";
+        run("ffmpeg", {"-v", "error", "-y", "-i", path, "-frames:v", "1", before});
+        run("ffmpeg", {"-v", "error", "-y", "-ss", QString::number(during), "-i", path, "-frames:v", "1", inMovie});
+        run("cp", {inMovie, TestSupport::screenshotDir() +
+                                (admitted ? "/recording-with-toast.png" : "/recording-without-toast.png")});
+        const QRect area = *toastRect;
+        const long toastPixels = area.width() * area.height();
+        EXPECT_GT(differingPixels(crop(screen, area), crop(before, area)), toastPixels / 4)
+            << "the toast is on the screen";
+        const long changed = differingPixels(crop(inMovie, area), crop(before, area));
+        if (admitted)
+            EXPECT_GT(changed, toastPixels / 4) << "and in the movie";
+        else
+            EXPECT_LT(changed, toastPixels / 50) << "and not in the movie";
+        harness.process().stop();
+    }
 }
 
 TEST_F(RecordingScenario, AHalfCoveredWindowIsRecordedWhole)
