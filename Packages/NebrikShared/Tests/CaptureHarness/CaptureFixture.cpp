@@ -9,6 +9,8 @@
 //     clicks                 a window that reports each click
 //     grab --for S           a window that holds the keyboard grabbed for S
 //                            seconds once it is drawn
+//     frames                 a running frame number and a moving bar at 60 Hz
+//     clapper                a white flash and a 1 kHz burst, together, once a second
 //
 // Standard output, one line each:
 //   ready 0x<id>             the window is shown and drawn (its X window)
@@ -26,6 +28,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include "RecordingFixtures.h"
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -46,7 +50,7 @@ QString hexId(const QWidget& widget)
 int usage()
 {
     std::fputs("usage: stikto-capture-fixture [--geometry WxH+X+Y] image FILE | argb | menu --after S --for S | "
-               "clicks | grab --for S\n",
+               "clicks | grab --for S | frames | clapper\n",
                stderr);
     return 2;
 }
@@ -170,6 +174,14 @@ int main(int argc, char** argv)
                 say(QStringLiteral("grab released"));
             });
         };
+    } else if (kind == QLatin1String("frames")) {
+        if (!args.isEmpty())
+            return usage();
+        RecordingFixtures::makeFrames(window, window.paint);
+    } else if (kind == QLatin1String("clapper")) {
+        if (!args.isEmpty())
+            return usage();
+        RecordingFixtures::makeClapper(window, window.paint);
     } else {
         return usage();
     }

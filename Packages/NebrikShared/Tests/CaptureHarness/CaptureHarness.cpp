@@ -13,6 +13,7 @@
 #include "Platform/X11/X11Reply.h"
 #include "Platform/X11/X11Session.h"
 #include "Platform/X11/X11WindowList.h"
+#include "RecordMode.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -34,11 +35,12 @@ namespace CaptureHarness {
 
 using namespace NebrikShared;
 
-Harness::Harness(QString saveFolder, QElapsedTimer clock, QObject* parent)
+Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFolder, QObject* parent)
     : QObject(parent)
     , m_saveFolder(std::move(saveFolder))
     , m_clock(clock)
     , m_capturer(std::make_unique<SystemDisplayCapturer>(Platform::ScreenList::system(), ScreenGrabbing::system()))
+    , m_record(new RecordMode(std::move(recordingsFolder), this))
 {
     const auto add = [this](const QString& name, bool (Harness::*mode)(const QString&, const QVariantMap&, QString&)) {
         m_modeOrder.append(name);
@@ -56,6 +58,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QObject* parent)
     add(QStringLiteral("fullscreen"), &Harness::fullscreen);
     setUpSessions();
     add(QStringLiteral("live"), &Harness::live);
+    add(QStringLiteral("recordMovie"), &Harness::recordMovie);
     ScreenshotToast::setObserver([this](const QString& text, double duration) {
         report(QStringLiteral("toast"), {{QStringLiteral("text"), text}, {QStringLiteral("duration"), duration}});
     });
@@ -106,7 +109,8 @@ QString Harness::Start(const QString& mode, const QVariantMap& options)
 
 void Harness::Stop()
 {
-    // The other modes finish on their own.
+    // Only a recording and the live mode finish early; the other modes finish on their own.
+    m_record->stop();
     if (m_live)
         m_live->stop();
 }
@@ -120,6 +124,7 @@ void Harness::Cancel()
     }
     if (m_live)
         m_live->cancel();
+    m_record->cancel();
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
         m_cancelled.append(it.key());
         result(it.key(), it.value(), QStringLiteral("cancelled"), {});
@@ -291,12 +296,32 @@ bool Harness::toast(const QString& id, const QVariantMap& options, QString& erro
     const qint64 asked = m_startedAt.value(id, m_clock.elapsed());
     ScreenshotToast::show(text.toString(), seconds, Platform::ScreenList::system(), Platform::Scheduler::shared());
     if (QWidget* panel = ScreenshotToast::window()) {
-        new FirstFrame(panel, [this, id, asked] {
+        new FirstFrame(panel, [this, id, asked, panel] {
             report(QStringLiteral("shown"), {{QStringLiteral("id"), id},
                                              {QStringLiteral("what"), QStringLiteral("toast")},
                                              {QStringLiteral("ms"), m_clock.elapsed() - asked}});
+            m_record->toastShown(uint32_t(panel->winId()));
         });
     }
+    return true;
+}
+
+bool Harness::recordMovie(const QString& id, const QVariantMap& options, QString& error)
+{
+    const std::optional<RecordOptions> parsed = parseRecordOptions(options, error);
+    if (!parsed)
+        return false;
+    if (m_record->isRunning()) {
+        error = QStringLiteral("a recording is running");
+        return false;
+    }
+    if (id.isEmpty())
+        return true;
+    m_record->start(*parsed, [this, id](const QString& kind, QJsonObject fields) {
+        m_running.remove(id);
+        if (!isCancelled(id))
+            result(id, QStringLiteral("recordMovie"), kind, std::move(fields));
+    });
     return true;
 }
 

@@ -23,6 +23,8 @@ class LiveMode;
 
 namespace CaptureHarness {
 
+class RecordMode;
+
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
 inline const QString unknownModeError = QStringLiteral("app.nebrik.CaptureHarness.Error.UnknownMode");
@@ -31,7 +33,8 @@ class Harness final : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "app.nebrik.CaptureHarness")
 public:
-    Harness(QString saveFolder, QElapsedTimer clock, QObject* parent = nullptr);
+    // Recordings are written in `recordingsFolder` until they are delivered.
+    Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFolder = {}, QObject* parent = nullptr);
     ~Harness() override;
 
     // One event line: `event` and `t` are added here.
@@ -66,6 +69,7 @@ private:
     bool claimSession(const QString& id);
     void sessionResult(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
     bool live(const QString& id, const QVariantMap& options, QString& error);  // LiveMode.cpp
+    bool recordMovie(const QString& id, const QVariantMap& options, QString& error);
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
     void errorResult(const QString& id, const QString& mode, const QString& message);
@@ -90,6 +94,7 @@ private:
     QString m_sessionMode;
     bool m_sessionClaimed = false;
     std::unique_ptr<LiveMode> m_live;
+    RecordMode* m_record = nullptr;
 };
 
 }  // namespace CaptureHarness

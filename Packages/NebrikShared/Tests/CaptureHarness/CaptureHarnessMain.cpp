@@ -5,6 +5,8 @@
 #include "CaptureHarness.h"
 #include "HarnessOptions.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
+#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
+#include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
 #include "NebrikShared/Capture/Screenshot/CaptureWarmer.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
@@ -14,6 +16,7 @@
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/System/TerminationSignals.h"
+#include "RecordMode.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -100,6 +103,10 @@ int main(int argc, char** argv)
         return failWith(QStringLiteral("cannot make the save folder ") + saveFolder);
     }
 
+    // Recordings go where pictures go.
+    CaptureSaveFolder::captures().setFolder(QDir(saveFolder).absolutePath(), defaults);
+    defaults.synchronize();
+
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return failWith(QStringLiteral("no session bus"));
@@ -108,11 +115,14 @@ int main(int argc, char** argv)
         QDBusConnectionInterface::ServiceRegistered)
         return failWith(CaptureHarness::serviceName + QStringLiteral(" is taken"));
 
-    CaptureHarness::Harness harness(saveFolder, harnessClock());
+    const QString recordings = RecordingsInProgress::folder(Platform::StandardFolders::applicationSupport(bundle));
+    CaptureHarness::Harness harness(saveFolder, harnessClock(), recordings);
     bus.registerObject(CaptureHarness::objectPath, &harness,
                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
     Platform::TerminationSignals::install([](int) { QCoreApplication::quit(); });
 
+    // Recordings a crash cut short are delivered before anything else.
+    CaptureHarness::RecordMode::recoverLeftovers(recordings);
     CaptureWarmer::shared().start();
     harness.report(QStringLiteral("ready"), {{QStringLiteral("pid"), qint64(getpid())},
                                              {QStringLiteral("product"), toRaw(line.target.product)},

@@ -71,6 +71,15 @@ int NullSinkServer::sinkInputsOpened()
     return int(m_eventText.count("'new' on sink-input"));
 }
 
+bool NullSinkServer::addMicrophone()
+{
+    pactl({"load-module", "module-null-sink", "sink_name=stikto_mic"});
+    pactl({"load-module", "module-remap-source", "master=stikto_mic.monitor", "source_name=stikto_microphone"});
+    pactl({"set-default-source", "stikto_microphone"});
+    pactl({"set-default-sink", "stikto_null"});
+    return pactl({"info"}).contains(QLatin1String("Default Source: stikto_microphone"));
+}
+
 NullSinkServer::~NullSinkServer()
 {
     m_events.kill();

@@ -24,6 +24,9 @@ public:
     // How many playback streams were opened on the server so far: a short
     // sound may come and go between two looks at `pactl list sink-inputs`.
     int sinkInputsOpened();
+    // A second null sink ("stikto_mic") whose monitor becomes the default
+    // source: what is played into it is what a microphone would hear.
+    bool addMicrophone();
 
 private:
     void readEvents();

@@ -1,0 +1,286 @@
+#include "NebrikShared/Capture/Recording/CaptureEngine.h"
+
+#include "NebrikShared/Capture/Recording/RecordingError.h"
+#include "NebrikShared/Shared/System/LogCategory.h"
+#include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/Recording/RecordingModuleLoader.h"
+#include "Platform/Recording/RecordingTiming.h"
+#include "Platform/X11/X11WindowList.h"
+#include "Platform/X11/X11WorkerConnection.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLocale>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <cmath>
+#include <unistd.h>
+
+namespace NebrikShared {
+
+namespace R = Platform::Recording;
+
+void SourceRectUpdates::update(const QRectF& rect)
+{
+    m_pending = rect;
+    applyNext();
+}
+
+void SourceRectUpdates::applyNext()
+{
+    if (m_applying || !m_pending)
+        return;
+    const QRectF rect = *m_pending;
+    m_pending.reset();
+    m_applying = true;
+    m_apply(rect, [this] {
+        m_applying = false;
+        applyNext();
+    });
+}
+
+OwnWindowAdmission admitOwnWindows(const QList<uint32_t>& requested, const std::function<QList<uint32_t>()>& listed,
+                                   const std::function<void(int ms)>& sleep)
+{
+    OwnWindowAdmission admission;
+    admission.requested = int(requested.size());
+    for (int pass = 0; pass < 2; ++pass) {
+        const QList<uint32_t> windows = listed();
+        admission.present.clear();
+        for (const uint32_t window : requested) {
+            if (windows.contains(window))
+                admission.present.append(window);
+        }
+        if (admission.present.size() == requested.size() || pass == 1)
+            break;
+        sleep(120);
+    }
+    return admission;
+}
+
+namespace {
+
+const R::ModuleEntryPoints& module()
+{
+    const auto* points = R::entryPoints();
+    if (!points)
+        throw RecordingError(RecordingError::Kind::writerSetupFailed);
+    return *points;
+}
+
+// Runs on the main thread while the engine lives.
+void onMain(const std::shared_ptr<bool>& alive, std::function<void()> call)
+{
+    std::weak_ptr<bool> weak = alive;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak, call = std::move(call)] {
+            if (weak.lock())
+                call();
+        },
+        Qt::QueuedConnection);
+}
+
+QList<Platform::X11WindowInfo> ownWindows()
+{
+    QList<Platform::X11WindowInfo> own;
+    for (const Platform::X11WindowInfo& info : Platform::X11WindowList::read(Platform::X11::WorkerConnection::shared()))
+        if (info.pid == int64_t(getpid()))
+            own.append(info);
+    return own;
+}
+
+QString rectText(const QRectF& r)
+{
+    const QLocale c = QLocale::c();
+    return QStringLiteral("{{%1, %2}, {%3, %4}}")
+        .arg(c.toString(r.x()), c.toString(r.y()), c.toString(r.width()), c.toString(r.height()));
+}
+
+}  // namespace
+
+CaptureEngine::CaptureEngine(int fps, bool showsCursor, bool capturesSystemAudio, bool capturesMic)
+    : m_fps(R::clampedFps(fps))
+    , m_showsCursor(showsCursor)
+    , m_systemAudio(capturesSystemAudio)
+    , m_microphone(capturesMic)
+{}
+
+CaptureEngine::~CaptureEngine()
+{
+    cancel();
+}
+
+QRect CaptureEngine::rootRectOf(const QRectF& sourceRect) const
+{
+    return QRect(int(std::lround((m_displayOrigin.x() + sourceRect.x()) * m_scale)),
+                 int(std::lround((m_displayOrigin.y() + sourceRect.y()) * m_scale)), m_pixelSize.width(),
+                 m_pixelSize.height());
+}
+
+void CaptureEngine::start(const RecordingTarget& target, const QString& moviePath)
+{
+    const auto& m = module();
+    const QRectF screenRect = target.screenRect();
+    const std::optional<QRectF> source = target.sourceRect();
+    const QRectF qtRect = Platform::ScreenGeometry::toQt(screenRect);
+    const QSizeF points = source ? source->size() : screenRect.size();
+    m_scale = target.scale() > 0 && std::isfinite(target.scale()) ? target.scale() : 1.0;
+    m_pixelSize = QSize(RecordingGeometry::evenPixels(points.width(), m_scale),
+                        RecordingGeometry::evenPixels(points.height(), m_scale));
+    m_displayOrigin = qtRect.topLeft() - (source ? source->topLeft() : QPointF());
+    m_rootRect = rootRectOf(source.value_or(QRectF(QPointF(), points)));
+    qCInfo(lcShared).noquote() << QStringLiteral("[Nebrik] recording capture: %1x%2px @%3fps, scale %4, sourceRect %5")
+                                      .arg(m_pixelSize.width())
+                                      .arg(m_pixelSize.height())
+                                      .arg(m_fps)
+                                      .arg(QLocale::c().toString(m_scale))
+                                      .arg(source ? rectText(*source) : QStringLiteral("full display"));
+
+    R::CaptureSettings settings;
+    settings.writer.path = moviePath;
+    settings.writer.width = m_pixelSize.width();
+    settings.writer.height = m_pixelSize.height();
+    settings.writer.fps = m_fps;
+    settings.writer.systemAudio = m_systemAudio;
+    settings.writer.microphone = m_microphone;
+    settings.writer.writeLimit = writeLimit;
+    settings.sourceRect = m_rootRect;
+    if (const auto* window = std::get_if<RecordingTarget::Window>(&target.value)) {
+        // The window's own picture, from its top-level frame, followed as it moves.
+        for (const Platform::X11WindowInfo& info :
+             Platform::X11WindowList::read(Platform::X11::WorkerConnection::shared()))
+            if (info.client == window->id || info.frame == window->id)
+                m_followedFrame = info.frame;
+        if (!m_followedFrame)
+            throw RecordingError(RecordingError::Kind::windowNotFound);
+        settings.onlyWindows = {m_followedFrame};
+    }
+    settings.showsCursor = m_showsCursor;
+    const std::shared_ptr<bool> alive = m_alive;
+    settings.onRuntimeError = [alive, this](const QString& error) {
+        onMain(alive, [this, error] {
+            if (onRuntimeError)
+                onRuntimeError(error);
+        });
+    };
+    settings.onAudioLevel = [alive, this](float level) {
+        onMain(alive, [this, level] {
+            if (onAudioLevel)
+                onAudioLevel(level);
+        });
+    };
+    QString error;
+    m_session = m.captureStart(settings, &error, &m_hasMicrophone);
+    if (!m_session)
+        throw RecordingError::writerFailed(error);
+    m_moviePath = moviePath;
+    // The program's windows come and go (a toast): looked at four times a second.
+    refreshLeftOutWindows();
+    auto* timer = new QTimer;
+    m_refresh.reset(timer);
+    QObject::connect(timer, &QTimer::timeout, [this] { refreshLeftOutWindows(); });
+    timer->start(250);
+    m_updates = std::make_unique<SourceRectUpdates>([this, alive](const QRectF& rect, std::function<void()> done) {
+        if (m_session)
+            module().captureUpdateSourceRect(m_session, rootRectOf(rect));
+        // The grab takes it at its next slot; the next update may follow then.
+        onMain(alive, std::move(done));
+    });
+}
+
+void CaptureEngine::updateSourceRect(const QRectF& sourceRect)
+{
+    if (m_session && m_updates)
+        m_updates->update(sourceRect);
+}
+
+void CaptureEngine::includeOwnWindows(const QList<uint32_t>& windows)
+{
+    if (!m_session || windows.isEmpty())
+        return;
+    const OwnWindowAdmission admission = admitOwnWindows(
+        windows,
+        [] {
+            QList<uint32_t> listed;
+            for (const Platform::X11WindowInfo& info : ownWindows())
+                listed << info.client << info.frame;
+            return listed;
+        },
+        [](int ms) { QThread::msleep(ulong(ms)); });
+    m_admitted = admission.present;
+    refreshLeftOutWindows();
+    qCInfo(lcShared).noquote() << QStringLiteral("[Nebrik] recording filter now admits %1/%2 overlay windows")
+                                      .arg(admission.present.size())
+                                      .arg(admission.requested);
+}
+
+void CaptureEngine::refreshLeftOutWindows()
+{
+    if (!m_session)
+        return;
+    if (m_followedFrame) {
+        for (const Platform::X11WindowInfo& info :
+             Platform::X11WindowList::read(Platform::X11::WorkerConnection::shared())) {
+            if (info.frame == m_followedFrame && info.bounds.topLeft() != m_rootRect.topLeft()) {
+                m_rootRect.moveTopLeft(info.bounds.topLeft());
+                module().captureUpdateSourceRect(m_session, m_rootRect);
+            }
+        }
+        return;
+    }
+    QList<QPair<uint32_t, QRect>> leftOut;
+    for (const Platform::X11WindowInfo& info : ownWindows())
+        if (!m_admitted.contains(info.client) && !m_admitted.contains(info.frame))
+            leftOut.append({info.frame, info.bounds});
+    module().captureSetLeftOutWindows(m_session, leftOut);
+}
+
+void CaptureEngine::pause()
+{
+    if (m_session)
+        module().capturePause(m_session);
+}
+
+void CaptureEngine::resume()
+{
+    if (m_session)
+        module().captureResume(m_session);
+}
+
+CaptureEngine::Result CaptureEngine::stop()
+{
+    if (!m_session)
+        throw RecordingError(RecordingError::Kind::noFramesCaptured);
+    void* session = m_session;
+    m_session = nullptr;
+    m_updates.reset();
+    m_refresh.reset();
+    R::WriterCounts counts;
+    QString error;
+    const R::WriterOutcome outcome = module().captureStop(session, &counts, &error);
+    qCInfo(lcShared).noquote() << QStringLiteral("[Nebrik] recording finished: %1 frames, %2 dropped, %3s")
+                                      .arg(counts.appendedFrames)
+                                      .arg(counts.droppedFrames)
+                                      .arg(QLocale::c().toString(counts.duration));
+    switch (outcome) {
+    case R::WriterOutcome::noFrames: throw RecordingError(RecordingError::Kind::noFramesCaptured);
+    case R::WriterOutcome::failed: throw RecordingError::writerFailed(error);
+    case R::WriterOutcome::completed: break;
+    }
+    return Result{m_moviePath, counts.duration, counts.appendedFrames, counts.droppedFrames};
+}
+
+void CaptureEngine::cancel()
+{
+    if (!m_session)
+        return;
+    void* session = m_session;
+    m_session = nullptr;
+    m_updates.reset();
+    m_refresh.reset();
+    module().captureCancel(session);
+}
+
+}  // namespace NebrikShared

@@ -1,0 +1,33 @@
+#pragma once
+// Turns a finished recording into the MP4 the user receives (samples copied,
+// index first) and mixes several sound tracks into one before that. Both run
+// in the recording module, loaded on first use; failures are RecordingErrors.
+#include <QString>
+#include <sys/types.h>
+
+namespace NebrikShared {
+
+namespace MovieRemuxer {
+
+// Writes the MP4 beside its final name in `folder` and moves it in under
+// `name`, or "<stem> (2).mp4" … when that is taken: nothing is ever replaced.
+// Returns the delivered path; throws RecordingError.
+QString remuxToMP4(const QString& source, const QString& folder, const QString& name, mode_t mode);
+
+// Whether the delivered file is complete: it opens with the source's streams
+// (kinds and codecs, in order) and a duration within 0.5 s of the source's.
+bool isFaithfulCopy(const QString& delivered, const QString& source);
+
+}  // namespace MovieRemuxer
+
+namespace RecordingAudioMixer {
+
+// The movie to deliver: `source` itself when it has at most one sound track or
+// no video, else a new movie in `workFolder` with the sound mixed into one
+// track (the caller owns it). A failed mix leaves nothing behind; throws
+// RecordingError.
+QString mixIfNeeded(const QString& source, const QString& workFolder);
+
+}  // namespace RecordingAudioMixer
+
+}  // namespace NebrikShared

@@ -1,0 +1,36 @@
+#pragma once
+// Where recordings are written while they run: a private folder of the
+// program's data ("Recordings in progress", 0700), never the temporary folder,
+// which a crash or a reboot empties. Each movie is "<UUID>.mov" (0600, locked
+// while written) with a sidecar "<UUID>.json" holding its start time. At the
+// next start the host delivers every unlocked leftover as a "(recovered)" MP4.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <sys/types.h>
+
+namespace NebrikShared {
+
+namespace RecordingsInProgress {
+
+// The folder below the given application-support folder; created (0700).
+// Empty when it cannot be made.
+QString folder(const QString& applicationSupport);
+// A fresh movie path in the folder, its sidecar written with `start`.
+QString newMovie(const QString& folder, const QDateTime& start);
+// Removes a movie and its sidecar.
+void remove(const QString& moviePath);
+
+struct Recovered {
+    QString leftover;
+    // The delivered MP4; empty when the leftover could not be delivered.
+    QString path;
+    QString error;
+};
+// Delivers every leftover movie no running recording holds into `saveFolder`
+// as "<Product> Recording <start> (recovered).mp4" and removes it; each is logged.
+QList<Recovered> recoverLeftovers(const QString& folder, const QString& saveFolder, mode_t mode);
+
+}  // namespace RecordingsInProgress
+
+}  // namespace NebrikShared

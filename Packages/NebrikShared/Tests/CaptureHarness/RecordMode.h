@@ -1,0 +1,73 @@
+#pragma once
+// The harness's recordMovie mode: records a region, a window or the display
+// under the pointer into the in-progress folder, then delivers it as MP4 into
+// the capture save folder. One recording at a time.
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QRect>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace NebrikShared {
+class CaptureEngine;
+}
+
+namespace CaptureHarness {
+
+struct RecordOptions {
+    std::optional<QRect> rect;
+    std::optional<uint32_t> window;
+    bool display = false;
+    double seconds = 5;
+    QList<QPair<double, double>> pauses;
+    bool systemAudio = false;
+    bool microphone = false;
+    int fps = 30;
+    bool showsCursor = true;
+    // Bytes after which writing fails, as on a full disk; 0: none.
+    qint64 writeLimit = 0;
+    // The toasts shown while recording are let into the picture.
+    bool admitToasts = false;
+};
+// The options, or the reason they are refused.
+std::optional<RecordOptions> parseRecordOptions(const QVariantMap& options, QString& error);
+
+class RecordMode final : public QObject {
+public:
+    // A result kind and its fields, once per recording.
+    using Finish = std::function<void(const QString& kind, QJsonObject fields)>;
+
+    explicit RecordMode(QString inProgressFolder, QObject* parent = nullptr);
+    ~RecordMode() override;
+
+    bool isRunning() const { return m_engine != nullptr; }
+    void start(const RecordOptions& options, Finish finish);
+    // Ends the recording now and delivers it.
+    void stop();
+    void cancel();
+    // A toast of the harness's own has been shown.
+    void toastShown(uint32_t window);
+
+    // Delivers the leftovers of recordings cut short, with a log line and a
+    // toast for each.
+    static void recoverLeftovers(const QString& inProgressFolder);
+
+private:
+    void fail(const QString& message);
+
+    QString m_folder;
+    std::unique_ptr<NebrikShared::CaptureEngine> m_engine;
+    QString m_moviePath;
+    QDateTime m_start;
+    Finish m_finish;
+    QList<QObject*> m_timers;
+    bool m_admitToasts = false;
+};
+
+}  // namespace CaptureHarness

@@ -1,0 +1,458 @@
+// Screen recordings as a person gets them: the capture harness records the
+// frames fixture (and tones played into a PulseAudio server of the test's own)
+// over D-Bus, and ffprobe, ffmpeg and the file's bytes say what was delivered.
+#include "CaptureHarnessProcess.h"
+#include "TestSupport/NullSinkServer.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+
+using namespace CaptureScenario;
+using TestSupport::run;
+
+namespace {
+
+constexpr int kRecordingTimeoutMs = 120000;
+
+class RecordingScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sound.isReady());
+        qputenv("PULSE_SERVER", sound.server().toUtf8());
+        saveFolder = dir.path() + "/Saved";
+    }
+    void TearDown() override { qunsetenv("PULSE_SERVER"); }
+
+    void startHarness(Harness& harness)
+    {
+        harness.start({"--save-folder", saveFolder});
+        ASSERT_TRUE(harness.waitForEvent("ready")) << "no ready line";
+    }
+    // The fixture's own area (no frame) in root pixels.
+    QRect framesWindow(Fixture& fixture)
+    {
+        const auto rect = windowGeometry({"-id", QString::number(fixture.window)});
+        EXPECT_TRUE(rect);
+        return rect.value_or(QRect());
+    }
+    QString startRecording(const QString& options)
+    {
+        const Call call = callHarness("Start", {"recordMovie", options});
+        EXPECT_TRUE(call.ok) << call.err.toStdString();
+        return startedId(call);
+    }
+    std::optional<QJsonObject> waitForResult(Harness& harness, const QString& id)
+    {
+        // Longer than a program's start: a recording of a minute and its delivery.
+        const auto line = harness.process().waitForLine(
+            [&](const QString& text) {
+                const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+                return o.value("event") == "result" && o.value("id") == id;
+            },
+            0, kRecordingTimeoutMs);
+        if (!line)
+            return std::nullopt;
+        return QJsonDocument::fromJson(line->toUtf8()).object();
+    }
+    // A tone played into a sink for `seconds`.
+    std::unique_ptr<Program> play(double frequency, double seconds, const QString& device = "stikto_null")
+    {
+        const QString wav = dir.path() + QStringLiteral("/tone-%1.wav").arg(frequency);
+        const auto made = run("sox", {"-n", "-r", "48000", "-c", "2", wav, "synth", QString::number(seconds), "sine",
+                                      QString::number(frequency), "vol", "0.5"});
+        EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+        auto player = std::make_unique<Program>(QStringList{"PULSE_SERVER=" + sound.server()});
+        player->start("paplay", {"--device=" + device, wav});
+        return player;
+    }
+    QString inProgressFolder() const { return home.dataHome() + "/app.nebrik.zelvar/Recordings in progress"; }
+
+    TestSupport::ScopedHome home;
+    QTemporaryDir dir;
+    TestSupport::NullSinkServer sound{dir.path(), 30000};
+    QString saveFolder;
+};
+
+QJsonObject probe(const QString& path)
+{
+    const auto r =
+        run("ffprobe", {"-v", "error", "-print_format", "json", "-show_streams", "-show_format", path}, 60000);
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+// The mean loudness (dB) of the sound around a frequency.
+double loudnessAt(const QString& path, int frequency)
+{
+    const auto r =
+        run("ffmpeg",
+            {"-v", "info", "-i", path, "-af",
+             QStringLiteral("bandpass=f=%1:width_type=h:w=100,volumedetect").arg(frequency), "-vn", "-f", "null", "-"},
+            60000);
+    const QRegularExpression mean("mean_volume: (-?[0-9.]+) dB");
+    const auto match = mean.match(QString::fromUtf8(r.err));
+    return match.hasMatch() ? match.captured(1).toDouble() : -1000;
+}
+
+// The frame number each video frame shows in the fixture's cells.
+QList<int> frameNumbers(const QString& path, const QRect& cells)
+{
+    const auto r = run("ffmpeg",
+                       {"-v", "error", "-i", path, "-vf",
+                        QStringLiteral("crop=%1:%2:%3:%4,scale=16:1:flags=area")
+                            .arg(cells.width())
+                            .arg(cells.height())
+                            .arg(cells.x())
+                            .arg(cells.y()),
+                        "-f", "rawvideo", "-pix_fmt", "gray", "-"},
+                       60000);
+    QList<int> numbers;
+    for (qsizetype at = 0; at + 16 <= r.out.size(); at += 16) {
+        int n = 0;
+        for (int bit = 0; bit < 16; ++bit)
+            n = (n << 1) | (uchar(r.out[at + bit]) > 128 ? 1 : 0);
+        numbers.append(n);
+    }
+    return numbers;
+}
+
+// When each burst of sound starts, in seconds of the movie's timeline.
+QList<double> soundOnsets(const QString& path)
+{
+    const double start =
+        probe(path).value("streams").toArray().at(1).toObject().value("start_time").toString().toDouble();
+    const auto r =
+        run("ffmpeg", {"-v", "error", "-i", path, "-vn", "-ac", "1", "-ar", "48000", "-f", "s16le", "-"}, 120000);
+    QList<double> onsets;
+    // A loud sample half a second after the last loud one starts a burst.
+    qsizetype lastLoud = -48000;
+    for (qsizetype i = 0; i + 1 < r.out.size(); i += 2) {
+        const int sample = std::abs(int(int16_t(uint16_t(uchar(r.out[i])) | uint16_t(uchar(r.out[i + 1])) << 8)));
+        if (sample <= 3000)
+            continue;
+        if (i / 2 - lastLoud >= 24000)
+            onsets.append(start + double(i / 2) / 48000);
+        lastLoud = i / 2;
+    }
+    return onsets;
+}
+
+// When each flash starts: the first bright frame after a dark one.
+QList<double> flashOnsets(const QString& path)
+{
+    const auto r = run("ffprobe",
+                       {"-v", "error", "-f", "lavfi", "-i", "movie=" + path + ",signalstats", "-show_entries",
+                        "frame=pts_time:frame_tags=lavfi.signalstats.YAVG", "-of", "csv=p=0"},
+                       120000);
+    QList<double> onsets;
+    bool dark = false;
+    for (const QByteArray& line : r.out.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() < 2)
+            continue;
+        const double luma = fields[1].toDouble();
+        if (luma > 128 && dark)
+            onsets.append(fields[0].toDouble());
+        dark = luma < 64;
+    }
+    return onsets;
+}
+
+TEST_F(RecordingScenario, ARegionWithTheSystemSoundBecomesAnMP4InTheSaveFolder)
+{
+    Fixture frames({"--geometry", "640x360+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    const QRect area = framesWindow(frames);
+    Harness harness(home);
+    startHarness(harness);
+    const auto tone = play(440, 12);
+    const QString id = startRecording(QStringLiteral("{'rect': <[%1, %2, 640, 360]>, 'seconds': <5.0>, "
+                                                     "'systemAudio': <true>}")
+                                          .arg(area.x())
+                                          .arg(area.y()));
+    const auto result = waitForResult(harness, id);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
+    const QString path = result->value("path").toString();
+    EXPECT_TRUE(QRegularExpression("^Zelvar Recording \\d{4}-\\d\\d-\\d\\d at \\d\\d\\.\\d\\d\\.\\d\\d\\.mp4$")
+                    .match(QFileInfo(path).fileName())
+                    .hasMatch())
+        << path.toStdString();
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(saveFolder).absolutePath());
+    EXPECT_GE(result->value("frames").toInt(), 135) << "at least 90 % of 150 frames";
+
+    const QJsonObject info = probe(path);
+    const QJsonArray streams = info.value("streams").toArray();
+    ASSERT_EQ(streams.size(), 2);
+    EXPECT_EQ(streams[0].toObject().value("codec_name"), "h264");
+    EXPECT_EQ(streams[0].toObject().value("width"), 640);
+    EXPECT_EQ(streams[0].toObject().value("height"), 360);
+    EXPECT_EQ(streams[1].toObject().value("codec_name"), "aac");
+    EXPECT_EQ(streams[1].toObject().value("sample_rate"), "48000");
+    EXPECT_EQ(streams[1].toObject().value("channels"), 2);
+    EXPECT_NEAR(info.value("format").toObject().value("duration").toString().toDouble(), 5.0, 0.3);
+    const QByteArray bytes = TestSupport::readFile(path);
+    EXPECT_LT(bytes.indexOf("moov"), bytes.indexOf("mdat")) << "the index comes first";
+    EXPECT_GT(loudnessAt(path, 440), -40) << "the tone was recorded";
+    EXPECT_TRUE(QDir(inProgressFolder()).entryList(QDir::Files).isEmpty());
+
+    // A frame of the movie, for a person to look at.
+    run("ffmpeg", {"-v", "error", "-y", "-ss", "2.5", "-i", path, "-frames:v", "1",
+                   TestSupport::screenshotDir() + "/recording-region-frame.png"});
+}
+
+TEST_F(RecordingScenario, APauseIsCutOutOfTheMovie)
+{
+    // Small, so that a loaded machine encodes every frame before the pause.
+    Fixture frames({"--geometry", "320x180+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    const QRect area = framesWindow(frames);
+    Harness harness(home);
+    startHarness(harness);
+    const QString id =
+        startRecording(QStringLiteral("{'rect': <[%1, %2, 320, 180]>, 'seconds': <6.0>, 'pauses': <[[2.0, 4.0]]>}")
+                           .arg(area.x())
+                           .arg(area.y()));
+    const auto result = waitForResult(harness, id);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value("result"), "file");
+    const QString path = result->value("path").toString();
+    EXPECT_NEAR(probe(path).value("format").toObject().value("duration").toString().toDouble(), 4.0, 0.3);
+
+    const QList<int> numbers = frameNumbers(path, QRect(0, 0, 320, 24));
+    ASSERT_GT(numbers.size(), 60);
+    int cuts = 0;
+    for (qsizetype i = 1; i < numbers.size(); ++i) {
+        const int step = numbers[i] - numbers[i - 1];
+        EXPECT_GE(step, 0) << "frame " << i;
+        if (step > 60) {
+            ++cuts;
+            EXPECT_NEAR(step, 120, 15) << "two seconds of the fixture's 60 Hz are missing";
+        } else {
+            EXPECT_LE(step, 12) << "frame " << i;
+        }
+    }
+    EXPECT_EQ(cuts, 1);
+}
+
+TEST_F(RecordingScenario, BothSourcesAreMixedIntoOneSoundTrack)
+{
+    ASSERT_TRUE(sound.addMicrophone());
+    Fixture frames({"--geometry", "320x240+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    const QRect area = framesWindow(frames);
+    Harness harness(home);
+    startHarness(harness);
+    const auto system = play(440, 12);
+    const auto microphone = play(1500, 12, "stikto_mic");
+    const QString id = startRecording(QStringLiteral("{'rect': <[%1, %2, 320, 240]>, 'seconds': <4.0>, "
+                                                     "'systemAudio': <true>, 'microphone': <true>}")
+                                          .arg(area.x())
+                                          .arg(area.y()));
+    const auto result = waitForResult(harness, id);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value("result"), "file");
+    const QString path = result->value("path").toString();
+    const QJsonArray streams = probe(path).value("streams").toArray();
+    ASSERT_EQ(streams.size(), 2) << "one video and one sound stream";
+    EXPECT_EQ(streams[1].toObject().value("codec_name"), "aac");
+    EXPECT_GT(loudnessAt(path, 440), -40) << "the system sound";
+    EXPECT_GT(loudnessAt(path, 1500), -40) << "the microphone";
+    EXPECT_TRUE(QDir(inProgressFolder()).entryList(QDir::Files).isEmpty()) << "the mix is not left behind";
+}
+
+// A flash and a burst of sound made together stay together in the movie: at
+// the start and a minute later, within a frame interval and 20 ms.
+TEST_F(RecordingScenario, SoundAndPictureStayInStep)
+{
+    Fixture clapper({"--geometry", "320x240+100+100", "clapper"});
+    ASSERT_NE(clapper.window, 0u);
+    const QRect area = framesWindow(clapper);
+    Harness harness(home);
+    startHarness(harness);
+    const double seconds = qEnvironmentVariableIntValue("STIKTO_CLAPPER_SECONDS") > 0
+                               ? qEnvironmentVariableIntValue("STIKTO_CLAPPER_SECONDS")
+                               : 64;
+    const QString id = startRecording(QStringLiteral("{'rect': <[%1, %2, 320, 240]>, 'seconds': <%3>, "
+                                                     "'systemAudio': <true>}")
+                                          .arg(area.x())
+                                          .arg(area.y())
+                                          .arg(seconds, 0, 'f', 1));
+    const auto result = waitForResult(harness, id);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value("result"), "file");
+    const QString movie = dir.path() + "/clapper.mp4";
+    ASSERT_TRUE(QFile::copy(result->value("path").toString(), movie));
+    const QList<double> sounds = soundOnsets(movie);
+    const QList<double> flashes = flashOnsets(movie);
+    ASSERT_GE(sounds.size(), 3);
+    ASSERT_GE(flashes.size(), 3);
+    // Each burst with the flash nearest it.
+    QList<QPair<double, double>> pairs;
+    for (double sound : sounds) {
+        double flash = flashes.first();
+        for (double f : flashes)
+            if (std::abs(f - sound) < std::abs(flash - sound))
+                flash = f;
+        if (std::abs(flash - sound) < 0.5)
+            pairs.append({sound, sound - flash});
+    }
+    // A flash is three frames long: on a loaded machine one may fall in a dropped slot.
+    EXPECT_GE(pairs.size(), sounds.size() * 9 / 10) << "the bursts have their flashes";
+    ASSERT_GE(pairs.size(), 2);
+    const auto [startTime, early] = pairs.first();
+    const auto [lateTime, late] = pairs.last();
+    std::printf("sound − flash: %.1f ms at %.1f s, %.1f ms at %.1f s\n", early * 1000, startTime, late * 1000,
+                lateTime);
+    EXPECT_LT(startTime, 4.0);
+    EXPECT_GT(lateTime, seconds - 3);
+    EXPECT_LE(std::abs(early), 1.0 / 30 + 0.020);
+    EXPECT_LE(std::abs(late), 1.0 / 30 + 0.020);
+}
+
+// The toolkit's toast shown during a full-display recording is on the screen
+// (ImageMagick sees it) but not in the movie, which shows the other program's
+// window under it instead; a toast let in is in the movie.
+TEST_F(RecordingScenario, TheToolkitsOwnWindowsAreLeftOutOfADisplayRecordingUnlessLetIn)
+{
+    // Under the toast: centred, 120 px above the bottom of the 1280×800 screen.
+    Fixture below({"--geometry", "700x400+290+380", "clicks"});
+    ASSERT_NE(below.window, 0u);
+    for (const bool admitted : {false, true}) {
+        SCOPED_TRACE(admitted ? "let in" : "left out");
+        QDir(inProgressFolder()).removeRecursively();
+        Harness harness(home);
+        startHarness(harness);
+        const QString id = startRecording(
+            QStringLiteral("{'display': <true>, 'seconds': <4.0>, 'showsCursor': <false>, 'admitToasts': <%1>}")
+                .arg(admitted ? "true" : "false"));
+        const auto started = harness.waitForEvent("started", id);
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return !QDir(inProgressFolder()).entryList({"*.mov"}, QDir::Files).isEmpty(); }, timeoutMs));
+        const Call toast = callHarness("Start", {"toast", "{'text': <'Left out'>, 'duration': <3.0>}"});
+        ASSERT_TRUE(toast.ok) << toast.err.toStdString();
+        const auto shown = harness.waitForEvent("shown", startedId(toast));
+        ASSERT_TRUE(shown);
+        const auto toastRect = windowGeometry({"-name", "Left out"});
+        ASSERT_TRUE(toastRect);
+        const QString screen = dir.path() + "/screen.png";
+        ASSERT_EQ(run("import", {"-window", "root", screen}, TestSupport::helperTimeoutMs).exitCode, 0);
+
+        const auto result = waitForResult(harness, id);
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->value("result"), "file");
+        const QString path = result->value("path").toString();
+        const double during = double(shown->value("t").toInt() - started->value("t").toInt()) / 1000 + 0.5;
+        const QString before = dir.path() + "/before.png";
+        const QString inMovie = dir.path() + "/during.png";
+        run("ffmpeg", {"-v", "error", "-y", "-i", path, "-frames:v", "1", before});
+        run("ffmpeg", {"-v", "error", "-y", "-ss", QString::number(during), "-i", path, "-frames:v", "1", inMovie});
+        run("cp", {inMovie, TestSupport::screenshotDir() +
+                                (admitted ? "/recording-with-toast.png" : "/recording-without-toast.png")});
+        const QRect area = *toastRect;
+        const long toastPixels = area.width() * area.height();
+        EXPECT_GT(differingPixels(crop(screen, area), crop(before, area)), toastPixels / 4)
+            << "the toast is on the screen";
+        const long changed = differingPixels(crop(inMovie, area), crop(before, area));
+        if (admitted)
+            EXPECT_GT(changed, toastPixels / 4) << "and in the movie";
+        else
+            EXPECT_LT(changed, toastPixels / 50) << "and not in the movie";
+        harness.process().stop();
+    }
+}
+
+TEST_F(RecordingScenario, AHalfCoveredWindowIsRecordedWhole)
+{
+    Fixture target({"--geometry", "300x200+100+100", "clicks"});
+    ASSERT_NE(target.window, 0u);
+    // Over the target's right half, in a colour of its own.
+    Fixture cover({"--geometry", "200x300+260+60", "menu", "--after", "600", "--for", "1"});
+    ASSERT_NE(cover.window, 0u);
+    Harness harness(home);
+    startHarness(harness);
+    const QString id = startRecording(
+        QStringLiteral("{'window': <uint32 %1>, 'seconds': <2.0>, 'showsCursor': <false>}").arg(target.window));
+    const auto result = waitForResult(harness, id);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
+    const QString frame = TestSupport::screenshotDir() + "/recording-covered-window.png";
+    // A still window gives one frame.
+    run("ffmpeg", {"-v", "error", "-y", "-i", result->value("path").toString(), "-frames:v", "1", frame});
+    const QImage image(frame);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.width(), 300);
+    // The target's own colour where the cover lies over it, and where it does not.
+    for (const QPointF at : {QPointF(0.85, 0.6), QPointF(0.2, 0.6)}) {
+        const QColor pixel = image.pixelColor(int(at.x() * image.width()), int(at.y() * image.height()));
+        EXPECT_NEAR(pixel.red(), 200, 8) << at.x();
+        EXPECT_NEAR(pixel.green(), 210, 8) << at.x();
+        EXPECT_NEAR(pixel.blue(), 230, 8) << at.x();
+    }
+}
+
+// A disk that fills up ends the recording at once, and what reached the disk
+// is delivered.
+TEST_F(RecordingScenario, AFullDiskEndsTheRecordingAndDeliversWhatWasWritten)
+{
+    Fixture frames({"--geometry", "320x180+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    const QRect area = framesWindow(frames);
+    Harness harness(home);
+    startHarness(harness);
+    const QString id =
+        startRecording(QStringLiteral("{'rect': <[%1, %2, 320, 180]>, 'seconds': <60.0>, 'writeLimit': <int64 400000>}")
+                           .arg(area.x())
+                           .arg(area.y()));
+    const auto result = waitForResult(harness, id);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
+    EXPECT_EQ(result->value("writeError"), "No space left on device");
+    const QString path = result->value("path").toString();
+    const double duration = probe(path).value("format").toObject().value("duration").toString().toDouble();
+    EXPECT_GT(duration, 1.0);
+    EXPECT_LT(duration, 50.0) << "ended long before its minute";
+    const auto decoded = run("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"}, 60000);
+    EXPECT_EQ(decoded.exitCode, 0);
+    EXPECT_TRUE(decoded.err.trimmed().isEmpty()) << decoded.err.toStdString();
+}
+
+TEST_F(RecordingScenario, ARecordingCutShortByACrashIsDeliveredAtTheNextStart)
+{
+    Fixture frames({"--geometry", "320x240+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    {
+        Harness harness(home);
+        startHarness(harness);
+        startRecording("{'rect': <[100, 100, 320, 240]>, 'seconds': <60.0>}");
+        // Killed once a fragment is on the disk.
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] {
+                for (const QFileInfo& file : QDir(inProgressFolder()).entryInfoList({"*.mov"}, QDir::Files))
+                    if (file.size() > 20000)
+                        return true;
+                return false;
+            },
+            kRecordingTimeoutMs));
+        ::kill(pid_t(harness.process().pid()), SIGKILL);
+        ASSERT_TRUE(harness.process().waitForExit());
+    }
+    Harness restarted(home);
+    startHarness(restarted);
+    const auto toast = restarted.waitForEvent("toast");
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(toast->value("text").toString().contains("(recovered).mp4"))
+        << toast->value("text").toString().toStdString();
+    const QStringList delivered = QDir(saveFolder).entryList({"*(recovered).mp4"}, QDir::Files);
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_GT(probe(saveFolder + "/" + delivered[0]).value("format").toObject().value("duration").toString().toDouble(),
+              0.5);
+    EXPECT_TRUE(QDir(inProgressFolder()).entryList(QDir::Files).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+#include "CaptureSession.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace R = Platform::Recording;
+
+namespace {
+
+int64_t monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+void sleepUntil(int64_t ns)
+{
+    const timespec deadline{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {}
+}
+
+}  // namespace
+
+std::unique_ptr<CaptureSession> CaptureSession::start(const Settings& settings, QString* error)
+{
+    std::unique_ptr<CaptureSession> session(new CaptureSession);
+    if (!session->begin(settings, error)) {
+        session->cancel();
+        return nullptr;
+    }
+    return session;
+}
+
+CaptureSession::~CaptureSession()
+{
+    halt();
+    m_sound.stop();
+}
+
+bool CaptureSession::begin(const Settings& settings, QString* error)
+{
+    m_settings = settings;
+    m_settings.writer.fps = R::clampedFps(settings.writer.fps);
+    m_sourceRect = settings.sourceRect;
+    m_onlyWindows.assign(settings.onlyWindows.begin(), settings.onlyWindows.end());
+    const QSize size(m_settings.writer.width, m_settings.writer.height);
+    if (!m_grabber.open(size, error))
+        return false;
+    m_startNs = monotonicNs();
+    const bool wantsSound = m_settings.writer.systemAudio || m_settings.writer.microphone;
+    if (wantsSound) {
+        auto sink = [this](int source, const float* samples, int frames, int64_t position) {
+            if (m_paused.load())
+                return;
+            if (MovieWriter* writer = m_liveWriter.load())
+                writer->appendAudio(source, samples, frames, position);
+            if (m_settings.onAudioLevel) {
+                const auto peak = R::peakLevel(samples, int64_t(frames) * 8, R::SampleFormat::float32);
+                std::lock_guard lock(m_levelMutex);
+                if (peak) {
+                    if (const auto level = m_levels.offer(*peak, double(monotonicNs()) / 1e9))
+                        m_settings.onAudioLevel(*level);
+                }
+            }
+        };
+        if (!m_sound.start(m_settings.writer.systemAudio, m_settings.writer.microphone, m_startNs, sink, error))
+            return false;
+    }
+    hasMicrophone = m_settings.writer.microphone && m_sound.hasMicrophone();
+    R::WriterSettings writerSettings = m_settings.writer;
+    writerSettings.microphone = hasMicrophone;
+    m_writer = MovieWriter::create(writerSettings, error);
+    if (!m_writer)
+        return false;
+    m_liveWriter = m_writer.get();
+    for (int i = 0; i < R::kFramePool; ++i) {
+        m_pool.push_back(Slot{std::vector<uint8_t>(size_t(size.width()) * size_t(size.height()) * 4), 0});
+        m_free.push_back(i);
+    }
+    // Slot 0 is now: setting up the sound and the encoders took time that is
+    // no part of the recording.
+    m_startNs = monotonicNs();
+    m_sound.setStart(m_startNs);
+    m_grabThread = std::thread([this] { grabLoop(); });
+    m_encodeThread = std::thread([this] { encodeLoop(); });
+    return true;
+}
+
+void CaptureSession::grabLoop()
+{
+    const int64_t period = 1'000'000'000 / m_settings.writer.fps;
+    for (int64_t slot = 0;; ++slot) {
+        const int64_t deadline = m_startNs + slot * period;
+        sleepUntil(deadline);
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                break;
+        }
+        // Behind by more than a slot (a loaded machine): the missed slots are dropped.
+        const int64_t now = monotonicNs();
+        if (now - deadline > period) {
+            const int64_t behind = (now - m_startNs) / period;
+            if (!m_paused.load())
+                m_dropped += behind - slot;
+            slot = behind;
+        }
+        if (m_paused.load())
+            continue;
+        const bool changed = m_grabber.changedSinceLastLook();
+        if (!changed && !m_forceFrame.exchange(false))
+            continue;
+        m_forceFrame = false;
+        int index = -1;
+        QRect rect;
+        std::vector<std::pair<uint32_t, QRect>> leftOut;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_free.empty()) {
+                index = m_free.back();
+                m_free.pop_back();
+            }
+            rect = m_sourceRect;
+            leftOut = m_leftOut;
+        }
+        if (index < 0) {
+            ++m_dropped;
+            continue;
+        }
+        const int64_t grabStart = monotonicNs();
+        uint8_t* pixels = m_pool[size_t(index)].pixels.data();
+        const bool grabbed = m_onlyWindows.empty()
+                                 ? m_grabber.grab(rect, m_settings.showsCursor, pixels, leftOut)
+                                 : m_grabber.grabWindows(rect, m_settings.showsCursor, pixels, m_onlyWindows);
+        m_grabNs += monotonicNs() - grabStart;
+        ++m_grabs;
+        std::lock_guard lock(m_mutex);
+        if (grabbed) {
+            m_pool[size_t(index)].number = slot;
+            m_full.push_back(index);
+            m_wake.notify_all();
+        } else {
+            ++m_dropped;
+            m_free.push_back(index);
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    m_grabDone = true;
+    m_wake.notify_all();
+}
+
+void CaptureSession::encodeLoop()
+{
+    for (;;) {
+        int index = -1;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return !m_full.empty() || m_grabDone; });
+            if (m_full.empty())
+                break;
+            index = m_full.front();
+            m_full.pop_front();
+        }
+        const Slot& slot = m_pool[size_t(index)];
+        m_writer->appendVideo(slot.pixels.data(), m_settings.writer.width * 4, slot.number);
+        if (!m_errorTold.load()) {
+            const QString error = m_writer->error();
+            if (!error.isEmpty() && !m_errorTold.exchange(true) && m_settings.onRuntimeError)
+                m_settings.onRuntimeError(error);
+        }
+        std::lock_guard lock(m_mutex);
+        m_free.push_back(index);
+    }
+}
+
+void CaptureSession::updateSourceRect(const QRect& rect)
+{
+    // The grabbing thread takes the newest rectangle at its next slot.
+    std::lock_guard lock(m_mutex);
+    m_sourceRect = QRect(rect.topLeft(), m_sourceRect.size());
+}
+
+void CaptureSession::setLeftOutWindows(const QList<QPair<uint32_t, QRect>>& windows)
+{
+    std::lock_guard lock(m_mutex);
+    m_leftOut.clear();
+    for (const auto& [window, bounds] : windows)
+        m_leftOut.emplace_back(window, bounds);
+}
+
+void CaptureSession::pause()
+{
+    m_paused = true;
+}
+
+void CaptureSession::resume()
+{
+    if (m_writer)
+        m_writer->markResume();
+    m_forceFrame = true;
+    m_paused = false;
+}
+
+void CaptureSession::halt()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        if (!m_grabThread.joinable())
+            m_grabDone = true;
+        m_wake.notify_all();
+    }
+    if (m_grabThread.joinable())
+        m_grabThread.join();
+    if (m_encodeThread.joinable())
+        m_encodeThread.join();
+}
+
+R::WriterOutcome CaptureSession::stop(R::WriterCounts* counts, QString* error)
+{
+    halt();
+    m_sound.stop();
+    m_liveWriter = nullptr;
+    if (!m_writer) {
+        *counts = {};
+        return R::WriterOutcome::noFrames;
+    }
+    const auto [convert, encode] = m_writer->stageMicroseconds();
+    const R::WriterOutcome outcome = m_writer->finish(counts, error);
+    counts->droppedFrames += m_dropped.load();
+    const double frames = double(std::max<int64_t>(1, m_grabs.load()));
+    const double written = double(std::max<int64_t>(1, counts->appendedFrames));
+    std::fprintf(stderr, "[Nebrik] recording stages per frame: grab %.2f ms, convert %.2f ms, encode %.2f ms\n",
+                 double(m_grabNs.load()) / 1e6 / frames, double(convert) / 1e3 / written,
+                 double(encode) / 1e3 / written);
+    m_writer.reset();
+    return outcome;
+}
+
+void CaptureSession::cancel()
+{
+    halt();
+    m_sound.stop();
+    m_liveWriter = nullptr;
+    if (m_writer)
+        m_writer->cancel();
+    m_writer.reset();
+}

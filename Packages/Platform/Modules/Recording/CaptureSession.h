@@ -1,0 +1,76 @@
+#pragma once
+// One screen recording in the module: a grabbing thread takes the source
+// rectangle at each frame slot into a pool of frames, an encoding thread
+// writes them, and PulseAudio's thread writes the sound.
+#include "MovieWriter.h"
+#include "Platform/Recording/RecordingModule.h"
+#include "ScreenGrabber.h"
+#include "SoundCapture.h"
+
+#include <QRect>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class CaptureSession {
+public:
+    using Settings = Platform::Recording::CaptureSettings;
+
+    static std::unique_ptr<CaptureSession> start(const Settings& settings, QString* error);
+    ~CaptureSession();
+
+    void updateSourceRect(const QRect& rect);
+    void setLeftOutWindows(const QList<QPair<uint32_t, QRect>>& windows);
+    void pause();
+    void resume();
+    Platform::Recording::WriterOutcome stop(Platform::Recording::WriterCounts* counts, QString* error);
+    void cancel();
+
+private:
+    struct Slot {
+        std::vector<uint8_t> pixels;
+        int64_t number = 0;
+    };
+
+    CaptureSession() = default;
+    bool begin(const Settings& settings, QString* error);
+    void grabLoop();
+    void encodeLoop();
+    void halt();
+
+    Settings m_settings;
+    std::unique_ptr<MovieWriter> m_writer;
+    std::atomic<MovieWriter*> m_liveWriter{nullptr};
+    SoundCapture m_sound;
+    ScreenGrabber m_grabber;
+    std::thread m_grabThread;
+    std::thread m_encodeThread;
+    int64_t m_startNs = 0;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<Slot> m_pool;
+    std::vector<int> m_free;
+    std::deque<int> m_full;
+    QRect m_sourceRect;
+    std::vector<std::pair<uint32_t, QRect>> m_leftOut;
+    std::vector<uint32_t> m_onlyWindows;
+    bool m_stopping = false;
+    bool m_grabDone = false;
+    std::atomic<bool> m_paused{false};
+    std::atomic<bool> m_forceFrame{true};
+    std::atomic<int64_t> m_dropped{0};
+    std::atomic<int64_t> m_grabNs{0};
+    std::atomic<int64_t> m_grabs{0};
+    std::atomic<bool> m_errorTold{false};
+
+public:
+    bool hasMicrophone = false;
+
+private:
+    Platform::Recording::AudioLevelThrottle m_levels;
+    std::mutex m_levelMutex;
+};

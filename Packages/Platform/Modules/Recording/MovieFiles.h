@@ -1,0 +1,18 @@
+#pragma once
+// The recording module's whole-file steps: remux, probe and the sound mix.
+#include "Platform/Recording/RecordingModule.h"
+#include "RecordingSupport.h"
+
+namespace MovieFiles {
+
+// Creates the file exclusively (it must not exist) so that no other file is
+// ever written over; the reason on failure.
+bool reserve(const QString& path, QString* error);
+// An output of the named format writing to the path.
+bool openOutput(RecordingSupport::Output& output, const char* format, const QString& path, QString* error);
+
+bool remuxToMP4(const QString& source, const QString& destination, QString* error);
+Platform::Recording::MovieProbe probe(const QString& path);
+Platform::Recording::MixOutcome mixIfNeeded(const QString& source, const QString& output, QString* error);
+
+}  // namespace MovieFiles

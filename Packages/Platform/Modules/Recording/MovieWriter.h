@@ -1,0 +1,93 @@
+#pragma once
+// Writes one recording: H.264 video encoded from BGRA frames and one AAC track
+// per sound source into a fragmented QuickTime movie, through a file of our own
+// (exclusive, 0600, locked while written) so that a write failure is seen at
+// once and what was written stays playable.
+#include "Platform/Recording/RecordingModule.h"
+#include "Platform/Recording/RecordingTiming.h"
+#include "RecordingSupport.h"
+
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+class MovieWriter {
+public:
+    using Settings = Platform::Recording::WriterSettings;
+    using Counts = Platform::Recording::WriterCounts;
+    using Outcome = Platform::Recording::WriterOutcome;
+
+    static std::unique_ptr<MovieWriter> create(const Settings& settings, QString* error);
+    ~MovieWriter();
+
+    bool appendVideo(const uint8_t* bgra, int stride, int64_t slot);
+    void appendAudio(int track, const float* samples, int frames, int64_t position);
+    void markResume();
+    QString error() const;
+    // Time spent converting frames to YUV and encoding them, in total.
+    std::pair<int64_t, int64_t> stageMicroseconds() const;
+    Counts counts() const;
+    Outcome finish(Counts* counts, QString* error);
+    void cancel();
+
+private:
+    struct AudioTrack {
+        RecordingSupport::Codec encoder;
+        AVStream* stream = nullptr;
+        // Interleaved samples not yet encoded; the first is at `pendingStart`.
+        std::vector<float> pending;
+        int64_t pendingStart = 0;
+        // Samples held while a resume waits for its first frame.
+        struct Held {
+            std::vector<float> samples;
+            int64_t position;
+        };
+        std::vector<Held> held;
+        int64_t heldFrames = 0;
+    };
+
+    MovieWriter() = default;
+    bool open(const Settings& settings, QString* error);
+    bool addVideo(const Settings& settings, QString* error);
+    bool addAudio(AudioTrack& track, QString* error);
+    void placeAudio(AudioTrack& track, const float* samples, int frames, int64_t position);
+    void encodeAudio(AudioTrack& track, bool flush);
+    bool encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame);
+    void fail(const QString& text);
+    void closeFile();
+    static int writeCallback(void* opaque, uint8_t* buffer, int size);
+    static int64_t seekCallback(void* opaque, int64_t offset, int whence);
+
+    mutable std::mutex m_mutex;
+    Settings m_settings;
+    int m_fps = 30;
+    int m_fd = -1;
+    int64_t m_written = 0;
+    int m_writeErrno = 0;
+    RecordingSupport::Output m_output;
+    AVIOContext* m_io = nullptr;
+    RecordingSupport::Codec m_video;
+    AVStream* m_videoStream = nullptr;
+    SwsContext* m_scaler = nullptr;
+    RecordingSupport::Frame m_frame;
+    std::vector<std::unique_ptr<AudioTrack>> m_audio;
+    // Index into m_audio of the system sound (0) and the microphone (1), or -1.
+    int m_trackOf[2] = {-1, -1};
+    Platform::Recording::PauseTimeline m_timeline{30, 30};
+    bool m_resumePending = false;
+    bool m_sessionStarted = false;
+    int64_t m_firstPts = 0;
+    int64_t m_lastPts = -1;
+    int64_t m_sessionStartSamples = 0;
+    int64_t m_appended = 0;
+    int64_t m_dropped = 0;
+    int64_t m_convertMicroseconds = 0;
+    int64_t m_encodeMicroseconds = 0;
+    QString m_error;
+    bool m_closed = false;
+};

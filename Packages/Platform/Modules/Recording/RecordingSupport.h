@@ -1,0 +1,72 @@
+#pragma once
+// What the recording module's parts share: owners of FFmpeg objects, freed on
+// every way out, and FFmpeg's error codes as text.
+#include "../FFmpegVideo/FFmpegSupport.h"
+
+#include <QString>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libswresample/swresample.h>
+}
+
+namespace RecordingSupport {
+
+inline QString errorText(int code)
+{
+    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buffer, sizeof buffer);
+    return QString::fromUtf8(buffer);
+}
+
+// The owners the module's video-frame reader uses, shared.
+using Input = FFmpegSupport::Format;
+using FFmpegSupport::Codec;
+using FFmpegSupport::Frame;
+using FFmpegSupport::Packet;
+
+struct Resampler {
+    SwrContext* context = nullptr;
+    ~Resampler() { swr_free(&context); }
+};
+// An output file opened by name; closed (and its context freed) on the way out.
+struct Output {
+    AVFormatContext* context = nullptr;
+    ~Output()
+    {
+        if (context && !(context->oformat->flags & AVFMT_NOFILE))
+            avio_closep(&context->pb);
+        avformat_free_context(context);
+    }
+};
+
+// Opens the file and reads its streams' parameters; the reason on failure.
+inline bool openInput(Input& input, const QString& path, QString* error)
+{
+    const QByteArray name = path.toUtf8();
+    int code = avformat_open_input(&input.context, name.constData(), nullptr, nullptr);
+    if (code >= 0)
+        code = avformat_find_stream_info(input.context, nullptr);
+    if (code < 0 && error)
+        *error = errorText(code);
+    return code >= 0;
+}
+
+// An encoder or decoder context for the codec; false when it cannot be opened.
+inline bool openDecoder(Codec& codec, const AVCodecParameters* parameters)
+{
+    const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
+    if (!decoder)
+        return false;
+    codec.context = avcodec_alloc_context3(decoder);
+    return codec.context && avcodec_parameters_to_context(codec.context, parameters) >= 0 &&
+           avcodec_open2(codec.context, decoder, nullptr) >= 0;
+}
+
+// Opens the native AAC encoder for 48 kHz stereo planar float at the given bit
+// rate, with its header kept apart (as MP4 and QuickTime want).
+bool openAacEncoder(Codec& codec, int64_t bitRate, QString* error);
+
+}  // namespace RecordingSupport

@@ -1,0 +1,135 @@
+#pragma once
+// What libstikto-recording.so exports: one function answering a table of entry
+// points. The module carries FFmpeg, PulseAudio and the capture extensions of
+// X, so the program maps none of them until a recording is made. Shared by the
+// module and its loader (Platform/Recording/MovieFiles.h) only.
+#include <QList>
+#include <QPair>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace Platform::Recording {
+
+// One movie being written: an H.264 video track and one AAC track per sound
+// source, fragmented so that what was written survives a crash.
+struct WriterSettings {
+    // Opened exclusively (it must not exist), mode 0600, locked while written.
+    QString path;
+    int width = 0;
+    int height = 0;
+    int fps = 30;
+    // Sound tracks, in this order, when present.
+    bool systemAudio = false;
+    bool microphone = false;
+    // The x264 speed preset ("veryfast"; "ultrafast" for a machine that cannot keep up).
+    QString preset = QStringLiteral("veryfast");
+    // Writes fail once this many bytes are written (a full disk, for tests); 0: no limit.
+    int64_t writeLimit = 0;
+};
+
+struct WriterCounts {
+    int64_t appendedFrames = 0;
+    int64_t droppedFrames = 0;
+    // Seconds from the first to the last written frame, pauses cut out.
+    double duration = 0;
+};
+
+// How finish() ended.
+enum class WriterOutcome { completed, noFrames, failed };
+
+struct MovieStream {
+    // "video" or "audio".
+    QString type;
+    // FFmpeg's codec name ("h264", "aac").
+    QString codec;
+    int width = 0;
+    int height = 0;
+    int sampleRate = 0;
+    int channels = 0;
+    int64_t bitRate = 0;
+};
+struct MovieProbe {
+    bool ok = false;
+    QString error;
+    QString format;
+    double duration = 0;
+    QList<MovieStream> streams;
+};
+
+enum class MixOutcome { unchanged, mixed, failed };
+
+// One screen recording: grabbed from the X screen, with its sound, into a
+// movie written as above.
+struct CaptureSettings {
+    WriterSettings writer;
+    // What is grabbed, in X root pixels; its size is the movie's.
+    QRect sourceRect;
+    bool showsCursor = true;
+    // A window's recording: only these top-level windows (the window's frame
+    // and any admitted ones), each from its own picture, whole even where
+    // others cover it. Empty: the screen as it is.
+    QList<uint32_t> onlyWindows;
+    // Told once, on a thread of the module, when writing fails while recording.
+    std::function<void(const QString& error)> onRuntimeError;
+    // The peak sound level (0…1), at most every 0.05 s, on PulseAudio's thread.
+    std::function<void(float level)> onAudioLevel;
+};
+// Frames in flight between grabbing and encoding: a slot with none free is dropped.
+inline constexpr int kFramePool = 6;
+
+struct ModuleEntryPoints {
+    int version;
+
+    // Writer. create answers nullptr and the reason when the file or the
+    // encoders cannot be set up.
+    void* (*writerCreate)(const WriterSettings& settings, QString* error);
+    // One frame of BGRA pixels (width × height, `stride` bytes a row) for slot
+    // `slot` (1/fps s each since the start). False when it was not written.
+    bool (*writerAppendVideo)(void* writer, const uint8_t* bgra, int stride, int64_t slot);
+    // Interleaved stereo float samples at 48 kHz of track 0 (system sound) or 1
+    // (microphone), the first at sample `position` since the start.
+    void (*writerAppendAudio)(void* writer, int track, const float* samples, int frames, int64_t position);
+    void (*writerMarkResume)(void* writer);
+    // The first write error since the start, empty while none.
+    QString (*writerError)(void* writer);
+    WriterCounts (*writerCounts)(void* writer);
+    // Completes the file and frees the writer. Without a written frame the
+    // file is removed (noFrames); a failure keeps what was written.
+    WriterOutcome (*writerFinish)(void* writer, WriterCounts* counts, QString* error);
+    // Abandons the file (removed) and frees the writer.
+    void (*writerCancel)(void* writer);
+
+    // Stream copy into an MP4 whose index precedes its data; the destination
+    // must not exist. False with the reason; nothing is left behind then.
+    bool (*remuxToMP4)(const QString& source, const QString& destination, QString* error);
+    // With two or more sound tracks and a video track, writes `output` with the
+    // video copied and the sound mixed into one AAC track; otherwise unchanged.
+    MixOutcome (*mixIfNeeded)(const QString& source, const QString& output, QString* error);
+    MovieProbe (*probe)(const QString& path);
+
+    // A recording. start answers nullptr and the reason when the screen, the
+    // sound server or the writer cannot be set up; the movie's sound tracks
+    // follow what the sound server offers (no microphone without a default
+    // source). stop completes the movie as writerFinish does; both stop and
+    // cancel free the session.
+    void* (*captureStart)(const CaptureSettings& settings, QString* error, bool* hasMicrophone);
+    void (*captureUpdateSourceRect)(void* session, const QRect& rect);
+    void (*capturePause)(void* session);
+    void (*captureResume)(void* session);
+    WriterOutcome (*captureStop)(void* session, WriterCounts* counts, QString* error);
+    void (*captureCancel)(void* session);
+    // The program's own top-level windows (with their frames in root pixels)
+    // to leave out of the picture; the grab composes the others' pictures
+    // while one of these meets the recorded rectangle.
+    void (*captureSetLeftOutWindows)(void* session, const QList<QPair<uint32_t, QRect>>& windows);
+};
+
+inline constexpr int kModuleVersion = 1;
+inline constexpr char kModuleBaseName[] = "stikto-recording";
+inline constexpr char kEntryPointsSymbol[] = "stiktoRecordingEntryPoints";
+inline constexpr int kSampleRate = 48000;
+inline constexpr int kAudioBitRate = 128000;
+
+}  // namespace Platform::Recording

@@ -1,0 +1,165 @@
+#pragma once
+// The arithmetic of a screen recording shared by the recording module and its
+// callers: the frame-rate range, the video bit rate, the timeline that cuts
+// paused stretches out, and the peak level of a block of sound. Header only, so
+// the module carries it without linking the platform library.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <utility>
+
+namespace Platform::Recording {
+
+// A stored rate of 0 would make a zero time base; every consumer works with the
+// rate clamped into 1…120 while the stored value stays as the user left it.
+inline int clampedFps(int fps)
+{
+    return std::clamp(fps, 1, 120);
+}
+
+// Average video bit rate in bits per second: 0.2 bit per pixel and frame, kept
+// within 3 and 60 Mbit/s.
+inline int64_t bitrate(int width, int height, int fps)
+{
+    const double b = double(width) * double(height) * double(fps) * 0.2;
+    if (!(b > 3'000'000.0))
+        return 3'000'000;
+    if (b > 60'000'000.0)
+        return 60'000'000;
+    return int64_t(b);
+}
+
+// Removes paused stretches from presentation times given in ticks of
+// 1/timescale s. Only a marked resume moves the offset: the first frame after
+// it lands one frame interval after the last frame before it, while ordinary
+// gaps (a still screen) stay in the timeline.
+class PauseTimeline {
+public:
+    PauseTimeline(int fps, int64_t timescale)
+        : m_timescale(timescale), m_nominalGap(std::llround(double(timescale) / clampedFps(fps)))
+    {}
+
+    int64_t currentOffset() const { return m_offset; }
+    int64_t nominalGap() const { return m_nominalGap; }
+    int64_t timescale() const { return m_timescale; }
+    // The offset in another time base, rounded to the nearest tick.
+    int64_t offsetIn(int64_t timescale) const
+    {
+        return std::llround(double(m_offset) * double(timescale) / double(m_timescale));
+    }
+
+    void markResumeBoundary() { m_resumePending = true; }
+
+    int64_t adjusted(int64_t pts)
+    {
+        if (m_resumePending && m_lastInput) {
+            const int64_t gap = pts - *m_lastInput;
+            if (gap > m_nominalGap)
+                m_offset += gap - m_nominalGap;
+        }
+        m_resumePending = false;
+        m_lastInput = pts;
+        return pts - m_offset;
+    }
+
+private:
+    int64_t m_timescale;
+    int64_t m_nominalGap;
+    int64_t m_offset = 0;
+    std::optional<int64_t> m_lastInput;
+    bool m_resumePending = false;
+};
+
+enum class SampleFormat { float32, signed16, other };
+
+// The peak of a block of interleaved samples, 0…1, looking at every fourth
+// sample only; nothing for a format it does not read.
+inline std::optional<float> peakLevel(const void* data, int64_t length, SampleFormat format)
+{
+    if (!data || length < 1)
+        return std::nullopt;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    float peak = 0;
+    switch (format) {
+    case SampleFormat::float32: {
+        const int64_t count = length / 4;
+        for (int64_t i = 0; i < count; i += 4) {
+            float sample;
+            std::memcpy(&sample, bytes + i * 4, 4);
+            if (std::isfinite(sample))
+                peak = std::max(peak, std::fabs(sample));
+        }
+        break;
+    }
+    case SampleFormat::signed16: {
+        const int64_t count = length / 2;
+        for (int64_t i = 0; i < count; i += 4) {
+            int16_t sample;
+            std::memcpy(&sample, bytes + i * 2, 2);
+            peak = std::max(peak, std::fabs(float(sample)) / 32768.0f);
+        }
+        break;
+    }
+    case SampleFormat::other: return std::nullopt;
+    }
+    return std::min(peak, 1.0f);
+}
+
+// Level reports at most every 0.05 s, each carrying the highest peak since the
+// previous one.
+class AudioLevelThrottle {
+public:
+    // `now` in seconds of a monotonic clock; the level to report, if it is time.
+    std::optional<float> offer(float peak, double now)
+    {
+        m_pending = std::max(m_pending, peak);
+        if (now - m_lastReport < 0.05)
+            return std::nullopt;
+        m_lastReport = now;
+        const float level = m_pending;
+        m_pending = 0;
+        return level;
+    }
+
+private:
+    float m_pending = 0;
+    double m_lastReport = 0;
+};
+
+// Times a sound source by its sample count. Each read says when sample 0 was
+// taken at the latest (its arrival less what it and the reads before it
+// hold); the source's start is the earliest of these over the last second of
+// reads, so a delivery that is merely late changes nothing, while after a
+// stretch in which the source sent nothing (an idle monitor) the start moves on
+// and the silence keeps its length. Clocks that run apart are followed too.
+class SoundClock {
+public:
+    static constexpr int kRate = 48000;
+    static constexpr int64_t kWindowNs = 1'000'000'000;
+
+    // The position (samples since `startNs`) of a block of `frames` whose last
+    // sample arrived at `nowNs`.
+    int64_t positionOf(int frames, int64_t nowNs, int64_t startNs)
+    {
+        const int64_t candidate = nowNs - (m_delivered + frames) * 1'000'000'000 / kRate;
+        while (!m_window.empty() && m_window.back().second >= candidate)
+            m_window.pop_back();
+        m_window.emplace_back(nowNs, candidate);
+        while (m_window.front().first < nowNs - kWindowNs)
+            m_window.pop_front();
+        const int64_t origin = m_window.front().second;
+        const int64_t position = (origin - startNs) * kRate / 1'000'000'000 + m_delivered;
+        m_delivered += frames;
+        return position;
+    }
+
+private:
+    int64_t m_delivered = 0;
+    // Arrivals of the last second with their candidates, candidates increasing.
+    std::deque<std::pair<int64_t, int64_t>> m_window;
+};
+
+}  // namespace Platform::Recording

@@ -1,0 +1,322 @@
+// The recording module's writer, remux and sound mix, over movies made with
+// the ffmpeg command and with the writer itself.
+#include "Platform/Recording/RecordingModuleLoader.h"
+#include "TestSupport/TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace R = Platform::Recording;
+
+namespace {
+
+const R::ModuleEntryPoints& module()
+{
+    const R::ModuleEntryPoints* points = R::entryPoints();
+    if (!points)
+        throw std::runtime_error("recording module missing");
+    return *points;
+}
+
+bool ffmpeg(const QStringList& args)
+{
+    const auto result = TestSupport::run("ffmpeg", QStringList{"-v", "error", "-y"} + args, 120000);
+    EXPECT_EQ(result.exitCode, 0) << qPrintable(result.err);
+    return result.exitCode == 0;
+}
+
+// The video packets of a movie, hashed by ffmpeg's md5 muxer.
+QByteArray videoPacketsHash(const QString& path)
+{
+    const auto result =
+        TestSupport::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:v", "-c", "copy", "-f", "md5", "-"}, 60000);
+    return result.out.trimmed();
+}
+
+QByteArray fileHash(const QString& path)
+{
+    return QCryptographicHash::hash(TestSupport::readFile(path), QCryptographicHash::Sha256);
+}
+
+// Whether ffmpeg decodes the whole file without a complaint.
+bool playsCleanly(const QString& path)
+{
+    const auto result = TestSupport::run("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"}, 60000);
+    return result.exitCode == 0 && result.err.trimmed().isEmpty();
+}
+
+QStringList streamKinds(const R::MovieProbe& probe)
+{
+    QStringList kinds;
+    for (const auto& stream : probe.streams)
+        kinds.append(stream.type + ":" + stream.codec);
+    return kinds;
+}
+
+// A 320×240 picture whose colour and bar move with the frame number.
+std::vector<uint8_t> frameImage(int n)
+{
+    std::vector<uint8_t> pixels(320 * 240 * 4);
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            uint8_t* p = &pixels[size_t(y * 320 + x) * 4];
+            const bool bar = std::abs(x - (n * 7) % 320) < 12;
+            p[0] = uint8_t(bar ? 255 : (x + n) & 0xFF);
+            p[1] = uint8_t(bar ? 255 : y);
+            p[2] = uint8_t(bar ? 255 : (n * 3) & 0xFF);
+            p[3] = 255;
+        }
+    }
+    return pixels;
+}
+
+std::vector<float> tone(int frames, double frequency, int64_t start)
+{
+    std::vector<float> samples(size_t(frames) * 2);
+    for (int i = 0; i < frames; ++i) {
+        const float v = float(0.4 * std::sin(2 * M_PI * frequency * double(start + i) / R::kSampleRate));
+        samples[size_t(i) * 2] = v;
+        samples[size_t(i) * 2 + 1] = v;
+    }
+    return samples;
+}
+
+// Writes `slots` (frame slots at 30 fps) with both sound sources playing.
+R::WriterOutcome writeMovie(const R::WriterSettings& settings, const std::vector<int64_t>& slots,
+                            R::WriterCounts* counts, QString* error, QString* firstError = nullptr)
+{
+    const auto& m = module();
+    void* writer = m.writerCreate(settings, error);
+    if (!writer)
+        return R::WriterOutcome::failed;
+    for (const int64_t slot : slots) {
+        const auto image = frameImage(int(slot));
+        m.writerAppendVideo(writer, image.data(), 320 * 4, slot);
+        const int64_t position = slot * 1600;
+        const auto a = tone(1600, 440, position);
+        m.writerAppendAudio(writer, 0, a.data(), 1600, position);
+        const auto b = tone(1600, 1000, position);
+        m.writerAppendAudio(writer, 1, b.data(), 1600, position);
+        if (firstError && firstError->isEmpty())
+            *firstError = m.writerError(writer);
+    }
+    return m.writerFinish(writer, counts, error);
+}
+
+std::vector<int64_t> range(int64_t from, int64_t to)
+{
+    std::vector<int64_t> slots;
+    for (int64_t s = from; s < to; ++s)
+        slots.push_back(s);
+    return slots;
+}
+
+TEST(RecordingWriter, WritesVideoAndTwoSoundTracksWithThePauseCutOut)
+{
+    QTemporaryDir folder;
+    R::WriterSettings settings;
+    settings.path = folder.path() + "/movie.mov";
+    settings.width = 320;
+    settings.height = 240;
+    settings.systemAudio = true;
+    settings.microphone = true;
+    const auto& m = module();
+    QString error;
+    void* writer = m.writerCreate(settings, &error);
+    ASSERT_TRUE(writer) << qPrintable(error);
+    EXPECT_EQ(TestSupport::fileMode(settings.path), 0600);
+    for (int64_t slot = 0; slot < 60; ++slot) {
+        const auto image = frameImage(int(slot));
+        EXPECT_TRUE(m.writerAppendVideo(writer, image.data(), 320 * 4, slot));
+        const auto sound = tone(1600, 440, slot * 1600);
+        m.writerAppendAudio(writer, 0, sound.data(), 1600, slot * 1600);
+        m.writerAppendAudio(writer, 1, sound.data(), 1600, slot * 1600);
+    }
+    m.writerMarkResume(writer);
+    // Three seconds paused: the next frame comes at slot 150.
+    for (int64_t slot = 150; slot < 210; ++slot) {
+        const auto image = frameImage(int(slot));
+        m.writerAppendVideo(writer, image.data(), 320 * 4, slot);
+        const auto sound = tone(1600, 440, slot * 1600);
+        m.writerAppendAudio(writer, 0, sound.data(), 1600, slot * 1600);
+        m.writerAppendAudio(writer, 1, sound.data(), 1600, slot * 1600);
+    }
+    R::WriterCounts counts;
+    ASSERT_EQ(m.writerFinish(writer, &counts, &error), R::WriterOutcome::completed) << qPrintable(error);
+    EXPECT_EQ(counts.appendedFrames, 120);
+    EXPECT_EQ(counts.droppedFrames, 0);
+    EXPECT_NEAR(counts.duration, 119.0 / 30, 1e-9) << "the pause is one frame interval long";
+
+    const R::MovieProbe probe = m.probe(settings.path);
+    ASSERT_TRUE(probe.ok) << qPrintable(probe.error);
+    EXPECT_EQ(streamKinds(probe), (QStringList{"video:h264", "audio:aac", "audio:aac"}));
+    EXPECT_EQ(probe.streams[0].width, 320);
+    EXPECT_EQ(probe.streams[1].sampleRate, 48000);
+    EXPECT_EQ(probe.streams[1].channels, 2);
+    EXPECT_NEAR(probe.duration, 4.0, 0.15);
+    EXPECT_TRUE(playsCleanly(settings.path));
+}
+
+TEST(RecordingWriter, NoFrameLeavesNoFileAndATakenPathIsRefused)
+{
+    QTemporaryDir folder;
+    R::WriterSettings settings;
+    settings.path = folder.path() + "/movie.mov";
+    settings.width = 64;
+    settings.height = 64;
+    settings.systemAudio = true;
+    const auto& m = module();
+    QString error;
+    void* writer = m.writerCreate(settings, &error);
+    ASSERT_TRUE(writer) << qPrintable(error);
+    const auto sound = tone(4800, 440, 0);
+    m.writerAppendAudio(writer, 0, sound.data(), 4800, 0);
+    R::WriterCounts counts;
+    EXPECT_EQ(m.writerFinish(writer, &counts, &error), R::WriterOutcome::noFrames);
+    EXPECT_FALSE(QFile::exists(settings.path));
+
+    ASSERT_TRUE(TestSupport::writeFile(settings.path, "someone else's"));
+    EXPECT_FALSE(m.writerCreate(settings, &error));
+    EXPECT_EQ(TestSupport::readFile(settings.path), "someone else's");
+    settings.path = folder.path() + "/odd.mov";
+    settings.width = 63;
+    EXPECT_FALSE(m.writerCreate(settings, &error));
+    EXPECT_FALSE(QFile::exists(settings.path));
+}
+
+// A full disk: the failure is told while recording, and what was written
+// before it still makes a playable MP4.
+TEST(RecordingWriter, AFailingOutputIsReportedAndWhatItWrotePlays)
+{
+    QTemporaryDir folder;
+    R::WriterSettings settings;
+    settings.path = folder.path() + "/whole.mov";
+    settings.width = 320;
+    settings.height = 240;
+    settings.systemAudio = true;
+    settings.microphone = true;
+    R::WriterCounts counts;
+    QString error;
+    ASSERT_EQ(writeMovie(settings, range(0, 240), &counts, &error), R::WriterOutcome::completed);
+    const qint64 whole = QFileInfo(settings.path).size();
+
+    settings.path = folder.path() + "/cut.mov";
+    settings.writeLimit = whole * 6 / 10;
+    QString firstError;
+    EXPECT_EQ(writeMovie(settings, range(0, 240), &counts, &error, &firstError), R::WriterOutcome::failed);
+    EXPECT_EQ(firstError, "No space left on device") << "told while recording";
+    EXPECT_EQ(error, "No space left on device");
+    EXPECT_EQ(QFileInfo(settings.path).size(), settings.writeLimit);
+    EXPECT_GT(counts.droppedFrames, 0) << "frames after the failure are not written";
+
+    const QString mp4 = folder.path() + "/cut.mp4";
+    ASSERT_TRUE(module().remuxToMP4(settings.path, mp4, &error)) << qPrintable(error);
+    const R::MovieProbe probe = module().probe(mp4);
+    EXPECT_EQ(streamKinds(probe), (QStringList{"video:h264", "audio:aac", "audio:aac"}));
+    EXPECT_GT(probe.duration, 1.5);
+    EXPECT_LT(probe.duration, 8.0);
+    EXPECT_TRUE(playsCleanly(mp4));
+}
+
+TEST(RecordingRemux, TruncatedFragmentedRecordingBecomesAPlayableMP4)
+{
+    QTemporaryDir folder;
+    const QString source = folder.path() + "/source.mov";
+    ASSERT_TRUE(ffmpeg({"-f",   "lavfi", "-i",        "testsrc=size=320x240:rate=30",
+                        "-f",   "lavfi", "-i",        "sine=frequency=440:sample_rate=48000",
+                        "-t",   "6",     "-c:v",      "libx264",
+                        "-bf",  "0",     "-g",        "60",
+                        "-c:a", "aac",   "-movflags", "+empty_moov+frag_keyframe",
+                        "-f",   "mov",   source}));
+    QByteArray data = TestSupport::readFile(source);
+    data.truncate(data.size() * 7 / 10);
+    const QString truncated = folder.path() + "/truncated.mov";
+    ASSERT_TRUE(TestSupport::writeFile(truncated, data));
+
+    const QString mp4 = folder.path() + "/out.mp4";
+    QString error;
+    ASSERT_TRUE(module().remuxToMP4(truncated, mp4, &error)) << qPrintable(error);
+    const R::MovieProbe probe = module().probe(mp4);
+    EXPECT_EQ(probe.format.split(',').first(), "mov");
+    EXPECT_EQ(streamKinds(probe), (QStringList{"video:h264", "audio:aac"}));
+    EXPECT_GT(probe.duration, 1.5);
+    EXPECT_TRUE(playsCleanly(mp4));
+    const QByteArray out = TestSupport::readFile(mp4);
+    EXPECT_LT(out.indexOf("moov"), out.indexOf("mdat")) << "the index precedes the data";
+}
+
+TEST(RecordingRemux, NeverWritesOverAFileAndLeavesNothingOnFailure)
+{
+    QTemporaryDir folder;
+    const QString taken = folder.path() + "/taken.mp4";
+    ASSERT_TRUE(TestSupport::writeFile(taken, "keep me"));
+    const QString source = folder.path() + "/source.mov";
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x64:rate=10", "-t", "1", "-c:v", "libx264", source}));
+    QString error;
+    EXPECT_FALSE(module().remuxToMP4(source, taken, &error));
+    EXPECT_EQ(TestSupport::readFile(taken), "keep me");
+
+    const QString notAMovie = folder.path() + "/notes.mov";
+    ASSERT_TRUE(TestSupport::writeFile(notAMovie, "plain text, not a movie"));
+    error.clear();
+    EXPECT_FALSE(module().remuxToMP4(notAMovie, folder.path() + "/notes.mp4", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.path() + "/notes.mp4"));
+}
+
+TEST(RecordingMix, TwoSoundTracksBecomeOneAndTheVideoIsCopied)
+{
+    QTemporaryDir folder;
+    const QString source = folder.path() + "/source.mov";
+    ASSERT_TRUE(ffmpeg({"-f",   "lavfi",   "-i",      "testsrc=size=320x240:rate=30",
+                        "-f",   "lavfi",   "-i",      "sine=frequency=440:sample_rate=48000",
+                        "-f",   "lavfi",   "-i",      "sine=frequency=1000:sample_rate=44100",
+                        "-t",   "3",       "-map",    "0",
+                        "-map", "1",       "-map",    "2",
+                        "-c:v", "libx264", "-bf",     "0",
+                        "-c:a", "aac",     "-ac:a:1", "1",
+                        "-f",   "mov",     source}));
+    const QByteArray before = fileHash(source);
+    const QString mixed = folder.path() + "/mixed.mov";
+    QString error;
+    ASSERT_EQ(module().mixIfNeeded(source, mixed, &error), R::MixOutcome::mixed) << qPrintable(error);
+    EXPECT_EQ(fileHash(source), before) << "the source is untouched";
+
+    const R::MovieProbe probe = module().probe(mixed);
+    ASSERT_EQ(streamKinds(probe), (QStringList{"video:h264", "audio:aac"}));
+    EXPECT_EQ(probe.streams[1].sampleRate, 48000);
+    EXPECT_EQ(probe.streams[1].channels, 2);
+    EXPECT_NEAR(double(probe.streams[1].bitRate), 128000, 128000 * 0.2);
+    EXPECT_NEAR(probe.duration, 3.0, 0.1);
+    EXPECT_EQ(videoPacketsHash(mixed), videoPacketsHash(source));
+    EXPECT_FALSE(videoPacketsHash(source).isEmpty());
+    EXPECT_TRUE(playsCleanly(mixed));
+}
+
+TEST(RecordingMix, NothingToMixLeavesTheFileAsItIs)
+{
+    QTemporaryDir folder;
+    const QString oneTrack = folder.path() + "/one.mov";
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x64:rate=10", "-f", "lavfi", "-i", "sine", "-t", "1",
+                        "-c:v", "libx264", "-c:a", "aac", oneTrack}));
+    const QString noVideo = folder.path() + "/novideo.mov";
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "sine", "-f", "lavfi", "-i", "sine=frequency=900", "-t", "1", "-map", "0",
+                        "-map", "1", "-c:a", "aac", noVideo}));
+    QString error;
+    for (const QString& source : {oneTrack, noVideo}) {
+        const QByteArray before = fileHash(source);
+        EXPECT_EQ(module().mixIfNeeded(source, folder.path() + "/out.mov", &error), R::MixOutcome::unchanged);
+        EXPECT_FALSE(QFile::exists(folder.path() + "/out.mov"));
+        EXPECT_EQ(fileHash(source), before);
+    }
+    EXPECT_EQ(module().mixIfNeeded(folder.path() + "/missing.mov", folder.path() + "/out.mov", &error),
+              R::MixOutcome::failed);
+    EXPECT_FALSE(QFile::exists(folder.path() + "/out.mov"));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The arithmetic of recordings: bit rate, paused stretches, sound levels.
+#include "Platform/Recording/RecordingTiming.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace R = Platform::Recording;
+
+namespace {
+
+TEST(RecordingTiming, BitrateAndItsBounds)
+{
+    EXPECT_EQ(R::bitrate(1920, 1080, 30), 12'441'600);
+    EXPECT_EQ(R::bitrate(640, 480, 30), 3'000'000) << "floor";
+    EXPECT_EQ(R::bitrate(2, 2, 1), 3'000'000);
+    EXPECT_EQ(R::bitrate(3840, 2160, 60), 60'000'000) << "ceiling";
+    EXPECT_EQ(R::bitrate(1280, 720, 30), 5'529'600);
+    EXPECT_EQ(R::bitrate(7001, 3001, 1), 4'202'000) << "4 202 000.2 truncated";
+}
+
+TEST(RecordingTiming, FrameRatesAreClamped)
+{
+    EXPECT_EQ(R::clampedFps(0), 1);
+    EXPECT_EQ(R::clampedFps(-5), 1);
+    EXPECT_EQ(R::clampedFps(30), 30);
+    EXPECT_EQ(R::clampedFps(1000), 120);
+    EXPECT_EQ(R::PauseTimeline(0, 90000).nominalGap(), 90000) << "a rate of 0 gives one second, not zero";
+}
+
+constexpr int64_t kScale = 90000;
+int64_t seconds(double s)
+{
+    return std::llround(s * kScale);
+}
+
+TEST(PauseTimeline, APauseIsCutToOneFrameInterval)
+{
+    R::PauseTimeline timeline(30, kScale);
+    EXPECT_EQ(timeline.adjusted(seconds(9.9)), seconds(9.9));
+    EXPECT_EQ(timeline.adjusted(seconds(10)), seconds(10));
+    timeline.markResumeBoundary();
+    EXPECT_EQ(timeline.adjusted(seconds(13)), seconds(10) + 3000);
+    EXPECT_EQ(timeline.currentOffset(), seconds(3) - 3000) << "3 − 1/30 s";
+    EXPECT_EQ(timeline.adjusted(seconds(13.5)), seconds(10.5) + 3000) << "later frames keep their spacing";
+    EXPECT_EQ(timeline.offsetIn(48000), 144000 - 1600) << "the same offset for the sound";
+}
+
+TEST(PauseTimeline, OffsetsOfTwoGapsAddUp)
+{
+    R::PauseTimeline timeline(30, kScale);
+    timeline.adjusted(seconds(1));
+    timeline.markResumeBoundary();
+    timeline.adjusted(seconds(3));
+    timeline.markResumeBoundary();
+    timeline.adjusted(seconds(6));
+    EXPECT_EQ(timeline.currentOffset(), (seconds(2) - 3000) + (seconds(3) - 3000));
+}
+
+TEST(PauseTimeline, MarksWithoutEffect)
+{
+    R::PauseTimeline noEarlierSample(30, kScale);
+    noEarlierSample.markResumeBoundary();
+    EXPECT_EQ(noEarlierSample.adjusted(seconds(5)), seconds(5));
+    EXPECT_EQ(noEarlierSample.currentOffset(), 0);
+    noEarlierSample.adjusted(seconds(8));
+    EXPECT_EQ(noEarlierSample.currentOffset(), 0) << "the mark was cleared by the first sample";
+
+    R::PauseTimeline shortGap(30, kScale);
+    shortGap.adjusted(seconds(1));
+    shortGap.markResumeBoundary();
+    EXPECT_EQ(shortGap.adjusted(seconds(1) + 3000), seconds(1) + 3000);
+    EXPECT_EQ(shortGap.currentOffset(), 0);
+
+    R::PauseTimeline unmarked(30, kScale);
+    unmarked.adjusted(seconds(1));
+    EXPECT_EQ(unmarked.adjusted(seconds(4)), seconds(4)) << "a still screen is no pause";
+}
+
+TEST(PeakLevel, FloatAndIntegerBlocks)
+{
+    const std::vector<float> silent(64, 0.0f);
+    EXPECT_EQ(R::peakLevel(silent.data(), 256, R::SampleFormat::float32), 0.0f);
+    std::vector<float> loud(64, 0.0f);
+    loud[8] = -0.75f;
+    loud[9] = 0.99f;  // not a fourth sample: not looked at
+    EXPECT_FLOAT_EQ(*R::peakLevel(loud.data(), 256, R::SampleFormat::float32), 0.75f);
+    loud[12] = 3.0f;
+    EXPECT_FLOAT_EQ(*R::peakLevel(loud.data(), 256, R::SampleFormat::float32), 1.0f) << "clipped to 1";
+
+    std::vector<int16_t> lowest(32, 0);
+    for (size_t i = 0; i < lowest.size(); i += 4)
+        lowest[i] = -32768;
+    EXPECT_FLOAT_EQ(*R::peakLevel(lowest.data(), 64, R::SampleFormat::signed16), 1.0f);
+    EXPECT_EQ(R::peakLevel(lowest.data(), 1, R::SampleFormat::signed16), 0.0f) << "one byte holds no sample";
+    EXPECT_EQ(R::peakLevel(loud.data(), 3, R::SampleFormat::float32), 0.0f);
+    EXPECT_FALSE(R::peakLevel(loud.data(), 256, R::SampleFormat::other));
+    EXPECT_FALSE(R::peakLevel(nullptr, 256, R::SampleFormat::float32));
+}
+
+TEST(PeakLevel, ReportsAtMostEveryFiftyMillisecondsWithTheHighestPeak)
+{
+    R::AudioLevelThrottle throttle;
+    EXPECT_FALSE(throttle.offer(0.3f, 0.01));
+    EXPECT_FALSE(throttle.offer(0.9f, 0.03));
+    EXPECT_FLOAT_EQ(*throttle.offer(0.1f, 0.05), 0.9f);
+    EXPECT_FALSE(throttle.offer(0.2f, 0.08));
+    EXPECT_FLOAT_EQ(*throttle.offer(0.05f, 0.1), 0.2f) << "the peak was reset after the report";
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int64_t kMs = 1'000'000;
+
+TEST(SoundClock, BlocksFollowTheEarliestArrivalAndGapsKeepTheirLength)
+{
+    R::SoundClock clock;
+    const int64_t start = 1000 * kMs;
+    // 10 ms blocks (480 samples). The first two arrive together at 40 ms: the
+    // first alone says sample 0 was taken at 30 ms, the second moves it to 20.
+    EXPECT_EQ(clock.positionOf(480, start + 40 * kMs, start), 30 * 48);
+    EXPECT_EQ(clock.positionOf(480, start + 40 * kMs, start), 20 * 48 + 480);
+    int64_t position = 0;
+    for (int i = 2; i < 100; ++i)
+        position = clock.positionOf(480, start + (20 + 10 * (i + 1)) * kMs, start);
+    EXPECT_EQ(position, 20 * 48 + 99 * 480) << "blocks on time follow each other by their count";
+
+    // Held up for 300 ms, then delivered all at once: the count holds.
+    for (int i = 100; i < 130; ++i)
+        position = clock.positionOf(480, start + (20 + 10 * 131) * kMs, start);
+    EXPECT_EQ(position, 20 * 48 + 129 * 480);
+
+    // Nothing for two seconds: the next block comes after the silence.
+    const int64_t late = clock.positionOf(480, start + (20 + 10 * 131 + 2000) * kMs, start);
+    EXPECT_EQ(late, 20 * 48 + 130 * 480 + 2000 * 48);
+    EXPECT_EQ(clock.positionOf(480, start + (20 + 10 * 132 + 2000) * kMs, start), late + 480);
+    // A block a little late keeps the count.
+    EXPECT_EQ(clock.positionOf(480, start + (20 + 10 * 133 + 2000 + 60) * kMs, start), late + 960);
+}
+
+}  // namespace
