@@ -9,6 +9,7 @@
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Geometry/ScreenList.h"
 #include "Platform/Input/CommandKey.h"
 #include "Platform/Input/KeyCodes.h"
 #include "Platform/Input/KeyboardMonitors.h"
@@ -117,7 +118,8 @@ LiveMode::LiveMode(const QString& id, const LiveOptions& options, Host host)
         if (!self || self->m_closed)
             return;
         self->showPanels(pictures);
-        ScreenshotToast::show(L(QStringLiteral("live.noCompositor")), 3);
+        ScreenshotToast::show(L(QStringLiteral("live.noCompositor")), 3, Platform::ScreenList::system(),
+                              Platform::Scheduler::shared());
     });
 }
 

@@ -8,6 +8,7 @@
 #include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Files/FileMove.h"
 #include "Platform/Geometry/ScreenGeometry.h"
@@ -189,7 +190,8 @@ void RecordMode::fail(const QString& message)
 {
     std::fprintf(stderr, "[Nebrik] recording failed: %s\n", qPrintable(message));
     QApplication::beep();
-    ScreenshotToast::show(L(QStringLiteral("record.toast.failed")), 1.6);
+    ScreenshotToast::show(L(QStringLiteral("record.toast.failed")), 1.6, Platform::ScreenList::system(),
+                          Platform::Scheduler::shared());
     if (auto finish = std::exchange(m_finish, nullptr))
         finish(QStringLiteral("error"), {{QStringLiteral("message"), message}});
 }
@@ -325,7 +327,8 @@ void RecordMode::recoverLeftovers(const QString& inProgressFolder)
                 continue;
             std::fprintf(stderr, "[Nebrik] recovered recording %s as %s\n", qPrintable(item.leftover),
                          qPrintable(item.path));
-            ScreenshotToast::show(L(QStringLiteral("record.toast.recovered"), QFileInfo(item.path).fileName()), 1.6);
+            ScreenshotToast::show(L(QStringLiteral("record.toast.recovered"), QFileInfo(item.path).fileName()), 1.6,
+                                  Platform::ScreenList::system(), Platform::Scheduler::shared());
         }
     } catch (const CaptureFolderError& error) {
         std::fprintf(stderr, "[Nebrik] recordings not recovered: %s\n", error.what());
