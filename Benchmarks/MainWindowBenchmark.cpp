@@ -35,6 +35,7 @@
 #include "StiktoApp/History/PinHistoryController.h"
 #include "StiktoApp/History/PinHistoryKey.h"
 #include "StiktoApp/MainWindow/PinHistoryModel.h"
+#include "StiktoApp/MainWindow/RowThumbnail.h"
 #include "StiktoApp/MainWindow/StickerListModel.h"
 #include "StiktoApp/MainWindow/StiktoMainModel.h"
 #include "StiktoApp/MainWindow/StiktoMainWindow.h"
@@ -172,7 +173,7 @@ struct Models {
 
     explicit Models(Sources& s)
         : desktop(
-              s.manager, [](const QUuid&) {}, s.localization)
+              s.manager, [](const QUuid&) {}, s.localization, Platform::ScreenList::system(), RowThumbnails::standard())
         , history(*s.history, s.store, false, s.scheduler, s.localization)
         , favorites(*s.history, s.store, true, s.scheduler, s.localization)
         , model(desktop, history, favorites, s.groups)
