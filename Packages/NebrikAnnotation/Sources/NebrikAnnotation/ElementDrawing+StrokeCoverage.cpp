@@ -1,4 +1,5 @@
 // Round strokes filled pixel by pixel from their distance to the line.
+#include "NebrikAnnotation/AnnotationElementsReader.h"
 #include "NebrikAnnotation/ElementDrawingDetail.h"
 
 #include <QPainter>
@@ -42,9 +43,10 @@ int divided255(int value)
     return (value + 128 + ((value + 128) >> 8)) >> 8;
 }
 
-// Pixel evaluations one stroke may take, about half a second; past them
-// the stroker costs no more.
-constexpr double maximumCoverageWork = 5e7;
+// Pixel evaluations one stroke may take. A stroke the reader accepts takes
+// fewer than six per pixel it sweeps; past that the stroker is used, whose
+// rasterizing cost grows with how often a stroke runs over itself.
+constexpr double maximumCoverageWork = 8 * AnnotationElementsReader::maximumStrokeSweep;
 
 struct Piece {
     QPointF from;
