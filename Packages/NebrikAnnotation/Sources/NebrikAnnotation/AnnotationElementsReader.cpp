@@ -136,6 +136,14 @@ double strokeWidth(const AnnotationElement& element)
     return finite(style.lineWidth);
 }
 
+// Arrows, lines and dashed freehand strokes are drawn through the path
+// stroker; the other strokes are filled from each pixel's distance to the line.
+bool drawnByStroker(const AnnotationElement& element)
+{
+    return element.kind.is(Case::arrow) || element.kind.is(Case::line) ||
+           (element.kind.is(Case::freehand) && element.style.dashed);
+}
+
 struct Totals {
     qsizetype elements = 0;
     qsizetype watermarks = 0;
@@ -188,7 +196,12 @@ std::optional<QString> add(Totals& totals, const QList<AnnotationElement>& eleme
             if (totals.area > maximumCover * imageSize.width() * imageSize.height())
                 return QStringLiteral("the elements' drawn areas cover the image more than %1 times").arg(maximumCover);
         }
-        totals.sweep += strokeSweep(element, imageSize);
+        const double sweep = strokeSweep(element, imageSize);
+        if (sweep > maximumStrokerSweep && drawnByStroker(element))
+            return QStringLiteral("element %1 sweeps more than %2 pixels with its stroke")
+                .arg(index)
+                .arg(maximumStrokerSweep, 0, 'f', 0);
+        totals.sweep += sweep;
         if (totals.sweep > maximumStrokeSweep)
             return QStringLiteral("the strokes sweep more than %1 pixels together").arg(maximumStrokeSweep, 0, 'f', 0);
         if (element.kind.isRegionEffect()) {

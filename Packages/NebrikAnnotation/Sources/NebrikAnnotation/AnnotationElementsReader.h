@@ -52,6 +52,11 @@ inline constexpr double maximumCover = 64;
 // one stroke 2.5 million pixels.
 inline constexpr double sweptWidthFloor = 4;
 inline constexpr double maximumStrokeSweep = 10'000'000;
+// One arrow, line or dashed stroke, which the path stroker draws: its
+// rasterizing slows down sharply where a stroke runs over itself many times.
+// Still above a person's minutes of dashed drawing: 125,000 pixels long at
+// width 4.
+inline constexpr double maximumStrokerSweep = 500'000;
 
 // The text an element carries, in UTF-16 code units.
 qsizetype textLength(const AnnotationElement& element);

@@ -135,6 +135,18 @@ AnnotationElement zigzag(int count, double rows, double lineWidth = 4)
                    [&](AnnotationStyle& s) { s.lineWidth = lineWidth; });
 }
 
+// An arrow bent `bends` times from the top of the picture to its bottom and
+// back, a few pixels further each time.
+AnnotationElement bentArrow(int bends)
+{
+    QList<QPointF> points;
+    for (int p = 0; p <= bends + 1; ++p)
+        points.append(QPointF(20 + p * 3, p % 2 ? kHeight - 20 : 20));
+    AnnotationElement arrow = element(AnnotationKindCase::arrow, Geometry::segment(points.first(), points.last()));
+    arrow.style.midPoints = points.mid(1, bends);
+    return arrow;
+}
+
 // Zigzag strokes of the given width sweeping `share` of what a document may.
 QList<AnnotationElement> zigzags(double share, double lineWidth)
 {
@@ -277,6 +289,7 @@ TEST(DocumentBounds, EachGeneratedDocumentIsDrawnOrRefused)
         {"10,000 badges with leaders across the image", acrossBadges, false, "cover the image"},
         {"freehand strokes of a million points", longStrokes, false, "points together"},
         {"a 49,000-point stroke zigzagging across", {zigzag(49'000, 3)}, false, "strokes sweep"},
+        {"an arrow bent 1,000 times up and down", {bentArrow(1'000)}, false, "with its stroke"},
         {"zigzag strokes sweeping nearly the most", zigzags(0.98, 4), true, ""},
         {"wide zigzag strokes sweeping nearly the most", zigzags(0.98, 120), true, ""},
         {"the largest document the editor makes", largestEditorDocument(), true, ""},
@@ -370,4 +383,27 @@ TEST(AnnotationElementsReader, StrokesAreReadUpToTheirSweep)
     const QList<AnnotationElement> held = under.mid(0, under.size() - 1);
     EXPECT_EQ(Reader::refusal(held, {under.last()}, image), std::nullopt);
     EXPECT_EQ(Reader::refusal(held, {over.last()}, image), refused);
+
+    // One stroke the path stroker draws, a dashed one or a line bent back
+    // and forth, sweeps at most its own bound; a plain freehand stroke as long
+    // is read.
+    const double longest = Reader::maximumStrokerSweep / width;
+    const auto dashed = [&](double length) {
+        AnnotationElement stroke = across(length, width);
+        stroke.style.dashed = true;
+        return stroke;
+    };
+    const auto bentLine = [&](double length) {
+        const QList<QPointF> points = across(length, width).geometry.asPath()->points;
+        AnnotationElement line = element(AnnotationKindCase::line, Geometry::segment(points.first(), points.last()),
+                                         [&](AnnotationStyle& s) { s.lineWidth = width; });
+        line.style.midPoints = points.mid(1, points.size() - 2);
+        return line;
+    };
+    const QString tooLong = QStringLiteral("element 0 sweeps more than 500000 pixels with its stroke");
+    EXPECT_EQ(Reader::refusal({dashed(longest - 1)}, image), std::nullopt);
+    EXPECT_EQ(Reader::refusal({dashed(longest + 1)}, image), tooLong);
+    EXPECT_EQ(Reader::refusal({bentLine(longest - 1)}, image), std::nullopt);
+    EXPECT_EQ(Reader::refusal({bentLine(longest + 1)}, image), tooLong);
+    EXPECT_EQ(Reader::refusal({across(longest + 1, width)}, image), std::nullopt);
 }
