@@ -74,32 +74,6 @@ double coveredArea(const AnnotationElement& element, QSizeF imageSize)
     return std::max(inside.width(), 0.0) * std::max(inside.height(), 0.0);
 }
 
-// The part of [a, b] inside `area` (Liang-Barsky); false when none is, or an
-// end is not finite.
-bool clip(QPointF& a, QPointF& b, const QRectF& area)
-{
-    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
-        return false;
-    const QPointF d = b - a;
-    double enter = 0, leave = 1;
-    const auto limit = [&](double p, double q) {
-        if (p == 0)
-            return q >= 0;
-        const double r = q / p;
-        if (p < 0)
-            enter = std::max(enter, r);
-        else
-            leave = std::min(leave, r);
-        return enter <= leave;
-    };
-    if (!limit(-d.x(), a.x() - area.left()) || !limit(d.x(), area.right() - a.x()) ||
-        !limit(-d.y(), a.y() - area.top()) || !limit(d.y(), area.bottom() - a.y()))
-        return false;
-    b = a + leave * d;
-    a = a + enter * d;
-    return true;
-}
-
 // The centre line a stroke is drawn along, in image coordinates: a path's
 // points, or an arrow's or line's ends through its bend points or around its
 // curve's control point (no shorter than the curve).
@@ -241,9 +215,11 @@ double strokeSweep(const AnnotationElement& element, QSizeF imageSize)
                                             : QRectF(QPointF(0, 0), imageSize).adjusted(-reach, -reach, reach, reach);
     double length = 0;
     for (qsizetype i = 1; i < line.size(); ++i) {
-        QPointF a = line[i - 1], b = line[i];
-        if (clip(a, b, area))
-            length += std::hypot(b.x() - a.x(), b.y() - a.y());
+        const QPointF a = line[i - 1], b = line[i];
+        if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
+            continue;
+        if (const auto part = ValueSupport::clipped(a, b, area))
+            length += std::hypot(part->second.x() - part->first.x(), part->second.y() - part->first.y());
     }
     return length * width;
 }
