@@ -1,6 +1,8 @@
 #include "NebrikAnnotation/AnnotationElementsReader.h"
 
 #include "NebrikAnnotation/ElementDrawing.h"
+#include "NebrikAnnotation/ElementRotation.h"
+#include "NebrikAnnotation/SegmentCurve.h"
 #include "NebrikAnnotation/ValueSupport.h"
 
 #include <QJsonArray>
@@ -72,6 +74,50 @@ double coveredArea(const AnnotationElement& element, QSizeF imageSize)
     return std::max(inside.width(), 0.0) * std::max(inside.height(), 0.0);
 }
 
+// The centre line a stroke is drawn along, in image coordinates: a path's
+// points, or an arrow's or line's ends through its bend points or around its
+// curve's control point (no shorter than the curve).
+QList<QPointF> strokeLine(const AnnotationElement& element)
+{
+    QList<QPointF> line;
+    if (const auto* path = element.geometry.asPath()) {
+        line = path->points;
+    } else if (const auto* segment = element.geometry.asSegment();
+               segment && (element.kind.is(Case::arrow) || element.kind.is(Case::line))) {
+        const AnnotationStyle& style = element.style;
+        line.append(segment->from);
+        if (style.midPoints && !style.midPoints->isEmpty())
+            line.append(*style.midPoints);
+        else if (style.curvature != 0 && std::isfinite(style.curvature))
+            line.append(SegmentCurve::control(segment->from, segment->to, style.curvature));
+        line.append(segment->to);
+    }
+    if (ElementRotation::degrees(element) != 0)
+        for (QPointF& point : line)
+            point = ElementRotation::toWorld(point, element);
+    return line;
+}
+
+// The width the stroke is drawn with.
+double strokeWidth(const AnnotationElement& element)
+{
+    const AnnotationStyle& style = element.style;
+    const auto finite = [](double value) { return std::isfinite(value) && value > 0 ? value : 0.0; };
+    if (element.kind.isRegionEffect())
+        return std::max({finite(style.lineWidth), finite(style.mosaicBlockSize), 24.0});
+    if (element.kind.is(Case::highlighter))
+        return 3 * std::max(finite(style.lineWidth), 1.0);
+    return finite(style.lineWidth);
+}
+
+// Arrows, lines and dashed freehand strokes are drawn through the path
+// stroker; the other strokes are filled from each pixel's distance to the line.
+bool drawnByStroker(const AnnotationElement& element)
+{
+    return element.kind.is(Case::arrow) || element.kind.is(Case::line) ||
+           (element.kind.is(Case::freehand) && element.style.dashed);
+}
+
 struct Totals {
     qsizetype elements = 0;
     qsizetype watermarks = 0;
@@ -80,6 +126,7 @@ struct Totals {
     qsizetype effects = 0;
     double effectArea = 0;
     double area = 0;
+    double sweep = 0;
 };
 
 // The part of the element's drawn box inside the image, in pixels.
@@ -123,6 +170,14 @@ std::optional<QString> add(Totals& totals, const QList<AnnotationElement>& eleme
             if (totals.area > maximumCover * imageSize.width() * imageSize.height())
                 return QStringLiteral("the elements' drawn areas cover the image more than %1 times").arg(maximumCover);
         }
+        const double sweep = strokeSweep(element, imageSize);
+        if (sweep > maximumStrokerSweep && drawnByStroker(element))
+            return QStringLiteral("element %1 sweeps more than %2 pixels with its stroke")
+                .arg(index)
+                .arg(maximumStrokerSweep, 0, 'f', 0);
+        totals.sweep += sweep;
+        if (totals.sweep > maximumStrokeSweep)
+            return QStringLiteral("the strokes sweep more than %1 pixels together").arg(maximumStrokeSweep, 0, 'f', 0);
         if (element.kind.isRegionEffect()) {
             if (++totals.effects > maximumEffects)
                 return QStringLiteral("more than %1 mosaic, blur and magnifier regions").arg(maximumEffects);
@@ -148,6 +203,27 @@ qsizetype textLength(const AnnotationElement& element)
     return 0;
 }
 
+double strokeSweep(const AnnotationElement& element, QSizeF imageSize)
+{
+    const QList<QPointF> line = strokeLine(element);
+    if (line.size() < 2)
+        return 0;
+    const double width = std::max(strokeWidth(element), sweptWidthFloor);
+    // Only what can reach the image is drawn.
+    const double reach = std::min(width / 2 + 1, 1e12);
+    const QRectF area = imageSize.isEmpty() ? QRectF(-1e300, -1e300, 2e300, 2e300)
+                                            : QRectF(QPointF(0, 0), imageSize).adjusted(-reach, -reach, reach, reach);
+    double length = 0;
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QPointF a = line[i - 1], b = line[i];
+        if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
+            continue;
+        if (const auto part = ValueSupport::clipped(a, b, area))
+            length += std::hypot(part->second.x() - part->first.x(), part->second.y() - part->first.y());
+    }
+    return length * width;
+}
+
 std::optional<QString> refusal(const QList<AnnotationElement>& elements, QSizeF imageSize)
 {
     Totals totals;
@@ -164,6 +240,7 @@ std::optional<QString> refusal(const QList<AnnotationElement>& document, const Q
         totals.text += textLength(element);
         totals.watermarks += element.kind.is(Case::watermark) ? 1 : 0;
         totals.points += allPoints(element);
+        totals.sweep += strokeSweep(element, imageSize);
         if (!imageSize.isEmpty())
             totals.area += drawnArea(element, imageSize);
         if (element.kind.isRegionEffect()) {

@@ -44,9 +44,25 @@ inline constexpr double maximumEffectCover = 64;
 // What the elements' drawn boxes cover of the image together, in whole
 // images: each element is drawn through a picture of its box.
 inline constexpr double maximumCover = 64;
+// What drawing the strokes of paths, arrows and lines costs, which grows with
+// their length and width: the area they sweep inside the image, in pixels,
+// with widths under `sweptWidthFloor` counted as it. The editor's largest
+// document sweeps about a million pixels (200 strokes of 1,200 pixels and
+// 200 arrows, 4 wide); the bound lets such strokes be ten times as long, or
+// one stroke 2.5 million pixels.
+inline constexpr double sweptWidthFloor = 4;
+inline constexpr double maximumStrokeSweep = 10'000'000;
+// One arrow, line or dashed stroke, which the path stroker draws: its
+// rasterizing slows down sharply where a stroke runs over itself many times.
+// Still above a person's minutes of dashed drawing: 125,000 pixels long at
+// width 4.
+inline constexpr double maximumStrokerSweep = 500'000;
 
 // The text an element carries, in UTF-16 code units.
 qsizetype textLength(const AnnotationElement& element);
+// The area the element's strokes sweep inside an image of `imageSize` pixels
+// (everywhere when it is empty), as `maximumStrokeSweep` counts it.
+double strokeSweep(const AnnotationElement& element, QSizeF imageSize);
 
 // Why elements over an image of `imageSize` pixels are refused; nothing when
 // they are within the bounds. An empty `imageSize` leaves the covers

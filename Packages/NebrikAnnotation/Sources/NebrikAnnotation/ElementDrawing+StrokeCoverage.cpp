@@ -1,5 +1,7 @@
 // Round strokes filled pixel by pixel from their distance to the line.
+#include "NebrikAnnotation/AnnotationElementsReader.h"
 #include "NebrikAnnotation/ElementDrawingDetail.h"
+#include "NebrikAnnotation/ValueSupport.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -42,9 +44,10 @@ int divided255(int value)
     return (value + 128 + ((value + 128) >> 8)) >> 8;
 }
 
-// Pixel evaluations one stroke may take, about half a second; past them
-// the stroker costs no more.
-constexpr double maximumCoverageWork = 5e7;
+// Pixel evaluations one stroke may take. A stroke the reader accepts takes
+// fewer than six per pixel it sweeps; past that the stroker is used, whose
+// rasterizing cost grows with how often a stroke runs over itself.
+constexpr double maximumCoverageWork = 8 * AnnotationElementsReader::maximumStrokeSweep;
 
 struct Piece {
     QPointF from;
@@ -117,25 +120,8 @@ bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineW
             piecesOfBand[size_t(band)].push_back(int(pieces.size()));
         pieces.push_back({a, u, QPointF(-u.y(), u.x()), length});
     };
-    // The part of segment i inside `reached` (Liang-Barsky).
-    const auto clipped = [&](size_t i) -> std::optional<std::pair<QPointF, QPointF>> {
-        const QPointF a = points[i - 1], d = points[i] - a;
-        double enter = 0, leave = 1;
-        const auto limit = [&](double p, double q) {
-            if (p == 0)
-                return q >= 0;
-            const double r = q / p;
-            if (p < 0)
-                enter = std::max(enter, r);
-            else
-                leave = std::min(leave, r);
-            return enter <= leave;
-        };
-        if (!limit(-d.x(), a.x() - reached.left()) || !limit(d.x(), reached.right() - a.x()) ||
-            !limit(-d.y(), a.y() - reached.top()) || !limit(d.y(), reached.bottom() - a.y()))
-            return std::nullopt;
-        return std::pair(a + enter * d, a + leave * d);
-    };
+    // The part of segment i inside `reached`.
+    const auto clipped = [&](size_t i) { return ValueSupport::clipped(points[i - 1], points[i], reached); };
     // The pixels the pieces' boxes hold, at most: a line that runs over the
     // picture many times over is left to the stroker, whose work grows with
     // the length of the stroke's edges only.

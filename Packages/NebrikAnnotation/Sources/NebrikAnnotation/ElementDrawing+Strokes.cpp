@@ -92,13 +92,21 @@ void drawHighlighter(QPainter& painter, const AnnotationElement& element)
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
     painter.setOpacity(painter.opacity() * 0.4);
+    // Filled from each pixel's distance to the line where it can be: the
+    // stroker's rasterizing slows down sharply where a stroke runs over
+    // itself many times.
+    const double lineWidth = std::max(width(element.style.lineWidth), 1.0) * 3;
+    const QColor color = element.style.strokeColor.toQColor();
+    if (fillRoundStroke(painter, path->points, lineWidth, color)) {
+        painter.restore();
+        return;
+    }
     QPainterPath line(path->points.first());
     for (qsizetype i = 1; i < path->points.size(); ++i)
         line.lineTo(path->points[i]);
     if (path->points.size() == 1)
         line.lineTo(path->points.first());
-    painter.strokePath(line, strokePen(element.style.strokeColor.toQColor(),
-                                       std::max(width(element.style.lineWidth), 1.0) * 3));
+    painter.strokePath(line, strokePen(color, lineWidth));
     painter.restore();
 }
 

@@ -1,6 +1,7 @@
 #include "NebrikAnnotation/ValueSupport.h"
 
 #include <QHashFunctions>
+#include <algorithm>
 #include <cmath>
 
 namespace NebrikAnnotation::ValueSupport {
@@ -15,6 +16,26 @@ bool same(const QList<QPointF>& a, const QList<QPointF>& b)
         if (!same(a[i], b[i]))
             return false;
     return true;
+}
+
+std::optional<std::pair<QPointF, QPointF>> clipped(QPointF a, QPointF b, const QRectF& area)
+{
+    const QPointF d = b - a;
+    double enter = 0, leave = 1;
+    const auto limit = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double r = q / p;
+        if (p < 0)
+            enter = std::max(enter, r);
+        else
+            leave = std::min(leave, r);
+        return enter <= leave;
+    };
+    if (!limit(-d.x(), a.x() - area.left()) || !limit(d.x(), area.right() - a.x()) ||
+        !limit(-d.y(), a.y() - area.top()) || !limit(d.y(), area.bottom() - a.y()))
+        return std::nullopt;
+    return std::pair(a + enter * d, a + leave * d);
 }
 
 QRectF standardized(const QRectF& rect)

@@ -18,6 +18,7 @@
 #include <QtGlobal>
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 namespace NebrikAnnotation::ValueSupport {
 
@@ -47,6 +48,9 @@ bool same(const std::optional<T>& a, const std::optional<T>& b)
 // origin; the exact arithmetic CGRect standardising does (QRectF::normalized
 // leaves an empty rectangle alone, which is the same here).
 QRectF standardized(const QRectF& rect);
+// The part of the segment from a to b inside `area` (Liang-Barsky), or nothing
+// when none of it is.
+std::optional<std::pair<QPointF, QPointF>> clipped(QPointF a, QPointF b, const QRectF& area);
 // Equal once both are standardised.
 inline bool sameArea(const QRectF& a, const QRectF& b)
 {

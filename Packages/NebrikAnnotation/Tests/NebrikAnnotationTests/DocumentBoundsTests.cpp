@@ -124,6 +124,37 @@ QList<AnnotationElement> largestEditorDocument()
     return elements;
 }
 
+// A freehand stroke of `count` points running across the picture and back,
+// `rows` pixels lower each time.
+AnnotationElement zigzag(int count, double rows, double lineWidth = 4)
+{
+    QList<QPointF> points;
+    for (int p = 0; p < count; ++p)
+        points.append(QPointF(p % 2 ? kWidth - 20 : 20, std::fmod(20 + p * rows, kHeight - 40)));
+    return element(AnnotationKindCase::freehand, Geometry::path(points),
+                   [&](AnnotationStyle& s) { s.lineWidth = lineWidth; });
+}
+
+// An arrow bent `bends` times from the top of the picture to its bottom and
+// back, a few pixels further each time.
+AnnotationElement bentArrow(int bends)
+{
+    QList<QPointF> points;
+    for (int p = 0; p <= bends + 1; ++p)
+        points.append(QPointF(20 + p * 3, p % 2 ? kHeight - 20 : 20));
+    AnnotationElement arrow = element(AnnotationKindCase::arrow, Geometry::segment(points.first(), points.last()));
+    arrow.style.midPoints = points.mid(1, bends);
+    return arrow;
+}
+
+// Zigzag strokes of the given width sweeping `share` of what a document may.
+QList<AnnotationElement> zigzags(double share, double lineWidth)
+{
+    const double across = kWidth - 40;
+    const int count = int(share * Reader::maximumStrokeSweep / (lineWidth * across));
+    return {zigzag(count, lineWidth / 2, lineWidth)};
+}
+
 struct ChildRun {
     int status = -1;
     double milliseconds = 0;
@@ -281,6 +312,19 @@ TEST(DocumentBounds, EachGeneratedDocumentIsDrawnOrRefused)
          .elements = longStrokes,
          .drawn = false,
          .reason = "points together"},
+        {.name = "a 49,000-point stroke zigzagging across",
+         .elements = {zigzag(49'000, 3)},
+         .drawn = false,
+         .reason = "strokes sweep"},
+        {.name = "an arrow bent 1,000 times up and down",
+         .elements = {bentArrow(1'000)},
+         .drawn = false,
+         .reason = "with its stroke"},
+        {.name = "zigzag strokes sweeping nearly the most", .elements = zigzags(0.98, 4), .drawn = true, .reason = ""},
+        {.name = "wide zigzag strokes sweeping nearly the most",
+         .elements = zigzags(0.98, 120),
+         .drawn = true,
+         .reason = ""},
         {.name = "the largest document the editor makes",
          .elements = largestEditorDocument(),
          .drawn = true,
@@ -314,4 +358,88 @@ TEST(DocumentBounds, EachGeneratedDocumentIsDrawnOrRefused)
             EXPECT_FALSE(QFile::exists(out));
         }
     }
+}
+
+// The sweep of strokes is counted inside the image, at least four pixels wide,
+// and refused just past its bound, with what joins a document counted on top
+// of what it holds.
+TEST(AnnotationElementsReader, StrokesAreReadUpToTheirSweep)
+{
+    const QSizeF image(kWidth, kHeight);
+    const double width = 10;
+    // A stroke running back and forth along a row of the image sweeps its
+    // length times its width.
+    const auto across = [&](double length, double lineWidth) {
+        QList<QPointF> points{{100, 100}};
+        for (double left = length; left > 0; left -= 2000)
+            points.append(
+                QPointF(points.size() % 2 ? 100 + std::min(left, 2000.0) : 2100 - std::min(left, 2000.0), 100));
+        return element(AnnotationKindCase::freehand, Geometry::path(points),
+                       [&](AnnotationStyle& s) { s.lineWidth = lineWidth; });
+    };
+    EXPECT_DOUBLE_EQ(Reader::strokeSweep(across(1000, width), image), 1000 * width);
+    EXPECT_DOUBLE_EQ(Reader::strokeSweep(across(1000, 1), image), 1000 * Reader::sweptWidthFloor);
+    // Outside the image (beyond half the width) nothing is swept.
+    const AnnotationElement outside = element(AnnotationKindCase::line, Geometry::segment({-1e9, -100}, {1e9, -100}),
+                                              [](AnnotationStyle& s) { s.lineWidth = 10; });
+    EXPECT_DOUBLE_EQ(Reader::strokeSweep(outside, image), 0);
+    const AnnotationElement clipped = element(AnnotationKindCase::arrow, Geometry::segment({-1e9, 50}, {1e9, 50}),
+                                              [](AnnotationStyle& s) { s.lineWidth = 4; });
+    EXPECT_NEAR(Reader::strokeSweep(clipped, image), (kWidth + 2 * 3) * 4, 1e-3);
+    // A line through its bend points; a highlighter is drawn three times as wide.
+    AnnotationElement bent = element(AnnotationKindCase::line, Geometry::segment({0, 0}, {0, 200}),
+                                     [](AnnotationStyle& s) { s.lineWidth = 4; });
+    bent.style.midPoints = QList<QPointF>{{300, 100}};
+    EXPECT_NEAR(Reader::strokeSweep(bent, image), 2 * std::hypot(300, 100) * 4, 1e-6);
+    EXPECT_DOUBLE_EQ(Reader::strokeSweep(element(AnnotationKindCase::highlighter,
+                                                 Geometry::path({{0, 100}, {100, 100}}),
+                                                 [](AnnotationStyle& s) { s.lineWidth = 5; }),
+                                         image),
+                     100 * 15);
+
+    // Strokes of 100,000 pixels each, short of the bound by one pixel's length.
+    const double stroke = 100'000;
+    const int whole = int(Reader::maximumStrokeSweep / (stroke * width));
+    QList<AnnotationElement> under(whole - 1, across(stroke, width));
+    under.append(across(Reader::maximumStrokeSweep / width - (whole - 1) * stroke - 1, width));
+    EXPECT_EQ(Reader::refusal(under, image), std::nullopt);
+    QList<AnnotationElement> over = under;
+    over.last() = across(Reader::maximumStrokeSweep / width - (whole - 1) * stroke + 1, width);
+    const std::optional<QString> refused = Reader::refusal(over, image);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(*refused, QStringLiteral("the strokes sweep more than 10000000 pixels together"));
+    // The same through the JSON reader, and as a paste onto a document that
+    // holds all but the last stroke.
+    QJsonArray array;
+    for (const AnnotationElement& e : over)
+        array.append(e.toJson());
+    const auto read = Reader::read(QJsonDocument(array).toJson(QJsonDocument::Compact), image);
+    ASSERT_TRUE(std::holds_alternative<QString>(read));
+    EXPECT_EQ(std::get<QString>(read), *refused);
+    const QList<AnnotationElement> held = under.mid(0, under.size() - 1);
+    EXPECT_EQ(Reader::refusal(held, {under.last()}, image), std::nullopt);
+    EXPECT_EQ(Reader::refusal(held, {over.last()}, image), refused);
+
+    // One stroke the path stroker draws, a dashed one or a line bent back
+    // and forth, sweeps at most its own bound; a plain freehand stroke as long
+    // is read.
+    const double longest = Reader::maximumStrokerSweep / width;
+    const auto dashed = [&](double length) {
+        AnnotationElement stroke = across(length, width);
+        stroke.style.dashed = true;
+        return stroke;
+    };
+    const auto bentLine = [&](double length) {
+        const QList<QPointF> points = across(length, width).geometry.asPath()->points;
+        AnnotationElement line = element(AnnotationKindCase::line, Geometry::segment(points.first(), points.last()),
+                                         [&](AnnotationStyle& s) { s.lineWidth = width; });
+        line.style.midPoints = points.mid(1, points.size() - 2);
+        return line;
+    };
+    const QString tooLong = QStringLiteral("element 0 sweeps more than 500000 pixels with its stroke");
+    EXPECT_EQ(Reader::refusal({dashed(longest - 1)}, image), std::nullopt);
+    EXPECT_EQ(Reader::refusal({dashed(longest + 1)}, image), tooLong);
+    EXPECT_EQ(Reader::refusal({bentLine(longest - 1)}, image), std::nullopt);
+    EXPECT_EQ(Reader::refusal({bentLine(longest + 1)}, image), tooLong);
+    EXPECT_EQ(Reader::refusal({across(longest + 1, width)}, image), std::nullopt);
 }
