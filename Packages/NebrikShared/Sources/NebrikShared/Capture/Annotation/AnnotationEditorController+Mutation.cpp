@@ -237,46 +237,42 @@ QUuid AnnotationEditorController::insertImage(const NebrikAnnotation::Annotation
     return id;
 }
 
-void AnnotationEditorController::insertMidPoint(QPointF point)
+void AnnotationEditorController::replaceSelected(
+    const std::function<AnnotationElement(const AnnotationElement&)>& replacement)
 {
     if (!m_selection.primary())
         return;
     const std::optional<AnnotationElement> selected = element(*m_selection.primary());
     if (!selected)
         return;
-    const AnnotationElement updated = NebrikAnnotation::HandleLayout::insertingMidPoint(*selected, point);
+    const AnnotationElement updated = replacement(*selected);
     if (updated == *selected)
         return;
     const AnnotationSnapshot before = m_document.snapshot();
     mutate(*m_selection.primary(), [&](AnnotationElement& e) { e = updated; });
     recordUndo(before);
+}
+
+void AnnotationEditorController::insertMidPoint(QPointF point)
+{
+    replaceSelected([&](const AnnotationElement& selected) {
+        return NebrikAnnotation::HandleLayout::insertingMidPoint(selected, point);
+    });
 }
 
 void AnnotationEditorController::removeMidPoint(int index)
 {
-    if (!m_selection.primary())
-        return;
-    const std::optional<AnnotationElement> selected = element(*m_selection.primary());
-    if (!selected)
-        return;
-    const AnnotationElement updated = NebrikAnnotation::HandleLayout::removingMidPoint(*selected, index);
-    if (updated == *selected)
-        return;
-    const AnnotationSnapshot before = m_document.snapshot();
-    mutate(*m_selection.primary(), [&](AnnotationElement& e) { e = updated; });
-    recordUndo(before);
+    replaceSelected([&](const AnnotationElement& selected) {
+        return NebrikAnnotation::HandleLayout::removingMidPoint(selected, index);
+    });
 }
 
 void AnnotationEditorController::straightenSelectedCurve()
 {
-    if (!m_selection.primary())
-        return;
-    const std::optional<AnnotationElement> selected = element(*m_selection.primary());
-    if (!selected || selected->style.curvature == 0)
-        return;
-    const AnnotationSnapshot before = m_document.snapshot();
-    mutate(*m_selection.primary(), [](AnnotationElement& e) { e.style.curvature = 0; });
-    recordUndo(before);
+    replaceSelected([](AnnotationElement selected) {
+        selected.style.curvature = 0;
+        return selected;
+    });
 }
 
 }  // namespace NebrikShared

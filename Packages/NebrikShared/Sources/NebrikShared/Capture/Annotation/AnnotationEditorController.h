@@ -450,6 +450,9 @@ private:
     // Changes the first element with the id in place: one write of the document.
     void mutate(const QUuid& id, const std::function<void(AnnotationElement&)>& change);
     void mutateSelection(const std::function<void(AnnotationElement&)>& change);
+    // The primary selection replaced by what `replacement` makes of it, as one
+    // undo step; nothing when it comes back unchanged.
+    void replaceSelected(const std::function<AnnotationElement(const AnnotationElement&)>& replacement);
     void insertRespectingZOrder(AnnotationElement element);
     void transientChange(const std::function<void()>& change);
     // Closes a pending run of small adjustments now, as its timer would.
