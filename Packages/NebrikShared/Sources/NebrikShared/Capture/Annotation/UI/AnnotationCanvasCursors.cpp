@@ -270,4 +270,18 @@ AnnotationCanvasCursors::Image AnnotationCanvasCursors::make(const AnnotationCan
     }
 }
 
+bool AnnotationCanvasCursors::apply(QWidget& widget, const AnnotationCanvasCursor& cursor,
+                                    std::optional<AnnotationCanvasCursor>& chrome)
+{
+    const bool hadChrome = chrome.has_value();
+    if (const std::optional<QCursor> made = this->cursor(cursor)) {
+        widget.setCursor(*made);
+        chrome.reset();
+    } else {
+        widget.setCursor(Qt::CrossCursor);
+        chrome = cursor;
+    }
+    return hadChrome || chrome.has_value();
+}
+
 }  // namespace NebrikShared

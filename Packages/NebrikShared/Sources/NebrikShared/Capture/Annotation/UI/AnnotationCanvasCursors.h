@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
+#include <QWidget>
 #include <optional>
 
 namespace NebrikShared {
@@ -28,6 +29,10 @@ public:
     // takes: the caller then draws it as chrome at the pointer (chromeImage)
     // over a crosshair.
     std::optional<QCursor> cursor(const AnnotationCanvasCursor& cursor);
+    // Sets `cursor` on the widget; one larger than the window system takes
+    // becomes a crosshair, and `chrome` then holds it to be drawn at the
+    // pointer. True when the widget must repaint (chrome drawn before or now).
+    bool apply(QWidget& widget, const AnnotationCanvasCursor& cursor, std::optional<AnnotationCanvasCursor>& chrome);
     // The cursor's image and hot spot, in points at the device pixel ratio.
     struct Image {
         QPixmap pixmap;

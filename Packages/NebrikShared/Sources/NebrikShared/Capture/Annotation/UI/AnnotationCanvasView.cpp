@@ -167,17 +167,9 @@ void AnnotationCanvasView::applyCursor(const AnnotationCanvasCursor& cursor)
             m_services.largestCursor ? m_services.largestCursor() : Platform::X11Cursor::largestCursorSize();
         m_cursors = std::make_unique<AnnotationCanvasCursors>(devicePixelRatioF(), largest);
     }
-    const std::optional<AnnotationCanvasCursor> chromeBefore = m_chromeCursor;
-    if (const std::optional<QCursor> made = m_cursors->cursor(cursor)) {
-        setCursor(*made);
-        m_chromeCursor.reset();
-    } else {
-        // Larger than the window system takes: a crosshair, and the ring or
-        // badge drawn at the pointer.
-        setCursor(Qt::CrossCursor);
-        m_chromeCursor = cursor;
-    }
-    if (m_chromeCursor || chromeBefore)
+    // Larger than the window system takes: a crosshair, and the ring or badge
+    // drawn at the pointer.
+    if (m_cursors->apply(*this, cursor, m_chromeCursor))
         update();
     if (onCursorSet)
         onCursorSet(cursor);

@@ -142,15 +142,7 @@ void LiveAnnotationCanvasView::applyCursor(const AnnotationCanvasCursor& cursor)
     if (!m_cursors)
         m_cursors =
             std::make_unique<AnnotationCanvasCursors>(devicePixelRatioF(), Platform::X11Cursor::largestCursorSize());
-    const bool hadChrome = m_chromeCursor.has_value();
-    if (const std::optional<QCursor> made = m_cursors->cursor(cursor)) {
-        setCursor(*made);
-        m_chromeCursor.reset();
-    } else {
-        setCursor(Qt::CrossCursor);
-        m_chromeCursor = cursor;
-    }
-    if (hadChrome || m_chromeCursor)
+    if (m_cursors->apply(*this, cursor, m_chromeCursor))
         update();
 }
 
