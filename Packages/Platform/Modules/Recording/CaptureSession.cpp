@@ -153,16 +153,21 @@ void CaptureSession::grabLoop()
 
 void CaptureSession::encodeLoop()
 {
+    R::EncoderPace pace(m_settings.writer.fps);
     for (;;) {
         int index = -1;
+        int waiting = 0;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return !m_full.empty() || m_grabDone; });
             if (m_full.empty())
                 break;
+            waiting = int(m_full.size());
             index = m_full.front();
             m_full.pop_front();
         }
+        // Frames piling up: the fastest preset until the queue drains.
+        m_writer->setFastEncoding(pace.offer(waiting));
         const Slot& slot = m_pool[size_t(index)];
         m_writer->appendVideo(slot.pixels.data(), m_settings.writer.width * 4, slot.number);
         if (!m_errorTold.load()) {
@@ -228,13 +233,16 @@ R::WriterOutcome CaptureSession::stop(R::WriterCounts* counts, QString* error)
         return R::WriterOutcome::noFrames;
     }
     const auto [convert, encode] = m_writer->stageMicroseconds();
+    const int switches = m_writer->encoderSwitches();
     const R::WriterOutcome outcome = m_writer->finish(counts, error);
     counts->droppedFrames += m_dropped.load();
     const double frames = double(std::max<int64_t>(1, m_grabs.load()));
     const double written = double(std::max<int64_t>(1, counts->appendedFrames));
-    std::fprintf(stderr, "[Nebrik] recording stages per frame: grab %.2f ms, convert %.2f ms, encode %.2f ms\n",
+    std::fprintf(stderr,
+                 "[Nebrik] recording stages per frame: grab %.2f ms, convert %.2f ms, encode %.2f ms; "
+                 "encoder speed changes %d\n",
                  double(m_grabNs.load()) / 1e6 / frames, double(convert) / 1e3 / written,
-                 double(encode) / 1e3 / written);
+                 double(encode) / 1e3 / written, switches);
     m_writer.reset();
     return outcome;
 }

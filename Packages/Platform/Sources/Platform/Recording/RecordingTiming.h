@@ -162,4 +162,40 @@ private:
     std::deque<std::pair<int64_t, int64_t>> m_window;
 };
 
+// Whether the encoder should run at its fastest: once the frames waiting for
+// it stay at `kBusy` or more on two looks in a row, until the queue has been
+// close to empty (at most one waiting) for two seconds of frames.
+class EncoderPace {
+public:
+    static constexpr int kBusy = 4;
+
+    explicit EncoderPace(int fps) : m_calmLooks(2 * std::max(1, fps)) {}
+
+    // Told how many frames wait each time one is taken; answers the choice.
+    bool offer(int waiting)
+    {
+        if (!m_fast) {
+            m_busyLooks = waiting >= kBusy ? m_busyLooks + 1 : 0;
+            if (m_busyLooks >= 2) {
+                m_fast = true;
+                m_calm = 0;
+            }
+        } else {
+            m_calm = waiting <= 1 ? m_calm + 1 : 0;
+            if (m_calm >= m_calmLooks) {
+                m_fast = false;
+                m_busyLooks = 0;
+            }
+        }
+        return m_fast;
+    }
+    bool fast() const { return m_fast; }
+
+private:
+    int m_calmLooks;
+    int m_busyLooks = 0;
+    int m_calm = 0;
+    bool m_fast = false;
+};
+
 }  // namespace Platform::Recording

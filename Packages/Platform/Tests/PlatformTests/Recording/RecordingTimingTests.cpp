@@ -140,3 +140,43 @@ TEST(SoundClock, BlocksFollowTheEarliestArrivalAndGapsKeepTheirLength)
 }
 
 }  // namespace
+
+namespace {
+
+// Waiting-frame counts fed one per taken frame, and the choice after each.
+struct PaceCase {
+    const char* name;
+    std::vector<int> waiting;
+    bool fastAtEnd;
+};
+
+TEST(EncoderPace, GoesFastWhileFramesPileUpAndBackOnceDrained)
+{
+    const std::vector<int> calm60(60, 1);
+    std::vector<int> busyThenCalm = {4, 5};
+    busyThenCalm.insert(busyThenCalm.end(), calm60.begin(), calm60.end());
+    std::vector<int> busyThenAlmostCalm = {4, 5};
+    busyThenAlmostCalm.insert(busyThenAlmostCalm.end(), 59, 0);
+    std::vector<int> calmBroken = {6, 6};
+    calmBroken.insert(calmBroken.end(), 40, 0);
+    calmBroken.push_back(2);
+    calmBroken.insert(calmBroken.end(), 40, 1);
+    const std::vector<PaceCase> cases = {
+        {"never busy", {0, 1, 3, 2, 3, 1}, false},
+        {"one busy look is a blip", {5, 0, 4, 1, 6, 3}, false},
+        {"two busy looks in a row", {3, 4, 4}, true},
+        {"two seconds near empty drain it", busyThenCalm, false},
+        {"one frame short of two seconds", busyThenAlmostCalm, true},
+        {"a busier look restarts the count", calmBroken, true},
+    };
+    for (const auto& c : cases) {
+        R::EncoderPace pace(30);
+        bool fast = false;
+        for (const int n : c.waiting)
+            fast = pace.offer(n);
+        EXPECT_EQ(fast, c.fastAtEnd) << c.name;
+        EXPECT_EQ(pace.fast(), fast) << c.name;
+    }
+}
+
+}  // namespace
