@@ -166,8 +166,9 @@ TEST(RecordingWriter, WritesVideoAndTwoSoundTracksWithThePauseCutOut)
 // The key-frame flag ("K" or "_") of each video packet, in order.
 QString videoKeyFlags(const QString& path)
 {
-    const auto result = TestSupport::run("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries",
-                                                     "packet=flags", "-of", "csv=p=0", path},
+    const auto result = TestSupport::run("ffprobe",
+                                         {"-v", "error", "-select_streams", "v", "-show_entries", "packet=flags", "-of",
+                                          "csv=p=0", path},
                                          60000);
     QString flags;
     for (const QString& line : QString::fromUtf8(result.out).split('\n', Qt::SkipEmptyParts))
