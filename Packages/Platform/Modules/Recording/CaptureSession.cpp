@@ -90,29 +90,21 @@ bool CaptureSession::begin(const Settings& settings, QString* error)
 
 void CaptureSession::grabLoop()
 {
-    const int64_t period = 1'000'000'000 / m_settings.writer.fps;
+    R::FrameSlots slots(m_settings.writer.fps);
     for (int64_t slot = 0;; ++slot) {
-        const int64_t deadline = m_startNs + slot * period;
-        sleepUntil(deadline);
+        sleepUntil(m_startNs + slot * slots.period());
         {
             std::lock_guard lock(m_mutex);
             if (m_stopping)
                 break;
         }
-        // Behind by more than a slot (a loaded machine): the missed slots are dropped.
-        const int64_t now = monotonicNs();
-        if (now - deadline > period) {
-            const int64_t behind = (now - m_startNs) / period;
-            if (!m_paused.load())
-                m_dropped += behind - slot;
-            slot = behind;
-        }
+        slot = slots.catchUp(slot, monotonicNs() - m_startNs, m_paused.load());
         if (m_paused.load())
             continue;
-        const bool changed = m_grabber.changedSinceLastLook();
-        if (!changed && !m_forceFrame.exchange(false))
+        if (m_forceFrame.exchange(false))
+            slots.owe();
+        if (!slots.wants(m_grabber.changedSinceLastLook()))
             continue;
-        m_forceFrame = false;
         int index = -1;
         QRect rect;
         std::vector<std::pair<uint32_t, QRect>> leftOut;
@@ -126,7 +118,7 @@ void CaptureSession::grabLoop()
             leftOut = m_leftOut;
         }
         if (index < 0) {
-            ++m_dropped;
+            slots.dropped();
             continue;
         }
         const int64_t grabStart = monotonicNs();
@@ -142,11 +134,12 @@ void CaptureSession::grabLoop()
             m_full.push_back(index);
             m_wake.notify_all();
         } else {
-            ++m_dropped;
+            slots.dropped();
             m_free.push_back(index);
         }
     }
     std::lock_guard lock(m_mutex);
+    m_dropped = slots.droppedCount();
     m_grabDone = true;
     m_wake.notify_all();
 }

@@ -180,3 +180,49 @@ TEST(EncoderPace, GoesFastWhileFramesPileUpAndBackOnceDrained)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int64_t kSlotNs = 1'000'000'000 / 30;
+
+TEST(FrameSlots, SlotsPassedByUnderLoadAreDroppedNotIdle)
+{
+    struct Case {
+        const char* name;
+        int64_t slot;
+        int64_t nowNs;
+        bool paused;
+        int64_t taken;
+        int64_t dropped;
+    };
+    const std::vector<Case> cases = {
+        {"on time", 3, 3 * kSlotNs + 1000, false, 3, 0},
+        {"late by under a slot", 3, 4 * kSlotNs - 1000, false, 3, 0},
+        {"two and a half slots late", 3, 5 * kSlotNs + kSlotNs / 2, false, 5, 2},
+        {"paused while late", 3, 5 * kSlotNs + kSlotNs / 2, true, 5, 0},
+    };
+    for (const auto& c : cases) {
+        R::FrameSlots slots(30);
+        EXPECT_EQ(slots.catchUp(c.slot, c.nowNs, c.paused), c.taken) << c.name;
+        EXPECT_EQ(slots.droppedCount(), c.dropped) << c.name;
+    }
+}
+
+TEST(FrameSlots, AChangeADroppedSlotCouldNotCarryIsTakenAtTheNext)
+{
+    R::FrameSlots slots(30);
+    EXPECT_TRUE(slots.wants(false)) << "the first slot always takes a frame";
+    EXPECT_FALSE(slots.wants(false)) << "a still screen is idle";
+    EXPECT_TRUE(slots.wants(true));
+    slots.dropped();
+    EXPECT_EQ(slots.droppedCount(), 1);
+    // Nothing changed since, but the picture the dropped slot should have
+    // carried is not in the movie yet.
+    EXPECT_TRUE(slots.wants(false));
+    EXPECT_FALSE(slots.wants(false));
+    slots.owe();
+    EXPECT_TRUE(slots.wants(false)) << "a resume takes a frame at once";
+    EXPECT_EQ(slots.droppedCount(), 1);
+}
+
+}  // namespace
