@@ -241,12 +241,6 @@ void MovieWriter::setFastEncoding(bool fast)
     m_wantsFast = fast;
 }
 
-bool MovieWriter::isFastEncoding() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_fast;
-}
-
 void MovieWriter::switchEncoder()
 {
     const QString preset = m_wantsFast ? QStringLiteral("ultrafast") : m_settings.preset;
@@ -256,8 +250,8 @@ void MovieWriter::switchEncoder()
     if (!openVideoEncoder(preset, next, &error) || next.context->extradata_size != headers->extradata_size ||
         std::memcmp(next.context->extradata, headers->extradata, size_t(headers->extradata_size)) != 0) {
         // The movie has one set of headers; an encoder that would need others stays unused.
-        std::fprintf(stderr, "[Nebrik] recording keeps its encoder speed: %s headers differ %s\n",
-                     preset.toUtf8().constData(), error.toUtf8().constData());
+        std::fprintf(stderr, "[Nebrik] recording keeps its encoder speed: %s %s\n", preset.toUtf8().constData(),
+                     error.isEmpty() ? "would change the stream's headers" : error.toUtf8().constData());
         m_switchRefused = true;
         return;
     }

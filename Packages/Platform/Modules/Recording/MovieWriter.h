@@ -31,7 +31,6 @@ public:
     // Asks for x264's fastest preset (true) or the settings' one; the switch
     // happens at the next frame, which becomes a key frame.
     void setFastEncoding(bool fast);
-    bool isFastEncoding() const;
     int encoderSwitches() const { return m_encoderSwitches; }
     QString error() const;
     // Time spent converting frames to YUV and encoding them, in total.
