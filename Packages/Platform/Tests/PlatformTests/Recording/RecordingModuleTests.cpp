@@ -87,6 +87,16 @@ std::vector<float> tone(int frames, double frequency, int64_t start)
     return samples;
 }
 
+// A 320×240 movie of frameImage's pictures in `folder`.
+R::WriterSettings smallMovie(const QTemporaryDir& folder)
+{
+    R::WriterSettings settings;
+    settings.path = folder.path() + "/movie.mov";
+    settings.width = 320;
+    settings.height = 240;
+    return settings;
+}
+
 // Writes `slots` (frame slots at 30 fps) with both sound sources playing.
 R::WriterOutcome writeMovie(const R::WriterSettings& settings, const std::vector<int64_t>& slots,
                             R::WriterCounts* counts, QString* error, QString* firstError = nullptr)
@@ -120,10 +130,7 @@ std::vector<int64_t> range(int64_t from, int64_t to)
 TEST(RecordingWriter, WritesVideoAndTwoSoundTracksWithThePauseCutOut)
 {
     QTemporaryDir folder;
-    R::WriterSettings settings;
-    settings.path = folder.path() + "/movie.mov";
-    settings.width = 320;
-    settings.height = 240;
+    R::WriterSettings settings = smallMovie(folder);
     settings.systemAudio = true;
     settings.microphone = true;
     const auto& m = module();
@@ -179,10 +186,7 @@ QString videoKeyFlags(const QString& path)
 TEST(RecordingWriter, ChangingEncoderSpeedKeepsOneStreamWithEveryFrame)
 {
     QTemporaryDir folder;
-    R::WriterSettings settings;
-    settings.path = folder.path() + "/movie.mov";
-    settings.width = 320;
-    settings.height = 240;
+    R::WriterSettings settings = smallMovie(folder);
     const auto& m = module();
     QString error;
     void* writer = m.writerCreate(settings, &error);
