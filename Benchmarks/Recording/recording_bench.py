@@ -80,7 +80,9 @@ cpu_after = cpu_seconds(harness.pid)
 harness.terminate()
 harness.wait()
 with open(stderr_path) as f:
-    stages = re.search(r"grab ([0-9.]+) ms, convert ([0-9.]+) ms, encode ([0-9.]+) ms", f.read())
+    log = f.read()
+    stages = re.search(r"grab ([0-9.]+) ms, convert ([0-9.]+) ms, encode ([0-9.]+) ms", log)
+    switches = re.search(r"encoder speed changes (\d+)", log)
 
 before = os.times()
 reference = subprocess.run(["taskset", "-c", cores, "ffmpeg", "-hide_banner", "-nostdin", "-y", "-f", "x11grab",
@@ -92,7 +94,9 @@ fixture.terminate()
 ffmpeg_cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
 progress = re.findall(r"frame=\s*(\d+).*?dup=(\d+) drop=(\d+)", reference.stderr)
 if not progress:
-    progress = [(re.findall(r"frame=\s*(\d+)", reference.stderr) or ["0"])[-1], "0", "0"]
+    progress = [((re.findall(r"frame=\s*(\d+)", reference.stderr) or ["0"])[-1], "0", "0")]
+if reference.returncode != 0:
+    print("ffmpeg failed:", reference.stderr.strip().splitlines()[-1:], file=sys.stderr)
 frames, dup, drop = (int(x) for x in progress[-1])
 
 expected = int(seconds * 30)
@@ -101,7 +105,8 @@ print(f"stikto:  {result.get('frames')} frames of {expected}, dropped {result.ge
       f"CPU {(cpu_after - cpu_before) / seconds * 100:.0f} % of one core")
 if stages:
     print(f"         per frame: grab {stages.group(1)} ms, convert {stages.group(2)} ms, "
-          f"encode {stages.group(3)} ms")
+          f"encode {stages.group(3)} ms"
+          + (f"; {switches.group(1)} changes of encoder speed" if switches else ""))
 print(f"         stop to file: {result['t'] - started['t'] - seconds * 1000:.0f} ms "
       f"(MP4 of {os.path.getsize(result['path']) / 1e6:.1f} MB)")
 print(f"ffmpeg x11grab + libx264 ultrafast: {frames} frames, duplicated {dup}, dropped {drop}, "

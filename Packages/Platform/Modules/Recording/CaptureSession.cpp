@@ -90,29 +90,21 @@ bool CaptureSession::begin(const Settings& settings, QString* error)
 
 void CaptureSession::grabLoop()
 {
-    const int64_t period = 1'000'000'000 / m_settings.writer.fps;
+    R::FrameSlots slots(m_settings.writer.fps);
     for (int64_t slot = 0;; ++slot) {
-        const int64_t deadline = m_startNs + slot * period;
-        sleepUntil(deadline);
+        sleepUntil(m_startNs + slot * slots.period());
         {
             std::lock_guard lock(m_mutex);
             if (m_stopping)
                 break;
         }
-        // Behind by more than a slot (a loaded machine): the missed slots are dropped.
-        const int64_t now = monotonicNs();
-        if (now - deadline > period) {
-            const int64_t behind = (now - m_startNs) / period;
-            if (!m_paused.load())
-                m_dropped += behind - slot;
-            slot = behind;
-        }
+        slot = slots.catchUp(slot, monotonicNs() - m_startNs, m_paused.load());
         if (m_paused.load())
             continue;
-        const bool changed = m_grabber.changedSinceLastLook();
-        if (!changed && !m_forceFrame.exchange(false))
+        if (m_forceFrame.exchange(false))
+            slots.owe();
+        if (!slots.wants(m_grabber.changedSinceLastLook()))
             continue;
-        m_forceFrame = false;
         int index = -1;
         QRect rect;
         std::vector<std::pair<uint32_t, QRect>> leftOut;
@@ -126,7 +118,7 @@ void CaptureSession::grabLoop()
             leftOut = m_leftOut;
         }
         if (index < 0) {
-            ++m_dropped;
+            slots.dropped();
             continue;
         }
         const int64_t grabStart = monotonicNs();
@@ -142,27 +134,33 @@ void CaptureSession::grabLoop()
             m_full.push_back(index);
             m_wake.notify_all();
         } else {
-            ++m_dropped;
+            slots.dropped();
             m_free.push_back(index);
         }
     }
     std::lock_guard lock(m_mutex);
+    m_dropped = slots.droppedCount();
     m_grabDone = true;
     m_wake.notify_all();
 }
 
 void CaptureSession::encodeLoop()
 {
+    R::EncoderPace pace(m_settings.writer.fps);
     for (;;) {
         int index = -1;
+        int waiting = 0;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return !m_full.empty() || m_grabDone; });
             if (m_full.empty())
                 break;
+            waiting = int(m_full.size());
             index = m_full.front();
             m_full.pop_front();
         }
+        // Frames piling up: the fastest preset until the queue drains.
+        m_writer->setFastEncoding(pace.offer(waiting));
         const Slot& slot = m_pool[size_t(index)];
         m_writer->appendVideo(slot.pixels.data(), m_settings.writer.width * 4, slot.number);
         if (!m_errorTold.load()) {
@@ -228,13 +226,16 @@ R::WriterOutcome CaptureSession::stop(R::WriterCounts* counts, QString* error)
         return R::WriterOutcome::noFrames;
     }
     const auto [convert, encode] = m_writer->stageMicroseconds();
+    const int switches = m_writer->encoderSwitches();
     const R::WriterOutcome outcome = m_writer->finish(counts, error);
     counts->droppedFrames += m_dropped.load();
     const double frames = double(std::max<int64_t>(1, m_grabs.load()));
     const double written = double(std::max<int64_t>(1, counts->appendedFrames));
-    std::fprintf(stderr, "[Nebrik] recording stages per frame: grab %.2f ms, convert %.2f ms, encode %.2f ms\n",
+    std::fprintf(stderr,
+                 "[Nebrik] recording stages per frame: grab %.2f ms, convert %.2f ms, encode %.2f ms; "
+                 "encoder speed changes %d\n",
                  double(m_grabNs.load()) / 1e6 / frames, double(convert) / 1e3 / written,
-                 double(encode) / 1e3 / written);
+                 double(encode) / 1e3 / written, switches);
     m_writer.reset();
     return outcome;
 }

@@ -1,6 +1,7 @@
 #include "MovieWriter.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -103,7 +104,7 @@ bool MovieWriter::open(const Settings& settings, QString* error)
     m_output.context->pb = m_io;
     m_output.context->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_FLUSH_PACKETS;
     m_output.context->flush_packets = 1;
-    if (!addVideo(settings, error))
+    if (!addVideo(error))
         return false;
     if (settings.systemAudio) {
         m_audio.push_back(std::make_unique<AudioTrack>());
@@ -130,7 +131,7 @@ bool MovieWriter::open(const Settings& settings, QString* error)
     return true;
 }
 
-bool MovieWriter::addVideo(const Settings& settings, QString* error)
+bool MovieWriter::openVideoEncoder(const QString& preset, Codec& codec, QString* error) const
 {
     const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
     if (!encoder)
@@ -139,24 +140,36 @@ bool MovieWriter::addVideo(const Settings& settings, QString* error)
         *error = QStringLiteral("no H.264 encoder");
         return false;
     }
-    m_video.context = avcodec_alloc_context3(encoder);
-    AVCodecContext* c = m_video.context;
-    c->width = settings.width;
-    c->height = settings.height;
+    codec.context = avcodec_alloc_context3(encoder);
+    AVCodecContext* c = codec.context;
+    c->width = m_settings.width;
+    c->height = m_settings.height;
     c->time_base = AVRational{1, m_fps};
     c->framerate = AVRational{m_fps, 1};
     c->pix_fmt = AV_PIX_FMT_YUV420P;
-    c->bit_rate = R::bitrate(settings.width, settings.height, m_fps);
+    c->bit_rate = R::bitrate(m_settings.width, m_settings.height, m_fps);
     c->gop_size = 2 * m_fps;
     c->max_b_frames = 0;
     c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    av_opt_set(c->priv_data, "preset", settings.preset.toUtf8().constData(), 0);
+    av_opt_set(c->priv_data, "preset", preset.toUtf8().constData(), 0);
     av_opt_set(c->priv_data, "profile", "high", 0);
-    int code = avcodec_open2(c, encoder, nullptr);
+    // Everything the stream's headers say is fixed, so that the encoder can
+    // change speed mid-recording with the movie's one set of headers staying
+    // true: entropy coder, 8x8 transform, one reference, no weighted prediction.
+    av_opt_set(c->priv_data, "x264-params", "cabac=1:8x8dct=1:ref=1:weightp=0", 0);
+    const int code = avcodec_open2(c, encoder, nullptr);
     if (code < 0) {
         *error = QStringLiteral("H.264 encoder: ") + errorText(code);
         return false;
     }
+    return true;
+}
+
+bool MovieWriter::addVideo(QString* error)
+{
+    if (!openVideoEncoder(m_settings.preset, m_video, error))
+        return false;
+    AVCodecContext* c = m_video.context;
     m_videoStream = avformat_new_stream(m_output.context, nullptr);
     if (!m_videoStream || avcodec_parameters_from_context(m_videoStream->codecpar, c) < 0) {
         *error = QStringLiteral("Could not configure the video writer");
@@ -168,7 +181,7 @@ bool MovieWriter::addVideo(const Settings& settings, QString* error)
     m_frame.frame->format = AV_PIX_FMT_YUV420P;
     m_frame.frame->width = c->width;
     m_frame.frame->height = c->height;
-    code = av_frame_get_buffer(m_frame.frame, 0);
+    const int code = av_frame_get_buffer(m_frame.frame, 0);
     if (!m_scaler || code < 0) {
         *error = QStringLiteral("Could not configure the video writer");
         return false;
@@ -222,6 +235,35 @@ bool MovieWriter::encode(AVCodecContext* encoder, AVStream* stream, AVFrame* fra
     }
 }
 
+void MovieWriter::setFastEncoding(bool fast)
+{
+    std::lock_guard lock(m_mutex);
+    m_wantsFast = fast;
+}
+
+void MovieWriter::switchEncoder()
+{
+    const QString preset = m_wantsFast ? QStringLiteral("ultrafast") : m_settings.preset;
+    Codec next;
+    QString error;
+    const AVCodecParameters* headers = m_videoStream->codecpar;
+    if (!openVideoEncoder(preset, next, &error) || next.context->extradata_size != headers->extradata_size ||
+        std::memcmp(next.context->extradata, headers->extradata, size_t(headers->extradata_size)) != 0) {
+        // The movie has one set of headers; an encoder that would need others stays unused.
+        std::fprintf(stderr, "[Nebrik] recording keeps its encoder speed: %s %s\n", preset.toUtf8().constData(),
+                     error.isEmpty() ? "would change the stream's headers" : error.toUtf8().constData());
+        m_switchRefused = true;
+        return;
+    }
+    // The frames the old encoder holds are written first; the new one starts
+    // with a key frame.
+    if (!encode(m_video.context, m_videoStream, nullptr))
+        return;
+    std::swap(m_video.context, next.context);
+    m_fast = m_wantsFast;
+    ++m_encoderSwitches;
+}
+
 bool MovieWriter::appendVideo(const uint8_t* bgra, int stride, int64_t slot)
 {
     std::lock_guard lock(m_mutex);
@@ -244,6 +286,8 @@ bool MovieWriter::appendVideo(const uint8_t* bgra, int stride, int64_t slot)
         sws_scale(m_scaler, planes, strides, 0, m_video.context->height, m_frame.frame->data, m_frame.frame->linesize);
         const int64_t converted = av_gettime_relative();
         m_convertMicroseconds += converted - before;
+        if (m_wantsFast != m_fast && !m_switchRefused)
+            switchEncoder();
         m_frame.frame->pts = pts;
         written = encode(m_video.context, m_videoStream, m_frame.frame);
         m_encodeMicroseconds += av_gettime_relative() - converted;

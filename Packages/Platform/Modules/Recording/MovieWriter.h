@@ -28,6 +28,10 @@ public:
     bool appendVideo(const uint8_t* bgra, int stride, int64_t slot);
     void appendAudio(int track, const float* samples, int frames, int64_t position);
     void markResume();
+    // Asks for x264's fastest preset (true) or the settings' one; the switch
+    // happens at the next frame, which becomes a key frame.
+    void setFastEncoding(bool fast);
+    int encoderSwitches() const { return m_encoderSwitches; }
     QString error() const;
     // Time spent converting frames to YUV and encoding them, in total.
     std::pair<int64_t, int64_t> stageMicroseconds() const;
@@ -53,7 +57,9 @@ private:
 
     MovieWriter() = default;
     bool open(const Settings& settings, QString* error);
-    bool addVideo(const Settings& settings, QString* error);
+    bool openVideoEncoder(const QString& preset, RecordingSupport::Codec& codec, QString* error) const;
+    bool addVideo(QString* error);
+    void switchEncoder();
     bool addAudio(AudioTrack& track, QString* error);
     void placeAudio(AudioTrack& track, const float* samples, int frames, int64_t position);
     void encodeAudio(AudioTrack& track, bool flush);
@@ -80,6 +86,10 @@ private:
     int m_trackOf[2] = {-1, -1};
     Platform::Recording::PauseTimeline m_timeline{30, 30};
     bool m_resumePending = false;
+    bool m_wantsFast = false;
+    bool m_fast = false;
+    bool m_switchRefused = false;
+    int m_encoderSwitches = 0;
     bool m_sessionStarted = false;
     int64_t m_firstPts = 0;
     int64_t m_lastPts = -1;

@@ -34,6 +34,10 @@ void writerMarkResume(void* writer)
 {
     writerOf(writer)->markResume();
 }
+void writerSetFastEncoding(void* writer, bool fast)
+{
+    writerOf(writer)->setFastEncoding(fast);
+}
 QString writerError(void* writer)
 {
     return writerOf(writer)->error();
@@ -112,6 +116,7 @@ constexpr R::ModuleEntryPoints kEntryPoints{
     captureStop,
     captureCancel,
     captureSetLeftOutWindows,
+    writerSetFastEncoding,
 };
 
 }  // namespace

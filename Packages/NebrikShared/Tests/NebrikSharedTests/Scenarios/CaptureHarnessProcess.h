@@ -45,6 +45,13 @@ public:
     Program& operator=(const Program&) = delete;
 
     void start(const QString& path, const QStringList& arguments) { m_process.start(path, arguments); }
+    // Keeps standard error for errorLines() instead of passing it on; before start().
+    void keepErrors() { m_process.setProcessChannelMode(QProcess::SeparateChannels); }
+    QStringList errorLines()
+    {
+        m_errors += QString::fromUtf8(m_process.readAllStandardError());
+        return m_errors.split(u'\n', Qt::SkipEmptyParts);
+    }
     // Ends it the way a logout would, and waits.
     void stop()
     {
@@ -96,6 +103,7 @@ public:
 private:
     QProcess m_process;
     QString m_output;
+    QString m_errors;
 };
 
 // The harness's event lines as JSON objects.

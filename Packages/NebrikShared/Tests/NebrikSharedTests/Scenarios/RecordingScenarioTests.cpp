@@ -443,6 +443,7 @@ TEST_F(RecordingScenario, ARecordingCutShortByACrashIsDeliveredAtTheNextStart)
         ASSERT_TRUE(harness.process().waitForExit());
     }
     Harness restarted(home);
+    restarted.process().keepErrors();
     startHarness(restarted);
     const auto toast = restarted.waitForEvent("toast");
     ASSERT_TRUE(toast);
@@ -453,6 +454,10 @@ TEST_F(RecordingScenario, ARecordingCutShortByACrashIsDeliveredAtTheNextStart)
     EXPECT_GT(probe(saveFolder + "/" + delivered[0]).value("format").toObject().value("duration").toString().toDouble(),
               0.5);
     EXPECT_TRUE(QDir(inProgressFolder()).entryList(QDir::Files).isEmpty());
+    // The log names the leftover and where it went.
+    const QStringList logged = restarted.process().errorLines().filter("[Nebrik] recovered recording ");
+    ASSERT_FALSE(logged.isEmpty()) << qPrintable(restarted.process().errorLines().join('\n'));
+    EXPECT_TRUE(logged[0].contains(".mov as ") && logged[0].endsWith("/" + delivered[0])) << qPrintable(logged[0]);
 }
 
 }  // namespace

@@ -124,9 +124,13 @@ struct ModuleEntryPoints {
     // to leave out of the picture; the grab composes the others' pictures
     // while one of these meets the recorded rectangle.
     void (*captureSetLeftOutWindows)(void* session, const QList<QPair<uint32_t, QRect>>& windows);
+    // x264's fastest preset (true) or the settings' one from the next frame
+    // on, which becomes a key frame; the movie stays one H.264 stream. A
+    // recording does this by itself while frames wait for the encoder.
+    void (*writerSetFastEncoding)(void* writer, bool fast);
 };
 
-inline constexpr int kModuleVersion = 1;
+inline constexpr int kModuleVersion = 2;
 inline constexpr char kModuleBaseName[] = "stikto-recording";
 inline constexpr char kEntryPointsSymbol[] = "stiktoRecordingEntryPoints";
 inline constexpr int kSampleRate = 48000;

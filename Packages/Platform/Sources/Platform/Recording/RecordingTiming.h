@@ -162,4 +162,84 @@ private:
     std::deque<std::pair<int64_t, int64_t>> m_window;
 };
 
+// Whether the encoder should run at its fastest: once the frames waiting for
+// it stay at `kBusy` or more on two looks in a row, until the queue has been
+// close to empty (at most one waiting) for two seconds of frames.
+class EncoderPace {
+public:
+    static constexpr int kBusy = 4;
+
+    explicit EncoderPace(int fps) : m_calmLooks(2 * std::max(1, fps)) {}
+
+    // Told how many frames wait each time one is taken; answers the choice.
+    bool offer(int waiting)
+    {
+        if (!m_fast) {
+            m_busyLooks = waiting >= kBusy ? m_busyLooks + 1 : 0;
+            if (m_busyLooks >= 2) {
+                m_fast = true;
+                m_calm = 0;
+            }
+        } else {
+            m_calm = waiting <= 1 ? m_calm + 1 : 0;
+            if (m_calm >= m_calmLooks) {
+                m_fast = false;
+                m_busyLooks = 0;
+            }
+        }
+        return m_fast;
+    }
+    bool fast() const { return m_fast; }
+
+private:
+    int m_calmLooks;
+    int m_busyLooks = 0;
+    int m_calm = 0;
+    bool m_fast = false;
+};
+
+// The frame slots of a recording, one every 1/fps s from the start, and the
+// ones lost. A slot the grabbing thread reaches too late (a loaded machine) is
+// dropped, not idle: something may have been drawn in it. A slot that wanted a
+// frame and got none (no free frame, a failed grab) is dropped too, and the
+// change it could not carry is owed to the next slot, still or not.
+class FrameSlots {
+public:
+    explicit FrameSlots(int fps) : m_period(1'000'000'000 / clampedFps(fps)) {}
+
+    int64_t period() const { return m_period; }
+    // Woken for `slot` at `nowNs` (since slot 0): the slot to take now, the
+    // ones passed by counted as dropped unless the recording is paused.
+    int64_t catchUp(int64_t slot, int64_t nowNs, bool paused)
+    {
+        if (nowNs - slot * m_period <= m_period)
+            return slot;
+        const int64_t current = nowNs / m_period;
+        if (!paused)
+            m_dropped += current - slot;
+        return current;
+    }
+    // A frame is owed regardless of changes: the start, a resume.
+    void owe() { m_owed = true; }
+    // Whether this slot takes a frame: something changed in it, or one is owed.
+    bool wants(bool changed)
+    {
+        const bool take = changed || m_owed;
+        m_owed = false;
+        return take;
+    }
+    // The slot wanted a frame and none was written.
+    void dropped()
+    {
+        ++m_dropped;
+        m_owed = true;
+    }
+    int64_t droppedCount() const { return m_dropped; }
+
+private:
+    int64_t m_period;
+    int64_t m_dropped = 0;
+    bool m_owed = true;
+};
+
 }  // namespace Platform::Recording

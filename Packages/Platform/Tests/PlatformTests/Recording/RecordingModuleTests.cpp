@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -86,6 +87,16 @@ std::vector<float> tone(int frames, double frequency, int64_t start)
     return samples;
 }
 
+// A 320×240 movie of frameImage's pictures in `folder`.
+R::WriterSettings smallMovie(const QTemporaryDir& folder)
+{
+    R::WriterSettings settings;
+    settings.path = folder.path() + "/movie.mov";
+    settings.width = 320;
+    settings.height = 240;
+    return settings;
+}
+
 // Writes `slots` (frame slots at 30 fps) with both sound sources playing.
 R::WriterOutcome writeMovie(const R::WriterSettings& settings, const std::vector<int64_t>& slots,
                             R::WriterCounts* counts, QString* error, QString* firstError = nullptr)
@@ -119,10 +130,7 @@ std::vector<int64_t> range(int64_t from, int64_t to)
 TEST(RecordingWriter, WritesVideoAndTwoSoundTracksWithThePauseCutOut)
 {
     QTemporaryDir folder;
-    R::WriterSettings settings;
-    settings.path = folder.path() + "/movie.mov";
-    settings.width = 320;
-    settings.height = 240;
+    R::WriterSettings settings = smallMovie(folder);
     settings.systemAudio = true;
     settings.microphone = true;
     const auto& m = module();
@@ -160,6 +168,60 @@ TEST(RecordingWriter, WritesVideoAndTwoSoundTracksWithThePauseCutOut)
     EXPECT_EQ(probe.streams[1].channels, 2);
     EXPECT_NEAR(probe.duration, 4.0, 0.15);
     EXPECT_TRUE(playsCleanly(settings.path));
+}
+
+// The key-frame flag ("K" or "_") of each video packet, in order.
+QString videoKeyFlags(const QString& path)
+{
+    const auto result = TestSupport::run("ffprobe",
+                                         {"-v", "error", "-select_streams", "v", "-show_entries", "packet=flags", "-of",
+                                          "csv=p=0", path},
+                                         60000);
+    QString flags;
+    for (const QString& line : QString::fromUtf8(result.out).split('\n', Qt::SkipEmptyParts))
+        flags.append(line.startsWith('K') ? 'K' : '_');
+    return flags;
+}
+
+TEST(RecordingWriter, ChangingEncoderSpeedKeepsOneStreamWithEveryFrame)
+{
+    QTemporaryDir folder;
+    R::WriterSettings settings = smallMovie(folder);
+    const auto& m = module();
+    QString error;
+    void* writer = m.writerCreate(settings, &error);
+    ASSERT_TRUE(writer) << qPrintable(error);
+    // Fast from frame 30, the usual speed again from 60, fast once more at 75.
+    for (int64_t slot = 0; slot < 90; ++slot) {
+        if (slot == 30 || slot == 60 || slot == 75)
+            m.writerSetFastEncoding(writer, slot != 60);
+        const auto image = frameImage(int(slot));
+        EXPECT_TRUE(m.writerAppendVideo(writer, image.data(), 320 * 4, slot)) << slot;
+    }
+    R::WriterCounts counts;
+    ASSERT_EQ(m.writerFinish(writer, &counts, &error), R::WriterOutcome::completed) << qPrintable(error);
+    EXPECT_EQ(counts.appendedFrames, 90);
+    EXPECT_EQ(counts.droppedFrames, 0);
+    const QString mp4 = folder.path() + "/movie.mp4";
+    ASSERT_TRUE(m.remuxToMP4(settings.path, mp4, &error)) << qPrintable(error);
+    for (const QString& path : {settings.path, mp4}) {
+        EXPECT_EQ(streamKinds(m.probe(path)), QStringList{"video:h264"}) << qPrintable(path);
+        EXPECT_TRUE(playsCleanly(path)) << qPrintable(path);
+        const QString flags = videoKeyFlags(path);
+        ASSERT_EQ(flags.size(), 90) << qPrintable(path);
+        // Each change starts the new encoder with a key frame.
+        for (const int at : {0, 30, 60, 75})
+            EXPECT_EQ(flags[at], 'K') << at << " in " << qPrintable(flags);
+    }
+    // Decoded, frame 45 (written fast) still shows its own picture: its bar
+    // is white where frameImage put it.
+    const QString still = folder.path() + "/45.png";
+    ASSERT_TRUE(ffmpeg({"-i", mp4, "-vf", "select=eq(n\\,45)", "-frames:v", "1", still}));
+    const QImage image(still);
+    ASSERT_FALSE(image.isNull());
+    const int barX = (45 * 7) % 320;
+    EXPECT_GT(qGray(image.pixel(barX, 120)), 230);
+    EXPECT_LT(qGray(image.pixel((barX + 160) % 320, 120)), 200);
 }
 
 TEST(RecordingWriter, NoFrameLeavesNoFileAndATakenPathIsRefused)

@@ -140,3 +140,89 @@ TEST(SoundClock, BlocksFollowTheEarliestArrivalAndGapsKeepTheirLength)
 }
 
 }  // namespace
+
+namespace {
+
+// Waiting-frame counts fed one per taken frame, and the choice after each.
+struct PaceCase {
+    const char* name;
+    std::vector<int> waiting;
+    bool fastAtEnd;
+};
+
+TEST(EncoderPace, GoesFastWhileFramesPileUpAndBackOnceDrained)
+{
+    const std::vector<int> calm60(60, 1);
+    std::vector<int> busyThenCalm = {4, 5};
+    busyThenCalm.insert(busyThenCalm.end(), calm60.begin(), calm60.end());
+    std::vector<int> busyThenAlmostCalm = {4, 5};
+    busyThenAlmostCalm.insert(busyThenAlmostCalm.end(), 59, 0);
+    std::vector<int> calmBroken = {6, 6};
+    calmBroken.insert(calmBroken.end(), 40, 0);
+    calmBroken.push_back(2);
+    calmBroken.insert(calmBroken.end(), 40, 1);
+    const std::vector<PaceCase> cases = {
+        {"never busy", {0, 1, 3, 2, 3, 1}, false},
+        {"one busy look is a blip", {5, 0, 4, 1, 6, 3}, false},
+        {"two busy looks in a row", {3, 4, 4}, true},
+        {"two seconds near empty drain it", busyThenCalm, false},
+        {"one frame short of two seconds", busyThenAlmostCalm, true},
+        {"a busier look restarts the count", calmBroken, true},
+    };
+    for (const auto& c : cases) {
+        R::EncoderPace pace(30);
+        bool fast = false;
+        for (const int n : c.waiting)
+            fast = pace.offer(n);
+        EXPECT_EQ(fast, c.fastAtEnd) << c.name;
+        EXPECT_EQ(pace.fast(), fast) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int64_t kSlotNs = 1'000'000'000 / 30;
+
+TEST(FrameSlots, SlotsPassedByUnderLoadAreDroppedNotIdle)
+{
+    struct Case {
+        const char* name;
+        int64_t slot;
+        int64_t nowNs;
+        bool paused;
+        int64_t taken;
+        int64_t dropped;
+    };
+    const std::vector<Case> cases = {
+        {"on time", 3, 3 * kSlotNs + 1000, false, 3, 0},
+        {"late by under a slot", 3, 4 * kSlotNs - 1000, false, 3, 0},
+        {"two and a half slots late", 3, 5 * kSlotNs + kSlotNs / 2, false, 5, 2},
+        {"paused while late", 3, 5 * kSlotNs + kSlotNs / 2, true, 5, 0},
+    };
+    for (const auto& c : cases) {
+        R::FrameSlots slots(30);
+        EXPECT_EQ(slots.catchUp(c.slot, c.nowNs, c.paused), c.taken) << c.name;
+        EXPECT_EQ(slots.droppedCount(), c.dropped) << c.name;
+    }
+}
+
+TEST(FrameSlots, AChangeADroppedSlotCouldNotCarryIsTakenAtTheNext)
+{
+    R::FrameSlots slots(30);
+    EXPECT_TRUE(slots.wants(false)) << "the first slot always takes a frame";
+    EXPECT_FALSE(slots.wants(false)) << "a still screen is idle";
+    EXPECT_TRUE(slots.wants(true));
+    slots.dropped();
+    EXPECT_EQ(slots.droppedCount(), 1);
+    // Nothing changed since, but the picture the dropped slot should have
+    // carried is not in the movie yet.
+    EXPECT_TRUE(slots.wants(false));
+    EXPECT_FALSE(slots.wants(false));
+    slots.owe();
+    EXPECT_TRUE(slots.wants(false)) << "a resume takes a frame at once";
+    EXPECT_EQ(slots.droppedCount(), 1);
+}
+
+}  // namespace
