@@ -36,15 +36,7 @@ struct SourceTrack {
     {
         if (!start)
             start = at;
-        const int64_t expected = end();
-        if (at + frames <= expected)
-            return;
-        int64_t skip = 0;
-        if (at < expected)
-            skip = expected - at;
-        else if (at > expected)
-            samples.insert(samples.end(), size_t(at - expected) * 2, 0.0f);
-        samples.insert(samples.end(), data + skip * 2, data + size_t(frames) * 2);
+        RecordingSupport::placeStereo(samples, *start, data, frames, at);
     }
 };
 

@@ -342,15 +342,7 @@ void MovieWriter::appendAudio(int source, const float* samples, int frames, int6
 void MovieWriter::placeAudio(AudioTrack& track, const float* samples, int frames, int64_t position)
 {
     const int64_t at = position - m_timeline.offsetIn(R::kSampleRate) - m_sessionStartSamples;
-    const int64_t expected = track.pendingStart + int64_t(track.pending.size() / 2);
-    if (at + frames <= expected)
-        return;
-    int64_t skip = 0;
-    if (at < expected)
-        skip = expected - at;
-    else if (at > expected)
-        track.pending.insert(track.pending.end(), size_t(at - expected) * 2, 0.0f);
-    track.pending.insert(track.pending.end(), samples + skip * 2, samples + size_t(frames) * 2);
+    RecordingSupport::placeStereo(track.pending, track.pendingStart, samples, frames, at);
     encodeAudio(track, false);
 }
 

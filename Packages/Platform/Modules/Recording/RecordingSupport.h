@@ -4,6 +4,8 @@
 #include "../FFmpegVideo/FFmpegSupport.h"
 
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -68,5 +70,21 @@ inline bool openDecoder(Codec& codec, const AVCodecParameters* parameters)
 // Opens the native AAC encoder for 48 kHz stereo planar float at the given bit
 // rate, with its header kept apart (as MP4 and QuickTime want).
 bool openAacEncoder(Codec& codec, int64_t bitRate, QString* error);
+
+// Places `frames` interleaved stereo samples that start at sample `at` after
+// what `pending` holds from `pendingStart` on: what it holds already is not
+// written again, and a gap before `at` is filled with silence.
+inline void placeStereo(std::vector<float>& pending, int64_t pendingStart, const float* data, int frames, int64_t at)
+{
+    const int64_t expected = pendingStart + int64_t(pending.size() / 2);
+    if (at + frames <= expected)
+        return;
+    int64_t skip = 0;
+    if (at < expected)
+        skip = expected - at;
+    else if (at > expected)
+        pending.insert(pending.end(), size_t(at - expected) * 2, 0.0f);
+    pending.insert(pending.end(), data + skip * 2, data + size_t(frames) * 2);
+}
 
 }  // namespace RecordingSupport
