@@ -11,6 +11,9 @@
 //                            seconds once it is drawn
 //     frames                 a running frame number and a moving bar at 60 Hz
 //     clapper                a white flash and a 1 kHz burst, together, once a second
+//     a11y                   a window whose elements are on the accessibility bus:
+//                            buttons in nested group boxes, a line edit and a
+//                            password field
 //
 // Standard output, one line each:
 //   ready 0x<id>             the window is shown and drawn (its X window)
@@ -18,14 +21,19 @@
 //   menu closed
 //   click X Y                a press of any button, in root pixels
 //   grab taken / grab released
+//   widget NAME X Y W H      (a11y) each element's box in root pixels, after ready
 // Ends on SIGTERM or when its window is closed. Wrong arguments: status 2.
 #include <QApplication>
+#include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
@@ -50,7 +58,7 @@ QString hexId(const QWidget& widget)
 int usage()
 {
     std::fputs("usage: stikto-capture-fixture [--geometry WxH+X+Y] image FILE | argb | menu --after S --for S | "
-               "clicks | grab --for S | frames | clapper\n",
+               "clicks | grab --for S | frames | clapper | a11y\n",
                stderr);
     return 2;
 }
@@ -83,10 +91,47 @@ protected:
     }
 };
 
+// The a11y kind's elements: nested group boxes of buttons, a field and a password field.
+QList<QWidget*> buildAccessible(QWidget& window)
+{
+    auto* outer = new QGroupBox(QStringLiteral("Outer box"));
+    auto* inner = new QGroupBox(QStringLiteral("Inner box"));
+    auto* alpha = new QPushButton(QStringLiteral("Alpha"));
+    auto* beta = new QPushButton(QStringLiteral("Beta"));
+    auto* innerLayout = new QVBoxLayout(inner);
+    innerLayout->setContentsMargins(24, 30, 24, 24);
+    innerLayout->addWidget(alpha);
+    innerLayout->addWidget(beta);
+    auto* outerLayout = new QVBoxLayout(outer);
+    outerLayout->setContentsMargins(30, 36, 30, 30);
+    outerLayout->addWidget(inner);
+    auto* field = new QLineEdit(QStringLiteral("hello field"));
+    auto* password = new QLineEdit(QStringLiteral("secret"));
+    password->setEchoMode(QLineEdit::Password);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(16);
+    layout->addWidget(outer);
+    layout->addWidget(field);
+    layout->addWidget(password);
+    layout->addStretch();
+    outer->setObjectName(QStringLiteral("outer"));
+    inner->setObjectName(QStringLiteral("inner"));
+    alpha->setObjectName(QStringLiteral("alpha"));
+    beta->setObjectName(QStringLiteral("beta"));
+    field->setObjectName(QStringLiteral("field"));
+    password->setObjectName(QStringLiteral("password"));
+    return {outer, inner, alpha, beta, field, password};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Registered on the accessibility bus whatever the session's setting.
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "a11y") == 0)
+            qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     QApplication app(argc, argv);
     std::signal(SIGTERM, [](int) { std::_Exit(0); });
     QStringList args = app.arguments().mid(1);
@@ -178,6 +223,24 @@ int main(int argc, char** argv)
         if (!args.isEmpty())
             return usage();
         RecordingFixtures::makeFrames(window, window.paint);
+    } else if (kind == QLatin1String("a11y")) {
+        if (!args.isEmpty())
+            return usage();
+        const QList<QWidget*> elements = buildAccessible(window);
+        size = QSize(360, 420);
+        window.paint = [](QPainter& painter) { painter.fillRect(painter.window(), QColor(236, 236, 236)); };
+        afterReady = [elements] {
+            for (QWidget* w : elements) {
+                const QRect box(w->mapToGlobal(QPoint(0, 0)) * w->devicePixelRatio(),
+                                w->size() * w->devicePixelRatio());
+                say(QStringLiteral("widget %1 %2 %3 %4 %5")
+                        .arg(w->objectName())
+                        .arg(box.x())
+                        .arg(box.y())
+                        .arg(box.width())
+                        .arg(box.height()));
+            }
+        };
     } else if (kind == QLatin1String("clapper")) {
         if (!args.isEmpty())
             return usage();

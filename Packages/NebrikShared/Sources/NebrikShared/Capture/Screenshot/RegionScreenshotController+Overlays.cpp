@@ -81,6 +81,8 @@ RegionOverlayEvents RegionScreenshotController::continuations(const Callbacks& c
     e.onFinish = [this, ending, callbacks](const AnnotationResult& result, std::optional<QRectF> rect) {
         if (!ending())
             return;
+        if (rect && std::holds_alternative<AnnotationFinished>(result) && m_env.rememberRegion)
+            m_env.rememberRegion(*rect);
         dismiss();
         callbacks.onResult(result, rect);
         sessionEnded();
@@ -99,6 +101,8 @@ RegionOverlayEvents RegionScreenshotController::continuations(const Callbacks& c
                                                 RecordingFormat format, bool pin) {
         if (!ending())
             return;
+        if (m_env.rememberRegion)
+            m_env.rememberRegion(rect);
         if (m_env.recording && m_env.recording->handOffArmedPreview)
             m_env.recording->handOffArmedPreview();
         dismiss();

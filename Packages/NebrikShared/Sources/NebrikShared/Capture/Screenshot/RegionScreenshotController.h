@@ -109,6 +109,8 @@ struct RegionSessionEnvironment {
     std::function<void(const QString& text, double seconds)> toast;
     std::function<void()> cancelTooltip;
     std::function<void(const QString&)> log;
+    // Keeps a finished or recorded region (global points) for Tab and D of later sessions.
+    std::function<void(const QRectF&)> rememberRegion;
     RecordingHandOff* recording = nullptr;
 };
 

@@ -56,6 +56,8 @@ public:
     ~RegionSelectionCompletion();
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // The session's mode changed from the keyboard before a choice.
+    void setMode(Mode mode) { m_mode = mode; }
     void setFrozen(const QImage& frozen) { m_frozen = frozen; }
     const QImage& frozen() const { return m_frozen; }
     void setWindowCapture(WindowCapture capture) { m_captureWindow = std::move(capture); }

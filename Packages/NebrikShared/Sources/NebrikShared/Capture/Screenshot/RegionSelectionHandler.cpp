@@ -91,6 +91,7 @@ void RegionSelectionHandler::beginSelectionDrag(QPointF point, Modifiers modifie
     m_start = m_current = m_loupePoint = point;
     m_snapCandidates.clear();
     m_lastSnapQuery.reset();
+    m_dragSnapSuppressed = false;
     m_constrained = modifiers.shift;
     m_fromCenter = modifiers.option;
     invalidate(QRectF(QPointF(0, 0), m_bounds), false);
@@ -139,7 +140,7 @@ void RegionSelectionHandler::drag(QPointF raw, Modifiers modifiers)
     m_fromCenter = modifiers.option;
     m_loupePoint = p;
     QPointF q = p;
-    if (m_snapSource && !m_constrained && !m_fromCenter) {
+    if (m_snapSource && !m_dragSnapSuppressed && !m_constrained && !m_fromCenter) {
         if (!m_lastSnapQuery || distance(*m_lastSnapQuery, p) >= Geometry::snapQuerySpacing) {
             m_lastSnapQuery = p;
             m_snapCandidates = m_snapSource(p);

@@ -141,6 +141,30 @@ public:
     // The cursor the last event asked for; nothing leaves it as it is.
     std::optional<AnnotationCanvasCursor> cursor() const { return m_cursor; }
 
+    // --- Keyboard and element picking (RegionSelectionHandler+Keys.cpp). ---
+    // The session's mode changed from the keyboard.
+    void setMode(Mode mode) { m_mode = mode; }
+    // Moves the point of a new region's drag by a step, within the view, and
+    // stops snapping for the rest of the drag; the new point, for the pointer.
+    std::optional<QPointF> nudgeDrawingDrag(double dx, double dy);
+    // Moves the point of a handle resize by a step from where it was (else
+    // from the pointer); the new point, for the pointer.
+    std::optional<QPointF> nudgeHandleDrag(double dx, double dy, QPointF pointer);
+    // The committed region moved or scaled from the keyboard or the wheel:
+    // kept in the view, on device pixels, and committed.
+    bool replaceCommitted(const QRectF& rect);
+    // A rectangle without a window chosen from the keyboard (Tab, an element).
+    void commitRect(const QRectF& rect);
+    // Offers a region from the keyboard at the pointer; false (the caller
+    // beeps) when there is none, and nothing while dragging or annotating.
+    bool summonCandidate(std::optional<QRectF> rect, QPointF pointer);
+    // Return while choosing: the keyboard candidate, else the lit window, else
+    // the whole display.
+    void commitFromKeyboard();
+    // Element picking took over the hover: the point is the loupe's, and with
+    // no element the window under it stays pickable whole.
+    void setElementHover(QPointF point, std::optional<PickableWindow> window);
+
 private:
     void beginSelectionDrag(QPointF point, Modifiers modifiers);
     void pressAnnotating(QPointF point, Modifiers modifiers, int clickCount);
@@ -172,6 +196,7 @@ private:
     std::optional<QPointF> m_loupePoint;
     QList<QRectF> m_snapCandidates;
     std::optional<QPointF> m_lastSnapQuery;
+    bool m_dragSnapSuppressed = false;
 
     std::optional<QRectF> m_keyboardCandidate;
     std::optional<QPointF> m_candidateAnchor;

@@ -83,18 +83,29 @@ void RegionOverlayWindow::paintEvent(QPaintEvent* event)
         }
         if (const std::optional<QRectF> offered = m_handler->reselectHoverRect())
             drawHighlight(painter, *offered, true);
+        // A handle resize shows the loupe at the dragged point.
+        if (m_handler->activeHandle() && m_handler->loupePoint())
+            drawLoupe(painter, *m_handler->loupePoint(), m_handler->pendingRegion(), false);
         return;
     }
-    if (const std::optional<QRectF> live = m_handler->liveSelection()) {
+    const bool elementMode = m_elements && m_elements->isActive();
+    const std::optional<QRectF> live = m_handler->liveSelection();
+    const std::optional<RegionElementMode::Entry> element = m_elements ? m_elements->highlighted() : std::nullopt;
+    if (live)
         drawHighlight(painter, *live, false);
-        return;
-    }
-    if (const std::optional<QRectF> pending = m_handler->pendingCaptureRect())
+    else if (const std::optional<QRectF> pending = m_handler->pendingCaptureRect())
         drawHighlight(painter, *pending, true);
+    else if (element)
+        drawHighlight(painter, element->rect, true);
     else if (const std::optional<QRectF> candidate = m_handler->keyboardCandidate())
         drawHighlight(painter, *candidate, true);
     else if (const std::optional<QRectF> hovered = m_handler->hoveredWindowRect())
         drawHighlight(painter, *hovered, true);
+    if (const std::optional<QPointF> loupe = m_handler->loupePoint(); loupe && !elementMode)
+        drawLoupe(painter, *loupe, live,
+                  m_handler->mode() == RegionSelectionHandler::Mode::annotate && !m_handler->isDragging());
+    if (elementMode && m_elements->needsPermission() && !element)
+        drawElementNotice(painter);
 }
 
 }  // namespace NebrikShared

@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasCursors.h"
 #include "NebrikShared/Capture/Screenshot/RegionPickableWindows.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Screenshot/ScreenshotSelectionGeometry.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotTextRecognition.h"
 #include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
@@ -162,6 +163,7 @@ void RegionOverlayWindow::begin(RegionOverlaySetup setup)
     m_completion->setHooks(c);
     m_completion->setPick([this](std::optional<uint32_t> window) { return m_handler->pick(window); });
     m_completion->setWindowCapture(m_setup.windowCapture);
+    setUpKeys();
     m_active = true;
 }
 
@@ -262,7 +264,10 @@ void RegionOverlayWindow::dismiss()
     auto retired = std::make_shared<
         std::pair<std::unique_ptr<RegionSelectionHandler>, std::unique_ptr<RegionSelectionCompletion>>>(
         std::move(m_handler), std::move(m_completion));
-    QTimer::singleShot(0, this, [retired] {});
+    auto retiredKeys =
+        std::make_shared<std::pair<std::unique_ptr<RegionSessionKeys>, std::unique_ptr<RegionElementMode>>>(
+            std::move(m_keys), std::move(m_elements));
+    QTimer::singleShot(0, this, [retired, retiredKeys] {});
 }
 
 void RegionOverlayWindow::makeKey()
@@ -280,13 +285,16 @@ void RegionOverlayWindow::makeKey()
 
 void RegionOverlayWindow::routeCursor(QPointF global, bool commandHeld)
 {
-    Q_UNUSED(commandHeld);
     if (!m_handler || m_handler->phase() != RegionSelectionHandler::Phase::drawing || m_handler->isDragging())
         return;
     if (Platform::rectContains(m_screen.frame, global)) {
-        m_handler->hover(global - m_screen.frame.topLeft(), {});
+        choosingPointerMoved(global - m_screen.frame.topLeft(), commandHeld);
         applyCursor();
     } else {
+        if (m_elements) {
+            m_elements->exit();
+            m_elements->clear();
+        }
         m_handler->clearHover();
     }
 }
@@ -320,6 +328,12 @@ void RegionOverlayWindow::mousePressEvent(QMouseEvent* event)
         return;
     if (!isKey())
         makeKey();
+    // A lit element is taken as it is; no drag starts.
+    if (m_elements && m_handler->phase() == RegionSelectionHandler::Phase::drawing)
+        if (const std::optional<RegionElementMode::Entry> element = m_elements->highlighted()) {
+            m_handler->commitRect(ScreenshotSelectionGeometry::snapToPixels(element->rect, m_handler->scale()));
+            return;
+        }
     m_handler->press(toView(event->position()), modifiersOf(event->modifiers()), 1);
     applyCursor();
 }
@@ -341,6 +355,8 @@ void RegionOverlayWindow::mouseMoveEvent(QMouseEvent* event)
     const QPointF p = toView(event->position());
     if (event->buttons() & Qt::LeftButton)
         m_handler->drag(p, modifiersOf(event->modifiers()));
+    else if (m_handler->phase() == RegionSelectionHandler::Phase::drawing)
+        choosingPointerMoved(p, Platform::CommandKey::isCommandHeld(event->modifiers()));
     else
         m_handler->hover(p, modifiersOf(event->modifiers()));
     applyCursor();
@@ -359,18 +375,11 @@ void RegionOverlayWindow::mouseReleaseEvent(QMouseEvent* event)
 
 void RegionOverlayWindow::leaveEvent(QEvent*)
 {
-    if (m_handler)
-        m_handler->clearHover();
-}
-
-void RegionOverlayWindow::keyPressEvent(QKeyEvent* event)
-{
-    const std::optional<Platform::KeyboardEvent> key = Platform::KeyboardMonitors::keyboardEvent(*event);
-    if (key && key->type == Platform::KeyboardEvent::Type::keyDown && key->keyCode == Platform::KeyCodes::escape) {
-        cancel();
+    if (!m_handler)
         return;
-    }
-    event->accept();
+    if (m_elements && m_handler->phase() == RegionSelectionHandler::Phase::drawing && !m_handler->isDragging())
+        m_elements->clear();
+    m_handler->clearHover();
 }
 
 }  // namespace NebrikShared

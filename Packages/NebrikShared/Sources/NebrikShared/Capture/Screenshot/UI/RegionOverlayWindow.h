@@ -11,6 +11,7 @@
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/RegionSelectionCompletion.h"
 #include "NebrikShared/Capture/Screenshot/RegionSelectionHandler.h"
+#include "NebrikShared/Capture/Screenshot/RegionSessionKeys.h"
 #include "Platform/X11/SessionGrab.h"
 
 #include <QImage>
@@ -66,6 +67,10 @@ public:
     void routeCursor(QPointF global, bool commandHeld) override;
 
     const RegionSelectionHandler* handler() const { return m_handler.get(); }
+    // The session's keys; a stage shown over the region adds its hooks (finish,
+    // record arming, the canvas's text field and tool) while it is there.
+    RegionSessionKeys* keys() { return m_keys.get(); }
+    const RegionElementMode* elementMode() const { return m_elements.get(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -74,6 +79,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
@@ -90,6 +98,15 @@ private:
     void punchThrough(QPainter& painter, const QRectF& view, double cornerRadius) const;
     void drawHighlight(QPainter& painter, const QRectF& view, bool tinted) const;
     void drawSizeLabel(QPainter& painter, const QRectF& view) const;
+    // Keys, element picking and the loupe (RegionOverlayWindow+Keys.cpp,
+    // RegionOverlayWindow+Loupe.cpp).
+    void setUpKeys();
+    QPointF pointerInView() const;
+    // A pointer move while choosing, with Command's state: element picking or window hover.
+    void choosingPointerMoved(QPointF view, bool commandHeld);
+    void modifiersChanged(Qt::KeyboardModifiers modifiers);
+    void drawLoupe(QPainter& painter, QPointF at, const std::optional<QRectF>& avoiding, bool showColor) const;
+    void drawElementNotice(QPainter& painter) const;
 
     Platform::ScreenInfo m_screen;
     int m_displayId;
@@ -101,6 +118,8 @@ private:
     std::unique_ptr<RegionSelectionHandler> m_handler;
     std::unique_ptr<RegionSelectionCompletion> m_completion;
     std::unique_ptr<AnnotationCanvasCursors> m_cursors;
+    std::unique_ptr<RegionElementMode> m_elements;
+    std::unique_ptr<RegionSessionKeys> m_keys;
     Platform::SessionGrab m_grab;
     bool m_active = false;
 };

@@ -3,6 +3,7 @@
 // through an application event filter, the toast and the permission alert.
 // It is the capture toolkit's composition root: the process's screens,
 // clipboard and text recogniser are named here and handed on.
+#include "NebrikShared/Capture/Screenshot/RegionLastRegion.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/ScreenRecordingPermission.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
@@ -11,6 +12,7 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/SystemPermissions.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
+#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Input/CommandKey.h"
 #include "Platform/Pasteboard/Pasteboard.h"
@@ -138,6 +140,9 @@ RegionScreenshotController& RegionScreenshotController::shared()
         };
         env.log = [](const QString& line) { ScreenshotDiagnostics::log(line); };
         env.recording = &RecordingHandOff::shared();
+        env.rememberRegion = [](const QRectF& rect) {
+            RegionLastRegion::save(Platform::UserDefaults::standard(), rect);
+        };
         return new RegionScreenshotController(capturer(), std::move(env), Platform::Scheduler::shared());
     }();
     if (!routing)

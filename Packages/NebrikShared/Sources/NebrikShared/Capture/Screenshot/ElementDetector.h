@@ -1,0 +1,70 @@
+#pragma once
+// Other programs' user-interface elements under a point: the chain from the
+// deepest element outwards through its containers, each element's role and
+// the text it shows. The tree is read through AccessibilityTree (AT-SPI on the
+// desktop, a fake in tests). Points and frames are global pixels with the
+// origin at the top left of the main display. Main thread.
+#include "Platform/Accessibility/AtSpiClient.h"
+
+#include <QDeadlineTimer>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <optional>
+
+namespace NebrikShared {
+
+using AccessibleRef = Platform::AtSpiRef;
+
+class AccessibilityTree {
+public:
+    virtual ~AccessibilityTree() = default;
+    // The bus answers: other programs' elements can be read at all.
+    virtual bool isTrusted() = 0;
+    // Calls after this give up at the deadline and say so.
+    virtual void setDeadline(QDeadlineTimer deadline) = 0;
+    virtual bool overran() = 0;
+    // The deepest element of the process at the point.
+    virtual std::optional<AccessibleRef> elementAt(qint64 pid, QPointF point) = 0;
+    virtual std::optional<QRectF> frame(const AccessibleRef& ref) = 0;
+    virtual std::optional<AccessibleRef> parent(const AccessibleRef& ref) = 0;
+    virtual std::optional<QString> role(const AccessibleRef& ref) = 0;
+    // The texts an element offers, in the order they are tried.
+    virtual QList<std::optional<QString>> texts(const AccessibleRef& ref) = 0;
+
+    // AT-SPI over the process's client.
+    static AccessibilityTree& system();
+};
+
+namespace ElementDetector {
+
+struct DetectedElement {
+    AccessibleRef element;
+    QRectF frame;
+    // The innermost element's role ("push button", "password text", ...); empty for the others.
+    QString role;
+};
+
+// Roles named by the detection.
+inline const QString webAreaRole = QStringLiteral("document web");
+inline const QString passwordRole = QStringLiteral("password text");
+// A container within this of its child on every side adds no level.
+inline constexpr double sameSizeTolerance = 2.0;
+
+// Not in the App Store channel, and the bus answers.
+bool isAvailable(AccessibilityTree& tree);
+// Innermost first; a container of the same size as the last entry is skipped.
+QList<DetectedElement> elementChain(AccessibilityTree& tree, QPointF point, qint64 pid, int maxDepth);
+// The first of the element's text, name, description and selection that is
+// not blank, untrimmed.
+std::optional<QString> text(AccessibilityTree& tree, const AccessibleRef& element);
+// Programs here cannot be woken one by one: the only switch is the session's
+// accessibility setting, which is the user's to make. Writes the debug line.
+void enableAccessibility(qint64 pid);
+
+// "[AX] " lines on standard error while NEBRIK_AX_DEBUG is set.
+void debug(const QString& line);
+
+}  // namespace ElementDetector
+}  // namespace NebrikShared
