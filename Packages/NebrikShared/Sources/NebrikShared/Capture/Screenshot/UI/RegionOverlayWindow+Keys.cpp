@@ -61,7 +61,11 @@ void RegionOverlayWindow::setUpKeys()
     k.lastRegion = [this] { return RegionLastRegion::local(Platform::UserDefaults::standard(), m_screen.frame); };
     k.pointer = [this] { return pointerInView(); };
     k.warp = [this](QPointF view) {
-        QCursor::setPos(mapToGlobal(toWidget(QRectF(view, QSizeF())).topLeft()).toPoint());
+        const QPoint to = mapToGlobal(QPointF(view.x(), height() - view.y())).toPoint();
+        // X reports the warp as a pointer move, which would carry the held
+        // modifiers into the drag (Shift squares it): that one move is skipped.
+        m_warpedTo = to;
+        QCursor::setPos(to);
     };
     k.modeChanged = [this](RegionSelectionHandler::Mode mode) {
         m_completion->setMode(mode);

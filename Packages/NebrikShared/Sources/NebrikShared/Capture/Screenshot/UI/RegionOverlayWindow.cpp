@@ -352,6 +352,8 @@ void RegionOverlayWindow::mouseMoveEvent(QMouseEvent* event)
     // A drag stays with the overlay it began on.
     if (!m_handler->isDragging() && forwardToOverlayUnderPointer(event))
         return;
+    if (m_warpedTo && event->globalPosition().toPoint() == *std::exchange(m_warpedTo, std::nullopt))
+        return;
     const QPointF p = toView(event->position());
     if (event->buttons() & Qt::LeftButton)
         m_handler->drag(p, modifiersOf(event->modifiers()));

@@ -120,6 +120,8 @@ private:
     std::unique_ptr<AnnotationCanvasCursors> m_cursors;
     std::unique_ptr<RegionElementMode> m_elements;
     std::unique_ptr<RegionSessionKeys> m_keys;
+    // Where the keyboard last moved the pointer (global pixels).
+    std::optional<QPoint> m_warpedTo;
     Platform::SessionGrab m_grab;
     bool m_active = false;
 };
