@@ -4,6 +4,7 @@
 #include "HarnessSupport.h"
 #include "LiveMode.h"
 #include "NebrikAnnotation/PngEncoder.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/RegionWindowQueries.h"
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
@@ -56,6 +57,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
     add(QStringLiteral("translate"), &Harness::translate);
     add(QStringLiteral("scroll"), &Harness::scroll);
     add(QStringLiteral("fullscreen"), &Harness::fullscreen);
+    add(QStringLiteral("region"), &Harness::region);
     setUpSessions();
     add(QStringLiteral("live"), &Harness::live);
     add(QStringLiteral("recordMovie"), &Harness::recordMovie);
