@@ -71,6 +71,7 @@ private:
     bool fullscreen(const QString& id, const QVariantMap& options, QString& error);
     // The annotate session and the finish of its annotation (RegionMode.cpp).
     bool region(const QString& id, const QVariantMap& options, QString& error);
+    void setUpRegionStage();
     void deliverAnnotation(const QString& id, const QString& mode, const NebrikShared::AnnotationResult& result,
                            std::optional<QRectF> rect);
     void setUpSessions();

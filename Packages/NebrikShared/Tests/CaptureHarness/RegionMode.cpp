@@ -7,7 +7,13 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
+#include "NebrikShared/Capture/Annotation/UI/BarButton.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDropShadow.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionFloatingBar.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionSizeBadge.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -17,6 +23,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QJsonArray>
+#include <QPointer>
 #include <QSaveFile>
 #include <QWindow>
 
@@ -41,7 +48,43 @@ QRect rootPixels(const QRectF& global)
     return QRectF(global.x(), primaryHeight - global.bottom(), global.width(), global.height()).toRect();
 }
 
+// A child widget's place on the screen (X root pixels at scale 1).
+QJsonArray globalRect(const QWidget* widget)
+{
+    if (!widget)
+        return {};
+    return rectJson(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+}
+
 }  // namespace
+
+void Harness::setUpRegionStage()
+{
+    RegionInlineStage::setOpenedObserver([this](RegionInlineStage& stage) {
+        if (m_sessionId.isEmpty())
+            return;
+        const QString id = m_sessionId;
+        const QPointer<RegionInlineStage> opened(&stage);
+        // Reported once the bar is drawn where it was placed.
+        new FirstFrame(stage.bar(), [this, id, opened] {
+            if (!opened)
+                return;
+            QJsonObject buttons;
+            AnnotationToolbar* toolbar = opened->toolbar();
+            for (const AnnotationAction action : {AnnotationAction::copy, AnnotationAction::save, AnnotationAction::pin})
+                if (toolbar && toolbar->actionButton(action))
+                    buttons.insert(QString(Platform::toRaw(action)), globalRect(toolbar->actionButton(action)));
+            if (toolbar && toolbar->cancelButton())
+                buttons.insert(QStringLiteral("cancel"), globalRect(toolbar->cancelButton()));
+            report(QStringLiteral("shown"), {{QStringLiteral("id"), id},
+                                             {QStringLiteral("what"), QStringLiteral("editor")},
+                                             {QStringLiteral("rect"), globalRect(opened->canvas())},
+                                             {QStringLiteral("toolbar"), globalRect(opened->bar())},
+                                             {QStringLiteral("badge"), globalRect(opened->sizeBadge())},
+                                             {QStringLiteral("buttons"), buttons}});
+        });
+    });
+}
 
 bool Harness::region(const QString& id, const QVariantMap&, QString&)
 {

@@ -12,7 +12,9 @@
 #include "NebrikShared/Capture/PinnedContent/Editing/PinnedImageEditRecognition.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotTextRecognition.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionFloatingBar.h"
+#include "NebrikShared/Capture/Screenshot/RegionBadgeLayout.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionQRBadge.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionSizeBadge.h"
 #include "NebrikShared/Shared/TextRecognition/UI/LiveTextOverlayView.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -31,6 +33,21 @@ RegionInlineStageServices& RegionInlineStageServices::shared()
     static RegionInlineStageServices services{&Platform::UserDefaults::standard(), &Platform::ScreenList::system(),
                                               &Platform::Pasteboard::general()};
     return services;
+}
+
+namespace {
+
+std::function<void(RegionInlineStage&)>& openedObserver()
+{
+    static std::function<void(RegionInlineStage&)> observer;
+    return observer;
+}
+
+}  // namespace
+
+void RegionInlineStage::setOpenedObserver(std::function<void(RegionInlineStage&)> observer)
+{
+    openedObserver() = std::move(observer);
 }
 
 QSizeF RegionInlineStage::elementOffsetPixels(const QRectF& from, const QRectF& to, double s, double H)
@@ -106,6 +123,9 @@ RegionInlineStage::RegionInlineStage(QWidget& overlay, QSizeF bounds, double sca
         const QPointF view(windowPoint.x(), self->m_bounds.height() - windowPoint.y());
         if (const std::optional<QRectF> bar = self->barFrame(); bar && bar->contains(view))
             return true;
+        if (self->m_badge && !self->m_badge->isHidden() &&
+            self->m_badge->geometry().contains(windowPoint.toPoint()))
+            return true;
         return self->m_hooks.overlayTakesPress && self->m_hooks.overlayTakesPress(view, Qt::NoModifier);
     };
     canvas->installEventFilter(this);
@@ -168,6 +188,8 @@ RegionInlineStage::RegionInlineStage(QWidget& overlay, QSizeF bounds, double sca
         });
     m_bar = new RegionFloatingBar(toolbar, Placement::annotationMinWidth, &overlay);
     m_bar->show();
+    m_badge = new RegionSizeBadge(*m_services.defaults, &overlay);
+    m_badge->show();
     // The rows change with the tool and the selection: the bar is placed
     // again after the change, once per turn.
     connect(m_editor, &AnnotationEditorController::changed, this, [self](AnnotationEditorController::Field field) {
@@ -184,6 +206,8 @@ RegionInlineStage::RegionInlineStage(QWidget& overlay, QSizeF bounds, double sca
             Qt::QueuedConnection);
     });
     layoutBar();
+    if (openedObserver())
+        openedObserver()(*this);
 }
 
 RegionInlineStage::~RegionInlineStage()
@@ -193,6 +217,7 @@ RegionInlineStage::~RegionInlineStage()
     clearQRBadges();
     m_recognition.reset();
     delete m_bar.data();
+    delete m_badge.data();
     // The canvas draws through the adapter: it goes first.
     delete m_canvas.data();
     if (m_services.tooltip)
@@ -207,6 +232,25 @@ AnnotationCanvasView* RegionInlineStage::canvas() const
 RegionFloatingBar* RegionInlineStage::bar() const
 {
     return m_bar.data();
+}
+
+RegionSizeBadge* RegionInlineStage::sizeBadge() const
+{
+    return m_badge.data();
+}
+
+void RegionInlineStage::layoutBadge()
+{
+    if (!m_badge || !m_hooks.toWidget)
+        return;
+    m_badge->setSizeText(RegionBadgeLayout::sizeText(m_region, m_scale));
+    QList<QRectF> avoiding;
+    if (const std::optional<QRectF> bar = barFrame())
+        avoiding << *bar;
+    const QRectF frame = RegionBadgeLayout::frame(QSizeF(m_badge->size()), m_region, QRectF(QPointF(0, 0), m_bounds),
+                                                  RegionBadgeLayout::Corner::topLeft, avoiding);
+    m_badge->move(m_hooks.toWidget(frame).topLeft().toPoint());
+    m_badge->raise();
 }
 
 AnnotationToolbar* RegionInlineStage::toolbar() const
@@ -237,6 +281,7 @@ void RegionInlineStage::layoutBar()
     const Placement::Placed placed = Placement::place(m_bar->fittingSize(), m_region, m_bounds, m_manualAnchor);
     m_bar->setGeometry(m_hooks.toWidget(placed.frame).toRect());
     m_bar->raise();
+    layoutBadge();
     if (m_editor->toolbarPlacedAbove() != placed.above) {
         const QPointer<AnnotationEditorController> editor = m_editor;
         const bool above = placed.above;
@@ -264,6 +309,8 @@ void RegionInlineStage::setChromeHidden(bool hidden)
         m_canvas->setVisible(!hidden);
     if (m_bar)
         m_bar->setVisible(!hidden);
+    if (m_badge)
+        m_badge->setVisible(!hidden);
     if (m_liveText)
         m_liveText->setVisible(!hidden);
     for (const QPointer<RegionQRBadge>& badge : m_badges)

@@ -46,6 +46,7 @@ class LiveTextOverlayView;
 class PinnedImageEditRecognition;
 class RegionFloatingBar;
 class RegionQRBadge;
+class RegionSizeBadge;
 class WordSpeaker;
 
 // What every inline stage of the process is given by the composition root.
@@ -87,9 +88,13 @@ public:
                       Platform::Scheduler& scheduler, RegionInlineStageServices services, Hooks hooks);
     ~RegionInlineStage() override;
 
+    // Told when a stage has opened and placed its bar (the capture harness reports it).
+    static void setOpenedObserver(std::function<void(RegionInlineStage&)> observer);
+
     AnnotationEditorController& editor() const { return *m_editor; }
     AnnotationCanvasView* canvas() const;
     RegionFloatingBar* bar() const;
+    RegionSizeBadge* sizeBadge() const;
     AnnotationToolbar* toolbar() const;
     QRectF region() const { return m_region; }
     const QList<QPointer<RegionQRBadge>>& qrBadges() const { return m_badges; }
@@ -120,6 +125,7 @@ private:
     void installQRBadges(const QList<QRectF>& boxes, const QStringList& payloads);
     void clearQRBadges();
     void placeCanvas();
+    void layoutBadge();
 
     QPointer<QWidget> m_overlay;
     QSizeF m_bounds;
@@ -134,6 +140,7 @@ private:
     std::unique_ptr<AnnotationEditorCanvasAdapter> m_adapter;
     QPointer<AnnotationCanvasView> m_canvas;
     QPointer<RegionFloatingBar> m_bar;
+    QPointer<RegionSizeBadge> m_badge;
     QPointer<AnnotationToolbar> m_toolbar;
     std::unique_ptr<PinnedImageEditRecognition> m_recognition;
     QPointer<LiveTextOverlayView> m_liveText;
