@@ -1,7 +1,10 @@
 // The overlay's keyboard, wheel and pinch, and element picking: Qt's events
 // turned into the session's keys (RegionSessionKeys) on y-up points.
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 #include "NebrikShared/Capture/Screenshot/RegionLastRegion.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -68,6 +71,7 @@ void RegionOverlayWindow::setUpKeys()
         QCursor::setPos(to);
     };
     k.modeChanged = [this](RegionSelectionHandler::Mode mode) {
+        m_setup.mode = mode;
         m_completion->setMode(mode);
         ScreenshotDiagnostics::log(QStringLiteral("mode switched by key"));
         update();
@@ -93,6 +97,23 @@ void RegionOverlayWindow::setUpKeys()
         update();
     };
     k.elementChanged = [this] { update(); };
+    // The inline stage's side: Return copies; the wheel scales the region only
+    // with the selection tool, nothing selected and no text being typed.
+    k.finishCopy = [this] { finish(AnnotationAction::copy); };
+    k.textFieldOpen = [this] {
+        const AnnotationCanvasView* canvas = m_stage ? m_stage->canvas() : nullptr;
+        return canvas && canvas->isEditingText();
+    };
+    k.scrollAdjustsRegion = [this] {
+        if (m_handler->mode() == RegionSelectionHandler::Mode::record)
+            return true;
+        if (!m_stage)
+            return false;
+        const AnnotationEditorController& editor = m_stage->editor();
+        const AnnotationCanvasView* canvas = m_stage->canvas();
+        return editor.tool() == NebrikAnnotation::AnnotationTool::select && !editor.selection().primary() &&
+               !(canvas && canvas->isEditingText());
+    };
     m_keys->setHooks(k);
 }
 

@@ -59,6 +59,7 @@ RegionOverlayWindow::RegionOverlayWindow(Platform::ScreenInfo screen, int displa
     , m_primaryHeight(primaryHeight)
     , m_services(services)
     , m_grab(clock)
+    , m_clock(clock)
 {
     setWindowTitle(QStringLiteral("region overlay %1").arg(m_screen.name));
     // The session's letter keys are commands: no input method may compose them.
@@ -135,6 +136,7 @@ void RegionOverlayWindow::begin(RegionOverlaySetup setup)
     };
     h.commitSelection = [this](QRectF rect) { m_completion->commitSelection(rect); };
     h.invalidate = [this](QRectF rect) { update(toWidget(rect).toAlignedRect().adjusted(-1, -1, 1, 1)); };
+    installStageHooks(h);
     m_handler->setHooks(h);
     if (hasFrozen())
         m_handler->attachFrozen();
@@ -160,6 +162,10 @@ void RegionOverlayWindow::begin(RegionOverlaySetup setup)
         };
     }
     c.log = [](const QString& line) { ScreenshotDiagnostics::log(line); };
+    c.beginAnnotation = [this](const QRectF& rect, const QImage& image) { beginAnnotation(rect, image); };
+    c.applyRegionChange = [this](const QRectF& from, const QRectF& to, const QImage& image) {
+        applyRegionChange(from, to, image);
+    };
     m_completion->setHooks(c);
     m_completion->setPick([this](std::optional<uint32_t> window) { return m_handler->pick(window); });
     m_completion->setWindowCapture(m_setup.windowCapture);
@@ -254,6 +260,7 @@ void RegionOverlayWindow::present()
 
 void RegionOverlayWindow::dismiss()
 {
+    tearDownStage();
     m_active = false;
     m_grab.release();
     hide();

@@ -15,6 +15,7 @@
 #include "Platform/X11/SessionGrab.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -29,6 +30,7 @@ namespace NebrikShared {
 
 class AnnotationCanvasCursors;
 class ImageAnalyzing;
+class RegionInlineStage;
 
 // What an overlay's text capture uses: the analyzer reads the region's text and
 // the pasteboard receives it; without either no text is captured.
@@ -67,10 +69,13 @@ public:
     void routeCursor(QPointF global, bool commandHeld) override;
 
     const RegionSelectionHandler* handler() const { return m_handler.get(); }
-    // The session's keys; a stage shown over the region adds its hooks (finish,
-    // record arming, the canvas's text field and tool) while it is there.
+    // The session's keys and element picking.
     RegionSessionKeys* keys() { return m_keys.get(); }
     const RegionElementMode* elementMode() const { return m_elements.get(); }
+    // The inline annotation stage while a region is annotated.
+    RegionInlineStage* inlineStage() const;
+    // Ends the inline annotation with the action (Return, a double click, the toolbar).
+    void finish(AnnotationAction action);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -94,6 +99,16 @@ private:
     bool forwardToOverlayUnderPointer(QMouseEvent* event);
     void applyCursor();
     void tighten();
+    // The inline stage (RegionOverlayWindow+Stage.cpp).
+    void beginAnnotation(const QRectF& rect, const QImage& image);
+    void commitRegionResize(const QRectF& rect);
+    void applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase);
+    bool overlayTakesPress(QPointF view, Qt::KeyboardModifiers modifiers) const;
+    void tearDownStage();
+    void finishResult(const AnnotationResult& result);
+    void installStageHooks(RegionSelectionHandler::Hooks& hooks);
+    // A key of the committed region the stage leaves to the overlay; true when used.
+    bool stageKey(QKeyEvent* event);
     // Painting (RegionOverlayWindow+Painting.cpp).
     void punchThrough(QPainter& painter, const QRectF& view, double cornerRadius) const;
     void drawHighlight(QPainter& painter, const QRectF& view, bool tinted) const;
@@ -123,6 +138,8 @@ private:
     // Where the keyboard last moved the pointer (global pixels).
     std::optional<QPoint> m_warpedTo;
     Platform::SessionGrab m_grab;
+    Platform::Scheduler& m_clock;
+    QPointer<RegionInlineStage> m_stage;
     bool m_active = false;
 };
 
