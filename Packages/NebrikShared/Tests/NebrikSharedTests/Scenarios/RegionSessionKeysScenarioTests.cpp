@@ -400,3 +400,32 @@ TEST_F(SessionKeysScenario, HoldingCtrlPicksElementsOfAProgramStartedWithAccessi
     EXPECT_EQ(rectOf(r->value(QStringLiteral("rect"))), password);
     EXPECT_EQ(clipboard(), QStringLiteral("before"));
 }
+
+TEST_F(SessionKeysScenario, TheWheelScalesAnAnnotatedRegionAndACopiedRegionIsRememberedForTab)
+{
+    launch();
+    moveTo({100, 100});
+    const QString id = startShown(QStringLiteral("region"));
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("150"), QStringLiteral("200"), QStringLiteral("mousedown"),
+             QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300"),
+             QStringLiteral("mousemove"), QStringLiteral("450"), QStringLiteral("400"), QStringLiteral("mouseup"),
+             QStringLiteral("1")});
+    // One wheel notch away from the region and its toolbar: 2 % larger about the centre.
+    moveTo({560, 80});
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    xdotool({QStringLiteral("click"), QStringLiteral("4")});
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    key(QStringLiteral("Return"));
+    const std::optional<QJsonObject> copied = resultOf(id);
+    ASSERT_TRUE(copied);
+    ASSERT_EQ(copied->value(QStringLiteral("result")).toString(), QStringLiteral("clipboard"));
+    EXPECT_EQ(copied->value(QStringLiteral("width")).toInt(), 306);
+    EXPECT_EQ(copied->value(QStringLiteral("height")).toInt(), 204);
+
+    // Tab in the next session takes that region again.
+    const QString tab = startShown(QStringLiteral("scroll"));
+    key(QStringLiteral("Tab"));
+    const std::optional<QJsonObject> again = resultOf(tab);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(rectOf(again->value(QStringLiteral("rect"))), QRect(147, 198, 306, 204));
+}
