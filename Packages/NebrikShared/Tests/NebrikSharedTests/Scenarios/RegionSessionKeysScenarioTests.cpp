@@ -428,4 +428,18 @@ TEST_F(SessionKeysScenario, TheWheelScalesAnAnnotatedRegionAndACopiedRegionIsRem
     const std::optional<QJsonObject> again = resultOf(tab);
     ASSERT_TRUE(again);
     EXPECT_EQ(rectOf(again->value(QStringLiteral("rect"))), QRect(147, 198, 306, 204));
+
+    // Ctrl+L hands an annotated region to scroll capture.
+    moveTo({100, 100});
+    const QString scroll = startShown(QStringLiteral("region"));
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("150"), QStringLiteral("200"), QStringLiteral("mousedown"),
+             QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300"),
+             QStringLiteral("mousemove"), QStringLiteral("450"), QStringLiteral("400"), QStringLiteral("mouseup"),
+             QStringLiteral("1")});
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    key(QStringLiteral("ctrl+l"));
+    const std::optional<QJsonObject> handed = resultOf(scroll);
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed->value(QStringLiteral("result")).toString(), QStringLiteral("region"));
+    EXPECT_EQ(rectOf(handed->value(QStringLiteral("rect"))), QRect(150, 200, 300, 200));
 }

@@ -100,6 +100,16 @@ void RegionOverlayWindow::setUpKeys()
     // The inline stage's side: Return copies; the wheel scales the region only
     // with the selection tool, nothing selected and no text being typed.
     k.finishCopy = [this] { finish(AnnotationAction::copy); };
+    k.switchToScrollCapture = [this] {
+        const std::optional<QRectF> committed = m_handler->committedSelection();
+        if (!committed || m_handler->mode() != RegionSelectionHandler::Mode::annotate)
+            return;
+        if (!m_setup.events.onScrollRegion) {
+            cancel();
+            return;
+        }
+        m_setup.events.onScrollRegion(committed->translated(m_screen.frame.topLeft()), std::nullopt);
+    };
     k.textFieldOpen = [this] {
         const AnnotationCanvasView* canvas = m_stage ? m_stage->canvas() : nullptr;
         return canvas && canvas->isEditingText();
