@@ -1,5 +1,7 @@
 #include "NebrikShared/Capture/Screenshot/RegionLoupe.h"
 
+#include "NebrikCore/Models/ClipColor.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -115,24 +117,8 @@ QString rgbText(int r, int g, int b)
 
 QString hslText(int r, int g, int b)
 {
-    const double R = r / 255.0, G = g / 255.0, B = b / 255.0;
-    const double mx = std::max({R, G, B}), mn = std::min({R, G, B});
-    const double d = mx - mn, l = (mx + mn) / 2;
-    double h = 0, s = 0;
-    if (d != 0) {
-        s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
-        if (mx == R)
-            h = (G - B) / d + (G < B ? 6 : 0);
-        else if (mx == G)
-            h = (B - R) / d + 2;
-        else
-            h = (R - G) / d + 4;
-        h = h / 6 * 360;
-    }
-    return QStringLiteral("hsl(%1, %2%, %3%)")
-        .arg(qint64(std::round(h)))
-        .arg(qint64(std::round(s * 100)))
-        .arg(qint64(std::round(l * 100)));
+    const NebrikCore::ClipColor::HSL hsl = NebrikCore::ClipColor::rgbToHSL(r, g, b);
+    return QStringLiteral("hsl(%1, %2%, %3%)").arg(hsl.hue).arg(hsl.saturation).arg(hsl.lightness);
 }
 
 QString text(ColorFormat format, const QColor& c)

@@ -124,15 +124,7 @@ void RegionSelectionHandler::commitFromKeyboard()
     m_hoveredRect.reset();
     m_hoveredId.reset();
     m_loupePoint.reset();
-    m_pendingCaptureRect = rect;
-    const auto complete = [this, rect, window] {
-        if (m_hooks.completeSelection)
-            m_hooks.completeSelection(rect, window);
-    };
-    if (m_hasFrozen)
-        complete();
-    else
-        m_pendingCommit = complete;
+    completeWhenFrozen(rect, window);
 }
 
 void RegionSelectionHandler::setElementHover(QPointF point, std::optional<PickableWindow> window)

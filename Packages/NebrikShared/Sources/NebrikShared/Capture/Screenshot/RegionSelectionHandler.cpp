@@ -180,7 +180,6 @@ void RegionSelectionHandler::release(QPointF point, Modifiers modifiers)
     } else {
         rect = Geometry::snapToPixels(QRectF(QPointF(0, 0), m_bounds), m_scale);
     }
-    m_pendingCaptureRect = rect;
     m_start.reset();
     m_current.reset();
     m_loupePoint.reset();
@@ -189,6 +188,12 @@ void RegionSelectionHandler::release(QPointF point, Modifiers modifiers)
     m_snapCandidates.clear();
     m_lastSnapQuery.reset();
     invalidate(QRectF(QPointF(0, 0), m_bounds), false);
+    completeWhenFrozen(rect, window);
+}
+
+void RegionSelectionHandler::completeWhenFrozen(const QRectF& rect, std::optional<uint32_t> window)
+{
+    m_pendingCaptureRect = rect;
     const auto complete = [this, rect, window] {
         if (m_hooks.completeSelection)
             m_hooks.completeSelection(rect, window);

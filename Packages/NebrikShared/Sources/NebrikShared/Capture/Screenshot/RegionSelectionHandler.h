@@ -178,6 +178,8 @@ private:
     std::optional<uint32_t> removeBadgeHit(QPointF point) const;
     void invalidate(const std::optional<QRectF>& rect, bool grown = true);
     void invalidateLoupe(QPointF point);
+    // Hands a finished choice on now, or once the frozen picture is there.
+    void completeWhenFrozen(const QRectF& rect, std::optional<uint32_t> window);
     QRectF clampedToView(const QRectF& rect) const;
 
     Mode m_mode;
