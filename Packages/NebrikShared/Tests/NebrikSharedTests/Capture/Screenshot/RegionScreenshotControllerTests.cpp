@@ -157,6 +157,7 @@ struct Fixture {
         };
         env.log = [this](const QString& line) { log << line; };
         env.recording = &recording;
+        env.rememberRegion = [this](const QRectF& rect) { remembered << rect; };
         recording.handOffArmedPreview = [this] { events << "handOff"; };
         recording.endArmedCameraPreview = [this](bool force) { events << QStringLiteral("endCamera %1").arg(force); };
         controller = std::make_unique<RegionScreenshotController>(capturer, env, clock);
@@ -194,6 +195,7 @@ struct Fixture {
     QPointF pointer{100, 100};
     QList<X11WindowInfo> list{window(0x100, {50, 50, 200, 200})};
     QStringList calls, events, log;
+    QList<QRectF> remembered;
     QList<QList<uint32_t>> asked;
     std::deque<std::function<std::function<void()>()>> background;
     std::vector<std::unique_ptr<FakeOverlay>> overlays;
@@ -375,6 +377,29 @@ TEST(RegionScreenshotController, TheEndsOfASessionGoWhereTheirEntryPointSays)
     g.overlay(0).setup.events.onGrabFailed();
     EXPECT_EQ(results, 1);
     EXPECT_EQ(g.events.last(), QStringLiteral("toast %1 1.6").arg(L("screenshot.grab.failed")));
+}
+
+TEST(RegionScreenshotController, OnlyFinishedAndRecordedRegionsAreRemembered)
+{
+    Fixture f;
+    f.controller->capture([](const AnnotationResult&, std::optional<QRectF>) {});
+    f.freeze();
+    f.overlay(0).setup.events.onFinish(AnnotationCancelled{}, QRectF(1, 2, 30, 40));
+    f.controller->captureText([](const QString&) {});
+    f.freeze();
+    f.overlay(0).setup.events.onTextCaptured(QStringLiteral("text"));
+    f.controller->pickScrollRegion([](const QRectF&, std::optional<uint32_t>) {});
+    f.freeze();
+    f.overlay(0).setup.events.onScrollRegion(QRectF(5, 5, 50, 50), std::nullopt);
+    EXPECT_TRUE(f.remembered.isEmpty());
+
+    f.controller->capture([](const AnnotationResult&, std::optional<QRectF>) {});
+    f.freeze();
+    f.overlay(0).setup.events.onFinish(AnnotationFinished{}, QRectF(1, 2, 30, 40));
+    f.controller->pickRecordingTarget([](const QRectF&, std::optional<uint32_t>, RecordingFormat, bool) {});
+    f.freeze();
+    f.overlay(0).setup.events.onRecordStart(QRectF(7, 8, 90, 60), std::nullopt, RecordingFormat::gif, false);
+    EXPECT_EQ(f.remembered, (QList<QRectF>{QRectF(1, 2, 30, 40), QRectF(7, 8, 90, 60)}));
 }
 
 TEST(RegionScreenshotController, WithoutScreenAccessTheAlertShowsAndNothingStarts)

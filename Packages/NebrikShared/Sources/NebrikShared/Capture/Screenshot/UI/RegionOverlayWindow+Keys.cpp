@@ -149,6 +149,7 @@ void RegionOverlayWindow::modifiersChanged(Qt::KeyboardModifiers modifiers)
 {
     if (m_keys)
         m_keys->flagsChanged(RegionKey::flagsOf(modifiers, false));
+    applyCursor();
     update();
 }
 
