@@ -84,6 +84,8 @@ public:
                       double loupeZoom);
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // For parts of the overlay that come and go (the inline stage, record arming).
+    Hooks& hooks() { return m_hooks; }
     double loupeZoom() const { return m_zoom.level; }
 
     // Command+shortcuts first; true when taken.
