@@ -3,7 +3,6 @@
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 #include "NebrikShared/Capture/Screenshot/RegionLastRegion.h"
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
@@ -73,7 +72,6 @@ void RegionOverlayWindow::setUpKeys()
     k.modeChanged = [this](RegionSelectionHandler::Mode mode) {
         m_setup.mode = mode;
         m_completion->setMode(mode);
-        ScreenshotDiagnostics::log(QStringLiteral("mode switched by key"));
         update();
     };
     const RegionOverlayEvents events = m_setup.events;
