@@ -24,6 +24,7 @@ class LiveMode;
 namespace CaptureHarness {
 
 class RecordMode;
+class CameraMode;
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
@@ -70,6 +71,8 @@ private:
     void sessionResult(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
     bool live(const QString& id, const QVariantMap& options, QString& error);  // LiveMode.cpp
     bool recordMovie(const QString& id, const QVariantMap& options, QString& error);
+    bool camera(const QString& id, const QVariantMap& options, QString& error);  // CameraMode.cpp
+    bool cameras(const QString& id, const QVariantMap& options, QString& error);
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
     void errorResult(const QString& id, const QString& mode, const QString& message);
@@ -95,6 +98,7 @@ private:
     bool m_sessionClaimed = false;
     std::unique_ptr<LiveMode> m_live;
     RecordMode* m_record = nullptr;
+    CameraMode* m_camera = nullptr;
 };
 
 }  // namespace CaptureHarness

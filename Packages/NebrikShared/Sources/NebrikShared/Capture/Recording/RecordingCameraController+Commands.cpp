@@ -51,6 +51,7 @@ void appendNodes(const QList<RecordingCameraMenuNode>& nodes, QMenu& menu, QHash
         }
         case Content::submenu: {
             QMenu* sub = menu.addMenu(node.title);
+            sub->setWindowTitle(menu.windowTitle());
             appendNodes(node.children, *sub, actions);
             sub->setEnabled(node.isEnabled);
             break;
@@ -252,7 +253,8 @@ void RecordingCameraController::presentMenu(const std::optional<QRectF>& near)
 {
     s_isMenuOpen = true;
     QMenu menu;
-    menu.setObjectName(QStringLiteral("camera menu"));
+    // Other programs (and tests) find the menu's windows by this name.
+    menu.setWindowTitle(QStringLiteral("camera menu"));
     m_menuActions.clear();
     appendNodes(menuNodes(), menu, m_menuActions);
 
