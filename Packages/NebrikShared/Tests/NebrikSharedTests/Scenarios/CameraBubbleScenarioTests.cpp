@@ -2,6 +2,7 @@
 // preview with the synthetic test card over a region, and xdotool, xwininfo,
 // screen grabs and the stored defaults say what the person got.
 #include "CameraBubbleProcess.h"
+#include "HarnessOptions.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -33,6 +34,18 @@ bool menuWindows(int count)
 }
 
 }  // namespace
+
+TEST(CameraHarnessOptions, TheCameraIsSyntheticOrNone)
+{
+    for (const char* camera : {"synthetic", "none"}) {
+        const CaptureHarness::Parsed parsed = CaptureHarness::parseCommandLine({"--camera", camera});
+        ASSERT_TRUE(parsed.commandLine) << camera;
+        EXPECT_EQ(parsed.commandLine->camera, camera);
+    }
+    EXPECT_TRUE(CaptureHarness::parseCommandLine({}).commandLine->camera.isEmpty());
+    EXPECT_FALSE(CaptureHarness::parseCommandLine({"--camera", "/dev/video0"}).commandLine);
+    EXPECT_FALSE(CaptureHarness::parseCommandLine({"--camera"}).commandLine);
+}
 
 TEST(CameraBubbleScenario, TheCardShowsInACircleAboveOtherWindowsAndKeepsMoving)
 {
