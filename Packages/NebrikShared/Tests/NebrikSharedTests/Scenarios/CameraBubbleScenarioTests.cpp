@@ -212,3 +212,35 @@ TEST(CameraBubbleScenario, WithoutACameraNoBubbleShowsAndTheLogSaysWhy)
     ASSERT_TRUE(cameras);
     EXPECT_TRUE(cameras->value("cameras").toArray().isEmpty());
 }
+
+TEST(CameraBubbleScenario, TheBubbleTakesPressesWhileARegionSessionHoldsThePointer)
+{
+    CameraHarness camera({"--camera", "synthetic"});
+    ASSERT_TRUE(camera.ready);
+    ASSERT_TRUE(camera.show());
+    ASSERT_TRUE(waitForBubble(bubbleBox));
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "500", "300"}));
+    const Call session = callHarness("Start", {"scroll", "{}"});
+    ASSERT_TRUE(session.ok) << session.err.toStdString();
+    const QString id = startedId(session);
+    ASSERT_TRUE(camera.harness.waitForEvent("shown", id));
+
+    // The session's overlay lies under the bubble; the drag still moves the bubble.
+    const int travel = region.width() - bubbleBox.width() - 32;
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}));
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(centre.x() - 100), QString::number(centre.y())}));
+    ASSERT_TRUE(
+        xdotool({"mousemove", "--sync", QString::number(centre.x() - travel / 2 + 10), QString::number(centre.y())}));
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    EXPECT_TRUE(waitForBubble(QRect(region.x() + 16 + travel / 2, bubbleBox.y(), 180, 180)))
+        << bubbleGeometry().value_or(QRect()).x();
+    EXPECT_TRUE(camera.waitForDefault("recording.camera.relativeX", [](const QJsonValue& v) { return v == 0.5; }));
+    EXPECT_TRUE(camera.harness.events("result", id).isEmpty()) << "the press reached the overlay";
+
+    // The session keeps the keyboard: Escape ends it.
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    const std::optional<QJsonObject> ended = camera.harness.waitForEvent("result", id);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->value("result").toString(), "cancelled");
+}

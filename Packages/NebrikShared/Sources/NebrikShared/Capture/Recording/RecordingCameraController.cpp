@@ -128,14 +128,23 @@ std::optional<QRectF> RecordingCameraController::bubbleFrame() const
     return Platform::ScreenGeometry::fromQt(QRectF(m_bubble->geometry()));
 }
 
+namespace {
+
+bool regionHoldsBubble(const QRectF& region, const RecordingCameraOptions& options)
+{
+    const double side = options.resolvedSize(region.size());
+    const double largest = Layout::maximumSide(options.shape, region.size());
+    return std::min(side, largest) >= Layout::minimumSide;
+}
+
+}  // namespace
+
 bool RecordingCameraController::isUsable(const QRectF& region, const RecordingCameraOptions& options)
 {
     const std::optional<Device> camera = cameraFor(options.deviceID);
     if (!camera || !Platform::Camera::System::shared().canOpen(*camera))
         return false;
-    const double side = options.resolvedSize(region.size());
-    const double largest = Layout::maximumSide(options.shape, region.size());
-    return std::min(side, largest) >= Layout::minimumSide;
+    return regionHoldsBubble(region, options);
 }
 
 QList<std::pair<QString, QString>> RecordingCameraController::availableCameras()
@@ -173,7 +182,9 @@ void RecordingCameraController::reconfigure(const QRectF& region, const Recordin
     m_options = options;
     m_stage = stage;
     setLevelForStage();
-    m_isAvailable = isUsable(region, options);
+    // The open camera of a shown bubble needs no new look at the device: a
+    // drag or a wheel step reconfigures many times a second.
+    m_isAvailable = sameCamera && m_session ? regionHoldsBubble(region, options) : isUsable(region, options);
     if (options.enabled && m_isAvailable) {
         if (!sameCamera)
             hideBubble();
