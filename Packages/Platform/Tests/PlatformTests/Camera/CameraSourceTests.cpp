@@ -1,5 +1,6 @@
 // The synthetic camera as a camera user sees it: one device, frames at the
 // asked size from its own thread, a size switch, and no frame after close.
+#include "Platform/Camera/CameraModule.h"
 #include "Platform/Camera/CameraSource.h"
 #include "TestSupport/TestSupport.h"
 
@@ -64,4 +65,38 @@ TEST(SyntheticCamera, TheCardHasARedLeftEdgeAndACounterThatChanges)
     EXPECT_NE(first.pixel(630, 20), qRgb(255, 0, 0));
     EXPECT_NE(first, later);
     EXPECT_TRUE(makeEmptySystem()->devices().isEmpty());
+}
+
+TEST(MachineCameras, TheModuleListsCaptureNodesAndReportsWhyANodeDoesNotOpen)
+{
+    const std::unique_ptr<System> machine = makeModuleSystem();
+    ASSERT_TRUE(machine) << "the recording module has no camera entry points";
+    // Whatever the machine has (a container has none): each id once, named.
+    QStringList ids;
+    for (const Device& device : machine->devices()) {
+        EXPECT_FALSE(device.name.isEmpty());
+        EXPECT_FALSE(device.path.isEmpty());
+        EXPECT_FALSE(ids.contains(device.id)) << device.id.toStdString();
+        ids.append(device.id);
+    }
+
+    struct Case {
+        const char* path;
+        OpenFailure failure;
+    };
+    // A node that is not there, and a file that is no video device.
+    for (const Case& c : {Case{"/dev/v4l/by-id/usb-Missing_Camera-video-index0", OpenFailure::missing},
+                          Case{"/dev/null", OpenFailure::failed}}) {
+        const Device device{QString::fromLatin1(c.path), QStringLiteral("Nothing"), QString::fromLatin1(c.path)};
+        EXPECT_FALSE(machine->canOpen(device)) << c.path;
+        EXPECT_FALSE(machine->largestSize(device, {1920, 1080})) << c.path;
+        const std::unique_ptr<Source> source = machine->makeSource(device);
+        ASSERT_TRUE(source);
+        OpenFailure failure = OpenFailure::none;
+        QString error;
+        EXPECT_FALSE(source->open({1280, 720}, &failure, &error)) << c.path;
+        EXPECT_EQ(failure, c.failure) << c.path;
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.path))) << error.toStdString();
+        EXPECT_TRUE(source->size().isEmpty());
+    }
 }
