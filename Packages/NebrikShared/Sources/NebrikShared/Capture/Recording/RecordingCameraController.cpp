@@ -94,7 +94,10 @@ RecordingCameraController::RecordingCameraController(RecordingCameraPreferences 
 
 RecordingCameraController::~RecordingCameraController()
 {
+    const QPointer<RecordingCameraBubbleView> bubble = m_bubble;
     hideBubble();
+    // No event loop may come to delete it later.
+    delete bubble.data();
 }
 
 Platform::SerialQueue& RecordingCameraController::sessionQueue()
@@ -290,8 +293,11 @@ void RecordingCameraController::hideBubble()
     }
     m_openedQuality.reset();
     if (m_bubble) {
+        // Later: a menu choice that replaces the bubble runs inside the old
+        // bubble's own press handler.
         m_bubble->hide();
-        delete m_bubble.data();
+        m_bubble->deleteLater();
+        m_bubble = nullptr;
     }
     m_overlayWindowID.reset();
 }
