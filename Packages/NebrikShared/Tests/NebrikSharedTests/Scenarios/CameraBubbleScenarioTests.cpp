@@ -76,6 +76,13 @@ TEST(CameraBubbleScenario, TheCardShowsInACircleAboveOtherWindowsAndKeepsMoving)
         return isGreen(s.pixel(greenBar)) && s.copy(counter) != first.copy(counter);
     });
     EXPECT_NE(second.copy(counter), first.copy(counter));
+
+    const Call list = callHarness("Start", {"cameras", "{}"});
+    ASSERT_TRUE(list.ok);
+    const std::optional<QJsonObject> cameras = camera.harness.waitForEvent("cameras", startedId(list));
+    ASSERT_TRUE(cameras);
+    const QJsonArray expected{QJsonObject{{"id", "synthetic"}, {"name", "Test Card"}}};
+    EXPECT_EQ(cameras->value("cameras").toArray(), expected);
 }
 
 TEST(CameraBubbleScenario, DragsSnapToTheMiddleAndWheelStepsResizeAndZoom)
