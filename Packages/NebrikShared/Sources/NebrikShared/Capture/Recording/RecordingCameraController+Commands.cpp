@@ -260,18 +260,11 @@ void RecordingCameraController::presentMenu(const std::optional<QRectF>& near)
 
     QPointF location = pointerLocation();
     if (near) {
-        double floor = 0;
-        for (QScreen* screen : QGuiApplication::screens()) {
-            const QRectF frame = Platform::ScreenGeometry::fromQt(QRectF(screen->geometry()));
-            if (frame.intersects(*near)) {
-                floor = Platform::ScreenGeometry::fromQt(QRectF(screen->availableGeometry())).top();
-                break;
-            }
-        }
-        const double height = menu.sizeHint().height();
-        location = QPointF(near->left(), near->top() - 4);
-        if (location.y() - height < floor)
-            location.setY(near->bottom() + 4 + height);
+        QList<std::pair<QRectF, QRectF>> screens;
+        for (QScreen* screen : QGuiApplication::screens())
+            screens.append({Platform::ScreenGeometry::fromQt(QRectF(screen->geometry())),
+                            Platform::ScreenGeometry::fromQt(QRectF(screen->availableGeometry()))});
+        location = RecordingCameraMenu::location(*near, menu.sizeHint().height(), screens);
     }
     // The menu's top-left corner, in Qt's coordinates.
     const QPoint topLeft = Platform::ScreenGeometry::toQt(location).toPoint();

@@ -174,6 +174,22 @@ RecordingCameraOptions apply(const RecordingCameraAction& action, const Recordin
     return next;
 }
 
+QPointF location(const QRectF& near, double menuHeight, const QList<std::pair<QRectF, QRectF>>& screens)
+{
+    // In y-up points a rectangle's top() is its smallest y, its lower edge.
+    double floor = 0;
+    for (const auto& [frame, visible] : screens) {
+        if (frame.intersects(near)) {
+            floor = visible.top();
+            break;
+        }
+    }
+    QPointF corner(near.left(), near.top() - 4);
+    if (corner.y() - menuHeight < floor)
+        corner.setY(near.bottom() + 4 + menuHeight);
+    return corner;
+}
+
 }  // namespace RecordingCameraMenu
 
 }  // namespace NebrikShared

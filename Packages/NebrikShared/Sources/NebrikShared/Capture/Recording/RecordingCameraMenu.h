@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <limits>
@@ -128,6 +129,12 @@ QString zoomLabel(double zoom);
 QString sizeLabel(double size);
 // A corner leaves the options as they are: the controller moves the bubble.
 RecordingCameraOptions apply(const RecordingCameraAction& action, const RecordingCameraOptions& options);
+
+// The menu's top-left corner (global points, y up) for a menu opened beside
+// `near` (a button): 4 points below it, or 4 points above it when the menu
+// would reach below the visible part of the first screen that meets it.
+// `screens` holds each screen's frame and visible frame, in screen order.
+QPointF location(const QRectF& near, double menuHeight, const QList<std::pair<QRectF, QRectF>>& screens);
 
 }  // namespace RecordingCameraMenu
 

@@ -213,3 +213,16 @@ TEST(RecordingCameraMenu, ApplyingCommands)
     EXPECT_EQ(apply(Action::of(RecordingCameraBorder::none), options).border, RecordingCameraBorder::none);
     EXPECT_EQ(apply(Action::of(RecordingCameraBackground::blur), options).background, RecordingCameraBackground::blur);
 }
+
+TEST(RecordingCameraMenu, AMenuFromAButtonNearTheBottomOpensAboveIt)
+{
+    // A 1440 by 900 screen whose lowest 40 points are a panel.
+    const QList<std::pair<QRectF, QRectF>> screens{{QRectF(0, 0, 1440, 900), QRectF(0, 40, 1440, 860)}};
+    using RecordingCameraMenu::location;
+    EXPECT_EQ(location({100, 600, 30, 20}, 300, screens), QPointF(100, 596));
+    // 300 points below y 46 would reach under the panel: above, 4 points away.
+    EXPECT_EQ(location({100, 50, 30, 20}, 300, screens), QPointF(100, 374));
+    // On no screen the floor is 0.
+    EXPECT_EQ(location({3000, 200, 30, 20}, 150, screens), QPointF(3000, 196));
+    EXPECT_EQ(location({3000, 100, 30, 20}, 150, screens), QPointF(3000, 274));
+}
