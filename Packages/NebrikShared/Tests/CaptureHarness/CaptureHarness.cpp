@@ -1,5 +1,6 @@
 #include "CaptureHarness.h"
 
+#include "CameraMode.h"
 #include "HarnessOptions.h"
 #include "HarnessSupport.h"
 #include "LiveMode.h"
@@ -63,6 +64,15 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
     setUpSessions();
     add(QStringLiteral("live"), &Harness::live);
     add(QStringLiteral("recordMovie"), &Harness::recordMovie);
+    add(QStringLiteral("camera"), &Harness::camera);
+    add(QStringLiteral("cameras"), &Harness::cameras);
+    m_camera = new CameraMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
+                               [this](const QString& id, const QString& kind, QJsonObject fields) {
+                                   m_running.remove(id);
+                                   if (!isCancelled(id))
+                                       result(id, QStringLiteral("camera"), kind, std::move(fields));
+                               }},
+                              this);
     ScreenshotToast::setObserver([this](const QString& text, double duration) {
         report(QStringLiteral("toast"), {{QStringLiteral("text"), text}, {QStringLiteral("duration"), duration}});
     });
@@ -116,6 +126,7 @@ void Harness::Stop()
 {
     // Only a recording and the live mode finish early; the other modes finish on their own.
     m_record->stop();
+    m_camera->stop();
     if (m_live)
         m_live->stop();
 }
@@ -130,6 +141,7 @@ void Harness::Cancel()
     if (m_live)
         m_live->cancel();
     m_record->cancel();
+    m_camera->cancel();
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
         m_cancelled.append(it.key());
         result(it.key(), it.value(), QStringLiteral("cancelled"), {});
@@ -327,6 +339,27 @@ bool Harness::recordMovie(const QString& id, const QVariantMap& options, QString
         if (!isCancelled(id))
             result(id, QStringLiteral("recordMovie"), kind, std::move(fields));
     });
+    return true;
+}
+
+bool Harness::camera(const QString& id, const QVariantMap& options, QString& error)
+{
+    const std::optional<QRect> rect = rectOption(options.value(QStringLiteral("rect")));
+    if (!rect || rect->isEmpty()) {
+        error = QStringLiteral("camera mode needs the option rect ([x, y, w, h], w and h above 0)");
+        return false;
+    }
+    if (!id.isEmpty())
+        m_camera->show(id, *rect);
+    return true;
+}
+
+bool Harness::cameras(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    m_running.remove(id);
+    m_camera->listCameras(id);
     return true;
 }
 

@@ -30,6 +30,7 @@ class LiveMode;
 namespace CaptureHarness {
 
 class RecordMode;
+class CameraMode;
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
@@ -81,6 +82,8 @@ private:
     void sessionResult(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
     bool live(const QString& id, const QVariantMap& options, QString& error);  // LiveMode.cpp
     bool recordMovie(const QString& id, const QVariantMap& options, QString& error);
+    bool camera(const QString& id, const QVariantMap& options, QString& error);  // CameraMode.cpp
+    bool cameras(const QString& id, const QVariantMap& options, QString& error);
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
     void errorResult(const QString& id, const QString& mode, const QString& message);
@@ -108,6 +111,7 @@ private:
     RecordMode* m_record = nullptr;
     // The stickers a region pinned.
     std::unique_ptr<NebrikShared::PinnedImageManager> m_stickers;
+    CameraMode* m_camera = nullptr;
 };
 
 }  // namespace CaptureHarness

@@ -13,6 +13,7 @@
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
+#include "Platform/Camera/CameraSource.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Files/DataFolderLock.h"
 #include "Platform/Files/StandardFolders.h"
@@ -63,15 +64,24 @@ int main(int argc, char** argv)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const CaptureHarness::Parsed parsed = CaptureHarness::parseCommandLine(arguments);
     if (!parsed.commandLine) {
-        std::fprintf(stderr,
-                     "stikto-capture-harness: %s\nusage: stikto-capture-harness [--product zelvar|nebrik|stikto] "
-                     "[--channel direct|appStore] [--default KEY=JSON]... [--save-folder DIR]\n",
-                     qPrintable(parsed.error));
+        std::fprintf(
+            stderr,
+            "stikto-capture-harness: %s\nusage: stikto-capture-harness [--product zelvar|nebrik|stikto] "
+            "[--channel direct|appStore] [--default KEY=JSON]... [--save-folder DIR] [--camera synthetic|none]\n",
+            qPrintable(parsed.error));
         return 2;
     }
     const CaptureHarness::CommandLine& line = *parsed.commandLine;
     // The product and channel hold before anything asks for them.
     BuildTarget::setCurrentForTesting(line.target);
+
+    // A machine's cameras, or the synthetic test card, or none at all.
+    std::unique_ptr<Platform::Camera::System> cameras;
+    if (line.camera == QLatin1String("synthetic"))
+        cameras = Platform::Camera::makeSyntheticSystem();
+    else if (line.camera == QLatin1String("none"))
+        cameras = Platform::Camera::makeEmptySystem();
+    Platform::Camera::System::setShared(cameras.get());
 
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -137,5 +147,6 @@ int main(int argc, char** argv)
     bus.unregisterService(CaptureHarness::serviceName);
     LiveAppSettings::setShared(nullptr);
     stage.tooltip = nullptr;
+    Platform::Camera::System::setShared(nullptr);
     return status;
 }

@@ -37,6 +37,10 @@ Parsed parseCommandLine(const QStringList& arguments)
             if (error.error != QJsonParseError::NoError || document.array().size() != 1)
                 return {std::nullopt, QStringLiteral("--default %1: not one JSON value").arg(value.left(equals))};
             line.defaults.append({value.left(equals), document.array().first()});
+        } else if (option == QLatin1String("--camera")) {
+            if (value != QLatin1String("synthetic") && value != QLatin1String("none"))
+                return {std::nullopt, QStringLiteral("--camera is synthetic or none")};
+            line.camera = value;
         } else if (option == QLatin1String("--save-folder")) {
             line.saveFolder = value;
         } else {

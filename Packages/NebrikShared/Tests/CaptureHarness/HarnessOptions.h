@@ -18,6 +18,8 @@ struct CommandLine {
     // User defaults written before anything reads them.
     QList<QPair<QString, QJsonValue>> defaults;
     QString saveFolder;
+    // The cameras the toolkit sees: the machine's (empty), "synthetic" or "none".
+    QString camera;
 };
 
 // The parsed command line, or the error to print (usage, a bad value).

@@ -1,6 +1,45 @@
 #include "Platform/X11/SessionGrab.h"
 
+#include "Platform/X11/X11Reply.h"
+#include "Platform/X11/X11Session.h"
+
+#include <xcb/xcb.h>
+
 namespace Platform {
+
+namespace {
+
+// The pointer grabbed with owner events: presses over our own windows above
+// the session's (a camera bubble floating over the region overlay) still go
+// to them; everywhere else they come to the grabbing window. Qt's own grab
+// sends every press to the grabbing window.
+bool grabPointer(QWindow* window)
+{
+    xcb_connection_t* connection = X11Session::connection();
+    if (!connection)
+        return window->setMouseGrabEnabled(true);
+    const uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+                          XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+    const X11::Reply<xcb_grab_pointer_reply_t> reply(
+        xcb_grab_pointer_reply(connection,
+                               xcb_grab_pointer(connection, 1, xcb_window_t(window->winId()), mask, XCB_GRAB_MODE_ASYNC,
+                                                XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                               nullptr));
+    return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+void ungrabPointer(QWindow* window)
+{
+    xcb_connection_t* connection = X11Session::connection();
+    if (!connection) {
+        window->setMouseGrabEnabled(false);
+        return;
+    }
+    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+}
+
+}  // namespace
 
 SessionGrab::Grabber SessionGrab::qtGrabber()
 {
@@ -9,7 +48,7 @@ SessionGrab::Grabber SessionGrab::qtGrabber()
                     return false;
                 if (!window->setKeyboardGrabEnabled(true))
                     return false;
-                if (!window->setMouseGrabEnabled(true)) {
+                if (!grabPointer(window)) {
                     window->setKeyboardGrabEnabled(false);
                     return false;
                 }
@@ -18,7 +57,7 @@ SessionGrab::Grabber SessionGrab::qtGrabber()
             [](QWindow* window) {
                 if (!window)
                     return;
-                window->setMouseGrabEnabled(false);
+                ungrabPointer(window);
                 window->setKeyboardGrabEnabled(false);
             }};
 }

@@ -118,6 +118,22 @@ void personAndBackground(QPainter& p, const QRectF& b, const QColor& c)
     p.fillPath(body, c);
 }
 
+// A head and shoulders inside a ring: the camera bubble's placeholder.
+void personCropCircle(QPainter& p, const QRectF& b, const QColor& c)
+{
+    outline(p, b, c, 0.8);
+    p.drawEllipse(box(b, 0.06, 0.06, 0.94, 0.94));
+    QPainterPath inside;
+    inside.addEllipse(box(b, 0.06, 0.06, 0.94, 0.94));
+    QPainterPath person;
+    person.addEllipse(at(b, 0.5, 0.4), b.width() * 0.15, b.width() * 0.15);
+    QPainterPath body;
+    body.moveTo(at(b, 0.2, 0.86));
+    body.cubicTo(at(b, 0.24, 0.6), at(b, 0.76, 0.6), at(b, 0.8, 0.86));
+    body.closeSubpath();
+    p.fillPath(person.united(body).intersected(inside), c);
+}
+
 // An upright push pin; the settings search turns it by 45 degrees.
 void pin(QPainter& p, const QRectF& b, const QColor& c)
 {
@@ -248,6 +264,7 @@ const QHash<QString, Drawing>& settingsDrawings()
         {QStringLiteral("record.circle"), recordCircle},
         {QStringLiteral("mic"), mic},
         {QStringLiteral("person.and.background.dotted"), personAndBackground},
+        {QStringLiteral("person.crop.circle"), personCropCircle},
         {QStringLiteral("pin"), pin},
         {QStringLiteral("translate"), translate},
         {QStringLiteral("keyboard"), keyboard},

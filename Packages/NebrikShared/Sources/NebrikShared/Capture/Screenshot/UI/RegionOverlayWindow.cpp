@@ -85,9 +85,6 @@ bool RegionOverlayWindow::forwardToOverlayUnderPointer(QMouseEvent* event)
     if (rect().contains(event->position().toPoint()))
         return false;
     for (RegionOverlayWindow* other : instances()) {
-        qWarning("DBG other %s handler %d visible %d geo %d,%d %dx%d", qPrintable(other->m_screen.name),
-                 int(bool(other->m_handler)), int(other->isVisible()), other->geometry().x(), other->geometry().y(),
-                 other->geometry().width(), other->geometry().height());
         if (other == this || !other->m_handler || !other->isVisible() ||
             !other->geometry().contains(event->globalPosition().toPoint()))
             continue;
@@ -322,9 +319,6 @@ void RegionOverlayWindow::cancel()
 
 void RegionOverlayWindow::mousePressEvent(QMouseEvent* event)
 {
-    qWarning("DBG press %s rect %dx%d at %g,%g global %g,%g handler %d", qPrintable(m_screen.name), width(), height(),
-             event->position().x(), event->position().y(), event->globalPosition().x(), event->globalPosition().y(),
-             int(bool(m_handler)));
     if (!m_handler || forwardToOverlayUnderPointer(event))
         return;
     if (event->button() == Qt::RightButton) {
@@ -375,7 +369,6 @@ void RegionOverlayWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!m_handler || event->button() != Qt::LeftButton)
         return;
-    qWarning("DBG release %s at %g,%g", qPrintable(m_screen.name), event->position().x(), event->position().y());
     if (!m_handler->isDragging() && forwardToOverlayUnderPointer(event))
         return;
     m_handler->release(toView(event->position()), modifiersOf(event->modifiers()));
