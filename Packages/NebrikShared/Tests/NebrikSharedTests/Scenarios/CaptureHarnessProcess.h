@@ -98,6 +98,7 @@ public:
         return TestSupport::waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, timeout);
     }
     int exitCode() const { return m_process.exitCode(); }
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
     qint64 pid() const { return m_process.processId(); }
 
 private:

@@ -35,8 +35,9 @@ std::function<void(RegionOverlayWindow&)>& presentedObserver()
 
 QList<RegionOverlayWindow*>& instances()
 {
-    static QList<RegionOverlayWindow*> list;
-    return list;
+    // Never destroyed: an overlay may be destroyed during the process's exit.
+    static auto* list = new QList<RegionOverlayWindow*>;
+    return *list;
 }
 
 RegionSelectionHandler::Modifiers modifiersOf(Qt::KeyboardModifiers m)

@@ -78,7 +78,13 @@ SystemDisplayCapturer& capturer()
 RegionOverlay* overlayFor(const Platform::ScreenInfo& screen)
 {
     // Kept per display name; a display that moved or changed size gets a new one.
-    static std::map<QString, std::unique_ptr<RegionOverlayWindow>> overlays;
+    // On the heap and emptied when the application quits: a static map would destroy its windows after the
+    // application and the overlays' own registry are gone.
+    static auto& overlays = []() -> std::map<QString, std::unique_ptr<RegionOverlayWindow>>& {
+        auto* map = new std::map<QString, std::unique_ptr<RegionOverlayWindow>>;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [map] { map->clear(); });
+        return *map;
+    }();
     const QList<Platform::ScreenInfo> screens = Platform::ScreenList::system().screens();
     const double primaryHeight = screens.isEmpty() ? screen.frame.height() : screens.first().frame.height();
     auto& slot = overlays[screen.name];
