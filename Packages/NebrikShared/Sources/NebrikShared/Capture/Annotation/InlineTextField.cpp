@@ -497,7 +497,7 @@ int InlineTextField::anchorPosition() const
 QString InlineTextField::placeholder() const
 {
     switch (m_kind) {
-    case Kind::text: return L(QStringLiteral("annotation.text.placeholder"));
+    case Kind::text: return textPlaceholder ? *textPlaceholder : L(QStringLiteral("annotation.text.placeholder"));
     case Kind::watermark: return L(QStringLiteral("annotation.watermark.placeholder"));
     case Kind::stepBadge: return {};
     }

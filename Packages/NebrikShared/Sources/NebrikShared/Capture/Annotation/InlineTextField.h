@@ -69,6 +69,8 @@ public:
     // The caret or the preedit moved: the view calls
     // QInputMethod::update(Qt::ImQueryAll).
     std::function<void()> onInputMethodUpdate;
+    // Shown in an empty text field instead of the editor's prompt.
+    std::optional<QString> textPlaceholder;
     // Plain-text clipboard for Ctrl+C, Ctrl+X and Ctrl+V.
     std::function<QString()> readClipboard;
     std::function<void(const QString&)> writeClipboard;

@@ -95,6 +95,7 @@ public:
     std::function<void()> onRedraw;
     std::function<void(LiveCanvasTimer, bool running)> onTimerChange;
 
+    Platform::Scheduler& clock() const { return m_clock; }
     // The canvas's size in points; the base is that size rounded, at least 1 × 1.
     QSizeF size() const { return m_size; }
     // Keeps the ink, scaled to the new size, and starts a new undo history. A

@@ -1,0 +1,146 @@
+// Typing, editing keys, the wheel and the right-click menu on the live screen,
+// driven through the capture harness's live mode with xdotool, seen in grabs of
+// the screen and in the ink written at Stop.
+#include "LiveCanvasProcess.h"
+
+using namespace LiveScenario;
+
+namespace {
+
+// Dark glyph pixels (the default ink is red; these use black) within a box.
+QList<QPoint> darkPixels(const QImage& image, const QRect& box)
+{
+    QList<QPoint> found;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) < 60 && qGreen(pixel) < 60 && qBlue(pixel) < 60)
+                found << QPoint(x, y);
+        }
+    return found;
+}
+
+QRect boundsOf(const QList<QPoint>& points)
+{
+    QRect bounds;
+    for (QPoint p : points)
+        bounds |= QRect(p, QSize(1, 1));
+    return bounds;
+}
+
+QString focusedWindow()
+{
+    const auto r = TestSupport::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, 20000);
+    return QString::fromUtf8(r.out).trimmed();
+}
+
+}  // namespace
+
+TEST_F(LiveCanvasScenario, TypedTextStaysWhereItWasTypedAndTheFocusGoesBack)
+{
+    Fixture beneath({QStringLiteral("--geometry"), QStringLiteral("200x150+420+620"), QStringLiteral("clicks")});
+    ASSERT_NE(beneath.window, 0u);
+    const QString window = QString::number(beneath.window);
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return focusedWindow() == window; }, timeoutMs));
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
+    startLive(QStringLiteral("{'color': <'black'>, 'backdrop': <'whiteboard'>, 'fontSize': <30.0>}"));
+
+    int mark = lineMark();
+    key(QStringLiteral("t"));
+    click({100, 200});
+    xdotool({QStringLiteral("type"), QStringLiteral("Hello")});
+    const QRect area(90, 180, 200, 60);
+    const QImage typed =
+        grabUntil("text-typed", [&](const QImage& image) { return boundsOf(darkPixels(image, area)).width() > 60; });
+    const QRect before = boundsOf(darkPixels(typed, area));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitForElements(1, mark));
+    // The committed glyphs lie where the typed ones did. The field's dashed
+    // frame is not dark; its caret is, after the last letter and a little
+    // taller, so the typed box may reach further right and down.
+    const QImage committed = grabUntil("text-committed", [&](const QImage& image) {
+        const QRect after = boundsOf(darkPixels(image, area));
+        return !after.isEmpty() && after.right() < before.right();
+    });
+    const QRect after = boundsOf(darkPixels(committed, area));
+    EXPECT_NEAR(after.left(), before.left(), 1);
+    EXPECT_NEAR(after.top(), before.top(), 1);
+    EXPECT_GE(after.right(), before.right() - 5);
+    EXPECT_LE(after.bottom(), before.bottom());
+    EXPECT_GE(after.bottom(), before.top() + 15);
+    // The keyboard went back to the window that had it.
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return focusedWindow() == window; }, timeoutMs)) << "focus stayed";
+    EXPECT_EQ(harness.events(QStringLiteral("document"), id).last().value(QStringLiteral("elements")).toInt(), 1);
+}
+
+TEST_F(LiveCanvasScenario, ShiftReturnKeepsASecondLineAndEscapeDiscards)
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
+    startLive(QStringLiteral("{'tool': <'text'>, 'color': <'black'>, 'backdrop': <'whiteboard'>}"));
+    int mark = lineMark();
+    click({100, 100});
+    xdotool({QStringLiteral("type"), QStringLiteral("One")});
+    key(QStringLiteral("shift+Return"));
+    xdotool({QStringLiteral("type"), QStringLiteral("Two")});
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitForElements(1, mark));
+    const QImage two = grabUntil("two-lines", [](const QImage& image) {
+        return !darkPixels(image, QRect(95, 95, 80, 25)).isEmpty() &&
+               !darkPixels(image, QRect(95, 125, 80, 25)).isEmpty();
+    });
+    EXPECT_FALSE(darkPixels(two, QRect(95, 125, 80, 25)).isEmpty()) << "no second line";
+
+    // Escape drops what was typed; the panel gives the keyboard back, so focus
+    // it again by starting a field under the pointer.
+    mark = lineMark();
+    click({100, 400});
+    xdotool({QStringLiteral("type"), QStringLiteral("Gone")});
+    grabUntil("gone-typed", [](const QImage& image) { return !darkPixels(image, QRect(95, 395, 80, 30)).isEmpty(); });
+    key(QStringLiteral("Escape"));
+    const QImage gone =
+        grabUntil("gone", [](const QImage& image) { return darkPixels(image, QRect(95, 395, 80, 30)).isEmpty(); });
+    EXPECT_TRUE(darkPixels(gone, QRect(95, 395, 80, 30)).isEmpty());
+    const QImage ink = stopAndReadInk().value(screenDrawnOn);
+    EXPECT_TRUE(inkNear(ink, {110, 110}, 8));
+    EXPECT_FALSE(inkNear(ink, {110, 410}, 10));
+}
+
+TEST_F(LiveCanvasScenario, TheRightClickMenuOffersTheHostsRowsAndClosesWithEscape)
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
+    startLive();
+    int mark = lineMark();
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200"), QStringLiteral("click"),
+             QStringLiteral("3")});
+    // The menu is a window of its own next to the pointer.
+    const auto menuShown = [](const QImage& image) {
+        int light = 0;
+        for (int y = 210; y < 500; y += 10)
+            light += qGray(image.pixel(260, y)) > 200 ? 1 : 0;
+        return light > 20;
+    };
+    const QImage menu = grabUntil("menu", menuShown);
+    ASSERT_TRUE(menuShown(menu)) << "no menu";
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(harness.waitForEvent(QStringLiteral("menuClosed"), id, mark));
+    EXPECT_TRUE(harness.events(QStringLiteral("hostAction"), id).isEmpty());
+
+    // The backdrop submenu's whiteboard: pen … eraser, size, then the backdrop.
+    mark = lineMark();
+    xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    grabUntil("menu-again", menuShown);
+    QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")};
+    for (int i = 0; i < 12; ++i)
+        keys << QStringLiteral("Down");
+    keys << QStringLiteral("Right") << QStringLiteral("Down") << QStringLiteral("Down") << QStringLiteral("Return");
+    xdotool(keys);
+    const std::optional<QJsonObject> action = harness.waitForEvent(QStringLiteral("hostAction"), id, mark);
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->value(QStringLiteral("action")).toString(), QStringLiteral("backdrop"));
+    EXPECT_EQ(action->value(QStringLiteral("value")).toString(), QStringLiteral("whiteboard"));
+    ASSERT_TRUE(harness.waitForEvent(QStringLiteral("menuClosed"), id, mark));
+    const QImage board =
+        grabUntil("whiteboard-menu", [](const QImage& image) { return qGray(image.pixel(600, 700)) > 240; });
+    EXPECT_GT(qGray(board.pixel(600, 700)), 240);
+}
