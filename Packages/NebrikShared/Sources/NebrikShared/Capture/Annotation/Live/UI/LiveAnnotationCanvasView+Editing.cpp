@@ -225,12 +225,8 @@ bool LiveAnnotationCanvasView::pasteImage()
 
 void LiveAnnotationCanvasView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (m_logic.drawingEnabled && AnnotationImageImport::canImport(*event->mimeData())) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    // Entering answers as moving does.
+    dragMoveEvent(event);
 }
 
 void LiveAnnotationCanvasView::dragMoveEvent(QDragMoveEvent* event)
