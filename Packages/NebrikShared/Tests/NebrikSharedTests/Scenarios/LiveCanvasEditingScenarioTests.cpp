@@ -106,6 +106,84 @@ TEST_F(LiveCanvasScenario, ShiftReturnKeepsASecondLineAndEscapeDiscards)
     EXPECT_FALSE(inkNear(ink, {110, 410}, 10));
 }
 
+TEST_F(LiveCanvasScenario, ABadgeIsRelabelledByADoubleClickAndTheNextOneFollows)
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
+    startLive(QStringLiteral("{'tool': <'step'>}"));
+    int mark = lineMark();
+    click({150, 150});
+    ASSERT_TRUE(waitForElements(1, mark));
+    key(QStringLiteral("r"));
+    // A click elsewhere (the rectangle tool draws nothing for it) keeps the
+    // badge's click from counting as the first of the double click.
+    click({400, 500});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("150"), QStringLiteral("150"), QStringLiteral("click"),
+             QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
+             QStringLiteral("1")});
+    mark = lineMark();
+    key(QStringLiteral("BackSpace"));
+    xdotool({QStringLiteral("type"), QStringLiteral("A")});
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(harness.waitForEvent(QStringLiteral("document"), id, mark));
+    grabUntil("badge-a", [](const QImage& image) { return redNear(image, {150, 150 - 14}); });
+    // The panel gave the keyboard back after the commit; hand it to the panel again.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("400")});
+    const auto under = TestSupport::run(QStringLiteral("xdotool"),
+                                        {QStringLiteral("getmouselocation"), QStringLiteral("--shell")}, 20000);
+    const QString panel = QString::fromUtf8(under.out).section(QStringLiteral("WINDOW="), 1).section(u'\n', 0, 0);
+    ASSERT_FALSE(panel.isEmpty());
+    xdotool({QStringLiteral("windowfocus"), panel});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return focusedWindow() == panel; }, timeoutMs));
+    key(QStringLiteral("n"));
+    mark = lineMark();
+    click({300, 400});
+    ASSERT_TRUE(waitForElements(2, mark));
+    const QImage shot = grabUntil("badge-b", [](const QImage& image) { return redNear(image, {300, 400 - 14}); });
+    // Both badges are drawn; the letters are compared by eye in the grab.
+    EXPECT_TRUE(redNear(shot, {150, 150 - 14}));
+    EXPECT_TRUE(redNear(shot, {300, 400 - 14}));
+}
+
+TEST_F(LiveCanvasScenario, EditKeysWheelAndClipboardShowInTheInk)
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
+    startLive(QStringLiteral("{'tool': <'rectangle'>}"));
+    int mark = lineMark();
+    drag({{100, 100}, {150, 150}, {200, 200}});
+    ASSERT_TRUE(waitForElements(1, mark));
+    click({100, 150}, {QStringLiteral("ctrl")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("500"), QStringLiteral("click"),
+             QStringLiteral("--repeat"), QStringLiteral("5"), QStringLiteral("--delay"), QStringLiteral("30"),
+             QStringLiteral("4")});
+    mark = lineMark();
+    key(QStringLiteral("ctrl+d"));
+    key(QStringLiteral("shift+Right"));
+    key(QStringLiteral("Down"));
+    key(QStringLiteral("ctrl+c"));
+    for (int i = 0; i < 3; ++i)
+        key(QStringLiteral("ctrl+v"));
+    ASSERT_TRUE(waitForElements(5, mark));
+    // Delete the last paste, then undo and redo it.
+    key(QStringLiteral("Delete"));
+    ASSERT_TRUE(waitForElements(4, mark));
+    mark = lineMark();
+    key(QStringLiteral("ctrl+z"));
+    ASSERT_TRUE(waitForElements(5, mark));
+    mark = lineMark();
+    key(QStringLiteral("ctrl+shift+z"));
+    ASSERT_TRUE(waitForElements(4, mark));
+
+    const QImage ink = stopAndReadInk().value(screenDrawnOn);
+    ASSERT_FALSE(ink.isNull());
+    // The wheel: the original's left edge is about 9 wide.
+    EXPECT_GT(qAlpha(ink.pixel(97, 150)), 200);
+    EXPECT_GT(qAlpha(ink.pixel(103, 150)), 200);
+    // The copy at (100 + 16 + 10, 100 + 16 + 1), the pastes 16, 32 further.
+    for (const int left : {126, 142, 158})
+        EXPECT_TRUE(inkNear(ink, {left, 170}, 2)) << left;
+    EXPECT_FALSE(inkNear(ink, {174, 190}, 2));  // the deleted third paste stays gone
+}
+
 TEST_F(LiveCanvasScenario, TheRightClickMenuOffersTheHostsRowsAndClosesWithEscape)
 {
     xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});

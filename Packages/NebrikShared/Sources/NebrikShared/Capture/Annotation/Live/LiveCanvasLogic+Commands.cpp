@@ -126,6 +126,7 @@ void LiveCanvasLogic::changeSelectionLayer(bool forward, bool toEdge)
     }
     if (selected.isEmpty())
         return;
+    commitPendingWheelGesture();
     const AnnotationSnapshot before = m_document.snapshot();
     QList<AnnotationElement> order;
     if (toEdge) {

@@ -202,7 +202,7 @@ void LiveCanvasLogic::setColor(const RGBAColor& color)
     const QList<QUuid> selection = liveSelection();
     if (selection.isEmpty())
         return;
-    m_undo.record(m_document.snapshot());
+    recordUndo();
     for (const QUuid& id : selection)
         if (AnnotationElement* element = mutableElement(id)) {
             element->style.strokeColor = color;

@@ -288,7 +288,13 @@ private:
     void redraw() const;
     void setTimer(LiveCanvasTimer timer, bool running);
     void documentChanged() const;
-    void recordUndo() { m_undo.record(m_document.snapshot()); }
+    // A run of wheel notches or nudges still open is its own step, recorded
+    // first, so that the history keeps the order the changes were made in.
+    void recordUndo()
+    {
+        commitPendingWheelGesture();
+        m_undo.record(m_document.snapshot());
+    }
     QList<QUuid> liveSelection() const;
     void setSelection(const QList<QUuid>& ids);
     void pruneDanglingSelection();

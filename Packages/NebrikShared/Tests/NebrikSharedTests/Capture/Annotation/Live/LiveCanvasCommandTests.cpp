@@ -157,6 +157,28 @@ TEST_F(LiveCommandTest, NudgesCloserThanHalfASecondAreOneStep)
     EXPECT_EQ(topLeft(a), QPointF(102, 80));
 }
 
+TEST_F(LiveCommandTest, AStepRecordedDuringAnOpenRunComesAfterTheRun)
+{
+    const QUuid a = rectangle({100, 100, 40, 40});
+    select({a});
+    canvas.nudgeSelection(10, 0);
+    canvas.duplicateSelection();  // within the run's half second
+    canvas.nudgeSelection(0, 10);
+    canvas.deleteSelection();
+    ASSERT_EQ(canvas.document().elements.size(), 1);
+    // Each undo takes back the latest change only, in the order they were made.
+    canvas.undo();
+    EXPECT_EQ(canvas.document().elements.size(), 2);
+    EXPECT_EQ(topLeft(canvas.document().elements[1].id), QPointF(126, 126));
+    canvas.undo();
+    EXPECT_EQ(topLeft(canvas.document().elements[1].id), QPointF(126, 116));
+    canvas.undo();
+    EXPECT_EQ(canvas.document().elements.size(), 1);
+    EXPECT_EQ(topLeft(a), QPointF(110, 100));
+    canvas.undo();
+    EXPECT_EQ(topLeft(a), QPointF(100, 100));
+}
+
 TEST_F(LiveCommandTest, CopiesPasteSixteenFurtherEachTime)
 {
     const QUuid a = rectangle({100, 100, 40, 40});
