@@ -2,6 +2,10 @@
 // the colour strip's geometry and picks, and the tracking flag.
 #include "NebrikShared/Capture/Annotation/Live/UI/LiveContextMenuPresenter.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/UI/SymbolImage.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -156,4 +160,26 @@ TEST(LiveContextMenuPresenter, AStripPickClosesTheMenuAndReportsTheColour)
     ASSERT_TRUE(strip->onPick);
     strip->onPick(RGBAColor::blueColor());
     EXPECT_EQ(chosen, QList<LiveContextMenuAction>{LiveContextMenuAction::ofColor(RGBAColor::blueColor())});
+}
+
+TEST(LiveContextMenuPresenter, EverySymbolTheLiveMenusNameIsDrawn)
+{
+    QStringList names{QStringLiteral("camera"), QStringLiteral("rectangle.on.rectangle")};
+    for (LiveAnnotationTool tool : LiveAnnotationTools::presentationTools())
+        names << LiveAnnotationTools::symbol(tool);
+    for (LiveAnnotationBackdrop backdrop : Platform::allCases<LiveAnnotationBackdrop>())
+        names << LiveAnnotationBackdrops::symbol(backdrop);
+    for (const QString& name : names) {
+        ASSERT_TRUE(SymbolImage::isKnown(name)) << name.toStdString();
+        QImage image(28, 28, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        SymbolImage::paint(painter, name, QRectF(0, 0, 28, 28), Qt::black);
+        painter.end();
+        int inked = 0;
+        for (int y = 0; y < 28; ++y)
+            for (int x = 0; x < 28; ++x)
+                inked += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+        EXPECT_GT(inked, 20) << name.toStdString();
+    }
 }
