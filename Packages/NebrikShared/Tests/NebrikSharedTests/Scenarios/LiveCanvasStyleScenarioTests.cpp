@@ -135,7 +135,8 @@ TEST_F(LiveCanvasScenario, PicturesFromTheClipboardAndFromADropBecomeImageElemen
     xdotool({QStringLiteral("mousemove"), QStringLiteral("90"), QStringLiteral("645")});
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
     ASSERT_TRUE(source.says(QStringLiteral("dragging")));
-    const QPoint target(400, 400);
+    // Over the pasted picture's lower right corner.
+    const QPoint target(290, 225);
     // The source sends a new position only once the last one is answered:
     // pass a point before the target and wait for the copy offer there.
     for (const QPoint step : {QPoint(300, 500), target - QPoint(10, 10), target - QPoint(1, 1), target})
@@ -146,13 +147,33 @@ TEST_F(LiveCanvasScenario, PicturesFromTheClipboardAndFromADropBecomeImageElemen
     EXPECT_TRUE(source.says(QStringLiteral("finished copy"))) << source.output().toStdString();
     ASSERT_TRUE(waitForElements(2, mark));
 
+    // Layer keys: the green picture, selected, goes one up, one down, then to the front.
+    const QPoint overlap(270, 212);
+    const auto onTop = [&](QColor color) {
+        return [color, overlap](const QImage& image) {
+            const QColor c = image.pixelColor(overlap);
+            return std::abs(c.red() - color.red()) <= 6 && std::abs(c.green() - color.green()) <= 6 &&
+                   std::abs(c.blue() - color.blue()) <= 6;
+        };
+    };
+    EXPECT_TRUE(onTop(QColor(200, 40, 220))(grabUntil("dropped-on-top", onTop(QColor(200, 40, 220)))));
+    // The drop selected the purple one: Ctrl-clicks take it out and put the green one in.
+    click({310, 240}, {QStringLiteral("ctrl")});
+    click({230, 190}, {QStringLiteral("ctrl")});
+    key(QStringLiteral("bracketright"));
+    EXPECT_TRUE(onTop(QColor(20, 200, 60))(grabUntil("green-up", onTop(QColor(20, 200, 60)))));
+    key(QStringLiteral("bracketleft"));
+    EXPECT_TRUE(onTop(QColor(200, 40, 220))(grabUntil("green-down", onTop(QColor(200, 40, 220)))));
+    key(QStringLiteral("shift+bracketright"));
+    EXPECT_TRUE(onTop(QColor(20, 200, 60))(grabUntil("green-front", onTop(QColor(20, 200, 60)))));
+
     const QImage ink = stopAndReadInk().value(screenDrawnOn);
     ASSERT_FALSE(ink.isNull());
     const QRect green = areaOf(ink, QColor(20, 200, 60));
     EXPECT_EQ(green.size(), QSize(60, 40));
     EXPECT_LE((green.center() - QPoint(250, 200)).manhattanLength(), 2) << green.x() << "," << green.y();
     const QRect purple = areaOf(ink, QColor(200, 40, 220));
-    EXPECT_EQ(purple.size(), QSize(60, 40));
+    EXPECT_EQ(purple.size(), QSize(60, 40));  // its corner under the green one still counts in the box
     EXPECT_LE((purple.center() - target).manhattanLength(), 4) << purple.x() << "," << purple.y();
 }
 
