@@ -111,8 +111,8 @@ void LiveAnnotationCanvasView::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_pointer = event->position();
-    // Presses on the typed text place the caret; elsewhere they commit.
-    if (m_field->isOpen() && m_field->hitsTextBand(event->position())) {
+    // Presses on the field place the caret; elsewhere they commit.
+    if (pressIsOnField(event->position())) {
         m_fieldDrag = true;
         m_field->pointerPressed(event->position(), 1, event->modifiers());
         return;
@@ -132,7 +132,7 @@ void LiveAnnotationCanvasView::mouseDoubleClickEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    if (m_field->isOpen() && m_field->hitsTextBand(event->position())) {
+    if (pressIsOnField(event->position())) {
         m_fieldDrag = true;
         m_field->pointerPressed(event->position(), 2, event->modifiers());
         return;
@@ -174,6 +174,18 @@ void LiveAnnotationCanvasView::mouseReleaseEvent(QMouseEvent* event)
     m_logic.release();
     if (m_logic.drawingEnabled)
         applyCursor(m_logic.cursorAt(LiveCanvasLogic::imagePoint(event->position())));
+}
+
+bool LiveAnnotationCanvasView::pressIsOnField(QPointF point) const
+{
+    const std::optional<LiveCanvasLogic::TextEditing>& editing = m_logic.textEditing();
+    if (!m_field->isOpen() || !editing)
+        return false;
+    const QRectF box = m_field->textBox();
+    const int lines = std::max(int(m_field->lines().size()), 1);
+    const QRectF frame =
+        LiveCanvasLogic::textFieldFrame(*editing, box.width(), lines, m_field->fontSize(), box.height() / lines);
+    return frame.contains(point) || m_field->hitsTextBand(point);
 }
 
 void LiveAnnotationCanvasView::leaveEvent(QEvent* event)

@@ -68,6 +68,9 @@ private:
     void wireField();
     void syncField();
     void showContextMenu(QPointF point);
+    // The field's frame (at least 200 wide for a text) takes presses as a
+    // text box would; presses elsewhere end the typing.
+    bool pressIsOnField(QPointF point) const;
 
     LiveCanvasLogic m_logic;
     std::array<QTimer, 3> m_timers;

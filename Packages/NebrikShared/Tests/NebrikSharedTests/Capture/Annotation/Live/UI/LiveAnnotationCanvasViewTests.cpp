@@ -52,6 +52,21 @@ TEST_F(LiveCanvasViewTest, KeysReachTheFieldAndReturnCommits)
     EXPECT_EQ(label(0), QStringLiteral("Hi\nyo"));
 }
 
+TEST_F(LiveCanvasViewTest, PressesWithinTheFieldsFrameKeepTypingAndOthersCommit)
+{
+    canvas->logic().tool = LiveAnnotationTool::text;
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(50, 50));
+    type(QStringLiteral("Hi"));
+    // Right of the short text but within the field's 200 points.
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(200, 60));
+    EXPECT_TRUE(canvas->logic().isEditingText());
+    type(QStringLiteral("!"));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(300, 250));
+    EXPECT_FALSE(canvas->logic().isEditingText());
+    ASSERT_EQ(canvas->logic().document().elements.size(), 1);
+    EXPECT_EQ(label(0), QStringLiteral("Hi!"));
+}
+
 TEST_F(LiveCanvasViewTest, ADoubleClickOnABadgeEditsItsLabel)
 {
     canvas->logic().tool = LiveAnnotationTool::step;
