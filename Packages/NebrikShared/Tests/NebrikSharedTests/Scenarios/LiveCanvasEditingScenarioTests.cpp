@@ -146,16 +146,10 @@ TEST_F(LiveCanvasScenario, ABadgeIsRelabelledByADoubleClickAndTheNextOneFollows)
 
 TEST_F(LiveCanvasScenario, EditKeysWheelAndClipboardShowInTheInk)
 {
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
-    startLive(QStringLiteral("{'tool': <'rectangle'>}"));
+    ASSERT_NO_FATAL_FAILURE(startWithASelectedRectangle());
+    // Five notches up thicken it (4 → 9).
+    wheel({400, 500}, 5);
     int mark = lineMark();
-    drag({{100, 100}, {150, 150}, {200, 200}});
-    ASSERT_TRUE(waitForElements(1, mark));
-    click({100, 150}, {QStringLiteral("ctrl")});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("500"), QStringLiteral("click"),
-             QStringLiteral("--repeat"), QStringLiteral("5"), QStringLiteral("--delay"), QStringLiteral("30"),
-             QStringLiteral("4")});
-    mark = lineMark();
     key(QStringLiteral("ctrl+d"));
     key(QStringLiteral("shift+Right"));
     key(QStringLiteral("Down"));

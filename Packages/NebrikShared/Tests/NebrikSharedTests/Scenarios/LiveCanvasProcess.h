@@ -53,6 +53,24 @@ protected:
         xdotool(args);
     }
     void click(QPoint at, const QStringList& held = {}) { drag({at}, held); }
+    // Notches of the wheel at a point: button 4 turns it up, 5 down.
+    void wheel(QPoint at, int notches, int button = 4)
+    {
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                 QStringLiteral("--repeat"), QString::number(notches), QStringLiteral("--delay"), QStringLiteral("20"),
+                 QString::number(button)});
+    }
+    // Starts with the rectangle tool, draws (100, 100)–(200, 200) and
+    // Ctrl-clicks its left edge to select it.
+    void startWithASelectedRectangle()
+    {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
+        startLive(QStringLiteral("{'tool': <'rectangle'>}"));
+        const int mark = lineMark();
+        drag({{100, 100}, {150, 150}, {200, 200}});
+        ASSERT_TRUE(waitForElements(1, mark));
+        click({100, 150}, {QStringLiteral("ctrl")});
+    }
     void key(const QString& name) { xdotool({QStringLiteral("key"), name}); }
 
     // The next document line from `from` on, and the count of elements it tells.

@@ -38,19 +38,12 @@ bool isBlue(QRgb pixel)
 
 TEST_F(LiveCanvasScenario, TheWheelSizesTheSelectionOrTheNextStrokeAndShowsTheSize)
 {
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
-    startLive(QStringLiteral("{'tool': <'rectangle'>}"));
-    int mark = lineMark();
-    drag({{100, 100}, {150, 150}, {200, 200}});
-    ASSERT_TRUE(waitForElements(1, mark));
-    click({100, 150}, {QStringLiteral("ctrl")});
+    ASSERT_NO_FATAL_FAILURE(startWithASelectedRectangle());
     // Ten quick notches thicken the selection (4 → 14) as one undo step.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("500"), QStringLiteral("click"),
-             QStringLiteral("--repeat"), QStringLiteral("10"), QStringLiteral("--delay"), QStringLiteral("20"),
-             QStringLiteral("4")});
+    wheel({400, 500}, 10);
     const auto thick = [](const QImage& image) { return redNear(image, {94, 150}, 0); };
     grabUntil("wheel-thick", thick);
-    mark = lineMark();
+    int mark = lineMark();
     key(QStringLiteral("ctrl+z"));
     ASSERT_TRUE(waitForElements(1, mark));
     const QImage thin = grabUntil("wheel-undone", [&](const QImage& image) {
@@ -67,9 +60,7 @@ TEST_F(LiveCanvasScenario, TheWheelSizesTheSelectionOrTheNextStrokeAndShowsTheSi
 
     // Nothing selected: the wheel sizes the next rectangle and shows the size.
     click({500, 650});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("click"),
-             QStringLiteral("--repeat"), QStringLiteral("6"), QStringLiteral("--delay"), QStringLiteral("20"),
-             QStringLiteral("4")});
+    wheel({300, 400}, 6);
     // The read-out: a dark pill right of the pointer with the dot in the ink.
     const auto readOut = [](const QImage& image) {
         return qGray(image.pixel(360, 400)) < 80 && redNear(image, {337, 400}, 3);

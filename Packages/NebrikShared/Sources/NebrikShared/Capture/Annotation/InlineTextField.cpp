@@ -7,6 +7,7 @@
 #include "NebrikAnnotation/AnnotationText.h"
 
 #include <QFont>
+#include <QInputMethodEvent>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -174,6 +175,21 @@ void InlineTextField::cancel()
             m_editor.cancelBadgeEdit();
         break;
     }
+}
+
+void InlineTextField::takeInputMethodEvent(QInputMethodEvent& event)
+{
+    if (!m_open) {
+        event.ignore();
+        return;
+    }
+    int preeditCursor = -1;
+    for (const QInputMethodEvent::Attribute& attribute : event.attributes())
+        if (attribute.type == QInputMethodEvent::Cursor)
+            preeditCursor = attribute.length > 0 ? attribute.start : -1;
+    inputMethod(event.commitString(), event.preeditString(), preeditCursor, event.replacementStart(),
+                event.replacementLength());
+    event.accept();
 }
 
 bool InlineTextField::focusLost(Qt::FocusReason reason)

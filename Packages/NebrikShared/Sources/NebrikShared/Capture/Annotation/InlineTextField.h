@@ -42,6 +42,7 @@
 #include <memory>
 #include <optional>
 
+class QInputMethodEvent;
 class QPainter;
 class QTextDocument;
 class QTextCursor;
@@ -140,6 +141,9 @@ public:
     // cursor and anchor positions, the selection, the font. Invalid for other
     // queries or when closed.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const;
+    // A widget's input-method event, taken by an open field (accepted) and
+    // ignored otherwise.
+    void takeInputMethodEvent(QInputMethodEvent& event);
 
     // The field's widget lost the focus: commits unless another window took it
     // or a popup opened. True when it committed.

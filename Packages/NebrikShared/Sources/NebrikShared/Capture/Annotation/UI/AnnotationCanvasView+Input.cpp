@@ -317,17 +317,7 @@ void AnnotationCanvasView::focusOutEvent(QFocusEvent* event)
 
 void AnnotationCanvasView::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (!m_field->isOpen()) {
-        event->ignore();
-        return;
-    }
-    int preeditCursor = -1;
-    for (const QInputMethodEvent::Attribute& attribute : event->attributes())
-        if (attribute.type == QInputMethodEvent::Cursor)
-            preeditCursor = attribute.length > 0 ? attribute.start : -1;
-    m_field->inputMethod(event->commitString(), event->preeditString(), preeditCursor, event->replacementStart(),
-                         event->replacementLength());
-    event->accept();
+    m_field->takeInputMethodEvent(*event);
 }
 
 QVariant AnnotationCanvasView::inputMethodQuery(Qt::InputMethodQuery query) const
