@@ -69,6 +69,15 @@ TEST_F(LiveCanvasScenario, TypedTextStaysWhereItWasTypedAndTheFocusGoesBack)
     EXPECT_GE(after.right(), before.right() - 5);
     EXPECT_LE(after.bottom(), before.bottom());
     EXPECT_GE(after.bottom(), before.top() + 15);
+    // Every committed glyph pixel was a typed one, give or take a pixel.
+    const QList<QPoint> typedGlyphs = darkPixels(typed, area);
+    int strayed = 0;
+    for (const QPoint p : darkPixels(committed, area))
+        strayed += std::none_of(typedGlyphs.cbegin(), typedGlyphs.cend(),
+                                [p](QPoint q) { return std::abs(p.x() - q.x()) <= 1 && std::abs(p.y() - q.y()) <= 1; })
+                       ? 1
+                       : 0;
+    EXPECT_EQ(strayed, 0);
     // The keyboard went back to the window that had it.
     EXPECT_TRUE(TestSupport::waitUntil([&] { return focusedWindow() == window; }, timeoutMs)) << "focus stayed";
     EXPECT_EQ(harness.events(QStringLiteral("document"), id).last().value(QStringLiteral("elements")).toInt(), 1);
@@ -215,4 +224,34 @@ TEST_F(LiveCanvasScenario, TheRightClickMenuOffersTheHostsRowsAndClosesWithEscap
     const QImage board =
         grabUntil("whiteboard-menu", [](const QImage& image) { return qGray(image.pixel(600, 700)) > 240; });
     EXPECT_GT(qGray(board.pixel(600, 700)), 240);
+
+    // The snapshot submenu's ink-only row writes the ink as a PNG.
+    const auto open = [&](const char* name) {
+        xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        grabUntil(name, [&](const QImage& image) { return qGray(image.pixel(260, 400)) > 200; });
+    };
+    mark = lineMark();
+    open("menu-snapshot");
+    QStringList toSnapshot{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")};
+    for (int i = 0; i < 16; ++i)  // ten tools, size, backdrop, effects, magnifier, scope, snapshot
+        toSnapshot << QStringLiteral("Down");
+    toSnapshot << QStringLiteral("Right") << QStringLiteral("Down") << QStringLiteral("Return");
+    xdotool(toSnapshot);
+    const std::optional<QJsonObject> snapshot = harness.waitForEvent(QStringLiteral("hostAction"), id, mark);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->value(QStringLiteral("action")).toString(), QStringLiteral("snapshot"));
+    EXPECT_FALSE(snapshot->value(QStringLiteral("value")).toBool());
+    EXPECT_EQ(QImage(snapshot->value(QStringLiteral("file")).toString()).size(), QSize(640, 800));
+
+    // The last row, exit, stops the mode as Stop does.
+    mark = lineMark();
+    open("menu-exit");
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("Up"),
+             QStringLiteral("Return")});
+    const std::optional<QJsonObject> exit = harness.waitForEvent(QStringLiteral("hostAction"), id, mark);
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->value(QStringLiteral("action")).toString(), QStringLiteral("exitPresentation"));
+    const std::optional<QJsonObject> file = harness.waitForEvent(QStringLiteral("result"), id, mark);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->value(QStringLiteral("result")).toString(), QStringLiteral("file"));
 }
