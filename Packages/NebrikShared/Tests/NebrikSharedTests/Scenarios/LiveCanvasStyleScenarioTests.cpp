@@ -118,6 +118,14 @@ TEST_F(LiveCanvasScenario, PicturesFromTheClipboardAndFromADropBecomeImageElemen
     key(QStringLiteral("ctrl+v"));
     ASSERT_TRUE(waitForElements(1, mark));
 
+    // The panel is override-redirect, and still tells drag sources it takes drops.
+    const auto under = TestSupport::run(QStringLiteral("xdotool"),
+                                        {QStringLiteral("getmouselocation"), QStringLiteral("--shell")}, 20000);
+    const QString panel = QString::fromUtf8(under.out).section(QStringLiteral("WINDOW="), 1).section(u'\n', 0, 0);
+    const auto aware =
+        TestSupport::run(QStringLiteral("xprop"), {QStringLiteral("-id"), panel, QStringLiteral("XdndAware")}, 20000);
+    EXPECT_TRUE(QString::fromUtf8(aware.out).contains(QStringLiteral("XdndAware(ATOM)"))) << aware.out.toStdString();
+
     // A PNG file dragged from another program and dropped.
     WatchedProgram source{timeoutMs};
     source.start(dragSourceProgram(),
