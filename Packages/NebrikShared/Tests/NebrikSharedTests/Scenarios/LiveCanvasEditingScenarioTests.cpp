@@ -195,12 +195,6 @@ TEST_F(LiveCanvasScenario, TheRightClickMenuOffersTheHostsRowsAndClosesWithEscap
     xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200"), QStringLiteral("click"),
              QStringLiteral("3")});
     // The menu is a window of its own next to the pointer.
-    const auto menuShown = [](const QImage& image) {
-        int light = 0;
-        for (int y = 210; y < 500; y += 10)
-            light += qGray(image.pixel(260, y)) > 200 ? 1 : 0;
-        return light > 20;
-    };
     const QImage menu = grabUntil("menu", menuShown);
     ASSERT_TRUE(menuShown(menu)) << "no menu";
     key(QStringLiteral("Escape"));
@@ -228,7 +222,7 @@ TEST_F(LiveCanvasScenario, TheRightClickMenuOffersTheHostsRowsAndClosesWithEscap
     // The snapshot submenu's ink-only row writes the ink as a PNG.
     const auto open = [&](const char* name) {
         xdotool({QStringLiteral("click"), QStringLiteral("3")});
-        grabUntil(name, [&](const QImage& image) { return qGray(image.pixel(260, 400)) > 200; });
+        ASSERT_TRUE(menuShown(grabUntil(name, menuShown)));
     };
     mark = lineMark();
     open("menu-snapshot");

@@ -136,6 +136,22 @@ protected:
         return inks;
     }
 
+    // The centre of the open menu's yellow swatch (the scenarios draw no
+    // yellow ink); nothing while no menu shows. The swatches are 24 apart.
+    static std::optional<QPoint> yellowSwatch(const QImage& image)
+    {
+        QRect area;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qRed(p) > 245 && std::abs(qGreen(p) - 204) <= 8 && qBlue(p) < 20)
+                    area |= QRect(x, y, 1, 1);
+            }
+        if (area.width() < 8 || area.height() < 8)
+            return std::nullopt;
+        return area.center();
+    }
+    static bool menuShown(const QImage& image) { return yellowSwatch(image).has_value(); }
     static bool isRed(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 120 && qBlue(pixel) < 120; }
     // Red ink anywhere within `radius` of the point.
     static bool redNear(const QImage& image, QPoint at, int radius = 3)

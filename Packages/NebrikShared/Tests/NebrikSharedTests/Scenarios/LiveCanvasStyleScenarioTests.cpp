@@ -184,19 +184,11 @@ TEST_F(LiveCanvasScenario, TheMenusColourStripAndABadgesRows)
     int mark = lineMark();
     xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("150"), QStringLiteral("click"),
              QStringLiteral("3")});
-    const auto blueSwatch = [](const QImage& image) {
-        QRect area;
-        for (int y = 150; y < 800; ++y)
-            for (int x = 200; x < 640; ++x)
-                if (isBlue(image.pixel(x, y)))
-                    area |= QRect(x, y, 1, 1);
-        return area;
-    };
-    const QImage menu = grabUntil("menu-strip", [&](const QImage& image) { return blueSwatch(image).width() >= 10; });
-    const QRect swatch = blueSwatch(menu);
-    ASSERT_GE(swatch.width(), 10) << "no blue swatch";
-    xdotool({QStringLiteral("mousemove"), QString::number(swatch.center().x()), QString::number(swatch.center().y()),
-             QStringLiteral("click"), QStringLiteral("1")});
+    const std::optional<QPoint> yellow = yellowSwatch(grabUntil("menu-strip", menuShown));
+    ASSERT_TRUE(yellow) << "no menu";
+    const QPoint blue = *yellow + QPoint(48, 0);  // red, yellow, green, blue
+    xdotool({QStringLiteral("mousemove"), QString::number(blue.x()), QString::number(blue.y()), QStringLiteral("click"),
+             QStringLiteral("1")});
     const std::optional<QJsonObject> picked = harness.waitForEvent(QStringLiteral("hostAction"), id, mark);
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->value(QStringLiteral("action")).toString(), QStringLiteral("color"));
@@ -216,7 +208,7 @@ TEST_F(LiveCanvasScenario, TheMenusColourStripAndABadgesRows)
     mark = lineMark();
     xdotool({QStringLiteral("mousemove"), QStringLiteral("150"), QStringLiteral("500"), QStringLiteral("click"),
              QStringLiteral("3")});
-    grabUntil("badge-menu", [&](const QImage& image) { return blueSwatch(image).width() >= 10; });
+    ASSERT_TRUE(menuShown(grabUntil("badge-menu", menuShown)));
     // Size, edit label, remove leader.
     xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("Down"),
              QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
