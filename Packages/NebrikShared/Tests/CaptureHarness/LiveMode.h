@@ -1,7 +1,10 @@
 #pragma once
 // The harness's `live` mode: a panel per screen with a backdrop, a spotlight
 // and a live canvas, taking the keyboard. Stop writes each canvas's ink as a
-// PNG; Cancel and Escape just close.
+// PNG; Cancel and Escape just close. It is the canvases' host as the
+// presentation and recording hosts are: the editing keys, the keyboard while
+// text is typed, and the right-click menu with every row, each host action
+// told in a `hostAction` line.
 #include "NebrikShared/Capture/Annotation/Live/LiveAnnotationTool.h"
 #include "NebrikShared/Capture/Annotation/Live/LiveContextMenu.h"
 

@@ -44,7 +44,6 @@ public:
     bool pasteImage();
     // The clipboard's change count, which ties a copy.
     static qint64 clipboardChangeCount();
-    bool isContextMenuOpen() const { return m_presenter != nullptr; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
