@@ -192,6 +192,18 @@ void InlineTextField::takeInputMethodEvent(QInputMethodEvent& event)
     event.accept();
 }
 
+std::optional<QVariant> InlineTextField::viewInputMethodAnswer(Qt::InputMethodQuery query) const
+{
+    if (!m_open)
+        return std::nullopt;
+    if (query == Qt::ImEnabled)
+        return QVariant(true);
+    QVariant answer = inputMethodQuery(query);
+    if (!answer.isValid())
+        return std::nullopt;
+    return answer;
+}
+
 bool InlineTextField::focusLost(Qt::FocusReason reason)
 {
     // Another window taking the focus, or a popup of this one, is not the

@@ -144,6 +144,10 @@ public:
     // A widget's input-method event, taken by an open field (accepted) and
     // ignored otherwise.
     void takeInputMethodEvent(QInputMethodEvent& event);
+    // A widget's answer to an input-method query while the field is open
+    // (enabled, and what inputMethodQuery knows); nothing otherwise, for the
+    // widget's own answer.
+    std::optional<QVariant> viewInputMethodAnswer(Qt::InputMethodQuery query) const;
 
     // The field's widget lost the focus: commits unless another window took it
     // or a popup opened. True when it committed.

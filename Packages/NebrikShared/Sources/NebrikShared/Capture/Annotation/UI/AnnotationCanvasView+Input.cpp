@@ -322,12 +322,9 @@ void AnnotationCanvasView::inputMethodEvent(QInputMethodEvent* event)
 
 QVariant AnnotationCanvasView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    if (!m_field->isOpen())
-        return QWidget::inputMethodQuery(query);
-    if (query == Qt::ImEnabled)
-        return true;
-    const QVariant answer = m_field->inputMethodQuery(query);
-    return answer.isValid() ? answer : QWidget::inputMethodQuery(query);
+    if (const std::optional<QVariant> answer = m_field->viewInputMethodAnswer(query))
+        return *answer;
+    return QWidget::inputMethodQuery(query);
 }
 
 }  // namespace NebrikShared

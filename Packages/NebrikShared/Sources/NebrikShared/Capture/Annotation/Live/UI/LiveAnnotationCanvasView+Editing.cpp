@@ -114,12 +114,9 @@ void LiveAnnotationCanvasView::inputMethodEvent(QInputMethodEvent* event)
 
 QVariant LiveAnnotationCanvasView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    if (!m_field->isOpen())
-        return QWidget::inputMethodQuery(query);
-    if (query == Qt::ImEnabled)
-        return true;
-    const QVariant answer = m_field->inputMethodQuery(query);
-    return answer.isValid() ? answer : QWidget::inputMethodQuery(query);
+    if (const std::optional<QVariant> answer = m_field->viewInputMethodAnswer(query))
+        return *answer;
+    return QWidget::inputMethodQuery(query);
 }
 
 void LiveAnnotationCanvasView::wheelEvent(QWheelEvent* event)
