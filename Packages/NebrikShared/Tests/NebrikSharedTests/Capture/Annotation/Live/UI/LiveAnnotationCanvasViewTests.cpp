@@ -4,6 +4,7 @@
 
 #include "Platform/Concurrency/Scheduler.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -50,6 +51,24 @@ TEST_F(LiveCanvasViewTest, KeysReachTheFieldAndReturnCommits)
     EXPECT_FALSE(canvas->logic().isEditingText());
     ASSERT_EQ(canvas->logic().document().elements.size(), 1);
     EXPECT_EQ(label(0), QStringLiteral("Hi\nyo"));
+}
+
+TEST_F(LiveCanvasViewTest, AnInputMethodsCompositionIsTypedAndAnOpenCompositionCounts)
+{
+    canvas->logic().tool = LiveAnnotationTool::text;
+    EXPECT_FALSE(static_cast<QWidget*>(canvas)->inputMethodQuery(Qt::ImEnabled).toBool());
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_TRUE(static_cast<QWidget*>(canvas)->inputMethodQuery(Qt::ImEnabled).toBool());
+    QInputMethodEvent compose(QStringLiteral("ni"), {});
+    QApplication::sendEvent(canvas, &compose);
+    QInputMethodEvent done(QString(), {});
+    done.setCommitString(QStringLiteral("\u4f60"));
+    QApplication::sendEvent(canvas, &done);
+    QInputMethodEvent more(QStringLiteral("hao"), {});
+    QApplication::sendEvent(canvas, &more);
+    QTest::keyClick(canvas, Qt::Key_Return);
+    ASSERT_EQ(canvas->logic().document().elements.size(), 1);
+    EXPECT_EQ(label(0), QStringLiteral("\u4f60hao"));
 }
 
 TEST_F(LiveCanvasViewTest, PressesWithinTheFieldsFrameKeepTypingAndOthersCommit)
