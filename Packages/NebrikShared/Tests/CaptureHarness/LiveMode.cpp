@@ -187,6 +187,22 @@ void LiveMode::build(QScreen* screen)
         logic.fontSize = *m_options.fontSize;
     const QString name = surface.screen;
     const LiveCanvasLogic* observed = &logic;
+    surface.canvas->setContextMenuHost(this);
+    QPointer<KeyableOverlayPanel> typingPanel(panel);
+    LiveAnnotationCanvasView* typingCanvas = surface.canvas;
+    // While text is typed the panel holds the keyboard; after it, the window
+    // that had the keyboard gets it back.
+    surface.canvas->onTextEditingChange = [typingPanel, typingCanvas] {
+        if (!typingPanel)
+            return;
+        if (typingCanvas->logic().isEditingText()) {
+            typingPanel->setAllowsKey(true);
+            typingPanel->becomeKey(0);
+            typingCanvas->setFocus(Qt::OtherFocusReason);
+        } else {
+            typingPanel->resignKeyWithoutHiding();
+        }
+    };
     logic.onDocumentChange = [this, name, observed] {
         m_host.report(QStringLiteral("document"),
                       {{QStringLiteral("id"), m_id},
@@ -221,6 +237,10 @@ bool LiveMode::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    // Typing belongs to the open field.
+    for (const Surface& surface : m_surfaces)
+        if (surface.canvas->logic().isEditingText())
+            return false;
     // Modifiers as they are once this key is pressed or let go.
     Qt::KeyboardModifiers modifiers = key->modifiers();
     const bool down = event->type() == QEvent::KeyPress;
@@ -240,13 +260,135 @@ bool LiveMode::eventFilter(QObject* watched, QEvent* event)
         QTimer::singleShot(0, this, &LiveMode::cancel);
         return true;
     }
+    for (const Surface& surface : m_surfaces)
+        if (surface.panel && (watched == surface.panel || watched == surface.canvas) &&
+            editingKey(*key, *surface.canvas))
+            return true;
     const QString text = key->text();
-    if (text.size() == 1)
+    if (text.size() == 1 && !Platform::CommandKey::isCommandHeld(key->modifiers()))
         if (const std::optional<LiveAnnotationTool> tool =
                 LiveAnnotationTools::tool(text.at(0), LiveAnnotationTools::presentationTools()))
             for (const Surface& surface : m_surfaces)
                 surface.canvas->logic().tool = *tool;
     return true;
+}
+
+bool LiveMode::editingKey(const QKeyEvent& key, LiveAnnotationCanvasView& canvas)
+{
+    LiveCanvasLogic& logic = canvas.logic();
+    const bool command = Platform::CommandKey::isCommandHeld(key.modifiers());
+    const bool shift = Platform::CommandKey::isShiftHeld(key.modifiers());
+    const double step = shift ? 10 : 1;
+    switch (key.key()) {
+    case Qt::Key_Left: logic.nudgeSelection(-step, 0); return true;
+    case Qt::Key_Right: logic.nudgeSelection(step, 0); return true;
+    case Qt::Key_Up: logic.nudgeSelection(0, -step); return true;
+    case Qt::Key_Down: logic.nudgeSelection(0, step); return true;
+    // Shift turns the brackets into braces on most layouts.
+    case Qt::Key_BracketRight: logic.changeSelectionLayer(true, shift); return true;
+    case Qt::Key_BraceRight: logic.changeSelectionLayer(true, true); return true;
+    case Qt::Key_BracketLeft: logic.changeSelectionLayer(false, shift); return true;
+    case Qt::Key_BraceLeft: logic.changeSelectionLayer(false, true); return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace: logic.deleteSelection(); return true;
+    default: break;
+    }
+    if (!command)
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Z:
+        if (shift)
+            logic.redo();
+        else
+            logic.undo();
+        return true;
+    case Qt::Key_C: logic.copySelection(LiveAnnotationCanvasView::clipboardChangeCount()); return true;
+    case Qt::Key_X: logic.cutSelection(LiveAnnotationCanvasView::clipboardChangeCount()); return true;
+    case Qt::Key_V: canvas.pasteClipboard(); return true;
+    case Qt::Key_D: logic.duplicateSelection(); return true;
+    case Qt::Key_A: logic.selectAllElements(); return true;
+    default: return false;
+    }
+}
+
+const LiveMode::Surface* LiveMode::surfaceOf(const LiveAnnotationCanvasView& canvas) const
+{
+    for (const Surface& surface : m_surfaces)
+        if (surface.canvas == &canvas)
+            return &surface;
+    return nullptr;
+}
+
+std::optional<LiveContextMenuEnvironment> LiveMode::contextMenuEnvironment(LiveAnnotationCanvasView&)
+{
+    if (m_closed)
+        return std::nullopt;
+    LiveContextMenuEnvironment environment;
+    environment.tools = LiveAnnotationTools::presentationTools();
+    environment.backdrop = m_options.backdrop;
+    environment.offersBackdrop = true;
+    environment.effects = {{1, QStringLiteral("Spotlight"), m_options.spotlight, LiveContextMenuEffectRow::digitKey(0)},
+                           {2, QStringLiteral("Clicks"), false, LiveContextMenuEffectRow::digitKey(1)}};
+    environment.magnifier = false;
+    environment.scope = PresentationScope::currentScreen;
+    environment.offersSnapshot = true;
+    environment.offersPassthrough = true;
+    environment.offersExit = true;
+    environment.offersToolbarReset = true;
+    return environment;
+}
+
+void LiveMode::perform(const LiveContextMenuAction& action, LiveAnnotationCanvasView& canvas)
+{
+    using Kind = LiveContextMenuAction::Kind;
+    const Surface* surface = surfaceOf(canvas);
+    QJsonObject line{{QStringLiteral("id"), m_id}, {QStringLiteral("action"), Platform::toRaw(action.kind)}};
+    if (surface)
+        line.insert(QStringLiteral("screen"), surface->screen);
+    switch (action.kind) {
+    case Kind::tool:
+        line.insert(QStringLiteral("value"), Platform::toRaw(action.tool));
+        for (const Surface& each : m_surfaces)
+            each.canvas->logic().tool = action.tool;
+        break;
+    case Kind::color:
+        line.insert(QStringLiteral("value"), LiveContextMenu::colorTitleKey(action.color).section(u'.', -1));
+        for (const Surface& each : m_surfaces)
+            each.canvas->logic().setColor(action.color);
+        break;
+    case Kind::backdrop:
+        line.insert(QStringLiteral("value"), Platform::toRaw(action.backdrop));
+        m_options.backdrop = action.backdrop;
+        for (const Surface& each : m_surfaces)
+            each.backdrop->apply(action.backdrop);
+        break;
+    case Kind::effect: line.insert(QStringLiteral("value"), action.effect); break;
+    case Kind::snapshot: line.insert(QStringLiteral("value"), action.withBackground); break;
+    default: break;
+    }
+    if (action.kind == Kind::snapshot && surface) {
+        const std::optional<QImage> ink = canvas.logic().renderInk(surface->scale);
+        const QString name =
+            QStringLiteral("snapshot-%1-%2.png").arg(m_id, QString(surface->screen).replace(u'/', u'-'));
+        if (ink) {
+            m_host.save(*ink, name, [line, report = m_host.report](const QString& path) mutable {
+                line.insert(QStringLiteral("file"), path);
+                report(QStringLiteral("hostAction"), line);
+            });
+            return;
+        }
+    }
+    m_host.report(QStringLiteral("hostAction"), line);
+    if (action.kind == Kind::exitPresentation)
+        QTimer::singleShot(0, this, &LiveMode::stop);
+}
+
+void LiveMode::contextMenuDidClose(LiveAnnotationCanvasView& canvas)
+{
+    canvas.logic().endStroke();
+    const Surface* surface = surfaceOf(canvas);
+    m_host.report(QStringLiteral("menuClosed"),
+                  {{QStringLiteral("id"), m_id}, {QStringLiteral("screen"), surface ? surface->screen : QString()}});
 }
 
 void LiveMode::followPointer()
@@ -317,6 +459,9 @@ void LiveMode::close()
         if (!surface.panel)
             continue;
         surface.canvas->logic().endStroke();
+        surface.canvas->logic().cancelTextEditing();
+        surface.canvas->setContextMenuHost(nullptr);
+        surface.canvas->onTextEditingChange = nullptr;
         surface.canvas->logic().onDocumentChange = nullptr;
         surface.panel->resignKeyWithoutHiding();
         surface.panel->floating().hide();

@@ -1,8 +1,12 @@
 #pragma once
 // The harness's `live` mode: a panel per screen with a backdrop, a spotlight
 // and a live canvas, taking the keyboard. Stop writes each canvas's ink as a
-// PNG; Cancel and Escape just close.
+// PNG; Cancel and Escape just close. It is the canvases' host as the
+// presentation and recording hosts are: the editing keys, the keyboard while
+// text is typed, and the right-click menu with every row, each host action
+// told in a `hostAction` line.
 #include "NebrikShared/Capture/Annotation/Live/LiveAnnotationTool.h"
+#include "NebrikShared/Capture/Annotation/Live/LiveContextMenu.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -14,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
 class QScreen;
 
 namespace NebrikShared {
@@ -37,7 +42,7 @@ struct LiveOptions {
 // The options, or nothing with the error for InvalidArgs.
 std::optional<LiveOptions> liveOptions(const QVariantMap& options, QString& error);
 
-class LiveMode final : public QObject {
+class LiveMode final : public QObject, public NebrikShared::LiveContextMenuHost {
 public:
     struct Host {
         // An event line (document, shown).
@@ -59,6 +64,13 @@ public:
     void stop();
     void cancel();
 
+    // The menu host: every row, and a `hostAction` line for each host action.
+    std::optional<NebrikShared::LiveContextMenuEnvironment>
+    contextMenuEnvironment(NebrikShared::LiveAnnotationCanvasView& canvas) override;
+    void perform(const NebrikShared::LiveContextMenuAction& action,
+                 NebrikShared::LiveAnnotationCanvasView& canvas) override;
+    void contextMenuDidClose(NebrikShared::LiveAnnotationCanvasView& canvas) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -78,6 +90,9 @@ private:
     void close();
     void followPointer();
     void reportShownWhenDrawn();
+    // The editing keys of the hosts; true when the key was one.
+    bool editingKey(const QKeyEvent& key, NebrikShared::LiveAnnotationCanvasView& canvas);
+    const Surface* surfaceOf(const NebrikShared::LiveAnnotationCanvasView& canvas) const;
 
     QString m_id;
     LiveOptions m_options;

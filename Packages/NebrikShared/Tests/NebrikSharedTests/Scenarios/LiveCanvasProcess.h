@@ -53,6 +53,24 @@ protected:
         xdotool(args);
     }
     void click(QPoint at, const QStringList& held = {}) { drag({at}, held); }
+    // Notches of the wheel at a point: button 4 turns it up, 5 down.
+    void wheel(QPoint at, int notches, int button = 4)
+    {
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                 QStringLiteral("--repeat"), QString::number(notches), QStringLiteral("--delay"), QStringLiteral("20"),
+                 QString::number(button)});
+    }
+    // Starts with the rectangle tool, draws (100, 100)–(200, 200) and
+    // Ctrl-clicks its left edge to select it.
+    void startWithASelectedRectangle()
+    {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
+        startLive(QStringLiteral("{'tool': <'rectangle'>}"));
+        const int mark = lineMark();
+        drag({{100, 100}, {150, 150}, {200, 200}});
+        ASSERT_TRUE(waitForElements(1, mark));
+        click({100, 150}, {QStringLiteral("ctrl")});
+    }
     void key(const QString& name) { xdotool({QStringLiteral("key"), name}); }
 
     // The next document line from `from` on, and the count of elements it tells.
@@ -118,6 +136,22 @@ protected:
         return inks;
     }
 
+    // The centre of the open menu's yellow swatch (the scenarios draw no
+    // yellow ink); nothing while no menu shows. The swatches are 24 apart.
+    static std::optional<QPoint> yellowSwatch(const QImage& image)
+    {
+        QRect area;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qRed(p) > 245 && std::abs(qGreen(p) - 204) <= 8 && qBlue(p) < 20)
+                    area |= QRect(x, y, 1, 1);
+            }
+        if (area.width() < 8 || area.height() < 8)
+            return std::nullopt;
+        return area.center();
+    }
+    static bool menuShown(const QImage& image) { return yellowSwatch(image).has_value(); }
     static bool isRed(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 120 && qBlue(pixel) < 120; }
     // Red ink anywhere within `radius` of the point.
     static bool redNear(const QImage& image, QPoint at, int radius = 3)

@@ -7,6 +7,7 @@
 #include "NebrikAnnotation/AnnotationText.h"
 
 #include <QFont>
+#include <QInputMethodEvent>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -174,6 +175,33 @@ void InlineTextField::cancel()
             m_editor.cancelBadgeEdit();
         break;
     }
+}
+
+void InlineTextField::takeInputMethodEvent(QInputMethodEvent& event)
+{
+    if (!m_open) {
+        event.ignore();
+        return;
+    }
+    int preeditCursor = -1;
+    for (const QInputMethodEvent::Attribute& attribute : event.attributes())
+        if (attribute.type == QInputMethodEvent::Cursor)
+            preeditCursor = attribute.length > 0 ? attribute.start : -1;
+    inputMethod(event.commitString(), event.preeditString(), preeditCursor, event.replacementStart(),
+                event.replacementLength());
+    event.accept();
+}
+
+std::optional<QVariant> InlineTextField::viewInputMethodAnswer(Qt::InputMethodQuery query) const
+{
+    if (!m_open)
+        return std::nullopt;
+    if (query == Qt::ImEnabled)
+        return QVariant(true);
+    QVariant answer = inputMethodQuery(query);
+    if (!answer.isValid())
+        return std::nullopt;
+    return answer;
 }
 
 bool InlineTextField::focusLost(Qt::FocusReason reason)
@@ -497,7 +525,7 @@ int InlineTextField::anchorPosition() const
 QString InlineTextField::placeholder() const
 {
     switch (m_kind) {
-    case Kind::text: return L(QStringLiteral("annotation.text.placeholder"));
+    case Kind::text: return textPlaceholder ? *textPlaceholder : L(QStringLiteral("annotation.text.placeholder"));
     case Kind::watermark: return L(QStringLiteral("annotation.watermark.placeholder"));
     case Kind::stepBadge: return {};
     }

@@ -42,6 +42,7 @@
 #include <memory>
 #include <optional>
 
+class QInputMethodEvent;
 class QPainter;
 class QTextDocument;
 class QTextCursor;
@@ -69,6 +70,8 @@ public:
     // The caret or the preedit moved: the view calls
     // QInputMethod::update(Qt::ImQueryAll).
     std::function<void()> onInputMethodUpdate;
+    // Shown in an empty text field instead of the editor's prompt.
+    std::optional<QString> textPlaceholder;
     // Plain-text clipboard for Ctrl+C, Ctrl+X and Ctrl+V.
     std::function<QString()> readClipboard;
     std::function<void(const QString&)> writeClipboard;
@@ -138,6 +141,13 @@ public:
     // cursor and anchor positions, the selection, the font. Invalid for other
     // queries or when closed.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const;
+    // A widget's input-method event, taken by an open field (accepted) and
+    // ignored otherwise.
+    void takeInputMethodEvent(QInputMethodEvent& event);
+    // A widget's answer to an input-method query while the field is open
+    // (enabled, and what inputMethodQuery knows); nothing otherwise, for the
+    // widget's own answer.
+    std::optional<QVariant> viewInputMethodAnswer(Qt::InputMethodQuery query) const;
 
     // The field's widget lost the focus: commits unless another window took it
     // or a popup opened. True when it committed.

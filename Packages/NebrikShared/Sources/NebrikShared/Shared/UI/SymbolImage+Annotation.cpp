@@ -1,5 +1,5 @@
 // The symbols of the annotation toolbar: its tools, output actions, style
-// toggles and colour controls.
+// toggles and colour controls, and those the live canvas's menu adds.
 #include "NebrikShared/Shared/UI/SymbolGeometry.h"
 #include "NebrikShared/Shared/UI/SymbolImageDrawings.h"
 
@@ -309,6 +309,100 @@ void qrcode(QPainter& p, const QRectF& b, const QColor& c)
         p.drawRect(span(b, x, y, x + 0.1, y + 0.1));
 }
 
+// --- The live canvas's tools and menu rows ---
+
+void highlighter(QPainter& p, const QRectF& b, const QColor& c)
+{
+    outlined(p, b, c);
+    // A chisel-tipped marker leaning right, over a broad stroke.
+    QPolygonF body;
+    body << at(b, 0.52, 0.1) << at(b, 0.82, 0.4) << at(b, 0.5, 0.72) << at(b, 0.2, 0.42);
+    p.drawPolygon(body);
+    polyline(p, b, {{0.3, 0.52}, {0.22, 0.72}, {0.4, 0.62}});
+    p.setPen(pen(b, c, 1.8));
+    polyline(p, b, {{0.12, 0.9}, {0.88, 0.9}});
+}
+
+void characterCursorIBeam(QPainter& p, const QRectF& b, const QColor& c)
+{
+    outlined(p, b, c);
+    polyline(p, b, {{0.5, 0.14}, {0.5, 0.86}});
+    polyline(p, b, {{0.34, 0.12}, {0.42, 0.14}, {0.5, 0.2}, {0.58, 0.14}, {0.66, 0.12}});
+    polyline(p, b, {{0.34, 0.88}, {0.42, 0.86}, {0.5, 0.8}, {0.58, 0.86}, {0.66, 0.88}});
+    polyline(p, b, {{0.4, 0.5}, {0.6, 0.5}});
+}
+
+void numberCircle(QPainter& p, const QRectF& b, const QColor& c)
+{
+    outlined(p, b, c);
+    p.drawEllipse(span(b, 0.1, 0.1, 0.9, 0.9));
+    // A "1" drawn as strokes: the flag, the stem, the foot.
+    polyline(p, b, {{0.4, 0.36}, {0.52, 0.28}, {0.52, 0.72}});
+    polyline(p, b, {{0.4, 0.72}, {0.64, 0.72}});
+}
+
+void cursorArrowRays(QPainter& p, const QRectF& b, const QColor& c)
+{
+    outlined(p, b, c);
+    QPolygonF arrow;
+    arrow << at(b, 0.42, 0.4) << at(b, 0.42, 0.9) << at(b, 0.54, 0.78) << at(b, 0.64, 0.94) << at(b, 0.7, 0.9)
+          << at(b, 0.6, 0.74) << at(b, 0.76, 0.72);
+    p.drawPolygon(arrow);
+    polyline(p, b, {{0.42, 0.08}, {0.42, 0.24}});
+    polyline(p, b, {{0.1, 0.4}, {0.26, 0.4}});
+    polyline(p, b, {{0.2, 0.18}, {0.3, 0.28}});
+    polyline(p, b, {{0.64, 0.18}, {0.54, 0.28}});
+    polyline(p, b, {{0.2, 0.62}, {0.3, 0.52}});
+}
+
+void eraser(QPainter& p, const QRectF& b, const QColor& c)
+{
+    outlined(p, b, c);
+    QPolygonF block;
+    block << at(b, 0.58, 0.12) << at(b, 0.9, 0.44) << at(b, 0.5, 0.84) << at(b, 0.18, 0.52);
+    p.drawPolygon(block);
+    polyline(p, b, {{0.38, 0.32}, {0.7, 0.64}});
+    polyline(p, b, {{0.34, 0.88}, {0.88, 0.88}});
+}
+
+void squaresFilled(QPainter& p, const QRectF& b, const QColor& c)
+{
+    outlined(p, b, c);
+    p.drawRoundedRect(span(b, 0.1, 0.1, 0.64, 0.64), b.width() * 0.06, b.width() * 0.06);
+    p.setBrush(c);
+    p.drawRoundedRect(span(b, 0.36, 0.36, 0.9, 0.9), b.width() * 0.06, b.width() * 0.06);
+}
+
+void camera(QPainter& p, const QRectF& b, const QColor& c)
+{
+    outlined(p, b, c);
+    QPainterPath body;
+    body.moveTo(at(b, 0.1, 0.32));
+    body.lineTo(at(b, 0.32, 0.32));
+    body.lineTo(at(b, 0.4, 0.2));
+    body.lineTo(at(b, 0.6, 0.2));
+    body.lineTo(at(b, 0.68, 0.32));
+    body.lineTo(at(b, 0.9, 0.32));
+    body.lineTo(at(b, 0.9, 0.8));
+    body.lineTo(at(b, 0.1, 0.8));
+    body.closeSubpath();
+    p.drawPath(body);
+    p.drawEllipse(span(b, 0.36, 0.4, 0.64, 0.68));
+}
+
+void square(QPainter& p, const QRectF& b, const QColor& c)
+{
+    outlined(p, b, c);
+    p.drawRoundedRect(span(b, 0.14, 0.14, 0.86, 0.86), b.width() * 0.08, b.width() * 0.08);
+}
+
+void rectangleOnRectangle(QPainter& p, const QRectF& b, const QColor& c)
+{
+    outlined(p, b, c);
+    polyline(p, b, {{0.28, 0.26}, {0.28, 0.16}, {0.9, 0.16}, {0.9, 0.62}, {0.8, 0.62}});
+    p.drawRoundedRect(span(b, 0.1, 0.34, 0.72, 0.84), b.width() * 0.05, b.width() * 0.05);
+}
+
 }  // namespace
 
 const QHash<QString, Drawing>& annotationDrawings()
@@ -342,6 +436,15 @@ const QHash<QString, Drawing>& annotationDrawings()
         {QStringLiteral("cpu"), cpu},
         {QStringLiteral("globe"), globe},
         {QStringLiteral("arrow.down.circle"), arrowDownCircle},
+        {QStringLiteral("highlighter"), highlighter},
+        {QStringLiteral("character.cursor.ibeam"), characterCursorIBeam},
+        {QStringLiteral("number.circle"), numberCircle},
+        {QStringLiteral("cursorarrow.rays"), cursorArrowRays},
+        {QStringLiteral("eraser"), eraser},
+        {QStringLiteral("square.fill.on.square.fill"), squaresFilled},
+        {QStringLiteral("camera"), camera},
+        {QStringLiteral("square"), square},
+        {QStringLiteral("rectangle.on.rectangle"), rectangleOnRectangle},
     };
     return table;
 }

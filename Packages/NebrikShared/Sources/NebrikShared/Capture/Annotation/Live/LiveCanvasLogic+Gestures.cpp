@@ -32,9 +32,35 @@ bool touches(const QRectF& a, const QRectF& b)
 
 void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modifiers)
 {
-    Q_UNUSED(clickCount)
     if (!drawingEnabled)
         return;
+    // A click outside an open field only ends the typing.
+    if (m_textEditing) {
+        // The first press of a double click with the text tool opened an empty
+        // field; the second one is about what lies under it.
+        const bool untouched = !m_textEditing->elementID && (!typedText || typedText().trimmed().isEmpty());
+        if (clickCount < 2 || !untouched) {
+            commitTextEditing();
+            return;
+        }
+        tearDownTextField();
+    }
+    if (clickCount >= 2) {
+        if (const std::optional<QUuid> hit = HitTesting::topmost(m_document.elements, p, hitTolerance)) {
+            const AnnotationElement target = *element(*hit);
+            if (target.kind.is(AnnotationKindCase::text)) {
+                m_drag = Idle{};
+                beginTextEditing(target);
+                return;
+            }
+            // A double click on a badge's leader is not one on its label.
+            if (target.kind.is(AnnotationKindCase::stepBadge) && !HitTesting::isOverLeader(target, p, hitTolerance)) {
+                m_drag = Idle{};
+                beginBadgeEditing(target);
+                return;
+            }
+        }
+    }
     if (tool == LiveAnnotationTool::laser) {
         m_selectedID.reset();
         m_coSelectedIDs.clear();
@@ -43,6 +69,7 @@ void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modif
         appendLaserSample(p);
         return;
     }
+    commitPendingWheelGesture();
     m_gestureBaseline = m_document.snapshot();
     m_gestureChanged = false;
     if (tool == LiveAnnotationTool::eraser) {
@@ -79,6 +106,7 @@ void LiveCanvasLogic::press(QPointF p, int clickCount, LiveCanvasModifiers modif
     if (tool == LiveAnnotationTool::text) {
         // Typed text records its own undo step when it is committed.
         m_gestureBaseline.reset();
+        beginTextEditingAt(p);
     } else {
         startDraft(p, modifiers);
     }

@@ -68,7 +68,7 @@ void LiveCanvasLogic::tickExpiry()
     for (const auto& [id, birthday] : m_birthdays) {
         const AnnotationElement* aged = element(id);
         // Ink still being drawn neither fades nor goes.
-        if (!aged || id == m_draftID)
+        if (!aged || id == m_draftID || (m_textEditing && id == m_textEditing->elementID))
             continue;
         const double remaining = m_elementLifetime - (now - birthday.at);
         if (remaining <= 0) {

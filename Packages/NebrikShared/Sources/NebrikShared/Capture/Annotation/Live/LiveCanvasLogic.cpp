@@ -84,7 +84,11 @@ LiveCanvasLogic::LiveCanvasLogic(QSizeF size, Platform::Scheduler& clock) : m_cl
     m_mosaic = std::make_unique<MosaicEngine>(m_document.base);
 }
 
-LiveCanvasLogic::~LiveCanvasLogic() = default;
+LiveCanvasLogic::~LiveCanvasLogic()
+{
+    m_wheelCommit.cancel();
+    m_sizeHintTick.cancel();
+}
 
 QImage LiveCanvasLogic::transparentBase(QSizeF size)
 {
@@ -195,10 +199,10 @@ AnnotationStyle LiveCanvasLogic::currentStyle(LiveAnnotationTool tool) const
 void LiveCanvasLogic::setColor(const RGBAColor& color)
 {
     m_currentColor = color;
-    const QList<QUuid> selection = allSelectedIDs();
+    const QList<QUuid> selection = liveSelection();
     if (selection.isEmpty())
         return;
-    m_undo.record(m_document.snapshot());
+    recordUndo();
     for (const QUuid& id : selection)
         if (AnnotationElement* element = mutableElement(id)) {
             element->style.strokeColor = color;
@@ -319,6 +323,12 @@ void LiveCanvasLogic::paint(QPainter& painter, QImage& laserLayer)
 
 void LiveCanvasLogic::paintInk(QPainter& painter)
 {
+    // The field shows the text being typed in place of the element's own.
+    const std::optional<QUuid> hidden = m_textEditing ? m_textEditing->elementID : std::nullopt;
+    if (hidden) {
+        AnnotationRenderer::drawElements(m_document, painter, *m_mosaic, false, hidden);
+        return;
+    }
     if (!m_erasePending.isEmpty()) {
         AnnotationDocument dimmed = m_document;
         for (AnnotationElement& element : dimmed.elements)

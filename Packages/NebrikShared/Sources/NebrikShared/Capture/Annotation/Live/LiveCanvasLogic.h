@@ -11,12 +11,15 @@
 // onTimerChange, and the owner calls the matching tick while it runs. Main
 // thread only.
 #include "LiveAnnotationTool.h"
+#include "LiveContextMenu.h"
 #include "NebrikAnnotation/AnnotationDocument.h"
+#include "NebrikAnnotation/AnnotationImage.h"
 #include "NebrikAnnotation/DraftBendGesture.h"
 #include "NebrikAnnotation/Handle.h"
 #include "NebrikAnnotation/MosaicEngine.h"
 #include "NebrikAnnotation/UndoStack.h"
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasCursor.h"
+#include "Platform/Concurrency/Scheduler.h"
 
 #include <QHash>
 #include <QImage>
@@ -27,6 +30,7 @@
 #include <QSet>
 #include <QSizeF>
 #include <QUuid>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,10 +38,6 @@
 #include <variant>
 
 class QPainter;
-
-namespace Platform {
-class Scheduler;
-}
 
 namespace NebrikShared {
 
@@ -95,6 +95,7 @@ public:
     std::function<void()> onRedraw;
     std::function<void(LiveCanvasTimer, bool running)> onTimerChange;
 
+    Platform::Scheduler& clock() const { return m_clock; }
     // The canvas's size in points; the base is that size rounded, at least 1 × 1.
     QSizeF size() const { return m_size; }
     // Keeps the ink, scaled to the new size, and starts a new undo history. A
@@ -139,6 +140,93 @@ public:
     // The label the next badge gets: numbers count on from the largest,
     // letters follow the last.
     QString nextStepLabel() const;
+
+    // --- Sizes: a tool's base (the font size for text and badges, else its
+    // default width), the size chosen for its next elements, and what applies.
+    double baseSize(LiveAnnotationTool tool) const;
+    std::optional<double> pendingSize(LiveAnnotationTool tool) const;
+    double effectiveSize(LiveAnnotationTool tool) const;
+    // A preset resizes the selection (one undo step) or, with nothing
+    // selected, sets the current tool's next size.
+    void applySize(LiveSizePreset preset);
+    struct WheelStep {
+        double deltaX = 0;
+        double deltaY = 0;
+        // A trackpad's pixels rather than a wheel's lines.
+        bool precise = false;
+        bool shift = false;
+        bool command = false;
+    };
+    // Over a selection: sizes (opacity with Command), one undo step per run of
+    // notches; otherwise the current tool's next size, with the read-out at the
+    // point. False when drawing is off: the event goes on to the parent.
+    bool scrollWheel(const WheelStep& step, QPointF point);
+    // Closes a run of wheel notches or nudges as one undo step.
+    void commitPendingWheelGesture();
+    struct SizeHint {
+        QPointF at;
+        double until = 0;
+    };
+    const std::optional<SizeHint>& sizeHint() const { return m_sizeHint; }
+    static constexpr double sizeHintDuration = 1.1;
+    // The read-out's opacity with that much of it left: whole until its last 0.35 s.
+    static double sizeHintAlpha(double remaining) { return std::clamp(remaining / 0.35, 0.0, 1.0); }
+    void paintSizeHint(QPainter& painter) const;
+
+    // --- Typing on the canvas. The widget shows the field; the logic decides
+    // where it opens and what a commit does.
+    struct TextEditing {
+        // The text or badge being changed; none for a new text.
+        std::optional<QUuid> elementID;
+        // A text's top-left anchor, a badge's centre (image points).
+        QPointF anchor;
+        std::optional<double> badgeRadius;
+        QString text;
+        double fontSize = 0;
+        NebrikAnnotation::RGBAColor color;
+    };
+    const std::optional<TextEditing>& textEditing() const { return m_textEditing; }
+    bool isEditingText() const { return m_textEditing.has_value(); }
+    // The field opened or closed.
+    std::function<void()> onTextEditingChange;
+    // What the field holds now.
+    std::function<QString()> typedText;
+    // Return, a press on the canvas, a right click: keeps the typed text.
+    void commitTextEditing();
+    // Escape and the hosts: drops the field, nothing is kept.
+    void cancelTextEditing();
+    // The field's frame: a text's at least 200 wide with room to type on, a
+    // badge's centred on it, at least 2r + 16 wide.
+    static QRectF textFieldFrame(const TextEditing& editing, double widestLine, int lines, double pointSize,
+                                 double lineHeight);
+
+    // --- Edit commands.
+    void undo();
+    void redo();
+    void clear();
+    void duplicateSelection();
+    void changeSelectionLayer(bool forward, bool toEdge);
+    void deleteSelection();
+    void selectAllElements();
+    void nudgeSelection(double dx, double dy);
+
+    // --- Element clipboard (process-wide, shared with the editor) and pictures.
+    // `changeCount` is the system clipboard's, which ties the copy.
+    bool copySelection(qint64 changeCount);
+    bool cutSelection(qint64 changeCount);
+    // The held elements 16 further right and down, selected; one undo step.
+    bool pasteElements();
+    // A picture at its point size (pixels / backingScale), at most half the
+    // canvas, centred on the anchor (image points; the centre without one).
+    QUuid insertImage(const NebrikAnnotation::AnnotationImage& image, std::optional<QPointF> anchor,
+                      double backingScale);
+
+    // --- Right-click menu.
+    // Selects for the click and says what the menu is about.
+    LiveContextMenuContext contextMenuContext(QPointF point, const LiveContextMenuEnvironment& environment);
+    // Canvas actions run here; the host's go to onHostAction.
+    void perform(const LiveContextMenuAction& action);
+    std::function<void(const LiveContextMenuAction&)> onHostAction;
 
     // --- Ink lifetime (seconds; 0 or less keeps ink).
     double elementLifetime() const { return m_elementLifetime; }
@@ -200,6 +288,28 @@ private:
     void redraw() const;
     void setTimer(LiveCanvasTimer timer, bool running);
     void documentChanged() const;
+    // A run of wheel notches or nudges still open is its own step, recorded
+    // first, so that the history keeps the order the changes were made in.
+    void recordUndo()
+    {
+        commitPendingWheelGesture();
+        m_undo.record(m_document.snapshot());
+    }
+    QList<QUuid> liveSelection() const;
+    void setSelection(const QList<QUuid>& ids);
+    void pruneDanglingSelection();
+    void armWheelCommit();
+    void showSizeHint(QPointF point);
+    void tickSizeHint();
+
+    // Text.
+    void beginTextEditingAt(QPointF point);
+    void beginTextEditing(const NebrikAnnotation::AnnotationElement& element);
+    void beginBadgeEditing(const NebrikAnnotation::AnnotationElement& element);
+    void openTextField(TextEditing editing);
+    void tearDownTextField();
+    void removeLeaders();
+    void editLabel();
 
     // Gestures.
     std::optional<NebrikAnnotation::Handle> handleHit(QPointF point) const;
@@ -258,6 +368,11 @@ private:
     // Ordered by id, so a tick walks them the same way every time.
     std::map<QUuid, Birthday> m_birthdays;
     std::map<LiveAnnotationTool, double> m_pendingSizes;
+    std::optional<TextEditing> m_textEditing;
+    std::optional<NebrikAnnotation::AnnotationSnapshot> m_wheelBaseline;
+    Platform::ScheduledAction m_wheelCommit;
+    std::optional<SizeHint> m_sizeHint;
+    Platform::ScheduledAction m_sizeHintTick;
     bool m_timers[3] = {false, false, false};
     QImage m_inkPicture;
     // What the picture shows; empty when it shows nothing yet.

@@ -317,27 +317,14 @@ void AnnotationCanvasView::focusOutEvent(QFocusEvent* event)
 
 void AnnotationCanvasView::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (!m_field->isOpen()) {
-        event->ignore();
-        return;
-    }
-    int preeditCursor = -1;
-    for (const QInputMethodEvent::Attribute& attribute : event->attributes())
-        if (attribute.type == QInputMethodEvent::Cursor)
-            preeditCursor = attribute.length > 0 ? attribute.start : -1;
-    m_field->inputMethod(event->commitString(), event->preeditString(), preeditCursor, event->replacementStart(),
-                         event->replacementLength());
-    event->accept();
+    m_field->takeInputMethodEvent(*event);
 }
 
 QVariant AnnotationCanvasView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    if (!m_field->isOpen())
-        return QWidget::inputMethodQuery(query);
-    if (query == Qt::ImEnabled)
-        return true;
-    const QVariant answer = m_field->inputMethodQuery(query);
-    return answer.isValid() ? answer : QWidget::inputMethodQuery(query);
+    if (const std::optional<QVariant> answer = m_field->viewInputMethodAnswer(query))
+        return *answer;
+    return QWidget::inputMethodQuery(query);
 }
 
 }  // namespace NebrikShared

@@ -1,5 +1,9 @@
 #include "LiveAnnotationCanvasView.h"
 
+#include "NebrikShared/Capture/Annotation/AnnotationCanvasLogic.h"
+#include "NebrikShared/Capture/Annotation/InlineTextField.h"
+#include "NebrikShared/Capture/Annotation/Live/UI/LiveContextMenuPresenter.h"
+#include "NebrikShared/Capture/Annotation/Live/UI/LiveTextFieldEditor.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasCursors.h"
 #include "Platform/Input/CommandKey.h"
 #include "Platform/X11/X11Cursor.h"
@@ -26,7 +30,10 @@ LiveAnnotationCanvasView::LiveAnnotationCanvasView(QWidget* parent, Platform::Sc
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
     setMouseTracking(true);
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::ClickFocus);
     m_logic.onRedraw = [this] { update(); };
+    wireField();
     m_logic.onTimerChange = [this](LiveCanvasTimer timer, bool running) { runTimer(timer, running); };
     for (std::size_t i = 0; i < m_timers.size(); ++i) {
         const auto timer = LiveCanvasTimer(i);
@@ -49,6 +56,9 @@ LiveAnnotationCanvasView::~LiveAnnotationCanvasView()
         timer.stop();
     m_logic.onRedraw = nullptr;
     m_logic.onTimerChange = nullptr;
+    m_logic.onTextEditingChange = nullptr;
+    m_logic.onHostAction = nullptr;
+    m_logic.typedText = nullptr;
 }
 
 void LiveAnnotationCanvasView::runTimer(LiveCanvasTimer timer, bool running)
@@ -64,6 +74,18 @@ void LiveAnnotationCanvasView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     m_logic.paint(painter, m_laserLayer);
+    if (m_field->isOpen()) {
+        m_field->paint(painter, palette().color(QPalette::Highlight).lighter(130));
+        // A text's frame hugs what is typed; a badge's field has none.
+        if (m_field->kind() == InlineTextField::Kind::text) {
+            QPen dashed(palette().color(QPalette::Highlight), 1);
+            dashed.setDashPattern({4, 3});
+            painter.setPen(dashed);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(m_field->textBox().adjusted(-1, -1, 1, 1));
+        }
+    }
+    m_logic.paintSizeHint(painter);
     if (m_chromeCursor && m_cursors && rect().contains(m_pointer.toPoint())) {
         const AnnotationCanvasCursors::Image image = m_cursors->image(*m_chromeCursor);
         painter.drawPixmap(m_pointer - image.hotSpot, image.pixmap);
@@ -73,16 +95,28 @@ void LiveAnnotationCanvasView::paintEvent(QPaintEvent*)
 void LiveAnnotationCanvasView::resizeEvent(QResizeEvent* event)
 {
     m_logic.resizeCanvas(QSizeF(size()));
+    m_fieldLogic->setViewSize(QSizeF(size()));
+    m_field->viewGeometryChanged();
     QWidget::resizeEvent(event);
 }
 
 void LiveAnnotationCanvasView::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        showContextMenu(event->position());
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         event->ignore();
         return;
     }
     m_pointer = event->position();
+    // Presses on the field place the caret; elsewhere they commit.
+    if (pressIsOnField(event->position())) {
+        m_fieldDrag = true;
+        m_field->pointerPressed(event->position(), 1, event->modifiers());
+        return;
+    }
     m_logic.press(LiveCanvasLogic::imagePoint(event->position()), 1, modifiersOf(event->modifiers()));
     if (m_logic.drawingEnabled)
         applyCursor(m_logic.dragCursor());
@@ -90,8 +124,17 @@ void LiveAnnotationCanvasView::mousePressEvent(QMouseEvent* event)
 
 void LiveAnnotationCanvasView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        showContextMenu(event->position());
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         event->ignore();
+        return;
+    }
+    if (pressIsOnField(event->position())) {
+        m_fieldDrag = true;
+        m_field->pointerPressed(event->position(), 2, event->modifiers());
         return;
     }
     m_logic.press(LiveCanvasLogic::imagePoint(event->position()), 2, modifiersOf(event->modifiers()));
@@ -102,6 +145,10 @@ void LiveAnnotationCanvasView::mouseMoveEvent(QMouseEvent* event)
     const QPointF previous = m_pointer;
     m_pointer = event->position();
     const QPointF point = LiveCanvasLogic::imagePoint(event->position());
+    if (m_fieldDrag) {
+        m_field->pointerDragged(event->position());
+        return;
+    }
     if (event->buttons().testFlag(Qt::LeftButton)) {
         if (m_logic.drawingEnabled)
             applyCursor(m_logic.dragCursor());
@@ -119,9 +166,26 @@ void LiveAnnotationCanvasView::mouseReleaseEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
+    if (m_fieldDrag) {
+        m_fieldDrag = false;
+        m_field->pointerReleased(event->position());
+        return;
+    }
     m_logic.release();
     if (m_logic.drawingEnabled)
         applyCursor(m_logic.cursorAt(LiveCanvasLogic::imagePoint(event->position())));
+}
+
+bool LiveAnnotationCanvasView::pressIsOnField(QPointF point) const
+{
+    const std::optional<LiveCanvasLogic::TextEditing>& editing = m_logic.textEditing();
+    if (!m_field->isOpen() || !editing)
+        return false;
+    const QRectF box = m_field->textBox();
+    const int lines = std::max(int(m_field->lines().size()), 1);
+    const QRectF frame =
+        LiveCanvasLogic::textFieldFrame(*editing, box.width(), lines, m_field->fontSize(), box.height() / lines);
+    return frame.contains(point) || m_field->hitsTextBand(point);
 }
 
 void LiveAnnotationCanvasView::leaveEvent(QEvent* event)

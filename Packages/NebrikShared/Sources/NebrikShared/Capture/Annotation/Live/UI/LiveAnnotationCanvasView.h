@@ -1,7 +1,9 @@
 #pragma once
 // The transparent widget of the live canvas: hands the pointer to its logic in
 // image points, runs the timers the logic asks for (Qt timers, which go on
-// firing while a menu is open or a drag runs) and paints a frame of it.
+// firing while a menu is open or a drag runs) and paints a frame of it. It
+// shows the field text is typed into, the right-click menu its host fills,
+// and takes pictures from the clipboard and from drops.
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasCursor.h"
 #include "NebrikShared/Capture/Annotation/Live/LiveCanvasLogic.h"
 
@@ -9,12 +11,17 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace NebrikShared {
 
 class AnnotationCanvasCursors;
+class AnnotationCanvasLogic;
+class InlineTextField;
+class LiveContextMenuPresenter;
+class LiveTextFieldEditor;
 
 class LiveAnnotationCanvasView final : public QWidget {
 public:
@@ -26,6 +33,18 @@ public:
     // The modifier keys changed while the pointer is held.
     void updateModifiers(Qt::KeyboardModifiers modifiers);
 
+    // The host of the right-click menu; it clears it before it goes.
+    void setContextMenuHost(LiveContextMenuHost* host) { m_menuHost = host; }
+    // A field opened or closed: the host gives the panel the keyboard or takes it back.
+    std::function<void()> onTextEditingChange;
+    // Ctrl+V: the copied elements while nothing newer reached the clipboard,
+    // else a picture the clipboard offers; false when nothing was pasted.
+    bool pasteClipboard();
+    // A picture from the clipboard at the pointer (the centre when it is elsewhere).
+    bool pasteImage();
+    // The clipboard's change count, which ties a copy.
+    static qint64 clipboardChangeCount();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -34,10 +53,23 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void applyCursor(const AnnotationCanvasCursor& cursor);
     void runTimer(LiveCanvasTimer timer, bool running);
+    void wireField();
+    void syncField();
+    void showContextMenu(QPointF point);
+    // The field's frame (at least 200 wide for a text) takes presses as a
+    // text box would; presses elsewhere end the typing.
+    bool pressIsOnField(QPointF point) const;
 
     LiveCanvasLogic m_logic;
     std::array<QTimer, 3> m_timers;
@@ -46,6 +78,12 @@ private:
     std::optional<AnnotationCanvasCursor> m_chromeCursor;
     QPointF m_pointer;
     QImage m_laserLayer;
+    std::unique_ptr<LiveTextFieldEditor> m_fieldEditor;
+    std::unique_ptr<AnnotationCanvasLogic> m_fieldLogic;
+    std::unique_ptr<InlineTextField> m_field;
+    bool m_fieldDrag = false;
+    LiveContextMenuHost* m_menuHost = nullptr;
+    std::unique_ptr<LiveContextMenuPresenter> m_presenter;
 };
 
 }  // namespace NebrikShared

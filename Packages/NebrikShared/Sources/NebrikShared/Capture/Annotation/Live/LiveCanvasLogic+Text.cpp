@@ -1,0 +1,122 @@
+// Text typed in place: where the field opens, and what its commit makes of the
+// document (a new text, a changed or deleted one, a relabelled badge) as one
+// undo step, only when something changed.
+#include "LiveCanvasLogic.h"
+#include "NebrikAnnotation/LeaderSupport.h"
+#include "NebrikAnnotation/StepBadgeLabel.h"
+
+namespace NebrikShared {
+
+using namespace NebrikAnnotation;
+
+void LiveCanvasLogic::beginTextEditingAt(QPointF point)
+{
+    openTextField({std::nullopt, point, std::nullopt, QString(), fontSize, m_currentColor});
+}
+
+void LiveCanvasLogic::beginTextEditing(const AnnotationElement& element)
+{
+    const QString* text = element.kind.is(AnnotationKindCase::text) ? element.kind.string() : nullptr;
+    const auto* point = element.geometry.asPoint();
+    if (!text || !point)
+        return;
+    m_selectedID.reset();
+    m_coSelectedIDs.clear();
+    openTextField({element.id, point->point, std::nullopt, *text, element.style.fontSize, element.style.strokeColor});
+}
+
+void LiveCanvasLogic::beginBadgeEditing(const AnnotationElement& element)
+{
+    if (!element.kind.is(AnnotationKindCase::stepBadge))
+        return;
+    const QString label = element.kind.string() ? *element.kind.string() : QString();
+    m_selectedID.reset();
+    m_coSelectedIDs.clear();
+    const double radius = LeaderSupport::bodyRect(element).width() / 2;
+    openTextField({element.id, LeaderSupport::center(element), radius, label,
+                   StepBadgeLabel::fittedFontSize(label, radius), RGBAColor::whiteColor()});
+}
+
+void LiveCanvasLogic::openTextField(TextEditing editing)
+{
+    m_textEditing = std::move(editing);
+    if (onTextEditingChange)
+        onTextEditingChange();
+    redraw();
+}
+
+void LiveCanvasLogic::tearDownTextField()
+{
+    m_textEditing.reset();
+    redraw();
+    if (onTextEditingChange)
+        onTextEditingChange();
+}
+
+void LiveCanvasLogic::cancelTextEditing()
+{
+    if (m_textEditing)
+        tearDownTextField();
+}
+
+void LiveCanvasLogic::commitTextEditing()
+{
+    if (!m_textEditing)
+        return;
+    const TextEditing editing = *m_textEditing;
+    // Blank lines and spaces at either end are not kept; inner line breaks are.
+    const QString text = (typedText ? typedText() : editing.text).trimmed();
+    if (editing.badgeRadius && editing.elementID) {
+        AnnotationElement* badge = mutableElement(*editing.elementID);
+        if (!text.isEmpty() && badge && badge->kind.is(AnnotationKindCase::stepBadge) &&
+            (badge->kind.string() ? *badge->kind.string() : QString()) != text) {
+            recordUndo();
+            badge->kind = AnnotationKind::stepBadge(text);
+        }
+        tearDownTextField();
+        if (element(*editing.elementID))
+            m_selectedID = *editing.elementID;
+        documentChanged();
+        return;
+    }
+    if (editing.elementID) {
+        AnnotationElement* edited = mutableElement(*editing.elementID);
+        const QString* old = edited && edited->kind.is(AnnotationKindCase::text) ? edited->kind.string() : nullptr;
+        if (old && *old != text) {
+            recordUndo();
+            if (text.isEmpty()) {
+                const QUuid id = *editing.elementID;
+                m_document.elements.removeIf([&](const AnnotationElement& element) { return element.id == id; });
+            } else {
+                edited->kind = AnnotationKind::text(text);
+            }
+        }
+    } else if (!text.isEmpty()) {
+        recordUndo();
+        AnnotationElement created;
+        created.id = QUuid::createUuid();
+        created.kind = AnnotationKind::text(text);
+        created.geometry = Geometry::point(editing.anchor);
+        created.style = currentStyle(LiveAnnotationTool::text);
+        m_document.elements.append(created);
+        m_selectedID = created.id;
+        m_coSelectedIDs.clear();
+        stampBirthday(created.id);
+    }
+    tearDownTextField();
+    documentChanged();
+}
+
+QRectF LiveCanvasLogic::textFieldFrame(const TextEditing& editing, double widestLine, int lines, double pointSize,
+                                       double lineHeight)
+{
+    const double height = 1.25 * lineHeight * std::max(lines, 1) + 4;
+    if (editing.badgeRadius) {
+        const double width = std::max(widestLine + 24, 2 * *editing.badgeRadius + 16);
+        return {editing.anchor.x() - width / 2, editing.anchor.y() - height / 2, width, height};
+    }
+    const double width = std::max(widestLine + 6 * pointSize, 200.0);
+    return {editing.anchor.x(), editing.anchor.y() - 0.25 * lineHeight, width, height};
+}
+
+}  // namespace NebrikShared
