@@ -15,18 +15,21 @@ namespace {
 
 using Face = AnnotationText::Face;
 
-// One shaped line at the reference size.
-struct ShapedLine {
-    QTextLayout layout;
-    QTextLine line;
-};
+// Lines are shaped at a quarter of the reference size. Qt keeps no metrics of
+// glyphs larger than 255 pixels, so at the reference size every advance is read
+// from the font file again, about 25 times slower. For a face of 1,000 units
+// per em (or any divisor of 16,000), FreeType's advances, kerning and offsets
+// are whole 26.6 figures at both sizes, those at the reference size exactly
+// four times these: scaled by four, the positions are the same bit for bit. A
+// line that needs any other face is shaped again at the reference size.
+constexpr int shapingPixelSize = AnnotationText::referencePixelSize / 4;
 
-QFont makeFont(Face face)
+QFont makeFont(Face face, int pixelSize = AnnotationText::referencePixelSize)
 {
     QFont font;
     // Noto covers what Nimbus Sans lacks; the remaining fallback is fontconfig's.
     font.setFamilies({QStringLiteral("Nimbus Sans"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans CJK SC")});
-    font.setPixelSize(AnnotationText::referencePixelSize);
+    font.setPixelSize(pixelSize);
     font.setWeight(face == Face::bold ? QFont::Bold : QFont::Normal);
     font.setStyle(QFont::StyleNormal);
     // Unhinted outlines give advances that scale linearly.
@@ -104,14 +107,51 @@ qsizetype AnnotationText::pieceEnd(QStringView line, qsizetype start)
 
 namespace {
 
+// Whether every face the runs use scales exactly from the shaping size.
+bool scalesExactly(const QList<QGlyphRun>& runs)
+{
+    for (const QGlyphRun& run : runs) {
+        const double unitsPerEm = run.rawFont().unitsPerEm();
+        if (!(unitsPerEm >= 1) || std::fmod(shapingPixelSize * 64.0, unitsPerEm) != 0)
+            return false;
+    }
+    return true;
+}
+
+// One line shaped as a single line, with its figures in reference units once
+// multiplied by `toReference`.
+struct ShapedLine {
+    explicit ShapedLine(const QString& text, Face face) : layout(text)
+    {
+        layout.setTextOption(singleLineOption());
+        shape(makeFont(face, shapingPixelSize));
+        runs = layout.glyphRuns();
+        if (scalesExactly(runs))
+            return;
+        shape(makeFont(face));
+        runs = layout.glyphRuns();
+        toReference = 1;
+    }
+
+    QTextLayout layout;
+    QTextLine line;
+    QList<QGlyphRun> runs;
+    double toReference = double(AnnotationText::referencePixelSize) / shapingPixelSize;
+
+private:
+    void shape(const QFont& font)
+    {
+        layout.setFont(font);
+        layout.beginLayout();
+        line = layout.createLine();
+        layout.endLayout();
+    }
+};
+
 double shapedWidth(QStringView line, Face face)
 {
-    QTextLayout layout(line.toString(), AnnotationText::referenceFont(face));
-    layout.setTextOption(singleLineOption());
-    layout.beginLayout();
-    QTextLine textLine = layout.createLine();
-    layout.endLayout();
-    return textLine.isValid() ? textLine.horizontalAdvance() : 0;
+    const ShapedLine shaped(line.toString(), face);
+    return shaped.line.isValid() ? shaped.line.horizontalAdvance() * shaped.toReference : 0;
 }
 
 // Reference widths of long lines.
@@ -230,29 +270,26 @@ QList<QGlyphRun> AnnotationText::glyphRuns(QStringView line, double fontSize, Fa
     QList<QGlyphRun> runs;
     if (!isUsableSize(fontSize) || line.isEmpty())
         return runs;
-    QTextLayout layout(line.toString(), referenceFont(face));
-    layout.setTextOption(singleLineOption());
-    layout.beginLayout();
-    const QTextLine textLine = layout.createLine();
-    layout.endLayout();
-    if (!textLine.isValid())
+    const ShapedLine shaped(line.toString(), face);
+    if (!shaped.line.isValid())
         return runs;
     // Every run, fallback faces included, sits on the line's one baseline.
-    const double baseline = textLine.y() + textLine.ascent();
+    const double baseline = shaped.line.y() + shaped.line.ascent();
     const double scale = fontSize / referencePixelSize;
-    const QList<QGlyphRun> shaped = layout.glyphRuns();
-    runs.reserve(shaped.size());
-    for (QGlyphRun run : shaped) {
-        QRawFont font = run.rawFont();
-        font.setPixelSize(font.pixelSize() * scale);
+    // In reference units first, exactly, then to the size.
+    const double toReference = shaped.toReference;
+    runs.reserve(shaped.runs.size());
+    for (QGlyphRun run : shaped.runs) {
         QList<QPointF> positions = run.positions();
         for (QPointF& position : positions)
-            position = QPointF(position.x() * scale, (position.y() - baseline) * scale);
+            position = QPointF(position.x() * toReference * scale, (position.y() - baseline) * toReference * scale);
         const QRectF bounds = run.boundingRect();
+        QRawFont font = run.rawFont();
+        font.setPixelSize(referencePixelSize * scale);
         run.setRawFont(font);
         run.setPositions(positions);
-        run.setBoundingRect(QRectF(bounds.x() * scale, (bounds.y() - baseline) * scale, bounds.width() * scale,
-                                   bounds.height() * scale));
+        run.setBoundingRect(QRectF(bounds.x() * toReference * scale, (bounds.y() - baseline) * toReference * scale,
+                                   bounds.width() * toReference * scale, bounds.height() * toReference * scale));
         runs.append(run);
     }
     return runs;

@@ -5,8 +5,9 @@
 // metric-compatible faces), with missing glyphs (CJK and other scripts) from
 // Noto set on the same baseline.
 //
-// Text is shaped once at a fixed whole-pixel reference size with hinting off,
-// and advances and positions are scaled linearly to the asked size, so any
+// Text is measured once at a fixed whole-pixel reference size with hinting off
+// (shaped at a quarter of it wherever that gives the very same figures), and
+// advances and positions are scaled linearly to the asked size, so any
 // fractional size (QFont only takes whole pixel sizes) measures exactly in
 // proportion. A line's width includes its trailing spaces.
 //

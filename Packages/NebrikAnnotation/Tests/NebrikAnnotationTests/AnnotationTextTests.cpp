@@ -5,9 +5,11 @@
 
 #include <QFontInfo>
 #include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace NebrikAnnotation;
@@ -89,6 +91,66 @@ TEST(AnnotationText, FallbackGlyphsShareTheBaselineAndTheHeight)
         }
     EXPECT_NEAR(left, 0, 1e-9);
     EXPECT_LT(right, width);
+}
+
+// Lines are shaped at a smaller size where that gives the same figures; every
+// width, glyph and position must still be the reference size's, bit for bit,
+// for Nimbus Sans and for fallback faces of any units per em.
+TEST(AnnotationText, GivesTheFiguresOfTheReferenceSizeExactly)
+{
+    QStringList texts = {
+        QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit."),
+        QStringLiteral("AVAWAYTo T.Ta Wa fi fl ffi LT P, r. y."),
+        QStringLiteral("Überprüfung ñandú façade a\u0301e\u0301"),
+        QStringLiteral("Ελληνικά Русский текст 1234567890 %‰ $€£¥"),
+        QStringLiteral("日本語のテキストと中文字符 한국어 mixed"),
+        QStringLiteral("مرحبا بالعالم and שלום עולם"),
+        QStringLiteral("Emoji 😀👍🏽 mix"),
+    };
+    QString latin;
+    for (char16_t c = 0x21; c < 0x180; ++c)
+        if (QChar(c).isPrint())
+            latin += QChar(c);
+    texts.append(latin);
+
+    // A glyph as drawn: face, index and position.
+    using Glyph = std::tuple<QString, quint32, double, double, double>;
+    const auto glyphsOf = [](const QList<QGlyphRun>& runs, double baseline, double scale) {
+        std::vector<Glyph> glyphs;
+        for (const QGlyphRun& run : runs) {
+            const QString face = run.rawFont().familyName() + u'/' + run.rawFont().styleName();
+            for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i)
+                glyphs.emplace_back(face, run.glyphIndexes()[i], run.positions()[i].x() * scale,
+                                    (run.positions()[i].y() - baseline) * scale, run.rawFont().pixelSize() * scale);
+        }
+        std::sort(glyphs.begin(), glyphs.end());
+        return glyphs;
+    };
+    for (const Face face : {Face::regular, Face::bold}) {
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            QTextLayout layout(text, AnnotationText::referenceFont(face));
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            option.setUseDesignMetrics(true);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            ASSERT_TRUE(line.isValid());
+            for (const double size : {24.0, 13.37}) {
+                const double scale = size / AnnotationText::referencePixelSize;
+                EXPECT_EQ(AnnotationText::lineWidth(text, size, face),
+                          line.horizontalAdvance() * size / AnnotationText::referencePixelSize);
+                const std::vector<Glyph> expected = glyphsOf(layout.glyphRuns(), line.y() + line.ascent(), scale);
+                std::vector<Glyph> drawn = glyphsOf(AnnotationText::glyphRuns(text, size, face), 0, 1);
+                // The runs' own fonts are made at the size.
+                for (Glyph& glyph : drawn)
+                    std::get<4>(glyph) = AnnotationText::referencePixelSize * scale;
+                EXPECT_EQ(drawn, expected);
+            }
+        }
+    }
 }
 
 TEST(AnnotationText, BreaksLinesByWordsAndAtLineFeeds)
