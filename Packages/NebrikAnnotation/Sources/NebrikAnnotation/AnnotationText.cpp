@@ -8,6 +8,7 @@
 #include <QTextOption>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace NebrikAnnotation {
 
@@ -154,6 +155,44 @@ double shapedWidth(QStringView line, Face face)
     return shaped.line.isValid() ? shaped.line.horizontalAdvance() * shaped.toReference : 0;
 }
 
+// While a FontScope lives on a thread, the fonts glyph runs are drawn with are
+// kept there, so the lines of one element share a font and the glyphs it has
+// rendered; a font made for each run renders every glyph again. (Shared across
+// elements, some glyphs came out a shade different from a font of their own:
+// Qt's glyph cache keeps state per font and painter. Within one element they
+// come out the same.) The fonts are let go with the outermost scope, on the
+// thread that made them.
+struct KeptFont {
+    QRawFont shaped;
+    double pixelSize = 0;
+    QRawFont scaled;
+};
+
+struct KeptFonts {
+    int depth = 0;
+    std::vector<KeptFont> fonts;
+};
+
+thread_local KeptFonts keptFonts;
+
+QRawFont scaledFont(const QRawFont& shaped, double pixelSize)
+{
+    KeptFonts& kept = keptFonts;
+    if (kept.depth > 0) {
+        for (const KeptFont& font : kept.fonts)
+            if (font.pixelSize == pixelSize && font.shaped == shaped)
+                return font.scaled;
+    }
+    QRawFont font = shaped;
+    font.setPixelSize(pixelSize);
+    if (kept.depth > 0) {
+        if (kept.fonts.size() >= 64)
+            kept.fonts.clear();
+        kept.fonts.push_back({shaped, pixelSize, font});
+    }
+    return font;
+}
+
 // Reference widths of long lines.
 struct WidthCache {
     QMutex lock;
@@ -194,6 +233,17 @@ double AnnotationText::lineWidth(QStringView line, double fontSize, Face face)
         cache.widths.insert(key, width);
     }
     return width * fontSize / referencePixelSize;
+}
+
+AnnotationText::FontScope::FontScope()
+{
+    ++keptFonts.depth;
+}
+
+AnnotationText::FontScope::~FontScope()
+{
+    if (--keptFonts.depth == 0)
+        keptFonts.fonts.clear();
 }
 
 QList<AnnotationText::Line> AnnotationText::breakLines(QStringView text, double fontSize, double frameWidth, Face face)
@@ -284,9 +334,7 @@ QList<QGlyphRun> AnnotationText::glyphRuns(QStringView line, double fontSize, Fa
         for (QPointF& position : positions)
             position = QPointF(position.x() * toReference * scale, (position.y() - baseline) * toReference * scale);
         const QRectF bounds = run.boundingRect();
-        QRawFont font = run.rawFont();
-        font.setPixelSize(referencePixelSize * scale);
-        run.setRawFont(font);
+        run.setRawFont(scaledFont(run.rawFont(), referencePixelSize * scale));
         run.setPositions(positions);
         run.setBoundingRect(QRectF(bounds.x() * toReference * scale, (bounds.y() - baseline) * toReference * scale,
                                    bounds.width() * toReference * scale, bounds.height() * toReference * scale));

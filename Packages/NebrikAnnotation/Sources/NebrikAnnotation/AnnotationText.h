@@ -81,6 +81,20 @@ struct AnnotationText {
     // Where the piece of a long line that begins at `start` ends.
     static qsizetype pieceEnd(QStringView line, qsizetype start);
 
+    // While one lives on the calling thread, the glyph runs made there at one
+    // size share their font, so a glyph is rendered once for many lines; the
+    // runs draw the same pixels as with fonts of their own. The fonts are let
+    // go when the outermost scope of the thread ends. Element drawing opens one
+    // per element (wider sharing moved pixels); without one, every run gets a
+    // font of its own.
+    class FontScope {
+    public:
+        FontScope();
+        ~FontScope();
+        FontScope(const FontScope&) = delete;
+        FontScope& operator=(const FontScope&) = delete;
+    };
+
     // The reference font of a face (for the family actually resolved, and for an
     // editor field that needs a QFont of the face).
     static QFont referenceFont(Face face);

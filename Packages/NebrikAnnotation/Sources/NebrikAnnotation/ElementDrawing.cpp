@@ -1,5 +1,6 @@
 #include "NebrikAnnotation/ElementDrawing.h"
 
+#include "NebrikAnnotation/AnnotationText.h"
 #include "NebrikAnnotation/ElementBounds.h"
 #include "NebrikAnnotation/ElementDrawingDetail.h"
 #include "NebrikAnnotation/ElementRotation.h"
@@ -195,6 +196,8 @@ std::optional<Sprite> makeSprite(const QTransform& transform, QPainter::RenderHi
         return std::nullopt;
     clearToTransparent(layer);
     {
+        // The element's lines share their fonts (kept on this thread).
+        const AnnotationText::FontScope fonts;
         QPainter inner(&layer);
         inner.setRenderHints(hints);
         inner.setTransform(transform * QTransform::fromTranslate(-area.left(), -area.top()));

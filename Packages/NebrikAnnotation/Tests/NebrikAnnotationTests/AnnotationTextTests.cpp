@@ -1,13 +1,17 @@
 // The one measure of annotation text: pinned vertical metrics, linear widths,
 // fallback glyphs on the same baseline, and the same answers on any thread.
 #include "NebrikAnnotation/AnnotationText.h"
+#include "NebrikAnnotation/GlyphOutlines.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -151,6 +155,43 @@ TEST(AnnotationText, GivesTheFiguresOfTheReferenceSizeExactly)
             }
         }
     }
+}
+
+// Lines drawn while a scope keeps their fonts come out as with a font made
+// for each line: every glyph at every offset between pixels, both faces.
+TEST(AnnotationText, LinesSharingTheirFontsDrawTheSamePixels)
+{
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines.append(QStringLiteral("Note %1: 664 ~ %2 Wave, AV fi").arg(i * 37).arg(QChar(u'a' + i % 26)));
+    const auto draw = [&](bool shared, bool painterPerLine) {
+        QImage image(900, 40 * 30 + 20, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        std::optional<AnnotationText::FontScope> scope;
+        if (shared)
+            scope.emplace();
+        std::optional<QPainter> painter;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!painter || painterPerLine) {
+                painter.reset();
+                painter.emplace(&image);
+                painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+                painter->setPen(Qt::black);
+            }
+            const Face face = i % 3 == 2 ? Face::bold : Face::regular;
+            const double size = i % 2 ? 16 : 13.37;
+            // Origins at every quarter pixel and between.
+            const QPointF origin(10 + 0.13 * double(i), 20 + 30 * double(i) + 0.37 * double(i % 4));
+            const QList<QGlyphRun> runs = AnnotationText::glyphRuns(lines[i], size, face);
+            GlyphOutlines::stroke(*painter, runs, origin, 4, Qt::white);
+            for (const QGlyphRun& run : runs)
+                painter->drawGlyphRun(origin, run);
+        }
+        return image;
+    };
+    const QImage own = draw(false, false);
+    EXPECT_EQ(draw(true, false), own);
+    EXPECT_EQ(draw(true, true), own);
 }
 
 TEST(AnnotationText, BreaksLinesByWordsAndAtLineFeeds)
