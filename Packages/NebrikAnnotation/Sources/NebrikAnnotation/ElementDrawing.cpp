@@ -224,6 +224,17 @@ struct SpriteUse {
     bool shadowed = false;
 };
 
+// A drawing that is never drawn again (a flattening) keeps no sprites, so an
+// element whose sprite would be one layer of pixels that never overlap is
+// drawn straight onto the target, to the same pixels: a solid freehand stroke
+// filled band by band (over a transparent layer a band's pixels stay exactly
+// as they are, so the layer drawn on the target blends as the bands do).
+bool drawsStraight(const AnnotationElement& element, const Context& context)
+{
+    return context.engine && context.engine->isSingleDraw() && element.kind.is(Case::freehand) &&
+           !element.style.shadow && !element.style.dashed;
+}
+
 SpriteUse spriteUse(const AnnotationElement& element)
 {
     if (element.kind.is(Case::spotlight))
@@ -346,6 +357,17 @@ void draw(const AnnotationElement& element, QPainter& painter, const Context& co
     if (alpha <= 0)
         return;
     painter.save();
+    if (drawsStraight(element, context)) {
+        painter.save();
+        painter.setOpacity(alpha);
+        applyBodyRotation(painter, element);
+        const bool drawn = fillFreehand(painter, element);
+        painter.restore();
+        if (drawn) {
+            painter.restore();
+            return;
+        }
+    }
     const SpriteUse use = spriteUse(element);
     if (use.sprited) {
         const QTransform transform = painter.transform();
@@ -402,7 +424,7 @@ void prepareSprites(const QList<const AnnotationElement*>& elements, const QPain
     double batchBytes = 0;
     for (const AnnotationElement* element : elements) {
         const SpriteUse use = spriteUse(*element);
-        if (!use.sprited)
+        if (!use.sprited || drawsStraight(*element, context))
             continue;
         const bool hideContent = hideContentFor && element->id == *hideContentFor;
         QString key = spriteKey(*element, transform, hideContent,
