@@ -375,13 +375,16 @@ void draw(const AnnotationElement& element, QPainter& painter, const Context& co
                                       element.kind.is(Case::watermark) && context.hideWatermarkCenterTile);
         std::optional<Sprite> sprite;
         MosaicEngine::KeptImages* kept = context.engine ? &context.engine->keptImages() : nullptr;
+        // A drawing that is never drawn again lets each sprite go once drawn,
+        // so the next one is made in its memory instead of in fresh pages.
+        const bool once = context.engine && context.engine->isSingleDraw();
         if (kept) {
-            if (std::optional<QImage> image = kept->find(key))
+            if (std::optional<QImage> image = once ? kept->take(key) : kept->find(key))
                 sprite = Sprite{*image, QPoint(image->offset())};
         }
         if (!sprite) {
             sprite = makeSprite(transform, painter.renderHints(), element, context, hideContent, use.shadowed);
-            if (sprite && kept && !sprite->image.isNull()) {
+            if (sprite && kept && !once && !sprite->image.isNull()) {
                 sprite->image.setOffset(sprite->origin);
                 kept->keep(key, sprite->image);
             }
