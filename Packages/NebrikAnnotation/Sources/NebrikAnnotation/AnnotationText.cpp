@@ -193,10 +193,14 @@ QRawFont scaledFont(const QRawFont& shaped, double pixelSize)
     return font;
 }
 
-// Reference widths of long lines.
+// Reference widths of lines: an element's box is measured several times per
+// drawing (whether it shows, how large its layer is) and again on every redraw.
+// Bounded by the characters of the lines kept; a full cache is emptied whole.
 struct WidthCache {
+    static constexpr qsizetype maximumCharacters = qsizetype(1) << 20;
     QMutex lock;
     QHash<std::pair<int, QString>, double> widths;
+    qsizetype characters = 0;
 };
 
 WidthCache& widthCache()
@@ -211,8 +215,6 @@ double AnnotationText::lineWidth(QStringView line, double fontSize, Face face)
 {
     if (!isUsableSize(fontSize) || line.isEmpty())
         return 0;
-    if (line.size() <= longLine)
-        return shapedWidth(line, face) * fontSize / referencePixelSize;
     const std::pair<int, QString> key(int(face), line.toString());
     WidthCache& cache = widthCache();
     {
@@ -220,17 +222,27 @@ double AnnotationText::lineWidth(QStringView line, double fontSize, Face face)
         if (const auto it = cache.widths.constFind(key); it != cache.widths.constEnd())
             return *it * fontSize / referencePixelSize;
     }
+    // A long line is measured piece by piece, as it is drawn.
     double width = 0;
-    for (qsizetype start = 0; start < line.size();) {
-        const qsizetype end = pieceEnd(line, start);
-        width += shapedWidth(line.sliced(start, end - start), face);
-        start = end;
+    if (line.size() <= longLine) {
+        width = shapedWidth(line, face);
+    } else {
+        for (qsizetype start = 0; start < line.size();) {
+            const qsizetype end = pieceEnd(line, start);
+            width += shapedWidth(line.sliced(start, end - start), face);
+            start = end;
+        }
     }
     {
         QMutexLocker locked(&cache.lock);
-        if (cache.widths.size() >= 64)
+        if (cache.characters + line.size() > WidthCache::maximumCharacters) {
             cache.widths.clear();
-        cache.widths.insert(key, width);
+            cache.characters = 0;
+        }
+        if (line.size() <= WidthCache::maximumCharacters && !cache.widths.contains(key)) {
+            cache.widths.insert(key, width);
+            cache.characters += line.size();
+        }
     }
     return width * fontSize / referencePixelSize;
 }

@@ -55,9 +55,9 @@ struct AnnotationText {
     static constexpr qsizetype longLine = 4096;
     static constexpr qsizetype pieceLength = 1024;
 
-    // The typographic width of one line (trailing spaces included). The widths
-    // of long lines are kept in a small process-wide cache: every measure of an
-    // element's box asks again.
+    // The typographic width of one line (trailing spaces included). Widths are
+    // kept in a bounded process-wide cache: every measure of an element's box
+    // asks again.
     static double lineWidth(QStringView line, double fontSize, Face face = Face::regular);
 
     // Lines broken for a frame width, by words (a word longer than the frame is
