@@ -17,12 +17,13 @@ namespace {
 using Face = AnnotationText::Face;
 
 // Lines are shaped at a quarter of the reference size. Qt keeps no metrics of
-// glyphs larger than 255 pixels, so at the reference size every advance is read
-// from the font file again, about 25 times slower. For a face of 1,000 units
-// per em (or any divisor of 16,000), FreeType's advances, kerning and offsets
-// are whole 26.6 figures at both sizes, those at the reference size exactly
-// four times these: scaled by four, the positions are the same bit for bit. A
-// line that needs any other face is shaped again at the reference size.
+// glyphs a few hundred pixels large, so at the reference size every advance is
+// read from the font file again (a line shapes 20 to 30 times slower than at
+// 250 pixels). For a face of 1,000 units per em (or any divisor of 16,000),
+// FreeType's advances, kerning and offsets are whole 26.6 figures at both
+// sizes, those at the reference size exactly four times these: scaled by four,
+// the positions are the same bit for bit. A line that needs any other face is
+// shaped again at the reference size.
 constexpr int shapingPixelSize = AnnotationText::referencePixelSize / 4;
 
 QFont makeFont(Face face, int pixelSize = AnnotationText::referencePixelSize)
