@@ -21,12 +21,21 @@ using Case = AnnotationKindCase;
 
 namespace {
 
+// The base in sRGB as premultiplied pixels. An opaque RGB32 picture already
+// holds exactly those pixels (0xffRRGGBB): it is read in place, not converted,
+// and the image returned must not outlive `base`.
 QImage inSRGB(const QImage& base)
 {
     QImage image = base;
     const QColorSpace space = image.colorSpace();
     if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
         image = image.convertedToColorSpace(QColorSpace(QColorSpace::SRgb));
+    if (image.format() == QImage::Format_RGB32 && image.constBits() == base.constBits()) {
+        QImage view(base.constBits(), base.width(), base.height(), base.bytesPerLine(),
+                    QImage::Format_ARGB32_Premultiplied);
+        view.setColorSpace(base.colorSpace());
+        return view;
+    }
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return image;

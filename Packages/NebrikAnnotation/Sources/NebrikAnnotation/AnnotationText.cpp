@@ -8,6 +8,7 @@
 #include <QTextOption>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace NebrikAnnotation {
 
@@ -15,18 +16,22 @@ namespace {
 
 using Face = AnnotationText::Face;
 
-// One shaped line at the reference size.
-struct ShapedLine {
-    QTextLayout layout;
-    QTextLine line;
-};
+// Lines are shaped at a quarter of the reference size. Qt keeps no metrics of
+// glyphs a few hundred pixels large, so at the reference size every advance is
+// read from the font file again (a line shapes 20 to 30 times slower than at
+// 250 pixels). For a face of 1,000 units per em (or any divisor of 16,000),
+// FreeType's advances, kerning and offsets are whole 26.6 figures at both
+// sizes, those at the reference size exactly four times these: scaled by four,
+// the positions are the same bit for bit. A line that needs any other face is
+// shaped again at the reference size.
+constexpr int shapingPixelSize = AnnotationText::referencePixelSize / 4;
 
-QFont makeFont(Face face)
+QFont makeFont(Face face, int pixelSize = AnnotationText::referencePixelSize)
 {
     QFont font;
     // Noto covers what Nimbus Sans lacks; the remaining fallback is fontconfig's.
     font.setFamilies({QStringLiteral("Nimbus Sans"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans CJK SC")});
-    font.setPixelSize(AnnotationText::referencePixelSize);
+    font.setPixelSize(pixelSize);
     font.setWeight(face == Face::bold ? QFont::Bold : QFont::Normal);
     font.setStyle(QFont::StyleNormal);
     // Unhinted outlines give advances that scale linearly.
@@ -104,20 +109,99 @@ qsizetype AnnotationText::pieceEnd(QStringView line, qsizetype start)
 
 namespace {
 
-double shapedWidth(QStringView line, Face face)
+// Whether every face the runs use scales exactly from the shaping size.
+bool scalesExactly(const QList<QGlyphRun>& runs)
 {
-    QTextLayout layout(line.toString(), AnnotationText::referenceFont(face));
-    layout.setTextOption(singleLineOption());
-    layout.beginLayout();
-    QTextLine textLine = layout.createLine();
-    layout.endLayout();
-    return textLine.isValid() ? textLine.horizontalAdvance() : 0;
+    for (const QGlyphRun& run : runs) {
+        const double unitsPerEm = run.rawFont().unitsPerEm();
+        if (!(unitsPerEm >= 1) || std::fmod(shapingPixelSize * 64.0, unitsPerEm) != 0)
+            return false;
+    }
+    return true;
 }
 
-// Reference widths of long lines.
+// One line shaped as a single line, with its figures in reference units once
+// multiplied by `toReference`.
+struct ShapedLine {
+    explicit ShapedLine(const QString& text, Face face) : layout(text)
+    {
+        layout.setTextOption(singleLineOption());
+        shape(makeFont(face, shapingPixelSize));
+        runs = layout.glyphRuns();
+        if (scalesExactly(runs))
+            return;
+        shape(makeFont(face));
+        runs = layout.glyphRuns();
+        toReference = 1;
+    }
+
+    QTextLayout layout;
+    QTextLine line;
+    QList<QGlyphRun> runs;
+    double toReference = double(AnnotationText::referencePixelSize) / shapingPixelSize;
+
+private:
+    void shape(const QFont& font)
+    {
+        layout.setFont(font);
+        layout.beginLayout();
+        line = layout.createLine();
+        layout.endLayout();
+    }
+};
+
+double shapedWidth(QStringView line, Face face)
+{
+    const ShapedLine shaped(line.toString(), face);
+    return shaped.line.isValid() ? shaped.line.horizontalAdvance() * shaped.toReference : 0;
+}
+
+// While a FontScope lives on a thread, the fonts glyph runs are drawn with are
+// kept there, so the lines of one element share a font and the glyphs it has
+// rendered; a font made for each run renders every glyph again. (Shared across
+// elements, some glyphs came out a shade different from a font of their own:
+// Qt's glyph cache keeps state per font and painter. Within one element they
+// come out the same.) The fonts are let go with the outermost scope, on the
+// thread that made them.
+struct KeptFont {
+    QRawFont shaped;
+    double pixelSize = 0;
+    QRawFont scaled;
+};
+
+struct KeptFonts {
+    int depth = 0;
+    std::vector<KeptFont> fonts;
+};
+
+thread_local KeptFonts keptFonts;
+
+QRawFont scaledFont(const QRawFont& shaped, double pixelSize)
+{
+    KeptFonts& kept = keptFonts;
+    if (kept.depth > 0) {
+        for (const KeptFont& font : kept.fonts)
+            if (font.pixelSize == pixelSize && font.shaped == shaped)
+                return font.scaled;
+    }
+    QRawFont font = shaped;
+    font.setPixelSize(pixelSize);
+    if (kept.depth > 0) {
+        if (kept.fonts.size() >= 64)
+            kept.fonts.clear();
+        kept.fonts.push_back({shaped, pixelSize, font});
+    }
+    return font;
+}
+
+// Reference widths of lines: an element's box is measured several times per
+// drawing (whether it shows, how large its layer is) and again on every redraw.
+// Bounded by the characters of the lines kept; a full cache is emptied whole.
 struct WidthCache {
+    static constexpr qsizetype maximumCharacters = qsizetype(1) << 20;
     QMutex lock;
     QHash<std::pair<int, QString>, double> widths;
+    qsizetype characters = 0;
 };
 
 WidthCache& widthCache()
@@ -132,8 +216,6 @@ double AnnotationText::lineWidth(QStringView line, double fontSize, Face face)
 {
     if (!isUsableSize(fontSize) || line.isEmpty())
         return 0;
-    if (line.size() <= longLine)
-        return shapedWidth(line, face) * fontSize / referencePixelSize;
     const std::pair<int, QString> key(int(face), line.toString());
     WidthCache& cache = widthCache();
     {
@@ -141,19 +223,40 @@ double AnnotationText::lineWidth(QStringView line, double fontSize, Face face)
         if (const auto it = cache.widths.constFind(key); it != cache.widths.constEnd())
             return *it * fontSize / referencePixelSize;
     }
+    // A long line is measured piece by piece, as it is drawn.
     double width = 0;
-    for (qsizetype start = 0; start < line.size();) {
-        const qsizetype end = pieceEnd(line, start);
-        width += shapedWidth(line.sliced(start, end - start), face);
-        start = end;
+    if (line.size() <= longLine) {
+        width = shapedWidth(line, face);
+    } else {
+        for (qsizetype start = 0; start < line.size();) {
+            const qsizetype end = pieceEnd(line, start);
+            width += shapedWidth(line.sliced(start, end - start), face);
+            start = end;
+        }
     }
     {
         QMutexLocker locked(&cache.lock);
-        if (cache.widths.size() >= 64)
+        if (cache.characters + line.size() > WidthCache::maximumCharacters) {
             cache.widths.clear();
-        cache.widths.insert(key, width);
+            cache.characters = 0;
+        }
+        if (line.size() <= WidthCache::maximumCharacters && !cache.widths.contains(key)) {
+            cache.widths.insert(key, width);
+            cache.characters += line.size();
+        }
     }
     return width * fontSize / referencePixelSize;
+}
+
+AnnotationText::FontScope::FontScope()
+{
+    ++keptFonts.depth;
+}
+
+AnnotationText::FontScope::~FontScope()
+{
+    if (--keptFonts.depth == 0)
+        keptFonts.fonts.clear();
 }
 
 QList<AnnotationText::Line> AnnotationText::breakLines(QStringView text, double fontSize, double frameWidth, Face face)
@@ -230,29 +333,24 @@ QList<QGlyphRun> AnnotationText::glyphRuns(QStringView line, double fontSize, Fa
     QList<QGlyphRun> runs;
     if (!isUsableSize(fontSize) || line.isEmpty())
         return runs;
-    QTextLayout layout(line.toString(), referenceFont(face));
-    layout.setTextOption(singleLineOption());
-    layout.beginLayout();
-    const QTextLine textLine = layout.createLine();
-    layout.endLayout();
-    if (!textLine.isValid())
+    const ShapedLine shaped(line.toString(), face);
+    if (!shaped.line.isValid())
         return runs;
     // Every run, fallback faces included, sits on the line's one baseline.
-    const double baseline = textLine.y() + textLine.ascent();
+    const double baseline = shaped.line.y() + shaped.line.ascent();
     const double scale = fontSize / referencePixelSize;
-    const QList<QGlyphRun> shaped = layout.glyphRuns();
-    runs.reserve(shaped.size());
-    for (QGlyphRun run : shaped) {
-        QRawFont font = run.rawFont();
-        font.setPixelSize(font.pixelSize() * scale);
+    // In reference units first, exactly, then to the size.
+    const double toReference = shaped.toReference;
+    runs.reserve(shaped.runs.size());
+    for (QGlyphRun run : shaped.runs) {
         QList<QPointF> positions = run.positions();
         for (QPointF& position : positions)
-            position = QPointF(position.x() * scale, (position.y() - baseline) * scale);
+            position = QPointF(position.x() * toReference * scale, (position.y() - baseline) * toReference * scale);
         const QRectF bounds = run.boundingRect();
-        run.setRawFont(font);
+        run.setRawFont(scaledFont(run.rawFont(), referencePixelSize * scale));
         run.setPositions(positions);
-        run.setBoundingRect(QRectF(bounds.x() * scale, (bounds.y() - baseline) * scale, bounds.width() * scale,
-                                   bounds.height() * scale));
+        run.setBoundingRect(QRectF(bounds.x() * toReference * scale, (bounds.y() - baseline) * toReference * scale,
+                                   bounds.width() * toReference * scale, bounds.height() * toReference * scale));
         runs.append(run);
     }
     return runs;

@@ -5,8 +5,9 @@
 // metric-compatible faces), with missing glyphs (CJK and other scripts) from
 // Noto set on the same baseline.
 //
-// Text is shaped once at a fixed whole-pixel reference size with hinting off,
-// and advances and positions are scaled linearly to the asked size, so any
+// Text is measured once at a fixed whole-pixel reference size with hinting off
+// (shaped at a quarter of it wherever that gives the very same figures), and
+// advances and positions are scaled linearly to the asked size, so any
 // fractional size (QFont only takes whole pixel sizes) measures exactly in
 // proportion. A line's width includes its trailing spaces.
 //
@@ -54,9 +55,9 @@ struct AnnotationText {
     static constexpr qsizetype longLine = 4096;
     static constexpr qsizetype pieceLength = 1024;
 
-    // The typographic width of one line (trailing spaces included). The widths
-    // of long lines are kept in a small process-wide cache: every measure of an
-    // element's box asks again.
+    // The typographic width of one line (trailing spaces included). Widths are
+    // kept in a bounded process-wide cache: every measure of an element's box
+    // asks again.
     static double lineWidth(QStringView line, double fontSize, Face face = Face::regular);
 
     // Lines broken for a frame width, by words (a word longer than the frame is
@@ -79,6 +80,20 @@ struct AnnotationText {
                                             Face face = Face::regular);
     // Where the piece of a long line that begins at `start` ends.
     static qsizetype pieceEnd(QStringView line, qsizetype start);
+
+    // While one lives on the calling thread, the glyph runs made there at one
+    // size share their font, so a glyph is rendered once for many lines; the
+    // runs draw the same pixels as with fonts of their own. The fonts are let
+    // go when the outermost scope of the thread ends. Element drawing opens one
+    // per element (wider sharing moved pixels); without one, every run gets a
+    // font of its own.
+    class FontScope {
+    public:
+        FontScope();
+        ~FontScope();
+        FontScope(const FontScope&) = delete;
+        FontScope& operator=(const FontScope&) = delete;
+    };
 
     // The reference font of a face (for the family actually resolved, and for an
     // editor field that needs a QFont of the face).

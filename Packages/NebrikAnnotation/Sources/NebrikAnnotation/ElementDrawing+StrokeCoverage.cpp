@@ -146,7 +146,11 @@ bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineW
     }
 
     const QRgb premultiplied = qPremultiply(color.rgba());
+    // Squared distances past this are beyond the reach whatever the rounding.
+    const double reachSquaredBeyond = reach * reach * (1 + 1e-9);
     std::vector<float> coverage;
+    // One band image serves every band (each writes all of its pixels).
+    QImage band;
     painter.save();
     painter.resetTransform();
     for (int top = pixels.top(); top <= pixels.bottom(); top += bandRows) {
@@ -175,6 +179,10 @@ bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineW
                         across = piece.normal;
                     } else {
                         const QPointF end = along <= 0 ? v : c - to;
+                        // Most pixels of a short piece's box lie beyond its
+                        // caps: those surely out of reach skip the exact measure.
+                        if (end.x() * end.x() + end.y() * end.y() > reachSquaredBeyond)
+                            continue;
                         distance = std::hypot(end.x(), end.y());
                         across = distance > 1e-9 ? end / distance : (piece.length > 0 ? piece.normal : QPointF(1, 0));
                     }
@@ -191,14 +199,19 @@ bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineW
         }
         if (!any)
             continue;
-        QImage band(columns, rows, QImage::Format_ARGB32_Premultiplied);
+        if (band.isNull())
+            band = QImage(columns, std::min(bandRows, pixels.height()), QImage::Format_ARGB32_Premultiplied);
         if (band.isNull())
             break;
         for (int y = 0; y < rows; ++y) {
             QRgb* out = reinterpret_cast<QRgb*>(band.scanLine(y));
             const float* in = coverage.data() + size_t(y) * size_t(columns);
             for (int x = 0; x < columns; ++x) {
-                const int level = int(std::lround(std::clamp(in[x], 0.0f, 1.0f) * 255));
+                if (!(in[x] > 0)) {
+                    out[x] = 0;
+                    continue;
+                }
+                const int level = int(std::lround(std::min(in[x], 1.0f) * 255));
                 out[x] =
                     level == 255 ? premultiplied
                     : level == 0
@@ -207,7 +220,7 @@ bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineW
                                 divided255(qBlue(premultiplied) * level), divided255(qAlpha(premultiplied) * level));
             }
         }
-        painter.drawImage(QPoint(pixels.left(), top), band);
+        painter.drawImage(QPoint(pixels.left(), top), band, QRect(0, 0, columns, rows));
     }
     painter.restore();
     return true;

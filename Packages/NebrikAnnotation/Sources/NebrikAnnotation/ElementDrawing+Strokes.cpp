@@ -56,6 +56,23 @@ void drawShape(QPainter& painter, const AnnotationElement& element)
     painter.strokePath(path, pen);
 }
 
+bool fillFreehand(QPainter& painter, const AnnotationElement& element)
+{
+    const auto* path = element.geometry.asPath();
+    const double lineWidth = width(element.style.lineWidth);
+    if (!path || path->points.isEmpty() || element.style.dashed || !(lineWidth > 0))
+        return false;
+    // Samples that do not show at this scale are left out, and the round
+    // stroke is filled from each pixel's distance to the line.
+    const double tolerance = PreparedGeometry::freehandTolerance(painter.combinedTransform());
+    const QPainterPath line = PreparedGeometry::freehandPath(path->points, tolerance);
+    QList<QPointF> vertices;
+    vertices.reserve(line.elementCount());
+    for (int i = 0; i < line.elementCount(); ++i)
+        vertices.append(line.elementAt(i));
+    return fillRoundStroke(painter, vertices, lineWidth, element.style.strokeColor.toQColor());
+}
+
 void drawFreehand(QPainter& painter, const AnnotationElement& element)
 {
     const auto* path = element.geometry.asPath();
@@ -63,17 +80,11 @@ void drawFreehand(QPainter& painter, const AnnotationElement& element)
         return;
     const double lineWidth = width(element.style.lineWidth);
     if (!element.style.dashed && lineWidth > 0) {
-        // Samples that do not show at this scale are left out, and the round
-        // stroke is filled from each pixel's distance to the line; where that
-        // cannot be done, the stroke's outline (kept with the path) is filled.
-        const double tolerance = PreparedGeometry::freehandTolerance(painter.combinedTransform());
-        const QPainterPath line = PreparedGeometry::freehandPath(path->points, tolerance);
-        QList<QPointF> vertices;
-        vertices.reserve(line.elementCount());
-        for (int i = 0; i < line.elementCount(); ++i)
-            vertices.append(line.elementAt(i));
-        if (fillRoundStroke(painter, vertices, lineWidth, element.style.strokeColor.toQColor()))
+        // Where the stroke cannot be filled pixel by pixel, its outline (kept
+        // with the path) is filled.
+        if (fillFreehand(painter, element))
             return;
+        const double tolerance = PreparedGeometry::freehandTolerance(painter.combinedTransform());
         painter.fillPath(PreparedGeometry::freehandStroke(path->points, lineWidth, tolerance),
                          element.style.strokeColor.toQColor());
         return;

@@ -1,5 +1,6 @@
 #include "NebrikAnnotation/ElementDrawing.h"
 
+#include "NebrikAnnotation/AnnotationText.h"
 #include "NebrikAnnotation/ElementBounds.h"
 #include "NebrikAnnotation/ElementDrawingDetail.h"
 #include "NebrikAnnotation/ElementRotation.h"
@@ -195,6 +196,8 @@ std::optional<Sprite> makeSprite(const QTransform& transform, QPainter::RenderHi
         return std::nullopt;
     clearToTransparent(layer);
     {
+        // The element's lines share their fonts (kept on this thread).
+        const AnnotationText::FontScope fonts;
         QPainter inner(&layer);
         inner.setRenderHints(hints);
         inner.setTransform(transform * QTransform::fromTranslate(-area.left(), -area.top()));
@@ -220,6 +223,17 @@ struct SpriteUse {
     bool sprited = false;
     bool shadowed = false;
 };
+
+// A drawing that is never drawn again (a flattening) keeps no sprites, so an
+// element whose sprite would be one layer of pixels that never overlap is
+// drawn straight onto the target, to the same pixels: a solid freehand stroke
+// filled band by band (over a transparent layer a band's pixels stay exactly
+// as they are, so the layer drawn on the target blends as the bands do).
+bool drawsStraight(const AnnotationElement& element, const Context& context)
+{
+    return context.engine && context.engine->isSingleDraw() && element.kind.is(Case::freehand) &&
+           !element.style.shadow && !element.style.dashed;
+}
 
 SpriteUse spriteUse(const AnnotationElement& element)
 {
@@ -343,6 +357,17 @@ void draw(const AnnotationElement& element, QPainter& painter, const Context& co
     if (alpha <= 0)
         return;
     painter.save();
+    if (drawsStraight(element, context)) {
+        painter.save();
+        painter.setOpacity(alpha);
+        applyBodyRotation(painter, element);
+        const bool drawn = fillFreehand(painter, element);
+        painter.restore();
+        if (drawn) {
+            painter.restore();
+            return;
+        }
+    }
     const SpriteUse use = spriteUse(element);
     if (use.sprited) {
         const QTransform transform = painter.transform();
@@ -350,13 +375,16 @@ void draw(const AnnotationElement& element, QPainter& painter, const Context& co
                                       element.kind.is(Case::watermark) && context.hideWatermarkCenterTile);
         std::optional<Sprite> sprite;
         MosaicEngine::KeptImages* kept = context.engine ? &context.engine->keptImages() : nullptr;
+        // A drawing that is never drawn again lets each sprite go once drawn,
+        // so the next one is made in its memory instead of in fresh pages.
+        const bool once = context.engine && context.engine->isSingleDraw();
         if (kept) {
-            if (std::optional<QImage> image = kept->find(key))
+            if (std::optional<QImage> image = once ? kept->take(key) : kept->find(key))
                 sprite = Sprite{*image, QPoint(image->offset())};
         }
         if (!sprite) {
             sprite = makeSprite(transform, painter.renderHints(), element, context, hideContent, use.shadowed);
-            if (sprite && kept && !sprite->image.isNull()) {
+            if (sprite && kept && !once && !sprite->image.isNull()) {
                 sprite->image.setOffset(sprite->origin);
                 kept->keep(key, sprite->image);
             }
@@ -399,7 +427,7 @@ void prepareSprites(const QList<const AnnotationElement*>& elements, const QPain
     double batchBytes = 0;
     for (const AnnotationElement* element : elements) {
         const SpriteUse use = spriteUse(*element);
-        if (!use.sprited)
+        if (!use.sprited || drawsStraight(*element, context))
             continue;
         const bool hideContent = hideContentFor && element->id == *hideContentFor;
         QString key = spriteKey(*element, transform, hideContent,

@@ -64,6 +64,9 @@ bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineW
 
 void drawShape(QPainter& painter, const AnnotationElement& element);
 void drawFreehand(QPainter& painter, const AnnotationElement& element);
+// A solid freehand stroke filled pixel by pixel (fillRoundStroke); false, with
+// nothing drawn, where that cannot be done.
+bool fillFreehand(QPainter& painter, const AnnotationElement& element);
 void drawHighlighter(QPainter& painter, const AnnotationElement& element);
 void drawLine(QPainter& painter, const AnnotationElement& element);
 void drawArrow(QPainter& painter, const AnnotationElement& element);

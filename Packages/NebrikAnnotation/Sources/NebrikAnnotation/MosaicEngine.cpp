@@ -31,6 +31,17 @@ void MosaicEngine::KeptImages::keep(const QString& key, const QImage& image)
     m_bytes += bytes;
 }
 
+std::optional<QImage> MosaicEngine::KeptImages::take(const QString& key)
+{
+    const auto found = m_images.constFind(key);
+    if (found == m_images.constEnd())
+        return std::nullopt;
+    QImage image = *found;
+    m_bytes -= image.sizeInBytes();
+    m_images.erase(found);
+    return image;
+}
+
 void MosaicEngine::KeptImages::clear()
 {
     m_images.clear();

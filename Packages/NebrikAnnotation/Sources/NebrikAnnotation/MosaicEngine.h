@@ -58,6 +58,8 @@ public:
         explicit KeptImages(qint64 byteBudget) : m_budget(byteBudget) {}
         std::optional<QImage> find(const QString& key) const;
         void keep(const QString& key, const QImage& image);
+        // The image kept under the key, no longer kept.
+        std::optional<QImage> take(const QString& key);
         void clear();
         int count() const { return int(m_images.size()); }
         qint64 byteCount() const { return m_bytes; }

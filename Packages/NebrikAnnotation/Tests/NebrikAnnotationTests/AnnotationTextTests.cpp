@@ -1,13 +1,19 @@
 // The one measure of annotation text: pinned vertical metrics, linear widths,
 // fallback glyphs on the same baseline, and the same answers on any thread.
 #include "NebrikAnnotation/AnnotationText.h"
+#include "NebrikAnnotation/GlyphOutlines.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace NebrikAnnotation;
@@ -89,6 +95,103 @@ TEST(AnnotationText, FallbackGlyphsShareTheBaselineAndTheHeight)
         }
     EXPECT_NEAR(left, 0, 1e-9);
     EXPECT_LT(right, width);
+}
+
+// Lines are shaped at a smaller size where that gives the same figures; every
+// width, glyph and position must still be the reference size's, bit for bit,
+// for Nimbus Sans and for fallback faces of any units per em.
+TEST(AnnotationText, GivesTheFiguresOfTheReferenceSizeExactly)
+{
+    QStringList texts = {
+        QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit."),
+        QStringLiteral("AVAWAYTo T.Ta Wa fi fl ffi LT P, r. y."),
+        QStringLiteral("Überprüfung ñandú façade a\u0301e\u0301"),
+        QStringLiteral("Ελληνικά Русский текст 1234567890 %‰ $€£¥"),
+        QStringLiteral("日本語のテキストと中文字符 한국어 mixed"),
+        QStringLiteral("مرحبا بالعالم and שלום עולם"),
+        QStringLiteral("Emoji 😀👍🏽 mix"),
+    };
+    QString latin;
+    for (char16_t c = 0x21; c < 0x180; ++c)
+        if (QChar(c).isPrint())
+            latin += QChar(c);
+    texts.append(latin);
+
+    // A glyph as drawn: face, index and position.
+    using Glyph = std::tuple<QString, quint32, double, double, double>;
+    const auto glyphsOf = [](const QList<QGlyphRun>& runs, double baseline, double scale) {
+        std::vector<Glyph> glyphs;
+        for (const QGlyphRun& run : runs) {
+            const QString face = run.rawFont().familyName() + u'/' + run.rawFont().styleName();
+            for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i)
+                glyphs.emplace_back(face, run.glyphIndexes()[i], run.positions()[i].x() * scale,
+                                    (run.positions()[i].y() - baseline) * scale, run.rawFont().pixelSize() * scale);
+        }
+        std::sort(glyphs.begin(), glyphs.end());
+        return glyphs;
+    };
+    for (const Face face : {Face::regular, Face::bold}) {
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            QTextLayout layout(text, AnnotationText::referenceFont(face));
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            option.setUseDesignMetrics(true);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            ASSERT_TRUE(line.isValid());
+            for (const double size : {24.0, 13.37}) {
+                const double scale = size / AnnotationText::referencePixelSize;
+                EXPECT_EQ(AnnotationText::lineWidth(text, size, face),
+                          line.horizontalAdvance() * size / AnnotationText::referencePixelSize);
+                const std::vector<Glyph> expected = glyphsOf(layout.glyphRuns(), line.y() + line.ascent(), scale);
+                std::vector<Glyph> drawn = glyphsOf(AnnotationText::glyphRuns(text, size, face), 0, 1);
+                // The runs' own fonts are made at the size.
+                for (Glyph& glyph : drawn)
+                    std::get<4>(glyph) = AnnotationText::referencePixelSize * scale;
+                EXPECT_EQ(drawn, expected);
+            }
+        }
+    }
+}
+
+// Lines drawn while a scope keeps their fonts come out as with a font made
+// for each line: every glyph at every offset between pixels, both faces.
+TEST(AnnotationText, LinesSharingTheirFontsDrawTheSamePixels)
+{
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines.append(QStringLiteral("Note %1: 664 ~ %2 Wave, AV fi").arg(i * 37).arg(QChar(u'a' + i % 26)));
+    const auto draw = [&](bool shared, bool painterPerLine) {
+        QImage image(900, 40 * 30 + 20, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        std::optional<AnnotationText::FontScope> scope;
+        if (shared)
+            scope.emplace();
+        std::optional<QPainter> painter;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!painter || painterPerLine) {
+                painter.reset();
+                painter.emplace(&image);
+                painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+                painter->setPen(Qt::black);
+            }
+            const Face face = i % 3 == 2 ? Face::bold : Face::regular;
+            const double size = i % 2 ? 16 : 13.37;
+            // Origins at every quarter pixel and between.
+            const QPointF origin(10 + 0.13 * double(i), 20 + 30 * double(i) + 0.37 * double(i % 4));
+            const QList<QGlyphRun> runs = AnnotationText::glyphRuns(lines[i], size, face);
+            GlyphOutlines::stroke(*painter, runs, origin, 4, Qt::white);
+            for (const QGlyphRun& run : runs)
+                painter->drawGlyphRun(origin, run);
+        }
+        return image;
+    };
+    const QImage own = draw(false, false);
+    EXPECT_EQ(draw(true, false), own);
+    EXPECT_EQ(draw(true, true), own);
 }
 
 TEST(AnnotationText, BreaksLinesByWordsAndAtLineFeeds)

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
@@ -333,7 +334,10 @@ TEST(DocumentBounds, EachGeneratedDocumentIsDrawnOrRefused)
     std::printf("%-48s %8s %10s %10s\n", "document", "result", "time ms", "peak MiB");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString json = dir.filePath(QStringLiteral("document-%1.json").arg(&c - cases));
+        // Named after the case: scripts/bench render reads the largest one.
+        QString name = QString::fromUtf8(c.name).toLower();
+        name.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+        const QString json = dir.filePath(name + QStringLiteral(".json"));
         {
             QJsonArray array;
             for (const AnnotationElement& e : c.elements)

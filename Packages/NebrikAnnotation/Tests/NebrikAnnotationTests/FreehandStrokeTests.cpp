@@ -4,6 +4,7 @@
 // stroke: the thinned line stays within its tolerance of the full one, and the
 // pixels differ by a fraction of a pixel's coverage along the edges only.
 #include "NebrikAnnotation/ElementDrawingDetail.h"
+#include "NebrikAnnotation/MosaicEngine.h"
 #include "NebrikAnnotation/PreparedGeometry.h"
 #include "RendererTestSupport.h"
 
@@ -207,3 +208,45 @@ TEST(ElementDrawing, FreehandLeavesOutOnlySamplesThatDoNotShow)
 }
 
 }  // namespace
+
+// A flattening draws solid freehand strokes straight onto the picture, with no
+// layer of their own; the pixels are those the canvas draws through the
+// strokes' kept layers: turned, translucent, thin and wide, running off the
+// picture, over each other, and beside the strokes that keep their layers (a
+// shadowed one, a dashed one, a dot the pixel fill does not draw).
+TEST(ElementDrawing, AFlatteningDrawsFreehandStrokesStraightToTheirLayersPixels)
+{
+    const auto stroke = [](QList<QPointF> points, double lineWidth,
+                           const std::function<void(AnnotationStyle&)>& change = {}) {
+        return element(AnnotationKindCase::freehand, Geometry::path(std::move(points)), [&](AnnotationStyle& s) {
+            s.lineWidth = lineWidth;
+            s.strokeColor = RGBAColor{0.9, 0.2, 0.1, 1};
+            if (change)
+                change(s);
+        });
+    };
+    const QList<AnnotationElement> elements = {
+        stroke(wave({20, 150}, 95, 4, 20), 4),
+        stroke(wave({40, 60}, 60, 4, 30), 9, [](AnnotationStyle& s) { s.rotation = 33; }),
+        stroke({{10, 10}, {390, 290}, {10, 290}}, 1, [](AnnotationStyle& s) { s.opacity = 0.45; }),
+        stroke({{-200, 200}, {120, 220}, {600, 40}}, 30,
+               [](AnnotationStyle& s) {
+                   s.strokeColor = RGBAColor{0.1, 0.3, 0.9, 0.6};
+               }),
+        stroke(wave({30, 240}, 80, 4, 10), 6, [](AnnotationStyle& s) { s.shadow = true; }),
+        stroke({{50, 30}, {350, 35}, {60, 100}}, 5, [](AnnotationStyle& s) { s.dashed = true; }),
+        stroke({{200, 200}}, 12),
+    };
+    const AnnotationDocument doc = document(stripes(400, 300), elements);
+    const QImage flattened = rendered(doc);
+
+    QImage drawn = doc.base.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    MosaicEngine engine(drawn);
+    {
+        QPainter painter(&drawn);
+        AnnotationRenderer::drawElements(doc, painter, engine, false, std::nullopt);
+    }
+    EXPECT_TRUE(sameImages(flattened, drawn));
+    // The strokes were drawn at all.
+    EXPECT_FALSE(sameImages(flattened, doc.base.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
+}
