@@ -148,19 +148,6 @@ bool Harness::translate(const QString& id, const QVariantMap&, QString&)
     return true;
 }
 
-bool Harness::scroll(const QString& id, const QVariantMap&, QString&)
-{
-    if (id.isEmpty())
-        return true;
-    beginSession(id, QStringLiteral("scroll"));
-    controller().pickScrollRegion([this, id](const QRectF& rect, std::optional<uint32_t> window) {
-        sessionResult(id, QStringLiteral("scroll"), QStringLiteral("region"),
-                      {{QStringLiteral("rect"), rectJson(rootRect(rect))},
-                       {QStringLiteral("window"), windowJson(window)}});
-    });
-    return true;
-}
-
 bool Harness::fullscreen(const QString& id, const QVariantMap&, QString&)
 {
     if (id.isEmpty())

@@ -6,6 +6,7 @@
 #include "NebrikAnnotation/PngEncoder.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
+#include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
 #include "NebrikShared/Capture/Screenshot/RegionWindowQueries.h"
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
@@ -118,6 +119,7 @@ void Harness::Stop()
     m_record->stop();
     if (m_live)
         m_live->stop();
+    ScrollCaptureController::shared().finish(true);
 }
 
 void Harness::Cancel()
@@ -130,6 +132,7 @@ void Harness::Cancel()
     if (m_live)
         m_live->cancel();
     m_record->cancel();
+    ScrollCaptureController::shared().finish(false);
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
         m_cancelled.append(it.key());
         result(it.key(), it.value(), QStringLiteral("cancelled"), {});
