@@ -270,7 +270,7 @@ int main(int argc, char** argv)
     };
     if (geometry) {
         // A picture keeps its own size.
-        window.resize(kind == QLatin1String("image") ? size : geometry->size());
+        window.resize(kind == QLatin1String("image") || kind == QLatin1String("scroll") ? size : geometry->size());
         window.move(geometry->topLeft());
     } else {
         window.resize(size);

@@ -28,14 +28,6 @@ RegionScreenshotController& controller()
     return RegionScreenshotController::shared();
 }
 
-// Global points (y up) as root pixels.
-QRect rootRect(const QRectF& global)
-{
-    const QList<Platform::ScreenInfo> screens = Platform::ScreenList::system().screens();
-    const double primaryHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
-    return QRectF(global.x(), primaryHeight - global.bottom(), global.width(), global.height()).toRect();
-}
-
 QJsonValue windowJson(std::optional<uint32_t> window)
 {
     return window ? QJsonValue(hexWindow(*window)) : QJsonValue();

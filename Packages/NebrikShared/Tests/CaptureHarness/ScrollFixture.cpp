@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace ScrollFixture {
 
@@ -74,6 +75,11 @@ std::optional<Built> build(QWidget& window, const QStringList& arguments, int vi
     layout->addWidget(band(header, headerColor, QStringLiteral("header")));
     layout->addWidget(area, 1);
     layout->addWidget(band(footer, footerColor, QStringLiteral("footer")));
+    // The scroll position, as the tests wait on it.
+    QObject::connect(area->verticalScrollBar(), &QScrollBar::valueChanged, area, [](int value) {
+        std::printf("scrolled %d\n", value);
+        std::fflush(stdout);
+    });
     const int barWidth = area->verticalScrollBar()->sizeHint().width();
     return Built{QSize(picture.width() + barWidth, header + visibleRows + footer), area->viewport()};
 }

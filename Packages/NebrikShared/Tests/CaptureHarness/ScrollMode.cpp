@@ -11,18 +11,6 @@ namespace CaptureHarness {
 
 using namespace NebrikShared;
 
-namespace {
-
-// Root pixels as global points (y up from the primary screen's bottom).
-QRectF globalRect(const QRect& root)
-{
-    const QList<Platform::ScreenInfo> screens = Platform::ScreenList::system().screens();
-    const double primaryHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
-    return QRectF(root.x(), primaryHeight - root.y() - root.height(), root.width(), root.height());
-}
-
-}  // namespace
-
 bool Harness::scroll(const QString& id, const QVariantMap& options, QString& error)
 {
     const QVariant rectValue = options.value(QStringLiteral("rect"));
@@ -94,6 +82,8 @@ void Harness::startScrollCapture(const QString& id, const QRectF& global, std::o
     if (!running && capture.isActive())
         report(QStringLiteral("shown"), {{QStringLiteral("id"), id},
                                          {QStringLiteral("what"), QStringLiteral("scroll")},
+                                         {QStringLiteral("rect"), rectJson(rootRect(global))},
+                                         {QStringLiteral("window"), window ? QJsonValue(hexWindow(*window)) : QJsonValue()},
                                          {QStringLiteral("auto"), capture.isAutoMode()},
                                          {QStringLiteral("autoAvailable"), capture.model().autoAvailable()}});
 }

@@ -271,7 +271,16 @@ ScrollCaptureChromeWindows::ScrollCaptureChromeWindows(const QRectF& region, Scr
     const QSizeF previewSize = ScrollCaptureChromeGeometry::previewSize(region, visible);
     const QRectF previewFrame(ScrollCaptureChromeGeometry::previewOrigin(previewSize, region, visible), previewSize);
     if (previewFrame.intersects(keepOut) || (!hudFrame.intersects(keepOut) && previewFrame.intersects(hudFrame))) {
-        ScreenshotDiagnostics::log(QStringLiteral("scroll capture: no room for the preview outside the region"));
+        ScreenshotDiagnostics::log(QStringLiteral("scroll capture: no room for the preview outside the region "
+                                                  "(preview %1,%2 %3x%4, visible %5,%6 %7x%8)")
+                                       .arg(previewFrame.x())
+                                       .arg(previewFrame.y())
+                                       .arg(previewFrame.width())
+                                       .arg(previewFrame.height())
+                                       .arg(visible.x())
+                                       .arg(visible.y())
+                                       .arg(visible.width())
+                                       .arg(visible.height()));
     } else {
         m_preview->setGeometry(qtRect(previewFrame));
         if (auto* floating = m_preview->findChild<Platform::FloatingWindow*>())
