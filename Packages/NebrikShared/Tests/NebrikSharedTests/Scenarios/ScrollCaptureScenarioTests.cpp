@@ -79,6 +79,11 @@ protected:
     // region is its header, picture and footer.
     void openFixture()
     {
+        // The accessibility bus is up before the program starts, as on a desktop that runs it.
+        run(QStringLiteral("gdbus"), {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                                      QStringLiteral("org.a11y.Bus"), QStringLiteral("--object-path"),
+                                      QStringLiteral("/org/a11y/bus"), QStringLiteral("--method"),
+                                      QStringLiteral("org.a11y.Bus.GetAddress")});
         fixture = std::make_unique<Fixture>(QStringList{
             QStringLiteral("--geometry"), QStringLiteral("420x480+240+40"), QStringLiteral("scroll"), picturePath,
             QStringLiteral("--header"), QString::number(band), QStringLiteral("--footer"), QString::number(band)});

@@ -3,6 +3,7 @@
 #include "Platform/Accessibility/AtSpiClient.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace NebrikShared::ScrollAXProbe {
 
@@ -73,16 +74,40 @@ std::unique_ptr<ScrollProgressProbe> create(QPointF topLeft, std::optional<int32
             break;
         element = child;
     }
-    for (int level = 0; element && level < maxLevels; ++level) {
-        if (client.roleName(*element) == QStringLiteral("scroll pane")) {
-            for (const Platform::AtSpiRef& child : client.children(*element)) {
-                if (client.roleName(child) != QStringLiteral("scroll bar"))
-                    continue;
+    const bool debug = qEnvironmentVariableIsSet("NEBRIK_AX_DEBUG");
+    // A vertical scroll bar among the element's children, or theirs (toolkits
+    // keep bars in containers of their own).
+    const auto verticalBar = [&client](const Platform::AtSpiRef& area) -> std::optional<Platform::AtSpiRef> {
+        QList<Platform::AtSpiRef> candidates = client.children(area);
+        for (qsizetype i = 0; i < candidates.size() && i < 64; ++i) {
+            const Platform::AtSpiRef& child = candidates[i];
+            const std::optional<QString> role = client.roleName(child);
+            if (role == QStringLiteral("scroll bar")) {
                 const std::optional<QRect> box = client.extents(child);
                 if (box && box->height() > box->width() && client.value(child))
-                    return done(std::make_unique<AtSpiProbe>(child));
+                    return child;
+            } else if (i < 8 && role != QStringLiteral("scroll pane")) {
+                candidates += client.children(child);
             }
-            return done(nullptr);
+        }
+        return std::nullopt;
+    };
+    // The nearest scroll pane above the point; programs whose scroll areas
+    // have no role of their own show one by a vertical bar beside the content.
+    for (int level = 0; element && level < maxLevels; ++level) {
+        const std::optional<QString> role = client.roleName(*element);
+        if (debug)
+            std::fprintf(stderr, "[AX] scroll probe: level %d role %s\n", level,
+                         qPrintable(role.value_or(QStringLiteral("?"))));
+        const bool pane = role == QStringLiteral("scroll pane");
+        if (pane || level > 0) {
+            if (const std::optional<Platform::AtSpiRef> bar = verticalBar(*element)) {
+                if (debug)
+                    std::fprintf(stderr, "[AX] scroll probe: vertical bar %s\n", qPrintable(bar->path));
+                return done(std::make_unique<AtSpiProbe>(*bar));
+            }
+            if (pane)
+                return done(nullptr);
         }
         element = client.parent(*element);
     }

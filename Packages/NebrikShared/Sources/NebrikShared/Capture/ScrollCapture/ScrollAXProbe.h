@@ -1,10 +1,13 @@
 #pragma once
 // How far down the scrolled content is, read from the scroll area under the
 // region's centre over the accessibility bus: the nearest "scroll pane"
-// ancestor of the element at the point (within 24 levels), its vertical
-// "scroll bar" child, and that bar's value as (current − minimum) /
-// (maximum − minimum), kept within 0 … 1. Without the bus, a program on it, a
-// scroll pane or a vertical bar there is no probe. Main thread.
+// ancestor of the element at the point (within 24 levels), or for toolkits
+// whose scroll areas have no role of their own (Qt) the nearest ancestor
+// with one; its vertical "scroll bar" child (or grandchild), and that bar's
+// value as (current − minimum) / (maximum − minimum), kept within 0 … 1.
+// Without the bus, a program on it, a scroll area or a vertical bar there is
+// no probe. With NEBRIK_AX_DEBUG set, the walk is written to standard error.
+// Main thread.
 #include <QPointF>
 #include <functional>
 #include <memory>

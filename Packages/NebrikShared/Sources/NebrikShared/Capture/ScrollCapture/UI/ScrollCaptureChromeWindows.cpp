@@ -14,6 +14,7 @@
 
 #include <QBoxLayout>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -138,6 +139,10 @@ ScrollCaptureHUDPanel::ScrollCaptureHUDPanel(ScrollCaptureHUDModel& model, Scrol
     : m_model(model), m_actions(std::move(actions))
 {
     makeChromeWindow(*this, QStringLiteral("scroll capture controls"));
+    // Light glyphs on the dark panel.
+    QPalette light = palette();
+    light.setColor(QPalette::WindowText, QColor(235, 235, 240));
+    setPalette(light);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(10);
@@ -150,6 +155,12 @@ ScrollCaptureHUDPanel::ScrollCaptureHUDPanel(ScrollCaptureHUDModel& model, Scrol
     hintFont.setPixelSize(12);
     hintFont.setWeight(QFont::Medium);
     m_hint->setFont(hintFont);
+    // Wide enough for every hint it may show: the panel is sized once.
+    int widest = 0;
+    for (const char* key : {"scroll.hud.hint", "scroll.hud.autoHint", "scroll.hud.bottom", "scroll.hud.paused",
+                            "scroll.hud.pointerOutside", "scroll.hud.sidebar"})
+        widest = std::max(widest, QFontMetrics(hintFont).horizontalAdvance(L(QString::fromLatin1(key))));
+    m_hint->setMinimumWidth(widest + 2);
     m_measure = new QLabel(this);
     QFont measureFont = QGuiApplication::font();
     measureFont.setPixelSize(11);
@@ -196,7 +207,7 @@ ScrollCaptureHUDPanel::ScrollCaptureHUDPanel(ScrollCaptureHUDModel& model, Scrol
     refresh();
     // Sized once, for the longest hint it may show.
     adjustSize();
-    setFixedSize(sizeHint().expandedTo(QSize(width() + 60, height())));
+    setFixedSize(sizeHint());
 }
 
 void ScrollCaptureHUDPanel::refresh()
