@@ -102,15 +102,16 @@ protected:
         viewport = QRect(client->x(), client->y() + band, pictureWidth, client->height() - 2 * band);
         region = QRect(viewport.x(), viewport.y() - band, pictureWidth, viewport.height() + 2 * band);
     }
-    QString start(const QRect& rect)
+    QString start(const QRect& rect, std::optional<uint32_t> window = std::nullopt)
     {
-        const Call call = callHarness(
-            QStringLiteral("Start"),
-            {QStringLiteral("scroll"), QStringLiteral("{\"rect\": <[%1, %2, %3, %4]>}")
-                                           .arg(rect.x())
-                                           .arg(rect.y())
-                                           .arg(rect.width())
-                                           .arg(rect.height())});
+        QString options = QStringLiteral("{\"rect\": <[%1, %2, %3, %4]>")
+                              .arg(rect.x())
+                              .arg(rect.y())
+                              .arg(rect.width())
+                              .arg(rect.height());
+        if (window)
+            options += QStringLiteral(", \"window\": <uint32 %1>").arg(*window);
+        const Call call = callHarness(QStringLiteral("Start"), {QStringLiteral("scroll"), options + u'}'});
         EXPECT_TRUE(call.ok) << call.err.toStdString();
         return startedId(call);
     }
@@ -310,4 +311,34 @@ TEST_F(ScrollCaptureScenario, TheStoreBuildOffersNoAutomaticScrolling)
     const std::optional<QJsonObject> result = resultOf(id);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("cancelled"));
+}
+
+TEST_F(ScrollCaptureScenario, APickedWindowIsReadFromItsOwnPictureWithoutWhatCoversIt)
+{
+    openFixture();
+    launch();
+    // The fixture's frame, as the harness lists it.
+    const Call list = callHarness(QStringLiteral("Start"), {QStringLiteral("windows"), QStringLiteral("{}")});
+    const std::optional<QJsonObject> windows = harness->waitForEvent(QStringLiteral("windows"), startedId(list));
+    ASSERT_TRUE(windows);
+    std::optional<uint32_t> frame;
+    const QString client = QStringLiteral("0x") + QString::number(fixture->window, 16);
+    for (const QJsonValue& w : windows->value(QStringLiteral("windows")).toArray())
+        if (w.toObject().value(QStringLiteral("window")).toString() == client)
+            frame = w.toObject().value(QStringLiteral("frame")).toString().mid(2).toUInt(nullptr, 16);
+    ASSERT_TRUE(frame);
+    // Another window over the middle of the region.
+    Fixture cover({QStringLiteral("clicks")});
+    ASSERT_NE(cover.window, 0u);
+    xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(cover.window),
+             QString::number(region.x() + 40), QString::number(region.y() + 120)});
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+
+    const QString id = start(region, *frame);
+    ASSERT_TRUE(shown(id));
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    callHarness(QStringLiteral("Stop"));
+    const std::optional<QJsonObject> result = resultOf(id);
+    ASSERT_TRUE(result);
+    expectPicture(*result, viewport.height());
 }
