@@ -52,6 +52,14 @@ void Harness::startScrollCapture(const QString& id, const QRectF& global, std::o
     ScrollCaptureController& capture = ScrollCaptureController::shared();
     // A start during a capture is ignored: it gets no result.
     const bool running = capture.isActive();
+    if (!running)
+        capture.setIngestObserver([this, id](const ScrollStitcher::Result& r) {
+            static const char* const kinds[] = {"appended", "first", "noChange", "lowConfidence"};
+            report(QStringLiteral("scrollFrame"), {{QStringLiteral("id"), id},
+                                                   {QStringLiteral("kind"), QString::fromLatin1(kinds[int(r.kind)])},
+                                                   {QStringLiteral("rows"), r.rows},
+                                                   {QStringLiteral("total"), r.totalHeight}});
+        });
     capture.start(global, window, [this, id](std::optional<QImage> image, double scale, bool cancelled) {
         const QString mode = QStringLiteral("scroll");
         if (cancelled || isCancelled(id)) {

@@ -367,6 +367,8 @@ void ScrollCaptureController::ingestFrame(const QImage& frame,
                                        m_recorder->record(frame, kindName(r.kind),
                                                           r.kind == ScrollStitcher::Result::Kind::appended ? r.rows : 0,
                                                           r.totalHeight, scale());
+                                   if (m_ingestObserver)
+                                       m_ingestObserver(r);
                                    using Kind = ScrollStitcher::Result::Kind;
                                    switch (r.kind) {
                                    case Kind::first:

@@ -124,6 +124,12 @@ public:
     bool handleKey(int virtualKeyCode);
     void toggleMode();
 
+    // Told of every frame stitched, with its result (the capture harness reports them).
+    void setIngestObserver(std::function<void(const ScrollStitcher::Result&)> observer)
+    {
+        m_ingestObserver = std::move(observer);
+    }
+
     bool isActive() const { return m_active; }
     bool isAutoMode() const { return m_autoMode; }
     ScrollCaptureHUDModel& model() { return m_model; }
@@ -197,6 +203,7 @@ private:
     ScrollCaptureHUDModel m_model;
     ScrollPreviewBuffer m_preview;
     ResultCallback m_onResult;
+    std::function<void(const ScrollStitcher::Result&)> m_ingestObserver;
     Platform::ScheduledAction m_timer;
     std::shared_ptr<std::function<void()>> m_timerTick;
     Platform::ScheduledAction m_previewTimer;
