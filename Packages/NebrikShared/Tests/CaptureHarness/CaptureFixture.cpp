@@ -254,7 +254,11 @@ int main(int argc, char** argv)
         afterReady = [viewport] {
             const QRect box(viewport->mapToGlobal(QPoint(0, 0)) * viewport->devicePixelRatio(),
                             viewport->size() * viewport->devicePixelRatio());
-            say(QStringLiteral("widget viewport %1 %2 %3 %4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()));
+            say(QStringLiteral("widget viewport %1 %2 %3 %4")
+                    .arg(box.x())
+                    .arg(box.y())
+                    .arg(box.width())
+                    .arg(box.height()));
         };
     } else if (kind == QLatin1String("clapper")) {
         if (!args.isEmpty())

@@ -3,8 +3,8 @@
 #include "CaptureHarness.h"
 #include "HarnessOptions.h"
 #include "HarnessSupport.h"
-#include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
+#include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
 #include "Platform/Geometry/ScreenList.h"
 
 namespace CaptureHarness {
@@ -88,12 +88,13 @@ void Harness::startScrollCapture(const QString& id, const QRectF& global, std::o
         });
     });
     if (!running && capture.isActive())
-        report(QStringLiteral("shown"), {{QStringLiteral("id"), id},
-                                         {QStringLiteral("what"), QStringLiteral("scroll")},
-                                         {QStringLiteral("rect"), rectJson(rootRect(global))},
-                                         {QStringLiteral("window"), window ? QJsonValue(hexWindow(*window)) : QJsonValue()},
-                                         {QStringLiteral("auto"), capture.isAutoMode()},
-                                         {QStringLiteral("autoAvailable"), capture.model().autoAvailable()}});
+        report(QStringLiteral("shown"),
+               {{QStringLiteral("id"), id},
+                {QStringLiteral("what"), QStringLiteral("scroll")},
+                {QStringLiteral("rect"), rectJson(rootRect(global))},
+                {QStringLiteral("window"), window ? QJsonValue(hexWindow(*window)) : QJsonValue()},
+                {QStringLiteral("auto"), capture.isAutoMode()},
+                {QStringLiteral("autoAvailable"), capture.model().autoAvailable()}});
 }
 
 }  // namespace CaptureHarness

@@ -80,13 +80,14 @@ protected:
     void openFixture()
     {
         // The accessibility bus is up before the program starts, as on a desktop that runs it.
-        run(QStringLiteral("gdbus"), {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-                                      QStringLiteral("org.a11y.Bus"), QStringLiteral("--object-path"),
-                                      QStringLiteral("/org/a11y/bus"), QStringLiteral("--method"),
-                                      QStringLiteral("org.a11y.Bus.GetAddress")});
-        fixture = std::make_unique<Fixture>(QStringList{
-            QStringLiteral("--geometry"), QStringLiteral("420x480+240+40"), QStringLiteral("scroll"), picturePath,
-            QStringLiteral("--header"), QString::number(band), QStringLiteral("--footer"), QString::number(band)});
+        run(QStringLiteral("gdbus"),
+            {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+             QStringLiteral("org.a11y.Bus"), QStringLiteral("--object-path"), QStringLiteral("/org/a11y/bus"),
+             QStringLiteral("--method"), QStringLiteral("org.a11y.Bus.GetAddress")});
+        fixture = std::make_unique<Fixture>(QStringList{QStringLiteral("--geometry"), QStringLiteral("420x480+240+40"),
+                                                        QStringLiteral("scroll"), picturePath,
+                                                        QStringLiteral("--header"), QString::number(band),
+                                                        QStringLiteral("--footer"), QString::number(band)});
         ASSERT_NE(fixture->window, 0u);
         ASSERT_TRUE(fixture->process().waitForPrefix(QStringLiteral("widget viewport")));
         // The window manager centres new windows: move it where the preview has room.
@@ -126,7 +127,10 @@ protected:
     {
         return harness->waitForEvent(QStringLiteral("result"), id);
     }
-    void xdotool(const QStringList& args) { ASSERT_TRUE(CaptureScenario::xdotool(args)) << args.join(u' ').toStdString(); }
+    void xdotool(const QStringList& args)
+    {
+        ASSERT_TRUE(CaptureScenario::xdotool(args)) << args.join(u' ').toStdString();
+    }
     void moveTo(QPoint p) { xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}); }
     QPoint pointer()
     {
@@ -267,11 +271,10 @@ TEST_F(ScrollCaptureScenario, AutoScrollEndsAtTheBottomWithTheWholePictureAndLea
         return line.startsWith(QStringLiteral("scrolled ")) && line.section(u' ', 1).toInt() >= 1500;
     }));
     TestSupport::takeScreenshot(QStringLiteral("scroll-capture-auto-progress"));
-    const std::optional<QJsonObject> result =
-        harness->waitFor([&](const QJsonObject& o) {
-            return o.value(QStringLiteral("event")).toString() == QStringLiteral("result") &&
-                   o.value(QStringLiteral("id")).toString() == id;
-        });
+    const std::optional<QJsonObject> result = harness->waitFor([&](const QJsonObject& o) {
+        return o.value(QStringLiteral("event")).toString() == QStringLiteral("result") &&
+               o.value(QStringLiteral("id")).toString() == id;
+    });
     ASSERT_TRUE(result);
     expectPicture(*result, pictureRows);
     EXPECT_EQ(pointer(), QPoint(1000, 700));

@@ -192,8 +192,9 @@ std::optional<AtSpiClient::Value> AtSpiClient::value(const AtSpiRef& ref)
 {
     static const QString valueInterface = QStringLiteral("org.a11y.atspi.Value");
     Value v;
-    const std::pair<const char*, double*> fields[] = {
-        {"CurrentValue", &v.current}, {"MinimumValue", &v.minimum}, {"MaximumValue", &v.maximum}};
+    const std::pair<const char*, double*> fields[] = {{"CurrentValue", &v.current},
+                                                      {"MinimumValue", &v.minimum},
+                                                      {"MaximumValue", &v.maximum}};
     for (const auto& [name, into] : fields) {
         const std::optional<QVariant> read = property(ref, valueInterface, QString::fromLatin1(name));
         bool ok = false;

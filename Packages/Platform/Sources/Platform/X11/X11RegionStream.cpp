@@ -91,8 +91,7 @@ struct X11RegionStream::State {
                 xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr));
             if (version) {
                 damage = xcb_generate_id(connection);
-                xcb_damage_create(connection, damage, options.window.value_or(root),
-                                  XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                xcb_damage_create(connection, damage, options.window.value_or(root), XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
                 damageEvent = damageData->first_event + XCB_DAMAGE_NOTIFY;
             }
         }
@@ -118,17 +117,18 @@ struct X11RegionStream::State {
         if (options.window) {
             pixmap = xcb_generate_id(connection);
             const X11::Error named(
-                xcb_request_check(connection, xcb_composite_name_window_pixmap_checked(connection, *options.window,
-                                                                                        pixmap)));
+                xcb_request_check(connection,
+                                  xcb_composite_name_window_pixmap_checked(connection, *options.window, pixmap)));
             if (named)
                 return {};
             drawable = pixmap;
         }
-        const X11::Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
-            connection,
-            xcb_shm_get_image(connection, drawable, int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()),
-                              uint16_t(r.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
-            nullptr));
+        const X11::Reply<xcb_shm_get_image_reply_t> reply(
+            xcb_shm_get_image_reply(connection,
+                                    xcb_shm_get_image(connection, drawable, int16_t(r.x()), int16_t(r.y()),
+                                                      uint16_t(r.width()), uint16_t(r.height()), ~0u,
+                                                      XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+                                    nullptr));
         if (pixmap)
             xcb_free_pixmap(connection, pixmap);
         if (!reply)

@@ -327,8 +327,8 @@ void ScrollCaptureController::recoverOverlap(int lastStepLines, quint64 run, std
         if (!alive(run))
             return done(false);
         auto back = std::make_shared<std::function<void(qsizetype)>>();
-        *back = [this, run, done, chunks, weakBack = std::weak_ptr<std::function<void(qsizetype)>>(back)](
-                    qsizetype index) {
+        *back = [this, run, done, chunks,
+                 weakBack = std::weak_ptr<std::function<void(qsizetype)>>(back)](qsizetype index) {
             const std::shared_ptr<std::function<void(qsizetype)>> self = weakBack.lock();
             if (index >= chunks.size() || !alive(run))
                 return done(false);

@@ -14,14 +14,10 @@ namespace {
 QString kindName(ScrollStitcher::Result::Kind kind)
 {
     switch (kind) {
-    case ScrollStitcher::Result::Kind::appended:
-        return QStringLiteral("appended");
-    case ScrollStitcher::Result::Kind::first:
-        return QStringLiteral("first");
-    case ScrollStitcher::Result::Kind::noChange:
-        return QStringLiteral("noChange");
-    case ScrollStitcher::Result::Kind::lowConfidence:
-        break;
+    case ScrollStitcher::Result::Kind::appended: return QStringLiteral("appended");
+    case ScrollStitcher::Result::Kind::first: return QStringLiteral("first");
+    case ScrollStitcher::Result::Kind::noChange: return QStringLiteral("noChange");
+    case ScrollStitcher::Result::Kind::lowConfidence: break;
     }
     return QStringLiteral("lowConfidence");
 }
@@ -72,8 +68,7 @@ void ScrollCaptureController::start(const QRectF& region, std::optional<uint32_t
     m_idleTicks = 0;
     m_lostScore = 0;
     m_preview.reset();
-    m_recorder = m_services.makeRecorder ? std::shared_ptr<ScrollSessionRecorder>(m_services.makeRecorder())
-                                         : nullptr;
+    m_recorder = m_services.makeRecorder ? std::shared_ptr<ScrollSessionRecorder>(m_services.makeRecorder()) : nullptr;
 
     const QList<Platform::ScreenInfo> screens = m_services.screens->screens();
     m_regionCenter = ScrollWheelInjector::globalTopLeft(region.center(), screens);
@@ -154,8 +149,7 @@ void ScrollCaptureController::teardown()
         m_pointerToRestore.reset();
         // A pointer the person has moved out of the region stays where it is.
         if (pointerInRegion() && m_services.injector)
-            m_services.injector->warpPointer(
-                ScrollWheelInjector::globalTopLeft(saved, m_services.screens->screens()));
+            m_services.injector->warpPointer(ScrollWheelInjector::globalTopLeft(saved, m_services.screens->screens()));
     }
     if (m_removeKeys) {
         const std::function<void()> remove = std::move(m_removeKeys);
@@ -232,14 +226,9 @@ bool ScrollCaptureController::handleKey(int virtualKeyCode)
         return false;
     switch (virtualKeyCode) {
     case 36:
-    case 76:
-        finish(true);
-        return true;
-    case 53:
-        finish(false);
-        return true;
-    default:
-        return false;
+    case 76: finish(true); return true;
+    case 53: finish(false); return true;
+    default: return false;
     }
 }
 
@@ -413,8 +402,9 @@ void ScrollCaptureController::ingestFrame(const QImage& frame,
                                               maxStripBytes) {
                                        // Past this the composition would not fit in memory.
                                        if (m_services.log)
-                                           m_services.log(QStringLiteral("scroll capture: strip budget reached at %1 rows")
-                                                              .arg(m_document->totalHeight()));
+                                           m_services.log(
+                                               QStringLiteral("scroll capture: strip budget reached at %1 rows")
+                                                   .arg(m_document->totalHeight()));
                                        if (m_services.toast)
                                            m_services.toast(L(QStringLiteral("scroll.tooLarge")));
                                        finish(true);

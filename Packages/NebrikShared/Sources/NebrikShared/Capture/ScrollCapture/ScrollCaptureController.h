@@ -69,8 +69,7 @@ struct ScrollCaptureServices {
     Platform::Scheduler* clock = nullptr;
     Platform::ScreenList* screens = nullptr;
     ScrollWheelInjecting* injector = nullptr;
-    std::function<std::unique_ptr<ScrollFrameSource>(const QRectF& region, std::optional<uint32_t> window)>
-        makeGrabber;
+    std::function<std::unique_ptr<ScrollFrameSource>(const QRectF& region, std::optional<uint32_t> window)> makeGrabber;
     std::function<std::unique_ptr<ScrollDocument>()> makeDocument;
     // Runs `work` off the main thread, then `done` on it.
     std::function<void(std::function<void()> work, std::function<void()> done)> runInBackground;

@@ -94,8 +94,8 @@ QString ScrollCaptureHUDModel::measureText() const
     const double points = std::isfinite(m_capturedPoints) ? std::clamp(m_capturedPoints, 0.0, 1e9) : 0.0;
     QString text = QString::number(qint64(std::trunc(points))) + QStringLiteral(" pt");
     if (m_progress && std::isfinite(*m_progress))
-        text += QStringLiteral(" \u00B7 ") + QString::number(qint64(std::round(std::clamp(*m_progress, 0.0, 1.0) * 100))) +
-                QLatin1Char('%');
+        text += QStringLiteral(" \u00B7 ") +
+                QString::number(qint64(std::round(std::clamp(*m_progress, 0.0, 1.0) * 100))) + QLatin1Char('%');
     return text;
 }
 

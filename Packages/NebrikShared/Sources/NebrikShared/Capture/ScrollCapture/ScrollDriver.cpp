@@ -2,8 +2,8 @@
 
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/System/SessionAccess.h"
-#include "Platform/X11/X11WindowList.h"
 #include "Platform/X11/X11Wheel.h"
+#include "Platform/X11/X11WindowList.h"
 #include "Platform/X11/X11WorkerConnection.h"
 
 #include <QCoreApplication>

@@ -95,8 +95,7 @@ namespace ScrollTargetResolver {
 std::optional<int32_t> ownerPID(uint32_t window, const QList<Platform::X11WindowInfo>& windows);
 // The owner of the frontmost normal-layer window of another process whose
 // frame holds the top-left point (root pixels).
-std::optional<int32_t> ownerPIDAtPoint(QPointF topLeft, const QList<Platform::X11WindowInfo>& windows,
-                                       int64_t ownPid);
+std::optional<int32_t> ownerPIDAtPoint(QPointF topLeft, const QList<Platform::X11WindowInfo>& windows, int64_t ownPid);
 // Both over the live window list: the window's owner, else the owner under the point.
 std::optional<int32_t> resolve(std::optional<uint32_t> window, QPointF topLeft);
 

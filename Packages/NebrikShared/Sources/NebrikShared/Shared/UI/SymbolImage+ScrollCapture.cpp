@@ -31,7 +31,8 @@ void polyline(QPainter& p, const QRectF& b, std::initializer_list<std::pair<doub
 void arrowDownDoc(QPainter& p, const QRectF& b, const QColor& c)
 {
     stroke(p, b, c);
-    polyline(p, b, {{0.6, 0.08}, {0.2, 0.08}, {0.2, 0.92}, {0.8, 0.92}, {0.8, 0.28}, {0.6, 0.08}, {0.6, 0.28}, {0.8, 0.28}});
+    polyline(p, b,
+             {{0.6, 0.08}, {0.2, 0.08}, {0.2, 0.92}, {0.8, 0.92}, {0.8, 0.28}, {0.6, 0.08}, {0.6, 0.28}, {0.8, 0.28}});
     polyline(p, b, {{0.5, 0.38}, {0.5, 0.78}});
     polyline(p, b, {{0.36, 0.64}, {0.5, 0.78}, {0.64, 0.64}});
 }

@@ -205,11 +205,10 @@ TEST(ScrollDriver, TheTargetIsTheFrontmostNormalWindowOfAnotherProcess)
         return info;
     };
     const QList<Platform::X11WindowInfo> windows = {
-        window(10, 77, 0, QRect(0, 0, 500, 500)),     // our own border
-        window(20, 55, 101, QRect(0, 0, 500, 500)),   // a menu
-        window(30, 44, 0, QRect(300, 300, 500, 500)), // another program, not under the point
-        window(40, 33, 0, QRect(0, 0, 500, 500)),
-        window(50, 22, 0, QRect(0, 0, 500, 500)),
+        window(10, 77, 0, QRect(0, 0, 500, 500)),      // our own border
+        window(20, 55, 101, QRect(0, 0, 500, 500)),    // a menu
+        window(30, 44, 0, QRect(300, 300, 500, 500)),  // another program, not under the point
+        window(40, 33, 0, QRect(0, 0, 500, 500)),     window(50, 22, 0, QRect(0, 0, 500, 500)),
     };
     EXPECT_EQ(ScrollTargetResolver::ownerPIDAtPoint({100, 100}, windows, 77), 33);
     EXPECT_EQ(ScrollTargetResolver::ownerPIDAtPoint({900, 900}, windows, 77), std::nullopt);
@@ -222,8 +221,12 @@ TEST(ScrollAXProbe, TheBarsValueIsKeptWithinZeroAndOne)
     struct Case {
         double current, minimum, maximum;
         std::optional<double> value;
-    } cases[] = {{50, 0, 100, 0.5},     {120, 0, 100, 1.0},        {-10, 0, 100, 0.0},
-                 {30, 20, 40, 0.5},     {5, 5, 5, std::nullopt},   {NAN, 0, 1, std::nullopt},
+    } cases[] = {{50, 0, 100, 0.5},
+                 {120, 0, 100, 1.0},
+                 {-10, 0, 100, 0.0},
+                 {30, 20, 40, 0.5},
+                 {5, 5, 5, std::nullopt},
+                 {NAN, 0, 1, std::nullopt},
                  {1, 0, INFINITY, std::nullopt}};
     for (const Case& c : cases)
         EXPECT_EQ(ScrollAXProbe::fraction(c.current, c.minimum, c.maximum), c.value) << c.current;

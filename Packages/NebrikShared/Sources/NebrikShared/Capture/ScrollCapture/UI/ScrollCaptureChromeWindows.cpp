@@ -34,8 +34,8 @@ Platform::FloatingWindow* makeChromeWindow(QWidget& widget, const QString& name)
 {
     widget.setAttribute(Qt::WA_TranslucentBackground);
     widget.setWindowTitle(name);
-    Platform::FloatingWindow* floating = Platform::makeFloating(widget, Platform::FloatingWindow::Kind::capture,
-                                                                Platform::WindowLevel::recordingChrome);
+    Platform::FloatingWindow* floating =
+        Platform::makeFloating(widget, Platform::FloatingWindow::Kind::capture, Platform::WindowLevel::recordingChrome);
     CaptureChromeWindow::registerWindow(widget);
     return floating;
 }
@@ -80,7 +80,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QString name = m_model.warns() ? QStringLiteral("exclamationmark.triangle.fill")
+        const QString name = m_model.warns()      ? QStringLiteral("exclamationmark.triangle.fill")
                              : m_model.autoMode() ? QStringLiteral("wand.and.rays")
                                                   : QStringLiteral("arrow.down.doc");
         SymbolImage::paint(painter, name, QRectF(rect()), m_model.warns() ? orange : QColor(200, 200, 205));

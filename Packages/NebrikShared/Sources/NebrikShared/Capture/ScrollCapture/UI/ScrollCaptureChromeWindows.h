@@ -36,8 +36,7 @@ private:
 
 class ScrollCaptureHUDPanel final : public QWidget {
 public:
-    ScrollCaptureHUDPanel(ScrollCaptureHUDModel& model, ScrollCaptureChromeActions actions,
-                          AnnotationTooltip& tooltip);
+    ScrollCaptureHUDPanel(ScrollCaptureHUDModel& model, ScrollCaptureChromeActions actions, AnnotationTooltip& tooltip);
     BarButton* modeButton() const { return m_mode; }
     BarButton* cancelButton() const { return m_cancel; }
     BarButton* finishButton() const { return m_finish; }

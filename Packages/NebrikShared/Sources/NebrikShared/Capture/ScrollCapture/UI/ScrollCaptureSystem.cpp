@@ -1,12 +1,12 @@
 // The desktop's services of a scroll capture: the X server's frames and
 // wheel, the stitcher on the thread pool, the chrome windows, the
 // accessibility probe, the session's keys and the toast.
+#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollAXProbe.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollSessionRecorder.h"
 #include "NebrikShared/Capture/ScrollCapture/UI/ScrollCaptureChromeWindows.h"
-#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
-#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalKeyboardMonitor.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -65,8 +65,10 @@ std::function<void()> installSessionKeys(std::function<bool(int)> handler)
     };
     const std::optional<Platform::KeyboardMonitorToken> global =
         GlobalKeyboardMonitor::install(Mask::keyDown, [once](const Platform::KeyboardEvent& event) { once(event); });
-    const Platform::KeyboardMonitorToken local = Platform::KeyboardMonitors::addLocalMonitor(
-        Mask::keyDown, [once](const Platform::KeyboardEvent& event) { return !once(event); });
+    const Platform::KeyboardMonitorToken local =
+        Platform::KeyboardMonitors::addLocalMonitor(Mask::keyDown, [once](const Platform::KeyboardEvent& event) {
+            return !once(event);
+        });
     return [global, local] {
         if (global)
             Platform::KeyboardMonitors::removeMonitor(*global);
