@@ -250,9 +250,9 @@ TEST_F(ScrollCaptureScenario, ASecondStartGetsNothingAndAnAreaOnNoDisplayAnswers
     callHarness(QStringLiteral("Stop"));
     result = resultOf(first);
     ASSERT_TRUE(result);
-    const int lines = harness->lineCount();
-    // Whatever comes later, nothing comes for the ignored start.
-    ASSERT_TRUE(harness->waitFor([&](const QJsonObject&) { return harness->lineCount() >= lines; }));
+    // A later mode's answer: by then anything for the ignored start would have come.
+    const Call list = callHarness(QStringLiteral("Start"), {QStringLiteral("windows"), QStringLiteral("{}")});
+    ASSERT_TRUE(harness->waitForEvent(QStringLiteral("windows"), startedId(list)));
     EXPECT_TRUE(harness->events(QStringLiteral("result"), second).isEmpty());
     EXPECT_TRUE(harness->events(QStringLiteral("shown"), second).isEmpty());
 }
