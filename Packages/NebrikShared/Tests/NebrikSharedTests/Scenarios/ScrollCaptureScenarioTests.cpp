@@ -123,6 +123,17 @@ protected:
                    o.value(QStringLiteral("what")).toString() == QStringLiteral("scroll");
         });
     }
+    // The capture's first frame is stitched: scrolling may begin.
+    bool firstFrame(const QString& id)
+    {
+        return harness
+            ->waitFor([&](const QJsonObject& o) {
+                return o.value(QStringLiteral("event")).toString() == QStringLiteral("scrollFrame") &&
+                       o.value(QStringLiteral("id")).toString() == id &&
+                       o.value(QStringLiteral("kind")).toString() == QStringLiteral("first");
+            })
+            .has_value();
+    }
     std::optional<QJsonObject> resultOf(const QString& id)
     {
         return harness->waitForEvent(QStringLiteral("result"), id);
@@ -187,6 +198,7 @@ TEST_F(ScrollCaptureScenario, ManualWheelThenReturnGivesThePictureWithOneHeaderA
     const std::optional<QJsonObject> started = shown(id);
     ASSERT_TRUE(started);
     EXPECT_FALSE(started->value(QStringLiteral("auto")).toBool());
+    ASSERT_TRUE(firstFrame(id));
     moveTo(region.center());
     xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("15"), QStringLiteral("--delay"),
              QStringLiteral("120"), QStringLiteral("5")});
@@ -339,9 +351,37 @@ TEST_F(ScrollCaptureScenario, APickedWindowIsReadFromItsOwnPictureWithoutWhatCov
 
     const QString id = start(region, *frame);
     ASSERT_TRUE(shown(id));
-    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    ASSERT_TRUE(firstFrame(id));
     callHarness(QStringLiteral("Stop"));
     const std::optional<QJsonObject> result = resultOf(id);
     ASSERT_TRUE(result);
     expectPicture(*result, viewport.height());
+}
+
+TEST_F(ScrollCaptureScenario, ARegionDraggedInASessionIsCapturedWithoutTheSessionsOverlay)
+{
+    openFixture();
+    launch();
+    moveTo({region.x() - 100, region.y()});
+    const Call call = callHarness(QStringLiteral("Start"), {QStringLiteral("scroll"), QStringLiteral("{}")});
+    const QString id = startedId(call);
+    ASSERT_TRUE(harness->waitForEvent(QStringLiteral("shown"), id)) << "the session's overlay";
+    const QPoint from = region.topLeft();
+    const QPoint to = region.bottomRight() + QPoint(1, 1);
+    xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+             QString::number((from.x() + to.x()) / 2), QString::number((from.y() + to.y()) / 2),
+             QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()), QStringLiteral("mouseup"),
+             QStringLiteral("1")});
+    const std::optional<QJsonObject> started = shown(id);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(firstFrame(id));
+    moveTo(region.center());
+    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("5"), QStringLiteral("--delay"),
+             QStringLiteral("120"), QStringLiteral("5")});
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const std::optional<QJsonObject> result = resultOf(id);
+    ASSERT_TRUE(result);
+    expectPicture(*result, viewport.height() + 5 * 60);
 }

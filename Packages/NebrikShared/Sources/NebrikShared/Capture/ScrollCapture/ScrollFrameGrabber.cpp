@@ -1,12 +1,17 @@
 #include "NebrikShared/Capture/ScrollCapture/ScrollFrameGrabber.h"
 
 #include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
+#include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/X11/X11Compositor.h"
 #include "Platform/X11/X11RegionStream.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -110,6 +115,20 @@ ScrollSettleState ScrollFrameStore::settleState() const
             m_frameCount, m_changeCount};
 }
 
+void ScrollFrameStore::restart()
+{
+    const std::lock_guard lock(m_mutex);
+    m_latest.reset();
+    m_hasNew = false;
+    m_pending.reset();
+    m_hasGrid = false;
+    m_quietFrames = 0;
+    m_anyFrame = false;
+    m_anyChange = false;
+    m_frameCount = 0;
+    m_changeCount = 0;
+}
+
 bool ScrollFrameStore::convertsOnDemand() const
 {
     const std::lock_guard lock(m_mutex);
@@ -160,12 +179,13 @@ std::unique_ptr<ScrollFrameGrabber> ScrollFrameGrabber::create(const QRectF& reg
     const std::optional<Geometry> g = geometry(region, screens);
     if (!g)
         return nullptr;
-    return std::unique_ptr<ScrollFrameGrabber>(new ScrollFrameGrabber(*g, window));
+    return std::unique_ptr<ScrollFrameGrabber>(new ScrollFrameGrabber(*g, window, region));
 }
 
-ScrollFrameGrabber::ScrollFrameGrabber(Geometry geometry, std::optional<uint32_t> window)
+ScrollFrameGrabber::ScrollFrameGrabber(Geometry geometry, std::optional<uint32_t> window, QRectF region)
     : m_geometry(geometry)
     , m_window(window)
+    , m_region(region)
     , m_store(std::make_shared<ScrollFrameStore>(&ScrollFrameGrabber::monotonicSeconds))
     , m_stream(std::make_unique<Stream>())
 {}
@@ -193,10 +213,56 @@ void ScrollFrameGrabber::prepare(std::function<void(bool ok)> done)
         options.window.reset();
         ok = m_stream->stream.start(options, receiver, &error);
     }
-    if (!ok)
+    if (!ok) {
         ScreenshotDiagnostics::log(QStringLiteral("scroll capture stream failed to start: ") + error);
-    // Answered on a later turn, as a stream's start is.
-    QTimer::singleShot(0, [done = std::move(done), ok] { done(ok); });
+        QTimer::singleShot(0, [done = std::move(done)] { done(false); });
+        return;
+    }
+    const double now = monotonicSeconds();
+    awaitClearPicture(std::move(done), -1, now);
+}
+
+namespace {
+
+// Whether one of this program's windows lies over the region: a region
+// session's overlay on its way out, or any other window of ours.
+bool ownWindowOver(const QRectF& region)
+{
+    const QRect qt = Platform::ScreenGeometry::toQt(region).toAlignedRect();
+    const QList<QWindow*> windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [&](const QWindow* w) {
+        if (!w->isVisible())
+            return false;
+        // A shaped window (the capture's own border ring) is only its shape.
+        const QRegion mask = w->mask();
+        return mask.isEmpty() ? w->geometry().intersects(qt) : mask.translated(w->position()).intersects(qt);
+    });
+}
+
+}  // namespace
+
+void ScrollFrameGrabber::awaitClearPicture(std::function<void(bool)> done, double since, double started)
+{
+    // The overlay's fade-out and the compositor's last repaint: the picture
+    // must rest after our windows have gone. Never longer than two seconds.
+    constexpr double rest = 0.18;
+    constexpr double longest = 2.0;
+    const double now = monotonicSeconds();
+    if (since < 0 && !ownWindowOver(m_region))
+        since = now;
+    const bool rested = since >= 0 && now - since >= rest && m_store->settleState().sinceLastFrame >= rest;
+    if (rested || now - started >= longest) {
+        // Frames taken while our windows were over the region are forgotten;
+        // the next grab is the first frame.
+        m_store->restart();
+        QTimer::singleShot(0, [done = std::move(done)] { done(true); });
+        return;
+    }
+    const std::weak_ptr<int> life = m_life;
+    QTimer::singleShot(20, [this, life, done = std::move(done), since, started]() mutable {
+        if (!life.expired())
+            awaitClearPicture(std::move(done), since, started);
+    });
 }
 
 void ScrollFrameGrabber::stop()

@@ -73,6 +73,8 @@ public:
     std::optional<QImage> latestFrame();
     ScrollSettleState settleState() const;
     bool convertsOnDemand() const;
+    // Forgets every frame and the settle state: the next picture is the first.
+    void restart();
     // On demand only the newest picture is held until asked for.
     void setConvertsOnDemand(bool onDemand);
 
@@ -115,6 +117,9 @@ public:
     static std::optional<Geometry> geometry(const QRectF& region, const QList<Platform::ScreenInfo>& screens);
 
     // A grabber of the region on the screens, or nothing (see geometry()).
+    // Its stream counts as prepared once none of this program's windows is
+    // over the region any more (a region session's overlay fading out) and
+    // the picture has rested, so that the first frame is the region itself.
     // With a window and a compositor, the window's own picture is read.
     static std::unique_ptr<ScrollFrameGrabber> create(const QRectF& region, std::optional<uint32_t> window,
                                                       const QList<Platform::ScreenInfo>& screens);
@@ -132,10 +137,13 @@ public:
     static double monotonicSeconds();
 
 private:
-    ScrollFrameGrabber(Geometry geometry, std::optional<uint32_t> window);
+    ScrollFrameGrabber(Geometry geometry, std::optional<uint32_t> window, QRectF region);
+    void awaitClearPicture(std::function<void(bool)> done, double since, double started);
     struct Stream;
     Geometry m_geometry;
     std::optional<uint32_t> m_window;
+    QRectF m_region;
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
     std::shared_ptr<ScrollFrameStore> m_store;
     std::unique_ptr<Stream> m_stream;
 };
