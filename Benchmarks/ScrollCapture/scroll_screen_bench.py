@@ -8,7 +8,7 @@ scroll area (a 400 x 6000 picture of noise rows between 40-row bands):
    rounds: what the capture adds to the program's own reaction.
 2. An automatic capture of the whole picture, from the Start call to the
    result, with the number of frames stitched; beside a manual capture of the
-   same picture driven by xdotool (94 clicks, 50 ms apart, then Stop).
+   same picture driven by xdotool (94 clicks, 120 ms apart, then Stop).
 
 Usage (scripts/bench scrollscreen): scroll_screen_bench.py BUILD [ROUNDS]
 """
@@ -171,7 +171,9 @@ try:
     harness = start_harness(os.path.join(work.name, "manual2"))
     started = time.monotonic()
     capture_id = start_capture(harness, region)
-    subprocess.run(["xdotool", "click", "--repeat", "94", "--delay", "50", "5"], check=True)
+    harness.wait(lambda e: e.get("event") == "scrollFrame" and e.get("id") == capture_id and e.get("kind") == "first")
+    subprocess.run(["xdotool", "mousemove", str(centre[0]), str(centre[1])], check=True)
+    subprocess.run(["xdotool", "click", "--repeat", "94", "--delay", "120", "5"], check=True)
     time.sleep(0.5)
     gdbus("Stop")
     _, manual = harness.wait(lambda e: e.get("event") == "result" and e.get("id") == capture_id, timeout=300)
@@ -180,7 +182,7 @@ try:
     harness.stop()
     print(f"automatic capture of 6000 rows: {auto_ms:.0f} ms, {auto_frames} frames stitched, "
           f"result {result.get('result')} {result.get('height')} rows")
-    print(f"manual capture by 94 clicks 50 ms apart (reference): {manual_ms:.0f} ms, {manual_frames} frames, "
+    print(f"manual capture by 94 clicks 120 ms apart (reference): {manual_ms:.0f} ms, {manual_frames} frames, "
           f"result {manual.get('result')} {manual.get('height')} rows")
 finally:
     fixture.stop()
