@@ -38,6 +38,7 @@
 #include <QWindow>
 
 #include "RecordingFixtures.h"
+#include "ScrollFixture.h"
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -58,7 +59,7 @@ QString hexId(const QWidget& widget)
 int usage()
 {
     std::fputs("usage: stikto-capture-fixture [--geometry WxH+X+Y] image FILE | argb | menu --after S --for S | "
-               "clicks | grab --for S | frames | clapper | a11y\n",
+               "clicks | grab --for S | frames | clapper | a11y | scroll FILE [--header N] [--footer N]\n",
                stderr);
     return 2;
 }
@@ -130,7 +131,7 @@ int main(int argc, char** argv)
 {
     // Registered on the accessibility bus whatever the session's setting.
     for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "a11y") == 0)
+        if (qstrcmp(argv[i], "a11y") == 0 || qstrcmp(argv[i], "scroll") == 0)
             qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     QApplication app(argc, argv);
     std::signal(SIGTERM, [](int) { std::_Exit(0); });
@@ -241,6 +242,24 @@ int main(int argc, char** argv)
                         .arg(box.height()));
             }
         };
+    } else if (kind == QLatin1String("scroll")) {
+        QString error;
+        const std::optional<ScrollFixture::Built> built = ScrollFixture::build(window, args, 400, &error);
+        if (!built) {
+            std::fprintf(stderr, "stikto-capture-fixture: %s\n", qPrintable(error));
+            return usage();
+        }
+        size = built->windowSize;
+        QWidget* viewport = built->viewport;
+        afterReady = [viewport] {
+            const QRect box(viewport->mapToGlobal(QPoint(0, 0)) * viewport->devicePixelRatio(),
+                            viewport->size() * viewport->devicePixelRatio());
+            say(QStringLiteral("widget viewport %1 %2 %3 %4")
+                    .arg(box.x())
+                    .arg(box.y())
+                    .arg(box.width())
+                    .arg(box.height()));
+        };
     } else if (kind == QLatin1String("clapper")) {
         if (!args.isEmpty())
             return usage();
@@ -255,7 +274,7 @@ int main(int argc, char** argv)
     };
     if (geometry) {
         // A picture keeps its own size.
-        window.resize(kind == QLatin1String("image") ? size : geometry->size());
+        window.resize(kind == QLatin1String("image") || kind == QLatin1String("scroll") ? size : geometry->size());
         window.move(geometry->topLeft());
     } else {
         window.resize(size);

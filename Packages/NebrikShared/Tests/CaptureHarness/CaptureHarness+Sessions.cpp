@@ -28,14 +28,6 @@ RegionScreenshotController& controller()
     return RegionScreenshotController::shared();
 }
 
-// Global points (y up) as root pixels.
-QRect rootRect(const QRectF& global)
-{
-    const QList<Platform::ScreenInfo> screens = Platform::ScreenList::system().screens();
-    const double primaryHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
-    return QRectF(global.x(), primaryHeight - global.bottom(), global.width(), global.height()).toRect();
-}
-
 QJsonValue windowJson(std::optional<uint32_t> window)
 {
     return window ? QJsonValue(hexWindow(*window)) : QJsonValue();
@@ -144,19 +136,6 @@ bool Harness::translate(const QString& id, const QVariantMap&, QString&)
             sessionResult(id, QStringLiteral("translate"), QStringLiteral("image"),
                           {{QStringLiteral("path"), path}, {QStringLiteral("rect"), rectJson(root)}});
         });
-    });
-    return true;
-}
-
-bool Harness::scroll(const QString& id, const QVariantMap&, QString&)
-{
-    if (id.isEmpty())
-        return true;
-    beginSession(id, QStringLiteral("scroll"));
-    controller().pickScrollRegion([this, id](const QRectF& rect, std::optional<uint32_t> window) {
-        sessionResult(id, QStringLiteral("scroll"), QStringLiteral("region"),
-                      {{QStringLiteral("rect"), rectJson(rootRect(rect))},
-                       {QStringLiteral("window"), windowJson(window)}});
     });
     return true;
 }

@@ -11,6 +11,7 @@
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
+#include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/X11/X11Reply.h"
@@ -129,6 +130,7 @@ void Harness::Stop()
     m_camera->stop();
     if (m_live)
         m_live->stop();
+    ScrollCaptureController::shared().finish(true);
 }
 
 void Harness::Cancel()
@@ -142,6 +144,7 @@ void Harness::Cancel()
         m_live->cancel();
     m_record->cancel();
     m_camera->cancel();
+    ScrollCaptureController::shared().finish(false);
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
         m_cancelled.append(it.key());
         result(it.key(), it.value(), QStringLiteral("cancelled"), {});

@@ -68,7 +68,9 @@ private:
     // Region sessions (CaptureHarness+Sessions.cpp).
     bool text(const QString& id, const QVariantMap& options, QString& error);
     bool translate(const QString& id, const QVariantMap& options, QString& error);
+    // Scroll capture, after a pick or of a `rect` (ScrollMode.cpp).
     bool scroll(const QString& id, const QVariantMap& options, QString& error);
+    void startScrollCapture(const QString& id, const QRectF& global, std::optional<uint32_t> window);
     bool fullscreen(const QString& id, const QVariantMap& options, QString& error);
     // The annotate session and the finish of its annotation (RegionMode.cpp).
     bool region(const QString& id, const QVariantMap& options, QString& error);

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the capture harness's modes share: window and rectangle JSON,
 // running on the main thread, and the first frame of a window.
+#include "Platform/Geometry/ScreenList.h"
 #include "Platform/X11/X11Reply.h"
 #include "Platform/X11/X11Session.h"
 
@@ -25,6 +26,21 @@ inline QString hexWindow(uint32_t window)
 inline QJsonArray rectJson(const QRect& rect)
 {
     return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+// Global points (y up) as root pixels, and back.
+inline QRect rootRect(const QRectF& global)
+{
+    const QList<Platform::ScreenInfo> screens = Platform::ScreenList::system().screens();
+    const double primaryHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
+    return QRectF(global.x(), primaryHeight - global.bottom(), global.width(), global.height()).toRect();
+}
+
+inline QRectF globalRect(const QRect& root)
+{
+    const QList<Platform::ScreenInfo> screens = Platform::ScreenList::system().screens();
+    const double primaryHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
+    return QRectF(root.x(), primaryHeight - root.y() - root.height(), root.width(), root.height());
 }
 
 inline void onMainThread(std::function<void()> work)

@@ -39,6 +39,18 @@ protected:
         EXPECT_TRUE(harness->waitForEvent(QStringLiteral("shown"), id)) << mode.toStdString();
         return id;
     }
+    // The scroll capture a pick started: its `shown` line, then cancelled.
+    std::optional<QJsonObject> capturing(const QString& id)
+    {
+        const std::optional<QJsonObject> shown = harness->waitFor([&](const QJsonObject& o) {
+            return o.value(QStringLiteral("id")).toString() == id &&
+                   o.value(QStringLiteral("what")).toString() == QStringLiteral("scroll");
+        });
+        callHarness(QStringLiteral("Cancel"));
+        const std::optional<QJsonObject> end = resultOf(id);
+        EXPECT_TRUE(end && end->value(QStringLiteral("result")).toString() == QStringLiteral("cancelled"));
+        return shown;
+    }
     std::optional<QJsonObject> resultOf(const QString& id)
     {
         return harness->waitForEvent(QStringLiteral("result"), id);
@@ -162,7 +174,7 @@ TEST_F(RegionSessionScenario, BothMonitorsOpenFrozenAndADragOnTheSecondGivesItsC
     EXPECT_EQ(differingPixels(result->value(QStringLiteral("path")).toString(), crop(before, dragged)), 0);
 }
 
-TEST_F(RegionSessionScenario, ScrollGivesADragAWindowOrTheWholeMonitor)
+TEST_F(RegionSessionScenario, ScrollCapturesADragAWindowOrTheWholeMonitor)
 {
     Fixture clicks({QStringLiteral("--geometry"), QStringLiteral("300x200+100+150"), QStringLiteral("clicks")});
     ASSERT_NE(clicks.window, 0u);
@@ -180,9 +192,8 @@ TEST_F(RegionSessionScenario, ScrollGivesADragAWindowOrTheWholeMonitor)
     moveTo({500, 600});
     const QString dragId = startShown(QStringLiteral("scroll"));
     drag({450, 500}, {600, 700});
-    std::optional<QJsonObject> result = resultOf(dragId);
+    std::optional<QJsonObject> result = capturing(dragId);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("region"));
     EXPECT_EQ(rectOf(result->value(QStringLiteral("rect"))), QRect(450, 500, 150, 200));
     EXPECT_TRUE(result->value(QStringLiteral("window")).isNull());
 
@@ -190,7 +201,7 @@ TEST_F(RegionSessionScenario, ScrollGivesADragAWindowOrTheWholeMonitor)
     moveTo(frame.center());
     const QString windowId = startShown(QStringLiteral("scroll"));
     click(frame.center());
-    result = resultOf(windowId);
+    result = capturing(windowId);
     ASSERT_TRUE(result);
     EXPECT_EQ(rectOf(result->value(QStringLiteral("rect"))), frame);
     EXPECT_EQ(result->value(QStringLiteral("window")).toString(), entry.value(QStringLiteral("frame")).toString());
@@ -198,7 +209,7 @@ TEST_F(RegionSessionScenario, ScrollGivesADragAWindowOrTheWholeMonitor)
     moveTo({1000, 600});
     const QString bare = startShown(QStringLiteral("scroll"));
     click({1000, 600});
-    result = resultOf(bare);
+    result = capturing(bare);
     ASSERT_TRUE(result);
     EXPECT_EQ(rectOf(result->value(QStringLiteral("rect"))), QRect(640, 0, 640, 800));
     EXPECT_TRUE(result->value(QStringLiteral("window")).isNull());

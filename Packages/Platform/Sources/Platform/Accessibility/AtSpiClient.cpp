@@ -188,6 +188,24 @@ std::optional<QRect> AtSpiClient::extents(const AtSpiRef& ref)
     return QRect(x, y, w, h);
 }
 
+std::optional<AtSpiClient::Value> AtSpiClient::value(const AtSpiRef& ref)
+{
+    static const QString valueInterface = QStringLiteral("org.a11y.atspi.Value");
+    Value v;
+    const std::pair<const char*, double*> fields[] = {{"CurrentValue", &v.current},
+                                                      {"MinimumValue", &v.minimum},
+                                                      {"MaximumValue", &v.maximum}};
+    for (const auto& [name, into] : fields) {
+        const std::optional<QVariant> read = property(ref, valueInterface, QString::fromLatin1(name));
+        bool ok = false;
+        const double number = read ? read->toDouble(&ok) : 0;
+        if (!ok)
+            return std::nullopt;
+        *into = number;
+    }
+    return v;
+}
+
 std::optional<AtSpiRef> AtSpiClient::parent(const AtSpiRef& ref)
 {
     const std::optional<QVariant> v = property(ref, accessible, QStringLiteral("Parent"));

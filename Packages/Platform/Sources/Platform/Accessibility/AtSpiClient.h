@@ -59,6 +59,13 @@ public:
     // The Text interface's whole text, and its first selection.
     std::optional<QString> text(const AtSpiRef& ref);
     std::optional<QString> selectedText(const AtSpiRef& ref);
+    // The Value interface: current, minimum and maximum (a scroll bar's position).
+    struct Value {
+        double current = 0;
+        double minimum = 0;
+        double maximum = 0;
+    };
+    std::optional<Value> value(const AtSpiRef& ref);
 
     // Longest wait of one call.
     static constexpr int callLimitMs = 250;

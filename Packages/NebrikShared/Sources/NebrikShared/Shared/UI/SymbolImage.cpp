@@ -325,7 +325,9 @@ Drawing drawingFor(const QString& name)
         return drawing;
     if (const Drawing drawing = settingsDrawings().value(name))
         return drawing;
-    return annotationDrawings().value(name);
+    if (const Drawing drawing = annotationDrawings().value(name))
+        return drawing;
+    return scrollCaptureDrawings().value(name);
 }
 
 }  // namespace

@@ -18,5 +18,7 @@ using Drawing = void (*)(QPainter&, const QRectF&, const QColor&);
 const QHash<QString, Drawing>& settingsDrawings();
 // The symbols of the annotation toolbar.
 const QHash<QString, Drawing>& annotationDrawings();
+// The symbols of the scroll capture's head-up display and preview.
+const QHash<QString, Drawing>& scrollCaptureDrawings();
 
 }  // namespace NebrikShared::SymbolImage

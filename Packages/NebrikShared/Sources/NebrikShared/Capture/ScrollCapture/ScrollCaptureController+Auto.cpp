@@ -1,0 +1,359 @@
+// The auto-scroll loop: post a step, wait for the picture to move and rest,
+// stitch it, size the next step from how far it moved; back up when the
+// overlap is lost, end at the bottom, hand over to manual capture when no
+// progress can be made. Every wait is a scheduler turn; a run ends at its next
+// check once the session ends, the mode changes or a newer run starts.
+#include "NebrikShared/Capture/ScrollCapture/ScrollAXProbe.h"
+#include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
+#include "Platform/Geometry/ScreenList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace NebrikShared {
+
+namespace T = ScrollAutoTuning;
+
+std::optional<ScrollDelivery> ScrollCaptureController::stepDelivery(bool pointerInRegion,
+                                                                    std::optional<int32_t> targetPid, bool pidDeaf)
+{
+    if (pointerInRegion)
+        return ScrollDelivery::hid();
+    if (!targetPid || pidDeaf)
+        return std::nullopt;
+    return ScrollDelivery::toProcess(*targetPid);
+}
+
+int ScrollCaptureController::stepLines(const LoopState& state, int frameHeight)
+{
+    if (state.pxPerLine > 0)
+        return std::clamp(int(std::round(state.fraction * frameHeight / state.pxPerLine)), 1, 300);
+    return state.calibrationRetry ? T::calibrationRetryLines : T::calibrationLines;
+}
+
+QList<int> ScrollCaptureController::recoveryChunks(int lastStepLines)
+{
+    const int total = int(std::max(lastStepLines, 1) * T::recoveryUndoFactor);
+    QList<int> chunks;
+    for (int done = 0; done < total;) {
+        const int c = std::min(total - done, T::chunkLines);
+        chunks.append(c);
+        done += c;
+    }
+    return chunks;
+}
+
+bool ScrollCaptureController::alive(quint64 run) const
+{
+    return m_active && m_autoMode && run == m_autoRun;
+}
+
+void ScrollCaptureController::switchToAuto()
+{
+    if (!m_active || !m_autoAvailable || m_autoMode)
+        return;
+    stopTimer();
+    m_autoMode = true;
+    m_model.setAutoMode(true);
+    m_model.setPaused(false);
+    setBorderPaused(false);
+    m_lostScore = 0;
+    if (m_grabber)
+        m_grabber->setConvertsOnDemand(true);
+    const quint64 run = ++m_autoRun;
+    later(0, [this, run] { runAutoLoop(run); });
+}
+
+void ScrollCaptureController::switchToManual()
+{
+    if (!m_active || !m_autoMode)
+        return;
+    ++m_autoRun;
+    m_autoMode = false;
+    m_pointerToRestore.reset();
+    m_model.setAutoMode(false);
+    if (m_grabber)
+        m_grabber->setConvertsOnDemand(false);
+    const quint64 session = m_session;
+    later(0, [this, session] {
+        // A switch back to auto before this turn keeps the timer off.
+        if (!m_active || m_autoMode || session != m_session)
+            return;
+        captureTick();
+        startTimer();
+    });
+}
+
+void ScrollCaptureController::runAutoLoop(quint64 run)
+{
+    if (!alive(run) || !m_grabber)
+        return;
+    m_probe = m_services.makeProbe ? m_services.makeProbe(m_regionCenter, m_targetPid) : nullptr;
+    if (m_probe) {
+        if (const std::optional<double> v = m_probe->value())
+            m_model.setProgress(v);
+    }
+    waitSettled(0.5, [this, run](bool) {
+        const auto begin = [this, run] {
+            m_loop = LoopState{};
+            step(run);
+        };
+        if (!alive(run) || !m_grabber)
+            return begin();
+        if (const std::optional<QImage> frame = m_grabber->latestFrame())
+            ingestFrame(*frame, [begin](std::optional<ScrollStitcher::Result>) { begin(); });
+        else
+            begin();
+    });
+}
+
+void ScrollCaptureController::step(quint64 run)
+{
+    if (!alive(run) || !m_document || m_document->frameHeight() < 1)
+        return;
+    const int lines = stepLines(m_loop, m_document->frameHeight());
+    m_loop.lines = lines;
+    injectLines(lines, run, [this, run](bool allToProcess) {
+        const auto afterWait = [this, run, allToProcess] {
+            if (!alive(run))
+                return;
+            ingestSettled(run, [this, run, allToProcess](std::optional<ScrollStitcher::Result> r) {
+                if (!alive(run))
+                    return;
+                std::optional<double> v;
+                if (m_probe) {
+                    v = m_probe->value();
+                    if (v)
+                        m_model.setProgress(v);
+                }
+                decide(run, r, v, allToProcess);
+            });
+        };
+        if (!m_grabber)
+            return afterWait();
+        waitSettled(T::settleTimeout, [afterWait](bool) { afterWait(); });
+    });
+}
+
+void ScrollCaptureController::decide(quint64 run, std::optional<ScrollStitcher::Result> r, std::optional<double> v,
+                                     bool allToProcess)
+{
+    LoopState& s = m_loop;
+    const auto next = [this, run] { later(0, [this, run] { step(run); }); };
+    if (!r || !r->delta) {
+        recoverOverlap(s.lines, run, [this, run, next](bool recovered) {
+            if (!alive(run))
+                return;
+            if (recovered) {
+                m_loop.failedRecoveries = 0;
+            } else if (++m_loop.failedRecoveries >= T::maxFailedSteps) {
+                switchToManual();
+                return;
+            }
+            m_loop.fraction = std::max(m_loop.fraction * T::overshootShrink, T::minFraction);
+            m_loop.cleanStreak = 0;
+            next();
+        });
+        return;
+    }
+    const int delta = *r->delta;
+    if (delta < 3) {
+        if (allToProcess && !m_pidProven) {
+            if (++m_pidSilentNudges >= T::maxUnresponsive)
+                m_pidDeaf = true;
+            return next();
+        }
+        if (s.pxPerLine > 0) {
+            const bool barAtBottom = v && *v >= 0.995;
+            if (!s.zeroMove && !barAtBottom) {
+                s.zeroMove = true;
+                return next();
+            }
+            m_model.setReachedBottom(true);
+            finish(true);
+            return;
+        }
+        if (s.calibrationRetry) {
+            switchToManual();
+            return;
+        }
+        s.calibrationRetry = true;
+        return next();
+    }
+    if (allToProcess)
+        m_pidProven = true;
+    const double measured = double(delta) / s.lines;
+    if (measured >= T::pxPerLineMin && measured <= T::pxPerLineMax)
+        s.pxPerLine = s.pxPerLine > 0 ? 0.7 * s.pxPerLine + 0.3 * measured : measured;
+    const int frameHeight = m_document ? m_document->frameHeight() : 0;
+    if (delta <= T::thinOverlapFraction * frameHeight) {
+        if (++s.cleanStreak >= T::cleanStreakToGrow) {
+            s.fraction = std::min(s.fraction + T::fractionGrowStep, T::maxFraction);
+            s.cleanStreak = 0;
+        }
+    } else {
+        s.fraction = std::max(s.fraction * T::overshootShrink, T::minFraction);
+        s.cleanStreak = 0;
+    }
+    s.failedRecoveries = 0;
+    s.zeroMove = false;
+    s.calibrationRetry = false;
+    next();
+}
+
+void ScrollCaptureController::waitSettled(double timeout, std::function<void(bool moved)> done)
+{
+    if (!m_grabber)
+        return done(false);
+    const ScrollSettleState baseline = m_grabber->settleState();
+    const double start = m_services.clock->uptime();
+    if (!m_active)
+        return done(false);
+    const double motionDeadline = start + std::min(timeout, T::motionWait);
+    const double deadline = start + timeout;
+    const quint64 session = m_session;
+    auto rest = std::make_shared<std::function<void(bool)>>();
+    *rest = [this, session, deadline, done, weakRest = std::weak_ptr<std::function<void(bool)>>(rest)](bool moved) {
+        const std::shared_ptr<std::function<void(bool)>> self = weakRest.lock();
+        if (!m_active || session != m_session || !m_grabber || m_services.clock->uptime() >= deadline)
+            return done(moved);
+        const ScrollSettleState s = m_grabber->settleState();
+        if (s.quietFrames >= T::settleQuietFrames || s.sinceLastFrame >= T::settleNoFrameInterval)
+            return done(moved);
+        later(0.03, [self, moved] { (*self)(moved); });
+    };
+    auto motion = std::make_shared<std::function<void()>>();
+    *motion = [this, session, baseline, motionDeadline, rest,
+               weakMotion = std::weak_ptr<std::function<void()>>(motion)] {
+        const std::shared_ptr<std::function<void()>> self = weakMotion.lock();
+        if (session != m_session || !m_grabber)
+            return (*rest)(false);
+        if (m_grabber->settleState().changeCount > baseline.changeCount)
+            return (*rest)(true);
+        if (m_services.clock->uptime() >= motionDeadline)
+            return (*rest)(false);
+        later(0.02, [self] { (*self)(); });
+    };
+    (*motion)();
+}
+
+void ScrollCaptureController::injectLines(int lines, quint64 run, std::function<void(bool allToProcess)> done)
+{
+    struct Post {
+        int direction;
+        int remaining;
+        bool allToProcess = true;
+    };
+    auto post = std::make_shared<Post>(Post{lines >= 0 ? 1 : -1, std::abs(lines)});
+    auto chunk = std::make_shared<std::function<void()>>();
+    *chunk = [this, run, post, done, weakChunk = std::weak_ptr<std::function<void()>>(chunk)] {
+        const std::shared_ptr<std::function<void()>> self = weakChunk.lock();
+        if (post->remaining < 1 || !alive(run))
+            return done(post->allToProcess);
+        ScrollDelivery delivery;
+        if (m_forceWarp) {
+            if (!m_pointerToRestore)
+                m_pointerToRestore = m_services.screens->pointerLocation();
+            m_services.injector->warpPointer(m_regionCenter);
+            delivery = ScrollDelivery::hid();
+            post->allToProcess = false;
+        } else {
+            const std::optional<ScrollDelivery> chosen = stepDelivery(pointerInRegion(), m_targetPid, m_pidDeaf);
+            if (!chosen) {
+                waitForPointer(run, [self] { (*self)(); });
+                return;
+            }
+            delivery = *chosen;
+            if (delivery.isHid())
+                post->allToProcess = false;
+        }
+        const int c = std::min(post->remaining, T::chunkLines);
+        m_services.injector->postLines(post->direction * c, m_regionCenter, delivery);
+        post->remaining -= c;
+        if (post->remaining >= 1)
+            later(T::interChunkDelay, [self] { (*self)(); });
+        else
+            done(post->allToProcess);
+    };
+    (*chunk)();
+}
+
+void ScrollCaptureController::waitForPointer(quint64 run, std::function<void()> done)
+{
+    m_model.setAwaitingPointer(true);
+    setBorderPaused(true);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [this, run, done, weakPoll = std::weak_ptr<std::function<void()>>(poll)] {
+        const std::shared_ptr<std::function<void()>> self = weakPoll.lock();
+        if (alive(run) && !pointerInRegion()) {
+            later(0.15, [self] { (*self)(); });
+            return;
+        }
+        m_model.setAwaitingPointer(false);
+        setBorderPaused(false);
+        done();
+    };
+    (*poll)();
+}
+
+void ScrollCaptureController::ingestSettled(quint64 run,
+                                            std::function<void(std::optional<ScrollStitcher::Result>)> done)
+{
+    if (!m_grabber)
+        return done(std::nullopt);
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [this, run, done, weakAttempt = std::weak_ptr<std::function<void(int)>>(attempt)](int i) {
+        const std::shared_ptr<std::function<void(int)>> self = weakAttempt.lock();
+        const auto check = [this, run, done, self, i](std::optional<ScrollStitcher::Result> r) {
+            if (!alive(run) || (r && r->delta) || i + 1 >= T::ingestRetries)
+                return done(r);
+            waitSettled(0.5, [self, i](bool) { (*self)(i + 1); });
+        };
+        const std::optional<QImage> frame = m_grabber ? m_grabber->latestFrame() : std::nullopt;
+        if (frame)
+            ingestFrame(*frame, check);
+        else
+            check(std::nullopt);
+    };
+    (*attempt)(0);
+}
+
+void ScrollCaptureController::recoverOverlap(int lastStepLines, quint64 run, std::function<void(bool)> done)
+{
+    if (!m_grabber)
+        return done(false);
+    const QList<int> chunks = recoveryChunks(lastStepLines);
+    waitSettled(0.6, [this, run, done, chunks](bool) {
+        if (!alive(run))
+            return done(false);
+        auto back = std::make_shared<std::function<void(qsizetype)>>();
+        *back = [this, run, done, chunks,
+                 weakBack = std::weak_ptr<std::function<void(qsizetype)>>(back)](qsizetype index) {
+            const std::shared_ptr<std::function<void(qsizetype)>> self = weakBack.lock();
+            if (index >= chunks.size() || !alive(run))
+                return done(false);
+            injectLines(-chunks[index], run, [this, run, done, self, index](bool) {
+                waitSettled(0.4, [this, run, done, self, index](bool) {
+                    const std::optional<QImage> frame = m_grabber ? m_grabber->latestFrame() : std::nullopt;
+                    if (!frame || !alive(run))
+                        return (*self)(index + 1);
+                    ingestFrame(*frame, [done, self, index](std::optional<ScrollStitcher::Result> r) {
+                        if (r && r->delta)
+                            return done(true);
+                        (*self)(index + 1);
+                    });
+                });
+            });
+        };
+        const std::optional<QImage> frame = m_grabber ? m_grabber->latestFrame() : std::nullopt;
+        if (!frame)
+            return (*back)(0);
+        ingestFrame(*frame, [done, back](std::optional<ScrollStitcher::Result> r) {
+            if (r && r->delta)
+                return done(true);
+            (*back)(0);
+        });
+    });
+}
+
+}  // namespace NebrikShared

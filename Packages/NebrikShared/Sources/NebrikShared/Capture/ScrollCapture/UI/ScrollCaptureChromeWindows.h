@@ -1,0 +1,84 @@
+#pragma once
+// The windows of a scroll capture, all outside the captured region (X11
+// cannot leave our own windows out of a grab): a border ring 3 points outside
+// it, shaped with XShape so that no compositor is needed and taking no input;
+// the head-up display under (else above) the region; and the live preview
+// beside it. A display or preview that would have to cover the region stays
+// hidden, and the diagnostics log says so. Capture windows at the recording
+// chrome level, never focused. Main thread.
+#include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
+
+#include <QPointer>
+
+class QLabel;
+#include <QWidget>
+#include <memory>
+
+namespace NebrikShared {
+
+class AnnotationTooltip;
+class BarButton;
+
+class ScrollBorderWindow final : public QWidget {
+public:
+    // `region` in global points, y up.
+    explicit ScrollBorderWindow(const QRectF& region);
+    void setPaused(bool paused);
+    bool isPaused() const { return m_paused; }
+    QColor strokeColor() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_paused = false;
+};
+
+class ScrollCaptureHUDPanel final : public QWidget {
+public:
+    ScrollCaptureHUDPanel(ScrollCaptureHUDModel& model, ScrollCaptureChromeActions actions, AnnotationTooltip& tooltip);
+    BarButton* modeButton() const { return m_mode; }
+    BarButton* cancelButton() const { return m_cancel; }
+    BarButton* finishButton() const { return m_finish; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refresh();
+
+    ScrollCaptureHUDModel& m_model;
+    ScrollCaptureChromeActions m_actions;
+    QWidget* m_icon = nullptr;
+    QLabel* m_hint = nullptr;
+    QLabel* m_measure = nullptr;
+    BarButton* m_mode = nullptr;
+    BarButton* m_cancel = nullptr;
+    BarButton* m_finish = nullptr;
+};
+
+class ScrollCapturePreviewPanel final : public QWidget {
+public:
+    explicit ScrollCapturePreviewPanel(ScrollCaptureHUDModel& model);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ScrollCaptureHUDModel& m_model;
+};
+
+// The three windows of one session, placed and shown; closed when destroyed.
+class ScrollCaptureChromeWindows final : public ScrollCaptureChrome {
+public:
+    ScrollCaptureChromeWindows(const QRectF& region, ScrollCaptureHUDModel& model, ScrollCaptureChromeActions actions);
+    ~ScrollCaptureChromeWindows() override;
+    void setBorderPaused(bool paused) override;
+
+private:
+    std::unique_ptr<ScrollBorderWindow> m_border;
+    std::unique_ptr<ScrollCaptureHUDPanel> m_hud;
+    std::unique_ptr<ScrollCapturePreviewPanel> m_preview;
+};
+
+}  // namespace NebrikShared

@@ -1,0 +1,120 @@
+// The desktop's services of a scroll capture: the X server's frames and
+// wheel, the stitcher on the thread pool, the chrome windows, the
+// accessibility probe, the session's keys and the toast.
+#include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
+#include "NebrikShared/Capture/ScrollCapture/ScrollAXProbe.h"
+#include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
+#include "NebrikShared/Capture/ScrollCapture/ScrollSessionRecorder.h"
+#include "NebrikShared/Capture/ScrollCapture/UI/ScrollCaptureChromeWindows.h"
+#include "NebrikShared/Shared/Hotkeys/GlobalKeyboardMonitor.h"
+#include "NebrikShared/Shared/System/BuildTarget.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "Platform/Input/KeyboardMonitors.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace NebrikShared {
+
+namespace {
+
+class StitcherDocument final : public ScrollDocument {
+public:
+    std::unique_ptr<ScrollDocument> clone() const override { return std::make_unique<StitcherDocument>(*this); }
+    ScrollStitcher::Result ingest(const QImage& frame) override { return m_stitcher.ingest(frame); }
+    int frameWidth() const override { return m_stitcher.frameWidth(); }
+    int frameHeight() const override { return m_stitcher.frameHeight(); }
+    int totalHeight() const override { return m_stitcher.totalHeight(); }
+    bool sidebarDetected() const override { return m_stitcher.sidebarDetected(); }
+    std::optional<QImage> firstStrip() const override { return m_stitcher.firstStrip(); }
+    std::optional<QImage> lastAppendedStrip() const override { return m_stitcher.lastAppendedStrip(); }
+    bool isEmpty() const override { return m_stitcher.isEmpty(); }
+    std::optional<QImage> composited() const override { return m_stitcher.composited(); }
+
+private:
+    ScrollStitcher m_stitcher{384, 18.0, 3.0, 0};
+};
+
+void runOffMainThread(std::function<void()> work, std::function<void()> done)
+{
+    QObject* context = QCoreApplication::instance();
+    QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done), context]() mutable {
+        work();
+        QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
+    });
+}
+
+// Return, keypad Enter and Escape, whichever window has the keyboard. The
+// global monitor only watches, so Return also reaches the scrolled program.
+std::function<void()> installSessionKeys(std::function<bool(int)> handler)
+{
+    namespace Mask = Platform::KeyboardEventMask;
+    auto lastHandled = std::make_shared<double>(-1);
+    const auto once = [handler, lastHandled](const Platform::KeyboardEvent& event) {
+        // The same press seen by both monitors is handled once.
+        if (event.type != Platform::KeyboardEvent::Type::keyDown || event.timestamp == *lastHandled)
+            return false;
+        const bool used = handler(int(event.keyCode));
+        if (used)
+            *lastHandled = event.timestamp;
+        return used;
+    };
+    const std::optional<Platform::KeyboardMonitorToken> global =
+        GlobalKeyboardMonitor::install(Mask::keyDown, [once](const Platform::KeyboardEvent& event) { once(event); });
+    const Platform::KeyboardMonitorToken local =
+        Platform::KeyboardMonitors::addLocalMonitor(Mask::keyDown, [once](const Platform::KeyboardEvent& event) {
+            return !once(event);
+        });
+    return [global, local] {
+        if (global)
+            Platform::KeyboardMonitors::removeMonitor(*global);
+        Platform::KeyboardMonitors::removeMonitor(local);
+    };
+}
+
+}  // namespace
+
+ScrollCaptureServices ScrollCaptureServices::system()
+{
+    ScrollCaptureServices s;
+    s.clock = &Platform::Scheduler::shared();
+    s.screens = &Platform::ScreenList::system();
+    s.injector = &ScrollWheelInjector::system();
+    s.makeGrabber = [](const QRectF& region, std::optional<uint32_t> window) -> std::unique_ptr<ScrollFrameSource> {
+        return ScrollFrameGrabber::create(region, window, Platform::ScreenList::system().screens());
+    };
+    s.makeDocument = [] { return std::make_unique<StitcherDocument>(); };
+    s.runInBackground = runOffMainThread;
+    s.makeChrome = [](const QRectF& region, ScrollCaptureHUDModel& model, ScrollCaptureChromeActions actions) {
+        return std::make_unique<ScrollCaptureChromeWindows>(region, model, std::move(actions));
+    };
+    s.makeProbe = ScrollAXProbe::create;
+    s.resolveTarget = ScrollTargetResolver::resolve;
+    s.makeRecorder = [] { return ScrollSessionRecorder::ifEnabled(); };
+    s.installKeys = installSessionKeys;
+    s.toast = [](const QString& text) {
+        ScreenshotToast::show(text, 2.0, Platform::ScreenList::system(), Platform::Scheduler::shared());
+    };
+    s.log = [](const QString& line) { ScreenshotDiagnostics::log(line); };
+    s.autoPreference = [] {
+        const QVariant value = Platform::UserDefaults::standard().object(QStringLiteral("scrollCaptureAutoScroll"));
+        return value.typeId() == QMetaType::Bool && value.toBool();
+    };
+    s.buildAllowsAuto = [] { return BuildTarget::current().autoScrollCaptureEnabled(); };
+    s.forceWarp = [] {
+        return Platform::UserDefaults::standard().boolValue(QStringLiteral("scrollCaptureForcePointerWarp"));
+    };
+    return s;
+}
+
+ScrollCaptureController& ScrollCaptureController::shared()
+{
+    static ScrollCaptureController* controller = new ScrollCaptureController(ScrollCaptureServices::system());
+    return *controller;
+}
+
+}  // namespace NebrikShared

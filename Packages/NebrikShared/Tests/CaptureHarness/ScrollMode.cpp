@@ -1,0 +1,100 @@
+// The harness's scroll capture: a region picked in a session (or given as
+// `rect`, root pixels, with an optional `window`) becomes one tall PNG.
+#include "CaptureHarness.h"
+#include "HarnessOptions.h"
+#include "HarnessSupport.h"
+#include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
+#include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
+#include "Platform/Geometry/ScreenList.h"
+
+namespace CaptureHarness {
+
+using namespace NebrikShared;
+
+bool Harness::scroll(const QString& id, const QVariantMap& options, QString& error)
+{
+    const QVariant rectValue = options.value(QStringLiteral("rect"));
+    QRect rect;
+    bool rectOk = false;
+    if (rectValue.isValid()) {
+        if (const std::optional<QRect> given = rectOption(rectValue)) {
+            rect = *given;
+            rectOk = !rect.isEmpty();
+        }
+    }
+    const QVariant windowValue = options.value(QStringLiteral("window"));
+    const std::optional<uint32_t> window = windowValue.isValid() ? windowOption(windowValue) : std::nullopt;
+    if (id.isEmpty()) {
+        if (rectValue.isValid() && !rectOk)
+            error = QStringLiteral("rect must be [x, y, w, h] with a positive size");
+        else if (windowValue.isValid() && !window)
+            error = QStringLiteral("window must be an unsigned window id");
+        else if (windowValue.isValid() && !rectOk)
+            error = QStringLiteral("window needs a rect");
+        return error.isEmpty();
+    }
+    if (rectValue.isValid()) {
+        startScrollCapture(id, globalRect(rect), window);
+        return true;
+    }
+    beginSession(id, QStringLiteral("scroll"));
+    RegionScreenshotController::shared().pickScrollRegion(
+        [this, id](const QRectF& picked, std::optional<uint32_t> pickedWindow) {
+            if (!claimSession(id))
+                return;
+            startScrollCapture(id, picked, pickedWindow);
+        });
+    return true;
+}
+
+void Harness::startScrollCapture(const QString& id, const QRectF& global, std::optional<uint32_t> window)
+{
+    ScrollCaptureController& capture = ScrollCaptureController::shared();
+    // A start during a capture is ignored: it gets no result.
+    const bool running = capture.isActive();
+    if (!running)
+        capture.setIngestObserver([this, id](const ScrollStitcher::Result& r) {
+            static const char* const kinds[] = {"appended", "first", "noChange", "lowConfidence"};
+            report(QStringLiteral("scrollFrame"), {{QStringLiteral("id"), id},
+                                                   {QStringLiteral("kind"), QString::fromLatin1(kinds[int(r.kind)])},
+                                                   {QStringLiteral("rows"), r.rows},
+                                                   {QStringLiteral("total"), r.totalHeight}});
+        });
+    capture.start(global, window, [this, id](std::optional<QImage> image, double scale, bool cancelled) {
+        const QString mode = QStringLiteral("scroll");
+        if (cancelled || isCancelled(id)) {
+            m_running.remove(id);
+            if (!isCancelled(id))
+                result(id, mode, QStringLiteral("cancelled"), {});
+            return;
+        }
+        if (!image) {
+            m_running.remove(id);
+            errorResult(id, mode, QStringLiteral("nothing was captured"));
+            return;
+        }
+        const QSize size = image->size();
+        savePng(*image, QStringLiteral("scroll-%1.png").arg(id), [this, id, mode, size, scale](const QString& path) {
+            m_running.remove(id);
+            if (path.isEmpty()) {
+                errorResult(id, mode, QStringLiteral("the picture could not be written"));
+                return;
+            }
+            result(id, mode, QStringLiteral("file"),
+                   {{QStringLiteral("path"), path},
+                    {QStringLiteral("width"), size.width()},
+                    {QStringLiteral("height"), size.height()},
+                    {QStringLiteral("scale"), scale}});
+        });
+    });
+    if (!running && capture.isActive())
+        report(QStringLiteral("shown"),
+               {{QStringLiteral("id"), id},
+                {QStringLiteral("what"), QStringLiteral("scroll")},
+                {QStringLiteral("rect"), rectJson(rootRect(global))},
+                {QStringLiteral("window"), window ? QJsonValue(hexWindow(*window)) : QJsonValue()},
+                {QStringLiteral("auto"), capture.isAutoMode()},
+                {QStringLiteral("autoAvailable"), capture.model().autoAvailable()}});
+}
+
+}  // namespace CaptureHarness
