@@ -103,7 +103,8 @@ struct LiveContextMenuNode {
     };
     struct Submenu {
         QList<LiveContextMenuNode> children;
-        bool operator==(const Submenu&) const = default;
+        // Compared once the node is complete (below): clang will not default it over an incomplete element.
+        bool operator==(const Submenu& other) const;
     };
     struct ColorStrip {
         NebrikAnnotation::RGBAColor current;
@@ -127,6 +128,11 @@ struct LiveContextMenuNode {
     bool isSeparator() const { return std::holds_alternative<Separator>(content); }
     const QList<LiveContextMenuNode>* children() const;
 };
+
+inline bool LiveContextMenuNode::Submenu::operator==(const Submenu& other) const
+{
+    return children == other.children;
+}
 
 struct LiveContextMenuEffectRow {
     int id = 0;
