@@ -10,9 +10,9 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTranslateRow.h"
 #include "NebrikShared/Capture/PinnedContent/Editing/PinnedImageEditRecognition.h"
+#include "NebrikShared/Capture/Screenshot/RegionBadgeLayout.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotTextRecognition.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionFloatingBar.h"
-#include "NebrikShared/Capture/Screenshot/RegionBadgeLayout.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionQRBadge.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionSizeBadge.h"
 #include "NebrikShared/Shared/TextRecognition/UI/LiveTextOverlayView.h"
@@ -84,15 +84,15 @@ RegionInlineStage::RegionInlineStage(QWidget& overlay, QSizeF bounds, double sca
     options.allowsCropTool = false;
     options.supportsTranslation = true;
     options.supportsOCR = PinnedImageEditRecognition::isSupported(m_services.analyzer);
-    m_editor = new AnnotationEditorController(std::move(document), std::move(options), *m_services.defaults,
-                                              scheduler, nullptr, this);
+    m_editor = new AnnotationEditorController(std::move(document), std::move(options), *m_services.defaults, scheduler,
+                                              nullptr, this);
     m_editor->setTool(NebrikAnnotation::AnnotationTool::select);
     if (m_services.translation)
         m_editor->setTranslationServices(m_services.translation());
     m_adapter = std::make_unique<AnnotationEditorCanvasAdapter>(*m_editor);
 
-    auto* canvas = new AnnotationCanvasView(*m_adapter, scheduler, AnnotationCanvasView::withSystemClipboard({}),
-                                            &overlay);
+    auto* canvas =
+        new AnnotationCanvasView(*m_adapter, scheduler, AnnotationCanvasView::withSystemClipboard({}), &overlay);
     canvas->setObjectName(QStringLiteral("regionCanvas"));
     m_canvas = canvas;
     const QPointer<AnnotationCanvasView> weakCanvas = canvas;
@@ -123,8 +123,7 @@ RegionInlineStage::RegionInlineStage(QWidget& overlay, QSizeF bounds, double sca
         const QPointF view(windowPoint.x(), self->m_bounds.height() - windowPoint.y());
         if (const std::optional<QRectF> bar = self->barFrame(); bar && bar->contains(view))
             return true;
-        if (self->m_badge && !self->m_badge->isHidden() &&
-            self->m_badge->geometry().contains(windowPoint.toPoint()))
+        if (self->m_badge && !self->m_badge->isHidden() && self->m_badge->geometry().contains(windowPoint.toPoint()))
             return true;
         return self->m_hooks.overlayTakesPress && self->m_hooks.overlayTakesPress(view, Qt::NoModifier);
     };
@@ -132,7 +131,9 @@ RegionInlineStage::RegionInlineStage(QWidget& overlay, QSizeF bounds, double sca
     placeCanvas();
     canvas->show();
     canvas->setFocus(Qt::OtherFocusReason);
-    m_editor->onCopyAllRecognizedText = [self] { return self && self->m_recognition && self->m_recognition->copyAll(); };
+    m_editor->onCopyAllRecognizedText = [self] {
+        return self && self->m_recognition && self->m_recognition->copyAll();
+    };
     setUpRecognition();
 
     AnnotationToolbar::Services toolbarServices{*m_services.tooltip, *m_colorPanel, nullptr, scheduler,
@@ -169,9 +170,10 @@ RegionInlineStage::RegionInlineStage(QWidget& overlay, QSizeF bounds, double sca
     toolbar->makeTranslateRow = [self](QWidget* parent) -> QWidget* {
         if (!self)
             return nullptr;
-        return new AnnotationTranslateRow(
-            *self->m_editor,
-            {*self->m_services.tooltip, *self->m_services.screens, self->m_scheduler, self->m_services.speaker}, parent);
+        return new AnnotationTranslateRow(*self->m_editor,
+                                          {*self->m_services.tooltip, *self->m_services.screens, self->m_scheduler,
+                                           self->m_services.speaker},
+                                          parent);
     };
     toolbar->setOnDrag(
         [self](QSizeF translation, bool isFirst) {
@@ -194,8 +196,8 @@ RegionInlineStage::RegionInlineStage(QWidget& overlay, QSizeF bounds, double sca
     // again after the change, once per turn.
     connect(m_editor, &AnnotationEditorController::changed, this, [self](AnnotationEditorController::Field field) {
         using Field = AnnotationEditorController::Field;
-        if (field != Field::tool && field != Field::selectedID && field != Field::ocrMode &&
-            field != Field::ocrState && field != Field::translateMode)
+        if (field != Field::tool && field != Field::selectedID && field != Field::ocrMode && field != Field::ocrState &&
+            field != Field::translateMode)
             return;
         QMetaObject::invokeMethod(
             self,
@@ -305,8 +307,7 @@ void RegionInlineStage::dropManualBarPlaceOverlapping(const QRectF& region)
 
 void RegionInlineStage::setChromeHidden(bool hidden)
 {
-    if (m_canvas)
-        m_canvas->setVisible(!hidden);
+    // The canvas stays: it may hold the pointer's grab of the drag under way.
     if (m_bar)
         m_bar->setVisible(!hidden);
     if (m_badge)
@@ -375,19 +376,19 @@ void RegionInlineStage::setUpRecognition()
         self->m_canvas->setFocus();
         // The codes' badges come with the mode.
         const quint64 generation = ++self->m_qrGeneration;
-        ScreenshotTextRecognition::qrCodes(
-            self->m_editor->document().base, self,
-            [self, generation](QList<ScreenshotTextRecognition::RecognizedQRCode> codes) {
-                if (!self || generation != self->m_qrGeneration || !self->m_liveText)
-                    return;
-                QList<QRectF> boxes;
-                QStringList payloads;
-                for (const auto& code : codes) {
-                    boxes << code.normalizedBox;
-                    payloads << code.payload;
-                }
-                self->installQRBadges(boxes, payloads);
-            });
+        ScreenshotTextRecognition::qrCodes(self->m_editor->document().base, self,
+                                           [self,
+                                            generation](QList<ScreenshotTextRecognition::RecognizedQRCode> codes) {
+                                               if (!self || generation != self->m_qrGeneration || !self->m_liveText)
+                                                   return;
+                                               QList<QRectF> boxes;
+                                               QStringList payloads;
+                                               for (const auto& code : codes) {
+                                                   boxes << code.normalizedBox;
+                                                   payloads << code.payload;
+                                               }
+                                               self->installQRBadges(boxes, payloads);
+                                           });
         return view->overlay();
     };
     host.remove = [self] {
@@ -400,8 +401,7 @@ void RegionInlineStage::setUpRecognition()
             self->m_canvas->setFocus();
     };
     m_recognition = std::make_unique<PinnedImageEditRecognition>(
-        *m_editor,
-        PinnedImageEditRecognition::Services{m_scheduler, *m_services.pasteboard, m_services.analyzer, {}},
+        *m_editor, PinnedImageEditRecognition::Services{m_scheduler, *m_services.pasteboard, m_services.analyzer, {}},
         std::move(host));
 }
 
@@ -411,8 +411,8 @@ void RegionInlineStage::installQRBadges(const QList<QRectF>& boxes, const QStrin
     if (!m_overlay || !m_hooks.toWidget)
         return;
     for (int i = 0; i < boxes.size(); ++i) {
-        auto* badge = new RegionQRBadge(payloads.value(i), m_services.pasteboard, m_services.tooltip, m_scheduler,
-                                        m_overlay);
+        auto* badge =
+            new RegionQRBadge(payloads.value(i), m_services.pasteboard, m_services.tooltip, m_scheduler, m_overlay);
         badge->setGeometry(m_hooks.toWidget(RegionQRBadge::frameFor(boxes[i], m_region)).toRect());
         badge->show();
         badge->raise();

@@ -123,6 +123,8 @@ void RegionOverlayWindow::tearDownStage()
     RegionInlineStage* stage = m_stage.data();
     m_stage.clear();
     stage->setChromeHidden(true);
+    if (AnnotationCanvasView* canvas = stage->canvas())
+        canvas->hide();
     stage->deleteLater();
     setFocus(Qt::OtherFocusReason);
 }

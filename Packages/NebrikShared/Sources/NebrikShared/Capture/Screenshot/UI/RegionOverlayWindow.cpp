@@ -261,7 +261,9 @@ void RegionOverlayWindow::dismiss()
     tearDownStage();
     m_active = false;
     m_grab.release();
-    hide();
+    // Shown through its window, so hidden the same way: the widget's own hide()
+    // would find it already hidden from the second session on and leave it mapped.
+    m_floating->hide();
     // Let go of the session's pictures; the window stays for the next session.
     // The session usually ends from inside the handler or the completion, so
     // they go once that call has returned.
