@@ -4,12 +4,12 @@
 // region; a fresh copy or save gets the drop shadow when it is switched on.
 #include "CaptureHarness.h"
 #include "HarnessSupport.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
-#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
-#include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
 #include "NebrikShared/Capture/Annotation/UI/BarButton.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDropShadow.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionFloatingBar.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
@@ -71,7 +71,8 @@ void Harness::setUpRegionStage()
                 return;
             QJsonObject buttons;
             AnnotationToolbar* toolbar = opened->toolbar();
-            for (const AnnotationAction action : {AnnotationAction::copy, AnnotationAction::save, AnnotationAction::pin})
+            for (const AnnotationAction action :
+                 {AnnotationAction::copy, AnnotationAction::save, AnnotationAction::pin})
                 if (toolbar && toolbar->actionButton(action))
                     buttons.insert(QString(Platform::toRaw(action)), globalRect(toolbar->actionButton(action)));
             if (toolbar && toolbar->cancelButton())
@@ -154,8 +155,7 @@ void Harness::deliverAnnotation(const QString& id, const QString& mode, const An
         }
         const QUuid sticker = m_stickers->pin(PinnedContentPayload(payload), options);
         PinnedImageWindowController* controller = m_stickers->controller(sticker);
-        const QWindow* window =
-            controller && controller->window() ? controller->window()->nativeWindow() : nullptr;
+        const QWindow* window = controller && controller->window() ? controller->window()->nativeWindow() : nullptr;
         QJsonObject fields{{QStringLiteral("window"), window ? hexWindow(uint32_t(window->winId())) : QString()}};
         if (rect)
             fields.insert(QStringLiteral("frame"), rectJson(rootPixels(*rect)));

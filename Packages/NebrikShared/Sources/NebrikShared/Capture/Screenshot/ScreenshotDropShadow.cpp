@@ -22,8 +22,8 @@ bool applies(AnnotationAction action, bool enabled, bool freshCapture)
 
 std::optional<QByteArray> decorate(const QByteArray& png, double scale)
 {
-    return NebrikAnnotation::DropShadowDecorator::decoratePNG(png, scale,
-                                                              NebrikAnnotation::DropShadowDecorator::Style::screenshot());
+    return NebrikAnnotation::DropShadowDecorator::decoratePNG(
+        png, scale, NebrikAnnotation::DropShadowDecorator::Style::screenshot());
 }
 
 double backingScale(const std::optional<QRectF>& captureRect, const QList<Platform::ScreenInfo>& screens)
