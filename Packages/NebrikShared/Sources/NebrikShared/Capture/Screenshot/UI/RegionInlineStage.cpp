@@ -273,7 +273,7 @@ std::optional<QRectF> RegionInlineStage::barFrame() const
     if (!m_bar || m_bar->isHidden())
         return std::nullopt;
     const QRectF g(m_bar->geometry());
-    return QRectF(g.x(), m_bounds.height() - g.bottom() - 1, g.width(), g.height());
+    return QRectF(g.x(), m_bounds.height() - g.bottom(), g.width(), g.height());
 }
 
 void RegionInlineStage::layoutBar()
