@@ -265,3 +265,80 @@ TEST_F(RegionAnnotationScenario, AHandleDragAMoveAndACtrlClickChangeTheCopiedReg
     const QPoint otherInCopy = otherFrame->topLeft() + QPoint(10, 10) - region.topLeft();
     EXPECT_EQ(joined.pixelColor(otherInCopy), QColor(0xa0, 0x20, 0xc0));
 }
+
+TEST_F(RegionAnnotationScenario, CtrlRArmsARecordingOfTheRegionAndCtrlLHandsItToScrollCapture)
+{
+    const QRect body = showPicture(QStringLiteral("picture"), {400, 300}, {100, 150}, QColor(0x20, 0x60, 0xc0));
+    launch();
+    const QRect region(body.x() + 50, body.y() + 50, 300, 200);
+
+    QString id;
+    openEditor(region, id);
+    key(QStringLiteral("ctrl+r"));
+    // The armed bar replaces the toolbar under the region.
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const QImage screen(root("armed.png"));
+            const QColor below = screen.pixelColor(region.center().x(), region.bottom() + 1 + 10 + 20);
+            return below.red() < 60 && below.green() < 60 && below.blue() < 60;
+        },
+        timeoutMs));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-record-armed")).isEmpty());
+    key(QStringLiteral("Return"));
+    QJsonObject result = finishedWith(id, QStringLiteral("region"));
+    EXPECT_EQ(rectOf(result.value(QStringLiteral("rect"))), region);
+    EXPECT_EQ(result.value(QStringLiteral("format")).toString(), QStringLiteral("mp4"));
+    EXPECT_FALSE(result.value(QStringLiteral("pinAfterGIF")).toBool());
+    EXPECT_TRUE(result.value(QStringLiteral("window")).isNull());
+    EXPECT_TRUE(log().contains(QStringLiteral("gifPin armed start: format=mp4 pin=false")));
+
+    openEditor(region, id);
+    key(QStringLiteral("ctrl+l"));
+    result = finishedWith(id, QStringLiteral("region"));
+    EXPECT_EQ(rectOf(result.value(QStringLiteral("rect"))), region);
+    EXPECT_FALSE(result.contains(QStringLiteral("format")));
+}
+
+TEST_F(RegionAnnotationScenario, RecordGivesThePickedWindowUntilTheRegionIsNudged)
+{
+    const QRect body = showPicture(QStringLiteral("picture"), {300, 200}, {100, 150}, QColor(0x20, 0x60, 0xc0));
+    launch();
+    // The fixture's frame as the harness lists it.
+    const QString list = start(QStringLiteral("windows"));
+    const std::optional<QJsonObject> windows = harness->waitForEvent(QStringLiteral("windows"), list);
+    ASSERT_TRUE(windows);
+    QJsonObject entry;
+    for (const QJsonValue& w : windows->value(QStringLiteral("windows")).toArray())
+        if (w.toObject().value(QStringLiteral("window")).toString() == hex(fixtures.back()->window))
+            entry = w.toObject();
+    ASSERT_FALSE(entry.isEmpty());
+    const QRect frame = rectOf(entry.value(QStringLiteral("rect")));
+
+    moveTo(body.center());
+    const Call call =
+        callHarness(QStringLiteral("Start"),
+                    {QStringLiteral("record"), QStringLiteral("{'format': <'gif'>, 'pinAfterGIF': <true>}")});
+    ASSERT_TRUE(call.ok) << call.err.toStdString();
+    QString id = startedId(call);
+    ASSERT_TRUE(harness->waitForEvent(QStringLiteral("shown"), id));
+    click(body.center());
+    key(QStringLiteral("Return"));
+    QJsonObject result = finishedWith(id, QStringLiteral("region"));
+    EXPECT_EQ(rectOf(result.value(QStringLiteral("rect"))), frame);
+    EXPECT_EQ(result.value(QStringLiteral("window")).toString(), entry.value(QStringLiteral("frame")).toString());
+    EXPECT_EQ(result.value(QStringLiteral("format")).toString(), QStringLiteral("gif"));
+    EXPECT_TRUE(result.value(QStringLiteral("pinAfterGIF")).toBool());
+    EXPECT_TRUE(log().contains(QStringLiteral("gifPin armed start: format=gif pin=true")));
+
+    // The same pick with its bottom-right handle pulled in records the region, not the window.
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return visibleHarnessWindows().isEmpty(); }, timeoutMs));
+    id = startShown(QStringLiteral("record"));
+    click(body.center());
+    const QPoint corner = frame.topLeft() + QPoint(frame.width(), frame.height());
+    drag(corner, corner + QPoint(-20, -20));
+    key(QStringLiteral("Return"));
+    result = finishedWith(id, QStringLiteral("region"));
+    EXPECT_TRUE(result.value(QStringLiteral("window")).isNull());
+    EXPECT_EQ(rectOf(result.value(QStringLiteral("rect"))), frame.adjusted(0, 0, -20, -20));
+    EXPECT_EQ(result.value(QStringLiteral("format")).toString(), QStringLiteral("mp4"));
+}

@@ -162,6 +162,9 @@ void RegionOverlayWindow::begin(RegionOverlaySetup setup)
     }
     c.log = [](const QString& line) { ScreenshotDiagnostics::log(line); };
     c.beginAnnotation = [this](const QRectF& rect, const QImage& image) { beginAnnotation(rect, image); };
+    c.beginRecordArming = [this](const QRectF& rect, std::optional<uint32_t> window) {
+        beginRecordArming(rect, window);
+    };
     c.applyRegionChange = [this](const QRectF& from, const QRectF& to, const QImage& image) {
         applyRegionChange(from, to, image);
     };
@@ -259,6 +262,7 @@ void RegionOverlayWindow::present()
 void RegionOverlayWindow::dismiss()
 {
     tearDownStage();
+    tearDownArming();
     m_active = false;
     m_grab.release();
     // Shown through its window, so hidden the same way: the widget's own hide()
