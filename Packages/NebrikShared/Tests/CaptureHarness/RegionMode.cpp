@@ -125,6 +125,10 @@ void Harness::setUpRegionStage()
                     buttons.insert(QString(Platform::toRaw(action)), globalRect(toolbar->actionButton(action)));
             if (toolbar && toolbar->cancelButton())
                 buttons.insert(QStringLiteral("cancel"), globalRect(toolbar->cancelButton()));
+            if (toolbar && toolbar->recognitionButton())
+                buttons.insert(QStringLiteral("recognition"), globalRect(toolbar->recognitionButton()));
+            if (toolbar && toolbar->translateButton())
+                buttons.insert(QStringLiteral("translate"), globalRect(toolbar->translateButton()));
             report(QStringLiteral("shown"), {{QStringLiteral("id"), id},
                                              {QStringLiteral("what"), QStringLiteral("editor")},
                                              {QStringLiteral("rect"), globalRect(opened->canvas())},

@@ -6,7 +6,9 @@
 // joined with a Ctrl-clicked window before the copy.
 #include "RegionSessionScenario.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -341,4 +343,88 @@ TEST_F(RegionAnnotationScenario, RecordGivesThePickedWindowUntilTheRegionIsNudge
     EXPECT_TRUE(result.value(QStringLiteral("window")).isNull());
     EXPECT_EQ(rectOf(result.value(QStringLiteral("rect"))), frame.adjusted(0, 0, -20, -20));
     EXPECT_EQ(result.value(QStringLiteral("format")).toString(), QStringLiteral("mp4"));
+}
+
+namespace {
+
+// A picture of text lines (dark on pale) or a QR code, shown 1:1 by a fixture.
+QString drawLines(const QString& path, const QStringList& lines, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0xF2, 0xE6, 0xC8));
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(40);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(0x1E, 0x1E, 0x1E));
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(QPoint(24, 62 + 70 * i), lines[i]);
+    painter.end();
+    image.save(path);
+    return path;
+}
+
+}  // namespace
+
+TEST_F(RegionAnnotationScenario, RecognitionMakesTheTextSelectableAndABadgeCopiesAQRCode)
+{
+    const QString text = drawLines(dir.filePath(QStringLiteral("hello.png")), {QStringLiteral("HELLO 42")}, {360, 100});
+    fixtures.push_back(std::make_unique<Fixture>(
+        QStringList{QStringLiteral("--geometry"), QStringLiteral("360x100+60+120"), QStringLiteral("image"), text}));
+    const QString qr = dir.filePath(QStringLiteral("qr.png"));
+    const QString payload = QStringLiteral("https://example.org/stikto");
+    ASSERT_EQ(run(QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("8"), QStringLiteral("-m"),
+                                               QStringLiteral("2"), QStringLiteral("-o"), qr, payload})
+                  .exitCode,
+              0);
+    const QSize qrSize = QImage(qr).size();
+    fixtures.push_back(
+        std::make_unique<Fixture>(QStringList{QStringLiteral("--geometry"),
+                                              QStringLiteral("%1x%2+100+400").arg(qrSize.width()).arg(qrSize.height()),
+                                              QStringLiteral("image"), qr}));
+    const std::optional<QRect> textBody = windowGeometry({QStringLiteral("-id"), hex(fixtures[0]->window)});
+    const std::optional<QRect> qrBody = windowGeometry({QStringLiteral("-id"), hex(fixtures[1]->window)});
+    ASSERT_TRUE(textBody && qrBody);
+    launch({QStringLiteral("--default"), QStringLiteral("ocrRecognitionLanguages=[\"en-US\"]")});
+
+    // The words can be selected where they stand, and copied.
+    QString id;
+    QJsonObject editor = openEditor(textBody->adjusted(4, 4, -4, -4), id);
+    click(rectOf(editor.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("recognition"))).center());
+    const auto clipboardText = [] {
+        return QString::fromUtf8(run(QStringLiteral("xclip"),
+                                     {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
+                                     .out)
+            .trimmed();
+    };
+    // Each try starts elsewhere, so that two tries never make a double click.
+    int tries = 0;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const int x = 32 + 8 * (tries++ % 2);
+            drag(textBody->topLeft() + QPoint(x, 50), textBody->topLeft() + QPoint(345, 50));
+            key(QStringLiteral("ctrl+c"));
+            return clipboardText() == QStringLiteral("HELLO 42");
+        },
+        timeoutMs))
+        << clipboardText().toStdString();
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-recognition-text")).isEmpty());
+    key(QStringLiteral("Escape"));
+    finishedWith(id, QStringLiteral("cancelled"));
+
+    // A badge on the code's top-right corner copies its content.
+    const QRect region = qrBody->adjusted(2, 2, -2, -2);
+    editor = openEditor(region, id);
+    click(rectOf(editor.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("recognition"))).center());
+    // The code (inside its 2-module margin) ends 16 pixels in from the right and top.
+    const QPoint badge(qrBody->right() - 16, qrBody->top() + 16);
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            click(badge);
+            return clipboardText() == payload;
+        },
+        timeoutMs))
+        << clipboardText().toStdString();
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-recognition-qr")).isEmpty());
 }

@@ -79,19 +79,13 @@ RegionFloatingBar* RegionRecordArming::bar() const
 
 std::optional<QRectF> RegionRecordArming::barFrame() const
 {
-    if (!m_bar || m_bar->isHidden())
-        return std::nullopt;
-    const QRectF g(m_bar->geometry());
-    return QRectF(g.x(), m_bounds.height() - g.bottom(), g.width(), g.height());
+    return m_bar ? m_bar->viewFrame(m_bounds.height()) : std::nullopt;
 }
 
 void RegionRecordArming::layoutBar()
 {
-    if (!m_bar || !m_hooks.toWidget)
-        return;
-    const Placement::Placed placed = Placement::place(m_bar->fittingSize(), m_region, m_bounds, m_manualAnchor);
-    m_bar->setGeometry(m_hooks.toWidget(placed.frame).toRect());
-    m_bar->raise();
+    if (m_bar && m_hooks.toWidget)
+        m_bar->placeBy(m_region, m_bounds, m_manualAnchor, m_hooks.toWidget);
 }
 
 void RegionRecordArming::setRegion(const QRectF& region)
