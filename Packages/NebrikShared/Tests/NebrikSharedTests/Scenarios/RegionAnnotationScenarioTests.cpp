@@ -428,3 +428,49 @@ TEST_F(RegionAnnotationScenario, RecognitionMakesTheTextSelectableAndABadgeCopie
         << clipboardText().toStdString();
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-recognition-qr")).isEmpty());
 }
+
+TEST_F(RegionAnnotationScenario, TranslateShowsTheEnglishOfSpanishSentencesInPlace)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/apertium/modes/spa-eng.mode")))
+        GTEST_SKIP() << "apertium-eng-spa is not installed";
+    // Two sentences drawn as a page of a document would show them.
+    const QString spanish = dir.filePath(QStringLiteral("spanish.png"));
+    ASSERT_EQ(run(QStringLiteral("convert"),
+                  {QStringLiteral("-size"), QStringLiteral("560x170"), QStringLiteral("xc:#F2E6C8"),
+                   QStringLiteral("-fill"), QStringLiteral("#1E1E1E"), QStringLiteral("-font"),
+                   QStringLiteral("DejaVu-Sans"), QStringLiteral("-pointsize"), QStringLiteral("34"),
+                   QStringLiteral("-annotate"), QStringLiteral("+24+62"), QStringLiteral("El gato negro duerme."),
+                   QStringLiteral("-annotate"), QStringLiteral("+24+132"), QStringLiteral("La casa es grande."),
+                   spanish},
+                  TestSupport::helperTimeoutMs)
+                  .exitCode,
+              0);
+    fixtures.push_back(std::make_unique<Fixture>(
+        QStringList{QStringLiteral("--geometry"), QStringLiteral("560x170+40+120"), QStringLiteral("image"), spanish}));
+    const std::optional<QRect> body = windowGeometry({QStringLiteral("-id"), hex(fixtures[0]->window)});
+    ASSERT_TRUE(body);
+    launch();
+
+    QString id;
+    const QRect region = body->adjusted(4, 4, -4, -4);
+    const QJsonObject editor = openEditor(region, id);
+    click(rectOf(editor.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("translate"))).center());
+    QString read;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const QImage screen(root("translated.png"));
+            const QString crop = dir.filePath(QStringLiteral("translated-crop.png"));
+            screen.copy(region).save(crop);
+            // One thread: on a loaded machine tesseract's own threads only wait for each other.
+            read = QString::fromUtf8(
+                       run(QStringLiteral("bash"),
+                           {QStringLiteral("-c"), QStringLiteral("OMP_THREAD_LIMIT=1 tesseract '%1' -").arg(crop)},
+                           timeoutMs)
+                           .out)
+                       .simplified();
+            return read.contains(QStringLiteral("black cat"), Qt::CaseInsensitive);
+        },
+        2 * timeoutMs))
+        << read.toStdString();
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-translate-english")).isEmpty());
+}
