@@ -28,11 +28,6 @@ RegionScreenshotController& controller()
     return RegionScreenshotController::shared();
 }
 
-QJsonValue windowJson(std::optional<uint32_t> window)
-{
-    return window ? QJsonValue(hexWindow(*window)) : QJsonValue();
-}
-
 }  // namespace
 
 void Harness::setUpSessions()

@@ -61,6 +61,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
     add(QStringLiteral("scroll"), &Harness::scroll);
     add(QStringLiteral("fullscreen"), &Harness::fullscreen);
     add(QStringLiteral("region"), &Harness::region);
+    add(QStringLiteral("record"), &Harness::record);
     setUpRegionStage();
     setUpSessions();
     add(QStringLiteral("live"), &Harness::live);
@@ -83,6 +84,7 @@ Harness::~Harness()
 {
     ScreenshotToast::setObserver({});
     RegionInlineStage::setOpenedObserver({});
+    NebrikShared::RecordingHandOff::shared() = {};
 }
 
 void Harness::report(const QString& event, QJsonObject fields)

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "NebrikShared/Capture/Annotation/AnnotationResult.h"
+#include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
 
 #include <QRectF>
 #include <optional>
@@ -75,6 +76,10 @@ private:
     // The annotate session and the finish of its annotation (RegionMode.cpp).
     bool region(const QString& id, const QVariantMap& options, QString& error);
     void setUpRegionStage();
+    // The recording target picker, reporting what a recording would record.
+    bool record(const QString& id, const QVariantMap& options, QString& error);
+    QJsonObject recordingRegion(const QRectF& rect, std::optional<uint32_t> window,
+                                NebrikShared::RecordingFormat format, bool pinAfterGIF) const;
     void deliverAnnotation(const QString& id, const QString& mode, const NebrikShared::AnnotationResult& result,
                            std::optional<QRectF> rect);
     void setUpSessions();

@@ -4,6 +4,7 @@
 // lines are described in the README ("The capture harness").
 #include "CaptureHarness.h"
 #include "HarnessOptions.h"
+#include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
 #include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
@@ -14,10 +15,12 @@
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "Platform/Camera/CameraSource.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Files/DataFolderLock.h"
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/System/TerminationSignals.h"
 #include "RecordMode.h"
 
@@ -104,6 +107,11 @@ int main(int argc, char** argv)
     RegionInlineStageServices& stage = RegionInlineStageServices::shared();
     stage.tooltip = &tooltip;
     stage.analyzer = &ImageAnalyzer::shared();
+    // The editor translates as the family's products do; the harness keeps no history.
+    AnnotationTranslationAssembly translation({{}, {}, &Platform::Pasteboard::general()},
+                                              Platform::Scheduler::shared());
+    stage.translation = [&translation] { return translation.services(); };
+    stage.speaker = &translation.speaker();
 
     QString saveFolder = line.saveFolder;
     std::unique_ptr<QTemporaryDir> temporary;
@@ -148,5 +156,7 @@ int main(int argc, char** argv)
     LiveAppSettings::setShared(nullptr);
     stage.tooltip = nullptr;
     Platform::Camera::System::setShared(nullptr);
+    stage.translation = nullptr;
+    stage.speaker = nullptr;
     return status;
 }

@@ -29,6 +29,12 @@ inline QJsonArray rectJson(const QRect& rect)
 }
 
 // Global points (y up) as root pixels, and back.
+// A window as the output lines name it, or null.
+inline QJsonValue windowJson(std::optional<uint32_t> window)
+{
+    return window ? QJsonValue(hexWindow(*window)) : QJsonValue();
+}
+
 inline QRect rootRect(const QRectF& global)
 {
     const QList<Platform::ScreenInfo> screens = Platform::ScreenList::system().screens();

@@ -19,6 +19,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "StandInArmedBar.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -58,8 +59,55 @@ QJsonArray globalRect(const QWidget* widget)
 
 }  // namespace
 
+namespace {
+
+QString formatName(RecordingFormat format)
+{
+    return format == RecordingFormat::gif ? QStringLiteral("gif") : QStringLiteral("mp4");
+}
+
+}  // namespace
+
+QJsonObject Harness::recordingRegion(const QRectF& rect, std::optional<uint32_t> window, RecordingFormat format,
+                                     bool pinAfterGIF) const
+{
+    return {{QStringLiteral("rect"), rectJson(rootPixels(rect))},
+            {QStringLiteral("window"), window ? QJsonValue(hexWindow(*window)) : QJsonValue()},
+            {QStringLiteral("format"), formatName(format)},
+            {QStringLiteral("pinAfterGIF"), pinAfterGIF}};
+}
+
+bool Harness::record(const QString& id, const QVariantMap& options, QString& error)
+{
+    const QString format = options.value(QStringLiteral("format"), QStringLiteral("mp4")).toString();
+    if (format != QLatin1String("mp4") && format != QLatin1String("gif")) {
+        error = QStringLiteral("format is mp4 or gif");
+        return false;
+    }
+    if (id.isEmpty())
+        return true;
+    // Until the recording exists, the armed recording's start is reported as the region to record.
+    StandInArmedBar::install(RecordingHandOff::shared(),
+                             format == QLatin1String("gif") ? RecordingFormat::gif : RecordingFormat::mp4,
+                             options.value(QStringLiteral("pinAfterGIF")).toBool());
+    beginSession(id, QStringLiteral("record"));
+    RegionScreenshotController::shared().pickRecordingTarget(
+        [this, id](const QRectF& rect, std::optional<uint32_t> window, RecordingFormat format, bool pin) {
+            sessionResult(id, QStringLiteral("record"), QStringLiteral("region"),
+                          recordingRegion(rect, window, format, pin));
+        });
+    return true;
+}
+
 void Harness::setUpRegionStage()
 {
+    RecordingHandOff& handOff = RecordingHandOff::shared();
+    StandInArmedBar::install(handOff, RecordingFormat::mp4, false);
+    // A recording armed in another session (Ctrl+R) starts through the hand-off.
+    handOff.startFromPicker = [this](const QRectF& rect, std::optional<uint32_t> window, RecordingFormat format,
+                                     bool pin) {
+        sessionResult(m_sessionId, m_sessionMode, QStringLiteral("region"), recordingRegion(rect, window, format, pin));
+    };
     RegionInlineStage::setOpenedObserver([this](RegionInlineStage& stage) {
         if (m_sessionId.isEmpty())
             return;
@@ -77,6 +125,10 @@ void Harness::setUpRegionStage()
                     buttons.insert(QString(Platform::toRaw(action)), globalRect(toolbar->actionButton(action)));
             if (toolbar && toolbar->cancelButton())
                 buttons.insert(QStringLiteral("cancel"), globalRect(toolbar->cancelButton()));
+            if (toolbar && toolbar->recognitionButton())
+                buttons.insert(QStringLiteral("recognition"), globalRect(toolbar->recognitionButton()));
+            if (toolbar && toolbar->translateButton())
+                buttons.insert(QStringLiteral("translate"), globalRect(toolbar->translateButton()));
             report(QStringLiteral("shown"), {{QStringLiteral("id"), id},
                                              {QStringLiteral("what"), QStringLiteral("editor")},
                                              {QStringLiteral("rect"), globalRect(opened->canvas())},
@@ -91,6 +143,7 @@ bool Harness::region(const QString& id, const QVariantMap&, QString&)
 {
     if (id.isEmpty())
         return true;
+    StandInArmedBar::install(RecordingHandOff::shared(), RecordingFormat::mp4, false);
     beginSession(id, QStringLiteral("region"));
     RegionScreenshotController::shared().capture(
         [this, id](const AnnotationResult& result, std::optional<QRectF> rect) {

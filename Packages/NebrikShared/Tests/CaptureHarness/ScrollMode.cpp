@@ -24,8 +24,15 @@ bool Harness::scroll(const QString& id, const QVariantMap& options, QString& err
     }
     const QVariant windowValue = options.value(QStringLiteral("window"));
     const std::optional<uint32_t> window = windowValue.isValid() ? windowOption(windowValue) : std::nullopt;
+    // The session's own tests want only what was picked, as a `region` result.
+    const QVariant pickOnlyValue = options.value(QStringLiteral("pickOnly"));
+    const bool pickOnly = pickOnlyValue.typeId() == QMetaType::Bool && pickOnlyValue.toBool();
     if (id.isEmpty()) {
-        if (rectValue.isValid() && !rectOk)
+        if (pickOnlyValue.isValid() && pickOnlyValue.typeId() != QMetaType::Bool)
+            error = QStringLiteral("pickOnly must be a boolean");
+        else if (pickOnly && rectValue.isValid())
+            error = QStringLiteral("pickOnly takes no rect");
+        else if (rectValue.isValid() && !rectOk)
             error = QStringLiteral("rect must be [x, y, w, h] with a positive size");
         else if (windowValue.isValid() && !window)
             error = QStringLiteral("window must be an unsigned window id");
@@ -38,6 +45,15 @@ bool Harness::scroll(const QString& id, const QVariantMap& options, QString& err
         return true;
     }
     beginSession(id, QStringLiteral("scroll"));
+    if (pickOnly) {
+        RegionScreenshotController::shared().pickScrollRegion(
+            [this, id](const QRectF& picked, std::optional<uint32_t> pickedWindow) {
+                sessionResult(id, QStringLiteral("scroll"), QStringLiteral("region"),
+                              {{QStringLiteral("rect"), rectJson(rootRect(picked))},
+                               {QStringLiteral("window"), windowJson(pickedWindow)}});
+            });
+        return true;
+    }
     RegionScreenshotController::shared().pickScrollRegion(
         [this, id](const QRectF& picked, std::optional<uint32_t> pickedWindow) {
             if (!claimSession(id))

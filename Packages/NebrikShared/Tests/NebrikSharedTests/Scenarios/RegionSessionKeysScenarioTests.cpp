@@ -130,7 +130,7 @@ TEST_F(SessionKeysScenario, RightAndShiftRightNudgeADragByOneAndTenPixels)
 {
     launch();
     moveTo({100, 100});
-    const QString id = startShown(QStringLiteral("scroll"));
+    const QString id = startPicking();
     xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("mousedown"),
              QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200"),
              QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("250")});
@@ -167,7 +167,7 @@ TEST_F(SessionKeysScenario, ModeLettersSwitchTheSessionOrLeaveIt)
     moveTo({300, 600});
 
     // e: the scroll session reads text instead.
-    const QString text = startShown(QStringLiteral("scroll"));
+    const QString text = startPicking();
     key(QStringLiteral("e"));
     const QPoint from = body->topLeft() + QPoint(6, 6), to = body->bottomRight() - QPoint(6, 6);
     xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
@@ -181,7 +181,7 @@ TEST_F(SessionKeysScenario, ModeLettersSwitchTheSessionOrLeaveIt)
 
     // Shift+E is no mode letter: the session stays a scroll session.
     moveTo({300, 600});
-    const QString shifted = startShown(QStringLiteral("scroll"));
+    const QString shifted = startPicking();
     key(QStringLiteral("shift+e"));
     xdotool({QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("500"), QStringLiteral("mousedown"),
              QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("450"), QStringLiteral("550"),
@@ -194,7 +194,7 @@ TEST_F(SessionKeysScenario, ModeLettersSwitchTheSessionOrLeaveIt)
 
     // a and p leave the session for audio recording and presentation.
     for (const char* letter : {"a", "p"}) {
-        const QString id = startShown(QStringLiteral("scroll"));
+        const QString id = startPicking();
         key(QString::fromLatin1(letter));
         const std::optional<QJsonObject> r = resultOf(id);
         ASSERT_TRUE(r) << letter;
@@ -209,7 +209,7 @@ TEST_F(SessionKeysScenario, TabDAndFRecallTheRememberedRegionAndTheDisplay)
     launch({QStringLiteral("--default"), QStringLiteral("screenshot.lastRegionGlobal=\"{{100, 200}, {300, 150}}\"")});
     const QRect remembered(100, 450, 300, 150);
     moveTo({500, 300});
-    const QString tab = startShown(QStringLiteral("scroll"));
+    const QString tab = startPicking();
     key(QStringLiteral("Tab"));
     std::optional<QJsonObject> r = resultOf(tab);
     ASSERT_TRUE(r);
@@ -218,7 +218,7 @@ TEST_F(SessionKeysScenario, TabDAndFRecallTheRememberedRegionAndTheDisplay)
     // D offers it: lit until Return takes it.
     ASSERT_TRUE(waitForStillScreen(dir.path()));
     const QImage before(grabRoot(dir.path(), QStringLiteral("before.png")));
-    const QString offered = startShown(QStringLiteral("scroll"));
+    const QString offered = startPicking();
     key(QStringLiteral("d"));
     const QPoint inside = remembered.center(), outside = remembered.topLeft() - QPoint(20, 20);
     ASSERT_TRUE(waitForScreen([&](const QImage& shot) {
@@ -232,7 +232,7 @@ TEST_F(SessionKeysScenario, TabDAndFRecallTheRememberedRegionAndTheDisplay)
 
     // F offers the display under the pointer; on the other monitor there is no remembered region.
     moveTo({900, 300});
-    const QString display = startShown(QStringLiteral("scroll"));
+    const QString display = startPicking();
     key(QStringLiteral("Tab"));
     key(QStringLiteral("f"));
     key(QStringLiteral("Return"));
@@ -259,7 +259,7 @@ TEST_F(SessionKeysScenario, CopiesTheColourUnderTheLoupeAndKeepsItsZoom)
     for (const auto& c : cases) {
         setClipboard(QStringLiteral("before"));
         moveTo(onRed);
-        const QString id = startShown(QStringLiteral("scroll"));
+        const QString id = startPicking();
         key(QStringLiteral("s"));  // a screenshot session shows and copies colours
         moveTo(onRed + QPoint(1, 0));
         if (*c.key == 'c') {
@@ -281,7 +281,7 @@ TEST_F(SessionKeysScenario, CopiesTheColourUnderTheLoupeAndKeepsItsZoom)
     const QPoint probe = edge + QPoint(77 + 6, -77 - 20);
     const auto zoomEight = [&](const QImage& shot) { return isRed(shot.pixelColor(probe)); };
     moveTo(edge);
-    QString id = startShown(QStringLiteral("scroll"));
+    QString id = startPicking();
     moveTo(edge + QPoint(0, 1));
     moveTo(edge);
     ASSERT_TRUE(waitForScreen(zoomEight)) << "no loupe at zoom 8";
@@ -292,7 +292,7 @@ TEST_F(SessionKeysScenario, CopiesTheColourUnderTheLoupeAndKeepsItsZoom)
     EXPECT_EQ(kindOf(id), QStringLiteral("cancelled"));
 
     // The next session starts at the zoom the last one left.
-    id = startShown(QStringLiteral("scroll"));
+    id = startPicking();
     moveTo(edge + QPoint(0, 1));
     moveTo(edge);
     ASSERT_TRUE(waitForScreen([&](const QImage& shot) {
@@ -341,7 +341,7 @@ TEST_F(SessionKeysScenario, HoldingCtrlPicksElementsOfAProgramStartedWithAccessi
     const QPoint inInnerBox = inner.bottomLeft() + QPoint(8, -8);
 
     moveTo(onAlpha);
-    QString id = startShown(QStringLiteral("scroll"));
+    QString id = startPicking();
     xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")});
     // Moves of 6 pixels ask again; the program may register with the bus late.
     int jiggle = 0;
@@ -365,7 +365,7 @@ TEST_F(SessionKeysScenario, HoldingCtrlPicksElementsOfAProgramStartedWithAccessi
 
     // C on the button copies its text and ends the session.
     setClipboard(QStringLiteral("before"));
-    id = startShown(QStringLiteral("scroll"));
+    id = startPicking();
     xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")});
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
@@ -383,7 +383,7 @@ TEST_F(SessionKeysScenario, HoldingCtrlPicksElementsOfAProgramStartedWithAccessi
     setClipboard(QStringLiteral("before"));
     const QRect password = w[QStringLiteral("password")];
     const QPoint onPassword = password.topLeft() + QPoint(30, 8);
-    id = startShown(QStringLiteral("scroll"));
+    id = startPicking();
     xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")});
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
@@ -423,7 +423,7 @@ TEST_F(SessionKeysScenario, TheWheelScalesAnAnnotatedRegionAndACopiedRegionIsRem
     EXPECT_EQ(copied->value(QStringLiteral("height")).toInt(), 204);
 
     // Tab in the next session takes that region again.
-    const QString tab = startShown(QStringLiteral("scroll"));
+    const QString tab = startPicking();
     key(QStringLiteral("Tab"));
     const std::optional<QJsonObject> again = resultOf(tab);
     ASSERT_TRUE(again);

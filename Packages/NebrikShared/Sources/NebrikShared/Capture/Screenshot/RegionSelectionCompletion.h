@@ -56,6 +56,7 @@ public:
     ~RegionSelectionCompletion();
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    Mode mode() const { return m_mode; }
     // The session's mode changed from the keyboard before a choice.
     void setMode(Mode mode) { m_mode = mode; }
     void setFrozen(const QImage& frozen) { m_frozen = frozen; }

@@ -58,6 +58,8 @@ public:
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     Mode mode() const { return m_mode; }
+    // A committed region switched between annotation and an armed recording.
+    void setMode(Mode mode) { m_mode = mode; }
     Phase phase() const { return m_phase; }
     QSizeF bounds() const { return m_bounds; }
     double scale() const { return m_scale; }

@@ -36,6 +36,23 @@ QSizeF RegionFloatingBar::fittingSize() const
     return QSizeF(sizeHint());
 }
 
+std::optional<QRectF> RegionFloatingBar::viewFrame(double boundsHeight) const
+{
+    if (isHidden())
+        return std::nullopt;
+    const QRectF g(geometry());
+    return QRectF(g.x(), boundsHeight - g.bottom(), g.width(), g.height());
+}
+
+bool RegionFloatingBar::placeBy(const QRectF& region, QSizeF bounds, const std::optional<QPointF>& manualAnchor,
+                                const std::function<QRectF(const QRectF&)>& toWidget)
+{
+    const Placement::Placed placed = Placement::place(fittingSize(), region, bounds, manualAnchor);
+    setGeometry(toWidget(placed.frame).toRect());
+    raise();
+    return placed.above;
+}
+
 void RegionFloatingBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -21,6 +21,7 @@
 #include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <cmath>
 
@@ -270,23 +271,17 @@ void RegionInlineStage::placeCanvas()
 
 std::optional<QRectF> RegionInlineStage::barFrame() const
 {
-    if (!m_bar || m_bar->isHidden())
-        return std::nullopt;
-    const QRectF g(m_bar->geometry());
-    return QRectF(g.x(), m_bounds.height() - g.bottom() - 1, g.width(), g.height());
+    return m_bar ? m_bar->viewFrame(m_bounds.height()) : std::nullopt;
 }
 
 void RegionInlineStage::layoutBar()
 {
     if (!m_bar || !m_hooks.toWidget)
         return;
-    const Placement::Placed placed = Placement::place(m_bar->fittingSize(), m_region, m_bounds, m_manualAnchor);
-    m_bar->setGeometry(m_hooks.toWidget(placed.frame).toRect());
-    m_bar->raise();
+    const bool above = m_bar->placeBy(m_region, m_bounds, m_manualAnchor, m_hooks.toWidget);
     layoutBadge();
-    if (m_editor->toolbarPlacedAbove() != placed.above) {
+    if (m_editor->toolbarPlacedAbove() != above) {
         const QPointer<AnnotationEditorController> editor = m_editor;
-        const bool above = placed.above;
         QMetaObject::invokeMethod(
             m_editor,
             [editor, above] {
@@ -307,8 +302,7 @@ void RegionInlineStage::dropManualBarPlaceOverlapping(const QRectF& region)
 
 void RegionInlineStage::setChromeHidden(bool hidden)
 {
-    if (m_canvas)
-        m_canvas->setVisible(!hidden);
+    // The canvas stays: it may hold the pointer's grab of the drag under way.
     if (m_bar)
         m_bar->setVisible(!hidden);
     if (m_badge)
@@ -435,6 +429,10 @@ bool RegionInlineStage::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_canvas.data() || !m_overlay)
         return QObject::eventFilter(watched, event);
     const auto type = event->type();
+    // Keys stay with the canvas: Ctrl+C copies the recognised words selected, when there are some.
+    if (type == QEvent::KeyPress && m_liveText && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) &&
+        m_liveText->copySelection())
+        return true;
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonRelease)
         return QObject::eventFilter(watched, event);

@@ -110,7 +110,7 @@ public:
     // Drops a manual place of the bar that would overlap the region.
     void dropManualBarPlaceOverlapping(const QRectF& region);
     void layoutBar();
-    // Hides the editor's views while the region is dragged.
+    // Hides the bar and the badges while the region is dragged.
     void setChromeHidden(bool hidden);
 
     // The pixel offset of the annotations when the region moves from one

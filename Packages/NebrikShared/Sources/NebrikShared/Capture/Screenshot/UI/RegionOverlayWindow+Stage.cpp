@@ -6,6 +6,7 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionRecordArming.h"
 #include "Platform/Input/CommandKey.h"
 #include "Platform/Input/KeyCodes.h"
 #include "Platform/Input/KeyboardMonitors.h"
@@ -25,6 +26,7 @@ void RegionOverlayWindow::installStageHooks(RegionSelectionHandler::Hooks& h)
 {
     h.commitRegionResize = [this](QRectF rect) { commitRegionResize(rect); };
     h.finishCopy = [this] { finish(AnnotationAction::copy); };
+    h.startRecording = [this] { startRecordingFromArmed(); };
     h.removeWindow = [this](uint32_t window) {
         if (const std::optional<QRectF> committed = m_handler->committedSelection())
             m_completion->removeWindow(window, *committed);
@@ -35,14 +37,21 @@ void RegionOverlayWindow::installStageHooks(RegionSelectionHandler::Hooks& h)
         if (committed && pick)
             m_completion->appendWindow(*pick, *committed);
     };
-    h.abandonCommittedRegion = [this] { tearDownStage(); };
+    h.abandonCommittedRegion = [this] {
+        tearDownStage();
+        tearDownArming();
+    };
     h.hideChrome = [this] {
         if (m_stage)
             m_stage->setChromeHidden(true);
+        if (m_arming)
+            m_arming->setBarHidden(true);
     };
     h.showChrome = [this] {
         if (m_stage)
             m_stage->setChromeHidden(false);
+        if (m_arming)
+            m_arming->setBarHidden(false);
     };
 }
 
@@ -63,6 +72,8 @@ void RegionOverlayWindow::beginAnnotation(const QRectF& rect, const QImage& imag
         if (m_keys)
             m_keys->zoomRegion(delta);
     };
+    hooks.onSwitchToRecording = [this] { switchToRecording(); };
+    hooks.onSwitchToScrollCapture = [this] { switchToScrollCapture(); };
     m_stage = new RegionInlineStage(*this, m_screen.frame.size(), m_handler->scale(), rect, image, m_clock,
                                     RegionInlineStageServices::shared(), std::move(hooks));
     if (m_setup.events.onBeganAnnotation)
@@ -77,6 +88,13 @@ void RegionOverlayWindow::commitRegionResize(const QRectF& rect)
     const std::optional<QRectF> committed = m_handler->committedSelection();
     if (!committed)
         return;
+    if (m_handler->mode() == RegionSessionMode::record) {
+        m_handler->setCommittedSelection(rect);
+        if (m_arming)
+            m_arming->setRegion(rect);
+        update();
+        return;
+    }
     if (m_stage)
         m_stage->dropManualBarPlaceOverlapping(rect);
     if (const std::optional<QImage> image = m_completion->croppedImage(rect))
@@ -127,6 +145,8 @@ void RegionOverlayWindow::tearDownStage()
     RegionInlineStage* stage = m_stage.data();
     m_stage.clear();
     stage->setChromeHidden(true);
+    if (AnnotationCanvasView* canvas = stage->canvas())
+        canvas->hide();
     stage->deleteLater();
     setFocus(Qt::OtherFocusReason);
 }
@@ -155,8 +175,25 @@ bool RegionOverlayWindow::stageKey(QKeyEvent* event)
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
     const int key = event->key();
+    const bool record = m_handler->mode() == RegionSessionMode::record;
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
-        finish(AnnotationAction::copy);
+        if (record)
+            startRecordingFromArmed();
+        else
+            finish(AnnotationAction::copy);
+        return true;
+    }
+    // Ctrl+R arms a recording of the region, or goes back to annotating it;
+    // Ctrl+L hands it to scroll capture.
+    if (mods == Qt::ControlModifier && key == Qt::Key_R) {
+        if (record)
+            switchToScreenshot();
+        else
+            switchToRecording();
+        return true;
+    }
+    if (mods == Qt::ControlModifier && key == Qt::Key_L) {
+        switchToScrollCapture();
         return true;
     }
     return false;

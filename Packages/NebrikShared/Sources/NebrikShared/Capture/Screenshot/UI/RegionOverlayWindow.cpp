@@ -161,6 +161,9 @@ void RegionOverlayWindow::begin(RegionOverlaySetup setup)
     }
     c.log = [](const QString& line) { ScreenshotDiagnostics::log(line); };
     c.beginAnnotation = [this](const QRectF& rect, const QImage& image) { beginAnnotation(rect, image); };
+    c.beginRecordArming = [this](const QRectF& rect, std::optional<uint32_t> window) {
+        beginRecordArming(rect, window);
+    };
     c.applyRegionChange = [this](const QRectF& from, const QRectF& to, const QImage& image) {
         applyRegionChange(from, to, image);
     };
@@ -259,9 +262,12 @@ void RegionOverlayWindow::present()
 void RegionOverlayWindow::dismiss()
 {
     tearDownStage();
+    tearDownArming();
     m_active = false;
     m_grab.release();
-    hide();
+    // Shown through its window, so hidden the same way: the widget's own hide()
+    // would find it already hidden from the second session on and leave it mapped.
+    m_floating->hide();
     // Let go of the session's pictures; the window stays for the next session.
     // The session usually ends from inside the handler or the completion, so
     // they go once that call has returned.

@@ -31,6 +31,7 @@ namespace NebrikShared {
 class AnnotationCanvasCursors;
 class ImageAnalyzing;
 class RegionInlineStage;
+class RegionRecordArming;
 
 // What an overlay's text capture uses: the analyzer reads the region's text and
 // the pasteboard receives it; without either no text is captured.
@@ -74,6 +75,8 @@ public:
     const RegionElementMode* elementMode() const { return m_elements.get(); }
     // The inline annotation stage while a region is annotated.
     RegionInlineStage* inlineStage() const;
+    // The armed recording while one is armed.
+    RegionRecordArming* recordArming() const;
     // Ends the inline annotation with the action (Return, a double click, the toolbar).
     void finish(AnnotationAction action);
 
@@ -109,6 +112,13 @@ private:
     void installStageHooks(RegionSelectionHandler::Hooks& hooks);
     // A key of the committed region the stage leaves to the overlay; true when used.
     bool stageKey(QKeyEvent* event);
+    // Record arming (RegionOverlayWindow+Recording.cpp).
+    void beginRecordArming(const QRectF& rect, std::optional<uint32_t> window);
+    void startRecordingFromArmed();
+    void switchToRecording();
+    void switchToScreenshot();
+    void switchToScrollCapture();
+    void tearDownArming();
     // Painting (RegionOverlayWindow+Painting.cpp).
     void punchThrough(QPainter& painter, const QRectF& view, double cornerRadius) const;
     void drawHighlight(QPainter& painter, const QRectF& view, bool tinted) const;
@@ -140,6 +150,7 @@ private:
     Platform::SessionGrab m_grab;
     Platform::Scheduler& m_clock;
     QPointer<RegionInlineStage> m_stage;
+    QPointer<RegionRecordArming> m_arming;
     bool m_active = false;
 };
 

@@ -61,8 +61,15 @@ void RegionSizeBadge::mousePressEvent(QMouseEvent* event)
     }
 }
 
+void RegionSizeBadge::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The press was the badge's: the overlay beneath sees neither.
+    event->accept();
+}
+
 void RegionSizeBadge::mouseMoveEvent(QMouseEvent* event)
 {
+    event->accept();
     const std::optional<QRectF> toggle = toggleArea();
     const bool hovered = toggle && toggle->contains(event->position());
     if (hovered != m_toggleHovered) {
