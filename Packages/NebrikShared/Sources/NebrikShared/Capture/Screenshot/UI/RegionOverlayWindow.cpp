@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasCursors.h"
 #include "NebrikShared/Capture/Screenshot/RegionPickableWindows.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Screenshot/ScreenshotHintPresenter.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotTextRecognition.h"
 #include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
@@ -71,6 +72,7 @@ RegionOverlayWindow::RegionOverlayWindow(Platform::ScreenInfo screen, int displa
     CaptureChromeWindow::registerWindow(*this);
     const QRectF f = m_screen.frame;
     setGeometry(QRectF(f.x(), m_primaryHeight - f.bottom(), f.width(), f.height()).toRect());
+    makeHints();
 }
 
 RegionOverlayWindow::~RegionOverlayWindow()
@@ -163,6 +165,7 @@ void RegionOverlayWindow::begin(RegionOverlaySetup setup)
     m_completion->setPick([this](std::optional<uint32_t> window) { return m_handler->pick(window); });
     m_completion->setWindowCapture(m_setup.windowCapture);
     m_active = true;
+    scheduleHintRefresh();
 }
 
 void RegionOverlayWindow::attachFrozen(const CapturedDisplay& display)
@@ -259,6 +262,7 @@ void RegionOverlayWindow::dismiss()
     // The session usually ends from inside the handler or the completion, so
     // they go once that call has returned.
     m_frozen = CapturedDisplay{};
+    scheduleHintRefresh();
     auto retired = std::make_shared<
         std::pair<std::unique_ptr<RegionSelectionHandler>, std::unique_ptr<RegionSelectionCompletion>>>(
         std::move(m_handler), std::move(m_completion));
@@ -276,6 +280,7 @@ void RegionOverlayWindow::makeKey()
             events.onGrabFailed();
     });
     setFocus(Qt::OtherFocusReason);
+    noteKeyForHints();
 }
 
 void RegionOverlayWindow::routeCursor(QPointF global, bool commandHeld)
@@ -365,6 +370,8 @@ void RegionOverlayWindow::leaveEvent(QEvent*)
 
 void RegionOverlayWindow::keyPressEvent(QKeyEvent* event)
 {
+    if (toggleHintsOnKey(*event))
+        return;
     const std::optional<Platform::KeyboardEvent> key = Platform::KeyboardMonitors::keyboardEvent(*event);
     if (key && key->type == Platform::KeyboardEvent::Type::keyDown && key->keyCode == Platform::KeyCodes::escape) {
         cancel();

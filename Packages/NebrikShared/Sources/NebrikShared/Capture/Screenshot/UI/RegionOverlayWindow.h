@@ -11,6 +11,7 @@
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/RegionSelectionCompletion.h"
 #include "NebrikShared/Capture/Screenshot/RegionSelectionHandler.h"
+#include "NebrikShared/Capture/Screenshot/ScreenshotHintPlacement.h"
 #include "Platform/X11/SessionGrab.h"
 
 #include <QImage>
@@ -28,6 +29,7 @@ namespace NebrikShared {
 
 class AnnotationCanvasCursors;
 class ImageAnalyzing;
+class ScreenshotHintPresenter;
 
 // What an overlay's text capture uses: the analyzer reads the region's text and
 // the pasteboard receives it; without either no text is captured.
@@ -67,6 +69,21 @@ public:
 
     const RegionSelectionHandler* handler() const { return m_handler.get(); }
 
+    // What the hint panel reads of the parts of the session that own it: the
+    // inline stage (editor, toolbar, removable windows) and element picking.
+    // Unset: not open, no toolbar, none, off. Whoever changes one of them asks
+    // for a refresh.
+    struct HintSources {
+        std::function<std::optional<ScreenshotHintPlacement::Editor>()> editor;
+        std::function<std::optional<QRectF>()> toolbar;  // the visible toolbar's frame, view points
+        std::function<bool()> hasRemovableWindows;
+        std::function<bool()> elementModeActive;
+    };
+    HintSources& hintSources() { return m_hintSources; }
+    // Merged into one update per turn of the event loop.
+    void scheduleHintRefresh();
+    const ScreenshotHintPresenter* hints() const { return m_hints.get(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -90,6 +107,13 @@ private:
     void punchThrough(QPainter& painter, const QRectF& view, double cornerRadius) const;
     void drawHighlight(QPainter& painter, const QRectF& view, bool tinted) const;
     void drawSizeLabel(QPainter& painter, const QRectF& view) const;
+    // The hint panel (RegionOverlayWindow+Hints.cpp).
+    void makeHints();
+    ScreenshotHintPlacement::Inputs hintInputs() const;
+    // This overlay now has the keyboard: the others drop their hints.
+    void noteKeyForHints();
+    // Ctrl+/ (or Ctrl+?) switches the hints off and on for every session.
+    bool toggleHintsOnKey(const QKeyEvent& event);
 
     Platform::ScreenInfo m_screen;
     int m_displayId;
@@ -103,6 +127,8 @@ private:
     std::unique_ptr<AnnotationCanvasCursors> m_cursors;
     Platform::SessionGrab m_grab;
     bool m_active = false;
+    HintSources m_hintSources;
+    std::unique_ptr<ScreenshotHintPresenter> m_hints;
 };
 
 }  // namespace NebrikShared
