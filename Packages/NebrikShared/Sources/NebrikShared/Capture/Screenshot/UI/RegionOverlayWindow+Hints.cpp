@@ -7,6 +7,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Input/CommandKey.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
@@ -34,6 +35,10 @@ void RegionOverlayWindow::makeHints()
     };
     hooks.post = [this](std::function<void()> run) { QTimer::singleShot(0, this, std::move(run)); };
     m_hints = std::make_unique<ScreenshotHintPresenter>(std::move(hooks));
+    // Overlays may be kept until the program's static objects go, after the
+    // application object: the panel and its fades go while the event loop is still there.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_hints.reset(); });
 }
 
 void RegionOverlayWindow::scheduleHintRefresh()
