@@ -8,9 +8,11 @@
 #include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
 #include "NebrikShared/Capture/Screenshot/CaptureWarmer.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
+#include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Files/DataFolderLock.h"
 #include "Platform/Files/StandardFolders.h"
@@ -89,6 +91,9 @@ int main(int argc, char** argv)
     LiveAppSettings::setShared(&settings);
     // One tooltip for every toolbar the toolkit shows.
     AnnotationTooltip tooltip(Platform::ScreenList::system());
+    RegionInlineStageServices& stage = RegionInlineStageServices::shared();
+    stage.tooltip = &tooltip;
+    stage.analyzer = &ImageAnalyzer::shared();
 
     QString saveFolder = line.saveFolder;
     std::unique_ptr<QTemporaryDir> temporary;
@@ -131,5 +136,6 @@ int main(int argc, char** argv)
     bus.unregisterObject(CaptureHarness::objectPath);
     bus.unregisterService(CaptureHarness::serviceName);
     LiveAppSettings::setShared(nullptr);
+    stage.tooltip = nullptr;
     return status;
 }

@@ -131,6 +131,7 @@ public:
     std::optional<QRectF> committedSelection() const { return m_committed; }
     std::optional<QRectF> pendingRegion() const { return m_pendingRegion; }
     std::optional<QRectF> reselectHoverRect() const { return m_reselectRect; }
+    std::optional<uint32_t> reselectHoverWindowId() const { return m_reselectId; }
     std::optional<NebrikAnnotation::RectHandle> hoveredRegionHandle() const { return m_hoveredHandle; }
     std::optional<NebrikAnnotation::RectHandle> activeHandle() const { return m_activeHandle; }
     bool radiusGripHovered() const { return m_gripHovered; }

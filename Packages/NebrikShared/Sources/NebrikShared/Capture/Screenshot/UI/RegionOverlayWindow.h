@@ -15,6 +15,7 @@
 #include "Platform/X11/SessionGrab.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -29,6 +30,7 @@ namespace NebrikShared {
 
 class AnnotationCanvasCursors;
 class ImageAnalyzing;
+class RegionInlineStage;
 class ScreenshotHintPresenter;
 
 // What an overlay's text capture uses: the analyzer reads the region's text and
@@ -68,6 +70,10 @@ public:
     void routeCursor(QPointF global, bool commandHeld) override;
 
     const RegionSelectionHandler* handler() const { return m_handler.get(); }
+    // The inline annotation stage while a region is annotated.
+    RegionInlineStage* inlineStage() const;
+    // Ends the inline annotation with the action (Return, a double click, the toolbar).
+    void finish(AnnotationAction action);
 
     // What the hint panel reads of the parts of the session that own it: the
     // inline stage (editor, toolbar, removable windows) and element picking.
@@ -103,6 +109,16 @@ private:
     bool forwardToOverlayUnderPointer(QMouseEvent* event);
     void applyCursor();
     void tighten();
+    // The inline stage (RegionOverlayWindow+Stage.cpp).
+    void beginAnnotation(const QRectF& rect, const QImage& image);
+    void commitRegionResize(const QRectF& rect);
+    void applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase);
+    bool overlayTakesPress(QPointF view, Qt::KeyboardModifiers modifiers) const;
+    void tearDownStage();
+    void finishResult(const AnnotationResult& result);
+    void installStageHooks(RegionSelectionHandler::Hooks& hooks);
+    // A key of the committed region the stage leaves to the overlay; true when used.
+    bool stageKey(QKeyEvent* event);
     // Painting (RegionOverlayWindow+Painting.cpp).
     void punchThrough(QPainter& painter, const QRectF& view, double cornerRadius) const;
     void drawHighlight(QPainter& painter, const QRectF& view, bool tinted) const;
@@ -126,6 +142,8 @@ private:
     std::unique_ptr<RegionSelectionCompletion> m_completion;
     std::unique_ptr<AnnotationCanvasCursors> m_cursors;
     Platform::SessionGrab m_grab;
+    Platform::Scheduler& m_clock;
+    QPointer<RegionInlineStage> m_stage;
     bool m_active = false;
     HintSources m_hintSources;
     std::unique_ptr<ScreenshotHintPresenter> m_hints;
