@@ -1,9 +1,14 @@
 // The hint panel of a region session as a person sees it on a desktop with two
 // monitors and a compositor: the capture harness started over D-Bus, the
-// pointer and keys from xdotool, the panel found in ImageMagick's grabs of the
-// screen (a dark rounded panel 24 points in from a corner of the monitor that
-// has the keyboard) and its captions read back with tesseract.
+// pointer and keys from xdotool, and the panel found in ImageMagick's grabs of
+// the screen, a dark rounded panel 24 points in from a corner of the monitor
+// that has the keyboard. Which hint it is shows in its size: each state's
+// panel is laid out here too, with the same fonts of the same desktop.
 #include "CaptureHarnessProcess.h"
+#include "NebrikShared/Capture/Screenshot/UI/ScreenshotHintPanelView.h"
+#include "NebrikShared/Shared/Localization/AppLanguage.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/System/BuildTarget.h"
 
 #include <QDirIterator>
 #include <QImage>
@@ -11,6 +16,8 @@
 #include <gtest/gtest.h>
 
 using namespace CaptureScenario;
+using NebrikShared::HintPanelState;
+using Mode = NebrikShared::RegionSelectionHandler::Mode;
 
 namespace {
 
@@ -39,6 +46,38 @@ int panelHeight(const QImage& screen, const QRect& monitor, Corner corner)
     return bottom - y + 1;
 }
 
+// The panel's width at the bottom left of the left monitor, 0 when none: dark
+// along a line 3 points above its bottom, from its left edge.
+int panelWidth(const QImage& screen)
+{
+    const int y = leftMonitor.bottom() - 24 - 3;
+    int x = leftMonitor.left() + 24 + 12;
+    if (luminance(screen.pixel(x, y)) > 35)
+        return 0;
+    while (x < leftMonitor.right() && luminance(screen.pixel(x + 1, y)) <= 35)
+        ++x;
+    return x - leftMonitor.left() - 24 + 1;
+}
+
+// The size of the panel of a state, as the harness (the family's direct build,
+// in English) lays it out.
+QSize expectedPanel(const HintPanelState& state)
+{
+    NebrikShared::BuildTarget::setCurrentForTesting(NebrikShared::BuildTarget::zelvarDirect);
+    NebrikShared::LocalizationManager::shared().apply(NebrikShared::AppLanguage::en);
+    QWidget host;
+    NebrikShared::ScreenshotHintPanelView panel(&host, [] { return 800.0; });
+    panel.apply(NebrikShared::HintPanelContent::content(state));
+    NebrikShared::BuildTarget::setCurrentForTesting(std::nullopt);
+    return panel.QWidget::size();
+}
+
+// A measured panel is the expected one within what its rounded corners take.
+bool matches(QSize measured, QSize expected)
+{
+    return std::abs(measured.height() - expected.height()) <= 3 && std::abs(measured.width() - expected.width()) <= 5;
+}
+
 class HintPanelScenario : public ::testing::Test {
 protected:
     void SetUp() override
@@ -63,6 +102,15 @@ protected:
         ASSERT_TRUE(CaptureScenario::xdotool(args)) << args.join(u' ').toStdString();
     }
     void moveTo(QPoint p) { xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}); }
+    void key(const QString& name) { xdotool({QStringLiteral("key"), name}); }
+    void drag(QPoint from, QPoint to)
+    {
+        const QPoint mid = (from + to) / 2;
+        xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                 QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                 QString::number(mid.x()), QString::number(mid.y()), QStringLiteral("mousemove"),
+                 QString::number(to.x()), QString::number(to.y()), QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
     QImage grab()
     {
         const QString path = grabRoot(dir.path(), QStringLiteral("screen.png"));
@@ -80,30 +128,27 @@ protected:
             timeoutMs);
         return met ? std::optional<QImage>(last) : std::nullopt;
     }
+    // Waits until the panel at the bottom left of the left monitor is the
+    // state's, in two grabs in a row (its fades over).
+    bool waitForHint(const HintPanelState& state)
+    {
+        const QSize expected = expectedPanel(state);
+        QSize last, before;
+        const bool shown = waitForScreen([&](const QImage& s) {
+                               const QSize now(panelWidth(s), panelHeight(s, leftMonitor, Corner::bottomLeft));
+                               before = std::exchange(last, now);
+                               return matches(now, expected) && matches(before, expected);
+                           }).has_value();
+        EXPECT_TRUE(shown) << "expected " << expected.width() << "x" << expected.height() << ", saw " << last.width()
+                           << "x" << last.height();
+        return shown;
+    }
     void cancel(const QString& id)
     {
-        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        key(QStringLiteral("Escape"));
         const std::optional<QJsonObject> result = harness->waitForEvent(QStringLiteral("result"), id);
         ASSERT_TRUE(result);
         EXPECT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("cancelled"));
-    }
-    // Tesseract's reading of the panel at the bottom-left of the left monitor,
-    // white text turned dark on light and enlarged.
-    QString readPanel(const QImage& screen, int height)
-    {
-        const QString crop = dir.filePath(QStringLiteral("panel.png"));
-        screen.copy(QRect(24, 800 - 24 - height, 380, height)).save(crop);
-        const QString prepared = dir.filePath(QStringLiteral("panel-ocr.png"));
-        TestSupport::run(QStringLiteral("convert"),
-                         {crop, QStringLiteral("-colorspace"), QStringLiteral("gray"), QStringLiteral("-negate"),
-                          QStringLiteral("-resize"), QStringLiteral("400%"), QStringLiteral("-threshold"),
-                          QStringLiteral("50%"), prepared},
-                         TestSupport::helperTimeoutMs);
-        const TestSupport::ProcessResult r =
-            TestSupport::run(QStringLiteral("tesseract"), {prepared, QStringLiteral("-"), QStringLiteral("--psm"),
-                                                           QStringLiteral("6")},
-                             TestSupport::helperTimeoutMs);
-        return QString::fromUtf8(r.out);
     }
 
     Monitors monitors{{QStringLiteral("640x800+0+0"), QStringLiteral("640x800+640+0")}};
@@ -119,60 +164,45 @@ TEST_F(HintPanelScenario, TheHintFollowsTheSessionOnTheMonitorWithTheKeyboard)
     moveTo({300, 400});
     const QString translate = startShown(QStringLiteral("translate"));
     // The idle hint with the mode chips, bottom left of the monitor under the pointer only.
-    std::optional<QImage> screen = waitForScreen([](const QImage& s) {
-        return panelHeight(s, leftMonitor, Corner::bottomLeft) > 0;
-    });
-    ASSERT_TRUE(screen) << "no hint panel";
+    ASSERT_TRUE(waitForHint(HintPanelState::idle(Mode::translate)));
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("hint-idle-translate")).isEmpty());
-    const int idleHeight = panelHeight(*screen, leftMonitor, Corner::bottomLeft);
-    EXPECT_EQ(panelHeight(*screen, rightMonitor, Corner::bottomLeft), 0);
-    EXPECT_EQ(panelHeight(*screen, leftMonitor, Corner::bottomRight), 0);
-    // Captions in this desktop's key names: "Hold Ctrl", "Esc", "Ctrl+/".
-    const QString read = readPanel(*screen, idleHeight);
-    EXPECT_TRUE(read.contains(QLatin1String("Hold Ctr"))) << read.toStdString();
-    EXPECT_TRUE(read.contains(QLatin1String("Esc"))) << read.toStdString();
-    EXPECT_FALSE(read.contains(QChar(u'⌘'))) << read.toStdString();
+    const QImage idle = grab();
+    EXPECT_EQ(panelHeight(idle, rightMonitor, Corner::bottomLeft), 0);
+    EXPECT_EQ(panelHeight(idle, leftMonitor, Corner::bottomRight), 0);
 
-    // A drag: the dragging hint, shorter (no chips); a drag over the bottom
-    // left pushes it to the bottom right.
+    // A drag: the dragging hint; a drag over the bottom left pushes it to the bottom right.
     xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("mousedown"),
              QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200"),
              QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
-    screen = waitForScreen([&](const QImage& s) {
-        const int h = panelHeight(s, leftMonitor, Corner::bottomLeft);
-        return h > 0 && h < idleHeight - 20;
-    });
-    ASSERT_TRUE(screen) << "no dragging hint";
+    ASSERT_TRUE(waitForHint(HintPanelState::dragging()));
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("hint-dragging")).isEmpty());
-    const int draggingHeight = panelHeight(*screen, leftMonitor, Corner::bottomLeft);
+    const int draggingHeight = expectedPanel(HintPanelState::dragging()).height();
     moveTo({200, 600});
     moveTo({40, 780});
-    screen = waitForScreen([&](const QImage& s) {
-        return panelHeight(s, leftMonitor, Corner::bottomRight) == draggingHeight &&
+    ASSERT_TRUE(waitForScreen([&](const QImage& s) {
+        return std::abs(panelHeight(s, leftMonitor, Corner::bottomRight) - draggingHeight) <= 3 &&
                panelHeight(s, leftMonitor, Corner::bottomLeft) == 0;
-    });
-    ASSERT_TRUE(screen) << "the hint did not leave the selection";
+    })) << "the hint did not leave the selection";
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("hint-dragging-moved")).isEmpty());
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     const std::optional<QJsonObject> result = harness->waitForEvent(QStringLiteral("result"), translate);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("image"));
 
-    // The next session starts in the first corner again; text capture has the same rows.
+    // The next session starts in the first corner again.
     moveTo({300, 400});
     const QString text = startShown(QStringLiteral("text"));
-    ASSERT_TRUE(waitForScreen([&](const QImage& s) {
-        return panelHeight(s, leftMonitor, Corner::bottomLeft) == idleHeight;
-    }));
+    ASSERT_TRUE(waitForHint(HintPanelState::idle(Mode::captureText)));
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("hint-idle-text")).isEmpty());
     cancel(text);
 
     // On the right monitor, only the right monitor hints.
     moveTo({900, 400});
     const QString scroll = startShown(QStringLiteral("scroll"));
-    screen = waitForScreen([&](const QImage& s) { return panelHeight(s, rightMonitor, Corner::bottomLeft) > 0; });
-    ASSERT_TRUE(screen);
-    EXPECT_EQ(panelHeight(*screen, leftMonitor, Corner::bottomLeft), 0);
+    const std::optional<QImage> right =
+        waitForScreen([&](const QImage& s) { return panelHeight(s, rightMonitor, Corner::bottomLeft) > 0; });
+    ASSERT_TRUE(right);
+    EXPECT_EQ(panelHeight(*right, leftMonitor, Corner::bottomLeft), 0);
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("hint-idle-scroll")).isEmpty());
     cancel(scroll);
 }
@@ -181,8 +211,8 @@ TEST_F(HintPanelScenario, CtrlSlashHidesTheHintForTheNextSessionsUntilPressedAga
 {
     moveTo({300, 400});
     const QString first = startShown(QStringLiteral("translate"));
-    ASSERT_TRUE(waitForScreen([](const QImage& s) { return panelHeight(s, leftMonitor, Corner::bottomLeft) > 0; }));
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+slash")});
+    ASSERT_TRUE(waitForHint(HintPanelState::idle(Mode::translate)));
+    key(QStringLiteral("ctrl+slash"));
     ASSERT_TRUE(waitForScreen([](const QImage& s) { return panelHeight(s, leftMonitor, Corner::bottomLeft) == 0; }))
         << "Ctrl+/ left the hint";
     cancel(first);
@@ -206,17 +236,59 @@ TEST_F(HintPanelScenario, CtrlSlashHidesTheHintForTheNextSessionsUntilPressedAga
              QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("350"), QStringLiteral("350"),
              QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("420")});
     // The dragged region is cut out of the dimming at full brightness.
-    const std::optional<QImage> dragged = waitForScreen([](const QImage& s) {
-        return luminance(s.pixel(350, 380)) > luminance(s.pixel(200, 200)) + 20;
-    });
+    const std::optional<QImage> dragged =
+        waitForScreen([](const QImage& s) { return luminance(s.pixel(350, 380)) > luminance(s.pixel(200, 200)) + 20; });
     ASSERT_TRUE(dragged);
     EXPECT_EQ(panelHeight(*dragged, leftMonitor, Corner::bottomLeft), 0);
     EXPECT_EQ(panelHeight(grab(), leftMonitor, Corner::bottomLeft), 0);
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("hint-switched-off")).isEmpty());
 
     // Ctrl+/ again brings it back at once, here the dragging hint.
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+slash")});
-    ASSERT_TRUE(waitForScreen([](const QImage& s) { return panelHeight(s, leftMonitor, Corner::bottomLeft) > 0; }));
+    key(QStringLiteral("ctrl+slash"));
+    ASSERT_TRUE(waitForHint(HintPanelState::dragging()));
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     ASSERT_TRUE(harness->waitForEvent(QStringLiteral("result"), second));
+}
+
+TEST_F(HintPanelScenario, AnnotatingInPlaceTheHintFollowsTheEditor)
+{
+    using Hint = HintPanelState::SelectedHint;
+    moveTo({300, 400});
+    const QString id = startShown(QStringLiteral("region"));
+    // Taking a screenshot: one row more than the other modes (the colour copy).
+    ASSERT_TRUE(waitForHint(HintPanelState::idle(Mode::annotate)));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("hint-idle-annotate")).isEmpty());
+
+    drag({100, 100}, {400, 350});
+    ASSERT_TRUE(harness->waitFor([](const QJsonObject& e) {
+        return e.value(QStringLiteral("what")).toString() == QLatin1String("editor");
+    })) << "no editor";
+    ASSERT_TRUE(waitForHint(HintPanelState::pointer(false)));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("hint-pointer")).isEmpty());
+
+    key(QStringLiteral("e"));
+    ASSERT_TRUE(waitForHint(HintPanelState::ocr()));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("hint-ocr")).isEmpty());
+    key(QStringLiteral("e"));
+    ASSERT_TRUE(waitForHint(HintPanelState::pointer(false)));
+
+    key(QStringLiteral("a"));
+    ASSERT_TRUE(waitForHint(HintPanelState::tool(NebrikAnnotation::AnnotationTool::arrow)));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("hint-tool")).isEmpty());
+    drag({150, 150}, {300, 250});
+    ASSERT_TRUE(waitForHint(HintPanelState::selected(Hint::of(NebrikAnnotation::AnnotationKindCase::arrow))));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("hint-selected")).isEmpty());
+
+    key(QStringLiteral("t"));
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("300"), QStringLiteral("click"),
+             QStringLiteral("1")});
+    ASSERT_TRUE(waitForHint(HintPanelState::textEditing()));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("hint-text-editing")).isEmpty());
+
+    xdotool({QStringLiteral("type"), QStringLiteral("hi")});
+    key(QStringLiteral("Return"));
+    key(QStringLiteral("Return"));
+    const std::optional<QJsonObject> result = harness->waitForEvent(QStringLiteral("result"), id);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("clipboard"));
 }

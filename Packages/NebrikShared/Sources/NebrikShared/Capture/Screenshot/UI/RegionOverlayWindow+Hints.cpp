@@ -1,7 +1,9 @@
 // The overlay's hint panel: what the session shows now, read from the handler
 // and from the parts of the session that own the inline stage and element
 // picking, and the key that switches the hints off for good.
+#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotHintPresenter.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotHintPanelView.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -35,10 +37,27 @@ void RegionOverlayWindow::makeHints()
     };
     hooks.post = [this](std::function<void()> run) { QTimer::singleShot(0, this, std::move(run)); };
     m_hints = std::make_unique<ScreenshotHintPresenter>(std::move(hooks));
+    // The inline stage's editor, bar and composition, while there is a stage.
+    m_hintSources.editor = [this]() -> std::optional<ScreenshotHintPlacement::Editor> {
+        if (!m_stage)
+            return std::nullopt;
+        return ScreenshotHintPlacement::editorOf(m_stage->editor());
+    };
+    m_hintSources.toolbar = [this]() -> std::optional<QRectF> { return m_stage ? m_stage->barFrame() : std::nullopt; };
+    m_hintSources.hasRemovableWindows = [this] {
+        return m_completion && m_completion->composition().hasRemovableWindows();
+    };
     // Overlays may be kept until the program's static objects go, after the
     // application object: the panel and its fades go while the event loop is still there.
     if (QCoreApplication* app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_hints.reset(); });
+}
+
+void RegionOverlayWindow::watchStageForHints()
+{
+    if (m_stage)
+        connect(&m_stage->editor(), &AnnotationEditorController::changed, this, [this] { scheduleHintRefresh(); });
+    scheduleHintRefresh();
 }
 
 void RegionOverlayWindow::scheduleHintRefresh()

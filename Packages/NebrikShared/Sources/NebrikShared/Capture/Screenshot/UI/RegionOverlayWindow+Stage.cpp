@@ -61,6 +61,7 @@ void RegionOverlayWindow::beginAnnotation(const QRectF& rect, const QImage& imag
     hooks.onFinish = [this](const AnnotationResult& result) { finishResult(result); };
     m_stage = new RegionInlineStage(*this, m_screen.frame.size(), m_handler->scale(), rect, image, m_clock,
                                     RegionInlineStageServices::shared(), std::move(hooks));
+    watchStageForHints();
     if (m_setup.events.onBeganAnnotation)
         m_setup.events.onBeganAnnotation();
     update();

@@ -126,6 +126,8 @@ private:
     // The hint panel (RegionOverlayWindow+Hints.cpp).
     void makeHints();
     ScreenshotHintPlacement::Inputs hintInputs() const;
+    // The hint follows every change of a new inline stage's editor.
+    void watchStageForHints();
     // This overlay now has the keyboard: the others drop their hints.
     void noteKeyForHints();
     // Ctrl+/ (or Ctrl+?) switches the hints off and on for every session.
