@@ -25,9 +25,9 @@ struct Measured {
 };
 
 struct RowFrame {
-    QPointF textOrigin;          // bottom-left of the row's text
+    QPointF textOrigin;            // bottom-left of the row's text
     std::optional<QRectF> keyCap;  // none for an empty key label
-    QPointF keyOrigin;           // bottom-left of the key label inside the cap
+    QPointF keyOrigin;             // bottom-left of the key label inside the cap
 };
 
 struct Layout {

@@ -7,10 +7,8 @@ namespace NebrikShared {
 using namespace ScreenshotHintPlacement;
 
 ScreenshotHintPresenter::ScreenshotHintPresenter(Hooks hooks)
-    : m_hooks(std::move(hooks))
-    , m_self(std::make_shared<ScreenshotHintPresenter*>(this))
-{
-}
+    : m_hooks(std::move(hooks)), m_self(std::make_shared<ScreenshotHintPresenter*>(this))
+{}
 
 ScreenshotHintPresenter::~ScreenshotHintPresenter() = default;
 

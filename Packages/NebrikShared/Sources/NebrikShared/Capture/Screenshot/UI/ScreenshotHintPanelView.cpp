@@ -52,8 +52,7 @@ QFont ScreenshotHintPanelView::font(Style style)
 }
 
 ScreenshotHintPanelView::ScreenshotHintPanelView(QWidget* overlay, std::function<double()> overlayHeight)
-    : QWidget(overlay)
-    , m_overlayHeight(std::move(overlayHeight))
+    : QWidget(overlay), m_overlayHeight(std::move(overlayHeight))
 {
     setObjectName(QStringLiteral("screenshotHintPanel"));
     // Every click goes to the overlay beneath.
