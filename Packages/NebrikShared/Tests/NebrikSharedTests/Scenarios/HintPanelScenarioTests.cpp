@@ -4,15 +4,14 @@
 // the screen, a dark rounded panel 24 points in from a corner of the monitor
 // that has the keyboard. Which hint it is shows in its size: each state's
 // panel is laid out here too, with the same fonts of the same desktop.
-#include "CaptureHarnessProcess.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotHintPanelView.h"
 #include "NebrikShared/Shared/Localization/AppLanguage.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
+#include "RegionSessionScenario.h"
 
 #include <QDirIterator>
 #include <QImage>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace CaptureScenario;
@@ -78,39 +77,17 @@ bool matches(QSize measured, QSize expected)
     return std::abs(measured.height() - expected.height()) <= 3 && std::abs(measured.width() - expected.width()) <= 5;
 }
 
-class HintPanelScenario : public ::testing::Test {
+class HintPanelScenario : public RegionSessionScenario {
 protected:
-    void SetUp() override
+    void SetUp() override { launch(); }
+    // Starts a session once the last one's overlay is off the screen, so the
+    // new one's frozen picture is the bare desktop.
+    QString startOnStillScreen(const QString& mode)
     {
-        ASSERT_TRUE(monitors.ready);
-        harness = std::make_unique<Harness>(home);
-        harness->start();
-        ASSERT_TRUE(harness->waitForEvent(QStringLiteral("ready"))) << "no ready line";
-    }
-    QString startShown(const QString& mode)
-    {
-        // The last session's overlay is off the screen before this one freezes it.
         EXPECT_TRUE(waitForStillScreen(dir.path()));
-        const Call call = callHarness(QStringLiteral("Start"), {mode, QStringLiteral("{}")});
-        EXPECT_TRUE(call.ok) << call.err.toStdString();
-        const QString id = startedId(call);
-        EXPECT_TRUE(harness->waitForEvent(QStringLiteral("shown"), id)) << mode.toStdString();
-        return id;
+        return startShown(mode);
     }
-    void xdotool(const QStringList& args)
-    {
-        ASSERT_TRUE(CaptureScenario::xdotool(args)) << args.join(u' ').toStdString();
-    }
-    void moveTo(QPoint p) { xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}); }
     void key(const QString& name) { xdotool({QStringLiteral("key"), name}); }
-    void drag(QPoint from, QPoint to)
-    {
-        const QPoint mid = (from + to) / 2;
-        xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                 QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
-                 QString::number(mid.x()), QString::number(mid.y()), QStringLiteral("mousemove"),
-                 QString::number(to.x()), QString::number(to.y()), QStringLiteral("mouseup"), QStringLiteral("1")});
-    }
     QImage grab()
     {
         const QString path = grabRoot(dir.path(), QStringLiteral("screen.png"));
@@ -150,11 +127,6 @@ protected:
         ASSERT_TRUE(result);
         EXPECT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("cancelled"));
     }
-
-    Monitors monitors{{QStringLiteral("640x800+0+0"), QStringLiteral("640x800+640+0")}};
-    TestSupport::ScopedHome home;
-    QTemporaryDir dir;
-    std::unique_ptr<Harness> harness;
 };
 
 }  // namespace
@@ -162,7 +134,7 @@ protected:
 TEST_F(HintPanelScenario, TheHintFollowsTheSessionOnTheMonitorWithTheKeyboard)
 {
     moveTo({300, 400});
-    const QString translate = startShown(QStringLiteral("translate"));
+    const QString translate = startOnStillScreen(QStringLiteral("translate"));
     // The idle hint with the mode chips, bottom left of the monitor under the pointer only.
     ASSERT_TRUE(waitForHint(HintPanelState::idle(Mode::translate)));
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("hint-idle-translate")).isEmpty());
@@ -191,14 +163,14 @@ TEST_F(HintPanelScenario, TheHintFollowsTheSessionOnTheMonitorWithTheKeyboard)
 
     // The next session starts in the first corner again.
     moveTo({300, 400});
-    const QString text = startShown(QStringLiteral("text"));
+    const QString text = startOnStillScreen(QStringLiteral("text"));
     ASSERT_TRUE(waitForHint(HintPanelState::idle(Mode::captureText)));
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("hint-idle-text")).isEmpty());
     cancel(text);
 
     // On the right monitor, only the right monitor hints.
     moveTo({900, 400});
-    const QString scroll = startShown(QStringLiteral("scroll"));
+    const QString scroll = startOnStillScreen(QStringLiteral("scroll"));
     const std::optional<QImage> right =
         waitForScreen([&](const QImage& s) { return panelHeight(s, rightMonitor, Corner::bottomLeft) > 0; });
     ASSERT_TRUE(right);
@@ -210,7 +182,7 @@ TEST_F(HintPanelScenario, TheHintFollowsTheSessionOnTheMonitorWithTheKeyboard)
 TEST_F(HintPanelScenario, CtrlSlashHidesTheHintForTheNextSessionsUntilPressedAgain)
 {
     moveTo({300, 400});
-    const QString first = startShown(QStringLiteral("translate"));
+    const QString first = startOnStillScreen(QStringLiteral("translate"));
     ASSERT_TRUE(waitForHint(HintPanelState::idle(Mode::translate)));
     key(QStringLiteral("ctrl+slash"));
     ASSERT_TRUE(waitForScreen([](const QImage& s) { return panelHeight(s, leftMonitor, Corner::bottomLeft) == 0; }))
@@ -231,7 +203,7 @@ TEST_F(HintPanelScenario, CtrlSlashHidesTheHintForTheNextSessionsUntilPressedAga
 
     // The next session shows none, also while a region is dragged (the
     // overlay redrawn, its hint brought up to date).
-    const QString second = startShown(QStringLiteral("translate"));
+    const QString second = startOnStillScreen(QStringLiteral("translate"));
     xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300"), QStringLiteral("mousedown"),
              QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("350"), QStringLiteral("350"),
              QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("420")});
@@ -254,7 +226,7 @@ TEST_F(HintPanelScenario, AnnotatingInPlaceTheHintFollowsTheEditor)
 {
     using Hint = HintPanelState::SelectedHint;
     moveTo({300, 400});
-    const QString id = startShown(QStringLiteral("region"));
+    const QString id = startOnStillScreen(QStringLiteral("region"));
     // Taking a screenshot: one row more than the other modes (the colour copy).
     ASSERT_TRUE(waitForHint(HintPanelState::idle(Mode::annotate)));
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("hint-idle-annotate")).isEmpty());

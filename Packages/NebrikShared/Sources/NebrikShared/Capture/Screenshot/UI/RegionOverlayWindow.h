@@ -76,9 +76,9 @@ public:
     void finish(AnnotationAction action);
 
     // What the hint panel reads of the parts of the session that own it: the
-    // inline stage (editor, toolbar, removable windows) and element picking.
-    // Unset: not open, no toolbar, none, off. Whoever changes one of them asks
-    // for a refresh.
+    // inline stage (editor, toolbar, removable windows; set to read the stage
+    // when the overlay is made) and element picking (unset: off). Whoever
+    // changes one of them asks for a refresh.
     struct HintSources {
         std::function<std::optional<ScreenshotHintPlacement::Editor>()> editor;
         std::function<std::optional<QRectF>()> toolbar;  // the visible toolbar's frame, view points
