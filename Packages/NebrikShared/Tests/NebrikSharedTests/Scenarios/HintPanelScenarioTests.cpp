@@ -238,6 +238,12 @@ TEST_F(HintPanelScenario, AnnotatingInPlaceTheHintFollowsTheEditor)
     ASSERT_TRUE(waitForHint(HintPanelState::pointer(false)));
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("hint-pointer")).isEmpty());
 
+    // Ctrl+/ reaches the overlay through the editor too.
+    key(QStringLiteral("ctrl+slash"));
+    ASSERT_TRUE(waitForScreen([](const QImage& s) { return panelHeight(s, leftMonitor, Corner::bottomLeft) == 0; }));
+    key(QStringLiteral("ctrl+slash"));
+    ASSERT_TRUE(waitForHint(HintPanelState::pointer(false)));
+
     key(QStringLiteral("e"));
     ASSERT_TRUE(waitForHint(HintPanelState::ocr()));
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("hint-ocr")).isEmpty());
