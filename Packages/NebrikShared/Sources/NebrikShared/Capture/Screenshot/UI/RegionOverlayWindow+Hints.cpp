@@ -109,9 +109,14 @@ bool RegionOverlayWindow::toggleHintsOnKey(const QKeyEvent& event)
     if (!slash || !Platform::CommandKey::isCommandHeld(m) || Platform::CommandKey::isOptionHeld(m) ||
         Platform::CommandKey::isControlHeld(m))
         return false;
+    toggleHints();
+    return true;
+}
+
+void RegionOverlayWindow::toggleHints()
+{
     ScreenshotHintPresenter::toggleHidden(Platform::UserDefaults::standard());
     scheduleHintRefresh();
-    return true;
 }
 
 }  // namespace NebrikShared

@@ -88,6 +88,8 @@ public:
     HintSources& hintSources() { return m_hintSources; }
     // Merged into one update per turn of the event loop.
     void scheduleHintRefresh();
+    // Hides the hints in this and every later session, or shows them again.
+    void toggleHints();
     const ScreenshotHintPresenter* hints() const { return m_hints.get(); }
 
 protected:
