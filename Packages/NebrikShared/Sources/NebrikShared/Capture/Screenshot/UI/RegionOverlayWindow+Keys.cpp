@@ -73,7 +73,10 @@ void RegionOverlayWindow::setUpKeys()
         m_setup.mode = mode;
         m_completion->setMode(mode);
         update();
+        scheduleHintRefresh();
     };
+    k.toggleHintPanel = [this] { toggleHints(); };
+    m_hintSources.elementModeActive = [this] { return m_elements && m_elements->isActive(); };
     const RegionOverlayEvents events = m_setup.events;
     k.switchToAudio = [events] {
         if (events.onSwitchToAudio)

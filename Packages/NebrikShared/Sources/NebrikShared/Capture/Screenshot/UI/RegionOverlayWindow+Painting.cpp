@@ -60,6 +60,8 @@ void RegionOverlayWindow::drawHighlight(QPainter& painter, const QRectF& view, b
 
 void RegionOverlayWindow::paintEvent(QPaintEvent* event)
 {
+    // The hint follows whatever a repaint shows.
+    scheduleHintRefresh();
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.setCompositionMode(QPainter::CompositionMode_Source);

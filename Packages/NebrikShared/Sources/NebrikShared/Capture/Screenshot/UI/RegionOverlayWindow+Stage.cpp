@@ -76,6 +76,7 @@ void RegionOverlayWindow::beginAnnotation(const QRectF& rect, const QImage& imag
     hooks.onSwitchToScrollCapture = [this] { switchToScrollCapture(); };
     m_stage = new RegionInlineStage(*this, m_screen.frame.size(), m_handler->scale(), rect, image, m_clock,
                                     RegionInlineStageServices::shared(), std::move(hooks));
+    watchStageForHints();
     if (m_setup.events.onBeganAnnotation)
         m_setup.events.onBeganAnnotation();
     update();

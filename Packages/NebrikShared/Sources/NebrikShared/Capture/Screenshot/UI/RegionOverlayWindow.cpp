@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasCursors.h"
 #include "NebrikShared/Capture/Screenshot/RegionPickableWindows.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Screenshot/ScreenshotHintPresenter.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotSelectionGeometry.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotTextRecognition.h"
 #include "NebrikShared/Capture/Screenshot/UI/CaptureChromeWindow.h"
@@ -74,6 +75,7 @@ RegionOverlayWindow::RegionOverlayWindow(Platform::ScreenInfo screen, int displa
     CaptureChromeWindow::registerWindow(*this);
     const QRectF f = m_screen.frame;
     setGeometry(QRectF(f.x(), m_primaryHeight - f.bottom(), f.width(), f.height()).toRect());
+    makeHints();
 }
 
 RegionOverlayWindow::~RegionOverlayWindow()
@@ -172,6 +174,7 @@ void RegionOverlayWindow::begin(RegionOverlaySetup setup)
     m_completion->setWindowCapture(m_setup.windowCapture);
     setUpKeys();
     m_active = true;
+    scheduleHintRefresh();
 }
 
 void RegionOverlayWindow::attachFrozen(const CapturedDisplay& display)
@@ -272,6 +275,7 @@ void RegionOverlayWindow::dismiss()
     // The session usually ends from inside the handler or the completion, so
     // they go once that call has returned.
     m_frozen = CapturedDisplay{};
+    scheduleHintRefresh();
     auto retired = std::make_shared<
         std::pair<std::unique_ptr<RegionSelectionHandler>, std::unique_ptr<RegionSelectionCompletion>>>(
         std::move(m_handler), std::move(m_completion));
@@ -292,6 +296,7 @@ void RegionOverlayWindow::makeKey()
             events.onGrabFailed();
     });
     setFocus(Qt::OtherFocusReason);
+    noteKeyForHints();
 }
 
 void RegionOverlayWindow::routeCursor(QPointF global, bool commandHeld)

@@ -12,6 +12,7 @@
 #include "NebrikShared/Capture/Screenshot/RegionSelectionCompletion.h"
 #include "NebrikShared/Capture/Screenshot/RegionSelectionHandler.h"
 #include "NebrikShared/Capture/Screenshot/RegionSessionKeys.h"
+#include "NebrikShared/Capture/Screenshot/ScreenshotHintPlacement.h"
 #include "Platform/X11/SessionGrab.h"
 
 #include <QImage>
@@ -32,6 +33,7 @@ class AnnotationCanvasCursors;
 class ImageAnalyzing;
 class RegionInlineStage;
 class RegionRecordArming;
+class ScreenshotHintPresenter;
 
 // What an overlay's text capture uses: the analyzer reads the region's text and
 // the pasteboard receives it; without either no text is captured.
@@ -79,6 +81,23 @@ public:
     RegionRecordArming* recordArming() const;
     // Ends the inline annotation with the action (Return, a double click, the toolbar).
     void finish(AnnotationAction action);
+
+    // What the hint panel reads of the parts of the session that own it: the
+    // inline stage (editor, toolbar, removable windows; set to read the stage
+    // when the overlay is made) and element picking (unset: off). Whoever
+    // changes one of them asks for a refresh.
+    struct HintSources {
+        std::function<std::optional<ScreenshotHintPlacement::Editor>()> editor;
+        std::function<std::optional<QRectF>()> toolbar;  // the visible toolbar's frame, view points
+        std::function<bool()> hasRemovableWindows;
+        std::function<bool()> elementModeActive;
+    };
+    HintSources& hintSources() { return m_hintSources; }
+    // Merged into one update per turn of the event loop.
+    void scheduleHintRefresh();
+    // Hides the hints in this and every later session, or shows them again.
+    void toggleHints();
+    const ScreenshotHintPresenter* hints() const { return m_hints.get(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -132,6 +151,13 @@ private:
     void modifiersChanged(Qt::KeyboardModifiers modifiers);
     void drawLoupe(QPainter& painter, QPointF at, const std::optional<QRectF>& avoiding, bool showColor) const;
     void drawElementNotice(QPainter& painter) const;
+    // The hint panel (RegionOverlayWindow+Hints.cpp).
+    void makeHints();
+    ScreenshotHintPlacement::Inputs hintInputs() const;
+    // The hint follows every change of a new inline stage's editor.
+    void watchStageForHints();
+    // This overlay now has the keyboard: the others drop their hints.
+    void noteKeyForHints();
 
     Platform::ScreenInfo m_screen;
     int m_displayId;
@@ -152,6 +178,8 @@ private:
     QPointer<RegionInlineStage> m_stage;
     QPointer<RegionRecordArming> m_arming;
     bool m_active = false;
+    HintSources m_hintSources;
+    std::unique_ptr<ScreenshotHintPresenter> m_hints;
 };
 
 }  // namespace NebrikShared
