@@ -80,6 +80,12 @@ protected:
                                             QStringLiteral("--class"), QStringLiteral("stikto-capture-harness")});
         return QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
     }
+    // Waits until none of them is mapped; those still mapped.
+    std::string stillMapped()
+    {
+        TestSupport::waitUntil([&] { return visibleHarnessWindows().isEmpty(); }, timeoutMs);
+        return visibleHarnessWindows().join(u' ').toStdString();
+    }
 
     Monitors monitors{{QStringLiteral("640x800+0+0"), QStringLiteral("640x800+640+0")}};
     TestSupport::ScopedHome home;
@@ -185,6 +191,7 @@ TEST_F(RegionSessionScenario, ScrollGivesADragAWindowOrTheWholeMonitor)
     EXPECT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("region"));
     EXPECT_EQ(rectOf(result->value(QStringLiteral("rect"))), QRect(450, 500, 150, 200));
     EXPECT_TRUE(result->value(QStringLiteral("window")).isNull());
+    EXPECT_EQ(stillMapped(), "");
 
     const QRect frame = rectOf(entry.value(QStringLiteral("rect")));
     moveTo(frame.center());
@@ -194,6 +201,7 @@ TEST_F(RegionSessionScenario, ScrollGivesADragAWindowOrTheWholeMonitor)
     ASSERT_TRUE(result);
     EXPECT_EQ(rectOf(result->value(QStringLiteral("rect"))), frame);
     EXPECT_EQ(result->value(QStringLiteral("window")).toString(), entry.value(QStringLiteral("frame")).toString());
+    EXPECT_EQ(stillMapped(), "");
 
     moveTo({1000, 600});
     const QString bare = startShown(QStringLiteral("scroll"));
@@ -202,6 +210,15 @@ TEST_F(RegionSessionScenario, ScrollGivesADragAWindowOrTheWholeMonitor)
     ASSERT_TRUE(result);
     EXPECT_EQ(rectOf(result->value(QStringLiteral("rect"))), QRect(640, 0, 640, 800));
     EXPECT_TRUE(result->value(QStringLiteral("window")).isNull());
+    EXPECT_EQ(stillMapped(), "");
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-session-scroll-ended")).isEmpty());
+
+    // Qt closes every window as the program quits: an overlay still shown
+    // would keep it from ending.
+    EXPECT_TRUE(callHarness(QStringLiteral("Quit")).ok);
+    ASSERT_TRUE(harness->process().waitForExit());
+    EXPECT_EQ(harness->process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(harness->process().exitCode(), 0);
 }
 
 TEST_F(RegionSessionScenario, HoverLightsTheFrontWindowAndAClickDeliversItsOwnBody)
