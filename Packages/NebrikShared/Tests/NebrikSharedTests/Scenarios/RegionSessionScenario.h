@@ -90,6 +90,13 @@ protected:
         return QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
     }
 
+    // Waits until none of them is mapped; those still mapped.
+    std::string stillMapped()
+    {
+        TestSupport::waitUntil([&] { return visibleHarnessWindows().isEmpty(); }, timeoutMs);
+        return visibleHarnessWindows().join(u' ').toStdString();
+    }
+
     Monitors monitors{{QStringLiteral("640x800+0+0"), QStringLiteral("640x800+640+0")}};
     TestSupport::ScopedHome home;
     QTemporaryDir dir;

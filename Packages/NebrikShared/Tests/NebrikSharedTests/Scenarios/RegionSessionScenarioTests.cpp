@@ -97,6 +97,7 @@ TEST_F(RegionSessionScenario, ScrollCapturesADragAWindowOrTheWholeMonitor)
     ASSERT_TRUE(result);
     EXPECT_EQ(rectOf(result->value(QStringLiteral("rect"))), QRect(450, 500, 150, 200));
     EXPECT_TRUE(result->value(QStringLiteral("window")).isNull());
+    EXPECT_EQ(stillMapped(), "");
 
     const QRect frame = rectOf(entry.value(QStringLiteral("rect")));
     moveTo(frame.center());
@@ -106,6 +107,7 @@ TEST_F(RegionSessionScenario, ScrollCapturesADragAWindowOrTheWholeMonitor)
     ASSERT_TRUE(result);
     EXPECT_EQ(rectOf(result->value(QStringLiteral("rect"))), frame);
     EXPECT_EQ(result->value(QStringLiteral("window")).toString(), entry.value(QStringLiteral("frame")).toString());
+    EXPECT_EQ(stillMapped(), "");
 
     moveTo({1000, 600});
     const QString bare = startShown(QStringLiteral("scroll"));
@@ -114,6 +116,15 @@ TEST_F(RegionSessionScenario, ScrollCapturesADragAWindowOrTheWholeMonitor)
     ASSERT_TRUE(result);
     EXPECT_EQ(rectOf(result->value(QStringLiteral("rect"))), QRect(640, 0, 640, 800));
     EXPECT_TRUE(result->value(QStringLiteral("window")).isNull());
+    EXPECT_EQ(stillMapped(), "");
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-session-scroll-ended")).isEmpty());
+
+    // Qt closes every window as the program quits: an overlay still shown
+    // would keep it from ending.
+    EXPECT_TRUE(callHarness(QStringLiteral("Quit")).ok);
+    ASSERT_TRUE(harness->process().waitForExit());
+    EXPECT_EQ(harness->process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(harness->process().exitCode(), 0);
 }
 
 TEST_F(RegionSessionScenario, HoverLightsTheFrontWindowAndAClickDeliversItsOwnBody)

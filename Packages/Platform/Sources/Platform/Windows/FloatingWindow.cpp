@@ -280,7 +280,7 @@ void FloatingWindow::show(bool withKeyFocus, quint32 userTime)
     if (m_window->isVisible())
         raise();
     else
-        m_window->show();
+        setWindowVisible(true);
     if (withKeyFocus)
         activate(userTime);
 }
@@ -288,6 +288,16 @@ void FloatingWindow::show(bool withKeyFocus, quint32 userTime)
 void FloatingWindow::hide()
 {
     if (m_window)
+        setWindowVisible(false);
+}
+
+void FloatingWindow::setWindowVisible(bool visible)
+{
+    if (m_setVisible)
+        m_setVisible(visible);
+    else if (visible)
+        m_window->show();
+    else
         m_window->hide();
 }
 

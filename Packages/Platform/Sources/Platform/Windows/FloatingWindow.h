@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -76,6 +77,12 @@ public:
     // first shown, its states go on without reading its property back.
     void nativeWindowIsNew() { m_neverMapped = m_window && !m_window->isVisible(); }
     Kind kind() const { return m_kind; }
+    // A widget's window is shown and hidden through its widget (makeFloating
+    // sets this): Qt keeps the widget's own shown state apart from the
+    // window's, and once the widget has been hidden itself (hide(), close(),
+    // Qt closing every window at quit) a window shown behind its back stays
+    // mapped through every later hide.
+    void showsThrough(std::function<void(bool)> setVisible) { m_setVisible = std::move(setVisible); }
 
     WindowLevel level() const { return m_level; }
     // Overlays stay at the overlay level. An override-redirect window's level
@@ -142,9 +149,11 @@ private:
     void applyStates();
     void applyInputRegion();
     void sendPendingActivation();
+    void setWindowVisible(bool visible);
     quint32 nativeId() const;
 
     QPointer<QWindow> m_window;
+    std::function<void(bool)> m_setVisible;
     Kind m_kind;
     WindowLevel m_level;
     WindowStack& m_stack;

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using Platform::FloatingWindow;
@@ -183,6 +184,38 @@ TEST(FloatingWidget, FollowsTheWidgetIntoANewNativeWindow)
 
     delete widget;
     EXPECT_FALSE(floating);
+}
+
+// The widget and its window agree on being shown, whichever of the two shows
+// or hides it: the widget's own hide() and close() (Qt closes every window at
+// quit) mix with the floating window's show and hide.
+TEST(FloatingWidget, ShowsAndHidesAsOneWithItsWidget)
+{
+    WindowStack stack;
+    QWidget widget;
+    widget.resize(120, 80);
+    FloatingWindow* floating =
+        Platform::makeFloating(widget, FloatingWindow::Kind::capture, WindowLevel::regionOverlay, stack);
+    using Step = std::pair<const char*, std::function<void()>>;
+    const Step shows[] = {{"floating show", [&] { floating->show(); }}, {"widget show", [&] { widget.show(); }}};
+    const Step hides[] = {{"floating hide", [&] { floating->hide(); }},
+                          {"widget hide", [&] { widget.hide(); }},
+                          {"widget close", [&] { widget.close(); }}};
+    std::string previous = "nothing";
+    const auto step = [&](const Step& s, bool shown) {
+        s.second();
+        const std::string what = std::string(s.first) + " after " + previous;
+        EXPECT_EQ(widget.isVisible(), shown) << what;
+        EXPECT_EQ(widget.windowHandle()->isVisible(), shown) << what;
+        previous = s.first;
+    };
+    // Twice round, so that every way in follows every way out.
+    for (int round = 0; round < 2; ++round)
+        for (const Step& show : shows)
+            for (const Step& hide : hides) {
+                step(show, true);
+                step(hide, false);
+            }
 }
 
 }  // namespace

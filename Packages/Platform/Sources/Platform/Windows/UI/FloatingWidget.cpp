@@ -48,6 +48,8 @@ FloatingWindow* makeFloating(QWidget& widget, FloatingWindow::Kind kind, WindowL
     if (neverShown)
         floating->nativeWindowIsNew();
     floating->setParent(&widget);
+    // A child of the widget: the widget outlives it.
+    floating->showsThrough([&widget](bool visible) { widget.setVisible(visible); });
     new NativeWindowFollower(widget, *floating);
     return floating;
 }

@@ -11,8 +11,9 @@ class QWidget;
 namespace Platform {
 
 // The FloatingWindow is a child of the widget and follows it when the widget
-// re-creates its native window. A widget flagged Qt::WindowDoesNotAcceptFocus
-// before the call keeps the flag: its window refuses key focus from the start.
+// re-creates its native window; its show() and hide() go through the widget.
+// A widget flagged Qt::WindowDoesNotAcceptFocus before the call keeps the flag:
+// its window refuses key focus from the start.
 FloatingWindow* makeFloating(QWidget& widget, FloatingWindow::Kind kind, WindowLevel level = WindowLevel::sticker,
                              WindowStack& stack = WindowStack::shared());
 
