@@ -30,13 +30,13 @@ Q_SIGNALS:
 private:
     X11CompositorWatch();
     ~X11CompositorWatch() override;
-    void readFirstAnswer();
+    void watch(unsigned int atomRequest);
+    void readFirstAnswer(unsigned int ownerRequest);
     void set(bool running);
 
     std::optional<bool> m_running;
     uint8_t m_eventBase = 0;
     uint32_t m_selection = 0;
-    uint32_t m_pendingOwnerRequest = 0;
 };
 
 }  // namespace Platform

@@ -106,7 +106,7 @@ protected:
         if (windows.size() != 2)
             return {};
         QRect upper = windowGeometry(windows[0].window), lower = windowGeometry(windows[1].window);
-        // The board's second sticker, further right, lies on top.
+        // The one further right lies on top (rightStickerOnTop).
         if (upper.left() < lower.left())
             std::swap(upper, lower);
         const QRect overlap = upper.intersected(lower);
@@ -152,6 +152,32 @@ protected:
         steps << "mouseup"
               << "1";
         run(QStringLiteral("xdotool"), steps);
+    }
+
+    // Where the window manager has the window in its stack (higher is nearer
+    // the front); -1 when it is not listed.
+    static int stackPosition(const QString& window)
+    {
+        const QString listed = QString::fromUtf8(
+            run(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"}).out);
+        const QStringList ids = listed.section(u'#', 1).split(u',', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            if (ids[i].trimmed().toUInt(nullptr, 16) == window.toUInt(nullptr, 16))
+                return int(i);
+        return -1;
+    }
+    // The sticker further right is brought to the front by a click on a part
+    // the other does not cover (a restore leaves their order open), away from
+    // where the tests click next, so no two clicks make a double click.
+    void rightStickerOnTop()
+    {
+        const auto windows = stickerWindows();
+        ASSERT_EQ(windows.size(), 2);
+        QString right = windows[0].window, left = windows[1].window;
+        if (windowGeometry(right).left() < windowGeometry(left).left())
+            std::swap(right, left);
+        click(windowGeometry(right).bottomRight() - QPoint(70, 50));
+        ASSERT_TRUE(waitUntil([&] { return stackPosition(right) > stackPosition(left); }, timeoutMs));
     }
 
     bool mergeIntoOneWhiteArea() const

@@ -17,6 +17,7 @@ TEST_F(StickerShadowScenario, OverlappingPicturesStandApartByTheirShadowsUntilST
 {
     ASSERT_TRUE(waitUntil([&] { return standApart(); }, timeoutMs)) << "no edge where the stickers overlap";
     // Under the desktop's compositor each also casts a soft shadow.
+    rightStickerOnTop();
     EXPECT_TRUE(waitUntil([&] { return castsSoftShadows(); }, timeoutMs)) << describe(shade());
     StickerScenarios::screenshot(QStringLiteral("sticker-shadows-overlapping"));
     // The shadows' windows are nobody's stickers.
@@ -43,6 +44,7 @@ TEST_F(StickerShadowScenario, OverlappingPicturesStandApartByTheirShadowsUntilST
     ASSERT_TRUE(m_stikto.waitForStarted(5000));
     ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 2; }, timeoutMs)) << log().toStdString();
     EXPECT_TRUE(waitUntil([&] { return standApart(); }, timeoutMs)) << "no shadows after a restart";
+    rightStickerOnTop();
     EXPECT_TRUE(waitUntil([&] { return castsSoftShadows(); }, timeoutMs)) << describe(shade());
 }
 
@@ -51,6 +53,7 @@ TEST_F(StickerShadowScenario, OverlappingPicturesStandApartByTheirShadowsUntilST
 // other.
 TEST_F(StickerShadowScenario, TheSoftShadowMovesAndRisesWithItsSticker)
 {
+    rightStickerOnTop();
     ASSERT_TRUE(waitUntil([&] { return castsSoftShadows(); }, timeoutMs)) << describe(shade());
     QString upper = stickerWindows()[0].window, lower = stickerWindows()[1].window;
     if (windowGeometry(upper).left() < windowGeometry(lower).left())

@@ -55,6 +55,7 @@ TEST_F(StickerShadowWithoutCompositor, TheSoftShadowFollowsACompositorThatStarts
     ASSERT_EQ(QProcessEnvironment::systemEnvironment().value(QStringLiteral("STIKTO_TEST_COMPOSITOR")),
               QStringLiteral("none"));
     ASSERT_TRUE(waitUntil([&] { return standApart(); }, timeoutMs)) << "no edge where the stickers overlap";
+    rightStickerOnTop();
     EXPECT_TRUE(castsNoSoftShadows()) << describe(shade());
     EXPECT_EQ(shadowWindows(), 0);
     StickerScenarios::screenshot(QStringLiteral("sticker-shadows-without-compositor"));
