@@ -229,9 +229,9 @@ private:
             const int capacity = swr_get_out_samples(track.resampler.context, frame.frame->nb_samples);
             std::vector<float> out(size_t(std::max(capacity, 0)) * 2);
             uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out.data())};
-            const int got = swr_convert(track.resampler.context, planes, capacity,
-                                        const_cast<const uint8_t**>(frame.frame->extended_data),
-                                        frame.frame->nb_samples);
+            const int got =
+                swr_convert(track.resampler.context, planes, capacity,
+                            const_cast<const uint8_t**>(frame.frame->extended_data), frame.frame->nb_samples);
             if (got > 0) {
                 const int64_t pts = frame.frame->best_effort_timestamp;
                 const int64_t at = pts == AV_NOPTS_VALUE
@@ -360,7 +360,8 @@ private:
 
 class AudioInput final : public TrackInput<MixedFrame> {
 public:
-    AudioInput(MixWriter& writer, Codec& encoder, AVStream* out) : TrackInput(writer, false), m_encoder(encoder), m_out(out)
+    AudioInput(MixWriter& writer, Codec& encoder, AVStream* out)
+        : TrackInput(writer, false), m_encoder(encoder), m_out(out)
     {}
     bool append(MixedFrame sample) override;
 

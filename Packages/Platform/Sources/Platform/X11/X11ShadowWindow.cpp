@@ -181,10 +181,10 @@ private:
                 return;
             const uint32_t mask = reply->your_event_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
             std::free(reply);
-            for (const char* name : {"_NET_WM_STATE", "_NET_WM_DESKTOP", "_NET_ACTIVE_WINDOW", "_NET_CLOSE_WINDOW",
-                                     "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_MOVERESIZE", "_NET_MOVERESIZE_WINDOW",
-                                     "_NET_RESTACK_WINDOW", "_NET_SHOWING_DESKTOP", "_NET_CURRENT_DESKTOP",
-                                     "_KDE_WM_CHANGE_STATE", "WM_CHANGE_STATE"})
+            for (const char* name :
+                 {"_NET_WM_STATE", "_NET_WM_DESKTOP", "_NET_ACTIVE_WINDOW", "_NET_CLOSE_WINDOW",
+                  "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_MOVERESIZE", "_NET_MOVERESIZE_WINDOW", "_NET_RESTACK_WINDOW",
+                  "_NET_SHOWING_DESKTOP", "_NET_CURRENT_DESKTOP", "_KDE_WM_CHANGE_STATE", "WM_CHANGE_STATE"})
                 if (const X11::Atom atom = X11::atom(name))
                     m_requestsToTheManager.insert(atom);
             xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
@@ -277,8 +277,8 @@ void X11ShadowWindow::setPicture(const QImage& picture, const QMargins& margins,
     const int rowsAtOnce = std::max(1, int(limit / rowBytes));
     for (int y = 0; y < argb.height(); y += rowsAtOnce) {
         const int rows = std::min(rowsAtOnce, argb.height() - y);
-        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, visual->gc, uint16_t(argb.width()),
-                      uint16_t(rows), 0, int16_t(y), 0, 32, uint32_t(rowBytes * size_t(rows)), argb.constScanLine(y));
+        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, visual->gc, uint16_t(argb.width()), uint16_t(rows),
+                      0, int16_t(y), 0, 32, uint32_t(rowBytes * size_t(rows)), argb.constScanLine(y));
     }
     // The window keeps the pixmap as its background: ours can go.
     xcb_change_window_attributes(connection, m_id, XCB_CW_BACK_PIXMAP, &pixmap);

@@ -111,13 +111,17 @@ protected:
             std::swap(upper, lower);
         const QRect overlap = upper.intersected(lower);
         const QRect strip(lower.left(), lower.top(), upper.right() - lower.left() + 1, lower.height());
-        const QImage grab =
-            QGuiApplication::primaryScreen()->grabWindow(0, strip.x(), strip.y(), strip.width(), strip.height()).toImage();
+        const QImage grab = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, strip.x(), strip.y(), strip.width(), strip.height())
+                                .toImage();
         const auto grey = [&](int x, int y) { return grab.pixelColor(x - strip.x(), y - strip.y()).red(); };
         const int y = overlap.center().y();
-        return {grey(upper.left() - 1, y),  grey(upper.left() - 3, y),
-                grey(upper.left() - 6, y),  grey(upper.left() - 20, y),
-                grey(overlap.center().x(), upper.top() - 1), grey(lower.right() + 2, y)};
+        return {grey(upper.left() - 1, y),
+                grey(upper.left() - 3, y),
+                grey(upper.left() - 6, y),
+                grey(upper.left() - 20, y),
+                grey(overlap.center().x(), upper.top() - 1),
+                grey(lower.right() + 2, y)};
     }
     // A soft shadow: darkest next to the sticker and fading over a few pixels,
     // weaker above it than beside it (it falls downwards), and the lower
@@ -158,8 +162,8 @@ protected:
     // the front); -1 when it is not listed.
     static int stackPosition(const QString& window)
     {
-        const QString listed = QString::fromUtf8(
-            run(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"}).out);
+        const QString listed =
+            QString::fromUtf8(run(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"}).out);
         const QStringList ids = listed.section(u'#', 1).split(u',', Qt::SkipEmptyParts);
         for (qsizetype i = 0; i < ids.size(); ++i)
             if (ids[i].trimmed().toUInt(nullptr, 16) == window.toUInt(nullptr, 16))

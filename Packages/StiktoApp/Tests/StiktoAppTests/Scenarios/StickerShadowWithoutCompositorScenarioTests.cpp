@@ -25,8 +25,7 @@ protected:
 
     void startCompositor()
     {
-        m_compositor.start(QStringLiteral("picom"),
-                           {"--backend", "xrender", "--no-vsync", "--no-fading-openclose"});
+        m_compositor.start(QStringLiteral("picom"), {"--backend", "xrender", "--no-vsync", "--no-fading-openclose"});
         ASSERT_TRUE(m_compositor.waitForStarted(10000));
     }
     void stopCompositor()
