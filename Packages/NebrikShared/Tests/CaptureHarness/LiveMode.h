@@ -58,6 +58,8 @@ public:
 
     void stop();
     void cancel();
+    // The panels' windows, once shown.
+    QList<uint32_t> windows() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
