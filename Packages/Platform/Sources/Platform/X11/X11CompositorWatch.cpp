@@ -1,6 +1,7 @@
 #include "Platform/X11/X11CompositorWatch.h"
 
 #include "Platform/Concurrency/MainThread.h"
+#include "Platform/X11/X11SelectionNews.h"
 #include "Platform/X11/X11Session.h"
 
 #include <QCoreApplication>
@@ -89,14 +90,8 @@ void X11CompositorWatch::set(bool running)
 
 bool X11CompositorWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (eventType != "xcb_generic_event_t" || !m_eventBase)
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != m_eventBase + XCB_XFIXES_SELECTION_NOTIFY)
-        return false;
-    const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-    if (notify->selection == m_selection)
-        set(notify->owner != XCB_NONE);
+    if (const std::optional<bool> owned = X11::selectionOwnerNews(eventType, message, m_eventBase, m_selection))
+        set(*owned);
     // Qt sees it too: it watches other selections.
     return false;
 }

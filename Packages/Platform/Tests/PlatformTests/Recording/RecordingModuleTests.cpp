@@ -185,25 +185,35 @@ QString videoKeyFlags(const QString& path)
     return flags;
 }
 
+// Writes one frameImage a slot, each at the speed `fast` gives its slot.
+void writeAtSpeeds(const R::WriterSettings& settings, const std::vector<bool>& fast)
+{
+    const auto& m = module();
+    QString error;
+    void* writer = m.writerCreate(settings, &error);
+    ASSERT_TRUE(writer) << qPrintable(error);
+    for (size_t slot = 0; slot < fast.size(); ++slot) {
+        m.writerSetFastEncoding(writer, fast[slot]);
+        const auto image = frameImage(int(slot));
+        EXPECT_TRUE(m.writerAppendVideo(writer, image.data(), 320 * 4, int64_t(slot))) << slot;
+    }
+    R::WriterCounts counts;
+    ASSERT_EQ(m.writerFinish(writer, &counts, &error), R::WriterOutcome::completed) << qPrintable(error);
+    EXPECT_EQ(counts.appendedFrames, int64_t(fast.size()));
+    EXPECT_EQ(counts.droppedFrames, 0);
+}
+
 TEST(RecordingWriter, ChangingEncoderSpeedKeepsOneStreamWithEveryFrame)
 {
     QTemporaryDir folder;
     R::WriterSettings settings = smallMovie(folder);
     const auto& m = module();
     QString error;
-    void* writer = m.writerCreate(settings, &error);
-    ASSERT_TRUE(writer) << qPrintable(error);
     // Fast from frame 30, the usual speed again from 60, fast once more at 75.
-    for (int64_t slot = 0; slot < 90; ++slot) {
-        if (slot == 30 || slot == 60 || slot == 75)
-            m.writerSetFastEncoding(writer, slot != 60);
-        const auto image = frameImage(int(slot));
-        EXPECT_TRUE(m.writerAppendVideo(writer, image.data(), 320 * 4, slot)) << slot;
-    }
-    R::WriterCounts counts;
-    ASSERT_EQ(m.writerFinish(writer, &counts, &error), R::WriterOutcome::completed) << qPrintable(error);
-    EXPECT_EQ(counts.appendedFrames, 90);
-    EXPECT_EQ(counts.droppedFrames, 0);
+    std::vector<bool> fast(90, false);
+    for (size_t slot = 0; slot < fast.size(); ++slot)
+        fast[slot] = (slot >= 30 && slot < 60) || slot >= 75;
+    writeAtSpeeds(settings, fast);
     const QString mp4 = folder.path() + "/movie.mp4";
     ASSERT_TRUE(m.remuxToMP4(settings.path, mp4, &error)) << qPrintable(error);
     for (const QString& path : {settings.path, mp4}) {
@@ -247,24 +257,14 @@ TEST(RecordingWriter, ThePaceGoesFastWhileFramesPileUpAndBackToVeryfastOnceDrain
 {
     QTemporaryDir folder;
     R::WriterSettings settings = smallMovie(folder);
-    const auto& m = module();
-    QString error;
-    void* writer = m.writerCreate(settings, &error);
-    ASSERT_TRUE(writer) << qPrintable(error);
     R::EncoderPace pace(settings.fps);
     std::vector<int> waiting(20, 0);
     waiting.insert(waiting.end(), 10, R::EncoderPace::kBusy + 1);
     waiting.insert(waiting.end(), 2 * settings.fps + 10, 1);
     std::vector<bool> fast;
-    for (size_t slot = 0; slot < waiting.size(); ++slot) {
-        fast.push_back(pace.offer(waiting[slot]));
-        m.writerSetFastEncoding(writer, fast.back());
-        const auto image = frameImage(int(slot));
-        ASSERT_TRUE(m.writerAppendVideo(writer, image.data(), 320 * 4, int64_t(slot))) << slot;
-    }
-    R::WriterCounts counts;
-    ASSERT_EQ(m.writerFinish(writer, &counts, &error), R::WriterOutcome::completed) << qPrintable(error);
-    EXPECT_EQ(counts.appendedFrames, int64_t(waiting.size()));
+    for (const int count : waiting)
+        fast.push_back(pace.offer(count));
+    writeAtSpeeds(settings, fast);
     // Fast from the second busy look; veryfast again at the 60th calm one.
     const auto firstFast = std::find(fast.begin(), fast.end(), true) - fast.begin();
     const auto backAt = std::find(fast.begin() + firstFast, fast.end(), false) - fast.begin();

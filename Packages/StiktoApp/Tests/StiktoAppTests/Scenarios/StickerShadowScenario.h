@@ -146,18 +146,6 @@ protected:
     bool castsSoftShadows() const { return isSoft(shade()); }
     bool castsNoSoftShadows() const { return isNone(shade()); }
 
-    void dragSlowly(QPoint from, QPoint to)
-    {
-        QStringList steps{"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"};
-        for (int i = 1; i <= 6; ++i) {
-            const QPoint at = from + (to - from) * i / 6;
-            steps << "mousemove" << QString::number(at.x()) << QString::number(at.y());
-        }
-        steps << "mouseup"
-              << "1";
-        run(QStringLiteral("xdotool"), steps);
-    }
-
     // Where the window manager has the window in its stack (higher is nearer
     // the front); -1 when it is not listed.
     static int stackPosition(const QString& window)
