@@ -1,7 +1,6 @@
 #include "Platform/X11/X11ShadowWindow.h"
 
 #include "Platform/Concurrency/MainThread.h"
-#include "Platform/X11/X11Atoms.h"
 #include "Platform/X11/X11Session.h"
 #include "Platform/X11/X11Window.h"
 
@@ -12,6 +11,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace Platform {
@@ -171,22 +172,29 @@ private:
             return;
         m_rootWatched = true;
         const uint32_t root = X11Session::rootWindow();
+        // Asked together, read a turn later: one round trip, once.
         const xcb_get_window_attributes_cookie_t cookie = xcb_get_window_attributes(connection, root);
-        MainThread::post([this, cookie, root] {
+        std::vector<xcb_intern_atom_cookie_t> atoms;
+        for (const std::string_view name :
+             {"_NET_WM_STATE", "_NET_WM_DESKTOP", "_NET_ACTIVE_WINDOW", "_NET_CLOSE_WINDOW",
+              "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_MOVERESIZE", "_NET_MOVERESIZE_WINDOW", "_NET_RESTACK_WINDOW",
+              "_NET_SHOWING_DESKTOP", "_NET_CURRENT_DESKTOP", "_KDE_WM_CHANGE_STATE", "WM_CHANGE_STATE"})
+            atoms.push_back(xcb_intern_atom(connection, 0, uint16_t(name.size()), name.data()));
+        X11Session::flush();
+        MainThread::post([this, cookie, atoms, root] {
             xcb_connection_t* connection = X11Session::connection();
             if (!connection)
                 return;
+            for (const xcb_intern_atom_cookie_t atom : atoms)
+                if (xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, atom, nullptr)) {
+                    m_requestsToTheManager.insert(reply->atom);
+                    std::free(reply);
+                }
             xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(connection, cookie, nullptr);
             if (!reply)
                 return;
             const uint32_t mask = reply->your_event_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
             std::free(reply);
-            for (const char* name :
-                 {"_NET_WM_STATE", "_NET_WM_DESKTOP", "_NET_ACTIVE_WINDOW", "_NET_CLOSE_WINDOW",
-                  "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_MOVERESIZE", "_NET_MOVERESIZE_WINDOW", "_NET_RESTACK_WINDOW",
-                  "_NET_SHOWING_DESKTOP", "_NET_CURRENT_DESKTOP", "_KDE_WM_CHANGE_STATE", "WM_CHANGE_STATE"})
-                if (const X11::Atom atom = X11::atom(name))
-                    m_requestsToTheManager.insert(atom);
             xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
             X11Session::flush();
         });
