@@ -90,16 +90,18 @@ public:
     {
         follow(client);
         m_shadows.insert(client, shadow);
-        m_byId.insert(shadow->id(), shadow);
         watchTheStack();
     }
+    // The windows a shadow is made of.
+    void learn(uint32_t window, X11ShadowWindow* shadow) { m_byId.insert(window, shadow); }
+    void forget(uint32_t window) { m_byId.remove(window); }
     void remove(uint32_t client, const X11ShadowWindow* only = nullptr)
     {
         X11ShadowWindow* shadow = m_shadows.value(client);
         if (!shadow || (only && shadow != only))
             return;
         m_shadows.remove(client);
-        m_byId.remove(shadow->id());
+        m_byId.removeIf([shadow](const auto& entry) { return entry.value() == shadow; });
     }
 
     // What a shadow is stacked below: the window manager's frame, else the
@@ -204,7 +206,7 @@ private:
     QHash<uint32_t, uint32_t> m_frames;
     QHash<uint32_t, uint32_t> m_clientOfFrame;
     QHash<uint32_t, X11ShadowWindow*> m_shadows;
-    // Shadows by their own window.
+    // Shadows by their own windows.
     QHash<uint32_t, X11ShadowWindow*> m_byId;
     bool m_rootWatched = false;
     QSet<uint32_t> m_requestsToTheManager;
@@ -235,12 +237,52 @@ std::unique_ptr<X11ShadowWindow> X11ShadowWindow::create(const QWindow& window)
 {
     xcb_connection_t* connection = X11Session::connection();
     const uint32_t client = nativeIdOf(window);
-    if (!connection || !client)
+    if (!connection || !client || !argbVisual(connection, X11Session::rootWindow()))
         return nullptr;
+    auto shadow = std::unique_ptr<X11ShadowWindow>(new X11ShadowWindow(client));
+    Followed::instance().add(client, shadow.get());
+    return shadow;
+}
+
+X11ShadowWindow::X11ShadowWindow(uint32_t client) : m_client(client) {}
+
+X11ShadowWindow::~X11ShadowWindow()
+{
+    Followed::instance().remove(m_client, this);
+    if (xcb_connection_t* connection = X11Session::connection()) {
+        for (const Piece& piece : m_pieces)
+            xcb_destroy_window(connection, piece.id);
+        X11Session::flush();
+    }
+}
+
+bool X11ShadowWindow::contains(uint32_t window) const
+{
+    return std::any_of(m_pieces.begin(), m_pieces.end(), [&](const Piece& p) { return p.id == window; });
+}
+
+QList<QRect> X11ShadowWindow::pieces(const QSize& picture, const QRect& clear)
+{
+    const QRect whole(QPoint(0, 0), picture);
+    const QRect hole = clear.intersected(whole);
+    if (hole.isEmpty())
+        return {whole};
+    QList<QRect> out;
+    // Above and below the hole across the whole width, then beside it.
+    for (const QRect& r : {QRect(0, 0, whole.width(), hole.top()),
+                           QRect(0, hole.bottom() + 1, whole.width(), whole.bottom() - hole.bottom()),
+                           QRect(0, hole.top(), hole.left(), hole.height()),
+                           QRect(hole.right() + 1, hole.top(), whole.right() - hole.right(), hole.height())})
+        if (!r.isEmpty())
+            out.append(r);
+    return out;
+}
+
+uint32_t X11ShadowWindow::makeWindow()
+{
+    xcb_connection_t* connection = X11Session::connection();
     const uint32_t root = X11Session::rootWindow();
     const ArgbVisual* visual = argbVisual(connection, root);
-    if (!visual)
-        return nullptr;
     const uint32_t id = xcb_generate_id(connection);
     // In value order: background pixel, border pixel, override-redirect, colormap.
     const uint32_t values[] = {0, 0, 1, visual->colormap};
@@ -250,51 +292,60 @@ std::unique_ptr<X11ShadowWindow> X11ShadowWindow::create(const QWindow& window)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, sizeof name - 1,
                         name);
     X11::Window(id).setInputRegion(QList<QRect>{});
-    auto shadow = std::unique_ptr<X11ShadowWindow>(new X11ShadowWindow(id, client));
-    Followed::instance().add(client, shadow.get());
-    return shadow;
+    if (m_opacity < 1)
+        X11::Window(id).setOpacity(m_opacity);
+    return id;
 }
 
-X11ShadowWindow::X11ShadowWindow(uint32_t id, uint32_t client) : m_id(id), m_client(client) {}
-
-X11ShadowWindow::~X11ShadowWindow()
-{
-    Followed::instance().remove(m_client, this);
-    if (xcb_connection_t* connection = X11Session::connection()) {
-        xcb_destroy_window(connection, m_id);
-        X11Session::flush();
-    }
-}
-
-void X11ShadowWindow::setPicture(const QImage& picture, const QMargins& margins, const QRect& around)
+void X11ShadowWindow::setPicture(const QImage& picture, const QMargins& margins, const QRect& clear,
+                                 const QRect& around)
 {
     xcb_connection_t* connection = X11Session::connection();
     ArgbVisual* visual = connection ? argbVisual(connection, X11Session::rootWindow()) : nullptr;
     if (!visual || picture.isNull())
         return;
     const QImage argb = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const uint32_t pixmap = xcb_generate_id(connection);
-    xcb_create_pixmap(connection, 32, pixmap, m_id, uint16_t(argb.width()), uint16_t(argb.height()));
-    if (!visual->gc) {
-        visual->gc = xcb_generate_id(connection);
-        xcb_create_gc(connection, visual->gc, pixmap, 0, nullptr);
+    const QList<QRect> rects = pieces(argb.size(), clear);
+    // As many windows as pieces: a new size may need another split.
+    while (m_pieces.size() > size_t(rects.size())) {
+        xcb_destroy_window(connection, m_pieces.back().id);
+        Followed::instance().forget(m_pieces.back().id);
+        m_pieces.pop_back();
     }
-    // In pieces the server takes in one request each.
-    const size_t rowBytes = size_t(argb.width()) * 4;
+    while (m_pieces.size() < size_t(rects.size())) {
+        m_pieces.push_back({makeWindow(), {}});
+        Followed::instance().learn(m_pieces.back().id, this);
+        if (m_shown)
+            xcb_map_window(connection, m_pieces.back().id);
+    }
     const size_t limit = std::min<size_t>(size_t(xcb_get_maximum_request_length(connection)) * 4 - 64, 1u << 22);
-    const int rowsAtOnce = std::max(1, int(limit / rowBytes));
-    for (int y = 0; y < argb.height(); y += rowsAtOnce) {
-        const int rows = std::min(rowsAtOnce, argb.height() - y);
-        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, visual->gc, uint16_t(argb.width()), uint16_t(rows),
-                      0, int16_t(y), 0, 32, uint32_t(rowBytes * size_t(rows)), argb.constScanLine(y));
+    for (size_t i = 0; i < m_pieces.size(); ++i) {
+        const QRect r = rects[qsizetype(i)];
+        m_pieces[i].rect = r;
+        const uint32_t pixmap = xcb_generate_id(connection);
+        xcb_create_pixmap(connection, 32, pixmap, m_pieces[i].id, uint16_t(r.width()), uint16_t(r.height()));
+        if (!visual->gc) {
+            visual->gc = xcb_generate_id(connection);
+            xcb_create_gc(connection, visual->gc, pixmap, 0, nullptr);
+        }
+        // In pieces the server takes in one request each.
+        const size_t rowBytes = size_t(r.width()) * 4;
+        const int rowsAtOnce = std::max(1, int(limit / rowBytes));
+        for (int y = 0; y < r.height(); y += rowsAtOnce) {
+            const int rows = std::min(rowsAtOnce, r.height() - y);
+            const QImage part = argb.copy(r.x(), r.y() + y, r.width(), rows);
+            xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, visual->gc, uint16_t(r.width()),
+                          uint16_t(rows), 0, int16_t(y), 0, 32, uint32_t(part.sizeInBytes()), part.constBits());
+        }
+        // The window keeps the pixmap as its background: ours can go.
+        xcb_change_window_attributes(connection, m_pieces[i].id, XCB_CW_BACK_PIXMAP, &pixmap);
+        xcb_free_pixmap(connection, pixmap);
+        xcb_clear_area(connection, 0, m_pieces[i].id, 0, 0, 0, 0);
     }
-    // The window keeps the pixmap as its background: ours can go.
-    xcb_change_window_attributes(connection, m_id, XCB_CW_BACK_PIXMAP, &pixmap);
-    xcb_free_pixmap(connection, pixmap);
     m_margins = margins;
     m_geometry = QRect();
     place(around);
-    xcb_clear_area(connection, 0, m_id, 0, 0, 0, 0);
+    configure(true);
     X11Session::flush();
 }
 
@@ -309,7 +360,9 @@ void X11ShadowWindow::place(const QRect& around)
 
 void X11ShadowWindow::setOpacity(double opacity)
 {
-    X11::Window(m_id).setOpacity(opacity);
+    m_opacity = opacity;
+    for (const Piece& piece : m_pieces)
+        X11::Window(piece.id).setOpacity(opacity);
 }
 
 void X11ShadowWindow::show()
@@ -318,9 +371,10 @@ void X11ShadowWindow::show()
     if (!connection || m_shown)
         return;
     m_shown = true;
-    // Below the window before it is mapped, so it never shows over it.
+    // Below the window before they are mapped, so they never show over it.
     configure(true);
-    xcb_map_window(connection, m_id);
+    for (const Piece& piece : m_pieces)
+        xcb_map_window(connection, piece.id);
     X11Session::flush();
 }
 
@@ -330,7 +384,8 @@ void X11ShadowWindow::hide()
     if (!connection || !m_shown)
         return;
     m_shown = false;
-    xcb_unmap_window(connection, m_id);
+    for (const Piece& piece : m_pieces)
+        xcb_unmap_window(connection, piece.id);
     X11Session::flush();
 }
 
@@ -345,26 +400,28 @@ void X11ShadowWindow::configure(bool stack)
     xcb_connection_t* connection = X11Session::connection();
     if (!connection)
         return;
-    uint16_t mask = 0;
-    uint32_t values[6];
-    int n = 0;
-    if (!m_geometry.isEmpty()) {
-        mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
-        values[n++] = uint32_t(int32_t(m_geometry.x()));
-        values[n++] = uint32_t(int32_t(m_geometry.y()));
-        values[n++] = uint32_t(std::clamp(m_geometry.width(), 1, 32767));
-        values[n++] = uint32_t(std::clamp(m_geometry.height(), 1, 32767));
+    for (const Piece& piece : m_pieces) {
+        uint16_t mask = 0;
+        uint32_t values[6];
+        int n = 0;
+        if (!m_geometry.isEmpty() && !piece.rect.isEmpty()) {
+            mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+            values[n++] = uint32_t(int32_t(m_geometry.x() + piece.rect.x()));
+            values[n++] = uint32_t(int32_t(m_geometry.y() + piece.rect.y()));
+            values[n++] = uint32_t(std::clamp(piece.rect.width(), 1, 32767));
+            values[n++] = uint32_t(std::clamp(piece.rect.height(), 1, 32767));
+        }
+        if (stack) {
+            mask |= XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE;
+            values[n++] = Followed::instance().stackSibling(m_client);
+            values[n++] = XCB_STACK_MODE_BELOW;
+        }
+        if (!mask)
+            continue;
+        // The frame may be gone by now (BadMatch): that error is dropped here,
+        // not logged by Qt; the next stacking change places the shadow again.
+        xcb_discard_reply(connection, xcb_configure_window_checked(connection, piece.id, mask, values).sequence);
     }
-    if (stack) {
-        mask |= XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE;
-        values[n++] = Followed::instance().stackSibling(m_client);
-        values[n++] = XCB_STACK_MODE_BELOW;
-    }
-    if (!mask)
-        return;
-    // The frame may be gone by now (BadMatch): that error is dropped here, not
-    // logged by Qt; the next stacking change places the shadow again.
-    xcb_discard_reply(connection, xcb_configure_window_checked(connection, m_id, mask, values).sequence);
 }
 
 }  // namespace Platform

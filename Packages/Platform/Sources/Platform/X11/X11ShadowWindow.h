@@ -9,7 +9,8 @@
 // lists them), and its picture as the window's background, so the server
 // repaints it without us.
 //
-// It follows the top-level window's place in the stack by itself: it learns
+// It is made of up to four windows, the parts of the picture around a clear
+// middle. It follows the top-level window's place in the stack by itself: it learns
 // the window manager's frame around the window from ReparentNotify and
 // restacks itself below that frame whenever the frame is configured (moved,
 // raised, lowered) or mapped. Place, show and hide follow the caller. Every
@@ -18,10 +19,12 @@
 // on a later turn). Without X11 or a 32-bit visual nothing is made.
 // Only meaningful while a compositor runs. Main thread only.
 #include <QImage>
+#include <QList>
 #include <QMargins>
 #include <QRect>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QWindow;
 
@@ -36,18 +39,22 @@ public:
     // Stops following that native window (it is going away).
     static void unfollow(uint32_t nativeWindow);
 
-    // A window below `window` (which must have its native window); nullptr
+    // A shadow below `window` (which must have its native window); nullptr
     // without X11 or a 32-bit visual.
     static std::unique_ptr<X11ShadowWindow> create(const QWindow& window);
     ~X11ShadowWindow();
     X11ShadowWindow(const X11ShadowWindow&) = delete;
     X11ShadowWindow& operator=(const X11ShadowWindow&) = delete;
 
-    uint32_t id() const { return m_id; }
+    // Whether `window` is one of the shadow's windows.
+    bool contains(uint32_t window) const;
 
     // The picture (premultiplied ARGB, in device pixels) laid out around the
-    // followed window's rectangle `around` (root pixels): `margins` on each side.
-    void setPicture(const QImage& picture, const QMargins& margins, const QRect& around);
+    // followed window's rectangle `around` (root pixels): `margins` on each
+    // side. `clear` (in the picture) holds nothing: the windows cover only
+    // what lies around it, so the server and the compositor keep a frame of
+    // pixels, not a second copy of the window's whole area.
+    void setPicture(const QImage& picture, const QMargins& margins, const QRect& clear, const QRect& around);
     // The followed window moved or was resized to `around` (root pixels).
     void place(const QRect& around);
     // 0…1 through the compositor.
@@ -59,15 +66,25 @@ public:
     // Restacks below the followed window's frame.
     void restack();
 
+    // The rectangles of a picture of `size` around `clear` that its windows
+    // show: above, below, left and right of it (the whole picture without one).
+    static QList<QRect> pieces(const QSize& size, const QRect& clear);
+
 private:
-    X11ShadowWindow(uint32_t id, uint32_t client);
+    struct Piece {
+        uint32_t id = 0;
+        // Its part of the picture.
+        QRect rect;
+    };
+    explicit X11ShadowWindow(uint32_t client);
+    uint32_t makeWindow();
     void configure(bool stack);
 
-    uint32_t m_id = 0;
     uint32_t m_client = 0;
-    uint32_t m_pixmap = 0;
+    std::vector<Piece> m_pieces;
     QRect m_geometry;
     QMargins m_margins;
+    double m_opacity = 1;
     bool m_shown = false;
 };
 

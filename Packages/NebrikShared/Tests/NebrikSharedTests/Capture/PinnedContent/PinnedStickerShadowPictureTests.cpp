@@ -40,14 +40,17 @@ TEST(PinnedStickerShadowPicture, ClearUnderTheStickerSoftAroundItAndHeavierBelow
     ASSERT_FALSE(image.isNull());
 
     // Nothing under the sticker, whose rounded outline is cleared: a
-    // translucent sticker shows no dark plate through itself.
+    // translucent sticker shows no dark plate through itself. The part said
+    // to be clear (which no window covers) lies within it, clear of the
+    // rounded corners.
+    const QRect sticker(QPoint(m.left(), m.top()), size);
+    EXPECT_EQ(picture.clear, sticker.adjusted(8, 8, -8, -8));
     int darkest = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const int alpha = alphaAt(image, x, y);
             darkest = std::max(darkest, alpha);
-            const QRect inside = QRect(QPoint(m.left(), m.top()), size).adjusted(8, 8, -8, -8);
-            if (inside.contains(x, y) || QRect(QPoint(m.left(), m.top()), size).adjusted(1, 8, -1, -8).contains(x, y))
+            if (picture.clear.contains(x, y) || sticker.adjusted(1, 8, -1, -8).contains(x, y))
                 ASSERT_EQ(alpha, 0) << x << "," << y;
         }
     // Never darker than the shadow's opacity; its darkest visible part, just

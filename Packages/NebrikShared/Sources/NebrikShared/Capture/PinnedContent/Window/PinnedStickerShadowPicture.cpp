@@ -69,7 +69,9 @@ Picture make(QSize size, double devicePixelRatio, double cornerRadius)
     inside.addRoundedRect(QRectF(QPointF(room.left(), room.top()), QSizeF(size)), radius, radius);
     painter.fillPath(inside, Qt::black);
     painter.end();
-    return {image, room};
+    const int corner = int(std::ceil(radius));
+    const QRect clear = QRect(QPoint(room.left(), room.top()), size).adjusted(corner, corner, -corner, -corner);
+    return {image, room, clear.isValid() ? clear : QRect()};
 }
 
 }  // namespace NebrikShared::PinnedStickerShadowPicture

@@ -6,6 +6,7 @@
 // through itself. Pure drawing, any thread.
 #include <QImage>
 #include <QMargins>
+#include <QRect>
 #include <QSize>
 
 namespace NebrikShared::PinnedStickerShadowPicture {
@@ -19,6 +20,8 @@ struct Picture {
     QImage image;
     // Room the shadow takes around the sticker on each side.
     QMargins margins;
+    // Inside the sticker, clear of its rounded corners: nothing is drawn there.
+    QRect clear;
 };
 
 // The room around a sticker at this device pixel ratio.

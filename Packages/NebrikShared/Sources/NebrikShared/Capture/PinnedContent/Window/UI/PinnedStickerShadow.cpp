@@ -91,11 +91,6 @@ void PinnedStickerShadow::close()
     m_shadow.reset();
 }
 
-quint32 PinnedStickerShadow::windowId() const
-{
-    return m_shadow ? m_shadow->id() : 0;
-}
-
 bool PinnedStickerShadow::shouldShow() const
 {
     const QWindow* handle = m_window ? m_window->windowHandle() : nullptr;
@@ -131,7 +126,7 @@ void PinnedStickerShadow::update()
         m_pictureSize = around.size();
         const PinnedStickerShadowPicture::Picture picture =
             PinnedStickerShadowPicture::make(around.size(), ratio, PinnedImageAppearance::cornerRadius);
-        m_shadow->setPicture(picture.image, picture.margins, around);
+        m_shadow->setPicture(picture.image, picture.margins, picture.clear, around);
     } else {
         m_shadow->place(around);
     }

@@ -36,9 +36,6 @@ public:
     // The sticker is closing for good.
     void close();
 
-    // The shadow's own X window while it exists (for tests), else 0.
-    quint32 windowId() const;
-
 private:
     class Queue;
     bool shouldShow() const;
