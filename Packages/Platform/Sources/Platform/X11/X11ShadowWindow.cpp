@@ -128,28 +128,57 @@ public:
                 if (X11ShadowWindow* shadow = m_shadows.value(reparent->window))
                     shadow->restack();
             }
-            break;
+            return onlyThroughTheRoot(reparent->event, reparent->window);
         }
         case XCB_CONFIGURE_NOTIFY: {
             const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
             stackChanged(configure->window, configure->above_sibling);
-            break;
+            return onlyThroughTheRoot(configure->event, configure->window);
         }
-        case XCB_MAP_NOTIFY:
-            stackChanged(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window, XCB_WINDOW_NONE);
-            break;
+        case XCB_MAP_NOTIFY: {
+            const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+            stackChanged(map->window, XCB_WINDOW_NONE);
+            return onlyThroughTheRoot(map->event, map->window);
+        }
+        case XCB_UNMAP_NOTIFY: {
+            const auto* unmap = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
+            return onlyThroughTheRoot(unmap->event, unmap->window);
+        }
+        case XCB_DESTROY_NOTIFY: {
+            const auto* destroy = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+            return onlyThroughTheRoot(destroy->event, destroy->window);
+        }
+        case XCB_GRAVITY_NOTIFY: {
+            const auto* gravity = reinterpret_cast<const xcb_gravity_notify_event_t*>(event);
+            return onlyThroughTheRoot(gravity->event, gravity->window);
+        }
+        case XCB_CIRCULATE_NOTIFY: {
+            const auto* circulate = reinterpret_cast<const xcb_circulate_notify_event_t*>(event);
+            return onlyThroughTheRoot(circulate->event, circulate->window);
+        }
+        case XCB_CREATE_NOTIFY:
+            return onlyThroughTheRoot(reinterpret_cast<const xcb_create_notify_event_t*>(event)->parent,
+                                      XCB_WINDOW_NONE);
         case XCB_CLIENT_MESSAGE:
             // Requests to the window manager are sent to the root, so watching
-            // the root brings them here too: they are none of Qt's business
-            // (it would warn of each).
-            return m_requestsToTheManager.contains(reinterpret_cast<const xcb_client_message_event_t*>(event)->type);
-        default: break;
+            // the root brings them here too (Qt would warn of each).
+            return m_rootWatched &&
+                   m_requestsToTheManager.contains(reinterpret_cast<const xcb_client_message_event_t*>(event)->type);
+        default: return false;
         }
-        // Qt sees every event too.
-        return false;
     }
 
 private:
+    // Whether the event reached the program only because the root's children
+    // are watched here: it stops here. Qt takes any configure event of the
+    // root for a change of the screens and reads them all again (dozens of
+    // round trips), and wants none of the others.
+    bool onlyThroughTheRoot(uint32_t eventWindow, uint32_t window) const
+    {
+        const uint32_t root = X11Session::rootWindow();
+        return m_rootWatched && eventWindow == root && window != root;
+    }
+
     // `window` was configured or mapped, now directly above `below`.
     void stackChanged(uint32_t window, uint32_t below)
     {
