@@ -5,6 +5,8 @@
 // a picture's hint, in the one tooltip look.
 #include "Scenarios/StickerShadowScenario.h"
 
+#include <QProcess>
+
 namespace {
 
 using namespace StickerShadows;
@@ -77,6 +79,43 @@ TEST_F(StickerShadowScenario, TheSoftShadowMovesAndRisesWithItsSticker)
     };
     EXPECT_TRUE(waitUntil(shadowOverTheOther, timeoutMs)) << describe(shade());
     StickerScenarios::screenshot(QStringLiteral("sticker-shadows-lower-raised"));
+}
+
+// Another program's window that comes up under the stickers (the window
+// manager stacks it right below the lowest of them, between a sticker and
+// its shadow) still gets the shadow over it, when it appears and when it is
+// clicked to the front of its layer.
+TEST_F(StickerShadowScenario, AWindowThatComesUpUnderAStickerLiesUnderItsShadowToo)
+{
+    rightStickerOnTop();
+    ASSERT_TRUE(waitUntil([&] { return castsSoftShadows(); }, timeoutMs)) << describe(shade());
+    QString upper = stickerWindows()[0].window, lower = stickerWindows()[1].window;
+    if (windowGeometry(upper).left() < windowGeometry(lower).left())
+        std::swap(upper, lower);
+    // Under the upper sticker's left side, below the lower sticker: a plain
+    // white window of another program.
+    const QRect u = windowGeometry(upper), l = windowGeometry(lower);
+    const QRect plain(u.left() - 80, l.bottom() + 10, 160, u.bottom() - l.bottom() + 20);
+    QProcess other;
+    other.start(QStringLiteral("xmessage"),
+                {"-bg", "white", "-fg", "white", "-bd", "white", "-buttons", "", "-geometry",
+                 QStringLiteral("%1x%2+%3+%4").arg(plain.width()).arg(plain.height()).arg(plain.x()).arg(plain.y()),
+                 " "});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    const int y = (l.bottom() + u.bottom()) / 2;
+    const auto shadedOverTheOther = [&] {
+        const QImage grab = QGuiApplication::primaryScreen()->grabWindow(0, u.left() - 30, y, 30, 1).toImage();
+        const auto grey = [&](int beside) { return grab.pixelColor(30 - beside, 0).red(); };
+        // White far from the sticker, the shadow next to it.
+        return grey(25) >= 250 && grey(1) >= 205 && grey(1) <= 242 && grey(6) > grey(1);
+    };
+    EXPECT_TRUE(waitUntil(shadedOverTheOther, timeoutMs)) << "the window came up over the shadow";
+    StickerScenarios::screenshot(QStringLiteral("sticker-shadow-over-another-window"));
+    // Clicked, it comes to the front of its layer, still under the stickers.
+    click({u.left() - 50, y});
+    EXPECT_TRUE(waitUntil(shadedOverTheOther, timeoutMs)) << "the window was raised over the shadow";
+    other.kill();
+    other.waitForFinished(10000);
 }
 
 // Hovering a picture shows its hint as the editor's tooltips look: white text

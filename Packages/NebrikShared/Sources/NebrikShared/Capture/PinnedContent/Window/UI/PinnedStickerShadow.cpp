@@ -6,29 +6,51 @@
 #include "Platform/X11/X11Session.h"
 #include "Platform/X11/X11ShadowWindow.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <deque>
 
 namespace NebrikShared {
 
-// Shadows waiting for their window, made a few a turn after the turn that
-// asked: a restored board shows its stickers first.
+// Shadows waiting for their windows, made a few a turn: each is more work
+// for the compositor, which keeps the X server, and so every wait of the
+// program's on it, busy. None is made while a board is being restored, nor
+// while stickers keep coming (a restore of another kind): until none has asked
+// for a while.
 class PinnedStickerShadow::Queue {
 public:
-    static void add(PinnedStickerShadow* shadow)
+    static Queue& shared()
     {
         static Queue queue;
-        queue.m_waiting.emplace_back(shadow);
-        if (queue.m_waiting.size() == 1)
-            queue.schedule();
+        return queue;
+    }
+    void add(PinnedStickerShadow* shadow)
+    {
+        m_waiting.emplace_back(shadow);
+        m_lastAsked.start();
+        if (!m_scheduled && m_holds == 0)
+            schedule(m_waiting.size() > few ? quietMs : 0);
+    }
+    void hold(bool held)
+    {
+        m_holds = std::max(0, m_holds + (held ? 1 : -1));
+        if (m_holds == 0 && !m_scheduled && !m_waiting.empty())
+            schedule(0);
     }
 
 private:
-    void schedule()
+    void schedule(int ms)
     {
-        QTimer::singleShot(0, [this] {
+        m_scheduled = true;
+        QTimer::singleShot(ms, [this] {
+            m_scheduled = false;
+            if (m_holds > 0)
+                return;
+            if (m_waiting.size() > few && m_lastAsked.elapsed() < quietMs)
+                return schedule(int(quietMs - m_lastAsked.elapsed()));
             for (int made = 0; made < perTurn && !m_waiting.empty();) {
                 QPointer<PinnedStickerShadow> shadow = m_waiting.front();
                 m_waiting.pop_front();
@@ -39,13 +61,23 @@ private:
                 ++made;
             }
             if (!m_waiting.empty())
-                schedule();
+                schedule(0);
         });
     }
 
-    static constexpr int perTurn = 8;
+    static constexpr size_t few = 2;
+    static constexpr int quietMs = 300;
+    static constexpr int perTurn = 4;
     std::deque<QPointer<PinnedStickerShadow>> m_waiting;
+    QElapsedTimer m_lastAsked;
+    int m_holds = 0;
+    bool m_scheduled = false;
 };
+
+void PinnedStickerShadow::holdNewShadows(bool held)
+{
+    Queue::shared().hold(held);
+}
 
 PinnedStickerShadow::PinnedStickerShadow(QWidget& window) : QObject(&window), m_window(&window)
 {
@@ -114,7 +146,7 @@ void PinnedStickerShadow::update()
     if (!m_shadow) {
         if (!m_queued && !m_unavailable) {
             m_queued = true;
-            Queue::add(this);
+            Queue::shared().add(this);
         }
         return;
     }

@@ -1,11 +1,12 @@
 #pragma once
-// The soft shadow around a sticker window while a compositor runs: a
-// click-through window of its own kept directly below the sticker (see
+// The soft shadow around a sticker window while a compositor runs:
+// click-through windows of its own kept directly below the sticker (see
 // Platform::X11ShadowWindow), moved, raised, hidden and closed with it, and as
 // translucent as the sticker. Without a compositor there is none (the sticker
 // draws its one-pixel edge alone) and a compositor that starts or stops later
-// is followed. The window and its picture are made on a later turn of the
-// event loop, a few stickers a turn, so showing a board pays nothing for them.
+// is followed. Its windows and their picture are made on a later turn of the
+// event loop, a few a turn, and while a board comes up only once it is shown,
+// so showing a board pays nothing for them.
 // Main thread only.
 #include <QObject>
 #include <QPointer>
@@ -36,6 +37,11 @@ public:
     // The sticker is closing for good.
     void close();
 
+    // While held (a board being restored), no shadow is made; once let go,
+    // the ones asked for meanwhile are. Holds count: each hold(true) needs
+    // its hold(false) (PinnedStickerShadowHold pairs them).
+    static void holdNewShadows(bool held);
+
 private:
     class Queue;
     bool shouldShow() const;
@@ -52,6 +58,15 @@ private:
     bool m_closed = false;
     bool m_queued = false;
     bool m_unavailable = false;
+};
+
+// Holds new shadows back while it lives.
+class PinnedStickerShadowHold {
+public:
+    PinnedStickerShadowHold() { PinnedStickerShadow::holdNewShadows(true); }
+    ~PinnedStickerShadowHold() { PinnedStickerShadow::holdNewShadows(false); }
+    PinnedStickerShadowHold(const PinnedStickerShadowHold&) = delete;
+    PinnedStickerShadowHold& operator=(const PinnedStickerShadowHold&) = delete;
 };
 
 }  // namespace NebrikShared
