@@ -339,6 +339,9 @@ bool Harness::recordMovie(const QString& id, const QVariantMap& options, QString
     }
     if (id.isEmpty())
         return true;
+    // A drawing already on the screen is in the picture from the start.
+    if (m_live)
+        m_record->setDrawingLayer(m_live->windows());
     m_record->start(*parsed, [this, id](const QString& kind, QJsonObject fields) {
         m_running.remove(id);
         if (!isCancelled(id))

@@ -2,6 +2,7 @@
 
 #include "CaptureHarness.h"
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
+#include "RecordMode.h"
 
 #include "NebrikShared/Capture/Annotation/Live/UI/KeyableOverlayPanel.h"
 #include "NebrikShared/Capture/Annotation/Live/UI/LiveAnnotationCanvasView.h"
@@ -474,6 +475,15 @@ void LiveMode::close()
 // The harness's side of the mode.
 namespace CaptureHarness {
 
+QList<uint32_t> LiveMode::windows() const
+{
+    QList<uint32_t> ids;
+    for (const Surface& surface : m_surfaces)
+        if (surface.panel && surface.panel->windowHandle())
+            ids.append(uint32_t(surface.panel->winId()));
+    return ids;
+}
+
 bool Harness::live(const QString& id, const QVariantMap& options, QString& error)
 {
     const std::optional<LiveOptions> parsed = liveOptions(options, error);
@@ -487,7 +497,12 @@ bool Harness::live(const QString& id, const QVariantMap& options, QString& error
         return true;
     }
     LiveMode::Host host;
-    host.report = [this](const QString& event, const QJsonObject& fields) { report(event, fields); };
+    host.report = [this](const QString& event, const QJsonObject& fields) {
+        // A recording running meanwhile keeps the drawing in its picture.
+        if (event == QLatin1String("shown") && m_live)
+            m_record->setDrawingLayer(m_live->windows());
+        report(event, fields);
+    };
     host.result = [this, id](const QString& kind, const QJsonObject& fields) {
         result(id, QStringLiteral("live"), kind, fields);
     };
@@ -504,6 +519,7 @@ bool Harness::live(const QString& id, const QVariantMap& options, QString& error
     };
     host.finished = [this, id] {
         m_running.remove(id);
+        m_record->setDrawingLayer({});
         QTimer::singleShot(0, this, [this] { m_live.reset(); });
     };
     m_live = std::make_unique<LiveMode>(id, *parsed, std::move(host));

@@ -63,6 +63,8 @@ public:
 
     void stop();
     void cancel();
+    // The panels' windows, once shown.
+    QList<uint32_t> windows() const;
 
     // The menu host: every row, and a `hostAction` line for each host action.
     std::optional<NebrikShared::LiveContextMenuEnvironment>

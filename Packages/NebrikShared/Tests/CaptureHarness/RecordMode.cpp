@@ -257,6 +257,8 @@ void RecordMode::start(const RecordOptions& options, Finish finish)
         });
     }
     after(options.seconds, [this] { stop(); });
+    m_toasts.clear();
+    refreshOverlayWhitelist();
 }
 
 void RecordMode::stop()
@@ -311,8 +313,24 @@ void RecordMode::cancel()
 
 void RecordMode::toastShown(uint32_t window)
 {
-    if (m_engine && m_admitToasts)
-        m_engine->includeOwnWindows({window});
+    if (!m_engine || !m_admitToasts)
+        return;
+    m_toasts.append(window);
+    refreshOverlayWhitelist();
+}
+
+void RecordMode::setDrawingLayer(const QList<uint32_t>& windows)
+{
+    m_overlays.drawingLayer = windows;
+    refreshOverlayWhitelist();
+}
+
+void RecordMode::refreshOverlayWhitelist()
+{
+    // The engine takes each list in place of the last: all of them, every time.
+    const QList<uint32_t> ids = m_overlays.whitelist() + m_toasts;
+    if (m_engine && !ids.isEmpty())
+        m_engine->includeOwnWindows(ids);
 }
 
 void RecordMode::recoverLeftovers(const QString& inProgressFolder)

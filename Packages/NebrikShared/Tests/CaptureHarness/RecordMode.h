@@ -2,6 +2,8 @@
 // The harness's recordMovie mode: records a region, a window or the display
 // under the pointer into the in-progress folder, then delivers it as MP4 into
 // the capture save folder. One recording at a time.
+#include "NebrikShared/Capture/Recording/RecordingOverlays.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -53,6 +55,9 @@ public:
     void cancel();
     // A toast of the harness's own has been shown.
     void toastShown(uint32_t window);
+    // The live mode's panels (the drawing layer) came or went: while a
+    // recording runs they are in its picture.
+    void setDrawingLayer(const QList<uint32_t>& windows);
 
     // Delivers the leftovers of recordings cut short, with a log line and a
     // toast for each.
@@ -60,6 +65,8 @@ public:
 
 private:
     void fail(const QString& message);
+    // Hands the windows let into the picture to the engine.
+    void refreshOverlayWhitelist();
 
     QString m_folder;
     std::unique_ptr<NebrikShared::CaptureEngine> m_engine;
@@ -68,6 +75,8 @@ private:
     Finish m_finish;
     QList<QObject*> m_timers;
     bool m_admitToasts = false;
+    NebrikShared::RecordingOverlays m_overlays;
+    QList<uint32_t> m_toasts;
 };
 
 }  // namespace CaptureHarness

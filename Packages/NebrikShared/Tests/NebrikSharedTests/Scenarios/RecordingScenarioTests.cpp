@@ -367,6 +367,67 @@ TEST_F(RecordingScenario, TheToolkitsOwnWindowsAreLeftOutOfADisplayRecordingUnle
     }
 }
 
+// A drawing started while a region is recorded is in the picture: the live
+// mode's panels (the drawing layer) are let in as they appear, though every
+// other window of the harness's is left out.
+TEST_F(RecordingScenario, ADrawingStartedWhileRecordingIsLetIntoThePicture)
+{
+    Fixture target({"--geometry", "400x300+200+150", "clicks"});
+    ASSERT_NE(target.window, 0u);
+    const QRect area = framesWindow(target);
+    Harness harness(home);
+    startHarness(harness);
+    const QString id = startRecording(QStringLiteral("{'rect': <[%1, %2, %3, %4]>, 'seconds': <6.0>, "
+                                                     "'showsCursor': <false>}")
+                                          .arg(area.x())
+                                          .arg(area.y())
+                                          .arg(area.width())
+                                          .arg(area.height()));
+    ASSERT_TRUE(harness.waitForEvent("started", id));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return !QDir(inProgressFolder()).entryList({"*.mov"}, QDir::Files).isEmpty(); },
+                               timeoutMs));
+
+    const Call live = callHarness("Start", {"live", "{'tool': <'pen'>, 'color': <'red'>}"});
+    ASSERT_TRUE(live.ok) << live.err.toStdString();
+    const QString liveId = startedId(live);
+    ASSERT_TRUE(harness.waitForEvent("shown", liveId));
+    // A stroke across the middle of the recorded area, paced as a hand moves.
+    QStringList stroke{"mousemove", QString::number(area.left() + 60), QString::number(area.center().y()), "mousedown",
+                       "1"};
+    for (int x = area.left() + 80; x <= area.right() - 60; x += 20)
+        stroke << "sleep"
+               << "0.03"
+               << "mousemove" << QString::number(x) << QString::number(area.center().y());
+    stroke << "mouseup"
+           << "1";
+    ASSERT_EQ(run("xdotool", stroke).exitCode, 0);
+    ASSERT_TRUE(harness.waitForEvent("document", liveId)) << "no ink";
+
+    const auto result = waitForResult(harness, id);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
+    const QString path = result->value("path").toString();
+    const QString first = dir.path() + "/first.png";
+    const QString last = TestSupport::screenshotDir() + "/recording-with-drawing.png";
+    run("ffmpeg", {"-v", "error", "-y", "-i", path, "-frames:v", "1", first}, 60000);
+    // Every frame in turn into one file: the last one stays.
+    run("ffmpeg", {"-v", "error", "-y", "-i", path, "-update", "1", last}, 60000);
+    const auto redPixels = [](const QString& file) {
+        const QImage image(file);
+        long red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 110 && c.blue() < 110 ? 1 : 0;
+            }
+        return image.isNull() ? -1 : red;
+    };
+    EXPECT_EQ(redPixels(first), 0) << "no ink before the drawing";
+    EXPECT_GT(redPixels(last), 200) << "the stroke in the movie";
+    harness.process().stop();
+}
+
 TEST_F(RecordingScenario, AHalfCoveredWindowIsRecordedWhole)
 {
     Fixture target({"--geometry", "300x200+100+100", "clicks"});

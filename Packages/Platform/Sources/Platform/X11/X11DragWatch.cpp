@@ -1,6 +1,7 @@
 #include "Platform/X11/X11DragWatch.h"
 
 #include "Platform/X11/X11Reply.h"
+#include "Platform/X11/X11SelectionNews.h"
 #include "Platform/X11/X11Session.h"
 
 #include <QCoreApplication>
@@ -48,14 +49,8 @@ X11DragWatch::~X11DragWatch()
 
 bool X11DragWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != m_eventBase + XCB_XFIXES_SELECTION_NOTIFY)
-        return false;
-    const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-    if (notify->selection == m_selection)
-        Q_EMIT dragOwnerChanged(notify->owner != XCB_NONE);
+    if (const std::optional<bool> owned = X11::selectionOwnerNews(eventType, message, m_eventBase, m_selection))
+        Q_EMIT dragOwnerChanged(*owned);
     // Qt sees it too: it may watch other selections.
     return false;
 }

@@ -1,6 +1,7 @@
 // The recording module's writer, remux and sound mix, over movies made with
 // the ffmpeg command and with the writer itself.
 #include "Platform/Recording/RecordingModuleLoader.h"
+#include "Platform/Recording/RecordingTiming.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QCryptographicHash>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -183,25 +185,35 @@ QString videoKeyFlags(const QString& path)
     return flags;
 }
 
+// Writes one frameImage a slot, each at the speed `fast` gives its slot.
+void writeAtSpeeds(const R::WriterSettings& settings, const std::vector<bool>& fast)
+{
+    const auto& m = module();
+    QString error;
+    void* writer = m.writerCreate(settings, &error);
+    ASSERT_TRUE(writer) << qPrintable(error);
+    for (size_t slot = 0; slot < fast.size(); ++slot) {
+        m.writerSetFastEncoding(writer, fast[slot]);
+        const auto image = frameImage(int(slot));
+        EXPECT_TRUE(m.writerAppendVideo(writer, image.data(), 320 * 4, int64_t(slot))) << slot;
+    }
+    R::WriterCounts counts;
+    ASSERT_EQ(m.writerFinish(writer, &counts, &error), R::WriterOutcome::completed) << qPrintable(error);
+    EXPECT_EQ(counts.appendedFrames, int64_t(fast.size()));
+    EXPECT_EQ(counts.droppedFrames, 0);
+}
+
 TEST(RecordingWriter, ChangingEncoderSpeedKeepsOneStreamWithEveryFrame)
 {
     QTemporaryDir folder;
     R::WriterSettings settings = smallMovie(folder);
     const auto& m = module();
     QString error;
-    void* writer = m.writerCreate(settings, &error);
-    ASSERT_TRUE(writer) << qPrintable(error);
     // Fast from frame 30, the usual speed again from 60, fast once more at 75.
-    for (int64_t slot = 0; slot < 90; ++slot) {
-        if (slot == 30 || slot == 60 || slot == 75)
-            m.writerSetFastEncoding(writer, slot != 60);
-        const auto image = frameImage(int(slot));
-        EXPECT_TRUE(m.writerAppendVideo(writer, image.data(), 320 * 4, slot)) << slot;
-    }
-    R::WriterCounts counts;
-    ASSERT_EQ(m.writerFinish(writer, &counts, &error), R::WriterOutcome::completed) << qPrintable(error);
-    EXPECT_EQ(counts.appendedFrames, 90);
-    EXPECT_EQ(counts.droppedFrames, 0);
+    std::vector<bool> fast(90, false);
+    for (size_t slot = 0; slot < fast.size(); ++slot)
+        fast[slot] = (slot >= 30 && slot < 60) || slot >= 75;
+    writeAtSpeeds(settings, fast);
     const QString mp4 = folder.path() + "/movie.mp4";
     ASSERT_TRUE(m.remuxToMP4(settings.path, mp4, &error)) << qPrintable(error);
     for (const QString& path : {settings.path, mp4}) {
@@ -222,6 +234,58 @@ TEST(RecordingWriter, ChangingEncoderSpeedKeepsOneStreamWithEveryFrame)
     const int barX = (45 * 7) % 320;
     EXPECT_GT(qGray(image.pixel(barX, 120)), 230);
     EXPECT_LT(qGray(image.pixel((barX + 160) % 320, 120)), 200);
+}
+
+// The x264 options each encoder of a movie wrote into its first frame, in
+// order: one entry per encoder the writer opened.
+QStringList encoderOptions(const QString& path)
+{
+    const QByteArray bytes = TestSupport::readFile(path);
+    QStringList found;
+    for (qsizetype at = bytes.indexOf("x264 - core"); at >= 0; at = bytes.indexOf("x264 - core", at + 1)) {
+        const qsizetype end = bytes.indexOf('\0', at);
+        found.append(QString::fromLatin1(bytes.mid(at, end < 0 ? 2000 : end - at)));
+    }
+    return found;
+}
+
+// The pace the encoding thread keeps, driven by how many frames wait: calm,
+// then frames piling up (the fastest preset), then drained for two seconds of
+// frames (veryfast again). Each change shows in the movie as an encoder of
+// its own, whose options x264 writes into its first frame.
+TEST(RecordingWriter, ThePaceGoesFastWhileFramesPileUpAndBackToVeryfastOnceDrained)
+{
+    QTemporaryDir folder;
+    R::WriterSettings settings = smallMovie(folder);
+    R::EncoderPace pace(settings.fps);
+    std::vector<int> waiting(20, 0);
+    waiting.insert(waiting.end(), 10, R::EncoderPace::kBusy + 1);
+    waiting.insert(waiting.end(), 2 * settings.fps + 10, 1);
+    std::vector<bool> fast;
+    for (const int count : waiting)
+        fast.push_back(pace.offer(count));
+    writeAtSpeeds(settings, fast);
+    // Fast from the second busy look; veryfast again at the 60th calm one.
+    const auto firstFast = std::find(fast.begin(), fast.end(), true) - fast.begin();
+    const auto backAt = std::find(fast.begin() + firstFast, fast.end(), false) - fast.begin();
+    EXPECT_EQ(firstFast, 21);
+    EXPECT_EQ(backAt, 30 + 2 * settings.fps - 1);
+
+    // veryfast: hexagon search and sub-pixel level 2; ultrafast: diamond and 0.
+    const QStringList options = encoderOptions(settings.path);
+    ASSERT_EQ(options.size(), 3) << qPrintable(options.join("\n"));
+    for (const auto& [index, preset] :
+         {std::pair{0, "veryfast"}, std::pair{1, "ultrafast"}, std::pair{2, "veryfast"}}) {
+        SCOPED_TRACE(index);
+        const bool veryfast = std::string_view(preset) == "veryfast";
+        EXPECT_TRUE(options[index].contains(veryfast ? " me=hex " : " me=dia ")) << qPrintable(options[index]);
+        EXPECT_TRUE(options[index].contains(veryfast ? " subme=2 " : " subme=0 ")) << qPrintable(options[index]);
+    }
+    EXPECT_TRUE(playsCleanly(settings.path));
+    const QString flags = videoKeyFlags(settings.path);
+    ASSERT_EQ(flags.size(), qsizetype(waiting.size()));
+    EXPECT_EQ(flags[firstFast], 'K');
+    EXPECT_EQ(flags[backAt], 'K');
 }
 
 TEST(RecordingWriter, NoFrameLeavesNoFileAndATakenPathIsRefused)

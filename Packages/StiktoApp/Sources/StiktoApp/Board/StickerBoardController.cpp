@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
+#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedStickerShadow.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "StiktoApp/Board/LockedPathSet.h"
@@ -155,7 +156,13 @@ void StickerBoardController::beginRestore(std::function<void(int pinned)> finish
     m_run = beginRun();
     // Between slices the event loop draws what was shown (restore() has none).
     m_run->mayPin = [this] { return mayPinMore(); };
-    m_restoreFinished = std::move(finished);
+    // The stickers' soft shadows come once the board is shown: the hold ends
+    // with the restore's end, however it ends.
+    m_restoreFinished = [hold = std::make_shared<NebrikShared::PinnedStickerShadowHold>(),
+                         finished = std::move(finished)](int pinned) {
+        if (finished)
+            finished(pinned);
+    };
     if (!pinningMayStart) {
         restoreSlice();
         return;

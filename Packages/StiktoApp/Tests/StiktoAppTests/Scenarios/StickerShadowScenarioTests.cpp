@@ -3,110 +3,27 @@
 // shadows, merge into one white area once S turned the shadows off, and show
 // them again after Stikto starts anew (new stickers take the preference). And
 // a picture's hint, in the one tooltip look.
-#include "Scenarios/StickerEditingScenario.h"
-#include "StiktoApp/Board/StickerBoardStore.h"
-#include "TestSupport/ScenarioDesktop.h"
+#include "Scenarios/StickerShadowScenario.h"
 
-#include <QBuffer>
-#include <QGuiApplication>
-#include <QPixmap>
-#include <QScreen>
-#include <algorithm>
-#include <csignal>
+#include <QProcess>
 
 namespace {
 
+using namespace StickerShadows;
 using StickerEditing::windowGeometry;
 using StickerWindows::stickerWindows;
 using TestSupport::run;
 using TestSupport::waitUntil;
 
-constexpr int timeoutMs = 30000;
-
-QColor screenPixel(QPoint at)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
-}
-
-bool isWhite(const QColor& c)
-{
-    return c.red() >= 250 && c.green() >= 250 && c.blue() >= 250;
-}
-
-// Black at the shadow's opacity over white.
-bool isShadowEdge(const QColor& c)
-{
-    return qAbs(c.red() - 199) <= 12 && qAbs(c.green() - 199) <= 12 && qAbs(c.blue() - 199) <= 12;
-}
-
-class StickerShadowScenario : public StickerEditing::StickerEditingScenario {
-protected:
-    void SetUp() override
-    {
-        m_expectsCleanExit = true;
-        const QByteArray png = StickerEditing::whitePNG({240, 160});
-        const QString asset = StiktoApp::StickerBoardStore::assetName(png, QStringLiteral("png"));
-        ASSERT_TRUE(TestSupport::writeFile(boardFile(QStringLiteral("assets/") + asset), png));
-        // The second overlaps the first's lower right part (frames are y-up).
-        const QByteArray board = QStringLiteral(R"({"version": 1, "stickers": [
-  {"kind": "image", "asset": "%1", "title": "below", "baseSize": {"width": 240, "height": 160},
-   "frame": {"x": 200, "y": 440, "width": 240, "height": 160}, "opacity": 1},
-  {"kind": "image", "asset": "%1", "title": "above", "baseSize": {"width": 240, "height": 160},
-   "frame": {"x": 320, "y": 360, "width": 240, "height": 160}, "opacity": 1}
-]})")
-                                     .arg(asset)
-                                     .toUtf8();
-        prepareBoard(board);
-        StickerEditingScenario::SetUp();
-        ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 2; }, timeoutMs)) << log().toStdString();
-    }
-
-    // The middle of each side of each sticker that lies over the other one:
-    // there the sticker on top shows its edge over white, or, where it lies
-    // below, the white of the other.
-    QList<QPoint> edgesOverTheOther() const
-    {
-        QList<QPoint> points;
-        const auto windows = stickerWindows();
-        for (const auto& sticker : windows)
-            for (const auto& other : windows) {
-                if (sticker.window == other.window)
-                    continue;
-                const QRect s = windowGeometry(sticker.window), o = windowGeometry(other.window).adjusted(4, 4, -4, -4);
-                const QRect overlap = s.intersected(o);
-                for (const QPoint p : {QPoint(s.left(), overlap.center().y()), QPoint(s.right(), overlap.center().y()),
-                                       QPoint(overlap.center().x(), s.top()), QPoint(overlap.center().x(), s.bottom())})
-                    if (o.contains(p))
-                        points.append(p);
-            }
-        return points;
-    }
-    // Whether the stickers stand apart: some edge over the other shows the
-    // shadow, and every other point sampled is white.
-    bool standApart() const
-    {
-        int edges = 0;
-        for (const QPoint p : edgesOverTheOther()) {
-            const QColor c = screenPixel(p);
-            if (isShadowEdge(c))
-                ++edges;
-            else if (!isWhite(c))
-                return false;
-        }
-        return edges > 0;
-    }
-    bool mergeIntoOneWhiteArea() const
-    {
-        const QList<QPoint> points = edgesOverTheOther();
-        return !points.isEmpty() &&
-               std::all_of(points.begin(), points.end(), [](QPoint p) { return isWhite(screenPixel(p)); });
-    }
-};
-
 TEST_F(StickerShadowScenario, OverlappingPicturesStandApartByTheirShadowsUntilSTurnsThemOff)
 {
     ASSERT_TRUE(waitUntil([&] { return standApart(); }, timeoutMs)) << "no edge where the stickers overlap";
+    // Under the desktop's compositor each also casts a soft shadow.
+    rightStickerOnTop();
+    EXPECT_TRUE(waitUntil([&] { return castsSoftShadows(); }, timeoutMs)) << describe(shade());
     StickerScenarios::screenshot(QStringLiteral("sticker-shadows-overlapping"));
+    // The shadows' windows are nobody's stickers.
+    EXPECT_EQ(stickerWindows().size(), 2);
 
     // S on each sticker (a click first, on a part the other does not cover).
     for (const auto& sticker : stickerWindows()) {
@@ -119,6 +36,7 @@ TEST_F(StickerShadowScenario, OverlappingPicturesStandApartByTheirShadowsUntilST
         key(QStringLiteral("s"));
     }
     EXPECT_TRUE(waitUntil([&] { return mergeIntoOneWhiteArea(); }, timeoutMs)) << "an edge is left without shadows";
+    EXPECT_TRUE(waitUntil([&] { return castsNoSoftShadows(); }, timeoutMs)) << describe(shade());
     StickerScenarios::screenshot(QStringLiteral("sticker-shadows-off"));
 
     // A new start: restored stickers take the preference, which is on.
@@ -128,6 +46,76 @@ TEST_F(StickerShadowScenario, OverlappingPicturesStandApartByTheirShadowsUntilST
     ASSERT_TRUE(m_stikto.waitForStarted(5000));
     ASSERT_TRUE(waitUntil([] { return stickerWindows().size() == 2; }, timeoutMs)) << log().toStdString();
     EXPECT_TRUE(waitUntil([&] { return standApart(); }, timeoutMs)) << "no shadows after a restart";
+    rightStickerOnTop();
+    EXPECT_TRUE(waitUntil([&] { return castsSoftShadows(); }, timeoutMs)) << describe(shade());
+}
+
+// The soft shadow keeps to its sticker: dragged along with it, and raised
+// with it, so that the lower sticker, once on top, casts its shadow over the
+// other.
+TEST_F(StickerShadowScenario, TheSoftShadowMovesAndRisesWithItsSticker)
+{
+    rightStickerOnTop();
+    ASSERT_TRUE(waitUntil([&] { return castsSoftShadows(); }, timeoutMs)) << describe(shade());
+    QString upper = stickerWindows()[0].window, lower = stickerWindows()[1].window;
+    if (windowGeometry(upper).left() < windowGeometry(lower).left())
+        std::swap(upper, lower);
+
+    // 30 pixels to the right, by a drag on a part the other does not cover.
+    const QRect before = windowGeometry(upper);
+    const QPoint grip = before.bottomRight() - QPoint(30, 30);
+    dragSlowly(grip, grip + QPoint(30, 0));
+    ASSERT_TRUE(waitUntil([&] { return windowGeometry(upper).left() == before.left() + 30; }, timeoutMs));
+    EXPECT_TRUE(waitUntil([&] { return castsSoftShadows(); }, timeoutMs)) << describe(shade());
+
+    // The lower one clicked comes up, and its shadow with it.
+    const QRect frame = windowGeometry(lower);
+    click(frame.topLeft() + QPoint(20, 20));
+    const auto shadowOverTheOther = [&] {
+        const QRect l = windowGeometry(lower), u = windowGeometry(upper);
+        const int y = l.intersected(u).center().y();
+        const int beside = screenPixel({l.right() + 1, y}).red(), further = screenPixel({l.right() + 25, y}).red();
+        return beside >= 205 && beside <= 242 && further >= 250;
+    };
+    EXPECT_TRUE(waitUntil(shadowOverTheOther, timeoutMs)) << describe(shade());
+    StickerScenarios::screenshot(QStringLiteral("sticker-shadows-lower-raised"));
+}
+
+// Another program's window that comes up under the stickers (the window
+// manager stacks it right below the lowest of them, between a sticker and
+// its shadow) still gets the shadow over it, when it appears and when it is
+// clicked to the front of its layer.
+TEST_F(StickerShadowScenario, AWindowThatComesUpUnderAStickerLiesUnderItsShadowToo)
+{
+    rightStickerOnTop();
+    ASSERT_TRUE(waitUntil([&] { return castsSoftShadows(); }, timeoutMs)) << describe(shade());
+    QString upper = stickerWindows()[0].window, lower = stickerWindows()[1].window;
+    if (windowGeometry(upper).left() < windowGeometry(lower).left())
+        std::swap(upper, lower);
+    // Under the upper sticker's left side, below the lower sticker: a plain
+    // white window of another program.
+    const QRect u = windowGeometry(upper), l = windowGeometry(lower);
+    const QRect plain(u.left() - 80, l.bottom() + 10, 160, u.bottom() - l.bottom() + 20);
+    QProcess other;
+    other.start(QStringLiteral("xmessage"),
+                {"-bg", "white", "-fg", "white", "-bd", "white", "-buttons", "", "-geometry",
+                 QStringLiteral("%1x%2+%3+%4").arg(plain.width()).arg(plain.height()).arg(plain.x()).arg(plain.y()),
+                 " "});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    const int y = (l.bottom() + u.bottom()) / 2;
+    const auto shadedOverTheOther = [&] {
+        const QImage grab = QGuiApplication::primaryScreen()->grabWindow(0, u.left() - 30, y, 30, 1).toImage();
+        const auto grey = [&](int beside) { return grab.pixelColor(30 - beside, 0).red(); };
+        // White far from the sticker, the shadow next to it.
+        return grey(25) >= 250 && grey(1) >= 205 && grey(1) <= 242 && grey(6) > grey(1);
+    };
+    EXPECT_TRUE(waitUntil(shadedOverTheOther, timeoutMs)) << "the window came up over the shadow";
+    StickerScenarios::screenshot(QStringLiteral("sticker-shadow-over-another-window"));
+    // Clicked, it comes to the front of its layer, still under the stickers.
+    click({u.left() - 50, y});
+    EXPECT_TRUE(waitUntil(shadedOverTheOther, timeoutMs)) << "the window was raised over the shadow";
+    other.kill();
+    other.waitForFinished(10000);
 }
 
 // Hovering a picture shows its hint as the editor's tooltips look: white text

@@ -492,10 +492,10 @@ void PinnedImageView::paintEvent(QPaintEvent*)
         }
     }
     if (m_showsShadow && !isRevealed() && !(m_session && m_session->isSelectingImageText())) {
-        // The sticker's shadow. X window managers draw none around a frameless
-        // window, and a soft one would need room outside the sticker's frame:
-        // the sticker draws a one-pixel edge of its own, black at the shadow's
-        // opacity, so that it stands apart from a like-coloured one below it.
+        // The sticker's own edge, black at the shadow's opacity, so that it
+        // stands apart from a like-coloured one below it: all the shadow there
+        // is without a compositor, and the sharp rim of the soft one a
+        // compositor blends around the window (PinnedStickerShadow).
         painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, PinnedImageAppearance::baseShadowOpacity), 1));
         painter.drawPath(roundedOutline(bounds.adjusted(0.5, 0.5, -0.5, -0.5)));
     }

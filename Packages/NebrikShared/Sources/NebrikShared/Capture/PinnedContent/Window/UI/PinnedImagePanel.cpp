@@ -4,6 +4,7 @@
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedZoomHUDView.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerTransparentRevealPolicy.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageSessionController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/UI/PinnedStickerShadow.h"
 #include "NebrikShared/Shared/TextRecognition/UI/LiveTextSelectionCopy.h"
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Geometry/ScreenGeometry.h"
@@ -60,6 +61,8 @@ PinnedImagePanel::PinnedImagePanel(PinnedImageSessionController& session, const 
         setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::sticker);
     m_floating->setStickerId(stickerId);
+    // Before the window is first shown, so the shadow sees it reparented.
+    m_shadow = new PinnedStickerShadow(*this);
     if (refusesKeyFocus)
         suppressPassiveKeyRestoration();
     else
@@ -91,7 +94,9 @@ void PinnedImagePanel::applyOpacityAndInput()
         return;
     const double opacity = m_session->opacity();
     const bool revealing = m_session->isCommandRevealingTransparentSticker();
-    m_floating->setOpacity(PinnedStickerTransparentRevealPolicy::hostViewOpacity(opacity, revealing));
+    const double shown = PinnedStickerTransparentRevealPolicy::hostViewOpacity(opacity, revealing);
+    m_floating->setOpacity(shown);
+    m_shadow->setOpacity(shown);
     const bool passes = PinnedStickerMousePassthroughPolicy::shouldIgnoreMouseEvents(opacity, revealing);
     if (passes == m_passesClicks)
         return;
@@ -199,6 +204,12 @@ void PinnedImagePanel::setLevel(int level)
     m_floating->setLevel(level >= stickerLevel ? Platform::WindowLevel::sticker : Platform::WindowLevel::normal);
 }
 
+void PinnedImagePanel::setHasShadow(bool hasShadow)
+{
+    m_hasShadow = hasShadow;
+    m_shadow->setWanted(hasShadow);
+}
+
 double PinnedImagePanel::backingScaleFactor() const
 {
     return devicePixelRatioF();
@@ -209,6 +220,7 @@ void PinnedImagePanel::close()
     if (m_closed)
         return;
     m_closed = true;
+    m_shadow->close();
     hide();
     // The owner may release this panel from here on, once this call returns.
     if (onWillClose)
@@ -251,11 +263,13 @@ void PinnedImagePanel::sync()
     if (!m_session->isVisible()) {
         m_pendingKey.reset();
         m_floating->hide();
+        m_shadow->follow();
         return;
     }
     const bool wantsKey = m_pendingKey && keyFocusGate().canBecomeKey();
     m_floating->show(wantsKey, m_pendingKey.value_or(0));
     m_pendingKey.reset();
+    m_shadow->follow();
     // Let the window manager start on the window while the content prepares its
     // first paint.
     Platform::X11Session::flush();
@@ -279,6 +293,7 @@ void PinnedImagePanel::reportGeometry()
 {
     if (m_content)
         m_content->setGeometry(rect());
+    m_shadow->follow();
     // Our own moves echo what the session already holds; the window manager's
     // and the person's are news to it.
     if (m_applyingFrame || !m_session || !isVisible())

@@ -23,6 +23,7 @@ class FloatingWindow;
 namespace NebrikShared {
 
 class PinnedImageSessionController;
+class PinnedStickerShadow;
 
 class PinnedImagePanel final : public QWidget, public PinnedStickerWindow {
     Q_OBJECT
@@ -50,7 +51,7 @@ public:
     void setLevel(int level) override;
     double backingScaleFactor() const override;
     bool hasShadow() const override { return m_hasShadow; }
-    void setHasShadow(bool hasShadow) override { m_hasShadow = hasShadow; }
+    void setHasShadow(bool hasShadow) override;
     void close() override;
     QWindow* nativeWindow() const override;
     bool isFrontmostAt(QPointF screenPoint) const override;
@@ -81,6 +82,7 @@ private:
 
     QPointer<PinnedImageSessionController> m_session;
     Platform::FloatingWindow* m_floating = nullptr;
+    PinnedStickerShadow* m_shadow = nullptr;
     QPointer<QWidget> m_content;
     int m_level = stickerLevel;
     bool m_hasShadow = false;
