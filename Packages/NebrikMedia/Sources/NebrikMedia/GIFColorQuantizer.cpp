@@ -81,7 +81,7 @@ QList<uint32_t> GIFColorQuantizer::samplePixels(const QImage& image, int maxSamp
     return samples;
 }
 
-void GIFColorQuantizer::ditherInPlace(uint8_t* bgra, qsizetype size, int width, int height) const
+void GIFColorQuantizer::ditherInPlace(uint8_t* bgra, qsizetype size, int width, int height, uint8_t* indices) const
 {
     if (width < 1 || height < 1 || m_palette.isEmpty() || size / 4 / qsizetype(width) < qsizetype(height))
         return;
@@ -102,6 +102,8 @@ void GIFColorQuantizer::ditherInPlace(uint8_t* bgra, qsizetype size, int width, 
             }
             const int cell = (int(value[2]) >> 3) << 10 | (int(value[1]) >> 3) << 5 | (int(value[0]) >> 3);
             const uint8_t p = m_nearest[size_t(cell)];
+            if (indices)
+                *indices++ = p;
             for (int c = 0; c < 3; ++c) {
                 const float entry = palettes[c][p];
                 pixel[c] = uint8_t(entry);

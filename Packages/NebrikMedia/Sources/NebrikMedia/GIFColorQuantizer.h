@@ -38,7 +38,8 @@ public:
     // Maps the buffer onto the palette; every pixel becomes opaque and alpha
     // plays no part. Unchanged when width or height is below 1, the buffer is
     // shorter than width × height × 4 bytes, or the palette is empty.
-    void ditherInPlace(uint8_t* bgra, qsizetype size, int width, int height) const;
+    // `indices`, when given, receives each pixel's palette index (width × height).
+    void ditherInPlace(uint8_t* bgra, qsizetype size, int width, int height, uint8_t* indices = nullptr) const;
     void ditherInPlace(std::vector<uint8_t>& bgra, int width, int height) const
     {
         ditherInPlace(bgra.data(), qsizetype(bgra.size()), width, height);
