@@ -62,6 +62,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
     add(QStringLiteral("recordMovie"), &Harness::recordMovie);
     add(QStringLiteral("camera"), &Harness::camera);
     add(QStringLiteral("cameras"), &Harness::cameras);
+    add(QStringLiteral("gif"), &Harness::gif);
     m_camera = new CameraMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
                                [this](const QString& id, const QString& kind, QJsonObject fields) {
                                    m_running.remove(id);

@@ -73,6 +73,7 @@ private:
     bool recordMovie(const QString& id, const QVariantMap& options, QString& error);
     bool camera(const QString& id, const QVariantMap& options, QString& error);  // CameraMode.cpp
     bool cameras(const QString& id, const QVariantMap& options, QString& error);
+    bool gif(const QString& id, const QVariantMap& options, QString& error);  // CaptureHarness+Gif.cpp
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
     void errorResult(const QString& id, const QString& mode, const QString& message);
