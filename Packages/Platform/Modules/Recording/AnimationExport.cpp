@@ -364,14 +364,23 @@ QList<R::AnimationFrame> movieFramesAt(const QString& movie, const QList<double>
     Frame frame;
     Packet packet;
     Scaler scaler;
+    AVStream* stream = video.input.context->streams[video.stream];
+    // The last decoded frame's time: decoding on from there is cheaper than
+    // from a key frame before it.
+    double decoded = -INFINITY;
     for (double time : times) {
         const auto target = int64_t(std::floor(time / video.timeBase));
-        if (av_seek_frame(video.input.context, video.stream, target, AVSEEK_FLAG_BACKWARD) < 0)
-            continue;
-        avcodec_flush_buffers(video.decoder.context);
+        const int key = av_index_search_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
+        const double keyTime = key >= 0 ? video.seconds(avformat_index_get_entry(stream, key)->timestamp) : -INFINITY;
+        if (!(decoded < time && keyTime <= decoded)) {
+            if (av_seek_frame(video.input.context, video.stream, target, AVSEEK_FLAG_BACKWARD) < 0)
+                continue;
+            avcodec_flush_buffers(video.decoder.context);
+        }
         bool found = false;
         while (video.next(frame.frame, packet.packet)) {
-            if (frameSeconds(video, frame.frame) > time - 0.0005) {
+            decoded = frameSeconds(video, frame.frame);
+            if (decoded > time - 0.0005) {
                 found = true;
                 break;
             }
