@@ -85,37 +85,60 @@ void GIFColorQuantizer::ditherInPlace(uint8_t* bgra, qsizetype size, int width, 
 {
     if (width < 1 || height < 1 || m_palette.isEmpty() || size / 4 / qsizetype(width) < qsizetype(height))
         return;
-    // Blue, green and red error per pixel, with a guard pixel at each end.
-    const size_t rowLength = (size_t(width) + 2) * 3;
-    std::vector<float> current(rowLength, 0.0f);
-    std::vector<float> next(rowLength, 0.0f);
-    const float* palettes[3] = {m_blues.data(), m_greens.data(), m_reds.data()};
+    // The error each pixel of the current row has from the row above, and the
+    // one being gathered for the next row: blue, green, red per pixel. The
+    // error towards the right neighbour and the two cells of the next row that
+    // still take additions stay in registers; every cell gets its additions in
+    // the order in which the pixels are visited, so the sums are those of
+    // plain error rows.
+    std::vector<float> current(size_t(width) * 3, 0.0f);
+    std::vector<float> next(size_t(width) * 3, 0.0f);
+    const float* const reds = m_reds.data();
+    const float* const greens = m_greens.data();
+    const float* const blues = m_blues.data();
+    const uint8_t* const nearest = m_nearest.data();
+    const auto clamp = [](float v) { return v <= 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v); };
     for (int y = 0; y < height; ++y) {
         uint8_t* pixel = bgra + qsizetype(y) * width * 4;
-        for (int x = 0; x < width; ++x, pixel += 4) {
-            float* here = current.data() + (size_t(x) + 1) * 3;
-            float* below = next.data() + (size_t(x) + 1) * 3;
-            float value[3];
-            for (int c = 0; c < 3; ++c) {
-                const float v = float(pixel[c]) + here[c];
-                value[c] = v <= 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v);
-            }
-            const int cell = (int(value[2]) >> 3) << 10 | (int(value[1]) >> 3) << 5 | (int(value[0]) >> 3);
-            const uint8_t p = m_nearest[size_t(cell)];
+        const float* above = current.data();
+        float* below = next.data();
+        float rightB = 0, rightG = 0, rightR = 0;
+        // The next row's cells below this pixel and below its right neighbour.
+        float hereB = 0, hereG = 0, hereR = 0;
+        float afterB = 0, afterG = 0, afterR = 0;
+        for (int x = 0; x < width; ++x, pixel += 4, above += 3) {
+            const float b = clamp(float(pixel[0]) + (above[0] + rightB));
+            const float g = clamp(float(pixel[1]) + (above[1] + rightG));
+            const float r = clamp(float(pixel[2]) + (above[2] + rightR));
+            const uint8_t p = nearest[(int(r) >> 3) << 10 | (int(g) >> 3) << 5 | (int(b) >> 3)];
             if (indices)
                 *indices++ = p;
-            for (int c = 0; c < 3; ++c) {
-                const float entry = palettes[c][p];
-                pixel[c] = uint8_t(entry);
-                const float error = value[c] - entry;
-                here[c + 3] += error * (7.0f / 16.0f);
-                below[c - 3] += error * (3.0f / 16.0f);
-                below[c] += error * (5.0f / 16.0f);
-                below[c + 3] += error * (1.0f / 16.0f);
-            }
+            const float eb = b - blues[p];
+            const float eg = g - greens[p];
+            const float er = r - reds[p];
+            pixel[0] = uint8_t(blues[p]);
+            pixel[1] = uint8_t(greens[p]);
+            pixel[2] = uint8_t(reds[p]);
             pixel[3] = 255;
+            rightB = eb * (7.0f / 16.0f);
+            rightG = eg * (7.0f / 16.0f);
+            rightR = er * (7.0f / 16.0f);
+            // Below left is complete now; below takes its second share, below right its first.
+            if (x > 0) {
+                below[(x - 1) * 3 + 0] = hereB + eb * (3.0f / 16.0f);
+                below[(x - 1) * 3 + 1] = hereG + eg * (3.0f / 16.0f);
+                below[(x - 1) * 3 + 2] = hereR + er * (3.0f / 16.0f);
+            }
+            hereB = afterB + eb * (5.0f / 16.0f);
+            hereG = afterG + eg * (5.0f / 16.0f);
+            hereR = afterR + er * (5.0f / 16.0f);
+            afterB = eb * (1.0f / 16.0f);
+            afterG = eg * (1.0f / 16.0f);
+            afterR = er * (1.0f / 16.0f);
         }
-        std::fill(current.begin(), current.end(), 0.0f);
+        below[(width - 1) * 3 + 0] = hereB;
+        below[(width - 1) * 3 + 1] = hereG;
+        below[(width - 1) * 3 + 2] = hereR;
         std::swap(current, next);
     }
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <fcntl.h>
+#include <functional>
 #include <gif_lib.h>
 #include <map>
 #include <mutex>
@@ -55,6 +56,43 @@ struct VideoInput {
     bool openDecoder() { return RecordingSupport::openDecoder(decoder, input.context->streams[stream]->codecpar); }
     double seconds(int64_t pts) const { return double(pts) * timeBase; }
 
+    // Whether no other frame needs this packet: every frame of an intra-only
+    // codec, an H.264 access unit whose slices are all non-reference.
+    bool disposable(const AVPacket* packet) const
+    {
+        const AVCodecParameters* parameters = input.context->streams[stream]->codecpar;
+        const AVCodecDescriptor* descriptor = avcodec_descriptor_get(parameters->codec_id);
+        if ((descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY)) || (packet->flags & AV_PKT_FLAG_DISPOSABLE))
+            return true;
+        // Length-prefixed NAL units (MP4, QuickTime); the prefix size is in the
+        // decoder configuration record.
+        if (parameters->codec_id != AV_CODEC_ID_H264 || parameters->extradata_size < 7 || parameters->extradata[0] != 1)
+            return false;
+        const int lengthSize = (parameters->extradata[4] & 3) + 1;
+        bool slices = false;
+        for (int at = 0; at + lengthSize < packet->size;) {
+            uint32_t length = 0;
+            for (int i = 0; i < lengthSize; ++i)
+                length = length << 8 | packet->data[at + i];
+            at += lengthSize;
+            if (length == 0 || length > uint32_t(packet->size - at))
+                return false;
+            const uint8_t header = packet->data[at];
+            const int type = header & 0x1f;
+            if (type == 1 || type == 5) {
+                if ((header >> 5) & 3)
+                    return false;
+                slices = true;
+            }
+            at += int(length);
+        }
+        return slices;
+    }
+
+    // Packets that need not be decoded: their frames are not wanted and no
+    // other frame refers to them.
+    std::function<bool(double seconds)> unwanted;
+
     // The next decoded frame in order; false at the end or on an error.
     bool next(AVFrame* frame, AVPacket* packet)
     {
@@ -71,6 +109,10 @@ struct VideoInput {
             }
             if (read < 0) {
                 avcodec_send_packet(decoder.context, nullptr);
+                continue;
+            }
+            if (unwanted && packet->pts != AV_NOPTS_VALUE && unwanted(seconds(packet->pts)) && disposable(packet)) {
+                av_packet_unref(packet);
                 continue;
             }
             const int sent = avcodec_send_packet(decoder.context, packet);
@@ -369,6 +411,8 @@ QList<R::AnimationFrame> movieFramesAt(const QString& movie, const QList<double>
     // from a key frame before it.
     double decoded = -INFINITY;
     for (double time : times) {
+        // Any frame at or just after the time serves.
+        video.unwanted = [time](double t) { return t < time - 0.0005; };
         const auto target = int64_t(std::floor(time / video.timeBase));
         const int key = av_index_search_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
         const double keyTime = key >= 0 ? video.seconds(avformat_index_get_entry(stream, key)->timestamp) : -INFINITY;
@@ -432,6 +476,10 @@ R::AnimationOutcome exportAnimation(const R::AnimationSettings& settings, int* f
     int next = 0;
     int written = 0;
     bool failed = false;
+    video.unwanted = [&keptTimes = settings.keptTimes](double t) {
+        const auto at = std::lower_bound(keptTimes.cbegin(), keptTimes.cend(), t - 0.0005);
+        return at == keptTimes.cend() || std::fabs(*at - t) >= 0.0005;
+    };
     const auto writeOne = [&] {
         std::optional<Mapped> mapped = pool.take(written);
         if (!mapped || !writer->write(*mapped, settings.delays[written], error)) {

@@ -82,7 +82,7 @@ double psnr(const QByteArray& a, const QByteArray& b)
 }
 
 // The movie's frame times, and which of them a rate of `fps` keeps.
-QList<int> keptFrames(const QString& movie, int fps)
+QList<int> keptFrames(const QString& movie, int fps, QList<double>* keptTimes = nullptr)
 {
     const auto r =
         run("ffprobe",
@@ -98,6 +98,8 @@ QList<int> keptFrames(const QString& movie, int fps)
     for (qsizetype i = 0; i < times.size(); ++i) {
         if (times[i] >= threshold) {
             kept.append(int(i));
+            if (keptTimes)
+                keptTimes->append(times[i]);
             threshold = times[i] + 1.0 / fps - 0.001;
         }
     }
@@ -147,24 +149,27 @@ TEST_F(GifExportScenario, ARecordingBecomesAGifOfOnePaletteThatLoopsForever)
     const auto screen = QRegularExpression("logical screen (\\d+)x(\\d+)").match(text);
     ASSERT_TRUE(screen.hasMatch());
     EXPECT_LE(screen.captured(1).toInt(), 640);
-    // Every delay is 0.1 s, give or take a hundredth where the recording's own frame times wander.
-    const auto delays = QRegularExpression("delay (\\d+\\.\\d+)s").globalMatch(text);
-    int delayCount = 0;
-    double delaySum = 0;
-    for (auto it = delays; it.hasNext();) {
-        const double delay = it.next().captured(1).toDouble();
-        EXPECT_NEAR(delay, 0.1, 0.011);
-        delaySum += delay;
-        ++delayCount;
+    // Each delay is the gap to the next kept frame in hundredths, the last 0.1 s:
+    // 0.1 s wherever the recording has its frames (a loaded machine may miss some).
+    QList<double> keptTimes;
+    const QList<int> kept = keptFrames(movie, 10, &keptTimes);
+    QList<double> delays;
+    for (auto it = QRegularExpression("delay (\\d+\\.\\d+)s").globalMatch(text); it.hasNext();)
+        delays.append(it.next().captured(1).toDouble());
+    ASSERT_EQ(delays.size(), count);
+    ASSERT_EQ(keptTimes.size(), count);
+    int tenths = 0;
+    for (int i = 0; i < count; ++i) {
+        const double gap = i + 1 < count ? keptTimes[i + 1] - keptTimes[i] : 0.1;
+        EXPECT_NEAR(delays[i], std::max(std::round(gap * 100) / 100, 0.02), 0.001) << "frame " << i;
+        tenths += std::fabs(delays[i] - 0.1) < 0.001;
     }
-    EXPECT_EQ(delayCount, count);
-    EXPECT_NEAR(delaySum / delayCount, 0.1, 0.005);
+    EXPECT_GE(tenths, count * 8 / 10);
 
     // Each GIF frame against the movie's frame at its kept time.
     const QSize size(screen.captured(1).toInt(), screen.captured(2).toInt());
     const QList<QByteArray> gifFrames = rgbFrames(gif, size);
     const QList<QByteArray> movieFrames = rgbFrames(movie, size);
-    const QList<int> kept = keptFrames(movie, 10);
     ASSERT_EQ(gifFrames.size(), count);
     ASSERT_EQ(kept.size(), count);
     for (int i = 0; i < count; ++i) {
