@@ -50,12 +50,14 @@ void RecordingArmedModel::writeRecord(const std::function<void(AppSettings&)>& c
 
 namespace {
 
+// The field takes the value, observers hear of a change, then storage is written.
 template <typename T, typename Signal>
 void publish(RecordingArmedModel* model, T& field, const T& value, Signal signal)
 {
-    if (field != value)
-        Q_EMIT(model->*signal)();
+    const bool changed = field != value;
     field = value;
+    if (changed)
+        Q_EMIT(model->*signal)();
 }
 
 }  // namespace
@@ -148,9 +150,9 @@ void RecordingArmedModel::cameraAnswered(bool usable)
 void RecordingArmedModel::setEffects(const Effects& effects)
 {
     const Effects previous = m_effects;
+    m_effects = effects;
     if (previous != effects)
         Q_EMIT effectsChanged();
-    m_effects = effects;
     for (const auto& [effect, on] : effects) {
         const auto before = previous.find(effect);
         if (before == previous.end() || before->second != on)

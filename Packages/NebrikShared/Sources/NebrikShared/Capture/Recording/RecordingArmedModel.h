@@ -3,8 +3,8 @@
 // starts. Every assignment is written to storage at once (the settings record,
 // or the user defaults for the format, the pin choice and the effects), so
 // whatever starts the recording reads the latest choices from there. One
-// signal per field, emitted before the value is stored and only when it
-// changes. Main thread only.
+// signal per field, emitted once the field holds its new value (before it is
+// written to storage) and only when it changes. Main thread only.
 //
 // Switching the camera on asks whether a camera can be used; the answer comes
 // back on the main thread, and a refusal beeps once and switches the camera

@@ -325,6 +325,8 @@ Drawing drawingFor(const QString& name)
         return drawing;
     if (const Drawing drawing = settingsDrawings().value(name))
         return drawing;
+    if (const Drawing drawing = recordingDrawings().value(name))
+        return drawing;
     return annotationDrawings().value(name);
 }
 

@@ -18,5 +18,7 @@ using Drawing = void (*)(QPainter&, const QRectF&, const QColor&);
 const QHash<QString, Drawing>& settingsDrawings();
 // The symbols of the annotation toolbar.
 const QHash<QString, Drawing>& annotationDrawings();
+// The symbols of the bar that sets up a screen recording.
+const QHash<QString, Drawing>& recordingDrawings();
 
 }  // namespace NebrikShared::SymbolImage
