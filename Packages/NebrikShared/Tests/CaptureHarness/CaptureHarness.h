@@ -25,6 +25,7 @@ namespace CaptureHarness {
 
 class RecordMode;
 class CameraMode;
+class ArmedBarMode;
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
@@ -74,6 +75,7 @@ private:
     bool camera(const QString& id, const QVariantMap& options, QString& error);  // CameraMode.cpp
     bool cameras(const QString& id, const QVariantMap& options, QString& error);
     bool gif(const QString& id, const QVariantMap& options, QString& error);  // CaptureHarness+Gif.cpp
+    bool armedBar(const QString& id, const QVariantMap& options, QString& error);
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
     void errorResult(const QString& id, const QString& mode, const QString& message);
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<LiveMode> m_live;
     RecordMode* m_record = nullptr;
     CameraMode* m_camera = nullptr;
+    ArmedBarMode* m_armedBar = nullptr;
 };
 
 }  // namespace CaptureHarness

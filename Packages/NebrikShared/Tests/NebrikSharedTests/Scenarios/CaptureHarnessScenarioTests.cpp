@@ -84,7 +84,7 @@ TEST_F(CaptureHarnessScenario, AnswersOnTheBusAndIsAloneOnIt)
 
     const Call modes = callHarness(QStringLiteral("Modes"));
     EXPECT_EQ(modes.out, QStringLiteral("(['displays', 'window', 'windows', 'toast', 'text', 'translate', 'scroll', "
-                                        "'fullscreen', 'live', 'recordMovie', 'camera', 'cameras', 'gif'],)"));
+                                        "'fullscreen', 'live', 'recordMovie', 'camera', 'cameras', 'gif', 'armedBar'],)"));
 
     // Ids count from 1; a refused call takes none.
     EXPECT_EQ(start(QStringLiteral("windows")), QStringLiteral("1"));

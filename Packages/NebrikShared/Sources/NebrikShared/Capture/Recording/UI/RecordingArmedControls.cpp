@@ -246,6 +246,7 @@ void IconValuePicker::mouseReleaseEvent(QMouseEvent* event)
     QPointer<IconValuePicker> self(this);
     QMenu* menu = buildMenu(this);
     menu->setObjectName(QStringLiteral("value menu"));
+    menu->setWindowTitle(QStringLiteral("value menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (menuObserver())
         QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { menuObserver()(*menu); });
