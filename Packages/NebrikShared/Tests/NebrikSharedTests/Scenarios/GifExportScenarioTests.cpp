@@ -38,15 +38,7 @@ protected:
     }
     std::optional<QJsonObject> waitForResult(Harness& harness, const QString& id)
     {
-        const auto line = harness.process().waitForLine(
-            [&](const QString& text) {
-                const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
-                return o.value("event") == "result" && o.value("id") == id;
-            },
-            0, kExportTimeoutMs);
-        if (!line)
-            return std::nullopt;
-        return QJsonDocument::fromJson(line->toUtf8()).object();
+        return harness.waitForResult(id, kExportTimeoutMs);
     }
     QStringList savedFiles() const { return QDir(saveFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 

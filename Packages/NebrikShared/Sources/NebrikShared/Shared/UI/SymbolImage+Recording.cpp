@@ -13,6 +13,7 @@ namespace NebrikShared::SymbolImage {
 namespace {
 
 using SymbolGeometry::at;
+using SymbolGeometry::box;
 
 void outline(QPainter& p, const QRectF& b, const QColor& c, double weight = 0.85)
 {
@@ -23,11 +24,6 @@ void outline(QPainter& p, const QRectF& b, const QColor& c, double weight = 0.85
 void line(QPainter& p, const QRectF& b, std::initializer_list<std::pair<double, double>> points)
 {
     p.drawPath(SymbolGeometry::linePath(b, points));
-}
-
-QRectF box(const QRectF& b, double x0, double y0, double x1, double y1)
-{
-    return QRectF(at(b, x0, y0), at(b, x1, y1));
 }
 
 void pinFill(QPainter& p, const QRectF& b, const QColor& c)
