@@ -157,6 +157,21 @@ TEST_F(GIFExportFiles, ApngKeepsItsColoursAndGifWithoutSharedPaletteHasLocalMaps
         TestSupport::run("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name", "-of", "csv=p=0", apng.path},
                          60000);
     EXPECT_EQ(QString::fromUtf8(probe.out).trimmed(), "apng");
+    // Two frames, played forever, the first shown 0.1 s.
+    const QByteArray bytes = TestSupport::readFile(apng.path);
+    const auto number = [&](qsizetype at, int size) {
+        quint32 value = 0;
+        for (int i = 0; i < size; ++i)
+            value = value << 8 | uchar(bytes[at + i]);
+        return value;
+    };
+    const qsizetype control = bytes.indexOf("acTL");
+    ASSERT_GT(control, 0);
+    EXPECT_EQ(number(control + 4, 4), 2u);
+    EXPECT_EQ(number(control + 8, 4), 0u) << "loops forever";
+    const qsizetype frameControl = bytes.indexOf("fcTL");
+    ASSERT_GT(frameControl, 0);
+    EXPECT_DOUBLE_EQ(double(number(frameControl + 24, 2)) / number(frameControl + 26, 2), 0.1);
 
     settings = {};
     settings.highQualityPalette = false;
