@@ -1,5 +1,6 @@
 #include "CaptureHarness.h"
 
+#include "ArmedBarMode.h"
 #include "CameraMode.h"
 #include "HarnessOptions.h"
 #include "HarnessSupport.h"
@@ -68,6 +69,16 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
     add(QStringLiteral("recordMovie"), &Harness::recordMovie);
     add(QStringLiteral("camera"), &Harness::camera);
     add(QStringLiteral("cameras"), &Harness::cameras);
+    add(QStringLiteral("gif"), &Harness::gif);
+    add(QStringLiteral("armedBar"), &Harness::armedBar);
+    m_armedBar =
+        new ArmedBarMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
+                          [this](const QString& id, const QString& kind, QJsonObject fields) {
+                              m_running.remove(id);
+                              if (!isCancelled(id))
+                                  result(id, QStringLiteral("armedBar"), kind, std::move(fields));
+                          }},
+                         this);
     m_camera = new CameraMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
                                [this](const QString& id, const QString& kind, QJsonObject fields) {
                                    m_running.remove(id);
@@ -130,6 +141,7 @@ void Harness::Stop()
     // Only a recording and the live mode finish early; the other modes finish on their own.
     m_record->stop();
     m_camera->stop();
+    m_armedBar->stop();
     if (m_live)
         m_live->stop();
     ScrollCaptureController::shared().finish(true);
@@ -147,6 +159,7 @@ void Harness::Cancel()
     m_record->cancel();
     m_camera->cancel();
     ScrollCaptureController::shared().finish(false);
+    m_armedBar->cancel();
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
         m_cancelled.append(it.key());
         result(it.key(), it.value(), QStringLiteral("cancelled"), {});
@@ -359,6 +372,18 @@ bool Harness::camera(const QString& id, const QVariantMap& options, QString& err
     }
     if (!id.isEmpty())
         m_camera->show(id, *rect);
+    return true;
+}
+
+bool Harness::armedBar(const QString& id, const QVariantMap& options, QString& error)
+{
+    const std::optional<QRect> rect = rectOption(options.value(QStringLiteral("rect")));
+    if (!rect || rect->isEmpty()) {
+        error = QStringLiteral("armedBar mode needs the option rect ([x, y, w, h], w and h above 0)");
+        return false;
+    }
+    if (!id.isEmpty())
+        m_armedBar->show(id, *rect);
     return true;
 }
 

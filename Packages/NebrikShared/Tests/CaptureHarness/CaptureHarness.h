@@ -32,6 +32,7 @@ namespace CaptureHarness {
 
 class RecordMode;
 class CameraMode;
+class ArmedBarMode;
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
@@ -91,6 +92,8 @@ private:
     bool recordMovie(const QString& id, const QVariantMap& options, QString& error);
     bool camera(const QString& id, const QVariantMap& options, QString& error);  // CameraMode.cpp
     bool cameras(const QString& id, const QVariantMap& options, QString& error);
+    bool gif(const QString& id, const QVariantMap& options, QString& error);  // CaptureHarness+Gif.cpp
+    bool armedBar(const QString& id, const QVariantMap& options, QString& error);
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
     void errorResult(const QString& id, const QString& mode, const QString& message);
@@ -119,6 +122,7 @@ private:
     // The stickers a region pinned.
     std::unique_ptr<NebrikShared::PinnedImageManager> m_stickers;
     CameraMode* m_camera = nullptr;
+    ArmedBarMode* m_armedBar = nullptr;
 };
 
 }  // namespace CaptureHarness

@@ -1,4 +1,5 @@
 // The entry points of libstikto-recording.so.
+#include "AnimationExport.h"
 #include "CaptureSession.h"
 #include "MovieFiles.h"
 #include "MovieWriter.h"
@@ -117,6 +118,9 @@ constexpr R::ModuleEntryPoints kEntryPoints{
     captureCancel,
     captureSetLeftOutWindows,
     writerSetFastEncoding,
+    AnimationExport::movieFrameTimes,
+    AnimationExport::movieFramesAt,
+    AnimationExport::exportAnimation,
 };
 
 }  // namespace

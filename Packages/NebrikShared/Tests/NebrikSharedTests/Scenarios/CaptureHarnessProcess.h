@@ -119,10 +119,12 @@ public:
     {
         m_program.start(program("NebrikShared", "stikto-capture-harness"), arguments);
     }
-    std::optional<QJsonObject> waitFor(const std::function<bool(const QJsonObject&)>& accept, int from = 0)
+    std::optional<QJsonObject> waitFor(const std::function<bool(const QJsonObject&)>& accept, int from = 0,
+                                       int timeout = timeoutMs)
     {
         const std::optional<QString> line = m_program.waitForLine(
-            [&](const QString& text) { return accept(QJsonDocument::fromJson(text.toUtf8()).object()); }, from);
+            [&](const QString& text) { return accept(QJsonDocument::fromJson(text.toUtf8()).object()); }, from,
+            timeout);
         if (!line)
             return std::nullopt;
         return QJsonDocument::fromJson(line->toUtf8()).object();
@@ -135,6 +137,16 @@ public:
                        (id.isEmpty() || o.value(QStringLiteral("id")).toString() == id);
             },
             from);
+    }
+    // The result line of a mode's id, waiting as long as a long job takes.
+    std::optional<QJsonObject> waitForResult(const QString& id, int timeoutMs)
+    {
+        return waitFor(
+            [&](const QJsonObject& o) {
+                return o.value(QStringLiteral("event")) == QStringLiteral("result") &&
+                       o.value(QStringLiteral("id")) == id;
+            },
+            0, timeoutMs);
     }
     QList<QJsonObject> events(const QString& event, const QString& id = {})
     {

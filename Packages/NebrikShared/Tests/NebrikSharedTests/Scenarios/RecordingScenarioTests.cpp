@@ -48,16 +48,7 @@ protected:
     }
     std::optional<QJsonObject> waitForResult(Harness& harness, const QString& id)
     {
-        // Longer than a program's start: a recording of a minute and its delivery.
-        const auto line = harness.process().waitForLine(
-            [&](const QString& text) {
-                const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
-                return o.value("event") == "result" && o.value("id") == id;
-            },
-            0, kRecordingTimeoutMs);
-        if (!line)
-            return std::nullopt;
-        return QJsonDocument::fromJson(line->toUtf8()).object();
+        return harness.waitForResult(id, kRecordingTimeoutMs);
     }
     // A tone played into a sink for `seconds`.
     std::unique_ptr<Program> play(double frequency, double seconds, const QString& device = "stikto_null")

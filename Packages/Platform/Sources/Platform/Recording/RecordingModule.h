@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace Platform::Recording {
 
@@ -79,6 +80,38 @@ struct CaptureSettings {
 // Frames in flight between grabbing and encoding: a slot with none free is dropped.
 inline constexpr int kFramePool = 6;
 
+// Animated pictures made from a movie.
+struct AnimationFrame {
+    // width × height BGRA pixels, rows back to back.
+    std::vector<uint8_t> bgra;
+    int width = 0;
+    int height = 0;
+};
+enum class AnimationOutcome { written, unreadableMovie, encodeFailed };
+struct AnimationSettings {
+    QString movie;
+    // Created exclusively (it must not exist), mode 0600.
+    QString target;
+    // The movie's frames at these times (seconds, ascending), each shown for
+    // its delay (seconds).
+    QList<double> keptTimes;
+    QList<double> delays;
+    // Wider frames are scaled down to this width; none is enlarged.
+    double maxWidthPixels = 1000;
+    bool apng = false;
+    // GIF: maps a frame onto colours (its pixels may change) and fills one
+    // palette index per pixel; answers that palette. Several frames at once,
+    // on the export's own threads.
+    std::function<QList<uint32_t>(AnimationFrame& frame, std::vector<uint8_t>& indices)> mapFrame;
+    // GIF: written once as the global colour map; frames whose palette is
+    // this one carry no map of their own. Empty: every frame has its own.
+    QList<uint32_t> sharedPalette;
+    // After each written frame, with the fraction written, on the export's thread.
+    std::function<void(double)> progress;
+    // Frames mapped at once; 0: max(processors − 1, 2).
+    int tasks = 0;
+};
+
 struct ModuleEntryPoints {
     int version;
 
@@ -128,9 +161,20 @@ struct ModuleEntryPoints {
     // on, which becomes a key frame; the movie stays one H.264 stream. A
     // recording does this by itself while frames wait for the encoder.
     void (*writerSetFastEncoding)(void* writer, bool fast);
+
+    // The presentation times (seconds, ascending) of the movie's first video
+    // track, read from its packets without decoding. False without a video
+    // track or when the movie cannot be read to its end.
+    bool (*movieFrameTimes)(const QString& movie, QList<double>* times, QString* error);
+    // Frames near the times, each decoded from the key frame before it and
+    // scaled to fit a square of `maxSide`; a time that fails is left out.
+    QList<AnimationFrame> (*movieFramesAt)(const QString& movie, const QList<double>& times, double maxSide);
+    // Writes the animation: one sequential decoder, the frames mapped in
+    // parallel and written in order, at most `tasks` + 1 frames held.
+    AnimationOutcome (*exportAnimation)(const AnimationSettings& settings, int* frames, QString* error);
 };
 
-inline constexpr int kModuleVersion = 2;
+inline constexpr int kModuleVersion = 3;
 inline constexpr char kModuleBaseName[] = "stikto-recording";
 inline constexpr char kEntryPointsSymbol[] = "stiktoRecordingEntryPoints";
 inline constexpr int kSampleRate = 48000;

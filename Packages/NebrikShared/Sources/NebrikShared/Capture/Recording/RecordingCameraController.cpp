@@ -113,6 +113,11 @@ void RecordingCameraController::setBeep(std::function<void()> beep)
 
 void RecordingCameraController::beep()
 {
+    playBeep();
+}
+
+void RecordingCameraController::playBeep()
+{
     if (beepHook())
         beepHook()();
     else

@@ -124,6 +124,7 @@ public:
 
     // The toolkit's beep (the system's by default); replaced by hosts that report it.
     static void setBeep(std::function<void()> beep);
+    static void playBeep();
     // The worker every camera opens, switches and closes on.
     static Platform::SerialQueue& sessionQueue();
 

@@ -17,6 +17,12 @@ inline QPointF at(const QRectF& box, double x, double y)
     return {box.left() + box.width() * x, box.top() + box.height() * y};
 }
 
+// The rectangle between the points at fractions x0, y0 and x1, y1 of the box.
+inline QRectF box(const QRectF& b, double x0, double y0, double x1, double y1)
+{
+    return QRectF(at(b, x0, y0), at(b, x1, y1));
+}
+
 // An open line through the points in order.
 inline QPainterPath linePath(const QRectF& box, Points points)
 {

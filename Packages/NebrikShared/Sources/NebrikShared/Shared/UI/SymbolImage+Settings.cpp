@@ -12,16 +12,12 @@ namespace NebrikShared::SymbolImage {
 namespace {
 
 using SymbolGeometry::at;
+using SymbolGeometry::box;
 
 // Strokes a tenth of the side wide, as the other symbols.
 QPen pen(const QRectF& box, const QColor& color, double weight = 1.0)
 {
     return QPen(color, box.width() * 0.1 * weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-QRectF box(const QRectF& b, double x0, double y0, double x1, double y1)
-{
-    return QRectF(at(b, x0, y0), at(b, x1, y1));
 }
 
 void line(QPainter& p, const QRectF& b, std::initializer_list<std::pair<double, double>> points)

@@ -327,6 +327,8 @@ Drawing drawingFor(const QString& name)
         return drawing;
     if (const Drawing drawing = annotationDrawings().value(name))
         return drawing;
+    if (const Drawing drawing = recordingDrawings().value(name))
+        return drawing;
     return scrollCaptureDrawings().value(name);
 }
 

@@ -20,5 +20,7 @@ const QHash<QString, Drawing>& settingsDrawings();
 const QHash<QString, Drawing>& annotationDrawings();
 // The symbols of the scroll capture's head-up display and preview.
 const QHash<QString, Drawing>& scrollCaptureDrawings();
+// The symbols of the bar that sets up a screen recording.
+const QHash<QString, Drawing>& recordingDrawings();
 
 }  // namespace NebrikShared::SymbolImage

@@ -1,0 +1,118 @@
+#pragma once
+// The options of the bar shown beside a chosen region before a recording
+// starts. Every assignment is written to storage at once (the settings record,
+// or the user defaults for the format, the pin choice and the effects), so
+// whatever starts the recording reads the latest choices from there. One
+// signal per field, emitted once the field holds its new value (before it is
+// written to storage) and only when it changes. Main thread only.
+//
+// Switching the camera on asks whether a camera can be used; the answer comes
+// back on the main thread, and a refusal beeps once and switches the camera
+// off again. A pending answer keeps a model made by create() alive.
+#include "NebrikShared/Capture/Recording/RecordingDestination.h"
+#include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
+#include "NebrikShared/Shared/Settings/SettingsStore.h"
+
+#include <QObject>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace Platform {
+class UserDefaults;
+}
+
+namespace NebrikShared {
+
+class RecordingArmedModel final : public QObject, public std::enable_shared_from_this<RecordingArmedModel> {
+    Q_OBJECT
+public:
+    static inline const QString pinAfterGIFKey = QStringLiteral("recording.pinAfterGIF");
+    using Effects = std::map<RecordingEffectsController::Effect, bool>;
+
+    struct Services {
+        // Whether a camera can be used; `done` on the main thread. The camera
+        // controller's check unless a test gives another.
+        std::function<void(std::function<void(bool)> done)> cameraCheck;
+        // The toolkit's beep unless a test gives another.
+        std::function<void()> beep;
+        // The effects offered; the running build's unless given.
+        std::optional<QList<RecordingEffectsController::Effect>> offeredEffects;
+    };
+
+    static std::shared_ptr<RecordingArmedModel> create(Platform::UserDefaults& defaults, Services services = {});
+    RecordingArmedModel(Platform::UserDefaults& defaults, Services services);
+    ~RecordingArmedModel() override;
+
+    RecordingFormat format() const { return m_format; }
+    void setFormat(RecordingFormat format);
+    bool pinAfterGIF() const { return m_pinAfterGIF; }
+    void setPinAfterGIF(bool pin);
+    qint64 fps() const { return m_fps; }
+    void setFps(qint64 fps);
+    qint64 gifFPS() const { return m_gifFPS; }
+    void setGifFPS(qint64 fps);
+    qint64 scale() const { return m_scale; }
+    void setScale(qint64 scale);
+    bool showsCursor() const { return m_showsCursor; }
+    void setShowsCursor(bool shows);
+    qint64 countdown() const { return m_countdown; }
+    void setCountdown(qint64 seconds);
+    bool systemAudio() const { return m_systemAudio; }
+    void setSystemAudio(bool on);
+    bool mic() const { return m_mic; }
+    void setMic(bool on);
+    bool camera() const { return m_camera; }
+    // Also an assignment of the value already there asks again.
+    void setCamera(bool on);
+    // One entry per offered effect.
+    const Effects& effects() const { return m_effects; }
+    // Writes the entries that differ from the current ones, then calls onEffectsChanged.
+    void setEffects(const Effects& effects);
+    // An effect's entry, false when missing.
+    bool effect(RecordingEffectsController::Effect effect) const;
+    // A copy of the effects with one entry set, assigned.
+    void setEffect(RecordingEffectsController::Effect effect, bool on);
+
+    // With true once access is granted; with false on every assignment of false.
+    std::function<void(bool)> onCameraChanged;
+    // After every assignment of the effects.
+    std::function<void()> onEffectsChanged;
+
+Q_SIGNALS:
+    void formatChanged();
+    void pinAfterGIFChanged();
+    void fpsChanged();
+    void gifFPSChanged();
+    void scaleChanged();
+    void showsCursorChanged();
+    void countdownChanged();
+    void systemAudioChanged();
+    void micChanged();
+    void cameraChanged();
+    void effectsChanged();
+
+private:
+    // The camera controller's check and beep (RecordingArmedModel+Camera.cpp).
+    static Services standardServices();
+    // Loads the record, changes one field, saves it.
+    void writeRecord(const std::function<void(AppSettings&)>& change);
+    void cameraAnswered(bool usable);
+
+    Platform::UserDefaults& m_defaults;
+    SettingsStore m_store;
+    Services m_services;
+    RecordingFormat m_format = RecordingFormat::mp4;
+    bool m_pinAfterGIF = false;
+    qint64 m_fps = 30;
+    qint64 m_gifFPS = 10;
+    qint64 m_scale = 2;
+    bool m_showsCursor = true;
+    qint64 m_countdown = 3;
+    bool m_systemAudio = false;
+    bool m_mic = false;
+    bool m_camera = false;
+    Effects m_effects;
+};
+
+}  // namespace NebrikShared
