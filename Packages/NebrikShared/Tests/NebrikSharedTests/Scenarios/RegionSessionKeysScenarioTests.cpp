@@ -29,14 +29,16 @@ protected:
         harness->start(arguments);
         ASSERT_TRUE(harness->waitForEvent(QStringLiteral("ready"))) << "no ready line";
     }
-    QString startShown(const QString& mode)
+    QString startShown(const QString& mode, const QString& options = QStringLiteral("{}"))
     {
-        const Call call = callHarness(QStringLiteral("Start"), {mode, QStringLiteral("{}")});
+        const Call call = callHarness(QStringLiteral("Start"), {mode, options});
         EXPECT_TRUE(call.ok) << call.err.toStdString();
         const QString id = startedId(call);
         EXPECT_TRUE(harness->waitForEvent(QStringLiteral("shown"), id)) << mode.toStdString();
         return id;
     }
+    // A scroll session that gives only what it picked, as a `region` result.
+    QString startPicking() { return startShown(QStringLiteral("scroll"), QStringLiteral("{'pickOnly': <true>}")); }
     std::optional<QJsonObject> resultOf(const QString& id)
     {
         return harness->waitForEvent(QStringLiteral("result"), id);

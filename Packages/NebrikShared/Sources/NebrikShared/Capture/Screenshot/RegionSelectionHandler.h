@@ -145,8 +145,6 @@ public:
     std::optional<AnnotationCanvasCursor> cursor() const { return m_cursor; }
 
     // --- Keyboard and element picking (RegionSelectionHandler+Keys.cpp). ---
-    // The session's mode changed from the keyboard.
-    void setMode(Mode mode) { m_mode = mode; }
     // Moves the point of a new region's drag by a step, within the view, and
     // stops snapping for the rest of the drag; the new point, for the pointer.
     std::optional<QPointF> nudgeDrawingDrag(double dx, double dy);
