@@ -76,6 +76,10 @@ void RegionOverlayWindow::setUpKeys()
         scheduleHintRefresh();
     };
     k.toggleHintPanel = [this] { toggleHints(); };
+    // Record arming: Ctrl+R arms the committed region or goes back to annotating it; Return starts.
+    k.armRecording = [this] { switchToRecording(); };
+    k.switchToScreenshot = [this] { switchToScreenshot(); };
+    k.startRecording = [this] { startRecordingFromArmed(); };
     m_hintSources.elementModeActive = [this] { return m_elements && m_elements->isActive(); };
     const RegionOverlayEvents events = m_setup.events;
     k.switchToAudio = [events] {

@@ -169,35 +169,4 @@ void RegionOverlayWindow::finishResult(const AnnotationResult& result)
     m_setup.events.onFinish(result, rect);
 }
 
-bool RegionOverlayWindow::stageKey(QKeyEvent* event)
-{
-    if (!m_handler || m_handler->phase() != RegionSelectionHandler::Phase::annotating)
-        return false;
-    const Qt::KeyboardModifiers mods =
-        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
-    const int key = event->key();
-    const bool record = m_handler->mode() == RegionSessionMode::record;
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
-        if (record)
-            startRecordingFromArmed();
-        else
-            finish(AnnotationAction::copy);
-        return true;
-    }
-    // Ctrl+R arms a recording of the region, or goes back to annotating it;
-    // Ctrl+L hands it to scroll capture.
-    if (mods == Qt::ControlModifier && key == Qt::Key_R) {
-        if (record)
-            switchToScreenshot();
-        else
-            switchToRecording();
-        return true;
-    }
-    if (mods == Qt::ControlModifier && key == Qt::Key_L) {
-        switchToScrollCapture();
-        return true;
-    }
-    return false;
-}
-
 }  // namespace NebrikShared

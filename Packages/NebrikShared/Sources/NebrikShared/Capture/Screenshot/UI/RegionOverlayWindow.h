@@ -129,8 +129,6 @@ private:
     void tearDownStage();
     void finishResult(const AnnotationResult& result);
     void installStageHooks(RegionSelectionHandler::Hooks& hooks);
-    // A key of the committed region the stage leaves to the overlay; true when used.
-    bool stageKey(QKeyEvent* event);
     // Record arming (RegionOverlayWindow+Recording.cpp).
     void beginRecordArming(const QRectF& rect, std::optional<uint32_t> window);
     void startRecordingFromArmed();
