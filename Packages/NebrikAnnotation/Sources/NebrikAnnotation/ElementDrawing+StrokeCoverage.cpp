@@ -187,6 +187,9 @@ bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineW
             for (int y = y0; y <= y1; ++y) {
                 float* row = coverage.data() + size_t(y - top) * size_t(columns);
                 for (int x = x0; x <= x1; ++x) {
+                    // A pixel another piece already covers whole keeps that.
+                    if (row[x - left] >= 1.0f)
+                        continue;
                     const QPointF c(x + 0.5, y + 0.5);
                     const QPointF v = c - piece.from;
                     const double along = v.x() * piece.direction.x() + v.y() * piece.direction.y();
