@@ -155,19 +155,41 @@ bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineW
     painter.resetTransform();
     for (int top = pixels.top(); top <= pixels.bottom(); top += bandRows) {
         const int rows = std::min(bandRows, pixels.bottom() + 1 - top);
-        const int columns = pixels.width();
+        const std::vector<int>& bandPieces = piecesOfBand[size_t((top - pixels.top()) / bandRows)];
+        // Only the columns the band's pieces reach are cleared, measured and
+        // drawn: a stroke running across the picture leaves most of each band
+        // clear, and a clear pixel drawn over the target leaves it as it is.
+        const auto boxOf = [&](const Piece& piece) {
+            const QPointF to = piece.from + piece.direction * piece.length;
+            return QRect(QPoint(std::max(pixels.left(), int(std::floor(std::min(piece.from.x(), to.x()) - reach))),
+                                std::max(top, int(std::floor(std::min(piece.from.y(), to.y()) - reach)))),
+                         QPoint(std::min(pixels.right(), int(std::ceil(std::max(piece.from.x(), to.x()) + reach))),
+                                std::min(top + rows - 1, int(std::ceil(std::max(piece.from.y(), to.y()) + reach)))));
+        };
+        int left = pixels.right() + 1, right = pixels.left() - 1;
+        for (const int index : bandPieces) {
+            const QRect box = boxOf(pieces[size_t(index)]);
+            if (box.top() <= box.bottom() && box.left() <= box.right()) {
+                left = std::min(left, box.left());
+                right = std::max(right, box.right());
+            }
+        }
+        if (left > right)
+            continue;
+        const int columns = right - left + 1;
         coverage.assign(size_t(columns) * size_t(rows), 0.0f);
         bool any = false;
-        for (const int index : piecesOfBand[size_t((top - pixels.top()) / bandRows)]) {
+        for (const int index : bandPieces) {
             const Piece& piece = pieces[size_t(index)];
             const QPointF to = piece.from + piece.direction * piece.length;
-            const int y0 = std::max(top, int(std::floor(std::min(piece.from.y(), to.y()) - reach)));
-            const int y1 = std::min(top + rows - 1, int(std::ceil(std::max(piece.from.y(), to.y()) + reach)));
-            const int x0 = std::max(pixels.left(), int(std::floor(std::min(piece.from.x(), to.x()) - reach)));
-            const int x1 = std::min(pixels.right(), int(std::ceil(std::max(piece.from.x(), to.x()) + reach)));
+            const QRect box = boxOf(piece);
+            const int y0 = box.top(), y1 = box.bottom(), x0 = box.left(), x1 = box.right();
             for (int y = y0; y <= y1; ++y) {
                 float* row = coverage.data() + size_t(y - top) * size_t(columns);
                 for (int x = x0; x <= x1; ++x) {
+                    // A pixel another piece already covers whole keeps that.
+                    if (row[x - left] >= 1.0f)
+                        continue;
                     const QPointF c(x + 0.5, y + 0.5);
                     const QPointF v = c - piece.from;
                     const double along = v.x() * piece.direction.x() + v.y() * piece.direction.y();
@@ -191,7 +213,7 @@ bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineW
                     const double a = std::max(std::abs(across.x()), std::abs(across.y()));
                     const double b = std::min(std::abs(across.x()), std::abs(across.y()));
                     const double covered = coveredUpTo(radius - distance, a, b) - coveredUpTo(-radius - distance, a, b);
-                    float& kept = row[x - pixels.left()];
+                    float& kept = row[x - left];
                     kept = std::max(kept, float(covered));
                     any = true;
                 }
@@ -200,7 +222,7 @@ bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineW
         if (!any)
             continue;
         if (band.isNull())
-            band = QImage(columns, std::min(bandRows, pixels.height()), QImage::Format_ARGB32_Premultiplied);
+            band = QImage(pixels.width(), std::min(bandRows, pixels.height()), QImage::Format_ARGB32_Premultiplied);
         if (band.isNull())
             break;
         for (int y = 0; y < rows; ++y) {
@@ -220,7 +242,7 @@ bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineW
                                 divided255(qBlue(premultiplied) * level), divided255(qAlpha(premultiplied) * level));
             }
         }
-        painter.drawImage(QPoint(pixels.left(), top), band, QRect(0, 0, columns, rows));
+        painter.drawImage(QPoint(left, top), band, QRect(0, 0, columns, rows));
     }
     painter.restore();
     return true;

@@ -11,6 +11,7 @@
 
 #include <QPainter>
 #include <QString>
+#include <QThreadPool>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -443,8 +444,9 @@ void prepareSprites(const QList<const AnnotationElement*>& elements, const QPain
         }
         jobs.push_back({element, std::move(key), hideContent, use.shadowed, std::nullopt});
     }
-    // One sprite alone is made where it is drawn.
-    if (!kept || jobs.size() < 2) {
+    // One sprite alone is made where it is drawn, and so is every sprite where
+    // no other thread could make one meanwhile.
+    if (!kept || jobs.size() < 2 || QThreadPool::globalInstance()->maxThreadCount() < 2) {
         if (alongside)
             alongside();
         return;

@@ -5,6 +5,8 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace NebrikAnnotation::TranslatedTextLayout {
@@ -18,11 +20,29 @@ namespace {
 struct ShapedParagraph {
     qsizetype start = 0;             // in the whole text
     std::vector<qsizetype> offsets;  // grapheme boundaries, 0 … length
-    std::vector<double> x;           // pen position at each boundary
     // Boundaries (indices into offsets) where a new line may begin, each with the
     // boundary its preceding line would visibly end at (trailing spaces dropped).
     std::vector<std::size_t> breaks;
     std::vector<std::size_t> visibleEnds;
+
+    // The pen position at boundary i. Each is measured from the line's start,
+    // so a long paragraph measured at every boundary takes time growing with
+    // its length squared: only those the line breaking asks for are measured
+    // (mostly the breaks), once.
+    double x(std::size_t i) const
+    {
+        if (i == 0 || !layout)
+            return 0;
+        double& known = measured[i];
+        if (std::isnan(known)) {
+            const QTextLine line = layout->lineAt(0);
+            known = line.isValid() ? std::abs(line.cursorToX(int(offsets[i]))) : 0;
+        }
+        return known;
+    }
+
+    std::unique_ptr<QTextLayout> layout;  // none for an empty paragraph
+    mutable std::vector<double> measured;
 };
 
 std::vector<ShapedParagraph> shape(const QString& text)
@@ -41,19 +61,18 @@ std::vector<ShapedParagraph> shape(const QString& text)
         paragraph.start = start;
         const QString piece = text.mid(start, end - start);
         paragraph.offsets.push_back(0);
-        paragraph.x.push_back(0);
         if (!piece.isEmpty()) {
-            QTextLayout layout(piece, font);
+            paragraph.layout = std::make_unique<QTextLayout>(piece, font);
+            QTextLayout& layout = *paragraph.layout;
             layout.setTextOption(option);
             layout.beginLayout();
-            const QTextLine line = layout.createLine();
+            layout.createLine();
             layout.endLayout();
             QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, piece);
             QTextBoundaryFinder words(QTextBoundaryFinder::Line, piece);
-            for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary()) {
+            for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary())
                 paragraph.offsets.push_back(at);
-                paragraph.x.push_back(line.isValid() ? std::abs(line.cursorToX(int(at))) : 0);
-            }
+            paragraph.measured.assign(paragraph.offsets.size(), std::numeric_limits<double>::quiet_NaN());
             std::size_t lastVisible = 0;
             for (std::size_t i = 1; i < paragraph.offsets.size(); ++i) {
                 const qsizetype at = paragraph.offsets[i];
@@ -96,7 +115,7 @@ int breakParagraph(const ShapedParagraph& p, double limit, LineFn&& line)
         std::size_t taken = 0;
         for (std::size_t k = next; k < p.breaks.size(); ++k) {
             const std::size_t visible = p.visibleEnds[k];
-            const double width = visible > begin ? p.x[visible] - p.x[begin] : 0;
+            const double width = visible > begin ? p.x(visible) - p.x(begin) : 0;
             if (width > limit)
                 break;
             taken = p.breaks[k];
@@ -106,7 +125,7 @@ int breakParagraph(const ShapedParagraph& p, double limit, LineFn&& line)
             // least one grapheme per line.
             const std::size_t wordEnd = next < p.breaks.size() ? p.breaks[next] : length;
             taken = begin + 1;
-            while (taken < wordEnd && p.x[taken + 1] - p.x[begin] <= limit)
+            while (taken < wordEnd && p.x(taken + 1) - p.x(begin) <= limit)
                 ++taken;
         }
         line(begin, taken);
@@ -188,7 +207,7 @@ QList<AnnotationText::Line> lines(const QString& text, double width, double font
     for (const ShapedParagraph& p : shape(text)) {
         breakParagraph(p, limit, [&](std::size_t first, std::size_t last) {
             result.append(
-                {p.start + p.offsets[first], p.offsets[last] - p.offsets[first], (p.x[last] - p.x[first]) * scale});
+                {p.start + p.offsets[first], p.offsets[last] - p.offsets[first], (p.x(last) - p.x(first)) * scale});
         });
     }
     return result;

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <cmath>
 #include <future>
 #include <limits>
@@ -279,6 +280,36 @@ TEST(AnnotationRenderer, ThreadsRenderingOneDocumentAgree)
     ASSERT_FALSE(images[0].isNull());
     for (const QImage& image : images)
         EXPECT_TRUE(sameImages(image, images[0]));
+}
+
+// With one thread to work on, sprites are made where each element is drawn
+// rather than all at once beforehand: the same pixels, flattened or drawn by
+// an editor's engine that keeps its sprites (drawn twice: the second time from
+// the kept ones).
+TEST(AnnotationRenderer, OneThreadDrawsWhatManyDo)
+{
+    const AnnotationDocument doc = busyDocument();
+    const QImage many = rendered(doc);
+    const auto editorDrawing = [&] {
+        MosaicEngine engine(doc.base);
+        QImage drawn = plain(280, 200, Qt::transparent);
+        for (int pass = 0; pass < 2; ++pass) {
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            AnnotationRenderer::draw(doc, painter, engine);
+        }
+        return drawn;
+    };
+    const QImage editorMany = editorDrawing();
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    const QImage one = rendered(doc);
+    const QImage editorOne = editorDrawing();
+    pool->setMaxThreadCount(threads);
+    EXPECT_TRUE(sameImages(one, many));
+    EXPECT_TRUE(sameImages(editorOne, editorMany));
+    EXPECT_TRUE(sameImages(editorMany, many));
 }
 
 TEST(AnnotationCanvasProgram, RendersAndRefusesBadInput)
