@@ -119,8 +119,11 @@ void ArmedBarMode::show(const QString& id, const QRect& rect)
                 settle->deleteLater();
                 return;
             }
-            if (m_window->geometry().topLeft() != at && deadline->elapsed() < 5000)
+            if (m_window->geometry().topLeft() != at && deadline->elapsed() < 5000) {
+                // A window manager may place the window by its own rule at first: ask again.
+                m_window->move(at);
                 return;
+            }
             settle->deleteLater();
             m_host.report(QStringLiteral("shown"), {{QStringLiteral("id"), id},
                                                     {QStringLiteral("what"), QStringLiteral("armedBar")},
