@@ -53,6 +53,10 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
             return (this->*mode)(id, options, error);
         });
     };
+    m_record->onDrawingLayerRefused = [this] {
+        if (m_live)
+            m_live->cancel();
+    };
     add(QStringLiteral("displays"), &Harness::displays);
     add(QStringLiteral("window"), &Harness::window);
     add(QStringLiteral("windows"), &Harness::windows);

@@ -20,6 +20,7 @@
 #include <QDBusArgument>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QPointer>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
@@ -258,7 +259,7 @@ void RecordMode::start(const RecordOptions& options, Finish finish)
     }
     after(options.seconds, [this] { stop(); });
     m_toasts.clear();
-    refreshOverlayWhitelist();
+    refreshOverlayWhitelist(WhitelistOrigin::sessionStart);
 }
 
 void RecordMode::stop()
@@ -316,21 +317,34 @@ void RecordMode::toastShown(uint32_t window)
     if (!m_engine || !m_admitToasts)
         return;
     m_toasts.append(window);
-    refreshOverlayWhitelist();
+    refreshOverlayWhitelist(WhitelistOrigin::overlaysChanged);
 }
 
 void RecordMode::setDrawingLayer(const QList<uint32_t>& windows)
 {
     m_overlays.drawingLayer = windows;
-    refreshOverlayWhitelist();
+    refreshOverlayWhitelist(WhitelistOrigin::overlaysChanged);
 }
 
-void RecordMode::refreshOverlayWhitelist()
+void RecordMode::refreshOverlayWhitelist(WhitelistOrigin origin)
 {
     // The engine takes each list in place of the last: all of them, every time.
     const QList<uint32_t> ids = m_overlays.whitelist() + m_toasts;
-    if (m_engine && !ids.isEmpty())
-        m_engine->includeOwnWindows(ids);
+    if (!m_engine || ids.isEmpty())
+        return;
+    QPointer<RecordMode> self(this);
+    m_engine->includeOwnWindows(ids, [self, origin](const QString& error) {
+        if (!self || error.isEmpty())
+            return;
+        std::fprintf(stderr, "[Nebrik] overlay whitelist failed: %s\n", qPrintable(error));
+        // Later changes keep what was let in before; a drawing that never got
+        // into the picture goes.
+        if (origin == WhitelistOrigin::sessionStart && !self->m_overlays.drawingLayer.isEmpty()) {
+            self->m_overlays.drawingLayer.clear();
+            if (self->onDrawingLayerRefused)
+                self->onDrawingLayerRefused();
+        }
+    });
 }
 
 void RecordMode::recoverLeftovers(const QString& inProgressFolder)

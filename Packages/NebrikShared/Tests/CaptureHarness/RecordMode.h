@@ -58,6 +58,9 @@ public:
     // The live mode's panels (the drawing layer) came or went: while a
     // recording runs they are in its picture.
     void setDrawingLayer(const QList<uint32_t>& windows);
+    // The drawing layer could not be let into the picture when the recording
+    // started: the host takes it down (a drawing the movie would not show).
+    std::function<void()> onDrawingLayerRefused;
 
     // Delivers the leftovers of recordings cut short, with a log line and a
     // toast for each.
@@ -65,8 +68,9 @@ public:
 
 private:
     void fail(const QString& message);
+    enum class WhitelistOrigin { sessionStart, overlaysChanged };
     // Hands the windows let into the picture to the engine.
-    void refreshOverlayWhitelist();
+    void refreshOverlayWhitelist(WhitelistOrigin origin);
 
     QString m_folder;
     std::unique_ptr<NebrikShared::CaptureEngine> m_engine;

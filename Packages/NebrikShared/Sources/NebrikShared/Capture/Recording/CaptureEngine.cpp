@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Capture/Recording/RecordingError.h"
 #include "NebrikShared/Shared/System/LogCategory.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Recording/RecordingModuleLoader.h"
 #include "Platform/Recording/RecordingTiming.h"
@@ -12,7 +13,6 @@
 #include <QDebug>
 #include <QLocale>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 #include <cmath>
 #include <unistd.h>
@@ -40,23 +40,45 @@ void SourceRectUpdates::applyNext()
     });
 }
 
-OwnWindowAdmission admitOwnWindows(const QList<uint32_t>& requested, const std::function<QList<uint32_t>()>& listed,
-                                   const std::function<void(int ms)>& sleep)
+OwnWindowAdmissions::OwnWindowAdmissions(Platform::Scheduler& scheduler, Listing listing)
+    : m_scheduler(scheduler), m_listing(std::move(listing))
+{}
+
+void OwnWindowAdmissions::request(const QList<uint32_t>& windows, std::function<void(const Outcome&)> done)
 {
-    OwnWindowAdmission admission;
-    admission.requested = int(requested.size());
-    for (int pass = 0; pass < 2; ++pass) {
-        const QList<uint32_t> windows = listed();
-        admission.present.clear();
-        for (const uint32_t window : requested) {
-            if (windows.contains(window))
-                admission.present.append(window);
+    const uint64_t generation = ++m_generation;
+    std::weak_ptr<bool> alive = m_alive;
+    m_scheduler.after(0, [this, alive, generation, windows, done = std::move(done)] {
+        if (alive.lock())
+            look(generation, 0, windows, done);
+    });
+}
+
+void OwnWindowAdmissions::look(uint64_t generation, int pass, const QList<uint32_t>& windows,
+                               const std::function<void(const Outcome&)>& done)
+{
+    if (generation != m_generation)
+        return;
+    Outcome outcome;
+    outcome.requested = int(windows.size());
+    const std::optional<QList<uint32_t>> listed = m_listing();
+    if (!listed) {
+        outcome.error = QStringLiteral("the window list cannot be read");
+    } else {
+        for (const uint32_t window : windows)
+            if (listed->contains(window))
+                outcome.present.append(window);
+        if (outcome.present.size() < windows.size() && pass == 0) {
+            std::weak_ptr<bool> alive = m_alive;
+            m_scheduler.after(0.12, [this, alive, generation, windows, done] {
+                if (alive.lock())
+                    look(generation, 1, windows, done);
+            });
+            return;
         }
-        if (admission.present.size() == requested.size() || pass == 1)
-            break;
-        sleep(120);
     }
-    return admission;
+    if (done)
+        done(outcome);
 }
 
 namespace {
@@ -89,6 +111,18 @@ QList<Platform::X11WindowInfo> ownWindows()
         if (info.pid == int64_t(getpid()))
             own.append(info);
     return own;
+}
+
+// Client and frame ids of the program's windows; nullopt without a connection
+// to read them on.
+std::optional<QList<uint32_t>> listedOwnWindows()
+{
+    if (!Platform::X11::WorkerConnection::shared().connection())
+        return std::nullopt;
+    QList<uint32_t> listed;
+    for (const Platform::X11WindowInfo& info : ownWindows())
+        listed << info.client << info.frame;
+    return listed;
 }
 
 QString rectText(const QRectF& r)
@@ -176,6 +210,8 @@ void CaptureEngine::start(const RecordingTarget& target, const QString& moviePat
     if (!m_session)
         throw RecordingError::writerFailed(error);
     m_moviePath = moviePath;
+    m_admissions =
+        std::make_unique<OwnWindowAdmissions>(Platform::Scheduler::shared(), [] { return listedOwnWindows(); });
     // The program's windows come and go (a toast): looked at four times a second.
     refreshLeftOutWindows();
     auto* timer = new QTimer;
@@ -196,24 +232,28 @@ void CaptureEngine::updateSourceRect(const QRectF& sourceRect)
         m_updates->update(sourceRect);
 }
 
-void CaptureEngine::includeOwnWindows(const QList<uint32_t>& windows)
+void CaptureEngine::includeOwnWindows(const QList<uint32_t>& windows, std::function<void(const QString& error)> done)
 {
-    if (!m_session || windows.isEmpty())
+    if (!m_session || !m_admissions || windows.isEmpty())
         return;
-    const OwnWindowAdmission admission = admitOwnWindows(
-        windows,
-        [] {
-            QList<uint32_t> listed;
-            for (const Platform::X11WindowInfo& info : ownWindows())
-                listed << info.client << info.frame;
-            return listed;
-        },
-        [](int ms) { QThread::msleep(ulong(ms)); });
-    m_admitted = admission.present;
-    refreshLeftOutWindows();
-    qCInfo(lcShared).noquote() << QStringLiteral("[Nebrik] recording filter now admits %1/%2 overlay windows")
-                                      .arg(admission.present.size())
-                                      .arg(admission.requested);
+    // The admissions go with the session, so an outcome never reaches a
+    // recording that has ended.
+    m_admissions->request(windows, [this, done = std::move(done)](const OwnWindowAdmissions::Outcome& outcome) {
+        if (outcome.error) {
+            qCWarning(lcShared).noquote()
+                << QStringLiteral("[Nebrik] recording filter unchanged: %1").arg(*outcome.error);
+            if (done)
+                done(*outcome.error);
+            return;
+        }
+        m_admitted = outcome.present;
+        refreshLeftOutWindows();
+        qCInfo(lcShared).noquote() << QStringLiteral("[Nebrik] recording filter now admits %1/%2 overlay windows")
+                                          .arg(outcome.present.size())
+                                          .arg(outcome.requested);
+        if (done)
+            done(QString());
+    });
 }
 
 void CaptureEngine::refreshLeftOutWindows()
@@ -257,6 +297,7 @@ CaptureEngine::Result CaptureEngine::stop()
     m_session = nullptr;
     m_updates.reset();
     m_refresh.reset();
+    m_admissions.reset();
     R::WriterCounts counts;
     QString error;
     const R::WriterOutcome outcome = module().captureStop(session, &counts, &error);
@@ -280,6 +321,7 @@ void CaptureEngine::cancel()
     m_session = nullptr;
     m_updates.reset();
     m_refresh.reset();
+    m_admissions.reset();
     module().captureCancel(session);
 }
 

@@ -12,6 +12,10 @@
 #include <memory>
 #include <optional>
 
+namespace Platform {
+class Scheduler;
+}
+
 namespace NebrikShared {
 
 // Rectangles that arrive while one is being applied collapse into the newest,
@@ -29,14 +33,41 @@ private:
     bool m_applying = false;
 };
 
-// Which of the requested own windows are listed, looking a second time after
-// 120 ms when some are missing (a window just shown may not be listed yet).
-struct OwnWindowAdmission {
-    QList<uint32_t> present;
-    int requested = 0;
+// Admits the program's own windows into a recording: which of the requested
+// ones are listed, looked at once more 120 ms later when some are missing (a
+// window just shown may not be listed yet). The wait is a scheduled one, so the
+// main thread goes on meanwhile. Each request supersedes those still waiting,
+// whose outcome would put back an older list; a superseded request and one
+// still waiting when this object goes are never told. Main thread.
+class OwnWindowAdmissions {
+public:
+    struct Outcome {
+        // The requested windows listed on the last look, in their order.
+        QList<uint32_t> present;
+        int requested = 0;
+        // Set when the windows could not be read: nothing is admitted.
+        std::optional<QString> error;
+    };
+    // The program's windows now (client and frame ids), nullopt when they
+    // cannot be read.
+    using Listing = std::function<std::optional<QList<uint32_t>>()>;
+
+    OwnWindowAdmissions(Platform::Scheduler& scheduler, Listing listing);
+    OwnWindowAdmissions(const OwnWindowAdmissions&) = delete;
+    OwnWindowAdmissions& operator=(const OwnWindowAdmissions&) = delete;
+
+    // `done` is told through the scheduler, never before this returns.
+    void request(const QList<uint32_t>& windows, std::function<void(const Outcome&)> done);
+
+private:
+    void look(uint64_t generation, int pass, const QList<uint32_t>& windows,
+              const std::function<void(const Outcome&)>& done);
+
+    Platform::Scheduler& m_scheduler;
+    Listing m_listing;
+    uint64_t m_generation = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
-OwnWindowAdmission admitOwnWindows(const QList<uint32_t>& requested, const std::function<QList<uint32_t>()>& listed,
-                                   const std::function<void(int ms)>& sleep);
 
 class CaptureEngine {
 public:
@@ -65,8 +96,11 @@ public:
     void updateSourceRect(const QRectF& sourceRect);
     // Lets the listed windows of the program's own into the picture; every
     // other window of the program's is left out of display and region
-    // recordings.
-    void includeOwnWindows(const QList<uint32_t>& windows);
+    // recordings. Returns at once: `done` is told on the main thread once they
+    // are in (an empty error) or when they could not be let in (the error; the
+    // last list admitted stays), unless the recording ended or a newer list
+    // was asked for meanwhile.
+    void includeOwnWindows(const QList<uint32_t>& windows, std::function<void(const QString& error)> done = {});
     void pause();
     void resume();
     // Throws RecordingError (noFramesCaptured leaves no file).
@@ -102,6 +136,7 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::unique_ptr<SourceRectUpdates> m_updates;
     std::unique_ptr<QObject> m_refresh;
+    std::unique_ptr<OwnWindowAdmissions> m_admissions;
 };
 
 }  // namespace NebrikShared

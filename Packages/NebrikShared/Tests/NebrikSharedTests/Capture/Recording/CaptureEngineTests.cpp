@@ -1,9 +1,11 @@
 // The engine's bookkeeping around the module: region updates in flight and
-// the second look for own windows.
+// the second look for own windows, waited for on the clock.
 #include "NebrikShared/Capture/Recording/CaptureEngine.h"
+#include "Platform/Concurrency/Scheduler.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace NebrikShared;
 
@@ -28,38 +30,94 @@ TEST(SourceRectUpdates, TenRapidUpdatesWhileOneIsInFlightApplyTwice)
     EXPECT_EQ(applied.size(), 2) << "nothing pending";
 }
 
-TEST(OwnWindows, MissingWindowsAreLookedForOnceMore)
-{
+using Listed = std::optional<QList<uint32_t>>;
+
+// A window list that answers each look in turn (the last answer repeats) and
+// counts the looks.
+struct ScriptedListing {
+    QList<Listed> answers;
     int looks = 0;
-    QList<int> slept;
-    const auto sleep = [&](int ms) { slept.append(ms); };
-    // Listed only on the second look.
-    const OwnWindowAdmission late = admitOwnWindows(
-        {1, 2},
-        [&] {
-            return ++looks == 1 ? QList<uint32_t>{1} : QList<uint32_t>{1, 2, 3};
-        },
-        sleep);
-    EXPECT_EQ(late.present, (QList<uint32_t>{1, 2}));
-    EXPECT_EQ(late.requested, 2);
-    EXPECT_EQ(slept, QList<int>{120});
+    OwnWindowAdmissions::Listing listing()
+    {
+        return [this] { return answers.at(std::min(looks++, int(answers.size()) - 1)); };
+    }
+};
 
-    // Still missing after the second look: admitted as far as listed.
-    looks = 0;
-    slept.clear();
-    const OwnWindowAdmission partial = admitOwnWindows(
-        {1, 2, 5}, [&] { return ++looks, QList<uint32_t>{2}; }, sleep);
-    EXPECT_EQ(partial.present, QList<uint32_t>{2});
-    EXPECT_EQ(looks, 2) << "no third look";
+TEST(OwnWindows, TheSecondLookWaitsOnTheClockNotOnTheCaller)
+{
+    struct Case {
+        const char* name;
+        QList<uint32_t> requested;
+        QList<Listed> answers;
+        QList<uint32_t> present;
+        bool failed;
+        int looks;
+        bool secondLook;
+    };
+    const QList<Case> cases{
+        {"all listed at once", {7}, {QList<uint32_t>{7}}, {7}, false, 1, false},
+        {"listed on the second look", {1, 2}, {QList<uint32_t>{1}, QList<uint32_t>{1, 2, 3}}, {1, 2}, false, 2, true},
+        {"still missing: as far as listed", {1, 2, 5}, {QList<uint32_t>{2}}, {2}, false, 2, true},
+        {"the list cannot be read", {1}, {std::nullopt}, {}, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Platform::ManualScheduler clock;
+        ScriptedListing script{c.answers};
+        OwnWindowAdmissions admissions(clock, script.listing());
+        std::optional<OwnWindowAdmissions::Outcome> told;
+        admissions.request(c.requested, [&](const OwnWindowAdmissions::Outcome& outcome) { told = outcome; });
+        EXPECT_EQ(script.looks, 0) << "the caller goes on before any look";
+        EXPECT_FALSE(told);
+        // Time only moves here: a wait inside the call could not have ended.
+        clock.advance(0);
+        if (c.secondLook) {
+            EXPECT_FALSE(told) << "the second look is still due";
+            clock.advance(0.119);
+            EXPECT_FALSE(told);
+            clock.advance(0.001);
+        }
+        ASSERT_TRUE(told);
+        EXPECT_EQ(script.looks, c.looks);
+        EXPECT_EQ(told->present, c.present);
+        EXPECT_EQ(told->requested, int(c.requested.size()));
+        EXPECT_EQ(told->error.has_value(), c.failed);
+        clock.advance(1);
+        EXPECT_EQ(script.looks, c.looks) << "no further look";
+        EXPECT_EQ(clock.pendingCount(), 0);
+    }
+}
 
-    looks = 0;
-    slept.clear();
-    EXPECT_EQ(admitOwnWindows(
-                  {7}, [&] { return ++looks, QList<uint32_t>{7}; }, sleep)
-                  .present,
-              QList<uint32_t>{7});
-    EXPECT_EQ(looks, 1);
-    EXPECT_TRUE(slept.isEmpty());
+TEST(OwnWindows, ANewerListOrAnEndedRecordingDropsTheWaitingOne)
+{
+    Platform::ManualScheduler clock;
+    ScriptedListing script{{QList<uint32_t>{1}, QList<uint32_t>{1, 3}, QList<uint32_t>{1, 2, 3}}};
+    auto admissions = std::make_unique<OwnWindowAdmissions>(clock, script.listing());
+    QList<QList<uint32_t>> told;
+    const auto tell = [&](const OwnWindowAdmissions::Outcome& outcome) { told.append(outcome.present); };
+
+    admissions->request({1, 2}, tell);
+    clock.advance(0);
+    ASSERT_EQ(script.looks, 1) << "2 missing: a second look is due";
+    // A toast shows meanwhile: the newer list is let in at once...
+    admissions->request({1, 3}, tell);
+    clock.advance(0);
+    EXPECT_EQ(told, (QList<QList<uint32_t>>{{1, 3}}));
+    // ...and the older one, whose second look would now find 2, never replaces it.
+    clock.advance(0.2);
+    EXPECT_EQ(told, (QList<QList<uint32_t>>{{1, 3}}));
+    EXPECT_EQ(script.looks, 2);
+
+    // The recording ends while a second look waits: nothing more is looked at or told.
+    script.answers = {QList<uint32_t>{}};
+    script.looks = 0;
+    admissions->request({4}, tell);
+    clock.advance(0);
+    ASSERT_EQ(script.looks, 1);
+    admissions.reset();
+    clock.advance(0.2);
+    EXPECT_EQ(script.looks, 1);
+    EXPECT_EQ(told.size(), 1);
 }
 
 }  // namespace
