@@ -37,8 +37,8 @@ QPointF topRight(QSizeF size, const QRectF& bounds, const QList<QRectF>& occupie
 
 QRectF resized(const QRectF& initial, QSizeF delta, QSizeF minimum, QSizeF limit)
 {
-    const double width = std::min(std::max(minimum.width(), limit.width()),
-                                  std::max(initial.width() + delta.width(), minimum.width()));
+    const double width =
+        std::min(std::max(minimum.width(), limit.width()), std::max(initial.width() + delta.width(), minimum.width()));
     const double height = std::min(std::max(minimum.height(), limit.height()),
                                    std::max(initial.height() - delta.height(), minimum.height()));
     return {initial.x(), maxY(initial) - height, width, height};

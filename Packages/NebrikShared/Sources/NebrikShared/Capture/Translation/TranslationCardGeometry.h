@@ -26,8 +26,7 @@ QPointF topRight(QSizeF size, const QRectF& bounds, const QList<QRectF>& occupie
 QRectF resized(const QRectF& initial, QSizeF delta, QSizeF minimum, QSizeF limit);
 // The stacked card's height: content + chrome, within userHeight and limit, never
 // below minimum (the minimum wins over the limit).
-double stackedHeight(double content, double chrome, double minimum, double limit,
-                     std::optional<double> userHeight);
+double stackedHeight(double content, double chrome, double minimum, double limit, std::optional<double> userHeight);
 QRectF keepingTop(const QRectF& frame, double height);
 bool scrolls(double contentHeight, double chrome, double cardHeight);
 // The frame moved, and shrunk where it is larger, into bounds.
