@@ -1,0 +1,200 @@
+#include "NebrikShared/Capture/Translation/RegionTranslationController.h"
+
+#include "NebrikShared/Capture/Translation/Card/UI/TranslationResultPanel.h"
+#include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/FloatingWindow.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+
+namespace NebrikShared {
+
+namespace {
+
+Platform::WindowLevel levelFor(bool kept)
+{
+    return kept ? Platform::WindowLevel::settings : Platform::WindowLevel::dialog;
+}
+
+}  // namespace
+
+bool RegionTranslationController::closesTransientCards(QPointF point, const QList<WindowAtClick>& windows)
+{
+    return std::none_of(windows.begin(), windows.end(), [&](const WindowAtClick& window) {
+        return window.visible && window.popupLevel && window.frame.contains(point);
+    });
+}
+
+RegionTranslationController::RegionTranslationController(TranslationCardServices services,
+                                                         Platform::ScreenList& screens, QObject* parent)
+    : QObject(parent), m_services(std::move(services)), m_screens(screens)
+{}
+
+RegionTranslationController::~RegionTranslationController()
+{
+    dismissAll();
+}
+
+void RegionTranslationController::present(const QImage& image, const QRectF& screenRect, Actions actions,
+                                          quint32 userTime)
+{
+    dismissTransient();
+    install(std::make_unique<TranslationResultModel>(image, screenRect, std::move(actions), m_services), screenRect,
+            true, userTime);
+}
+
+bool RegionTranslationController::present(const QString& source, const QString& translation,
+                                          const NebrikCore::TranslationLanguagePair& pair, const QString& engine)
+{
+    const std::optional<Actions> actions = hostActions ? hostActions() : std::nullopt;
+    if (!actions)
+        return false;
+    const QRectF anchor(m_screens.pointerLocation(), QSizeF(1, 1));
+    auto model = std::make_unique<TranslationResultModel>(source, translation, pair, engine, anchor, *actions,
+                                                          m_services);
+    model->setKeptOnScreen(true);
+    install(std::move(model), anchor, false, 0);
+    return true;
+}
+
+void RegionTranslationController::install(std::unique_ptr<TranslationResultModel> model, const QRectF& near,
+                                          bool start, quint32 userTime)
+{
+    auto* panel = new TranslationResultPanel(*model, m_screens);
+    panel->view()->setTheme(m_theme);
+    TranslationResultModel& card = *model;
+    QPointer<TranslationResultPanel> weakPanel(panel);
+    QPointer<RegionTranslationController> self(this);
+    card.onDismiss = [self, weakPanel] {
+        if (self && weakPanel)
+            self->close(weakPanel);
+    };
+    card.onKeptOnScreenChanged = [weakPanel](bool kept) {
+        if (!weakPanel)
+            return;
+        weakPanel->setLevel(levelFor(kept));
+        weakPanel->floating()->raise();
+    };
+    panel->setLevel(levelFor(card.isKeptOnScreen()));
+
+    QList<QRectF> occupied;
+    for (const Card& other : m_cards)
+        if (other.panel)
+            occupied.append(other.panel->frame());
+    panel->sizing().place(near, occupied);
+    m_cards.push_back({panel, std::move(model)});
+    panel->present(userTime);
+    panel->startListeningForPinch();
+
+    if (!m_clickMonitor)
+        m_clickMonitor = Platform::GlobalMouseMonitor::add([self](const Platform::GlobalMouseEvent& event) {
+            if (self)
+                self->handleGlobalPress(event.position);
+        });
+    if (onCardShown)
+        onCardShown(*panel);
+    if (start)
+        card.start();
+}
+
+void RegionTranslationController::handleGlobalPress(QPointF position)
+{
+    QList<WindowAtClick> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const auto* panel = qobject_cast<TranslationResultPanel*>(window);
+        const bool popup = window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip ||
+                           (panel && !panel->model().isKeptOnScreen());
+        windows.append({QRectF(window->frameGeometry()), window->isVisible(), popup});
+    }
+    if (closesTransientCards(position, windows))
+        dismissTransient();
+}
+
+bool RegionTranslationController::isPresenting() const
+{
+    return std::any_of(m_cards.begin(), m_cards.end(),
+                       [](const Card& card) { return !card.model->isKeptOnScreen(); });
+}
+
+void RegionTranslationController::closeCard(Card& card)
+{
+    const bool kept = card.model->isKeptOnScreen();
+    card.model->cancel();
+    if (card.panel) {
+        card.panel->stopListeningForPinch();
+        card.panel->hide();
+        if (onCardClosed)
+            onCardClosed(*card.panel, kept);
+        card.panel->deleteLater();
+    }
+    // The model goes with the card; the panel (deleted later) must not outlive
+    // it by touching it: it only reads it while shown.
+}
+
+void RegionTranslationController::close(TranslationResultPanel* panel)
+{
+    const auto found =
+        std::find_if(m_cards.begin(), m_cards.end(), [panel](const Card& card) { return card.panel == panel; });
+    if (found == m_cards.end())
+        return;
+    Card card = std::move(*found);
+    m_cards.erase(found);
+    closeCard(card);
+    // The model is deleted once its panel is, so late signals find it alive.
+    if (card.panel)
+        card.panel->setProperty("closing", true);
+    QObject* keeper = card.panel ? static_cast<QObject*>(card.panel.data()) : nullptr;
+    if (keeper)
+        card.model.release()->setParent(keeper);
+    removeClickMonitorIfIdle();
+}
+
+void RegionTranslationController::dismissTransient()
+{
+    std::vector<TranslationResultPanel*> transient;
+    for (const Card& card : m_cards)
+        if (!card.model->isKeptOnScreen())
+            transient.push_back(card.panel);
+    for (TranslationResultPanel* panel : transient)
+        close(panel);
+}
+
+void RegionTranslationController::dismissAll()
+{
+    std::vector<TranslationResultPanel*> all;
+    for (const Card& card : m_cards)
+        all.push_back(card.panel);
+    for (TranslationResultPanel* panel : all)
+        close(panel);
+    m_cards.clear();
+    removeClickMonitorIfIdle();
+}
+
+QList<TranslationResultPanel*> RegionTranslationController::panels() const
+{
+    QList<TranslationResultPanel*> list;
+    for (const Card& card : m_cards)
+        if (card.panel)
+            list.append(card.panel);
+    return list;
+}
+
+void RegionTranslationController::removeClickMonitorIfIdle()
+{
+    if (!m_cards.empty() || !m_clickMonitor)
+        return;
+    Platform::GlobalMouseMonitor::remove(*m_clickMonitor);
+    m_clickMonitor.reset();
+}
+
+void RegionTranslationController::setTheme(const PanelTheme& theme)
+{
+    m_theme = theme;
+    for (const Card& card : m_cards)
+        if (card.panel)
+            card.panel->view()->setTheme(theme);
+}
+
+}  // namespace NebrikShared
