@@ -4,9 +4,11 @@
 #include "HarnessSupport.h"
 #include "LiveMode.h"
 #include "NebrikAnnotation/PngEncoder.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/RegionWindowQueries.h"
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -56,6 +58,9 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
     add(QStringLiteral("translate"), &Harness::translate);
     add(QStringLiteral("scroll"), &Harness::scroll);
     add(QStringLiteral("fullscreen"), &Harness::fullscreen);
+    add(QStringLiteral("region"), &Harness::region);
+    add(QStringLiteral("record"), &Harness::record);
+    setUpRegionStage();
     setUpSessions();
     add(QStringLiteral("live"), &Harness::live);
     add(QStringLiteral("recordMovie"), &Harness::recordMovie);
@@ -67,6 +72,8 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
 Harness::~Harness()
 {
     ScreenshotToast::setObserver({});
+    RegionInlineStage::setOpenedObserver({});
+    NebrikShared::RecordingHandOff::shared() = {};
 }
 
 void Harness::report(const QString& event, QJsonObject fields)

@@ -13,9 +13,16 @@
 #include <functional>
 #include <memory>
 
+#include "NebrikShared/Capture/Annotation/AnnotationResult.h"
+#include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
+
+#include <QRectF>
+#include <optional>
+
 namespace NebrikShared {
+class PinnedImageManager;
 class SystemDisplayCapturer;
-}
+}  // namespace NebrikShared
 
 namespace CaptureHarness {
 class LiveMode;
@@ -63,6 +70,15 @@ private:
     bool translate(const QString& id, const QVariantMap& options, QString& error);
     bool scroll(const QString& id, const QVariantMap& options, QString& error);
     bool fullscreen(const QString& id, const QVariantMap& options, QString& error);
+    // The annotate session and the finish of its annotation (RegionMode.cpp).
+    bool region(const QString& id, const QVariantMap& options, QString& error);
+    void setUpRegionStage();
+    // The recording target picker, reporting what a recording would record.
+    bool record(const QString& id, const QVariantMap& options, QString& error);
+    QJsonObject recordingRegion(const QRectF& rect, std::optional<uint32_t> window,
+                                NebrikShared::RecordingFormat format, bool pinAfterGIF) const;
+    void deliverAnnotation(const QString& id, const QString& mode, const NebrikShared::AnnotationResult& result,
+                           std::optional<QRectF> rect);
     void setUpSessions();
     void beginSession(const QString& id, const QString& mode);
     // The session's result is on its way: no `cancelled` for it.
@@ -95,6 +111,8 @@ private:
     bool m_sessionClaimed = false;
     std::unique_ptr<LiveMode> m_live;
     RecordMode* m_record = nullptr;
+    // The stickers a region pinned.
+    std::unique_ptr<NebrikShared::PinnedImageManager> m_stickers;
 };
 
 }  // namespace CaptureHarness

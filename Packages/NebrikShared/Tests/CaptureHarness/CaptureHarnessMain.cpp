@@ -4,17 +4,22 @@
 // lines are described in the README ("The capture harness").
 #include "CaptureHarness.h"
 #include "HarnessOptions.h"
+#include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
 #include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
 #include "NebrikShared/Capture/Screenshot/CaptureWarmer.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
+#include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Files/DataFolderLock.h"
 #include "Platform/Files/StandardFolders.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/System/TerminationSignals.h"
 #include "RecordMode.h"
 
@@ -89,6 +94,14 @@ int main(int argc, char** argv)
     LiveAppSettings::setShared(&settings);
     // One tooltip for every toolbar the toolkit shows.
     AnnotationTooltip tooltip(Platform::ScreenList::system());
+    RegionInlineStageServices& stage = RegionInlineStageServices::shared();
+    stage.tooltip = &tooltip;
+    stage.analyzer = &ImageAnalyzer::shared();
+    // The editor translates as the family's products do; the harness keeps no history.
+    AnnotationTranslationAssembly translation({{}, {}, &Platform::Pasteboard::general()},
+                                              Platform::Scheduler::shared());
+    stage.translation = [&translation] { return translation.services(); };
+    stage.speaker = &translation.speaker();
 
     QString saveFolder = line.saveFolder;
     std::unique_ptr<QTemporaryDir> temporary;
@@ -131,5 +144,8 @@ int main(int argc, char** argv)
     bus.unregisterObject(CaptureHarness::objectPath);
     bus.unregisterService(CaptureHarness::serviceName);
     LiveAppSettings::setShared(nullptr);
+    stage.tooltip = nullptr;
+    stage.translation = nullptr;
+    stage.speaker = nullptr;
     return status;
 }

@@ -84,11 +84,11 @@ TEST_F(CaptureHarnessScenario, AnswersOnTheBusAndIsAloneOnIt)
 
     const Call modes = callHarness(QStringLiteral("Modes"));
     EXPECT_EQ(modes.out, QStringLiteral("(['displays', 'window', 'windows', 'toast', 'text', 'translate', 'scroll', "
-                                        "'fullscreen', 'live', 'recordMovie'],)"));
+                                        "'fullscreen', 'region', 'record', 'live', 'recordMovie'],)"));
 
     // Ids count from 1; a refused call takes none.
     EXPECT_EQ(start(QStringLiteral("windows")), QStringLiteral("1"));
-    const Call unknown = callHarness(QStringLiteral("Start"), {QStringLiteral("record"), QStringLiteral("{}")});
+    const Call unknown = callHarness(QStringLiteral("Start"), {QStringLiteral("paint"), QStringLiteral("{}")});
     EXPECT_FALSE(unknown.ok);
     EXPECT_TRUE(unknown.err.contains(QStringLiteral("app.nebrik.CaptureHarness.Error.UnknownMode")));
     const Call invalid = callHarness(QStringLiteral("Start"), {QStringLiteral("window"), QStringLiteral("{}")});

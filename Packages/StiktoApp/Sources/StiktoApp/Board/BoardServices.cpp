@@ -1,23 +1,14 @@
 #include "StiktoApp/Board/BoardServices.h"
 
+#include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
-#include "NebrikShared/Shared/Translation/DictionaryService.h"
-#include "NebrikShared/Shared/Translation/SystemDictionary.h"
-#include "NebrikShared/Shared/Translation/TranslationEngineSupport.h"
 #include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
-#include "NebrikShared/Shared/Translation/TranslationPackDownloader.h"
-#include "NebrikShared/Shared/Translation/TranslationPreferences.h"
-#include "NebrikShared/Shared/Translation/TranslationService.h"
-#include "NebrikShared/Shared/Translation/UI/TranslationPackDownloadWindow.h"
-#include "NebrikShared/Shared/Translation/WordSpeaker.h"
 #include "Platform/Concurrency/Scheduler.h"
-#include "Platform/Dictionary/WordNet.h"
 #include "Platform/Files/DataFolderLock.h"
 #include "Platform/Heavy/HeavyModules.h"
-#include "Platform/System/PackageKitInstaller.h"
 #include "StiktoApp/Board/StiktoBookmarkStore.h"
 
 #include "StiktoApp/AppLifecycle/LogCategory.h"
@@ -59,20 +50,32 @@ BoardServices::~BoardServices()
 {
     // The stickers outlive these services: they stop translating with them.
     m_env.stickers.translation() = {};
-    if (m_translationHistory)
-        NebrikShared::TranslationPreferences::setHistoryPruner(nullptr);
     QObject::disconnect(m_restoring);
 }
 
 NebrikShared::TranslationPackDownloader* BoardServices::packDownloader()
 {
-    if (!m_packDownloader) {
-        m_packageInstaller = std::make_unique<Platform::PackageKitInstaller>();
-        m_packDownloader = std::make_unique<NebrikShared::TranslationPackDownloader>(
-            &NebrikShared::TranslationPackDownloadWindow::make,
-            NebrikShared::TranslationPackDownloader::installedEngine(), m_packageInstaller.get());
-    }
-    return m_packDownloader.get();
+    return m_translation ? m_translation->packDownloader() : nullptr;
+}
+
+NebrikShared::TranslationHistoryStore* BoardServices::translationHistory()
+{
+    return m_translation ? &m_translation->history() : nullptr;
+}
+
+NebrikShared::TranslationService* BoardServices::translationService()
+{
+    return m_translation ? &m_translation->service() : nullptr;
+}
+
+NebrikShared::DictionaryService* BoardServices::dictionaryService()
+{
+    return m_translation ? &m_translation->dictionary() : nullptr;
+}
+
+NebrikShared::WordSpeaker* BoardServices::wordSpeaker()
+{
+    return m_translation ? &m_translation->speaker() : nullptr;
 }
 
 bool BoardServices::isLockedOut() const
@@ -127,40 +130,14 @@ bool BoardServices::launch()
     }
 
     // Only the owner of the data folder writes the translation history.
-    m_translationHistory = std::make_unique<NebrikShared::TranslationHistoryStore>(
-        NebrikShared::TranslationHistoryStore::Options{
+    m_translation = std::make_unique<NebrikShared::AnnotationTranslationAssembly>(
+        NebrikShared::AnnotationTranslationAssembly::Options{
             dataFolder.isEmpty() ? QString() : dataFolder + u'/' + NebrikShared::TranslationHistoryStore::fileName,
-            [owner] { return owner; }},
+            [owner] { return owner; }, m_env.stickers.pasteboard()},
         m_env.scheduler);
-    NebrikShared::TranslationPreferences::setHistoryPruner(
-        [store = m_translationHistory.get()](int days) { store->prune(days); });
-    // Engines are made per call; the network module opens at the first cloud request.
-    NebrikShared::CloudTranslationProvider::Services cloud;
-    cloud.clock = &m_env.scheduler;
-    m_translationEngines = std::make_unique<NebrikShared::TranslationEngineSupport>(cloud);
-    NebrikShared::TranslationService::Dependencies translation;
-    translation.engine =
-        [engines = m_translationEngines.get()](const NebrikCore::TranslationProviderConfiguration& configuration,
-                                               bool userInitiated) {
-            return NebrikShared::TranslationAvailability::engine(configuration, userInitiated, *engines);
-        };
-    translation.history = m_translationHistory.get();
-    m_translationService = std::make_unique<NebrikShared::TranslationService>(translation, m_env.scheduler);
-    m_wordNet = std::make_unique<Platform::WordNet>();
-    m_systemDictionary = std::make_unique<NebrikShared::SystemDictionary>(*m_wordNet);
-    m_dictionaryService = std::make_unique<NebrikShared::DictionaryService>(
-        NebrikShared::DictionaryService::standardDependencies(*m_systemDictionary, *m_translationService),
-        m_env.scheduler);
-    m_wordSpeaker = std::make_unique<NebrikShared::WordSpeaker>();
-    // Stickers translate their pictures with these. A missing language pair is
-    // installed through the window that names its package (and asks PackageKit
-    // where it runs), made with its system-bus connection at the first need.
-    m_env.stickers.translation() = {[this] {
-                                        return NebrikShared::AnnotationTranslationServices::standard(
-                                            *m_translationService, m_dictionaryService.get(),
-                                            [this] { return packDownloader(); }, m_env.stickers.pasteboard());
-                                    },
-                                    m_wordSpeaker.get()};
+    // Stickers translate their pictures with these.
+    m_env.stickers.translation() = {[translation = m_translation.get()] { return translation->services(); },
+                                    &m_translation->speaker()};
 
     m_bookmarks = std::make_shared<StiktoBookmarkStore>(
         besideBoard(m_env.boardDirectory, QStringLiteral("bookmarks.json")),

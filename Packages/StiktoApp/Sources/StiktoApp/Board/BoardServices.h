@@ -39,22 +39,16 @@
 
 namespace Platform {
 class DataFolderLock;
-class PackageKitInstaller;
 }  // namespace Platform
 
 namespace NebrikShared {
+class AnnotationTranslationAssembly;
 class DictionaryService;
-class SystemDictionary;
-class TranslationEngineSupport;
 class TranslationHistoryStore;
 class TranslationService;
 class TranslationPackDownloader;
 class WordSpeaker;
 }  // namespace NebrikShared
-
-namespace Platform {
-class WordNet;
-}
 
 namespace StiktoApp {
 
@@ -100,15 +94,15 @@ public:
     // The translation history of the data folder, made by launch(); it writes
     // only when this copy owns the folder. The translation preferences prune
     // it while it lives.
-    NebrikShared::TranslationHistoryStore* translationHistory() { return m_translationHistory.get(); }
+    NebrikShared::TranslationHistoryStore* translationHistory();
     // The one translation service of the process, made by launch(); it
     // records into the translation history above.
-    NebrikShared::TranslationService* translationService() { return m_translationService.get(); }
+    NebrikShared::TranslationService* translationService();
     // The dictionary of English words (WordNet, opened at the first look-up)
     // with its bilingual entries through the service above, and the one
     // speaker of words (espeak-ng, loaded at the first word read aloud).
-    NebrikShared::DictionaryService* dictionaryService() { return m_dictionaryService.get(); }
-    NebrikShared::WordSpeaker* wordSpeaker() { return m_wordSpeaker.get(); }
+    NebrikShared::DictionaryService* dictionaryService();
+    NebrikShared::WordSpeaker* wordSpeaker();
     // Made at the first language pair a picture's translation misses.
     NebrikShared::TranslationPackDownloader* packDownloader();
 
@@ -148,18 +142,8 @@ private:
     StickerBoardController m_board;
     StickerGroupController m_groups;
     std::unique_ptr<PinHistoryController> m_history;
-    std::unique_ptr<NebrikShared::TranslationHistoryStore> m_translationHistory;
-    std::unique_ptr<NebrikShared::TranslationEngineSupport> m_translationEngines;
-    // Declared after what it uses, so it goes first (waiting for its engine calls).
-    std::unique_ptr<NebrikShared::TranslationService> m_translationService;
-    std::unique_ptr<Platform::WordNet> m_wordNet;
-    std::unique_ptr<NebrikShared::SystemDictionary> m_systemDictionary;
-    // After the translation service and the dictionary it uses, so it goes first.
-    std::unique_ptr<NebrikShared::DictionaryService> m_dictionaryService;
-    std::unique_ptr<NebrikShared::WordSpeaker> m_wordSpeaker;
-    std::unique_ptr<Platform::PackageKitInstaller> m_packageInstaller;
-    // After the installer it asks, so it goes first.
-    std::unique_ptr<NebrikShared::TranslationPackDownloader> m_packDownloader;
+    // The history, service, dictionary, speaker and pair installer of the process.
+    std::unique_ptr<NebrikShared::AnnotationTranslationAssembly> m_translation;
     bool m_refreshQueued = false;
     // The sticker manager's report, heard only while the board is restored.
     QMetaObject::Connection m_restoring;

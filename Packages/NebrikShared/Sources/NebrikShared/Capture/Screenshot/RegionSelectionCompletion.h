@@ -56,6 +56,8 @@ public:
     ~RegionSelectionCompletion();
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode) { m_mode = mode; }
     void setFrozen(const QImage& frozen) { m_frozen = frozen; }
     const QImage& frozen() const { return m_frozen; }
     void setWindowCapture(WindowCapture capture) { m_captureWindow = std::move(capture); }

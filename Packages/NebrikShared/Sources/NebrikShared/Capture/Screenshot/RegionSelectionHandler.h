@@ -58,6 +58,8 @@ public:
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     Mode mode() const { return m_mode; }
+    // A committed region switched between annotation and an armed recording.
+    void setMode(Mode mode) { m_mode = mode; }
     Phase phase() const { return m_phase; }
     QSizeF bounds() const { return m_bounds; }
     double scale() const { return m_scale; }
@@ -131,6 +133,7 @@ public:
     std::optional<QRectF> committedSelection() const { return m_committed; }
     std::optional<QRectF> pendingRegion() const { return m_pendingRegion; }
     std::optional<QRectF> reselectHoverRect() const { return m_reselectRect; }
+    std::optional<uint32_t> reselectHoverWindowId() const { return m_reselectId; }
     std::optional<NebrikAnnotation::RectHandle> hoveredRegionHandle() const { return m_hoveredHandle; }
     std::optional<NebrikAnnotation::RectHandle> activeHandle() const { return m_activeHandle; }
     bool radiusGripHovered() const { return m_gripHovered; }

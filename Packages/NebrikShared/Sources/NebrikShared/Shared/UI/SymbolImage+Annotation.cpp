@@ -292,6 +292,23 @@ void arrowDownCircle(QPainter& p, const QRectF& b, const QColor& c)
     polyline(p, b, {{0.34, 0.54}, {0.5, 0.7}, {0.66, 0.54}});
 }
 
+// Three finder squares in the corners and a few modules in the fourth.
+void qrcode(QPainter& p, const QRectF& b, const QColor& c)
+{
+    outlined(p, b, c, 0.8);
+    for (const auto& [x, y] : {std::pair{0.1, 0.1}, std::pair{0.6, 0.1}, std::pair{0.1, 0.6}}) {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(span(b, x, y, x + 0.3, y + 0.3));
+        p.setBrush(c);
+        p.drawRect(span(b, x + 0.11, y + 0.11, x + 0.19, y + 0.19));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    for (const auto& [x, y] : {std::pair{0.6, 0.6}, std::pair{0.78, 0.6}, std::pair{0.69, 0.72}, std::pair{0.6, 0.82},
+                               std::pair{0.82, 0.82}})
+        p.drawRect(span(b, x, y, x + 0.1, y + 0.1));
+}
+
 }  // namespace
 
 const QHash<QString, Drawing>& annotationDrawings()
@@ -309,6 +326,7 @@ const QHash<QString, Drawing>& annotationDrawings()
         {QStringLiteral("seal"), seal},
         {QStringLiteral("crop"), crop},
         {QStringLiteral("scroll"), scroll},
+        {QStringLiteral("qrcode"), qrcode},
         {QStringLiteral("square.and.arrow.down"), squareAndArrowDown},
         {QStringLiteral("drop"), drop},
         {QStringLiteral("drop.fill"), dropFill},

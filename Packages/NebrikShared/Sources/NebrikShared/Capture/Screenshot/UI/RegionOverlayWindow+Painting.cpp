@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/Annotation/RegionSelectionChrome.h"
 #include "NebrikShared/Capture/Screenshot/RegionBadgeLayout.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInfoBadgePainter.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 
 #include <QPaintEvent>
@@ -79,7 +80,9 @@ void RegionOverlayWindow::paintEvent(QPaintEvent* event)
         if (region) {
             punchThrough(painter, *region, m_handler->cornerRadius());
             RegionSelectionChrome::strokeBorder(painter, toWidget(*region), m_handler->cornerRadius(), accent);
-            drawSizeLabel(painter, *region);
+            // The inline stage's badge shows the size once the region is committed.
+            if (!m_stage || m_handler->pendingRegion())
+                drawSizeLabel(painter, *region);
         }
         if (const std::optional<QRectF> offered = m_handler->reselectHoverRect())
             drawHighlight(painter, *offered, true);

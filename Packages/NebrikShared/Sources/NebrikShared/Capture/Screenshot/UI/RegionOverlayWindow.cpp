@@ -58,6 +58,7 @@ RegionOverlayWindow::RegionOverlayWindow(Platform::ScreenInfo screen, int displa
     , m_primaryHeight(primaryHeight)
     , m_services(services)
     , m_grab(clock)
+    , m_clock(clock)
 {
     setWindowTitle(QStringLiteral("region overlay %1").arg(m_screen.name));
     // The session's letter keys are commands: no input method may compose them.
@@ -134,6 +135,7 @@ void RegionOverlayWindow::begin(RegionOverlaySetup setup)
     };
     h.commitSelection = [this](QRectF rect) { m_completion->commitSelection(rect); };
     h.invalidate = [this](QRectF rect) { update(toWidget(rect).toAlignedRect().adjusted(-1, -1, 1, 1)); };
+    installStageHooks(h);
     m_handler->setHooks(h);
     if (hasFrozen())
         m_handler->attachFrozen();
@@ -159,6 +161,13 @@ void RegionOverlayWindow::begin(RegionOverlaySetup setup)
         };
     }
     c.log = [](const QString& line) { ScreenshotDiagnostics::log(line); };
+    c.beginAnnotation = [this](const QRectF& rect, const QImage& image) { beginAnnotation(rect, image); };
+    c.beginRecordArming = [this](const QRectF& rect, std::optional<uint32_t> window) {
+        beginRecordArming(rect, window);
+    };
+    c.applyRegionChange = [this](const QRectF& from, const QRectF& to, const QImage& image) {
+        applyRegionChange(from, to, image);
+    };
     m_completion->setHooks(c);
     m_completion->setPick([this](std::optional<uint32_t> window) { return m_handler->pick(window); });
     m_completion->setWindowCapture(m_setup.windowCapture);
@@ -252,9 +261,13 @@ void RegionOverlayWindow::present()
 
 void RegionOverlayWindow::dismiss()
 {
+    tearDownStage();
+    tearDownArming();
     m_active = false;
     m_grab.release();
-    hide();
+    // Shown through its window, so hidden the same way: the widget's own hide()
+    // would find it already hidden from the second session on and leave it mapped.
+    m_floating->hide();
     // Let go of the session's pictures; the window stays for the next session.
     // The session usually ends from inside the handler or the completion, so
     // they go once that call has returned.
@@ -370,6 +383,8 @@ void RegionOverlayWindow::keyPressEvent(QKeyEvent* event)
         cancel();
         return;
     }
+    if (stageKey(event))
+        return;
     event->accept();
 }
 

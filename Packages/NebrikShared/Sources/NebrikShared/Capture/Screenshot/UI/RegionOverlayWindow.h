@@ -14,6 +14,7 @@
 #include "Platform/X11/SessionGrab.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -28,6 +29,8 @@ namespace NebrikShared {
 
 class AnnotationCanvasCursors;
 class ImageAnalyzing;
+class RegionInlineStage;
+class RegionRecordArming;
 
 // What an overlay's text capture uses: the analyzer reads the region's text and
 // the pasteboard receives it; without either no text is captured.
@@ -66,6 +69,12 @@ public:
     void routeCursor(QPointF global, bool commandHeld) override;
 
     const RegionSelectionHandler* handler() const { return m_handler.get(); }
+    // The inline annotation stage while a region is annotated.
+    RegionInlineStage* inlineStage() const;
+    // The armed recording while one is armed.
+    RegionRecordArming* recordArming() const;
+    // Ends the inline annotation with the action (Return, a double click, the toolbar).
+    void finish(AnnotationAction action);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,6 +95,23 @@ private:
     bool forwardToOverlayUnderPointer(QMouseEvent* event);
     void applyCursor();
     void tighten();
+    // The inline stage (RegionOverlayWindow+Stage.cpp).
+    void beginAnnotation(const QRectF& rect, const QImage& image);
+    void commitRegionResize(const QRectF& rect);
+    void applyRegionChange(const QRectF& from, const QRectF& to, const QImage& newBase);
+    bool overlayTakesPress(QPointF view, Qt::KeyboardModifiers modifiers) const;
+    void tearDownStage();
+    void finishResult(const AnnotationResult& result);
+    void installStageHooks(RegionSelectionHandler::Hooks& hooks);
+    // A key of the committed region the stage leaves to the overlay; true when used.
+    bool stageKey(QKeyEvent* event);
+    // Record arming (RegionOverlayWindow+Recording.cpp).
+    void beginRecordArming(const QRectF& rect, std::optional<uint32_t> window);
+    void startRecordingFromArmed();
+    void switchToRecording();
+    void switchToScreenshot();
+    void switchToScrollCapture();
+    void tearDownArming();
     // Painting (RegionOverlayWindow+Painting.cpp).
     void punchThrough(QPainter& painter, const QRectF& view, double cornerRadius) const;
     void drawHighlight(QPainter& painter, const QRectF& view, bool tinted) const;
@@ -102,6 +128,9 @@ private:
     std::unique_ptr<RegionSelectionCompletion> m_completion;
     std::unique_ptr<AnnotationCanvasCursors> m_cursors;
     Platform::SessionGrab m_grab;
+    Platform::Scheduler& m_clock;
+    QPointer<RegionInlineStage> m_stage;
+    QPointer<RegionRecordArming> m_arming;
     bool m_active = false;
 };
 

@@ -1,0 +1,221 @@
+// The harness's annotate session: a region is annotated in place, and its
+// finish is carried out as the family's capture coordinator does it: copy puts
+// the PNG on the clipboard, save writes a file, pin makes a sticker at the
+// region; a fresh copy or save gets the drop shadow when it is switched on.
+#include "CaptureHarness.h"
+#include "HarnessSupport.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
+#include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
+#include "NebrikShared/Capture/Annotation/UI/BarButton.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
+#include "NebrikShared/Capture/Screenshot/ScreenshotDropShadow.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionFloatingBar.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionSizeBadge.h"
+#include "NebrikShared/Shared/System/OwnPasteboard.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "Platform/Pasteboard/Pasteboard.h"
+#include "StandInArmedBar.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QPointer>
+#include <QSaveFile>
+#include <QWindow>
+
+namespace CaptureHarness {
+
+using namespace NebrikShared;
+
+namespace {
+
+QSize pngSize(const QByteArray& png)
+{
+    QBuffer buffer;
+    buffer.setData(png);
+    return QImageReader(&buffer, "png").size();
+}
+
+// Global points (y up) as root pixels.
+QRect rootPixels(const QRectF& global)
+{
+    const QList<Platform::ScreenInfo> screens = Platform::ScreenList::system().screens();
+    const double primaryHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
+    return QRectF(global.x(), primaryHeight - global.bottom(), global.width(), global.height()).toRect();
+}
+
+// A child widget's place on the screen (X root pixels at scale 1).
+QJsonArray globalRect(const QWidget* widget)
+{
+    if (!widget)
+        return {};
+    return rectJson(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+}
+
+}  // namespace
+
+namespace {
+
+QString formatName(RecordingFormat format)
+{
+    return format == RecordingFormat::gif ? QStringLiteral("gif") : QStringLiteral("mp4");
+}
+
+}  // namespace
+
+QJsonObject Harness::recordingRegion(const QRectF& rect, std::optional<uint32_t> window, RecordingFormat format,
+                                     bool pinAfterGIF) const
+{
+    return {{QStringLiteral("rect"), rectJson(rootPixels(rect))},
+            {QStringLiteral("window"), window ? QJsonValue(hexWindow(*window)) : QJsonValue()},
+            {QStringLiteral("format"), formatName(format)},
+            {QStringLiteral("pinAfterGIF"), pinAfterGIF}};
+}
+
+bool Harness::record(const QString& id, const QVariantMap& options, QString& error)
+{
+    const QString format = options.value(QStringLiteral("format"), QStringLiteral("mp4")).toString();
+    if (format != QLatin1String("mp4") && format != QLatin1String("gif")) {
+        error = QStringLiteral("format is mp4 or gif");
+        return false;
+    }
+    if (id.isEmpty())
+        return true;
+    // Until the recording exists, the armed recording's start is reported as the region to record.
+    StandInArmedBar::install(RecordingHandOff::shared(),
+                             format == QLatin1String("gif") ? RecordingFormat::gif : RecordingFormat::mp4,
+                             options.value(QStringLiteral("pinAfterGIF")).toBool());
+    beginSession(id, QStringLiteral("record"));
+    RegionScreenshotController::shared().pickRecordingTarget(
+        [this, id](const QRectF& rect, std::optional<uint32_t> window, RecordingFormat format, bool pin) {
+            sessionResult(id, QStringLiteral("record"), QStringLiteral("region"),
+                          recordingRegion(rect, window, format, pin));
+        });
+    return true;
+}
+
+void Harness::setUpRegionStage()
+{
+    RecordingHandOff& handOff = RecordingHandOff::shared();
+    StandInArmedBar::install(handOff, RecordingFormat::mp4, false);
+    // A recording armed in another session (Ctrl+R) starts through the hand-off.
+    handOff.startFromPicker = [this](const QRectF& rect, std::optional<uint32_t> window, RecordingFormat format,
+                                     bool pin) {
+        sessionResult(m_sessionId, m_sessionMode, QStringLiteral("region"), recordingRegion(rect, window, format, pin));
+    };
+    RegionInlineStage::setOpenedObserver([this](RegionInlineStage& stage) {
+        if (m_sessionId.isEmpty())
+            return;
+        const QString id = m_sessionId;
+        const QPointer<RegionInlineStage> opened(&stage);
+        // Reported once the bar is drawn where it was placed.
+        new FirstFrame(stage.bar(), [this, id, opened] {
+            if (!opened)
+                return;
+            QJsonObject buttons;
+            AnnotationToolbar* toolbar = opened->toolbar();
+            for (const AnnotationAction action :
+                 {AnnotationAction::copy, AnnotationAction::save, AnnotationAction::pin})
+                if (toolbar && toolbar->actionButton(action))
+                    buttons.insert(QString(Platform::toRaw(action)), globalRect(toolbar->actionButton(action)));
+            if (toolbar && toolbar->cancelButton())
+                buttons.insert(QStringLiteral("cancel"), globalRect(toolbar->cancelButton()));
+            if (toolbar && toolbar->recognitionButton())
+                buttons.insert(QStringLiteral("recognition"), globalRect(toolbar->recognitionButton()));
+            if (toolbar && toolbar->translateButton())
+                buttons.insert(QStringLiteral("translate"), globalRect(toolbar->translateButton()));
+            report(QStringLiteral("shown"), {{QStringLiteral("id"), id},
+                                             {QStringLiteral("what"), QStringLiteral("editor")},
+                                             {QStringLiteral("rect"), globalRect(opened->canvas())},
+                                             {QStringLiteral("toolbar"), globalRect(opened->bar())},
+                                             {QStringLiteral("badge"), globalRect(opened->sizeBadge())},
+                                             {QStringLiteral("buttons"), buttons}});
+        });
+    });
+}
+
+bool Harness::region(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    StandInArmedBar::install(RecordingHandOff::shared(), RecordingFormat::mp4, false);
+    beginSession(id, QStringLiteral("region"));
+    RegionScreenshotController::shared().capture(
+        [this, id](const AnnotationResult& result, std::optional<QRectF> rect) {
+            deliverAnnotation(id, QStringLiteral("region"), result, rect);
+        });
+    return true;
+}
+
+void Harness::deliverAnnotation(const QString& id, const QString& mode, const AnnotationResult& result,
+                                std::optional<QRectF> rect)
+{
+    const auto* finished = std::get_if<AnnotationFinished>(&result);
+    if (!finished) {
+        sessionResult(id, mode, QStringLiteral("cancelled"), {});
+        return;
+    }
+    claimSession(id);
+    QByteArray png = finished->png;
+    Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
+    if (ScreenshotDropShadow::applies(finished->action, ScreenshotDropShadow::isEnabled(defaults), true)) {
+        const double scale = ScreenshotDropShadow::backingScale(rect, Platform::ScreenList::system().screens());
+        if (const std::optional<QByteArray> shadowed = ScreenshotDropShadow::decorate(png, scale))
+            png = *shadowed;
+    }
+    const QSize size = pngSize(png);
+    switch (finished->action) {
+    case AnnotationAction::copy:
+        OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, png, QStringLiteral("public.png"),
+                             Platform::Pasteboard::general());
+        sessionResult(id, mode, QStringLiteral("clipboard"),
+                      {{QStringLiteral("types"), QJsonArray{QStringLiteral("image/png")}},
+                       {QStringLiteral("width"), size.width()},
+                       {QStringLiteral("height"), size.height()}});
+        return;
+    case AnnotationAction::save: {
+        const QString path = m_saveFolder + QStringLiteral("/region-%1.png").arg(id);
+        QSaveFile file(path);
+        if (!(file.open(QIODevice::WriteOnly) && file.write(png) == png.size() && file.commit())) {
+            m_running.remove(id);
+            errorResult(id, mode, QStringLiteral("the picture could not be written"));
+            return;
+        }
+        sessionResult(id, mode, QStringLiteral("file"),
+                      {{QStringLiteral("path"), path},
+                       {QStringLiteral("width"), size.width()},
+                       {QStringLiteral("height"), size.height()}});
+        return;
+    }
+    case AnnotationAction::pin: {
+        if (!m_stickers)
+            m_stickers = std::make_unique<PinnedImageManager>(
+                PinnedStickerEnvironment::standard(defaults, Platform::Scheduler::shared()));
+        PinnedImagePayload payload;
+        payload.image = QImage::fromData(png, "png");
+        payload.data = png;
+        payload.pasteboardType = QStringLiteral("public.png");
+        PinnedImageManager::PinOptions options;
+        options.allowsInitialKey = true;
+        if (rect) {
+            payload.displayPointSize = rect->size();
+            options.topLeft = QPointF(rect->left(), rect->bottom());
+        }
+        const QUuid sticker = m_stickers->pin(PinnedContentPayload(payload), options);
+        PinnedImageWindowController* controller = m_stickers->controller(sticker);
+        const QWindow* window = controller && controller->window() ? controller->window()->nativeWindow() : nullptr;
+        QJsonObject fields{{QStringLiteral("window"), window ? hexWindow(uint32_t(window->winId())) : QString()}};
+        if (rect)
+            fields.insert(QStringLiteral("frame"), rectJson(rootPixels(*rect)));
+        sessionResult(id, mode, QStringLiteral("pinned"), fields);
+        return;
+    }
+    }
+}
+
+}  // namespace CaptureHarness

@@ -1,0 +1,430 @@
+// Annotating a region in place as a person does it on two monitors with a
+// compositor: a region dragged over another program's picture opens the
+// editor on the frozen screen; an arrow drawn with the pointer and Return give
+// the region's PNG on the clipboard (xclip), the toolbar saves and pins, the
+// size badge's box adds the drop shadow, and the region is resized, moved and
+// joined with a Ctrl-clicked window before the copy.
+#include "RegionSessionScenario.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace CaptureScenario;
+
+namespace {
+
+// Corners cut at 8 points: these squares of the copy may differ from the crop.
+constexpr int cornerPixels = 8;
+
+class RegionAnnotationScenario : public RegionSessionScenario {
+protected:
+    // A picture with no red in it, shown 1:1 by a fixture; its body on screen.
+    QRect showPicture(const QString& name, const QSize& size, const QPoint& at, const QColor& ground)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(ground);
+        QPainter painter(&image);
+        painter.fillRect(QRect(40, 40, size.width() / 2, size.height() / 3), QColor(0xe0, 0xe0, 0x40));
+        painter.setBrush(QColor(0x30, 0xa0, 0x50));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPoint(size.width() * 3 / 4, size.height() * 2 / 3), 40, 40);
+        painter.end();
+        const QString path = dir.filePath(name + QStringLiteral(".png"));
+        EXPECT_TRUE(image.save(path));
+        fixtures.push_back(std::make_unique<Fixture>(
+            QStringList{QStringLiteral("--geometry"),
+                        QStringLiteral("%1x%2+%3+%4").arg(size.width()).arg(size.height()).arg(at.x()).arg(at.y()),
+                        QStringLiteral("image"), path}));
+        EXPECT_NE(fixtures.back()->window, 0u);
+        const std::optional<QRect> body = windowGeometry({QStringLiteral("-id"), hex(fixtures.back()->window)});
+        EXPECT_TRUE(body);
+        return body.value_or(QRect());
+    }
+    // Starts a region session, drags the region and waits for the editor over it.
+    QJsonObject openEditor(const QRect& region, QString& id)
+    {
+        // The last session's overlay is off the screen before the next freeze.
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return visibleHarnessWindows().isEmpty(); }, timeoutMs)) << [&] {
+            std::string names;
+            for (const QString& w : visibleHarnessWindows())
+                names += QString::fromUtf8(run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), w}).out)
+                             .toStdString();
+            return names + " before session " + std::to_string(sessions + 1);
+        }();
+        EXPECT_TRUE(waitForStillScreen(dir.path()));
+        moveTo(region.center());
+        ++sessions;
+        id = startShown(QStringLiteral("region"));
+        drag(region.topLeft(), region.topLeft() + QPoint(region.width(), region.height()));
+        const std::optional<QJsonObject> shown = harness->waitFor([&](const QJsonObject& o) {
+            return o.value(QStringLiteral("event")).toString() == QStringLiteral("shown") &&
+                   o.value(QStringLiteral("id")).toString() == id &&
+                   o.value(QStringLiteral("what")).toString() == QStringLiteral("editor");
+        });
+        EXPECT_TRUE(shown) << "no editor";
+        return shown.value_or(QJsonObject());
+    }
+    void key(const QString& keys) { xdotool({QStringLiteral("key"), keys}); }
+    QJsonObject finishedWith(const QString& id, const QString& kind)
+    {
+        const std::optional<QJsonObject> result = resultOf(id);
+        EXPECT_TRUE(result);
+        EXPECT_EQ(result.value_or(QJsonObject()).value(QStringLiteral("result")).toString(), kind);
+        return result.value_or(QJsonObject());
+    }
+    QImage copied(const char* name) { return QImage(clipboardPng(dir.path(), QString::fromLatin1(name))); }
+    // Pixels of the copy that differ from the screen's crop outside the
+    // corners and outside `allowed` (copy coordinates).
+    static int strayDifferences(const QImage& copy, const QImage& crop, const QRect& allowed = {})
+    {
+        int stray = 0;
+        for (int y = 0; y < copy.height(); ++y)
+            for (int x = 0; x < copy.width(); ++x) {
+                const bool corner = (x < cornerPixels || x >= copy.width() - cornerPixels) &&
+                                    (y < cornerPixels || y >= copy.height() - cornerPixels);
+                if (corner || allowed.contains(x, y))
+                    continue;
+                if (QColor(copy.pixel(x, y)).rgb() != QColor(crop.pixel(x, y)).rgb())
+                    ++stray;
+            }
+        return stray;
+    }
+    QImage before;
+    int sessions = 0;
+
+    std::vector<std::unique_ptr<Fixture>> fixtures;
+};
+
+}  // namespace
+
+TEST_F(RegionAnnotationScenario, AnArrowAndReturnCopyTheRegionWithItsCornersCut)
+{
+    const QRect body = showPicture(QStringLiteral("picture"), {400, 300}, {100, 150}, QColor(0x20, 0x60, 0xc0));
+    launch();
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    before = QImage(root("before.png"));
+    const QRect region(body.x() + 50, body.y() + 50, 300, 200);
+
+    QString id;
+    const QJsonObject editor = openEditor(region, id);
+    EXPECT_EQ(rectOf(editor.value(QStringLiteral("rect"))), region);
+    const QRect toolbar = rectOf(editor.value(QStringLiteral("toolbar")));
+    // Under the region, 10 points below it.
+    EXPECT_EQ(toolbar.top(), region.bottom() + 1 + 10);
+    EXPECT_FALSE(rectOf(editor.value(QStringLiteral("badge"))).isEmpty());
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-annotate-editor")).isEmpty());
+
+    key(QStringLiteral("a"));
+    const QPoint from = region.topLeft() + QPoint(50, 50), to = region.topLeft() + QPoint(250, 150);
+    drag(from, to);
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-annotate-arrow")).isEmpty());
+    key(QStringLiteral("Return"));
+    const QJsonObject result = finishedWith(id, QStringLiteral("clipboard"));
+    EXPECT_EQ(result.value(QStringLiteral("width")).toInt(), 300);
+    EXPECT_EQ(result.value(QStringLiteral("height")).toInt(), 200);
+
+    const QImage copy = copied("copy.png");
+    ASSERT_EQ(copy.size(), QSize(300, 200));
+    // The arrow's own pixels (its stroke and outline) lie along it; the rest is the crop.
+    const QRect arrow = QRect(from - region.topLeft(), to - region.topLeft()).normalized().adjusted(-24, -24, 24, 24);
+    EXPECT_EQ(strayDifferences(copy, before.copy(region), arrow), 0);
+    int red = 0;
+    for (int y = arrow.top(); y <= arrow.bottom(); ++y)
+        for (int x = arrow.left(); x <= arrow.right(); ++x)
+            if (copy.rect().contains(x, y)) {
+                const QColor c = copy.pixelColor(x, y);
+                red += c.red() > 200 && c.green() < 110 && c.blue() < 110;
+            }
+    EXPECT_GT(red, 300);
+    // The corners are cut: transparent at the very corner, opaque a radius in.
+    EXPECT_EQ(copy.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(copy.pixelColor(299, 199).alpha(), 0);
+    EXPECT_EQ(copy.pixelColor(cornerPixels, cornerPixels).alpha(), 255);
+}
+
+TEST_F(RegionAnnotationScenario, TheToolbarSavesAFileAndPinsAStickerAtTheRegion)
+{
+    const QRect body = showPicture(QStringLiteral("picture"), {400, 300}, {100, 150}, QColor(0x20, 0x60, 0xc0));
+    launch();
+    const QRect region(body.x() + 40, body.y() + 30, 240, 160);
+
+    QString id;
+    QJsonObject editor = openEditor(region, id);
+    click(rectOf(editor.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("save"))).center());
+    const QJsonObject saved = finishedWith(id, QStringLiteral("file"));
+    const QImage file(saved.value(QStringLiteral("path")).toString());
+    EXPECT_EQ(file.size(), QSize(240, 160));
+
+    editor = openEditor(region, id);
+    click(rectOf(editor.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("pin"))).center());
+    const QJsonObject pinned = finishedWith(id, QStringLiteral("pinned"));
+    EXPECT_EQ(rectOf(pinned.value(QStringLiteral("frame"))), region);
+    const QString window = pinned.value(QStringLiteral("window")).toString();
+    ASSERT_FALSE(window.isEmpty());
+    std::optional<QRect> sticker;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            sticker = windowGeometry({QStringLiteral("-id"), window});
+            return sticker && *sticker == region;
+        },
+        timeoutMs))
+        << (sticker ? QStringLiteral("%1,%2 %3x%4")
+                          .arg(sticker->x())
+                          .arg(sticker->y())
+                          .arg(sticker->width())
+                          .arg(sticker->height())
+                          .toStdString()
+                    : std::string("no sticker"));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-annotate-pinned")).isEmpty());
+}
+
+TEST_F(RegionAnnotationScenario, TheBadgesShadowBoxGrowsTheCopyUntilItIsUnticked)
+{
+    const QRect body = showPicture(QStringLiteral("picture"), {400, 300}, {100, 150}, QColor(0x20, 0x60, 0xc0));
+    launch();
+    const QRect region(body.x() + 50, body.y() + 60, 200, 120);
+    const auto toggle = [&](const QJsonObject& editor) {
+        const QRect badge = rectOf(editor.value(QStringLiteral("badge")));
+        click(QPoint(badge.right() - 12, badge.center().y()));
+    };
+
+    QString id;
+    QJsonObject editor = openEditor(region, id);
+    toggle(editor);
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-annotate-shadow-ticked")).isEmpty());
+    key(QStringLiteral("Return"));
+    QJsonObject result = finishedWith(id, QStringLiteral("clipboard"));
+    const int width = result.value(QStringLiteral("width")).toInt();
+    const int height = result.value(QStringLiteral("height")).toInt();
+    EXPECT_GT(width, 200);
+    EXPECT_GT(height, 120);
+
+    // The switch holds for the next session: the same padding again, then unticked none.
+    editor = openEditor(region, id);
+    key(QStringLiteral("Return"));
+    result = finishedWith(id, QStringLiteral("clipboard"));
+    EXPECT_EQ(result.value(QStringLiteral("width")).toInt(), width);
+    EXPECT_EQ(result.value(QStringLiteral("height")).toInt(), height);
+
+    editor = openEditor(region, id);
+    toggle(editor);
+    key(QStringLiteral("Return"));
+    result = finishedWith(id, QStringLiteral("clipboard"));
+    EXPECT_EQ(result.value(QStringLiteral("width")).toInt(), 200);
+    EXPECT_EQ(result.value(QStringLiteral("height")).toInt(), 120);
+}
+
+TEST_F(RegionAnnotationScenario, AHandleDragAMoveAndACtrlClickChangeTheCopiedRegion)
+{
+    const QRect body = showPicture(QStringLiteral("picture"), {400, 300}, {60, 120}, QColor(0x20, 0x60, 0xc0));
+    const QRect other = showPicture(QStringLiteral("other"), {150, 120}, {480, 500}, QColor(0xa0, 0x20, 0xc0));
+    launch();
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    before = QImage(root("before.png"));
+    const QRect region(body.x() + 10, body.y() + 10, 200, 150);
+
+    // The bottom-right handle dragged 40 right and 30 down.
+    QString id;
+    openEditor(region, id);
+    const QPoint corner = region.topLeft() + QPoint(region.width(), region.height());
+    drag(corner, corner + QPoint(40, 30));
+    key(QStringLiteral("Return"));
+    QJsonObject result = finishedWith(id, QStringLiteral("clipboard"));
+    EXPECT_EQ(result.value(QStringLiteral("width")).toInt(), 240);
+    EXPECT_EQ(result.value(QStringLiteral("height")).toInt(), 180);
+    EXPECT_EQ(strayDifferences(copied("resized.png"), before.copy(region.adjusted(0, 0, 40, 30))), 0);
+
+    // The bare picture dragged with the select tool moves the region.
+    openEditor(region, id);
+    drag(region.center(), region.center() + QPoint(60, 40));
+    key(QStringLiteral("Return"));
+    result = finishedWith(id, QStringLiteral("clipboard"));
+    EXPECT_EQ(result.value(QStringLiteral("width")).toInt(), 200);
+    EXPECT_EQ(strayDifferences(copied("moved.png"), before.copy(region.translated(60, 40))), 0);
+
+    // A Ctrl-click on the other window joins it: the copy spans both.
+    openEditor(region, id);
+    xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("mousemove"),
+             QString::number(other.center().x() - 5), QString::number(other.center().y()), QStringLiteral("mousemove"),
+             QString::number(other.center().x()), QString::number(other.center().y()), QStringLiteral("click"),
+             QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("ctrl")});
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-annotate-union")).isEmpty());
+    key(QStringLiteral("Return"));
+    result = finishedWith(id, QStringLiteral("clipboard"));
+    const std::optional<QRect> otherFrame = windowGeometry({QStringLiteral("-id"), hex(fixtures.back()->window)});
+    ASSERT_TRUE(otherFrame);
+    const int w = result.value(QStringLiteral("width")).toInt(), h = result.value(QStringLiteral("height")).toInt();
+    EXPECT_GE(w, otherFrame->right() + 1 - region.x());
+    EXPECT_GE(h, otherFrame->bottom() + 1 - region.y());
+    const QImage joined = copied("joined.png");
+    ASSERT_EQ(joined.size(), QSize(w, h));
+    // Both windows' own pixels: the first's ground at its place, the other's at its centre.
+    EXPECT_EQ(joined.pixelColor(5 + cornerPixels, 5 + cornerPixels), QColor(0x20, 0x60, 0xc0));
+    const QPoint otherInCopy = otherFrame->topLeft() + QPoint(10, 10) - region.topLeft();
+    EXPECT_EQ(joined.pixelColor(otherInCopy), QColor(0xa0, 0x20, 0xc0));
+}
+
+TEST_F(RegionAnnotationScenario, CtrlRArmsARecordingOfTheRegionAndCtrlLHandsItToScrollCapture)
+{
+    const QRect body = showPicture(QStringLiteral("picture"), {400, 300}, {100, 150}, QColor(0x20, 0x60, 0xc0));
+    launch();
+    const QRect region(body.x() + 50, body.y() + 50, 300, 200);
+
+    QString id;
+    openEditor(region, id);
+    key(QStringLiteral("ctrl+r"));
+    // The armed bar replaces the toolbar under the region.
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const QImage screen(root("armed.png"));
+            const QColor below = screen.pixelColor(region.center().x(), region.bottom() + 1 + 10 + 20);
+            return below.red() < 60 && below.green() < 60 && below.blue() < 60;
+        },
+        timeoutMs));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-record-armed")).isEmpty());
+    key(QStringLiteral("Return"));
+    QJsonObject result = finishedWith(id, QStringLiteral("region"));
+    EXPECT_EQ(rectOf(result.value(QStringLiteral("rect"))), region);
+    EXPECT_EQ(result.value(QStringLiteral("format")).toString(), QStringLiteral("mp4"));
+    EXPECT_FALSE(result.value(QStringLiteral("pinAfterGIF")).toBool());
+    EXPECT_TRUE(result.value(QStringLiteral("window")).isNull());
+    EXPECT_TRUE(log().contains(QStringLiteral("gifPin armed start: format=mp4 pin=false")));
+
+    openEditor(region, id);
+    key(QStringLiteral("ctrl+l"));
+    result = finishedWith(id, QStringLiteral("region"));
+    EXPECT_EQ(rectOf(result.value(QStringLiteral("rect"))), region);
+    EXPECT_FALSE(result.contains(QStringLiteral("format")));
+}
+
+TEST_F(RegionAnnotationScenario, RecordGivesThePickedWindowUntilTheRegionIsNudged)
+{
+    const QRect body = showPicture(QStringLiteral("picture"), {300, 200}, {100, 150}, QColor(0x20, 0x60, 0xc0));
+    launch();
+    // The fixture's frame as the harness lists it.
+    const QString list = start(QStringLiteral("windows"));
+    const std::optional<QJsonObject> windows = harness->waitForEvent(QStringLiteral("windows"), list);
+    ASSERT_TRUE(windows);
+    QJsonObject entry;
+    for (const QJsonValue& w : windows->value(QStringLiteral("windows")).toArray())
+        if (w.toObject().value(QStringLiteral("window")).toString() == hex(fixtures.back()->window))
+            entry = w.toObject();
+    ASSERT_FALSE(entry.isEmpty());
+    const QRect frame = rectOf(entry.value(QStringLiteral("rect")));
+
+    moveTo(body.center());
+    const Call call =
+        callHarness(QStringLiteral("Start"),
+                    {QStringLiteral("record"), QStringLiteral("{'format': <'gif'>, 'pinAfterGIF': <true>}")});
+    ASSERT_TRUE(call.ok) << call.err.toStdString();
+    QString id = startedId(call);
+    ASSERT_TRUE(harness->waitForEvent(QStringLiteral("shown"), id));
+    click(body.center());
+    key(QStringLiteral("Return"));
+    QJsonObject result = finishedWith(id, QStringLiteral("region"));
+    EXPECT_EQ(rectOf(result.value(QStringLiteral("rect"))), frame);
+    EXPECT_EQ(result.value(QStringLiteral("window")).toString(), entry.value(QStringLiteral("frame")).toString());
+    EXPECT_EQ(result.value(QStringLiteral("format")).toString(), QStringLiteral("gif"));
+    EXPECT_TRUE(result.value(QStringLiteral("pinAfterGIF")).toBool());
+    EXPECT_TRUE(log().contains(QStringLiteral("gifPin armed start: format=gif pin=true")));
+
+    // The same pick with its bottom-right handle pulled in records the region, not the window.
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return visibleHarnessWindows().isEmpty(); }, timeoutMs));
+    id = startShown(QStringLiteral("record"));
+    click(body.center());
+    const QPoint corner = frame.topLeft() + QPoint(frame.width(), frame.height());
+    drag(corner, corner + QPoint(-20, -20));
+    key(QStringLiteral("Return"));
+    result = finishedWith(id, QStringLiteral("region"));
+    EXPECT_TRUE(result.value(QStringLiteral("window")).isNull());
+    EXPECT_EQ(rectOf(result.value(QStringLiteral("rect"))), frame.adjusted(0, 0, -20, -20));
+    EXPECT_EQ(result.value(QStringLiteral("format")).toString(), QStringLiteral("mp4"));
+}
+
+namespace {
+
+// A picture of text lines (dark on pale) or a QR code, shown 1:1 by a fixture.
+QString drawLines(const QString& path, const QStringList& lines, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0xF2, 0xE6, 0xC8));
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(40);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(0x1E, 0x1E, 0x1E));
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(QPoint(24, 62 + 70 * i), lines[i]);
+    painter.end();
+    image.save(path);
+    return path;
+}
+
+}  // namespace
+
+TEST_F(RegionAnnotationScenario, RecognitionMakesTheTextSelectableAndABadgeCopiesAQRCode)
+{
+    const QString text = drawLines(dir.filePath(QStringLiteral("hello.png")), {QStringLiteral("HELLO 42")}, {360, 100});
+    fixtures.push_back(std::make_unique<Fixture>(
+        QStringList{QStringLiteral("--geometry"), QStringLiteral("360x100+60+120"), QStringLiteral("image"), text}));
+    const QString qr = dir.filePath(QStringLiteral("qr.png"));
+    const QString payload = QStringLiteral("https://example.org/stikto");
+    ASSERT_EQ(run(QStringLiteral("qrencode"), {QStringLiteral("-s"), QStringLiteral("8"), QStringLiteral("-m"),
+                                               QStringLiteral("2"), QStringLiteral("-o"), qr, payload})
+                  .exitCode,
+              0);
+    const QSize qrSize = QImage(qr).size();
+    fixtures.push_back(
+        std::make_unique<Fixture>(QStringList{QStringLiteral("--geometry"),
+                                              QStringLiteral("%1x%2+100+400").arg(qrSize.width()).arg(qrSize.height()),
+                                              QStringLiteral("image"), qr}));
+    const std::optional<QRect> textBody = windowGeometry({QStringLiteral("-id"), hex(fixtures[0]->window)});
+    const std::optional<QRect> qrBody = windowGeometry({QStringLiteral("-id"), hex(fixtures[1]->window)});
+    ASSERT_TRUE(textBody && qrBody);
+    launch({QStringLiteral("--default"), QStringLiteral("ocrRecognitionLanguages=[\"en-US\"]")});
+
+    // The words can be selected where they stand, and copied.
+    QString id;
+    QJsonObject editor = openEditor(textBody->adjusted(4, 4, -4, -4), id);
+    click(rectOf(editor.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("recognition"))).center());
+    const auto clipboardText = [] {
+        return QString::fromUtf8(run(QStringLiteral("xclip"),
+                                     {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
+                                     .out)
+            .trimmed();
+    };
+    // Each try starts elsewhere, so that two tries never make a double click.
+    int tries = 0;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const int x = 32 + 8 * (tries++ % 2);
+            drag(textBody->topLeft() + QPoint(x, 50), textBody->topLeft() + QPoint(345, 50));
+            key(QStringLiteral("ctrl+c"));
+            return clipboardText() == QStringLiteral("HELLO 42");
+        },
+        timeoutMs))
+        << clipboardText().toStdString();
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-recognition-text")).isEmpty());
+    key(QStringLiteral("Escape"));
+    finishedWith(id, QStringLiteral("cancelled"));
+
+    // A badge on the code's top-right corner copies its content.
+    const QRect region = qrBody->adjusted(2, 2, -2, -2);
+    editor = openEditor(region, id);
+    click(rectOf(editor.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("recognition"))).center());
+    // The code (inside its 2-module margin) ends 16 pixels in from the right and top.
+    const QPoint badge(qrBody->right() - 16, qrBody->top() + 16);
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            click(badge);
+            return clipboardText() == payload;
+        },
+        timeoutMs))
+        << clipboardText().toStdString();
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("region-recognition-qr")).isEmpty());
+}
