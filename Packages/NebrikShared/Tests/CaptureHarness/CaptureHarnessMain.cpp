@@ -22,6 +22,7 @@
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/System/TerminationSignals.h"
 #include "RecordMode.h"
+#include "TranslateCardMode.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -101,6 +102,7 @@ int main(int argc, char** argv)
     AnnotationTranslationAssembly translation({{}, {}, &Platform::Pasteboard::general()},
                                               Platform::Scheduler::shared());
     stage.translation = [&translation] { return translation.services(); };
+    CaptureHarness::TranslateCardMode::setAssembly(&translation);
     stage.speaker = &translation.speaker();
 
     QString saveFolder = line.saveFolder;

@@ -21,8 +21,10 @@ QPointF topRight(QSizeF size, const QRectF& bounds, const QList<QRectF>& occupie
     double x = maxX(bounds) - size.width() - edgeInset;
     double y = maxY(bounds) - size.height() - edgeInset;
     for (int step = 0; step < 12 && !occupied.isEmpty(); ++step) {
+        // Top-left corners: a stacked card grows downwards from its top, so
+        // two cards of different heights at one top would cover each other.
         const bool taken = std::any_of(occupied.begin(), occupied.end(), [&](const QRectF& frame) {
-            return std::abs(frame.x() - x) < gap && std::abs(frame.y() - y) < gap;
+            return std::abs(frame.x() - x) < gap && std::abs(maxY(frame) - (y + size.height())) < gap;
         });
         if (!taken)
             break;

@@ -20,7 +20,8 @@ inline constexpr double cascade = 26;
 // the horizontal gap between columns.
 inline constexpr double gap = 12;
 
-// The new card's origin (bottom-left); only the origins of occupied are compared.
+// The new card's origin (bottom-left); only the top-left corners of occupied
+// are compared (for cards of one size, the same as comparing origins).
 QPointF topRight(QSizeF size, const QRectF& bounds, const QList<QRectF>& occupied);
 // The frame after the bottom-right corner moved by delta (y up) from initial.
 QRectF resized(const QRectF& initial, QSizeF delta, QSizeF minimum, QSizeF limit);

@@ -43,6 +43,8 @@ TEST(TranslationCardGeometry, PlacesCardsTopRightCascadingIntoColumns)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Geometry::topRight(c.size, screen, origins(c.occupied, c.size)), c.expected) << c.name;
+    // A taller card below the same top edge still counts as taken.
+    EXPECT_EQ(Geometry::topRight({420, 180}, screen, {QRectF(1012, 467, 420, 400)}), QPointF(1012, 661));
 }
 
 TEST(TranslationCardGeometry, ResizeKeepsTheTopLeftCorner)

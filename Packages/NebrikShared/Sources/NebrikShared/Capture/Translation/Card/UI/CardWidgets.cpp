@@ -116,7 +116,7 @@ int CardTextEditor::contentHeight() const
 {
     const double lines = document()->documentLayout()->documentSize().height();
     const double lineHeight = fontMetrics().lineSpacing();
-    return int(std::ceil(lines * lineHeight + 2 * document()->documentMargin() + 4));
+    return int(std::ceil(lines * lineHeight + 2 * document()->documentMargin() + 2 * frameWidth() + 6));
 }
 
 QSize CardTextEditor::sizeHint() const

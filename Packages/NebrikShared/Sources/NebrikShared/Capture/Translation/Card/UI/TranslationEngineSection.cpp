@@ -35,8 +35,7 @@ QString colored(const QColor& color)
 
 }  // namespace
 
-TranslationEngineSection::TranslationEngineSection(TranslationResultModel& model, QString id,
-                                                   VerticalReorder& reorder,
+TranslationEngineSection::TranslationEngineSection(TranslationResultModel& model, QString id, VerticalReorder& reorder,
                                                    std::function<void(int from, int to)> onReorder, QWidget* parent)
     : QFrame(parent), m_model(model), m_id(std::move(id))
 {
@@ -116,8 +115,8 @@ TranslationEngineSection::TranslationEngineSection(TranslationResultModel& model
     column->addWidget(m_body);
 }
 
-void TranslationEngineSection::refresh(const NebrikCore::TranslationProviderConfiguration& engine, int index,
-                                       int count, const PanelTheme& theme)
+void TranslationEngineSection::refresh(const NebrikCore::TranslationProviderConfiguration& engine, int index, int count,
+                                       const PanelTheme& theme)
 {
     Q_UNUSED(count);
     m_theme = theme;
@@ -161,7 +160,8 @@ void TranslationEngineSection::refresh(const NebrikCore::TranslationProviderConf
     if (status) {
         if (const auto* pack = std::get_if<Model::NeedsPack>(&*status)) {
             message = L("translate.error.packMissing",
-                        LanguageDisplayName::pair(pack->source, pack->target));
+                        pack->source ? LanguageDisplayName::of(*pack->source) : QStringLiteral("?"),
+                        LanguageDisplayName::of(pack->target));
             showsEditor = false;
             showsDownload = true;
         } else if (const auto* target = std::get_if<Model::NeedsTarget>(&*status)) {

@@ -71,9 +71,8 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     connect(m_keepButton, &QAbstractButton::clicked, this,
             [this] { m_model.setKeptOnScreen(!m_model.isKeptOnScreen()); });
     m_menu = new QMenu(this);
-    connect(m_languageButton, &QAbstractButton::clicked, this, [this] {
-        languageMenu()->popup(m_languageButton->mapToGlobal(QPoint(0, m_languageButton->height())));
-    });
+    connect(m_languageButton, &QAbstractButton::clicked, this,
+            [this] { languageMenu()->popup(m_languageButton->mapToGlobal(QPoint(0, m_languageButton->height()))); });
 
     m_hint = new QToolButton(this);
     m_hint->setObjectName(QStringLiteral("language-hint"));
@@ -135,12 +134,12 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     m_grip = new CardResizeGrip(this);
     m_grip->raise();
 
-    for (auto signal : {&Model::phaseChanged, &Model::elapsedSecondsChanged, &Model::copiedChanged,
-                        &Model::copiedEngineIDChanged, &Model::keptOnScreenChanged, &Model::sourceDraftChanged,
-                        &Model::dictionaryChanged, &Model::targetDictionaryChanged, &Model::layoutChanged,
-                        &Model::fontSizeChanged, &Model::outputsChanged, &Model::expandedChanged,
-                        &Model::draftsChanged, &Model::statusesChanged, &Model::selectedProviderIDChanged,
-                        &Model::pairLabelChanged, &Model::showsLanguageHintChanged, &Model::providersChanged})
+    for (auto signal :
+         {&Model::phaseChanged, &Model::elapsedSecondsChanged, &Model::copiedChanged, &Model::copiedEngineIDChanged,
+          &Model::keptOnScreenChanged, &Model::sourceDraftChanged, &Model::dictionaryChanged,
+          &Model::targetDictionaryChanged, &Model::layoutChanged, &Model::fontSizeChanged, &Model::outputsChanged,
+          &Model::expandedChanged, &Model::draftsChanged, &Model::statusesChanged, &Model::selectedProviderIDChanged,
+          &Model::pairLabelChanged, &Model::showsLanguageHintChanged, &Model::providersChanged})
         connect(&m_model, signal, this, &TranslationResultView::refresh);
     refresh();
 }
@@ -331,6 +330,8 @@ void TranslationResultView::resizeEvent(QResizeEvent* event)
 
 bool TranslationResultView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!m_scroll)
+        return QWidget::eventFilter(watched, event);
     if (watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest)
         reportHeight();
     if (watched != m_scroll->widget() && event->type() == QEvent::MouseButtonPress) {

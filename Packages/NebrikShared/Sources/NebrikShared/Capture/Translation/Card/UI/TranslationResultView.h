@@ -80,7 +80,7 @@ private:
     QToolButton* m_hint;
     QMenu* m_menu;
     QMenu* m_hintMenu;
-    QScrollArea* m_scroll;
+    QScrollArea* m_scroll = nullptr;
     QBoxLayout* m_columns;
     QWidget* m_sourceSection;
     CardTextEditor* m_source;
