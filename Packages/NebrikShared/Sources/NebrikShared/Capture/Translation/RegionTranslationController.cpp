@@ -52,15 +52,15 @@ bool RegionTranslationController::present(const QString& source, const QString& 
     if (!actions)
         return false;
     const QRectF anchor(m_screens.pointerLocation(), QSizeF(1, 1));
-    auto model = std::make_unique<TranslationResultModel>(source, translation, pair, engine, anchor, *actions,
-                                                          m_services);
+    auto model =
+        std::make_unique<TranslationResultModel>(source, translation, pair, engine, anchor, *actions, m_services);
     model->setKeptOnScreen(true);
     install(std::move(model), anchor, false, 0);
     return true;
 }
 
-void RegionTranslationController::install(std::unique_ptr<TranslationResultModel> model, const QRectF& near,
-                                          bool start, quint32 userTime)
+void RegionTranslationController::install(std::unique_ptr<TranslationResultModel> model, const QRectF& near, bool start,
+                                          quint32 userTime)
 {
     auto* panel = new TranslationResultPanel(*model, m_screens);
     panel->view()->setTheme(m_theme);
@@ -114,8 +114,7 @@ void RegionTranslationController::handleGlobalPress(QPointF position)
 
 bool RegionTranslationController::isPresenting() const
 {
-    return std::any_of(m_cards.begin(), m_cards.end(),
-                       [](const Card& card) { return !card.model->isKeptOnScreen(); });
+    return std::any_of(m_cards.begin(), m_cards.end(), [](const Card& card) { return !card.model->isKeptOnScreen(); });
 }
 
 void RegionTranslationController::closeCard(Card& card)

@@ -216,10 +216,10 @@ bool TranslationResultPanel::eventFilter(QObject* watched, QEvent* event)
         // The editors take their own keys; the card's commands come first.
         auto* key = static_cast<QKeyEvent*>(event);
         const bool command = Platform::CommandKey::isCommandHeld(key->modifiers());
-        if (watched != this && (key->key() == Qt::Key_Escape ||
-                                (command && (key->key() == Qt::Key_Equal || key->key() == Qt::Key_Plus ||
-                                             key->key() == Qt::Key_Minus || key->key() == Qt::Key_0 ||
-                                             key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)))) {
+        if (watched != this &&
+            (key->key() == Qt::Key_Escape ||
+             (command && (key->key() == Qt::Key_Equal || key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus ||
+                          key->key() == Qt::Key_0 || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)))) {
             keyPressEvent(key);
             return true;
         }
