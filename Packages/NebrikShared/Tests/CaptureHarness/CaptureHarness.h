@@ -69,6 +69,7 @@ private:
     bool text(const QString& id, const QVariantMap& options, QString& error);
     bool translate(const QString& id, const QVariantMap& options, QString& error);
     bool translateImage(const QString& id, const QVariantMap& options, QString& error);  // TranslateCardMode.cpp
+    bool cardControls(const QString& id, const QVariantMap& options, QString& error);    // TranslateCardMode.cpp
     bool scroll(const QString& id, const QVariantMap& options, QString& error);
     bool fullscreen(const QString& id, const QVariantMap& options, QString& error);
     // The annotate session and the finish of its annotation (RegionMode.cpp).

@@ -7,6 +7,8 @@
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
+#include "NebrikShared/Capture/Translation/Card/UI/TranslationEngineSection.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultPanel.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
 #include "NebrikShared/Capture/Translation/RegionTranslationController.h"
@@ -20,6 +22,9 @@
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
 #include <QWindow>
 #include <memory>
 
@@ -61,12 +66,43 @@ RegionTranslationController& controller(Harness& harness)
         TranslationCardServices::standard(s.assembly->service(), &s.assembly->dictionary(),
                                           [] { return state().assembly->packDownloader(); }),
         Platform::ScreenList::system());
-    s.controller->onCardClosed = [&harness](TranslationResultPanel& panel, bool kept) {
-        harness.report(QStringLiteral("translationCard"), {{QStringLiteral("what"), QStringLiteral("closed")},
-                                                           {QStringLiteral("id"), panel.property("cardId").toString()},
-                                                           {QStringLiteral("kept"), kept}});
+    s.controller->onCardClosed = [guard = QPointer<Harness>(&harness)](TranslationResultPanel& panel, bool kept) {
+        if (!guard)
+            return;
+        guard->report(QStringLiteral("translationCard"), {{QStringLiteral("what"), QStringLiteral("closed")},
+                                                          {QStringLiteral("id"), panel.property("cardId").toString()},
+                                                          {QStringLiteral("kept"), kept}});
     };
     return *s.controller;
+}
+
+QJsonArray globalRect(const QWidget* widget)
+{
+    if (!widget)
+        return {};
+    return rectJson(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+}
+
+// Where the card's controls are, in root pixels, for a peer to click them.
+QJsonObject controls(const TranslationResultPanel& panel, const QString& engine)
+{
+    const TranslationResultView& view = *panel.view();
+    QJsonObject found{{QStringLiteral("layout"), globalRect(view.layoutButton())},
+                      {QStringLiteral("language"), globalRect(view.languageButton())},
+                      {QStringLiteral("keep"), globalRect(view.keepButton())},
+                      {QStringLiteral("title"), globalRect(view.title())},
+                      {QStringLiteral("grip"), globalRect(view.grip())},
+                      {QStringLiteral("source"), globalRect(view.sourceEditor())},
+                      {QStringLiteral("sourcePin"), globalRect(view.sourcePin())},
+                      {QStringLiteral("sourceCopy"), globalRect(view.sourceCopy())}};
+    if (const TranslationEngineSection* section = view.section(engine)) {
+        found.insert(QStringLiteral("engine"), globalRect(section));
+        found.insert(QStringLiteral("engineText"), globalRect(section->editor()));
+        found.insert(QStringLiteral("enginePin"), globalRect(section->pinButton()));
+        found.insert(QStringLiteral("engineCopy"), globalRect(section->copyButton()));
+        found.insert(QStringLiteral("download"), globalRect(section->downloadButton()));
+    }
+    return found;
 }
 
 TranslationResultModel::Actions actions(Harness& harness, const QString& id)
@@ -98,6 +134,12 @@ TranslationResultModel::Actions actions(Harness& harness, const QString& id)
                         {QStringLiteral("window"), native ? hexWindow(uint32_t(native->winId())) : QString()}});
     };
     return hooks;
+}
+
+QString statusName(const TranslationResultModel::EngineStatus& status)
+{
+    static const char* names[] = {"needsPack", "needsTarget", "failed", "idle", "running", "ready"};
+    return QString::fromLatin1(names[status.index()]);
 }
 
 }  // namespace
@@ -134,33 +176,52 @@ void present(Harness& harness, const QString& id, const QImage& image, const QRe
                             {QStringLiteral("ms"), since.elapsed()}});
         });
         TranslationResultModel& model = panel.model();
-        auto reported = std::make_shared<bool>(false);
+        // Each engine run that ends is reported, with where the controls are.
+        auto running = std::make_shared<QSet<QString>>();
         QObject::connect(&model, &TranslationResultModel::statusesChanged, &panel,
-                         [&harness, id, weak, reported, since] {
-                             if (*reported || !weak)
+                         [&harness, id, weak, running, since] {
+                             if (!weak)
                                  return;
                              TranslationResultModel& m = weak->model();
                              for (auto it = m.statuses().cbegin(); it != m.statuses().cend(); ++it) {
-                                 const bool done = !std::holds_alternative<TranslationResultModel::Running>(it.value());
-                                 if (!done)
+                                 const bool isRunning =
+                                     std::holds_alternative<TranslationResultModel::Running>(it.value());
+                                 if (isRunning) {
+                                     running->insert(it.key());
                                      continue;
-                                 *reported = true;
-                                 const bool ok = std::holds_alternative<TranslationResultModel::Ready>(it.value());
+                                 }
+                                 if (!running->remove(it.key()))
+                                     continue;
+                                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                                  QJsonObject fields{{QStringLiteral("what"), QStringLiteral("translated")},
                                                     {QStringLiteral("id"), id},
                                                     {QStringLiteral("engine"), it.key()},
-                                                    {QStringLiteral("ok"), ok},
+                                                    {QStringLiteral("ok"),
+                                                     std::holds_alternative<TranslationResultModel::Ready>(it.value())},
+                                                    {QStringLiteral("status"), statusName(it.value())},
                                                     {QStringLiteral("source"), m.sourceDraft()},
                                                     {QStringLiteral("text"), m.drafts().value(it.key())},
                                                     {QStringLiteral("ms"), since.elapsed()}};
                                  if (const auto* failed = std::get_if<TranslationResultModel::Failed>(&it.value()))
                                      fields.insert(QStringLiteral("message"), failed->message);
+                                 fields.insert(QStringLiteral("controls"), controls(*weak, it.key()));
                                  harness.report(QStringLiteral("translationCard"), fields);
-                                 return;
                              }
                          });
     };
     cards.present(image, rect, actions(harness, id));
+}
+
+std::optional<QJsonObject> newestControls()
+{
+    State& s = state();
+    if (!s.controller || s.controller->panels().isEmpty())
+        return std::nullopt;
+    TranslationResultPanel* panel = s.controller->panels().last();
+    QJsonObject found = controls(*panel, panel->model().selectedProviderID());
+    found.insert(QStringLiteral("card"), rectJson(rootPixels(panel->frame())));
+    found.insert(QStringLiteral("window"), hexWindow(uint32_t(panel->winId())));
+    return found;
 }
 
 bool presentFile(Harness& harness, const QString& id, const QVariantMap& options, QString& error)
@@ -193,6 +254,20 @@ bool presentFile(Harness& harness, const QString& id, const QVariantMap& options
 }  // namespace CaptureHarness::TranslateCardMode
 
 namespace CaptureHarness {
+
+bool Harness::cardControls(const QString& id, const QVariantMap&, QString& error)
+{
+    const std::optional<QJsonObject> found = TranslateCardMode::newestControls();
+    if (!found) {
+        error = QStringLiteral("no translation card is open");
+        return false;
+    }
+    if (id.isEmpty())
+        return true;
+    m_running.remove(id);
+    result(id, QStringLiteral("cardControls"), QStringLiteral("controls"), {{QStringLiteral("controls"), *found}});
+    return true;
+}
 
 bool Harness::translateImage(const QString& id, const QVariantMap& options, QString& error)
 {

@@ -6,9 +6,11 @@
 // first translation, each copy and pin and its close are reported as
 // `translationCard` lines.
 #include <QImage>
+#include <QJsonObject>
 #include <QRectF>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 namespace NebrikShared {
 class AnnotationTranslationAssembly;
@@ -26,6 +28,9 @@ void setAssembly(NebrikShared::AnnotationTranslationAssembly* assembly);
 void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect, const QVariantMap& options);
 // Refuses a missing or unreadable picture and a malformed rectangle.
 bool presentFile(Harness& harness, const QString& id, const QVariantMap& options, QString& error);
+
+// Where the newest card's controls are now, in root pixels; none without a card.
+std::optional<QJsonObject> newestControls();
 
 }  // namespace TranslateCardMode
 

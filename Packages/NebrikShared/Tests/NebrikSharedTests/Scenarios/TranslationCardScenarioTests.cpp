@@ -4,6 +4,7 @@
 // ImageMagick's grabs, and its copies read with xclip.
 #include "RegionSessionScenario.h"
 
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QJsonArray>
@@ -78,6 +79,48 @@ protected:
         const auto r = run(QStringLiteral("xclip"),
                            {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
         return QString::fromUtf8(r.out);
+    }
+    // A card for the Spanish picture file, without a region session; its id.
+    QString openPicture(const QString& theme = QStringLiteral("light"))
+    {
+        const QString picture = dir.filePath(QStringLiteral("spanish.png"));
+        if (!QFile::exists(picture))
+            showSpanishPicture(picture);
+        const Call call = callHarness(
+            QStringLiteral("Start"),
+            {QStringLiteral("translateImage"),
+             QStringLiteral("{'path': <'%1'>, 'rect': <[100, 300, 560, 150]>, 'theme': <'%2'>}").arg(picture, theme)});
+        EXPECT_TRUE(call.ok) << call.err.toStdString();
+        return startedId(call);
+    }
+    static void showSpanishPicture(const QString& path)
+    {
+        QImage image(560, 150, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(30);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(20, 20, 520, 50), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("El perro come pan."));
+        painter.drawText(QRect(20, 80, 520, 50), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("La casa es grande."));
+        painter.end();
+        image.save(path);
+    }
+    // Where the newest card's controls are once the screen is still, root pixels.
+    QJsonObject controls()
+    {
+        EXPECT_TRUE(waitForStillScreen(dir.path()));
+        const Call call = callHarness(QStringLiteral("Start"), {QStringLiteral("cardControls"), QStringLiteral("{}")});
+        EXPECT_TRUE(call.ok) << call.err.toStdString();
+        const std::optional<QJsonObject> result = resultOf(startedId(call));
+        return result ? result->value(QStringLiteral("controls")).toObject() : QJsonObject();
+    }
+    static QPoint centerOf(const QJsonObject& controls, const char* control)
+    {
+        return rectOf(controls.value(QLatin1String(control))).center();
     }
     std::unique_ptr<Fixture> fixture;
 };
@@ -174,6 +217,85 @@ TEST_F(TranslationCardScenario, TransientCardsCloseAtAClickEscapeOrANewCardAndKe
     EXPECT_FALSE(rootClosed->value(QStringLiteral("kept")).toBool());
     EXPECT_TRUE(waitUnmapped(fourthWindow));
     EXPECT_TRUE(isMapped(thirdWindow)) << "a kept card survives a click elsewhere";
+}
+
+TEST_F(TranslationCardScenario, CopyPinAndAltPinGoToTheClipboardAndStickers)
+{
+    launchEnglish();
+    const QString english = QStringLiteral("The dog eats bread.\nThe house is big.");
+    QString id = openPicture();
+    std::optional<QJsonObject> translated = cardEvent(QStringLiteral("translated"), id);
+    ASSERT_TRUE(translated);
+    ASSERT_EQ(translated->value(QStringLiteral("text")).toString(), english);
+
+    // Hover the engine's section, then copy.
+    QJsonObject at = controls();
+    moveTo(centerOf(at, "engineText"));
+    click(centerOf(at, "engineCopy"));
+    ASSERT_TRUE(cardEvent(QStringLiteral("copy"), id));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return clipboard().trimmed() == english; }, timeoutMs))
+        << clipboard().toStdString();
+
+    // Pin: a text sticker, and the transient card closes.
+    moveTo(centerOf(at, "engineText"));
+    click(centerOf(at, "enginePin"));
+    std::optional<QJsonObject> pinned = cardEvent(QStringLiteral("pin"), id);
+    ASSERT_TRUE(pinned);
+    EXPECT_EQ(pinned->value(QStringLiteral("text")).toString(), english);
+    const QString sticker = pinned->value(QStringLiteral("window")).toString();
+    ASSERT_FALSE(sticker.isEmpty());
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return isMapped(sticker); }, timeoutMs));
+    ASSERT_TRUE(cardEvent(QStringLiteral("closed"), id));
+
+    // Alt+pin: the source, a blank line, the translation.
+    id = openPicture();
+    translated = cardEvent(QStringLiteral("translated"), id);
+    ASSERT_TRUE(translated);
+    at = controls();
+    moveTo(centerOf(at, "engineText"));
+    const QPoint pin = centerOf(at, "enginePin");
+    xdotool({QStringLiteral("mousemove"), QString::number(pin.x()), QString::number(pin.y()), QStringLiteral("keydown"),
+             QStringLiteral("alt"), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("keyup"),
+             QStringLiteral("alt")});
+    pinned = cardEvent(QStringLiteral("pin"), id);
+    ASSERT_TRUE(pinned);
+    EXPECT_EQ(pinned->value(QStringLiteral("text")).toString(),
+              QStringLiteral("El perro come pan.\nLa casa es grande.\n\n") + english);
+}
+
+TEST_F(TranslationCardScenario, AnEditedSourceTranslatesOnReturnAndCtrlEqualsStoresTheTextSize)
+{
+    launchEnglish();
+    const QString id = openPicture(QStringLiteral("dark"));
+    const std::optional<QJsonObject> translated = cardEvent(QStringLiteral("translated"), id);
+    ASSERT_TRUE(translated);
+    const QJsonObject at = controls();
+    const int from = harness->lineCount();
+    click(centerOf(at, "source"));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdotool({QStringLiteral("type"), QStringLiteral("El gato come pan y la casa es grande.")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const std::optional<QJsonObject> again = harness->waitFor(
+        [&](const QJsonObject& o) {
+            return o.value(QStringLiteral("what")).toString() == QLatin1String("translated") &&
+                   o.value(QStringLiteral("source")).toString() ==
+                       QLatin1String("El gato come pan y la casa es grande.");
+        },
+        from);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->value(QStringLiteral("text")).toString().contains(QStringLiteral("cat"), Qt::CaseInsensitive))
+        << QJsonDocument(*again).toJson().toStdString();
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-vertical-dark")).isEmpty());
+
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+equal")});
+    const QString defaults = home.configHome() + QStringLiteral("/app.nebrik.stikto/defaults.json");
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return QString::fromUtf8(TestSupport::readFile(defaults))
+                .contains(QRegularExpression(QStringLiteral("\"translation.card.fontSize\"\\s*:\\s*14")));
+        },
+        timeoutMs))
+        << TestSupport::readFile(defaults).toStdString();
 }
 
 }  // namespace

@@ -103,6 +103,12 @@ TranslationEngineSection::TranslationEngineSection(TranslationResultModel& model
     m_copy->setToolTip(L("translate.card.copy"));
     actions->addWidget(m_pin);
     actions->addWidget(m_copy);
+    for (QWidget* button : {static_cast<QWidget*>(m_pin), static_cast<QWidget*>(m_copy)}) {
+        // Shown only under the pointer, but always in their place.
+        QSizePolicy policy = button->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(policy);
+    }
     connect(m_pin, &QAbstractButton::clicked, this, [this] {
         m_model.pinTranslation(m_id, Platform::CommandKey::isOptionHeld(QGuiApplication::queryKeyboardModifiers()));
     });

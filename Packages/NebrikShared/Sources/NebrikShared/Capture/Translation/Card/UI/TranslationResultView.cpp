@@ -88,6 +88,7 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* container = new QWidget(m_scroll);
     container->setAutoFillBackground(false);
     m_columns = new QBoxLayout(QBoxLayout::TopToBottom, container);
@@ -95,6 +96,8 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     m_columns->setSpacing(6);
 
     m_sourceSection = new QWidget(container);
+    m_sourceSection->setObjectName(QStringLiteral("sourceSection"));
+    m_sourceSection->setAttribute(Qt::WA_StyledBackground);
     auto* source = new QVBoxLayout(m_sourceSection);
     source->setContentsMargins(0, 0, 0, 0);
     source->setSpacing(0);
@@ -225,6 +228,8 @@ void TranslationResultView::refresh()
     m_hint->setStyleSheet(QStringLiteral("QToolButton { color: %1; text-decoration: underline; border: none; }")
                               .arg(m_theme.fgSecondary().name()));
 
+    m_sourceSection->setStyleSheet(QStringLiteral("#sourceSection { background: %1; border-radius: 8px; }")
+                                       .arg(m_theme.backgroundSecondary().name(QColor::HexArgb)));
     m_source->setTextQuietly(m_model.sourceDraft());
     m_source->setFontSize(m_model.fontSize());
     m_source->setPlaceholderText(m_model.phase() == Model::Phase::recognizing ? L("translate.card.recognizing")
