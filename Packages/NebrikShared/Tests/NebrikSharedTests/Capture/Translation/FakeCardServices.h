@@ -2,6 +2,7 @@
 // Scripted translation services for card tests: every call is recorded with its
 // completion, which the test answers when and how it likes, on a manual clock.
 #include "NebrikShared/Capture/Translation/TranslationCardServices.h"
+#include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QHash>
@@ -39,6 +40,8 @@ struct FakeCardServices {
     QList<Configuration> engines;
     QSet<QString> notReady;
     bool onDevice = true;
+    // The stored engine list instead of `engines`, as the real services read it.
+    bool storedEngines = false;
     std::optional<QString> sessionTarget;
     QList<std::function<void(QList<NebrikCore::TextBlock>)>> recognitions;
     QList<BlocksCall> blockCalls;
@@ -73,7 +76,7 @@ struct FakeCardServices {
                                  std::function<void(const TranslationService::Result&)> done) {
             textCalls.append({text, engine, std::move(partial), std::move(done)});
         };
-        s.providers = [this] { return engines; };
+        s.providers = [this] { return storedEngines ? TranslationPreferences::providers() : engines; };
         s.isReady = [this](const Configuration& c) { return !notReady.contains(c.id); };
         s.onDeviceSupported = [this] { return onDevice; };
         s.lookUp = [this](const QString& text, std::function<void(std::optional<NebrikCore::DictionaryEntry>)> done) {
