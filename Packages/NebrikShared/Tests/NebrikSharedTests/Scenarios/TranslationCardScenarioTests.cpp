@@ -298,4 +298,34 @@ TEST_F(TranslationCardScenario, AnEditedSourceTranslatesOnReturnAndCtrlEqualsSto
         << TestSupport::readFile(defaults).toStdString();
 }
 
+TEST_F(TranslationCardScenario, AMissingPairAsksForItsPackAndAnUnknownOneFails)
+{
+    struct Case {
+        const char* target;
+        const char* status;
+        const char* logged;
+        const char* screenshot;
+    };
+    // apertium-fr-es is a package of the distribution, not installed here;
+    // no package translates Spanish into German.
+    for (const Case& c : {Case{"fr", "needsPack", "needs language pack es→fr", "translation-card-needs-pack"},
+                          Case{"de", "failed", "failed: ", "translation-card-failed"}}) {
+        SCOPED_TRACE(c.target);
+        launch({QStringLiteral("--default"), QStringLiteral("ocrRecognitionLanguages=[\"en-US\"]"),
+                QStringLiteral("--default"), QStringLiteral("translation.targetLanguage=\"%1\"").arg(c.target)});
+        const QString id = openPicture();
+        const std::optional<QJsonObject> translated = cardEvent(QStringLiteral("translated"), id);
+        ASSERT_TRUE(translated);
+        EXPECT_EQ(translated->value(QStringLiteral("status")).toString(), QLatin1String(c.status));
+        if (QLatin1String(c.status) == QLatin1String("failed"))
+            EXPECT_FALSE(translated->value(QStringLiteral("message")).toString().isEmpty());
+        const QString log = QString::fromUtf8(
+            TestSupport::readFile(home.stateHome() + QStringLiteral("/app.nebrik.zelvar/Logs/translation.log")));
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << log.toStdString();
+        EXPECT_TRUE(waitForStillScreen(dir.path()));
+        EXPECT_FALSE(TestSupport::takeScreenshot(QString::fromLatin1(c.screenshot)).isEmpty());
+        harness.reset();
+    }
+}
+
 }  // namespace

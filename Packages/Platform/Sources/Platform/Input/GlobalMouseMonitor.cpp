@@ -18,6 +18,7 @@ public:
         m_source.setButtonHandler(std::move(deliver));
         return m_source.start([](const GlobalWheelEvent&) {});
     }
+    void flush() override { m_source.readPending(); }
     void stop() override
     {
         m_source.stop();
@@ -80,6 +81,12 @@ void remove(Token token)
         s.running->stop();
         s.running = nullptr;
     }
+}
+
+void flush()
+{
+    if (GlobalMouseSource* running = state().running)
+        running->flush();
 }
 
 bool isWatching()

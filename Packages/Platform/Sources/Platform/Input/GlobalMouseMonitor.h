@@ -23,6 +23,8 @@ public:
     // False when the session cannot watch the buttons (no X11, no XInput2).
     virtual bool start(std::function<void(const GlobalMouseEvent&)> deliver) = 0;
     virtual void stop() = 0;
+    // Delivers the presses the server has sent and no one has read yet.
+    virtual void flush() {}
 };
 
 namespace GlobalMouseMonitor {
@@ -36,6 +38,9 @@ std::optional<Token> add(Handler handler);
 // watching.
 void remove(Token token);
 bool isWatching();
+// Handles the presses already sent before going on: a press that came before
+// something opened must not be taken for a click after it.
+void flush();
 
 // Replaces the X server as the source (nullptr restores it), only while no
 // monitor is installed. Tests only.

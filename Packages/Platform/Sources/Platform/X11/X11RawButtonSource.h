@@ -24,6 +24,8 @@ public:
     // Presses of buttons 1-3 while started, with the pointer's position (none:
     // they are dropped).
     void setButtonHandler(std::function<void(const GlobalMouseEvent&)> handler);
+    // Reads and delivers what the server has sent so far.
+    void readPending() { readEvents(); }
 
     // The wheel step of a core button number; none for other buttons.
     static std::optional<GlobalWheelEvent> step(int button);

@@ -40,6 +40,8 @@ RegionTranslationController::~RegionTranslationController()
 void RegionTranslationController::present(const QImage& image, const QRectF& screenRect, Actions actions,
                                           quint32 userTime)
 {
+    // The selection's own presses, still unread, belong before this card.
+    Platform::GlobalMouseMonitor::flush();
     dismissTransient();
     install(std::make_unique<TranslationResultModel>(image, screenRect, std::move(actions), m_services), screenRect,
             true, userTime);

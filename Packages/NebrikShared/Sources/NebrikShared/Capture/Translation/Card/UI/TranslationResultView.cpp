@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -293,7 +294,9 @@ void TranslationResultView::commitReorder(int from, int to)
 
 int TranslationResultView::contentHeight() const
 {
-    return m_scroll->widget()->sizeHint().height();
+    // The chrome allowance covers the header; the hint row counts as content.
+    const int hint = m_hint->isHidden() ? 0 : m_hint->sizeHint().height() + 6;
+    return m_scroll->widget()->sizeHint().height() + hint;
 }
 
 void TranslationResultView::reportHeight()
@@ -306,6 +309,8 @@ void TranslationResultView::reportHeight()
         m_heightPosted = false;
         if (m_model.layout() != TranslationCardLayout::vertical)
             return;
+        // Nested layouts settle first, so the measure is the new one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const int height = contentHeight();
         if (height == m_lastHeight)
             return;
