@@ -22,19 +22,7 @@ protected:
     QRect showSpanish()
     {
         const QString picture = dir.filePath(QStringLiteral("spanish.png"));
-        QImage image(560, 150, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(30);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(20, 20, 520, 50), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("El perro come pan."));
-        painter.drawText(QRect(20, 80, 520, 50), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("La casa es grande."));
-        painter.end();
-        EXPECT_TRUE(image.save(picture));
+        showSpanishPicture(picture);
         fixture = std::make_unique<Fixture>(QStringList{QStringLiteral("--geometry"), QStringLiteral("560x150+60+300"),
                                                         QStringLiteral("image"), picture});
         EXPECT_NE(fixture->window, 0u);
@@ -107,7 +95,7 @@ protected:
         painter.drawText(QRect(20, 80, 520, 50), Qt::AlignLeft | Qt::AlignVCenter,
                          QStringLiteral("La casa es grande."));
         painter.end();
-        image.save(path);
+        EXPECT_TRUE(image.save(path));
     }
     // Where the newest card's controls are once the screen is still, root pixels.
     QJsonObject controls()

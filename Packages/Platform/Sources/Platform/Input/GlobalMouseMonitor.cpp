@@ -1,9 +1,7 @@
 #include "Platform/Input/GlobalMouseMonitor.h"
 
+#include "Platform/Input/GlobalMonitorRegistry.h"
 #include "Platform/X11/X11RawButtonSource.h"
-
-#include <map>
-#include <memory>
 
 namespace Platform::GlobalMouseMonitor {
 
@@ -29,74 +27,38 @@ private:
     X11RawButtonSource m_source;
 };
 
-struct State {
-    std::map<Token, Handler> handlers;
-    Token next = 1;
-    GlobalMouseSource* testSource = nullptr;
-    std::unique_ptr<GlobalMouseSource> systemSource;
-    GlobalMouseSource* running = nullptr;
-};
-
-State& state()
+GlobalMonitorRegistry<GlobalMouseEvent, GlobalMouseSource, X11MouseSource>& registry()
 {
-    static State s;
-    return s;
-}
-
-void deliver(const GlobalMouseEvent& event)
-{
-    // A handler may add or remove monitors: walk a copy.
-    const auto handlers = state().handlers;
-    for (const auto& [token, handler] : handlers)
-        if (state().handlers.count(token))
-            handler(event);
+    static GlobalMonitorRegistry<GlobalMouseEvent, GlobalMouseSource, X11MouseSource> r;
+    return r;
 }
 
 }  // namespace
 
 std::optional<Token> add(Handler handler)
 {
-    State& s = state();
-    if (!s.running) {
-        GlobalMouseSource* source = s.testSource;
-        if (!source) {
-            if (!s.systemSource)
-                s.systemSource = std::make_unique<X11MouseSource>();
-            source = s.systemSource.get();
-        }
-        if (!source->start(&deliver))
-            return std::nullopt;
-        s.running = source;
-    }
-    const Token token = s.next++;
-    s.handlers[token] = std::move(handler);
-    return token;
+    return registry().add(std::move(handler));
 }
 
 void remove(Token token)
 {
-    State& s = state();
-    s.handlers.erase(token);
-    if (s.handlers.empty() && s.running) {
-        s.running->stop();
-        s.running = nullptr;
-    }
+    registry().remove(token);
 }
 
 void flush()
 {
-    if (GlobalMouseSource* running = state().running)
+    if (GlobalMouseSource* running = registry().running())
         running->flush();
 }
 
 bool isWatching()
 {
-    return state().running != nullptr;
+    return registry().running() != nullptr;
 }
 
 void setSourceForTesting(GlobalMouseSource* source)
 {
-    state().testSource = source;
+    registry().setSourceForTesting(source);
 }
 
 }  // namespace Platform::GlobalMouseMonitor
