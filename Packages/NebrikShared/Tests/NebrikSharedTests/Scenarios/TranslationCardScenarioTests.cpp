@@ -316,4 +316,66 @@ TEST_F(TranslationCardScenario, AMissingPairAsksForItsPackAndAnUnknownOneFails)
     }
 }
 
+TEST_F(TranslationCardScenario, CtrlDragMovesTheCardBackOnScreenAndTheGripSetsTheNextWidth)
+{
+    launchEnglish();
+    const QString id = openPicture();
+    ASSERT_TRUE(cardEvent(QStringLiteral("translated"), id));
+    QJsonObject at = controls();
+    const QString window = at.value(QStringLiteral("window")).toString();
+    const QRect card = rectOf(at.value(QStringLiteral("card")));
+    const auto dragWith = [&](const QStringList& keys, QPoint from, QPoint to) {
+        QStringList args;
+        for (const QString& key : keys)
+            args << QStringLiteral("keydown") << key;
+        args << QStringLiteral("mousemove") << QString::number(from.x()) << QString::number(from.y())
+             << QStringLiteral("mousedown") << QStringLiteral("1");
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint p = from + (to - from) * step / 4;
+            args << QStringLiteral("mousemove") << QString::number(p.x()) << QString::number(p.y());
+        }
+        args << QStringLiteral("mouseup") << QStringLiteral("1");
+        for (const QString& key : keys)
+            args << QStringLiteral("keyup") << key;
+        xdotool(args);
+    };
+    // Ctrl+drag from the middle of the source text moves the card.
+    const QPoint grab = centerOf(at, "source");
+    dragWith({QStringLiteral("ctrl")}, grab, grab + QPoint(-200, 150));
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const std::optional<QRect> now = windowGeometry({QStringLiteral("-id"), window});
+            return now && now->topLeft() == card.topLeft() + QPoint(-200, 150);
+        },
+        timeoutMs));
+    // Dragged half off the right edge, it slides back inside the monitor.
+    at = controls();
+    dragWith({QStringLiteral("ctrl")}, centerOf(at, "source"), centerOf(at, "source") + QPoint(400, 0));
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const std::optional<QRect> now = windowGeometry({QStringLiteral("-id"), window});
+            return now && now->right() < 640 && now->right() >= 600;
+        },
+        timeoutMs));
+
+    // The grip: 60 px wider, stored, and the next card opens at that width.
+    at = controls();
+    const QPoint grip = centerOf(at, "grip");
+    dragWith({}, grip, grip + QPoint(-300, 0));
+    dragWith({}, centerOf(controls(), "grip"), centerOf(controls(), "grip") + QPoint(60, 0));
+    const int width = rectOf(controls().value(QStringLiteral("card"))).width();
+    const QString defaults = home.configHome() + QStringLiteral("/app.nebrik.stikto/defaults.json");
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return QString::fromUtf8(TestSupport::readFile(defaults))
+                .contains(QStringLiteral("\"translation.card.width\": %1").arg(width));
+        },
+        timeoutMs))
+        << width;
+    const QString next = openPicture();
+    const std::optional<QJsonObject> shown = cardEvent(QStringLiteral("shown"), next);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(rectOf(shown->value(QStringLiteral("frame"))).width(), width);
+}
+
 }  // namespace

@@ -15,6 +15,9 @@ struct GlobalMouseEvent {
     // 1 left, 2 middle, 3 right.
     int button = 1;
     QPointF position;
+    // The server's time of the press (0: unknown): the same time Qt gives
+    // the press when it lands in one of our windows.
+    quint32 time = 0;
 };
 
 class GlobalMouseSource {

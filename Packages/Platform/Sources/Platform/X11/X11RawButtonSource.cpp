@@ -205,7 +205,8 @@ void X11RawButtonSource::readEvents()
         const QScreen* screen = QGuiApplication::primaryScreen();
         const double ratio = screen ? screen->devicePixelRatio() : 1.0;
         if (isButton) {
-            const GlobalMouseEvent press{int(raw->detail), QPointF(pointer->root_x / ratio, pointer->root_y / ratio)};
+            const GlobalMouseEvent press{int(raw->detail), QPointF(pointer->root_x / ratio, pointer->root_y / ratio),
+                                         quint32(raw->time)};
             if (auto buttons = d->buttons)
                 buttons(press);
             continue;

@@ -6,6 +6,7 @@
 #include "Platform/Windows/FloatingWindow.h"
 
 #include <QApplication>
+#include <QInputEvent>
 #include <QWidget>
 #include <algorithm>
 
@@ -30,7 +31,31 @@ bool RegionTranslationController::closesTransientCards(QPointF point, const QLis
 RegionTranslationController::RegionTranslationController(TranslationCardServices services,
                                                          Platform::ScreenList& screens, QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_screens(screens)
-{}
+{
+    qApp->installEventFilter(this);
+}
+
+namespace {
+bool isPopupLevel(const QWidget* window)
+{
+    const auto* panel = qobject_cast<const TranslationResultPanel*>(window);
+    return window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip ||
+           (panel && !panel->model().isKeptOnScreen());
+}
+}  // namespace
+
+bool RegionTranslationController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        const QWidget* window = static_cast<QWidget*>(watched)->window();
+        if (isPopupLevel(window)) {
+            m_ownPressTimes.append(quint32(static_cast<QInputEvent*>(event)->timestamp()));
+            while (m_ownPressTimes.size() > 8)
+                m_ownPressTimes.removeFirst();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 RegionTranslationController::~RegionTranslationController()
 {
@@ -93,7 +118,7 @@ void RegionTranslationController::install(std::unique_ptr<TranslationResultModel
     if (!m_clickMonitor)
         m_clickMonitor = Platform::GlobalMouseMonitor::add([self](const Platform::GlobalMouseEvent& event) {
             if (self)
-                self->handleGlobalPress(event.position);
+                self->handleGlobalPress(event.position, event.time);
         });
     if (onCardShown)
         onCardShown(*panel);
@@ -101,15 +126,13 @@ void RegionTranslationController::install(std::unique_ptr<TranslationResultModel
         card.start();
 }
 
-void RegionTranslationController::handleGlobalPress(QPointF position)
+void RegionTranslationController::handleGlobalPress(QPointF position, quint32 time)
 {
+    if (time != 0 && m_ownPressTimes.contains(time))
+        return;
     QList<WindowAtClick> windows;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        const auto* panel = qobject_cast<TranslationResultPanel*>(window);
-        const bool popup = window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip ||
-                           (panel && !panel->model().isKeptOnScreen());
-        windows.append({QRectF(window->frameGeometry()), window->isVisible(), popup});
-    }
+    for (QWidget* window : QApplication::topLevelWidgets())
+        windows.append({QRectF(window->frameGeometry()), window->isVisible(), isPopupLevel(window)});
     if (closesTransientCards(position, windows))
         dismissTransient();
 }

@@ -72,8 +72,12 @@ public:
     std::function<void(TranslationResultPanel& panel)> onCardShown;
     std::function<void(TranslationResultPanel& panel, bool kept)> onCardClosed;
 
-    // A press anywhere (Qt's global coordinates); what the click monitor calls.
-    void handleGlobalPress(QPointF position);
+    // A press anywhere (Qt's global coordinates) at an X time (0: unknown);
+    // what the click monitor calls.
+    void handleGlobalPress(QPointF position, quint32 time = 0);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Card {
@@ -90,6 +94,9 @@ private:
     std::vector<Card> m_cards;
     std::optional<Platform::GlobalMouseMonitor::Token> m_clickMonitor;
     PanelTheme m_theme;
+    // X times of the latest presses Qt delivered to our pop-up-level windows:
+    // the pointer may have left them (a drag) before the press is read here.
+    QList<quint32> m_ownPressTimes;
 };
 
 }  // namespace NebrikShared

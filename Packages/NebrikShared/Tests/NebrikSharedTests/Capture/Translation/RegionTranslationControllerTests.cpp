@@ -7,6 +7,8 @@
 #include "Platform/Geometry/ScreenList.h"
 #include "Shared/Translation/TranslationLogFixture.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 using namespace NebrikShared;
@@ -74,6 +76,23 @@ TEST_F(RegionTranslationControllerTest, NewRegionCardsReplaceTransientOnesAndKep
     controller.dismissAll();
     EXPECT_TRUE(controller.panels().isEmpty());
     EXPECT_FALSE(controller.isWatchingClicks());
+}
+
+TEST_F(RegionTranslationControllerTest, APressOnTheCardReadLateDoesNotCloseIt)
+{
+    fake.engines = {Fake::engine("apple")};
+    controller.present(image, QRectF(100, 100, 50, 50), {});
+    TranslationResultPanel* card = controller.panels().first();
+    // The press reached the card (a drag that then left it) at X time 4242...
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    press.setTimestamp(4242);
+    QApplication::sendEvent(card, &press);
+    // ...and the global monitor reads it once the pointer is elsewhere.
+    controller.handleGlobalPress(QPointF(-500, -500), 4242);
+    EXPECT_EQ(controller.panels().size(), 1);
+    controller.handleGlobalPress(QPointF(-500, -500), 4243);
+    EXPECT_TRUE(controller.panels().isEmpty());
 }
 
 TEST_F(RegionTranslationControllerTest, HistoryCardsNeedHostActionsAndCloseNothing)
