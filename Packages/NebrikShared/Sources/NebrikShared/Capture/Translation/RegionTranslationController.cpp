@@ -14,6 +14,8 @@ namespace NebrikShared {
 
 namespace {
 
+constexpr double pressSettleSeconds = 0.05;
+
 Platform::WindowLevel levelFor(bool kept)
 {
     return kept ? Platform::WindowLevel::settings : Platform::WindowLevel::dialog;
@@ -67,6 +69,7 @@ void RegionTranslationController::present(const QImage& image, const QRectF& scr
 {
     // The selection's own presses, still unread, belong before this card.
     Platform::GlobalMouseMonitor::flush();
+    ++m_pressGeneration;
     dismissTransient();
     install(std::make_unique<TranslationResultModel>(image, screenRect, std::move(actions), m_services), screenRect,
             true, userTime);
@@ -90,6 +93,10 @@ void RegionTranslationController::install(std::unique_ptr<TranslationResultModel
                                           quint32 userTime)
 {
     auto* panel = new TranslationResultPanel(*model, m_screens);
+    // Filters run newest first, and the card's own one takes its Ctrl+drag
+    // presses: ours goes in front again so that it sees every press.
+    qApp->removeEventFilter(this);
+    qApp->installEventFilter(this);
     panel->view()->setTheme(m_theme);
     TranslationResultModel& card = *model;
     QPointer<TranslationResultPanel> weakPanel(panel);
@@ -117,8 +124,15 @@ void RegionTranslationController::install(std::unique_ptr<TranslationResultModel
 
     if (!m_clickMonitor)
         m_clickMonitor = Platform::GlobalMouseMonitor::add([self](const Platform::GlobalMouseEvent& event) {
-            if (self)
-                self->handleGlobalPress(event.position, event.time);
+            if (!self)
+                return;
+            // Our own connection may hear a press before Qt delivers it to a
+            // card: give Qt a moment, so that the press is known as the card's.
+            self->m_services.scheduler->after(pressSettleSeconds, [self, event, generation = self->m_pressGeneration] {
+                // A card opened since: the press came before it.
+                if (self && self->m_pressGeneration == generation)
+                    self->handleGlobalPress(event.position, event.time);
+            });
         });
     if (onCardShown)
         onCardShown(*panel);
@@ -129,6 +143,9 @@ void RegionTranslationController::install(std::unique_ptr<TranslationResultModel
 void RegionTranslationController::handleGlobalPress(QPointF position, quint32 time)
 {
     if (time != 0 && m_ownPressTimes.contains(time))
+        return;
+    // A drag that began on one of our pop-ups (the card's grip, say) holds it.
+    if (const QWidget* grabber = QWidget::mouseGrabber(); grabber && isPopupLevel(grabber->window()))
         return;
     QList<WindowAtClick> windows;
     for (QWidget* window : QApplication::topLevelWidgets())

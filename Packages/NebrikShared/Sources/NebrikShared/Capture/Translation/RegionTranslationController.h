@@ -97,6 +97,8 @@ private:
     // X times of the latest presses Qt delivered to our pop-up-level windows:
     // the pointer may have left them (a drag) before the press is read here.
     QList<quint32> m_ownPressTimes;
+    // Counts region cards opened: a press heard before one is not checked after.
+    quint64 m_pressGeneration = 0;
 };
 
 }  // namespace NebrikShared
