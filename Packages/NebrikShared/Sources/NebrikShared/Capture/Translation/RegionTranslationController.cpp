@@ -48,6 +48,9 @@ bool isPopupLevel(const QWidget* window)
 
 bool RegionTranslationController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress ||
+        event->type() == QEvent::KeyPress)
+        m_lastInputTime = std::max(m_lastInputTime, quint32(static_cast<QInputEvent*>(event)->timestamp()));
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         const QWidget* window = static_cast<QWidget*>(watched)->window();
         if (isPopupLevel(window)) {
@@ -70,6 +73,8 @@ void RegionTranslationController::present(const QImage& image, const QRectF& scr
     // The selection's own presses, still unread, belong before this card.
     Platform::GlobalMouseMonitor::flush();
     ++m_pressGeneration;
+    // The presses that chose this region (up to its last release) came before it.
+    m_openedAfter = m_lastInputTime;
     dismissTransient();
     install(std::make_unique<TranslationResultModel>(image, screenRect, std::move(actions), m_services), screenRect,
             true, userTime);
@@ -142,7 +147,7 @@ void RegionTranslationController::install(std::unique_ptr<TranslationResultModel
 
 void RegionTranslationController::handleGlobalPress(QPointF position, quint32 time)
 {
-    if (time != 0 && m_ownPressTimes.contains(time))
+    if (time != 0 && (m_ownPressTimes.contains(time) || time <= m_openedAfter))
         return;
     // A drag that began on one of our pop-ups (the card's grip, say) holds it.
     if (const QWidget* grabber = QWidget::mouseGrabber(); grabber && isPopupLevel(grabber->window()))

@@ -99,6 +99,10 @@ private:
     QList<quint32> m_ownPressTimes;
     // Counts region cards opened: a press heard before one is not checked after.
     quint64 m_pressGeneration = 0;
+    // X times: the latest input our windows had, and that when the newest
+    // region card opened (presses up to it came before the card).
+    quint32 m_lastInputTime = 0;
+    quint32 m_openedAfter = 0;
 };
 
 }  // namespace NebrikShared
