@@ -10,6 +10,7 @@
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "TranslateCardMode.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -113,14 +114,15 @@ bool Harness::text(const QString& id, const QVariantMap&, QString&)
     return true;
 }
 
-bool Harness::translate(const QString& id, const QVariantMap&, QString&)
+bool Harness::translate(const QString& id, const QVariantMap& options, QString&)
 {
     if (id.isEmpty())
         return true;
     beginSession(id, QStringLiteral("translate"));
-    controller().translateRegion([this, id](const QImage& image, const QRectF& rect) {
+    controller().translateRegion([this, id, options](const QImage& image, const QRectF& rect) {
         if (!claimSession(id))
             return;
+        TranslateCardMode::present(*this, id, image, rect, options);
         const QRect root = rootRect(rect);
         savePng(image, QStringLiteral("translate-%1.png").arg(id), [this, id, root](const QString& path) {
             if (path.isEmpty()) {

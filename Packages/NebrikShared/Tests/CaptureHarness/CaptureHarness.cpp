@@ -63,6 +63,8 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
     add(QStringLiteral("toast"), &Harness::toast);
     add(QStringLiteral("text"), &Harness::text);
     add(QStringLiteral("translate"), &Harness::translate);
+    add(QStringLiteral("translateImage"), &Harness::translateImage);
+    add(QStringLiteral("cardControls"), &Harness::cardControls);
     add(QStringLiteral("scroll"), &Harness::scroll);
     add(QStringLiteral("fullscreen"), &Harness::fullscreen);
     add(QStringLiteral("region"), &Harness::region);

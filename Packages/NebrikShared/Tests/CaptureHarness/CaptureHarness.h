@@ -71,6 +71,8 @@ private:
     bool text(const QString& id, const QVariantMap& options, QString& error);
     bool translate(const QString& id, const QVariantMap& options, QString& error);
     // Scroll capture, after a pick or of a `rect` (ScrollMode.cpp).
+    bool translateImage(const QString& id, const QVariantMap& options, QString& error);  // TranslateCardMode.cpp
+    bool cardControls(const QString& id, const QVariantMap& options, QString& error);    // TranslateCardMode.cpp
     bool scroll(const QString& id, const QVariantMap& options, QString& error);
     void startScrollCapture(const QString& id, const QRectF& global, std::optional<uint32_t> window);
     bool fullscreen(const QString& id, const QVariantMap& options, QString& error);

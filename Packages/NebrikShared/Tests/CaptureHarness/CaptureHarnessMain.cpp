@@ -23,6 +23,7 @@
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/System/TerminationSignals.h"
 #include "RecordMode.h"
+#include "TranslateCardMode.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
     AnnotationTranslationAssembly translation({{}, {}, &Platform::Pasteboard::general()},
                                               Platform::Scheduler::shared());
     stage.translation = [&translation] { return translation.services(); };
+    CaptureHarness::TranslateCardMode::setAssembly(&translation);
     stage.speaker = &translation.speaker();
 
     QString saveFolder = line.saveFolder;

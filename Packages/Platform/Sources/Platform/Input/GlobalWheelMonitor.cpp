@@ -1,76 +1,38 @@
 #include "Platform/Input/GlobalWheelMonitor.h"
 
+#include "Platform/Input/GlobalMonitorRegistry.h"
 #include "Platform/X11/X11RawButtonSource.h"
-
-#include <map>
-#include <memory>
 
 namespace Platform::GlobalWheelMonitor {
 
 namespace {
 
-struct State {
-    std::map<Token, Handler> handlers;
-    Token next = 1;
-    GlobalWheelSource* testSource = nullptr;
-    std::unique_ptr<GlobalWheelSource> systemSource;
-    GlobalWheelSource* running = nullptr;
-};
-
-State& state()
+GlobalMonitorRegistry<GlobalWheelEvent, GlobalWheelSource, X11RawButtonSource>& registry()
 {
-    static State s;
-    return s;
-}
-
-void deliver(const GlobalWheelEvent& event)
-{
-    // A handler may add or remove monitors: walk a copy.
-    const auto handlers = state().handlers;
-    for (const auto& [token, handler] : handlers)
-        if (state().handlers.count(token))
-            handler(event);
+    static GlobalMonitorRegistry<GlobalWheelEvent, GlobalWheelSource, X11RawButtonSource> r;
+    return r;
 }
 
 }  // namespace
 
 std::optional<Token> add(Handler handler)
 {
-    State& s = state();
-    if (!s.running) {
-        GlobalWheelSource* source = s.testSource;
-        if (!source) {
-            if (!s.systemSource)
-                s.systemSource = std::make_unique<X11RawButtonSource>();
-            source = s.systemSource.get();
-        }
-        if (!source->start(&deliver))
-            return std::nullopt;
-        s.running = source;
-    }
-    const Token token = s.next++;
-    s.handlers[token] = std::move(handler);
-    return token;
+    return registry().add(std::move(handler));
 }
 
 void remove(Token token)
 {
-    State& s = state();
-    s.handlers.erase(token);
-    if (s.handlers.empty() && s.running) {
-        s.running->stop();
-        s.running = nullptr;
-    }
+    registry().remove(token);
 }
 
 bool isWatching()
 {
-    return state().running != nullptr;
+    return registry().running() != nullptr;
 }
 
 void setSourceForTesting(GlobalWheelSource* source)
 {
-    state().testSource = source;
+    registry().setSourceForTesting(source);
 }
 
 }  // namespace Platform::GlobalWheelMonitor

@@ -26,6 +26,7 @@ struct X11RawButtonSource::State {
     QSocketNotifier* notifier = nullptr;
     quint8 xinputOpcode = 0;
     std::function<void(const GlobalWheelEvent&)> deliver;
+    std::function<void(const GlobalMouseEvent&)> buttons;
     // How many keys of each modifier are down (left and right count apart).
     std::map<Qt::KeyboardModifier, int> held;
 
@@ -149,6 +150,11 @@ void X11RawButtonSource::stop()
         d->select(0);
 }
 
+void X11RawButtonSource::setButtonHandler(std::function<void(const GlobalMouseEvent&)> handler)
+{
+    d->buttons = std::move(handler);
+}
+
 void X11RawButtonSource::readEvents()
 {
     while (d->connection) {
@@ -189,7 +195,8 @@ void X11RawButtonSource::readEvents()
         // Raw button numbers are the device's; the wheel keeps 4 to 7 unless the
         // button map was changed.
         std::optional<GlobalWheelEvent> wheel = step(int(raw->detail));
-        if (!wheel)
+        const bool isButton = raw->detail >= 1 && raw->detail <= 3 && d->buttons;
+        if (!wheel && !isButton)
             continue;
         const X11::Reply<xcb_query_pointer_reply_t> pointer(
             xcb_query_pointer_reply(d->connection, xcb_query_pointer(d->connection, d->root), nullptr));
@@ -197,6 +204,13 @@ void X11RawButtonSource::readEvents()
             continue;
         const QScreen* screen = QGuiApplication::primaryScreen();
         const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+        if (isButton) {
+            const GlobalMouseEvent press{int(raw->detail), QPointF(pointer->root_x / ratio, pointer->root_y / ratio),
+                                         quint32(raw->time)};
+            if (auto buttons = d->buttons)
+                buttons(press);
+            continue;
+        }
         wheel->position = QPointF(pointer->root_x / ratio, pointer->root_y / ratio);
         wheel->modifiers = d->heldModifiers();
         // A handler may stop the source, which clears d->deliver.

@@ -340,7 +340,10 @@ std::optional<QSizeF> cardSize()
     const double height = defaults.doubleValue(cardHeightKey);
     if (!(width >= 200) || !(height >= 120) || !std::isfinite(width) || !std::isfinite(height))
         return std::nullopt;
-    return QSizeF(width, height);
+    // X makes no window side longer than 32,767 pixels; a card also never opens
+    // larger than its screen (the card's own size rules see to that).
+    constexpr double longestSide = 32767;
+    return QSizeF(std::min(width, longestSide), std::min(height, longestSide));
 }
 
 void setCardSize(const std::optional<QSizeF>& size)

@@ -100,7 +100,7 @@ void setHistoryPruner(std::function<void(int days)> prune);
 
 TranslationCardLayout cardLayout();
 void setCardLayout(TranslationCardLayout layout);
-// At least 200 by 120, else none.
+// At least 200 by 120, else none; each side at most 32,767.
 std::optional<QSizeF> cardSize();
 void setCardSize(const std::optional<QSizeF>& size);
 // A whole number in 9...30; 13 when nothing sensible is stored.

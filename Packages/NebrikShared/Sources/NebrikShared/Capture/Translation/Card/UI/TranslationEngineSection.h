@@ -1,0 +1,76 @@
+#pragma once
+// One engine's section of a translation card: a header (reorder grip, open or
+// closed chevron, name, the default badge on the first engine, the status
+// badge) that opens and closes it, and while open the engine's state or its
+// editable translation with pin and copy buttons that show while the pointer
+// is over the section. Kept for the card's life and updated in place.
+#include "NebrikShared/Capture/Translation/TranslationResultModel.h"
+#include "NebrikShared/Shared/UI/PanelTheme.h"
+#include "NebrikShared/Shared/UI/VerticalReorder.h"
+
+#include <QFrame>
+#include <QList>
+
+class QLabel;
+class QPushButton;
+class QHBoxLayout;
+
+namespace NebrikShared {
+
+class CardSymbolButton;
+class CardTextEditor;
+class VerticalReorderGrip;
+
+class TranslationEngineSection final : public QFrame {
+    Q_OBJECT
+public:
+    TranslationEngineSection(TranslationResultModel& model, QString id, VerticalReorder& reorder,
+                             std::function<void(int from, int to)> onReorder, QWidget* parent = nullptr);
+    const QString& id() const { return m_id; }
+    // Brings every part up to date with the model, the engine's place in the
+    // list and the theme.
+    void refresh(const NebrikCore::TranslationProviderConfiguration& engine, int index, int count,
+                 const PanelTheme& theme);
+
+    CardTextEditor* editor() const { return m_editor; }
+    QLabel* statusBadge() const { return m_badge; }
+    QLabel* message() const { return m_message; }
+    QLabel* defaultBadge() const { return m_default; }
+    QPushButton* downloadButton() const { return m_download; }
+    CardSymbolButton* pinButton() const { return m_pin; }
+    CardSymbolButton* copyButton() const { return m_copy; }
+    VerticalReorderGrip* grip() const { return m_grip; }
+    QWidget* header() const { return m_header; }
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void updateActions();
+
+    TranslationResultModel& m_model;
+    QString m_id;
+    PanelTheme m_theme;
+    bool m_hovered = false;
+    QWidget* m_header;
+    VerticalReorderGrip* m_grip;
+    QLabel* m_chevron;
+    QLabel* m_name;
+    QLabel* m_default;
+    QLabel* m_badge;
+    QWidget* m_body;
+    QLabel* m_message;
+    QPushButton* m_download;
+    QWidget* m_targets;
+    QHBoxLayout* m_targetsLayout;
+    QList<QPushButton*> m_targetButtons;
+    CardTextEditor* m_editor;
+    QWidget* m_actions;
+    CardSymbolButton* m_pin;
+    CardSymbolButton* m_copy;
+};
+
+}  // namespace NebrikShared

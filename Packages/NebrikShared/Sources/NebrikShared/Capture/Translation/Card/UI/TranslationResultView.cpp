@@ -1,0 +1,357 @@
+#include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
+
+#include "NebrikCore/Translation/TranslationLanguagePolicy.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
+#include "NebrikShared/Capture/Translation/Card/UI/TranslationEngineSection.h"
+#include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+#include "Platform/Input/CommandKey.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace NebrikShared {
+
+using Model = TranslationResultModel;
+using NebrikCore::TranslationCardLayout;
+
+namespace {
+constexpr double cornerRadius = 12;
+}
+
+TranslationResultView::TranslationResultView(TranslationResultModel& model, QWidget* parent)
+    : QWidget(parent), m_model(model)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(6);
+
+    auto* header = new QWidget(this);
+    header->setFixedHeight(22);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(4, 0, 0, 0);
+    headerRow->setSpacing(8);
+    m_icon = new QLabel(QStringLiteral("文A"), header);
+    m_title = new QLabel(header);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setObjectName(QStringLiteral("card-title"));
+    QFont titleFont = m_title->font();
+    titleFont.setPointSizeF(12);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    for (QWidget* drag : {static_cast<QWidget*>(m_icon), static_cast<QWidget*>(m_title), header}) {
+        drag->setCursor(Qt::OpenHandCursor);
+        drag->installEventFilter(this);
+    }
+    m_layoutButton = new CardSymbolButton(QString(), header);
+    m_languageButton = new CardSymbolButton(QStringLiteral("globe"), header);
+    m_languageButton->setToolTip(L("annotation.translate.target"));
+    m_keepButton = new CardSymbolButton(QStringLiteral("pin"), header);
+    m_keepButton->setRotation(45);
+    headerRow->addWidget(m_icon);
+    headerRow->addWidget(m_title, 1);
+    headerRow->addWidget(m_layoutButton);
+    headerRow->addWidget(m_languageButton);
+    headerRow->addWidget(m_keepButton);
+    root->addWidget(header);
+    connect(m_layoutButton, &QAbstractButton::clicked, this,
+            [this] { m_model.setLayout(NebrikCore::CardLayout::toggled(m_model.layout())); });
+    connect(m_keepButton, &QAbstractButton::clicked, this,
+            [this] { m_model.setKeptOnScreen(!m_model.isKeptOnScreen()); });
+    m_menu = new QMenu(this);
+    connect(m_languageButton, &QAbstractButton::clicked, this,
+            [this] { languageMenu()->popup(m_languageButton->mapToGlobal(QPoint(0, m_languageButton->height()))); });
+
+    m_hint = new QToolButton(this);
+    m_hint->setObjectName(QStringLiteral("language-hint"));
+    m_hint->setAutoRaise(true);
+    m_hint->setPopupMode(QToolButton::InstantPopup);
+    m_hintMenu = new QMenu(m_hint);
+    m_hint->setMenu(m_hintMenu);
+    connect(m_hintMenu, &QMenu::aboutToShow, this, [this] { fillLanguageMenu(*m_hintMenu); });
+    root->addWidget(m_hint, 0, Qt::AlignLeft);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* container = new QWidget(m_scroll);
+    container->setAutoFillBackground(false);
+    m_columns = new QBoxLayout(QBoxLayout::TopToBottom, container);
+    m_columns->setContentsMargins(0, 0, 0, 0);
+    m_columns->setSpacing(6);
+
+    m_sourceSection = new QWidget(container);
+    m_sourceSection->setObjectName(QStringLiteral("sourceSection"));
+    m_sourceSection->setAttribute(Qt::WA_StyledBackground);
+    auto* source = new QVBoxLayout(m_sourceSection);
+    source->setContentsMargins(0, 0, 0, 0);
+    source->setSpacing(0);
+    m_source = new CardTextEditor(m_sourceSection);
+    m_source->setObjectName(QStringLiteral("source-editor"));
+    m_source->onSubmit = [this] { m_model.retranslate(); };
+    connect(m_source, &CardTextEditor::edited, this, [this](const QString& text) { m_model.editSource(text); });
+    m_sourceActions = new QWidget(m_sourceSection);
+    m_sourceActions->setFixedHeight(26);
+    auto* actions = new QHBoxLayout(m_sourceActions);
+    actions->setContentsMargins(4, 0, 4, 0);
+    actions->addStretch(1);
+    m_sourcePin = new CardSymbolButton(QStringLiteral("pin"), m_sourceActions);
+    m_sourcePin->setRotation(45);
+    m_sourcePin->setToolTip(L("translate.card.pinSource"));
+    m_sourceCopy = new CardSymbolButton(QStringLiteral("doc.on.doc"), m_sourceActions);
+    m_sourceCopy->setToolTip(L("translate.card.copySource"));
+    actions->addWidget(m_sourcePin);
+    actions->addWidget(m_sourceCopy);
+    connect(m_sourcePin, &QAbstractButton::clicked, this,
+            [this] { m_model.pinText(Model::CopiedColumn::source, false); });
+    connect(m_sourceCopy, &QAbstractButton::clicked, this, [this] { m_model.copySource(); });
+    source->addWidget(m_source);
+    source->addWidget(m_sourceActions);
+    m_columns->addWidget(m_sourceSection);
+
+    m_engines = new QWidget(container);
+    m_enginesLayout = new QVBoxLayout(m_engines);
+    m_enginesLayout->setContentsMargins(0, 0, 0, 0);
+    m_enginesLayout->setSpacing(6);
+    m_columns->addWidget(m_engines);
+    m_columns->addStretch(1);
+    m_scroll->setWidget(container);
+    container->installEventFilter(this);
+    root->addWidget(m_scroll, 1);
+
+    m_grip = new CardResizeGrip(this);
+    m_grip->raise();
+
+    for (auto signal :
+         {&Model::phaseChanged, &Model::elapsedSecondsChanged, &Model::copiedChanged, &Model::copiedEngineIDChanged,
+          &Model::keptOnScreenChanged, &Model::sourceDraftChanged, &Model::dictionaryChanged,
+          &Model::targetDictionaryChanged, &Model::layoutChanged, &Model::fontSizeChanged, &Model::outputsChanged,
+          &Model::expandedChanged, &Model::draftsChanged, &Model::statusesChanged, &Model::selectedProviderIDChanged,
+          &Model::pairLabelChanged, &Model::showsLanguageHintChanged, &Model::providersChanged})
+        connect(&m_model, signal, this, &TranslationResultView::refresh);
+    refresh();
+}
+
+void TranslationResultView::setTheme(const PanelTheme& theme)
+{
+    if (theme == m_theme)
+        return;
+    m_theme = theme;
+    refresh();
+}
+
+QString TranslationResultView::headerTitle() const
+{
+    switch (m_model.phase()) {
+    case Model::Phase::recognizing: return L("translate.card.recognizing");
+    case Model::Phase::empty: return L("translate.error.noText");
+    case Model::Phase::ready: break;
+    }
+    if (!m_model.pairLabel().isEmpty())
+        return m_model.pairLabel();
+    if (m_model.isTranslatingAnything() && m_model.elapsedSeconds() >= 2)
+        return L("annotation.translate.running.elapsed", m_model.elapsedSeconds());
+    return L("translate.card.translating");
+}
+
+QColor TranslationResultView::borderColor() const
+{
+    if (!m_model.isKeptOnScreen())
+        return m_theme.stroke();
+    QColor accent = m_theme.accent();
+    accent.setAlphaF(0.6);
+    return accent;
+}
+
+QMenu* TranslationResultView::languageMenu()
+{
+    fillLanguageMenu(*m_menu);
+    return m_menu;
+}
+
+void TranslationResultView::fillLanguageMenu(QMenu& menu)
+{
+    menu.clear();
+    const QString current = m_model.currentTarget();
+    for (const QString& code : TranslationPreferences::offeredLanguages()) {
+        QAction* action = menu.addAction(LanguageDisplayName::of(code));
+        action->setCheckable(true);
+        action->setChecked(code == current);
+        connect(action, &QAction::triggered, this, [this, code] { m_model.chooseTarget(code); });
+    }
+    menu.addSeparator();
+    QAction* makeDefault = menu.addAction(L("translate.target.setDefault", LanguageDisplayName::of(current)));
+    makeDefault->setEnabled(
+        !NebrikCore::TranslationLanguagePolicy::isSameLanguage(current, TranslationPreferences::targetLanguage()));
+    connect(makeDefault, &QAction::triggered, this, [this] { m_model.makeDefaultTarget(); });
+}
+
+void TranslationResultView::refresh()
+{
+    m_title->setText(headerTitle());
+    QPalette text = palette();
+    text.setColor(QPalette::WindowText, m_theme.fgPrimary());
+    m_title->setPalette(text);
+    m_icon->setStyleSheet(QStringLiteral("color: %1;").arg(m_theme.fgSecondary().name()));
+
+    const bool vertical = m_model.layout() == TranslationCardLayout::vertical;
+    m_layoutButton->setSymbol(NebrikCore::CardLayout::switchSymbol(m_model.layout()));
+    m_layoutButton->setToolTip(L(NebrikCore::CardLayout::switchTooltipKey(m_model.layout())));
+    const bool kept = m_model.isKeptOnScreen();
+    m_keepButton->setSymbol(kept ? QStringLiteral("pin.fill") : QStringLiteral("pin"));
+    m_keepButton->setTint(kept ? std::optional<QColor>(m_theme.vividAccent()) : std::nullopt);
+    m_keepButton->setToolTip(kept ? L("translate.card.unkeep") : L("translate.card.keep"));
+    QColor hoverFill = m_theme.fgPrimary();
+    hoverFill.setAlphaF(0.1);
+    for (CardSymbolButton* button : {m_layoutButton, m_languageButton, m_keepButton})
+        button->setColors(m_theme.fgSecondary(), m_theme.fgPrimary(), hoverFill);
+    for (CardSymbolButton* button : {m_sourcePin, m_sourceCopy})
+        button->setColors(m_theme.fgSecondary(), m_theme.accent(), m_theme.accentSoft());
+
+    m_hint->setVisible(m_model.showsLanguageHint() && m_model.phase() == Model::Phase::ready);
+    m_hint->setText(L("translate.card.languageHint", LanguageDisplayName::of(m_model.currentTarget())));
+    m_hint->setStyleSheet(QStringLiteral("QToolButton { color: %1; text-decoration: underline; border: none; }")
+                              .arg(m_theme.fgSecondary().name()));
+
+    m_sourceSection->setStyleSheet(QStringLiteral("#sourceSection { background: %1; border-radius: 8px; }")
+                                       .arg(m_theme.backgroundSecondary().name(QColor::HexArgb)));
+    m_source->setTextQuietly(m_model.sourceDraft());
+    m_source->setFontSize(m_model.fontSize());
+    m_source->setPlaceholderText(m_model.phase() == Model::Phase::recognizing ? L("translate.card.recognizing")
+                                                                              : L("translate.card.sourcePlaceholder"));
+    QPalette editor = m_source->palette();
+    editor.setColor(QPalette::Text, m_theme.fgPrimary());
+    editor.setColor(QPalette::PlaceholderText, m_theme.fgTertiary());
+    m_source->setPalette(editor);
+    const bool copied = m_model.copied() == Model::CopiedColumn::source;
+    m_sourceCopy->setSymbol(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"));
+    m_sourceCopy->setTint(copied ? std::optional<QColor>(QColor(0x34, 0xc7, 0x59)) : std::nullopt);
+    const bool hasSource = !m_model.sourceDraft().trimmed().isEmpty();
+    m_sourcePin->setVisible(hasSource);
+    m_sourceCopy->setVisible(hasSource);
+
+    m_columns->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    refreshSections();
+    update();
+    reportHeight();
+}
+
+void TranslationResultView::refreshSections()
+{
+    const QList<NebrikCore::TranslationProviderConfiguration> engines = m_model.providers();
+    QStringList ids;
+    for (const auto& engine : engines)
+        ids.append(engine.id);
+    // Sections are kept by engine id: an editor keeps its caret and undo.
+    for (auto it = m_sections.begin(); it != m_sections.end();) {
+        if (!ids.contains(it.key())) {
+            it.value()->deleteLater();
+            it = m_sections.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int index = 0; index < engines.size(); ++index) {
+        const QString& id = engines[index].id;
+        TranslationEngineSection* section = m_sections.value(id);
+        if (!section) {
+            section = new TranslationEngineSection(
+                m_model, id, m_reorder, [this](int from, int to) { commitReorder(from, to); }, m_engines);
+            m_sections.insert(id, section);
+        }
+        if (m_enginesLayout->indexOf(section) != index) {
+            m_enginesLayout->removeWidget(section);
+            m_enginesLayout->insertWidget(index, section);
+        }
+        section->refresh(engines[index], index, int(engines.size()), m_theme);
+        m_reorder.heights.insert(index, section->sizeHint().height());
+    }
+}
+
+void TranslationResultView::commitReorder(int from, int to)
+{
+    TranslationPreferences::setProviders(
+        NebrikCore::TranslationProviderList::moved(TranslationPreferences::providers(), from, to));
+    Q_EMIT m_model.providersChanged();
+}
+
+int TranslationResultView::contentHeight() const
+{
+    // The chrome allowance covers the header; the hint row counts as content.
+    const int hint = m_hint->isHidden() ? 0 : m_hint->sizeHint().height() + 6;
+    return m_scroll->widget()->sizeHint().height() + hint;
+}
+
+void TranslationResultView::reportHeight()
+{
+    if (m_heightPosted)
+        return;
+    m_heightPosted = true;
+    // Measured after the layout settles, and outside the current update.
+    QTimer::singleShot(0, this, [this] {
+        m_heightPosted = false;
+        if (m_model.layout() != TranslationCardLayout::vertical)
+            return;
+        // Nested layouts settle first, so the measure is the new one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int height = contentHeight();
+        if (height == m_lastHeight)
+            return;
+        m_lastHeight = height;
+        if (onContentHeight)
+            onContentHeight(height);
+    });
+}
+
+void TranslationResultView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), cornerRadius, cornerRadius);
+    painter.fillPath(path, m_theme.background());
+    painter.setPen(QPen(borderColor(), 0.5 * devicePixelRatioF() > 0 ? 1 : 0.5));
+    painter.drawPath(path);
+}
+
+void TranslationResultView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_grip->move(width() - m_grip->width() - 3, height() - m_grip->height() - 3);
+    m_grip->raise();
+}
+
+bool TranslationResultView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_scroll)
+        return QWidget::eventFilter(watched, event);
+    if (watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest)
+        reportHeight();
+    if (watched != m_scroll->widget() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && onDragStart) {
+            onDragStart(mouse->globalPosition());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace NebrikShared

@@ -1,0 +1,98 @@
+#pragma once
+// What fills a translation card: the header (title by phase, layout, target
+// language and keep-on-screen buttons), the language hint, the source and the
+// engines' sections, stacked or side by side, on a rounded background whose
+// border shows whether the card is kept. Its widgets live as long as the card
+// and follow the model's signals; nothing is rebuilt, so focus, caret and undo
+// survive every update. Screen text and engine output are plain text.
+#include "NebrikShared/Capture/Translation/TranslationResultModel.h"
+#include "NebrikShared/Shared/UI/PanelTheme.h"
+#include "NebrikShared/Shared/UI/VerticalReorder.h"
+
+#include <QMap>
+#include <QWidget>
+#include <functional>
+
+class QBoxLayout;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+namespace NebrikShared {
+
+class CardResizeGrip;
+class CardSymbolButton;
+class CardTextEditor;
+class TranslationEngineSection;
+
+class TranslationResultView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TranslationResultView(TranslationResultModel& model, QWidget* parent = nullptr);
+
+    void setTheme(const PanelTheme& theme);
+    const PanelTheme& theme() const { return m_theme; }
+    // The height the stacked content needs (source and sections).
+    int contentHeight() const;
+    // Called (posted) when the content height changes in the stacked layout.
+    std::function<void(double height)> onContentHeight;
+    // The header title's drag area was pressed: the card moves with the pointer.
+    std::function<void(QPointF globalPress)> onDragStart;
+
+    QString headerTitle() const;
+    QLabel* title() const { return m_title; }
+    CardSymbolButton* layoutButton() const { return m_layoutButton; }
+    CardSymbolButton* languageButton() const { return m_languageButton; }
+    CardSymbolButton* keepButton() const { return m_keepButton; }
+    QToolButton* hintButton() const { return m_hint; }
+    CardTextEditor* sourceEditor() const { return m_source; }
+    CardSymbolButton* sourcePin() const { return m_sourcePin; }
+    CardSymbolButton* sourceCopy() const { return m_sourceCopy; }
+    CardResizeGrip* grip() const { return m_grip; }
+    TranslationEngineSection* section(const QString& id) const { return m_sections.value(id); }
+    QColor borderColor() const;
+    // The target-language menu as it would open now.
+    QMenu* languageMenu();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+    void refreshSections();
+    void refreshLayout();
+    void reportHeight();
+    void fillLanguageMenu(QMenu& menu);
+    void commitReorder(int from, int to);
+
+    TranslationResultModel& m_model;
+    PanelTheme m_theme;
+    VerticalReorder m_reorder;
+    QLabel* m_icon;
+    QLabel* m_title;
+    CardSymbolButton* m_layoutButton;
+    CardSymbolButton* m_languageButton;
+    CardSymbolButton* m_keepButton;
+    QToolButton* m_hint;
+    QMenu* m_menu;
+    QMenu* m_hintMenu;
+    QScrollArea* m_scroll = nullptr;
+    QBoxLayout* m_columns;
+    QWidget* m_sourceSection;
+    CardTextEditor* m_source;
+    QWidget* m_sourceActions;
+    CardSymbolButton* m_sourcePin;
+    CardSymbolButton* m_sourceCopy;
+    QWidget* m_engines;
+    QVBoxLayout* m_enginesLayout;
+    QMap<QString, TranslationEngineSection*> m_sections;
+    CardResizeGrip* m_grip;
+    int m_lastHeight = -1;
+    bool m_heightPosted = false;
+};
+
+}  // namespace NebrikShared

@@ -1,0 +1,281 @@
+#include "TranslateCardMode.h"
+
+#include "CaptureHarness.h"
+#include "HarnessOptions.h"
+#include "HarnessSupport.h"
+#include "NebrikPasteboard/OwnPasteboardLedger.h"
+#include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
+#include "NebrikShared/Capture/Translation/Card/UI/TranslationEngineSection.h"
+#include "NebrikShared/Capture/Translation/Card/UI/TranslationResultPanel.h"
+#include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
+#include "NebrikShared/Capture/Translation/RegionTranslationController.h"
+#include "NebrikShared/Shared/Settings/LiveAppSettings.h"
+#include "NebrikShared/Shared/System/OwnPasteboard.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "Platform/Pasteboard/Pasteboard.h"
+
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QWindow>
+#include <memory>
+
+namespace CaptureHarness::TranslateCardMode {
+
+using namespace NebrikShared;
+
+namespace {
+
+struct State {
+    AnnotationTranslationAssembly* assembly = nullptr;
+    std::unique_ptr<RegionTranslationController> controller;
+    std::unique_ptr<PinnedImageManager> stickers;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+double primaryHeight()
+{
+    const QList<Platform::ScreenInfo> screens = Platform::ScreenList::system().screens();
+    return screens.isEmpty() ? 0 : screens.first().frame.height();
+}
+
+QRect rootPixels(const QRectF& global)
+{
+    return QRectF(global.x(), primaryHeight() - global.bottom(), global.width(), global.height()).toRect();
+}
+
+RegionTranslationController& controller(Harness& harness)
+{
+    State& s = state();
+    if (s.controller)
+        return *s.controller;
+    s.controller = std::make_unique<RegionTranslationController>(
+        TranslationCardServices::standard(s.assembly->service(), &s.assembly->dictionary(),
+                                          [] { return state().assembly->packDownloader(); }),
+        Platform::ScreenList::system());
+    s.controller->onCardClosed = [guard = QPointer<Harness>(&harness)](TranslationResultPanel& panel, bool kept) {
+        if (!guard)
+            return;
+        guard->report(QStringLiteral("translationCard"), {{QStringLiteral("what"), QStringLiteral("closed")},
+                                                          {QStringLiteral("id"), panel.property("cardId").toString()},
+                                                          {QStringLiteral("kept"), kept}});
+    };
+    return *s.controller;
+}
+
+QJsonArray globalRect(const QWidget* widget)
+{
+    if (!widget)
+        return {};
+    return rectJson(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+}
+
+// Where the card's controls are, in root pixels, for a peer to click them.
+QJsonObject controls(const TranslationResultPanel& panel, const QString& engine)
+{
+    const TranslationResultView& view = *panel.view();
+    QJsonObject found{{QStringLiteral("layout"), globalRect(view.layoutButton())},
+                      {QStringLiteral("language"), globalRect(view.languageButton())},
+                      {QStringLiteral("keep"), globalRect(view.keepButton())},
+                      {QStringLiteral("title"), globalRect(view.title())},
+                      {QStringLiteral("grip"), globalRect(view.grip())},
+                      {QStringLiteral("source"), globalRect(view.sourceEditor())},
+                      {QStringLiteral("sourcePin"), globalRect(view.sourcePin())},
+                      {QStringLiteral("sourceCopy"), globalRect(view.sourceCopy())}};
+    if (const TranslationEngineSection* section = view.section(engine)) {
+        found.insert(QStringLiteral("engine"), globalRect(section));
+        found.insert(QStringLiteral("engineText"), globalRect(section->editor()));
+        found.insert(QStringLiteral("enginePin"), globalRect(section->pinButton()));
+        found.insert(QStringLiteral("engineCopy"), globalRect(section->copyButton()));
+        found.insert(QStringLiteral("download"), globalRect(section->downloadButton()));
+    }
+    return found;
+}
+
+TranslationResultModel::Actions actions(Harness& harness, const QString& id)
+{
+    TranslationResultModel::Actions hooks;
+    hooks.copyText = [&harness, id](const QString& text) {
+        OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, text, Platform::Pasteboard::general());
+        harness.report(QStringLiteral("translationCard"), {{QStringLiteral("what"), QStringLiteral("copy")},
+                                                           {QStringLiteral("id"), id},
+                                                           {QStringLiteral("text"), text}});
+    };
+    hooks.pin = [&harness, id](const QString& text, const QString& title, const QRectF& anchor) {
+        State& s = state();
+        if (!s.stickers)
+            s.stickers = std::make_unique<PinnedImageManager>(
+                PinnedStickerEnvironment::standard(Platform::UserDefaults::standard(), Platform::Scheduler::shared()));
+        PinnedTextPayload payload;
+        payload.text = text;
+        payload.title = title;
+        PinnedImageManager::PinOptions options;
+        options.topLeft = QPointF(anchor.x(), anchor.y());
+        const QUuid sticker = s.stickers->pin(PinnedContentPayload(payload), options);
+        PinnedImageWindowController* window = s.stickers->controller(sticker);
+        const QWindow* native = window && window->window() ? window->window()->nativeWindow() : nullptr;
+        harness.report(QStringLiteral("translationCard"),
+                       {{QStringLiteral("what"), QStringLiteral("pin")},
+                        {QStringLiteral("id"), id},
+                        {QStringLiteral("text"), text},
+                        {QStringLiteral("window"), native ? hexWindow(uint32_t(native->winId())) : QString()}});
+    };
+    return hooks;
+}
+
+QString statusName(const TranslationResultModel::EngineStatus& status)
+{
+    static const char* names[] = {"needsPack", "needsTarget", "failed", "idle", "running", "ready"};
+    return QString::fromLatin1(names[status.index()]);
+}
+
+}  // namespace
+
+void setAssembly(AnnotationTranslationAssembly* assembly)
+{
+    state().assembly = assembly;
+}
+
+void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect, const QVariantMap& options)
+{
+    if (!state().assembly)
+        return;
+    RegionTranslationController& cards = controller(harness);
+    const QString theme = options.value(QStringLiteral("theme")).toString();
+    const AccentColor accent = LiveAppSettings::shared().settings().accentColor;
+    if (theme == QLatin1String("dark") || theme == QLatin1String("light"))
+        cards.setTheme(PanelTheme{theme == QLatin1String("dark"), accent});
+    else
+        cards.setTheme(PanelTheme{false, accent});
+    QElapsedTimer since;
+    since.start();
+    cards.onCardShown = [&harness, id, since](TranslationResultPanel& panel) {
+        panel.setProperty("cardId", id);
+        QPointer<TranslationResultPanel> weak(&panel);
+        new FirstFrame(&panel, [&harness, id, weak, since] {
+            if (!weak)
+                return;
+            harness.report(QStringLiteral("translationCard"),
+                           {{QStringLiteral("what"), QStringLiteral("shown")},
+                            {QStringLiteral("id"), id},
+                            {QStringLiteral("window"), hexWindow(uint32_t(weak->winId()))},
+                            {QStringLiteral("frame"), rectJson(rootPixels(weak->frame()))},
+                            {QStringLiteral("ms"), since.elapsed()}});
+        });
+        TranslationResultModel& model = panel.model();
+        // Each engine run that ends is reported, with where the controls are.
+        auto running = std::make_shared<QSet<QString>>();
+        QObject::connect(&model, &TranslationResultModel::statusesChanged, &panel,
+                         [&harness, id, weak, running, since] {
+                             if (!weak)
+                                 return;
+                             TranslationResultModel& m = weak->model();
+                             for (auto it = m.statuses().cbegin(); it != m.statuses().cend(); ++it) {
+                                 const bool isRunning =
+                                     std::holds_alternative<TranslationResultModel::Running>(it.value());
+                                 if (isRunning) {
+                                     running->insert(it.key());
+                                     continue;
+                                 }
+                                 if (!running->remove(it.key()))
+                                     continue;
+                                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                                 QJsonObject fields{{QStringLiteral("what"), QStringLiteral("translated")},
+                                                    {QStringLiteral("id"), id},
+                                                    {QStringLiteral("engine"), it.key()},
+                                                    {QStringLiteral("ok"),
+                                                     std::holds_alternative<TranslationResultModel::Ready>(it.value())},
+                                                    {QStringLiteral("status"), statusName(it.value())},
+                                                    {QStringLiteral("source"), m.sourceDraft()},
+                                                    {QStringLiteral("text"), m.drafts().value(it.key())},
+                                                    {QStringLiteral("ms"), since.elapsed()}};
+                                 if (const auto* failed = std::get_if<TranslationResultModel::Failed>(&it.value()))
+                                     fields.insert(QStringLiteral("message"), failed->message);
+                                 fields.insert(QStringLiteral("controls"), controls(*weak, it.key()));
+                                 harness.report(QStringLiteral("translationCard"), fields);
+                             }
+                         });
+    };
+    cards.present(image, rect, actions(harness, id));
+}
+
+std::optional<QJsonObject> newestControls()
+{
+    State& s = state();
+    if (!s.controller || s.controller->panels().isEmpty())
+        return std::nullopt;
+    TranslationResultPanel* panel = s.controller->panels().last();
+    QJsonObject found = controls(*panel, panel->model().selectedProviderID());
+    found.insert(QStringLiteral("card"), rectJson(rootPixels(panel->frame())));
+    found.insert(QStringLiteral("window"), hexWindow(uint32_t(panel->winId())));
+    return found;
+}
+
+bool presentFile(Harness& harness, const QString& id, const QVariantMap& options, QString& error)
+{
+    const QString path = options.value(QStringLiteral("path")).toString();
+    const bool hasRect = options.contains(QStringLiteral("rect"));
+    const std::optional<QRect> rect = hasRect ? rectOption(options.value(QStringLiteral("rect"))) : std::nullopt;
+    if (path.isEmpty()) {
+        error = QStringLiteral("translateImage needs a path");
+        return false;
+    }
+    if (hasRect && (!rect || rect->isEmpty())) {
+        error = QStringLiteral("rect must be [x, y, width, height] in root pixels");
+        return false;
+    }
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        error = QStringLiteral("cannot read the picture ") + path;
+        return false;
+    }
+    if (id.isEmpty())
+        return true;
+    const QRect root = rect.value_or(QRect(QPoint(0, 0), image.size()));
+    const QRectF global(root.x(), primaryHeight() - root.y() - root.height(), root.width(), root.height());
+    present(harness, id, image, global, options);
+    return true;
+}
+
+}  // namespace CaptureHarness::TranslateCardMode
+
+namespace CaptureHarness {
+
+bool Harness::cardControls(const QString& id, const QVariantMap&, QString& error)
+{
+    const std::optional<QJsonObject> found = TranslateCardMode::newestControls();
+    if (!found) {
+        error = QStringLiteral("no translation card is open");
+        return false;
+    }
+    if (id.isEmpty())
+        return true;
+    m_running.remove(id);
+    result(id, QStringLiteral("cardControls"), QStringLiteral("controls"), {{QStringLiteral("controls"), *found}});
+    return true;
+}
+
+bool Harness::translateImage(const QString& id, const QVariantMap& options, QString& error)
+{
+    if (!TranslateCardMode::presentFile(*this, id, options, error))
+        return false;
+    if (!id.isEmpty())
+        m_running.remove(id);
+    return true;
+}
+
+}  // namespace CaptureHarness

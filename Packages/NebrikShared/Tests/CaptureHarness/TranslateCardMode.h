@@ -1,0 +1,37 @@
+#pragma once
+// The harness's translation cards: the translate mode's picture, or a picture
+// file (`translateImage`), opened as a floating card through the toolkit's
+// region translation controller, with the harness's copy (the clipboard, as
+// our own derived write) and pin (a text sticker) hooks. Each card shown, its
+// first translation, each copy and pin and its close are reported as
+// `translationCard` lines.
+#include <QImage>
+#include <QJsonObject>
+#include <QRectF>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+namespace NebrikShared {
+class AnnotationTranslationAssembly;
+}
+
+namespace CaptureHarness {
+
+class Harness;
+
+namespace TranslateCardMode {
+
+// The process's translation services; set once before any card opens.
+void setAssembly(NebrikShared::AnnotationTranslationAssembly* assembly);
+// `rect` in y-up global points; options: "theme" ("light" or "dark").
+void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect, const QVariantMap& options);
+// Refuses a missing or unreadable picture and a malformed rectangle.
+bool presentFile(Harness& harness, const QString& id, const QVariantMap& options, QString& error);
+
+// Where the newest card's controls are now, in root pixels; none without a card.
+std::optional<QJsonObject> newestControls();
+
+}  // namespace TranslateCardMode
+
+}  // namespace CaptureHarness

@@ -1,0 +1,229 @@
+// The card's views over a model on scripted services, offscreen: the header by
+// phase, the layout and keep buttons with the border, the language menu, the
+// hint row, the source and engine states, literal text, and the reorder grip.
+#include "Capture/Translation/FakeCardServices.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
+#include "NebrikShared/Capture/Translation/Card/UI/TranslationEngineSection.h"
+#include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/System/BuildTarget.h"
+#include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+#include "NebrikShared/Shared/UI/VerticalReorderGrip.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Shared/Translation/TranslationLogFixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace NebrikShared;
+using Model = NebrikShared::TranslationResultModel;
+using Fake = NebrikShared::Testing::FakeCardServices;
+using NebrikCore::TranslationError;
+
+namespace {
+
+class TranslationCardViewTest : public ::testing::Test {
+protected:
+    TranslationCardViewTest()
+    {
+        LocalizationManager::shared().apply(AppLanguage::en);
+        fake.engines = {Fake::engine("apple", "On device"),
+                        Fake::engine("cloud", "Cloud", Fake::Configuration::Kind::deepL)};
+        TranslationPreferences::setProviders(fake.engines);
+        QImage image(32, 16, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        model = std::make_unique<Model>(image, QRectF(0, 0, 32, 16), Model::Actions{}, fake.services());
+        view = std::make_unique<TranslationResultView>(*model);
+        view->resize(480, 400);
+        view->show();
+    }
+    void recognise(const QStringList& texts = {QStringLiteral("Hola")})
+    {
+        model->start();
+        fake.recognitions.takeLast()(Fake::blocks(texts));
+    }
+    TranslationLogFixture log;
+    Fake fake;
+    std::unique_ptr<Model> model;
+    std::unique_ptr<TranslationResultView> view;
+};
+
+TEST_F(TranslationCardViewTest, TheHeaderTitleFollowsThePhase)
+{
+    model->start();
+    EXPECT_EQ(view->title()->text(), L("translate.card.recognizing"));
+    fake.recognitions.takeLast()(Fake::blocks({"Hola"}));
+    EXPECT_EQ(view->title()->text(), L("translate.card.translating"));
+    fake.clock.advance(2.0);
+    EXPECT_EQ(view->title()->text(), L("annotation.translate.running.elapsed", 2));
+    fake.blockCalls.takeFirst().done(Fake::translated("apple", "Hello", "Hola"));
+    EXPECT_EQ(view->title()->text(), "Spanish → English");
+
+    Model empty(QImage(8, 8, QImage::Format_RGB32), QRectF(), {}, fake.services());
+    TranslationResultView emptyView(empty);
+    empty.start();
+    fake.recognitions.takeLast()({});
+    EXPECT_EQ(emptyView.title()->text(), L("translate.error.noText"));
+}
+
+TEST_F(TranslationCardViewTest, LayoutAndKeepButtonsAndTheBorder)
+{
+    model->setLayout(NebrikCore::TranslationCardLayout::vertical);
+    EXPECT_EQ(view->layoutButton()->symbol(), "rectangle.split.2x1");
+    EXPECT_EQ(view->layoutButton()->toolTip(), L("translate.card.layout.horizontal"));
+    view->layoutButton()->click();
+    EXPECT_EQ(model->layout(), NebrikCore::TranslationCardLayout::horizontal);
+    EXPECT_EQ(TranslationPreferences::cardLayout(), NebrikCore::TranslationCardLayout::horizontal);
+    EXPECT_EQ(view->layoutButton()->symbol(), "rectangle.split.1x2");
+
+    const PanelTheme theme{true, AccentColor::blue};
+    view->setTheme(theme);
+    EXPECT_EQ(view->borderColor(), theme.stroke());
+    EXPECT_EQ(view->keepButton()->symbol(), "pin");
+    view->keepButton()->click();
+    EXPECT_TRUE(model->isKeptOnScreen());
+    EXPECT_EQ(view->keepButton()->symbol(), "pin.fill");
+    EXPECT_EQ(view->keepButton()->tint(), theme.vividAccent());
+    EXPECT_EQ(view->keepButton()->toolTip(), L("translate.card.unkeep"));
+    QColor kept = theme.accent();
+    kept.setAlphaF(0.6);
+    EXPECT_EQ(view->borderColor(), kept);
+}
+
+TEST_F(TranslationCardViewTest, TheLanguageMenuOffersTwentyLanguagesAndTheDefault)
+{
+    recognise();
+    fake.blockCalls.takeFirst().done(Fake::translated("apple", "Hello", "Hola", "en"));
+    QMenu* menu = view->languageMenu();
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 22);
+    EXPECT_TRUE(actions[20]->isSeparator());
+    const int english = int(TranslationPreferences::offeredLanguages().indexOf("en"));
+    EXPECT_TRUE(actions[english]->isChecked());
+    EXPECT_EQ(std::count_if(actions.begin(), actions.end(), [](QAction* a) { return a->isChecked(); }), 1);
+    // The default target already is English: nothing to make default.
+    TranslationPreferences::makeDefaultTarget("en");
+    EXPECT_FALSE(view->languageMenu()->actions()[21]->isEnabled());
+    TranslationPreferences::makeDefaultTarget("de");
+    EXPECT_TRUE(view->languageMenu()->actions()[21]->isEnabled());
+
+    // Choosing French sets the session's target and translates again.
+    view->languageMenu()->actions()[int(TranslationPreferences::offeredLanguages().indexOf("fr"))]->trigger();
+    EXPECT_EQ(fake.sessionTarget, "fr");
+    EXPECT_EQ(fake.blockCalls.size(), 1);
+}
+
+TEST_F(TranslationCardViewTest, TheHintRowShowsOnlyWhenReady)
+{
+    ASSERT_TRUE(model->showsLanguageHint());
+    model->start();
+    EXPECT_TRUE(view->hintButton()->isHidden());
+    fake.recognitions.takeLast()(Fake::blocks({"Hola"}));
+    EXPECT_FALSE(view->hintButton()->isHidden());
+    model->dismissLanguageHint();
+    EXPECT_TRUE(view->hintButton()->isHidden());
+}
+
+TEST_F(TranslationCardViewTest, EngineStatesShowInTheirSections)
+{
+    recognise();
+    TranslationEngineSection* apple = view->section("apple");
+    ASSERT_NE(apple, nullptr);
+    EXPECT_FALSE(apple->message()->isHidden()) << "running without text: the progress line";
+    EXPECT_TRUE(apple->editor()->isHidden());
+    EXPECT_EQ(apple->statusBadge()->text(), "…");
+    EXPECT_FALSE(apple->defaultBadge()->isHidden());
+    EXPECT_TRUE(view->section("cloud")->defaultBadge()->isHidden());
+
+    struct Case {
+        const char* name;
+        TranslationPipeline::Result result;
+        bool editor, download;
+        QString message;
+    };
+    const TranslationError boom{TranslationError::Provider{"boom"}};
+    const Case cases[] = {
+        {"ready", Fake::translated("apple", "Hello", "Hola"), true, false, {}},
+        {"pack", Fake::failed({TranslationError::LanguagePackMissing{"es", "fr"}}), false, true,
+         L("translate.error.packMissing", "Spanish", "French")},
+        {"target", Fake::failed({TranslationError::TargetUndecided{"en"}}), false, false,
+         L("translate.error.targetUndecided", "English")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (fake.blockCalls.isEmpty())
+            model->retranslate();
+        ASSERT_FALSE(fake.blockCalls.isEmpty());
+        fake.blockCalls.takeFirst().done(c.result);
+        EXPECT_EQ(!apple->editor()->isHidden(), c.editor);
+        EXPECT_EQ(!apple->downloadButton()->isHidden(), c.download);
+        if (!c.message.isEmpty())
+            EXPECT_EQ(apple->message()->text(), c.message);
+    }
+    // A closed section keeps its badge and hides its body.
+    model->toggleSection("apple");
+    EXPECT_FALSE(apple->statusBadge()->text().isEmpty());
+}
+
+TEST_F(TranslationCardViewTest, ScreenTextStaysLiteral)
+{
+    recognise({"<b>x</b>"});
+    EXPECT_EQ(view->sourceEditor()->toPlainText(), "<b>x</b>");
+    fake.blockCalls.takeFirst().done(Fake::translated("apple", "<i>y</i>", "<b>x</b>"));
+    EXPECT_EQ(view->section("apple")->editor()->toPlainText(), "<i>y</i>");
+    EXPECT_EQ(view->title()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(view->section("apple")->message()->textFormat(), Qt::PlainText);
+}
+
+TEST_F(TranslationCardViewTest, TheSourceEditorSubmitsOnReturnAndBreaksOnShiftReturn)
+{
+    recognise();
+    fake.blockCalls.takeFirst().done(Fake::translated("apple", "Hello", "Hola"));
+    CardTextEditor* editor = view->sourceEditor();
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(model->sourceDraft(), "Hola\n");
+    EXPECT_TRUE(fake.blockCalls.isEmpty() && fake.textCalls.isEmpty());
+    QTest::keyClicks(editor, "amigo");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(model->sourceDraft(), "Hola\namigo");
+    ASSERT_EQ(fake.textCalls.size(), 1) << "an edited source goes the text path";
+    EXPECT_EQ(fake.textCalls.first().text, "Hola\namigo");
+}
+
+TEST_F(TranslationCardViewTest, DraggingAGripReordersTheStoredEngines)
+{
+    // A product that offers cloud engines, so that two are stored.
+    BuildTarget::setCurrentForTesting(BuildTarget::nebrikDirect);
+    TranslationPreferences::setProviders(fake.engines);
+    ASSERT_EQ(TranslationPreferences::providers().size(), 2);
+    fake.storedEngines = true;
+    recognise();
+    fake.blockCalls.takeFirst().done(Fake::translated("apple", "Hello", "Hola"));
+    VerticalReorderGrip* grip = view->section("cloud")->grip();
+    ASSERT_NE(grip, nullptr);
+    const QPoint start = grip->rect().center();
+    QTest::mousePress(grip, Qt::LeftButton, {}, start);
+    for (int dy = 4; dy <= 300; dy += 4) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(start.x(), start.y() - dy),
+                         grip->mapToGlobal(QPointF(start.x(), start.y() - dy)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(grip, &move);
+    }
+    QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(start.x(), start.y() - 300));
+    const QList<NebrikCore::TranslationProviderConfiguration> stored = TranslationPreferences::providers();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored.first().id, "cloud");
+    EXPECT_TRUE(Platform::UserDefaults::standard().hasPersistentValue("translation.providers"));
+    EXPECT_FALSE(view->section("cloud")->defaultBadge()->isHidden());
+    BuildTarget::setCurrentForTesting(std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The card controller offscreen: placement of new cards, transient and kept
+// closing, isPresenting, and the rule for which clicks close transient cards.
+#include "Capture/Translation/FakeCardServices.h"
+#include "NebrikShared/Capture/Translation/Card/UI/TranslationResultPanel.h"
+#include "NebrikShared/Capture/Translation/RegionTranslationController.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "Shared/Translation/TranslationLogFixture.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+using namespace NebrikShared;
+using Fake = NebrikShared::Testing::FakeCardServices;
+using Controller = NebrikShared::RegionTranslationController;
+
+namespace {
+
+TEST(RegionTranslationControllerClicks, OnlyClicksOnOurPopUpWindowsAreIgnored)
+{
+    const QRectF card(100, 100, 480, 300), menu(600, 100, 200, 300), sticker(0, 500, 200, 200);
+    struct Case {
+        const char* name;
+        QPointF at;
+        QList<Controller::WindowAtClick> windows;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"elsewhere", {900, 900}, {{card, true, true}}, true},
+        {"on a transient card", {150, 150}, {{card, true, true}}, false},
+        {"on a menu", {650, 150}, {{card, true, true}, {menu, true, true}}, false},
+        {"on a sticker", {50, 550}, {{card, true, true}, {sticker, true, false}}, true},
+        {"on a kept card", {150, 150}, {{card, true, false}}, true},
+        {"where a hidden pop-up was", {650, 150}, {{menu, false, true}}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Controller::closesTransientCards(c.at, c.windows), c.closes) << c.name;
+}
+
+class RegionTranslationControllerTest : public ::testing::Test {
+protected:
+    RegionTranslationControllerTest() { LocalizationManager::shared().apply(AppLanguage::en); }
+    TranslationLogFixture log;
+    Fake fake;
+    Platform::FixedScreenList screens{{{"screen", {0, 0, 1440, 900}, {0, 0, 1440, 875}, 1.0}}, {10, 10}};
+    Controller controller{fake.services(), screens};
+    QImage image = QImage(32, 16, QImage::Format_RGB32);
+};
+
+TEST_F(RegionTranslationControllerTest, NewRegionCardsReplaceTransientOnesAndKeptOnesStay)
+{
+    fake.engines = {Fake::engine("apple")};
+    EXPECT_FALSE(controller.isPresenting());
+    controller.present(image, QRectF(100, 100, 50, 50), {});
+    ASSERT_EQ(controller.panels().size(), 1);
+    EXPECT_TRUE(controller.isPresenting());
+    EXPECT_EQ(fake.recognitions.size(), 1) << "a region card starts at once";
+    TranslationResultPanel* first = controller.panels().first();
+    EXPECT_EQ(first->frame().topLeft(), QPointF(1440 - 480 - 8, 875 - 180 - 8));
+
+    controller.present(image, QRectF(100, 100, 50, 50), {});
+    ASSERT_EQ(controller.panels().size(), 1);
+    EXPECT_NE(controller.panels().first(), first);
+
+    controller.panels().first()->model().setKeptOnScreen(true);
+    EXPECT_FALSE(controller.isPresenting());
+    controller.present(image, QRectF(100, 100, 50, 50), {});
+    ASSERT_EQ(controller.panels().size(), 2);
+    EXPECT_EQ(controller.panels()[1]->frame().y(), controller.panels()[0]->frame().y() - 26);
+
+    // Outside clicks close the transient card only.
+    controller.handleGlobalPress(QPointF(5, 5));
+    ASSERT_EQ(controller.panels().size(), 1);
+    EXPECT_TRUE(controller.panels().first()->model().isKeptOnScreen());
+    controller.dismissAll();
+    EXPECT_TRUE(controller.panels().isEmpty());
+    EXPECT_FALSE(controller.isWatchingClicks());
+}
+
+TEST_F(RegionTranslationControllerTest, APressOnTheCardReadLateDoesNotCloseIt)
+{
+    fake.engines = {Fake::engine("apple")};
+    controller.present(image, QRectF(100, 100, 50, 50), {});
+    TranslationResultPanel* card = controller.panels().first();
+    // The press reached the card (a drag that then left it) at X time 4242...
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    press.setTimestamp(4242);
+    QApplication::sendEvent(card, &press);
+    // ...and the global monitor reads it once the pointer is elsewhere.
+    controller.handleGlobalPress(QPointF(-500, -500), 4242);
+    EXPECT_EQ(controller.panels().size(), 1);
+    controller.handleGlobalPress(QPointF(-500, -500), 4243);
+    EXPECT_TRUE(controller.panels().isEmpty());
+}
+
+TEST_F(RegionTranslationControllerTest, HistoryCardsNeedHostActionsAndCloseNothing)
+{
+    fake.engines = {Fake::engine("apple", "On device")};
+    const NebrikCore::TranslationLanguagePair pair{QStringLiteral("es"), QStringLiteral("en")};
+    EXPECT_FALSE(controller.present("Hola", "Hello", pair, "On device"));
+    EXPECT_TRUE(controller.panels().isEmpty());
+    controller.hostActions = [] { return std::optional<Controller::Actions>(Controller::Actions{}); };
+    controller.present(image, QRectF(100, 100, 50, 50), {});
+    EXPECT_TRUE(controller.present("Hola", "Hello", pair, "On device"));
+    ASSERT_EQ(controller.panels().size(), 2);
+    EXPECT_TRUE(controller.panels()[1]->model().isKeptOnScreen());
+    EXPECT_EQ(controller.panels()[1]->model().drafts().value("apple"), "Hello");
+    // Escape on the transient one closes it alone.
+    controller.panels()[0]->model().onDismiss();
+    ASSERT_EQ(controller.panels().size(), 1);
+    EXPECT_TRUE(controller.isPresenting() == false);
+}
+
+}  // namespace

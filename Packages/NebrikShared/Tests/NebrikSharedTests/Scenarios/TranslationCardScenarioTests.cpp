@@ -1,0 +1,382 @@
+// Region translation cards as a person meets them: a picture of two Spanish
+// sentences shown by the capture fixture, a region dragged over it in the
+// harness's translate mode with xdotool, the card read back with xwininfo and
+// ImageMagick's grabs, and its copies read with xclip.
+#include "RegionSessionScenario.h"
+
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QJsonArray>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace CaptureScenario;
+using TestSupport::run;
+
+namespace {
+
+class TranslationCardScenario : public RegionSessionScenario {
+protected:
+    // The fixture's picture of two Spanish sentences, its window's place.
+    QRect showSpanish()
+    {
+        const QString picture = dir.filePath(QStringLiteral("spanish.png"));
+        showSpanishPicture(picture);
+        fixture = std::make_unique<Fixture>(QStringList{QStringLiteral("--geometry"), QStringLiteral("560x150+60+300"),
+                                                        QStringLiteral("image"), picture});
+        EXPECT_NE(fixture->window, 0u);
+        return windowGeometry({QStringLiteral("-id"), hex(fixture->window)}).value_or(QRect());
+    }
+    void launchEnglish()
+    {
+        launch({QStringLiteral("--default"), QStringLiteral("ocrRecognitionLanguages=[\"en-US\"]"),
+                QStringLiteral("--default"), QStringLiteral("translation.targetLanguage=\"en\"")});
+    }
+    // A translate session dragged over `region`; the card's "shown" line.
+    std::optional<QJsonObject> translateRegion(const QRect& region, QString* idOut = nullptr)
+    {
+        moveTo(region.center());
+        const QString id = startShown(QStringLiteral("translate"));
+        if (idOut)
+            *idOut = id;
+        drag(region.topLeft(), region.bottomRight());
+        return cardEvent(QStringLiteral("shown"), id);
+    }
+    std::optional<QJsonObject> cardEvent(const QString& what, const QString& id, int from = 0)
+    {
+        return harness->waitFor(
+            [&](const QJsonObject& o) {
+                return o.value(QStringLiteral("event")).toString() == QLatin1String("translationCard") &&
+                       o.value(QStringLiteral("what")).toString() == what &&
+                       o.value(QStringLiteral("id")).toString() == id;
+            },
+            from);
+    }
+    bool isMapped(const QString& window)
+    {
+        const auto r = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+        return QString::fromUtf8(r.out).contains(QStringLiteral("IsViewable"));
+    }
+    bool waitUnmapped(const QString& window)
+    {
+        return TestSupport::waitUntil([&] { return !isMapped(window); }, timeoutMs);
+    }
+    QString clipboard()
+    {
+        const auto r = run(QStringLiteral("xclip"),
+                           {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        return QString::fromUtf8(r.out);
+    }
+    // A card for the Spanish picture file, without a region session; its id.
+    QString openPicture(const QString& theme = QStringLiteral("light"))
+    {
+        const QString picture = dir.filePath(QStringLiteral("spanish.png"));
+        if (!QFile::exists(picture))
+            showSpanishPicture(picture);
+        const Call call = callHarness(
+            QStringLiteral("Start"),
+            {QStringLiteral("translateImage"),
+             QStringLiteral("{'path': <'%1'>, 'rect': <[100, 300, 560, 150]>, 'theme': <'%2'>}").arg(picture, theme)});
+        EXPECT_TRUE(call.ok) << call.err.toStdString();
+        return startedId(call);
+    }
+    static void showSpanishPicture(const QString& path)
+    {
+        QImage image(560, 150, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(30);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(20, 20, 520, 50), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("El perro come pan."));
+        painter.drawText(QRect(20, 80, 520, 50), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("La casa es grande."));
+        painter.end();
+        EXPECT_TRUE(image.save(path));
+    }
+    // Where the newest card's controls are once the screen is still, root pixels.
+    QJsonObject controls()
+    {
+        EXPECT_TRUE(waitForStillScreen(dir.path()));
+        const Call call = callHarness(QStringLiteral("Start"), {QStringLiteral("cardControls"), QStringLiteral("{}")});
+        EXPECT_TRUE(call.ok) << call.err.toStdString();
+        const std::optional<QJsonObject> result = resultOf(startedId(call));
+        return result ? result->value(QStringLiteral("controls")).toObject() : QJsonObject();
+    }
+    static QPoint centerOf(const QJsonObject& controls, const char* control)
+    {
+        return rectOf(controls.value(QLatin1String(control))).center();
+    }
+    std::unique_ptr<Fixture> fixture;
+};
+
+TEST_F(TranslationCardScenario, ARegionOpensACardTopRightThatTranslatesIt)
+{
+    const QRect body = showSpanish();
+    ASSERT_FALSE(body.isEmpty());
+    launchEnglish();
+    QString id;
+    const std::optional<QJsonObject> shown = translateRegion(body.adjusted(4, 4, -4, -4), &id);
+    ASSERT_TRUE(shown);
+    const QString window = shown->value(QStringLiteral("window")).toString();
+    const std::optional<QRect> card = windowGeometry({QStringLiteral("-id"), window});
+    ASSERT_TRUE(card);
+    // The region lies on the first monitor (0..640): the card 8 px inside its top-right corner.
+    EXPECT_EQ(card->width(), 480);
+    EXPECT_EQ(card->right() + 1, 640 - 8);
+    EXPECT_GE(card->top(), 8);
+    EXPECT_LE(card->top(), 40);
+    const auto name = run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_NAME")});
+    EXPECT_TRUE(QString::fromUtf8(name.out).contains(QStringLiteral("\"translation card\"")));
+
+    const std::optional<QJsonObject> translated = cardEvent(QStringLiteral("translated"), id);
+    ASSERT_TRUE(translated);
+    EXPECT_TRUE(translated->value(QStringLiteral("ok")).toBool())
+        << translated->value("message").toString().toStdString();
+    const QString english = translated->value(QStringLiteral("text")).toString();
+    EXPECT_TRUE(english.contains(QStringLiteral("dog"), Qt::CaseInsensitive)) << english.toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("house"), Qt::CaseInsensitive)) << english.toStdString();
+    const QString log = QString::fromUtf8(
+        TestSupport::readFile(home.stateHome() + QStringLiteral("/app.nebrik.zelvar/Logs/translation.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral("TOTAL      ok via "))) << log.toStdString();
+
+    // What a person reads on the card: tesseract finds the English on its grab.
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const QString grab = grabRoot(dir.path(), QStringLiteral("card.png"));
+            const QString cropped = dir.filePath(QStringLiteral("card-crop.png"));
+            run(QStringLiteral("convert"), {crop(grab, *windowGeometry({QStringLiteral("-id"), window})), cropped});
+            const auto ocr = run(QStringLiteral("tesseract"), {cropped, QStringLiteral("-")});
+            return QString::fromUtf8(ocr.out).contains(QStringLiteral("dog"), Qt::CaseInsensitive);
+        },
+        timeoutMs));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-vertical-light")).isEmpty());
+}
+
+TEST_F(TranslationCardScenario, TransientCardsCloseAtAClickEscapeOrANewCardAndKeptOnesStay)
+{
+    const QRect body = showSpanish();
+    ASSERT_FALSE(body.isEmpty());
+    launchEnglish();
+    QString first;
+    const std::optional<QJsonObject> one = translateRegion(body.adjusted(4, 4, -4, -80), &first);
+    ASSERT_TRUE(one);
+    const QString firstWindow = one->value(QStringLiteral("window")).toString();
+
+    // A second region card closes the transient first one.
+    QString second;
+    const std::optional<QJsonObject> two = translateRegion(body.adjusted(4, 70, -4, -4), &second);
+    ASSERT_TRUE(two);
+    const std::optional<QJsonObject> closed = cardEvent(QStringLiteral("closed"), first);
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(closed->value(QStringLiteral("kept")).toBool());
+    EXPECT_TRUE(waitUnmapped(firstWindow));
+
+    // Kept: the next card opens 26 px below it, and a click on the desktop closes only the new one.
+    const QString secondWindow = two->value(QStringLiteral("window")).toString();
+    const std::optional<QRect> kept = windowGeometry({QStringLiteral("-id"), secondWindow});
+    ASSERT_TRUE(kept);
+    xdotool({QStringLiteral("key"), QStringLiteral("--window"), secondWindow, QStringLiteral("Escape")});
+    // Escape closed it: open another and keep that one.
+    ASSERT_TRUE(cardEvent(QStringLiteral("closed"), second));
+    QString third;
+    const std::optional<QJsonObject> three = translateRegion(body.adjusted(4, 4, -4, -4), &third);
+    ASSERT_TRUE(three);
+    const QString thirdWindow = three->value(QStringLiteral("window")).toString();
+    const std::optional<QRect> thirdRect = windowGeometry({QStringLiteral("-id"), thirdWindow});
+    ASSERT_TRUE(thirdRect);
+    // The keep button: the header's last button, 4 px in from the right edge.
+    click(QPoint(thirdRect->right() - 4 - 12, thirdRect->top() + 4 + 11));
+    QString fourth;
+    const std::optional<QJsonObject> four = translateRegion(body.adjusted(4, 4, -4, -4), &fourth);
+    ASSERT_TRUE(four);
+    const QString fourthWindow = four->value(QStringLiteral("window")).toString();
+    const std::optional<QRect> fourthRect = windowGeometry({QStringLiteral("-id"), fourthWindow});
+    ASSERT_TRUE(fourthRect);
+    EXPECT_EQ(fourthRect->top(), thirdRect->top() + 26);
+    EXPECT_TRUE(isMapped(thirdWindow));
+
+    click(QPoint(1000, 700));
+    const std::optional<QJsonObject> rootClosed = cardEvent(QStringLiteral("closed"), fourth);
+    ASSERT_TRUE(rootClosed);
+    EXPECT_FALSE(rootClosed->value(QStringLiteral("kept")).toBool());
+    EXPECT_TRUE(waitUnmapped(fourthWindow));
+    EXPECT_TRUE(isMapped(thirdWindow)) << "a kept card survives a click elsewhere";
+}
+
+TEST_F(TranslationCardScenario, CopyPinAndAltPinGoToTheClipboardAndStickers)
+{
+    launchEnglish();
+    const QString english = QStringLiteral("The dog eats bread.\nThe house is big.");
+    QString id = openPicture();
+    std::optional<QJsonObject> translated = cardEvent(QStringLiteral("translated"), id);
+    ASSERT_TRUE(translated);
+    ASSERT_EQ(translated->value(QStringLiteral("text")).toString(), english);
+
+    // Hover the engine's section, then copy.
+    QJsonObject at = controls();
+    moveTo(centerOf(at, "engineText"));
+    click(centerOf(at, "engineCopy"));
+    ASSERT_TRUE(cardEvent(QStringLiteral("copy"), id));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return clipboard().trimmed() == english; }, timeoutMs))
+        << clipboard().toStdString();
+
+    // Pin: a text sticker, and the transient card closes.
+    moveTo(centerOf(at, "engineText"));
+    click(centerOf(at, "enginePin"));
+    std::optional<QJsonObject> pinned = cardEvent(QStringLiteral("pin"), id);
+    ASSERT_TRUE(pinned);
+    EXPECT_EQ(pinned->value(QStringLiteral("text")).toString(), english);
+    const QString sticker = pinned->value(QStringLiteral("window")).toString();
+    ASSERT_FALSE(sticker.isEmpty());
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return isMapped(sticker); }, timeoutMs));
+    ASSERT_TRUE(cardEvent(QStringLiteral("closed"), id));
+
+    // Alt+pin: the source, a blank line, the translation.
+    id = openPicture();
+    translated = cardEvent(QStringLiteral("translated"), id);
+    ASSERT_TRUE(translated);
+    at = controls();
+    moveTo(centerOf(at, "engineText"));
+    const QPoint pin = centerOf(at, "enginePin");
+    xdotool({QStringLiteral("mousemove"), QString::number(pin.x()), QString::number(pin.y()), QStringLiteral("keydown"),
+             QStringLiteral("alt"), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("keyup"),
+             QStringLiteral("alt")});
+    pinned = cardEvent(QStringLiteral("pin"), id);
+    ASSERT_TRUE(pinned);
+    EXPECT_EQ(pinned->value(QStringLiteral("text")).toString(),
+              QStringLiteral("El perro come pan.\nLa casa es grande.\n\n") + english);
+}
+
+TEST_F(TranslationCardScenario, AnEditedSourceTranslatesOnReturnAndCtrlEqualsStoresTheTextSize)
+{
+    launchEnglish();
+    const QString id = openPicture(QStringLiteral("dark"));
+    const std::optional<QJsonObject> translated = cardEvent(QStringLiteral("translated"), id);
+    ASSERT_TRUE(translated);
+    const QJsonObject at = controls();
+    const int from = harness->lineCount();
+    click(centerOf(at, "source"));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdotool({QStringLiteral("type"), QStringLiteral("El gato come pan y la casa es grande.")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const std::optional<QJsonObject> again = harness->waitFor(
+        [&](const QJsonObject& o) {
+            return o.value(QStringLiteral("what")).toString() == QLatin1String("translated") &&
+                   o.value(QStringLiteral("source")).toString() ==
+                       QLatin1String("El gato come pan y la casa es grande.");
+        },
+        from);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->value(QStringLiteral("text")).toString().contains(QStringLiteral("cat"), Qt::CaseInsensitive))
+        << QJsonDocument(*again).toJson().toStdString();
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-vertical-dark")).isEmpty());
+
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+equal")});
+    const QString defaults = home.configHome() + QStringLiteral("/app.nebrik.stikto/defaults.json");
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return QString::fromUtf8(TestSupport::readFile(defaults))
+                .contains(QRegularExpression(QStringLiteral("\"translation.card.fontSize\"\\s*:\\s*14")));
+        },
+        timeoutMs))
+        << TestSupport::readFile(defaults).toStdString();
+}
+
+TEST_F(TranslationCardScenario, AMissingPairAsksForItsPackAndAnUnknownOneFails)
+{
+    struct Case {
+        const char* target;
+        const char* status;
+        const char* logged;
+        const char* screenshot;
+    };
+    // apertium-fr-es is a package of the distribution, not installed here;
+    // no package translates Spanish into German.
+    for (const Case& c : {Case{"fr", "needsPack", "needs language pack es→fr", "translation-card-needs-pack"},
+                          Case{"de", "failed", "failed: ", "translation-card-failed"}}) {
+        SCOPED_TRACE(c.target);
+        launch({QStringLiteral("--default"), QStringLiteral("ocrRecognitionLanguages=[\"en-US\"]"),
+                QStringLiteral("--default"), QStringLiteral("translation.targetLanguage=\"%1\"").arg(c.target)});
+        const QString id = openPicture();
+        const std::optional<QJsonObject> translated = cardEvent(QStringLiteral("translated"), id);
+        ASSERT_TRUE(translated);
+        EXPECT_EQ(translated->value(QStringLiteral("status")).toString(), QLatin1String(c.status));
+        if (QLatin1String(c.status) == QLatin1String("failed"))
+            EXPECT_FALSE(translated->value(QStringLiteral("message")).toString().isEmpty());
+        const QString log = QString::fromUtf8(
+            TestSupport::readFile(home.stateHome() + QStringLiteral("/app.nebrik.zelvar/Logs/translation.log")));
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << log.toStdString();
+        EXPECT_TRUE(waitForStillScreen(dir.path()));
+        EXPECT_FALSE(TestSupport::takeScreenshot(QString::fromLatin1(c.screenshot)).isEmpty());
+        harness.reset();
+    }
+}
+
+TEST_F(TranslationCardScenario, CtrlDragMovesTheCardBackOnScreenAndTheGripSetsTheNextWidth)
+{
+    launchEnglish();
+    const QString id = openPicture();
+    ASSERT_TRUE(cardEvent(QStringLiteral("translated"), id));
+    QJsonObject at = controls();
+    const QString window = at.value(QStringLiteral("window")).toString();
+    const QRect card = rectOf(at.value(QStringLiteral("card")));
+    const auto dragWith = [&](const QStringList& keys, QPoint from, QPoint to) {
+        QStringList args;
+        for (const QString& key : keys)
+            args << QStringLiteral("keydown") << key;
+        args << QStringLiteral("mousemove") << QString::number(from.x()) << QString::number(from.y())
+             << QStringLiteral("mousedown") << QStringLiteral("1");
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint p = from + (to - from) * step / 4;
+            args << QStringLiteral("mousemove") << QString::number(p.x()) << QString::number(p.y());
+        }
+        args << QStringLiteral("mouseup") << QStringLiteral("1");
+        for (const QString& key : keys)
+            args << QStringLiteral("keyup") << key;
+        xdotool(args);
+    };
+    // Ctrl+drag from the middle of the source text moves the card.
+    const QPoint grab = centerOf(at, "source");
+    dragWith({QStringLiteral("ctrl")}, grab, grab + QPoint(-200, 150));
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const std::optional<QRect> now = windowGeometry({QStringLiteral("-id"), window});
+            // Moved with the pointer (a last motion may still be on its way).
+            return now && now->left() <= card.left() - 150 && now->top() >= card.top() + 100;
+        },
+        timeoutMs));
+    // Dragged half off the right edge, it slides back inside the monitor.
+    at = controls();
+    dragWith({QStringLiteral("ctrl")}, centerOf(at, "source"), centerOf(at, "source") + QPoint(400, 0));
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const std::optional<QRect> now = windowGeometry({QStringLiteral("-id"), window});
+            return now && now->right() < 640 && now->right() >= 600;
+        },
+        timeoutMs));
+
+    // The grip: 60 px wider, stored, and the next card opens at that width.
+    at = controls();
+    const QPoint grip = centerOf(at, "grip");
+    dragWith({}, grip, grip + QPoint(-300, 0));
+    dragWith({}, centerOf(controls(), "grip"), centerOf(controls(), "grip") + QPoint(60, 0));
+    const int width = rectOf(controls().value(QStringLiteral("card"))).width();
+    const QString defaults = home.configHome() + QStringLiteral("/app.nebrik.stikto/defaults.json");
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return QString::fromUtf8(TestSupport::readFile(defaults))
+                .contains(QStringLiteral("\"translation.card.width\": %1").arg(width));
+        },
+        timeoutMs))
+        << width;
+    const QString next = openPicture();
+    const std::optional<QJsonObject> shown = cardEvent(QStringLiteral("shown"), next);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(rectOf(shown->value(QStringLiteral("frame"))).width(), width);
+}
+
+}  // namespace
