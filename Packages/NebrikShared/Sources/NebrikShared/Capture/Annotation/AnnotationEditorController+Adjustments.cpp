@@ -30,7 +30,7 @@ std::optional<double> AnnotationEditorController::adjustOpacity(const QUuid& id,
     transientChange([&] { mutate(id, [opacity](AnnotationElement& e) { e.style.opacity = opacity; }); });
     if (target->kind.is(AnnotationKindCase::watermark)) {
         m_style.setWatermarkOpacity(opacity);
-    } else if (supportsOpacity(target->kind)) {
+    } else if (AnnotationStyleCommands::supportsOpacity(target->kind)) {
         m_style.setElementOpacity(opacity);
         if (const std::optional<AnnotationTool> t = tool(target->kind))
             m_style.toolOpacity.insert(*t, opacity);
@@ -64,7 +64,7 @@ double AnnotationEditorController::adjustEditingFontSize(double delta)
     const double current = edited ? edited->style.fontSize : m_style.textFontSize();
     const double size = bounded(current + 2 * delta, 10, 200);
     m_style.setTextFontSize(size);
-    rememberFontSize(size);
+    m_styleCommands.rememberFontSize(size);
     if (target) {
         if (edited)
             mutate(*target, [size](AnnotationElement& e) { e.style.fontSize = size; });
@@ -81,7 +81,7 @@ void AnnotationEditorController::adjustToolProperty(double delta)
     case AnnotationTool::watermark: {
         const double size = bounded(m_style.textFontSize() + 2 * delta, 10, 200);
         m_style.setTextFontSize(size);
-        rememberFontSize(size);
+        m_styleCommands.rememberFontSize(size);
         break;
     }
     case AnnotationTool::mosaic: m_style.setMosaicBlockSize(bounded(m_style.mosaicBlockSize() + delta, 4, 80)); break;
@@ -103,7 +103,7 @@ void AnnotationEditorController::adjustToolProperty(double delta)
 
 void AnnotationEditorController::cycleColor(bool backward)
 {
-    const QList<RGBAColor> colors = availableColors();
+    const QList<RGBAColor> colors = m_styleCommands.availableColors();
     if (colors.isEmpty())
         return;
     const qsizetype count = colors.size();
@@ -115,7 +115,7 @@ void AnnotationEditorController::cycleColor(bool backward)
         const qsizetype index = match - colors.cbegin();
         next = backward ? (index + count - 1) % count : (index + 1) % count;
     }
-    setStrokeColor(colors.at(next));
+    m_styleCommands.setStrokeColor(colors.at(next));
 }
 
 }  // namespace NebrikShared

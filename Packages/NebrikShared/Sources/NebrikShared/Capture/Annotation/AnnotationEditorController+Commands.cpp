@@ -62,7 +62,7 @@ void AnnotationEditorController::closeTransientRun()
 void AnnotationEditorController::performUndo()
 {
     // A pending colour change is its own step, so this undo removes exactly it.
-    commitColorGesture();
+    m_styleCommands.commitColorGesture();
     // A run of nudges or wheel steps still waiting for its timer would be
     // recorded after the undo and wipe the redo history; close it now.
     closeTransientRun();
@@ -78,7 +78,7 @@ void AnnotationEditorController::performUndo()
 
 void AnnotationEditorController::performRedo()
 {
-    commitColorGesture();
+    m_styleCommands.commitColorGesture();
     closeTransientRun();
     std::optional<AnnotationSnapshot> next = m_history.redo();
     if (!next)

@@ -109,8 +109,9 @@ bool AnnotationEditorController::translationsHidden() const
 
 bool AnnotationEditorController::showsStyleControls() const
 {
-    return shows(AnnotationStyleRowPart::color) || shows(AnnotationStyleRowPart::width) || intensityKind() ||
-           shows(AnnotationStyleRowPart::effect);
+    return m_styleCommands.shows(AnnotationStyleRowPart::color) ||
+           m_styleCommands.shows(AnnotationStyleRowPart::width) || m_styleCommands.intensityKind() ||
+           m_styleCommands.shows(AnnotationStyleRowPart::effect);
 }
 
 bool AnnotationEditorController::showsTranslateRow() const
@@ -340,8 +341,8 @@ void AnnotationEditorController::lookUpWord(const QString& text)
 
 bool AnnotationEditorController::isMidEdit() const
 {
-    return m_gesture.baseline || m_history.hasOpenStep() || m_colorGestureBaseline || m_editingText || m_editingBadge ||
-           m_editingWatermark || m_gesture.draftID;
+    return m_gesture.baseline || m_history.hasOpenStep() || m_styleCommands.isColorGestureOpen() || m_editingText ||
+           m_editingBadge || m_editingWatermark || m_gesture.draftID;
 }
 
 void AnnotationEditorController::scheduleHeldTranslation()

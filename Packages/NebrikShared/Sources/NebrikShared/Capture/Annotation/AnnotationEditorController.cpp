@@ -42,8 +42,23 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
           scheduler, [this] { return m_document.snapshot(); }, [this](Field field) { Q_EMIT changed(field); })
     , m_style(defaults, scheduler, m_options.persistsDefaults, m_options.defaultsWriteInterval,
               [this](Field field) { Q_EMIT changed(field); })
+    , m_styleCommands({
+                          .document = [this]() -> AnnotationDocument& { return m_document; },
+                          .tool = [this] { return m_tool; },
+                          .setTool =
+                              [this](AnnotationTool tool, bool keepSelection) {
+                                  m_keepSelectionOnToolChange = keepSelection;
+                                  setTool(tool);
+                                  m_keepSelectionOnToolChange = false;
+                              },
+                          .mutate = [this](const QUuid& id, const auto& change) { mutate(id, change); },
+                          .mutateSelection = [this](const auto& change) { mutateSelection(change); },
+                          .announceDocument = [this] { announceDocument(); },
+                          .notify = [this] { notify(); },
+                          .doubleClickInterval = m_options.doubleClickInterval,
+                      },
+                      m_style, m_selection, m_history, scheduler, recentColors)
     , m_recognition(scheduler, startProviderID(), [this](Field field) { Q_EMIT changed(field); })
-    , m_recentColors(recentColors)
     , m_translation(std::make_unique<AnnotationTranslationUnavailable>())
 {
     m_style.load(m_options.styleStore ? *m_options.styleStore : AnnotationStyleStore::load(m_defaults), m_tool);
@@ -56,7 +71,6 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
 AnnotationEditorController::~AnnotationEditorController()
 {
     m_gesture.curveTick.cancel();
-    m_colorGestureCommit.cancel();
     m_style.flush();
 }
 

@@ -33,7 +33,7 @@
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationGestureState.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationRecognitionRun.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationSelection.h"
-#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleControls.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleCommands.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -63,8 +63,7 @@ public:
     // The published values, named for `changed`.
     using Field = AnnotationEditorField;
 
-    // Which effect strength the strength slider edits.
-    enum class EffectIntensityKind : std::uint8_t { mosaic, blur, magnifier };
+    using EffectIntensityKind = AnnotationStyleCommands::EffectIntensityKind;
 
     using WatermarkMove = AnnotationGestureState::WatermarkMove;
     using MarqueeBaseline = AnnotationGestureState::MarqueeBaseline;
@@ -75,24 +74,14 @@ public:
         double fontSize = 0;
     };
 
-    // Constants.
     static constexpr double hitTolerance = 6.0;
-    static constexpr double watermarkOpacityMinimum = 0.01;
-    static constexpr double watermarkOpacityMaximum = 1.0;
-    static constexpr double spotlightVeilMinimum = 0.1;
-    static constexpr double spotlightVeilMaximum = 0.95;
-    static constexpr double maxCornerRadius = 100000;
-    // Seconds from the last live colour change to its undo step.
-    static constexpr double colorGestureCommitDelay = 0.4;
-    static constexpr double outlineWidthMinimum = 1, outlineWidthMaximum = 24;
-    static constexpr double shadowRadiusMinimum = 1, shadowRadiusMaximum = 24;
-    static constexpr double dashLengthMinimum = 4, dashLengthMaximum = 60;
-    // Colours closer than this in each of red, green and blue count as one.
-    static constexpr double colorMatchTolerance = 0.02;
 
     // The tool whose style defaults an element kind follows: a highlighter
     // follows the freehand tool; pictures and translated text follow none.
-    static std::optional<AnnotationTool> tool(const AnnotationKind& kind);
+    static std::optional<AnnotationTool> tool(const AnnotationKind& kind)
+    {
+        return AnnotationStyleCommands::tool(kind);
+    }
     // Mosaic, blur and magnifier stay in one block at the bottom of the z-order.
     static bool isBackdrop(const AnnotationKind& kind);
     // A step badge's label as stored: white space and line breaks trimmed at both ends.
@@ -114,6 +103,9 @@ public:
     // The published style values, what each tool remembers, and their saving.
     AnnotationStyleState& style() { return m_style; }
     const AnnotationStyleState& style() const { return m_style; }
+    // What the style row's controls do, and which of them show.
+    AnnotationStyleCommands& styleCommands() { return m_styleCommands; }
+    const AnnotationStyleCommands& styleCommands() const { return m_styleCommands; }
     AnnotationSelection& selection() { return m_selection; }
     const AnnotationSelection& selection() const { return m_selection; }
     const AnnotationEditHistory& history() const { return m_history; }
@@ -153,13 +145,14 @@ public:
     NebrikAnnotation::MosaicEngine& mosaic() { return *m_mosaic; }
 
     // --- Style state ------------------------------------------------------
-    // The tool whose style the toolbar shows: the selected element's, else the current one.
-    AnnotationTool styleStateTool() const;
     // The element's style into the published values.
-    void syncStyleControls(const AnnotationElement& element);
+    void syncStyleControls(const AnnotationElement& element) { m_style.show(element); }
     // The colour the saved defaults keep: always the shared slot's.
     RGBAColor persistableSharedColor() const { return m_style.persistableSharedColor(m_tool); }
-    double activeToolDefaultFontSize() const { return AnnotationStyleState::defaultFontSize(styleStateTool()); }
+    double activeToolDefaultFontSize() const
+    {
+        return AnnotationStyleState::defaultFontSize(m_styleCommands.styleStateTool());
+    }
     // The style a new element of the current tool gets.
     AnnotationStyle currentStyle() const;
     // The label of the next step badge.
@@ -170,87 +163,6 @@ public:
     std::optional<RGBAColor> rememberedColor(AnnotationTool slot) const;
     std::optional<double> rememberedWidth(AnnotationTool tool) const;
     std::optional<double> rememberedFontSize(AnnotationTool tool) const;
-
-    // --- Style control visibility ----------------------------------------
-    // Answers from the current tool, or under the select tool from the
-    // primary selected element's kind; co-selected elements never count.
-    static bool supportsOpacity(AnnotationTool tool);
-    static bool supportsOpacity(const AnnotationKind& kind);
-    // The part of the style row shows.
-    bool shows(AnnotationStyleRowPart part) const;
-    // Under any tool: the primary selected text or badge has a callout leader.
-    bool showsLeaderDashToggle() const;
-    AnnotationTool activeCensorTool() const;
-    std::optional<EffectIntensityKind> intensityKind() const;
-    // The symbol name of the fill toggle: "circle.fill" or "square.fill".
-    QString fillGlyph() const;
-
-    // --- Effect, opacity, watermark and veil commands ----------------------
-    void setCensorBlur(bool blur);
-    void setWatermarkAngle(double degrees)
-    {
-        setWatermarkValue(&AnnotationStyleState::setWatermarkAngle, &AnnotationStyle::watermarkAngle, degrees);
-    }
-    void setWatermarkOpacity(double opacity)
-    {
-        setWatermarkValue(&AnnotationStyleState::setWatermarkOpacity, &AnnotationStyle::opacity, opacity);
-    }
-    void setSpotlightVeilOpacity(double opacity);
-    void setElementOpacity(double opacity);
-    void toggleElementOpacity();
-    void adjustElementOpacity(double steps);
-    void resetElementOpacity();
-    double effectIntensity() const;
-    std::pair<double, double> effectIntensityRange() const;
-    double defaultEffectIntensity() const;
-    void setEffectIntensity(double value);
-    double defaultLineWidth() const;
-
-    // --- Colour, fill, toggles, width and font size ------------------------
-    static const QList<RGBAColor>& colorPalette();
-    // The palette, then the recent custom colours that match none listed before.
-    QList<RGBAColor> availableColors() const;
-    void setStrokeColor(RGBAColor color);
-    // A colour panel drag: one undo step per run, closed 0.4 s after the last change.
-    void setStrokeColorLive(RGBAColor color);
-    void setFilled(bool on);
-    std::optional<double> selectedFillOpacity() const;
-    double effectiveFillOpacity() const;
-    void adjustFillOpacity(double steps);
-    void setOutline(bool on) { setToggle(AnnotationStyleControls::outline, on); }
-    void setTextOutline(bool on) { setToggle(AnnotationStyleControls::textOutline, on); }
-    void setEffectOutline(bool on) { setToggle(AnnotationStyleControls::effectOutline, on); }
-    void setDashed(bool on) { setToggle(AnnotationStyleControls::dashed, on); }
-    void setShadow(bool on) { setToggle(AnnotationStyleControls::shadow, on); }
-    void setEffectShadow(bool on) { setToggle(AnnotationStyleControls::effectShadow, on); }
-    void setLineWidth(double width);
-    void setTextFontSize(double size);
-
-    // --- Outline width, shadow and dash amounts ----------------------------
-    std::optional<double> selectedOutlineWidth() const;
-    double effectiveOutlineWidth() const;
-    void adjustOutlineWidth(double steps);
-    std::optional<double> selectedShadowRadius() const;
-    double effectiveShadowRadius() const;
-    void adjustShadowRadius(double steps);
-    void adjustShadowVector(QSizeF vector);
-    std::optional<double> selectedDashLength() const;
-    double effectiveDashLength() const;
-    void adjustDashLength(double steps);
-
-    // --- Resets and tool taps ----------------------------------------------
-    void resetDashedToDefault() { resetToggle(AnnotationStyleControls::dashed); }
-    void resetShadowToDefault() { resetToggle(AnnotationStyleControls::shadow); }
-    void resetOutlineToDefault() { resetToggle(AnnotationStyleControls::outline); }
-    void resetFillToDefault() { resetToggle(AnnotationStyleControls::fill); }
-    void resetTextOutlineToDefault() { resetToggle(AnnotationStyleControls::textOutline); }
-    void resetWatermarkOutlineToDefault() { resetToggle(AnnotationStyleControls::watermarkOutline); }
-    void resetEffectOutlineToDefault() { resetToggle(AnnotationStyleControls::effectOutline); }
-    void resetEffectShadowToDefault() { resetToggle(AnnotationStyleControls::effectShadow); }
-    // A tap on a tool button: selects the tool, or the select tool when it is
-    // current; a second tap within the double-click interval resets the tool.
-    void handleToolTap(AnnotationTool tool);
-    void resetToolToDefault(AnnotationTool tool);
 
     // --- Selection --------------------------------------------------------
     void clearSelection();
@@ -419,31 +331,6 @@ private:
     void announceDocument() { Q_EMIT changed(Field::document); }
     void runToolChange(AnnotationTool oldTool);
     void persistDefaults() { m_style.persist(m_tool); }
-    // The tool the style row answers for: the current one, or under select the
-    // one that draws the primary element.
-    std::optional<AnnotationTool> rowTool() const;
-    std::optional<AnnotationElement> primaryElement() const;
-    // A discrete change of every selected element: one undo step when any exists.
-    void applyStyleToSelection(const std::function<void(AnnotationElement&)>& change);
-    void setToggle(const AnnotationToggleControl& control, bool on);
-    // A watermark setting: published, written into the selected watermarks, saved.
-    void setWatermarkValue(void (AnnotationStyleState::*publish)(double), double AnnotationStyle::*member,
-                           double value);
-    void resetToggle(const AnnotationToggleControl& control);
-    // An amount behind a switch can be set: something is selected, or the
-    // style tool draws.
-    bool takesAmounts(AnnotationTool styleTool) const;
-    // The switch goes on for the style tool (which remembers the amount
-    // first); without a selection that is all, else the selection takes the
-    // amount in one run of small adjustments.
-    void applyAmount(const AnnotationToggleControl& control, const std::function<void(AnnotationElement&)>& change);
-    void commitColorGesture();
-    void applyVeilToAllSpotlights(double opacity);
-    void rememberFontSize(double size);
-    void resetToggles(AnnotationTool tool);
-    double derivedOutlineWidth(AnnotationTool tool) const;
-    double defaultDashLength(AnnotationTool tool) const;
-    std::optional<AnnotationElement> outlineTarget() const;
     // Records `before` as one undo step, then the canvas redraws.
     void recordUndo(const AnnotationSnapshot& before);
     qsizetype indexOf(const QUuid& id) const;
@@ -499,6 +386,7 @@ private:
     AnnotationSelection m_selection;
     AnnotationEditHistory m_history;
     AnnotationStyleState m_style;
+    AnnotationStyleCommands m_styleCommands;
     AnnotationGestureState m_gesture;
     AnnotationRecognitionRun m_recognition;
 
@@ -506,15 +394,7 @@ private:
     std::optional<QUuid> m_editingBadge;
     std::optional<QUuid> m_editingWatermark;
 
-    QPointer<RecentAnnotationColors> m_recentColors;
     std::unique_ptr<AnnotationTranslationCapability> m_translation;
-    std::optional<AnnotationSnapshot> m_colorGestureBaseline;
-    Platform::ScheduledAction m_colorGestureCommit;
-    struct ToolTap {
-        AnnotationTool tool;
-        double time;
-    };
-    std::optional<ToolTap> m_lastToolTap;
 };
 
 }  // namespace NebrikShared

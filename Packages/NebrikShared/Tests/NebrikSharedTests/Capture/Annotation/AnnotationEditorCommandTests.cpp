@@ -198,8 +198,8 @@ TEST_F(CommandTest, UndoCommitsAPendingColourRunFirst)
     e.nudgeSelected(5, 0);
     scheduler.advance(1);
     ASSERT_EQ(steps(), 1);
-    e.setStrokeColorLive(RGBAColor::blueColor());
-    e.setStrokeColorLive(RGBAColor::greenColor());
+    e.styleCommands().setStrokeColorLive(RGBAColor::blueColor());
+    e.styleCommands().setStrokeColorLive(RGBAColor::greenColor());
     e.performUndo();  // before the colour run's 0.4 s are up
     EXPECT_EQ(at(a.id).style.strokeColor, a.style.strokeColor);
     EXPECT_EQ(at(a.id).geometry, Geometry::rect({15, 10, 50, 50})) << "the nudge stays";

@@ -203,7 +203,7 @@ TEST_F(ToolbarTest, SecondRowIsRebuiltOnlyWhenItsGroupsChange)
     QWidget* row = toolbar->secondRowWidget();
     // A drag-rate stream of style changes refreshes in place, once per turn.
     for (int width = 2; width < 30; ++width)
-        editor->setLineWidth(width);
+        editor->styleCommands().setLineWidth(width);
     turn();
     EXPECT_EQ(toolbar->secondRowBuilds(), builds);
     EXPECT_EQ(toolbar->secondRowWidget(), row);
@@ -276,7 +276,7 @@ TEST_F(ToolbarTest, WidthSliderDragFromEightToTwentyIsOneUndoStep)
     EXPECT_DOUBLE_EQ(before->elements.first().style.lineWidth, 8);
     // A double click on the readout resets to the tool's built-in width, as its own step.
     QTest::mouseDClick(width->readoutLabel(), Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(elements().first().style.lineWidth, editor->defaultLineWidth());
+    EXPECT_DOUBLE_EQ(elements().first().style.lineWidth, editor->styleCommands().defaultLineWidth());
     EXPECT_EQ(editor->history().stack().pastCount(), 2);
 }
 
@@ -287,7 +287,7 @@ TEST_F(ToolbarTest, SwatchAppliesOnTheFirstClickAndOpensThePanelOnTheSecond)
     editor->selection().setPrimary(elements().first().id);
     turn();
     const QList<ColorSwatchButton*> swatches = toolbar->secondRowWidget()->findChildren<ColorSwatchButton*>();
-    ASSERT_EQ(swatches.size(), editor->availableColors().size());
+    ASSERT_EQ(swatches.size(), editor->styleCommands().availableColors().size());
     ColorSwatchButton* blue = nullptr;
     for (ColorSwatchButton* s : swatches)
         if (s->color() == RGBAColor::blueColor())
