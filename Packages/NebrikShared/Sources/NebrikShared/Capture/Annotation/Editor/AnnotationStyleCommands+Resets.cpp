@@ -32,55 +32,52 @@ void resetLettering(AnnotationStyle& s, bool textOutline, bool shadow)
     s.shadowOffset.reset();
 }
 
+// The tools whose resets reach each other's elements: text and badges,
+// mosaic and blur.
+Tool resetGroup(Tool tool)
+{
+    switch (tool) {
+    case Tool::stepBadge: return Tool::text;
+    case Tool::blur: return Tool::mosaic;
+    default: return tool;
+    }
+}
+
 // A selected element of the kinds `tool` draws, as the tool's reset leaves it.
 void resetElement(Tool tool, Element& e)
 {
-    AnnotationStyle& s = e.style;
-    switch (tool) {
-    case Tool::text:
-    case Tool::stepBadge:
-        if (!isOneOf(e, {AnnotationKindCase::text, AnnotationKindCase::stepBadge}))
-            return;
-        s.fontSize = e.kind.is(AnnotationKindCase::stepBadge) ? AnnotationStyleState::defaultStepBadgeFontSize
-                                                              : AnnotationStyleState::defaultTextFontSize;
-        s.opacity = 1;
-        resetLettering(s, true, false);
-        s.leaderWidth.reset();
-        s.rotation.reset();
+    const std::optional<Tool> drawing = AnnotationStyleCommands::tool(e.kind);
+    if (!drawing || resetGroup(*drawing) != resetGroup(tool))
         return;
+    AnnotationStyle& s = e.style;
+    // A watermark's turn is its angle, which it keeps apart.
+    if (tool != Tool::watermark)
+        s.rotation.reset();
+    switch (resetGroup(tool)) {
+    case Tool::text:
+        s.fontSize = AnnotationStyleState::defaultFontSize(*drawing);
+        s.opacity = 1;
+        s.leaderWidth.reset();
+        return resetLettering(s, true, false);
     case Tool::watermark:
-        if (!e.kind.is(AnnotationKindCase::watermark))
-            return;
         s.fontSize = AnnotationStyleState::defaultTextFontSize;
         s.opacity = AnnotationStyleState::defaultWatermarkOpacity;
         s.watermarkAngle = AnnotationStyleState::defaultWatermarkAngle;
         s.watermarkSpacing = AnnotationStyleState::defaultWatermarkSpacing;
-        resetLettering(s, false, false);
-        return;
+        return resetLettering(s, false, false);
     case Tool::mosaic:
-    case Tool::blur:
         if (e.kind.is(AnnotationKindCase::mosaic))
             s.mosaicBlockSize = 16;
-        else if (e.kind.is(AnnotationKindCase::blur))
-            s.blurRadius = 12;
         else
-            return;
-        resetLettering(s, false, false);
-        s.rotation.reset();
-        return;
+            s.blurRadius = 12;
+        return resetLettering(s, false, false);
     case Tool::magnifier:
-        if (!e.kind.is(AnnotationKindCase::magnifier))
-            return;
         s.magnifierZoom = AnnotationStyleState::defaultMagnifierZoom;
         s.magnifierOffset.reset();
         s.cornerRadius = AnnotationStyleCommands::maxCornerRadius;
-        resetLettering(s, true, true);
-        s.rotation.reset();
-        return;
+        return resetLettering(s, true, true);
     default:
         // Every tool that draws a stroke of a width.
-        if (AnnotationStyleCommands::tool(e.kind) != tool)
-            return;
         s.lineWidth = AnnotationStyleState::defaultToolWidths().value(tool, 8);
         s.opacity = 1;
         s.dashed = false;
@@ -88,7 +85,6 @@ void resetElement(Tool tool, Element& e)
         s.dashLength.reset();
         s.shadowRadius.reset();
         s.shadowOffset.reset();
-        s.rotation.reset();
         s.midPoints.reset();
         if (isOneOf(e, {AnnotationKindCase::rectangle, AnnotationKindCase::ellipse}))
             s.fillColor.reset();

@@ -13,21 +13,12 @@
 //
 // The style tool is the tool that draws the primary selected element, else the
 // current tool. The commands reach the document only through `Editing`.
-#include "NebrikAnnotation/AnnotationDocument.h"
-#include "NebrikAnnotation/AnnotationElement.h"
-#include "NebrikAnnotation/AnnotationTool.h"
-#include "NebrikAnnotation/RGBAColor.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationSelection.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleControls.h"
-#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleState.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
-#include "Platform/Concurrency/Scheduler.h"
 
 #include <QPointer>
-#include <QSizeF>
-#include <functional>
-#include <optional>
 #include <utility>
 
 namespace NebrikShared {
