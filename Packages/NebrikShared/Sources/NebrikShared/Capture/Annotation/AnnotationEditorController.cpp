@@ -59,6 +59,25 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
                       },
                       m_style, m_selection, m_history, scheduler, recentColors)
     , m_recognition(scheduler, startProviderID(), [this](Field field) { Q_EMIT changed(field); })
+    , m_translateMode({
+                          .document = [this]() -> AnnotationDocument& { return m_document; },
+                          .mosaic = [this]() -> NebrikAnnotation::MosaicEngine& { return *m_mosaic; },
+                          .selectTool =
+                              [this] {
+                                  if (m_tool != AnnotationTool::select)
+                                      setTool(AnnotationTool::select);
+                              },
+                          .showsStyleControls = [this] { return m_styleCommands.showsStyleControls(); },
+                          .isMidEdit =
+                              [this] {
+                                  return m_gesture.baseline || m_history.hasOpenStep() ||
+                                         m_styleCommands.isColorGestureOpen() || m_editingText || m_editingBadge ||
+                                         m_editingWatermark || m_gesture.draftID;
+                              },
+                          .announceDocument = [this] { announceDocument(); },
+                          .notify = [this] { notify(); },
+                      },
+                      m_recognition, m_selection, m_history, scheduler, m_options.supportsTranslation)
     , m_translation(std::make_unique<AnnotationTranslationUnavailable>())
 {
     m_style.load(m_options.styleStore ? *m_options.styleStore : AnnotationStyleStore::load(m_defaults), m_tool);
@@ -79,6 +98,12 @@ void AnnotationEditorController::setTranslationCapability(std::unique_ptr<Annota
     m_translation = capability ? std::move(capability) : std::make_unique<AnnotationTranslationUnavailable>();
     // The translate button reads its state again.
     Q_EMIT changed(Field::translateState);
+}
+
+void AnnotationEditorController::setTranslationServices(AnnotationTranslationServices services)
+{
+    m_recognition.setServices(std::move(services));
+    setTranslationCapability(m_translateMode.capability());
 }
 
 // --- Published values -----------------------------------------------------

@@ -34,6 +34,7 @@
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationRecognitionRun.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationSelection.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleCommands.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationTranslateMode.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -260,39 +261,12 @@ public:
     void cancelWatermarkEdit();
 
     // --- Translate mode -----------------------------------------------------
-    // The picture's text recognised, translated and laid over it as
-    // translated-text elements. The picture read is the base with its mosaic
-    // and blur applied, so nothing a censor hides is printed back over it.
-    // Each run is one undo step; a result that arrives while a gesture, an
-    // inline edit or a run of small adjustments is open waits until it closes.
-    using TranslationConfiguration = NebrikCore::TranslationProviderConfiguration;
-    using TranslationLanguagePair = NebrikCore::TranslationLanguagePair;
-    // Without services no run starts: translateNow() says translation is
-    // unavailable. Installs the translation capability that runs this mode.
+    // Without services no run starts: translating says translation is
+    // unavailable. Installs the translation capability that runs the mode.
     void setTranslationServices(AnnotationTranslationServices services);
-    // Empty when a run can start now; else why not, in the user's language.
-    QString translationUnavailableReason() const;
-    // Enters translate mode (a first run when there is nothing to show) or leaves it.
-    void toggleTranslate();
-    QList<QUuid> translatedElementIDs() const;
-    bool hasTranslations() const { return !translatedElementIDs().isEmpty(); }
-    bool translationsHidden() const;
-    bool translationsShown() const { return hasTranslations() && !translationsHidden(); }
-    // The selection or the tool has style controls to show.
-    bool showsStyleControls() const;
-    // The toolbar's second row is the translate row.
-    bool showsTranslateRow() const;
-    // Hides or shows every translation; no undo step.
-    void setTranslationsHidden(bool hidden);
-    void translateNow();
-    void switchTranslateProvider(const TranslationConfiguration& configuration);
-    void downloadLanguagePackAndRetry();
-    // Every later translation of the process goes into `target`; translates again.
-    void retranslate(const QString& target);
-    // The translations as one text on the clipboard; false when there is none.
-    bool copyTranslations();
-    QList<TranslationConfiguration> translateProviders() const;
-    static QString pairLabel(const TranslationLanguagePair& pair);
+    // Translating the picture's text over it, and the translate row's commands.
+    AnnotationTranslateMode& translateMode() { return m_translateMode; }
+    const AnnotationTranslateMode& translateMode() const { return m_translateMode; }
 
     // --- Document ---------------------------------------------------------
     // The document flattened (base, elements and crop as the canvas shows
@@ -325,7 +299,7 @@ private:
     {
         Q_EMIT changed(Field::canvas);
         if (m_recognition.holdsResult())
-            scheduleHeldTranslation();
+            m_translateMode.scheduleHeldTranslation();
     }
     // After a change made to the document in place.
     void announceDocument() { Q_EMIT changed(Field::document); }
@@ -361,17 +335,6 @@ private:
     void finishDraftCurveAnimation();
     void releaseDraft(const QUuid& id);
     void dragMove(QPointF point);
-    // Translate mode.
-    void enterTranslateMode();
-    void cancelTranslateRun() { m_recognition.cancel(); }
-    void replaceTranslations(const QList<AnnotationElement>& elements);
-    void lookUpWord(const QString& text);
-    // A gesture, an inline edit or a run of small adjustments is open.
-    bool isMidEdit() const;
-    void scheduleHeldTranslation();
-    void applyHeldTranslation();
-    void runSucceeded(const TranslationPipeline::Output& output,
-                      const std::shared_ptr<TranslationDiagnostics::Run>& run);
 
     Platform::UserDefaults& m_defaults;
     Platform::Scheduler& m_scheduler;
@@ -389,6 +352,7 @@ private:
     AnnotationStyleCommands m_styleCommands;
     AnnotationGestureState m_gesture;
     AnnotationRecognitionRun m_recognition;
+    AnnotationTranslateMode m_translateMode;
 
     std::optional<QUuid> m_editingText;
     std::optional<QUuid> m_editingBadge;

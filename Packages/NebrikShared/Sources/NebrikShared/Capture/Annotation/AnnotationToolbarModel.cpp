@@ -109,10 +109,7 @@ bool showsFirstSeparator(bool supportsOCR, bool supportsTranslation, bool canSwi
 
 bool showsStyleControls(const AnnotationEditorController& controller)
 {
-    return controller.styleCommands().shows(AnnotationStyleRowPart::color) ||
-           controller.styleCommands().shows(AnnotationStyleRowPart::width) ||
-           controller.styleCommands().intensityKind() ||
-           controller.styleCommands().shows(AnnotationStyleRowPart::effect);
+    return controller.styleCommands().showsStyleControls();
 }
 
 SecondRowLayout secondRow(const AnnotationEditorController& controller)

@@ -35,6 +35,12 @@ bool AnnotationStyleCommands::shows(AnnotationStyleRowPart part) const
     return element && AnnotationStyleControls::shows(part, element->kind.kindCase());
 }
 
+bool AnnotationStyleCommands::showsStyleControls() const
+{
+    return shows(AnnotationStyleRowPart::color) || shows(AnnotationStyleRowPart::width) || intensityKind() ||
+           shows(AnnotationStyleRowPart::effect);
+}
+
 std::optional<AnnotationStyleCommands::EffectIntensityKind> AnnotationStyleCommands::intensityKind() const
 {
     // The strength slider edits the effect the style row is for.

@@ -81,6 +81,8 @@ public:
 
     // --- Which parts of the style row show ----------------------------------
     bool shows(AnnotationStyleRowPart part) const;
+    // The selection or the tool has style controls to show.
+    bool showsStyleControls() const;
     // Under any tool: the primary selected text or badge has a callout leader.
     bool showsLeaderDashToggle() const;
     Tool activeCensorTool() const;
