@@ -127,8 +127,6 @@ public:
 
     // --- Host settings ----------------------------------------------------
     const AnnotationEditorOptions& options() const { return m_options; }
-    // Set by the recognition that runs on this editor's picture while it does.
-    std::function<bool()> onCopyAllRecognizedText;
     // Whether this editor can translate, and what Shift+T and the translate
     // button do. Never null: none given (or null) puts back the stand-in that
     // says why translation cannot start.

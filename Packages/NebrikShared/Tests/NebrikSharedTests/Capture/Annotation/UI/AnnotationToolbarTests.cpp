@@ -465,10 +465,10 @@ TEST_F(ToolbarTest, RecognitionRowShowsTheStatusAndCopiesAllWithTwoSecondsOfFeed
     build();
     int copies = 0;
     bool copyWrites = false;
-    editor->onCopyAllRecognizedText = [&] {
+    editor->recognition().setCopyAllText([&] {
         ++copies;
         return copyWrites;
-    };
+    });
     toolbar->makeRecognitionRow = [this](QWidget* parent) {
         return new NebrikShared::AnnotationRecognitionRow(*editor, tooltip, scheduler, parent);
     };
@@ -496,7 +496,7 @@ TEST_F(ToolbarTest, RecognitionRowShowsTheStatusAndCopiesAllWithTwoSecondsOfFeed
     EXPECT_EQ(row->copyAllButton()->symbol(), QStringLiteral("doc.on.doc"));
 
     // Without the host's command the button does nothing.
-    editor->onCopyAllRecognizedText = nullptr;
+    editor->recognition().setCopyAllText(nullptr);
     QTest::mouseClick(row->copyAllButton(), Qt::LeftButton);
     EXPECT_FALSE(row->showsCopiedFeedback());
     // Leaving the mode takes the row away.
