@@ -53,11 +53,7 @@ void AnnotationEditorController::adjustLeaderWidth(const QUuid& id, double delta
 
 double AnnotationEditorController::adjustEditingFontSize(double delta)
 {
-    std::optional<QUuid> target = m_editingText;
-    if (!target)
-        target = m_editingWatermark;
-    if (!target)
-        target = m_editingBadge;
+    const std::optional<QUuid> target = m_inlineEdits.editedID();
     std::optional<AnnotationElement> edited;
     if (target)
         edited = element(*target);

@@ -446,7 +446,7 @@ std::optional<AnnotationEditorController::TextDraftEdit> AnnotationEditorControl
     const QUuid id = *m_gesture.draftID;
     m_gesture.draftID.reset();
     m_gesture.draftStart.reset();
-    m_editingText = id;
+    m_inlineEdits.beginDraftedText(id);
     m_selection.setPrimary(id);
     notify();
     return TextDraftEdit{QString(), drafted->geometry.asPoint()->point, drafted->style.fontSize};

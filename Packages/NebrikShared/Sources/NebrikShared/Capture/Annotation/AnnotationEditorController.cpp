@@ -71,13 +71,22 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
                           .isMidEdit =
                               [this] {
                                   return m_gesture.baseline || m_history.hasOpenStep() ||
-                                         m_styleCommands.isColorGestureOpen() || m_editingText || m_editingBadge ||
-                                         m_editingWatermark || m_gesture.draftID;
+                                         m_styleCommands.isColorGestureOpen() || m_inlineEdits.isOpen() ||
+                                         m_gesture.draftID;
                               },
                           .announceDocument = [this] { announceDocument(); },
                           .notify = [this] { notify(); },
                       },
                       m_recognition, m_selection, m_history, scheduler, m_options.supportsTranslation)
+    , m_inlineEdits({
+                        .document = [this]() -> AnnotationDocument& { return m_document; },
+                        .currentStyle = [this] { return currentStyle(); },
+                        .showStyle = [this](const AnnotationElement& element) { m_style.show(element); },
+                        .insert = [this](AnnotationElement element) { insertRespectingZOrder(std::move(element)); },
+                        .announceDocument = [this] { announceDocument(); },
+                        .notify = [this] { notify(); },
+                    },
+                    m_gesture, m_selection, m_history)
     , m_translation(std::make_unique<AnnotationTranslationUnavailable>())
 {
     m_style.load(m_options.styleStore ? *m_options.styleStore : AnnotationStyleStore::load(m_defaults), m_tool);

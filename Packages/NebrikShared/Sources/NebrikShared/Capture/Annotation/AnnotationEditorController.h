@@ -31,6 +31,7 @@
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditorOptions.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationGestureState.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationInlineEdits.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationRecognitionRun.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationSelection.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleCommands.h"
@@ -85,11 +86,14 @@ public:
     }
     // Mosaic, blur and magnifier stay in one block at the bottom of the z-order.
     static bool isBackdrop(const AnnotationKind& kind);
-    // A step badge's label as stored: white space and line breaks trimmed at both ends.
-    static QString sanitizedBadgeLabel(const QString& label);
-    // The element with its text replaced; a turned text keeps the on-screen
-    // position of its anchor corner when its box grows or shrinks.
-    static AnnotationElement withCommittedText(const AnnotationElement& element, const QString& text);
+    static QString sanitizedBadgeLabel(const QString& label)
+    {
+        return AnnotationInlineEdits::sanitizedBadgeLabel(label);
+    }
+    static AnnotationElement withCommittedText(const AnnotationElement& element, const QString& text)
+    {
+        return AnnotationInlineEdits::withCommittedText(element, text);
+    }
 
     // The saved style defaults come from `options.styleStore`, else from
     // `defaults`. `recentColors`, when given, adds the recent custom colours
@@ -136,11 +140,6 @@ public:
     // --- Derived state ----------------------------------------------------
     // The first element with the id.
     std::optional<AnnotationElement> element(const QUuid& id) const;
-    std::optional<QUuid> editingTextID() const { return m_editingText; }
-    std::optional<QUuid> editingBadgeID() const { return m_editingBadge; }
-    bool isEditingText() const { return m_editingText.has_value(); }
-    bool isEditingBadge() const { return m_editingBadge.has_value(); }
-    bool isEditingWatermark() const { return m_editingWatermark.has_value(); }
     NebrikAnnotation::MosaicEngine& mosaic() { return *m_mosaic; }
 
     // --- Style state ------------------------------------------------------
@@ -232,31 +231,12 @@ public:
     bool pasteElement();
 
     // --- Texts typed in place -----------------------------------------------
-    // Begin operations take the document as the edit's baseline and answer
-    // what the canvas needs to open its field, nothing for an id that names no
-    // element of the kind. Finish records at most one undo step (none when the
-    // document is as it was); cancel puts the baseline back without a step.
-    // Typed text is trimmed of white space and line breaks at both ends.
-    using TextEdit = AnnotationCanvasEditor::TextEdit;
-    using BadgeEdit = AnnotationCanvasEditor::BadgeEdit;
-    using WatermarkEdit = AnnotationCanvasEditor::WatermarkEdit;
-    std::optional<TextEdit> beginTextEdit(const QUuid& id);
-    // Empty text removes the element.
-    void finishTextEdit(const QString& text);
-    void cancelTextEdit();
-    // A text field opened without an element behind it: a new text on top.
-    void placeText(const QString& text, QPointF anchor);
-    std::optional<BadgeEdit> beginBadgeEdit(const QUuid& id);
-    // Empty text keeps the old label: editing never deletes a badge.
-    void finishBadgeEdit(const QString& text);
-    void cancelBadgeEdit();
-    // Edits the document's watermark, or makes one over the whole image
-    // centred on the point.
-    WatermarkEdit beginWatermarkEdit(std::optional<QPointF> point);
-    // The text as typed, drawn at every keystroke; no undo step.
-    void updateWatermarkText(const QString& text);
-    void finishWatermarkEdit(const QString& text);
-    void cancelWatermarkEdit();
+    // Texts, step-badge labels and the watermark typed in the canvas's field.
+    AnnotationInlineEdits& inlineEdits() { return m_inlineEdits; }
+    const AnnotationInlineEdits& inlineEdits() const { return m_inlineEdits; }
+    using TextEdit = AnnotationInlineEdits::TextEdit;
+    using BadgeEdit = AnnotationInlineEdits::BadgeEdit;
+    using WatermarkEdit = AnnotationInlineEdits::WatermarkEdit;
 
     // --- Translate mode -----------------------------------------------------
     // Without services no run starts: translating says translation is
@@ -316,12 +296,6 @@ private:
     void transientChange(const std::function<void()>& change);
     // Closes a pending run of small adjustments now, as its timer would.
     void closeTransientRun();
-    // Restores the edit's baseline; false when there is none.
-    bool restoreEditBaseline();
-    // Ends the edit of `editing`: a blank text removes the element, any other
-    // is trimmed and applied by `apply`; one undo step either way.
-    void finishEdit(std::optional<QUuid>& editing, const QString& text,
-                    const std::function<void(AnnotationElement&, const QString&)>& apply);
     void prepareMove(QPointF point);
     void applyMarqueeSelection(const QRectF& rect);
     void panLens(const QUuid& id, QPointF from, QPointF to);
@@ -352,9 +326,7 @@ private:
     AnnotationRecognitionRun m_recognition;
     AnnotationTranslateMode m_translateMode;
 
-    std::optional<QUuid> m_editingText;
-    std::optional<QUuid> m_editingBadge;
-    std::optional<QUuid> m_editingWatermark;
+    AnnotationInlineEdits m_inlineEdits;
 
     std::unique_ptr<AnnotationTranslationCapability> m_translation;
 };

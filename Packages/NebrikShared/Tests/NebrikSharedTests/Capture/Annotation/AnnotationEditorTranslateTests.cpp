@@ -446,10 +446,10 @@ TEST_F(TranslateTest, AResultArrivingDuringAnEditWaitsAndBecomesItsOwnStep)
         qsizetype stepsAfter;
         qsizetype elementsLeft;
     } cases[] = {
-        {"Escape in a text", [&](Controller& c) { ASSERT_TRUE(c.beginTextEdit(text.id)); },
-         [](Controller& c) { c.cancelTextEdit(); }, 1, 1},
-        {"a committed text", [&](Controller& c) { ASSERT_TRUE(c.beginTextEdit(text.id)); },
-         [](Controller& c) { c.finishTextEdit(QStringLiteral("changed")); }, 2, 1},
+        {"Escape in a text", [&](Controller& c) { ASSERT_TRUE(c.inlineEdits().beginTextEdit(text.id)); },
+         [](Controller& c) { c.inlineEdits().cancelTextEdit(); }, 1, 1},
+        {"a committed text", [&](Controller& c) { ASSERT_TRUE(c.inlineEdits().beginTextEdit(text.id)); },
+         [](Controller& c) { c.inlineEdits().finishTextEdit(QStringLiteral("changed")); }, 2, 1},
         {"a drag",
          [&](Controller& c) {
              c.setTool(AnnotationTool::rectangle);
