@@ -60,7 +60,7 @@ public:
         return m_controller.insertImage(image, at);
     }
     void cycleColor(bool backward) override { m_controller.cycleColor(backward); }
-    void deleteSelected() override { m_controller.deleteSelected(); }
+    void deleteSelected() override { m_controller.elementCommands().deleteSelected(); }
     void nudgeSelected(double dx, double dy) override { m_controller.nudgeSelected(dx, dy); }
     void clearSelection() override { m_controller.clearSelection(); }
     void cancelTextEdit() override { m_controller.inlineEdits().cancelTextEdit(); }
@@ -68,18 +68,21 @@ public:
     void cancelBadgeEdit() override { m_controller.inlineEdits().cancelBadgeEdit(); }
     void toggleTranslate() override;
     void toggleOCRMode() override;
-    void selectAll() override { m_controller.selectAll(); }
-    void performUndo() override { m_controller.performUndo(); }
-    void performRedo() override { m_controller.performRedo(); }
-    void duplicateSelected() override { m_controller.duplicateSelected(); }
+    void selectAll() override { m_controller.elementCommands().selectAll(); }
+    void performUndo() override { m_controller.elementCommands().performUndo(); }
+    void performRedo() override { m_controller.elementCommands().performRedo(); }
+    void duplicateSelected() override { m_controller.elementCommands().duplicateSelected(); }
     bool copySelected(qint64 pasteboardChangeCount) override
     {
-        return m_controller.copySelected(pasteboardChangeCount);
+        return m_controller.elementCommands().copySelected(pasteboardChangeCount);
     }
-    bool cutSelected(qint64 pasteboardChangeCount) override { return m_controller.cutSelected(pasteboardChangeCount); }
-    bool pasteElement() override { return m_controller.pasteElement(); }
-    void moveSelected(bool forward) override { m_controller.moveSelected(forward); }
-    void moveSelectedToEdge(bool front) override { m_controller.moveSelectedToEdge(front); }
+    bool cutSelected(qint64 pasteboardChangeCount) override
+    {
+        return m_controller.elementCommands().cutSelected(pasteboardChangeCount);
+    }
+    bool pasteElement() override { return m_controller.elementCommands().pasteElement(); }
+    void moveSelected(bool forward) override { m_controller.elementCommands().moveSelected(forward); }
+    void moveSelectedToEdge(bool front) override { m_controller.elementCommands().moveSelectedToEdge(front); }
     std::optional<double> adjustOpacity(const QUuid& id, double amount) override
     {
         return m_controller.adjustOpacity(id, amount);

@@ -51,64 +51,6 @@ void AnnotationEditorController::mutateSelection(const std::function<void(Annota
     notify();
 }
 
-void AnnotationEditorController::insertRespectingZOrder(AnnotationElement element)
-{
-    QList<AnnotationElement>& elements = m_document.elements;
-    if (!isBackdrop(element.kind)) {
-        elements.append(std::move(element));
-    } else {
-        qsizetype at = 0;
-        for (qsizetype i = elements.size() - 1; i >= 0; --i) {
-            if (isBackdrop(elements.at(i).kind)) {
-                at = i + 1;
-                break;
-            }
-        }
-        elements.insert(at, std::move(element));
-    }
-    announceDocument();
-}
-
-void AnnotationEditorController::moveSelected(bool forward)
-{
-    if (!m_selection.primary())
-        return;
-    const qsizetype i = indexOf(*m_selection.primary());
-    if (i < 0)
-        return;
-    const qsizetype j = forward ? i + 1 : i - 1;
-    if (j < 0 || j >= m_document.elements.size())
-        return;
-    if (isBackdrop(m_document.elements.at(i).kind) != isBackdrop(m_document.elements.at(j).kind))
-        return;
-    const AnnotationSnapshot before = m_document.snapshot();
-    m_document.elements.swapItemsAt(i, j);
-    announceDocument();
-    recordUndo(before);
-}
-
-void AnnotationEditorController::moveSelectedToEdge(bool front)
-{
-    if (!m_selection.primary())
-        return;
-    const qsizetype i = indexOf(*m_selection.primary());
-    if (i < 0)
-        return;
-    const bool backdrop = isBackdrop(m_document.elements.at(i).kind);
-    qsizetype target = i;
-    for (qsizetype k = 0; k < m_document.elements.size(); ++k) {
-        if (isBackdrop(m_document.elements.at(k).kind) != backdrop)
-            continue;
-        target = front ? std::max(target, k) : std::min(target, k);
-    }
-    if (target == i)
-        return;
-    const AnnotationSnapshot before = m_document.snapshot();
-    m_document.elements.move(i, target);
-    announceDocument();
-    recordUndo(before);
-}
-
 // --- Runs of small adjustments --------------------------------------------
 
 void AnnotationEditorController::transientChange(const std::function<void()>& change)
@@ -230,7 +172,7 @@ QUuid AnnotationEditorController::insertImage(const NebrikAnnotation::Annotation
         rect = QRectF(x, y, width, height);
     }
     const QUuid id = QUuid::createUuid();
-    insertRespectingZOrder(
+    m_elementCommands.insertRespectingZOrder(
         AnnotationElement{id, AnnotationKind::image(image), Geometry::rect(rect), AnnotationStyle::defaults()});
     m_selection.setPrimary(id);
     recordUndo(before);

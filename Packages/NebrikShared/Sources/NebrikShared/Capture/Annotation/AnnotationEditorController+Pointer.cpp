@@ -145,7 +145,7 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
                 NebrikAnnotation::ToolDraft::element(m_tool, point, point, currentStyle(), QStringLiteral("1"), false,
                                                      false, QUuid::createUuid())) {
             const QUuid id = draft->id;
-            insertRespectingZOrder(std::move(*draft));
+            m_elementCommands.insertRespectingZOrder(std::move(*draft));
             m_gesture.draftID = id;
             m_gesture.draftStart = point;
             resetDraftCurveGesture(point);

@@ -40,12 +40,6 @@ bool isAllNumeric(const QString& text)
 
 }  // namespace
 
-bool AnnotationEditorController::isBackdrop(const AnnotationKind& kind)
-{
-    return kind.is(AnnotationKindCase::mosaic) || kind.is(AnnotationKindCase::blur) ||
-           kind.is(AnnotationKindCase::magnifier);
-}
-
 std::optional<NebrikAnnotation::RGBAColor> AnnotationEditorController::rememberedColor(AnnotationTool slot) const
 {
     if (const auto it = m_style.toolColors.constFind(slot); it != m_style.toolColors.cend())

@@ -82,11 +82,26 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
                         .document = [this]() -> AnnotationDocument& { return m_document; },
                         .currentStyle = [this] { return currentStyle(); },
                         .showStyle = [this](const AnnotationElement& element) { m_style.show(element); },
-                        .insert = [this](AnnotationElement element) { insertRespectingZOrder(std::move(element)); },
+                        .insert =
+                            [this](AnnotationElement element) {
+                                m_elementCommands.insertRespectingZOrder(std::move(element));
+                            },
                         .announceDocument = [this] { announceDocument(); },
                         .notify = [this] { notify(); },
                     },
                     m_gesture, m_selection, m_history)
+    , m_elementCommands({
+                            .document = [this]() -> AnnotationDocument& { return m_document; },
+                            .closeOpenSteps =
+                                [this] {
+                                    m_styleCommands.commitColorGesture();
+                                    m_history.closeRun();
+                                },
+                            .showStyle = [this](const AnnotationElement& element) { m_style.show(element); },
+                            .announceDocument = [this] { announceDocument(); },
+                            .notify = [this] { notify(); },
+                        },
+                        m_selection, m_history)
     , m_translation(std::make_unique<AnnotationTranslationUnavailable>())
 {
     m_style.load(m_options.styleStore ? *m_options.styleStore : AnnotationStyleStore::load(m_defaults), m_tool);

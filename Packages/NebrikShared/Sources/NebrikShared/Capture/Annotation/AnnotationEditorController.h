@@ -30,6 +30,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationCapability.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditorOptions.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationElementCommands.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationGestureState.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationInlineEdits.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationRecognitionRun.h"
@@ -85,7 +86,7 @@ public:
         return AnnotationStyleCommands::tool(kind);
     }
     // Mosaic, blur and magnifier stay in one block at the bottom of the z-order.
-    static bool isBackdrop(const AnnotationKind& kind);
+    static bool isBackdrop(const AnnotationKind& kind) { return AnnotationElementCommands::isBackdrop(kind); }
     static QString sanitizedBadgeLabel(const QString& label)
     {
         return AnnotationInlineEdits::sanitizedBadgeLabel(label);
@@ -190,8 +191,6 @@ public:
     void insertMidPoint(QPointF point);
     void removeMidPoint(int index);
     void straightenSelectedCurve();
-    void moveSelected(bool forward);
-    void moveSelectedToEdge(bool front);
 
     // --- Runs of small adjustments (one undo step per run) ----------------
     void adjustPrimaryProperty(double step);
@@ -208,27 +207,8 @@ public:
     void cycleColor(bool backward);
 
     // --- Element commands -------------------------------------------------
-    // Each records at most one undo step and calls onChange after a change;
-    // missing input (no selection, stale ids, nothing held, nothing to undo)
-    // changes nothing and calls nothing.
-    // Removes the primary and co-selected elements; the selection empties.
-    void deleteSelected();
-    void changeSelectionLayer(bool forward, bool toEdge);
-    // Selects every element, the topmost as primary. No undo step.
-    void selectAll();
-    // Close a pending colour run and a pending run of nudges first, each as
-    // its own step; the primary selection empties, the co-selection stays.
-    void performUndo();
-    void performRedo();
-    // The primary element once more, 16 pixels right of and below it.
-    void duplicateSelected();
-    // The primary element into the process's element clipboard, with the
-    // clipboard's change count as witness; nothing is written to the clipboard.
-    bool copySelected(qint64 pasteboardChangeCount);
-    // Copies the primary element and removes exactly that element.
-    bool cutSelected(qint64 pasteboardChangeCount);
-    // The held elements 16 pixels further on; the last pasted becomes primary.
-    bool pasteElement();
+    // Delete, layer order, select all, undo and redo, duplicate, copy, cut, paste.
+    AnnotationElementCommands& elementCommands() { return m_elementCommands; }
 
     // --- Texts typed in place -----------------------------------------------
     // Texts, step-badge labels and the watermark typed in the canvas's field.
@@ -292,10 +272,7 @@ private:
     // The primary selection replaced by what `replacement` makes of it, as one
     // undo step; nothing when it comes back unchanged.
     void replaceSelected(const std::function<AnnotationElement(const AnnotationElement&)>& replacement);
-    void insertRespectingZOrder(AnnotationElement element);
     void transientChange(const std::function<void()>& change);
-    // Closes a pending run of small adjustments now, as its timer would.
-    void closeTransientRun();
     void prepareMove(QPointF point);
     void applyMarqueeSelection(const QRectF& rect);
     void panLens(const QUuid& id, QPointF from, QPointF to);
@@ -327,6 +304,7 @@ private:
     AnnotationTranslateMode m_translateMode;
 
     AnnotationInlineEdits m_inlineEdits;
+    AnnotationElementCommands m_elementCommands;
 
     std::unique_ptr<AnnotationTranslationCapability> m_translation;
 };

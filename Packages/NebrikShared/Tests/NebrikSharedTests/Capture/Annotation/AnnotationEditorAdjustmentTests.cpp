@@ -121,7 +121,7 @@ TEST_F(AdjustmentTest, AWheelChangeToAnUnselectedElementIsAStepOfItsOwn)
         AnnotationEditorController& e = open({gone, hovered});
         if (c.deleteFirst) {
             e.selection().setPrimary(gone.id);
-            e.deleteSelected();
+            e.elementCommands().deleteSelected();
             e.clearSelection();
         }
         const qsizetype before = steps();
@@ -129,12 +129,12 @@ TEST_F(AdjustmentTest, AWheelChangeToAnUnselectedElementIsAStepOfItsOwn)
         e.adjustOpacity(hovered.id, -5);
         if (c.waitForRun)
             scheduler.advance(AnnotationEditHistory::runCloseDelay);
-        e.performUndo();
+        e.elementCommands().performUndo();
         EXPECT_EQ(at(hovered.id).style.opacity, 1.0) << "the wheel's change is undone";
         EXPECT_EQ(elements().size(), c.deleteFirst ? 1 : 2) << "and nothing before it";
         EXPECT_EQ(steps(), before);
         if (c.deleteFirst) {
-            e.performUndo();
+            e.elementCommands().performUndo();
             EXPECT_EQ(elements().size(), 2) << "the deletion is the next step";
         }
     }

@@ -74,10 +74,10 @@ TEST_F(DocumentTest, LayerMovesStayOnTheirSideOfTheBackdropBorder)
         std::function<void(AnnotationEditorController&)> move;
         QList<AnnotationElement> after;  // empty: nothing changes and nothing is recorded
     };
-    const auto forward = [](AnnotationEditorController& e) { e.moveSelected(true); };
-    const auto backward = [](AnnotationEditorController& e) { e.moveSelected(false); };
-    const auto front = [](AnnotationEditorController& e) { e.moveSelectedToEdge(true); };
-    const auto back = [](AnnotationEditorController& e) { e.moveSelectedToEdge(false); };
+    const auto forward = [](AnnotationEditorController& e) { e.elementCommands().moveSelected(true); };
+    const auto backward = [](AnnotationEditorController& e) { e.elementCommands().moveSelected(false); };
+    const auto front = [](AnnotationEditorController& e) { e.elementCommands().moveSelectedToEdge(true); };
+    const auto back = [](AnnotationEditorController& e) { e.elementCommands().moveSelectedToEdge(false); };
     const Case cases[] = {
         {"forward from the top", {rect, top}, top, forward, {}},
         {"forward from the topmost backdrop", {blur1, rect}, blur1, forward, {}},
@@ -108,7 +108,7 @@ TEST_F(DocumentTest, LayerMovesStayOnTheirSideOfTheBackdropBorder)
     AnnotationEditorController& e = open({rect, line, top});
     e.selection().setPrimary(rect.id);
     e.selection().setCoSelected({line.id});
-    e.moveSelectedToEdge(true);
+    e.elementCommands().moveSelectedToEdge(true);
     EXPECT_EQ(ids(elements()), (QList<QUuid>{line.id, top.id, rect.id}));
 }
 

@@ -61,7 +61,7 @@ TEST_F(InlineEditingTest, ANewTextIsKeptOnlyWhenSomethingWasTyped)
         EXPECT_EQ(e.selection().primary(), elements().last().id);
         EXPECT_EQ(elements().last().geometry, Geometry::point({100, 100}));
         EXPECT_EQ(steps(), 1);
-        e.performUndo();
+        e.elementCommands().performUndo();
         EXPECT_EQ(e.document().snapshot(), before);
     }
 }
@@ -94,7 +94,7 @@ TEST_F(InlineEditingTest, EditingAnExistingText)
     EXPECT_FALSE(e.element(note.id));
     EXPECT_FALSE(e.selection().primary());
     EXPECT_EQ(steps(), 1);
-    e.performUndo();
+    e.elementCommands().performUndo();
     ASSERT_TRUE(e.element(note.id));
     EXPECT_EQ(textOf(at(note.id)), "old");
 
@@ -192,7 +192,7 @@ TEST_F(InlineEditingTest, ANewWatermarkIsTypedCommittedAndUndoneAsOneStep)
     e.inlineEdits().finishWatermarkEdit(QStringLiteral("Draft "));
     EXPECT_EQ(textOf(elements().first()), "Draft");
     EXPECT_EQ(steps(), 1);
-    e.performUndo();
+    e.elementCommands().performUndo();
     EXPECT_TRUE(elements().isEmpty());
 }
 

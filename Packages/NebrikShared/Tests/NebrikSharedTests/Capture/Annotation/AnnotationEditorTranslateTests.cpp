@@ -297,9 +297,9 @@ TEST_F(TranslateTest, EachRunIsOneUndoStepAndKeepsSizesTheUserFixed)
     c.translateMode().translateNow();
     finish({output({translated("otra", "another")}), {}});
     EXPECT_EQ(steps(), 2);
-    c.performUndo();
+    c.elementCommands().performUndo();
     EXPECT_EQ(targets(), (QStringList{QStringLiteral("the home"), QStringLiteral("the dog")}));
-    c.performUndo();
+    c.elementCommands().performUndo();
     EXPECT_EQ(c.document().snapshot(), before);
 }
 
@@ -475,7 +475,7 @@ TEST_F(TranslateTest, AResultArrivingDuringAnEditWaitsAndBecomesItsOwnStep)
         EXPECT_TRUE(stateIs<AnnotationRecognitionRun::TranslateReady>());
         EXPECT_EQ(steps(), test.stepsAfter);
         // One undo takes exactly the translations away.
-        c.performUndo();
+        c.elementCommands().performUndo();
         EXPECT_TRUE(targets().isEmpty());
         EXPECT_EQ(elements().size(), test.elementsLeft);
     }
