@@ -311,7 +311,7 @@ void BM_PastedPictureUndoMemory(benchmark::State& state)
         const QUuid id = e.insertImage(*image, std::nullopt);
         e.selection().setPrimary(id);
         for (int i = 0; i < 100; ++i) {
-            e.nudgeSelected(1, 0);
+            e.adjustments().nudgeSelected(1, 0);
             editor.scheduler.advance(1);  // each nudge its own run, its own step
         }
         const double after = residentMiB();

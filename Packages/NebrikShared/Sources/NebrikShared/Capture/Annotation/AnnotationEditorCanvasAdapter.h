@@ -59,9 +59,9 @@ public:
     {
         return m_controller.insertImage(image, at);
     }
-    void cycleColor(bool backward) override { m_controller.cycleColor(backward); }
+    void cycleColor(bool backward) override { m_controller.adjustments().cycleColor(backward); }
     void deleteSelected() override { m_controller.elementCommands().deleteSelected(); }
-    void nudgeSelected(double dx, double dy) override { m_controller.nudgeSelected(dx, dy); }
+    void nudgeSelected(double dx, double dy) override { m_controller.adjustments().nudgeSelected(dx, dy); }
     void clearSelection() override { m_controller.clearSelection(); }
     void cancelTextEdit() override { m_controller.inlineEdits().cancelTextEdit(); }
     void cancelWatermarkEdit() override { m_controller.inlineEdits().cancelWatermarkEdit(); }
@@ -85,12 +85,18 @@ public:
     void moveSelectedToEdge(bool front) override { m_controller.elementCommands().moveSelectedToEdge(front); }
     std::optional<double> adjustOpacity(const QUuid& id, double amount) override
     {
-        return m_controller.adjustOpacity(id, amount);
+        return m_controller.adjustments().adjustOpacity(id, amount);
     }
-    void adjustLeaderWidth(const QUuid& id, double amount) override { m_controller.adjustLeaderWidth(id, amount); }
-    double adjustEditingFontSize(double amount) override { return m_controller.adjustEditingFontSize(amount); }
-    void adjustPrimaryProperty(double amount) override { m_controller.adjustPrimaryProperty(amount); }
-    void adjustToolProperty(double amount) override { m_controller.adjustToolProperty(amount); }
+    void adjustLeaderWidth(const QUuid& id, double amount) override
+    {
+        m_controller.adjustments().adjustLeaderWidth(id, amount);
+    }
+    double adjustEditingFontSize(double amount) override
+    {
+        return m_controller.adjustments().adjustEditingFontSize(amount);
+    }
+    void adjustPrimaryProperty(double amount) override { m_controller.adjustments().adjustPrimaryProperty(amount); }
+    void adjustToolProperty(double amount) override { m_controller.adjustments().adjustToolProperty(amount); }
     bool beginSelectionMove(QPointF at) override { return m_controller.beginSelectionMove(at); }
     std::optional<TextEdit> beginTextEdit(const QUuid& id) override
     {

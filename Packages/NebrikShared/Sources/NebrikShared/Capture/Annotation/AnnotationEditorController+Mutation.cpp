@@ -1,5 +1,5 @@
-// Changes to single elements, the z-order rule and the layer commands, runs of
-// small adjustments, and the edits that record their undo step at once.
+// Changes to single elements, and the edits that record their undo step at
+// once: a picture inserted, a bend point added or removed, a curve straightened.
 #include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
 
 #include "NebrikAnnotation/HandleLayout.h"
@@ -15,14 +15,7 @@ namespace NebrikShared {
 using NebrikAnnotation::AnnotationKindCase;
 using NebrikAnnotation::Geometry;
 
-namespace {
-
-double bounded(double value, double lower, double upper)
-{
-    return std::min(std::max(value, lower), upper);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void AnnotationEditorController::mutate(const QUuid& id, const std::function<void(AnnotationElement&)>& change)
 {
@@ -48,107 +41,6 @@ void AnnotationEditorController::mutateSelection(const std::function<void(Annota
     if (!any)
         return;
     announceDocument();
-    notify();
-}
-
-// --- Runs of small adjustments --------------------------------------------
-
-void AnnotationEditorController::transientChange(const std::function<void()>& change)
-{
-    m_history.runChange(change);
-}
-
-void AnnotationEditorController::adjustPrimaryProperty(double step)
-{
-    QList<QUuid> ids = m_selection.all();
-    ids.removeIf([this](const QUuid& id) { return indexOf(id) < 0; });
-    if (ids.isEmpty())
-        return;
-    transientChange([&] {
-        for (const QUuid& id : ids) {
-            const qsizetype index = indexOf(id);
-            if (index < 0)
-                continue;
-            const AnnotationStyle& style = m_document.elements.at(index).style;
-            switch (m_document.elements.at(index).kind.kindCase()) {
-            case AnnotationKindCase::text:
-            case AnnotationKindCase::stepBadge:
-            case AnnotationKindCase::watermark: {
-                const double size = bounded(style.fontSize + 2 * step, 8, 200);
-                m_style.setTextFontSize(size);
-                mutate(id, [size](AnnotationElement& e) { e.style.fontSize = size; });
-                break;
-            }
-            case AnnotationKindCase::translatedText: {
-                const double size = bounded(style.fontSize + step, 6, 200);
-                mutate(id, [size](AnnotationElement& e) {
-                    NebrikAnnotation::TranslatedBlock block = *e.kind.block();
-                    block.fontSizeLocked = true;
-                    e.kind = AnnotationKind::translatedText(std::move(block));
-                    e.style.fontSize = size;
-                });
-                break;
-            }
-            case AnnotationKindCase::arrow:
-            case AnnotationKindCase::line:
-            case AnnotationKindCase::rectangle:
-            case AnnotationKindCase::ellipse:
-            case AnnotationKindCase::freehand:
-            case AnnotationKindCase::highlighter: {
-                const double width = bounded(style.lineWidth + step, 1, 50);
-                m_style.setLineWidth(width);
-                mutate(id, [width](AnnotationElement& e) { e.style.lineWidth = width; });
-                break;
-            }
-            case AnnotationKindCase::mosaic: {
-                const double size = bounded(style.mosaicBlockSize + step, 4, 80);
-                m_style.setMosaicBlockSize(size);
-                mutate(id, [size](AnnotationElement& e) { e.style.mosaicBlockSize = size; });
-                break;
-            }
-            case AnnotationKindCase::blur: {
-                const double radius = bounded(style.blurRadius + step, 2, 60);
-                m_style.setBlurRadius(radius);
-                mutate(id, [radius](AnnotationElement& e) { e.style.blurRadius = radius; });
-                break;
-            }
-            case AnnotationKindCase::magnifier: {
-                const double zoom = bounded(style.magnifierZoom.value_or(4) + step, 1, 8);
-                m_style.setMagnifierZoom(zoom);
-                mutate(id, [zoom](AnnotationElement& e) { e.style.magnifierZoom = zoom; });
-                break;
-            }
-            case AnnotationKindCase::image:
-            case AnnotationKindCase::spotlight: break;
-            }
-        }
-    });
-    notify();
-    persistDefaults();
-}
-
-void AnnotationEditorController::nudgeSelected(double dx, double dy)
-{
-    QList<QUuid> ids = m_selection.all();
-    ids.removeIf([this](const QUuid& id) { return indexOf(id) < 0; });
-    if (ids.isEmpty())
-        return;
-    transientChange([&] {
-        for (const QUuid& id : ids) {
-            mutate(id, [&](AnnotationElement& e) {
-                if (e.kind.is(AnnotationKindCase::watermark)) {
-                    e.style.watermarkOffset = clampWatermarkOffset(e.style.watermarkOffset + QSizeF(dx, dy));
-                    return;
-                }
-                e.geometry = NebrikAnnotation::ToolDraft::translate(e.geometry, QSizeF(dx, dy));
-                // A line's bend points go with its ends; a callout's leader
-                // keeps its tip and so its bends.
-                if (e.style.midPoints && !e.geometry.asPoint())
-                    for (QPointF& p : *e.style.midPoints)
-                        p += QPointF(dx, dy);
-            });
-        }
-    });
     notify();
 }
 

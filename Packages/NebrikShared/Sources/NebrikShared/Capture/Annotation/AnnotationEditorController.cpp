@@ -102,6 +102,14 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
                             .notify = [this] { notify(); },
                         },
                         m_selection, m_history)
+    , m_adjustments({
+                        .document = [this]() -> const AnnotationDocument& { return m_document; },
+                        .tool = [this] { return m_tool; },
+                        .mutate = [this](const QUuid& id, const auto& change) { mutate(id, change); },
+                        .clampWatermarkOffset = [this](QSizeF offset) { return clampWatermarkOffset(offset); },
+                        .notify = [this] { notify(); },
+                    },
+                    m_selection, m_history, m_style, m_styleCommands, m_inlineEdits)
     , m_translation(std::make_unique<AnnotationTranslationUnavailable>())
 {
     m_style.load(m_options.styleStore ? *m_options.styleStore : AnnotationStyleStore::load(m_defaults), m_tool);

@@ -28,6 +28,7 @@
 #include "NebrikAnnotation/RGBAColor.h"
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationCapability.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationAdjustments.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditorOptions.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationElementCommands.h"
@@ -192,19 +193,8 @@ public:
     void removeMidPoint(int index);
     void straightenSelectedCurve();
 
-    // --- Runs of small adjustments (one undo step per run) ----------------
-    void adjustPrimaryProperty(double step);
-    void nudgeSelected(double dx, double dy);
-    // The element's opacity by 0.03 a step; nothing for an id without an
-    // element. Mosaic and blur stay opaque: they change nothing and answer 1.
-    std::optional<double> adjustOpacity(const QUuid& id, double delta);
-    void adjustLeaderWidth(const QUuid& id, double delta);
-    // The inline field's font size by 2 a step; answers the new size.
-    double adjustEditingFontSize(double delta);
-    // The current tool's size default; never an element, never an undo step.
-    void adjustToolProperty(double delta);
-    // The next (previous) colour of `availableColors`.
-    void cycleColor(bool backward);
+    // --- Wheel and key adjustments (one undo step per run) -----------------
+    AnnotationAdjustments& adjustments() { return m_adjustments; }
 
     // --- Element commands -------------------------------------------------
     // Delete, layer order, select all, undo and redo, duplicate, copy, cut, paste.
@@ -272,7 +262,6 @@ private:
     // The primary selection replaced by what `replacement` makes of it, as one
     // undo step; nothing when it comes back unchanged.
     void replaceSelected(const std::function<AnnotationElement(const AnnotationElement&)>& replacement);
-    void transientChange(const std::function<void()>& change);
     void prepareMove(QPointF point);
     void applyMarqueeSelection(const QRectF& rect);
     void panLens(const QUuid& id, QPointF from, QPointF to);
@@ -305,6 +294,7 @@ private:
 
     AnnotationInlineEdits m_inlineEdits;
     AnnotationElementCommands m_elementCommands;
+    AnnotationAdjustments m_adjustments;
 
     std::unique_ptr<AnnotationTranslationCapability> m_translation;
 };

@@ -81,7 +81,7 @@ TEST_F(CommandTest, ARunOfNudgesIsOneStepRecordedAfterTheLast)
     AnnotationEditorController& e = open({a});
     e.selection().setPrimary(a.id);
     for (int i = 0; i < 5; ++i) {
-        e.nudgeSelected(0, -10);
+        e.adjustments().nudgeSelected(0, -10);
         scheduler.advance(0.2);
     }
     EXPECT_EQ(at(a.id).geometry, Geometry::rect({10, -40, 50, 50}));
@@ -104,7 +104,7 @@ TEST_F(CommandTest, UndoClosesAPendingRunOfNudgesFirst)
     e.elementCommands().deleteSelected();
     e.elementCommands().performUndo();
     e.selection().setPrimary(a.id);
-    e.nudgeSelected(5, 0);
+    e.adjustments().nudgeSelected(5, 0);
     e.elementCommands().performUndo();
     EXPECT_EQ(at(a.id).geometry, a.geometry) << "the nudge is what goes";
     scheduler.advance(1);
@@ -122,7 +122,7 @@ TEST_F(CommandTest, NudgesMoveEachKindAsItsShapeAsks)
     AnnotationEditorController& e = open({mark, line, note});
     e.selection().setPrimary(line.id);
     e.selection().setCoSelected({mark.id, note.id});
-    e.nudgeSelected(10, -10);
+    e.adjustments().nudgeSelected(10, -10);
     // The watermark's pattern moves, never its rectangle.
     EXPECT_EQ(at(mark.id).geometry, mark.geometry);
     EXPECT_EQ(at(mark.id).style.watermarkOffset, QSizeF(10, -10));
@@ -136,7 +136,7 @@ TEST_F(CommandTest, NudgesMoveEachKindAsItsShapeAsks)
 
     // The pattern's centre stops at the image's edge: half of 1000 × 800.
     for (int i = 0; i < 100; ++i)
-        e.nudgeSelected(-10, 10);
+        e.adjustments().nudgeSelected(-10, 10);
     EXPECT_EQ(at(mark.id).style.watermarkOffset, QSizeF(-500, 400));
 }
 
@@ -195,7 +195,7 @@ TEST_F(CommandTest, UndoCommitsAPendingColourRunFirst)
     const AnnotationElement a = box(AnnotationKindCase::rectangle, {10, 10, 50, 50});
     AnnotationEditorController& e = open({a});
     e.selection().setPrimary(a.id);
-    e.nudgeSelected(5, 0);
+    e.adjustments().nudgeSelected(5, 0);
     scheduler.advance(1);
     ASSERT_EQ(steps(), 1);
     e.styleCommands().setStrokeColorLive(RGBAColor::blueColor());

@@ -19,7 +19,7 @@ TEST_F(DefaultsTest, ChoicesMadeInOneEditorStartTheNext)
         Platform::UserDefaults file(path);
         AnnotationEditorController e(blankDocument(), AnnotationEditorOptions{}, file, scheduler);
         e.setTool(AnnotationTool::rectangle);
-        e.adjustToolProperty(3);                         // width 11
+        e.adjustments().adjustToolProperty(3);           // width 11
         e.styleCommands().adjustFillOpacity(-2);         // fill on at 0.9
         e.styleCommands().adjustShadowVector({18, 24});  // radius 5, offset (2.25, 3)
         e.styleCommands().setStrokeColor(RGBAColor::blueColor());

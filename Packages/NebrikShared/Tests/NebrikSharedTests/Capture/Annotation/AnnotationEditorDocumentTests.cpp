@@ -205,7 +205,7 @@ TEST_F(DocumentTest, RunsOfSmallAdjustmentsAreOneUndoStep)
     e.selection().setPrimary(text.id);
     QList<double> sizes;
     for (int i = 0; i < 3; ++i) {
-        e.adjustPrimaryProperty(1);
+        e.adjustments().adjustPrimaryProperty(1);
         sizes.append(at(text.id).style.fontSize);
     }
     EXPECT_EQ(sizes, (QList<double>{198, 200, 200}));
@@ -213,14 +213,14 @@ TEST_F(DocumentTest, RunsOfSmallAdjustmentsAreOneUndoStep)
     EXPECT_FALSE(e.history().canUndo()) << "the run is still open";
 
     e.selection().setPrimary(lens.id);
-    e.adjustPrimaryProperty(1);
+    e.adjustments().adjustPrimaryProperty(1);
     EXPECT_EQ(at(lens.id).style.magnifierZoom, 5);
-    e.adjustPrimaryProperty(-10);
+    e.adjustments().adjustPrimaryProperty(-10);
     EXPECT_EQ(at(lens.id).style.magnifierZoom, 1);
     EXPECT_EQ(e.style().magnifierZoom(), 1);
 
     e.selection().setPrimary(picture.id);
-    e.adjustPrimaryProperty(5);
+    e.adjustments().adjustPrimaryProperty(5);
     EXPECT_EQ(at(picture.id), picture);
 
     scheduler.advance(0.59);
@@ -235,7 +235,7 @@ TEST_F(DocumentTest, RunsOfSmallAdjustmentsAreOneUndoStep)
     AnnotationEditorController& f = open({curved, watermark("w")});
     f.selection().setPrimary(curved.id);
     for (int i = 0; i < 10; ++i) {
-        f.nudgeSelected(1, 0);
+        f.adjustments().nudgeSelected(1, 0);
         scheduler.advance(0.5);
     }
     EXPECT_EQ(at(curved.id).geometry, Geometry::segment({110, 100}, {210, 100}));
@@ -260,7 +260,7 @@ TEST_F(DocumentTest, RebasingMovesEverythingAndTheHistory)
     cropped.cropRect = QRectF(10, 10, 500, 500);
     e.setDocument(cropped);
     e.selection().setPrimary(curved.id);
-    e.nudgeSelected(0, 5);
+    e.adjustments().nudgeSelected(0, 5);
     scheduler.advance(1);
     const QList<AnnotationSnapshot> before = history(e);
     ASSERT_EQ(before.size(), 1);

@@ -38,7 +38,7 @@ TEST_F(ResetTest, DoubleTapOnTheArrowRestoresItsDefaults)
     e.styleCommands().setOutline(false);
     e.styleCommands().setElementOpacity(0.4);
     e.styleCommands().adjustDashLength(3);
-    e.adjustToolProperty(5);
+    e.adjustments().adjustToolProperty(5);
     e.setTool(AnnotationTool::rectangle);
     e.styleCommands().handleToolTap(AnnotationTool::arrow);
     EXPECT_EQ(e.tool(), AnnotationTool::arrow);
