@@ -1,9 +1,10 @@
 #pragma once
 // The model of the editing of one annotation document, and the one front the
-// canvas and the toolbar talk to: it owns the document and the current tool,
-// and forwards to its parts (Editor/): the selection, the undo history, the
-// style state and its saving, the style controls' table, the pointer
-// gestures' state and the recognition and translation run. The canvas
+// canvas and the toolbar talk to: it owns the document, the current tool and
+// the pointer gestures, and forwards to its parts (Editor/), each reached
+// through an accessor: the selection, the undo history, the style state and
+// its saving, the style commands, the element commands, the adjustments, the
+// texts typed in place, the recognition run and translate mode. The canvas
 // forwards pointer input to it; everyone redraws on `changed`. Main thread
 // only; QtCore only.
 //
@@ -14,11 +15,8 @@
 //
 // Undo: a pointer gesture records at most one step at its release, none when
 // nothing changed; every other change of the document records one step.
-// Delayed work runs on the scheduler and reaches the controller through a
-// QPointer: a tick after the controller is gone does nothing.
-//
-// Style commands follow one order: the published value, the style tool's
-// memory, the selected elements, then the saved defaults.
+// Delayed work runs on the scheduler and is cancelled when its owner goes: a
+// tick after the controller is gone does nothing.
 #include "NebrikAnnotation/AnnotationDocument.h"
 #include "NebrikAnnotation/AnnotationElement.h"
 #include "NebrikAnnotation/AnnotationImage.h"
@@ -44,7 +42,6 @@
 
 #include <QImage>
 #include <QObject>
-#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
