@@ -117,17 +117,25 @@ bool AnnotationInlineEdits::restoreBaseline()
 
 // --- Texts ----------------------------------------------------------------
 
-std::optional<AnnotationInlineEdits::TextEdit> AnnotationInlineEdits::beginTextEdit(const QUuid& id)
+std::optional<NebrikAnnotation::AnnotationElement> AnnotationInlineEdits::open(const QUuid& id, AnnotationKindCase kind,
+                                                                               std::optional<QUuid>& editing)
 {
-    const std::optional<Element> text = copyOf(find(id));
-    const QPointF* anchor = anchorOf(text, AnnotationKindCase::text);
-    if (!anchor)
+    std::optional<Element> element = copyOf(find(id));
+    if (!anchorOf(element, kind))
         return std::nullopt;
     m_gesture.baseline = document().snapshot();
-    m_text = id;
+    editing = id;
     m_selection.setPrimary(id);
     m_editing.notify();
-    return TextEdit{payloadText(*text), *anchor, text->style.fontSize};
+    return element;
+}
+
+std::optional<AnnotationInlineEdits::TextEdit> AnnotationInlineEdits::beginTextEdit(const QUuid& id)
+{
+    const std::optional<Element> text = open(id, AnnotationKindCase::text, m_text);
+    if (!text)
+        return std::nullopt;
+    return TextEdit{payloadText(*text), *anchorOf(text, AnnotationKindCase::text), text->style.fontSize};
 }
 
 void AnnotationInlineEdits::finish(std::optional<QUuid>& editing, const QString& text,
@@ -188,15 +196,11 @@ void AnnotationInlineEdits::placeText(const QString& text, QPointF anchor)
 
 std::optional<AnnotationInlineEdits::BadgeEdit> AnnotationInlineEdits::beginBadgeEdit(const QUuid& id)
 {
-    const std::optional<Element> badge = copyOf(find(id));
-    const QPointF* center = anchorOf(badge, AnnotationKindCase::stepBadge);
-    if (!center)
+    const std::optional<Element> badge = open(id, AnnotationKindCase::stepBadge, m_badge);
+    if (!badge)
         return std::nullopt;
-    m_gesture.baseline = document().snapshot();
-    m_badge = id;
-    m_selection.setPrimary(id);
-    m_editing.notify();
-    return BadgeEdit{payloadText(*badge), *center, std::max(badge->style.fontSize, 12.0)};
+    return BadgeEdit{payloadText(*badge), *anchorOf(badge, AnnotationKindCase::stepBadge),
+                     std::max(badge->style.fontSize, 12.0)};
 }
 
 void AnnotationInlineEdits::finishBadgeEdit(const QString& text)

@@ -82,6 +82,10 @@ private:
     // The element with the id, or null.
     const Element* find(const QUuid& id) const;
     void change(const QUuid& id, const std::function<void(Element&)>& change);
+    // Opens the field over the element when it is of the kind: the document
+    // becomes the baseline and `editing` the id; nothing for another element.
+    std::optional<Element> open(const QUuid& id, NebrikAnnotation::AnnotationKindCase kind,
+                                std::optional<QUuid>& editing);
     // Restores the edit's baseline; false when there is none.
     bool restoreBaseline();
     // Ends the edit of `editing`: a blank text removes the element, any other
