@@ -192,7 +192,8 @@ void BM_EditorUndoMemory(benchmark::State& state)
         Editor editor(document(0, QSize(800, 600)));
         AnnotationEditorController& e = *editor.controller;
         const double opened = residentMiB();
-        const QUuid id = e.insertImage({QUuid::createUuid(), pictureBytes(), 4000, 3000}, std::nullopt);
+        const QUuid id =
+            e.elementCommands().insertImage({QUuid::createUuid(), pictureBytes(), 4000, 3000}, std::nullopt);
         e.setTool(AnnotationTool::select);
         for (int i = 0; i < 100; ++i) {
             const QPointF grab = e.element(id)->geometry.asRect()->rect.center();

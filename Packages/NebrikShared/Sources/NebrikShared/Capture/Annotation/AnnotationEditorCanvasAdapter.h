@@ -57,7 +57,7 @@ public:
 
     QUuid insertImage(const NebrikAnnotation::AnnotationImage& image, const std::optional<QPointF>& at) override
     {
-        return m_controller.insertImage(image, at);
+        return m_controller.elementCommands().insertImage(image, at);
     }
     void cycleColor(bool backward) override { m_controller.adjustments().cycleColor(backward); }
     void deleteSelected() override { m_controller.elementCommands().deleteSelected(); }
@@ -114,9 +114,9 @@ public:
     void finishBadgeEdit(const QString& text) override { m_controller.inlineEdits().finishBadgeEdit(text); }
     void placeText(const QString& text, QPointF at) override { m_controller.inlineEdits().placeText(text, at); }
     void updateWatermarkText(const QString& text) override { m_controller.inlineEdits().updateWatermarkText(text); }
-    void removeMidPoint(int index) override { m_controller.removeMidPoint(index); }
-    void insertMidPoint(QPointF at) override { m_controller.insertMidPoint(at); }
-    void straightenSelectedCurve() override { m_controller.straightenSelectedCurve(); }
+    void removeMidPoint(int index) override { m_controller.elementCommands().removeMidPoint(index); }
+    void insertMidPoint(QPointF at) override { m_controller.elementCommands().insertMidPoint(at); }
+    void straightenSelectedCurve() override { m_controller.elementCommands().straightenSelectedCurve(); }
     void beginResize(const NebrikAnnotation::Handle& handle) override { m_controller.beginResize(handle); }
     std::optional<NebrikAnnotation::Handle> updateResize(QPointF to, bool constrained, bool fromCenter) override
     {

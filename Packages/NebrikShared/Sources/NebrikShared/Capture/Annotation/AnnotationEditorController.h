@@ -184,17 +184,12 @@ public:
     void endStyleGesture();
     void beginTextDraft(QPointF point);
 
-    // --- Edits recorded at once -------------------------------------------
-    QUuid insertImage(const NebrikAnnotation::AnnotationImage& image, std::optional<QPointF> point);
-    void insertMidPoint(QPointF point);
-    void removeMidPoint(int index);
-    void straightenSelectedCurve();
-
     // --- Wheel and key adjustments (one undo step per run) -----------------
     AnnotationAdjustments& adjustments() { return m_adjustments; }
 
     // --- Element commands -------------------------------------------------
-    // Delete, layer order, select all, undo and redo, duplicate, copy, cut, paste.
+    // Delete, layer order, select all, undo and redo, duplicate, copy, cut,
+    // paste, a picture inserted, bend points and straightening.
     AnnotationElementCommands& elementCommands() { return m_elementCommands; }
 
     // --- Texts typed in place -----------------------------------------------
@@ -256,9 +251,6 @@ private:
     // Changes the first element with the id in place: one write of the document.
     void mutate(const QUuid& id, const std::function<void(AnnotationElement&)>& change);
     void mutateSelection(const std::function<void(AnnotationElement&)>& change);
-    // The primary selection replaced by what `replacement` makes of it, as one
-    // undo step; nothing when it comes back unchanged.
-    void replaceSelected(const std::function<AnnotationElement(const AnnotationElement&)>& replacement);
     void prepareMove(QPointF point);
     void applyMarqueeSelection(const QRectF& rect);
     void panLens(const QUuid& id, QPointF from, QPointF to);

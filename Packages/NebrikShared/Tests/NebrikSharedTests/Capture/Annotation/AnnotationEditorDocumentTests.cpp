@@ -50,7 +50,7 @@ TEST_F(DocumentTest, AnInsertedImageFitsInsideHalfTheCanvas)
         AnnotationEditorController& e = open({box(AnnotationKindCase::mosaic, QRectF(0, 0, 9, 9))});
         const AnnotationImage picture{QUuid::createUuid(), QByteArray("png"), c.width, c.height};
         changes = 0;
-        const QUuid id = e.insertImage(picture, c.at);
+        const QUuid id = e.elementCommands().insertImage(picture, c.at);
         EXPECT_EQ(at(id).geometry.asRect()->rect, c.placed);
         EXPECT_EQ(at(id).style, AnnotationStyle::defaults());
         EXPECT_EQ(elements().last().id, id) << "pictures go on top";
@@ -305,7 +305,7 @@ TEST_F(DocumentTest, UndoStepsShareThePicturesBytes)
     QByteArray bytes(1 << 20, 'x');
     const AnnotationImage picture{QUuid::createUuid(), bytes, 100, 100};
     AnnotationEditorController& e = open();
-    const QUuid id = e.insertImage(picture, std::nullopt);
+    const QUuid id = e.elementCommands().insertImage(picture, std::nullopt);
     e.setTool(AnnotationTool::select);
     for (int i = 0; i < 120; ++i) {
         const QPointF grab = at(id).geometry.asRect()->rect.center();

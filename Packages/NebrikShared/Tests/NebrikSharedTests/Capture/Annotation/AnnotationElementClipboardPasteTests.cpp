@@ -52,7 +52,7 @@ protected:
             const std::optional<AnnotationImage> image =
                 Import::payload(board, Import::maxPixel(editor->document().pixelSize()));
             if (image)
-                editor->insertImage(*image, std::nullopt);
+                editor->elementCommands().insertImage(*image, std::nullopt);
             return image.has_value();
         };
     }

@@ -1,12 +1,14 @@
 #pragma once
 // The annotation editor's one-shot element commands, as the canvas's keys call
 // them: delete, the layer order and its z-order rule, select all, undo and
-// redo, duplicate, and the element clipboard's copy, cut and paste.
+// redo, duplicate, the element clipboard's copy, cut and paste, and the edits
+// of one element (a picture inserted, bend points, straightening).
 //
 // Each records at most one undo step and redraws after a change; missing input
 // (no selection, stale ids, nothing held, nothing to undo) changes nothing.
 // The z-order rule: mosaic, blur and magnifier stay in one block at the bottom.
 #include "NebrikAnnotation/AnnotationDocument.h"
+#include "NebrikAnnotation/AnnotationImage.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationSelection.h"
 
@@ -60,10 +62,21 @@ public:
     // The held elements 16 pixels further on; the last pasted becomes primary.
     bool pasteElement();
 
+    // --- Edits of one element, each one undo step ---------------------------
+    // A picture at most half the image each way, centred on the point (the
+    // image's centre without one), kept inside; it becomes the primary.
+    QUuid insertImage(const NebrikAnnotation::AnnotationImage& image, std::optional<QPointF> point);
+    void insertMidPoint(QPointF point);
+    void removeMidPoint(int index);
+    void straightenSelectedCurve();
+
 private:
     NebrikAnnotation::AnnotationDocument& document() const { return m_editing.document(); }
     qsizetype indexOf(const QUuid& id) const;
     void walkHistory(bool forward);
+    // The primary selection replaced by what `replacement` makes of it, as one
+    // undo step; nothing when it comes back unchanged.
+    void replaceSelected(const std::function<Element(const Element&)>& replacement);
     // `before` as one step, after the selection emptied.
     void recordRemoval(const NebrikAnnotation::AnnotationSnapshot& before);
     void record(const NebrikAnnotation::AnnotationSnapshot& before);
