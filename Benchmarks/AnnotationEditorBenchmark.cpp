@@ -156,18 +156,21 @@ void BM_EditorStyleCommands(benchmark::State& state)
     int shown = 0;
     for (auto _ : state) {
         ++step;
-        e.setLineWidth(4 + step % 20);
-        e.setStrokeColor(step % 2 ? RGBAColor::redColor() : RGBAColor{0, 0, 1, 1});
-        e.setDashed(step % 2);
-        e.setShadow(step % 3 == 0);
-        e.setElementOpacity(0.5 + (step % 5) * 0.1);
-        e.resetDashedToDefault();
-        e.resetShadowToDefault();
-        e.resetOutlineToDefault();
-        shown += e.shows(AnnotationStyleRowPart::color) + e.shows(AnnotationStyleRowPart::width) +
-                 e.shows(AnnotationStyleRowPart::opacity) + e.shows(AnnotationStyleRowPart::fill) +
-                 e.shows(AnnotationStyleRowPart::outline) + e.shows(AnnotationStyleRowPart::text) +
-                 e.shows(AnnotationStyleRowPart::effect);
+        e.styleCommands().setLineWidth(4 + step % 20);
+        e.styleCommands().setStrokeColor(step % 2 ? RGBAColor::redColor() : RGBAColor{0, 0, 1, 1});
+        e.styleCommands().setDashed(step % 2);
+        e.styleCommands().setShadow(step % 3 == 0);
+        e.styleCommands().setElementOpacity(0.5 + (step % 5) * 0.1);
+        e.styleCommands().resetDashedToDefault();
+        e.styleCommands().resetShadowToDefault();
+        e.styleCommands().resetOutlineToDefault();
+        shown += e.styleCommands().shows(AnnotationStyleRowPart::color) +
+                 e.styleCommands().shows(AnnotationStyleRowPart::width) +
+                 e.styleCommands().shows(AnnotationStyleRowPart::opacity) +
+                 e.styleCommands().shows(AnnotationStyleRowPart::fill) +
+                 e.styleCommands().shows(AnnotationStyleRowPart::outline) +
+                 e.styleCommands().shows(AnnotationStyleRowPart::text) +
+                 e.styleCommands().shows(AnnotationStyleRowPart::effect);
     }
     benchmark::DoNotOptimize(shown);
     benchmark::DoNotOptimize(e.document().elements.constData());
@@ -189,7 +192,8 @@ void BM_EditorUndoMemory(benchmark::State& state)
         Editor editor(document(0, QSize(800, 600)));
         AnnotationEditorController& e = *editor.controller;
         const double opened = residentMiB();
-        const QUuid id = e.insertImage({QUuid::createUuid(), pictureBytes(), 4000, 3000}, std::nullopt);
+        const QUuid id =
+            e.elementCommands().insertImage({QUuid::createUuid(), pictureBytes(), 4000, 3000}, std::nullopt);
         e.setTool(AnnotationTool::select);
         for (int i = 0; i < 100; ++i) {
             const QPointF grab = e.element(id)->geometry.asRect()->rect.center();

@@ -192,7 +192,7 @@ void pasteFromAnotherProgram(benchmark::State& state, bool reference)
             state.SkipWithError("the clipboard yielded no picture");
             return;
         }
-        editor.controller->insertImage(*image, std::nullopt);
+        editor.controller->elementCommands().insertImage(*image, std::nullopt);
         faults += minorFaults() - before;
         kept = image->data.size();
     }
@@ -308,10 +308,10 @@ void BM_PastedPictureUndoMemory(benchmark::State& state)
         Editor editor;
         AnnotationEditorController& e = *editor.controller;
         const double before = residentMiB();
-        const QUuid id = e.insertImage(*image, std::nullopt);
+        const QUuid id = e.elementCommands().insertImage(*image, std::nullopt);
         e.selection().setPrimary(id);
         for (int i = 0; i < 100; ++i) {
-            e.nudgeSelected(1, 0);
+            e.adjustments().nudgeSelected(1, 0);
             editor.scheduler.advance(1);  // each nudge its own run, its own step
         }
         const double after = residentMiB();

@@ -42,7 +42,7 @@ void drag(benchmark::State& state, double writeInterval)
         tick.setTimerType(Qt::PreciseTimer);
         int sent = 0;
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            editor->setLineWidth(8 + (sent % 40) * 0.5);
+            editor->styleCommands().setLineWidth(8 + (sent % 40) * 0.5);
             if (++sent == 120) {
                 tick.stop();
                 loop.quit();

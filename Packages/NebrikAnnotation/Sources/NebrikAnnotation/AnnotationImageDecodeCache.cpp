@@ -72,6 +72,11 @@ std::optional<QImage> AnnotationImageDecodeCache::image(const AnnotationImage& i
     return shared().image(image);
 }
 
+void AnnotationImageDecodeCache::remember(const QUuid& id, const QImage& image)
+{
+    shared().store(id, image);
+}
+
 std::optional<QImage> AnnotationImageDecodeCache::decode(const QByteArray& data)
 {
     if (data.isEmpty())

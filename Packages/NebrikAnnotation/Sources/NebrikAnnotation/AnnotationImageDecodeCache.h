@@ -55,6 +55,9 @@ namespace AnnotationImageDecodeCache {
 DecodedImageStore& shared();
 // The decoded picture of an image payload, through the shared store.
 std::optional<QImage> image(const AnnotationImage& image);
+// A picture already decoded from the payload `id` into the shared store, so
+// that drawing it does not decode it again.
+void remember(const QUuid& id, const QImage& image);
 // The first image in the data, or nothing when it does not decode or would
 // need more memory than the decoder's allocation limit.
 std::optional<QImage> decode(const QByteArray& data);

@@ -45,8 +45,6 @@
 //   recogniser, one file dialog and one router of the desktop's pinches,
 //   named only by PinnedStickerEnvironment::standard() (and the recogniser by
 //   the capture toolkit's desktop, below); stickers and tests are handed them.
-//   The annotation editor's own save (AnnotationFileSaver) still names the
-//   panel and the scheduler.
 // - The capture toolkit's root is its desktop (RegionSessionDesktop.cpp,
 //   RegionScreenshotController::shared()): it names the screens, clipboard,
 //   recogniser, scheduler and X's grabbers for the region sessions; the
@@ -55,6 +53,9 @@
 // - NebrikAnnotation's PixelBufferPool::shared(): the renderer's reusable
 //   scratch pictures, shared by every drawing function of the process like an
 //   allocator; a pool handed to every drawing call would change no result.
+//   Likewise AnnotationImageDecodeCache's store of decoded pictures, keyed by
+//   their payload's id: the renderer reads it and an imported picture is
+//   remembered there; which store answers changes only how long drawing takes.
 // - OwnPasteboardLedger::shared(): the record of what this process itself
 //   put on its clipboard, one per process as the clipboard is.
 // - Platform::Scheduler::shared() as the time stamp of the launch log (one

@@ -65,7 +65,7 @@ void AnnotationEditorCanvasAdapter::toggleTranslate()
 std::optional<AnnotationCanvasEditor::WatermarkEdit>
 AnnotationEditorCanvasAdapter::beginWatermarkEdit(const std::optional<QPointF>& at)
 {
-    return m_controller.beginWatermarkEdit(at);
+    return m_controller.inlineEdits().beginWatermarkEdit(at);
 }
 
 }  // namespace NebrikShared

@@ -36,14 +36,14 @@ public:
     double lineWidth() const override { return m_controller.style().lineWidth(); }
     NebrikAnnotation::AnnotationStyle currentStyle() const override { return m_controller.currentStyle(); }
     QString nextStepLabel() const override { return m_controller.nextStepLabel(); }
-    std::optional<QUuid> editingText() const override { return m_controller.editingTextID(); }
-    std::optional<QUuid> editingBadge() const override { return m_controller.editingBadgeID(); }
+    std::optional<QUuid> editingText() const override { return m_controller.inlineEdits().editingTextID(); }
+    std::optional<QUuid> editingBadge() const override { return m_controller.inlineEdits().editingBadgeID(); }
     bool supportsOCR() const override { return m_controller.options().supportsOCR; }
     bool supportsTranslation() const override { return m_controller.options().supportsTranslation; }
     bool allowsCropTool() const override { return m_controller.options().allowsCropTool; }
-    bool isEditingText() const override { return m_controller.isEditingText(); }
-    bool isEditingWatermark() const override { return m_controller.isEditingWatermark(); }
-    bool isEditingBadge() const override { return m_controller.isEditingBadge(); }
+    bool isEditingText() const override { return m_controller.inlineEdits().isEditingText(); }
+    bool isEditingWatermark() const override { return m_controller.inlineEdits().isEditingWatermark(); }
+    bool isEditingBadge() const override { return m_controller.inlineEdits().isEditingBadge(); }
     NebrikAnnotation::MosaicEngine& mosaic() override { return m_controller.mosaic(); }
     std::optional<QUuid> draftID() const override { return m_controller.gesture().draftID; }
     std::optional<QRectF> marqueeRect() const override { return m_controller.gesture().marqueeRect; }
@@ -57,51 +57,66 @@ public:
 
     QUuid insertImage(const NebrikAnnotation::AnnotationImage& image, const std::optional<QPointF>& at) override
     {
-        return m_controller.insertImage(image, at);
+        return m_controller.elementCommands().insertImage(image, at);
     }
-    void cycleColor(bool backward) override { m_controller.cycleColor(backward); }
-    void deleteSelected() override { m_controller.deleteSelected(); }
-    void nudgeSelected(double dx, double dy) override { m_controller.nudgeSelected(dx, dy); }
+    void cycleColor(bool backward) override { m_controller.adjustments().cycleColor(backward); }
+    void deleteSelected() override { m_controller.elementCommands().deleteSelected(); }
+    void nudgeSelected(double dx, double dy) override { m_controller.adjustments().nudgeSelected(dx, dy); }
     void clearSelection() override { m_controller.clearSelection(); }
-    void cancelTextEdit() override { m_controller.cancelTextEdit(); }
-    void cancelWatermarkEdit() override { m_controller.cancelWatermarkEdit(); }
-    void cancelBadgeEdit() override { m_controller.cancelBadgeEdit(); }
+    void cancelTextEdit() override { m_controller.inlineEdits().cancelTextEdit(); }
+    void cancelWatermarkEdit() override { m_controller.inlineEdits().cancelWatermarkEdit(); }
+    void cancelBadgeEdit() override { m_controller.inlineEdits().cancelBadgeEdit(); }
     void toggleTranslate() override;
     void toggleOCRMode() override;
-    void selectAll() override { m_controller.selectAll(); }
-    void performUndo() override { m_controller.performUndo(); }
-    void performRedo() override { m_controller.performRedo(); }
-    void duplicateSelected() override { m_controller.duplicateSelected(); }
+    void selectAll() override { m_controller.elementCommands().selectAll(); }
+    void performUndo() override { m_controller.elementCommands().performUndo(); }
+    void performRedo() override { m_controller.elementCommands().performRedo(); }
+    void duplicateSelected() override { m_controller.elementCommands().duplicateSelected(); }
     bool copySelected(qint64 pasteboardChangeCount) override
     {
-        return m_controller.copySelected(pasteboardChangeCount);
+        return m_controller.elementCommands().copySelected(pasteboardChangeCount);
     }
-    bool cutSelected(qint64 pasteboardChangeCount) override { return m_controller.cutSelected(pasteboardChangeCount); }
-    bool pasteElement() override { return m_controller.pasteElement(); }
-    void moveSelected(bool forward) override { m_controller.moveSelected(forward); }
-    void moveSelectedToEdge(bool front) override { m_controller.moveSelectedToEdge(front); }
+    bool cutSelected(qint64 pasteboardChangeCount) override
+    {
+        return m_controller.elementCommands().cutSelected(pasteboardChangeCount);
+    }
+    bool pasteElement() override { return m_controller.elementCommands().pasteElement(); }
+    void moveSelected(bool forward) override { m_controller.elementCommands().moveSelected(forward); }
+    void moveSelectedToEdge(bool front) override { m_controller.elementCommands().moveSelectedToEdge(front); }
     std::optional<double> adjustOpacity(const QUuid& id, double amount) override
     {
-        return m_controller.adjustOpacity(id, amount);
+        return m_controller.adjustments().adjustOpacity(id, amount);
     }
-    void adjustLeaderWidth(const QUuid& id, double amount) override { m_controller.adjustLeaderWidth(id, amount); }
-    double adjustEditingFontSize(double amount) override { return m_controller.adjustEditingFontSize(amount); }
-    void adjustPrimaryProperty(double amount) override { m_controller.adjustPrimaryProperty(amount); }
-    void adjustToolProperty(double amount) override { m_controller.adjustToolProperty(amount); }
+    void adjustLeaderWidth(const QUuid& id, double amount) override
+    {
+        m_controller.adjustments().adjustLeaderWidth(id, amount);
+    }
+    double adjustEditingFontSize(double amount) override
+    {
+        return m_controller.adjustments().adjustEditingFontSize(amount);
+    }
+    void adjustPrimaryProperty(double amount) override { m_controller.adjustments().adjustPrimaryProperty(amount); }
+    void adjustToolProperty(double amount) override { m_controller.adjustments().adjustToolProperty(amount); }
     bool beginSelectionMove(QPointF at) override { return m_controller.beginSelectionMove(at); }
-    std::optional<TextEdit> beginTextEdit(const QUuid& id) override { return m_controller.beginTextEdit(id); }
-    std::optional<BadgeEdit> beginBadgeEdit(const QUuid& id) override { return m_controller.beginBadgeEdit(id); }
+    std::optional<TextEdit> beginTextEdit(const QUuid& id) override
+    {
+        return m_controller.inlineEdits().beginTextEdit(id);
+    }
+    std::optional<BadgeEdit> beginBadgeEdit(const QUuid& id) override
+    {
+        return m_controller.inlineEdits().beginBadgeEdit(id);
+    }
     std::optional<WatermarkEdit> beginWatermarkEdit(const std::optional<QPointF>& at) override;
     void beginTextDraft(QPointF at) override { m_controller.beginTextDraft(at); }
     std::optional<TextEdit> promoteTextDraftToEdit() override;
-    void finishTextEdit(const QString& text) override { m_controller.finishTextEdit(text); }
-    void finishWatermarkEdit(const QString& text) override { m_controller.finishWatermarkEdit(text); }
-    void finishBadgeEdit(const QString& text) override { m_controller.finishBadgeEdit(text); }
-    void placeText(const QString& text, QPointF at) override { m_controller.placeText(text, at); }
-    void updateWatermarkText(const QString& text) override { m_controller.updateWatermarkText(text); }
-    void removeMidPoint(int index) override { m_controller.removeMidPoint(index); }
-    void insertMidPoint(QPointF at) override { m_controller.insertMidPoint(at); }
-    void straightenSelectedCurve() override { m_controller.straightenSelectedCurve(); }
+    void finishTextEdit(const QString& text) override { m_controller.inlineEdits().finishTextEdit(text); }
+    void finishWatermarkEdit(const QString& text) override { m_controller.inlineEdits().finishWatermarkEdit(text); }
+    void finishBadgeEdit(const QString& text) override { m_controller.inlineEdits().finishBadgeEdit(text); }
+    void placeText(const QString& text, QPointF at) override { m_controller.inlineEdits().placeText(text, at); }
+    void updateWatermarkText(const QString& text) override { m_controller.inlineEdits().updateWatermarkText(text); }
+    void removeMidPoint(int index) override { m_controller.elementCommands().removeMidPoint(index); }
+    void insertMidPoint(QPointF at) override { m_controller.elementCommands().insertMidPoint(at); }
+    void straightenSelectedCurve() override { m_controller.elementCommands().straightenSelectedCurve(); }
     void beginResize(const NebrikAnnotation::Handle& handle) override { m_controller.beginResize(handle); }
     std::optional<NebrikAnnotation::Handle> updateResize(QPointF to, bool constrained, bool fromCenter) override
     {

@@ -137,27 +137,4 @@ std::optional<QByteArray> AnnotationEditorController::flattenPNG() const
     return NebrikAnnotation::AnnotationRenderer::renderPNG(m_document);
 }
 
-QString AnnotationEditorController::sanitizedBadgeLabel(const QString& label)
-{
-    return label.trimmed();
-}
-
-NebrikAnnotation::AnnotationElement AnnotationEditorController::withCommittedText(const AnnotationElement& element,
-                                                                                  const QString& text)
-{
-    AnnotationElement updated = element;
-    updated.kind = AnnotationKind::text(text);
-    const double theta = NebrikAnnotation::ElementRotation::degrees(element);
-    const auto* anchor = element.geometry.asPoint();
-    if (theta == 0 || !anchor)
-        return updated;
-    const QPointF w = NebrikAnnotation::ElementRotation::toWorld(anchor->point, element);
-    const QRectF body = NebrikAnnotation::LeaderSupport::bodyRect(updated);
-    const double hw = body.width() / 2, hh = body.height() / 2;
-    const double radians = theta * std::numbers::pi / 180;
-    const double c = std::cos(radians), s = std::sin(radians);
-    updated.geometry = Geometry::point(QPointF(w.x() - (hw - (c * hw - s * hh)), w.y() - (hh - (s * hw + c * hh))));
-    return updated;
-}
-
 }  // namespace NebrikShared

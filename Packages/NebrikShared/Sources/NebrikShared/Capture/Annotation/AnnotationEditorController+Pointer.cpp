@@ -145,7 +145,7 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
                 NebrikAnnotation::ToolDraft::element(m_tool, point, point, currentStyle(), QStringLiteral("1"), false,
                                                      false, QUuid::createUuid())) {
             const QUuid id = draft->id;
-            insertRespectingZOrder(std::move(*draft));
+            m_elementCommands.insertRespectingZOrder(std::move(*draft));
             m_gesture.draftID = id;
             m_gesture.draftStart = point;
             resetDraftCurveGesture(point);
@@ -446,7 +446,7 @@ std::optional<AnnotationEditorController::TextDraftEdit> AnnotationEditorControl
     const QUuid id = *m_gesture.draftID;
     m_gesture.draftID.reset();
     m_gesture.draftStart.reset();
-    m_editingText = id;
+    m_inlineEdits.beginDraftedText(id);
     m_selection.setPrimary(id);
     notify();
     return TextDraftEdit{QString(), drafted->geometry.asPoint()->point, drafted->style.fontSize};

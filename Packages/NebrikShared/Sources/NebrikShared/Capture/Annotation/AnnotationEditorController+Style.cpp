@@ -40,100 +40,6 @@ bool isAllNumeric(const QString& text)
 
 }  // namespace
 
-std::optional<NebrikAnnotation::AnnotationTool> AnnotationEditorController::tool(const AnnotationKind& kind)
-{
-    switch (kind.kindCase()) {
-    case AnnotationKindCase::text: return AnnotationTool::text;
-    case AnnotationKindCase::stepBadge: return AnnotationTool::stepBadge;
-    case AnnotationKindCase::watermark: return AnnotationTool::watermark;
-    case AnnotationKindCase::arrow: return AnnotationTool::arrow;
-    case AnnotationKindCase::line: return AnnotationTool::line;
-    case AnnotationKindCase::rectangle: return AnnotationTool::rectangle;
-    case AnnotationKindCase::ellipse: return AnnotationTool::ellipse;
-    case AnnotationKindCase::freehand:
-    case AnnotationKindCase::highlighter: return AnnotationTool::freehand;
-    case AnnotationKindCase::mosaic: return AnnotationTool::mosaic;
-    case AnnotationKindCase::blur: return AnnotationTool::blur;
-    case AnnotationKindCase::magnifier: return AnnotationTool::magnifier;
-    case AnnotationKindCase::spotlight: return AnnotationTool::spotlight;
-    case AnnotationKindCase::image:
-    case AnnotationKindCase::translatedText: break;
-    }
-    return std::nullopt;
-}
-
-bool AnnotationEditorController::isBackdrop(const AnnotationKind& kind)
-{
-    return kind.is(AnnotationKindCase::mosaic) || kind.is(AnnotationKindCase::blur) ||
-           kind.is(AnnotationKindCase::magnifier);
-}
-
-NebrikAnnotation::AnnotationTool AnnotationEditorController::styleStateTool() const
-{
-    if (m_selection.primary()) {
-        const qsizetype index = indexOf(*m_selection.primary());
-        if (index >= 0) {
-            if (const std::optional<AnnotationTool> t = tool(m_document.elements.at(index).kind))
-                return *t;
-        }
-    }
-    return m_tool;
-}
-
-void AnnotationEditorController::syncStyleControls(const AnnotationElement& element)
-{
-    const AnnotationStyle& style = element.style;
-    m_style.setStrokeColor(style.strokeColor);
-    m_style.setLineWidth(style.lineWidth);
-    m_style.setDashed(style.dashed);
-    m_style.setShadowEnabled(style.shadow);
-    switch (element.kind.kindCase()) {
-    case AnnotationKindCase::text:
-    case AnnotationKindCase::stepBadge:
-        m_style.setElementOpacity(style.opacity);
-        m_style.setTextFontSize(style.fontSize);
-        m_style.setOutlineEnabled(style.textOutline);
-        break;
-    case AnnotationKindCase::arrow:
-    case AnnotationKindCase::line:
-        m_style.setElementOpacity(style.opacity);
-        m_style.setOutlineEnabled(style.outline);
-        break;
-    case AnnotationKindCase::rectangle:
-    case AnnotationKindCase::ellipse:
-        m_style.setElementOpacity(style.opacity);
-        m_style.setFillEnabled(style.fillColor.has_value());
-        break;
-    case AnnotationKindCase::freehand:
-    case AnnotationKindCase::highlighter: m_style.setElementOpacity(style.opacity); break;
-    case AnnotationKindCase::mosaic:
-        m_style.setOutlineEnabled(style.textOutline);
-        m_style.setMosaicBlockSize(style.mosaicBlockSize);
-        break;
-    case AnnotationKindCase::blur:
-        m_style.setOutlineEnabled(style.textOutline);
-        m_style.setBlurRadius(style.blurRadius);
-        break;
-    case AnnotationKindCase::magnifier:
-        m_style.setOutlineEnabled(style.textOutline);
-        m_style.setMagnifierZoom(style.magnifierZoom.value_or(4));
-        break;
-    case AnnotationKindCase::spotlight:
-        m_style.setOutlineEnabled(style.textOutline);
-        m_style.setSpotlightVeilOpacity(style.fillColor ? style.fillColor->alpha
-                                                        : AnnotationStyleState::defaultSpotlightVeilOpacity);
-        break;
-    case AnnotationKindCase::watermark:
-        m_style.setTextFontSize(style.fontSize);
-        m_style.setWatermarkAngle(style.watermarkAngle);
-        m_style.setWatermarkSpacing(style.watermarkSpacing);
-        m_style.setWatermarkOpacity(style.opacity);
-        break;
-    case AnnotationKindCase::image:
-    case AnnotationKindCase::translatedText: break;
-    }
-}
-
 std::optional<NebrikAnnotation::RGBAColor> AnnotationEditorController::rememberedColor(AnnotationTool slot) const
 {
     if (const auto it = m_style.toolColors.constFind(slot); it != m_style.toolColors.cend())
@@ -157,7 +63,7 @@ std::optional<double> AnnotationEditorController::rememberedFontSize(AnnotationT
 
 NebrikAnnotation::AnnotationStyle AnnotationEditorController::currentStyle() const
 {
-    const AnnotationTool t = styleStateTool();
+    const AnnotationTool t = m_styleCommands.styleStateTool();
     const auto entry = [t](const auto& map) -> std::optional<std::decay_t<decltype(*map.cbegin())>> {
         if (const auto it = map.constFind(t); it != map.cend())
             return *it;
@@ -194,7 +100,7 @@ NebrikAnnotation::AnnotationStyle AnnotationEditorController::currentStyle() con
         style.textOutline = m_style.outlineEnabled();
         style.magnifierZoom = m_style.magnifierZoom();
         style.strokeColor = RGBAColor::whiteColor();
-        style.cornerRadius = maxCornerRadius;
+        style.cornerRadius = AnnotationStyleCommands::maxCornerRadius;
         break;
     case AnnotationTool::spotlight:
         style.textOutline = m_style.outlineEnabled();
@@ -205,7 +111,7 @@ NebrikAnnotation::AnnotationStyle AnnotationEditorController::currentStyle() con
     if (m_style.fillEnabled() && (m_tool == AnnotationTool::rectangle || m_tool == AnnotationTool::ellipse))
         style.fillColor = m_style.strokeColor().withAlpha(m_style.toolFillOpacity.value(t, 1.0));
     style.fontSize = m_style.textFontSize();
-    if (supportsOpacity(t))
+    if (AnnotationStyleCommands::supportsOpacity(t))
         style.opacity = m_style.elementOpacity();
     return style;
 }

@@ -42,8 +42,74 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
           scheduler, [this] { return m_document.snapshot(); }, [this](Field field) { Q_EMIT changed(field); })
     , m_style(defaults, scheduler, m_options.persistsDefaults, m_options.defaultsWriteInterval,
               [this](Field field) { Q_EMIT changed(field); })
+    , m_styleCommands({
+                          .document = [this]() -> AnnotationDocument& { return m_document; },
+                          .tool = [this] { return m_tool; },
+                          .setTool =
+                              [this](AnnotationTool tool, bool keepSelection) {
+                                  m_keepSelectionOnToolChange = keepSelection;
+                                  setTool(tool);
+                                  m_keepSelectionOnToolChange = false;
+                              },
+                          .mutate = [this](const QUuid& id, const auto& change) { mutate(id, change); },
+                          .mutateSelection = [this](const auto& change) { mutateSelection(change); },
+                          .announceDocument = [this] { announceDocument(); },
+                          .notify = [this] { notify(); },
+                          .doubleClickInterval = m_options.doubleClickInterval,
+                      },
+                      m_style, m_selection, m_history, scheduler, recentColors)
     , m_recognition(scheduler, startProviderID(), [this](Field field) { Q_EMIT changed(field); })
-    , m_recentColors(recentColors)
+    , m_translateMode({
+                          .document = [this]() -> AnnotationDocument& { return m_document; },
+                          .mosaic = [this]() -> NebrikAnnotation::MosaicEngine& { return *m_mosaic; },
+                          .selectTool =
+                              [this] {
+                                  if (m_tool != AnnotationTool::select)
+                                      setTool(AnnotationTool::select);
+                              },
+                          .showsStyleControls = [this] { return m_styleCommands.showsStyleControls(); },
+                          .isMidEdit =
+                              [this] {
+                                  return m_gesture.baseline || m_history.hasOpenStep() ||
+                                         m_styleCommands.isColorGestureOpen() || m_inlineEdits.isOpen() ||
+                                         m_gesture.draftID;
+                              },
+                          .announceDocument = [this] { announceDocument(); },
+                          .notify = [this] { notify(); },
+                      },
+                      m_recognition, m_selection, m_history, scheduler, m_options.supportsTranslation)
+    , m_inlineEdits({
+                        .document = [this]() -> AnnotationDocument& { return m_document; },
+                        .currentStyle = [this] { return currentStyle(); },
+                        .showStyle = [this](const AnnotationElement& element) { m_style.show(element); },
+                        .insert =
+                            [this](AnnotationElement element) {
+                                m_elementCommands.insertRespectingZOrder(std::move(element));
+                            },
+                        .announceDocument = [this] { announceDocument(); },
+                        .notify = [this] { notify(); },
+                    },
+                    m_gesture, m_selection, m_history)
+    , m_elementCommands({
+                            .document = [this]() -> AnnotationDocument& { return m_document; },
+                            .closeOpenSteps =
+                                [this] {
+                                    m_styleCommands.commitColorGesture();
+                                    m_history.closeRun();
+                                },
+                            .showStyle = [this](const AnnotationElement& element) { m_style.show(element); },
+                            .announceDocument = [this] { announceDocument(); },
+                            .notify = [this] { notify(); },
+                        },
+                        m_selection, m_history)
+    , m_adjustments({
+                        .document = [this]() -> const AnnotationDocument& { return m_document; },
+                        .tool = [this] { return m_tool; },
+                        .mutate = [this](const QUuid& id, const auto& change) { mutate(id, change); },
+                        .clampWatermarkOffset = [this](QSizeF offset) { return clampWatermarkOffset(offset); },
+                        .notify = [this] { notify(); },
+                    },
+                    m_selection, m_history, m_style, m_styleCommands, m_inlineEdits)
     , m_translation(std::make_unique<AnnotationTranslationUnavailable>())
 {
     m_style.load(m_options.styleStore ? *m_options.styleStore : AnnotationStyleStore::load(m_defaults), m_tool);
@@ -56,7 +122,6 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
 AnnotationEditorController::~AnnotationEditorController()
 {
     m_gesture.curveTick.cancel();
-    m_colorGestureCommit.cancel();
     m_style.flush();
 }
 
@@ -65,6 +130,12 @@ void AnnotationEditorController::setTranslationCapability(std::unique_ptr<Annota
     m_translation = capability ? std::move(capability) : std::make_unique<AnnotationTranslationUnavailable>();
     // The translate button reads its state again.
     Q_EMIT changed(Field::translateState);
+}
+
+void AnnotationEditorController::setTranslationServices(AnnotationTranslationServices services)
+{
+    m_recognition.setServices(std::move(services));
+    setTranslationCapability(m_translateMode.capability());
 }
 
 // --- Published values -----------------------------------------------------

@@ -1,9 +1,10 @@
 #pragma once
 // The model of the editing of one annotation document, and the one front the
-// canvas and the toolbar talk to: it owns the document and the current tool,
-// and forwards to its parts (Editor/): the selection, the undo history, the
-// style state and its saving, the style controls' table, the pointer
-// gestures' state and the recognition and translation run. The canvas
+// canvas and the toolbar talk to: it owns the document, the current tool and
+// the pointer gestures, and forwards to its parts (Editor/), each reached
+// through an accessor: the selection, the undo history, the style state and
+// its saving, the style commands, the element commands, the adjustments, the
+// texts typed in place, the recognition run and translate mode. The canvas
 // forwards pointer input to it; everyone redraws on `changed`. Main thread
 // only; QtCore only.
 //
@@ -14,11 +15,8 @@
 //
 // Undo: a pointer gesture records at most one step at its release, none when
 // nothing changed; every other change of the document records one step.
-// Delayed work runs on the scheduler and reaches the controller through a
-// QPointer: a tick after the controller is gone does nothing.
-//
-// Style commands follow one order: the published value, the style tool's
-// memory, the selected elements, then the saved defaults.
+// Delayed work runs on the scheduler and is cancelled when its owner goes: a
+// tick after the controller is gone does nothing.
 #include "NebrikAnnotation/AnnotationDocument.h"
 #include "NebrikAnnotation/AnnotationElement.h"
 #include "NebrikAnnotation/AnnotationImage.h"
@@ -28,19 +26,22 @@
 #include "NebrikAnnotation/RGBAColor.h"
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationCapability.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationAdjustments.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditHistory.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationEditorOptions.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationElementCommands.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationGestureState.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationInlineEdits.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationRecognitionRun.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationSelection.h"
-#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleControls.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleCommands.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationTranslateMode.h"
 #include "NebrikShared/Capture/Annotation/RecentAnnotationColors.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 
 #include <QImage>
 #include <QObject>
-#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,8 +64,7 @@ public:
     // The published values, named for `changed`.
     using Field = AnnotationEditorField;
 
-    // Which effect strength the strength slider edits.
-    enum class EffectIntensityKind : std::uint8_t { mosaic, blur, magnifier };
+    using EffectIntensityKind = AnnotationStyleCommands::EffectIntensityKind;
 
     using WatermarkMove = AnnotationGestureState::WatermarkMove;
     using MarqueeBaseline = AnnotationGestureState::MarqueeBaseline;
@@ -75,31 +75,24 @@ public:
         double fontSize = 0;
     };
 
-    // Constants.
     static constexpr double hitTolerance = 6.0;
-    static constexpr double watermarkOpacityMinimum = 0.01;
-    static constexpr double watermarkOpacityMaximum = 1.0;
-    static constexpr double spotlightVeilMinimum = 0.1;
-    static constexpr double spotlightVeilMaximum = 0.95;
-    static constexpr double maxCornerRadius = 100000;
-    // Seconds from the last live colour change to its undo step.
-    static constexpr double colorGestureCommitDelay = 0.4;
-    static constexpr double outlineWidthMinimum = 1, outlineWidthMaximum = 24;
-    static constexpr double shadowRadiusMinimum = 1, shadowRadiusMaximum = 24;
-    static constexpr double dashLengthMinimum = 4, dashLengthMaximum = 60;
-    // Colours closer than this in each of red, green and blue count as one.
-    static constexpr double colorMatchTolerance = 0.02;
 
     // The tool whose style defaults an element kind follows: a highlighter
     // follows the freehand tool; pictures and translated text follow none.
-    static std::optional<AnnotationTool> tool(const AnnotationKind& kind);
+    static std::optional<AnnotationTool> tool(const AnnotationKind& kind)
+    {
+        return AnnotationStyleCommands::tool(kind);
+    }
     // Mosaic, blur and magnifier stay in one block at the bottom of the z-order.
-    static bool isBackdrop(const AnnotationKind& kind);
-    // A step badge's label as stored: white space and line breaks trimmed at both ends.
-    static QString sanitizedBadgeLabel(const QString& label);
-    // The element with its text replaced; a turned text keeps the on-screen
-    // position of its anchor corner when its box grows or shrinks.
-    static AnnotationElement withCommittedText(const AnnotationElement& element, const QString& text);
+    static bool isBackdrop(const AnnotationKind& kind) { return AnnotationElementCommands::isBackdrop(kind); }
+    static QString sanitizedBadgeLabel(const QString& label)
+    {
+        return AnnotationInlineEdits::sanitizedBadgeLabel(label);
+    }
+    static AnnotationElement withCommittedText(const AnnotationElement& element, const QString& text)
+    {
+        return AnnotationInlineEdits::withCommittedText(element, text);
+    }
 
     // The saved style defaults come from `options.styleStore`, else from
     // `defaults`. `recentColors`, when given, adds the recent custom colours
@@ -114,6 +107,9 @@ public:
     // The published style values, what each tool remembers, and their saving.
     AnnotationStyleState& style() { return m_style; }
     const AnnotationStyleState& style() const { return m_style; }
+    // What the style row's controls do, and which of them show.
+    AnnotationStyleCommands& styleCommands() { return m_styleCommands; }
+    const AnnotationStyleCommands& styleCommands() const { return m_styleCommands; }
     AnnotationSelection& selection() { return m_selection; }
     const AnnotationSelection& selection() const { return m_selection; }
     const AnnotationEditHistory& history() const { return m_history; }
@@ -134,8 +130,6 @@ public:
 
     // --- Host settings ----------------------------------------------------
     const AnnotationEditorOptions& options() const { return m_options; }
-    // Set by the recognition that runs on this editor's picture while it does.
-    std::function<bool()> onCopyAllRecognizedText;
     // Whether this editor can translate, and what Shift+T and the translate
     // button do. Never null: none given (or null) puts back the stand-in that
     // says why translation cannot start.
@@ -145,21 +139,17 @@ public:
     // --- Derived state ----------------------------------------------------
     // The first element with the id.
     std::optional<AnnotationElement> element(const QUuid& id) const;
-    std::optional<QUuid> editingTextID() const { return m_editingText; }
-    std::optional<QUuid> editingBadgeID() const { return m_editingBadge; }
-    bool isEditingText() const { return m_editingText.has_value(); }
-    bool isEditingBadge() const { return m_editingBadge.has_value(); }
-    bool isEditingWatermark() const { return m_editingWatermark.has_value(); }
     NebrikAnnotation::MosaicEngine& mosaic() { return *m_mosaic; }
 
     // --- Style state ------------------------------------------------------
-    // The tool whose style the toolbar shows: the selected element's, else the current one.
-    AnnotationTool styleStateTool() const;
     // The element's style into the published values.
-    void syncStyleControls(const AnnotationElement& element);
+    void syncStyleControls(const AnnotationElement& element) { m_style.show(element); }
     // The colour the saved defaults keep: always the shared slot's.
     RGBAColor persistableSharedColor() const { return m_style.persistableSharedColor(m_tool); }
-    double activeToolDefaultFontSize() const { return AnnotationStyleState::defaultFontSize(styleStateTool()); }
+    double activeToolDefaultFontSize() const
+    {
+        return AnnotationStyleState::defaultFontSize(m_styleCommands.styleStateTool());
+    }
     // The style a new element of the current tool gets.
     AnnotationStyle currentStyle() const;
     // The label of the next step badge.
@@ -170,87 +160,6 @@ public:
     std::optional<RGBAColor> rememberedColor(AnnotationTool slot) const;
     std::optional<double> rememberedWidth(AnnotationTool tool) const;
     std::optional<double> rememberedFontSize(AnnotationTool tool) const;
-
-    // --- Style control visibility ----------------------------------------
-    // Answers from the current tool, or under the select tool from the
-    // primary selected element's kind; co-selected elements never count.
-    static bool supportsOpacity(AnnotationTool tool);
-    static bool supportsOpacity(const AnnotationKind& kind);
-    // The part of the style row shows.
-    bool shows(AnnotationStyleRowPart part) const;
-    // Under any tool: the primary selected text or badge has a callout leader.
-    bool showsLeaderDashToggle() const;
-    AnnotationTool activeCensorTool() const;
-    std::optional<EffectIntensityKind> intensityKind() const;
-    // The symbol name of the fill toggle: "circle.fill" or "square.fill".
-    QString fillGlyph() const;
-
-    // --- Effect, opacity, watermark and veil commands ----------------------
-    void setCensorBlur(bool blur);
-    void setWatermarkAngle(double degrees)
-    {
-        setWatermarkValue(&AnnotationStyleState::setWatermarkAngle, &AnnotationStyle::watermarkAngle, degrees);
-    }
-    void setWatermarkOpacity(double opacity)
-    {
-        setWatermarkValue(&AnnotationStyleState::setWatermarkOpacity, &AnnotationStyle::opacity, opacity);
-    }
-    void setSpotlightVeilOpacity(double opacity);
-    void setElementOpacity(double opacity);
-    void toggleElementOpacity();
-    void adjustElementOpacity(double steps);
-    void resetElementOpacity();
-    double effectIntensity() const;
-    std::pair<double, double> effectIntensityRange() const;
-    double defaultEffectIntensity() const;
-    void setEffectIntensity(double value);
-    double defaultLineWidth() const;
-
-    // --- Colour, fill, toggles, width and font size ------------------------
-    static const QList<RGBAColor>& colorPalette();
-    // The palette, then the recent custom colours that match none listed before.
-    QList<RGBAColor> availableColors() const;
-    void setStrokeColor(RGBAColor color);
-    // A colour panel drag: one undo step per run, closed 0.4 s after the last change.
-    void setStrokeColorLive(RGBAColor color);
-    void setFilled(bool on);
-    std::optional<double> selectedFillOpacity() const;
-    double effectiveFillOpacity() const;
-    void adjustFillOpacity(double steps);
-    void setOutline(bool on) { setToggle(AnnotationStyleControls::outline, on); }
-    void setTextOutline(bool on) { setToggle(AnnotationStyleControls::textOutline, on); }
-    void setEffectOutline(bool on) { setToggle(AnnotationStyleControls::effectOutline, on); }
-    void setDashed(bool on) { setToggle(AnnotationStyleControls::dashed, on); }
-    void setShadow(bool on) { setToggle(AnnotationStyleControls::shadow, on); }
-    void setEffectShadow(bool on) { setToggle(AnnotationStyleControls::effectShadow, on); }
-    void setLineWidth(double width);
-    void setTextFontSize(double size);
-
-    // --- Outline width, shadow and dash amounts ----------------------------
-    std::optional<double> selectedOutlineWidth() const;
-    double effectiveOutlineWidth() const;
-    void adjustOutlineWidth(double steps);
-    std::optional<double> selectedShadowRadius() const;
-    double effectiveShadowRadius() const;
-    void adjustShadowRadius(double steps);
-    void adjustShadowVector(QSizeF vector);
-    std::optional<double> selectedDashLength() const;
-    double effectiveDashLength() const;
-    void adjustDashLength(double steps);
-
-    // --- Resets and tool taps ----------------------------------------------
-    void resetDashedToDefault() { resetToggle(AnnotationStyleControls::dashed); }
-    void resetShadowToDefault() { resetToggle(AnnotationStyleControls::shadow); }
-    void resetOutlineToDefault() { resetToggle(AnnotationStyleControls::outline); }
-    void resetFillToDefault() { resetToggle(AnnotationStyleControls::fill); }
-    void resetTextOutlineToDefault() { resetToggle(AnnotationStyleControls::textOutline); }
-    void resetWatermarkOutlineToDefault() { resetToggle(AnnotationStyleControls::watermarkOutline); }
-    void resetEffectOutlineToDefault() { resetToggle(AnnotationStyleControls::effectOutline); }
-    void resetEffectShadowToDefault() { resetToggle(AnnotationStyleControls::effectShadow); }
-    // A tap on a tool button: selects the tool, or the select tool when it is
-    // current; a second tap within the double-click interval resets the tool.
-    void handleToolTap(AnnotationTool tool);
-    void resetToolToDefault(AnnotationTool tool);
 
     // --- Selection --------------------------------------------------------
     void clearSelection();
@@ -275,112 +184,29 @@ public:
     void endStyleGesture();
     void beginTextDraft(QPointF point);
 
-    // --- Edits recorded at once -------------------------------------------
-    QUuid insertImage(const NebrikAnnotation::AnnotationImage& image, std::optional<QPointF> point);
-    void insertMidPoint(QPointF point);
-    void removeMidPoint(int index);
-    void straightenSelectedCurve();
-    void moveSelected(bool forward);
-    void moveSelectedToEdge(bool front);
-
-    // --- Runs of small adjustments (one undo step per run) ----------------
-    void adjustPrimaryProperty(double step);
-    void nudgeSelected(double dx, double dy);
-    // The element's opacity by 0.03 a step; nothing for an id without an
-    // element. Mosaic and blur stay opaque: they change nothing and answer 1.
-    std::optional<double> adjustOpacity(const QUuid& id, double delta);
-    void adjustLeaderWidth(const QUuid& id, double delta);
-    // The inline field's font size by 2 a step; answers the new size.
-    double adjustEditingFontSize(double delta);
-    // The current tool's size default; never an element, never an undo step.
-    void adjustToolProperty(double delta);
-    // The next (previous) colour of `availableColors`.
-    void cycleColor(bool backward);
+    // --- Wheel and key adjustments (one undo step per run) -----------------
+    AnnotationAdjustments& adjustments() { return m_adjustments; }
 
     // --- Element commands -------------------------------------------------
-    // Each records at most one undo step and calls onChange after a change;
-    // missing input (no selection, stale ids, nothing held, nothing to undo)
-    // changes nothing and calls nothing.
-    // Removes the primary and co-selected elements; the selection empties.
-    void deleteSelected();
-    void changeSelectionLayer(bool forward, bool toEdge);
-    // Selects every element, the topmost as primary. No undo step.
-    void selectAll();
-    // Close a pending colour run and a pending run of nudges first, each as
-    // its own step; the primary selection empties, the co-selection stays.
-    void performUndo();
-    void performRedo();
-    // The primary element once more, 16 pixels right of and below it.
-    void duplicateSelected();
-    // The primary element into the process's element clipboard, with the
-    // clipboard's change count as witness; nothing is written to the clipboard.
-    bool copySelected(qint64 pasteboardChangeCount);
-    // Copies the primary element and removes exactly that element.
-    bool cutSelected(qint64 pasteboardChangeCount);
-    // The held elements 16 pixels further on; the last pasted becomes primary.
-    bool pasteElement();
+    // Delete, layer order, select all, undo and redo, duplicate, copy, cut,
+    // paste, a picture inserted, bend points and straightening.
+    AnnotationElementCommands& elementCommands() { return m_elementCommands; }
 
     // --- Texts typed in place -----------------------------------------------
-    // Begin operations take the document as the edit's baseline and answer
-    // what the canvas needs to open its field, nothing for an id that names no
-    // element of the kind. Finish records at most one undo step (none when the
-    // document is as it was); cancel puts the baseline back without a step.
-    // Typed text is trimmed of white space and line breaks at both ends.
-    using TextEdit = AnnotationCanvasEditor::TextEdit;
-    using BadgeEdit = AnnotationCanvasEditor::BadgeEdit;
-    using WatermarkEdit = AnnotationCanvasEditor::WatermarkEdit;
-    std::optional<TextEdit> beginTextEdit(const QUuid& id);
-    // Empty text removes the element.
-    void finishTextEdit(const QString& text);
-    void cancelTextEdit();
-    // A text field opened without an element behind it: a new text on top.
-    void placeText(const QString& text, QPointF anchor);
-    std::optional<BadgeEdit> beginBadgeEdit(const QUuid& id);
-    // Empty text keeps the old label: editing never deletes a badge.
-    void finishBadgeEdit(const QString& text);
-    void cancelBadgeEdit();
-    // Edits the document's watermark, or makes one over the whole image
-    // centred on the point.
-    WatermarkEdit beginWatermarkEdit(std::optional<QPointF> point);
-    // The text as typed, drawn at every keystroke; no undo step.
-    void updateWatermarkText(const QString& text);
-    void finishWatermarkEdit(const QString& text);
-    void cancelWatermarkEdit();
+    // Texts, step-badge labels and the watermark typed in the canvas's field.
+    AnnotationInlineEdits& inlineEdits() { return m_inlineEdits; }
+    const AnnotationInlineEdits& inlineEdits() const { return m_inlineEdits; }
+    using TextEdit = AnnotationInlineEdits::TextEdit;
+    using BadgeEdit = AnnotationInlineEdits::BadgeEdit;
+    using WatermarkEdit = AnnotationInlineEdits::WatermarkEdit;
 
     // --- Translate mode -----------------------------------------------------
-    // The picture's text recognised, translated and laid over it as
-    // translated-text elements. The picture read is the base with its mosaic
-    // and blur applied, so nothing a censor hides is printed back over it.
-    // Each run is one undo step; a result that arrives while a gesture, an
-    // inline edit or a run of small adjustments is open waits until it closes.
-    using TranslationConfiguration = NebrikCore::TranslationProviderConfiguration;
-    using TranslationLanguagePair = NebrikCore::TranslationLanguagePair;
-    // Without services no run starts: translateNow() says translation is
-    // unavailable. Installs the translation capability that runs this mode.
+    // Without services no run starts: translating says translation is
+    // unavailable. Installs the translation capability that runs the mode.
     void setTranslationServices(AnnotationTranslationServices services);
-    // Empty when a run can start now; else why not, in the user's language.
-    QString translationUnavailableReason() const;
-    // Enters translate mode (a first run when there is nothing to show) or leaves it.
-    void toggleTranslate();
-    QList<QUuid> translatedElementIDs() const;
-    bool hasTranslations() const { return !translatedElementIDs().isEmpty(); }
-    bool translationsHidden() const;
-    bool translationsShown() const { return hasTranslations() && !translationsHidden(); }
-    // The selection or the tool has style controls to show.
-    bool showsStyleControls() const;
-    // The toolbar's second row is the translate row.
-    bool showsTranslateRow() const;
-    // Hides or shows every translation; no undo step.
-    void setTranslationsHidden(bool hidden);
-    void translateNow();
-    void switchTranslateProvider(const TranslationConfiguration& configuration);
-    void downloadLanguagePackAndRetry();
-    // Every later translation of the process goes into `target`; translates again.
-    void retranslate(const QString& target);
-    // The translations as one text on the clipboard; false when there is none.
-    bool copyTranslations();
-    QList<TranslationConfiguration> translateProviders() const;
-    static QString pairLabel(const TranslationLanguagePair& pair);
+    // Translating the picture's text over it, and the translate row's commands.
+    AnnotationTranslateMode& translateMode() { return m_translateMode; }
+    const AnnotationTranslateMode& translateMode() const { return m_translateMode; }
 
     // --- Document ---------------------------------------------------------
     // The document flattened (base, elements and crop as the canvas shows
@@ -413,56 +239,18 @@ private:
     {
         Q_EMIT changed(Field::canvas);
         if (m_recognition.holdsResult())
-            scheduleHeldTranslation();
+            m_translateMode.scheduleHeldTranslation();
     }
     // After a change made to the document in place.
     void announceDocument() { Q_EMIT changed(Field::document); }
     void runToolChange(AnnotationTool oldTool);
     void persistDefaults() { m_style.persist(m_tool); }
-    // The tool the style row answers for: the current one, or under select the
-    // one that draws the primary element.
-    std::optional<AnnotationTool> rowTool() const;
-    std::optional<AnnotationElement> primaryElement() const;
-    // A discrete change of every selected element: one undo step when any exists.
-    void applyStyleToSelection(const std::function<void(AnnotationElement&)>& change);
-    void setToggle(const AnnotationToggleControl& control, bool on);
-    // A watermark setting: published, written into the selected watermarks, saved.
-    void setWatermarkValue(void (AnnotationStyleState::*publish)(double), double AnnotationStyle::*member,
-                           double value);
-    void resetToggle(const AnnotationToggleControl& control);
-    // An amount behind a switch can be set: something is selected, or the
-    // style tool draws.
-    bool takesAmounts(AnnotationTool styleTool) const;
-    // The switch goes on for the style tool (which remembers the amount
-    // first); without a selection that is all, else the selection takes the
-    // amount in one run of small adjustments.
-    void applyAmount(const AnnotationToggleControl& control, const std::function<void(AnnotationElement&)>& change);
-    void commitColorGesture();
-    void applyVeilToAllSpotlights(double opacity);
-    void rememberFontSize(double size);
-    void resetToggles(AnnotationTool tool);
-    double derivedOutlineWidth(AnnotationTool tool) const;
-    double defaultDashLength(AnnotationTool tool) const;
-    std::optional<AnnotationElement> outlineTarget() const;
     // Records `before` as one undo step, then the canvas redraws.
     void recordUndo(const AnnotationSnapshot& before);
     qsizetype indexOf(const QUuid& id) const;
     // Changes the first element with the id in place: one write of the document.
     void mutate(const QUuid& id, const std::function<void(AnnotationElement&)>& change);
     void mutateSelection(const std::function<void(AnnotationElement&)>& change);
-    // The primary selection replaced by what `replacement` makes of it, as one
-    // undo step; nothing when it comes back unchanged.
-    void replaceSelected(const std::function<AnnotationElement(const AnnotationElement&)>& replacement);
-    void insertRespectingZOrder(AnnotationElement element);
-    void transientChange(const std::function<void()>& change);
-    // Closes a pending run of small adjustments now, as its timer would.
-    void closeTransientRun();
-    // Restores the edit's baseline; false when there is none.
-    bool restoreEditBaseline();
-    // Ends the edit of `editing`: a blank text removes the element, any other
-    // is trimmed and applied by `apply`; one undo step either way.
-    void finishEdit(std::optional<QUuid>& editing, const QString& text,
-                    const std::function<void(AnnotationElement&, const QString&)>& apply);
     void prepareMove(QPointF point);
     void applyMarqueeSelection(const QRectF& rect);
     void panLens(const QUuid& id, QPointF from, QPointF to);
@@ -474,17 +262,6 @@ private:
     void finishDraftCurveAnimation();
     void releaseDraft(const QUuid& id);
     void dragMove(QPointF point);
-    // Translate mode.
-    void enterTranslateMode();
-    void cancelTranslateRun() { m_recognition.cancel(); }
-    void replaceTranslations(const QList<AnnotationElement>& elements);
-    void lookUpWord(const QString& text);
-    // A gesture, an inline edit or a run of small adjustments is open.
-    bool isMidEdit() const;
-    void scheduleHeldTranslation();
-    void applyHeldTranslation();
-    void runSucceeded(const TranslationPipeline::Output& output,
-                      const std::shared_ptr<TranslationDiagnostics::Run>& run);
 
     Platform::UserDefaults& m_defaults;
     Platform::Scheduler& m_scheduler;
@@ -499,22 +276,16 @@ private:
     AnnotationSelection m_selection;
     AnnotationEditHistory m_history;
     AnnotationStyleState m_style;
+    AnnotationStyleCommands m_styleCommands;
     AnnotationGestureState m_gesture;
     AnnotationRecognitionRun m_recognition;
+    AnnotationTranslateMode m_translateMode;
 
-    std::optional<QUuid> m_editingText;
-    std::optional<QUuid> m_editingBadge;
-    std::optional<QUuid> m_editingWatermark;
+    AnnotationInlineEdits m_inlineEdits;
+    AnnotationElementCommands m_elementCommands;
+    AnnotationAdjustments m_adjustments;
 
-    QPointer<RecentAnnotationColors> m_recentColors;
     std::unique_ptr<AnnotationTranslationCapability> m_translation;
-    std::optional<AnnotationSnapshot> m_colorGestureBaseline;
-    Platform::ScheduledAction m_colorGestureCommit;
-    struct ToolTap {
-        AnnotationTool tool;
-        double time;
-    };
-    std::optional<ToolTap> m_lastToolTap;
 };
 
 }  // namespace NebrikShared

@@ -260,7 +260,7 @@ std::optional<AnnotationImage> payloadFromEncoded(const QByteArray& bytes, int m
     std::optional<AnnotationImage> picture = made(*png, image.size());
     if (picture)
         if (QImage decoded = asDecoded(image, *png); !decoded.isNull())
-            AnnotationImageDecodeCache::shared().store(picture->id, decoded);
+            AnnotationImageDecodeCache::remember(picture->id, decoded);
     return picture;
 }
 

@@ -57,14 +57,15 @@ QString captionWithHint(const QString& text, const QString& hint)
 
 QString censorSymbol(const AnnotationEditorController& controller)
 {
-    return controller.shows(AnnotationStyleRowPart::blur) ? QStringLiteral("drop.fill")
-                                                          : QStringLiteral("square.grid.3x3.fill");
+    return controller.styleCommands().shows(AnnotationStyleRowPart::blur) ? QStringLiteral("drop.fill")
+                                                                          : QStringLiteral("square.grid.3x3.fill");
 }
 
 QString censorCaption(const AnnotationEditorController& controller)
 {
-    return L(controller.shows(AnnotationStyleRowPart::blur) ? QStringLiteral("annotation.tool.blur")
-                                                            : QStringLiteral("annotation.tool.mosaic")) +
+    return L(controller.styleCommands().shows(AnnotationStyleRowPart::blur)
+                 ? QStringLiteral("annotation.tool.blur")
+                 : QStringLiteral("annotation.tool.mosaic")) +
            QStringLiteral(" (M)");
 }
 
@@ -108,8 +109,7 @@ bool showsFirstSeparator(bool supportsOCR, bool supportsTranslation, bool canSwi
 
 bool showsStyleControls(const AnnotationEditorController& controller)
 {
-    return controller.shows(AnnotationStyleRowPart::color) || controller.shows(AnnotationStyleRowPart::width) ||
-           controller.intensityKind() || controller.shows(AnnotationStyleRowPart::effect);
+    return controller.styleCommands().showsStyleControls();
 }
 
 SecondRowLayout secondRow(const AnnotationEditorController& controller)
@@ -124,33 +124,33 @@ SecondRowLayout secondRow(const AnnotationEditorController& controller)
         layout.row = SecondRow::translate;
         return layout;
     }
-    if (controller.shows(AnnotationStyleRowPart::watermark)) {
+    if (controller.styleCommands().shows(AnnotationStyleRowPart::watermark)) {
         layout.row = SecondRow::watermark;
         return layout;
     }
     if (!style)
         return layout;
     layout.row = SecondRow::style;
-    if (controller.shows(AnnotationStyleRowPart::censor))
+    if (controller.styleCommands().shows(AnnotationStyleRowPart::censor))
         layout.groups.append(StyleGroup::censorSwitch);
-    if (controller.shows(AnnotationStyleRowPart::color))
+    if (controller.styleCommands().shows(AnnotationStyleRowPart::color))
         layout.groups.append(StyleGroup::colors);
-    if (controller.shows(AnnotationStyleRowPart::width)) {
+    if (controller.styleCommands().shows(AnnotationStyleRowPart::width)) {
         layout.groups.append(StyleGroup::width);
-        layout.lineOutline = controller.shows(AnnotationStyleRowPart::outline);
-        layout.lineFill = controller.shows(AnnotationStyleRowPart::fill);
+        layout.lineOutline = controller.styleCommands().shows(AnnotationStyleRowPart::outline);
+        layout.lineFill = controller.styleCommands().shows(AnnotationStyleRowPart::fill);
     }
-    if (controller.shows(AnnotationStyleRowPart::text))
+    if (controller.styleCommands().shows(AnnotationStyleRowPart::text))
         layout.groups.append(StyleGroup::fontSize);
-    if (controller.intensityKind())
+    if (controller.styleCommands().intensityKind())
         layout.groups.append(StyleGroup::intensity);
-    if (controller.shows(AnnotationStyleRowPart::veil))
+    if (controller.styleCommands().shows(AnnotationStyleRowPart::veil))
         layout.groups.append(StyleGroup::veil);
-    if (controller.shows(AnnotationStyleRowPart::effect))
+    if (controller.styleCommands().shows(AnnotationStyleRowPart::effect))
         layout.groups.append(StyleGroup::effectToggles);
-    if (controller.shows(AnnotationStyleRowPart::opacity))
+    if (controller.styleCommands().shows(AnnotationStyleRowPart::opacity))
         layout.groups.append(StyleGroup::opacity);
-    if (controller.showsLeaderDashToggle())
+    if (controller.styleCommands().showsLeaderDashToggle())
         layout.groups.append(StyleGroup::leaderDash);
     return layout;
 }
@@ -205,8 +205,8 @@ IntensityRange intensityRange(std::optional<Kind> kind)
 
 double intensityValue(const AnnotationEditorController& controller)
 {
-    switch (controller.intensityKind().value_or(Kind::mosaic)) {
-    case Kind::mosaic: return controller.intensityKind() ? controller.style().mosaicBlockSize() : 0;
+    switch (controller.styleCommands().intensityKind().value_or(Kind::mosaic)) {
+    case Kind::mosaic: return controller.styleCommands().intensityKind() ? controller.style().mosaicBlockSize() : 0;
     case Kind::blur: return controller.style().blurRadius();
     case Kind::magnifier: return controller.style().magnifierZoom();
     }

@@ -85,7 +85,7 @@ QList<MenuEntry> engineEntries(Controller& controller)
     const std::function<bool(const NebrikCore::TranslationProviderConfiguration&)>& isReady =
         controller.recognition().services().isReady;
     QPointer<Controller> guarded(&controller);
-    for (const NebrikCore::TranslationProviderConfiguration& engine : controller.translateProviders()) {
+    for (const NebrikCore::TranslationProviderConfiguration& engine : controller.translateMode().translateProviders()) {
         const bool checked = engine.id == controller.recognition().providerID();
         const bool ready = isReady && isReady(engine);
         QString title = engine.displayName(localized);
@@ -93,7 +93,7 @@ QList<MenuEntry> engineEntries(Controller& controller)
             title += L(QStringLiteral("translate.engine.unconfigured"));
         entries.append({title, checked, ready || checked, [guarded, engine] {
                             if (guarded)
-                                guarded->switchTranslateProvider(engine);
+                                guarded->translateMode().switchTranslateProvider(engine);
                         }});
     }
     return entries;
@@ -107,7 +107,7 @@ QList<MenuEntry> targetEntries(Controller& controller, const Targets& targets)
     for (const QString& code : targets.offered())
         entries.append({targets.displayName(code), code == current, true, [guarded, code] {
                             if (guarded)
-                                guarded->retranslate(code);
+                                guarded->translateMode().retranslate(code);
                         }});
     const bool isDefault = NebrikCore::TranslationLanguagePolicy::isSameLanguage(current, targets.preferred());
     entries.append({L(QStringLiteral("translate.target.setDefault"), targets.displayName(current)), false, !isDefault,

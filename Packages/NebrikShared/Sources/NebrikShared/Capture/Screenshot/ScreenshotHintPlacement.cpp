@@ -42,7 +42,8 @@ std::optional<HintPanelState> annotatingState(const Inputs& in)
 Editor editorOf(const AnnotationEditorController& controller)
 {
     Editor e;
-    e.editingText = controller.isEditingText() || controller.isEditingBadge() || controller.isEditingWatermark();
+    const AnnotationInlineEdits& edits = controller.inlineEdits();
+    e.editingText = edits.isEditingText() || edits.isEditingBadge() || edits.isEditingWatermark();
     e.ocrMode = controller.recognition().ocrMode();
     e.tool = controller.tool();
     const std::optional<QUuid> primary = controller.selection().primary();

@@ -59,11 +59,11 @@ TEST_F(CanvasField, ReturnCommitsWhatWasTypedAndEscapeLeavesNothing)
         editor->setTool(AnnotationTool::text);
         QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(200, 300));
         ASSERT_TRUE(v.isEditingText());
-        ASSERT_TRUE(editor->isEditingText());
+        ASSERT_TRUE(editor->inlineEdits().isEditingText());
         QTest::keyClicks(&v, QStringLiteral("Hello"));
         QTest::keyClick(&v, c.ending);
         EXPECT_FALSE(v.isEditingText());
-        EXPECT_FALSE(editor->isEditingText());
+        EXPECT_FALSE(editor->inlineEdits().isEditingText());
         if (!c.kept) {
             EXPECT_TRUE(elements().isEmpty());
             EXPECT_FALSE(editor->history().canUndo());
@@ -89,8 +89,8 @@ TEST_F(CanvasField, ATextEmptiedInItsFieldIsDeletedAndOneUndoBringsItBack)
     // A double click on the text opens it in place.
     QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(210, 310));
     QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(210, 310));
-    ASSERT_TRUE(editor->isEditingText());
-    EXPECT_EQ(editor->editingTextID(), note.id);
+    ASSERT_TRUE(editor->inlineEdits().isEditingText());
+    EXPECT_EQ(editor->inlineEdits().editingTextID(), note.id);
     QTest::keyClick(&v, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&v, Qt::Key_Backspace);
     QTest::keyClick(&v, Qt::Key_Return);

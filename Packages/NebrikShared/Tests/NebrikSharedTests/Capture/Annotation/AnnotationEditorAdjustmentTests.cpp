@@ -51,12 +51,12 @@ TEST_F(AdjustmentTest, SelectionSizesStepAndStopAtTheirBounds)
         AnnotationEditorController& e = open({c.element});
         e.selection().setPrimary(c.element.id);
         for (int i = 0; i < c.times; ++i)
-            e.adjustPrimaryProperty(c.delta);
+            e.adjustments().adjustPrimaryProperty(c.delta);
         EXPECT_EQ(c.read(at(c.element.id)), c.expected) << int(c.element.kind.kindCase());
     }
     AnnotationEditorController& e = open({translated});
     e.selection().setPrimary(translated.id);
-    e.adjustPrimaryProperty(-1);
+    e.adjustments().adjustPrimaryProperty(-1);
     EXPECT_TRUE(at(translated.id).kind.block()->fontSizeLocked) << "a resized block keeps its size";
 }
 
@@ -71,7 +71,7 @@ TEST_F(AdjustmentTest, QuickNotchesAreOneUndoStepSlowOnesEach)
         AnnotationEditorController& e = open({rect});
         e.selection().setPrimary(rect.id);
         for (int i = 0; i < 3; ++i) {
-            e.adjustPrimaryProperty(1);
+            e.adjustments().adjustPrimaryProperty(1);
             scheduler.advance(c.gap);
         }
         scheduler.advance(AnnotationEditHistory::runCloseDelay);
@@ -88,17 +88,17 @@ TEST_F(AdjustmentTest, ElementOpacityFromTheWheel)
     AnnotationEditorController& e = open({rect, marker});
     std::optional<double> last;
     for (int i = 0; i < 10; ++i)
-        last = e.adjustOpacity(rect.id, 1);
+        last = e.adjustments().adjustOpacity(rect.id, 1);
     EXPECT_EQ(last, 1.0);
     EXPECT_EQ(at(rect.id).style.opacity, 1.0);
     EXPECT_EQ(e.style().elementOpacity(), 1.0);
     scheduler.advance(AnnotationEditHistory::runCloseDelay);
     EXPECT_EQ(steps(), 1) << "nothing selected, still a change of the document: one step";
     // A highlighter's opacity is remembered under freehand.
-    e.adjustOpacity(marker.id, -10);
+    e.adjustments().adjustOpacity(marker.id, -10);
     e.style().flush();
     EXPECT_NEAR(AnnotationStyleStore::load(defaults).toolOpacity->value(QStringLiteral("freehand")), 0.6, 1e-9);
-    EXPECT_FALSE(e.adjustOpacity(QUuid::createUuid(), 1));
+    EXPECT_FALSE(e.adjustments().adjustOpacity(QUuid::createUuid(), 1));
 }
 
 TEST_F(AdjustmentTest, AWheelChangeToAnUnselectedElementIsAStepOfItsOwn)
@@ -121,20 +121,20 @@ TEST_F(AdjustmentTest, AWheelChangeToAnUnselectedElementIsAStepOfItsOwn)
         AnnotationEditorController& e = open({gone, hovered});
         if (c.deleteFirst) {
             e.selection().setPrimary(gone.id);
-            e.deleteSelected();
+            e.elementCommands().deleteSelected();
             e.clearSelection();
         }
         const qsizetype before = steps();
-        e.adjustOpacity(hovered.id, -10);
-        e.adjustOpacity(hovered.id, -5);
+        e.adjustments().adjustOpacity(hovered.id, -10);
+        e.adjustments().adjustOpacity(hovered.id, -5);
         if (c.waitForRun)
             scheduler.advance(AnnotationEditHistory::runCloseDelay);
-        e.performUndo();
+        e.elementCommands().performUndo();
         EXPECT_EQ(at(hovered.id).style.opacity, 1.0) << "the wheel's change is undone";
         EXPECT_EQ(elements().size(), c.deleteFirst ? 1 : 2) << "and nothing before it";
         EXPECT_EQ(steps(), before);
         if (c.deleteFirst) {
-            e.performUndo();
+            e.elementCommands().performUndo();
             EXPECT_EQ(elements().size(), 2) << "the deletion is the next step";
         }
     }
@@ -147,7 +147,7 @@ TEST_F(AdjustmentTest, MosaicAndBlurStayOpaqueUnderTheWheel)
         AnnotationEditorController& e = open({censor});
         e.selection().setPrimary(censor.id);
         changes = 0;
-        EXPECT_EQ(e.adjustOpacity(censor.id, -20), 1.0);
+        EXPECT_EQ(e.adjustments().adjustOpacity(censor.id, -20), 1.0);
         scheduler.advance(AnnotationEditHistory::runCloseDelay);
         EXPECT_EQ(at(censor.id), censor);
         EXPECT_EQ(steps(), 0);
@@ -156,7 +156,7 @@ TEST_F(AdjustmentTest, MosaicAndBlurStayOpaqueUnderTheWheel)
     // A magnifier is no censor: its opacity still moves, and no control follows.
     const AnnotationElement lens = box(AnnotationKindCase::magnifier, QRectF(0, 0, 50, 50));
     AnnotationEditorController& e = open({lens});
-    EXPECT_NEAR(*e.adjustOpacity(lens.id, -10), 0.7, 1e-9);
+    EXPECT_NEAR(*e.adjustments().adjustOpacity(lens.id, -10), 0.7, 1e-9);
     EXPECT_EQ(e.style().elementOpacity(), 1.0);
 }
 
@@ -168,13 +168,13 @@ TEST_F(AdjustmentTest, LeaderWidthStartsFromEight)
         make(AnnotationKind::text(QStringLiteral("a")), Geometry::point({5, 5}), withLeader);
     const AnnotationElement plain = make(AnnotationKind::text(QStringLiteral("b")), Geometry::point({5, 5}));
     AnnotationEditorController& e = open({callout, plain});
-    e.adjustLeaderWidth(callout.id, 1);
+    e.adjustments().adjustLeaderWidth(callout.id, 1);
     EXPECT_EQ(at(callout.id).style.leaderWidth, 9);
     for (int i = 0; i < 30; ++i)
-        e.adjustLeaderWidth(callout.id, -1);
+        e.adjustments().adjustLeaderWidth(callout.id, -1);
     EXPECT_EQ(at(callout.id).style.leaderWidth, 1.5);
     changes = 0;
-    e.adjustLeaderWidth(plain.id, 1);
+    e.adjustments().adjustLeaderWidth(plain.id, 1);
     EXPECT_EQ(at(plain.id), plain);
     EXPECT_EQ(changes, 0);
 }
@@ -201,7 +201,7 @@ TEST_F(AdjustmentTest, ToolDefaultsStepWithinTheirBoundsAndChangeNoElement)
         AnnotationEditorController& e = open({rect});
         e.setTool(c.tool);
         e.style().setTextFontSize(11);
-        e.adjustToolProperty(c.delta);
+        e.adjustments().adjustToolProperty(c.delta);
         EXPECT_EQ(c.read(e), c.expected) << Platform::toRaw(c.tool).toStdString();
         EXPECT_EQ(at(rect.id), rect);
         EXPECT_EQ(steps(), 0);
@@ -210,7 +210,7 @@ TEST_F(AdjustmentTest, ToolDefaultsStepWithinTheirBoundsAndChangeNoElement)
     AnnotationEditorController& e = open();
     e.setTool(AnnotationTool::select);
     const double before = e.style().lineWidth();
-    e.adjustToolProperty(5);
+    e.adjustments().adjustToolProperty(5);
     EXPECT_EQ(e.style().lineWidth(), before);
     EXPECT_TRUE(defaults.data(AnnotationStyleStore::defaultsKey));
 }
@@ -247,7 +247,7 @@ TEST_F(AdjustmentTest, TabCyclesThroughTheOfferedColours)
         AnnotationEditorController& e = openDocument(document, &recent);
         e.selection().setPrimary(rect.id);
         e.style().setStrokeColor(c.from);
-        e.cycleColor(c.backward);
+        e.adjustments().cycleColor(c.backward);
         EXPECT_EQ(e.style().strokeColor(), c.to);
         EXPECT_EQ(e.element(rect.id)->style.strokeColor, c.to);
         EXPECT_EQ(e.history().stack().pastCount(), 1);

@@ -233,7 +233,7 @@ TEST_F(WidgetOverController, ATurnedTextOpensTurnedWithItsOutline)
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, on);
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, on);
     ASSERT_TRUE(view->inlineField().isOpen());
-    EXPECT_EQ(editor->editingTextID(), text.id);
+    EXPECT_EQ(editor->inlineEdits().editingTextID(), text.id);
     // The field turns with the element, about the element's own centre.
     const QTransform turn = view->inlineField().imageToView();
     EXPECT_NEAR(std::atan2(turn.m12(), turn.m11()) * 180 / M_PI, 30, 0.01);

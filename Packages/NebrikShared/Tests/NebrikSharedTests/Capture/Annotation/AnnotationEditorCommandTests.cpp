@@ -54,7 +54,7 @@ TEST_F(CommandTest, DeleteRemovesTheWholeSelectionInOneStepAndIgnoresStaleIds)
     e.selection().setPrimary(QUuid::createUuid());
     e.selection().setCoSelected({QUuid::createUuid()});
     changes = 0;
-    e.deleteSelected();
+    e.elementCommands().deleteSelected();
     EXPECT_EQ(order(), (QList<QUuid>{a.id, b.id, c.id, d.id}));
     EXPECT_EQ(steps(), 0);
     EXPECT_EQ(changes, 0);
@@ -63,14 +63,14 @@ TEST_F(CommandTest, DeleteRemovesTheWholeSelectionInOneStepAndIgnoresStaleIds)
 
     e.selection().setPrimary(c.id);
     e.selection().setCoSelected({a.id, d.id});
-    e.deleteSelected();
+    e.elementCommands().deleteSelected();
     EXPECT_EQ(order(), (QList<QUuid>{b.id}));
     EXPECT_EQ(steps(), 1);
     EXPECT_FALSE(e.selection().primary());
     EXPECT_TRUE(e.selection().coSelected().isEmpty());
     EXPECT_EQ(changes, 1);
 
-    e.performUndo();
+    e.elementCommands().performUndo();
     EXPECT_EQ(order(), (QList<QUuid>{a.id, b.id, c.id, d.id})) << "back in their stacking places";
     EXPECT_TRUE(e.history().canRedo());
 }
@@ -81,7 +81,7 @@ TEST_F(CommandTest, ARunOfNudgesIsOneStepRecordedAfterTheLast)
     AnnotationEditorController& e = open({a});
     e.selection().setPrimary(a.id);
     for (int i = 0; i < 5; ++i) {
-        e.nudgeSelected(0, -10);
+        e.adjustments().nudgeSelected(0, -10);
         scheduler.advance(0.2);
     }
     EXPECT_EQ(at(a.id).geometry, Geometry::rect({10, -40, 50, 50}));
@@ -89,7 +89,7 @@ TEST_F(CommandTest, ARunOfNudgesIsOneStepRecordedAfterTheLast)
     EXPECT_EQ(steps(), 0);
     scheduler.advance(0.02);
     EXPECT_EQ(steps(), 1);
-    e.performUndo();
+    e.elementCommands().performUndo();
     EXPECT_EQ(at(a.id).geometry, a.geometry);
     EXPECT_FALSE(e.history().canUndo());
 }
@@ -101,15 +101,15 @@ TEST_F(CommandTest, UndoClosesAPendingRunOfNudgesFirst)
     const AnnotationElement a = box(AnnotationKindCase::rectangle, {10, 10, 50, 50});
     AnnotationEditorController& e = open({a});
     e.selection().setPrimary(a.id);
-    e.deleteSelected();
-    e.performUndo();
+    e.elementCommands().deleteSelected();
+    e.elementCommands().performUndo();
     e.selection().setPrimary(a.id);
-    e.nudgeSelected(5, 0);
-    e.performUndo();
+    e.adjustments().nudgeSelected(5, 0);
+    e.elementCommands().performUndo();
     EXPECT_EQ(at(a.id).geometry, a.geometry) << "the nudge is what goes";
     scheduler.advance(1);
     EXPECT_TRUE(e.history().canRedo());
-    e.performRedo();
+    e.elementCommands().performRedo();
     EXPECT_EQ(at(a.id).geometry, Geometry::rect({15, 10, 50, 50}));
 }
 
@@ -122,7 +122,7 @@ TEST_F(CommandTest, NudgesMoveEachKindAsItsShapeAsks)
     AnnotationEditorController& e = open({mark, line, note});
     e.selection().setPrimary(line.id);
     e.selection().setCoSelected({mark.id, note.id});
-    e.nudgeSelected(10, -10);
+    e.adjustments().nudgeSelected(10, -10);
     // The watermark's pattern moves, never its rectangle.
     EXPECT_EQ(at(mark.id).geometry, mark.geometry);
     EXPECT_EQ(at(mark.id).style.watermarkOffset, QSizeF(10, -10));
@@ -136,7 +136,7 @@ TEST_F(CommandTest, NudgesMoveEachKindAsItsShapeAsks)
 
     // The pattern's centre stops at the image's edge: half of 1000 × 800.
     for (int i = 0; i < 100; ++i)
-        e.nudgeSelected(-10, 10);
+        e.adjustments().nudgeSelected(-10, 10);
     EXPECT_EQ(at(mark.id).style.watermarkOffset, QSizeF(-500, 400));
 }
 
@@ -144,7 +144,7 @@ TEST_F(CommandTest, SelectAllMakesTheTopmostPrimaryAndShowsItsStyle)
 {
     AnnotationEditorController& empty = open();
     changes = 0;
-    empty.selectAll();
+    empty.elementCommands().selectAll();
     EXPECT_FALSE(empty.selection().primary());
     EXPECT_EQ(changes, 0);
 
@@ -153,7 +153,7 @@ TEST_F(CommandTest, SelectAllMakesTheTopmostPrimaryAndShowsItsStyle)
     const AnnotationElement a = box(AnnotationKindCase::rectangle, {10, 10, 50, 50});
     const AnnotationElement b = box(AnnotationKindCase::ellipse, {10, 10, 50, 50}, blue);
     AnnotationEditorController& e = open({a, b});
-    e.selectAll();
+    e.elementCommands().selectAll();
     EXPECT_EQ(e.selection().primary(), b.id);
     EXPECT_EQ(e.selection().coSelected(), QList<QUuid>{a.id});
     EXPECT_EQ(e.style().strokeColor(), RGBAColor::blueColor());
@@ -167,23 +167,23 @@ TEST_F(CommandTest, UndoAndRedoMoveOneStepAndClearOnlyThePrimary)
     const AnnotationElement b = box(AnnotationKindCase::ellipse, {100, 10, 50, 50});
     AnnotationEditorController& e = open({a, b});
     changes = 0;
-    e.performUndo();
-    e.performRedo();
+    e.elementCommands().performUndo();
+    e.elementCommands().performRedo();
     EXPECT_EQ(changes, 0) << "nothing to undo or redo";
 
     e.selection().setPrimary(a.id);
-    e.duplicateSelected();
+    e.elementCommands().duplicateSelected();
     const QUuid copy = *e.selection().primary();
     e.selection().setCoSelected({b.id});
     changes = 0;
-    e.performUndo();
+    e.elementCommands().performUndo();
     EXPECT_EQ(elements().size(), 2);
     EXPECT_FALSE(e.selection().primary());
     EXPECT_EQ(e.selection().coSelected(), QList<QUuid>{b.id});
     EXPECT_FALSE(e.history().canUndo());
     EXPECT_TRUE(e.history().canRedo());
     EXPECT_EQ(changes, 1);
-    e.performRedo();
+    e.elementCommands().performRedo();
     EXPECT_EQ(elements().size(), 3);
     EXPECT_EQ(elements().last().id, copy);
     EXPECT_TRUE(e.history().canUndo());
@@ -195,12 +195,12 @@ TEST_F(CommandTest, UndoCommitsAPendingColourRunFirst)
     const AnnotationElement a = box(AnnotationKindCase::rectangle, {10, 10, 50, 50});
     AnnotationEditorController& e = open({a});
     e.selection().setPrimary(a.id);
-    e.nudgeSelected(5, 0);
+    e.adjustments().nudgeSelected(5, 0);
     scheduler.advance(1);
     ASSERT_EQ(steps(), 1);
-    e.setStrokeColorLive(RGBAColor::blueColor());
-    e.setStrokeColorLive(RGBAColor::greenColor());
-    e.performUndo();  // before the colour run's 0.4 s are up
+    e.styleCommands().setStrokeColorLive(RGBAColor::blueColor());
+    e.styleCommands().setStrokeColorLive(RGBAColor::greenColor());
+    e.elementCommands().performUndo();  // before the colour run's 0.4 s are up
     EXPECT_EQ(at(a.id).style.strokeColor, a.style.strokeColor);
     EXPECT_EQ(at(a.id).geometry, Geometry::rect({15, 10, 50, 50})) << "the nudge stays";
     scheduler.advance(1);
@@ -218,15 +218,15 @@ TEST_F(CommandTest, DuplicateAndCopyTakeOnlyThePrimary)
     // Only co-selected: nothing to duplicate, nothing to copy.
     e.selection().setCoSelected({note.id, line.id});
     changes = 0;
-    e.duplicateSelected();
-    EXPECT_FALSE(e.copySelected(1));
+    e.elementCommands().duplicateSelected();
+    EXPECT_FALSE(e.elementCommands().copySelected(1));
     EXPECT_EQ(elements().size(), 2);
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(Clipboard::elements().isEmpty());
 
     e.selection().setPrimary(note.id);
     e.selection().setCoSelected({line.id});
-    e.duplicateSelected();
+    e.elementCommands().duplicateSelected();
     ASSERT_EQ(elements().size(), 3);
     const AnnotationElement copy = elements().last();
     EXPECT_NE(copy.id, note.id);
@@ -240,11 +240,11 @@ TEST_F(CommandTest, DuplicateAndCopyTakeOnlyThePrimary)
 
     e.selection().setPrimary(line.id);
     e.selection().setCoSelected({note.id});
-    EXPECT_TRUE(e.copySelected(7));
+    EXPECT_TRUE(e.elementCommands().copySelected(7));
     EXPECT_EQ(Clipboard::elements().size(), 1);
     EXPECT_EQ(Clipboard::elements().first(), line);
     EXPECT_EQ(Clipboard::copiedAtChangeCount(), 7);
-    e.duplicateSelected();
+    e.elementCommands().duplicateSelected();
     EXPECT_EQ(elements().last().style.midPoints, (QList<QPointF>{{166, 166}})) << "the bend goes with the copy";
 }
 
@@ -254,18 +254,18 @@ TEST_F(CommandTest, CutRemovesExactlyWhatItCopied)
     const AnnotationElement b = box(AnnotationKindCase::ellipse, {100, 10, 50, 50});
     const AnnotationElement c = arrow({0, 0}, {100, 100});
     AnnotationEditorController& e = open({a, b, c});
-    EXPECT_FALSE(e.cutSelected(3));
+    EXPECT_FALSE(e.elementCommands().cutSelected(3));
     EXPECT_EQ(steps(), 0);
 
     e.selection().setPrimary(b.id);
     e.selection().setCoSelected({a.id, c.id});
-    EXPECT_TRUE(e.cutSelected(3));
+    EXPECT_TRUE(e.elementCommands().cutSelected(3));
     EXPECT_EQ(order(), (QList<QUuid>{a.id, c.id})) << "the co-selected elements stay";
     EXPECT_EQ(Clipboard::elements(), QList<AnnotationElement>{b});
     EXPECT_FALSE(e.selection().primary());
     EXPECT_TRUE(e.selection().coSelected().isEmpty());
     EXPECT_EQ(steps(), 1);
-    EXPECT_TRUE(e.pasteElement());
+    EXPECT_TRUE(e.elementCommands().pasteElement());
     EXPECT_EQ(elements().last().geometry, Geometry::rect({116, 26, 50, 50}));
 }
 
@@ -275,15 +275,15 @@ TEST_F(CommandTest, PastesFanOutAndEachIsOneStep)
     const AnnotationElement line = arrow({100, 100}, {200, 100}, bent({{150, 150}}));
     AnnotationEditorController& e = open({a, line});
     changes = 0;
-    EXPECT_FALSE(e.pasteElement()) << "nothing held";
+    EXPECT_FALSE(e.elementCommands().pasteElement()) << "nothing held";
     EXPECT_EQ(changes, 0);
 
     e.selection().setPrimary(a.id);
-    e.copySelected(1);
+    e.elementCommands().copySelected(1);
     const QList<QRectF> expected{{26, 26, 50, 50}, {42, 42, 50, 50}, {58, 58, 50, 50}};
     QList<QUuid> seen{a.id};
     for (qsizetype i = 0; i < expected.size(); ++i) {
-        EXPECT_TRUE(e.pasteElement());
+        EXPECT_TRUE(e.elementCommands().pasteElement());
         const AnnotationElement pasted = elements().last();
         EXPECT_EQ(pasted.geometry, Geometry::rect(expected.at(i)));
         EXPECT_FALSE(seen.contains(pasted.id));
@@ -293,8 +293,8 @@ TEST_F(CommandTest, PastesFanOutAndEachIsOneStep)
     }
     // A new copy starts again from its own place, bend points included.
     e.selection().setPrimary(line.id);
-    e.copySelected(1);
-    e.pasteElement();
+    e.elementCommands().copySelected(1);
+    e.elementCommands().pasteElement();
     EXPECT_EQ(elements().last().geometry, Geometry::segment({116, 116}, {216, 116}));
     EXPECT_EQ(elements().last().style.midPoints, (QList<QPointF>{{166, 166}}));
 }
@@ -306,12 +306,12 @@ TEST_F(CommandTest, PastedAndDuplicatedEffectsLandAboveTheEffectsOnly)
     const AnnotationElement rect = box(AnnotationKindCase::rectangle, {10, 10, 50, 50});
     AnnotationEditorController& e = open({blur, mosaic, rect});
     e.selection().setPrimary(blur.id);
-    e.copySelected(1);
-    e.pasteElement();
+    e.elementCommands().copySelected(1);
+    e.elementCommands().pasteElement();
     EXPECT_EQ(elements().at(2).kind, blur.kind);
     EXPECT_EQ(elements().last().id, rect.id);
     e.selection().setPrimary(mosaic.id);
-    e.duplicateSelected();
+    e.elementCommands().duplicateSelected();
     EXPECT_EQ(elements().at(3).id, *e.selection().primary());
     EXPECT_EQ(elements().last().id, rect.id);
 }
@@ -321,13 +321,13 @@ TEST_F(CommandTest, ACopyIsPastedIntoAnotherEditorOfTheRun)
     const AnnotationElement note = make(AnnotationKind::text("note"), Geometry::point({300, 300}), callout({500, 500}));
     AnnotationEditorController& first = open({note});
     first.selection().setPrimary(note.id);
-    first.copySelected(4);
+    first.elementCommands().copySelected(4);
     // An empty copy leaves the earlier one and its count.
     Clipboard::copy({}, 9);
     EXPECT_EQ(Clipboard::copiedAtChangeCount(), 4);
 
     AnnotationEditorController& second = open();
-    EXPECT_TRUE(second.pasteElement());
+    EXPECT_TRUE(second.elementCommands().pasteElement());
     const AnnotationElement pasted = elements().last();
     EXPECT_EQ(pasted.geometry, Geometry::point({316, 316}));
     EXPECT_EQ(*pasted.style.leaderTip - pasted.geometry.asPoint()->point, QPointF(200, 200))
@@ -342,11 +342,11 @@ TEST_F(CommandTest, LayerChangesGoThroughTheLayerCommands)
     const AnnotationElement c = arrow({0, 0}, {100, 100});
     AnnotationEditorController& e = open({a, b, c});
     e.selection().setPrimary(a.id);
-    e.changeSelectionLayer(true, false);
+    e.elementCommands().changeSelectionLayer(true, false);
     EXPECT_EQ(order(), (QList<QUuid>{b.id, a.id, c.id}));
-    e.changeSelectionLayer(true, true);
+    e.elementCommands().changeSelectionLayer(true, true);
     EXPECT_EQ(order(), (QList<QUuid>{b.id, c.id, a.id}));
-    e.changeSelectionLayer(false, true);
+    e.elementCommands().changeSelectionLayer(false, true);
     EXPECT_EQ(order(), (QList<QUuid>{a.id, b.id, c.id}));
     EXPECT_EQ(steps(), 3);
 }

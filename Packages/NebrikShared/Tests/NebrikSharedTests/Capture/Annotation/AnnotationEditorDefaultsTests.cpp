@@ -19,19 +19,19 @@ TEST_F(DefaultsTest, ChoicesMadeInOneEditorStartTheNext)
         Platform::UserDefaults file(path);
         AnnotationEditorController e(blankDocument(), AnnotationEditorOptions{}, file, scheduler);
         e.setTool(AnnotationTool::rectangle);
-        e.adjustToolProperty(3);         // width 11
-        e.adjustFillOpacity(-2);         // fill on at 0.9
-        e.adjustShadowVector({18, 24});  // radius 5, offset (2.25, 3)
-        e.setStrokeColor(RGBAColor::blueColor());
+        e.adjustments().adjustToolProperty(3);           // width 11
+        e.styleCommands().adjustFillOpacity(-2);         // fill on at 0.9
+        e.styleCommands().adjustShadowVector({18, 24});  // radius 5, offset (2.25, 3)
+        e.styleCommands().setStrokeColor(RGBAColor::blueColor());
         e.setTool(AnnotationTool::mosaic);
-        e.setEffectIntensity(30);
+        e.styleCommands().setEffectIntensity(30);
         e.setTool(AnnotationTool::spotlight);
-        e.setSpotlightVeilOpacity(0.7);
+        e.styleCommands().setSpotlightVeilOpacity(0.7);
         e.setTool(AnnotationTool::watermark);
-        e.setWatermarkOpacity(0.4);
+        e.styleCommands().setWatermarkOpacity(0.4);
         e.setTool(AnnotationTool::arrow);
-        e.setElementOpacity(0.6);
-        e.adjustDashLength(2);
+        e.styleCommands().setElementOpacity(0.6);
+        e.styleCommands().adjustDashLength(2);
         // Every write after the first waits for its turn; the editor's end writes the last.
         EXPECT_TRUE(scheduler.pendingCount() > 0);
         const QJsonObject stored = QJsonDocument::fromJson(*file.data(AnnotationStyleStore::defaultsKey)).object();
@@ -43,16 +43,16 @@ TEST_F(DefaultsTest, ChoicesMadeInOneEditorStartTheNext)
     AnnotationEditorController next(blankDocument(), AnnotationEditorOptions{}, reopened, scheduler);
     EXPECT_EQ(next.style().strokeColor(), RGBAColor::blueColor());
     EXPECT_EQ(next.style().elementOpacity(), 0.6);
-    EXPECT_EQ(next.effectiveDashLength(), 48);
+    EXPECT_EQ(next.styleCommands().effectiveDashLength(), 48);
     EXPECT_EQ(next.style().mosaicBlockSize(), 30);
     EXPECT_EQ(next.style().spotlightVeilOpacity(), 0.7);
     EXPECT_EQ(next.style().watermarkOpacity(), 0.4);
     next.setTool(AnnotationTool::rectangle);
     EXPECT_EQ(next.style().lineWidth(), 11);
     EXPECT_TRUE(next.style().fillEnabled());
-    EXPECT_NEAR(next.effectiveFillOpacity(), 0.9, 1e-9);
+    EXPECT_NEAR(next.styleCommands().effectiveFillOpacity(), 0.9, 1e-9);
     EXPECT_TRUE(next.style().shadowEnabled());
-    EXPECT_EQ(next.effectiveShadowRadius(), 5);
+    EXPECT_EQ(next.styleCommands().effectiveShadowRadius(), 5);
 }
 
 TEST_F(DefaultsTest, ASliderDragWritesAtMostFourTimesASecond)
@@ -61,7 +61,7 @@ TEST_F(DefaultsTest, ASliderDragWritesAtMostFourTimesASecond)
     QSignalSpy writes(&defaults, &Platform::UserDefaults::valueChanged);
     // 60 width changes a second for two seconds.
     for (int i = 0; i < 120; ++i) {
-        e.setLineWidth(10 + i * 0.1);
+        e.styleCommands().setLineWidth(10 + i * 0.1);
         scheduler.advance(1.0 / 60);
     }
     EXPECT_GE(writes.count(), 8);
@@ -72,10 +72,10 @@ TEST_F(DefaultsTest, ASliderDragWritesAtMostFourTimesASecond)
     // A single change after a pause goes out at once.
     scheduler.advance(1);
     const qsizetype before = writes.count();
-    e.setLineWidth(3);
+    e.styleCommands().setLineWidth(3);
     EXPECT_EQ(writes.count(), before + 1);
     // A change waiting for its turn is written when the editor goes.
-    e.setLineWidth(4);
+    e.styleCommands().setLineWidth(4);
     EXPECT_EQ(writes.count(), before + 1);
     editor.reset();
     EXPECT_EQ(AnnotationStyleStore::load(defaults).toolWidths.value(QStringLiteral("arrow")), 4);

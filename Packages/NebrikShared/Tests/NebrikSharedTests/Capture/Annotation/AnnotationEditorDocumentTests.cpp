@@ -50,7 +50,7 @@ TEST_F(DocumentTest, AnInsertedImageFitsInsideHalfTheCanvas)
         AnnotationEditorController& e = open({box(AnnotationKindCase::mosaic, QRectF(0, 0, 9, 9))});
         const AnnotationImage picture{QUuid::createUuid(), QByteArray("png"), c.width, c.height};
         changes = 0;
-        const QUuid id = e.insertImage(picture, c.at);
+        const QUuid id = e.elementCommands().insertImage(picture, c.at);
         EXPECT_EQ(at(id).geometry.asRect()->rect, c.placed);
         EXPECT_EQ(at(id).style, AnnotationStyle::defaults());
         EXPECT_EQ(elements().last().id, id) << "pictures go on top";
@@ -74,10 +74,10 @@ TEST_F(DocumentTest, LayerMovesStayOnTheirSideOfTheBackdropBorder)
         std::function<void(AnnotationEditorController&)> move;
         QList<AnnotationElement> after;  // empty: nothing changes and nothing is recorded
     };
-    const auto forward = [](AnnotationEditorController& e) { e.moveSelected(true); };
-    const auto backward = [](AnnotationEditorController& e) { e.moveSelected(false); };
-    const auto front = [](AnnotationEditorController& e) { e.moveSelectedToEdge(true); };
-    const auto back = [](AnnotationEditorController& e) { e.moveSelectedToEdge(false); };
+    const auto forward = [](AnnotationEditorController& e) { e.elementCommands().moveSelected(true); };
+    const auto backward = [](AnnotationEditorController& e) { e.elementCommands().moveSelected(false); };
+    const auto front = [](AnnotationEditorController& e) { e.elementCommands().moveSelectedToEdge(true); };
+    const auto back = [](AnnotationEditorController& e) { e.elementCommands().moveSelectedToEdge(false); };
     const Case cases[] = {
         {"forward from the top", {rect, top}, top, forward, {}},
         {"forward from the topmost backdrop", {blur1, rect}, blur1, forward, {}},
@@ -108,7 +108,7 @@ TEST_F(DocumentTest, LayerMovesStayOnTheirSideOfTheBackdropBorder)
     AnnotationEditorController& e = open({rect, line, top});
     e.selection().setPrimary(rect.id);
     e.selection().setCoSelected({line.id});
-    e.moveSelectedToEdge(true);
+    e.elementCommands().moveSelectedToEdge(true);
     EXPECT_EQ(ids(elements()), (QList<QUuid>{line.id, top.id, rect.id}));
 }
 
@@ -205,7 +205,7 @@ TEST_F(DocumentTest, RunsOfSmallAdjustmentsAreOneUndoStep)
     e.selection().setPrimary(text.id);
     QList<double> sizes;
     for (int i = 0; i < 3; ++i) {
-        e.adjustPrimaryProperty(1);
+        e.adjustments().adjustPrimaryProperty(1);
         sizes.append(at(text.id).style.fontSize);
     }
     EXPECT_EQ(sizes, (QList<double>{198, 200, 200}));
@@ -213,14 +213,14 @@ TEST_F(DocumentTest, RunsOfSmallAdjustmentsAreOneUndoStep)
     EXPECT_FALSE(e.history().canUndo()) << "the run is still open";
 
     e.selection().setPrimary(lens.id);
-    e.adjustPrimaryProperty(1);
+    e.adjustments().adjustPrimaryProperty(1);
     EXPECT_EQ(at(lens.id).style.magnifierZoom, 5);
-    e.adjustPrimaryProperty(-10);
+    e.adjustments().adjustPrimaryProperty(-10);
     EXPECT_EQ(at(lens.id).style.magnifierZoom, 1);
     EXPECT_EQ(e.style().magnifierZoom(), 1);
 
     e.selection().setPrimary(picture.id);
-    e.adjustPrimaryProperty(5);
+    e.adjustments().adjustPrimaryProperty(5);
     EXPECT_EQ(at(picture.id), picture);
 
     scheduler.advance(0.59);
@@ -235,7 +235,7 @@ TEST_F(DocumentTest, RunsOfSmallAdjustmentsAreOneUndoStep)
     AnnotationEditorController& f = open({curved, watermark("w")});
     f.selection().setPrimary(curved.id);
     for (int i = 0; i < 10; ++i) {
-        f.nudgeSelected(1, 0);
+        f.adjustments().nudgeSelected(1, 0);
         scheduler.advance(0.5);
     }
     EXPECT_EQ(at(curved.id).geometry, Geometry::segment({110, 100}, {210, 100}));
@@ -260,7 +260,7 @@ TEST_F(DocumentTest, RebasingMovesEverythingAndTheHistory)
     cropped.cropRect = QRectF(10, 10, 500, 500);
     e.setDocument(cropped);
     e.selection().setPrimary(curved.id);
-    e.nudgeSelected(0, 5);
+    e.adjustments().nudgeSelected(0, 5);
     scheduler.advance(1);
     const QList<AnnotationSnapshot> before = history(e);
     ASSERT_EQ(before.size(), 1);
@@ -305,7 +305,7 @@ TEST_F(DocumentTest, UndoStepsShareThePicturesBytes)
     QByteArray bytes(1 << 20, 'x');
     const AnnotationImage picture{QUuid::createUuid(), bytes, 100, 100};
     AnnotationEditorController& e = open();
-    const QUuid id = e.insertImage(picture, std::nullopt);
+    const QUuid id = e.elementCommands().insertImage(picture, std::nullopt);
     e.setTool(AnnotationTool::select);
     for (int i = 0; i < 120; ++i) {
         const QPointF grab = at(id).geometry.asRect()->rect.center();

@@ -17,6 +17,7 @@ using namespace NebrikAnnotation;
 using NebrikShared::AnnotationEditHistory;
 using NebrikShared::AnnotationEditorController;
 using NebrikShared::AnnotationEditorOptions;
+using NebrikShared::AnnotationStyleCommands;
 using NebrikShared::AnnotationStyleRowPart;
 using NebrikShared::AnnotationStyleStore;
 using Field = AnnotationEditorController::Field;

@@ -44,12 +44,12 @@ TEST_F(InlineEditingTest, ANewTextIsKeptOnlyWhenSomethingWasTyped)
         AnnotationEditorController& e = open({a});
         const AnnotationSnapshot before = e.document().snapshot();
         clickText({100, 100});
-        EXPECT_TRUE(e.isEditingText());
+        EXPECT_TRUE(e.inlineEdits().isEditingText());
         if (c.escape)
-            e.cancelTextEdit();
+            e.inlineEdits().cancelTextEdit();
         else
-            e.finishTextEdit(c.typed);
-        EXPECT_FALSE(e.isEditingText());
+            e.inlineEdits().finishTextEdit(c.typed);
+        EXPECT_FALSE(e.inlineEdits().isEditingText());
         if (!c.stored) {
             EXPECT_EQ(e.document().snapshot(), before);
             EXPECT_EQ(steps(), 0);
@@ -61,7 +61,7 @@ TEST_F(InlineEditingTest, ANewTextIsKeptOnlyWhenSomethingWasTyped)
         EXPECT_EQ(e.selection().primary(), elements().last().id);
         EXPECT_EQ(elements().last().geometry, Geometry::point({100, 100}));
         EXPECT_EQ(steps(), 1);
-        e.performUndo();
+        e.elementCommands().performUndo();
         EXPECT_EQ(e.document().snapshot(), before);
     }
 }
@@ -73,11 +73,11 @@ TEST_F(InlineEditingTest, EditingAnExistingText)
     const AnnotationElement note = make(AnnotationKind::text("old"), Geometry::point({50, 60}), big);
     const AnnotationElement rect = box(AnnotationKindCase::rectangle, {10, 10, 50, 50});
     AnnotationEditorController& e = open({note, rect});
-    EXPECT_FALSE(e.beginTextEdit(rect.id)) << "not a text";
-    EXPECT_FALSE(e.beginTextEdit(QUuid::createUuid()));
-    EXPECT_FALSE(e.isEditingText());
+    EXPECT_FALSE(e.inlineEdits().beginTextEdit(rect.id)) << "not a text";
+    EXPECT_FALSE(e.inlineEdits().beginTextEdit(QUuid::createUuid()));
+    EXPECT_FALSE(e.inlineEdits().isEditingText());
 
-    const std::optional<AnnotationEditorController::TextEdit> edit = e.beginTextEdit(note.id);
+    const std::optional<AnnotationEditorController::TextEdit> edit = e.inlineEdits().beginTextEdit(note.id);
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->text, "old");
     EXPECT_EQ(edit->anchor, QPointF(50, 60));
@@ -85,22 +85,22 @@ TEST_F(InlineEditingTest, EditingAnExistingText)
     EXPECT_EQ(e.selection().primary(), note.id);
 
     // Unchanged text: no step.
-    e.finishTextEdit(QStringLiteral("old"));
+    e.inlineEdits().finishTextEdit(QStringLiteral("old"));
     EXPECT_EQ(steps(), 0);
 
     // Emptied: deleted as one step that undo reverts.
-    e.beginTextEdit(note.id);
-    e.finishTextEdit(QStringLiteral("  "));
+    e.inlineEdits().beginTextEdit(note.id);
+    e.inlineEdits().finishTextEdit(QStringLiteral("  "));
     EXPECT_FALSE(e.element(note.id));
     EXPECT_FALSE(e.selection().primary());
     EXPECT_EQ(steps(), 1);
-    e.performUndo();
+    e.elementCommands().performUndo();
     ASSERT_TRUE(e.element(note.id));
     EXPECT_EQ(textOf(at(note.id)), "old");
 
     // Cancel puts the text back as it was; the selection stays on it.
-    e.beginTextEdit(note.id);
-    e.cancelTextEdit();
+    e.inlineEdits().beginTextEdit(note.id);
+    e.inlineEdits().cancelTextEdit();
     EXPECT_EQ(textOf(at(note.id)), "old");
     EXPECT_EQ(e.selection().primary(), note.id);
 }
@@ -112,8 +112,8 @@ TEST_F(InlineEditingTest, ATurnedTextKeepsItsTurnedCorner)
     const AnnotationElement note = make(AnnotationKind::text("ab"), Geometry::point({200, 200}), turned);
     AnnotationEditorController& e = open({note});
     const QPointF corner = ElementRotation::toWorld(QPointF(200, 200), note);
-    e.beginTextEdit(note.id);
-    e.finishTextEdit(QStringLiteral("a much longer text"));
+    e.inlineEdits().beginTextEdit(note.id);
+    e.inlineEdits().finishTextEdit(QStringLiteral("a much longer text"));
     const AnnotationElement grown = at(note.id);
     EXPECT_NE(grown.geometry, note.geometry);
     const QPointF after = ElementRotation::toWorld(grown.geometry.asPoint()->point, grown);
@@ -126,9 +126,9 @@ TEST_F(InlineEditingTest, PlacedTextGoesOnTopWithTheToolsStyle)
     const AnnotationElement blur = box(AnnotationKindCase::blur, {0, 0, 100, 100});
     AnnotationEditorController& e = open({blur});
     e.setTool(AnnotationTool::text);
-    e.placeText(QStringLiteral(" \n"), {10, 10});
+    e.inlineEdits().placeText(QStringLiteral(" \n"), {10, 10});
     EXPECT_EQ(elements().size(), 1);
-    e.placeText(QStringLiteral(" hi "), {10, 20});
+    e.inlineEdits().placeText(QStringLiteral(" hi "), {10, 20});
     ASSERT_EQ(elements().size(), 2);
     EXPECT_EQ(textOf(elements().last()), "hi");
     EXPECT_EQ(elements().last().style, e.currentStyle());
@@ -144,9 +144,9 @@ TEST_F(InlineEditingTest, BadgeLabels)
     large.style.fontSize = 30;
     AnnotationEditorController& e = open({small, large});
 
-    EXPECT_EQ(e.beginBadgeEdit(small.id)->radius, 12) << "never below 12";
-    e.cancelBadgeEdit();
-    const std::optional<AnnotationEditorController::BadgeEdit> edit = e.beginBadgeEdit(large.id);
+    EXPECT_EQ(e.inlineEdits().beginBadgeEdit(small.id)->radius, 12) << "never below 12";
+    e.inlineEdits().cancelBadgeEdit();
+    const std::optional<AnnotationEditorController::BadgeEdit> edit = e.inlineEdits().beginBadgeEdit(large.id);
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->radius, 30);
     EXPECT_EQ(edit->center, QPointF(300, 100));
@@ -154,28 +154,28 @@ TEST_F(InlineEditingTest, BadgeLabels)
 
     // Empty keeps the label, selects the badge, records nothing.
     e.clearSelection();
-    e.finishBadgeEdit(QStringLiteral(" "));
+    e.inlineEdits().finishBadgeEdit(QStringLiteral(" "));
     EXPECT_EQ(textOf(at(large.id)), "4");
     EXPECT_EQ(e.selection().primary(), large.id);
     EXPECT_EQ(steps(), 0);
 
-    e.beginBadgeEdit(large.id);
-    e.finishBadgeEdit(QStringLiteral(" B\n"));
+    e.inlineEdits().beginBadgeEdit(large.id);
+    e.inlineEdits().finishBadgeEdit(QStringLiteral(" B\n"));
     EXPECT_EQ(textOf(at(large.id)), "B");
     EXPECT_EQ(steps(), 1);
 
-    e.beginBadgeEdit(small.id);
-    e.cancelBadgeEdit();
+    e.inlineEdits().beginBadgeEdit(small.id);
+    e.inlineEdits().cancelBadgeEdit();
     EXPECT_EQ(textOf(at(small.id)), "3");
     EXPECT_EQ(e.selection().primary(), small.id);
-    EXPECT_FALSE(e.beginBadgeEdit(QUuid::createUuid()));
+    EXPECT_FALSE(e.inlineEdits().beginBadgeEdit(QUuid::createUuid()));
 }
 
 TEST_F(InlineEditingTest, ANewWatermarkIsTypedCommittedAndUndoneAsOneStep)
 {
     AnnotationEditorController& e = open();
     e.setTool(AnnotationTool::watermark);
-    const AnnotationEditorController::WatermarkEdit edit = e.beginWatermarkEdit(QPointF(700, 300));
+    const AnnotationEditorController::WatermarkEdit edit = e.inlineEdits().beginWatermarkEdit(QPointF(700, 300));
     EXPECT_TRUE(edit.text.isEmpty());
     ASSERT_EQ(elements().size(), 1);
     const AnnotationElement made = elements().first();
@@ -185,14 +185,14 @@ TEST_F(InlineEditingTest, ANewWatermarkIsTypedCommittedAndUndoneAsOneStep)
 
     // Every keystroke is drawn at once, untrimmed, without a step.
     for (const QString& typed : {QStringLiteral("D"), QStringLiteral("Dr"), QStringLiteral("Draft ")}) {
-        e.updateWatermarkText(typed);
+        e.inlineEdits().updateWatermarkText(typed);
         EXPECT_EQ(textOf(elements().first()), typed);
     }
     EXPECT_EQ(steps(), 0);
-    e.finishWatermarkEdit(QStringLiteral("Draft "));
+    e.inlineEdits().finishWatermarkEdit(QStringLiteral("Draft "));
     EXPECT_EQ(textOf(elements().first()), "Draft");
     EXPECT_EQ(steps(), 1);
-    e.performUndo();
+    e.elementCommands().performUndo();
     EXPECT_TRUE(elements().isEmpty());
 }
 
@@ -200,10 +200,10 @@ TEST_F(InlineEditingTest, EscapeRestoresOrRemovesTheWatermark)
 {
     // Created by this edit: Escape removes it.
     AnnotationEditorController& fresh = open();
-    fresh.beginWatermarkEdit(std::nullopt);
+    fresh.inlineEdits().beginWatermarkEdit(std::nullopt);
     EXPECT_EQ(elements().first().style.watermarkOffset, QSizeF(0, 0));
-    fresh.updateWatermarkText(QStringLiteral("x"));
-    fresh.cancelWatermarkEdit();
+    fresh.inlineEdits().updateWatermarkText(QStringLiteral("x"));
+    fresh.inlineEdits().cancelWatermarkEdit();
     EXPECT_TRUE(elements().isEmpty());
     EXPECT_FALSE(fresh.selection().primary());
     EXPECT_EQ(steps(), 0);
@@ -214,20 +214,20 @@ TEST_F(InlineEditingTest, EscapeRestoresOrRemovesTheWatermark)
     const AnnotationElement rect = box(AnnotationKindCase::rectangle, {10, 10, 50, 50});
     AnnotationEditorController& e = open({mark, rect});
     e.selection().setCoSelected({rect.id});
-    const AnnotationEditorController::WatermarkEdit edit = e.beginWatermarkEdit(QPointF(10, 10));
+    const AnnotationEditorController::WatermarkEdit edit = e.inlineEdits().beginWatermarkEdit(QPointF(10, 10));
     EXPECT_EQ(edit.text, "Confidential");
     EXPECT_EQ(elements().size(), 2);
     EXPECT_EQ(e.selection().primary(), mark.id);
     EXPECT_TRUE(e.selection().coSelected().isEmpty());
-    e.updateWatermarkText(QStringLiteral("Conf"));
-    e.cancelWatermarkEdit();
+    e.inlineEdits().updateWatermarkText(QStringLiteral("Conf"));
+    e.inlineEdits().cancelWatermarkEdit();
     EXPECT_EQ(textOf(at(mark.id)), "Confidential");
     EXPECT_EQ(at(mark.id).style.watermarkOffset, QSizeF(0, 0));
     EXPECT_EQ(e.selection().primary(), mark.id);
 
     // Committed empty: removed, as one step.
-    e.beginWatermarkEdit(std::nullopt);
-    e.finishWatermarkEdit(QString());
+    e.inlineEdits().beginWatermarkEdit(std::nullopt);
+    e.inlineEdits().finishWatermarkEdit(QString());
     EXPECT_FALSE(e.element(mark.id));
     EXPECT_FALSE(e.selection().primary());
     EXPECT_EQ(steps(), 1);
@@ -238,13 +238,13 @@ TEST_F(InlineEditingTest, FinishAndCancelWithoutAnEditDoNothing)
     const AnnotationElement note = make(AnnotationKind::text("t"), Geometry::point({50, 60}));
     AnnotationEditorController& e = open({note});
     changes = 0;
-    e.finishTextEdit(QStringLiteral("x"));
-    e.cancelTextEdit();
-    e.finishBadgeEdit(QStringLiteral("x"));
-    e.cancelBadgeEdit();
-    e.finishWatermarkEdit(QStringLiteral("x"));
-    e.cancelWatermarkEdit();
-    e.updateWatermarkText(QStringLiteral("x"));
+    e.inlineEdits().finishTextEdit(QStringLiteral("x"));
+    e.inlineEdits().cancelTextEdit();
+    e.inlineEdits().finishBadgeEdit(QStringLiteral("x"));
+    e.inlineEdits().cancelBadgeEdit();
+    e.inlineEdits().finishWatermarkEdit(QStringLiteral("x"));
+    e.inlineEdits().cancelWatermarkEdit();
+    e.inlineEdits().updateWatermarkText(QStringLiteral("x"));
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(textOf(at(note.id)), "t");
     EXPECT_EQ(elements().size(), 1);

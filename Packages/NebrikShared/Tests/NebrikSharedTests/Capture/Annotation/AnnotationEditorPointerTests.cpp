@@ -472,8 +472,8 @@ TEST_F(PointerTest, ATextDraftBecomesAnInlineEdit)
     EXPECT_EQ(edit->text, QString());
     EXPECT_EQ(edit->anchor, QPointF(200, 200));
     EXPECT_EQ(edit->fontSize, 40);
-    EXPECT_TRUE(e.isEditingText());
-    EXPECT_EQ(e.selection().primary(), e.editingTextID());
+    EXPECT_TRUE(e.inlineEdits().isEditingText());
+    EXPECT_EQ(e.selection().primary(), e.inlineEdits().editingTextID());
     EXPECT_EQ(elements().size(), 1);
     EXPECT_FALSE(e.gesture().draftID.has_value());
 }

@@ -33,18 +33,18 @@ TEST_F(ResetTest, DoubleTapOnTheArrowRestoresItsDefaults)
 {
     AnnotationEditorController& e = open();
     e.setTool(AnnotationTool::arrow);
-    e.setDashed(true);
-    e.setShadow(true);
-    e.setOutline(false);
-    e.setElementOpacity(0.4);
-    e.adjustDashLength(3);
-    e.adjustToolProperty(5);
+    e.styleCommands().setDashed(true);
+    e.styleCommands().setShadow(true);
+    e.styleCommands().setOutline(false);
+    e.styleCommands().setElementOpacity(0.4);
+    e.styleCommands().adjustDashLength(3);
+    e.adjustments().adjustToolProperty(5);
     e.setTool(AnnotationTool::rectangle);
-    e.handleToolTap(AnnotationTool::arrow);
+    e.styleCommands().handleToolTap(AnnotationTool::arrow);
     EXPECT_EQ(e.tool(), AnnotationTool::arrow);
     EXPECT_TRUE(e.style().dashed()) << "a single tap only selects";
     scheduler.advance(interval());
-    e.handleToolTap(AnnotationTool::arrow);
+    e.styleCommands().handleToolTap(AnnotationTool::arrow);
     EXPECT_EQ(e.tool(), AnnotationTool::arrow);
     EXPECT_EQ(e.rememberedWidth(AnnotationTool::arrow), 12);
     EXPECT_EQ(e.style().lineWidth(), 12);
@@ -90,11 +90,11 @@ TEST_F(ResetTest, TapSequences)
         SCOPED_TRACE(c.name);
         AnnotationEditorController& e = open();
         e.setTool(AnnotationTool::text);
-        e.setTextFontSize(70);
+        e.styleCommands().setTextFontSize(70);
         e.setTool(AnnotationTool::arrow);
         for (const Tap& tap : c.taps) {
             scheduler.advance(tap.after * interval());
-            e.handleToolTap(tap.tool);
+            e.styleCommands().handleToolTap(tap.tool);
         }
         EXPECT_EQ(e.tool(), c.toolAfter);
         EXPECT_EQ(e.rememberedFontSize(AnnotationTool::text), c.textReset ? 40 : 70);
@@ -113,7 +113,7 @@ TEST_F(ResetTest, ToolResetsReachTheKindsThatFollowTheTool)
         SCOPED_TRACE("the highlighter reset leaves a highlighter stroke, which follows freehand");
         AnnotationEditorController& e = open({marker});
         e.selection().setPrimary(marker.id);
-        e.resetToolToDefault(AnnotationTool::highlighter);
+        e.styleCommands().resetToolToDefault(AnnotationTool::highlighter);
         EXPECT_EQ(e.rememberedWidth(AnnotationTool::highlighter), 8);
         EXPECT_EQ(at(marker.id), marker);
         EXPECT_EQ(steps(), 1);
@@ -122,7 +122,7 @@ TEST_F(ResetTest, ToolResetsReachTheKindsThatFollowTheTool)
         SCOPED_TRACE("the freehand reset reaches it");
         AnnotationEditorController& e = open({marker});
         e.selection().setPrimary(marker.id);
-        e.resetToolToDefault(AnnotationTool::freehand);
+        e.styleCommands().resetToolToDefault(AnnotationTool::freehand);
         const AnnotationStyle& s = at(marker.id).style;
         EXPECT_EQ(s.lineWidth, 8);
         EXPECT_EQ(s.opacity, 1);
@@ -143,7 +143,7 @@ TEST_F(ResetTest, TheSpotlightResetVeilsEverySpotlightAndClearsOnlyTheSelected)
     AnnotationEditorController& e = open({a, b});
     e.style().setSpotlightVeilOpacity(0.8);
     e.selection().setPrimary(a.id);
-    e.resetToolToDefault(AnnotationTool::spotlight);
+    e.styleCommands().resetToolToDefault(AnnotationTool::spotlight);
     EXPECT_EQ(e.style().spotlightVeilOpacity(), 0.5);
     for (const QUuid& id : {a.id, b.id})
         EXPECT_EQ(at(id).style.fillColor, RGBAColor::blackColor().withAlpha(0.5));
@@ -153,7 +153,7 @@ TEST_F(ResetTest, TheSpotlightResetVeilsEverySpotlightAndClearsOnlyTheSelected)
     EXPECT_TRUE(at(b.id).style.textOutline);
     EXPECT_EQ(at(b.id).style.rotation, 20);
     EXPECT_EQ(steps(), 1);
-    e.resetToolToDefault(AnnotationTool::spotlight);
+    e.styleCommands().resetToolToDefault(AnnotationTool::spotlight);
     EXPECT_EQ(steps(), 1) << "nothing changed the second time";
 }
 
@@ -161,23 +161,23 @@ TEST_F(ResetTest, SingleResetsKeepOrDropTheAmounts)
 {
     AnnotationEditorController& e = open();
     e.setTool(AnnotationTool::rectangle);
-    e.adjustFillOpacity(-4);
-    e.adjustShadowVector({18, 24});
-    e.resetFillToDefault();
+    e.styleCommands().adjustFillOpacity(-4);
+    e.styleCommands().adjustShadowVector({18, 24});
+    e.styleCommands().resetFillToDefault();
     AnnotationStyleStore store = saved();
     EXPECT_EQ(store.toolFill->value(QStringLiteral("rectangle"), true), false);
     EXPECT_FALSE(store.toolFillOpacity->contains(QStringLiteral("rectangle")));
-    e.resetShadowToDefault();
+    e.styleCommands().resetShadowToDefault();
     store = saved();
     EXPECT_EQ(store.toolShadowRadius->value(QStringLiteral("rectangle")), 5) << "the shadow reset keeps the amounts";
     EXPECT_TRUE(store.toolShadowOffset->contains(QStringLiteral("rectangle")));
-    e.resetEffectShadowToDefault();
+    e.styleCommands().resetEffectShadowToDefault();
     store = saved();
     EXPECT_FALSE(store.toolShadowRadius->contains(QStringLiteral("rectangle")));
     EXPECT_FALSE(store.toolShadowOffset->contains(QStringLiteral("rectangle")));
     // A tool reset drops the fill switch but keeps its opacity.
-    e.adjustFillOpacity(-4);
-    e.resetToolToDefault(AnnotationTool::rectangle);
+    e.styleCommands().adjustFillOpacity(-4);
+    e.styleCommands().resetToolToDefault(AnnotationTool::rectangle);
     store = saved();
     EXPECT_FALSE(store.toolFill->contains(QStringLiteral("rectangle")));
     EXPECT_NEAR(store.toolFillOpacity->value(QStringLiteral("rectangle")), 0.8, 1e-9);
@@ -187,23 +187,23 @@ TEST_F(ResetTest, OutlineResetsByTool)
 {
     struct Case {
         AnnotationTool tool;
-        void (AnnotationEditorController::*reset)();
+        void (AnnotationStyleCommands::*reset)();
         bool outline;
     };
     const Case cases[] = {
-        {AnnotationTool::magnifier, &AnnotationEditorController::resetEffectOutlineToDefault, true},
-        {AnnotationTool::blur, &AnnotationEditorController::resetEffectOutlineToDefault, false},
-        {AnnotationTool::arrow, &AnnotationEditorController::resetOutlineToDefault, true},
-        {AnnotationTool::line, &AnnotationEditorController::resetOutlineToDefault, false},
-        {AnnotationTool::text, &AnnotationEditorController::resetTextOutlineToDefault, true},
-        {AnnotationTool::watermark, &AnnotationEditorController::resetWatermarkOutlineToDefault, false},
+        {AnnotationTool::magnifier, &AnnotationStyleCommands::resetEffectOutlineToDefault, true},
+        {AnnotationTool::blur, &AnnotationStyleCommands::resetEffectOutlineToDefault, false},
+        {AnnotationTool::arrow, &AnnotationStyleCommands::resetOutlineToDefault, true},
+        {AnnotationTool::line, &AnnotationStyleCommands::resetOutlineToDefault, false},
+        {AnnotationTool::text, &AnnotationStyleCommands::resetTextOutlineToDefault, true},
+        {AnnotationTool::watermark, &AnnotationStyleCommands::resetWatermarkOutlineToDefault, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Platform::toRaw(c.tool).toStdString());
         AnnotationEditorController& e = open();
         e.setTool(c.tool);
-        e.adjustOutlineWidth(3);
-        (e.*c.reset)();
+        e.styleCommands().adjustOutlineWidth(3);
+        (e.styleCommands().*c.reset)();
         EXPECT_EQ(e.style().outlineEnabled(), c.outline);
         EXPECT_FALSE(saved().toolOutlineWidth->contains(Platform::toRaw(c.tool)));
     }
@@ -214,7 +214,7 @@ TEST_F(ResetTest, OutlineResetsByTool)
     AnnotationEditorController& e = open({mark});
     e.setTool(AnnotationTool::select);
     e.selection().setPrimary(mark.id);
-    e.resetWatermarkOutlineToDefault();
+    e.styleCommands().resetWatermarkOutlineToDefault();
     EXPECT_FALSE(at(mark.id).style.textOutline);
     EXPECT_FALSE(at(mark.id).style.outlineWidth);
 }
@@ -227,11 +227,11 @@ TEST_F(ResetTest, OutlineWidthAmounts)
     {
         AnnotationEditorController& e = open({mark, rect});
         e.selection().setPrimary(rect.id);
-        e.adjustOutlineWidth(1);
+        e.styleCommands().adjustOutlineWidth(1);
         EXPECT_EQ(at(rect.id), rect) << "a rectangle has no outline width";
         e.selection().setPrimary(mark.id);
-        EXPECT_EQ(e.effectiveOutlineWidth(), 4);
-        e.adjustOutlineWidth(1);
+        EXPECT_EQ(e.styleCommands().effectiveOutlineWidth(), 4);
+        e.styleCommands().adjustOutlineWidth(1);
         EXPECT_EQ(at(mark.id).style.outlineWidth, 5);
         EXPECT_TRUE(at(mark.id).style.textOutline);
     }
@@ -239,14 +239,14 @@ TEST_F(ResetTest, OutlineWidthAmounts)
         AnnotationEditorController& e = open();
         e.setTool(AnnotationTool::stepBadge);
         e.style().setTextFontSize(40);
-        e.adjustOutlineWidth(1);
+        e.styleCommands().adjustOutlineWidth(1);
         EXPECT_EQ(saved().toolOutlineWidth->value(QStringLiteral("stepBadge")), 5);
         e.setTool(AnnotationTool::text);
-        EXPECT_EQ(e.effectiveOutlineWidth(), 6);
-        EXPECT_FALSE(e.selectedOutlineWidth());
+        EXPECT_EQ(e.styleCommands().effectiveOutlineWidth(), 6);
+        EXPECT_FALSE(e.styleCommands().selectedOutlineWidth());
         for (int i = 0; i < 30; ++i)
-            e.adjustOutlineWidth(1);
-        EXPECT_EQ(e.effectiveOutlineWidth(), 24);
+            e.styleCommands().adjustOutlineWidth(1);
+        EXPECT_EQ(e.styleCommands().effectiveOutlineWidth(), 24);
     }
 }
 
@@ -261,7 +261,7 @@ TEST_F(ResetTest, ShadowAmounts)
     for (const Drag& d : drags) {
         AnnotationEditorController& e = open();
         e.setTool(AnnotationTool::rectangle);
-        e.adjustShadowVector(d.vector);
+        e.styleCommands().adjustShadowVector(d.vector);
         if (!d.radius) {
             e.style().flush();
             EXPECT_FALSE(defaults.data(AnnotationStyleStore::defaultsKey)) << "a tiny drag changes and saves nothing";
@@ -281,17 +281,17 @@ TEST_F(ResetTest, ShadowAmounts)
     const AnnotationElement rect = box(AnnotationKindCase::rectangle, QRectF(0, 0, 9, 9), shadowed);
     AnnotationEditorController& e = open({rect});
     e.selection().setPrimary(rect.id);
-    e.adjustShadowRadius(2);
+    e.styleCommands().adjustShadowRadius(2);
     EXPECT_EQ(at(rect.id).style.shadowRadius, 12);
     EXPECT_NEAR(at(rect.id).style.shadowOffset->width(), 5.4, 1e-9);
     EXPECT_NEAR(at(rect.id).style.shadowOffset->height(), 7.2, 1e-9);
-    e.adjustShadowRadius(-30);
+    e.styleCommands().adjustShadowRadius(-30);
     EXPECT_EQ(at(rect.id).style.shadowRadius, 1);
     scheduler.advance(AnnotationEditHistory::runCloseDelay);
     EXPECT_EQ(steps(), 1);
     AnnotationEditorController& fresh = open();
-    fresh.adjustShadowRadius(1);
-    EXPECT_EQ(fresh.effectiveShadowRadius(), 5);
+    fresh.styleCommands().adjustShadowRadius(1);
+    EXPECT_EQ(fresh.styleCommands().effectiveShadowRadius(), 5);
 }
 
 TEST_F(ResetTest, DashAmounts)
@@ -307,7 +307,7 @@ TEST_F(ResetTest, DashAmounts)
     for (const Case& c : {Case{pointer, 30, 120}, Case{rect, 30, 60}, Case{pointer, -50, 4}, Case{rect, -50, 4}}) {
         AnnotationEditorController& e = open({c.element});
         e.selection().setPrimary(c.element.id);
-        e.adjustDashLength(c.steps);
+        e.styleCommands().adjustDashLength(c.steps);
         EXPECT_EQ(at(c.element.id).style.dashLength, c.length);
         EXPECT_TRUE(at(c.element.id).style.dashed);
     }
@@ -315,10 +315,10 @@ TEST_F(ResetTest, DashAmounts)
     AnnotationEditorController& e = open({label});
     e.setTool(AnnotationTool::select);
     e.selection().setPrimary(label.id);
-    EXPECT_EQ(e.effectiveDashLength(), 36);
+    EXPECT_EQ(e.styleCommands().effectiveDashLength(), 36);
     AnnotationEditorController& oval = open();
     oval.setTool(AnnotationTool::ellipse);
-    EXPECT_EQ(oval.effectiveDashLength(), 20);
+    EXPECT_EQ(oval.styleCommands().effectiveDashLength(), 20);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(StyleCommandTest, TheCensorSwitch)
         e.setTool(AnnotationTool::select);
         e.selection().setPrimary(mosaic.id);
         e.selection().setCoSelected({pointer.id});
-        e.setCensorBlur(true);
+        e.styleCommands().setCensorBlur(true);
         EXPECT_EQ(e.tool(), AnnotationTool::blur);
         EXPECT_TRUE(at(mosaic.id).kind.is(AnnotationKindCase::blur));
         EXPECT_EQ(at(pointer.id), pointer);
@@ -68,7 +68,7 @@ TEST_F(StyleCommandTest, TheCensorSwitch)
         SCOPED_TRACE("nothing selected, to mosaic");
         AnnotationEditorController& e = open({mosaic});
         e.setTool(AnnotationTool::blur);
-        e.setCensorBlur(false);
+        e.styleCommands().setCensorBlur(false);
         EXPECT_EQ(e.tool(), AnnotationTool::mosaic);
         EXPECT_EQ(elements().at(0), mosaic);
         EXPECT_EQ(steps(), 0);
@@ -79,7 +79,7 @@ TEST_F(StyleCommandTest, TheCensorSwitch)
         e.setTool(AnnotationTool::blur);
         e.style().setLineWidth(3);  // a tool change would reload the width
         auto writes = countWrites();
-        e.setCensorBlur(true);
+        e.styleCommands().setCensorBlur(true);
         EXPECT_EQ(e.style().lineWidth(), 3);
         EXPECT_EQ(writes->count(), 1);
     }
@@ -93,7 +93,7 @@ TEST_F(StyleCommandTest, TheOpacityDial)
     for (const Toggle t : {Toggle{1.0, 0.5}, Toggle{0.995, 0.5}, Toggle{0.99, 1.0}, Toggle{0.5, 1.0}}) {
         AnnotationEditorController& e = open();
         e.style().setElementOpacity(t.from);
-        e.toggleElementOpacity();
+        e.styleCommands().toggleElementOpacity();
         EXPECT_EQ(e.style().elementOpacity(), t.to) << t.from;
     }
     struct Adjust {
@@ -102,12 +102,12 @@ TEST_F(StyleCommandTest, TheOpacityDial)
     for (const Adjust a : {Adjust{1.0, -3, 0.85}, Adjust{0.1, -3, 0}, Adjust{0.9, 10, 1}}) {
         AnnotationEditorController& e = open();
         e.style().setElementOpacity(a.from);
-        e.adjustElementOpacity(a.steps);
+        e.styleCommands().adjustElementOpacity(a.steps);
         EXPECT_NEAR(e.style().elementOpacity(), a.to, 1e-9) << a.from << " " << a.steps;
     }
     for (const double v : {1.7, -0.2, std::nan("")}) {
         AnnotationEditorController& e = open();
-        e.setElementOpacity(v);
+        e.styleCommands().setElementOpacity(v);
         EXPECT_EQ(e.style().elementOpacity(), v > 1 ? 1.0 : 0.0);
     }
     // Kinds without opacity keep theirs; three quick steps are one undo step.
@@ -121,14 +121,14 @@ TEST_F(StyleCommandTest, TheOpacityDial)
     e.selection().setPrimary(rect.id);
     e.selection().setCoSelected({mark.id, mosaic.id, spot.id});
     for (int i = 0; i < 3; ++i)
-        e.adjustElementOpacity(-1);
+        e.styleCommands().adjustElementOpacity(-1);
     scheduler.advance(AnnotationEditHistory::runCloseDelay);
     EXPECT_NEAR(at(rect.id).style.opacity, 0.85, 1e-9) << "from the dial's 1.0, not the element's 0.7";
     EXPECT_EQ(at(mark.id).style.opacity, mark.style.opacity);
     EXPECT_EQ(at(mosaic.id).style.opacity, 1);
     EXPECT_EQ(at(spot.id).style.opacity, 1);
     EXPECT_EQ(steps(), 1);
-    e.resetElementOpacity();
+    e.styleCommands().resetElementOpacity();
     EXPECT_EQ(at(rect.id).style.opacity, 1);
     EXPECT_EQ(steps(), 2);
     e.style().flush();
@@ -149,8 +149,8 @@ TEST_F(StyleCommandTest, EffectStrengthRoundsPerKind)
         AnnotationEditorController& e = open({el});
         e.setTool(AnnotationTool::select);
         e.selection().setPrimary(el.id);
-        e.setEffectIntensity(c.dialled);
-        EXPECT_EQ(e.effectIntensity(), c.stored);
+        e.styleCommands().setEffectIntensity(c.dialled);
+        EXPECT_EQ(e.styleCommands().effectIntensity(), c.stored);
         const AnnotationStyle& s = at(el.id).style;
         const double stored = c.kind == AnnotationKindCase::mosaic ? s.mosaicBlockSize
                               : c.kind == AnnotationKindCase::blur ? s.blurRadius
@@ -162,12 +162,12 @@ TEST_F(StyleCommandTest, EffectStrengthRoundsPerKind)
     e.setTool(AnnotationTool::spotlight);
     auto writes = countWrites();
     changes = 0;
-    e.setEffectIntensity(30);
+    e.styleCommands().setEffectIntensity(30);
     EXPECT_EQ(writes->count(), 0);
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(e.effectIntensity(), 0);
-    EXPECT_EQ(e.effectIntensityRange(), std::make_pair(4.0, 80.0));
-    EXPECT_EQ(e.defaultEffectIntensity(), 16);
+    EXPECT_EQ(e.styleCommands().effectIntensity(), 0);
+    EXPECT_EQ(e.styleCommands().effectIntensityRange(), std::make_pair(4.0, 80.0));
+    EXPECT_EQ(e.styleCommands().defaultEffectIntensity(), 16);
 }
 
 TEST_F(StyleCommandTest, TheVeilReachesEverySpotlightOnce)
@@ -177,11 +177,11 @@ TEST_F(StyleCommandTest, TheVeilReachesEverySpotlightOnce)
     AnnotationEditorController& e = open({a, b});
     e.selection().setPrimary(a.id);
     changes = 0;
-    e.setSpotlightVeilOpacity(0.7);
+    e.styleCommands().setSpotlightVeilOpacity(0.7);
     EXPECT_EQ(at(a.id).style.fillColor, RGBAColor::blackColor().withAlpha(0.7));
     EXPECT_EQ(at(b.id).style.fillColor, RGBAColor::blackColor().withAlpha(0.7));
     EXPECT_EQ(changes, 1);
-    e.setSpotlightVeilOpacity(0.7);
+    e.styleCommands().setSpotlightVeilOpacity(0.7);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(steps(), 0);
 }
@@ -200,7 +200,7 @@ TEST_F(StyleCommandTest, DefaultLineWidths)
         e.setTool(c.tool);
         if (c.selectMarker)
             e.selection().setPrimary(marker.id);
-        EXPECT_EQ(e.defaultLineWidth(), c.width);
+        EXPECT_EQ(e.styleCommands().defaultLineWidth(), c.width);
     }
 }
 
@@ -213,10 +213,10 @@ TEST_F(StyleCommandTest, AvailableColoursSkipNearDuplicates)
     AnnotationDocument document = blankDocument();
     options.persistsDefaults = false;
     AnnotationEditorController& e = openDocument(document, &recent);
-    QList<RGBAColor> expected = AnnotationEditorController::colorPalette();
+    QList<RGBAColor> expected = AnnotationStyleCommands::colorPalette();
     expected << RGBAColor{0.5, 0.5, 0.5, 1} << RGBAColor{0.5, 0.52, 0.5, 1};
-    EXPECT_EQ(e.availableColors(), expected) << "0.02 apart counts as another colour";
-    EXPECT_EQ(AnnotationEditorController::colorPalette().size(), 6);
+    EXPECT_EQ(e.styleCommands().availableColors(), expected) << "0.02 apart counts as another colour";
+    EXPECT_EQ(AnnotationStyleCommands::colorPalette().size(), 6);
 }
 
 TEST_F(StyleCommandTest, ALiveColourRunIsOneUndoStepAndOneWrite)
@@ -226,7 +226,7 @@ TEST_F(StyleCommandTest, ALiveColourRunIsOneUndoStepAndOneWrite)
     e.selection().setPrimary(rect.id);
     auto writes = countWrites();
     for (const RGBAColor c : {RGBAColor::blueColor(), RGBAColor::greenColor(), RGBAColor::yellowColor()}) {
-        e.setStrokeColorLive(c);
+        e.styleCommands().setStrokeColorLive(c);
         scheduler.advance(0.3);
     }
     EXPECT_EQ(at(rect.id).style.strokeColor, RGBAColor::yellowColor());
@@ -246,8 +246,8 @@ TEST_F(StyleCommandTest, ASwatchClickCommitsAPendingLiveRunFirst)
     const AnnotationElement rect = box(AnnotationKindCase::rectangle, QRectF(0, 0, 50, 50), filled);
     AnnotationEditorController& e = open({rect});
     e.selection().setPrimary(rect.id);
-    e.setStrokeColorLive(RGBAColor::blueColor());
-    e.setStrokeColor(RGBAColor::greenColor());
+    e.styleCommands().setStrokeColorLive(RGBAColor::blueColor());
+    e.styleCommands().setStrokeColor(RGBAColor::greenColor());
     EXPECT_EQ(steps(), 2);
     EXPECT_EQ(at(rect.id).style.fillColor, RGBAColor::greenColor().withAlpha(0.4)) << "the fill keeps its alpha";
     scheduler.advance(1);
@@ -267,27 +267,27 @@ TEST_F(StyleCommandTest, FillTakesEachElementsOwnColourAtTheToolsOpacity)
     e.setTool(AnnotationTool::select);
     e.selection().setPrimary(rect.id);
     e.selection().setCoSelected({oval.id, pointer.id});
-    e.setFilled(true);
+    e.styleCommands().setFilled(true);
     EXPECT_EQ(at(rect.id).style.fillColor, RGBAColor::blueColor());
     EXPECT_EQ(at(oval.id).style.fillColor, oval.style.strokeColor);
     EXPECT_EQ(at(pointer.id), pointer);
-    e.adjustFillOpacity(-30);
-    EXPECT_EQ(e.selectedFillOpacity(), 0.05);
+    e.styleCommands().adjustFillOpacity(-30);
+    EXPECT_EQ(e.styleCommands().selectedFillOpacity(), 0.05);
     EXPECT_EQ(at(oval.id).style.fillColor->alpha, 0.05);
-    e.adjustFillOpacity(19);
-    EXPECT_NEAR(e.effectiveFillOpacity(), 1.0, 1e-9);
-    EXPECT_FALSE(e.selectedFillOpacity()) << "full opacity shows no number";
-    e.adjustFillOpacity(-1);
-    ASSERT_TRUE(e.selectedFillOpacity());
-    EXPECT_NEAR(*e.selectedFillOpacity(), 0.95, 1e-9);
+    e.styleCommands().adjustFillOpacity(19);
+    EXPECT_NEAR(e.styleCommands().effectiveFillOpacity(), 1.0, 1e-9);
+    EXPECT_FALSE(e.styleCommands().selectedFillOpacity()) << "full opacity shows no number";
+    e.styleCommands().adjustFillOpacity(-1);
+    ASSERT_TRUE(e.styleCommands().selectedFillOpacity());
+    EXPECT_NEAR(*e.styleCommands().selectedFillOpacity(), 0.95, 1e-9);
     scheduler.advance(AnnotationEditHistory::runCloseDelay);
     EXPECT_EQ(steps(), 2) << "the toggle, then one run";
     // 0.999 and above read as no number worth showing.
     setFillAlpha(rect.id, 0.999);
-    EXPECT_FALSE(e.selectedFillOpacity());
+    EXPECT_FALSE(e.styleCommands().selectedFillOpacity());
     // With an arrow as the primary selection, the arrow tool's entries are used.
     e.selection().setPrimary(pointer.id);
-    e.setFilled(false);
+    e.styleCommands().setFilled(false);
     e.style().flush();
     EXPECT_EQ(AnnotationStyleStore::load(defaults).toolFill->value(QStringLiteral("arrow"), true), false);
     EXPECT_EQ(AnnotationStyleStore::load(defaults).toolFill->value(QStringLiteral("rectangle")), true);
@@ -298,20 +298,20 @@ TEST_F(StyleCommandTest, FillOpacityNeedsASelectionOrAShapeTool)
     AnnotationEditorController& e = open();
     e.setTool(AnnotationTool::arrow);
     auto writes = countWrites();
-    e.adjustFillOpacity(-2);
+    e.styleCommands().adjustFillOpacity(-2);
     EXPECT_FALSE(e.style().fillEnabled());
     EXPECT_EQ(writes->count(), 0);
     e.setTool(AnnotationTool::ellipse);
-    e.adjustFillOpacity(-2);
+    e.styleCommands().adjustFillOpacity(-2);
     EXPECT_TRUE(e.style().fillEnabled());
-    EXPECT_NEAR(*e.selectedFillOpacity(), 0.9, 1e-9);
+    EXPECT_NEAR(*e.styleCommands().selectedFillOpacity(), 0.9, 1e-9);
     scheduler.advance(AnnotationEditHistory::runCloseDelay);
     EXPECT_EQ(steps(), 0);
 }
 
 TEST_F(StyleCommandTest, TogglesChangeTheirKindsAndAlwaysRecordAStep)
 {
-    using Setter = void (AnnotationEditorController::*)(bool);
+    using Setter = void (AnnotationStyleCommands::*)(bool);
     struct Case {
         const char* name;
         Setter set;
@@ -320,15 +320,15 @@ TEST_F(StyleCommandTest, TogglesChangeTheirKindsAndAlwaysRecordAStep)
         std::function<bool(const AnnotationStyle&)> read;
     };
     const Case cases[] = {
-        {"outline", &AnnotationEditorController::setOutline, AnnotationKindCase::line, AnnotationKindCase::mosaic,
+        {"outline", &AnnotationStyleCommands::setOutline, AnnotationKindCase::line, AnnotationKindCase::mosaic,
          [](const AnnotationStyle& s) { return s.outline; }},
-        {"text outline", &AnnotationEditorController::setTextOutline, AnnotationKindCase::stepBadge,
+        {"text outline", &AnnotationStyleCommands::setTextOutline, AnnotationKindCase::stepBadge,
          AnnotationKindCase::blur, [](const AnnotationStyle& s) { return s.textOutline; }},
-        {"effect outline", &AnnotationEditorController::setEffectOutline, AnnotationKindCase::spotlight,
+        {"effect outline", &AnnotationStyleCommands::setEffectOutline, AnnotationKindCase::spotlight,
          AnnotationKindCase::stepBadge, [](const AnnotationStyle& s) { return s.textOutline; }},
-        {"dashed", &AnnotationEditorController::setDashed, AnnotationKindCase::mosaic, AnnotationKindCase::image,
+        {"dashed", &AnnotationStyleCommands::setDashed, AnnotationKindCase::mosaic, AnnotationKindCase::image,
          [](const AnnotationStyle& s) { return s.dashed; }},
-        {"shadow", &AnnotationEditorController::setShadow, AnnotationKindCase::rectangle, AnnotationKindCase::image,
+        {"shadow", &AnnotationStyleCommands::setShadow, AnnotationKindCase::rectangle, AnnotationKindCase::image,
          [](const AnnotationStyle& s) { return s.shadow; }},
     };
     for (const Case& c : cases) {
@@ -345,7 +345,7 @@ TEST_F(StyleCommandTest, TogglesChangeTheirKindsAndAlwaysRecordAStep)
         if (c.kept != AnnotationKindCase::image)
             e.selection().setCoSelected({left.id});
         for (const bool on : {true, false, false}) {
-            (e.*c.set)(on);
+            (e.styleCommands().*c.set)(on);
             EXPECT_EQ(c.read(at(reached.id).style), on);
         }
         if (c.kept != AnnotationKindCase::image)
@@ -367,7 +367,7 @@ TEST_F(StyleCommandTest, WidthAndFontSizeRules)
         e.setTool(AnnotationTool::text);
         e.selection().setPrimary(label.id);
         e.selection().setCoSelected({pointer.id});
-        e.setLineWidth(5);
+        e.styleCommands().setLineWidth(5);
         EXPECT_EQ(e.style().lineWidth(), 5);
         EXPECT_FALSE(e.rememberedWidth(AnnotationTool::text));
         EXPECT_EQ(at(label.id).style.lineWidth, 5);
@@ -378,13 +378,13 @@ TEST_F(StyleCommandTest, WidthAndFontSizeRules)
         SCOPED_TRACE("a width with the arrow tool, the current tool's entry");
         AnnotationEditorController& e = open({label});
         e.selection().setPrimary(label.id);
-        e.setLineWidth(20);
+        e.styleCommands().setLineWidth(20);
         EXPECT_EQ(e.rememberedWidth(AnnotationTool::arrow), 20);
     }
     {
         SCOPED_TRACE("a font size with the arrow tool and nothing selected");
         AnnotationEditorController& e = open();
-        e.setTextFontSize(30);
+        e.styleCommands().setTextFontSize(30);
         EXPECT_EQ(e.style().textFontSize(), 30);
         EXPECT_EQ(e.rememberedFontSize(AnnotationTool::text), 40);
         EXPECT_FALSE(e.rememberedFontSize(AnnotationTool::arrow));
@@ -395,7 +395,7 @@ TEST_F(StyleCommandTest, WidthAndFontSizeRules)
         AnnotationEditorController& e = open({step});
         e.setTool(AnnotationTool::select);
         e.selection().setPrimary(step.id);
-        e.setTextFontSize(50);
+        e.styleCommands().setTextFontSize(50);
         EXPECT_EQ(e.rememberedFontSize(AnnotationTool::stepBadge), 50);
         EXPECT_EQ(at(step.id).style.fontSize, 50);
     }

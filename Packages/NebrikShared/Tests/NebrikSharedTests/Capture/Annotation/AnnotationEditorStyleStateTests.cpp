@@ -135,9 +135,9 @@ TEST_F(StyleStateTest, TheSelectedElementsStyleIsShown)
         e.syncStyleControls(element);
     };
     select(highlighter);
-    EXPECT_EQ(e.styleStateTool(), AnnotationTool::freehand);
+    EXPECT_EQ(e.styleCommands().styleStateTool(), AnnotationTool::freehand);
     select(picture);
-    EXPECT_EQ(e.styleStateTool(), AnnotationTool::select);
+    EXPECT_EQ(e.styleCommands().styleStateTool(), AnnotationTool::select);
     select(spotlight);
     EXPECT_EQ(e.style().spotlightVeilOpacity(), 0.5);
     select(spotlightVeil);

@@ -143,7 +143,7 @@ TEST_F(TranslateTest, TheToggleFollowsWhatIsShownAndWhatRuns)
     // Off and supportsTranslation false: nothing.
     Controller& off = open({arrow({10, 10}, {90, 90})});
     off.setTranslationServices(fakeServices());
-    off.toggleTranslate();
+    off.translateMode().toggleTranslate();
     EXPECT_FALSE(off.recognition().translateMode());
     EXPECT_TRUE(calls.isEmpty());
 
@@ -151,46 +151,46 @@ TEST_F(TranslateTest, TheToggleFollowsWhatIsShownAndWhatRuns)
     Controller& c = openTranslating({arrow({10, 10}, {90, 90})});
     c.selection().setPrimary(elements().first().id);
     c.recognition().setOcrMode(true);
-    c.toggleTranslate();
+    c.translateMode().toggleTranslate();
     EXPECT_TRUE(c.recognition().translateMode());
     EXPECT_EQ(c.tool(), AnnotationTool::select);
     EXPECT_FALSE(c.selection().primary());
     EXPECT_FALSE(c.recognition().ocrMode());
-    EXPECT_TRUE(c.showsTranslateRow());
+    EXPECT_TRUE(c.translateMode().showsTranslateRow());
     ASSERT_EQ(calls.size(), 1);
     EXPECT_TRUE(stateIs<AnnotationRecognitionRun::TranslateRunning>());
 
     // Running, row showing: the mode goes, the run goes on and lands.
-    c.toggleTranslate();
+    c.translateMode().toggleTranslate();
     EXPECT_FALSE(c.recognition().translateMode());
     EXPECT_EQ(calls.size(), 1);
     finish({output({translated("el gato", "the cat")}), {}});
     EXPECT_EQ(targets(), QStringList{QStringLiteral("the cat")});
 
     // Shown and out of the mode: back in without a run, then hidden and out.
-    c.toggleTranslate();
+    c.translateMode().toggleTranslate();
     EXPECT_TRUE(c.recognition().translateMode());
     EXPECT_EQ(calls.size(), 1);
-    c.toggleTranslate();
+    c.translateMode().toggleTranslate();
     EXPECT_FALSE(c.recognition().translateMode());
-    EXPECT_TRUE(c.translationsHidden());
-    c.toggleTranslate();
+    EXPECT_TRUE(c.translateMode().translationsHidden());
+    c.translateMode().toggleTranslate();
     EXPECT_TRUE(c.recognition().translateMode());
-    EXPECT_TRUE(c.translationsShown());
+    EXPECT_TRUE(c.translateMode().translationsShown());
     EXPECT_EQ(calls.size(), 1);
 
     // In the mode with an arrow selected (the style row shows): the row comes back.
     c.setTool(AnnotationTool::arrow);
-    EXPECT_FALSE(c.showsTranslateRow());
-    c.toggleTranslate();
+    EXPECT_FALSE(c.translateMode().showsTranslateRow());
+    c.translateMode().toggleTranslate();
     EXPECT_TRUE(c.recognition().translateMode());
     EXPECT_EQ(c.tool(), AnnotationTool::select);
-    EXPECT_TRUE(c.showsTranslateRow());
+    EXPECT_TRUE(c.translateMode().showsTranslateRow());
     EXPECT_EQ(calls.size(), 1);
 
     // OCR mode hides the row even in translate mode.
     c.recognition().setOcrMode(true);
-    EXPECT_FALSE(c.showsTranslateRow());
+    EXPECT_FALSE(c.translateMode().showsTranslateRow());
 }
 
 TEST_F(TranslateTest, AFailedRunOrAMissingPairMakesTheToggleTranslateAgain)
@@ -207,10 +207,10 @@ TEST_F(TranslateTest, AFailedRunOrAMissingPairMakesTheToggleTranslateAgain)
         SCOPED_TRACE(test.name);
         calls.clear();
         Controller& c = openTranslating();
-        c.toggleTranslate();
+        c.translateMode().toggleTranslate();
         finish(test.result);
         EXPECT_TRUE(c.recognition().translateMode());
-        c.toggleTranslate();
+        c.translateMode().toggleTranslate();
         EXPECT_EQ(calls.size(), 2);
         EXPECT_TRUE(c.recognition().translateMode());
     }
@@ -220,28 +220,28 @@ TEST_F(TranslateTest, AnEndStateForEachOutcome)
 {
     Controller& c = openTranslating();
     available = false;
-    c.translateNow();
+    c.translateMode().translateNow();
     EXPECT_EQ(c.recognition().translateState(),
               AnnotationRecognitionRun::TranslateState(
                   AnnotationRecognitionRun::TranslateFailed{L("translate.unavailable.needsOS15")}));
     EXPECT_TRUE(calls.isEmpty());
 
     available = true;
-    c.translateNow();
+    c.translateMode().translateNow();
     finish({output({translated("uno", "one"), translated("dos", "two")}, 3), {}});
     EXPECT_EQ(c.recognition().translateState(),
               AnnotationRecognitionRun::TranslateState(AnnotationRecognitionRun::TranslateReady{
-                  2, 3, Controller::pairLabel({QStringLiteral("es"), QStringLiteral("en")}),
+                  2, 3, NebrikShared::AnnotationTranslateMode::pairLabel({QStringLiteral("es"), QStringLiteral("en")}),
                   QStringLiteral("Engine")}));
     EXPECT_EQ(c.recognition().lastPair()->target, QStringLiteral("en"));
 
-    c.translateNow();
+    c.translateMode().translateNow();
     finish(failure({TranslationError::LanguagePackMissing{std::nullopt, QStringLiteral("fr")}}));
     EXPECT_EQ(c.recognition().translateState(),
               AnnotationRecognitionRun::TranslateState(
                   AnnotationRecognitionRun::TranslateNeedsLanguagePack{std::nullopt, QStringLiteral("fr")}));
 
-    c.translateNow();
+    c.translateMode().translateNow();
     finish(failure({TranslationError::Provider{QStringLiteral("<html>quota</html>")}}));
     EXPECT_EQ(c.recognition().translateState(),
               AnnotationRecognitionRun::TranslateState(
@@ -253,10 +253,10 @@ TEST_F(TranslateTest, AnEndStateForEachOutcome)
 TEST_F(TranslateTest, ANewRunSupersedesTheOldAndCountsItsOwnSeconds)
 {
     Controller& c = openTranslating();
-    c.translateNow();
+    c.translateMode().translateNow();
     scheduler.advance(2.5);
     EXPECT_EQ(c.recognition().elapsedSeconds(), 2);
-    c.translateNow();
+    c.translateMode().translateNow();
     EXPECT_TRUE(calls.first().stop.stop_requested());
     EXPECT_EQ(c.recognition().elapsedSeconds(), 0);
     for (int second = 1; second <= 3; ++second) {
@@ -284,7 +284,7 @@ TEST_F(TranslateTest, EachRunIsOneUndoStepAndKeepsSizesTheUserFixed)
     Controller& c = openTranslating({fixed, kept});
     const AnnotationSnapshot before = c.document().snapshot();
 
-    c.translateNow();
+    c.translateMode().translateNow();
     finish({output({translated("la casa", "the home", 18), translated("el perro", "the dog", 18)}), {}});
     ASSERT_EQ(elements().size(), 3);
     EXPECT_EQ(elements()[0].id, kept.id);
@@ -294,12 +294,12 @@ TEST_F(TranslateTest, EachRunIsOneUndoStepAndKeepsSizesTheUserFixed)
     EXPECT_FALSE(elements()[2].kind.block()->fontSizeLocked);
     EXPECT_EQ(steps(), 1);
 
-    c.translateNow();
+    c.translateMode().translateNow();
     finish({output({translated("otra", "another")}), {}});
     EXPECT_EQ(steps(), 2);
-    c.performUndo();
+    c.elementCommands().performUndo();
     EXPECT_EQ(targets(), (QStringList{QStringLiteral("the home"), QStringLiteral("the dog")}));
-    c.performUndo();
+    c.elementCommands().performUndo();
     EXPECT_EQ(c.document().snapshot(), before);
 }
 
@@ -309,20 +309,20 @@ TEST_F(TranslateTest, HidingLeavesTheHistoryAndTheSelectionOfTranslations)
     Controller& c = openTranslating({a, b, other});
     c.selection().setPrimary(a.id);
     c.selection().setCoSelected({b.id, other.id});
-    c.setTranslationsHidden(true);
+    c.translateMode().setTranslationsHidden(true);
     EXPECT_FALSE(c.selection().primary());
     EXPECT_EQ(c.selection().coSelected(), QList<QUuid>{other.id});
-    EXPECT_TRUE(c.translationsHidden());
-    EXPECT_FALSE(c.translationsShown());
+    EXPECT_TRUE(c.translateMode().translationsHidden());
+    EXPECT_FALSE(c.translateMode().translationsShown());
     EXPECT_EQ(steps(), 0);
     EXPECT_FALSE(c.history().canUndo());
 
     // Hidden ones are copied too; a document without any copies nothing.
-    EXPECT_TRUE(c.copyTranslations());
+    EXPECT_TRUE(c.translateMode().copyTranslations());
     EXPECT_EQ(copied, QStringList{QStringLiteral("A\nB")});
     copied.clear();
     Controller& empty = openTranslating({other});
-    EXPECT_FALSE(empty.copyTranslations());
+    EXPECT_FALSE(empty.translateMode().copyTranslations());
     EXPECT_TRUE(copied.isEmpty());
 }
 
@@ -330,21 +330,21 @@ TEST_F(TranslateTest, EnginesAndTargets)
 {
     Controller& c = openTranslating();
     // The current engine while idle translates; while its result shows, nothing.
-    c.switchTranslateProvider(providers.first());
+    c.translateMode().switchTranslateProvider(providers.first());
     ASSERT_EQ(calls.size(), 1);
     finish({output({translated("uno", "one")}), {}});
-    c.switchTranslateProvider(providers.first());
+    c.translateMode().switchTranslateProvider(providers.first());
     EXPECT_EQ(calls.size(), 1);
 
     // Another engine runs with it.
-    c.switchTranslateProvider(providers[1]);
+    c.translateMode().switchTranslateProvider(providers[1]);
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls.last().engine->id, QStringLiteral("deepl"));
     EXPECT_EQ(c.recognition().providerID(), QStringLiteral("deepl"));
 
     // An engine that is not ready stops the run and says so.
     notReady = {QStringLiteral("apple")};
-    c.switchTranslateProvider(providers.first());
+    c.translateMode().switchTranslateProvider(providers.first());
     EXPECT_TRUE(calls.last().stop.stop_requested());
     EXPECT_EQ(c.recognition().translateState(),
               AnnotationRecognitionRun::TranslateState(AnnotationRecognitionRun::TranslateFailed{
@@ -355,7 +355,7 @@ TEST_F(TranslateTest, EnginesAndTargets)
 
     // Another target goes into the session and translates.
     notReady.clear();
-    c.retranslate(QStringLiteral("fr"));
+    c.translateMode().retranslate(QStringLiteral("fr"));
     EXPECT_EQ(overrides, QStringList{QStringLiteral("fr")});
     EXPECT_EQ(calls.size(), 3);
 }
@@ -363,13 +363,13 @@ TEST_F(TranslateTest, EnginesAndTargets)
 TEST_F(TranslateTest, AMissingPairIsInstalledThenTranslated)
 {
     Controller& c = openTranslating();
-    c.downloadLanguagePackAndRetry();
+    c.translateMode().downloadLanguagePackAndRetry();
     EXPECT_TRUE(packs.isEmpty());
 
-    c.translateNow();
+    c.translateMode().translateNow();
     scheduler.advance(3);
     finish(failure({TranslationError::LanguagePackMissing{QStringLiteral("es"), QStringLiteral("fr")}}));
-    c.downloadLanguagePackAndRetry();
+    c.translateMode().downloadLanguagePackAndRetry();
     EXPECT_EQ(packs, QStringList{QStringLiteral("es>fr")});
     EXPECT_TRUE(stateIs<AnnotationRecognitionRun::TranslateRunning>());
     EXPECT_EQ(c.recognition().elapsedSeconds(), 3);
@@ -377,7 +377,7 @@ TEST_F(TranslateTest, AMissingPairIsInstalledThenTranslated)
     EXPECT_EQ(calls.size(), 2);
 
     finish(failure({TranslationError::LanguagePackMissing{QStringLiteral("es"), QStringLiteral("fr")}}));
-    c.downloadLanguagePackAndRetry();
+    c.translateMode().downloadLanguagePackAndRetry();
     pendingPack(TranslationError{TranslationError::Cancelled{}});
     EXPECT_TRUE(stateIs<AnnotationRecognitionRun::TranslateFailed>());
     EXPECT_EQ(calls.size(), 2);
@@ -386,7 +386,7 @@ TEST_F(TranslateTest, AMissingPairIsInstalledThenTranslated)
 TEST_F(TranslateTest, OneWordIsLookedUpAndSeveralClearTheEntry)
 {
     Controller& c = openTranslating();
-    c.translateNow();
+    c.translateMode().translateNow();
     finish({output({translated("gato", "cat")}), {}});
     EXPECT_EQ(lookUps, QStringList{QStringLiteral("gato")});
     DictionaryEntry entry;
@@ -395,7 +395,7 @@ TEST_F(TranslateTest, OneWordIsLookedUpAndSeveralClearTheEntry)
     ASSERT_TRUE(c.recognition().dictionary());
     EXPECT_EQ(c.recognition().dictionary()->headword, QStringLiteral("gato"));
 
-    c.translateNow();
+    c.translateMode().translateNow();
     finish({output({translated("el gato negro", "the black cat")}), {}});
     EXPECT_FALSE(c.recognition().dictionary());
     EXPECT_EQ(lookUps.size(), 1);
@@ -404,7 +404,7 @@ TEST_F(TranslateTest, OneWordIsLookedUpAndSeveralClearTheEntry)
 TEST_F(TranslateTest, ARunEndingAfterTheEditorClosedChangesNothing)
 {
     openTranslating();
-    editor->translateNow();
+    editor->translateMode().translateNow();
     editor.reset();
     finish({output({translated("uno", "one")}), {}});
     scheduler.advance(2);
@@ -423,7 +423,7 @@ TEST_F(TranslateTest, ThePictureReadHasItsCensorsApplied)
     document.elements.append(box(AnnotationKindCase::mosaic, {0, 0, 100, 100}, style));
     openDocument(document);
     editor->setTranslationServices(fakeServices());
-    editor->translateNow();
+    editor->translateMode().translateNow();
     ASSERT_EQ(calls.size(), 1);
     const QImage read = calls.first().image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(read, AnnotationRenderer::redactedBase(editor->document(), editor->mosaic())
@@ -446,10 +446,10 @@ TEST_F(TranslateTest, AResultArrivingDuringAnEditWaitsAndBecomesItsOwnStep)
         qsizetype stepsAfter;
         qsizetype elementsLeft;
     } cases[] = {
-        {"Escape in a text", [&](Controller& c) { ASSERT_TRUE(c.beginTextEdit(text.id)); },
-         [](Controller& c) { c.cancelTextEdit(); }, 1, 1},
-        {"a committed text", [&](Controller& c) { ASSERT_TRUE(c.beginTextEdit(text.id)); },
-         [](Controller& c) { c.finishTextEdit(QStringLiteral("changed")); }, 2, 1},
+        {"Escape in a text", [&](Controller& c) { ASSERT_TRUE(c.inlineEdits().beginTextEdit(text.id)); },
+         [](Controller& c) { c.inlineEdits().cancelTextEdit(); }, 1, 1},
+        {"a committed text", [&](Controller& c) { ASSERT_TRUE(c.inlineEdits().beginTextEdit(text.id)); },
+         [](Controller& c) { c.inlineEdits().finishTextEdit(QStringLiteral("changed")); }, 2, 1},
         {"a drag",
          [&](Controller& c) {
              c.setTool(AnnotationTool::rectangle);
@@ -462,7 +462,7 @@ TEST_F(TranslateTest, AResultArrivingDuringAnEditWaitsAndBecomesItsOwnStep)
         SCOPED_TRACE(test.name);
         calls.clear();
         Controller& c = openTranslating({text});
-        c.translateNow();
+        c.translateMode().translateNow();
         test.open(c);
         finish({output({translated("gato", "cat")}), {}});
         scheduler.advance(1);
@@ -475,7 +475,7 @@ TEST_F(TranslateTest, AResultArrivingDuringAnEditWaitsAndBecomesItsOwnStep)
         EXPECT_TRUE(stateIs<AnnotationRecognitionRun::TranslateReady>());
         EXPECT_EQ(steps(), test.stepsAfter);
         // One undo takes exactly the translations away.
-        c.performUndo();
+        c.elementCommands().performUndo();
         EXPECT_TRUE(targets().isEmpty());
         EXPECT_EQ(elements().size(), test.elementsLeft);
     }
@@ -501,7 +501,7 @@ TEST_F(TranslateTest, TextAlreadyInTheTargetNamesATargetTheEngineHasAndItsMenu)
             return test.installed;
         };
         c.setTranslationServices(services);
-        c.translateNow();
+        c.translateMode().translateNow();
         finish(failure({TranslationError::TargetUndecided{QStringLiteral("en")}}));
         const auto* failed = std::get_if<AnnotationRecognitionRun::TranslateFailed>(&c.recognition().translateState());
         ASSERT_TRUE(failed);

@@ -21,12 +21,18 @@ struct Row {
 
 Row answers(const AnnotationEditorController& e)
 {
-    return {e.shows(AnnotationStyleRowPart::color),   e.shows(AnnotationStyleRowPart::width),
-            e.shows(AnnotationStyleRowPart::opacity), e.shows(AnnotationStyleRowPart::text),
-            e.shows(AnnotationStyleRowPart::fill),    e.shows(AnnotationStyleRowPart::outline),
-            e.shows(AnnotationStyleRowPart::effect),  e.shows(AnnotationStyleRowPart::censor),
-            e.shows(AnnotationStyleRowPart::blur),    e.intensityKind(),
-            e.shows(AnnotationStyleRowPart::veil),    e.shows(AnnotationStyleRowPart::watermark)};
+    return {e.styleCommands().shows(AnnotationStyleRowPart::color),
+            e.styleCommands().shows(AnnotationStyleRowPart::width),
+            e.styleCommands().shows(AnnotationStyleRowPart::opacity),
+            e.styleCommands().shows(AnnotationStyleRowPart::text),
+            e.styleCommands().shows(AnnotationStyleRowPart::fill),
+            e.styleCommands().shows(AnnotationStyleRowPart::outline),
+            e.styleCommands().shows(AnnotationStyleRowPart::effect),
+            e.styleCommands().shows(AnnotationStyleRowPart::censor),
+            e.styleCommands().shows(AnnotationStyleRowPart::blur),
+            e.styleCommands().intensityKind(),
+            e.styleCommands().shows(AnnotationStyleRowPart::veil),
+            e.styleCommands().shows(AnnotationStyleRowPart::watermark)};
 }
 
 void PrintTo(const Row& r, std::ostream* os)
@@ -84,9 +90,10 @@ TEST_F(VisibilityTest, EveryToolAnswersFromItsRowWhateverIsSelected)
         if (c.tool != AnnotationTool::select)
             e.selection().setPrimary(oval.id);
         EXPECT_EQ(answers(e), c.row);
-        EXPECT_EQ(AnnotationEditorController::supportsOpacity(c.tool), c.opacityByTool);
-        EXPECT_EQ(e.fillGlyph(), QString::fromLatin1(c.glyph));
-        EXPECT_EQ(e.activeCensorTool(), c.tool == AnnotationTool::blur ? AnnotationTool::blur : AnnotationTool::mosaic);
+        EXPECT_EQ(AnnotationStyleCommands::supportsOpacity(c.tool), c.opacityByTool);
+        EXPECT_EQ(e.styleCommands().fillGlyph(), QString::fromLatin1(c.glyph));
+        EXPECT_EQ(e.styleCommands().activeCensorTool(),
+                  c.tool == AnnotationTool::blur ? AnnotationTool::blur : AnnotationTool::mosaic);
     }
 }
 
@@ -128,9 +135,9 @@ TEST_F(VisibilityTest, UnderSelectThePrimaryElementsKindDecides)
         e.selection().setPrimary(element.id);
         e.selection().setCoSelected({other.id});
         EXPECT_EQ(answers(e), c.row);
-        EXPECT_EQ(AnnotationEditorController::supportsOpacity(c.kind), c.opacityByKind);
-        EXPECT_EQ(e.fillGlyph(), QString::fromLatin1(c.glyph));
-        EXPECT_EQ(e.activeCensorTool(),
+        EXPECT_EQ(AnnotationStyleCommands::supportsOpacity(c.kind), c.opacityByKind);
+        EXPECT_EQ(e.styleCommands().fillGlyph(), QString::fromLatin1(c.glyph));
+        EXPECT_EQ(e.styleCommands().activeCensorTool(),
                   c.kind.is(AnnotationKindCase::blur) ? AnnotationTool::blur : AnnotationTool::mosaic);
     }
 }
@@ -151,9 +158,9 @@ TEST_F(VisibilityTest, NoUsablePrimaryAnswersAsNothingSelected)
         e.setTool(AnnotationTool::select);
         setup(e);
         EXPECT_EQ(answers(e), none);
-        EXPECT_FALSE(e.showsLeaderDashToggle());
-        EXPECT_EQ(e.fillGlyph(), QStringLiteral("square.fill"));
-        EXPECT_EQ(e.activeCensorTool(), AnnotationTool::mosaic);
+        EXPECT_FALSE(e.styleCommands().showsLeaderDashToggle());
+        EXPECT_EQ(e.styleCommands().fillGlyph(), QStringLiteral("square.fill"));
+        EXPECT_EQ(e.styleCommands().activeCensorTool(), AnnotationTool::mosaic);
     }
 }
 
@@ -177,7 +184,7 @@ TEST_F(VisibilityTest, TheLeaderDashToggleFollowsTheSelectedCalloutUnderAnyTool)
             AnnotationEditorController& e = open({callout, badgeCallout, plain, arrowWithTip});
             e.setTool(tool);
             e.selection().setPrimary(c.selected.id);
-            EXPECT_EQ(e.showsLeaderDashToggle(), c.shows) << Platform::toRaw(tool).toStdString();
+            EXPECT_EQ(e.styleCommands().showsLeaderDashToggle(), c.shows) << Platform::toRaw(tool).toStdString();
         }
     }
 }
@@ -188,14 +195,14 @@ TEST_F(VisibilityTest, SwitchingASelectedBlurToMosaicHandsTheAnswerToTheTool)
     AnnotationEditorController& e = open({blur});
     e.setTool(AnnotationTool::select);
     e.selection().setPrimary(blur.id);
-    EXPECT_TRUE(e.shows(AnnotationStyleRowPart::censor));
-    EXPECT_EQ(e.activeCensorTool(), AnnotationTool::blur);
-    e.setCensorBlur(false);
+    EXPECT_TRUE(e.styleCommands().shows(AnnotationStyleRowPart::censor));
+    EXPECT_EQ(e.styleCommands().activeCensorTool(), AnnotationTool::blur);
+    e.styleCommands().setCensorBlur(false);
     EXPECT_EQ(e.tool(), AnnotationTool::mosaic);
     EXPECT_EQ(e.selection().primary(), blur.id);
     EXPECT_TRUE(at(blur.id).kind.is(AnnotationKindCase::mosaic));
-    EXPECT_FALSE(e.shows(AnnotationStyleRowPart::blur));
-    EXPECT_EQ(e.intensityKind(), Kind::mosaic);
+    EXPECT_FALSE(e.styleCommands().shows(AnnotationStyleRowPart::blur));
+    EXPECT_EQ(e.styleCommands().intensityKind(), Kind::mosaic);
 }
 
 }  // namespace

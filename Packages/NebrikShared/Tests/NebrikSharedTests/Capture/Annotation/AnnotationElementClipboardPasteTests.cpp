@@ -52,7 +52,7 @@ protected:
             const std::optional<AnnotationImage> image =
                 Import::payload(board, Import::maxPixel(editor->document().pixelSize()));
             if (image)
-                editor->insertImage(*image, std::nullopt);
+                editor->elementCommands().insertImage(*image, std::nullopt);
             return image.has_value();
         };
     }
@@ -170,7 +170,7 @@ TEST_F(ClipboardPasteTest, APasteOrDuplicateBeyondTheDocumentsBoundsIsRefusedWho
 
     // Room for one more: the paste goes in, 16 pixels on.
     editor->selection().setPrimary(texts.last().id);
-    editor->deleteSelected();
+    editor->elementCommands().deleteSelected();
     EXPECT_TRUE(command(Qt::Key_V));
     EXPECT_EQ(elements().size(), before.size());
     EXPECT_EQ(elements().last().geometry, Geometry::point({36, 36}));

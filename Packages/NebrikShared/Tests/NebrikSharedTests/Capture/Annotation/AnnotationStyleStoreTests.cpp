@@ -206,7 +206,7 @@ TEST_F(StyleStoreTest, AnEditorThatDoesNotPersistWritesNothingButStillReads)
     AnnotationEditorController& e = open({}, std::nullopt, false);
     EXPECT_EQ(e.style().blurRadius(), 33);
     e.setLensZoom(7);
-    e.adjustPrimaryProperty(1);
+    e.adjustments().adjustPrimaryProperty(1);
     EXPECT_EQ(e.style().magnifierZoom(), 7);
     EXPECT_EQ(storedBytes(defaults), before);
 }

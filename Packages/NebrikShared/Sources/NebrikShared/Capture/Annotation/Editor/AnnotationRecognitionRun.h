@@ -104,6 +104,13 @@ public:
         publish(m_lastPair, std::move(pair), AnnotationEditorField::lastTranslationPair);
     }
 
+    // The copy of every recognised text, given by the recognition that runs on
+    // the picture while it does (none: copying does nothing).
+    void setCopyAllText(std::function<bool()> copy) { m_copyAllText = std::move(copy); }
+    bool canCopyAllText() const { return bool(m_copyAllText); }
+    // Copies every recognised text; false when nothing was written.
+    bool copyAllText() const { return m_copyAllText && m_copyAllText(); }
+
     const AnnotationTranslationServices& services() const { return m_services; }
     void setServices(AnnotationTranslationServices services) { m_services = std::move(services); }
     // The services can start a run now.
@@ -155,6 +162,7 @@ private:
     QString m_providerID;
     std::optional<NebrikCore::DictionaryEntry> m_dictionary;
     std::optional<NebrikCore::TranslationLanguagePair> m_lastPair;
+    std::function<bool()> m_copyAllText;
     AnnotationTranslationServices m_services;
 
     std::shared_ptr<std::stop_source> m_stop;

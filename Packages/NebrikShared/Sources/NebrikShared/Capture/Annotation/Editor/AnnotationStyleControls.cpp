@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleControls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace NebrikShared::AnnotationStyleControls {
@@ -202,6 +203,158 @@ const AnnotationToggleControl fill{
     [](AnnotationStyleState& state, Tool tool) { state.toolFillOpacity.remove(tool); },
     rectOrEllipse,
     [](Element& e, bool) { e.style.fillColor.reset(); },
+};
+
+namespace {
+
+bool outlineHolder(const AnnotationKind& k)
+{
+    return lettering(k) || effect(k) || lineOrArrow(k);
+}
+
+// A width the tool follows: what it remembers, else the published one.
+double toolWidth(Tool tool, const AnnotationAmountContext& context)
+{
+    return context.style.toolWidths.value(tool, context.style.lineWidth());
+}
+
+double derivedOutlineWidth(Tool tool, const AnnotationAmountContext& context)
+{
+    const double fontSize = context.style.textFontSize();
+    switch (tool) {
+    case Tool::text: return 6;
+    case Tool::stepBadge: return fontSize < 12 ? 2 : std::max(fontSize / 10, 2.0);
+    case Tool::watermark: {
+        const auto& elements = context.document.elements;
+        const auto mark = std::find_if(elements.cbegin(), elements.cend(),
+                                       [](const Element& e) { return e.kind.is(AnnotationKindCase::watermark); });
+        return std::max((mark != elements.cend() ? mark->style.fontSize : fontSize) / 12, 1.5);
+    }
+    case Tool::mosaic:
+    case Tool::blur:
+    case Tool::magnifier:
+    case Tool::spotlight: return AnnotationStyle::defaults().lineWidth;
+    default: return std::max(toolWidth(tool, context) * 0.25, 2.0);
+    }
+}
+
+// The offset at `length` in its own direction; a zero offset stays as it is.
+QSizeF scaledOffset(QSizeF offset, double length)
+{
+    const double current = std::hypot(offset.width(), offset.height());
+    if (!(current > 0))
+        return offset;
+    return offset * (length / current);
+}
+
+bool longDashKind(const AnnotationKind& k)
+{
+    return isOneOf(k, {AnnotationKindCase::arrow, AnnotationKindCase::line, AnnotationKindCase::freehand});
+}
+
+bool longDashTool(Tool tool)
+{
+    return tool == Tool::arrow || tool == Tool::line || tool == Tool::freehand;
+}
+
+double toolDashLength(Tool tool, const AnnotationAmountContext& context)
+{
+    if (longDashTool(tool))
+        return 40;
+    if (tool == Tool::text || tool == Tool::stepBadge)
+        return 36;
+    return std::max(toolWidth(tool, context) * 2.5, 4.0);
+}
+
+double elementDashLength(const Element& e)
+{
+    if (longDashKind(e.kind))
+        return 40;
+    if (textOrBadge(e.kind))
+        return 36;
+    return std::max(e.style.lineWidth * 2.5, 4.0);
+}
+
+double upTo24(Tool, const std::optional<Element>&)
+{
+    return 24;
+}
+
+}  // namespace
+
+const AnnotationAmountControl outlineWidth{
+    .toggle = &outline,
+    .memory = &AnnotationStyleState::toolOutlineWidth,
+    .member = &AnnotationStyle::outlineWidth,
+    .holds = outlineHolder,
+    .memoryUnderSelection = true,
+    .elementDefault = nullptr,
+    .toolDefault = derivedOutlineWidth,
+    .step = 1,
+    .minimum = 1,
+    .maximum = upTo24,
+    .remember = nullptr,
+    // Lines and arrows have an outline of their own; the others a frame or a
+    // text outline.
+    .write =
+        [](Element& e, double value) {
+            if (lineOrArrow(e.kind))
+                e.style.outline = true;
+            else if (outlineHolder(e.kind))
+                e.style.textOutline = true;
+            else
+                return;
+            e.style.outlineWidth = value;
+        },
+};
+
+const AnnotationAmountControl shadowRadius{
+    .toggle = &shadow,
+    .memory = &AnnotationStyleState::toolShadowRadius,
+    .member = &AnnotationStyle::shadowRadius,
+    .holds = nullptr,
+    .memoryUnderSelection = false,
+    .elementDefault = nullptr,
+    .toolDefault = [](Tool, const AnnotationAmountContext&) { return 4.0; },
+    .step = 1,
+    .minimum = 1,
+    .maximum = upTo24,
+    // The offset keeps its direction and follows the radius.
+    .remember =
+        [](AnnotationStyleState& state, Tool tool, double radius) {
+            if (const auto it = state.toolShadowOffset.find(tool); it != state.toolShadowOffset.end())
+                *it = scaledOffset(*it, 0.75 * radius);
+        },
+    .write =
+        [](Element& e, double radius) {
+            e.style.shadow = true;
+            e.style.shadowRadius = radius;
+            if (e.style.shadowOffset)
+                e.style.shadowOffset = scaledOffset(*e.style.shadowOffset, 0.75 * radius);
+        },
+};
+
+const AnnotationAmountControl dashLength{
+    .toggle = &dashed,
+    .memory = &AnnotationStyleState::toolDashLength,
+    .member = &AnnotationStyle::dashLength,
+    .holds = nullptr,
+    .memoryUnderSelection = false,
+    .elementDefault = elementDashLength,
+    .toolDefault = toolDashLength,
+    .step = 4,
+    .minimum = 4,
+    // Long strokes take dashes twice as long.
+    .maximum =
+        [](Tool styleTool, const std::optional<Element>& primary) {
+            return (primary ? longDashKind(primary->kind) : longDashTool(styleTool)) ? 120.0 : 60.0;
+        },
+    .remember = nullptr,
+    .write =
+        [](Element& e, double value) {
+            e.style.dashed = true;
+            e.style.dashLength = value;
+        },
 };
 
 const QList<const AnnotationToggleControl*>& all()

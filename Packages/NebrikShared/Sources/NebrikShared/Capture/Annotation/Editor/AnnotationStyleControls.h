@@ -4,10 +4,13 @@
 // under), the selected elements its switch reaches and what it writes into
 // their style, and what its reset gives back and forgets.
 //
+// The amounts behind three of the switches are rows of their own.
+//
 // A switch publishes the value, remembers it for the style tool, writes it into
 // every selected element it reaches (one undo step) and saves the defaults. A
 // reset does the same with the tool's default value, where the tool either
 // remembers that value or forgets the switch and its amounts.
+#include "NebrikAnnotation/AnnotationDocument.h"
 #include "NebrikAnnotation/AnnotationElement.h"
 #include "NebrikAnnotation/AnnotationTool.h"
 #include "NebrikShared/Capture/Annotation/AnnotationStyleStore.h"
@@ -40,6 +43,43 @@ struct AnnotationToggleControl {
     void (*forget)(AnnotationStyleState& state, Tool tool);
     bool (*resetReaches)(const Kind& kind);
     void (*reset)(Element& element, bool on);
+};
+
+// What an amount's defaults read besides the element: the style state and
+// the document (a watermark's outline follows its font size).
+struct AnnotationAmountContext {
+    const AnnotationStyleState& style;
+    const NebrikAnnotation::AnnotationDocument& document;
+};
+
+// An amount behind a switch (the outline's width, the shadow's radius, the
+// dash length). The primary selected element answers with its own amount when
+// it holds one; else the style tool's memory answers, unless the element takes
+// its default instead (`memoryUnderSelection` false, or `elementDefault`).
+// Setting an amount turns its switch on.
+struct AnnotationAmountControl {
+    using Tool = NebrikAnnotation::AnnotationTool;
+    using Kind = NebrikAnnotation::AnnotationKind;
+    using Element = NebrikAnnotation::AnnotationElement;
+
+    const AnnotationToggleControl* toggle;
+    QHash<Tool, double> AnnotationStyleState::*memory;
+    std::optional<double> NebrikAnnotation::AnnotationStyle::*member;
+    // The element kinds that hold the amount; null: every kind.
+    bool (*holds)(const Kind& kind);
+    bool memoryUnderSelection;
+    // The default of a selected element (null: the style tool's default).
+    double (*elementDefault)(const Element& element);
+    double (*toolDefault)(Tool tool, const AnnotationAmountContext& context);
+    // One step of the wheel or the keys, and the bounds; the largest amount
+    // depends on the style tool or the primary element.
+    double step;
+    double minimum;
+    double (*maximum)(Tool styleTool, const std::optional<Element>& primary);
+    // The style tool remembers the amount (beside its memory entry).
+    void (*remember)(AnnotationStyleState& state, Tool tool, double value);
+    // What the amount writes into a selected element.
+    void (*write)(Element& element, double value);
 };
 
 // The parts of the style row beside the switches, each shown for the tools
@@ -81,6 +121,11 @@ extern const AnnotationToggleControl effectOutline;
 extern const AnnotationToggleControl effectShadow;
 // A rectangle's or an ellipse's fill (switched with its opacity by the editor).
 extern const AnnotationToggleControl fill;
+
+// The amounts behind the outline, shadow and dash switches.
+extern const AnnotationAmountControl outlineWidth;
+extern const AnnotationAmountControl shadowRadius;
+extern const AnnotationAmountControl dashLength;
 
 // Every control, for the saved record and for tests.
 const QList<const AnnotationToggleControl*>& all();

@@ -221,4 +221,58 @@ AnnotationStyleStore AnnotationStyleState::staged(Tool current) const
     return store;
 }
 
+void AnnotationStyleState::show(const NebrikAnnotation::AnnotationElement& element)
+{
+    using Case = NebrikAnnotation::AnnotationKindCase;
+    const NebrikAnnotation::AnnotationStyle& style = element.style;
+    setStrokeColor(style.strokeColor);
+    setLineWidth(style.lineWidth);
+    setDashed(style.dashed);
+    setShadowEnabled(style.shadow);
+    switch (element.kind.kindCase()) {
+    case Case::text:
+    case Case::stepBadge:
+        setElementOpacity(style.opacity);
+        setTextFontSize(style.fontSize);
+        setOutlineEnabled(style.textOutline);
+        break;
+    case Case::arrow:
+    case Case::line:
+        setElementOpacity(style.opacity);
+        setOutlineEnabled(style.outline);
+        break;
+    case Case::rectangle:
+    case Case::ellipse:
+        setElementOpacity(style.opacity);
+        setFillEnabled(style.fillColor.has_value());
+        break;
+    case Case::freehand:
+    case Case::highlighter: setElementOpacity(style.opacity); break;
+    case Case::mosaic:
+        setOutlineEnabled(style.textOutline);
+        setMosaicBlockSize(style.mosaicBlockSize);
+        break;
+    case Case::blur:
+        setOutlineEnabled(style.textOutline);
+        setBlurRadius(style.blurRadius);
+        break;
+    case Case::magnifier:
+        setOutlineEnabled(style.textOutline);
+        setMagnifierZoom(style.magnifierZoom.value_or(4));
+        break;
+    case Case::spotlight:
+        setOutlineEnabled(style.textOutline);
+        setSpotlightVeilOpacity(style.fillColor ? style.fillColor->alpha : defaultSpotlightVeilOpacity);
+        break;
+    case Case::watermark:
+        setTextFontSize(style.fontSize);
+        setWatermarkAngle(style.watermarkAngle);
+        setWatermarkSpacing(style.watermarkSpacing);
+        setWatermarkOpacity(style.opacity);
+        break;
+    case Case::image:
+    case Case::translatedText: break;
+    }
+}
+
 }  // namespace NebrikShared

@@ -9,6 +9,7 @@
 // (a slider drag sends a command every frame). `flush` writes a staged record
 // now; the same record is never written twice in a row. Nothing is written
 // while the record is being loaded, nor ever when the state does not persist.
+#include "NebrikAnnotation/AnnotationElement.h"
 #include "NebrikAnnotation/AnnotationTool.h"
 #include "NebrikAnnotation/RGBAColor.h"
 #include "NebrikShared/Capture/Annotation/AnnotationStyleStore.h"
@@ -113,6 +114,8 @@ public:
     QHash<Tool, double> toolOpacity;
     QHash<Tool, double> toolFillOpacity;
 
+    // The element's style into the published values.
+    void show(const NebrikAnnotation::AnnotationElement& element);
     // The dash, shadow, outline, fill and opacity of `tool` from its memory
     // or its defaults, published.
     void refreshToggles(Tool tool);

@@ -47,7 +47,7 @@ AnnotationRecognitionRow::AnnotationRecognitionRow(AnnotationEditorController& c
     m_copyAll->setCaption(L(QStringLiteral("annotation.ocr.copyAll")));
     m_copyAll->action = [this] {
         if (m_controller)
-            m_feedback.copy(m_controller->onCopyAllRecognizedText);
+            m_feedback.copy([controller = m_controller] { return controller->recognition().copyAllText(); });
     };
     layout->addWidget(m_copyAll);
 

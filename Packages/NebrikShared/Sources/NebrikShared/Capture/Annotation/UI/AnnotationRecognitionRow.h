@@ -1,7 +1,7 @@
 #pragma once
 // The toolbar's second row in recognition mode: the recognition's status and
-// a button that copies all recognised text. The copy runs the controller's
-// onCopyAllRecognizedText (nothing without one); the button shows a green
+// a button that copies all recognised text. The copy runs the recognition's
+// copyAllText (nothing without one); the button shows a green
 // check for 2 s after a copy that wrote something. Follows the controller's
 // recognition state in place. Main thread only.
 #include "NebrikShared/Capture/Annotation/AnnotationCopiedFeedback.h"

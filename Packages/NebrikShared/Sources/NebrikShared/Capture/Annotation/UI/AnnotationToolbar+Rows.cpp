@@ -114,11 +114,12 @@ void AnnotationToolbar::addCensorSwitch(QHBoxLayout& row)
         button->setCaption(L(key));
         button->action = [controller, blur] {
             if (controller)
-                controller->setCensorBlur(blur);
+                controller->styleCommands().setCensorBlur(blur);
         };
         layout->addWidget(button);
-        onRefresh(
-            [this, button, blur] { button->setActive(m_controller->shows(AnnotationStyleRowPart::blur) == blur); });
+        onRefresh([this, button, blur] {
+            button->setActive(m_controller->styleCommands().shows(AnnotationStyleRowPart::blur) == blur);
+        });
     };
     make(QStringLiteral("square.grid.3x3.fill"), QStringLiteral("annotation.tool.mosaic"), false);
     make(QStringLiteral("drop.fill"), QStringLiteral("annotation.tool.blur"), true);
@@ -131,7 +132,7 @@ void AnnotationToolbar::presentColorPanel(std::optional<RGBAColor> initial)
     QPointer<RecentAnnotationColors> recent = m_services.recentColors;
     m_services.colorPanel.present(initial, [controller, recent](RGBAColor color) {
         if (controller)
-            controller->setStrokeColorLive(color);
+            controller->styleCommands().setStrokeColorLive(color);
         if (recent)
             recent->noteUse(color);
     });
@@ -149,7 +150,7 @@ void AnnotationToolbar::addColorControls(QHBoxLayout& row)
     QPointer<AnnotationEditorController> controller = m_controller;
     auto swatches = std::make_shared<QList<ColorSwatchButton*>>();
     onRefresh([this, dots, layout, swatches, controller] {
-        const QList<RGBAColor> colors = m_controller->availableColors();
+        const QList<RGBAColor> colors = m_controller->styleCommands().availableColors();
         while (swatches->size() < colors.size()) {
             auto* swatch = new ColorSwatchButton(dots);
             layout->addWidget(swatch);
@@ -168,7 +169,7 @@ void AnnotationToolbar::addColorControls(QHBoxLayout& row)
             swatch->onClick = [this, controller, color](int clicks) {
                 if (clicks < 2) {
                     if (controller)
-                        controller->setStrokeColor(color);
+                        controller->styleCommands().setStrokeColor(color);
                     return;
                 }
                 presentColorPanel(color);
@@ -217,23 +218,24 @@ QWidget* AnnotationToolbar::addWidthSlider(QHBoxLayout& row)
     auto* slider =
         new BarValueSlider(gestureBinding(
                                m_controller, [](const AnnotationEditorController& c) { return c.style().lineWidth(); },
-                               [](AnnotationEditorController& c, double v) { c.setLineWidth(v); },
+                               [](AnnotationEditorController& c, double v) { c.styleCommands().setLineWidth(v); },
                                Model::truncatedReadout),
-                           1, 50, m_controller->defaultLineWidth(), 110, 26, m_secondRow);
+                           1, 50, m_controller->styleCommands().defaultLineWidth(), 110, 26, m_secondRow);
     slider->setObjectName(QStringLiteral("widthSlider"));
-    onRefresh([this, slider] { slider->setRange(1, 50, m_controller->defaultLineWidth()); });
+    onRefresh([this, slider] { slider->setRange(1, 50, m_controller->styleCommands().defaultLineWidth()); });
     row.addWidget(slider);
     return slider;
 }
 
 QWidget* AnnotationToolbar::addFontSizeSlider(QHBoxLayout& row)
 {
-    auto* slider = new BarValueSlider(gestureBinding(
-                                          m_controller,
-                                          [](const AnnotationEditorController& c) { return c.style().textFontSize(); },
-                                          [](AnnotationEditorController& c, double v) { c.setTextFontSize(v); },
-                                          Model::truncatedReadout),
-                                      10, 200, m_controller->activeToolDefaultFontSize(), 110, 26, m_secondRow);
+    auto* slider =
+        new BarValueSlider(gestureBinding(
+                               m_controller,
+                               [](const AnnotationEditorController& c) { return c.style().textFontSize(); },
+                               [](AnnotationEditorController& c, double v) { c.styleCommands().setTextFontSize(v); },
+                               Model::truncatedReadout),
+                           10, 200, m_controller->activeToolDefaultFontSize(), 110, 26, m_secondRow);
     slider->setObjectName(QStringLiteral("fontSizeSlider"));
     onRefresh([this, slider] { slider->setRange(10, 200, m_controller->activeToolDefaultFontSize()); });
     row.addWidget(slider);
@@ -243,14 +245,14 @@ QWidget* AnnotationToolbar::addFontSizeSlider(QHBoxLayout& row)
 QWidget* AnnotationToolbar::addIntensitySlider(QHBoxLayout& row)
 {
     using Kind = AnnotationEditorController::EffectIntensityKind;
-    const auto kind = m_controller->intensityKind();
+    const auto kind = m_controller->styleCommands().intensityKind();
     const Model::IntensityRange intensity = Model::intensityRange(kind);
     const bool zoom = kind == Kind::magnifier;
     auto* slider =
         new BarValueSlider(gestureBinding(
                                m_controller,
                                [](const AnnotationEditorController& c) { return Model::intensityValue(c); },
-                               [](AnnotationEditorController& c, double v) { c.setEffectIntensity(v); },
+                               [](AnnotationEditorController& c, double v) { c.styleCommands().setEffectIntensity(v); },
                                zoom ? std::function<QString(double)>([](double v) { return Model::percentReadout(v); })
                                     : std::function<QString(double)>(Model::truncatedReadout)),
                            intensity.minimum, intensity.maximum, intensity.defaultValue, 110, zoom ? 34 : 26,
@@ -259,7 +261,7 @@ QWidget* AnnotationToolbar::addIntensitySlider(QHBoxLayout& row)
     slider->setSymbol(intensity.symbol);
     BarTooltip::attach(*slider, m_services.tooltip, [] { return L(QStringLiteral("annotation.intensity")); });
     onRefresh([this, slider] {
-        const Model::IntensityRange now = Model::intensityRange(m_controller->intensityKind());
+        const Model::IntensityRange now = Model::intensityRange(m_controller->styleCommands().intensityKind());
         slider->setSymbol(now.symbol);
         slider->setRange(now.minimum, now.maximum, now.defaultValue);
     });
@@ -270,9 +272,9 @@ QWidget* AnnotationToolbar::addIntensitySlider(QHBoxLayout& row)
 QWidget* AnnotationToolbar::addPercentSlider(QHBoxLayout& row, bool veil)
 {
     const double minimum =
-        veil ? AnnotationEditorController::spotlightVeilMinimum : AnnotationEditorController::watermarkOpacityMinimum;
+        veil ? AnnotationStyleCommands::spotlightVeilMinimum : AnnotationStyleCommands::watermarkOpacityMinimum;
     const double maximum =
-        veil ? AnnotationEditorController::spotlightVeilMaximum : AnnotationEditorController::watermarkOpacityMaximum;
+        veil ? AnnotationStyleCommands::spotlightVeilMaximum : AnnotationStyleCommands::watermarkOpacityMaximum;
     const double reset =
         veil ? AnnotationStyleState::defaultSpotlightVeilOpacity : AnnotationStyleState::defaultWatermarkOpacity;
     auto* slider =
@@ -283,9 +285,9 @@ QWidget* AnnotationToolbar::addPercentSlider(QHBoxLayout& row, bool veil)
                                },
                                [veil](AnnotationEditorController& c, double v) {
                                    if (veil)
-                                       c.setSpotlightVeilOpacity(v);
+                                       c.styleCommands().setSpotlightVeilOpacity(v);
                                    else
-                                       c.setWatermarkOpacity(v);
+                                       c.styleCommands().setWatermarkOpacity(v);
                                },
                                Model::percentReadout),
                            minimum, maximum, reset, 90, 30, m_secondRow);

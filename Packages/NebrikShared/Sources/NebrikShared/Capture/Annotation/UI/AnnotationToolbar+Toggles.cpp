@@ -103,32 +103,33 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
     const QString name = QString::fromLatin1(which);
     ToggleDescription looks;
     const auto fixed = [](const char* symbol) { return [s = symbolName(symbol)] { return s; }; };
-    const auto shadowValue =
-        integer([c]() -> std::optional<double> { return c ? c->selectedShadowRadius() : std::nullopt; });
-    const auto outlineValue =
-        integer([c]() -> std::optional<double> { return c ? c->selectedOutlineWidth() : std::nullopt; });
+    const auto shadowValue = integer(
+        [c]() -> std::optional<double> { return c ? c->styleCommands().selectedShadowRadius() : std::nullopt; });
+    const auto outlineValue = integer(
+        [c]() -> std::optional<double> { return c ? c->styleCommands().selectedOutlineWidth() : std::nullopt; });
     const auto outlineEffective = integer([c]() -> std::optional<double> {
-        return c ? std::optional<double>(c->effectiveOutlineWidth()) : std::nullopt;
+        return c ? std::optional<double>(c->styleCommands().effectiveOutlineWidth()) : std::nullopt;
     });
     if (name == u"dashed" || name == u"leaderDash") {
         looks.symbol = fixed("square.dashed");
         looks.captionKey = QStringLiteral("annotation.dashed");
         looks.isActive = [c] { return c && c->style().dashed(); };
-        looks.value = integer([c]() -> std::optional<double> { return c ? c->selectedDashLength() : std::nullopt; });
+        looks.value = integer(
+            [c]() -> std::optional<double> { return c ? c->styleCommands().selectedDashLength() : std::nullopt; });
         looks.hoverValue = integer([c]() -> std::optional<double> {
-            return c ? std::optional<double>(c->effectiveDashLength()) : std::nullopt;
+            return c ? std::optional<double>(c->styleCommands().effectiveDashLength()) : std::nullopt;
         });
         looks.onToggle = [c] {
             if (c)
-                c->setDashed(!c->style().dashed());
+                c->styleCommands().setDashed(!c->style().dashed());
         };
         looks.onAdjust = [c](double s) {
             if (c)
-                c->adjustDashLength(s);
+                c->styleCommands().adjustDashLength(s);
         };
         looks.onReset = [c] {
             if (c)
-                c->resetDashedToDefault();
+                c->styleCommands().resetDashedToDefault();
         };
     } else if (name.endsWith(u"hadow")) {
         looks.symbol = fixed("shadow");
@@ -136,24 +137,24 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
         looks.isActive = [c] { return c && c->style().shadowEnabled(); };
         looks.value = shadowValue;
         looks.hoverValue = integer([c]() -> std::optional<double> {
-            return c ? std::optional<double>(c->selectedShadowRadius().value_or(4)) : std::nullopt;
+            return c ? std::optional<double>(c->styleCommands().selectedShadowRadius().value_or(4)) : std::nullopt;
         });
         looks.onToggle = [c] {
             if (c)
-                c->setShadow(!c->style().shadowEnabled());
+                c->styleCommands().setShadow(!c->style().shadowEnabled());
         };
         looks.onAdjust = [c](double s) {
             if (c)
-                c->adjustShadowRadius(s);
+                c->styleCommands().adjustShadowRadius(s);
         };
         const bool effect = name == u"effectShadow";
         looks.onReset = [c, effect] {
             if (!c)
                 return;
             if (effect)
-                c->resetEffectShadowToDefault();
+                c->styleCommands().resetEffectShadowToDefault();
             else
-                c->resetShadowToDefault();
+                c->styleCommands().resetShadowToDefault();
         };
     } else if (name == u"outline") {
         looks.symbol = fixed("circle.inset.filled");
@@ -163,15 +164,15 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
         looks.hoverValue = outlineEffective;
         looks.onToggle = [c] {
             if (c)
-                c->setOutline(!c->style().outlineEnabled());
+                c->styleCommands().setOutline(!c->style().outlineEnabled());
         };
         looks.onAdjust = [c](double s) {
             if (c)
-                c->adjustOutlineWidth(s);
+                c->styleCommands().adjustOutlineWidth(s);
         };
         looks.onReset = [c] {
             if (c)
-                c->resetOutlineToDefault();
+                c->styleCommands().resetOutlineToDefault();
         };
     } else if (name == u"textOutline" || name == u"effectOutline" || name == u"watermarkOutline") {
         looks.symbol = fixed(name == u"effectOutline" ? "square.dashed" : "a.circle");
@@ -184,46 +185,47 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
             if (!c)
                 return;
             if (name == u"effectOutline")
-                c->setEffectOutline(!c->style().outlineEnabled());
+                c->styleCommands().setEffectOutline(!c->style().outlineEnabled());
             else
-                c->setTextOutline(!c->style().outlineEnabled());
+                c->styleCommands().setTextOutline(!c->style().outlineEnabled());
         };
         looks.onAdjust = [c](double s) {
             if (c)
-                c->adjustOutlineWidth(s);
+                c->styleCommands().adjustOutlineWidth(s);
         };
         looks.onReset = [c, name] {
             if (!c)
                 return;
             if (name == u"effectOutline")
-                c->resetEffectOutlineToDefault();
+                c->styleCommands().resetEffectOutlineToDefault();
             else if (name == u"watermarkOutline")
-                c->resetWatermarkOutlineToDefault();
+                c->styleCommands().resetWatermarkOutlineToDefault();
             else
-                c->resetTextOutlineToDefault();
+                c->styleCommands().resetTextOutlineToDefault();
         };
     } else if (name == u"fill") {
-        looks.symbol = [c] { return c ? c->fillGlyph() : QStringLiteral("square.fill"); };
+        looks.symbol = [c] { return c ? c->styleCommands().fillGlyph() : QStringLiteral("square.fill"); };
         looks.captionKey = QStringLiteral("annotation.fill");
         looks.isActive = [c] { return c && c->style().fillEnabled(); };
         looks.value = [c]() -> std::optional<QString> {
-            const std::optional<double> opacity = c ? c->selectedFillOpacity() : std::nullopt;
+            const std::optional<double> opacity = c ? c->styleCommands().selectedFillOpacity() : std::nullopt;
             return opacity ? std::optional<QString>(Model::percentReadout(*opacity)) : std::nullopt;
         };
         looks.hoverValue = [c]() -> std::optional<QString> {
-            return c ? std::optional<QString>(Model::percentReadout(c->effectiveFillOpacity())) : std::nullopt;
+            return c ? std::optional<QString>(Model::percentReadout(c->styleCommands().effectiveFillOpacity()))
+                     : std::nullopt;
         };
         looks.onToggle = [c] {
             if (c)
-                c->setFilled(!c->style().fillEnabled());
+                c->styleCommands().setFilled(!c->style().fillEnabled());
         };
         looks.onAdjust = [c](double s) {
             if (c)
-                c->adjustFillOpacity(s);
+                c->styleCommands().adjustFillOpacity(s);
         };
         looks.onReset = [c] {
             if (c)
-                c->resetFillToDefault();
+                c->styleCommands().resetFillToDefault();
         };
     } else {  // the opacity dial
         looks.symbol = fixed("circle.lefthalf.filled");
@@ -237,15 +239,15 @@ ToggleDescription toggle(const QPointer<Controller>& c, const char* which)
         };
         looks.onToggle = [c] {
             if (c)
-                c->toggleElementOpacity();
+                c->styleCommands().toggleElementOpacity();
         };
         looks.onAdjust = [c](double s) {
             if (c)
-                c->adjustElementOpacity(s);
+                c->styleCommands().adjustElementOpacity(s);
         };
         looks.onReset = [c] {
             if (c)
-                c->resetElementOpacity();
+                c->styleCommands().resetElementOpacity();
         };
     }
     return looks;

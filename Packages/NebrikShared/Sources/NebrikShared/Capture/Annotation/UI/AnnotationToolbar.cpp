@@ -131,8 +131,9 @@ void AnnotationToolbar::buildMainRow()
             // One button for mosaic and blur: it taps whichever is active.
             m_censorButton = addButton(*row, entry.symbol, Model::toolCaption(entry), [controller] {
                 if (controller)
-                    controller->handleToolTap(controller->shows(AnnotationStyleRowPart::blur) ? AnnotationTool::blur
-                                                                                              : AnnotationTool::mosaic);
+                    controller->styleCommands().handleToolTap(
+                        controller->styleCommands().shows(AnnotationStyleRowPart::blur) ? AnnotationTool::blur
+                                                                                        : AnnotationTool::mosaic);
             });
             m_censorButton->setObjectName(QStringLiteral("tool.mosaic"));
             m_toolButtons.append(m_censorButton);
@@ -141,7 +142,7 @@ void AnnotationToolbar::buildMainRow()
         const AnnotationTool tool = entry.tool;
         BarButton* button = addButton(*row, entry.symbol, Model::toolCaption(entry), [controller, tool] {
             if (controller)
-                controller->handleToolTap(tool);
+                controller->styleCommands().handleToolTap(tool);
         });
         button->setObjectName(QStringLiteral("tool.") + Platform::toRaw(tool));
         if (tool == AnnotationTool::text)
@@ -231,7 +232,7 @@ void AnnotationToolbar::refreshMainRow()
     if (m_censorButton) {
         m_censorButton->setSymbol(Model::censorSymbol(*m_controller));
         m_censorButton->setCaption(Model::censorCaption(*m_controller));
-        m_censorButton->setActive(m_controller->shows(AnnotationStyleRowPart::censor));
+        m_censorButton->setActive(m_controller->styleCommands().shows(AnnotationStyleRowPart::censor));
     }
     if (m_recognitionButton)
         m_recognitionButton->setActive(m_controller->recognition().ocrMode());

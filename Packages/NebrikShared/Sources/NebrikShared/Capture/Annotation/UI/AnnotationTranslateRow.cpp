@@ -123,7 +123,7 @@ AnnotationTranslateRow::AnnotationTranslateRow(AnnotationEditorController& contr
     };
     m_redo = button(QStringLiteral("arrow.clockwise"), L(QStringLiteral("annotation.translate.redo")), [this] {
         if (m_controller)
-            m_controller->translateNow();
+            m_controller->translateMode().translateNow();
     });
     m_copy = button(QStringLiteral("doc.on.doc"), L(QStringLiteral("annotation.translate.copy")), [this] { copy(); });
 
@@ -147,7 +147,7 @@ AnnotationTranslateRow::AnnotationTranslateRow(AnnotationEditorController& contr
     };
     m_pack = button(QStringLiteral("arrow.down.circle"), QString(), [this] {
         if (m_controller)
-            m_controller->downloadLanguagePackAndRetry();
+            m_controller->translateMode().downloadLanguagePackAndRetry();
     });
     m_pack->setTint(palette().color(QPalette::Highlight));
 
@@ -217,7 +217,7 @@ void AnnotationTranslateRow::refresh()
 
     m_redo->setEnabled(
         !std::holds_alternative<AnnotationRecognitionRun::TranslateRunning>(c.recognition().translateState()));
-    m_copy->setVisible(c.hasTranslations());
+    m_copy->setVisible(c.translateMode().hasTranslations());
     m_copy->setSymbol(m_copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"));
     m_copy->setTint(m_copied ? std::optional<QColor>(copiedTint) : std::nullopt);
     const std::optional<QString> pack = Model::packCaption(c);
@@ -260,7 +260,7 @@ QString AnnotationTranslateRow::fittedStatus(const QString& text, const QFont& f
 
 void AnnotationTranslateRow::copy()
 {
-    if (!m_controller || !m_controller->copyTranslations())
+    if (!m_controller || !m_controller->translateMode().copyTranslations())
         return;
     m_copied = true;
     refresh();

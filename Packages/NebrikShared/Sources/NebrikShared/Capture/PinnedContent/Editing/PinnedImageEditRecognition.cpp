@@ -29,14 +29,14 @@ PinnedImageEditRecognition::PinnedImageEditRecognition(AnnotationEditorControlle
             modeChanged(m_editor->recognition().ocrMode());
     });
     const QPointer<PinnedImageEditRecognition> self(this);
-    editor.onCopyAllRecognizedText = [self] { return self && self->copyAll(); };
+    editor.recognition().setCopyAllText([self] { return self && self->copyAll(); });
 }
 
 PinnedImageEditRecognition::~PinnedImageEditRecognition()
 {
     end();
     if (m_editor)
-        m_editor->onCopyAllRecognizedText = nullptr;
+        m_editor->recognition().setCopyAllText(nullptr);
 }
 
 bool PinnedImageEditRecognition::isSupported() const

@@ -132,9 +132,8 @@ RegionInlineStage::RegionInlineStage(QWidget& overlay, QSizeF bounds, double sca
     placeCanvas();
     canvas->show();
     canvas->setFocus(Qt::OtherFocusReason);
-    m_editor->onCopyAllRecognizedText = [self] {
-        return self && self->m_recognition && self->m_recognition->copyAll();
-    };
+    m_editor->recognition().setCopyAllText(
+        [self] { return self && self->m_recognition && self->m_recognition->copyAll(); });
     setUpRecognition();
 
     AnnotationToolbar::Services toolbarServices{*m_services.tooltip, *m_colorPanel, nullptr, scheduler,

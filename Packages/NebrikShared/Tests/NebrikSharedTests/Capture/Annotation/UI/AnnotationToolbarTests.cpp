@@ -203,7 +203,7 @@ TEST_F(ToolbarTest, SecondRowIsRebuiltOnlyWhenItsGroupsChange)
     QWidget* row = toolbar->secondRowWidget();
     // A drag-rate stream of style changes refreshes in place, once per turn.
     for (int width = 2; width < 30; ++width)
-        editor->setLineWidth(width);
+        editor->styleCommands().setLineWidth(width);
     turn();
     EXPECT_EQ(toolbar->secondRowBuilds(), builds);
     EXPECT_EQ(toolbar->secondRowWidget(), row);
@@ -276,7 +276,7 @@ TEST_F(ToolbarTest, WidthSliderDragFromEightToTwentyIsOneUndoStep)
     EXPECT_DOUBLE_EQ(before->elements.first().style.lineWidth, 8);
     // A double click on the readout resets to the tool's built-in width, as its own step.
     QTest::mouseDClick(width->readoutLabel(), Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(elements().first().style.lineWidth, editor->defaultLineWidth());
+    EXPECT_DOUBLE_EQ(elements().first().style.lineWidth, editor->styleCommands().defaultLineWidth());
     EXPECT_EQ(editor->history().stack().pastCount(), 2);
 }
 
@@ -287,7 +287,7 @@ TEST_F(ToolbarTest, SwatchAppliesOnTheFirstClickAndOpensThePanelOnTheSecond)
     editor->selection().setPrimary(elements().first().id);
     turn();
     const QList<ColorSwatchButton*> swatches = toolbar->secondRowWidget()->findChildren<ColorSwatchButton*>();
-    ASSERT_EQ(swatches.size(), editor->availableColors().size());
+    ASSERT_EQ(swatches.size(), editor->styleCommands().availableColors().size());
     ColorSwatchButton* blue = nullptr;
     for (ColorSwatchButton* s : swatches)
         if (s->color() == RGBAColor::blueColor())
@@ -465,10 +465,10 @@ TEST_F(ToolbarTest, RecognitionRowShowsTheStatusAndCopiesAllWithTwoSecondsOfFeed
     build();
     int copies = 0;
     bool copyWrites = false;
-    editor->onCopyAllRecognizedText = [&] {
+    editor->recognition().setCopyAllText([&] {
         ++copies;
         return copyWrites;
-    };
+    });
     toolbar->makeRecognitionRow = [this](QWidget* parent) {
         return new NebrikShared::AnnotationRecognitionRow(*editor, tooltip, scheduler, parent);
     };
@@ -496,7 +496,7 @@ TEST_F(ToolbarTest, RecognitionRowShowsTheStatusAndCopiesAllWithTwoSecondsOfFeed
     EXPECT_EQ(row->copyAllButton()->symbol(), QStringLiteral("doc.on.doc"));
 
     // Without the host's command the button does nothing.
-    editor->onCopyAllRecognizedText = nullptr;
+    editor->recognition().setCopyAllText(nullptr);
     QTest::mouseClick(row->copyAllButton(), Qt::LeftButton);
     EXPECT_FALSE(row->showsCopiedFeedback());
     // Leaving the mode takes the row away.

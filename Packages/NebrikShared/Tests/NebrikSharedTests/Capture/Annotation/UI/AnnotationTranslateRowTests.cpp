@@ -172,10 +172,11 @@ TEST_F(TranslateRowTest, ALongStatusWrapsOntoTwoLinesAndShowsWholeOnHover)
         const QString undecided =
             *NebrikShared::AnnotationTranslateRowModel::undecidedTargetMessage(QStringLiteral("en"),
                                                                                {QStringLiteral("es")});
-        const QString ready = L(QStringLiteral("annotation.translate.ready"), 2,
-                                Controller::pairLabel({QStringLiteral("en"), QStringLiteral("es")}),
-                                L(QStringLiteral("translate.kind.apple"))) +
-                              QStringLiteral(" \u00b7 ") + L(QStringLiteral("annotation.translate.overflow"), 1);
+        const QString ready =
+            L(QStringLiteral("annotation.translate.ready"), 2,
+              NebrikShared::AnnotationTranslateMode::pairLabel({QStringLiteral("en"), QStringLiteral("es")}),
+              L(QStringLiteral("translate.kind.apple"))) +
+            QStringLiteral(" \u00b7 ") + L(QStringLiteral("annotation.translate.overflow"), 1);
         for (const QString& message : {undecided, ready}) {
             const bool fits = metrics.horizontalAdvance(message) <= width;
             cases.append({"ownStatus", message, fits ? 1 : 2, false});
@@ -221,7 +222,7 @@ TEST_F(TranslateRowTest, ASingleWordShowsItsDictionaryLineInPlaceOfTheStatus)
     QPalette dark = r.palette();
     dark.setColor(QPalette::WindowText, Qt::white);
     r.setPalette(dark);
-    editor->toggleTranslate();
+    editor->translateMode().toggleTranslate();
     ASSERT_TRUE(pendingRun);
     Output output;
     NebrikCore::TextBlock block;
@@ -248,7 +249,7 @@ TEST_F(TranslateRowTest, ASingleWordShowsItsDictionaryLineInPlaceOfTheStatus)
     EXPECT_EQ(tooltip.text(), QStringLiteral("house noun edificio"));
 
     // A new run takes the line away again.
-    editor->translateNow();
+    editor->translateMode().translateNow();
     turn();
     EXPECT_FALSE(r.dictionaryView());
     EXPECT_TRUE(shown(r.statusLabel()));

@@ -107,8 +107,8 @@ TEST_F(EditRecognitionTest, TurningTheModeOnRecognisesThePictureAndOutlinesTheIt
     EXPECT_TRUE(qrAnswers.isEmpty()) << "the analysis holds the codes";
 
     // Copy-all through the editor's command: the merged text as our own write.
-    ASSERT_TRUE(editor->onCopyAllRecognizedText);
-    EXPECT_TRUE(editor->onCopyAllRecognizedText());
+    ASSERT_TRUE(editor->recognition().canCopyAllText());
+    EXPECT_TRUE(editor->recognition().copyAllText());
     EXPECT_EQ(boardText(), *recognition->text());
     EXPECT_TRUE(board.isOwnedByThisProcess());
 }
@@ -136,7 +136,7 @@ TEST_F(EditRecognitionTest, LeavingTheModeRemovesTheOverlayAndDropsWhatIsStillCo
     EXPECT_FALSE(recognition->text());
     EXPECT_EQ(editor->recognition().ocrState(), OCRState(AnnotationRecognitionRun::OCRIdle{}));
     clock.advance(1);
-    EXPECT_FALSE(editor->onCopyAllRecognizedText());
+    EXPECT_FALSE(editor->recognition().copyAllText());
 
     // On, off and on again before the first answer: one overlay, one recognition.
     toggle();
@@ -181,7 +181,7 @@ TEST_F(EditRecognitionTest, AFailedAnalysisStillReadsTheQRCodesAndNothingFoundCo
     EXPECT_EQ(editor->recognition().ocrState(), OCRState(AnnotationRecognitionRun::OCRReady{false}));
     board.clearContents();
     const qint64 count = board.changeCount();
-    EXPECT_FALSE(editor->onCopyAllRecognizedText());
+    EXPECT_FALSE(editor->recognition().copyAllText());
     EXPECT_EQ(board.changeCount(), count);
 
     // A QR answer of a recognition left behind is dropped.
@@ -200,7 +200,7 @@ TEST_F(EditRecognitionTest, ACopyTheWindowSystemRefusesIsNoSuccess)
     toggle();
     analyzer.finish(0, LiveTextFixtures::oneWord(QStringLiteral("word")));
     board.setRefusingWritesForTesting(true);
-    EXPECT_FALSE(editor->onCopyAllRecognizedText());
+    EXPECT_FALSE(editor->recognition().copyAllText());
     board.setRefusingWritesForTesting(false);
-    EXPECT_TRUE(editor->onCopyAllRecognizedText());
+    EXPECT_TRUE(editor->recognition().copyAllText());
 }

@@ -223,7 +223,7 @@ void PinnedImageEditSession::followSticker()
 bool PinnedImageEditSession::handleKey(const PinnedStickerKeyPress& press)
 {
     PinnedImageEditingKeys::EditorState state;
-    state.fieldOpen = (m_canvas && m_canvas->isEditingText()) || m_editor->isEditingText();
+    state.fieldOpen = (m_canvas && m_canvas->isEditingText()) || m_editor->inlineEdits().isEditingText();
     state.hasSelection = m_editor->selection().primary().has_value() || !m_editor->selection().coSelected().isEmpty();
     switch (PinnedImageEditingKeys::route(press.key, press.modifiers, state)) {
     case PinnedImageEditingKeys::Action::passOn: return false;

@@ -78,7 +78,7 @@ bool PinnedImageWindowController::beginAnnotating(std::function<void(const Annot
         return false;
     AnnotationEditorController& editor = m_editSession->editor();
     if (translating && editor.options().supportsTranslation && !editor.recognition().translateMode())
-        editor.toggleTranslate();
+        editor.translateMode().toggleTranslate();
     return true;
 }
 
@@ -98,7 +98,7 @@ void PinnedImageWindowController::translatePinnedImage()
     if (!m_editSession)
         beginEditing();
     if (m_editSession && !m_editSession->editor().recognition().translateMode())
-        m_editSession->editor().toggleTranslate();
+        m_editSession->editor().translateMode().toggleTranslate();
 }
 
 void PinnedImageWindowController::cancelEditing()

@@ -1,0 +1,119 @@
+// The amounts behind the outline, shadow and dash switches, each read, shown
+// and stepped through its row of the style controls' table.
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleCommands.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace NebrikShared {
+
+namespace {
+
+// What a tool remembers of an amount, if anything.
+std::optional<double> remembered(const QHash<NebrikAnnotation::AnnotationTool, double>& memory,
+                                 NebrikAnnotation::AnnotationTool tool)
+{
+    if (const auto it = memory.constFind(tool); it != memory.cend())
+        return *it;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool AnnotationStyleCommands::takesAmounts(Tool styleTool) const
+{
+    return m_selection.primary() || (styleTool != Tool::select && styleTool != Tool::crop);
+}
+
+void AnnotationStyleCommands::applyAmount(const AnnotationToggleControl& control, const ElementChange& change)
+{
+    (m_style.*control.publish)(true);
+    (m_style.*control.memory).insert(styleStateTool(), true);
+    if (!m_selection.primary()) {
+        persist();
+        m_editing.notify();
+        return;
+    }
+    m_history.runChange([&] { m_editing.mutateSelection(change); });
+    persist();
+}
+
+AnnotationAmountContext AnnotationStyleCommands::amountContext() const
+{
+    return {m_style, m_editing.document()};
+}
+
+// The primary element's own amount when it holds one; else, with `memory`,
+// what the style tool remembers.
+std::optional<double> AnnotationStyleCommands::heldAmount(const AnnotationAmountControl& amount, bool memory) const
+{
+    const Element* element = primary();
+    if (element && (!amount.holds || amount.holds(element->kind))) {
+        if (const std::optional<double> own = element->style.*amount.member)
+            return own;
+        if (!memory)
+            return std::nullopt;
+    }
+    return remembered(m_style.*amount.memory, styleStateTool());
+}
+
+std::optional<double> AnnotationStyleCommands::selectedAmount(const AnnotationAmountControl& amount) const
+{
+    return heldAmount(amount, amount.memoryUnderSelection);
+}
+
+double AnnotationStyleCommands::effectiveAmount(const AnnotationAmountControl& amount) const
+{
+    if (const std::optional<double> value = selectedAmount(amount))
+        return *value;
+    return defaultAmount(amount);
+}
+
+double AnnotationStyleCommands::defaultAmount(const AnnotationAmountControl& amount) const
+{
+    if (const Element* element = primary(); element && amount.elementDefault)
+        return amount.elementDefault(*element);
+    return amount.toolDefault(styleStateTool(), amountContext());
+}
+
+void AnnotationStyleCommands::adjustAmount(const AnnotationAmountControl& amount, double steps)
+{
+    const Tool st = styleStateTool();
+    if (!takesAmounts(st))
+        return;
+    const std::optional<Element> element = primaryElement();
+    // A selection that cannot hold the amount takes none.
+    if (amount.holds && m_selection.primary() && !(element && amount.holds(element->kind)))
+        return;
+    std::optional<double> base = heldAmount(amount, true);
+    if (element && amount.elementDefault && !(element->style.*amount.member))
+        base = amount.elementDefault(*element);
+    const double value = std::min(std::max(base.value_or(defaultAmount(amount)) + amount.step * steps, amount.minimum),
+                                  amount.maximum(st, element));
+    (m_style.*amount.memory).insert(st, value);
+    if (amount.remember)
+        amount.remember(m_style, st, value);
+    applyAmount(*amount.toggle, [&amount, value](Element& e) { amount.write(e, value); });
+}
+
+void AnnotationStyleCommands::adjustShadowVector(QSizeF vector)
+{
+    const Tool st = styleStateTool();
+    if (!takesAmounts(st))
+        return;
+    const double length = std::hypot(vector.width(), vector.height());
+    if (!(length > 0.5))
+        return;
+    const AnnotationAmountControl& amount = AnnotationStyleControls::shadowRadius;
+    const double radius = std::min(std::max(length / 6, amount.minimum), amount.maximum(st, std::nullopt));
+    const QSizeF offset = vector * (0.75 * radius / length);
+    m_style.toolShadowRadius.insert(st, radius);
+    m_style.toolShadowOffset.insert(st, offset);
+    applyAmount(*amount.toggle, [radius, offset](Element& e) {
+        e.style.shadow = true;
+        e.style.shadowRadius = radius;
+        e.style.shadowOffset = offset;
+    });
+}
+
+}  // namespace NebrikShared
