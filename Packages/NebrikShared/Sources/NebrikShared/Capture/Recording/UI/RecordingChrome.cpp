@@ -29,6 +29,11 @@ RecordingChrome::~RecordingChrome()
     delete m_progress.data();
 }
 
+RecordingHUDPanel* RecordingChrome::bar() const
+{
+    return m_bar;
+}
+
 void RecordingChrome::showBrackets(const QRectF& region)
 {
     dispose(m_brackets);

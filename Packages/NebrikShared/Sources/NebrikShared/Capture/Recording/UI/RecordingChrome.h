@@ -33,7 +33,7 @@ public:
     void updateProgress(double fraction) override;
     void closeProgress() override;
 
-    RecordingHUDPanel* bar() const { return m_bar; }
+    RecordingHUDPanel* bar() const;
 
 private:
     Platform::Scheduler& m_scheduler;
