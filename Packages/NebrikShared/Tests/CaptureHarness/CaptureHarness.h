@@ -7,11 +7,13 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace NebrikShared {
 class SystemDisplayCapturer;
@@ -26,6 +28,7 @@ namespace CaptureHarness {
 class RecordMode;
 class CameraMode;
 class ArmedBarMode;
+class RecordingMode;
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
@@ -76,6 +79,11 @@ private:
     bool cameras(const QString& id, const QVariantMap& options, QString& error);
     bool gif(const QString& id, const QVariantMap& options, QString& error);  // CaptureHarness+Gif.cpp
     bool armedBar(const QString& id, const QVariantMap& options, QString& error);
+    bool recording(const QString& id, const QVariantMap& options, QString& error);  // CaptureHarness+Recording.cpp
+    bool recordingPause(const QString& id, const QVariantMap& options, QString& error);
+    void setUpRecording(const QString& recordingsFolder);
+    // The region overlay in its recording mode (CaptureHarness+Sessions.cpp).
+    void pickRecordingTarget(std::function<void(const QRectF&, std::optional<uint32_t>, int format, bool pin)> onStart);
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
     void errorResult(const QString& id, const QString& mode, const QString& message);
@@ -103,6 +111,7 @@ private:
     RecordMode* m_record = nullptr;
     CameraMode* m_camera = nullptr;
     ArmedBarMode* m_armedBar = nullptr;
+    RecordingMode* m_recording = nullptr;
 };
 
 }  // namespace CaptureHarness
