@@ -221,3 +221,44 @@ TEST_F(RecordingControllerScenario, AGIFWithPinShowsProgressThenPinsTheRegion)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RecordingControllerScenario, DraggingTheGripMovesTheRecordedArea)
+{
+    Fixture frames({"--geometry", "320x180+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    const QRect area = framesArea(frames);
+    Harness harness(home);
+    const QString id = start(harness, QStringLiteral("{'rect': <[%1, %2, 320, 180]>}").arg(area.x()).arg(area.y()));
+    const auto running = waitForState(harness, id, "recording");
+    ASSERT_TRUE(running);
+    const QJsonObject controls = running->value("controls").toObject();
+    const QPoint grip = rectOf(controls.value("grip")).center();
+    const QRect bar = rectOf(controls.value("bar"));
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(grip.x()), QString::number(grip.y())}));
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    for (int step = 1; step <= 10; ++step)
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(grip.x() + 20 * step), QString::number(grip.y())}));
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return windowGeometry({"-name", "recording brackets"}) ==
+                   area.adjusted(-12, -12, 12, 12).translated(200, 0);
+        },
+        kTimeoutMs))
+        << "the brackets follow";
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return windowGeometry({"-name", "recording bar"}) == bar.translated(200, 0);
+        },
+        kTimeoutMs))
+        << "the bar follows";
+    TestSupport::takeScreenshot("recording-dragged");
+    ASSERT_TRUE(callHarness("Stop").ok);
+    const auto result = harness.waitForResult(id, kTimeoutMs);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->value("result"), "file");
+}
+
+}  // namespace
