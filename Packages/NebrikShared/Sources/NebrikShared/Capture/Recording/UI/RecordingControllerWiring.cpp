@@ -16,6 +16,7 @@
 #include "NebrikShared/Shared/System/FinderReveal.h"
 #include "NebrikShared/Shared/System/LogCategory.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
+#include "Platform/Concurrency/MainThread.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -23,7 +24,6 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QPointer>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -169,28 +169,14 @@ RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& 
     made.deliver = [&defaults, workFolder](const RecordingDeliveryRequest& request,
                                            std::function<void(double)> progress,
                                            std::function<void(RecordingDeliveryOutcome)> done) {
-        // Progress and the outcome come back to the main thread; a receiver
-        // that is gone by then is skipped.
-        auto* receiver = new QObject(qApp);
-        QPointer<QObject> guard(receiver);
-        const auto onMain = [guard](std::function<void()> work) {
-            QMetaObject::invokeMethod(
-                qApp,
-                [guard, work = std::move(work)] {
-                    if (guard)
-                        work();
-                },
-                Qt::QueuedConnection);
-        };
-        QThreadPool::globalInstance()->start([request, workFolder, &defaults, progress, done, onMain, receiver] {
+        // Progress and the outcome come back on the main thread, where the
+        // controller's own guards drop them once it is gone.
+        QThreadPool::globalInstance()->start([request, workFolder, &defaults, progress, done] {
             const RecordingDeliveryOutcome outcome =
                 RecordingDelivery::deliver(request, workFolder, defaults, [&](double fraction) {
-                    onMain([progress, fraction] { progress(fraction); });
+                    Platform::MainThread::post([progress, fraction] { progress(fraction); });
                 });
-            onMain([done, outcome, receiver] {
-                receiver->deleteLater();
-                done(outcome);
-            });
+            Platform::MainThread::post([done, outcome] { done(outcome); });
         });
     };
     made.copyToClipboard = [](const QString& file) {
