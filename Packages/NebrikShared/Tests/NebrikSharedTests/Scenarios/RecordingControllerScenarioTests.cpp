@@ -46,10 +46,17 @@ protected:
         EXPECT_TRUE(rect);
         return rect.value_or(QRect());
     }
-    QString start(Harness& harness, const QString& options)
+    // Records the area, with further options (", 'name': <value>" each).
+    QString start(Harness& harness, const QRect& area, const QString& more = {})
     {
         harness.start({"--save-folder", saveFolder});
         EXPECT_TRUE(harness.waitForEvent("ready"));
+        const QString options = QStringLiteral("{'rect': <[%1, %2, %3, %4]>%5}")
+                                    .arg(area.x())
+                                    .arg(area.y())
+                                    .arg(area.width())
+                                    .arg(area.height())
+                                    .arg(more);
         const Call call = callHarness("Start", {"recording", options});
         EXPECT_TRUE(call.ok) << call.err.toStdString();
         return startedId(call);
@@ -84,7 +91,7 @@ TEST_F(RecordingControllerScenario, CountdownBracketsBarPauseAndStopDeliverAnMP4
     ASSERT_NE(frames.window, 0u);
     const QRect area = framesArea(frames);
     Harness harness(home);
-    const QString id = start(harness, QStringLiteral("{'rect': <[%1, %2, 640, 360]>}").arg(area.x()).arg(area.y()));
+    const QString id = start(harness, area);
 
     // The countdown disc, centred on the region.
     ASSERT_TRUE(TestSupport::waitUntil([] { return windowGeometry({"-name", "countdown"}).has_value(); }, kTimeoutMs));
@@ -155,9 +162,7 @@ TEST_F(RecordingControllerScenario, WithoutAReceiverTheFileGoesToTheClipboard)
     ASSERT_NE(frames.window, 0u);
     const QRect area = framesArea(frames);
     Harness harness(home);
-    const QString id =
-        start(harness,
-              QStringLiteral("{'rect': <[%1, %2, 320, 180]>, 'clipboard': <true>}").arg(area.x()).arg(area.y()));
+    const QString id = start(harness, area, ", 'clipboard': <true>");
     ASSERT_TRUE(waitForState(harness, id, "recording"));
     ASSERT_TRUE(callHarness("Stop").ok);
     const auto result = harness.waitForResult(id, kTimeoutMs);
@@ -182,7 +187,7 @@ TEST_F(RecordingControllerScenario, CancelLeavesNoFileAndNoToast)
     ASSERT_NE(frames.window, 0u);
     const QRect area = framesArea(frames);
     Harness harness(home);
-    const QString id = start(harness, QStringLiteral("{'rect': <[%1, %2, 320, 180]>}").arg(area.x()).arg(area.y()));
+    const QString id = start(harness, area);
     const auto running = waitForState(harness, id, "recording");
     ASSERT_TRUE(running);
     ASSERT_TRUE(click(rectOf(running->value("controls").toObject().value("cancel")).center()));
@@ -202,10 +207,7 @@ TEST_F(RecordingControllerScenario, AGIFWithPinShowsProgressThenPinsTheRegion)
     ASSERT_NE(frames.window, 0u);
     const QRect area = framesArea(frames);
     Harness harness(home);
-    const QString id = start(harness, QStringLiteral("{'rect': <[%1, %2, 320, 180]>, 'format': <'gif'>, "
-                                                     "'pinAfterGIF': <true>}")
-                                          .arg(area.x())
-                                          .arg(area.y()));
+    const QString id = start(harness, area, ", 'format': <'gif'>, 'pinAfterGIF': <true>");
     ASSERT_TRUE(waitForState(harness, id, "recording"));
     const int ticks = harness.events("tick", id).size();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return harness.events("tick", id).size() >= ticks + 4; }, kTimeoutMs));
@@ -230,7 +232,7 @@ TEST_F(RecordingControllerScenario, DraggingTheGripMovesTheRecordedArea)
     ASSERT_NE(frames.window, 0u);
     const QRect area = framesArea(frames);
     Harness harness(home);
-    const QString id = start(harness, QStringLiteral("{'rect': <[%1, %2, 320, 180]>}").arg(area.x()).arg(area.y()));
+    const QString id = start(harness, area);
     const auto running = waitForState(harness, id, "recording");
     ASSERT_TRUE(running);
     const QJsonObject controls = running->value("controls").toObject();
