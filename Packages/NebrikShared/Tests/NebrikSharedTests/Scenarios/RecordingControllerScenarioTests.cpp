@@ -3,8 +3,10 @@
 // the countdown, the brackets and the bar, xdotool clicks pause and stop, and
 // the harness's lines, the clipboard and the save folder say what came of it.
 #include "CaptureHarnessProcess.h"
+#include "TestSupport/FakeFileManager.h"
 #include "TestSupport/NullSinkServer.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -87,6 +89,11 @@ protected:
 
 TEST_F(RecordingControllerScenario, CountdownBracketsBarPauseAndStopDeliverAnMP4)
 {
+    // The file manager that is asked to show the file.
+    TestSupport::FakeFileManager fileManager;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
     Fixture frames({"--geometry", "640x360+100+100", "frames"});
     ASSERT_NE(frames.window, 0u);
     const QRect area = framesArea(frames);
@@ -154,6 +161,11 @@ TEST_F(RecordingControllerScenario, CountdownBracketsBarPauseAndStopDeliverAnMP4
     EXPECT_TRUE(QRegularExpression(" · \\d+:\\d\\d$").match(toast->value("text").toString()).hasMatch())
         << toast->value("text").toString().toStdString();
     EXPECT_FALSE(windowGeometry({"-name", "recording bar"})) << "the bar is gone";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !fileManager.calls.isEmpty(); }, kTimeoutMs));
+    EXPECT_EQ(fileManager.calls.first().value(0).toStringList(),
+              QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
+    bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+    bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
 }
 
 TEST_F(RecordingControllerScenario, WithoutAReceiverTheFileGoesToTheClipboard)
