@@ -276,3 +276,51 @@ TEST_F(RecordingControllerScenario, DraggingTheGripMovesTheRecordedArea)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RecordingControllerScenario, AFullScreenRecordingTakesThePointersMonitorWithoutTheBar)
+{
+    Monitors monitors{{QStringLiteral("640x800+0+0"), QStringLiteral("640x800+640+0")}};
+    ASSERT_TRUE(monitors.ready);
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "900", "300"}));
+    Harness harness(home);
+    harness.start({"--save-folder", saveFolder});
+    ASSERT_TRUE(harness.waitForEvent("ready"));
+    const Call call = callHarness("Start", {"recording", "{'fullScreen': <true>}"});
+    ASSERT_TRUE(call.ok) << call.err.toStdString();
+    const QString id = startedId(call);
+    const auto running = waitForState(harness, id, "recording");
+    ASSERT_TRUE(running);
+    const QJsonObject controls = running->value("controls").toObject();
+    const QRect bar = rectOf(controls.value("bar"));
+    EXPECT_GE(bar.left(), 640) << "on the pointer's monitor";
+    EXPECT_FALSE(controls.contains("grip")) << "a whole monitor has no grip";
+    TestSupport::takeScreenshot("recording-fullscreen");
+    const int ticks = harness.events("tick", id).size();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return harness.events("tick", id).size() >= ticks + 3; }, kTimeoutMs));
+    ASSERT_TRUE(callHarness("Stop").ok);
+    const auto result = harness.waitForResult(id, kTimeoutMs);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
+    const QString path = result->value("path").toString();
+    const QJsonObject video =
+        QJsonDocument::fromJson(
+            run("ffprobe", {"-v", "error", "-print_format", "json", "-show_streams", path}, 60000).out)
+            .object()
+            .value("streams")
+            .toArray()
+            .at(0)
+            .toObject();
+    EXPECT_EQ(video.value("width"), 640);
+    EXPECT_EQ(video.value("height"), 800);
+    const QString frame = dir.path() + "/frame.png";
+    run("ffmpeg", {"-v", "error", "-y", "-sseof", "-0.5", "-i", path, "-frames:v", "1", frame}, 60000);
+    const QImage image(frame);
+    ASSERT_FALSE(image.isNull());
+    const QColor atBar = image.pixelColor(bar.center() - QPoint(640, 0));
+    EXPECT_GT(atBar.lightness(), 90) << "the desktop, not the dark bar: " << atBar.name().toStdString();
+    image.save(TestSupport::screenshotDir() + "/recording-fullscreen-frame.png");
+}
+
+}  // namespace
