@@ -50,6 +50,7 @@ RecordingMode::RecordingMode(QString inProgressFolder, Host host, QObject* paren
     };
     m_controller = std::make_unique<RecordingController>(
         RecordingControllerWiring::ports(Platform::UserDefaults::standard(), m_folder, std::move(pick)));
+    RecordingControllerWiring::installHandOff(*m_controller);
     m_tray = new QSystemTrayIcon(this);
     m_controller->onStateChange = [this] {
         const State state = m_controller->state();

@@ -3,14 +3,14 @@
 // picked target and handing the armed camera and effects previews over to it or
 // ending them. The recording work fills these in; until then nothing is armed,
 // so ending a preview does nothing and a recording cannot start. Main thread.
+#include "NebrikShared/Capture/Recording/RecordingDestination.h"
+
 #include <QRectF>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
 namespace NebrikShared {
-
-enum class RecordingFormat { mp4, gif };
 
 struct RecordingHandOff {
     // A region (global points, y up) or a window to record, in a format.

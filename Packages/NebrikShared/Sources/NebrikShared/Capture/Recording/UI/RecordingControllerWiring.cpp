@@ -3,11 +3,13 @@
 #include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraController.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraOptions.h"
+#include "NebrikShared/Capture/Recording/RecordingController.h"
 #include "NebrikShared/Capture/Recording/RecordingDelivery.h"
 #include "NebrikShared/Capture/Recording/RecordingError.h"
 #include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingChrome.h"
+#include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
 #include "NebrikShared/Capture/Screenshot/ScreenRecordingPermission.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
@@ -24,6 +26,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QPointer>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -198,6 +201,18 @@ RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& 
     // draw key is offered.
     made.annotateHoldSymbol = [](const AppSettings&) -> std::optional<QString> { return std::nullopt; };
     return made;
+}
+
+void installHandOff(RecordingController& controller)
+{
+    RecordingHandOff& handOff = RecordingHandOff::shared();
+    handOff.startFromPicker = [target = QPointer(&controller)](const QRectF& rect, std::optional<uint32_t> window,
+                                                               RecordingFormat format, bool pin) {
+        if (target)
+            target->startFromPicker(rect, window, format, pin);
+    };
+    handOff.handOffArmedPreview = [] { RecordingCameraController::handOffArmedPreview(); };
+    handOff.endArmedCameraPreview = [](bool force) { RecordingCameraController::endArmedPreview(force); };
 }
 
 }  // namespace NebrikShared::RecordingControllerWiring
