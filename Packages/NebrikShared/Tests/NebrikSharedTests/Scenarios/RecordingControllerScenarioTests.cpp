@@ -213,7 +213,7 @@ TEST_F(RecordingControllerScenario, CancelLeavesNoFileAndNoToast)
     EXPECT_TRUE(QDir(saveFolder).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(RecordingControllerScenario, AGIFWithPinShowsProgressThenPinsTheRegion)
+TEST_F(RecordingControllerScenario, AGIFWithPinIsDeliveredAndPinnedOverTheRegion)
 {
     Fixture frames({"--geometry", "320x180+100+100", "frames"});
     ASSERT_NE(frames.window, 0u);
