@@ -31,6 +31,14 @@ RegionScreenshotController& controller()
 
 }  // namespace
 
+void Harness::pickRecordingTarget(
+    std::function<void(const QRectF&, std::optional<uint32_t>, int format, bool pin)> onStart)
+{
+    controller().pickRecordingTarget(
+        [onStart = std::move(onStart)](const QRectF& rect, std::optional<uint32_t> window, RecordingFormat format,
+                                       bool pin) { onStart(rect, window, int(format), pin); });
+}
+
 void Harness::setUpSessions()
 {
     RegionScreenshotController& c = controller();

@@ -19,6 +19,7 @@
 #include "Platform/X11/X11Session.h"
 #include "Platform/X11/X11WindowList.h"
 #include "RecordMode.h"
+#include "RecordingMode.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -45,7 +46,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
     , m_saveFolder(std::move(saveFolder))
     , m_clock(clock)
     , m_capturer(std::make_unique<SystemDisplayCapturer>(Platform::ScreenList::system(), ScreenGrabbing::system()))
-    , m_record(new RecordMode(std::move(recordingsFolder), this))
+    , m_record(new RecordMode(recordingsFolder, this))
 {
     const auto add = [this](const QString& name, bool (Harness::*mode)(const QString&, const QVariantMap&, QString&)) {
         m_modeOrder.append(name);
@@ -77,6 +78,9 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
     add(QStringLiteral("cameras"), &Harness::cameras);
     add(QStringLiteral("gif"), &Harness::gif);
     add(QStringLiteral("armedBar"), &Harness::armedBar);
+    add(QStringLiteral("recording"), &Harness::recording);
+    add(QStringLiteral("recordingPause"), &Harness::recordingPause);
+    setUpRecording(recordingsFolder);
     m_armedBar =
         new ArmedBarMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
                           [this](const QString& id, const QString& kind, QJsonObject fields) {
@@ -148,6 +152,7 @@ void Harness::Stop()
     m_record->stop();
     m_camera->stop();
     m_armedBar->stop();
+    m_recording->stop();
     if (m_live)
         m_live->stop();
     ScrollCaptureController::shared().finish(true);
@@ -166,6 +171,7 @@ void Harness::Cancel()
     m_camera->cancel();
     ScrollCaptureController::shared().finish(false);
     m_armedBar->cancel();
+    m_recording->cancel();
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
         m_cancelled.append(it.key());
         result(it.key(), it.value(), QStringLiteral("cancelled"), {});

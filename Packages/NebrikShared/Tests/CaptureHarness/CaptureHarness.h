@@ -7,11 +7,13 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "NebrikShared/Capture/Annotation/AnnotationResult.h"
 #include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
@@ -33,6 +35,7 @@ namespace CaptureHarness {
 class RecordMode;
 class CameraMode;
 class ArmedBarMode;
+class RecordingMode;
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
@@ -96,6 +99,11 @@ private:
     bool cameras(const QString& id, const QVariantMap& options, QString& error);
     bool gif(const QString& id, const QVariantMap& options, QString& error);  // CaptureHarness+Gif.cpp
     bool armedBar(const QString& id, const QVariantMap& options, QString& error);
+    bool recording(const QString& id, const QVariantMap& options, QString& error);  // CaptureHarness+Recording.cpp
+    bool recordingPause(const QString& id, const QVariantMap& options, QString& error);
+    void setUpRecording(const QString& recordingsFolder);
+    // The region overlay in its recording mode (CaptureHarness+Sessions.cpp).
+    void pickRecordingTarget(std::function<void(const QRectF&, std::optional<uint32_t>, int format, bool pin)> onStart);
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
     void errorResult(const QString& id, const QString& mode, const QString& message);
@@ -125,6 +133,7 @@ private:
     std::unique_ptr<NebrikShared::PinnedImageManager> m_stickers;
     CameraMode* m_camera = nullptr;
     ArmedBarMode* m_armedBar = nullptr;
+    RecordingMode* m_recording = nullptr;
 };
 
 }  // namespace CaptureHarness

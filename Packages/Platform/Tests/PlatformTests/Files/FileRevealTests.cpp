@@ -2,6 +2,7 @@
 // opens the folder that holds it; the file itself is never handed to the
 // desktop to open.
 #include "Platform/Files/FileReveal.h"
+#include "TestSupport/FakeFileManager.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QCoreApplication>
@@ -51,26 +52,7 @@ private:
     QStringList m_names;
 };
 
-// The file manager's interface as seen on the bus: it notes every ShowItems call.
-class FakeFileManager : public QDBusVirtualObject {
-public:
-    QList<QVariantList> calls;
-
-    QString introspect(const QString&) const override
-    {
-        return QStringLiteral(R"(<interface name="org.freedesktop.FileManager1">
-  <method name="ShowItems"><arg type="as" name="uris" direction="in"/><arg type="s" name="startupId" direction="in"/></method>
-</interface>)");
-    }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-    {
-        if (message.member() != QLatin1String("ShowItems"))
-            return false;
-        calls.append(message.arguments());
-        connection.send(message.createReply());
-        return true;
-    }
-};
+using TestSupport::FakeFileManager;
 
 }  // namespace
 

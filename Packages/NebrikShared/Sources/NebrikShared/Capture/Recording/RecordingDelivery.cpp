@@ -1,21 +1,28 @@
 #include "NebrikShared/Capture/Recording/RecordingDelivery.h"
 
 #include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
+#include "NebrikShared/Capture/Recording/GIFExporter.h"
 #include "NebrikShared/Capture/Recording/MovieRemuxer.h"
 #include "NebrikShared/Capture/Recording/RecordingDestination.h"
+#include "NebrikShared/Capture/Recording/RecordingError.h"
 #include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
 #include "NebrikShared/Shared/System/LogCategory.h"
 #include "Platform/Files/FileMove.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 
 namespace NebrikShared::RecordingDelivery {
 
 QString deliverMP4(const QString& moviePath, const QDateTime& start, const QString& workFolder,
                    Platform::UserDefaults& defaults)
 {
-    const QString mixed = RecordingAudioMixer::mixIfNeeded(moviePath, workFolder);
+    // A failed mix delivers the movie with its tracks unmixed.
+    QString mixed = moviePath;
+    try {
+        mixed = RecordingAudioMixer::mixIfNeeded(moviePath, workFolder);
+    } catch (const RecordingError&) {}
     struct RemoveMix {
         QString mixed, movie;
         ~RemoveMix()
@@ -34,6 +41,84 @@ QString deliverMP4(const QString& moviePath, const QDateTime& start, const QStri
         qCWarning(lcShared).noquote() << "[Nebrik] recording kept at " + moviePath + ": " + delivered +
                                              " does not match it";
     return delivered;
+}
+
+namespace {
+
+using Kind = RecordingDeliveryOutcome::Kind;
+
+void logFailure(const QString& what, const QString& why)
+{
+    qCWarning(lcShared).noquote() << "[Nebrik] " + what + ": " + why;
+}
+
+// The movie itself, as .mov, into the save folder; empty when that failed.
+QString keepAsMovie(const QString& moviePath, const QDateTime& start, Platform::UserDefaults& defaults)
+{
+    const QString name = RecordingDestination::fileName(start, QStringLiteral("mov"), QTimeZone::systemTimeZone());
+    try {
+        const Platform::FileMove::Result moved =
+            CaptureSaveFolder::captures().withFolder(defaults, [&](const QString& folder) {
+                return Platform::FileMove::moveWithoutReplacing(moviePath, folder, name,
+                                                                Platform::FileMove::documentMode());
+            });
+        if (moved.ok())
+            return moved.path;
+        logFailure(QStringLiteral("recording delivery failed"),
+                   moved.error + "; the movie stays at " + moviePath + " and is recovered at the next start");
+    } catch (const CaptureFolderError& error) {
+        logFailure(QStringLiteral("recording delivery failed"), QString::fromUtf8(error.what()) +
+                                                                    "; the movie stays at " + moviePath +
+                                                                    " and is recovered at the next start");
+    }
+    return {};
+}
+
+RecordingDeliveryOutcome deliverMovie(const RecordingDeliveryRequest& request, const QString& workFolder,
+                                      Platform::UserDefaults& defaults)
+{
+    try {
+        return {Kind::delivered, deliverMP4(request.moviePath, request.start, workFolder, defaults)};
+    } catch (const CaptureFolderError& error) {
+        logFailure(QStringLiteral("recording delivery failed"), QString::fromUtf8(error.what()) +
+                                                                    "; the movie stays at " + request.moviePath +
+                                                                    " and is recovered at the next start");
+        return {Kind::failed, {}};
+    } catch (const std::exception& error) {
+        logFailure(QStringLiteral("MP4 remux failed, delivering .mov"), QString::fromUtf8(error.what()));
+    }
+    const QString mov = keepAsMovie(request.moviePath, request.start, defaults);
+    return mov.isEmpty() ? RecordingDeliveryOutcome{Kind::failed, {}} : RecordingDeliveryOutcome{Kind::delivered, mov};
+}
+
+}  // namespace
+
+RecordingDeliveryOutcome deliver(const RecordingDeliveryRequest& request, const QString& workFolder,
+                                 Platform::UserDefaults& defaults, const std::function<void(double)>& progress)
+{
+    if (!QFileInfo::exists(request.moviePath)) {
+        logFailure(QStringLiteral("recording finish failed"), "no movie at " + request.moviePath);
+        return {Kind::failed, {}};
+    }
+    if (request.format == RecordingFormat::mp4)
+        return deliverMovie(request, workFolder, defaults);
+
+    const QString name =
+        RecordingDestination::fileName(request.start, QStringLiteral("gif"), QTimeZone::systemTimeZone());
+    try {
+        const GIFExporter::Exported exported =
+            CaptureSaveFolder::captures().withFolder(defaults, [&](const QString& folder) {
+                return GIFExporter::exportMovie(request.moviePath, folder, name, request.gif, progress,
+                                                Platform::FileMove::documentMode());
+            });
+        RecordingsInProgress::remove(request.moviePath);
+        return {Kind::delivered, exported.path};
+    } catch (const std::exception& error) {
+        logFailure(QStringLiteral("GIF export failed"), QString::fromUtf8(error.what()));
+    }
+    const QString mov = keepAsMovie(request.moviePath, request.start, defaults);
+    return mov.isEmpty() ? RecordingDeliveryOutcome{Kind::failed, {}}
+                         : RecordingDeliveryOutcome{Kind::keptAsMovie, mov};
 }
 
 }  // namespace NebrikShared::RecordingDelivery

@@ -3,6 +3,8 @@
 // picked target and handing the armed camera and effects previews over to it or
 // ending them. The recording work fills these in; until then nothing is armed,
 // so ending a preview does nothing and a recording cannot start. Main thread.
+#include "NebrikShared/Capture/Recording/RecordingDestination.h"
+
 #include <QRectF>
 #include <QSizeF>
 #include <cstdint>
@@ -12,8 +14,6 @@
 class QWidget;
 
 namespace NebrikShared {
-
-enum class RecordingFormat { mp4, gif };
 
 // The bar of an armed recording beside the region: what it reports, and the
 // options it holds.

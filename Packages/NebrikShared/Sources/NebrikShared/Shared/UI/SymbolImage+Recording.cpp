@@ -132,6 +132,69 @@ void micFill(QPainter& p, const QRectF& b, const QColor& c)
     line(p, b, {{0.5, 0.76}, {0.5, 0.94}});
 }
 
+// The running and paused looks of the tray icon: a filled disc with the mark
+// cut out of it, so it reads on light and dark panels alike.
+void recordCircleFill(QPainter& p, const QRectF& b, const QColor& c)
+{
+    QPainterPath disc;
+    disc.setFillRule(Qt::OddEvenFill);
+    disc.addEllipse(box(b, 0.06, 0.06, 0.94, 0.94));
+    disc.addEllipse(at(b, 0.5, 0.5), b.width() * 0.26, b.width() * 0.26);
+    p.fillPath(disc, c);
+    QPainterPath dot;
+    dot.addEllipse(at(b, 0.5, 0.5), b.width() * 0.18, b.width() * 0.18);
+    p.fillPath(dot, c);
+}
+
+void pauseCircleFill(QPainter& p, const QRectF& b, const QColor& c)
+{
+    QPainterPath disc;
+    disc.setFillRule(Qt::OddEvenFill);
+    disc.addEllipse(box(b, 0.06, 0.06, 0.94, 0.94));
+    disc.addRect(box(b, 0.36, 0.3, 0.45, 0.7));
+    disc.addRect(box(b, 0.55, 0.3, 0.64, 0.7));
+    p.fillPath(disc, c);
+}
+
+void stopFill(QPainter& p, const QRectF& b, const QColor& c)
+{
+    QPainterPath square;
+    square.addRoundedRect(box(b, 0.18, 0.18, 0.82, 0.82), b.width() * 0.08, b.width() * 0.08);
+    p.fillPath(square, c);
+}
+
+void pencilTip(QPainter& p, const QRectF& b, const QColor& c)
+{
+    outline(p, b, c);
+    line(p, b, {{0.3, 0.1}, {0.3, 0.56}, {0.5, 0.92}, {0.7, 0.56}, {0.7, 0.1}});
+    line(p, b, {{0.3, 0.56}, {0.7, 0.56}});
+    QPainterPath point;
+    point.moveTo(at(b, 0.42, 0.78));
+    point.lineTo(at(b, 0.5, 0.92));
+    point.lineTo(at(b, 0.58, 0.78));
+    point.closeSubpath();
+    p.fillPath(point, c);
+}
+
+// Four-pointed stars, one large and two small.
+void sparkles(QPainter& p, const QRectF& b, const QColor& c)
+{
+    const auto star = [&](double cx, double cy, double r) {
+        QPainterPath path;
+        const double w = b.width(), k = 0.22;
+        const QPointF o = at(b, cx, cy);
+        path.moveTo(o + QPointF(0, -r * w));
+        path.quadTo(o + QPointF(k * r * w, -k * r * w), o + QPointF(r * w, 0));
+        path.quadTo(o + QPointF(k * r * w, k * r * w), o + QPointF(0, r * w));
+        path.quadTo(o + QPointF(-k * r * w, k * r * w), o + QPointF(-r * w, 0));
+        path.quadTo(o + QPointF(-k * r * w, -k * r * w), o + QPointF(0, -r * w));
+        p.fillPath(path, c);
+    };
+    star(0.4, 0.58, 0.34);
+    star(0.76, 0.22, 0.16);
+    star(0.8, 0.8, 0.12);
+}
+
 }  // namespace
 
 const QHash<QString, Drawing>& recordingDrawings()
@@ -146,6 +209,11 @@ const QHash<QString, Drawing>& recordingDrawings()
         {QStringLiteral("cursorarrow.rays"), cursorArrowRays},
         {QStringLiteral("person.crop.circle.fill"), personCropCircleFill},
         {QStringLiteral("mic.fill"), micFill},
+        {QStringLiteral("record.circle.fill"), recordCircleFill},
+        {QStringLiteral("pause.circle.fill"), pauseCircleFill},
+        {QStringLiteral("stop.fill"), stopFill},
+        {QStringLiteral("pencil.tip"), pencilTip},
+        {QStringLiteral("sparkles"), sparkles},
     };
     return table;
 }

@@ -1,0 +1,439 @@
+#include "NebrikShared/Capture/Recording/RecordingController.h"
+
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/LogCategory.h"
+
+#include <QDebug>
+#include <cmath>
+
+namespace NebrikShared {
+
+namespace {
+QString flag(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+}  // namespace
+
+QString RecordingController::stateName(State state)
+{
+    switch (state) {
+    case State::idle: return QStringLiteral("idle");
+    case State::countingDown: return QStringLiteral("countingDown");
+    case State::starting: return QStringLiteral("starting");
+    case State::recording: return QStringLiteral("recording");
+    case State::paused: return QStringLiteral("paused");
+    case State::stopping: return QStringLiteral("stopping");
+    }
+    return {};
+}
+
+RecordingController::RecordingController(RecordingControllerPorts ports, QObject* parent)
+    : QObject(parent), m_ports(std::move(ports))
+{}
+
+RecordingController::~RecordingController()
+{
+    m_tick.cancel();
+}
+
+Platform::Scheduler& RecordingController::scheduler() const
+{
+    return m_ports.scheduler ? *m_ports.scheduler : Platform::Scheduler::shared();
+}
+
+bool RecordingController::isRecording() const
+{
+    return m_state == State::countingDown || m_state == State::starting || m_state == State::recording ||
+           m_state == State::paused;
+}
+
+void RecordingController::setState(State state)
+{
+    m_state = state;
+    if (onStateChange)
+        onStateChange();
+}
+
+void RecordingController::toggle()
+{
+    switch (m_state) {
+    case State::idle:
+        if (!m_ports.hasPermission()) {
+            m_ports.presentPermissionGuidance();
+            return;
+        }
+        m_ports.pickTarget([self = QPointer(this)](const QRectF& rect, std::optional<uint32_t> window,
+                                                   RecordingFormat format, bool pin) {
+            if (self)
+                self->startFromPicker(rect, window, format, pin);
+        });
+        return;
+    case State::countingDown: abortCountdown(); return;
+    case State::recording:
+    case State::paused: stopAndDeliver(); return;
+    case State::starting:
+    case State::stopping: return;
+    }
+}
+
+void RecordingController::beginFullScreen()
+{
+    if (m_state != State::idle)
+        return;
+    if (!m_ports.hasPermission()) {
+        m_ports.presentPermissionGuidance();
+        return;
+    }
+    const std::optional<RecordingTarget> target = m_ports.displayUnderCursor();
+    if (!target) {
+        m_ports.beep();
+        return;
+    }
+    arm(*target, m_ports.preferredFormat(), m_ports.preferredPinAfterGIF());
+}
+
+void RecordingController::startFromPicker(const QRectF& screenRect, std::optional<uint32_t> windowID,
+                                          RecordingFormat format, bool pinAfterGIF)
+{
+    if (m_state != State::idle) {
+        // One session at a time: the pre-start bar's preview must not linger.
+        m_ports.camera->endArmedPreview();
+        return;
+    }
+    const std::optional<RecordingTarget> target = m_ports.targetFor(screenRect, windowID);
+    if (!target) {
+        m_ports.camera->endArmedPreview();
+        m_ports.beep();
+        return;
+    }
+    arm(*target, format, pinAfterGIF);
+}
+
+void RecordingController::arm(RecordingTarget target, RecordingFormat format, bool pinAfterGIF)
+{
+    m_ports.diagnostics(QStringLiteral("gifPin arm: format=") + RecordingFormats::rawValue(format) +
+                        QStringLiteral(" pin=") + flag(pinAfterGIF));
+    m_format = format;
+    m_sessionPinGIF = pinAfterGIF;
+    m_settings = m_ports.loadSettings();
+    if (m_settings.recordingScale == 1)
+        target = target.overridingScale(1.0);
+    const QRectF region = target.screenRect();
+    m_cameraSetUp = true;
+    m_ports.camera->setUp(region, m_settings);
+    const int seconds = int(m_settings.recordingCountdown);
+    if (seconds < 1) {
+        startEngine(target);
+        return;
+    }
+    setState(State::countingDown);
+    m_ports.chrome->showBrackets(region);
+    m_bracketsShown = true;
+    m_ports.chrome->runCountdown(seconds, region, [self = QPointer(this), target] {
+        if (self && self->m_state == State::countingDown)
+            self->startEngine(target);
+    });
+}
+
+void RecordingController::abortCountdown()
+{
+    m_ports.chrome->cancelCountdown();
+    m_ports.chrome->hideBrackets();
+    m_bracketsShown = false;
+    m_ports.camera->hide();
+    m_cameraSetUp = false;
+    setState(State::idle);
+}
+
+void RecordingController::startEngine(const RecordingTarget& target)
+{
+    setState(State::starting);
+    m_target = target;
+    m_engine = m_ports.makeEngine(m_settings);
+    RecordingEnginePort* engine = m_engine.get();
+    engine->onRuntimeError = [self = QPointer(this)](const QString& error) {
+        if (!self)
+            return;
+        qCWarning(lcShared).noquote() << "[Nebrik] recording stream died: " + error;
+        self->stopAndDeliver();
+    };
+    engine->onAudioLevel = [self = QPointer(this)](float level) {
+        if (self && self->m_hudModel)
+            self->m_hudModel->reportAudioLevel(level);
+    };
+    engine->start(target, [self = QPointer(this), engine, target](std::optional<QString> error) {
+        // A stop that began while starting owns the engine now: a late start
+        // changes nothing.
+        if (!self || self->m_state != State::starting || self->m_engine.get() != engine)
+            return;
+        if (error) {
+            qCWarning(lcShared).noquote() << "[Nebrik] recording start failed: " + *error;
+            self->setState(State::idle);
+            self->m_ports.camera->hide();
+            self->m_cameraSetUp = false;
+            if (self->m_bracketsShown)
+                self->m_ports.chrome->hideBrackets();
+            self->m_bracketsShown = false;
+            self->m_ports.beep();
+            self->m_ports.toast(L("record.toast.startFailed"));
+            // Last: the engine holds this completion.
+            self->m_engine.reset();
+            return;
+        }
+        self->m_startedAt = self->scheduler().uptime();
+        self->m_startDate = self->scheduler().now();
+        self->setState(State::recording);
+        self->presentRecordingUI(target.screenRect());
+    });
+}
+
+void RecordingController::presentRecordingUI(const QRectF& region)
+{
+    if (!m_bracketsShown) {
+        m_ports.chrome->showBrackets(region);
+        m_bracketsShown = true;
+    }
+    if (!m_cameraSetUp) {
+        m_cameraSetUp = true;
+        m_ports.camera->setUp(region, m_settings);
+    }
+    RecordingHUDModel::Config config;
+    config.format = m_format;
+    config.stopShortcutHint = m_ports.stopShortcutHint ? m_ports.stopShortcutHint(m_settings) : std::nullopt;
+    config.showsAudioMeter =
+        m_format == RecordingFormat::mp4 && (m_settings.recordingCaptureSystemAudio || m_settings.recordingCaptureMic);
+    config.annotateHoldSymbol = m_ports.annotateHoldSymbol ? m_ports.annotateHoldSymbol(m_settings) : std::nullopt;
+    config.cameraAvailable = m_ports.camera->isAvailable();
+    config.cameraOn = m_ports.camera->isOn();
+    m_hudModel = std::make_unique<RecordingHUDModel>(config);
+    m_ports.camera->onEnabledChange = [self = QPointer(this)](bool on) {
+        if (self && self->m_hudModel)
+            self->m_hudModel->setCameraOn(on);
+    };
+
+    const auto guarded = [self = QPointer(this)](void (RecordingController::*method)()) {
+        return [self, method] {
+            if (self)
+                (self.data()->*method)();
+        };
+    };
+    RecordingBarActions actions;
+    actions.stop = guarded(&RecordingController::stopAndDeliver);
+    actions.cancel = guarded(&RecordingController::cancelRecording);
+    actions.togglePause = guarded(&RecordingController::togglePause);
+    if (m_target && m_target->isMovableRegion()) {
+        actions.moveBegan = [self = QPointer(this)] {
+            if (self)
+                self->m_dragStartRect = self->m_target ? self->m_target->screenRect() : QRectF();
+        };
+        actions.move = [self = QPointer(this)](QSizeF offset) {
+            if (self)
+                self->moveRegion(offset);
+        };
+    }
+    // Drawing and the effects menu join with their own controllers; until
+    // then their buttons do nothing.
+    actions.toggleAnnotate = [] {};
+    actions.toggleEffects = [](std::optional<QRectF>) {};
+    actions.toggleCamera = [self = QPointer(this)] {
+        if (self)
+            self->m_ports.camera->setEnabled(!self->m_ports.camera->isOn());
+    };
+    actions.cameraMenu = [self = QPointer(this)](std::optional<QRectF> anchor) {
+        if (self)
+            self->m_ports.camera->presentMenu(anchor);
+    };
+    m_ports.chrome->showBar(region, *m_hudModel, std::move(actions));
+    m_tick = scheduler().after(0.5, [self = QPointer(this)] {
+        if (self)
+            self->tick();
+    });
+}
+
+void RecordingController::tick()
+{
+    const double elapsed = currentElapsed();
+    if (m_hudModel)
+        m_hudModel->setElapsed(elapsed);
+    if (onTick)
+        onTick(elapsed);
+    m_tick = scheduler().after(0.5, [self = QPointer(this)] {
+        if (self)
+            self->tick();
+    });
+}
+
+double RecordingController::currentElapsed() const
+{
+    if (!m_startedAt)
+        return 0;
+    const double now = scheduler().uptime();
+    double elapsed = now - *m_startedAt - m_pausedAccumulated;
+    if (m_pauseBegan)
+        elapsed -= now - *m_pauseBegan;
+    return std::max(elapsed, 0.0);
+}
+
+void RecordingController::togglePause()
+{
+    if (m_state == State::paused) {
+        m_engine->resume();
+        if (m_pauseBegan)
+            m_pausedAccumulated += scheduler().uptime() - *m_pauseBegan;
+        m_pauseBegan.reset();
+        setState(State::recording);
+    } else if (m_state == State::recording) {
+        m_engine->pause();
+        m_pauseBegan = scheduler().uptime();
+        setState(State::paused);
+    } else {
+        return;
+    }
+    const bool paused = m_state == State::paused;
+    if (m_hudModel)
+        m_hudModel->setPaused(paused);
+    if (m_bracketsShown)
+        m_ports.chrome->setBracketsPaused(paused);
+    m_ports.camera->setPaused(paused);
+}
+
+void RecordingController::moveRegion(QSizeF offset)
+{
+    if (!m_target || !m_target->isMovableRegion() || !isRecording())
+        return;
+    const QRectF moved = m_dragStartRect.translated(offset.width(), offset.height());
+    const std::optional<RecordingTarget> next = m_ports.targetFor(moved, std::nullopt);
+    if (!next || next->displayID() != m_target->displayID())
+        return;
+    m_target = *next;
+    if (m_engine && next->sourceRect())
+        m_engine->updateSourceRect(*next->sourceRect());
+    m_ports.chrome->moveBrackets(next->screenRect());
+    m_ports.chrome->repositionBar(next->screenRect());
+}
+
+void RecordingController::teardownRecordingUI()
+{
+    m_tick.cancel();
+    m_ports.chrome->closeBar();
+    m_hudModel.reset();
+    m_ports.camera->onEnabledChange = nullptr;
+    m_ports.camera->hide();
+    m_cameraSetUp = false;
+    if (m_bracketsShown)
+        m_ports.chrome->hideBrackets();
+    m_bracketsShown = false;
+    m_startedAt.reset();
+    m_pausedAccumulated = 0;
+    m_pauseBegan.reset();
+    m_target.reset();
+    m_sessionPinGIF = false;
+}
+
+void RecordingController::stopAndDeliver()
+{
+    if (!m_engine || (m_state != State::starting && m_state != State::recording && m_state != State::paused))
+        return;
+    setState(State::stopping);
+    std::shared_ptr<RecordingEnginePort> engine(std::move(m_engine));
+
+    RecordingDeliveryRequest request;
+    request.format = m_format;
+    request.gif.fps = int(m_settings.recordingGIFFPS);
+    request.gif.maxWidthPixels = m_target ? std::round(m_target->screenRect().width()) : 10000;
+    request.gif.highQualityPalette = true;
+    request.gif.container = GIFExporter::Container::gif;
+    request.moviePath = engine->moviePath();
+    request.start = m_startDate.isValid() ? m_startDate : scheduler().now();
+    const double elapsed = currentElapsed();
+    m_ports.diagnostics(QStringLiteral("gifPin stop: sessionPinGIF=") + flag(m_sessionPinGIF) +
+                        QStringLiteral(" target=") + flag(m_target.has_value()) + QStringLiteral(" onPinCapture=") +
+                        flag(bool(onPinCapture)));
+    std::optional<QRectF> pinRect;
+    if (m_sessionPinGIF && m_target)
+        pinRect = m_target->screenRect();
+    teardownRecordingUI();
+
+    engine->stop([self = QPointer(this), engine, request, elapsed, pinRect](std::optional<CaptureEngine::Result> result,
+                                                                            const QString& error) mutable {
+        if (!self)
+            return;
+        if (result) {
+            request.moviePath = result->path;
+            request.duration = result->duration;
+        } else {
+            // The movie may still hold minutes of frames: deliver what it holds.
+            qCWarning(lcShared).noquote()
+                << "[Nebrik] recording finish failed: " + error + "; delivering what " + request.moviePath + " holds";
+            request.finished = false;
+            request.duration = elapsed;
+            request.format = RecordingFormat::mp4;
+        }
+        if (request.format == RecordingFormat::gif)
+            self->m_ports.chrome->showProgress(L("record.toast.gifExporting"));
+        const double duration = request.duration;
+        self->m_ports.deliver(
+            request,
+            [self](double fraction) {
+                if (self)
+                    self->m_ports.chrome->updateProgress(fraction);
+            },
+            [self, duration, pinRect, gif = request.format == RecordingFormat::gif](RecordingDeliveryOutcome outcome) {
+                if (!self)
+                    return;
+                if (gif)
+                    self->m_ports.chrome->closeProgress();
+                self->finish(outcome, duration, pinRect);
+            });
+    });
+}
+
+void RecordingController::finish(const RecordingDeliveryOutcome& outcome, double duration,
+                                 std::optional<QRectF> pinRect)
+{
+    using Kind = RecordingDeliveryOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::delivered:
+        finalizeDelivery(outcome.file, duration);
+        if (pinRect && onPinCapture)
+            onPinCapture(outcome.file, *pinRect);
+        break;
+    case Kind::keptAsMovie:
+        m_ports.beep();
+        m_ports.toast(L("record.toast.gifFailed"));
+        m_ports.reveal(outcome.file);
+        break;
+    case Kind::failed:
+        m_ports.beep();
+        m_ports.toast(L("record.toast.failed"));
+        break;
+    }
+    setState(State::idle);
+}
+
+void RecordingController::finalizeDelivery(const QString& file, double duration)
+{
+    if (onDeliverFile)
+        onDeliverFile(file);
+    else
+        m_ports.copyToClipboard(file);
+    m_ports.toast(L("record.toast.saved") + QStringLiteral(" \u00B7 ") +
+                  RecordingDestination::durationString(duration));
+    m_ports.reveal(file);
+}
+
+void RecordingController::cancelRecording()
+{
+    if (!m_engine || (m_state != State::recording && m_state != State::paused))
+        return;
+    setState(State::stopping);
+    std::shared_ptr<RecordingEnginePort> engine(std::move(m_engine));
+    teardownRecordingUI();
+    engine->cancel([self = QPointer(this), engine] {
+        if (self)
+            self->setState(State::idle);
+    });
+}
+
+}  // namespace NebrikShared

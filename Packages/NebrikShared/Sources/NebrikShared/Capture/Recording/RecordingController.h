@@ -1,0 +1,80 @@
+#pragma once
+// The single owner of a screen recording: arming, countdown, the running
+// recording with its bar and brackets, pause, and stop or cancel with the
+// delivery of the file. Main thread only; every reply that comes back later
+// is guarded, so a controller that is gone ignores it.
+#include "NebrikShared/Capture/Recording/RecordingControllerPorts.h"
+#include "NebrikShared/Capture/Recording/RecordingHUDModel.h"
+
+#include "Platform/Concurrency/Scheduler.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace NebrikShared {
+
+class RecordingController : public QObject {
+    Q_OBJECT
+public:
+    enum class State { idle, countingDown, starting, recording, paused, stopping };
+    static QString stateName(State state);
+
+    explicit RecordingController(RecordingControllerPorts ports, QObject* parent = nullptr);
+    ~RecordingController() override;
+
+    State state() const { return m_state; }
+    bool isRecording() const;
+
+    std::function<void()> onStateChange;
+    std::function<void(double elapsed)> onTick;
+    std::function<void(const QString& file, const QRectF& rect)> onPinCapture;
+    // Takes every delivered file; unset, the file goes to the clipboard.
+    std::function<void(const QString& file)> onDeliverFile;
+
+    // Start (through the region overlay), abort the countdown, or stop.
+    void toggle();
+    void beginFullScreen();
+    void startFromPicker(const QRectF& screenRect, std::optional<uint32_t> windowID, RecordingFormat format,
+                         bool pinAfterGIF);
+    void togglePause();
+    void stopAndDeliver();
+    void cancelRecording();
+
+    // What the session shows; null outside a recording.
+    RecordingHUDModel* hudModel() const { return m_hudModel.get(); }
+    std::optional<RecordingTarget> sessionTarget() const { return m_target; }
+    double currentElapsed() const;
+    // A drag of the bar's grip, as an offset from where it began (y up).
+    void moveRegion(QSizeF offset);
+
+private:
+    void setState(State state);
+    void arm(RecordingTarget target, RecordingFormat format, bool pinAfterGIF);
+    void abortCountdown();
+    void startEngine(const RecordingTarget& target);
+    void presentRecordingUI(const QRectF& region);
+    void tick();
+    void teardownRecordingUI();
+    void finish(const RecordingDeliveryOutcome& outcome, double duration, std::optional<QRectF> pinRect);
+    void finalizeDelivery(const QString& file, double duration);
+    Platform::Scheduler& scheduler() const;
+
+    RecordingControllerPorts m_ports;
+    State m_state = State::idle;
+    std::unique_ptr<RecordingEnginePort> m_engine;
+    std::unique_ptr<RecordingHUDModel> m_hudModel;
+    bool m_bracketsShown = false;
+    bool m_cameraSetUp = false;
+    Platform::ScheduledAction m_tick;
+    std::optional<double> m_startedAt;
+    double m_pausedAccumulated = 0;
+    std::optional<double> m_pauseBegan;
+    QDateTime m_startDate;
+    RecordingFormat m_format = RecordingFormat::mp4;
+    bool m_sessionPinGIF = false;
+    std::optional<RecordingTarget> m_target;
+    AppSettings m_settings;
+    QRectF m_dragStartRect;
+};
+
+}  // namespace NebrikShared

@@ -1,0 +1,145 @@
+#pragma once
+// What the recording controller drives: the engine, the chrome on screen, the
+// camera bubble, the delivery of the finished movie and the desktop around it.
+// The program wires the real ones; tests give fakes and a manual clock.
+#include "NebrikShared/Capture/Recording/CaptureEngine.h"
+#include "NebrikShared/Capture/Recording/GIFExporter.h"
+#include "NebrikShared/Capture/Recording/RecordingDestination.h"
+#include "NebrikShared/Capture/Recording/RecordingTarget.h"
+#include "NebrikShared/Shared/Settings/AppSettings.h"
+
+#include <QRectF>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Platform {
+class Scheduler;
+}
+
+namespace NebrikShared {
+
+class RecordingHUDModel;
+
+// The capture engine as the controller sees it. Completions come on the main
+// thread; none of them comes after the object is destroyed.
+class RecordingEnginePort {
+public:
+    virtual ~RecordingEnginePort() = default;
+    // Told on the main thread.
+    std::function<void(const QString& error)> onRuntimeError;
+    std::function<void(float level)> onAudioLevel;
+
+    // An error text, or nothing when the engine records.
+    virtual void start(const RecordingTarget& target, std::function<void(std::optional<QString> error)> done) = 0;
+    // The finished movie, or the error; `moviePath` is where it was written either way.
+    virtual void stop(std::function<void(std::optional<CaptureEngine::Result>, QString error)> done) = 0;
+    virtual void cancel(std::function<void()> done) = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    // A moved region, in display-local points.
+    virtual void updateSourceRect(const QRectF& sourceRect) = 0;
+    virtual QString moviePath() const = 0;
+};
+
+// The control bar's buttons.
+struct RecordingBarActions {
+    std::function<void()> stop, cancel, togglePause;
+    // Only for a region that can be moved: the grip.
+    std::function<void()> moveBegan;
+    std::function<void(QSizeF offset)> move;
+    std::function<void()> toggleAnnotate, toggleCamera;
+    std::function<void(std::optional<QRectF> anchor)> toggleEffects, cameraMenu;
+};
+
+// The windows around a recording. Rectangles in global points, y up.
+class RecordingChromePort {
+public:
+    virtual ~RecordingChromePort() = default;
+    virtual void showBrackets(const QRectF& region) = 0;
+    virtual void moveBrackets(const QRectF& region) = 0;
+    virtual void setBracketsPaused(bool paused) = 0;
+    virtual void hideBrackets() = 0;
+    // Counts from max(seconds, 1); `done` once at zero, never after cancel.
+    virtual void runCountdown(int seconds, const QRectF& over, std::function<void()> done) = 0;
+    virtual void cancelCountdown() = 0;
+    virtual void showBar(const QRectF& region, RecordingHUDModel& model, RecordingBarActions actions) = 0;
+    virtual void repositionBar(const QRectF& region) = 0;
+    virtual void closeBar() = 0;
+    virtual void showProgress(const QString& text) = 0;
+    virtual void updateProgress(double fraction) = 0;
+    virtual void closeProgress() = 0;
+};
+
+// The camera bubble of a session.
+class RecordingCameraPort {
+public:
+    virtual ~RecordingCameraPort() = default;
+    // Takes the armed preview over, or makes a bubble; once per session.
+    virtual void setUp(const QRectF& over, const AppSettings& settings) = 0;
+    virtual void hide() = 0;
+    virtual void setPaused(bool paused) = 0;
+    virtual bool isAvailable() const = 0;
+    virtual bool isOn() const = 0;
+    virtual void setEnabled(bool on) = 0;
+    virtual void presentMenu(std::optional<QRectF> anchor) = 0;
+    // Closes the armed preview of the pre-start bar whatever it holds.
+    virtual void endArmedPreview() = 0;
+    // Told when the bubble is switched on or off.
+    std::function<void(bool on)> onEnabledChange;
+};
+
+// What a stop hands to delivery.
+struct RecordingDeliveryRequest {
+    RecordingFormat format = RecordingFormat::mp4;
+    GIFExporter::Settings gif;
+    // The engine's movie, and whether the engine finished it (false: the
+    // stream broke and the file holds what was written until then).
+    QString moviePath;
+    double duration = 0;
+    bool finished = true;
+    QDateTime start;
+};
+
+struct RecordingDeliveryOutcome {
+    enum class Kind {
+        delivered,    // `file` is the MP4, GIF or fallback .mov to hand over
+        keptAsMovie,  // the GIF failed; `file` is the movie kept as .mov
+        failed,       // nothing playable was delivered
+    };
+    Kind kind = Kind::failed;
+    QString file;
+};
+
+struct RecordingControllerPorts {
+    Platform::Scheduler* scheduler = nullptr;  // the shared one when null
+    std::function<bool()> hasPermission;
+    std::function<void()> presentPermissionGuidance;
+    // Opens the region overlay in its recording mode.
+    std::function<void(std::function<void(const QRectF&, std::optional<uint32_t>, RecordingFormat, bool)>)> pickTarget;
+    std::function<std::optional<RecordingTarget>()> displayUnderCursor;
+    std::function<std::optional<RecordingTarget>(const QRectF& rect, std::optional<uint32_t> window)> targetFor;
+    std::function<AppSettings()> loadSettings;
+    std::function<RecordingFormat()> preferredFormat;
+    std::function<bool()> preferredPinAfterGIF;
+    std::function<std::unique_ptr<RecordingEnginePort>(const AppSettings&)> makeEngine;
+    std::shared_ptr<RecordingChromePort> chrome;
+    std::shared_ptr<RecordingCameraPort> camera;
+    // Turns the movie into the delivered file off the main thread; progress
+    // and `done` come on the main thread.
+    std::function<void(const RecordingDeliveryRequest&, std::function<void(double)> progress,
+                       std::function<void(RecordingDeliveryOutcome)> done)>
+        deliver;
+    std::function<void(const QString& file)> copyToClipboard;
+    std::function<void(const QString& file)> reveal;
+    std::function<void(const QString& text)> toast;
+    std::function<void()> beep;
+    std::function<void(const QString& line)> diagnostics;
+    // Bar facts that depend on the desktop: the draw key's symbol and the
+    // stop shortcut's name.
+    std::function<std::optional<QString>(const AppSettings&)> annotateHoldSymbol;
+    std::function<std::optional<QString>(const AppSettings&)> stopShortcutHint;
+};
+
+}  // namespace NebrikShared

@@ -1,0 +1,218 @@
+#include "NebrikShared/Capture/Recording/UI/RecordingControllerWiring.h"
+
+#include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
+#include "NebrikShared/Capture/Recording/RecordingCameraController.h"
+#include "NebrikShared/Capture/Recording/RecordingCameraOptions.h"
+#include "NebrikShared/Capture/Recording/RecordingController.h"
+#include "NebrikShared/Capture/Recording/RecordingDelivery.h"
+#include "NebrikShared/Capture/Recording/RecordingError.h"
+#include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingChrome.h"
+#include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
+#include "NebrikShared/Capture/Screenshot/ScreenRecordingPermission.h"
+#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
+#include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Settings/SettingsStore.h"
+#include "NebrikShared/Shared/System/FinderReveal.h"
+#include "NebrikShared/Shared/System/LogCategory.h"
+#include "NebrikShared/Shared/System/OwnPasteboard.h"
+#include "Platform/Concurrency/MainThread.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "Platform/Pasteboard/Pasteboard.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QPointer>
+#include <QThreadPool>
+#include <QUrl>
+
+namespace NebrikShared::RecordingControllerWiring {
+
+namespace {
+
+// The capture engine, started and stopped on the main thread (it owns a
+// timer there); its movie goes into the in-progress folder.
+class EngineAdapter final : public RecordingEnginePort {
+public:
+    EngineAdapter(const AppSettings& settings, QString workFolder)
+        : m_engine(int(settings.recordingFPS), settings.recordingShowsCursor, settings.recordingCaptureSystemAudio,
+                   settings.recordingCaptureMic)
+        , m_workFolder(std::move(workFolder))
+    {
+        m_engine.onRuntimeError = [this](const QString& error) {
+            if (onRuntimeError)
+                onRuntimeError(error);
+        };
+        m_engine.onAudioLevel = [this](float level) {
+            if (onAudioLevel)
+                onAudioLevel(level);
+        };
+    }
+
+    void start(const RecordingTarget& target, std::function<void(std::optional<QString>)> done) override
+    {
+        m_moviePath = RecordingsInProgress::newMovie(m_workFolder, Platform::Scheduler::shared().now());
+        try {
+            m_engine.start(target, m_moviePath);
+        } catch (const std::exception& error) {
+            done(QString::fromUtf8(error.what()));
+            return;
+        }
+        done(std::nullopt);
+    }
+    void stop(std::function<void(std::optional<CaptureEngine::Result>, QString)> done) override
+    {
+        try {
+            done(m_engine.stop(), {});
+        } catch (const std::exception& error) {
+            done(std::nullopt, QString::fromUtf8(error.what()));
+        }
+    }
+    void cancel(std::function<void()> done) override
+    {
+        m_engine.cancel();
+        done();
+    }
+    void pause() override { m_engine.pause(); }
+    void resume() override { m_engine.resume(); }
+    void updateSourceRect(const QRectF& sourceRect) override { m_engine.updateSourceRect(sourceRect); }
+    QString moviePath() const override { return m_moviePath; }
+
+private:
+    CaptureEngine m_engine;
+    QString m_workFolder;
+    QString m_moviePath;
+};
+
+// The session's camera bubble: the armed preview taken over, or a new one.
+class CameraAdapter final : public RecordingCameraPort {
+public:
+    void setUp(const QRectF& over, const AppSettings& settings) override
+    {
+        if (m_camera)
+            return;
+        const RecordingCameraOptions options =
+            RecordingCameraOptions::stored(settings, RecordingCameraPreferences::standard());
+        m_camera = RecordingCameraController::takeArmedPreview();
+        if (!m_camera)
+            m_camera = std::make_unique<RecordingCameraController>(RecordingCameraPreferences::standard());
+        m_camera->onEnabledChange = [this] {
+            if (onEnabledChange && m_camera)
+                onEnabledChange(m_camera->isShowing());
+        };
+        if (!m_camera->isShowing())
+            m_camera->prepare(over, options);
+        else
+            m_camera->reconfigure(over, options, RecordingCameraStage::recording);
+    }
+    void hide() override
+    {
+        if (m_camera)
+            m_camera->close();
+        m_camera.reset();
+    }
+    void setPaused(bool paused) override
+    {
+        if (m_camera)
+            m_camera->setPaused(paused);
+    }
+    bool isAvailable() const override { return m_camera && m_camera->isAvailable(); }
+    bool isOn() const override { return m_camera && m_camera->isShowing(); }
+    void setEnabled(bool on) override
+    {
+        if (m_camera)
+            m_camera->setEnabled(on);
+    }
+    void presentMenu(std::optional<QRectF> anchor) override
+    {
+        if (m_camera)
+            m_camera->presentMenu(anchor);
+    }
+    void endArmedPreview() override { RecordingCameraController::endArmedPreview(true); }
+
+private:
+    std::unique_ptr<RecordingCameraController> m_camera;
+};
+
+QList<RecordingScreen> screens()
+{
+    return RecordingTarget::currentScreens();
+}
+
+}  // namespace
+
+RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& workFolder,
+                               decltype(RecordingControllerPorts::pickTarget) pickTarget)
+{
+    RecordingControllerPorts made;
+    made.hasPermission = [] { return ScreenRecordingPermission::isGranted(); };
+    made.presentPermissionGuidance = [] {
+        ScreenshotToast::show(L("perm.screenRecording.title"), 3, Platform::ScreenList::system(),
+                              Platform::Scheduler::shared());
+    };
+    made.pickTarget = std::move(pickTarget);
+    made.displayUnderCursor = [] {
+        return RecordingTarget::displayUnderCursor(screens(), Platform::ScreenList::system().pointerLocation());
+    };
+    made.targetFor = [](const QRectF& rect, std::optional<uint32_t> window) {
+        return window ? RecordingTarget::window(*window, rect, screens()) : RecordingTarget::region(rect, screens());
+    };
+    made.loadSettings = [&defaults] { return SettingsStore(defaults).load(); };
+    made.preferredFormat = [&defaults] { return RecordingFormats::loadPreferred(defaults); };
+    made.preferredPinAfterGIF = [&defaults] { return defaults.object(RecordingArmedModel::pinAfterGIFKey).toBool(); };
+    made.makeEngine = [workFolder](const AppSettings& settings) -> std::unique_ptr<RecordingEnginePort> {
+        return std::make_unique<EngineAdapter>(settings, workFolder);
+    };
+    made.chrome = std::make_shared<RecordingChrome>(Platform::Scheduler::shared(), Platform::ScreenList::system());
+    made.camera = std::make_shared<CameraAdapter>();
+    made.deliver = [&defaults, workFolder](const RecordingDeliveryRequest& request,
+                                           std::function<void(double)> progress,
+                                           std::function<void(RecordingDeliveryOutcome)> done) {
+        // Progress and the outcome come back on the main thread, where the
+        // controller's own guards drop them once it is gone.
+        QThreadPool::globalInstance()->start([request, workFolder, &defaults, progress, done] {
+            const RecordingDeliveryOutcome outcome =
+                RecordingDelivery::deliver(request, workFolder, defaults, [&](double fraction) {
+                    Platform::MainThread::post([progress, fraction] { progress(fraction); });
+                });
+            Platform::MainThread::post([done, outcome] { done(outcome); });
+        });
+    };
+    made.copyToClipboard = [](const QString& file) {
+        OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, QList<QUrl>{QUrl::fromLocalFile(file)},
+                             Platform::Pasteboard::general());
+    };
+    made.reveal = [](const QString& file) { FinderReveal::select(file); };
+    made.toast = [](const QString& text) {
+        ScreenshotToast::show(text, 1.6, Platform::ScreenList::system(), Platform::Scheduler::shared());
+    };
+    made.beep = [] { RecordingCameraController::playBeep(); };
+    made.diagnostics = [](const QString& line) { qCInfo(lcShared).noquote() << line; };
+    made.stopShortcutHint = [](const AppSettings& settings) -> std::optional<QString> {
+        if (!settings.recordingHotkey)
+            return std::nullopt;
+        return settings.recordingHotkey->displayName();
+    };
+    // Drawing on the recording arrives with its own controller; until then no
+    // draw key is offered.
+    made.annotateHoldSymbol = [](const AppSettings&) -> std::optional<QString> { return std::nullopt; };
+    return made;
+}
+
+void installHandOff(RecordingController& controller)
+{
+    RecordingHandOff& handOff = RecordingHandOff::shared();
+    handOff.startFromPicker = [target = QPointer(&controller)](const QRectF& rect, std::optional<uint32_t> window,
+                                                               RecordingFormat format, bool pin) {
+        if (target)
+            target->startFromPicker(rect, window, format, pin);
+    };
+    handOff.handOffArmedPreview = [] { RecordingCameraController::handOffArmedPreview(); };
+    handOff.endArmedCameraPreview = [](bool force) { RecordingCameraController::endArmedPreview(force); };
+}
+
+}  // namespace NebrikShared::RecordingControllerWiring

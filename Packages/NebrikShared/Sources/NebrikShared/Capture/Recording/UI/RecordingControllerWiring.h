@@ -1,0 +1,28 @@
+#pragma once
+// The recording controller's ports on this desktop: the capture engine, the
+// camera bubble, the chrome windows, delivery on a worker, the clipboard,
+// the file manager, toasts and the beep.
+#include "NebrikShared/Capture/Recording/RecordingControllerPorts.h"
+
+namespace Platform {
+class UserDefaults;
+}
+
+namespace NebrikShared {
+
+class RecordingController;
+
+namespace RecordingControllerWiring {
+
+// `workFolder` holds the movies being written (the in-progress folder);
+// `pickTarget` opens the region overlay in its recording mode.
+RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& workFolder,
+                               decltype(RecordingControllerPorts::pickTarget) pickTarget);
+
+// Lets the region overlay start recordings on the controller and hand the
+// armed camera preview over to it (or end it).
+void installHandOff(RecordingController& controller);
+
+}  // namespace RecordingControllerWiring
+
+}  // namespace NebrikShared

@@ -1,0 +1,62 @@
+#pragma once
+// The control bar of a running recording: a dot, the time, the format, the
+// sound meter when sound is recorded, then draw, effects, camera, pause,
+// cancel and stop. It only shows the model and calls the actions; the panel
+// around it places it. Main thread only.
+#include "NebrikShared/Capture/Recording/RecordingControllerPorts.h"
+
+#include <QWidget>
+
+class QLabel;
+class QVariantAnimation;
+
+namespace NebrikShared {
+
+class AnnotationTooltip;
+class BarButton;
+class BarSplitButton;
+class RecordingHUDModel;
+
+// Five capsules that light by level; changes glide over 0.08 s.
+class AudioLevelMeter final : public QWidget {
+public:
+    explicit AudioLevelMeter(QWidget* parent = nullptr);
+    void setLevel(double level);
+    double shownLevel() const { return m_shown; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QVariantAnimation* m_animation;
+    double m_shown = 0;
+};
+
+class RecordingHUDBar final : public QWidget {
+public:
+    RecordingHUDBar(RecordingHUDModel& model, RecordingBarActions actions, AnnotationTooltip& tooltip,
+                    QWidget* parent = nullptr);
+
+    BarButton* pauseButton() const { return m_pause; }
+    BarButton* stopButton() const { return m_stop; }
+    BarButton* cancelButton() const { return m_cancel; }
+    AudioLevelMeter* meter() const { return m_meter; }
+    QLabel* timeLabel() const { return m_time; }
+
+private:
+    void refresh();
+
+    RecordingHUDModel& m_model;
+    RecordingBarActions m_actions;
+    QLabel* m_time = nullptr;
+    AudioLevelMeter* m_meter = nullptr;
+    BarButton* m_annotate = nullptr;
+    BarButton* m_effects = nullptr;
+    BarSplitButton* m_camera = nullptr;
+    BarButton* m_pause = nullptr;
+    BarButton* m_cancel = nullptr;
+    BarButton* m_stop = nullptr;
+};
+
+}  // namespace NebrikShared

@@ -1,0 +1,188 @@
+#include "NebrikShared/Capture/Recording/UI/RecordingHUDPanel.h"
+
+#include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
+#include "NebrikShared/Capture/Annotation/UI/BarTooltip.h"
+#include "NebrikShared/Capture/Recording/RecordingHUDModel.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingHUDBar.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "Platform/Windows/UI/FloatingWidget.h"
+#include "Platform/X11/X11Compositor.h"
+
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace NebrikShared {
+
+using RecordingHUDPlacement::Side;
+
+namespace {
+QPointF pointerYUp()
+{
+    return Platform::ScreenGeometry::fromQt(QPointF(QCursor::pos()));
+}
+}  // namespace
+
+RecordingMoveGrip::RecordingMoveGrip(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("grip"));
+    setFixedSize(16, 24);
+    setToolTip(L("record.move.hint"));
+    setCursor(Qt::OpenHandCursor);
+}
+
+QPointF RecordingMoveGrip::originOnScreen() const
+{
+    // The lower-left corner, y up.
+    return BarTooltip::screenRect(*this).topLeft();
+}
+
+void RecordingMoveGrip::enterEvent(QEnterEvent*)
+{
+    m_hovering = true;
+    update();
+}
+
+void RecordingMoveGrip::leaveEvent(QEvent*)
+{
+    m_hovering = false;
+    update();
+}
+
+void RecordingMoveGrip::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_drag = RecordingHUDPlacement::GripDrag::begin(pointerYUp(), originOnScreen());
+    setCursor(Qt::ClosedHandCursor);
+    update();
+    if (onDragBegan)
+        onDragBegan();
+}
+
+void RecordingMoveGrip::mouseMoveEvent(QMouseEvent*)
+{
+    if (!m_drag)
+        return;
+    const QPointF offset = m_drag->offset(pointerYUp());
+    if (onDrag)
+        onDrag(QSizeF(offset.x(), offset.y()));
+}
+
+void RecordingMoveGrip::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_drag || event->button() != Qt::LeftButton)
+        return;
+    m_drag.reset();
+    m_hovering = rect().contains(event->position().toPoint());
+    setCursor(Qt::OpenHandCursor);
+    update();
+}
+
+void RecordingMoveGrip::followBarJump()
+{
+    if (!m_drag)
+        return;
+    if (const auto target = m_drag->followJump(pointerYUp(), originOnScreen()))
+        QCursor::setPos(Platform::ScreenGeometry::toQt(*target).toPoint());
+}
+
+void RecordingMoveGrip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor ink = palette().color(QPalette::WindowText);
+    if (m_hovering || m_drag) {
+        QColor fill = ink;
+        fill.setAlphaF(m_drag ? 0.18 : 0.1);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), 5, 5);
+    } else {
+        ink.setAlphaF(0.6);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    const QPointF c = QRectF(rect()).center();
+    for (double dx : {-3.0, 3.0})
+        for (double dy : {-6.0, 0.0, 6.0})
+            painter.drawEllipse(c + QPointF(dx, dy), 1.5, 1.5);
+}
+
+RecordingHUDPanel::RecordingHUDPanel(const QRectF& region, RecordingHUDModel& model, RecordingBarActions actions,
+                                     Platform::ScreenList& screens)
+    : m_screens(screens), m_tooltip(std::make_unique<AnnotationTooltip>(screens))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle(QStringLiteral("recording bar"));
+    Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture, Platform::WindowLevel::recordingChrome);
+    QPalette dark = palette();
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    setPalette(dark);
+
+    auto* row = new QHBoxLayout(this);
+    row->setSpacing(0);
+    const bool movable = bool(actions.move);
+    row->setContentsMargins(movable ? 7 : 10, 6, 10, 6);
+    if (movable) {
+        m_grip = new RecordingMoveGrip(this);
+        m_grip->onDragBegan = actions.moveBegan;
+        m_grip->onDrag = actions.move;
+        row->addWidget(m_grip);
+        row->addSpacing(35 - 7 - m_grip->width());
+    }
+    m_bar = new RecordingHUDBar(model, std::move(actions), *m_tooltip, this);
+    row->addWidget(m_bar);
+    adjustSize();
+    setFixedSize(sizeHint());
+    place(region, std::nullopt);
+    show();
+}
+
+RecordingHUDPanel::~RecordingHUDPanel() = default;
+
+void RecordingHUDPanel::place(const QRectF& region, std::optional<Side> keeping)
+{
+    QList<QPair<QRectF, QRectF>> frames;
+    for (const Platform::ScreenInfo& screen : m_screens.screens())
+        frames.append({screen.frame, screen.visibleFrame});
+    const QRectF visible = RecordingHUDPlacement::visibleArea(region, frames);
+    const auto placement = RecordingHUDPlacement::place(QSizeF(size()), region, visible, keeping);
+    const QRectF yUp(placement.origin, QSizeF(size()));
+    move(Platform::ScreenGeometry::toQt(yUp).topLeft().toPoint());
+    const bool jumped = m_side != placement.side;
+    m_side = placement.side;
+    if (jumped && m_grip)
+        m_grip->followBarJump();
+}
+
+void RecordingHUDPanel::reposition(const QRectF& region)
+{
+    place(region, m_side);
+}
+
+void RecordingHUDPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!Platform::X11Compositor::isRunning()) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(rect()), 10, 10);
+        setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+    }
+}
+
+void RecordingHUDPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(36, 36, 38, Platform::X11Compositor::isRunning() ? 230 : 255));
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+}
+
+}  // namespace NebrikShared

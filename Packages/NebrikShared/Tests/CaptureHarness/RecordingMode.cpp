@@ -1,0 +1,139 @@
+#include "RecordingMode.h"
+
+#include "HarnessSupport.h"
+#include "NebrikShared/Capture/Recording/RecordingController.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingControllerWiring.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingStatusItemStyle.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Geometry/ScreenGeometry.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+namespace CaptureHarness {
+
+using namespace NebrikShared;
+using State = RecordingController::State;
+
+namespace {
+QJsonArray pointsJson(const QRectF& yUp)
+{
+    // The harness speaks root pixels, y down.
+    return rectJson(Platform::ScreenGeometry::toQt(yUp).toAlignedRect());
+}
+// The bar's controls on screen, root pixels, for a person's clicks.
+QJsonObject barControls()
+{
+    QJsonObject controls;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowTitle() != QLatin1String("recording bar") || !window->isVisible())
+            continue;
+        controls.insert(QStringLiteral("bar"), rectJson(window->geometry()));
+        for (const char* name : {"grip", "annotate", "effects", "camera", "pause", "cancel", "stop"})
+            if (const auto* control = window->findChild<QWidget*>(QString::fromLatin1(name)))
+                controls.insert(QString::fromLatin1(name),
+                                rectJson(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())));
+    }
+    return controls;
+}
+
+}  // namespace
+
+RecordingMode::RecordingMode(QString inProgressFolder, Host host, QObject* parent)
+    : QObject(parent), m_folder(std::move(inProgressFolder)), m_host(std::move(host))
+{
+    auto pick = [this](auto onStart) {
+        m_host.pickTarget([onStart](const QRectF& rect, std::optional<uint32_t> window, int format, bool pin) {
+            onStart(rect, window, RecordingFormat(format), pin);
+        });
+    };
+    m_controller = std::make_unique<RecordingController>(
+        RecordingControllerWiring::ports(Platform::UserDefaults::standard(), m_folder, std::move(pick)));
+    m_tray = new QSystemTrayIcon(this);
+    m_controller->onStateChange = [this] {
+        const State state = m_controller->state();
+        m_host.report(QStringLiteral("recording"),
+                      {{QStringLiteral("id"), m_id}, {QStringLiteral("state"), RecordingController::stateName(state)}});
+        const bool live = state == State::recording || state == State::paused;
+        RecordingStatusItemStyle::apply(*m_tray, live, state == State::paused, QIcon());
+        m_tray->setVisible(live);
+        if (state == State::idle && !m_id.isEmpty())
+            finish(m_delivered ? QString() : QStringLiteral("idle"), {});
+    };
+    m_controller->onTick = [this](double elapsed) {
+        RecordingStatusItemStyle::setElapsed(*m_tray, elapsed);
+        m_host.report(QStringLiteral("tick"), {{QStringLiteral("id"), m_id},
+                                               {QStringLiteral("elapsed"), elapsed},
+                                               {QStringLiteral("tooltip"), m_tray->toolTip()},
+                                               {QStringLiteral("controls"), barControls()}});
+    };
+    m_controller->onPinCapture = [this](const QString& file, const QRectF& rect) {
+        m_host.report(QStringLiteral("pin"), {{QStringLiteral("id"), m_id},
+                                              {QStringLiteral("file"), file},
+                                              {QStringLiteral("rect"), pointsJson(rect)}});
+    };
+}
+
+RecordingMode::~RecordingMode() = default;
+
+bool RecordingMode::start(const QString& id, const Start& options, QString& error)
+{
+    if (isRunning() || m_controller->state() != State::idle) {
+        error = QStringLiteral("a recording runs already");
+        return false;
+    }
+    if (id.isEmpty())
+        return true;
+    m_id = id;
+    m_delivered = false;
+    // The region sessions of the other modes keep their own hand-off; a recording
+    // mode's picker and armed start go to the controller until it ends.
+    m_savedHandOff = RecordingHandOff::shared();
+    RecordingControllerWiring::installHandOff(*m_controller);
+    if (options.toClipboard)
+        m_controller->onDeliverFile = nullptr;
+    else
+        m_controller->onDeliverFile = [this](const QString& file) {
+            m_delivered = true;
+            m_host.result(m_id, QStringLiteral("file"), {{QStringLiteral("path"), file}});
+        };
+    if (options.fullScreen)
+        m_controller->beginFullScreen();
+    else if (options.picker)
+        m_controller->toggle();
+    else if (options.rect || options.window)
+        m_controller->startFromPicker(options.rect.value_or(QRectF()), options.window,
+                                      options.gif ? RecordingFormat::gif : RecordingFormat::mp4, options.pinAfterGIF);
+    return true;
+}
+
+void RecordingMode::togglePause(const QString& id)
+{
+    m_controller->togglePause();
+    m_host.result(id, QStringLiteral("state"),
+                  {{QStringLiteral("state"), RecordingController::stateName(m_controller->state())}});
+}
+
+void RecordingMode::stop()
+{
+    if (m_controller->isRecording())
+        m_controller->toggle();
+}
+
+void RecordingMode::cancel()
+{
+    m_controller->cancelRecording();
+}
+
+void RecordingMode::finish(const QString& kind, QJsonObject fields)
+{
+    const QString id = std::exchange(m_id, QString());
+    if (m_savedHandOff)
+        RecordingHandOff::shared() = *std::exchange(m_savedHandOff, std::nullopt);
+    // A delivered file was the result already; otherwise the session ends here.
+    if (!kind.isEmpty())
+        m_host.result(id, kind, std::move(fields));
+}
+
+}  // namespace CaptureHarness
