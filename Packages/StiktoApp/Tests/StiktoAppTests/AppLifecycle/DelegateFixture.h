@@ -3,6 +3,7 @@
 // sticker windows, a tray icon and a window system for hot keys that only
 // record what is done to them, and a private clipboard.
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerWindow.h"
+#include "NebrikShared/Shared/System/LaunchDiagnostics.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -191,6 +192,9 @@ struct DelegateFixture {
     }
     ~DelegateFixture()
     {
+        // A launch starts the log's environment inventory on a thread of its own: it
+        // must not still be writing when the test program ends.
+        NebrikShared::LaunchDiagnostics::Testing::waitForInventory();
         services.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
