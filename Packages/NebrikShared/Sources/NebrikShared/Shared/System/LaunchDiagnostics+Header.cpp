@@ -27,6 +27,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <system_error>
 #include <thread>
@@ -281,6 +282,13 @@ void writeHeader()
 
 void startEnvironmentInventory()
 {
+    // A process that ends while the inventory still writes would tear down what it
+    // uses under it: the exit waits a little for it.
+    static const bool waitsAtExit = [] {
+        std::atexit([] { waitForInventory(2000); });
+        return true;
+    }();
+    (void)waitsAtExit;
     State& s = state();
     {
         std::lock_guard guard(s.factsLock);
