@@ -43,7 +43,7 @@ void RegionOverlayWindow::setUpKeys()
 {
     RegionElementMode::Environment env;
     env.tree = &AccessibilityTree::system();
-    env.clock = &Platform::Scheduler::shared();
+    env.clock = &m_clock;
     env.displayFrame = m_screen.frame;
     env.mainDisplayHeight = m_primaryHeight;
     env.windows = [this] { return m_handler ? m_handler->windows() : QList<PickableWindow>{}; };

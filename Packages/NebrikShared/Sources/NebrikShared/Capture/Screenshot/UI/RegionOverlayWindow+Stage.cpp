@@ -57,7 +57,7 @@ void RegionOverlayWindow::installStageHooks(RegionSelectionHandler::Hooks& h)
 
 void RegionOverlayWindow::beginAnnotation(const QRectF& rect, const QImage& image)
 {
-    if (!m_handler || m_setup.mode != RegionSessionMode::annotate)
+    if (!m_handler || m_setup.mode != RegionSessionMode::annotate || !m_services.stage)
         return;
     tearDownStage();
     m_handler->enterAnnotating(rect);
@@ -75,7 +75,7 @@ void RegionOverlayWindow::beginAnnotation(const QRectF& rect, const QImage& imag
     hooks.onSwitchToRecording = [this] { switchToRecording(); };
     hooks.onSwitchToScrollCapture = [this] { switchToScrollCapture(); };
     m_stage = new RegionInlineStage(*this, m_screen.frame.size(), m_handler->scale(), rect, image, m_clock,
-                                    RegionInlineStageServices::shared(), std::move(hooks));
+                                    *m_services.stage, std::move(hooks));
     watchStageForHints();
     if (m_setup.events.onBeganAnnotation)
         m_setup.events.onBeganAnnotation();

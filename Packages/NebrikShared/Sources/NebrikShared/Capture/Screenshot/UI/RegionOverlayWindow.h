@@ -37,9 +37,13 @@ class ScreenshotHintPresenter;
 
 // What an overlay's text capture uses: the analyzer reads the region's text and
 // the pasteboard receives it; without either no text is captured.
+struct RegionInlineStageServices;
+
 struct RegionOverlayServices {
     ImageAnalyzing* analyzer = nullptr;
     Platform::Pasteboard* pasteboard = nullptr;
+    // What a region's inline editor is made with, read when it opens; none: no editor opens.
+    const RegionInlineStageServices* stage = nullptr;
 };
 
 class RegionOverlayWindow final : public QWidget, public RegionOverlay {

@@ -7,6 +7,7 @@
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/ScreenRecordingPermission.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
+#include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -89,11 +90,12 @@ RegionOverlay* overlayFor(const Platform::ScreenInfo& screen)
     const double primaryHeight = screens.isEmpty() ? screen.frame.height() : screens.first().frame.height();
     auto& slot = overlays[screen.name];
     if (!slot || slot->screen() != screen)
-        slot = std::make_unique<RegionOverlayWindow>(screen, displayIdForName(screen.name), primaryHeight,
-                                                     Platform::Scheduler::shared(),
-                                                     RegionOverlayServices{.analyzer = &ImageAnalyzer::shared(),
-                                                                           .pasteboard =
-                                                                               &Platform::Pasteboard::general()});
+        slot =
+            std::make_unique<RegionOverlayWindow>(screen, displayIdForName(screen.name), primaryHeight,
+                                                  Platform::Scheduler::shared(),
+                                                  RegionOverlayServices{.analyzer = &ImageAnalyzer::shared(),
+                                                                        .pasteboard = &Platform::Pasteboard::general(),
+                                                                        .stage = &RegionInlineStageServices::shared()});
     return slot.get();
 }
 
