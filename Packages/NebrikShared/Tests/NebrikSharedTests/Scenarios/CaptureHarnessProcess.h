@@ -1,7 +1,9 @@
 #pragma once
 // The capture harness and its peers as the capture scenarios drive them: the
 // harness program with its JSON event lines, the fixture programs, the test
-// monitors, and gdbus calls to the harness.
+// monitors, and gdbus calls to the harness. The screen and the peers that look
+// at it are in CaptureScreenTools.h.
+#include "CaptureScreenTools.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QFile>
@@ -17,9 +19,6 @@
 #include <optional>
 
 namespace CaptureScenario {
-
-// A program start, a wait, a screen grab: seconds on a loaded two-core machine.
-inline constexpr int timeoutMs = 60000;
 
 inline QString program(const char* package, const char* name)
 {
@@ -222,82 +221,5 @@ public:
 private:
     Program m_program;
 };
-
-// xwininfo's absolute upper-left corner and size of a window (no frame).
-inline std::optional<QRect> windowGeometry(const QStringList& selector)
-{
-    const TestSupport::ProcessResult r = TestSupport::run(QStringLiteral("xwininfo"), selector, 20000);
-    if (!r.finished || r.exitCode != 0)
-        return std::nullopt;
-    const QString text = QString::fromUtf8(r.out);
-    const auto number = [&](const char* label) {
-        const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
-        return re.match(text).captured(1).toInt();
-    };
-    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
-}
-
-// ImageMagick's grab of the whole screen into a file of the folder; its path.
-inline QString grabRoot(const QString& folder, const QString& name)
-{
-    const QString path = folder + u'/' + name;
-    const TestSupport::ProcessResult r =
-        TestSupport::run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path},
-                         TestSupport::helperTimeoutMs);
-    return r.finished && r.exitCode == 0 ? path : QString();
-}
-
-// xdotool with its arguments; false when it failed.
-inline bool xdotool(const QStringList& args)
-{
-    const TestSupport::ProcessResult r = TestSupport::run(QStringLiteral("xdotool"), args, 20000);
-    return r.finished && r.exitCode == 0;
-}
-
-// ImageMagick's count of pixels that differ between two pictures (crop
-// geometry in brackets allowed); -1 when compare failed.
-inline long differingPixels(const QString& a, const QString& b)
-{
-    const TestSupport::ProcessResult r =
-        TestSupport::run(QStringLiteral("compare"),
-                         {QStringLiteral("-metric"), QStringLiteral("AE"), a, b, QStringLiteral("null:")},
-                         TestSupport::helperTimeoutMs);
-    if (!r.finished || (r.exitCode != 0 && r.exitCode != 1))
-        return -1;
-    bool ok = false;
-    const long count = QString::fromUtf8(r.err).trimmed().section(u' ', 0, 0).toLong(&ok);
-    return ok ? count : -1;
-}
-
-inline QString crop(const QString& path, const QRect& rect)
-{
-    return QStringLiteral("%1[%2x%3+%4+%5]").arg(path).arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
-}
-
-// Waits until two grabs of the screen in a row are the same picture.
-inline bool waitForStillScreen(const QString& folder)
-{
-    const QString a = folder + QStringLiteral("/still-a.png");
-    const QString b = folder + QStringLiteral("/still-b.png");
-    const auto grab = [](const QString& path) {
-        const TestSupport::ProcessResult r =
-            TestSupport::run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path},
-                             TestSupport::helperTimeoutMs);
-        return r.finished && r.exitCode == 0;
-    };
-    if (!grab(a))
-        return false;
-    return TestSupport::waitUntil(
-        [&] {
-            if (!grab(b))
-                return false;
-            if (differingPixels(a, b) == 0)
-                return true;
-            QFile::remove(a);
-            QFile::rename(b, a);
-            return false;
-        },
-        timeoutMs);
-}
 
 }  // namespace CaptureScenario
