@@ -25,10 +25,10 @@ QString textOf(xcb_keysym_t sym)
 
 QString ansi(quint32 code)
 {
-    static const char* const rows[] = {
-        "a", "s", "d", "f", "h", "g", "z", "x", "c", "v", "", "b", "q", "w", "e", "r", "y", "t", "1", "2",
-        "3", "4", "6", "5", "=", "9", "7", "-", "8", "0", "]", "o", "u", "[", "i", "p", "", "l", "j", "'",
-        "k", ";", "\\", ",", "/", "n", "m", ".", "", " ", "`"};
+    static const char* const rows[] = {"a", "s", "d", "f",  "h", "g", "z", "x", "c", "v", "",  "b", "q",
+                                       "w", "e", "r", "y",  "t", "1", "2", "3", "4", "6", "5", "=", "9",
+                                       "7", "-", "8", "0",  "]", "o", "u", "[", "i", "p", "",  "l", "j",
+                                       "'", "k", ";", "\\", ",", "/", "n", "m", ".", "",  " ", "`"};
     return code < std::size(rows) ? QString::fromLatin1(rows[code]) : QString();
 }
 

@@ -192,8 +192,8 @@ void RecordingController::followCapturedWindow()
     m_followedWindowMisses = 0;
     // Always from where the window and the rectangle were at the start.
     const QPointF offset = window->topLeft() - m_followedWindowStart->origin;
-    const QRectF moved = RecordingGeometry::movedRegion(m_followedWindowStart->screenRect,
-                                                        QSizeF(offset.x(), offset.y()), *screen);
+    const QRectF moved =
+        RecordingGeometry::movedRegion(m_followedWindowStart->screenRect, QSizeF(offset.x(), offset.y()), *screen);
     repointCapture(m_target->repositioned(RecordingGeometry::sourceRect(moved, *screen), moved));
 }
 

@@ -63,8 +63,8 @@ struct Command {
         paste,
         layer,  // `forward`, `toEdge`
         deleteSelection,
-        nudge,       // `offset`
-        selectTool,  // `tool`
+        nudge,         // `offset`
+        selectTool,    // `tool`
         toggleEffect,  // `effect`: the row's id
     };
     Kind kind = Kind::none;

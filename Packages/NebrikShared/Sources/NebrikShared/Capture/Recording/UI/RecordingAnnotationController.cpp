@@ -317,7 +317,8 @@ void RecordingAnnotationController::startMonitors()
 
 void RecordingAnnotationController::stopMonitors()
 {
-    for (std::optional<Platform::KeyboardMonitorToken>* token : {&m_flagsLocal, &m_flagsGlobal, &m_keyLocal, &m_keyGlobal}) {
+    for (std::optional<Platform::KeyboardMonitorToken>* token :
+         {&m_flagsLocal, &m_flagsGlobal, &m_keyLocal, &m_keyGlobal}) {
         if (*token)
             Platform::KeyboardMonitors::removeMonitor(**token);
         token->reset();
@@ -402,8 +403,8 @@ bool RecordingAnnotationController::keyDown(const Platform::KeyboardEvent& event
     return handled;
 }
 
-std::optional<LiveContextMenuEnvironment> RecordingAnnotationController::contextMenuEnvironment(
-    LiveAnnotationCanvasView&)
+std::optional<LiveContextMenuEnvironment>
+RecordingAnnotationController::contextMenuEnvironment(LiveAnnotationCanvasView&)
 {
     if (m_mode == Mode::off)
         return std::nullopt;

@@ -40,8 +40,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF disc(4, 4, 14, 14);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgbF(float(m_color.red), float(m_color.green), float(m_color.blue),
-                                          float(m_color.alpha)));
+        painter.setBrush(
+            QColor::fromRgbF(float(m_color.red), float(m_color.green), float(m_color.blue), float(m_color.alpha)));
         painter.drawEllipse(disc);
         QColor edge = palette().color(QPalette::WindowText);
         edge.setAlphaF(0.35f);
@@ -74,8 +74,7 @@ public:
         setAttribute(Qt::WA_TranslucentBackground);
         setWindowTitle(QStringLiteral("drawing toolbar"));
         setObjectName(QStringLiteral("drawing toolbar"));
-        Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture,
-                               Platform::WindowLevel::recordingChrome);
+        Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture, Platform::WindowLevel::recordingChrome);
         QPalette dark = palette();
         dark.setColor(QPalette::WindowText, Qt::white);
         dark.setColor(QPalette::Text, Qt::white);
