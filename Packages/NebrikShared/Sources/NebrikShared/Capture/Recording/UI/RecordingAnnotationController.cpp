@@ -137,8 +137,14 @@ void RecordingAnnotationController::setMode(Mode mode)
     if (!m_overlay || mode == m_mode)
         return;
     m_mode = mode;
-    if (mode == Mode::off && m_canvas)
-        m_canvas->logic().clearSelection();
+    if (m_canvas) {
+        // While the draw key is held it draws; it does not also select.
+        m_canvas->setIgnoredModifiers(mode == Mode::transient && m_drawModifier
+                                          ? RecordingDrawingKeys::programModifiers(*m_drawModifier)
+                                          : Qt::KeyboardModifiers());
+        if (mode == Mode::off)
+            m_canvas->logic().clearSelection();
+    }
     updateToolbar();
     applyInteractivity();
     if (mode == Mode::off && m_overlay && !(m_canvas && m_canvas->logic().isEditingText()))

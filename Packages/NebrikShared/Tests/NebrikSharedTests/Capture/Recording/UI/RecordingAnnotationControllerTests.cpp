@@ -13,6 +13,8 @@
 #include "Platform/Input/KeyCodes.h"
 #include "Platform/Windows/FloatingWindow.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -72,6 +74,19 @@ struct Fixture {
         canvas().drag(to, {});
         canvas().release();
     }
+    // A drag over the canvas widget with these modifiers held, as the window system delivers it.
+    void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget* canvas = layer.canvas();
+        const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::LeftButton, buttons, modifiers);
+            QApplication::sendEvent(canvas, &event);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
     bool takesPointer() { return layer.overlay()->floating().inputRegion() == Platform::InputRegion::whole(); }
 };
 
@@ -125,8 +140,9 @@ TEST(RecordingAnnotationControllerTest, CtrlAloneDrawsWhileHeldAndCtrlZStillUndo
     EXPECT_EQ(f.layer.mode(), Mode::transient);
     EXPECT_EQ(f.layer.canvas()->cursor().shape(), Qt::CrossCursor);
     EXPECT_TRUE(f.takesPointer());
-    f.stroke({10, 10}, {200, 120});
-    ASSERT_EQ(f.canvas().document().elements.size(), 1);
+    // Ctrl is also the program's Command, which would select by marquee.
+    f.drag({10, 10}, {200, 120}, Qt::ControlModifier);
+    ASSERT_EQ(f.canvas().document().elements.size(), 1) << "the held draw key draws";
     f.flags(Flag::control | Flag::shift);
     EXPECT_EQ(f.layer.mode(), Mode::transient) << "Shift added keeps drawing";
     f.flags(Flag::control);
