@@ -148,4 +148,25 @@ inline QString rectOption(const QRect& area)
         .arg(area.height());
 }
 
+// The clicks fixture's window recorded through the controller, up to the first
+// tick of the running recording.
+struct ClicksRecording {
+    ClicksRecording()
+    {
+        if (clicks.window)
+            area = windowGeometry({"-id", QString::number(clicks.window)});
+        if (!area)
+            return;
+        id = recording.start(rectOption(*area));
+        running = recording.waitForState(id, "recording");
+    }
+    bool isRunning() const { return area && running; }
+
+    Fixture clicks{{"--geometry", "480x320+200+150", "clicks"}};
+    std::optional<QRect> area;
+    RecordingRun recording;
+    QString id;
+    std::optional<QJsonObject> running;
+};
+
 }  // namespace DrawingScenario

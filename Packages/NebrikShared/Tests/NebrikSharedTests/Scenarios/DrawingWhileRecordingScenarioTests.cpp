@@ -14,14 +14,9 @@ namespace {
 
 TEST(DrawingWhileRecordingScenario, TheDrawButtonPutsInkOnTheScreenAndInTheMovie)
 {
-    Fixture clicks({"--geometry", "480x320+200+150", "clicks"});
-    ASSERT_NE(clicks.window, 0u);
-    const auto area = windowGeometry({"-id", QString::number(clicks.window)});
-    ASSERT_TRUE(area);
-    RecordingRun recording;
-    const QString id = recording.start(rectOption(*area));
-    const auto running = recording.waitForState(id, "recording");
-    ASSERT_TRUE(running);
+    ClicksRecording run;
+    ASSERT_TRUE(run.isRunning());
+    auto& [clicks, area, recording, id, running] = run;
     EXPECT_EQ(windowGeometry({"-name", "drawing layer"}), *area) << "the layer covers the region";
     const QJsonObject controls = running->value("controls").toObject();
     EXPECT_FALSE(controls.contains("drawing")) << "no toolbar while drawing is off";
@@ -77,13 +72,9 @@ TEST(DrawingWhileRecordingScenario, TheDrawButtonPutsInkOnTheScreenAndInTheMovie
 
 TEST(DrawingWhileRecordingScenario, HoldingCtrlDrawsAndCtrlZRemovesTheStroke)
 {
-    Fixture clicks({"--geometry", "480x320+200+150", "clicks"});
-    ASSERT_NE(clicks.window, 0u);
-    const auto area = windowGeometry({"-id", QString::number(clicks.window)});
-    ASSERT_TRUE(area);
-    RecordingRun recording;
-    const QString id = recording.start(rectOption(*area));
-    ASSERT_TRUE(recording.waitForState(id, "recording"));
+    ClicksRecording run;
+    ASSERT_TRUE(run.isRunning());
+    auto& [clicks, area, recording, id, running] = run;
     const QString caption = recording.nextTick(id)->value("annotate").toObject().value("caption").toString();
     EXPECT_TRUE(caption.contains("Ctrl")) << "the draw key in the button's caption: " << caption.toStdString();
 

@@ -8,14 +8,9 @@ using namespace DrawingScenario;
 
 TEST(DrawingWithoutCompositor, TheDrawButtonSaysWhyAndTheRecordingIsNotBlack)
 {
-    Fixture clicks({"--geometry", "480x320+200+150", "clicks"});
-    ASSERT_NE(clicks.window, 0u);
-    const auto area = windowGeometry({"-id", QString::number(clicks.window)});
-    ASSERT_TRUE(area);
-    RecordingRun recording;
-    const QString id = recording.start(rectOption(*area));
-    const auto running = recording.waitForState(id, "recording");
-    ASSERT_TRUE(running);
+    ClicksRecording run;
+    ASSERT_TRUE(run.isRunning());
+    auto& [clicks, area, recording, id, running] = run;
     const QJsonObject annotate = running->value("annotate").toObject();
     EXPECT_FALSE(annotate.value("available").toBool());
     const QString reason = QStringLiteral("Drawing needs a compositor, and none is running");
