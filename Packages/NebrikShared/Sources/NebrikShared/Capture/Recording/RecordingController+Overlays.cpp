@@ -85,6 +85,8 @@ void RecordingController::setUpCapturedOverlays(const QRectF& region)
             m_hudModel->setAnnotateAvailable(!m_drawing->isSuspended());
         observePresentationMode();
     }
+    // The bubble shares the drawing layer's level: it stays on top of the ink.
+    m_ports.camera->bringToFront();
     refreshOverlayWhitelist(WhitelistRefresh::sessionStart);
 }
 

@@ -103,6 +103,8 @@ public:
     virtual std::optional<uint32_t> overlayWindowID() const { return std::nullopt; }
     // The region moved: the bubble keeps its place inside it.
     virtual void follow(const QRectF& region) { Q_UNUSED(region) }
+    // Above the layers made after it, at its own level.
+    virtual void bringToFront() {}
     // Told when the bubble is switched on or off.
     std::function<void(bool on)> onEnabledChange;
 };

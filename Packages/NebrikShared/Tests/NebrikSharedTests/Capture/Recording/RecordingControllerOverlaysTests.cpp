@@ -73,6 +73,7 @@ public:
     void endArmedPreview() override {}
     std::optional<uint32_t> overlayWindowID() const override { return on ? std::optional(33u) : std::nullopt; }
     void follow(const QRectF& r) override { m_log.add(QStringLiteral("camera.follow %1,%2").arg(r.x()).arg(r.y())); }
+    void bringToFront() override { m_log.add(QStringLiteral("camera.front")); }
 
 private:
     Log& m_log;
@@ -85,7 +86,11 @@ public:
     bool drawing = false, suspended = false, prepared = false;
     std::optional<LiveAnnotationBackdrop> shownBackdrop;
     void setDrawModifier(std::optional<quint64> flags) override { drawModifier = flags; }
-    void prepare(const QRectF&) override { prepared = true; }
+    void prepare(const QRectF&) override
+    {
+        prepared = true;
+        m_log.add(QStringLiteral("drawing.prepare"));
+    }
     bool isDrawing() const override { return drawing; }
     bool isSuspended() const override { return suspended; }
     void setSuspended(bool s) override
@@ -193,6 +198,8 @@ TEST(RecordingControllerOverlaysTest, DrawingEffectsBubbleThenPresentationAreKep
     ASSERT_NE(f.engine, nullptr);
     ASSERT_NE(f.drawing, nullptr);
     EXPECT_TRUE(f.drawing->prepared);
+    EXPECT_GT(f.log.lines.indexOf("camera.front"), f.log.lines.indexOf("drawing.prepare"))
+        << "the bubble is raised over the layer made after it";
     ASSERT_EQ(f.engine->included.size(), 1);
     EXPECT_EQ(f.engine->included.first(), (QList<uint32_t>{11, 22, 33, 44, 45}));
 

@@ -309,7 +309,10 @@ void RecordingAnnotationController::startMonitors()
             flagsChanged(event);
     };
     const auto onKey = [this, alive](const Platform::KeyboardEvent& event) {
-        return !alive.expired() && keyDown(event, Platform::KeyCharacters::baseLevel(event.keyCode));
+        if (alive.expired())
+            return false;
+        // While off no key needs its characters: spare the keyboard mapping's read.
+        return keyDown(event, isDrawing() ? Platform::KeyCharacters::baseLevel(event.keyCode) : QString());
     };
     m_flagsGlobal = GlobalKeyboardMonitor::install(Mask::flagsChanged, onFlags);
     m_flagsLocal = Platform::KeyboardMonitors::addLocalMonitor(Mask::flagsChanged, [onFlags](const auto& event) {

@@ -153,6 +153,11 @@ public:
         if (m_camera)
             m_camera->followRegion(region);
     }
+    void bringToFront() override
+    {
+        if (m_camera && m_camera->isShowing())
+            m_camera->bringToFront();
+    }
 
 private:
     std::unique_ptr<RecordingCameraController> m_camera;
