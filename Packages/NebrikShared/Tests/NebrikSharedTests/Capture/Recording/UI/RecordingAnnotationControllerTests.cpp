@@ -1,6 +1,7 @@
 // The drawing layer of a recording on a manual clock: the draw key, the
 // keys of each mode, the tool memory, suspension, the menu and the toolbar.
 // The monitors' handlers are called as the monitors would call them.
+#include "../../../Shared/Hotkeys/KeyboardFakes.h"
 #include "NebrikShared/Capture/Annotation/Live/UI/KeyableOverlayPanel.h"
 #include "NebrikShared/Capture/Annotation/Live/UI/LiveAnnotationCanvasView.h"
 #include "NebrikShared/Capture/Annotation/Live/UI/LiveContextMenuPresenter.h"
@@ -176,6 +177,43 @@ TEST(RecordingAnnotationControllerTest, AnEventSeenByBothMonitorsCountsOnce)
     ASSERT_EQ(g.layer.mode(), Mode::off);
     g.flags(Flag::control, 3.0);
     EXPECT_EQ(g.layer.mode(), Mode::off) << "the twin press changes nothing";
+}
+
+TEST(RecordingAnnotationControllerTest, TheRealMonitorsHandleAKeySeenByBothOnce)
+{
+    FakeGlobalKeySource global;
+    Platform::ManualScheduler clock;
+    Platform::FixedScreenList screens;
+    RecordingAnnotationController layer(clock, screens);
+    layer.setDrawModifier(Flag::control);
+    layer.prepare(QRectF(100, 400, 800, 400));
+    ASSERT_TRUE(global.running()) << "the global monitors are on";
+    QWindow* window = layer.overlay()->windowHandle();
+    ASSERT_NE(window, nullptr);
+
+    // Ctrl from the X server's raw events, then its twin through our window.
+    Platform::KeyboardEvent ctrl;
+    ctrl.type = Platform::KeyboardEvent::Type::flagsChanged;
+    ctrl.keyCode = Platform::KeyCodes::control;
+    ctrl.modifierFlags = Flag::control;
+    ctrl.timestamp = 4.0;
+    global.send(ctrl);
+    EXPECT_EQ(layer.mode(), Mode::transient);
+    sendKey(*window, QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, 4000);
+    EXPECT_EQ(layer.mode(), Mode::transient);
+
+    Platform::KeyboardEvent tab;
+    tab.keyCode = 48;
+    tab.modifierFlags = Flag::control;
+    tab.timestamp = 5.0;
+    global.send(tab);
+    sendKey(*window, QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier, 5000);
+    EXPECT_EQ(layer.toolbarModel().color(), LiveAnnotationToolbarModel::palette().at(1)) << "one step, not two";
+
+    sendKey(*window, QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier, 6000);
+    EXPECT_EQ(layer.mode(), Mode::off) << "the release through our window";
+    layer.close();
+    EXPECT_FALSE(global.running()) << "the monitors go with the layer";
 }
 
 TEST(RecordingAnnotationControllerTest, AReleaseWhileTheMenuIsOpenCountsWhenItCloses)
