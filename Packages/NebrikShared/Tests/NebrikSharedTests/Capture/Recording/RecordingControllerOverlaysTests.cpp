@@ -207,6 +207,13 @@ TEST(RecordingControllerOverlaysTest, DrawingEffectsBubbleThenPresentationAreKep
     f.chrome->actions.toggleAnnotate();
     EXPECT_TRUE(f.drawing->drawing);
     EXPECT_TRUE(f.controller->hudModel()->isAnnotating());
+
+    // The grip drags the region: the layers go along.
+    f.chrome->actions.moveBegan();
+    f.chrome->actions.move(QSizeF(50, 0));
+    for (const char* line : {"drawing.follow 150,100", "effects.follow 150,100", "camera.follow 150,100",
+                             "brackets.move 150", "bar.move 150"})
+        EXPECT_TRUE(f.log.has(line)) << line;
 }
 
 TEST(RecordingControllerOverlaysTest, PresentationModeSuspendsDrawingAndReadmits)
