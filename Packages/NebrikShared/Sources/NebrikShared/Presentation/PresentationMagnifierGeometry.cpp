@@ -33,8 +33,7 @@ QPointF origin(QPointF pointer, QSizeF size, double zoom, const QList<Platform::
         area = holding->visibleFrame;
     else if (!screens.isEmpty())
         area = screens.first().visibleFrame;
-    return PresentationLayout::magnifierOrigin(pointer, size,
-                                               PresentationLayout::magnifierGap(sourceSide(zoom)), area);
+    return PresentationLayout::magnifierOrigin(pointer, size, PresentationLayout::magnifierGap(sourceSide(zoom)), area);
 }
 
 bool lensCoversSample(QPointF pointer, QSizeF size, double zoom, const QList<Platform::ScreenInfo>& screens)

@@ -44,7 +44,7 @@ double clampedNumber(const Platform::UserDefaults& defaults, const QString& key,
     return clamped(defaults.doubleValue(key), low, high);
 }
 
-template<typename E>
+template <typename E>
 E storedCase(const Platform::UserDefaults& defaults, const QString& key, E fallback)
 {
     return fromRaw<E>(defaults.string(key).value_or(QString())).value_or(fallback);
@@ -132,8 +132,7 @@ QString PresentationScopes::titleKey(PresentationScope scope)
 
 PresentationScope PresentationScopes::toggled(PresentationScope scope)
 {
-    return scope == PresentationScope::currentScreen ? PresentationScope::allScreens
-                                                     : PresentationScope::currentScreen;
+    return scope == PresentationScope::currentScreen ? PresentationScope::allScreens : PresentationScope::currentScreen;
 }
 
 namespace PresentationPreferences {
@@ -197,8 +196,7 @@ void setMagnifierEnabled(bool on, Platform::UserDefaults& defaults)
 
 double magnifierZoom(const Platform::UserDefaults& defaults)
 {
-    return clampedNumber(defaults, magnifierZoomKey, defaultMagnifierZoom, minimumMagnifierZoom,
-                         maximumMagnifierZoom);
+    return clampedNumber(defaults, magnifierZoomKey, defaultMagnifierZoom, minimumMagnifierZoom, maximumMagnifierZoom);
 }
 
 void setMagnifierZoom(double zoom, Platform::UserDefaults& defaults)

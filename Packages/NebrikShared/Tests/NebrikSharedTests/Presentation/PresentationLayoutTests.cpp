@@ -109,9 +109,10 @@ TEST(PresentationLayout, RescaledInk)
 TEST(PresentationMagnifier, TheLensBesideThePointer)
 {
     namespace M = PresentationMagnifierGeometry;
-    const QList<Platform::ScreenInfo> screens{
-        {QStringLiteral("a"), QRectF(0, 0, 1000, 800), QRectF(0, 0, 1000, 770), 1},
-        {QStringLiteral("b"), QRectF(1000, 0, 800, 600), QRectF(1000, 0, 800, 600), 1}};
+    const QList<Platform::ScreenInfo> screens{{QStringLiteral("a"), QRectF(0, 0, 1000, 800), QRectF(0, 0, 1000, 770),
+                                               1},
+                                              {QStringLiteral("b"), QRectF(1000, 0, 800, 600),
+                                               QRectF(1000, 0, 800, 600), 1}};
     const QSizeF lens(260, 260);
     EXPECT_EQ(M::sourceSide(2.5), 104);
     EXPECT_EQ(M::sourceSide(1), 260);

@@ -109,8 +109,8 @@ TEST(PresentationPreferences, OnlyPaletteColoursAreRemembered)
     EXPECT_EQ(Prefs::lastColor(d), RGBAColor::blackColor());
     // Off palette white in one component each: the stored index stays.
     const RGBAColor white = RGBAColor::whiteColor();
-    for (const RGBAColor& nearly : {RGBAColor{0.99, 1, 1, 1}, RGBAColor{1, 0.99, 1, 1}, RGBAColor{1, 1, 0.99, 1},
-                                    white.withAlpha(0.5)}) {
+    for (const RGBAColor& nearly :
+         {RGBAColor{0.99, 1, 1, 1}, RGBAColor{1, 0.99, 1, 1}, RGBAColor{1, 1, 0.99, 1}, white.withAlpha(0.5)}) {
         Prefs::setLastColor(nearly, d);
         EXPECT_EQ(Prefs::lastColor(d), RGBAColor::blackColor());
     }
