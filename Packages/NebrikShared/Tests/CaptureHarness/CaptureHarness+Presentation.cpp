@@ -14,8 +14,8 @@ void Harness::setUpPresentation()
                                       result(id, mode, kind, std::move(fields));
                               }},
                              this);
-    const auto add = [this](const QString& name, bool (PresentationMode::*mode)(const QString&, const QVariantMap&,
-                                                                                  QString&)) {
+    const auto add = [this](const QString& name,
+                            bool (PresentationMode::*mode)(const QString&, const QVariantMap&, QString&)) {
         m_modeOrder.append(name);
         m_modes.insert(name, [this, mode](const QString& id, const QVariantMap& options, QString& error) {
             return (m_presentation->*mode)(id, options, error);

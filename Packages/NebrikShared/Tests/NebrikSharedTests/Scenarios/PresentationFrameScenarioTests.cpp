@@ -23,8 +23,9 @@ std::optional<QJsonObject> setFrame(Desktop& desktop, const QString& options)
 QString opacity()
 {
     const TestSupport::ProcessResult r =
-        TestSupport::run(QStringLiteral("xprop"), {QStringLiteral("-name"), QStringLiteral("presentation frame"),
-                                                   QStringLiteral("_NET_WM_WINDOW_OPACITY")},
+        TestSupport::run(QStringLiteral("xprop"),
+                         {QStringLiteral("-name"), QStringLiteral("presentation frame"),
+                          QStringLiteral("_NET_WM_WINDOW_OPACITY")},
                          20000);
     return QString::fromUtf8(r.out).trimmed();
 }
@@ -41,8 +42,7 @@ TEST(PresentationFrameScenario, ItGlowsAlongTheMonitorsEdgesAndFades)
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->value(QStringLiteral("rect")).toArray(), QJsonArray({640, 0, 640, 800}));
     ASSERT_TRUE(TestSupport::waitUntil([] { return isMapped(QStringLiteral("presentation frame")); }, timeoutMs));
-    EXPECT_EQ(windowGeometry({QStringLiteral("-name"), QStringLiteral("presentation frame")}),
-              QRect(640, 0, 640, 800));
+    EXPECT_EQ(windowGeometry({QStringLiteral("-name"), QStringLiteral("presentation frame")}), QRect(640, 0, 640, 800));
 
     // The band is drawn on each edge; 16 px in, the desktop shows as before.
     const QList<QPoint> band{{641, 400}, {1278, 400}, {960, 1}, {960, 798}, {650, 300}};
@@ -51,8 +51,8 @@ TEST(PresentationFrameScenario, ItGlowsAlongTheMonitorsEdgesAndFades)
     });
     for (const QPoint p : band)
         EXPECT_NE(lit.pixel(p), before.pixel(p)) << p.x() << "," << p.y();
-    for (const QPoint p : {QPoint(640 + 17, 400), QPoint(960, 17), QPoint(1280 - 17, 783), QPoint(960, 400),
-                           QPoint(300, 400)})
+    for (const QPoint p :
+         {QPoint(640 + 17, 400), QPoint(960, 17), QPoint(1280 - 17, 783), QPoint(960, 400), QPoint(300, 400)})
         EXPECT_EQ(lit.pixel(p), before.pixel(p)) << p.x() << "," << p.y();
 
     // Hidden: unmapped once the 0.15 s fade is over.

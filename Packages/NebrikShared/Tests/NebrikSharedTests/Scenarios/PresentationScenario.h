@@ -47,8 +47,8 @@ inline bool isMapped(const QString& name)
 
 inline bool moveTo(const QPoint& p)
 {
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
-                    QString::number(p.y())});
+    return xdotool(
+        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()), QString::number(p.y())});
 }
 
 // Two monitors side by side, the harness, and the pattern over the whole screen.
@@ -56,14 +56,13 @@ struct Desktop {
     explicit Desktop(const QStringList& monitors = {QStringLiteral("640x800+0+0"), QStringLiteral("640x800+640+0")})
         : monitors(monitors), harness(home)
     {
-        pattern = std::make_unique<Fixture>(QStringList{QStringLiteral("--geometry"),
-                                                        QStringLiteral("1280x800+0+0"), QStringLiteral("pattern")});
+        pattern = std::make_unique<Fixture>(
+            QStringList{QStringLiteral("--geometry"), QStringLiteral("1280x800+0+0"), QStringLiteral("pattern")});
         harness.start({QStringLiteral("--save-folder"), dir.path()});
         ready = this->monitors.ready && pattern->window && harness.waitForEvent(QStringLiteral("ready")).has_value();
         if (ready)
-            patternOrigin = windowGeometry({QStringLiteral("-id"), QString::number(pattern->window)})
-                                .value_or(QRect())
-                                .topLeft();
+            patternOrigin =
+                windowGeometry({QStringLiteral("-id"), QString::number(pattern->window)}).value_or(QRect()).topLeft();
     }
     // A mark's centre in root pixels.
     QPoint mark(int column, int row) const { return patternOrigin + PatternFixture::markCentre(column, row); }

@@ -16,8 +16,8 @@ PresentationFrameIndicator::PresentationFrameIndicator(const QRectF& screenFrame
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("presentation frame"));
-    m_floating =
-        Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture, Platform::WindowLevel::presentationChrome);
+    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture,
+                                        Platform::WindowLevel::presentationChrome);
     m_floating->setInputRegion(Platform::InputRegion::none());
     m_floating->setOpacity(0);
     setGeometry(Platform::ScreenGeometry::toQt(screenFrame).toRect());

@@ -216,15 +216,14 @@ void PresentationMagnifier::tick()
         return;
     }
     refreshCacheIfNeeded(lensWindow);
-    const auto screen = std::find_if(m_cachedScreens.cbegin(), m_cachedScreens.cend(), [&](const auto& s) {
-        return Platform::pointerInRect(m_lastPointer, s.frame);
-    });
+    const auto screen = std::find_if(m_cachedScreens.cbegin(), m_cachedScreens.cend(),
+                                     [&](const auto& s) { return Platform::pointerInRect(m_lastPointer, s.frame); });
     if (screen == m_cachedScreens.cend() && m_cachedScreens.isEmpty()) {
         m_lastTickSeconds = double(spent.nsecsElapsed()) / 1e9;
         return;
     }
-    const double scale = screen != m_cachedScreens.cend() ? screen->backingScaleFactor
-                                                          : m_cachedScreens.first().backingScaleFactor;
+    const double scale =
+        screen != m_cachedScreens.cend() ? screen->backingScaleFactor : m_cachedScreens.first().backingScaleFactor;
     const QRectF sample = Geometry::sampledRect(m_lastPointer, m_zoom);
     const auto toRoot = [scale](const QRectF& global) {
         const QRectF qt = Platform::ScreenGeometry::toQt(global);
