@@ -21,6 +21,7 @@ void Harness::setUpPresentation()
             return (m_presentation->*mode)(id, options, error);
         });
     };
+    add(QStringLiteral("presentationToolbar"), &PresentationMode::toolbar);
     add(QStringLiteral("magnifier"), &PresentationMode::magnifier);
     add(QStringLiteral("presentationFrame"), &PresentationMode::frame);
 }

@@ -125,6 +125,7 @@ bool PresentationMode::frame(const QString& id, const QVariantMap& options, QStr
 void PresentationMode::stop()
 {
     stopMagnifier(true);
+    closeToolbar();
     for (const QPointer<PresentationFrameIndicator>& indicator : std::as_const(m_frames))
         delete indicator.data();
     m_frames.clear();
@@ -133,6 +134,9 @@ void PresentationMode::stop()
 void PresentationMode::cancel()
 {
     stopMagnifier(false);
+    if (m_toolbar)
+        m_toolbar->id.clear();
+    closeToolbar();
     for (const QPointer<PresentationFrameIndicator>& indicator : std::as_const(m_frames))
         delete indicator.data();
     m_frames.clear();

@@ -1,7 +1,12 @@
 #pragma once
 // The harness's presentation modes, playing the presentation controller's part
-// until there is one: `magnifier` runs the lens, `presentationFrame` shows or
-// hides a screen's frame.
+// until there is one: `presentationToolbar` shows the toolbar
+// (PresentationToolbarMode.cpp), `magnifier` runs the lens,
+// `presentationFrame` shows or hides a screen's frame.
+#include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
+#include "NebrikShared/Presentation/PresentationToolbarModel.h"
+#include "NebrikShared/Presentation/UI/PresentationToolbar.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
@@ -28,6 +33,7 @@ public:
     ~PresentationMode() override;
 
     // Each checks its options with an empty id, and starts otherwise.
+    bool toolbar(const QString& id, const QVariantMap& options, QString& error);
     bool magnifier(const QString& id, const QVariantMap& options, QString& error);
     bool frame(const QString& id, const QVariantMap& options, QString& error);
     // Ends the toolbar and the lens with their results; takes the frames down.
@@ -36,9 +42,18 @@ public:
     void cancel();
 
 private:
+    struct Toolbar {
+        QString id;
+        std::unique_ptr<NebrikShared::AnnotationTooltip> tooltip;
+        std::unique_ptr<NebrikShared::PresentationToolbarModel> model;
+        std::unique_ptr<NebrikShared::PresentationToolbar> toolbar;
+    };
+    // With a `closed` result unless cancelled.
+    void closeToolbar();
     void stopMagnifier(bool withResult);
 
     Host m_host;
+    std::unique_ptr<Toolbar> m_toolbar;
     QString m_magnifierId;
     std::unique_ptr<NebrikShared::PresentationMagnifier> m_magnifier;
     QHash<int, QPointer<NebrikShared::PresentationFrameIndicator>> m_frames;

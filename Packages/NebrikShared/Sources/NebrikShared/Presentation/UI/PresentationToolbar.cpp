@@ -179,6 +179,16 @@ PresentationToolbar::~PresentationToolbar()
     close();
 }
 
+PresentationToolbarGrip* PresentationToolbar::grip() const
+{
+    return m_grip.data();
+}
+
+PresentationToolbarBar* PresentationToolbar::bar() const
+{
+    return m_bar.data();
+}
+
 void PresentationToolbar::show(PresentationToolbarModel& model, PresentationToolbarActions actions,
                                const ScreenInfo& screen, std::optional<PresentationToolbarDocking> dock)
 {
@@ -323,9 +333,10 @@ void PresentationToolbar::dragged(QSizeF delta)
     if (!m_model)
         return;
     const bool vertical = m_model->isVertical();
-    const std::optional<PresentationToolbarDock> edge = Layout::dockEdge(
-        pointer, m_dragStartPointer, screen->visibleFrame, vertical ? Layout::verticalDockThreshold : Layout::dockThreshold,
-        Layout::HorizontalBar{m_horizontalWidth, gripX});
+    const std::optional<PresentationToolbarDock> edge =
+        Layout::dockEdge(pointer, m_dragStartPointer, screen->visibleFrame,
+                         vertical ? Layout::verticalDockThreshold : Layout::dockThreshold,
+                         Layout::HorizontalBar{m_horizontalWidth, gripX});
     const bool wanted = edge && isVertical(*edge);
     if (wanted == vertical)
         return;
@@ -357,7 +368,8 @@ void PresentationToolbar::dragEnded()
     const std::optional<QPointF> start = std::exchange(m_dragStartPointer, std::nullopt);
     const bool vertical = m_model && m_model->isVertical();
     const std::optional<PresentationToolbarDock> edge =
-        Layout::dockEdge(pointer, start, screen->visibleFrame, vertical ? Layout::verticalDockThreshold : Layout::dockThreshold,
+        Layout::dockEdge(pointer, start, screen->visibleFrame,
+                         vertical ? Layout::verticalDockThreshold : Layout::dockThreshold,
                          Layout::HorizontalBar{m_horizontalWidth, gripX});
     if (edge) {
         dockTo(*edge, Layout::dockAlong(current, *edge, screen->visibleFrame), *screen);

@@ -82,8 +82,8 @@ public:
     void resetPosition();
 
     QWidget* panel() const { return m_panel.data(); }
-    PresentationToolbarGrip* grip() const { return m_grip.data(); }
-    PresentationToolbarBar* bar() const { return m_bar.data(); }
+    PresentationToolbarGrip* grip() const;
+    PresentationToolbarBar* bar() const;
     std::optional<PresentationToolbarDock> dock() const { return m_dock; }
     double dockAlong() const { return m_dockAlong; }
     QSizeF barSize() const { return m_barSize; }

@@ -63,7 +63,8 @@ PresentationModePill::PresentationModePill(PresentationToolbarModel& model, Anno
     : QWidget(parent), m_model(model), m_tooltip(tooltip)
 {
     // The tooltip is read at the moment of the hover.
-    BarTooltip::attach(*this, tooltip, [this] { return PresentationToolbarCaptions::modeTooltip(isDrawing(m_model.mode())); });
+    BarTooltip::attach(*this, tooltip,
+                       [this] { return PresentationToolbarCaptions::modeTooltip(isDrawing(m_model.mode())); });
 }
 
 bool PresentationModePill::showsLabel() const
@@ -156,7 +157,8 @@ QList<QPointF> PresentationSwatchGroup::centres() const
         const double rowWidth = inRow * M::swatchDiameter + (inRow - 1) * M::swatchGap;
         const double left = (width() - rowWidth) / 2;
         const double top = m_model.isVertical() ? M::swatchGroupMargin : (height() - M::swatchDiameter) / 2;
-        result.append(QPointF(left + column * pitch + M::swatchDiameter / 2, top + row * pitch + M::swatchDiameter / 2));
+        result.append(
+            QPointF(left + column * pitch + M::swatchDiameter / 2, top + row * pitch + M::swatchDiameter / 2));
     }
     return result;
 }

@@ -45,9 +45,12 @@ class PresentationToolbarTest : public ::testing::Test {
 protected:
     void show(std::optional<PresentationToolbarDocking> dock = std::nullopt)
     {
-        toolbar.onMoved = [this](QPointF origin) { told.append(QStringLiteral("moved %1 %2").arg(origin.x()).arg(origin.y())); };
+        toolbar.onMoved = [this](QPointF origin) {
+            told.append(QStringLiteral("moved %1 %2").arg(origin.x()).arg(origin.y()));
+        };
         toolbar.onDockChanged = [this](std::optional<PresentationToolbarDocking> d) {
-            told.append(d ? QStringLiteral("dock %1 %2").arg(toRaw(d->edge)).arg(d->along) : QStringLiteral("undocked"));
+            told.append(d ? QStringLiteral("dock %1 %2").arg(toRaw(d->edge)).arg(d->along)
+                          : QStringLiteral("undocked"));
         };
         toolbar.onRightClick = [this](QPointF p) { told.append(QStringLiteral("right %1 %2").arg(p.x()).arg(p.y())); };
         toolbar.show(model, {}, mainScreen, dock);
@@ -69,8 +72,9 @@ protected:
     AnnotationTooltip tooltip{screens};
     Platform::UserDefaults defaults;
     PresentationToolbarModel model;
-    PresentationToolbar toolbar{screens, defaults, tooltip,
-                                [](const Platform::ScreenInfo& s) { return s.name == QLatin1String("main") ? 1u : 2u; }};
+    PresentationToolbar toolbar{screens, defaults, tooltip, [](const Platform::ScreenInfo& s) {
+                                    return s.name == QLatin1String("main") ? 1u : 2u;
+                                }};
     QStringList told;
 };
 
@@ -177,14 +181,14 @@ TEST_F(PresentationToolbarTest, ASecondaryClickAnywhereIsToldWithItsPoint)
 {
     show();
     const auto rightPress = [](QWidget* widget) {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
-                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &press);
         return Platform::ScreenGeometry::fromQt(widget->mapToGlobal(QPointF(2, 2)));
     };
     // On a control, on the grip, on the container between them.
-    for (QWidget* target : {static_cast<QWidget*>(toolbar.bar()->undoButton()),
-                            static_cast<QWidget*>(toolbar.grip()), toolbar.panel()}) {
+    for (QWidget* target :
+         {static_cast<QWidget*>(toolbar.bar()->undoButton()), static_cast<QWidget*>(toolbar.grip()), toolbar.panel()}) {
         told.clear();
         const QPointF at = rightPress(target);
         EXPECT_EQ(told, QStringList{QStringLiteral("right %1 %2").arg(at.x()).arg(at.y())});
