@@ -50,6 +50,18 @@ QJsonValue pointJson(QPointF yUp)
 
 bool PresentationMode::toolbar(const QString& id, const QVariantMap& options, QString& error)
 {
+    // The context menu's "reset the toolbar's position", on the bar shown.
+    if (options.value(QStringLiteral("reset")).toBool()) {
+        if (!m_toolbar) {
+            error = QStringLiteral("reset needs a toolbar shown");
+            return false;
+        }
+        if (!id.isEmpty()) {
+            m_toolbar->toolbar->resetPosition();
+            m_host.result(id, QStringLiteral("presentationToolbar"), QStringLiteral("reset"), {});
+        }
+        return true;
+    }
     const QList<Platform::ScreenInfo> screens = Platform::ScreenList::system().screens();
     bool ok = true;
     const int screen = options.value(QStringLiteral("screen"), 0).toInt(&ok);
@@ -97,8 +109,8 @@ bool PresentationMode::toolbar(const QString& id, const QVariantMap& options, QS
     }
     model->setHasInk(options.value(QStringLiteral("hasInk")).toBool());
     if (options.contains(QStringLiteral("exitHotkey"))) {
-        const QKeySequence keys =
-            QKeySequence::fromString(options.value(QStringLiteral("exitHotkey")).toString(), QKeySequence::PortableText);
+        const QKeySequence keys = QKeySequence::fromString(options.value(QStringLiteral("exitHotkey")).toString(),
+                                                           QKeySequence::PortableText);
         if (keys.count() != 1) {
             error = QStringLiteral("exitHotkey is one key combination, such as Ctrl+Alt+P");
             return false;
@@ -114,9 +126,10 @@ bool PresentationMode::toolbar(const QString& id, const QVariantMap& options, QS
     t.id = id;
     t.model = std::move(model);
     t.tooltip = std::make_unique<AnnotationTooltip>(Platform::ScreenList::system());
-    t.toolbar = std::make_unique<PresentationToolbar>(
-        Platform::ScreenList::system(), defaults, *t.tooltip,
-        [](const Platform::ScreenInfo& s) { return uint32_t(displayIdForName(s.name)); });
+    t.toolbar = std::make_unique<PresentationToolbar>(Platform::ScreenList::system(), defaults, *t.tooltip,
+                                                      [](const Platform::ScreenInfo& s) {
+                                                          return uint32_t(displayIdForName(s.name));
+                                                      });
     PresentationToolbar* toolbar = t.toolbar.get();
     PresentationToolbarModel* m = t.model.get();
     const auto line = [this, id](const QString& action, QJsonObject fields = {}) {
@@ -134,10 +147,12 @@ bool PresentationMode::toolbar(const QString& id, const QVariantMap& options, QS
         if (const std::optional<Platform::ScreenInfo> host = toolbar->hostScreen())
             PresentationPreferences::setToolbarRelativeOrigin(
                 PresentationLayout::toolbarRelativeOrigin(origin, toolbar->barSize(), host->visibleFrame), defaults);
-        m_host.report(QStringLiteral("moved"), {{QStringLiteral("id"), id}, {QStringLiteral("origin"), pointJson(origin)}});
+        m_host.report(QStringLiteral("moved"),
+                      {{QStringLiteral("id"), id}, {QStringLiteral("origin"), pointJson(origin)}});
     };
     toolbar->onRightClick = [this, id](QPointF point) {
-        m_host.report(QStringLiteral("rightClick"), {{QStringLiteral("id"), id}, {QStringLiteral("point"), pointJson(point)}});
+        m_host.report(QStringLiteral("rightClick"),
+                      {{QStringLiteral("id"), id}, {QStringLiteral("point"), pointJson(point)}});
     };
     PresentationToolbarActions actions;
     actions.selectTool = [line, m](LiveAnnotationTool tool) {
@@ -165,9 +180,7 @@ bool PresentationMode::toolbar(const QString& id, const QVariantMap& options, QS
         m->setMagnifier(!m->magnifier());
         line(QStringLiteral("toggleMagnifier"), {{QStringLiteral("on"), m->magnifier()}});
     };
-    const auto rect = [](std::optional<QRectF> r) {
-        return r ? QJsonValue(rectJson(rootRect(*r))) : QJsonValue();
-    };
+    const auto rect = [](std::optional<QRectF> r) { return r ? QJsonValue(rectJson(rootRect(*r))) : QJsonValue(); };
     actions.presentEffectsMenu = [line, rect](std::optional<QRectF> r) {
         line(QStringLiteral("presentEffectsMenu"), {{QStringLiteral("rect"), rect(r)}});
     };
@@ -195,7 +208,8 @@ bool PresentationMode::toolbar(const QString& id, const QVariantMap& options, QS
         const QList<QPointF> centres = bar->swatches()->centres();
         for (int i = 0; i < centres.size(); ++i) {
             const QPoint c = bar->swatches()->mapToGlobal(centres[i].toPoint());
-            controls.insert(QStringLiteral("swatch.") + colourNames[i], rectJson(QRect(c - QPoint(7, 7), QSize(15, 15))));
+            controls.insert(QStringLiteral("swatch.") + colourNames[i],
+                            rectJson(QRect(c - QPoint(7, 7), QSize(15, 15))));
         }
         m_host.report(QStringLiteral("shown"),
                       {{QStringLiteral("id"), id},

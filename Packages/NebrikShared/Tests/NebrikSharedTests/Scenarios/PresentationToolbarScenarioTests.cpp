@@ -22,8 +22,7 @@ QPoint centre(const QJsonObject& shown, const QString& control)
 
 QJsonValue stored(const TestSupport::ScopedHome& home, const QString& key)
 {
-    QDirIterator files(home.configHome(), {QStringLiteral("defaults.json")}, QDir::Files,
-                       QDirIterator::Subdirectories);
+    QDirIterator files(home.configHome(), {QStringLiteral("defaults.json")}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QJsonObject values = QJsonDocument::fromJson(TestSupport::readFile(files.next())).object();
         if (values.contains(key))
@@ -93,6 +92,16 @@ TEST(PresentationToolbarScenario, ItFloatsBelowTheTopAndDocksWhereItIsDragged)
     ASSERT_TRUE(reshown);
     EXPECT_TRUE(reshown->value(QStringLiteral("vertical")).toBool());
     EXPECT_EQ(toolbarGeometry(), column);
+
+    // Reset: a row again at the top centre, the dock forgotten.
+    const Call reset = callHarness(QStringLiteral("Start"),
+                                   {QStringLiteral("presentationToolbar"), QStringLiteral("{'reset': <true>}")});
+    ASSERT_TRUE(reset.ok) << reset.err.toStdString();
+    ASSERT_TRUE(again.waitForEvent(QStringLiteral("moved")));
+    EXPECT_EQ(again.events(QStringLiteral("dock")).value(0).value(QStringLiteral("edge")).toString(), QString());
+    EXPECT_EQ(toolbarGeometry(), floating);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return stored(desktop.home, QStringLiteral("presentation.toolbar.dock")).isNull(); }, timeoutMs));
 }
 
 TEST(PresentationToolbarScenario, ClicksOnItsControlsAreTold)
