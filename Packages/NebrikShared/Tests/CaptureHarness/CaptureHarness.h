@@ -37,6 +37,7 @@ class CameraMode;
 class ArmedBarMode;
 class RecordingMode;
 class PresentationMode;
+class PresentingMode;
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
@@ -138,6 +139,7 @@ private:
     ArmedBarMode* m_armedBar = nullptr;
     RecordingMode* m_recording = nullptr;
     PresentationMode* m_presentation = nullptr;
+    PresentingMode* m_presenting = nullptr;
 };
 
 }  // namespace CaptureHarness

@@ -115,6 +115,11 @@ void PresentationController::start(std::optional<bool> annotating)
         return;
     }
     m_active = true;
+    // A change on the settings page takes effect at the next start.
+    if (m_host.storedDrawModifier)
+        drawModifier = m_host.storedDrawModifier();
+    if (m_host.storedExitHotkey)
+        setExitHotkeyName(m_host.storedExitHotkey());
     const Platform::UserDefaults& defaults = *m_host.defaults;
     m_toolbarModel.setBackdrop(Prefs::backdrop(defaults));
     m_toolbarModel.setMagnifier(Prefs::magnifierEnabled(defaults));

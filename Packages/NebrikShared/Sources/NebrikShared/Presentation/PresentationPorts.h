@@ -159,6 +159,10 @@ struct PresentationHost {
     std::function<bool()> menuTracking;
     // The window that has our keyboard focus; none when none of ours has it.
     std::function<std::optional<uint32_t>()> focusWindow;
+    // Read at each start from the settings record: the draw modifier's flag
+    // (none: hold-to-draw off) and the name of the hot key that ends presenting.
+    std::function<std::optional<quint64>()> storedDrawModifier;
+    std::function<std::optional<QString>()> storedExitHotkey;
     // The key and mouse monitors; off where tests hand the events in.
     bool installsMonitors = true;
 };

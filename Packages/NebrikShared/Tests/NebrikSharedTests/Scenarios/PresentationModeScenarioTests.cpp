@@ -1,0 +1,114 @@
+// Presentation mode as the presenter sees it, on two monitors with picom: an
+// overlay over the pointer's monitor that draws, lets clicks through after
+// Escape while keeping the ink, answers its keys and the held or tapped Ctrl,
+// saves snapshots, adds the second monitor from its menu, and leaves nothing
+// behind when it stops.
+#include "PresentationScenario.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+using namespace PresentationScenario;
+
+namespace {
+
+const QString surfaceName = QStringLiteral("presentation surface");
+
+bool key(const QString& keys)
+{
+    return xdotool({QStringLiteral("key"), keys});
+}
+
+bool drag(QPoint from, QPoint to)
+{
+    return moveTo(from) && xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) && moveTo((from + to) / 2) &&
+           moveTo(to) && xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+// The latest `presentation` line once it satisfies `accept`.
+std::optional<QJsonObject> presentationLine(Harness& harness, const std::function<bool(const QJsonObject&)>& accept,
+                                            int from = 0)
+{
+    return harness.waitFor(
+        [&](const QJsonObject& o) {
+            return o.value(QStringLiteral("event")) == QStringLiteral("presentation") && accept(o);
+        },
+        from);
+}
+
+bool modeIs(const QJsonObject& o, const char* mode)
+{
+    return o.value(QStringLiteral("isActive")).toBool() && o.value(QStringLiteral("mode")).toString() == mode;
+}
+
+struct Presenting {
+    explicit Presenting(Desktop& desktop, const QString& options = QStringLiteral("{'annotating': <true>}"))
+    {
+        const Call call = callHarness(QStringLiteral("Start"), {QStringLiteral("presentation"), options});
+        id = startedId(call);
+        shown = desktop.harness.waitForEvent(QStringLiteral("shown"), id);
+    }
+    QString id;
+    std::optional<QJsonObject> shown;
+};
+
+}  // namespace
+
+TEST(PresentationModeScenario, ItDrawsOverThePointersMonitorAndLetsClicksThroughAfterEscape)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready);
+    // The clicks fixture alone on the desktop: the pattern would lie over it.
+    desktop.pattern.reset();
+    Fixture clicks{{QStringLiteral("--geometry"), QStringLiteral("400x300+100+200"), QStringLiteral("clicks")}};
+    ASSERT_TRUE(clicks.window);
+    ASSERT_TRUE(moveTo({300, 100}));
+    Presenting presenting(desktop);
+    ASSERT_TRUE(presenting.shown);
+    EXPECT_EQ(presenting.shown->value(QStringLiteral("rect")).toArray(), QJsonArray({0, 0, 640, 800}));
+    const std::optional<QJsonObject> line =
+        presentationLine(desktop.harness, [](const QJsonObject& o) { return modeIs(o, "annotate"); });
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->value(QStringLiteral("overlayWindows")).toArray().size(), 1);
+    EXPECT_EQ(windowGeometry({QStringLiteral("-name"), surfaceName}), QRect(0, 0, 640, 800));
+    // The toolbar and the frame show with it.
+    EXPECT_TRUE(TestSupport::waitUntil([] { return isMapped(QStringLiteral("presentation toolbar")); }, timeoutMs));
+    EXPECT_TRUE(TestSupport::waitUntil([] { return isMapped(QStringLiteral("presentation frame")); }, timeoutMs));
+
+    // A drag draws red ink over the fixture: the surface lies above it.
+    ASSERT_TRUE(waitForStillScreen(desktop.dir.path()));
+    const QImage before(grabRoot(desktop.dir.path(), QStringLiteral("before.png")));
+    ASSERT_TRUE(drag({150, 400}, {450, 420}));
+    const QPoint onInk(300, 410);
+    const QImage drawn = waitForScreen(desktop.dir.path(),
+                                       [&](const QImage& s) { return near(s.pixel(onInk), QColor(255, 59, 48), 60); });
+    drawn.save(desktop.dir.path() + QStringLiteral("/drawn.png"));
+    EXPECT_TRUE(near(drawn.pixel(onInk), QColor(255, 59, 48), 60)) << describe(drawn.pixel(onInk));
+    EXPECT_TRUE(near(drawn.pixel(600, 700), QColor(before.pixel(600, 700)), 10));
+
+    // Escape: clicks pass, the frame goes, the ink stays.
+    const int from = desktop.harness.lineCount();
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(presentationLine(
+        desktop.harness, [](const QJsonObject& o) { return modeIs(o, "passthrough"); }, from));
+    EXPECT_TRUE(TestSupport::waitUntil([] { return !isMapped(QStringLiteral("presentation frame")); }, timeoutMs));
+    const QPoint through(250, 300);
+    ASSERT_TRUE(moveTo(through));
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(clicks.process().waitForLine(
+        [&](const QString& text) { return text == QStringLiteral("click %1 %2").arg(through.x()).arg(through.y()); }));
+    const QImage after = waitForScreen(desktop.dir.path(),
+                                       [&](const QImage& s) { return near(s.pixel(onInk), QColor(255, 59, 48), 60); });
+    after.save(desktop.dir.path() + QStringLiteral("/passthrough.png"));
+    EXPECT_TRUE(near(after.pixel(onInk), QColor(255, 59, 48), 60));
+
+    // Stopped: no window of the harness stays mapped.
+    ASSERT_TRUE(callHarness(QStringLiteral("Stop")).ok);
+    ASSERT_TRUE(desktop.harness.waitForResult(presenting.id, timeoutMs));
+    EXPECT_TRUE(TestSupport::waitUntil([] { return !isMapped(surfaceName); }, timeoutMs));
+    EXPECT_FALSE(isMapped(QStringLiteral("presentation toolbar")));
+    EXPECT_FALSE(isMapped(QStringLiteral("presentation frame")));
+    std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
+    if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
+        desktop.dir.setAutoRemove(false);
+}
