@@ -1,6 +1,7 @@
 #include "NebrikShared/Presentation/PresentationController.h"
 
 #include "NebrikShared/Capture/Annotation/Live/LiveCanvasLogic.h"
+#include "NebrikShared/Capture/Recording/RecordingDrawingKeys.h"
 #include "NebrikShared/Presentation/PresentationToolbarActions.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -378,9 +379,14 @@ void PresentationController::setMode(Mode mode)
     if (!m_active || mode == m_mode)
         return;
     m_mode = mode;
-    if (mode == Mode::passthrough)
-        for (PresentationSurfacePort* surface : orderedSurfaces())
+    const Qt::KeyboardModifiers ignored = mode == Mode::transient && drawModifier
+                                              ? RecordingDrawingKeys::programModifiers(*drawModifier)
+                                              : Qt::KeyboardModifiers();
+    for (PresentationSurfacePort* surface : orderedSurfaces()) {
+        surface->setIgnoredModifiers(ignored);
+        if (mode == Mode::passthrough)
             surface->canvas().clearSelection();
+    }
     applyInteractivity();
     m_toolbarModel.setMode(mode);
     announce();

@@ -49,6 +49,9 @@ public:
     virtual bool isKey() const = 0;
     virtual void resignKeyWithoutHiding() = 0;
     virtual void setCrosshair(bool crosshair) = 0;
+    // While the draw modifier is held it draws: the canvas does not also take
+    // it for its own (Ctrl selects).
+    virtual void setIgnoredModifiers(Qt::KeyboardModifiers modifiers) = 0;
     virtual void applyBackdrop(LiveAnnotationBackdrop backdrop) = 0;
     // The selected ink to the clipboard (and out of the canvas when cut);
     // false when nothing was selected.

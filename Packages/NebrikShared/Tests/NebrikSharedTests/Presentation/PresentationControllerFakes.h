@@ -30,6 +30,7 @@ struct FakeSurface final : PresentationSurfacePort {
     bool isKey() const override { return key; }
     void resignKeyWithoutHiding() override { key = false; }
     void setCrosshair(bool on) override { crosshair = on; }
+    void setIgnoredModifiers(Qt::KeyboardModifiers m) override { ignored = m; }
     void applyBackdrop(LiveAnnotationBackdrop b) override { backdrop = b; }
     bool copySelection(bool) override { return logic.hasSelection(); }
     bool pasteClipboard() override { return false; }
@@ -50,6 +51,7 @@ struct FakeSurface final : PresentationSurfacePort {
     QRectF rect;
     LiveCanvasLogic logic;
     bool takesPointer = false, allowsKey = true, key = false, crosshair = false;
+    Qt::KeyboardModifiers ignored;
     LiveAnnotationBackdrop backdrop = LiveAnnotationBackdrop::none;
     int frameChanges = 0;
     std::shared_ptr<bool> tornDown = std::make_shared<bool>(false);

@@ -176,6 +176,8 @@ TEST(PresentationInput, HoldingTheDrawModifierDrawsUntilItsRelease)
     rig.controller.flagsChanged(flagsAt(Flag::control, 2));
     EXPECT_EQ(rig.controller.mode(), Mode::transient);
     EXPECT_TRUE(rig.surface(1)->takesPointer);
+    // Held Ctrl draws rather than selects.
+    EXPECT_EQ(rig.surface(1)->ignored, Qt::ControlModifier);
     LiveCanvasLogic& canvas = rig.surface(1)->logic;
     canvas.press({100, 100}, 1, {});
     canvas.drag({200, 150}, {});
@@ -185,6 +187,7 @@ TEST(PresentationInput, HoldingTheDrawModifierDrawsUntilItsRelease)
     // The release, long after the press, finishes the stroke and lets clicks through.
     rig.controller.flagsChanged(flagsAt(0, 3));
     EXPECT_EQ(rig.controller.mode(), Mode::passthrough);
+    EXPECT_EQ(rig.surface(1)->ignored, Qt::KeyboardModifiers());
     EXPECT_FALSE(canvas.isInGesture());
     EXPECT_EQ(canvas.document().elements.size(), 1);
 

@@ -112,3 +112,107 @@ TEST(PresentationModeScenario, ItDrawsOverThePointersMonitorAndLetsClicksThrough
     if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
         desktop.dir.setAutoRemove(false);
 }
+
+TEST(PresentationModeScenario, KeysSwitchTheBoardUndoAndSaveSnapshots)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready);
+    ASSERT_TRUE(moveTo({300, 100}));
+    // The desktop before anything of the presentation shows.
+    ASSERT_TRUE(waitForStillScreen(desktop.dir.path()));
+    const QImage before(grabRoot(desktop.dir.path(), QStringLiteral("before.png")));
+    Presenting presenting(desktop);
+    ASSERT_TRUE(presenting.shown);
+    ASSERT_TRUE(waitForStillScreen(desktop.dir.path()));
+    ASSERT_TRUE(drag({150, 400}, {450, 420}));
+    ASSERT_TRUE(drag({150, 600}, {450, 620}));
+    const QPoint first(300, 410), second(300, 610), empty(500, 700);
+    const QColor red(255, 59, 48);
+    ASSERT_TRUE(near(waitForScreen(desktop.dir.path(), [&](const QImage& s) { return near(s.pixel(second), red, 60); })
+                         .pixel(second),
+                     red, 60));
+
+    // Ctrl+Z takes the last stroke away.
+    ASSERT_TRUE(moveTo({300, 300}));
+    ASSERT_TRUE(key(QStringLiteral("ctrl+z")));
+    const QImage undone = waitForScreen(desktop.dir.path(), [&](const QImage& s) {
+        return near(s.pixel(second), QColor(before.pixel(second)), 10);
+    });
+    EXPECT_TRUE(near(undone.pixel(first), red, 60));
+    EXPECT_TRUE(near(undone.pixel(second), QColor(before.pixel(second)), 10)) << describe(undone.pixel(second));
+
+    // Ctrl+S: the monitor with the desktop and the ink, without the toolbar.
+    const int from = desktop.harness.lineCount();
+    ASSERT_TRUE(key(QStringLiteral("ctrl+s")));
+    const std::optional<QJsonObject> file =
+        desktop.harness.waitFor([](const QJsonObject& o) { return o.value(QStringLiteral("snapshot")).toBool(); },
+                                from);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->value(QStringLiteral("result")).toString(), QStringLiteral("file"));
+    const QImage withBackground(file->value(QStringLiteral("path")).toString());
+    ASSERT_EQ(withBackground.size(), QSize(640, 800));
+    EXPECT_TRUE(near(withBackground.pixel(first), red, 60)) << describe(withBackground.pixel(first));
+    EXPECT_TRUE(near(withBackground.pixel(empty), QColor(before.pixel(empty)), 10));
+    // Where the toolbar lies on screen, the snapshot shows the desktop.
+    EXPECT_TRUE(near(withBackground.pixel(300, 34), QColor(before.pixel(300, 34)), 10))
+        << describe(withBackground.pixel(300, 34));
+
+    // Ctrl+Shift+S: transparent but for the stroke.
+    const int next = desktop.harness.lineCount();
+    ASSERT_TRUE(key(QStringLiteral("ctrl+shift+s")));
+    const std::optional<QJsonObject> ink =
+        desktop.harness.waitFor([](const QJsonObject& o) { return o.value(QStringLiteral("snapshot")).toBool(); },
+                                next);
+    ASSERT_TRUE(ink);
+    const QImage inkOnly(ink->value(QStringLiteral("path")).toString());
+    ASSERT_EQ(inkOnly.size(), QSize(640, 800));
+    EXPECT_GT(qAlpha(inkOnly.pixel(first)), 200);
+    EXPECT_EQ(qAlpha(inkOnly.pixel(empty)), 0);
+    EXPECT_EQ(qAlpha(inkOnly.pixel(second)), 0);
+
+    // "b": the whiteboard hides the desktop; "z": the lens comes.
+    ASSERT_TRUE(key(QStringLiteral("b")));
+    const QImage board = waitForScreen(desktop.dir.path(),
+                                       [&](const QImage& s) { return near(s.pixel(empty), QColor(247, 247, 247), 6); });
+    board.save(desktop.dir.path() + QStringLiteral("/whiteboard.png"));
+    EXPECT_TRUE(near(board.pixel(empty), QColor(247, 247, 247), 6)) << describe(board.pixel(empty));
+    EXPECT_TRUE(near(board.pixel(first), red, 60));
+    ASSERT_TRUE(key(QStringLiteral("z")));
+    EXPECT_TRUE(TestSupport::waitUntil([] { return isMapped(QStringLiteral("magnifier")); }, timeoutMs));
+    ASSERT_TRUE(key(QStringLiteral("z")));
+    EXPECT_TRUE(TestSupport::waitUntil([] { return !isMapped(QStringLiteral("magnifier")); }, timeoutMs));
+    std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
+    if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
+        desktop.dir.setAutoRemove(false);
+}
+
+TEST(PresentationModeScenario, HeldCtrlDrawsUntilItsReleaseAndATapSwitchesDrawingOn)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready);
+    ASSERT_TRUE(moveTo({300, 100}));
+    Presenting presenting(desktop, QStringLiteral("{'annotating': <false>}"));
+    ASSERT_TRUE(presenting.shown);
+    ASSERT_TRUE(presentationLine(desktop.harness, [](const QJsonObject& o) { return modeIs(o, "passthrough"); }));
+
+    int from = desktop.harness.lineCount();
+    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+    ASSERT_TRUE(presentationLine(
+        desktop.harness, [](const QJsonObject& o) { return modeIs(o, "transient"); }, from));
+    ASSERT_TRUE(drag({150, 400}, {450, 420}));
+    from = desktop.harness.lineCount();
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+    // Held for longer than a tap: the release ends drawing, the stroke stays.
+    ASSERT_TRUE(presentationLine(
+        desktop.harness, [](const QJsonObject& o) { return modeIs(o, "passthrough"); }, from));
+    const QImage drawn = waitForScreen(desktop.dir.path(), [&](const QImage& s) {
+        return near(s.pixel(300, 410), QColor(255, 59, 48), 60);
+    });
+    EXPECT_TRUE(near(drawn.pixel(300, 410), QColor(255, 59, 48), 60));
+
+    // A quick tap turns drawing on.
+    from = desktop.harness.lineCount();
+    ASSERT_TRUE(key(QStringLiteral("ctrl")));
+    EXPECT_TRUE(presentationLine(
+        desktop.harness, [](const QJsonObject& o) { return modeIs(o, "annotate"); }, from));
+}

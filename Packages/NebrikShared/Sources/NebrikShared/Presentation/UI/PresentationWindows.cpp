@@ -133,6 +133,7 @@ public:
             m_panel->resignKeyWithoutHiding();
     }
     void setCrosshair(bool crosshair) override { m_canvas->setCursor(crosshair ? Qt::CrossCursor : Qt::ArrowCursor); }
+    void setIgnoredModifiers(Qt::KeyboardModifiers modifiers) override { m_canvas->setIgnoredModifiers(modifiers); }
     void applyBackdrop(LiveAnnotationBackdrop backdrop) override { m_backdrop->apply(backdrop); }
     bool copySelection(bool cut) override
     {
