@@ -216,3 +216,49 @@ TEST(PresentationModeScenario, HeldCtrlDrawsUntilItsReleaseAndATapSwitchesDrawin
     EXPECT_TRUE(presentationLine(
         desktop.harness, [](const QJsonObject& o) { return modeIs(o, "annotate"); }, from));
 }
+
+TEST(PresentationModeScenario, AllScreensFromTheRightClickMenuAddsTheSecondMonitor)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready);
+    ASSERT_TRUE(moveTo({300, 400}));
+    Presenting presenting(desktop);
+    ASSERT_TRUE(presenting.shown);
+    ASSERT_TRUE(waitForStillScreen(desktop.dir.path()));
+    const QImage before(grabRoot(desktop.dir.path(), QStringLiteral("before-menu.png")));
+    const int from = desktop.harness.lineCount();
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+    // The menu opens beside the pointer.
+    const QPoint inMenu(360, 430);
+    const QImage menu = waitForScreen(desktop.dir.path(), [&](const QImage& s) {
+        return s.pixel(inMenu) != before.pixel(inMenu) &&
+               s.pixel(inMenu + QPoint(0, 40)) != before.pixel(inMenu + QPoint(0, 40));
+    });
+    menu.save(desktop.dir.path() + QStringLiteral("/menu.png"));
+    // Ten tools, the size, the backdrop, the effects, the lens, then the scope.
+    QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")};
+    for (int i = 0; i < 15; ++i)
+        keys << QStringLiteral("Down");
+    keys << QStringLiteral("Return");
+    ASSERT_TRUE(xdotool(keys));
+    const std::optional<QJsonObject> both = presentationLine(
+        desktop.harness,
+        [](const QJsonObject& o) { return o.value(QStringLiteral("overlayWindows")).toArray().size() == 2; }, from);
+    ASSERT_TRUE(both);
+    const QString second = both->value(QStringLiteral("overlayWindows")).toArray().at(1).toString();
+    std::optional<QRect> rect;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            rect = windowGeometry({QStringLiteral("-id"), second});
+            return rect && isMapped(surfaceName);
+        },
+        timeoutMs));
+    const QRect first = windowGeometry({QStringLiteral("-id"),
+                                        both->value(QStringLiteral("overlayWindows")).toArray().at(0).toString()})
+                            .value_or(QRect());
+    EXPECT_EQ(QSet<QRect>({first, rect.value_or(QRect())}),
+              QSet<QRect>({QRect(0, 0, 640, 800), QRect(640, 0, 640, 800)}));
+    std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
+    if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
+        desktop.dir.setAutoRemove(false);
+}
