@@ -2,6 +2,7 @@
 #include "CaptureHarness.h"
 #include "PresentationMode.h"
 #include "PresentingMode.h"
+#include "SettingsMode.h"
 
 namespace CaptureHarness {
 
@@ -44,6 +45,20 @@ void Harness::setUpPresentation()
     };
     addPresenting(QStringLiteral("presentation"), &PresentingMode::presentation);
     addPresenting(QStringLiteral("presentationAnnotate"), &PresentingMode::annotate);
+
+    auto* settings =
+        new SettingsMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
+                          [this](const QString& id, const QString& mode, const QString& kind, QJsonObject fields) {
+                              m_running.remove(id);
+                              if (!isCancelled(id))
+                                  result(id, mode, kind, std::move(fields));
+                          }},
+                         this);
+    m_modeOrder.append(QStringLiteral("settings"));
+    m_modes.insert(QStringLiteral("settings"),
+                   [settings](const QString& id, const QVariantMap& options, QString& error) {
+                       return settings->settings(id, options, error);
+                   });
 }
 
 }  // namespace CaptureHarness

@@ -88,7 +88,7 @@ TEST_F(CaptureHarnessScenario, AnswersOnTheBusAndIsAloneOnIt)
                   "(['displays', 'window', 'windows', 'toast', 'text', 'translate', 'translateImage', "
                   "'cardControls', 'scroll', 'fullscreen', 'region', 'record', 'live', 'recordMovie', "
                   "'camera', 'cameras', 'gif', 'armedBar', 'recording', 'recordingPause', 'presentationToolbar', "
-                  "'magnifier', 'presentationFrame', 'presentation', 'presentationAnnotate'],)"));
+                  "'magnifier', 'presentationFrame', 'presentation', 'presentationAnnotate', 'settings'],)"));
 
     // Ids count from 1; a refused call takes none.
     EXPECT_EQ(start(QStringLiteral("windows")), QStringLiteral("1"));

@@ -5,6 +5,7 @@
 // behind when it stops.
 #include "PresentationScenario.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
@@ -258,6 +259,89 @@ TEST(PresentationModeScenario, AllScreensFromTheRightClickMenuAddsTheSecondMonit
                             .value_or(QRect());
     EXPECT_EQ(QSet<QRect>({first, rect.value_or(QRect())}),
               QSet<QRect>({QRect(0, 0, 640, 800), QRect(640, 0, 640, 800)}));
+    std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
+    if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
+        desktop.dir.setAutoRemove(false);
+}
+
+namespace {
+
+// Opens the settings window on the presentation page; its pickers' rectangles.
+std::optional<QJsonObject> openSettings(Desktop& desktop)
+{
+    const Call call = callHarness(QStringLiteral("Start"),
+                                  {QStringLiteral("settings"), QStringLiteral("{'section': <'presentation'>}")});
+    if (!call.ok)
+        return std::nullopt;
+    const std::optional<QJsonObject> result = desktop.harness.waitForResult(startedId(call), timeoutMs);
+    if (!result || result->value(QStringLiteral("result")).toString() != QStringLiteral("settings"))
+        return std::nullopt;
+    return result->value(QStringLiteral("controls")).toObject();
+}
+
+QPoint centreOf(const QJsonValue& rect)
+{
+    const QJsonArray r = rect.toArray();
+    return QRect(r.at(0).toInt(), r.at(1).toInt(), r.at(2).toInt(), r.at(3).toInt()).center();
+}
+
+// Opens a pop-up picker and picks the item `steps` below the current one.
+bool pickBelow(const QPoint& picker, int steps)
+{
+    if (!moveTo(picker) || !xdotool({QStringLiteral("click"), QStringLiteral("1")}))
+        return false;
+    QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("120")};
+    for (int i = 0; i < steps; ++i)
+        keys << QStringLiteral("Down");
+    keys << QStringLiteral("Return");
+    return xdotool(keys);
+}
+
+}  // namespace
+
+TEST(PresentationModeScenario, TheSettingsPageFadesInkAndAddsScreensWhilePresenting)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready);
+    // The settings window on the plain desktop: the pattern would lie over it.
+    desktop.pattern.reset();
+    ASSERT_TRUE(moveTo({300, 400}));
+    // Letting clicks through, so that they reach the settings window below.
+    Presenting presenting(desktop, QStringLiteral("{'annotating': <false>}"));
+    ASSERT_TRUE(presenting.shown);
+    const std::optional<QJsonObject> controls = openSettings(desktop);
+    ASSERT_TRUE(controls);
+    ASSERT_TRUE(controls->contains(QStringLiteral("lifetime")));
+    const QImage page = waitForScreen(desktop.dir.path(), [](const QImage&) { return true; });
+    page.save(desktop.dir.path() + QStringLiteral("/settings.png"));
+
+    // Ink lifetime 5 s (never, then 5): a stroke drawn now is gone within 5.5 s.
+    ASSERT_TRUE(pickBelow(centreOf(controls->value(QStringLiteral("lifetime"))), 1));
+    const int drawing = desktop.harness.lineCount();
+    ASSERT_TRUE(
+        callHarness(QStringLiteral("Start"), {QStringLiteral("presentationAnnotate"), QStringLiteral("{}")}).ok);
+    ASSERT_TRUE(presentationLine(
+        desktop.harness, [](const QJsonObject& o) { return modeIs(o, "annotate"); }, drawing));
+    ASSERT_TRUE(drag({40, 760}, {300, 770}));
+    const QPoint onInk(170, 765);
+    QElapsedTimer since;
+    since.start();
+    const QImage drawn = waitForScreen(desktop.dir.path(),
+                                       [&](const QImage& s) { return near(s.pixel(onInk), QColor(255, 59, 48), 60); });
+    ASSERT_TRUE(near(drawn.pixel(onInk), QColor(255, 59, 48), 60)) << describe(drawn.pixel(onInk));
+    const QImage faded = waitForScreen(desktop.dir.path(),
+                                       [&](const QImage& s) { return !near(s.pixel(onInk), QColor(255, 59, 48), 90); });
+    EXPECT_FALSE(near(faded.pixel(onInk), QColor(255, 59, 48), 90));
+    EXPECT_LT(since.elapsed(), 5500 + 2000);  // the fade's own 0.6 s and a loaded machine's grabs
+
+    // All screens: a surface on the second monitor too.
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(TestSupport::waitUntil([] { return !isMapped(QStringLiteral("presentation frame")); }, timeoutMs));
+    const int from = desktop.harness.lineCount();
+    ASSERT_TRUE(pickBelow(centreOf(controls->value(QStringLiteral("scope"))), 1));
+    EXPECT_TRUE(presentationLine(
+        desktop.harness,
+        [](const QJsonObject& o) { return o.value(QStringLiteral("overlayWindows")).toArray().size() == 2; }, from));
     std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
     if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
         desktop.dir.setAutoRemove(false);
