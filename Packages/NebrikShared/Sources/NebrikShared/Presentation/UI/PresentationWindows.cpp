@@ -40,26 +40,6 @@ QRect qtRect(const QRectF& global)
     return Platform::ScreenGeometry::toQt(global).toAlignedRect();
 }
 
-// A press into a drawing surface gives it the keyboard, as a click into a
-// panel does, so that the keys that follow reach the local monitor.
-class PressWatch final : public QObject {
-public:
-    PressWatch(QObject* parent, std::function<void(quint32 time)> onPress)
-        : QObject(parent), m_onPress(std::move(onPress))
-    {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress)
-            m_onPress(quint32(static_cast<QMouseEvent*>(event)->timestamp()));
-        return false;
-    }
-
-private:
-    std::function<void(quint32)> m_onPress;
-};
-
 class SurfaceWindow final : public PresentationSurfacePort {
 public:
     SurfaceWindow(const RecordingScreen& screen, Platform::Scheduler& clock, LiveContextMenuHost* host)
@@ -87,11 +67,8 @@ public:
             if (onDocumentChange)
                 onDocumentChange();
         };
-        QPointer<KeyableOverlayPanel> panel = m_panel;
-        m_canvas->installEventFilter(new PressWatch(m_canvas, [panel, this](quint32 time) {
-            if (panel && m_canvas->logic().drawingEnabled)
-                panel->becomeKey(time);
-        }));
+        // A press while drawing gives the surface the keyboard, for the keys that follow.
+        m_panel->becomeKeyOnPress(*m_canvas, [this] { return m_canvas->logic().drawingEnabled; });
         m_panel->floating().show();
         const WId id = m_panel->winId();
         if (id <= 0xFFFFFFFFu)
