@@ -82,8 +82,9 @@ void PlainGetImage(benchmark::State& state)
         const int16_t x = int16_t(300 + (step * 37) % 900 - 52);
         const int16_t y = int16_t(200 + (step * 53) % 500 - 52);
         ++step;
-        auto* reply = xcb_get_image_reply(
-            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, x, y, 104, 104, ~0u), nullptr);
+        auto* reply =
+            xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, x, y, 104, 104, ~0u),
+                                nullptr);
         benchmark::DoNotOptimize(reply);
         std::free(reply);
     }
@@ -121,7 +122,4 @@ void Running(benchmark::State& state, bool moving)
 BENCHMARK(Tick)->Name("Magnifier/Tick")->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainGetImage)->Name("Magnifier/PlainGetImage")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Running, Still, false)->Name("Magnifier/Running")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(Running, Moving, true)
-    ->Name("Magnifier/RunningMoving")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK_CAPTURE(Running, Moving, true)->Name("Magnifier/RunningMoving")->Unit(benchmark::kMillisecond)->Iterations(1);

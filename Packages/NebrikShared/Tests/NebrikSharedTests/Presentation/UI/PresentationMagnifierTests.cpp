@@ -18,18 +18,15 @@ namespace {
 
 class PresentationMagnifierTest : public ::testing::Test {
 protected:
-    QRectF lensFrame() const
-    {
-        return Platform::ScreenGeometry::fromQt(QRectF(magnifier.panel()->geometry()));
-    }
+    QRectF lensFrame() const { return Platform::ScreenGeometry::fromQt(QRectF(magnifier.panel()->geometry())); }
     QPointF expectedOrigin() const
     {
         return PresentationMagnifierGeometry::origin(screens.pointerLocation(), QSizeF(260, 260), magnifier.zoom(),
                                                      screens.screens());
     }
 
-    Platform::FixedScreenList screens{
-        {{QStringLiteral("main"), QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875), 1}}, QPointF(300, 300)};
+    Platform::FixedScreenList screens{{{QStringLiteral("main"), QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875), 1}},
+                                      QPointF(300, 300)};
     Platform::ManualScheduler scheduler;
     Platform::UserDefaults defaults;
     PresentationMagnifier magnifier{screens, scheduler, defaults};
