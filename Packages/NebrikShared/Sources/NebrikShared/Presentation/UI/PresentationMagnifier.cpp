@@ -53,7 +53,9 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(rect(), Qt::transparent);
+        // Without a compositor the window is cut to its circle and nothing
+        // blends: the edge outside the ring is the ring's white, not black.
+        painter.fillRect(rect(), Platform::X11Compositor::isRunning() ? QColor(Qt::transparent) : QColor(Qt::white));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         const QRectF circle = QRectF(rect()).adjusted(2, 2, -2, -2);
         QPainterPath clip;
