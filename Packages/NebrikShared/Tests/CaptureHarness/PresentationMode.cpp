@@ -47,6 +47,18 @@ std::optional<QList<bool>> boolSteps(const QVariant& value)
 
 }  // namespace
 
+std::optional<int> PresentationMode::screenOption(const QVariantMap& options,
+                                                  const QList<Platform::ScreenInfo>& screens, QString& error)
+{
+    bool ok = true;
+    const int screen = options.value(QStringLiteral("screen"), 0).toInt(&ok);
+    if (!ok || screen < 0 || screen >= screens.size()) {
+        error = QStringLiteral("screen is the index of a screen, 0 to %1").arg(screens.size() - 1);
+        return std::nullopt;
+    }
+    return screen;
+}
+
 PresentationMode::PresentationMode(Host host, QObject* parent) : QObject(parent), m_host(std::move(host)) {}
 
 PresentationMode::~PresentationMode()
@@ -96,12 +108,9 @@ void PresentationMode::stopMagnifier(bool withResult)
 bool PresentationMode::frame(const QString& id, const QVariantMap& options, QString& error)
 {
     const QList<Platform::ScreenInfo> screens = Platform::ScreenList::system().screens();
-    bool ok = true;
-    const int screen = options.value(QStringLiteral("screen"), 0).toInt(&ok);
-    if (!ok || screen < 0 || screen >= screens.size()) {
-        error = QStringLiteral("screen is the index of a screen, 0 to %1").arg(screens.size() - 1);
+    const std::optional<int> screen = screenOption(options, screens, error);
+    if (!screen)
         return false;
-    }
     // One value, or several applied one after the other at once.
     const std::optional<QList<bool>> steps = boolSteps(options.value(QStringLiteral("visible"), true));
     if (!steps) {
@@ -110,14 +119,14 @@ bool PresentationMode::frame(const QString& id, const QVariantMap& options, QStr
     }
     if (id.isEmpty())
         return true;
-    QPointer<PresentationFrameIndicator>& indicator = m_frames[screen];
+    QPointer<PresentationFrameIndicator>& indicator = m_frames[*screen];
     if (!indicator)
-        indicator = new PresentationFrameIndicator(screens[screen].frame);
+        indicator = new PresentationFrameIndicator(screens[*screen].frame);
     for (bool step : *steps)
         indicator->setFrameVisible(step);
     m_host.result(id, QStringLiteral("presentationFrame"), QStringLiteral("frame"),
                   {{QStringLiteral("visible"), steps->last()},
-                   {QStringLiteral("rect"), rectJson(rootRect(screens[screen].frame))},
+                   {QStringLiteral("rect"), rectJson(rootRect(screens[*screen].frame))},
                    {QStringLiteral("window"), hexWindow(indicator->winId())}});
     return true;
 }

@@ -6,6 +6,7 @@
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
 #include "NebrikShared/Presentation/PresentationToolbarModel.h"
 #include "NebrikShared/Presentation/UI/PresentationToolbar.h"
+#include "Platform/Geometry/ScreenList.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -48,6 +49,9 @@ private:
         std::unique_ptr<NebrikShared::PresentationToolbarModel> model;
         std::unique_ptr<NebrikShared::PresentationToolbar> toolbar;
     };
+    // The `screen` option: an index into the screens, 0 when absent.
+    static std::optional<int> screenOption(const QVariantMap& options, const QList<Platform::ScreenInfo>& screens,
+                                           QString& error);
     // With a `closed` result unless cancelled.
     void closeToolbar();
     void stopMagnifier(bool withResult);

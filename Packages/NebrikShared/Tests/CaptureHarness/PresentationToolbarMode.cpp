@@ -63,12 +63,9 @@ bool PresentationMode::toolbar(const QString& id, const QVariantMap& options, QS
         return true;
     }
     const QList<Platform::ScreenInfo> screens = Platform::ScreenList::system().screens();
-    bool ok = true;
-    const int screen = options.value(QStringLiteral("screen"), 0).toInt(&ok);
-    if (!ok || screen < 0 || screen >= screens.size()) {
-        error = QStringLiteral("screen is the index of a screen, 0 to %1").arg(screens.size() - 1);
+    const std::optional<int> screen = screenOption(options, screens, error);
+    if (!screen)
         return false;
-    }
     Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
     // Absent: the stored dock, as a presentation shows it.
     std::optional<PresentationToolbarDocking> dock = PresentationPreferences::toolbarDock(defaults);
@@ -192,7 +189,7 @@ bool PresentationMode::toolbar(const QString& id, const QVariantMap& options, QS
         // Leaving presentation mode closes the bar, after the click is done.
         QTimer::singleShot(0, this, [this] { closeToolbar(); });
     };
-    toolbar->show(*m, std::move(actions), screens[screen], dock);
+    toolbar->show(*m, std::move(actions), screens[*screen], dock);
     // The controls once the bar is on screen.
     new FirstFrame(toolbar->panel(), [this, id] {
         if (!m_toolbar || m_toolbar->id != id)

@@ -104,6 +104,37 @@ TEST(PresentationToolbarScenario, ItFloatsBelowTheTopAndDocksWhereItIsDragged)
         [&] { return stored(desktop.home, QStringLiteral("presentation.toolbar.dock")).isNull(); }, timeoutMs));
 }
 
+TEST(PresentationToolbarScenario, DockedItIsARowAtTheTopAndBottomAndAColumnAtTheSides)
+{
+    Desktop desktop(monitors);
+    ASSERT_TRUE(desktop.ready);
+    struct Case {
+        const char* edge;
+        bool column;
+        std::function<bool(const QRect&)> atEdge;
+    };
+    // The first monitor is 960 × 800; docked bars keep 12 px from its edges.
+    const QList<Case> cases{
+        {"top", false, [](const QRect& r) { return r.y() == 12; }},
+        {"bottom", false, [](const QRect& r) { return r.y() + r.height() == 800 - 12; }},
+        {"left", true, [](const QRect& r) { return r.x() == 12; }},
+        {"right", true, [](const QRect& r) { return r.x() + r.width() == 960 - 12; }},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QJsonObject> shown =
+            showToolbar(desktop.harness, QStringLiteral("{'dock': <'%1'>}").arg(QLatin1String(c.edge)));
+        ASSERT_TRUE(shown) << c.edge;
+        EXPECT_EQ(shown->value(QStringLiteral("vertical")).toBool(), c.column) << c.edge;
+        const std::optional<QRect> bar = toolbarGeometry();
+        ASSERT_TRUE(bar) << c.edge;
+        EXPECT_EQ(bar->height() > bar->width(), c.column) << c.edge;
+        EXPECT_TRUE(c.atEdge(*bar)) << c.edge << " " << bar->x() << "," << bar->y() << " " << bar->width() << "x"
+                                    << bar->height();
+        callHarness(QStringLiteral("Stop"));
+        ASSERT_TRUE(desktop.harness.waitForResult(shown->value(QStringLiteral("id")).toString(), timeoutMs));
+    }
+}
+
 TEST(PresentationToolbarScenario, ClicksOnItsControlsAreTold)
 {
     Desktop desktop(monitors);

@@ -53,7 +53,9 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(rect(), Qt::transparent);
+        // Without a compositor the window is cut to its circle and nothing
+        // blends: the edge outside the ring is the ring's white, not black.
+        painter.fillRect(rect(), Platform::X11Compositor::isRunning() ? QColor(Qt::transparent) : QColor(Qt::white));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         const QRectF circle = QRectF(rect()).adjusted(2, 2, -2, -2);
         QPainterPath clip;
@@ -84,18 +86,33 @@ struct PresentationMagnifier::Worker {
     // Last, so that it is the first to go: its thread ends before the grabber does.
     Platform::SerialQueue queue{QStringLiteral("magnifier")};
 
+    QRect lastRect;
+    uint32_t lastLensWindow = 0;
+
     // On the worker: `rect` in root pixels; the lens is left out when given.
-    QImage grab(const QRect& rect, uint32_t lensWindow, const QRect& lensBounds)
+    // Null when the grab failed, and when nothing on the screen changed and
+    // the pointer stayed since the last grab of the same square (`unchanged`).
+    QImage grab(const QRect& rect, uint32_t lensWindow, const QRect& lensBounds, bool* unchanged)
     {
+        *unchanged = false;
         if (rect.size() != grabberSize || !grabber) {
             grabber = std::make_unique<Platform::X11RectGrabber>();
             grabberSize = rect.size();
+            lastRect = QRect();
             QString error;
             if (!grabber->open(rect.size(), &error)) {
                 grabber.reset();
                 return {};
             }
         }
+        // Also reads the damage reports, which would otherwise pile up.
+        const bool changed = grabber->changedSinceLastLook();
+        if (!changed && rect == lastRect && lensWindow == lastLensWindow) {
+            *unchanged = true;
+            return {};
+        }
+        lastRect = rect;
+        lastLensWindow = lensWindow;
         QImage picture(rect.size(), QImage::Format_RGB32);
         std::vector<std::pair<uint32_t, QRect>> leftOut;
         if (lensWindow)
@@ -237,15 +254,22 @@ void PresentationMagnifier::tick()
     const uint64_t generation = m_generation;
     Worker* worker = m_worker.get();
     worker->queue.async([self, worker, rect, lensWindow, lensBounds, leaveLensOut, generation] {
-        QImage picture = worker->grab(rect, leaveLensOut ? lensWindow : 0, lensBounds);
+        QElapsedTimer grabbing;
+        grabbing.start();
+        bool unchanged = false;
+        QImage picture = worker->grab(rect, leaveLensOut ? lensWindow : 0, lensBounds, &unchanged);
+        const double seconds = double(grabbing.nsecsElapsed()) / 1e9;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, picture = std::move(picture), generation]() mutable {
+            [self, picture = std::move(picture), generation, seconds]() mutable {
                 if (!self || self->m_generation != generation)
                     return;
                 self->m_isGrabbing = false;
+                self->m_lastGrabSeconds = seconds;
                 ++self->m_grabsDone;
-                if (!picture.isNull() && self->m_lens)
+                // The lens drawing itself is a change on the screen too: the
+                // same picture again is not drawn again.
+                if (!picture.isNull() && self->m_lens && picture != self->m_lens->picture())
                     self->m_lens->setPicture(std::move(picture));
             },
             Qt::QueuedConnection);

@@ -55,8 +55,10 @@ public:
     QPointF lastPointer() const { return m_lastPointer; }
     // The lens's picture (null before the first grab).
     QImage picture() const;
-    // Seconds the last tick took on the main thread, and grabs done so far.
+    // Seconds the last tick took on the main thread and the last grab on the
+    // worker, and grabs done so far.
     double lastTickSeconds() const { return m_lastTickSeconds; }
+    double lastGrabSeconds() const { return m_lastGrabSeconds; }
     int grabsDone() const { return m_grabsDone; }
 
 private:
@@ -78,6 +80,7 @@ private:
     // Bumped by stop(): a grab of an older generation is dropped.
     uint64_t m_generation = 0;
     double m_lastTickSeconds = 0;
+    double m_lastGrabSeconds = 0;
     int m_grabsDone = 0;
     struct Worker;
     std::unique_ptr<Worker> m_worker;

@@ -195,6 +195,22 @@ TEST_F(PresentationToolbarTest, ASecondaryClickAnywhereIsToldWithItsPoint)
     }
 }
 
+TEST_F(PresentationToolbarTest, MovedToAnotherScreenItKeepsItsDockOrItsRelativePlace)
+{
+    show(PresentationToolbarDocking{Dock::right, 0.25});
+    toolbar.move(sideScreen);
+    EXPECT_EQ(toolbar.hostScreen()->name, QStringLiteral("side"));
+    EXPECT_EQ(settled(), Layout::dockedFrame(Dock::right, toolbar.barSize(), 0.25, sideScreen.visibleFrame));
+    toolbar.close();
+
+    PresentationPreferences::setToolbarRelativeOrigin(QPointF(1, 0), defaults);
+    show();
+    const QSizeF size = settled().size();
+    toolbar.move(sideScreen);
+    EXPECT_EQ(settled().topLeft(), Layout::toolbarOrigin(QPointF(1, 0), size, sideScreen.visibleFrame));
+    EXPECT_TRUE(told.isEmpty()) << "a move is the owner's, not the user's";
+}
+
 TEST_F(PresentationToolbarTest, ClosingTwiceIsHarmlessAndTheGripIsThenIdle)
 {
     show();
