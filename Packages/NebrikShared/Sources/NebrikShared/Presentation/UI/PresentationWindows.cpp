@@ -301,11 +301,20 @@ void captureScreen(const RecordingScreen& screen, const QList<uint32_t>& keep,
         leftOut.emplace_back(id, frames.value(id));
     snapshotQueue().async([pixels, leftOut, done = std::move(done)] {
         std::optional<QImage> picture;
-        Platform::X11RectGrabber grabber;
-        QString error;
-        if (grabber.open(pixels.size(), &error)) {
+        // Kept between snapshots on the queue's thread: connecting and making
+        // the shared segment cost more than a grab.
+        static std::unique_ptr<Platform::X11RectGrabber> grabber;
+        static QSize grabberSize;
+        if (!grabber || grabberSize != pixels.size()) {
+            grabber = std::make_unique<Platform::X11RectGrabber>();
+            grabberSize = pixels.size();
+            QString error;
+            if (!grabber->open(pixels.size(), &error))
+                grabber.reset();
+        }
+        if (grabber) {
             QImage image(pixels.size(), QImage::Format_RGB32);
-            if (grabber.grab(pixels, false, image.bits(), leftOut)) {
+            if (grabber->grab(pixels, false, image.bits(), leftOut)) {
                 // The server leaves the fourth byte as it likes; the picture is opaque.
                 for (int y = 0; y < image.height(); ++y) {
                     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
