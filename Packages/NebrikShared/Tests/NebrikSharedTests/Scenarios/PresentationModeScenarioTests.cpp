@@ -259,6 +259,19 @@ TEST(PresentationModeScenario, AllScreensFromTheRightClickMenuAddsTheSecondMonit
                             .value_or(QRect());
     EXPECT_EQ(QSet<QRect>({first, rect.value_or(QRect())}),
               QSet<QRect>({QRect(0, 0, 640, 800), QRect(640, 0, 640, 800)}));
+
+    // The menu's last row, Exit, ends presenting and the mode with it.
+    ASSERT_TRUE(moveTo({300, 400}));
+    const QImage again(grabRoot(desktop.dir.path(), QStringLiteral("before-exit.png")));
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+    waitForScreen(desktop.dir.path(), [&](const QImage& s) { return s.pixel(inMenu) != again.pixel(inMenu); });
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("Up"),
+                         QStringLiteral("Return")}));
+    const std::optional<QJsonObject> ended = desktop.harness.waitForResult(presenting.id, timeoutMs);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->value(QStringLiteral("result")).toString(), QStringLiteral("stopped"));
+    EXPECT_TRUE(TestSupport::waitUntil([] { return !isMapped(surfaceName); }, timeoutMs));
+    EXPECT_FALSE(isMapped(QStringLiteral("presentation toolbar")));
     std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
     if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
         desktop.dir.setAutoRemove(false);
