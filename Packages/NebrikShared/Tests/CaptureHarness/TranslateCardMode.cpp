@@ -62,10 +62,11 @@ RegionTranslationController& controller(Harness& harness)
     State& s = state();
     if (s.controller)
         return *s.controller;
-    s.controller = std::make_unique<RegionTranslationController>(
-        TranslationCardServices::standard(s.assembly->service(), &s.assembly->dictionary(),
-                                          [] { return state().assembly->packDownloader(); }),
-        Platform::ScreenList::system());
+    s.controller = std::make_unique<RegionTranslationController>(TranslationCardServices::standard(
+                                                                     s.assembly->service(), &s.assembly->dictionary(),
+                                                                     [] { return state().assembly->packDownloader(); },
+                                                                     &s.assembly->speaker()),
+                                                                 Platform::ScreenList::system());
     s.controller->onCardClosed = [guard = QPointer<Harness>(&harness)](TranslationResultPanel& panel, bool kept) {
         if (!guard)
             return;
@@ -149,17 +150,11 @@ void setAssembly(AnnotationTranslationAssembly* assembly)
     state().assembly = assembly;
 }
 
-void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect, const QVariantMap& options)
+void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect)
 {
     if (!state().assembly)
         return;
     RegionTranslationController& cards = controller(harness);
-    const QString theme = options.value(QStringLiteral("theme")).toString();
-    const AccentColor accent = LiveAppSettings::shared().settings().accentColor;
-    if (theme == QLatin1String("dark") || theme == QLatin1String("light"))
-        cards.setTheme(PanelTheme{theme == QLatin1String("dark"), accent});
-    else
-        cards.setTheme(PanelTheme{false, accent});
     QElapsedTimer since;
     since.start();
     cards.onCardShown = [&harness, id, since](TranslationResultPanel& panel) {
@@ -247,7 +242,7 @@ bool presentFile(Harness& harness, const QString& id, const QVariantMap& options
         return true;
     const QRect root = rect.value_or(QRect(QPoint(0, 0), image.size()));
     const QRectF global(root.x(), primaryHeight() - root.y() - root.height(), root.width(), root.height());
-    present(harness, id, image, global, options);
+    present(harness, id, image, global);
     return true;
 }
 

@@ -17,8 +17,10 @@ class QHBoxLayout;
 
 namespace NebrikShared {
 
+class CardDictionaryBlock;
 class CardSymbolButton;
 class CardTextEditor;
+class EngineStateDisplay;
 class VerticalReorderGrip;
 
 class TranslationEngineSection final : public QFrame {
@@ -34,9 +36,12 @@ public:
 
     CardTextEditor* editor() const { return m_editor; }
     QLabel* statusBadge() const { return m_badge; }
-    QLabel* message() const { return m_message; }
+    QLabel* message() const;
     QLabel* defaultBadge() const { return m_default; }
-    QPushButton* downloadButton() const { return m_download; }
+    QPushButton* downloadButton() const;
+    EngineStateDisplay* state() const { return m_state; }
+    // The translated word's entry, under the first engine's editor only.
+    CardDictionaryBlock* dictionary() const { return m_dictionary; }
     CardSymbolButton* pinButton() const { return m_pin; }
     CardSymbolButton* copyButton() const { return m_copy; }
     VerticalReorderGrip* grip() const { return m_grip; }
@@ -62,12 +67,9 @@ private:
     QLabel* m_default;
     QLabel* m_badge;
     QWidget* m_body;
-    QLabel* m_message;
-    QPushButton* m_download;
-    QWidget* m_targets;
-    QHBoxLayout* m_targetsLayout;
-    QList<QPushButton*> m_targetButtons;
+    EngineStateDisplay* m_state;
     CardTextEditor* m_editor;
+    CardDictionaryBlock* m_dictionary;
     QWidget* m_actions;
     CardSymbolButton* m_pin;
     CardSymbolButton* m_copy;

@@ -1,7 +1,9 @@
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
 
 #include "NebrikCore/Translation/TranslationLanguagePolicy.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardDictionaryBlock.h"
 #include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
+#include "NebrikShared/Capture/Translation/Card/UI/TranslationColumn.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationEngineSection.h"
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -102,6 +104,29 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     auto* source = new QVBoxLayout(m_sourceSection);
     source->setContentsMargins(0, 0, 0, 0);
     source->setSpacing(0);
+    // The title row: it names the column, marks an edited text, and moves the card.
+    m_sourceTitleRow = new QWidget(m_sourceSection);
+    m_sourceTitleRow->setFixedHeight(22);
+    m_sourceTitleRow->setCursor(Qt::OpenHandCursor);
+    m_sourceTitleRow->installEventFilter(this);
+    auto* titleRow = new QHBoxLayout(m_sourceTitleRow);
+    titleRow->setContentsMargins(8, 6, 8, 0);
+    titleRow->setSpacing(6);
+    m_sourceTitle = new QLabel(L("translate.card.source"), m_sourceTitleRow);
+    m_edited = new QLabel(L("translate.card.edited"), m_sourceTitleRow);
+    for (QLabel* label : {m_sourceTitle, m_edited}) {
+        label->setTextFormat(Qt::PlainText);
+        QFont font = label->font();
+        font.setPointSizeF(10);
+        label->setFont(font);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        titleRow->addWidget(label);
+    }
+    QFont sourceTitleFont = m_sourceTitle->font();
+    sourceTitleFont.setWeight(QFont::DemiBold);
+    m_sourceTitle->setFont(sourceTitleFont);
+    titleRow->addStretch(1);
+    source->addWidget(m_sourceTitleRow);
     m_source = new CardTextEditor(m_sourceSection);
     m_source->setObjectName(QStringLiteral("source-editor"));
     m_source->onSubmit = [this] { m_model.retranslate(); };
@@ -121,16 +146,32 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     connect(m_sourcePin, &QAbstractButton::clicked, this,
             [this] { m_model.pinText(Model::CopiedColumn::source, false); });
     connect(m_sourceCopy, &QAbstractButton::clicked, this, [this] { m_model.copySource(); });
-    source->addWidget(m_source);
+    m_sourceDictionary =
+        new CardDictionaryBlock(model.services().speaker, model.services().scheduler, false, m_sourceSection);
+    m_sourceDictionaryScrolled =
+        new CardDictionaryBlock(model.services().speaker, model.services().scheduler, true, m_sourceSection);
+    source->addWidget(m_source, 1);
+    source->addWidget(m_sourceDictionary);
+    source->addWidget(m_sourceDictionaryScrolled, 1);
     source->addWidget(m_sourceActions);
     m_columns->addWidget(m_sourceSection);
+    m_divider = new QWidget(container);
+    m_divider->setFixedWidth(1);
+    m_columns->addWidget(m_divider);
+    m_translation = new TranslationColumn(model, container);
+    m_translation->onDragStart = [this](QPointF press) {
+        if (onDragStart)
+            onDragStart(press);
+    };
+    m_columns->addWidget(m_translation, 1);
 
     m_engines = new QWidget(container);
     m_enginesLayout = new QVBoxLayout(m_engines);
     m_enginesLayout->setContentsMargins(0, 0, 0, 0);
     m_enginesLayout->setSpacing(6);
     m_columns->addWidget(m_engines);
-    m_columns->addStretch(1);
+    m_tail = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    m_columns->addSpacerItem(m_tail);
     m_scroll->setWidget(container);
     container->installEventFilter(this);
     root->addWidget(m_scroll, 1);
@@ -139,11 +180,13 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     m_grip->raise();
 
     for (auto signal :
-         {&Model::phaseChanged, &Model::elapsedSecondsChanged, &Model::copiedChanged, &Model::copiedEngineIDChanged,
-          &Model::keptOnScreenChanged, &Model::sourceDraftChanged, &Model::dictionaryChanged,
-          &Model::targetDictionaryChanged, &Model::layoutChanged, &Model::fontSizeChanged, &Model::outputsChanged,
-          &Model::expandedChanged, &Model::draftsChanged, &Model::statusesChanged, &Model::selectedProviderIDChanged,
-          &Model::pairLabelChanged, &Model::showsLanguageHintChanged, &Model::providersChanged})
+         {&Model::phaseChanged,           &Model::elapsedSecondsChanged,    &Model::copiedChanged,
+          &Model::copiedEngineIDChanged,  &Model::keptOnScreenChanged,      &Model::sourceDraftChanged,
+          &Model::dictionaryChanged,      &Model::targetDictionaryChanged,  &Model::layoutChanged,
+          &Model::fontSizeChanged,        &Model::outputsChanged,           &Model::expandedChanged,
+          &Model::draftsChanged,          &Model::statusesChanged,          &Model::selectedProviderIDChanged,
+          &Model::pairLabelChanged,       &Model::showsLanguageHintChanged, &Model::providersChanged,
+          &Model::sourceWasEditedChanged, &Model::loadingBilingualChanged})
         connect(&m_model, signal, this, &TranslationResultView::refresh);
     refresh();
 }
@@ -246,11 +289,46 @@ void TranslationResultView::refresh()
     m_sourcePin->setVisible(hasSource);
     m_sourceCopy->setVisible(hasSource);
 
+    m_sourceTitle->setStyleSheet(QStringLiteral("color: %1;").arg(m_theme.fgSecondary().name(QColor::HexArgb)));
+    m_edited->setStyleSheet(QStringLiteral("color: %1;").arg(m_theme.accent().name(QColor::HexArgb)));
+    m_edited->setVisible(m_model.sourceWasEdited());
+    refreshSourceDictionary(vertical);
+
     m_columns->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Stacked, everything scrolls together; side by side, the columns fill the card.
+    m_scroll->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_columns->setStretchFactor(m_sourceSection, vertical ? 0 : 1);
+    m_tail->changeSize(0, 0, QSizePolicy::Minimum, vertical ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    m_engines->setVisible(vertical);
+    m_divider->setVisible(!vertical);
+    m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(m_theme.line().name(QColor::HexArgb)));
+    m_translation->setVisible(!vertical);
+    if (!vertical)
+        m_translation->refresh(m_theme);
+    m_columns->invalidate();
     refreshSections();
     update();
     reportHeight();
+}
+
+CardDictionaryBlock* TranslationResultView::sourceDictionary() const
+{
+    return m_model.layout() == TranslationCardLayout::vertical ? m_sourceDictionary : m_sourceDictionaryScrolled;
+}
+
+void TranslationResultView::refreshSourceDictionary(bool vertical)
+{
+    const std::optional<NebrikCore::DictionaryEntry>& entry = m_model.dictionary();
+    std::function<void()> request;
+    if (entry && !entry->isBilingual() && m_model.isAnyEngineReady())
+        request = [this] { m_model.requestBilingualDictionary(); };
+    const std::optional<QString> detected = m_model.lastPair() ? m_model.lastPair()->source : std::optional<QString>();
+    CardDictionaryBlock* shown = vertical ? m_sourceDictionary : m_sourceDictionaryScrolled;
+    CardDictionaryBlock* other = vertical ? m_sourceDictionaryScrolled : m_sourceDictionary;
+    other->display({});
+    shown->display({entry, m_theme, detected, m_model.isLoadingBilingual(), std::move(request)});
+    // Side by side, an entry leaves the editor a few lines and scrolls below it.
+    m_source->setMaximumHeight(!vertical && shown->isVisibleTo(m_sourceSection) ? 64 : QWIDGETSIZE_MAX);
 }
 
 void TranslationResultView::refreshSections()

@@ -17,14 +17,17 @@ class QBoxLayout;
 class QLabel;
 class QMenu;
 class QScrollArea;
+class QSpacerItem;
 class QToolButton;
 class QVBoxLayout;
 
 namespace NebrikShared {
 
+class CardDictionaryBlock;
 class CardResizeGrip;
 class CardSymbolButton;
 class CardTextEditor;
+class TranslationColumn;
 class TranslationEngineSection;
 
 class TranslationResultView final : public QWidget {
@@ -51,7 +54,13 @@ public:
     CardSymbolButton* sourcePin() const { return m_sourcePin; }
     CardSymbolButton* sourceCopy() const { return m_sourceCopy; }
     CardResizeGrip* grip() const { return m_grip; }
+    QLabel* sourceTitle() const { return m_sourceTitle; }
+    QLabel* editedBadge() const { return m_edited; }
+    // The source word's entry: scrolled on its own side by side, else not.
+    CardDictionaryBlock* sourceDictionary() const;
     TranslationEngineSection* section(const QString& id) const { return m_sections.value(id); }
+    // The side-by-side layout's translation column.
+    TranslationColumn* translationColumn() const { return m_translation; }
     QColor borderColor() const;
     // The target-language menu as it would open now.
     QMenu* languageMenu();
@@ -64,6 +73,7 @@ protected:
 private:
     void refresh();
     void refreshSections();
+    void refreshSourceDictionary(bool vertical);
     void refreshLayout();
     void reportHeight();
     void fillLanguageMenu(QMenu& menu);
@@ -83,7 +93,15 @@ private:
     QScrollArea* m_scroll = nullptr;
     QBoxLayout* m_columns;
     QWidget* m_sourceSection;
+    QWidget* m_sourceTitleRow;
+    QLabel* m_sourceTitle;
+    QLabel* m_edited;
     CardTextEditor* m_source;
+    CardDictionaryBlock* m_sourceDictionary;
+    CardDictionaryBlock* m_sourceDictionaryScrolled;
+    QWidget* m_divider;
+    TranslationColumn* m_translation;
+    QSpacerItem* m_tail;
     QWidget* m_sourceActions;
     CardSymbolButton* m_sourcePin;
     CardSymbolButton* m_sourceCopy;
