@@ -28,7 +28,11 @@ CardDictionaryBlock::CardDictionaryBlock(WordSpeaker* speaker, Platform::Schedul
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->viewport()->setAutoFillBackground(false);
-        m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        // The column's panel shows through, in both themes.
+        m_scroll->setObjectName(QStringLiteral("dictionary-scroll"));
+        m_scroll->viewport()->setObjectName(QStringLiteral("dictionary-viewport"));
+        m_scroll->setStyleSheet(QStringLiteral("#dictionary-scroll, #dictionary-viewport, #dictionary-holder "
+                                               "{ background: transparent; border: none; }"));
         column->addWidget(m_scroll, 1);
     }
     hide();
@@ -57,6 +61,7 @@ void CardDictionaryBlock::display(Shown shown)
         m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(line.name(QColor::HexArgb)));
         if (!m_view) {
             auto* holder = new QWidget;
+            holder->setObjectName(QStringLiteral("dictionary-holder"));
             holder->setAutoFillBackground(false);
             auto* padded = new QVBoxLayout(holder);
             padded->setContentsMargins(8, 6, 8, 6);

@@ -195,6 +195,8 @@ void TranslationColumn::refreshTabs()
         ids.append(engine.id);
     for (auto it = m_tabs.begin(); it != m_tabs.end();) {
         if (!ids.contains(it.key())) {
+            m_strip->removeWidget(it.value());
+            it.value()->hide();
             it.value()->deleteLater();
             it = m_tabs.erase(it);
         } else {

@@ -91,9 +91,14 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* container = new QWidget(m_scroll);
     container->setAutoFillBackground(false);
+    // Only the card's own background shows behind its panels, in both themes.
+    m_scroll->setObjectName(QStringLiteral("card-scroll"));
+    m_scroll->viewport()->setObjectName(QStringLiteral("card-viewport"));
+    container->setObjectName(QStringLiteral("card-content"));
+    m_scroll->setStyleSheet(
+        QStringLiteral("#card-scroll, #card-viewport, #card-content { background: transparent; border: none; }"));
     m_columns = new QBoxLayout(QBoxLayout::TopToBottom, container);
     m_columns->setContentsMargins(0, 0, 0, 0);
     m_columns->setSpacing(6);
@@ -159,6 +164,12 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     m_divider->setFixedWidth(1);
     m_columns->addWidget(m_divider);
     m_translation = new TranslationColumn(model, container);
+    // Side by side, the two columns share the width equally, whatever they hold.
+    for (QWidget* column : {m_sourceSection, static_cast<QWidget*>(m_translation)}) {
+        QSizePolicy policy = column->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        column->setSizePolicy(policy);
+    }
     m_translation->onDragStart = [this](QPointF press) {
         if (onDragStart)
             onDragStart(press);
@@ -228,12 +239,18 @@ QMenu* TranslationResultView::languageMenu()
     return m_menu;
 }
 
+QMenu* TranslationResultView::openLanguageMenu() const
+{
+    return m_menu->isVisible() ? m_menu : nullptr;
+}
+
 void TranslationResultView::fillLanguageMenu(QMenu& menu)
 {
     menu.clear();
     const QString current = m_model.currentTarget();
     for (const QString& code : TranslationPreferences::offeredLanguages()) {
         QAction* action = menu.addAction(LanguageDisplayName::of(code));
+        action->setData(code);
         action->setCheckable(true);
         action->setChecked(code == current);
         connect(action, &QAction::triggered, this, [this, code] { m_model.chooseTarget(code); });

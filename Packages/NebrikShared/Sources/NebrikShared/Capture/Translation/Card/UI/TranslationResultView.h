@@ -62,8 +62,11 @@ public:
     // The side-by-side layout's translation column.
     TranslationColumn* translationColumn() const { return m_translation; }
     QColor borderColor() const;
-    // The target-language menu as it would open now.
+    // The target-language menu as it would open now; each language's entry
+    // carries its code as data.
     QMenu* languageMenu();
+    // The header's language menu while it is open, else none.
+    QMenu* openLanguageMenu() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
