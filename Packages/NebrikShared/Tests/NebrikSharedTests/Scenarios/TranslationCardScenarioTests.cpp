@@ -194,7 +194,10 @@ TEST_F(TranslationCardScenario, TransientCardsCloseAtAClickEscapeOrANewCardAndKe
     const QString secondWindow = two->value(QStringLiteral("window")).toString();
     const std::optional<QRect> kept = windowGeometry({QStringLiteral("-id"), secondWindow});
     ASSERT_TRUE(kept);
-    xdotool({QStringLiteral("key"), QStringLiteral("--window"), secondWindow, QStringLiteral("Escape")});
+    // The card may close (and its window go) before xdotool is done with it,
+    // which then reports an error: the card's closing is what counts.
+    CaptureScenario::xdotool(
+        {QStringLiteral("key"), QStringLiteral("--window"), secondWindow, QStringLiteral("Escape")});
     // Escape closed it: open another and keep that one.
     ASSERT_TRUE(cardEvent(QStringLiteral("closed"), second));
     QString third;

@@ -111,7 +111,7 @@ void CardEngineTab::leaveEvent(QEvent*)
     update();
 }
 
-TranslationColumn::TranslationColumn(TranslationResultModel& model, QWidget* parent) : QFrame(parent), m_model(model)
+TranslationColumn::TranslationColumn(TranslationResultModel& model, QWidget* parent) : CardPanel(parent), m_model(model)
 {
     setObjectName(QStringLiteral("translation-column"));
     auto* column = new QVBoxLayout(this);
@@ -153,29 +153,13 @@ TranslationColumn::TranslationColumn(TranslationResultModel& model, QWidget* par
     bodyColumn->addStretch(0);
     column->addWidget(body, 1);
 
-    auto* actions = new QWidget(this);
-    actions->setFixedHeight(26);
-    auto* row = new QHBoxLayout(actions);
-    row->setContentsMargins(4, 0, 4, 0);
-    row->setSpacing(2);
-    row->addStretch(1);
-    m_pin = new CardSymbolButton(QStringLiteral("pin"), actions);
-    m_pin->setRotation(45);
-    m_pin->setToolTip(L("translate.card.pin"));
-    m_copy = new CardSymbolButton(QStringLiteral("doc.on.doc"), actions);
-    m_copy->setToolTip(L("translate.card.copy"));
-    for (CardSymbolButton* button : {m_pin, m_copy}) {
-        QSizePolicy policy = button->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        button->setSizePolicy(policy);
-        row->addWidget(button);
-    }
-    connect(m_pin, &QAbstractButton::clicked, this, [this] {
+    m_actions = new CardActionRow(L("translate.card.pin"), L("translate.card.copy"), this);
+    connect(m_actions->pin(), &QAbstractButton::clicked, this, [this] {
         m_model.pinText(Model::CopiedColumn::translation,
                         Platform::CommandKey::isOptionHeld(QGuiApplication::queryKeyboardModifiers()));
     });
-    connect(m_copy, &QAbstractButton::clicked, this, [this] { m_model.copyTranslationColumn(); });
-    column->addWidget(actions);
+    connect(m_actions->copy(), &QAbstractButton::clicked, this, [this] { m_model.copyTranslationColumn(); });
+    column->addWidget(m_actions);
 }
 
 QList<CardEngineTab*> TranslationColumn::tabs() const
@@ -227,6 +211,7 @@ void TranslationColumn::refreshTabs()
 void TranslationColumn::refresh(const PanelTheme& theme)
 {
     m_theme = theme;
+    setPanelColor(theme.backgroundSecondary());
     refreshTabs();
     const QString id = m_model.selectedProviderID();
     const bool recognizing = m_model.phase() == Model::Phase::recognizing;
@@ -237,14 +222,10 @@ void TranslationColumn::refresh(const PanelTheme& theme)
         m_state->hide();
     const bool editor = !recognizing && !state;
     m_editor->setVisible(editor);
-    m_editor->setTextQuietly(m_model.drafts().value(id));
-    m_editor->setFontSize(m_model.fontSize());
-    m_editor->setPlaceholderText(m_model.phase() == Model::Phase::empty ? L("translate.card.emptyHint")
-                                                                        : L("translate.card.translationPlaceholder"));
-    QPalette palette = m_editor->palette();
-    palette.setColor(QPalette::Text, theme.fgPrimary());
-    palette.setColor(QPalette::PlaceholderText, theme.fgTertiary());
-    m_editor->setPalette(palette);
+    m_editor->show(m_model.drafts().value(id), m_model.fontSize(),
+                   m_model.phase() == Model::Phase::empty ? L("translate.card.emptyHint")
+                                                          : L("translate.card.translationPlaceholder"),
+                   theme);
 
     const bool entry = editor && m_model.targetDictionary().has_value();
     m_dictionary->display(
@@ -252,32 +233,14 @@ void TranslationColumn::refresh(const PanelTheme& theme)
     const bool shown = entry && m_dictionary->isVisibleTo(this);
     m_editor->setMaximumHeight(shown ? 64 : QWIDGETSIZE_MAX);
 
-    const bool copied = m_model.copied() == Model::CopiedColumn::translation;
-    m_copy->setSymbol(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"));
-    m_copy->setTint(copied ? std::optional<QColor>(QColor(0x34, 0xc7, 0x59)) : std::nullopt);
-    for (CardSymbolButton* button : {m_pin, m_copy})
-        button->setColors(theme.fgSecondary(), theme.accent(), theme.accentSoft());
+    m_actions->refresh(m_model.copied() == Model::CopiedColumn::translation, theme);
     updateActions();
     update();
 }
 
 void TranslationColumn::updateActions()
 {
-    const bool hasText = m_model.translationText().has_value();
-    m_pin->setVisible(hasText && m_hovered);
-    m_copy->setVisible(hasText && m_hovered);
-}
-
-void TranslationColumn::enterEvent(QEnterEvent*)
-{
-    m_hovered = true;
-    updateActions();
-}
-
-void TranslationColumn::leaveEvent(QEvent*)
-{
-    m_hovered = false;
-    updateActions();
+    m_actions->setShown(m_model.translationText().has_value(), isHovered());
 }
 
 bool TranslationColumn::eventFilter(QObject* watched, QEvent* event)
@@ -289,16 +252,7 @@ bool TranslationColumn::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QFrame::eventFilter(watched, event);
-}
-
-void TranslationColumn::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_theme.backgroundSecondary());
-    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    return CardPanel::eventFilter(watched, event);
 }
 
 }  // namespace NebrikShared

@@ -5,11 +5,11 @@
 // engine's state or its editable translation with the translated word's
 // dictionary entry, and pin and copy buttons that show while the pointer is
 // over the column. Kept for the card's life and updated in place.
+#include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
 #include "NebrikShared/Capture/Translation/TranslationResultModel.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 
 #include <QAbstractButton>
-#include <QFrame>
 #include <QMap>
 #include <functional>
 
@@ -19,8 +19,6 @@ class QLabel;
 namespace NebrikShared {
 
 class CardDictionaryBlock;
-class CardSymbolButton;
-class CardTextEditor;
 class EngineStateDisplay;
 
 // One engine's tab.
@@ -47,7 +45,7 @@ private:
     PanelTheme m_theme;
 };
 
-class TranslationColumn final : public QFrame {
+class TranslationColumn final : public CardPanel {
     Q_OBJECT
 public:
     TranslationColumn(TranslationResultModel& model, QWidget* parent = nullptr);
@@ -62,14 +60,12 @@ public:
     EngineStateDisplay* state() const { return m_state; }
     CardTextEditor* editor() const { return m_editor; }
     CardDictionaryBlock* dictionary() const { return m_dictionary; }
-    CardSymbolButton* pinButton() const { return m_pin; }
-    CardSymbolButton* copyButton() const { return m_copy; }
+    CardSymbolButton* pinButton() const { return m_actions->pin(); }
+    CardSymbolButton* copyButton() const { return m_actions->copy(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void hoverChanged() override { updateActions(); }
 
 private:
     void refreshTabs();
@@ -77,7 +73,6 @@ private:
 
     TranslationResultModel& m_model;
     PanelTheme m_theme;
-    bool m_hovered = false;
     QHBoxLayout* m_strip;
     QMap<QString, CardEngineTab*> m_tabs;
     QWidget* m_drag;
@@ -85,8 +80,7 @@ private:
     EngineStateDisplay* m_state;
     CardTextEditor* m_editor;
     CardDictionaryBlock* m_dictionary;
-    CardSymbolButton* m_pin;
-    CardSymbolButton* m_copy;
+    CardActionRow* m_actions;
 };
 
 }  // namespace NebrikShared

@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -38,7 +37,7 @@ QString colored(const QColor& color)
 
 TranslationEngineSection::TranslationEngineSection(TranslationResultModel& model, QString id, VerticalReorder& reorder,
                                                    std::function<void(int from, int to)> onReorder, QWidget* parent)
-    : QFrame(parent), m_model(model), m_id(std::move(id))
+    : CardPanel(parent), m_model(model), m_id(std::move(id))
 {
     setObjectName(QStringLiteral("engine-") + m_id);
     auto* column = new QVBoxLayout(this);
@@ -85,29 +84,11 @@ TranslationEngineSection::TranslationEngineSection(TranslationResultModel& model
     m_editor->setObjectName(QStringLiteral("engine-editor-") + m_id);
     connect(m_editor, &CardTextEditor::edited, this, [this](const QString& text) { m_model.editDraft(m_id, text); });
     m_dictionary = new CardDictionaryBlock(model.services().speaker, model.services().scheduler, false, m_body);
-    m_actions = new QWidget(m_body);
-    m_actions->setFixedHeight(26);
-    auto* actions = new QHBoxLayout(m_actions);
-    actions->setContentsMargins(4, 0, 4, 0);
-    actions->setSpacing(2);
-    actions->addStretch(1);
-    m_pin = new CardSymbolButton(QStringLiteral("pin"), m_actions);
-    m_pin->setRotation(45);
-    m_pin->setToolTip(L("translate.card.pin"));
-    m_copy = new CardSymbolButton(QStringLiteral("doc.on.doc"), m_actions);
-    m_copy->setToolTip(L("translate.card.copy"));
-    actions->addWidget(m_pin);
-    actions->addWidget(m_copy);
-    for (QWidget* button : {static_cast<QWidget*>(m_pin), static_cast<QWidget*>(m_copy)}) {
-        // Shown only under the pointer, but always in their place.
-        QSizePolicy policy = button->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        button->setSizePolicy(policy);
-    }
-    connect(m_pin, &QAbstractButton::clicked, this, [this] {
+    m_actions = new CardActionRow(L("translate.card.pin"), L("translate.card.copy"), m_body);
+    connect(m_actions->pin(), &QAbstractButton::clicked, this, [this] {
         m_model.pinTranslation(m_id, Platform::CommandKey::isOptionHeld(QGuiApplication::queryKeyboardModifiers()));
     });
-    connect(m_copy, &QAbstractButton::clicked, this, [this] { m_model.copyTranslation(m_id); });
+    connect(m_actions->copy(), &QAbstractButton::clicked, this, [this] { m_model.copyTranslation(m_id); });
     body->addWidget(m_state);
     body->addWidget(m_editor);
     body->addWidget(m_dictionary);
@@ -119,7 +100,7 @@ void TranslationEngineSection::refresh(const NebrikCore::TranslationProviderConf
                                        const PanelTheme& theme)
 {
     Q_UNUSED(count);
-    m_theme = theme;
+    setPanelColor(theme.backgroundSecondary());
     m_grip->setIndex(index);
     const bool open = m_model.expanded().contains(m_id);
     m_chevron->setText(open ? QStringLiteral("▾") : QStringLiteral("▸"));
@@ -156,25 +137,27 @@ void TranslationEngineSection::refresh(const NebrikCore::TranslationProviderConf
     const QString draft = m_model.drafts().value(m_id);
     const bool showsEditor = !m_state->refresh(m_id, theme);
     m_editor->setVisible(showsEditor);
-    m_editor->setTextQuietly(draft);
-    m_editor->setFontSize(m_model.fontSize());
-    m_editor->setPlaceholderText(m_model.phase() == Model::Phase::empty ? L("translate.card.emptyHint")
-                                                                        : L("translate.card.translationPlaceholder"));
-    QPalette palette = m_editor->palette();
-    palette.setColor(QPalette::Text, theme.fgPrimary());
-    palette.setColor(QPalette::PlaceholderText, theme.fgTertiary());
-    m_editor->setPalette(palette);
-    const bool copied = m_model.copiedEngineID() == m_id;
-    m_copy->setSymbol(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"));
-    m_copy->setTint(copied ? std::optional<QColor>(QColor(0x34, 0xc7, 0x59)) : std::nullopt);
-    for (CardSymbolButton* button : {m_pin, m_copy})
-        button->setColors(theme.fgSecondary(), theme.accent(), theme.accentSoft());
+    m_editor->show(draft, m_model.fontSize(),
+                   m_model.phase() == Model::Phase::empty ? L("translate.card.emptyHint")
+                                                          : L("translate.card.translationPlaceholder"),
+                   theme);
+    m_actions->refresh(m_model.copiedEngineID() == m_id, theme);
     m_actions->setVisible(showsEditor);
     const bool entry = showsEditor && index == 0 && m_model.targetDictionary().has_value();
     m_dictionary->display(
         {entry ? m_model.targetDictionary() : std::nullopt, theme, m_model.currentTarget(), false, {}});
     updateActions();
     update();
+}
+
+CardSymbolButton* TranslationEngineSection::pinButton() const
+{
+    return m_actions->pin();
+}
+
+CardSymbolButton* TranslationEngineSection::copyButton() const
+{
+    return m_actions->copy();
 }
 
 QLabel* TranslationEngineSection::message() const
@@ -189,21 +172,7 @@ QPushButton* TranslationEngineSection::downloadButton() const
 
 void TranslationEngineSection::updateActions()
 {
-    const bool hasText = !m_model.drafts().value(m_id).trimmed().isEmpty();
-    m_pin->setVisible(hasText && m_hovered);
-    m_copy->setVisible(hasText && m_hovered);
-}
-
-void TranslationEngineSection::enterEvent(QEnterEvent*)
-{
-    m_hovered = true;
-    updateActions();
-}
-
-void TranslationEngineSection::leaveEvent(QEvent*)
-{
-    m_hovered = false;
-    updateActions();
+    m_actions->setShown(!m_model.drafts().value(m_id).trimmed().isEmpty(), isHovered());
 }
 
 bool TranslationEngineSection::eventFilter(QObject* watched, QEvent* event)
@@ -214,16 +183,7 @@ bool TranslationEngineSection::eventFilter(QObject* watched, QEvent* event)
             m_model.toggleSection(m_id);
         return true;
     }
-    return QFrame::eventFilter(watched, event);
-}
-
-void TranslationEngineSection::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_theme.backgroundSecondary());
-    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    return CardPanel::eventFilter(watched, event);
 }
 
 }  // namespace NebrikShared

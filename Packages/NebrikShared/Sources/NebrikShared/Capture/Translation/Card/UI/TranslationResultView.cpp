@@ -136,21 +136,12 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     m_source->setObjectName(QStringLiteral("source-editor"));
     m_source->onSubmit = [this] { m_model.retranslate(); };
     connect(m_source, &CardTextEditor::edited, this, [this](const QString& text) { m_model.editSource(text); });
-    m_sourceActions = new QWidget(m_sourceSection);
-    m_sourceActions->setFixedHeight(26);
-    auto* actions = new QHBoxLayout(m_sourceActions);
-    actions->setContentsMargins(4, 0, 4, 0);
-    actions->addStretch(1);
-    m_sourcePin = new CardSymbolButton(QStringLiteral("pin"), m_sourceActions);
-    m_sourcePin->setRotation(45);
-    m_sourcePin->setToolTip(L("translate.card.pinSource"));
-    m_sourceCopy = new CardSymbolButton(QStringLiteral("doc.on.doc"), m_sourceActions);
-    m_sourceCopy->setToolTip(L("translate.card.copySource"));
-    actions->addWidget(m_sourcePin);
-    actions->addWidget(m_sourceCopy);
-    connect(m_sourcePin, &QAbstractButton::clicked, this,
+    m_sourceActions = new CardActionRow(L("translate.card.pinSource"), L("translate.card.copySource"), m_sourceSection);
+    connect(m_sourceActions->pin(), &QAbstractButton::clicked, this,
             [this] { m_model.pinText(Model::CopiedColumn::source, false); });
-    connect(m_sourceCopy, &QAbstractButton::clicked, this, [this] { m_model.copySource(); });
+    connect(m_sourceActions->copy(), &QAbstractButton::clicked, this, [this] { m_model.copySource(); });
+    // Its buttons show while the pointer is over the source.
+    m_sourceSection->installEventFilter(this);
     m_sourceDictionary =
         new CardDictionaryBlock(model.services().speaker, model.services().scheduler, false, m_sourceSection);
     m_sourceDictionaryScrolled =
@@ -281,8 +272,6 @@ void TranslationResultView::refresh()
     hoverFill.setAlphaF(0.1);
     for (CardSymbolButton* button : {m_layoutButton, m_languageButton, m_keepButton})
         button->setColors(m_theme.fgSecondary(), m_theme.fgPrimary(), hoverFill);
-    for (CardSymbolButton* button : {m_sourcePin, m_sourceCopy})
-        button->setColors(m_theme.fgSecondary(), m_theme.accent(), m_theme.accentSoft());
 
     m_hint->setVisible(m_model.showsLanguageHint() && m_model.phase() == Model::Phase::ready);
     m_hint->setText(L("translate.card.languageHint", LanguageDisplayName::of(m_model.currentTarget())));
@@ -291,20 +280,12 @@ void TranslationResultView::refresh()
 
     m_sourceSection->setStyleSheet(QStringLiteral("#sourceSection { background: %1; border-radius: 8px; }")
                                        .arg(m_theme.backgroundSecondary().name(QColor::HexArgb)));
-    m_source->setTextQuietly(m_model.sourceDraft());
-    m_source->setFontSize(m_model.fontSize());
-    m_source->setPlaceholderText(m_model.phase() == Model::Phase::recognizing ? L("translate.card.recognizing")
-                                                                              : L("translate.card.sourcePlaceholder"));
-    QPalette editor = m_source->palette();
-    editor.setColor(QPalette::Text, m_theme.fgPrimary());
-    editor.setColor(QPalette::PlaceholderText, m_theme.fgTertiary());
-    m_source->setPalette(editor);
-    const bool copied = m_model.copied() == Model::CopiedColumn::source;
-    m_sourceCopy->setSymbol(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"));
-    m_sourceCopy->setTint(copied ? std::optional<QColor>(QColor(0x34, 0xc7, 0x59)) : std::nullopt);
-    const bool hasSource = !m_model.sourceDraft().trimmed().isEmpty();
-    m_sourcePin->setVisible(hasSource);
-    m_sourceCopy->setVisible(hasSource);
+    m_source->show(m_model.sourceDraft(), m_model.fontSize(),
+                   m_model.phase() == Model::Phase::recognizing ? L("translate.card.recognizing")
+                                                                : L("translate.card.sourcePlaceholder"),
+                   m_theme);
+    m_sourceActions->refresh(m_model.copied() == Model::CopiedColumn::source, m_theme);
+    updateSourceActions();
 
     m_sourceTitle->setStyleSheet(QStringLiteral("color: %1;").arg(m_theme.fgSecondary().name(QColor::HexArgb)));
     m_edited->setStyleSheet(QStringLiteral("color: %1;").arg(m_theme.accent().name(QColor::HexArgb)));
@@ -326,6 +307,16 @@ void TranslationResultView::refresh()
     refreshSections();
     update();
     reportHeight();
+}
+
+CardSymbolButton* TranslationResultView::sourcePin() const
+{
+    return m_sourceActions->pin();
+}
+
+CardSymbolButton* TranslationResultView::sourceCopy() const
+{
+    return m_sourceActions->copy();
 }
 
 CardDictionaryBlock* TranslationResultView::sourceDictionary() const
@@ -433,10 +424,22 @@ void TranslationResultView::resizeEvent(QResizeEvent* event)
     m_grip->raise();
 }
 
+void TranslationResultView::updateSourceActions()
+{
+    m_sourceActions->setShown(!m_model.sourceDraft().trimmed().isEmpty(), m_sourceHovered);
+}
+
 bool TranslationResultView::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_scroll)
         return QWidget::eventFilter(watched, event);
+    if (watched == m_sourceSection) {
+        if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+            m_sourceHovered = event->type() == QEvent::Enter;
+            updateSourceActions();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest)
         reportHeight();
     if (watched != m_scroll->widget() && event->type() == QEvent::MouseButtonPress) {

@@ -1,8 +1,9 @@
 #pragma once
 // What fills a translation card: the header (title by phase, layout, target
-// language and keep-on-screen buttons), the language hint, the source and the
-// engines' sections, stacked or side by side, on a rounded background whose
-// border shows whether the card is kept. Its widgets live as long as the card
+// language and keep-on-screen buttons), the language hint, the source (with the
+// dictionary entry of a single word), and below it the engines' sections
+// stacked, or beside it one translation column with a tab per engine, on a
+// rounded background whose border shows whether the card is kept. Its widgets live as long as the card
 // and follow the model's signals; nothing is rebuilt, so focus, caret and undo
 // survive every update. Screen text and engine output are plain text.
 #include "NebrikShared/Capture/Translation/TranslationResultModel.h"
@@ -23,6 +24,7 @@ class QVBoxLayout;
 
 namespace NebrikShared {
 
+class CardActionRow;
 class CardDictionaryBlock;
 class CardResizeGrip;
 class CardSymbolButton;
@@ -51,8 +53,8 @@ public:
     CardSymbolButton* keepButton() const { return m_keepButton; }
     QToolButton* hintButton() const { return m_hint; }
     CardTextEditor* sourceEditor() const { return m_source; }
-    CardSymbolButton* sourcePin() const { return m_sourcePin; }
-    CardSymbolButton* sourceCopy() const { return m_sourceCopy; }
+    CardSymbolButton* sourcePin() const;
+    CardSymbolButton* sourceCopy() const;
     CardResizeGrip* grip() const { return m_grip; }
     QLabel* sourceTitle() const { return m_sourceTitle; }
     QLabel* editedBadge() const { return m_edited; }
@@ -77,6 +79,7 @@ private:
     void refresh();
     void refreshSections();
     void refreshSourceDictionary(bool vertical);
+    void updateSourceActions();
     void refreshLayout();
     void reportHeight();
     void fillLanguageMenu(QMenu& menu);
@@ -105,9 +108,8 @@ private:
     QWidget* m_divider;
     TranslationColumn* m_translation;
     QSpacerItem* m_tail;
-    QWidget* m_sourceActions;
-    CardSymbolButton* m_sourcePin;
-    CardSymbolButton* m_sourceCopy;
+    CardActionRow* m_sourceActions;
+    bool m_sourceHovered = false;
     QWidget* m_engines;
     QVBoxLayout* m_enginesLayout;
     QMap<QString, TranslationEngineSection*> m_sections;
