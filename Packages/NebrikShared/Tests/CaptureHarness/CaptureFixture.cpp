@@ -10,6 +10,8 @@
 //     grab --for S           a window that holds the keyboard grabbed for S
 //                            seconds once it is drawn
 //     frames                 a running frame number and a moving bar at 60 Hz
+//     pattern                a fine grid with a coloured mark in every cell
+//                            (PatternFixture.h), for the magnifier
 //     clapper                a white flash and a 1 kHz burst, together, once a second
 //     a11y                   a window whose elements are on the accessibility bus:
 //                            buttons in nested group boxes, a line edit and a
@@ -23,6 +25,8 @@
 //   grab taken / grab released
 //   widget NAME X Y W H      (a11y) each element's box in root pixels, after ready
 // Ends on SIGTERM or when its window is closed. Wrong arguments: status 2.
+#include "PatternFixture.h"
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
@@ -59,7 +63,7 @@ QString hexId(const QWidget& widget)
 int usage()
 {
     std::fputs("usage: stikto-capture-fixture [--geometry WxH+X+Y] image FILE | argb | menu --after S --for S | "
-               "clicks | grab --for S | frames | clapper | a11y | scroll FILE [--header N] [--footer N]\n",
+               "clicks | grab --for S | frames | pattern | clapper | a11y | scroll FILE [--header N] [--footer N]\n",
                stderr);
     return 2;
 }
@@ -260,6 +264,11 @@ int main(int argc, char** argv)
                     .arg(box.width())
                     .arg(box.height()));
         };
+    } else if (kind == QLatin1String("pattern")) {
+        if (!args.isEmpty())
+            return usage();
+        window.setWindowFlag(Qt::FramelessWindowHint);
+        window.paint = [&window](QPainter& painter) { PatternFixture::paint(painter, window.rect()); };
     } else if (kind == QLatin1String("clapper")) {
         if (!args.isEmpty())
             return usage();

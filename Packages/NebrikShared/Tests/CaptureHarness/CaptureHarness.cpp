@@ -18,6 +18,7 @@
 #include "Platform/X11/X11Reply.h"
 #include "Platform/X11/X11Session.h"
 #include "Platform/X11/X11WindowList.h"
+#include "PresentationMode.h"
 #include "RecordMode.h"
 #include "RecordingMode.h"
 
@@ -96,6 +97,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
                                        result(id, QStringLiteral("camera"), kind, std::move(fields));
                                }},
                               this);
+    setUpPresentation();
     ScreenshotToast::setObserver([this](const QString& text, double duration) {
         report(QStringLiteral("toast"), {{QStringLiteral("text"), text}, {QStringLiteral("duration"), duration}});
     });
@@ -153,6 +155,7 @@ void Harness::Stop()
     m_camera->stop();
     m_armedBar->stop();
     m_recording->stop();
+    m_presentation->stop();
     if (m_live)
         m_live->stop();
     ScrollCaptureController::shared().finish(true);
@@ -172,6 +175,7 @@ void Harness::Cancel()
     ScrollCaptureController::shared().finish(false);
     m_armedBar->cancel();
     m_recording->cancel();
+    m_presentation->cancel();
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
         m_cancelled.append(it.key());
         result(it.key(), it.value(), QStringLiteral("cancelled"), {});

@@ -36,6 +36,7 @@ class RecordMode;
 class CameraMode;
 class ArmedBarMode;
 class RecordingMode;
+class PresentationMode;
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
@@ -103,6 +104,8 @@ private:
     bool recordingPause(const QString& id, const QVariantMap& options, QString& error);
     void setUpRecording(const QString& recordingsFolder);
     // The region overlay in its recording mode (CaptureHarness+Sessions.cpp).
+    // The presentation modes, added last (CaptureHarness+Presentation.cpp).
+    void setUpPresentation();
     void pickRecordingTarget(std::function<void(const QRectF&, std::optional<uint32_t>, int format, bool pin)> onStart);
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
@@ -134,6 +137,7 @@ private:
     CameraMode* m_camera = nullptr;
     ArmedBarMode* m_armedBar = nullptr;
     RecordingMode* m_recording = nullptr;
+    PresentationMode* m_presentation = nullptr;
 };
 
 }  // namespace CaptureHarness

@@ -4,7 +4,7 @@
 // writes them, and PulseAudio's thread writes the sound.
 #include "MovieWriter.h"
 #include "Platform/Recording/RecordingModule.h"
-#include "ScreenGrabber.h"
+#include "Platform/X11/X11RectGrabber.h"
 #include "SoundCapture.h"
 
 #include <QRect>
@@ -45,7 +45,7 @@ private:
     std::unique_ptr<MovieWriter> m_writer;
     std::atomic<MovieWriter*> m_liveWriter{nullptr};
     SoundCapture m_sound;
-    ScreenGrabber m_grabber;
+    Platform::X11RectGrabber m_grabber;
     std::thread m_grabThread;
     std::thread m_encodeThread;
     int64_t m_startNs = 0;

@@ -4,6 +4,7 @@
 #include "NebrikAnnotation/ElementBounds.h"
 #include "NebrikAnnotation/HandleLayout.h"
 #include "NebrikAnnotation/StepBadgeLabel.h"
+#include "NebrikShared/Presentation/PresentationLayout.h"
 #include "Platform/Concurrency/Scheduler.h"
 
 #include <QColorSpace>
@@ -28,40 +29,6 @@ std::optional<int> pixelSide(double value)
     if (rounded > double(std::numeric_limits<int>::max() / 8))
         return std::nullopt;
     return std::max(1, int(rounded));
-}
-
-QPointF scaled(QPointF point, double sx, double sy)
-{
-    return {point.x() * sx, point.y() * sy};
-}
-
-AnnotationElement rescaled(AnnotationElement element, double sx, double sy)
-{
-    const double s = std::min(sx, sy);
-    std::visit(
-        [&](auto& g) {
-            using G = std::decay_t<decltype(g)>;
-            if constexpr (std::is_same_v<G, Geometry::Segment>) {
-                g.from = scaled(g.from, sx, sy);
-                g.to = scaled(g.to, sx, sy);
-            } else if constexpr (std::is_same_v<G, Geometry::Rect>) {
-                const QRectF r = g.rect.normalized();
-                g.rect = QRectF(scaled(r.topLeft(), sx, sy), QSizeF(r.width() * sx, r.height() * sy));
-            } else if constexpr (std::is_same_v<G, Geometry::Path>) {
-                for (QPointF& point : g.points)
-                    point = scaled(point, sx, sy);
-            } else {
-                g.point = scaled(g.point, sx, sy);
-            }
-        },
-        element.geometry.value);
-    element.style.lineWidth *= s;
-    element.style.fontSize *= s;
-    if (element.style.leaderTip)
-        element.style.leaderTip = scaled(*element.style.leaderTip, sx, sy);
-    if (element.style.curvature != 0)
-        element.style.curvature *= s;
-    return element;
 }
 
 QColor accentColor(double alpha)
@@ -111,12 +78,8 @@ void LiveCanvasLogic::resizeCanvas(QSizeF size)
         return;
     clearLaser();
     QList<AnnotationElement> elements = m_document.elements;
-    if (old.width() > 0 && old.height() > 0) {
-        const double sx = *width / old.width();
-        const double sy = *height / old.height();
-        for (AnnotationElement& element : elements)
-            element = rescaled(element, sx, sy);
-    }
+    for (AnnotationElement& element : elements)
+        element = PresentationLayout::rescaled(element, old, QSizeF(*width, *height));
     m_document = AnnotationDocument{transparentBase(QSizeF(*width, *height)), 1, std::nullopt, elements};
     m_mosaic = std::make_unique<MosaicEngine>(m_document.base);
     m_undo = UndoStack(100);

@@ -1,4 +1,4 @@
-#include "ScreenGrabber.h"
+#include "Platform/X11/X11RectGrabber.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,7 +12,9 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
-ScreenGrabber::~ScreenGrabber()
+namespace Platform {
+
+X11RectGrabber::~X11RectGrabber()
 {
     if (m_connection) {
         if (m_canvasPicture)
@@ -32,7 +34,7 @@ ScreenGrabber::~ScreenGrabber()
         shmdt(m_shm);
 }
 
-bool ScreenGrabber::open(QSize size, QString* error)
+bool X11RectGrabber::open(QSize size, QString* error)
 {
     m_size = size;
     m_connection = xcb_connect(nullptr, nullptr);
@@ -89,7 +91,7 @@ bool ScreenGrabber::open(QSize size, QString* error)
     return true;
 }
 
-bool ScreenGrabber::changedSinceLastLook()
+bool X11RectGrabber::changedSinceLastLook()
 {
     bool changed = !m_hasDamage;
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
@@ -111,8 +113,8 @@ bool ScreenGrabber::changedSinceLastLook()
     return changed;
 }
 
-bool ScreenGrabber::grab(const QRect& rect, bool withCursor, uint8_t* out,
-                         const std::vector<std::pair<uint32_t, QRect>>& leftOut)
+bool X11RectGrabber::grab(const QRect& rect, bool withCursor, uint8_t* out,
+                          const std::vector<std::pair<uint32_t, QRect>>& leftOut)
 {
     const QRect area(rect.topLeft(), m_size);
     for (const auto& [window, bounds] : leftOut) {
@@ -157,7 +159,7 @@ bool ScreenGrabber::grab(const QRect& rect, bool withCursor, uint8_t* out,
     return true;
 }
 
-void ScreenGrabber::drawCursor(const QRect& rect, uint8_t* out)
+void X11RectGrabber::drawCursor(const QRect& rect, uint8_t* out)
 {
     auto* cursor = xcb_xfixes_get_cursor_image_reply(m_connection, xcb_xfixes_get_cursor_image(m_connection), nullptr);
     if (!cursor)
@@ -188,7 +190,7 @@ void ScreenGrabber::drawCursor(const QRect& rect, uint8_t* out)
     std::free(cursor);
 }
 
-uint32_t ScreenGrabber::formatOf(uint32_t visual)
+uint32_t X11RectGrabber::formatOf(uint32_t visual)
 {
     for (const auto& [v, format] : m_visualFormats)
         if (v == visual)
@@ -196,7 +198,7 @@ uint32_t ScreenGrabber::formatOf(uint32_t visual)
     return 0;
 }
 
-bool ScreenGrabber::prepareComposition()
+bool X11RectGrabber::prepareComposition()
 {
     if (m_compositionReady)
         return true;
@@ -237,7 +239,7 @@ bool ScreenGrabber::prepareComposition()
     return true;
 }
 
-bool ScreenGrabber::grabWindows(const QRect& rect, bool drawCursor, uint8_t* out, const std::vector<uint32_t>& only)
+bool X11RectGrabber::grabWindows(const QRect& rect, bool drawCursor, uint8_t* out, const std::vector<uint32_t>& only)
 {
     const QRect area(rect.topLeft(), m_size);
     if (!compose(area, {}, out, only))
@@ -247,8 +249,8 @@ bool ScreenGrabber::grabWindows(const QRect& rect, bool drawCursor, uint8_t* out
     return true;
 }
 
-bool ScreenGrabber::compose(const QRect& rect, const std::vector<std::pair<uint32_t, QRect>>& leftOut, uint8_t* out,
-                            const std::vector<uint32_t>& only)
+bool X11RectGrabber::compose(const QRect& rect, const std::vector<std::pair<uint32_t, QRect>>& leftOut, uint8_t* out,
+                             const std::vector<uint32_t>& only)
 {
     if (!prepareComposition())
         return false;
@@ -321,3 +323,5 @@ bool ScreenGrabber::compose(const QRect& rect, const std::vector<std::pair<uint3
     std::memcpy(out, m_shm, size_t(m_size.width()) * size_t(m_size.height()) * 4);
     return true;
 }
+
+}  // namespace Platform

@@ -1,7 +1,10 @@
 #pragma once
 // Grabs a rectangle of the X screen through shared memory on a connection of
 // its own, notices whether anything changed since the last look (XDamage, the
-// pointer), and draws the pointer in. Used by one thread only.
+// pointer), and draws the pointer in. It can leave some of the program's own
+// windows out of the picture by composing it from the other windows' own
+// pictures. The recording module and the magnifier lens grab through it. Used
+// by one thread only.
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -10,12 +13,14 @@
 
 struct xcb_connection_t;
 
-class ScreenGrabber {
+namespace Platform {
+
+class X11RectGrabber {
 public:
-    ScreenGrabber() = default;
-    ~ScreenGrabber();
-    ScreenGrabber(const ScreenGrabber&) = delete;
-    ScreenGrabber& operator=(const ScreenGrabber&) = delete;
+    X11RectGrabber() = default;
+    ~X11RectGrabber();
+    X11RectGrabber(const X11RectGrabber&) = delete;
+    X11RectGrabber& operator=(const X11RectGrabber&) = delete;
 
     // Connects for grabs of `size` pixels; the reason on failure.
     bool open(QSize size, QString* error);
@@ -64,3 +69,5 @@ private:
     int m_plainGrabs = 0;
     int m_pointerY = -1;
 };
+
+}  // namespace Platform
