@@ -36,6 +36,7 @@ class RecordMode;
 class CameraMode;
 class ArmedBarMode;
 class RecordingMode;
+class CardMode;
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
@@ -102,6 +103,8 @@ private:
     bool recording(const QString& id, const QVariantMap& options, QString& error);  // CaptureHarness+Recording.cpp
     bool recordingPause(const QString& id, const QVariantMap& options, QString& error);
     void setUpRecording(const QString& recordingsFolder);
+    bool deliver(const QString& id, const QVariantMap& options, QString& error);
+    bool deliverFile(const QString& id, const QVariantMap& options, QString& error);
     // The region overlay in its recording mode (CaptureHarness+Sessions.cpp).
     void pickRecordingTarget(std::function<void(const QRectF&, std::optional<uint32_t>, int format, bool pin)> onStart);
 
@@ -134,6 +137,8 @@ private:
     CameraMode* m_camera = nullptr;
     ArmedBarMode* m_armedBar = nullptr;
     RecordingMode* m_recording = nullptr;
+    // The output end: deliveries and their capture cards (CardMode.cpp).
+    CardMode* m_cards = nullptr;
 };
 
 }  // namespace CaptureHarness

@@ -83,10 +83,12 @@ TEST_F(CaptureHarnessScenario, AnswersOnTheBusAndIsAloneOnIt)
         EXPECT_TRUE(interface.contains(QString::fromLatin1(member))) << member << "\n" << interface.toStdString();
 
     const Call modes = callHarness(QStringLiteral("Modes"));
-    EXPECT_EQ(modes.out,
-              QStringLiteral("(['displays', 'window', 'windows', 'toast', 'text', 'translate', 'translateImage', "
-                             "'cardControls', 'scroll', 'fullscreen', 'region', 'record', 'live', 'recordMovie', "
-                             "'camera', 'cameras', 'gif', 'armedBar', 'recording', 'recordingPause'],)"));
+    EXPECT_EQ(
+        modes.out,
+        QStringLiteral(
+            "(['displays', 'window', 'windows', 'toast', 'text', 'translate', 'translateImage', "
+            "'cardControls', 'scroll', 'fullscreen', 'region', 'record', 'live', 'recordMovie', "
+            "'camera', 'cameras', 'gif', 'armedBar', 'recording', 'recordingPause', 'deliver', 'deliverFile'],)"));
 
     // Ids count from 1; a refused call takes none.
     EXPECT_EQ(start(QStringLiteral("windows")), QStringLiteral("1"));

@@ -62,6 +62,11 @@ public:
     std::optional<CaptureCardHandle> show(const CaptureCardItem& item, const AppSettings& settings,
                                           const std::optional<QString>& screen = std::nullopt);
     void dismiss(bool animated);
+    // The maker of the next cards' panels.
+    void setPanelMaker(std::function<std::unique_ptr<CaptureCardPanel>()> make)
+    {
+        m_environment.makePanel = std::move(make);
+    }
     // Re-themes and re-renders the cards on screen.
     void settingsChanged(const AppSettings& settings);
 

@@ -1,5 +1,6 @@
 #include "NebrikShared/Capture/CaptureCard/CaptureCardModel.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +14,13 @@ CaptureCardItem CaptureCardItem::addingCopyText(Action copyText, Action translat
     copy.waveform.clear();
     copy.duration = 0;
     return copy;
+}
+
+bool canOpenCapturedFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() && !info.isSymLink() && !info.isExecutable() &&
+           info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) != 0;
 }
 
 double CaptureCardMetrics::actionRowWidth(int count)

@@ -62,6 +62,10 @@ inline constexpr double closeButtonSide = 22;
 double actionRowWidth(int count);
 }  // namespace CaptureCardMetrics
 
+// Whether a card may open its file with the default program: a regular file,
+// not executable, and not a desktop entry (which would run a command).
+bool canOpenCapturedFile(const QString& path);
+
 // +24 for the right corners, −24 for the left ones.
 double slideInDX(CaptureCardCorner corner);
 // The sign of the way towards the near vertical screen edge.

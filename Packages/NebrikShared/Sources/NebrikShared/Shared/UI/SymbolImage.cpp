@@ -329,6 +329,8 @@ Drawing drawingFor(const QString& name)
         return drawing;
     if (const Drawing drawing = recordingDrawings().value(name))
         return drawing;
+    if (const Drawing drawing = captureCardDrawings().value(name))
+        return drawing;
     return scrollCaptureDrawings().value(name);
 }
 

@@ -22,5 +22,7 @@ const QHash<QString, Drawing>& annotationDrawings();
 const QHash<QString, Drawing>& scrollCaptureDrawings();
 // The symbols of the bar that sets up a screen recording.
 const QHash<QString, Drawing>& recordingDrawings();
+// The symbols of the capture card.
+const QHash<QString, Drawing>& captureCardDrawings();
 
 }  // namespace NebrikShared::SymbolImage
