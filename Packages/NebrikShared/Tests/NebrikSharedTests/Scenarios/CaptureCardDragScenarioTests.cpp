@@ -128,6 +128,15 @@ TEST_F(CaptureCardDragScenario, ASwipeTowardsTheEdgeTakesTheCardAway)
     EXPECT_TRUE(TestSupport::waitUntil([&] { return windowGeometry({"-id", window}) == place(); }, timeoutMs));
     EXPECT_TRUE(isViewable(window));
 
+    // Escape during a swipe springs the card back; the rest of that drag is ignored.
+    carry(place().center() + QPoint(60, -30), 6);
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return windowGeometry({"-id", window}) == place(); }, timeoutMs));
+    moveTo(place().center() + QPoint(110, -30));
+    pointer({"mouseup", "1"});
+    EXPECT_TRUE(staysFalse([&] { return closed(1); }, 1500));
+    EXPECT_TRUE(isViewable(window));
+
     carry(place().center() + QPoint(100, -30), 10);
     pointer({"mouseup", "1"});
     EXPECT_TRUE(TestSupport::waitUntil([&] { return closed(1); }, timeoutMs));

@@ -277,6 +277,15 @@ void CaptureCardView::mouseMoveEvent(QMouseEvent* event)
         beginFileDrag(*event);
         return;
     }
+    const QPointer<CaptureCardView> guard(this);
+    m_escape.start([guard] {
+        if (!guard || guard->m_swipeCancelled)
+            return;
+        guard->m_swipeCancelled = true;
+        guard->m_escape.stop();
+        if (guard->m_actions.onSwipeCancel)
+            guard->m_actions.onSwipeCancel();
+    });
     const double x = event->globalPosition().x();
     const double travelX = m_swipeAnchorX ? x - *m_swipeAnchorX : 0;
     if (m_swipeAnchorX && CaptureCardDrag::revertsToFileDrag(travelX, m_corner)) {
@@ -358,6 +367,7 @@ void CaptureCardView::mouseReleaseEvent(QMouseEvent* event)
 
 void CaptureCardView::resetDrag()
 {
+    m_escape.stop();
     m_pressAt.reset();
     m_dragMode.reset();
     m_swipeAnchorX.reset();

@@ -6,6 +6,7 @@
 // towards the near screen edge (reported to the controller, which moves the
 // window) or carries the file out of the card into another program (the card
 // turns invisible while its file travels). The view never moves its window.
+#include "NebrikShared/Capture/CaptureCard/CaptureCardEscapeWatcher.h"
 #include "NebrikShared/Capture/CaptureCard/CaptureCardPanel.h"
 #include "Platform/Concurrency/Scheduler.h"
 
@@ -84,6 +85,7 @@ private:
     std::optional<std::pair<double, double>> m_swipeSample;  // x, seconds
     double m_swipeVelocity = 0;
     bool m_swipeCancelled = false;
+    CaptureCardEscapeWatcher m_escape;
 };
 
 }  // namespace NebrikShared
