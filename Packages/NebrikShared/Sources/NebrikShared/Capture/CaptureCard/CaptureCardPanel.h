@@ -40,7 +40,8 @@ public:
     virtual void orderOut() = 0;
     // Moves the frame and/or the alpha to the targets over `seconds`; `done`
     // runs on the main thread once they are reached. A new animation replaces
-    // a running one, whose `done` then does not run.
+    // a running one, whose `done` then does not run; a target the new one
+    // leaves out is still reached.
     virtual void animate(std::optional<QRectF> frame, std::optional<double> alpha, double seconds, Timing timing,
                          std::function<void()> done) = 0;
     // Builds the card's view afresh (fresh hover and drag state).

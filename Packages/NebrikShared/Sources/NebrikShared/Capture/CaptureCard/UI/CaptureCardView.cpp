@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/CaptureCard/UI/CaptureCardView.h"
 
 #include "NebrikShared/Capture/CaptureDragSupport.h"
+#include "NebrikShared/Capture/Recording/UI/WaveformView.h"
 #include "NebrikShared/Capture/UI/CaptureFileDragCoordinator.h"
 #include "NebrikShared/Capture/UI/CaptureGlyphButton.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -15,10 +16,7 @@
 
 namespace NebrikShared {
 
-namespace {
-
-// Minutes and two-digit seconds, the hours in front from one hour on.
-QString durationText(double seconds)
+QString CaptureCardView::durationText(double seconds)
 {
     const qint64 total = std::isfinite(seconds) && seconds > 0 ? qint64(seconds) : 0;
     const qint64 h = total / 3600, m = (total % 3600) / 60, s = total % 60;
@@ -26,8 +24,6 @@ QString durationText(double seconds)
         return QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
 }
-
-}  // namespace
 
 CaptureCardView::CaptureCardView(CaptureCardItem item, CaptureCardCorner corner, const PanelTheme& theme,
                                  CaptureCardViewActions actions, Services services, QWidget* parent)
@@ -44,6 +40,14 @@ CaptureCardView::CaptureCardView(CaptureCardItem item, CaptureCardCorner corner,
     setMouseTracking(true);
     setToolTip(QString());
     setAccessibleName(m_item.title);
+    if (m_item.kind == CaptureCardItem::Kind::audio && !m_item.waveform.isEmpty()) {
+        m_waveform = new WaveformView(this);
+        m_waveform->setSamples(m_item.waveform);
+        m_waveform->setColor(m_theme.accent());
+        m_waveform->setBarMetrics(2, 1);
+        m_waveform->setGeometry(18, height() / 2 - 32, width() - 36, 40);
+        m_waveform->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     buildButtons();
     const QPointer<CaptureCardView> self(this);
     m_drag->onSessionBegan = [self] {
@@ -202,18 +206,7 @@ void CaptureCardView::paintEvent(QPaintEvent*)
     if (m_item.kind == CaptureCardItem::Kind::audio) {
         const QColor secondary(255, 255, 255, 150);
         const double centre = bounds.height() / 2;
-        if (!m_item.waveform.isEmpty()) {
-            // Bars 2 wide and 1 apart across the padded width, 40 high.
-            const QRectF area(18, centre - 32, bounds.width() - 36, 40);
-            const int bars = int(area.width() / 3);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(m_theme.accent());
-            for (int i = 0; i < bars; ++i) {
-                const float level = m_item.waveform.at(qsizetype(i) * m_item.waveform.size() / std::max(bars, 1));
-                const double h = std::max(2.0, std::clamp(double(level), 0.0, 1.0) * area.height());
-                painter.drawRoundedRect(QRectF(area.x() + i * 3, area.center().y() - h / 2, 2, h), 1, 1);
-            }
-        } else {
+        if (m_item.waveform.isEmpty()) {
             SymbolImage::paint(painter, QStringLiteral("waveform.slash"),
                                QRectF(bounds.center().x() - 14, centre - 40, 28, 28), secondary);
         }

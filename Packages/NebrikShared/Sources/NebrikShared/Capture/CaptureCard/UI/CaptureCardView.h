@@ -19,6 +19,7 @@ namespace NebrikShared {
 class AnnotationTooltip;
 class CaptureFileDragCoordinator;
 class CaptureGlyphButton;
+class WaveformView;
 
 // Plays an audio card's recording (the recording issue's preview player).
 class CaptureCardAudioPreview {
@@ -48,6 +49,11 @@ public:
     bool isBeingDragged() const { return m_beingDragged; }
     // The action buttons in row order, then the close button; named by symbol.
     QList<CaptureGlyphButton*> buttons() const;
+    // An audio card's waveform, when it has one.
+    WaveformView* waveform() const { return m_waveform; }
+    // A recording's length: minutes and two-digit seconds, the hours in front
+    // from one hour on.
+    static QString durationText(double seconds);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,6 +82,7 @@ private:
     QList<CaptureGlyphButton*> m_rowButtons;
     CaptureGlyphButton* m_playButton = nullptr;
     CaptureGlyphButton* m_closeButton = nullptr;
+    WaveformView* m_waveform = nullptr;
     bool m_hovered = false;
     bool m_beingDragged = false;
     // The current press: where it began (widget and global), and what the drag became.

@@ -100,8 +100,12 @@ void CaptureCardWindow::orderFront()
 
 void CaptureCardWindow::orderOut()
 {
-    if (m_animation)
+    if (m_animation && m_animation->state() == QAbstractAnimation::Running) {
+        m_animation->disconnect();
         m_animation->stop();
+    }
+    m_animationFrame.reset();
+    m_animationAlpha.reset();
     const bool wasShown = m_window && m_window->isVisible();
     if (m_floating)
         m_floating->hide();
@@ -113,10 +117,18 @@ void CaptureCardWindow::animate(std::optional<QRectF> frame, std::optional<doubl
                                 std::function<void()> done)
 {
     if (m_animation) {
+        // What the replaced animation still had to reach is carried on (a
+        // restack must not leave a card half faded in).
+        if (!frame)
+            frame = m_animationFrame;
+        if (!alpha)
+            alpha = m_animationAlpha;
         m_animation->disconnect();
         m_animation->stop();
         m_animation->deleteLater();
     }
+    m_animationFrame = frame;
+    m_animationAlpha = alpha;
     const QRectF fromFrame = m_frame;
     const double fromAlpha = m_alpha;
     // Without a compositor a fade cannot be seen: it jumps.
@@ -147,6 +159,8 @@ void CaptureCardWindow::animate(std::optional<QRectF> frame, std::optional<doubl
                              setAlpha(fromAlpha + (*alpha - fromAlpha) * t);
                      });
     QObject::connect(animation, &QVariantAnimation::finished, m_window, [this, frame, alpha, done] {
+        m_animationFrame.reset();
+        m_animationAlpha.reset();
         if (frame)
             setFrame(*frame);
         if (alpha)

@@ -51,6 +51,9 @@ private:
     Platform::FloatingWindow* m_floating = nullptr;
     QPointer<CaptureCardView> m_view;
     QPointer<QVariantAnimation> m_animation;
+    // The running animation's targets.
+    std::optional<QRectF> m_animationFrame;
+    std::optional<double> m_animationAlpha;
     QRectF m_frame;
     double m_alpha = 1;
     bool m_compositor = true;
