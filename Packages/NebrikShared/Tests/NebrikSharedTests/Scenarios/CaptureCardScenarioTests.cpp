@@ -269,6 +269,35 @@ TEST_F(CaptureCardScenario, DeleteAsksThenMovesTheFileToTheTrash)
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !isViewable(window); }, timeoutMs));
     (void)title;
+
+    // "Don't ask again" ticked and Cancel: nothing moves, and the next delete asks nothing.
+    const QString second = deliver(", 'save': <true>");
+    const auto secondDelivered = harness->waitForEvent("delivered", second);
+    ASSERT_TRUE(secondDelivered);
+    const QString secondPath = secondDelivered->value("path").toString();
+    const auto secondShown = cardShown(2);
+    ASSERT_TRUE(secondShown && restsAt(secondShown->value("window").toString(), place));
+    xdotool({"mousemove", QString::number(place.center().x()), QString::number(place.center().y() - 1)});
+    ASSERT_TRUE(click(actionButton(place, 4, 5)));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return run("xdotool", {"search", "--name", "^Move “.*Trash\\?$"}, 10000).exitCode == 0;
+        },
+        timeoutMs));
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    // From the default button past Cancel to the checkbox; then Escape cancels.
+    xdotool({"key", "Tab", "Tab", "space"});
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    TestSupport::takeScreenshot("capture-card-delete-dont-ask");
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(cardEvent("kept"));
+    EXPECT_TRUE(QFileInfo::exists(secondPath));
+    EXPECT_TRUE(isViewable(secondShown->value("window").toString()));
+    const int before = harness->lineCount();
+    ASSERT_TRUE(click(actionButton(place, 4, 5)));
+    ASSERT_TRUE(cardEvent("deleted", before));
+    EXPECT_FALSE(QFileInfo::exists(secondPath));
+    EXPECT_TRUE(QFileInfo::exists(home.dataHome() + "/Trash/files/" + QFileInfo(secondPath).fileName()));
 }
 
 TEST_F(CaptureCardScenario, RevealAsksTheFileManagerAndAClickOpensTheFile)
