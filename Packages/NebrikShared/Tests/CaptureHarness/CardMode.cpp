@@ -88,6 +88,8 @@ struct CardMode::State {
     AnnotationTooltip* tooltip;
     HarnessOutputSink sink;
     std::unique_ptr<CaptureCardController> cards;
+    // Cards on screen follow the appearance.
+    LiveAppSettings::ObservationToken settingsObservation;
     QHash<QString, QString> modeOf;
     int nextCard = 1;
 };
@@ -266,11 +268,15 @@ void CardMode::presentCard(const CaptureDelivery& delivery)
     const AppSettings settings = LiveAppSettings::shared().settings();
     if (!settings.captureCardEnabled)
         return;
-    if (!state->cards)
+    if (!state->cards) {
         state->cards = std::make_unique<CaptureCardController>(
             CaptureCardController::Environment{[] { return std::unique_ptr<CaptureCardPanel>(); },
                                                Platform::ScreenList::system(), Platform::Scheduler::shared(),
                                                [] { return SystemAppearance::isDark(); }});
+        CaptureCardController* cards = state->cards.get();
+        state->settingsObservation =
+            LiveAppSettings::shared().observe([cards](const AppSettings& changed) { cards->settingsChanged(changed); });
+    }
     const QString card = QString::number(state->nextCard++);
     auto handle = std::make_shared<std::optional<CaptureCardHandle>>();
     std::optional<CaptureCardItem> item = makeItem(delivery, card, [handle] {

@@ -1,7 +1,7 @@
 // A capture card dragged as a person drags it: swiped off towards the screen
 // edge, or carried onto another program (a small drop target of the tests),
 // which gets the file's URI with the copy action while the file stays.
-#include "CaptureHarnessProcess.h"
+#include "CaptureCardScenario.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,21 +16,6 @@ using namespace CaptureScenario;
 using TestSupport::run;
 
 namespace {
-
-QRect workArea()
-{
-    const auto r = run("xprop", {"-root", "_NET_WORKAREA"}, 10000);
-    static const QRegularExpression numbers(QStringLiteral("(\\d+), (\\d+), (\\d+), (\\d+)"));
-    const auto match = numbers.match(QString::fromUtf8(r.out));
-    return QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
-                 match.captured(4).toInt());
-}
-
-bool isViewable(const QString& window)
-{
-    const auto r = run("xwininfo", {"-id", window}, 10000);
-    return r.exitCode == 0 && r.out.contains("IsViewable");
-}
 
 bool pointer(const QStringList& args)
 {
@@ -48,28 +33,10 @@ bool staysFalse(const std::function<bool()>& condition, int ms)
     return !TestSupport::waitUntil(condition, ms);
 }
 
-class CaptureCardDragScenario : public ::testing::Test {
+class CaptureCardDragScenario : public CardScenarioBase {
 protected:
-    void SetUp() override
-    {
-        pictures = home.path() + "/Pics";
-        ASSERT_TRUE(QDir().mkpath(home.configHome()));
-        ASSERT_TRUE(TestSupport::writeFile(home.configHome() + "/user-dirs.dirs",
-                                           "XDG_PICTURES_DIR=\"" + pictures.toUtf8() + "\"\n"));
-        QImage picture(480, 320, QImage::Format_RGB32);
-        picture.fill(QColor(220, 140, 40));
-        png = dir.path() + "/capture.png";
-        ASSERT_TRUE(picture.save(png));
-        moveTo({10, 10});
-    }
     void TearDown() override { pointer({"mouseup", "1"}); }
 
-    void startHarness(const QStringList& arguments = {})
-    {
-        harness = std::make_unique<Harness>(home);
-        harness->start(QStringList{"--product", "stikto"} + arguments);
-        ASSERT_TRUE(harness->waitForEvent("ready"));
-    }
     // Delivers the picture, saved; its path and its card's window.
     std::pair<QString, QString> deliverCard(int card)
     {
@@ -85,11 +52,7 @@ protected:
         TestSupport::waitUntil([&] { return windowGeometry({"-id", window}) == place(); }, timeoutMs);
         return {delivered->value("path").toString(), window};
     }
-    QRect place() const
-    {
-        const QRect area = workArea();
-        return QRect(area.right() + 1 - 20 - 196, area.bottom() + 1 - 20 - 138, 196, 138);
-    }
+    static QRect place() { return cardPlace(workArea()); }
     bool closed(int card)
     {
         for (const QJsonObject& o : harness->events("card"))
@@ -106,12 +69,6 @@ protected:
         for (int i = 1; i <= steps; ++i)
             moveTo(from + (to - from) * i / steps);
     }
-
-    TestSupport::ScopedHome home;
-    QTemporaryDir dir;
-    QString pictures;
-    QString png;
-    std::unique_ptr<Harness> harness;
 };
 
 TEST_F(CaptureCardDragScenario, ASwipeTowardsTheEdgeTakesTheCardAway)
@@ -153,12 +110,14 @@ TEST_F(CaptureCardDragScenario, DroppingTheCardOnAnotherProgramCopiesItsFile)
     refusing.start(program("StiktoApp", "stikto-drop-target"), {"--at", "200,420", "--refuse"});
     ASSERT_TRUE(refusing.waitForPrefix("ready"));
     // A short delay, so that a drag held longer outlives it.
-    startHarness({"--default", "captureCardDismissSeconds=2"});
+    startHarness({}, {"--default", "captureCardDismissSeconds=2"});
 
     // Refused: the card comes back where it was.
     const auto [first, firstWindow] = deliverCard(1);
     ASSERT_FALSE(firstWindow.isEmpty());
     carry({300, 495});
+    ASSERT_TRUE(refusing.waitForPrefix("enter"));
+    moveTo({302, 497});
     pointer({"mouseup", "1"});
     ASSERT_TRUE(refusing.waitForPrefix("refused")) << refusing.lines().join('\n').toStdString();
     EXPECT_FALSE(closed(1));

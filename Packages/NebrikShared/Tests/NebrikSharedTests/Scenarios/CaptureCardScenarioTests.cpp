@@ -3,7 +3,7 @@
 // clipboard, and a capture card announces it in the corner of the work area.
 // The card is driven with xdotool and looked at with xwininfo, xclip and
 // screenshots.
-#include "CaptureHarnessProcess.h"
+#include "CaptureCardScenario.h"
 #include "TestSupport/FakeFileManager.h"
 
 #include <QDBusConnection>
@@ -26,89 +26,16 @@ namespace {
 constexpr int kCardWidth = 196;
 constexpr int kCardHeight = 138;
 
-QRect workArea()
-{
-    const auto r = run("xprop", {"-root", "_NET_WORKAREA"}, 10000);
-    static const QRegularExpression numbers(QStringLiteral("(\\d+), (\\d+), (\\d+), (\\d+)"));
-    const auto match = numbers.match(QString::fromUtf8(r.out));
-    return QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
-                 match.captured(4).toInt());
-}
-
-// Whether xwininfo sees the window mapped.
-bool isViewable(const QString& window)
-{
-    const auto r = run("xwininfo", {"-id", window}, 10000);
-    return r.exitCode == 0 && r.out.contains("IsViewable");
-}
-
 QStringList clipboardTargets()
 {
     const auto r = run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}, 10000);
     return QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
 }
 
-class CaptureCardScenario : public ::testing::Test {
+class CaptureCardScenario : public CardScenarioBase {
 protected:
-    void SetUp() override
-    {
-        pictures = home.path() + "/Pics";
-        ASSERT_TRUE(QDir().mkpath(home.configHome()));
-        ASSERT_TRUE(TestSupport::writeFile(home.configHome() + "/user-dirs.dirs",
-                                           "XDG_PICTURES_DIR=\"" + pictures.toUtf8() + "\"\n"));
-        QImage picture(640, 400, QImage::Format_RGB32);
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                picture.setPixel(x, y, qRgb(40 + x / 4, 90 + y / 3, 200));
-        png = dir.path() + "/capture.png";
-        ASSERT_TRUE(picture.save(png));
-        // Nothing of the pointer over the corner where cards appear.
-        xdotool({"mousemove", "10", "10"});
-    }
-
-    void startHarness(const QStringList& environment = {}, const QStringList& arguments = {})
-    {
-        harness = std::make_unique<Harness>(home, environment);
-        harness->start(QStringList{"--product", "stikto"} + arguments);
-        ASSERT_TRUE(harness->waitForEvent("ready"));
-    }
-    QString start(const QString& mode, const QString& options)
-    {
-        const Call call = callHarness("Start", {mode, options});
-        EXPECT_TRUE(call.ok) << call.err.toStdString();
-        return startedId(call);
-    }
     QString deliver(const QString& extra = {}) { return start("deliver", "{'path': <'" + png + "'>" + extra + "}"); }
-    // The `shown` line of the n-th card (counting from 1).
-    std::optional<QJsonObject> cardShown(int card)
-    {
-        return harness->waitFor([card](const QJsonObject& o) {
-            return o.value("event") == "shown" && o.value("what") == "capture card" &&
-                   o.value("card").toString() == QString::number(card);
-        });
-    }
-    // Waits until the card window rests at the place.
-    bool restsAt(const QString& window, const QRect& place)
-    {
-        std::optional<QRect> geometry;
-        const bool ok = TestSupport::waitUntil(
-            [&] {
-                geometry = windowGeometry({"-id", window});
-                return geometry == place;
-            },
-            timeoutMs);
-        if (!ok)
-            ADD_FAILURE() << "window at " << (geometry ? geometry->x() : -1) << "," << (geometry ? geometry->y() : -1)
-                          << " size " << (geometry ? geometry->width() : -1) << "x"
-                          << (geometry ? geometry->height() : -1);
-        return ok;
-    }
-    QRect cornerPlace(int step = 0) const
-    {
-        const QRect area = workArea();
-        return QRect(area.right() + 1 - 20 - kCardWidth, area.bottom() + 1 - 20 - kCardHeight - step * 148, kCardWidth,
-                     kCardHeight);
-    }
+    static QRect cornerPlace(int step = 0) { return cardPlace(workArea(), step); }
     // The centre of the i-th of `count` action buttons of a card at `place`.
     static QPoint actionButton(const QRect& place, int i, int count)
     {
@@ -128,12 +55,6 @@ protected:
         return harness->waitFor(
             [&](const QJsonObject& o) { return o.value("event") == "card" && o.value("action") == action; }, from);
     }
-
-    TestSupport::ScopedHome home;
-    QTemporaryDir dir;
-    QString pictures;
-    QString png;
-    std::unique_ptr<Harness> harness;
 };
 
 TEST_F(CaptureCardScenario, ADeliveryIsSavedCopiedAndAnnouncedOnAStackOfCards)

@@ -69,17 +69,46 @@ private:
     std::function<void()> finishAnimation;
 };
 
+// What the controller owns: a forwarder to a fake the test keeps, so the test
+// can still look at a card's window after the controller let the card go.
+class PanelProxy final : public CaptureCardPanel {
+public:
+    explicit PanelProxy(FakePanel& fake) : m_fake(fake) {}
+    QRectF frame() const override { return m_fake.frame(); }
+    void setFrame(const QRectF& frame) override { m_fake.setFrame(frame); }
+    double alpha() const override { return m_fake.alpha(); }
+    void setAlpha(double alpha) override { m_fake.setAlpha(alpha); }
+    void orderFront() override { m_fake.orderFront(); }
+    void orderOut() override { m_fake.orderOut(); }
+    void animate(std::optional<QRectF> frame, std::optional<double> alpha, double seconds, Timing timing,
+                 std::function<void()> done) override
+    {
+        m_fake.animate(frame, alpha, seconds, timing, std::move(done));
+    }
+    void render(const CaptureCardItem& item, CaptureCardCorner corner, const PanelTheme& theme,
+                CaptureCardViewActions actions) override
+    {
+        m_fake.render(item, corner, theme, std::move(actions));
+    }
+    void clearContent() override { m_fake.clearContent(); }
+    std::optional<QRectF> screenVisibleFrame() const override { return m_fake.screenVisibleFrame(); }
+
+private:
+    FakePanel& m_fake;
+};
+
 class CaptureCardControllerTest : public ::testing::Test {
 protected:
+    std::vector<std::unique_ptr<FakePanel>> fakes;
     Platform::FixedScreenList screens{{Platform::ScreenInfo{"main", {0, 0, 1440, 900}, {0, 0, 1440, 900}, 1},
                                        Platform::ScreenInfo{"right", {1440, 0, 1000, 800}, {1440, 0, 1000, 780}, 1}},
                                       QPointF(10, 10)};
     Platform::ManualScheduler clock;
     std::vector<FakePanel*> made;
     CaptureCardController controller{{[this] {
-                                          auto panel = std::make_unique<FakePanel>();
-                                          made.push_back(panel.get());
-                                          return panel;
+                                          fakes.push_back(std::make_unique<FakePanel>());
+                                          made.push_back(fakes.back().get());
+                                          return std::make_unique<PanelProxy>(*fakes.back());
                                       },
                                       screens, clock}};
     AppSettings settings;
