@@ -221,6 +221,39 @@ TEST_F(CaptureCardScenario, DeleteAsksThenMovesTheFileToTheTrash)
     EXPECT_TRUE(QFileInfo::exists(home.dataHome() + "/Trash/files/" + QFileInfo(secondPath).fileName()));
 }
 
+TEST_F(CaptureCardScenario, AFileTheTrashCannotTakeStaysWithItsCardAndAnAlert)
+{
+    // A Trash that cannot be made: a plain file where its folder would be.
+    ASSERT_TRUE(QDir().mkpath(home.dataHome()));
+    ASSERT_TRUE(TestSupport::writeFile(home.dataHome() + "/Trash", "not a folder"));
+    startHarness({}, {"--default", "capture.delete.skipConfirmation=true"});
+    const QString id = deliver(", 'save': <true>");
+    const auto delivered = harness->waitForEvent("delivered", id);
+    ASSERT_TRUE(delivered);
+    const QString path = delivered->value("path").toString();
+    const auto shown = cardShown(1);
+    ASSERT_TRUE(shown);
+    const QString window = shown->value("window").toString();
+    const QRect place = cornerPlace();
+    ASSERT_TRUE(restsAt(window, place));
+    xdotool({"mousemove", QString::number(place.center().x()), QString::number(place.center().y())});
+    ASSERT_TRUE(click(actionButton(place, 4, 5)));
+    ASSERT_TRUE(cardEvent("kept")) << harness->process().lines().join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(isViewable(window));
+    const QString name = QFileInfo(path).fileName();
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return run("xdotool",
+                       {"search", "--name", "could not be moved to the Trash.*" + QRegularExpression::escape(name)},
+                       10000)
+                       .exitCode == 0;
+        },
+        timeoutMs));
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    TestSupport::takeScreenshot("capture-card-delete-failed");
+}
+
 TEST_F(CaptureCardScenario, RevealAsksTheFileManagerAndAClickOpensTheFile)
 {
     TestSupport::FakeFileManager fileManager;

@@ -3,7 +3,9 @@
 #include "NebrikShared/Shared/Localization/Localization.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -23,7 +25,45 @@ void bringToFront(QMessageBox& box, quint32 userTime)
     }
 }
 
+// Whether the place Qt moved a file to is a Trash's files folder: when no
+// Trash can be made, Qt falls back to "files/" below the working folder and
+// still reports success.
+bool isInTrash(const QString& trashed)
+{
+    const QFileInfo info(trashed);
+    if (!info.isAbsolute())
+        return false;
+    const QDir files = info.absoluteDir();
+    QDir root = files;
+    if (files.dirName() != QLatin1String("files") || !root.cdUp())
+        return false;
+    const QString name = root.dirName();
+    QDir above = root;
+    const bool sharedTrash = above.cdUp() && above.dirName() == QLatin1String(".Trash");
+    return name == QLatin1String("Trash") || name.startsWith(QLatin1String(".Trash-")) || sharedTrash;
+}
+
 }  // namespace
+
+bool moveToTrash(const QString& path, QString* error)
+{
+    QString trashed;
+    if (!QFile::moveToTrash(path, &trashed)) {
+        *error = QFileInfo::exists(path) ? QStringLiteral("the Trash refused it") : QStringLiteral("it is gone");
+        return false;
+    }
+    if (isInTrash(trashed))
+        return true;
+    // Put it back where it was, and drop the note Qt wrote beside it.
+    QFile::rename(trashed, path);
+    const QFileInfo stray(trashed);
+    QFile::remove(stray.absoluteDir().absoluteFilePath(QStringLiteral("../info/") + stray.fileName() +
+                                                       QStringLiteral(".trashinfo")));
+    QDir().rmdir(stray.absolutePath());
+    QDir().rmdir(QFileInfo(stray.absolutePath() + QStringLiteral("/../info")).absoluteFilePath());
+    *error = QStringLiteral("no Trash could be made for it");
+    return false;
+}
 
 CaptureDeletion::Services services(QWidget* window, quint32 userTime)
 {
@@ -49,13 +89,7 @@ CaptureDeletion::Services services(QWidget* window, quint32 userTime)
         box->open();
         bringToFront(*box, userTime);
     };
-    services.moveToTrash = [](const QString& path, QString* error) {
-        QFile file(path);
-        if (file.moveToTrash())
-            return true;
-        *error = file.errorString();
-        return false;
-    };
+    services.moveToTrash = [](const QString& path, QString* error) { return moveToTrash(path, error); };
     services.alert = [parent](const QString& message) {
         auto* box = new QMessageBox(QMessageBox::Warning, message, message, QMessageBox::Ok, nullptr);
         box->setAttribute(Qt::WA_DeleteOnClose);

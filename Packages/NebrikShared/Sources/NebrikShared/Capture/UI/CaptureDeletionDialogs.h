@@ -12,6 +12,10 @@ class QWidget;
 
 namespace NebrikShared::CaptureDeletionDialogs {
 
+// Moves one file into the Trash; false with the reason, and the file where it
+// was, when no Trash takes it.
+bool moveToTrash(const QString& path, QString* error);
+
 // `window` may be null or hidden; `userTime` is the X time of the click that asked.
 CaptureDeletion::Services services(QWidget* window, quint32 userTime = 0);
 
