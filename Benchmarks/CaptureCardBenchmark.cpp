@@ -11,6 +11,7 @@
 #include "NebrikShared/Capture/CaptureCard/UI/CaptureCardWindow.h"
 #include "NebrikShared/Capture/CaptureOutputPolicy.h"
 #include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
+#include "PaintWatcher.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -66,19 +67,6 @@ const QByteArray& bigPng()
     }();
     return png;
 }
-
-class PaintWatcher final : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
 
 void BM_DeliveryToMappedCard(benchmark::State& state)
 {

@@ -50,6 +50,25 @@ protected:
     {
         return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}) && xdotool({"click", "1"});
     }
+    // A saved delivery's card, resting in the corner with the pointer on it.
+    struct HoveredCard {
+        QString path;
+        QString window;
+        QRect place;
+    };
+    std::optional<HoveredCard> hoveredSavedCard(int card)
+    {
+        const auto delivered = harness->waitForEvent("delivered", deliver(", 'save': <true>"));
+        const auto shown = cardShown(card);
+        if (!delivered || !shown)
+            return std::nullopt;
+        HoveredCard hovered{delivered->value("path").toString(), shown->value("window").toString(), cornerPlace()};
+        if (!restsAt(hovered.window, hovered.place))
+            return std::nullopt;
+        xdotool(
+            {"mousemove", QString::number(hovered.place.center().x()), QString::number(hovered.place.center().y())});
+        return hovered;
+    }
     std::optional<QJsonObject> cardEvent(const QString& action, int from = 0)
     {
         return harness->waitFor(
@@ -161,16 +180,9 @@ TEST_F(CaptureCardScenario, HoverShowsTheButtonsThatCopyAndCloseAndAnUntouchedCa
 TEST_F(CaptureCardScenario, DeleteAsksThenMovesTheFileToTheTrash)
 {
     startHarness();
-    const QString id = deliver(", 'save': <true>");
-    const auto delivered = harness->waitForEvent("delivered", id);
-    ASSERT_TRUE(delivered);
-    const QString path = delivered->value("path").toString();
-    const auto shown = cardShown(1);
-    ASSERT_TRUE(shown);
-    const QString window = shown->value("window").toString();
-    const QRect place = cornerPlace();
-    ASSERT_TRUE(restsAt(window, place));
-    xdotool({"mousemove", QString::number(place.center().x()), QString::number(place.center().y())});
+    const auto card = hoveredSavedCard(1);
+    ASSERT_TRUE(card);
+    const auto& [path, window, place] = *card;
     ASSERT_TRUE(click(actionButton(place, 4, 5)));
     ASSERT_TRUE(cardEvent("delete"));
     // The confirmation comes up in front; Return takes its default button.
@@ -192,13 +204,9 @@ TEST_F(CaptureCardScenario, DeleteAsksThenMovesTheFileToTheTrash)
     (void)title;
 
     // "Don't ask again" ticked and Cancel: nothing moves, and the next delete asks nothing.
-    const QString second = deliver(", 'save': <true>");
-    const auto secondDelivered = harness->waitForEvent("delivered", second);
-    ASSERT_TRUE(secondDelivered);
-    const QString secondPath = secondDelivered->value("path").toString();
-    const auto secondShown = cardShown(2);
-    ASSERT_TRUE(secondShown && restsAt(secondShown->value("window").toString(), place));
-    xdotool({"mousemove", QString::number(place.center().x()), QString::number(place.center().y() - 1)});
+    const auto secondCard = hoveredSavedCard(2);
+    ASSERT_TRUE(secondCard);
+    const QString secondPath = secondCard->path;
     ASSERT_TRUE(click(actionButton(place, 4, 5)));
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
@@ -213,7 +221,7 @@ TEST_F(CaptureCardScenario, DeleteAsksThenMovesTheFileToTheTrash)
     xdotool({"key", "Escape"});
     ASSERT_TRUE(cardEvent("kept"));
     EXPECT_TRUE(QFileInfo::exists(secondPath));
-    EXPECT_TRUE(isViewable(secondShown->value("window").toString()));
+    EXPECT_TRUE(isViewable(secondCard->window));
     const int before = harness->lineCount();
     ASSERT_TRUE(click(actionButton(place, 4, 5)));
     ASSERT_TRUE(cardEvent("deleted", before));
@@ -227,16 +235,9 @@ TEST_F(CaptureCardScenario, AFileTheTrashCannotTakeStaysWithItsCardAndAnAlert)
     ASSERT_TRUE(QDir().mkpath(home.dataHome()));
     ASSERT_TRUE(TestSupport::writeFile(home.dataHome() + "/Trash", "not a folder"));
     startHarness({}, {"--default", "capture.delete.skipConfirmation=true"});
-    const QString id = deliver(", 'save': <true>");
-    const auto delivered = harness->waitForEvent("delivered", id);
-    ASSERT_TRUE(delivered);
-    const QString path = delivered->value("path").toString();
-    const auto shown = cardShown(1);
-    ASSERT_TRUE(shown);
-    const QString window = shown->value("window").toString();
-    const QRect place = cornerPlace();
-    ASSERT_TRUE(restsAt(window, place));
-    xdotool({"mousemove", QString::number(place.center().x()), QString::number(place.center().y())});
+    const auto card = hoveredSavedCard(1);
+    ASSERT_TRUE(card);
+    const auto& [path, window, place] = *card;
     ASSERT_TRUE(click(actionButton(place, 4, 5)));
     ASSERT_TRUE(cardEvent("kept")) << harness->process().lines().join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(path));
@@ -273,15 +274,9 @@ TEST_F(CaptureCardScenario, RevealAsksTheFileManagerAndAClickOpensTheFile)
     ASSERT_TRUE(TestSupport::writeFile(home.configHome() + "/mimeapps.list",
                                        "[Default Applications]\nimage/png=recorder.desktop\n"));
     startHarness({"XDG_CURRENT_DESKTOP=", "DE="});
-    const QString id = deliver(", 'save': <true>");
-    const auto delivered = harness->waitForEvent("delivered", id);
-    ASSERT_TRUE(delivered);
-    const QString path = delivered->value("path").toString();
-    const auto shown = cardShown(1);
-    ASSERT_TRUE(shown);
-    const QRect place = cornerPlace();
-    ASSERT_TRUE(restsAt(shown->value("window").toString(), place));
-    xdotool({"mousemove", QString::number(place.center().x()), QString::number(place.center().y())});
+    const auto card = hoveredSavedCard(1);
+    ASSERT_TRUE(card);
+    const auto& [path, window, place] = *card;
     ASSERT_TRUE(click(actionButton(place, 3, 5)));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !fileManager.calls.isEmpty(); }, timeoutMs));
     EXPECT_EQ(fileManager.calls.first().value(0).toStringList(),
