@@ -301,7 +301,7 @@ void CardMode::presentCard(const CaptureDelivery& delivery)
                                                 {QStringLiteral("card"), card},
                                                 {QStringLiteral("title"), title},
                                                 {QStringLiteral("window"), hexWindow(uint32_t(widget->winId()))},
-                                                {QStringLiteral("rect"), rectJson(rootRect(shown.frame()))}});
+                                                {QStringLiteral("rect"), rectJson(rootRect(shown.targetFrame()))}});
         };
         window->onOrderedOut = [say] { say(QStringLiteral("closed")); };
         return window;

@@ -99,6 +99,8 @@ TEST_F(CaptureCardScenario, ADeliveryIsSavedCopiedAndAnnouncedOnAStackOfCards)
     const auto shown = cardShown(1);
     ASSERT_TRUE(shown);
     const QString firstWindow = shown->value("window").toString();
+    const QJsonArray rect = shown->value("rect").toArray();
+    EXPECT_EQ(QRect(rect.at(0).toInt(), rect.at(1).toInt(), rect.at(2).toInt(), rect.at(3).toInt()), cornerPlace());
     EXPECT_EQ(shown->value("title").toString(), QFileInfo(path).fileName());
     ASSERT_TRUE(restsAt(firstWindow, cornerPlace()));
     const auto name1 = run("xprop", {"-id", firstWindow, "WM_NAME"}, 10000);

@@ -39,6 +39,8 @@ public:
     std::optional<QRectF> screenVisibleFrame() const override;
 
     QWidget* widget() const { return m_window; }
+    // Where the window is going (or is, when it does not move).
+    QRectF targetFrame() const { return m_animationFrame.value_or(m_frame); }
     CaptureCardView* view() const { return m_view; }
     // Called once the window has shown its first frame after orderFront (harness).
     std::function<void(CaptureCardWindow&)> onFirstFrame;
