@@ -40,6 +40,8 @@ public:
         QString id;
         bool save = true;
         std::optional<QRectF> rect;
+        // More fields of the file and clipboard results.
+        QJsonObject extra;
     };
     // What the next delivery belongs to.
     Request next;
@@ -126,12 +128,16 @@ CardMode::CardMode(Reporting reporting, AnnotationTooltip* tooltip, QObject* par
     State* state = m_state.get();
     state->sink.onCarriedOut = [state](const HarnessOutputSink::Request& request, const CaptureDelivery& delivery) {
         const QString mode = state->modeOf.take(request.id);
-        if (delivery.filePath)
-            state->reporting.result(request.id, mode, QStringLiteral("file"),
-                                    QJsonObject{{QStringLiteral("path"), *delivery.filePath}});
-        if (delivery.copiedToClipboard)
-            state->reporting.result(request.id, mode, QStringLiteral("clipboard"),
-                                    QJsonObject{{QStringLiteral("types"), QJsonArray{QStringLiteral("image/png")}}});
+        if (delivery.filePath) {
+            QJsonObject fields = request.extra;
+            fields.insert(QStringLiteral("path"), *delivery.filePath);
+            state->reporting.result(request.id, mode, QStringLiteral("file"), fields);
+        }
+        if (delivery.copiedToClipboard) {
+            QJsonObject fields = request.extra;
+            fields.insert(QStringLiteral("types"), QJsonArray{QStringLiteral("image/png")});
+            state->reporting.result(request.id, mode, QStringLiteral("clipboard"), fields);
+        }
         if (request.save && !delivery.filePath && std::holds_alternative<CaptureDelivery::Image>(delivery.content))
             state->reporting.result(request.id, mode, QStringLiteral("error"),
                                     QJsonObject{
@@ -177,6 +183,14 @@ bool CardMode::deliver(const QString& id, const QVariantMap& options, QString& e
                           rect ? std::optional<QRectF>(globalRect(*rect)) : std::nullopt};
     m_state->sink.deliver(file.readAll(), options.value(QStringLiteral("copy"), false).toBool());
     return true;
+}
+
+void CardMode::deliverPicture(const QString& id, const QString& mode, const QByteArray& png, bool copy, bool save,
+                              std::optional<QRectF> rect, const QJsonObject& extra)
+{
+    m_state->modeOf.insert(id, mode);
+    m_state->sink.next = {id, save, rect, extra};
+    m_state->sink.deliver(png, copy);
 }
 
 bool CardMode::deliverFile(const QString& id, const QVariantMap& options, QString& error)

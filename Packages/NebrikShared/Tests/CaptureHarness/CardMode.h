@@ -6,6 +6,7 @@
 // report). The clipboard lives as long as the harness runs.
 #include <QJsonObject>
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -36,6 +37,10 @@ public:
     // With an empty id only the options are checked.
     bool deliver(const QString& id, const QVariantMap& options, QString& error);
     bool deliverFile(const QString& id, const QVariantMap& options, QString& error);
+    // A finished picture of another mode (an annotated region): saved and/or
+    // copied, its results carrying `extra` too, then shown on a card.
+    void deliverPicture(const QString& id, const QString& mode, const QByteArray& png, bool copy, bool save,
+                        std::optional<QRectF> rect, const QJsonObject& extra);
 
 private:
     void presentCard(const NebrikShared::CaptureDelivery& delivery);
