@@ -50,6 +50,12 @@ CaptureCardView::CaptureCardView(CaptureCardItem item, CaptureCardCorner corner,
     }
     buildButtons();
     const QPointer<CaptureCardView> self(this);
+    // A preview that ends by itself lets the card hide again.
+    if (m_playButton)
+        m_services.audio->watch(this, [self] {
+            if (self)
+                self->showPlayback();
+        });
     m_drag->onSessionBegan = [self] {
         if (!self)
             return;
@@ -151,6 +157,11 @@ void CaptureCardView::toggleAudio()
     if (!m_item.filePath || !m_services.audio)
         return;
     m_services.audio->toggle(*m_item.filePath);
+    showPlayback();
+}
+
+void CaptureCardView::showPlayback()
+{
     if (m_playButton) {
         const bool playing = isPreviewing();
         m_playButton->setSymbol(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),

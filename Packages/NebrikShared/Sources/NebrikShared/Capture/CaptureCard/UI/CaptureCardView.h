@@ -27,6 +27,8 @@ public:
     virtual ~CaptureCardAudioPreview() = default;
     virtual bool isPlaying(const QString& path) const = 0;
     virtual void toggle(const QString& path) = 0;
+    // Calls `changed` whenever playback starts or stops, while `context` lives.
+    virtual void watch(QObject* context, std::function<void()> changed) = 0;
 };
 
 class CaptureCardView final : public QWidget {
@@ -69,6 +71,7 @@ private:
     void reportHover();
     bool isPreviewing() const;
     void toggleAudio();
+    void showPlayback();
     void beginFileDrag(const QMouseEvent& event);
     double swipeOffset(double x, double seconds);
     void resetDrag();

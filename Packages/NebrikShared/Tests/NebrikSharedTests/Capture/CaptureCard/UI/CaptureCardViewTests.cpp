@@ -134,6 +134,55 @@ TEST_F(CaptureCardViewTest, AnAudioCardDrawsItsWaveformOrTheEmptyMark)
     EXPECT_EQ(make(item)->waveform(), nullptr);
 }
 
+// Plays one file at a time and says when playback starts or stops.
+class FakePreview final : public CaptureCardAudioPreview {
+public:
+    std::optional<QString> playing;
+    std::function<void()> changed;
+    bool isPlaying(const QString& path) const override { return playing == path; }
+    void toggle(const QString& path) override
+    {
+        playing = playing == path ? std::nullopt : std::optional<QString>(path);
+        if (changed)
+            changed();
+    }
+    void watch(QObject*, std::function<void()> onChange) override { changed = std::move(onChange); }
+    void finish()
+    {
+        playing.reset();
+        if (changed)
+            changed();
+    }
+};
+
+TEST_F(CaptureCardViewTest, AnAudioPreviewKeepsTheCardAsIfHoveredUntilItEnds)
+{
+    FakePreview preview;
+    CaptureCardItem item;
+    item.kind = CaptureCardItem::Kind::audio;
+    item.filePath = QStringLiteral("/tmp/a.m4a");
+    item.onCopy = [] {};
+    item.onDelete = [] {};
+    const auto view =
+        std::make_unique<CaptureCardView>(item, CaptureCardCorner::bottomRight, theme, actionsInto(recorded),
+                                          CaptureCardView::Services{clock, nullptr, &preview, {}});
+    EXPECT_EQ(names(view->buttons()), (QStringList{"play", "copy", "delete", "close"}));
+    CaptureGlyphButton* play = view->buttons().first();
+    EXPECT_EQ(play->symbol(), "play.fill");
+    play->click();
+    EXPECT_EQ(preview.playing, item.filePath);
+    EXPECT_EQ(play->symbol(), "pause.fill");
+    EXPECT_EQ(play->help(), "Pause");
+    EXPECT_EQ(recorded.hover.last(), true);
+    // The pointer leaves: still counted as hovered while it plays.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view.get(), &leave);
+    EXPECT_EQ(recorded.hover.last(), true);
+    preview.finish();
+    EXPECT_EQ(recorded.hover.last(), false);
+    EXPECT_EQ(play->symbol(), "play.fill");
+}
+
 TEST(CaptureGlyphButton, ShowsItsTooltipAfterTheDelayOncePerVisit)
 {
     Platform::FixedScreenList screens({Platform::ScreenInfo{"main", {0, 0, 1440, 900}, {0, 0, 1440, 900}, 1}});
