@@ -2,6 +2,7 @@
 
 #include "ArmedBarMode.h"
 #include "CameraMode.h"
+#include "CardMode.h"
 #include "HarnessOptions.h"
 #include "HarnessSupport.h"
 #include "LiveMode.h"
@@ -82,6 +83,15 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
     add(QStringLiteral("recording"), &Harness::recording);
     add(QStringLiteral("recordingPause"), &Harness::recordingPause);
     setUpRecording(recordingsFolder);
+    m_cards = new CardMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
+                            [this](const QString& id, const QString& mode, const QString& kind, QJsonObject fields) {
+                                m_running.remove(id);
+                                if (!isCancelled(id))
+                                    result(id, mode, kind, std::move(fields));
+                            }},
+                           RegionInlineStageServices::shared().tooltip, this);
+    add(QStringLiteral("deliver"), &Harness::deliver);
+    add(QStringLiteral("deliverFile"), &Harness::deliverFile);
     m_armedBar =
         new ArmedBarMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
                           [this](const QString& id, const QString& kind, QJsonObject fields) {
@@ -401,6 +411,16 @@ bool Harness::armedBar(const QString& id, const QVariantMap& options, QString& e
     if (!id.isEmpty())
         m_armedBar->show(id, *rect);
     return true;
+}
+
+bool Harness::deliver(const QString& id, const QVariantMap& options, QString& error)
+{
+    return m_cards->deliver(id, options, error);
+}
+
+bool Harness::deliverFile(const QString& id, const QVariantMap& options, QString& error)
+{
+    return m_cards->deliverFile(id, options, error);
 }
 
 bool Harness::cameras(const QString& id, const QVariantMap&, QString&)

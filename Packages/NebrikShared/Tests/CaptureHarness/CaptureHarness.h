@@ -37,6 +37,7 @@ class CameraMode;
 class ArmedBarMode;
 class RecordingMode;
 class PresentationMode;
+class CardMode;
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
@@ -103,6 +104,8 @@ private:
     bool recording(const QString& id, const QVariantMap& options, QString& error);  // CaptureHarness+Recording.cpp
     bool recordingPause(const QString& id, const QVariantMap& options, QString& error);
     void setUpRecording(const QString& recordingsFolder);
+    bool deliver(const QString& id, const QVariantMap& options, QString& error);
+    bool deliverFile(const QString& id, const QVariantMap& options, QString& error);
     // The region overlay in its recording mode (CaptureHarness+Sessions.cpp).
     // The presentation modes, added last (CaptureHarness+Presentation.cpp).
     void setUpPresentation();
@@ -138,6 +141,8 @@ private:
     ArmedBarMode* m_armedBar = nullptr;
     RecordingMode* m_recording = nullptr;
     PresentationMode* m_presentation = nullptr;
+    // The output end: deliveries and their capture cards (CardMode.cpp).
+    CardMode* m_cards = nullptr;
 };
 
 }  // namespace CaptureHarness

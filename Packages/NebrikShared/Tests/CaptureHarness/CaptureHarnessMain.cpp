@@ -131,8 +131,12 @@ int main(int argc, char** argv)
         return failWith(QStringLiteral("cannot make the save folder ") + saveFolder);
     }
 
-    // Recordings go where pictures go.
-    CaptureSaveFolder::captures().setFolder(QDir(saveFolder).absolutePath(), defaults);
+    // Recordings and delivered pictures go where pictures go; without a
+    // folder given, the save folder's own default (Pictures/<Product>).
+    if (!line.saveFolder.isEmpty())
+        CaptureSaveFolder::captures().setFolder(QDir(saveFolder).absolutePath(), defaults);
+    else
+        CaptureSaveFolder::captures().reset(defaults);
     defaults.synchronize();
 
     QDBusConnection bus = QDBusConnection::sessionBus();
