@@ -1,0 +1,190 @@
+#include "NebrikShared/Capture/Recording/UI/RecordingEffectsOverlay.h"
+
+#include "NebrikShared/Capture/Annotation/Live/UI/LiveBackdropView.h"
+#include "NebrikShared/Capture/Recording/RecordingKeyDisplayTap.h"
+#include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/Input/GlobalMouseMonitor.h"
+#include "Platform/Windows/InputRegion.h"
+#include "Platform/Windows/UI/FloatingWidget.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace NebrikShared {
+
+RecordingEffectsView::RecordingEffectsView(RecordingEffectsScene& scene, QWidget* parent)
+    : QWidget(parent), m_scene(scene)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void RecordingEffectsView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    m_scene.paint(painter);
+}
+
+RecordingEffectsWindow::RecordingEffectsWindow(const QRectF& region, RecordingEffectsStage stage)
+    : m_scene(Platform::Scheduler::shared())
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    setWindowTitle(windowName);
+    m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::capture,
+                                        stage == RecordingEffectsStage::arming ? Platform::WindowLevel::effectsPreview
+                                                                               : Platform::WindowLevel::effects);
+    m_floating->setInputRegion(Platform::InputRegion::none());
+    m_backdrop = new LiveBackdropView(this);
+    m_spotlight = new LiveSpotlightView(this);
+    m_effects = new RecordingEffectsView(m_scene, this);
+    m_scene.onDirty = [this](const QRectF& rect) { m_effects->update(rect.toAlignedRect().adjusted(-1, -1, 1, 1)); };
+    move(region);
+}
+
+RecordingEffectsWindow::~RecordingEffectsWindow()
+{
+    m_scene.onDirty = nullptr;
+}
+
+void RecordingEffectsWindow::move(const QRectF& region)
+{
+    setGeometry(Platform::ScreenGeometry::toQt(region).toRect());
+}
+
+void RecordingEffectsWindow::resizeEvent(QResizeEvent*)
+{
+    const QRect inside(QPoint(), QWidget::size());
+    for (QWidget* child :
+         {static_cast<QWidget*>(m_backdrop), static_cast<QWidget*>(m_spotlight), static_cast<QWidget*>(m_effects)})
+        child->setGeometry(inside);
+    m_scene.setSize(QWidget::size());
+}
+
+void RecordingEffectsWindow::setShown(bool shown)
+{
+    if (shown)
+        show();
+    else
+        hide();
+}
+
+QPointF RecordingEffectsWindow::fromGlobal(QPointF global) const
+{
+    return global - QPointF(geometry().topLeft());
+}
+
+std::optional<uint32_t> RecordingEffectsWindow::windowID() const
+{
+    return uint32_t(winId());
+}
+
+void RecordingEffectsWindow::setDimOn(bool on)
+{
+    m_spotlight->setOn(on);
+}
+
+void RecordingEffectsWindow::updateDim(QPointF at, bool visible, double radius)
+{
+    m_spotlight->setRadius(radius);
+    m_spotlight->update(at, visible);
+}
+
+void RecordingEffectsWindow::setBackdrop(LiveAnnotationBackdrop backdrop)
+{
+    m_backdrop->apply(backdrop);
+}
+
+namespace {
+
+// A press in one of our own windows: the desktop's monitor may not see it
+// before the window does, and the two are told apart by their X time.
+class OwnWindowClicks final : public QObject {
+public:
+    explicit OwnWindowClicks(std::function<void(QPointF, quint32)> handler) : m_handler(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow()) {
+            auto* press = static_cast<QMouseEvent*>(event);
+            if (press->button() == Qt::LeftButton || press->button() == Qt::RightButton)
+                m_handler(press->globalPosition(), quint32(press->timestamp()));
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QPointF, quint32)> m_handler;
+};
+
+class DesktopSources final : public RecordingEffectsSources {
+public:
+    ~DesktopSources() override
+    {
+        stopClicks();
+        stopKeys();
+    }
+
+    QPointF pointer() const override { return QCursor::pos(); }
+
+    bool startClicks(std::function<void(QPointF, quint32)> handler) override
+    {
+        stopClicks();
+        m_mouse = Platform::GlobalMouseMonitor::add([handler](const Platform::GlobalMouseEvent& event) {
+            if (event.button == 1 || event.button == 3)
+                handler(event.position, event.time);
+        });
+        if (qApp) {
+            m_filter = std::make_unique<OwnWindowClicks>(handler);
+            qApp->installEventFilter(m_filter.get());
+        }
+        return true;
+    }
+
+    void stopClicks() override
+    {
+        if (m_mouse)
+            Platform::GlobalMouseMonitor::remove(*m_mouse);
+        m_mouse.reset();
+        m_filter.reset();
+    }
+
+    bool startKeys(std::function<void(const QString&, bool)> handler) override
+    {
+        stopKeys();
+        auto tap = std::make_unique<RecordingKeyDisplayTap>();
+        tap->onCombo = std::move(handler);
+        if (!tap->start())
+            return false;
+        m_keys = std::move(tap);
+        return true;
+    }
+
+    void stopKeys() override { m_keys.reset(); }
+
+    std::unique_ptr<RecordingEffectsSurface> makeSurface(const QRectF& region, RecordingEffectsStage stage) override
+    {
+        return std::make_unique<RecordingEffectsWindow>(region, stage);
+    }
+
+private:
+    std::optional<Platform::GlobalMouseMonitor::Token> m_mouse;
+    std::unique_ptr<OwnWindowClicks> m_filter;
+    std::unique_ptr<RecordingKeyDisplayTap> m_keys;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordingEffectsSources> RecordingEffectsSources::makeDesktop()
+{
+    return std::make_unique<DesktopSources>();
+}
+
+}  // namespace NebrikShared
