@@ -116,6 +116,9 @@ void RecordingController::arm(RecordingTarget target, RecordingFormat format, bo
                         QStringLiteral(" pin=") + flag(pinAfterGIF));
     m_format = format;
     m_sessionPinGIF = pinAfterGIF;
+    // The recording shows effects of its own; the pre-start bar's preview goes.
+    if (m_ports.effects)
+        m_ports.effects->endArmedPreview();
     m_settings = m_ports.loadSettings();
     if (m_settings.recordingScale == 1)
         target = target.overridingScale(1.0);
@@ -206,7 +209,9 @@ void RecordingController::presentRecordingUI(const QRectF& region)
     config.annotateHoldSymbol = m_ports.annotateHoldSymbol ? m_ports.annotateHoldSymbol(m_settings) : std::nullopt;
     config.cameraAvailable = m_ports.camera->isAvailable();
     config.cameraOn = m_ports.camera->isOn();
+    config.effectsAvailable = m_ports.effects && m_ports.effects->isAvailable();
     m_hudModel = std::make_unique<RecordingHUDModel>(config);
+    setUpEffects(region);
     m_ports.camera->onEnabledChange = [self = QPointer(this)](bool on) {
         if (self && self->m_hudModel)
             self->m_hudModel->setCameraOn(on);
@@ -232,10 +237,12 @@ void RecordingController::presentRecordingUI(const QRectF& region)
                 self->moveRegion(offset);
         };
     }
-    // Drawing and the effects menu join with their own controllers; until
-    // then their buttons do nothing.
+    // Drawing joins with its own controller; until then its button does nothing.
     actions.toggleAnnotate = [] {};
-    actions.toggleEffects = [](std::optional<QRectF>) {};
+    actions.toggleEffects = [self = QPointer(this)](std::optional<QRectF> anchor) {
+        if (self && self->m_effectsSetUp)
+            self->m_ports.effects->presentMenu(anchor);
+    };
     actions.toggleCamera = [self = QPointer(this)] {
         if (self)
             self->m_ports.camera->setEnabled(!self->m_ports.camera->isOn());
@@ -249,6 +256,22 @@ void RecordingController::presentRecordingUI(const QRectF& region)
         if (self)
             self->tick();
     });
+}
+
+void RecordingController::setUpEffects(const QRectF& region)
+{
+    if (!m_ports.effects)
+        return;
+    if (!m_ports.effects->isAvailable()) {
+        qCInfo(lcShared).noquote() << "[Nebrik] no compositor: the recording shows no cursor, click or key effects";
+        return;
+    }
+    m_ports.effects->onOptionsChange = [self = QPointer(this)](bool anyOn) {
+        if (self && self->m_hudModel)
+            self->m_hudModel->setEffectsOn(anyOn);
+    };
+    m_ports.effects->setUp(region);
+    m_effectsSetUp = true;
 }
 
 void RecordingController::tick()
@@ -296,6 +319,8 @@ void RecordingController::togglePause()
     if (m_bracketsShown)
         m_ports.chrome->setBracketsPaused(paused);
     m_ports.camera->setPaused(paused);
+    if (m_effectsSetUp)
+        m_ports.effects->setPaused(paused);
 }
 
 void RecordingController::moveRegion(QSizeF offset)
@@ -311,6 +336,8 @@ void RecordingController::moveRegion(QSizeF offset)
         m_engine->updateSourceRect(*next->sourceRect());
     m_ports.chrome->moveBrackets(next->screenRect());
     m_ports.chrome->repositionBar(next->screenRect());
+    if (m_effectsSetUp)
+        m_ports.effects->follow(next->screenRect());
 }
 
 void RecordingController::teardownRecordingUI()
@@ -321,6 +348,11 @@ void RecordingController::teardownRecordingUI()
     m_ports.camera->onEnabledChange = nullptr;
     m_ports.camera->hide();
     m_cameraSetUp = false;
+    if (m_effectsSetUp) {
+        m_ports.effects->onOptionsChange = nullptr;
+        m_ports.effects->close();
+    }
+    m_effectsSetUp = false;
     if (m_bracketsShown)
         m_ports.chrome->hideBrackets();
     m_bracketsShown = false;

@@ -90,6 +90,26 @@ public:
     std::function<void(bool on)> onEnabledChange;
 };
 
+// The effects overlay of a session (pointer spotlight, click rings, keys).
+class RecordingEffectsPort {
+public:
+    virtual ~RecordingEffectsPort() = default;
+    // False without a compositor: the translucent overlay would record black.
+    virtual bool isAvailable() const = 0;
+    // Shows the overlay over the region with the stored switches.
+    virtual void setUp(const QRectF& region) = 0;
+    virtual void close() = 0;
+    virtual void setPaused(bool paused) = 0;
+    virtual void follow(const QRectF& region) = 0;
+    virtual void presentMenu(std::optional<QRectF> anchor) = 0;
+    // The overlay's window, for the engine to keep in the picture.
+    virtual std::optional<uint32_t> overlayWindowID() const = 0;
+    // Closes the armed preview of the pre-start bar.
+    virtual void endArmedPreview() = 0;
+    // Told whether any effect is on, after the set-up and every change.
+    std::function<void(bool anyOn)> onOptionsChange;
+};
+
 // What a stop hands to delivery.
 struct RecordingDeliveryRequest {
     RecordingFormat format = RecordingFormat::mp4;
@@ -126,6 +146,8 @@ struct RecordingControllerPorts {
     std::function<std::unique_ptr<RecordingEnginePort>(const AppSettings&)> makeEngine;
     std::shared_ptr<RecordingChromePort> chrome;
     std::shared_ptr<RecordingCameraPort> camera;
+    // None: a session shows no effects.
+    std::shared_ptr<RecordingEffectsPort> effects;
     // Turns the movie into the delivered file off the main thread; progress
     // and `done` come on the main thread.
     std::function<void(const RecordingDeliveryRequest&, std::function<void(double)> progress,

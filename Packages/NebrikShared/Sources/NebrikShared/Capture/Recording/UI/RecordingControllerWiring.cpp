@@ -9,6 +9,7 @@
 #include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingChrome.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingEffectsOverlay.h"
 #include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
 #include "NebrikShared/Capture/Screenshot/ScreenRecordingPermission.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
@@ -169,6 +170,7 @@ RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& 
     };
     made.chrome = std::make_shared<RecordingChrome>(Platform::Scheduler::shared(), Platform::ScreenList::system());
     made.camera = std::make_shared<CameraAdapter>();
+    made.effects = makeRecordingEffectsPort();
     made.deliver = [&defaults, workFolder](const RecordingDeliveryRequest& request,
                                            std::function<void(double)> progress,
                                            std::function<void(RecordingDeliveryOutcome)> done) {
@@ -213,6 +215,7 @@ void installHandOff(RecordingController& controller)
     };
     handOff.handOffArmedPreview = [] { RecordingCameraController::handOffArmedPreview(); };
     handOff.endArmedCameraPreview = [](bool force) { RecordingCameraController::endArmedPreview(force); };
+    handOff.endArmedEffectsPreview = [] { RecordingEffectsController::endArmedPreview(); };
 }
 
 }  // namespace NebrikShared::RecordingControllerWiring

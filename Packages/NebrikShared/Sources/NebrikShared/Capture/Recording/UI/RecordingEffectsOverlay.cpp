@@ -1,17 +1,21 @@
 #include "NebrikShared/Capture/Recording/UI/RecordingEffectsOverlay.h"
 
 #include "NebrikShared/Capture/Annotation/Live/UI/LiveBackdropView.h"
+#include "NebrikShared/Capture/Recording/RecordingCameraMenu.h"
 #include "NebrikShared/Capture/Recording/RecordingKeyDisplayTap.h"
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Input/GlobalMouseMonitor.h"
 #include "Platform/Windows/InputRegion.h"
 #include "Platform/Windows/UI/FloatingWidget.h"
+#include "Platform/X11/X11Compositor.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 
 namespace NebrikShared {
 
@@ -185,6 +189,90 @@ private:
 std::unique_ptr<RecordingEffectsSources> RecordingEffectsSources::makeDesktop()
 {
     return std::make_unique<DesktopSources>();
+}
+
+void presentEffectsMenu(RecordingEffectsController& controller, const std::optional<QRectF>& near)
+{
+    QMenu menu;
+    // Other programs (and tests) find the menu's window by this name.
+    menu.setWindowTitle(QStringLiteral("effects menu"));
+    for (const RecordingEffectsController::MenuEntry& entry :
+         RecordingEffectsController::menuEntries(controller.options())) {
+        QAction* action = menu.addAction(entry.title);
+        action->setCheckable(true);
+        action->setChecked(entry.isOn);
+        action->setData(entry.tag);
+    }
+    QPointF location = Platform::ScreenGeometry::fromQt(QPointF(QCursor::pos()));
+    if (near) {
+        QList<std::pair<QRectF, QRectF>> screens;
+        for (QScreen* screen : QGuiApplication::screens())
+            screens.append({Platform::ScreenGeometry::fromQt(QRectF(screen->geometry())),
+                            Platform::ScreenGeometry::fromQt(QRectF(screen->availableGeometry()))});
+        location = RecordingCameraMenu::location(*near, menu.sizeHint().height(), screens);
+    }
+    const QPointer<QAction> chosen = menu.exec(Platform::ScreenGeometry::toQt(location).toPoint());
+    if (!chosen)
+        return;
+    const int tag = chosen->data().toInt();
+    for (RecordingEffectsController::Effect effect : RecordingEffectsController::offered())
+        if (RecordingEffectsController::tag(effect) == tag) {
+            controller.toggle(effect);
+            return;
+        }
+}
+
+namespace {
+
+class EffectsPort final : public RecordingEffectsPort {
+public:
+    bool isAvailable() const override { return Platform::X11Compositor::isRunning(); }
+    void setUp(const QRectF& region) override
+    {
+        close();
+        m_controller = std::make_unique<RecordingEffectsController>();
+        m_controller->onOptionsChange = [this] {
+            if (onOptionsChange && m_controller)
+                onOptionsChange(m_controller->options().any());
+        };
+        m_controller->prepare(region, RecordingEffectsStage::recording);
+    }
+    void close() override
+    {
+        if (m_controller)
+            m_controller->close();
+        m_controller.reset();
+    }
+    void setPaused(bool paused) override
+    {
+        if (m_controller)
+            m_controller->setPaused(paused);
+    }
+    void follow(const QRectF& region) override
+    {
+        if (m_controller)
+            m_controller->follow(region);
+    }
+    void presentMenu(std::optional<QRectF> anchor) override
+    {
+        if (m_controller)
+            presentEffectsMenu(*m_controller, anchor);
+    }
+    std::optional<uint32_t> overlayWindowID() const override
+    {
+        return m_controller ? m_controller->overlayWindowID() : std::nullopt;
+    }
+    void endArmedPreview() override { RecordingEffectsController::endArmedPreview(); }
+
+private:
+    std::unique_ptr<RecordingEffectsController> m_controller;
+};
+
+}  // namespace
+
+std::shared_ptr<RecordingEffectsPort> makeRecordingEffectsPort()
+{
+    return std::make_shared<EffectsPort>();
 }
 
 }  // namespace NebrikShared

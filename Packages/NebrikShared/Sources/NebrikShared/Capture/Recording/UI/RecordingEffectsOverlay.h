@@ -3,6 +3,7 @@
 // region (empty input region) holding the backdrop, the dimmed spotlight and
 // the effects view, which paints the effects scene with QPainter and repaints
 // only what changed. Its X window is named "effects overlay".
+#include "NebrikShared/Capture/Recording/RecordingControllerPorts.h"
 #include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
 
 #include <QWidget>
@@ -55,5 +56,13 @@ private:
     LiveSpotlightView* m_spotlight = nullptr;
     RecordingEffectsView* m_effects = nullptr;
 };
+
+// The effects menu of a controller: one checkable row per offered effect,
+// below `near` (global points, y up) or above it where the screen ends, or at
+// the pointer. Its window is named "effects menu".
+void presentEffectsMenu(RecordingEffectsController& controller, const std::optional<QRectF>& near);
+
+// A recording's effects on this desktop; unavailable without a compositor.
+std::shared_ptr<RecordingEffectsPort> makeRecordingEffectsPort();
 
 }  // namespace NebrikShared
