@@ -272,6 +272,12 @@ void RecordingController::setUpEffects(const QRectF& region)
     };
     m_ports.effects->setUp(region);
     m_effectsSetUp = true;
+    // The overlay joins the picture; refused, the session goes on without it.
+    if (const std::optional<uint32_t> window = m_ports.effects->overlayWindowID(); window && m_engine)
+        m_engine->includeOwnWindows({*window}, [](const QString& error) {
+            if (!error.isEmpty())
+                qCWarning(lcShared).noquote() << "[Nebrik] overlay whitelist failed: " + error;
+        });
 }
 
 void RecordingController::tick()

@@ -2,6 +2,7 @@
 // What the recording controller drives: the engine, the chrome on screen, the
 // camera bubble, the delivery of the finished movie and the desktop around it.
 // The program wires the real ones; tests give fakes and a manual clock.
+#include "NebrikShared/Capture/Annotation/Live/LiveAnnotationTool.h"
 #include "NebrikShared/Capture/Recording/CaptureEngine.h"
 #include "NebrikShared/Capture/Recording/GIFExporter.h"
 #include "NebrikShared/Capture/Recording/RecordingDestination.h"
@@ -40,6 +41,14 @@ public:
     virtual void resume() = 0;
     // A moved region, in display-local points.
     virtual void updateSourceRect(const QRectF& sourceRect) = 0;
+    // Lets these windows of the program's own into the picture, in place of the
+    // last list; `done` on the main thread with an empty error once they are in,
+    // else with the reason. Never told once the recording ended.
+    virtual void includeOwnWindows(const QList<uint32_t>& windows, std::function<void(const QString& error)> done)
+    {
+        Q_UNUSED(windows)
+        Q_UNUSED(done)
+    }
     virtual QString moviePath() const = 0;
 };
 
@@ -106,6 +115,13 @@ public:
     virtual std::optional<uint32_t> overlayWindowID() const = 0;
     // Closes the armed preview of the pre-start bar.
     virtual void endArmedPreview() = 0;
+    // For the drawing layer: the backdrop behind the ink and the effect rows
+    // of its menu (an effect's tag; unknown tags do nothing).
+    virtual LiveAnnotationBackdrop backdrop() const = 0;
+    virtual void cycleBackdrop() = 0;
+    virtual void setBackdrop(LiveAnnotationBackdrop backdrop) = 0;
+    virtual bool isEffectOn(int tag) const = 0;
+    virtual void toggleEffect(int tag) = 0;
     // Told whether any effect is on, after the set-up and every change.
     std::function<void(bool anyOn)> onOptionsChange;
 };

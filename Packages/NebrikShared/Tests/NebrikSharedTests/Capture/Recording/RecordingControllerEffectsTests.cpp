@@ -38,6 +38,11 @@ public:
         return shown ? std::optional<uint32_t>(0x600001) : std::nullopt;
     }
     void endArmedPreview() override { m_log.add(QStringLiteral("effects.endArmedPreview")); }
+    LiveAnnotationBackdrop backdrop() const override { return LiveAnnotationBackdrop::none; }
+    void cycleBackdrop() override {}
+    void setBackdrop(LiveAnnotationBackdrop) override {}
+    bool isEffectOn(int) const override { return false; }
+    void toggleEffect(int) override {}
 
 private:
     Log& m_log;

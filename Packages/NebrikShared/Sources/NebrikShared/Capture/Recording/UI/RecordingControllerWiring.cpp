@@ -81,6 +81,10 @@ public:
     void pause() override { m_engine.pause(); }
     void resume() override { m_engine.resume(); }
     void updateSourceRect(const QRectF& sourceRect) override { m_engine.updateSourceRect(sourceRect); }
+    void includeOwnWindows(const QList<uint32_t>& windows, std::function<void(const QString&)> done) override
+    {
+        m_engine.includeOwnWindows(windows, std::move(done));
+    }
     QString moviePath() const override { return m_moviePath; }
 
 private:

@@ -263,6 +263,33 @@ public:
         return m_controller ? m_controller->overlayWindowID() : std::nullopt;
     }
     void endArmedPreview() override { RecordingEffectsController::endArmedPreview(); }
+    LiveAnnotationBackdrop backdrop() const override
+    {
+        return m_controller ? m_controller->backdrop() : LiveAnnotationBackdrop::none;
+    }
+    void cycleBackdrop() override
+    {
+        if (m_controller)
+            m_controller->cycleBackdrop();
+    }
+    void setBackdrop(LiveAnnotationBackdrop backdrop) override
+    {
+        if (m_controller)
+            m_controller->setBackdrop(backdrop);
+    }
+    bool isEffectOn(int tag) const override
+    {
+        for (RecordingEffectsController::Effect effect : RecordingEffectsController::offered())
+            if (RecordingEffectsController::tag(effect) == tag)
+                return m_controller && m_controller->options()[effect];
+        return false;
+    }
+    void toggleEffect(int tag) override
+    {
+        for (RecordingEffectsController::Effect effect : RecordingEffectsController::offered())
+            if (m_controller && RecordingEffectsController::tag(effect) == tag)
+                m_controller->toggle(effect);
+    }
 
 private:
     std::unique_ptr<RecordingEffectsController> m_controller;
