@@ -7,7 +7,6 @@
 #include "NebrikShared/Capture/Recording/UI/RecordingArmedControls.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/LogCategory.h"
-#include "Platform/X11/X11Compositor.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -137,7 +136,7 @@ RecordingArmedBar::RecordingArmedBar(std::shared_ptr<RecordingArmedModel> model,
     m_secondRow << m_rate << m_scale << m_countdown << divider(this) << m_cursor;
     // The model holds the offered effects. Without a compositor their
     // translucent overlay would record black: they say so and stay as stored.
-    const bool composited = Platform::X11Compositor::isRunning();
+    const bool composited = m_model->effectsAvailable();
     if (!composited && !m_model->effects().empty())
         qCInfo(lcShared).noquote() << "[Nebrik] no compositor: recording effects are unavailable";
     for (const auto& [effect, on] : m_model->effects()) {
