@@ -140,6 +140,7 @@ RecordingHUDBar::RecordingHUDBar(RecordingHUDModel& model, RecordingBarActions a
     });
     m_effects->setSymbol(QStringLiteral("sparkles"));
     m_effects->setCaption(model.effectsCaption());
+    m_effects->setExplainsWhenDisabled(true);
     m_effects->setEnabled(model.effectsAvailable());
 
     m_camera = new BarSplitButton(tooltip, 34, 20, this);
