@@ -8,6 +8,9 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Input/KeyCodes.h"
+#include "Shared/Hotkeys/KeyboardFakes.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -468,6 +471,43 @@ TEST(RecordingEffects, TheArmedPreviewComesAndGoesWithTheArmingEffects)
     RecordingEffectsController::refreshArmedPreview(f.region, f.environment());
     EXPECT_EQ(RecordingEffectsController::armedPreview(), nullptr);
     EXPECT_EQ(f.scheduler.pendingCount(), 0);
+}
+
+TEST(RecordingEffects, TheKeyTapListensGloballyAndHandsLabelsOnLater)
+{
+    BuildTarget::setCurrentForTesting(BuildTarget::zelvarDirect);
+    FakeGlobalKeySource source;
+    {
+        // No raw key events in this session: nothing listens.
+        source.available = false;
+        RecordingKeyDisplayTap tap;
+        EXPECT_FALSE(tap.start());
+        EXPECT_FALSE(tap.isListening());
+    }
+    source.available = true;
+    QStringList labels;
+    {
+        RecordingKeyDisplayTap tap([](quint32 keyCode, int) -> std::optional<QString> {
+            return keyCode == 0 ? std::optional<QString>(QStringLiteral("a")) : std::nullopt;
+        });
+        tap.onCombo = [&labels](const QString& label, bool) { labels.append(label); };
+        ASSERT_TRUE(tap.start());
+        source.send({Platform::KeyboardEvent::Type::keyDown, 0, 0, 1.0, false});
+        EXPECT_TRUE(labels.isEmpty()) << "never inside the monitor";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(labels, QStringList{"A"});
+        // A label still queued when the tap stops is dropped.
+        source.send({Platform::KeyboardEvent::Type::keyDown, 0, 0, 2.0, false});
+        tap.stop();
+        EXPECT_FALSE(source.running());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(labels, QStringList{"A"});
+        ASSERT_TRUE(tap.start());
+        source.send({Platform::KeyboardEvent::Type::keyDown, 0, 0, 3.0, false});
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(labels, QStringList{"A"}) << "nor once the tap is gone";
+    BuildTarget::setCurrentForTesting(std::nullopt);
 }
 
 }  // namespace
