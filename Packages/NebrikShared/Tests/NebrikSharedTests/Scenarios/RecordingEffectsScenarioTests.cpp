@@ -286,4 +286,47 @@ TEST_F(RecordingEffectsScenario, TheArmedPreviewShowsWhileAnEffectIsOnAndGoesWit
     EXPECT_EQ(result->value("result"), "region");
 }
 
+TEST_F(RecordingEffectsScenario, TheBarsEffectsMenuSwitchesAnEffectOnWhileRecording)
+{
+    Fixture clicks({"--geometry", "480x300+100+100", "clicks"});
+    ASSERT_NE(clicks.window, 0u);
+    const std::optional<QRect> area = windowGeometry({"-id", QString::number(clicks.window)});
+    ASSERT_TRUE(area);
+    Harness harness(home);
+    startHarness(harness, {"ripple"});
+    const Call call = callHarness("Start", {"recording", QStringLiteral("{'rect': <[%1, %2, %3, %4]>}")
+                                                             .arg(area->x())
+                                                             .arg(area->y())
+                                                             .arg(area->width())
+                                                             .arg(area->height())});
+    ASSERT_TRUE(call.ok) << call.err.toStdString();
+    const QString id = startedId(call);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return harness.events("tick", id).size() >= 2; }, kTimeoutMs));
+    const QRect effects = rectOf(harness.events("tick", id).last().value("controls").toObject().value("effects"));
+    ASSERT_FALSE(effects.isEmpty());
+
+    // No disc yet; the menu's first row is the cursor spotlight.
+    const QPoint inside = area->topLeft() + QPoint(200, 120);
+    ASSERT_TRUE(moveTo(inside));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return !tinted(QImage(grabRoot(dir.path(), "before.png")).pixelColor(inside + QPoint(12, 0))); },
+        kTimeoutMs));
+    ASSERT_TRUE(moveTo(effects.center()));
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [] {
+            return xdotool({"search", "--onlyvisible", "--name", "^effects menu$"});
+        },
+        kTimeoutMs))
+        << "the effects menu opens";
+    TestSupport::takeScreenshot("recording-effects-menu");
+    ASSERT_TRUE(xdotool({"key", "Down", "Return"}));
+    ASSERT_TRUE(moveTo(inside));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return tinted(QImage(grabRoot(dir.path(), "after.png")).pixelColor(inside + QPoint(12, 0))); },
+        kTimeoutMs))
+        << "the disc follows the pointer once switched on";
+    ASSERT_TRUE(callHarness("Cancel").ok);
+}
+
 }  // namespace
