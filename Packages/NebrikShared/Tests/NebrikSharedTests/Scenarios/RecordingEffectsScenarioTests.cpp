@@ -4,7 +4,7 @@
 // fixtures' lines and the recorded frames show the disc, the ring and the
 // pill of the typed keys. The armed preview shows over a rectangle while an
 // effect is on and goes once none is.
-#include "CaptureHarnessProcess.h"
+#include "RecordingEffectsScenario.h"
 #include "TestSupport/NullSinkServer.h"
 
 #include <QDir>
@@ -14,22 +14,12 @@
 #include <gtest/gtest.h>
 
 using namespace CaptureScenario;
+using namespace RecordingEffectsScenario;
 using TestSupport::run;
 
 namespace {
 
 constexpr int kTimeoutMs = 120000;
-
-QRect rectOf(const QJsonValue& value)
-{
-    const QJsonArray r = value.toArray();
-    return QRect(r.at(0).toInt(), r.at(1).toInt(), r.at(2).toInt(), r.at(3).toInt());
-}
-
-bool moveTo(const QPoint& at)
-{
-    return xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
-}
 
 // The clicks fixture's light blue, tinted by the effect colour (yellow):
 // its blue falls well below the fixture's 230.
@@ -110,11 +100,7 @@ TEST_F(RecordingEffectsScenario, TheDiscFollowsTheClickRingsAndTheTypedKeysShowI
     ASSERT_TRUE(area);
     Harness harness(home);
     startHarness(harness, {"spotlight", "ripple", "keyDisplay"});
-    const Call call = callHarness("Start", {"recording", QStringLiteral("{'rect': <[%1, %2, %3, %4]>}")
-                                                             .arg(area->x())
-                                                             .arg(area->y())
-                                                             .arg(area->width())
-                                                             .arg(area->height())});
+    const Call call = callHarness("Start", {"recording", rectOptions(*area)});
     ASSERT_TRUE(call.ok) << call.err.toStdString();
     const QString id = startedId(call);
     ASSERT_TRUE(TestSupport::waitUntil(
@@ -211,11 +197,7 @@ TEST_F(RecordingEffectsScenario, TheArmedPreviewShowsWhileAnEffectIsOnAndGoesWit
     Harness harness(home);
     startHarness(harness, {"spotlight"});
     const QRect rect(200, 150, 400, 240);
-    const Call call = callHarness("Start", {"effectsPreview", QStringLiteral("{'rect': <[%1, %2, %3, %4]>}")
-                                                                  .arg(rect.x())
-                                                                  .arg(rect.y())
-                                                                  .arg(rect.width())
-                                                                  .arg(rect.height())});
+    const Call call = callHarness("Start", {"effectsPreview", rectOptions(rect)});
     ASSERT_TRUE(call.ok) << call.err.toStdString();
     const QString id = startedId(call);
     const auto shown = harness.waitForEvent("effectsPreview", id);
@@ -244,11 +226,7 @@ TEST_F(RecordingEffectsScenario, TheArmedPreviewShowsWhileAnEffectIsOnAndGoesWit
     TestSupport::takeScreenshot("recording-effects-preview");
 
     // The spotlight switched off on the pre-start bar; a refresh ends the preview.
-    const Call bar = callHarness("Start", {"armedBar", QStringLiteral("{'rect': <[%1, %2, %3, %4]>}")
-                                                           .arg(rect.x())
-                                                           .arg(rect.y())
-                                                           .arg(rect.width())
-                                                           .arg(rect.height())});
+    const Call bar = callHarness("Start", {"armedBar", rectOptions(rect)});
     ASSERT_TRUE(bar.ok) << bar.err.toStdString();
     const QString barId = startedId(bar);
     const auto controls = harness.waitForEvent("shown", barId);
@@ -263,12 +241,7 @@ TEST_F(RecordingEffectsScenario, TheArmedPreviewShowsWhileAnEffectIsOnAndGoesWit
             return !changes.isEmpty() && !changes.last().value("effects").toObject().value("spotlight").toBool(true);
         },
         kTimeoutMs));
-    const Call refresh =
-        callHarness("Start", {"effectsPreview", QStringLiteral("{'rect': <[%1, %2, %3, %4]>, 'refresh': <true>}")
-                                                    .arg(rect.x())
-                                                    .arg(rect.y())
-                                                    .arg(rect.width())
-                                                    .arg(rect.height())});
+    const Call refresh = callHarness("Start", {"effectsPreview", rectOptions(rect, ", \'refresh\': <true>")});
     ASSERT_TRUE(refresh.ok) << refresh.err.toStdString();
     const QString refreshId = startedId(refresh);
     const auto refreshed = harness.waitForEvent("effectsPreview", refreshId);
@@ -294,11 +267,7 @@ TEST_F(RecordingEffectsScenario, TheBarsEffectsMenuSwitchesAnEffectOnWhileRecord
     ASSERT_TRUE(area);
     Harness harness(home);
     startHarness(harness, {"ripple"});
-    const Call call = callHarness("Start", {"recording", QStringLiteral("{'rect': <[%1, %2, %3, %4]>}")
-                                                             .arg(area->x())
-                                                             .arg(area->y())
-                                                             .arg(area->width())
-                                                             .arg(area->height())});
+    const Call call = callHarness("Start", {"recording", rectOptions(*area)});
     ASSERT_TRUE(call.ok) << call.err.toStdString();
     const QString id = startedId(call);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return harness.events("tick", id).size() >= 2; }, kTimeoutMs));

@@ -3,7 +3,7 @@
 // effect toggles are unavailable with the reason in their captions, the log
 // says so, and the recording keeps its picture. Run on a desktop without one
 // (STIKTO_TEST_COMPOSITOR=none).
-#include "CaptureHarnessProcess.h"
+#include "RecordingEffectsScenario.h"
 #include "TestSupport/NullSinkServer.h"
 
 #include <QImage>
@@ -12,22 +12,12 @@
 #include <gtest/gtest.h>
 
 using namespace CaptureScenario;
+using namespace RecordingEffectsScenario;
 
 namespace {
 
 constexpr int kTimeoutMs = 120000;
 const QString kReason = QStringLiteral("unavailable without a compositor");
-
-QRect rectOf(const QJsonValue& value)
-{
-    const QJsonArray r = value.toArray();
-    return QRect(r.at(0).toInt(), r.at(1).toInt(), r.at(2).toInt(), r.at(3).toInt());
-}
-
-bool hover(const QPoint& at)
-{
-    return xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
-}
 
 // The caption bubble that shows on hover, found by its text.
 bool captionShows(const QString& pattern)
@@ -61,22 +51,18 @@ TEST(RecordingEffectsWithoutCompositor, TheEffectsSayWhyTheyAreUnavailableAndThe
     ASSERT_TRUE(shown);
     const QRect spotlight = rectOf(shown->value("controls").toObject().value("effect.spotlight"));
     ASSERT_FALSE(spotlight.isEmpty());
-    ASSERT_TRUE(hover(spotlight.center()));
+    ASSERT_TRUE(moveTo(spotlight.center()));
     ASSERT_TRUE(captionShows(": " + kReason + "$")) << "the toggle's caption gives the reason";
     TestSupport::takeScreenshot("recording-effects-armed-bar-no-compositor");
     ASSERT_TRUE(callHarness("Cancel").ok);
 
-    const Call call = callHarness("Start", {"recording", QStringLiteral("{'rect': <[%1, %2, %3, %4]>}")
-                                                             .arg(area->x())
-                                                             .arg(area->y())
-                                                             .arg(area->width())
-                                                             .arg(area->height())});
+    const Call call = callHarness("Start", {"recording", rectOptions(*area)});
     ASSERT_TRUE(call.ok) << call.err.toStdString();
     const QString id = startedId(call);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return harness.events("tick", id).size() >= 2; }, kTimeoutMs));
     const QJsonObject controls = harness.events("tick", id).last().value("controls").toObject();
     EXPECT_FALSE(windowGeometry({"-name", "effects overlay"})) << "no overlay to record black";
-    ASSERT_TRUE(hover(rectOf(controls.value("effects")).center()));
+    ASSERT_TRUE(moveTo(rectOf(controls.value("effects")).center()));
     ASSERT_TRUE(captionShows(kReason + "$")) << "the bar's effects button gives the reason";
     TestSupport::takeScreenshot("recording-effects-bar-no-compositor");
     EXPECT_TRUE(harness.process().errorLines().join(u'\n').contains(

@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
 
 namespace NebrikShared {
 
@@ -204,13 +203,8 @@ void presentEffectsMenu(RecordingEffectsController& controller, const std::optio
         action->setData(entry.tag);
     }
     QPointF location = Platform::ScreenGeometry::fromQt(QPointF(QCursor::pos()));
-    if (near) {
-        QList<std::pair<QRectF, QRectF>> screens;
-        for (QScreen* screen : QGuiApplication::screens())
-            screens.append({Platform::ScreenGeometry::fromQt(QRectF(screen->geometry())),
-                            Platform::ScreenGeometry::fromQt(QRectF(screen->availableGeometry()))});
-        location = RecordingCameraMenu::location(*near, menu.sizeHint().height(), screens);
-    }
+    if (near)
+        location = RecordingCameraMenu::location(*near, menu.sizeHint().height());
     const QPointer<QAction> chosen = menu.exec(Platform::ScreenGeometry::toQt(location).toPoint());
     if (!chosen)
         return;
