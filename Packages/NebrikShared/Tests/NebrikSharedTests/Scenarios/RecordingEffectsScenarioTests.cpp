@@ -195,7 +195,7 @@ TEST_F(RecordingEffectsScenario, TheDiscFollowsTheClickRingsAndTheTypedKeysShowI
 TEST_F(RecordingEffectsScenario, TheArmedPreviewShowsWhileAnEffectIsOnAndGoesWithTheLast)
 {
     Harness harness(home);
-    startHarness(harness, {"spotlight"});
+    startHarness(harness, {"spotlight", "dimSpotlight", "keyDisplay"});
     const QRect rect(200, 150, 400, 240);
     const Call call = callHarness("Start", {"effectsPreview", rectOptions(rect)});
     ASSERT_TRUE(call.ok) << call.err.toStdString();
@@ -203,7 +203,7 @@ TEST_F(RecordingEffectsScenario, TheArmedPreviewShowsWhileAnEffectIsOnAndGoesWit
     const auto shown = harness.waitForEvent("effectsPreview", id);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->value("shown"), true);
-    EXPECT_EQ(shown->value("effects").toArray(), QJsonArray{"spotlight"});
+    EXPECT_EQ(shown->value("effects").toArray(), (QJsonArray{"spotlight", "dimSpotlight"})) << "never the keys";
     ASSERT_TRUE(TestSupport::waitUntil(
         [] {
             return windowGeometry({"-name", "effects overlay"}).has_value();
@@ -211,42 +211,62 @@ TEST_F(RecordingEffectsScenario, TheArmedPreviewShowsWhileAnEffectIsOnAndGoesWit
         kTimeoutMs));
     EXPECT_EQ(windowGeometry({"-name", "effects overlay"}), rect);
     EXPECT_EQ(windowGeometry({"-id", shown->value("window").toString()}), rect);
+
+    // The disc at the pointer, the region dark but a circle around it, the
+    // desktop outside as it was (its grey is 128).
     const QPoint at = rect.topLeft() + QPoint(100, 100);
+    const QPoint near = at + QPoint(12, 0);
+    const QPoint dimmed = at + QPoint(200, 0);
+    const QPoint outside = rect.topRight() + QPoint(30, 100);
     ASSERT_TRUE(moveTo(at));
-    QImage before;
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            const QImage screen(grabRoot(dir.path(), "preview.png"));
-            const QColor near = screen.pixelColor(at + QPoint(12, 0));
-            const QColor far = screen.pixelColor(at + QPoint(90, 0));
-            return near.blue() + 20 < far.blue() || near.red() > far.red() + 20;
-        },
-        kTimeoutMs))
-        << "the disc under the pointer";
+    const auto looks = [&](const char* name, const std::function<bool(const QImage&)>& accept) {
+        return TestSupport::waitUntil([&] { return accept(QImage(grabRoot(dir.path(), name))); }, kTimeoutMs);
+    };
+    ASSERT_TRUE(looks("preview.png", [&](const QImage& screen) {
+        const QColor disc = screen.pixelColor(near);
+        return disc.red() > disc.blue() + 20 && screen.pixelColor(dimmed).lightness() < 90 &&
+               screen.pixelColor(outside).lightness() > 120;
+    })) << "the disc and the dimmed spotlight";
     TestSupport::takeScreenshot("recording-effects-preview");
 
-    // The spotlight switched off on the pre-start bar; a refresh ends the preview.
+    // Switched off one by one on the pre-start bar, each followed by a refresh:
+    // the preview keeps what is left, and goes with the last.
     const Call bar = callHarness("Start", {"armedBar", rectOptions(rect)});
     ASSERT_TRUE(bar.ok) << bar.err.toStdString();
     const QString barId = startedId(bar);
     const auto controls = harness.waitForEvent("shown", barId);
     ASSERT_TRUE(controls);
-    const QRect spotlight = rectOf(controls->value("controls").toObject().value("effect.spotlight"));
-    ASSERT_FALSE(spotlight.isEmpty());
-    ASSERT_TRUE(moveTo(spotlight.center()));
-    ASSERT_TRUE(xdotool({"click", "1"}));
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            const auto changes = harness.events("onEffectsChanged", barId);
-            return !changes.isEmpty() && !changes.last().value("effects").toObject().value("spotlight").toBool(true);
-        },
-        kTimeoutMs));
-    const Call refresh = callHarness("Start", {"effectsPreview", rectOptions(rect, ", \'refresh\': <true>")});
-    ASSERT_TRUE(refresh.ok) << refresh.err.toStdString();
-    const QString refreshId = startedId(refresh);
-    const auto refreshed = harness.waitForEvent("effectsPreview", refreshId);
-    ASSERT_TRUE(refreshed);
-    EXPECT_EQ(refreshed->value("shown"), false);
+    const auto switchOff = [&](const QString& effect) {
+        const QRect toggle = rectOf(controls->value("controls").toObject().value("effect." + effect));
+        ASSERT_FALSE(toggle.isEmpty());
+        ASSERT_TRUE(moveTo(toggle.center()));
+        ASSERT_TRUE(xdotool({"click", "1"}));
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] {
+                const auto changes = harness.events("onEffectsChanged", barId);
+                return !changes.isEmpty() && !changes.last().value("effects").toObject().value(effect).toBool(true);
+            },
+            kTimeoutMs));
+    };
+    const auto refresh = [&] {
+        const Call call = callHarness("Start", {"effectsPreview", rectOptions(rect, ", 'refresh': <true>")});
+        EXPECT_TRUE(call.ok) << call.err.toStdString();
+        return harness.waitForEvent("effectsPreview", startedId(call));
+    };
+    switchOff("spotlight");
+    const auto dimOnly = refresh();
+    ASSERT_TRUE(dimOnly);
+    EXPECT_EQ(dimOnly->value("effects").toArray(), QJsonArray{"dimSpotlight"});
+    ASSERT_TRUE(moveTo(at));
+    ASSERT_TRUE(looks("dim-only.png", [&](const QImage& screen) {
+        const QColor lit = screen.pixelColor(near);
+        return std::abs(lit.red() - lit.blue()) < 8 && screen.pixelColor(dimmed).lightness() < 90;
+    })) << "the wash stays, the disc goes";
+
+    switchOff("dimSpotlight");
+    const auto none = refresh();
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->value("shown"), false);
     ASSERT_TRUE(TestSupport::waitUntil(
         [] {
             return !windowGeometry({"-name", "effects overlay"}).has_value();
