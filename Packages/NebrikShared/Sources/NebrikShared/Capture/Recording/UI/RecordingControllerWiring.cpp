@@ -174,7 +174,7 @@ RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& 
     };
     made.chrome = std::make_shared<RecordingChrome>(Platform::Scheduler::shared(), Platform::ScreenList::system());
     made.camera = std::make_shared<CameraAdapter>();
-    made.effects = makeRecordingEffectsPort();
+    made.effects = makeRecordingEffectsPort(defaults);
     made.deliver = [&defaults, workFolder](const RecordingDeliveryRequest& request,
                                            std::function<void(double)> progress,
                                            std::function<void(RecordingDeliveryOutcome)> done) {

@@ -190,13 +190,13 @@ std::unique_ptr<RecordingEffectsSources> RecordingEffectsSources::makeDesktop()
     return std::make_unique<DesktopSources>();
 }
 
-void presentEffectsMenu(RecordingEffectsController& controller, const std::optional<QRectF>& near)
+std::optional<RecordingEffectsController::Effect> chooseEffect(const RecordingEffectsController::Options& options,
+                                                               const std::optional<QRectF>& near)
 {
     QMenu menu;
     // Other programs (and tests) find the menu's window by this name.
     menu.setWindowTitle(QStringLiteral("effects menu"));
-    for (const RecordingEffectsController::MenuEntry& entry :
-         RecordingEffectsController::menuEntries(controller.options())) {
+    for (const RecordingEffectsController::MenuEntry& entry : RecordingEffectsController::menuEntries(options)) {
         QAction* action = menu.addAction(entry.title);
         action->setCheckable(true);
         action->setChecked(entry.isOn);
@@ -205,26 +205,28 @@ void presentEffectsMenu(RecordingEffectsController& controller, const std::optio
     QPointF location = Platform::ScreenGeometry::fromQt(QPointF(QCursor::pos()));
     if (near)
         location = RecordingCameraMenu::location(*near, menu.sizeHint().height());
-    const QPointer<QAction> chosen = menu.exec(Platform::ScreenGeometry::toQt(location).toPoint());
+    const QAction* chosen = menu.exec(Platform::ScreenGeometry::toQt(location).toPoint());
     if (!chosen)
-        return;
+        return std::nullopt;
     const int tag = chosen->data().toInt();
     for (RecordingEffectsController::Effect effect : RecordingEffectsController::offered())
-        if (RecordingEffectsController::tag(effect) == tag) {
-            controller.toggle(effect);
-            return;
-        }
+        if (RecordingEffectsController::tag(effect) == tag)
+            return effect;
+    return std::nullopt;
 }
 
 namespace {
 
 class EffectsPort final : public RecordingEffectsPort {
 public:
+    explicit EffectsPort(Platform::UserDefaults& defaults) : m_defaults(defaults) {}
     bool isAvailable() const override { return Platform::X11Compositor::isRunning(); }
     void setUp(const QRectF& region) override
     {
         close();
-        m_controller = std::make_unique<RecordingEffectsController>();
+        RecordingEffectsController::Environment environment;
+        environment.defaults = &m_defaults;
+        m_controller = std::make_unique<RecordingEffectsController>(environment);
         m_controller->onOptionsChange = [this] {
             if (onOptionsChange && m_controller)
                 onOptionsChange(m_controller->options().any());
@@ -249,8 +251,13 @@ public:
     }
     void presentMenu(std::optional<QRectF> anchor) override
     {
-        if (m_controller)
-            presentEffectsMenu(*m_controller, anchor);
+        if (!m_controller)
+            return;
+        // The menu runs its own loop: the recording may end meanwhile.
+        const std::weak_ptr<bool> alive = m_alive;
+        const std::optional<RecordingEffectsController::Effect> chosen = chooseEffect(m_controller->options(), anchor);
+        if (chosen && !alive.expired() && m_controller)
+            m_controller->toggle(*chosen);
     }
     std::optional<uint32_t> overlayWindowID() const override
     {
@@ -286,14 +293,16 @@ public:
     }
 
 private:
+    Platform::UserDefaults& m_defaults;
     std::unique_ptr<RecordingEffectsController> m_controller;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace
 
-std::shared_ptr<RecordingEffectsPort> makeRecordingEffectsPort()
+std::shared_ptr<RecordingEffectsPort> makeRecordingEffectsPort(Platform::UserDefaults& defaults)
 {
-    return std::make_shared<EffectsPort>();
+    return std::make_shared<EffectsPort>(defaults);
 }
 
 }  // namespace NebrikShared

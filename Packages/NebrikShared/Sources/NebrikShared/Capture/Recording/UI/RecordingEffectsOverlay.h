@@ -10,7 +10,8 @@
 
 namespace Platform {
 class FloatingWindow;
-}
+class UserDefaults;
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -57,12 +58,15 @@ private:
     RecordingEffectsView* m_effects = nullptr;
 };
 
-// The effects menu of a controller: one checkable row per offered effect,
-// below `near` (global points, y up) or above it where the screen ends, or at
-// the pointer. Its window is named "effects menu".
-void presentEffectsMenu(RecordingEffectsController& controller, const std::optional<QRectF>& near);
+// The effects menu: one checkable row per offered effect as `options` has
+// it, below `near` (global points, y up) or above it where the screen ends,
+// or at the pointer. Its window is named "effects menu". The chosen effect;
+// nothing when the menu was closed.
+std::optional<RecordingEffectsController::Effect> chooseEffect(const RecordingEffectsController::Options& options,
+                                                               const std::optional<QRectF>& near);
 
-// A recording's effects on this desktop; unavailable without a compositor.
-std::shared_ptr<RecordingEffectsPort> makeRecordingEffectsPort();
+// A recording's effects on this desktop, its switches in `defaults`;
+// unavailable without a compositor.
+std::shared_ptr<RecordingEffectsPort> makeRecordingEffectsPort(Platform::UserDefaults& defaults);
 
 }  // namespace NebrikShared
