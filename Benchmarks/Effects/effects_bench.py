@@ -3,8 +3,9 @@
 the capture harness shows the effects' preview with the cursor spotlight and
 the dimmed spotlight over the full desktop while xdotool sweeps the pointer
 across it, beside the same sweep with the harness and no effect (the
-reference), in turns. Reports the harness's CPU, its main thread's time per
-tick (goal <= 2 ms), picom's CPU (goal for the harness <= 15 % of one core).
+reference), in turns. Reports the harness's CPU (goal <= 15 % of one core),
+its main thread's time per tick (goal <= 2 ms), picom's CPU and the X
+server's (which blends for picom's xrender backend).
 Usage (inside scripts/test-desktop): effects_bench.py BUILD [SECONDS] [ROUNDS]"""
 import json
 import os
@@ -38,6 +39,33 @@ def pids_named(name):
         if args and os.path.basename(args[0]) == name.encode() and \
                 f"DISPLAY={display}".encode() in environment:
             found.append(int(entry))
+    return found
+
+
+def parent(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        return int(f.read().rsplit(")", 1)[1].split()[1])
+
+
+def x_server_pids():
+    """This desktop's X server, a child of one of our ancestors (scripts/test-desktop
+    starts it with -displayfd); with picom's xrender backend it does the blending."""
+    ancestors = set()
+    pid = os.getpid()
+    while pid > 1:
+        pid = parent(pid)
+        ancestors.add(pid)
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                args = f.read().split(b"\0")
+            if args and args[0].endswith(b"Xvfb") and parent(int(entry)) in ancestors:
+                found.append(int(entry))
+        except OSError:
+            continue
     return found
 
 
@@ -93,19 +121,26 @@ def run(with_effects):
         assert shown and shown.get("shown"), "the preview did not show"
     time.sleep(1)
     picom = pids_named("picom")
+    xserver = x_server_pids()
     process = f"/proc/{harness.pid}/stat"
     main = f"/proc/{harness.pid}/task/{harness.pid}/stat"
-    before = (cpu_seconds(process), cpu_seconds(main), [cpu_seconds(f"/proc/{p}/stat") for p in picom])
+
+    def sample():
+        return (cpu_seconds(process), cpu_seconds(main), [cpu_seconds(f"/proc/{p}/stat") for p in picom],
+                [cpu_seconds(f"/proc/{p}/stat") for p in xserver])
+
+    before = sample()
     started = time.monotonic()
     subprocess.run(sweep_command(), check=True)
     elapsed = time.monotonic() - started
-    after = (cpu_seconds(process), cpu_seconds(main), [cpu_seconds(f"/proc/{p}/stat") for p in picom])
+    after = sample()
     harness.terminate()
     harness.wait()
     return {
         "harness": (after[0] - before[0]) / elapsed * 100,
         "main_ms_per_tick": (after[1] - before[1]) * 1000 / (elapsed * rate),
         "picom": sum(a - b for a, b in zip(after[2], before[2])) / elapsed * 100 if picom else float("nan"),
+        "xserver": sum(a - b for a, b in zip(after[3], before[3])) / elapsed * 100 if xserver else float("nan"),
     }
 
 
@@ -116,10 +151,11 @@ for _ in range(rounds):
 
 print(f"pointer swept at {rate} Hz for {seconds:g} s over a 1920x1080 desktop with picom; "
       f"medians of {rounds} turns")
-print(f"{'':34} {'harness CPU':>12} {'main ms/tick':>13} {'picom CPU':>10}")
+print(f"{'':34} {'harness CPU':>12} {'main ms/tick':>13} {'picom CPU':>10} {'X server CPU':>13}")
 for name, label in (("reference", "no effect (reference)"),
                     ("effects", "cursor + dimmed spotlight")):
     rows = results[name]
     print(f"{label:34} {statistics.median(r['harness'] for r in rows):11.1f}% "
           f"{statistics.median(r['main_ms_per_tick'] for r in rows):13.3f} "
-          f"{statistics.median(r['picom'] for r in rows):9.1f}%")
+          f"{statistics.median(r['picom'] for r in rows):9.1f}% "
+          f"{statistics.median(r['xserver'] for r in rows):12.1f}%")
