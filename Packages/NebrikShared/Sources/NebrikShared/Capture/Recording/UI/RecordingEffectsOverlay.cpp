@@ -114,8 +114,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->isWindow()) {
+        // Once per press: at the window, before it reaches a widget.
+        if (event->type() == QEvent::MouseButtonPress && watched->isWindowType()) {
             auto* press = static_cast<QMouseEvent*>(event);
             if (press->button() == Qt::LeftButton || press->button() == Qt::RightButton)
                 m_handler(press->globalPosition(), quint32(press->timestamp()));
