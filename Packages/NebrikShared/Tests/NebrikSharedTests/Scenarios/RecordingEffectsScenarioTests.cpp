@@ -279,7 +279,7 @@ TEST_F(RecordingEffectsScenario, TheArmedPreviewShowsWhileAnEffectIsOnAndGoesWit
     EXPECT_EQ(result->value("result"), "region");
 }
 
-TEST_F(RecordingEffectsScenario, TheBarsEffectsMenuSwitchesAnEffectOnWhileRecording)
+TEST_F(RecordingEffectsScenario, TheBarsEffectsMenuSwitchesAnEffectOnAndTheOverlayFollowsTheRegion)
 {
     Fixture clicks({"--geometry", "480x300+100+100", "clicks"});
     ASSERT_NE(clicks.window, 0u);
@@ -315,6 +315,20 @@ TEST_F(RecordingEffectsScenario, TheBarsEffectsMenuSwitchesAnEffectOnWhileRecord
         [&] { return tinted(QImage(grabRoot(dir.path(), "after.png")).pixelColor(inside + QPoint(12, 0))); },
         kTimeoutMs))
         << "the disc follows the pointer once switched on";
+
+    // Dragged by the bar's grip, the region takes the overlay along.
+    const QPoint grip = rectOf(harness.events("tick", id).last().value("controls").toObject().value("grip")).center();
+    ASSERT_TRUE(moveTo(grip));
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    for (int step = 1; step <= 6; ++step)
+        ASSERT_TRUE(moveTo(grip + QPoint(20 * step, 0)));
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return windowGeometry({"-name", "effects overlay"}) == area->translated(120, 0);
+        },
+        kTimeoutMs))
+        << "the overlay follows the region";
     ASSERT_TRUE(callHarness("Cancel").ok);
 }
 
