@@ -23,9 +23,8 @@ tick = os.sysconf("SC_CLK_TCK")
 rate = 60
 
 
-def pids_named(name):
-    """The processes of that program on this desktop."""
-    found = []
+def processes():
+    """(pid, arguments, environment) of every process that can be read."""
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
@@ -36,10 +35,13 @@ def pids_named(name):
                 environment = f.read().split(b"\0")
         except OSError:
             continue
-        if args and os.path.basename(args[0]) == name.encode() and \
-                f"DISPLAY={display}".encode() in environment:
-            found.append(int(entry))
-    return found
+        yield int(entry), args, environment
+
+
+def pids_named(name):
+    """The processes of that program on this desktop."""
+    return [pid for pid, args, environment in processes()
+            if args and os.path.basename(args[0]) == name.encode() and f"DISPLAY={display}".encode() in environment]
 
 
 def parent(pid):
@@ -55,18 +57,7 @@ def x_server_pids():
     while pid > 1:
         pid = parent(pid)
         ancestors.add(pid)
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/cmdline", "rb") as f:
-                args = f.read().split(b"\0")
-            if args and args[0].endswith(b"Xvfb") and parent(int(entry)) in ancestors:
-                found.append(int(entry))
-        except OSError:
-            continue
-    return found
+    return [pid for pid, args, _ in processes() if args and args[0].endswith(b"Xvfb") and parent(pid) in ancestors]
 
 
 def cpu_seconds(path):
