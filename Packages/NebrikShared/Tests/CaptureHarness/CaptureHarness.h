@@ -34,6 +34,7 @@ namespace CaptureHarness {
 
 class RecordMode;
 class CameraMode;
+class EffectsPreviewMode;
 class ArmedBarMode;
 class RecordingMode;
 class PresentationMode;
@@ -99,6 +100,7 @@ private:
     bool recordMovie(const QString& id, const QVariantMap& options, QString& error);
     bool camera(const QString& id, const QVariantMap& options, QString& error);  // CameraMode.cpp
     bool cameras(const QString& id, const QVariantMap& options, QString& error);
+    bool effectsPreview(const QString& id, const QVariantMap& options, QString& error);
     bool gif(const QString& id, const QVariantMap& options, QString& error);  // CaptureHarness+Gif.cpp
     bool armedBar(const QString& id, const QVariantMap& options, QString& error);
     bool recording(const QString& id, const QVariantMap& options, QString& error);  // CaptureHarness+Recording.cpp
@@ -138,6 +140,7 @@ private:
     // The stickers a region pinned.
     std::unique_ptr<NebrikShared::PinnedImageManager> m_stickers;
     CameraMode* m_camera = nullptr;
+    EffectsPreviewMode* m_effectsPreview = nullptr;
     ArmedBarMode* m_armedBar = nullptr;
     RecordingMode* m_recording = nullptr;
     PresentationMode* m_presentation = nullptr;

@@ -12,6 +12,7 @@
 #include "NebrikShared/Capture/Recording/UI/RecordingAnnotationController.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingChrome.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingEffectsOverlay.h"
 #include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
 #include "NebrikShared/Capture/Screenshot/ScreenRecordingPermission.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
@@ -194,6 +195,7 @@ RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& 
     };
     made.chrome = std::make_shared<RecordingChrome>(Platform::Scheduler::shared(), Platform::ScreenList::system());
     made.camera = std::make_shared<CameraAdapter>();
+    made.effects = makeRecordingEffectsPort(defaults);
     made.deliver = [&defaults, workFolder](const RecordingDeliveryRequest& request,
                                            std::function<void(double)> progress,
                                            std::function<void(RecordingDeliveryOutcome)> done) {
@@ -231,13 +233,6 @@ RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& 
         return std::make_unique<RecordingAnnotationController>(Platform::Scheduler::shared(),
                                                                Platform::ScreenList::system());
     };
-    made.isEffectOn = [&defaults](int tag) {
-        return defaults.object(RecordingEffectsController::prefKey(RecordingEffectsController::Effect(tag))).toBool();
-    };
-    made.toggleEffect = [&defaults](int tag) {
-        const QString key = RecordingEffectsController::prefKey(RecordingEffectsController::Effect(tag));
-        defaults.set(key, !defaults.object(key).toBool());
-    };
     made.compositorRunning = [] { return Platform::X11Compositor::isRunning(); };
     made.windowScreenRect = [](uint32_t window) -> std::optional<QRectF> {
         for (const Platform::X11WindowInfo& info :
@@ -265,6 +260,7 @@ void installHandOff(RecordingController& controller)
     };
     handOff.handOffArmedPreview = [] { RecordingCameraController::handOffArmedPreview(); };
     handOff.endArmedCameraPreview = [](bool force) { RecordingCameraController::endArmedPreview(force); };
+    handOff.endArmedEffectsPreview = [] { RecordingEffectsController::endArmedPreview(); };
 }
 
 }  // namespace NebrikShared::RecordingControllerWiring

@@ -141,7 +141,9 @@ RecordingHUDBar::RecordingHUDBar(RecordingHUDModel& model, RecordingBarActions a
             m_actions.toggleEffects(BarTooltip::screenRect(*m_effects));
     });
     m_effects->setSymbol(QStringLiteral("sparkles"));
-    m_effects->setCaption(L("record.bar.effects"));
+    m_effects->setCaption(model.effectsCaption());
+    m_effects->setExplainsWhenDisabled(true);
+    m_effects->setEnabled(model.effectsAvailable());
 
     m_camera = new BarSplitButton(tooltip, 34, 20, this);
     m_camera->setObjectName(QStringLiteral("camera"));
