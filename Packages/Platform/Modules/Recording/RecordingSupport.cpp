@@ -4,7 +4,7 @@
 
 namespace RecordingSupport {
 
-bool openAacEncoder(Codec& codec, int64_t bitRate, QString* error)
+bool openAacEncoder(Codec& codec, int64_t bitRate, QString* error, int channels)
 {
     const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!encoder) {
@@ -15,7 +15,7 @@ bool openAacEncoder(Codec& codec, int64_t bitRate, QString* error)
     AVCodecContext* c = codec.context;
     c->sample_fmt = AV_SAMPLE_FMT_FLTP;
     c->sample_rate = Platform::Recording::kSampleRate;
-    av_channel_layout_default(&c->ch_layout, 2);
+    av_channel_layout_default(&c->ch_layout, channels);
     c->bit_rate = bitRate;
     c->time_base = AVRational{1, Platform::Recording::kSampleRate};
     c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

@@ -67,9 +67,10 @@ inline bool openDecoder(Codec& codec, const AVCodecParameters* parameters)
            avcodec_open2(codec.context, decoder, nullptr) >= 0;
 }
 
-// Opens the native AAC encoder for 48 kHz stereo planar float at the given bit
-// rate, with its header kept apart (as MP4 and QuickTime want).
-bool openAacEncoder(Codec& codec, int64_t bitRate, QString* error);
+// Opens the native AAC encoder for 48 kHz planar float (stereo unless told
+// otherwise) at the given bit rate, with its header kept apart (as MP4 and
+// QuickTime want).
+bool openAacEncoder(Codec& codec, int64_t bitRate, QString* error, int channels = 2);
 
 // Places `frames` interleaved stereo samples that start at sample `at` after
 // what `pending` holds from `pendingStart` on: what it holds already is not
