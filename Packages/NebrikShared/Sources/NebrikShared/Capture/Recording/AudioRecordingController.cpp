@@ -62,6 +62,7 @@ void AudioRecordingController::start(const AppSettings& settings)
         });
     };
     m_engine = engine;
+    m_movie = movie;
     setState(State::recording);
     startTicking();
 
@@ -154,11 +155,10 @@ void AudioRecordingController::stop(Ending ending)
         m_ports.background([engine] { engine->cancel(); });
         return;
     }
-    m_ports.background([this, post = poster(), engine, duration, samples, ports = m_ports] {
-        QString movie;
+    m_ports.background([this, post = poster(), engine, movie = m_movie, duration, samples, ports = m_ports] {
         QDateTime finished;
         try {
-            movie = engine->stop();
+            engine->stop();
             finished = ports.scheduler->now();
             const QString file = ports.deliver(movie, finished);
             post([this, file, samples, duration] {
@@ -170,7 +170,8 @@ void AudioRecordingController::stop(Ending ending)
             const auto* recording = dynamic_cast<const RecordingError*>(&thrown);
             const RecordingError error =
                 recording ? *recording : RecordingError::writerFailed(QString::fromUtf8(thrown.what()));
-            const QString kept = movie.isEmpty() || !ports.keep ? QString() : ports.keep(movie, finished);
+            // What the engine or the delivery left of the movie is kept, when anything is.
+            const QString kept = ports.keep ? ports.keep(movie, finished) : QString();
             post([this, error, kept] {
                 m_keptPartialFile = kept;
                 if (onFailure)

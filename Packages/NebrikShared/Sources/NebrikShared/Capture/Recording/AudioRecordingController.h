@@ -43,8 +43,8 @@ struct AudioRecordingPorts {
     // Writes the M4A of a recorded movie, named by `finished`; its path.
     // Throws RecordingError. Off the main thread.
     std::function<QString(const QString& movie, const QDateTime& finished)> deliver;
-    // Keeps a movie whose delivery failed; where it is now, empty when there
-    // is nothing to keep. Off the main thread.
+    // Keeps the movie of a recording whose stop or delivery failed; where it
+    // is now, empty when there is nothing left to keep. Off the main thread.
     std::function<QString(const QString& movie, const QDateTime& finished)> keep;
     // Asks whether to throw the running recording away; answers once, on the
     // main thread.
@@ -106,6 +106,8 @@ private:
     AudioRecordingPorts m_ports;
     State m_state = State::idle;
     std::shared_ptr<AudioRecordingEngine> m_engine;
+    // The running recording's movie.
+    QString m_movie;
     Platform::ScheduledAction m_ticker;
     WaveformAccumulator m_waveform{WaveformAccumulator::defaultCapacity};
     std::optional<Finished> m_lastFinished;

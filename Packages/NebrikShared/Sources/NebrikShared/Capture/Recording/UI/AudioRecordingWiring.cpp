@@ -14,6 +14,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -64,6 +65,12 @@ QList<RecordingsInProgress::Recovered> recoverLeftovers(const QString& audioFold
         }
         recovered.append(item);
     }
+    // The start notes of movies a discard or a failed start removed.
+    for (const QString& note : QDir(audioFolder).entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        const QString path = audioFolder + u'/' + note;
+        if (!QFileInfo::exists(path.chopped(5) + QStringLiteral(".mov")))
+            QFile::remove(path);
+    }
     return recovered;
 }
 
@@ -106,7 +113,7 @@ AudioRecordingPorts ports(Platform::UserDefaults& defaults, const QString& inPro
         return RecordingsInProgress::newMovie(folder.isEmpty() ? QDir::tempPath() : folder, start);
     };
     made.recoverLeftovers = [folder, &defaults] {
-        if (folder.isEmpty() || QDir(folder).entryList({QStringLiteral("*.mov")}, QDir::Files).isEmpty())
+        if (folder.isEmpty() || QDir(folder).isEmpty(QDir::Files))
             return;
         try {
             CaptureSaveFolder::captures().withFolder(defaults,
