@@ -1,6 +1,7 @@
 #include "CaptureHarness.h"
 
 #include "ArmedBarMode.h"
+#include "AudioMode.h"
 #include "CameraMode.h"
 #include "HarnessOptions.h"
 #include "HarnessSupport.h"
@@ -81,6 +82,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
     add(QStringLiteral("recording"), &Harness::recording);
     add(QStringLiteral("recordingPause"), &Harness::recordingPause);
     setUpRecording(recordingsFolder);
+    setUpAudio(recordingsFolder);
     m_armedBar =
         new ArmedBarMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
                           [this](const QString& id, const QString& kind, QJsonObject fields) {
@@ -153,6 +155,7 @@ void Harness::Stop()
     m_camera->stop();
     m_armedBar->stop();
     m_recording->stop();
+    m_audio->stop();
     if (m_live)
         m_live->stop();
     ScrollCaptureController::shared().finish(true);
@@ -172,6 +175,7 @@ void Harness::Cancel()
     ScrollCaptureController::shared().finish(false);
     m_armedBar->cancel();
     m_recording->cancel();
+    m_audio->cancel();
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
         m_cancelled.append(it.key());
         result(it.key(), it.value(), QStringLiteral("cancelled"), {});

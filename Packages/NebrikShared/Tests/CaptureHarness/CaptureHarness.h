@@ -36,6 +36,7 @@ class RecordMode;
 class CameraMode;
 class ArmedBarMode;
 class RecordingMode;
+class AudioMode;
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
@@ -102,6 +103,8 @@ private:
     bool recording(const QString& id, const QVariantMap& options, QString& error);  // CaptureHarness+Recording.cpp
     bool recordingPause(const QString& id, const QVariantMap& options, QString& error);
     void setUpRecording(const QString& recordingsFolder);
+    // Sound alone: audio, audioPause, audioDiscard, microphones, playAudio (CaptureHarness+Audio.cpp).
+    void setUpAudio(const QString& recordingsFolder);
     // The region overlay in its recording mode (CaptureHarness+Sessions.cpp).
     void pickRecordingTarget(std::function<void(const QRectF&, std::optional<uint32_t>, int format, bool pin)> onStart);
 
@@ -134,6 +137,7 @@ private:
     CameraMode* m_camera = nullptr;
     ArmedBarMode* m_armedBar = nullptr;
     RecordingMode* m_recording = nullptr;
+    AudioMode* m_audio = nullptr;
 };
 
 }  // namespace CaptureHarness

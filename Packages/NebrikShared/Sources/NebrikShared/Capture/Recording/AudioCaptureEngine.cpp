@@ -76,10 +76,23 @@ AudioCaptureEngine::~AudioCaptureEngine()
         m_writer->cancel();
 }
 
+namespace {
+// A default source that is an output's monitor is no microphone: recording it
+// beside the system sound would record that twice.
+bool hasMicrophone(const Platform::Recording::SoundServerInfo& info)
+{
+    if (!info.error.isEmpty() || info.defaultSource.isEmpty())
+        return false;
+    for (const auto& source : info.sources)
+        if (source.name == info.defaultSource)
+            return !source.isMonitor;
+    return true;
+}
+}  // namespace
+
 bool AudioCaptureEngine::prepareMicrophone(SoundServer& server)
 {
-    const auto info = server.info();
-    return info.error.isEmpty() && !info.defaultSource.isEmpty();
+    return hasMicrophone(server.info());
 }
 
 QList<AudioCaptureEngine::Microphone> AudioCaptureEngine::availableMicrophones(SoundServer& server)
@@ -101,7 +114,7 @@ void AudioCaptureEngine::start(const QString& path, const AudioWriterQuality& qu
                                bool systemAudio, const std::optional<QString>& inputDeviceID)
 {
     const auto info = m_server->info();
-    const bool microphoneReady = microphone && info.error.isEmpty() && !info.defaultSource.isEmpty();
+    const bool microphoneReady = microphone && hasMicrophone(info);
     {
         auto writer = std::make_unique<AudioWriter>(path, quality, microphoneReady, systemAudio, m_tracks);
         std::lock_guard lock(m_mutex);

@@ -72,7 +72,7 @@ public:
     ~AudioCaptureEngine() override;
 
     // Whether a microphone can be used: the server answers with a default
-    // source (Linux asks no permission).
+    // source that is not an output's monitor (Linux asks no permission).
     static bool prepareMicrophone(SoundServer& server);
     // The server's sources without the monitors of outputs, in its order.
     static QList<Microphone> availableMicrophones(SoundServer& server);

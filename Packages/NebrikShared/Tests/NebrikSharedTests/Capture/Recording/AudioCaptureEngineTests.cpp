@@ -70,6 +70,8 @@ TEST(AudioCaptureEngine, MicrophonesAreTheServersInputsWithoutMonitors)
     EXPECT_TRUE(AudioCaptureEngine::prepareMicrophone(server));
     server.serverInfo.defaultSource.clear();
     EXPECT_FALSE(AudioCaptureEngine::prepareMicrophone(server)) << "no default source";
+    server.serverInfo.defaultSource = "speakers.monitor";
+    EXPECT_FALSE(AudioCaptureEngine::prepareMicrophone(server)) << "an output's monitor is no microphone";
     server.serverInfo.error = "Connection refused";
     server.serverInfo.defaultSource = "mic_default";
     EXPECT_FALSE(AudioCaptureEngine::prepareMicrophone(server)) << "no server";
