@@ -29,13 +29,13 @@ AudioMode::AudioMode(const QString& inProgressFolder, Host host, QObject* parent
         AudioRecordingWiring::ports(Platform::UserDefaults::standard(), inProgressFolder));
     AudioRecordingHUD& hud = AudioRecordingHUD::shared();
     m_controller->onStateChange = [this, &hud](State state) {
-        m_host.report(QStringLiteral("audio"),
-                      {{QStringLiteral("id"), m_id}, {QStringLiteral("state"), AudioRecordingController::stateName(state)}});
+        m_host.report(QStringLiteral("audio"), {{QStringLiteral("id"), m_id},
+                                                {QStringLiteral("state"), AudioRecordingController::stateName(state)}});
         hud.setPaused(state == State::paused);
         // A question answered without discarding resumes the recording.
         if (state == State::recording && !m_discardId.isEmpty())
-            m_host.result(std::exchange(m_discardId, QString()), QStringLiteral("audioDiscard"), QStringLiteral("state"),
-                          {{QStringLiteral("state"), QStringLiteral("recording")}});
+            m_host.result(std::exchange(m_discardId, QString()), QStringLiteral("audioDiscard"),
+                          QStringLiteral("state"), {{QStringLiteral("state"), QStringLiteral("recording")}});
         if (state == State::idle)
             hud.close();
     };
@@ -85,7 +85,8 @@ QJsonObject AudioMode::barFields() const
     QJsonObject controls;
     for (const char* name : {"pause", "discard", "stop"})
         if (const auto* control = bar->findChild<QWidget*>(QString::fromLatin1(name)))
-            controls.insert(QString::fromLatin1(name), rectJson(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())));
+            controls.insert(QString::fromLatin1(name),
+                            rectJson(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())));
     fields.insert(QStringLiteral("controls"), controls);
     return fields;
 }
@@ -172,7 +173,8 @@ bool AudioMode::microphones(const QString& id)
     for (const auto& microphone : AudioCaptureEngine::availableMicrophones(*server))
         list.append(QJsonObject{{QStringLiteral("id"), microphone.id}, {QStringLiteral("name"), microphone.name}});
     if (!info.error.isEmpty()) {
-        m_host.result(id, QStringLiteral("microphones"), QStringLiteral("error"), {{QStringLiteral("message"), info.error}});
+        m_host.result(id, QStringLiteral("microphones"), QStringLiteral("error"),
+                      {{QStringLiteral("message"), info.error}});
         return true;
     }
     m_host.result(id, QStringLiteral("microphones"), QStringLiteral("microphones"),

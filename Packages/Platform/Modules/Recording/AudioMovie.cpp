@@ -65,8 +65,7 @@ bool AudioMovie::open(const R::AudioMovieSettings& settings, QString* error)
         if (!openAacEncoder(track->encoder, settings.bitRate, error, settings.channels))
             return false;
         track->stream = avformat_new_stream(m_output.context, nullptr);
-        if (!track->stream ||
-            avcodec_parameters_from_context(track->stream->codecpar, track->encoder.context) < 0) {
+        if (!track->stream || avcodec_parameters_from_context(track->stream->codecpar, track->encoder.context) < 0) {
             *error = QStringLiteral("Could not configure the video writer");
             return false;
         }
@@ -290,7 +289,7 @@ R::AudioFinalizeOutcome finalize(const QString& source, const QString& destinati
         return R::AudioFinalizeOutcome::noAudio;
     if (sounds == 1)
         return MovieFiles::remux(source, destination, "ipod", error) ? R::AudioFinalizeOutcome::written
-                                                                      : R::AudioFinalizeOutcome::failed;
+                                                                     : R::AudioFinalizeOutcome::failed;
     switch (MovieFiles::mixSoundOnly(source, destination, "ipod", mixBitRate, error)) {
     case R::MixOutcome::mixed: return R::AudioFinalizeOutcome::written;
     case R::MixOutcome::unchanged: *error = QStringLiteral("the movie holds more than sound"); break;
@@ -359,10 +358,10 @@ void audioMovieCancel(void* movie)
 }
 
 constexpr R::AudioModuleEntryPoints kAudioEntryPoints{
-    R::kAudioModuleVersion, AudioMovieFiles::soundServerInfo,
-    soundInputStart,        soundInputStop,
-    audioMovieCreate,       audioMovieAppend,
-    audioMovieFinish,       audioMovieCancel,
+    R::kAudioModuleVersion,    AudioMovieFiles::soundServerInfo,
+    soundInputStart,           soundInputStop,
+    audioMovieCreate,          audioMovieAppend,
+    audioMovieFinish,          audioMovieCancel,
     AudioMovieFiles::finalize,
 };
 

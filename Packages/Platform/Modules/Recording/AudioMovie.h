@@ -12,8 +12,7 @@
 // Not safe for concurrent use: its owner serialises the calls.
 class AudioMovie {
 public:
-    static std::unique_ptr<AudioMovie> create(const Platform::Recording::AudioMovieSettings& settings,
-                                              QString* error);
+    static std::unique_ptr<AudioMovie> create(const Platform::Recording::AudioMovieSettings& settings, QString* error);
     ~AudioMovie();
     AudioMovie(const AudioMovie&) = delete;
     AudioMovie& operator=(const AudioMovie&) = delete;

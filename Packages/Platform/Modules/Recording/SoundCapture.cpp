@@ -74,7 +74,8 @@ bool SoundCapture::connectStream(int source, const QString& device, QString* err
     if (!m_waitsUntilRecording)
         return true;
     pa_stream_set_state_callback(
-        stream, [](pa_stream*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
+        stream,
+        [](pa_stream*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
         m_loop);
     for (;;) {
         const pa_stream_state_t state = pa_stream_get_state(stream);

@@ -46,9 +46,9 @@ QRect workArea()
     const auto r = run("xprop", {"-root", "_NET_WORKAREA"}, 20000);
     const QRegularExpression numbers("= (\\d+), (\\d+), (\\d+), (\\d+)");
     const auto m = numbers.match(QString::fromUtf8(r.out));
-    return m.hasMatch() ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
-                                m.captured(4).toInt())
-                        : QRect();
+    return m.hasMatch()
+               ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
+               : QRect();
 }
 
 class AudioRecordingScenario : public ::testing::Test {
@@ -101,16 +101,15 @@ protected:
     bool waitForState(const QString& id, const QString& state, int from)
     {
         return harness()
-            .waitFor([&](const QJsonObject& o) { return o.value("event") == "audio" && o.value("id") == id &&
-                                                        o.value("state") == state; },
-                     from, kTimeoutMs)
+            .waitFor(
+                [&](const QJsonObject& o) {
+                    return o.value("event") == "audio" && o.value("id") == id && o.value("state") == state;
+                },
+                from, kTimeoutMs)
             .has_value();
     }
     QStringList savedFiles() const { return QDir(saveFolder).entryList(QDir::Files | QDir::Hidden); }
-    QString audioInProgress() const
-    {
-        return home.dataHome() + "/app.nebrik.zelvar/Recordings in progress/Audio";
-    }
+    QString audioInProgress() const { return home.dataHome() + "/app.nebrik.zelvar/Recordings in progress/Audio"; }
 
     TestSupport::ScopedHome home;
     QTemporaryDir dir;
@@ -159,7 +158,11 @@ TEST_F(AudioRecordingScenario, AVoiceRecordingWithSystemSoundShowsItsBarAndDeliv
     EXPECT_NEAR(length, done->value("duration").toDouble(), 0.3) << "the file is as long as the time shown";
     EXPECT_NEAR(length, 4.0, 0.6);
     EXPECT_GT(done->value("waveform").toInt(), 0);
-    EXPECT_TRUE(TestSupport::waitUntil([] { return !windowGeometry({"-name", "audio recording bar"}); }, kTimeoutMs))
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [] {
+            return !windowGeometry({"-name", "audio recording bar"});
+        },
+        kTimeoutMs))
         << "the bar is gone";
     EXPECT_TRUE(QDir(audioInProgress()).entryList({"*.mov"}, QDir::Files).isEmpty()) << "no movie left";
 }
@@ -170,7 +173,8 @@ TEST_F(AudioRecordingScenario, MicrophoneAndSystemSoundAtHighQualityAreMixedInto
     startHarness();
     auto system = play(440, 20);
     auto voice = play(1000, 20, "stikto_mic");
-    const QString id = start("audio", "{'quality': <'high'>, 'systemAudio': <true>, 'microphone': <'stikto_microphone'>}");
+    const QString id =
+        start("audio", "{'quality': <'high'>, 'systemAudio': <true>, 'microphone': <'stikto_microphone'>}");
     ASSERT_TRUE(tickAt(id, 2));
     ASSERT_TRUE(callHarness("Stop").ok);
     const auto done = result(id);
@@ -216,8 +220,9 @@ TEST_F(AudioRecordingScenario, APausedStretchIsLeftOutOfTheFile)
     const auto resumed = result(start("audioPause"));
     ASSERT_TRUE(resumed);
     EXPECT_EQ(resumed->value("state"), "recording");
-    ASSERT_TRUE(harness().waitFor([&](const QJsonObject& o) { return o.value("event") == "tick" && o.value("id") == id; },
-                                from, kTimeoutMs))
+    ASSERT_TRUE(
+        harness().waitFor([&](const QJsonObject& o) { return o.value("event") == "tick" && o.value("id") == id; }, from,
+                          kTimeoutMs))
         << "a tick at once on resuming";
     ASSERT_TRUE(tickAt(id, 2.7));
     ASSERT_TRUE(callHarness("Stop").ok);
@@ -240,9 +245,13 @@ TEST_F(AudioRecordingScenario, TheDiscardQuestionResumesOnEscapeAndDiscardsOnRet
     const auto ask = [&] {
         const QString question = start("audioDiscard");
         EXPECT_TRUE(TestSupport::waitUntil(
-            [] { return run("xdotool", {"search", "--name", "Discard this recording?"}).exitCode == 0; }, kTimeoutMs));
-        const QString window =
-            QString::fromUtf8(run("xdotool", {"search", "--name", "Discard this recording?"}).out).trimmed().section('\n', 0, 0);
+            [] {
+                return run("xdotool", {"search", "--name", "Discard this recording?"}).exitCode == 0;
+            },
+            kTimeoutMs));
+        const QString window = QString::fromUtf8(run("xdotool", {"search", "--name", "Discard this recording?"}).out)
+                                   .trimmed()
+                                   .section('\n', 0, 0);
         EXPECT_TRUE(xdotool({"windowactivate", "--sync", window}));
         return question;
     };
@@ -262,8 +271,9 @@ TEST_F(AudioRecordingScenario, TheDiscardQuestionResumesOnEscapeAndDiscardsOnRet
     const auto done = result(id);
     ASSERT_TRUE(done);
     EXPECT_EQ(done->value("result"), "cancelled");
-    EXPECT_TRUE(TestSupport::waitUntil(
-        [&] { return QDir(audioInProgress()).entryList({"*.mov"}, QDir::Files).isEmpty(); }, kTimeoutMs))
+    EXPECT_TRUE(
+        TestSupport::waitUntil([&] { return QDir(audioInProgress()).entryList({"*.mov"}, QDir::Files).isEmpty(); },
+                               kTimeoutMs))
         << "the movie is removed";
     EXPECT_TRUE(savedFiles().isEmpty());
 }
@@ -275,8 +285,9 @@ TEST_F(AudioRecordingScenario, TwoRecordingsWithinOneSecondBothStay)
     QStringList paths;
     for (int i = 0; i < 2; ++i) {
         const QString id = start("audio");
-        ASSERT_TRUE(harness().waitFor(
-            [&](const QJsonObject& o) { return o.value("event") == "level" && o.value("id") == id; }, 0, kTimeoutMs));
+        ASSERT_TRUE(
+            harness().waitFor([&](const QJsonObject& o) { return o.value("event") == "level" && o.value("id") == id; },
+                              0, kTimeoutMs));
         ASSERT_TRUE(callHarness("Stop").ok);
         const auto done = result(id);
         ASSERT_TRUE(done);
@@ -317,24 +328,31 @@ TEST_F(AudioRecordingScenario, AnUnwritableSaveFolderKeepsTheRecordingAndNamesIt
 TEST_F(AudioRecordingScenario, ThePreviewPlaysIntoTheSoundServerUntilTheEnd)
 {
     const QString file = dir.path() + "/preview.m4a";
-    ASSERT_EQ(run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2",
-                             "-c:a", "aac", file},
+    ASSERT_EQ(run("ffmpeg",
+                  {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-c:a", "aac",
+                   file},
                   60000)
                   .exitCode,
               0);
     startHarness();
     const QString id = start("playAudio", QStringLiteral("{'path': <'%1'>}").arg(file));
-    ASSERT_TRUE(harness().waitForEvent("playing", id))
-        << harness().process().lines().join("\n").toStdString() << harness().process().errorLines().join("\n").toStdString();
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return !sound.pactl({"list", "short", "sink-inputs"}).trimmed().isEmpty(); },
-                                       kTimeoutMs))
+    ASSERT_TRUE(harness().waitForEvent("playing", id)) << harness().process().lines().join("\n").toStdString()
+                                                       << harness().process().errorLines().join("\n").toStdString();
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return !sound.pactl({"list", "short", "sink-inputs"}).trimmed().isEmpty();
+        },
+        kTimeoutMs))
         << "a stream plays on the null sink";
     const auto done = result(id);
     ASSERT_TRUE(done);
     EXPECT_EQ(done->value("result"), "stopped");
     EXPECT_EQ(done->value("opened"), done->value("ended"));
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return sound.pactl({"list", "short", "sink-inputs"}).trimmed().isEmpty(); },
-                                       kTimeoutMs))
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return sound.pactl({"list", "short", "sink-inputs"}).trimmed().isEmpty();
+        },
+        kTimeoutMs))
         << "nothing plays once it ended";
 }
 

@@ -6,8 +6,9 @@ namespace Platform::Recording {
 
 const AudioModuleEntryPoints* audioEntryPoints()
 {
-    static const AudioModuleEntryPoints* const points = LoadableModule::entryPointTable<AudioModuleEntryPoints>(
-        kModuleBaseName, kAudioEntryPointsSymbol, kAudioModuleVersion, "sound recording");
+    static const AudioModuleEntryPoints* const points =
+        LoadableModule::entryPointTable<AudioModuleEntryPoints>(kModuleBaseName, kAudioEntryPointsSymbol,
+                                                                kAudioModuleVersion, "sound recording");
     return points;
 }
 

@@ -131,7 +131,9 @@ void AudioCaptureEngine::start(const QString& path, const AudioWriterQuality& qu
         QString ignored;
         m_microphone = m_server->start(
             false, device, startNs,
-            [this](const float* samples, int frames, int64_t position) { take(true, {samples, frames, position}); },
+            [this](const float* samples, int frames, int64_t position) {
+                take(true, {samples, frames, position});
+            },
             &ignored);
     }
     const auto abandon = [this] {
@@ -144,7 +146,9 @@ void AudioCaptureEngine::start(const QString& path, const AudioWriterQuality& qu
         QString error;
         m_system = m_server->start(
             true, QString(), startNs,
-            [this](const float* samples, int frames, int64_t position) { take(false, {samples, frames, position}); },
+            [this](const float* samples, int frames, int64_t position) {
+                take(false, {samples, frames, position});
+            },
             &error);
         if (!m_system && !microphoneReady) {
             abandon();

@@ -43,10 +43,14 @@ QString AudioHUDModel::timeText(double seconds)
     const qint64 rest = whole % 60;
     if (whole < 3600)
         return QStringLiteral("%1:%2").arg(whole / 60).arg(rest, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(rest, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2:%3")
+        .arg(hours)
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(rest, 2, 10, QLatin1Char('0'));
 }
 
-QPoint AudioHUDModel::defaultTopLeft(const QSize& size, const QPoint& pointer, const QList<QPair<QRect, QRect>>& screens)
+QPoint AudioHUDModel::defaultTopLeft(const QSize& size, const QPoint& pointer,
+                                     const QList<QPair<QRect, QRect>>& screens)
 {
     if (screens.isEmpty())
         return {};

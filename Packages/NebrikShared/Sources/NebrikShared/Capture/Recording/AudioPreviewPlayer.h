@@ -4,8 +4,8 @@
 // the card follows playingURL() to switch its button. Playback stops by itself
 // at the end of the file or when the file cannot be decoded, without a
 // message. The player is the media module's, loaded on first use. Main thread.
-#include "Platform/Heavy/HeavyModules.h"
 #include "NebrikShared/Shared/System/SecurityScopedFileAccess.h"
+#include "Platform/Heavy/HeavyModules.h"
 
 #include <QObject>
 #include <QUrl>

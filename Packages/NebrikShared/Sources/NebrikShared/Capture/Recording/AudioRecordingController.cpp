@@ -69,24 +69,24 @@ void AudioRecordingController::start(const AppSettings& settings)
     const AudioWriterQuality quality = writerQuality(settings.audioRecordingQuality);
     const bool systemAudio = settings.audioRecordingCapturesSystemAudio;
     const std::optional<QString> device = settings.audioRecordingInputDeviceID;
-    m_ports.background([this, post = poster(), recover = m_ports.recoverLeftovers, engine, movie, quality,
-                        systemAudio, device] {
-        if (recover)
-            recover();
-        try {
-            engine->start(movie, quality, true, systemAudio, device);
-        } catch (const RecordingError& error) {
-            post([this, engine, error] {
-                if (m_engine == engine) {
-                    m_ticker.cancel();
-                    m_engine.reset();
-                    setState(State::idle);
-                }
-                if (onFailure)
-                    onFailure(error);
-            });
-        }
-    });
+    m_ports.background(
+        [this, post = poster(), recover = m_ports.recoverLeftovers, engine, movie, quality, systemAudio, device] {
+            if (recover)
+                recover();
+            try {
+                engine->start(movie, quality, true, systemAudio, device);
+            } catch (const RecordingError& error) {
+                post([this, engine, error] {
+                    if (m_engine == engine) {
+                        m_ticker.cancel();
+                        m_engine.reset();
+                        setState(State::idle);
+                    }
+                    if (onFailure)
+                        onFailure(error);
+                });
+            }
+        });
 }
 
 void AudioRecordingController::startTicking()
@@ -216,7 +216,8 @@ std::optional<double> AudioRecordingController::duration(const QString& file) co
 
 QString AudioRecordingController::menuTitleKey(std::optional<State> state)
 {
-    return !state || *state == State::idle ? QStringLiteral("menu.recordAudio") : QStringLiteral("menu.recordAudioStop");
+    return !state || *state == State::idle ? QStringLiteral("menu.recordAudio")
+                                           : QStringLiteral("menu.recordAudioStop");
 }
 
 QString AudioRecordingController::stateName(State state)

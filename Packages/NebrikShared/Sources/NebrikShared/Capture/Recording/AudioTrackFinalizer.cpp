@@ -37,7 +37,8 @@ QString finalize(const QString& movie, const QString& folder, const QString& nam
         throw RecordingError::writerFailed(error);
     case Platform::Recording::AudioFinalizeOutcome::written: break;
     }
-    const auto moved = Platform::FileMove::moveWithoutReplacing(partial, folder, name, Platform::FileMove::documentMode());
+    const auto moved =
+        Platform::FileMove::moveWithoutReplacing(partial, folder, name, Platform::FileMove::documentMode());
     if (!moved.ok()) {
         QFile::remove(partial);
         throw RecordingError::writerFailed(moved.error);

@@ -58,8 +58,8 @@ private:
     std::shared_ptr<MovieLog> m_log;
 };
 
-inline NebrikShared::AudioMovieTracks::Factory factory(std::shared_ptr<MovieLog> log,
-                                                       std::shared_ptr<NebrikShared::AudioMovieTracks::Settings> made = {})
+inline NebrikShared::AudioMovieTracks::Factory
+factory(std::shared_ptr<MovieLog> log, std::shared_ptr<NebrikShared::AudioMovieTracks::Settings> made = {})
 {
     return [log, made](const NebrikShared::AudioMovieTracks::Settings& settings,
                        QString*) -> std::unique_ptr<NebrikShared::AudioMovieTracks> {

@@ -21,14 +21,24 @@ QString makeMovie(const QString& path, int tracks, int channels = 1, int bitRate
 {
     QStringList args{"-v", "error", "-y"};
     for (int i = 0; i < tracks; ++i)
-        args << "-f" << "lavfi" << "-i" << QString("sine=frequency=%1:sample_rate=48000:duration=3").arg(440 * (i + 1));
+        args << "-f"
+             << "lavfi"
+             << "-i" << QString("sine=frequency=%1:sample_rate=48000:duration=3").arg(440 * (i + 1));
     if (tracks == 0)
-        args << "-f" << "lavfi" << "-i" << "testsrc=size=64x48:rate=10:duration=1" << "-c:v" << "mpeg4";
+        args << "-f"
+             << "lavfi"
+             << "-i"
+             << "testsrc=size=64x48:rate=10:duration=1"
+             << "-c:v"
+             << "mpeg4";
     for (int i = 0; i < tracks; ++i)
         args << "-map" << QString::number(i);
     if (tracks > 0)
-        args << "-c:a" << "aac" << "-ac" << QString::number(channels) << "-b:a" << QString::number(bitRate);
-    args << "-f" << "mov" << path;
+        args << "-c:a"
+             << "aac"
+             << "-ac" << QString::number(channels) << "-b:a" << QString::number(bitRate);
+    args << "-f"
+         << "mov" << path;
     const auto made = TestSupport::run("ffmpeg", args, 60000);
     EXPECT_EQ(made.exitCode, 0) << made.err.constData();
     return path;
@@ -36,16 +46,17 @@ QString makeMovie(const QString& path, int tracks, int channels = 1, int bitRate
 
 QByteArray packetDigest(const QString& path)
 {
-    const auto r = TestSupport::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a", "-c", "copy", "-f", "md5", "-"},
-                                    60000);
+    const auto r =
+        TestSupport::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a", "-c", "copy", "-f", "md5", "-"}, 60000);
     EXPECT_EQ(r.exitCode, 0) << r.err.constData();
     return r.out.trimmed();
 }
 
 QJsonArray audioStreams(const QString& path)
 {
-    const auto r = TestSupport::run(
-        "ffprobe", {"-v", "error", "-print_format", "json", "-show_streams", "-show_format", path}, 60000);
+    const auto r =
+        TestSupport::run("ffprobe", {"-v", "error", "-print_format", "json", "-show_streams", "-show_format", path},
+                         60000);
     const QJsonObject probe = QJsonDocument::fromJson(r.out).object();
     EXPECT_EQ(probe.value("format").toObject().value("format_name").toString(), "mov,mp4,m4a,3gp,3g2,mj2");
     return probe.value("streams").toArray();

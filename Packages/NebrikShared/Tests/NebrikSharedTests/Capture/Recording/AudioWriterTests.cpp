@@ -61,7 +61,11 @@ TEST(AudioWriter, TheClockSourceStartsTheTimelineAndAloneCountsTowardsTheLength)
         {"system before the first microphone block is ignored, never dropped",
          true,
          true,
-         {{true, 441, 100}, {true, 1024, 541}, {false, 441, 1000}, {false, 1024, 1441}, {true, 4800, 1565},
+         {{true, 441, 100},
+          {true, 1024, 541},
+          {false, 441, 1000},
+          {false, 1024, 1441},
+          {true, 4800, 1565},
           {false, 4800, 2465}},
          {{0, 441, 0}, {0, 1024, 441}, {1, 4800, 565}, {0, 4800, 1465}},
          3,
@@ -115,8 +119,7 @@ TEST(AudioWriter, RefusedBlocksAreDroppedAndNotCounted)
 {
     QTemporaryDir dir;
     auto log = std::make_shared<AudioFakes::MovieLog>();
-    AudioWriter writer(dir.path() + "/movie.mov", AudioWriterQuality::standard(), true, true,
-                       AudioFakes::factory(log));
+    AudioWriter writer(dir.path() + "/movie.mov", AudioWriterQuality::standard(), true, true, AudioFakes::factory(log));
     feed(writer, {{false, 1024, 0}});
     log->refuseAppends = true;
     feed(writer, {{false, 1024, 1024}, {true, 1024, 1024}});

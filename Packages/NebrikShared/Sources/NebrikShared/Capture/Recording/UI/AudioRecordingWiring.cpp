@@ -3,8 +3,8 @@
 #include "NebrikShared/Capture/Recording/AudioTrackFinalizer.h"
 #include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/RecordingDestination.h"
-#include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/System/LogCategory.h"
 #include "Platform/Concurrency/SerialQueue.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -119,15 +119,17 @@ AudioRecordingPorts ports(Platform::UserDefaults& defaults, const QString& inPro
             CaptureSaveFolder::captures().withFolder(defaults,
                                                      [&](const QString& save) { recoverLeftovers(folder, save); });
         } catch (const CaptureFolderError& error) {
-            qCWarning(lcShared).noquote() << "[Nebrik] audio recordings not recovered: " + QString::fromUtf8(error.what());
+            qCWarning(lcShared).noquote()
+                << "[Nebrik] audio recordings not recovered: " + QString::fromUtf8(error.what());
         }
     };
     made.deliver = [&defaults](const QString& movie, const QDateTime& finished) {
         try {
             return CaptureSaveFolder::captures().withFolder(defaults, [&](const QString& save) {
-                return AudioTrackFinalizer::finalize(
-                    movie, save,
-                    RecordingDestination::audioFileName(finished, QStringLiteral("m4a"), QTimeZone::systemTimeZone()));
+                return AudioTrackFinalizer::finalize(movie, save,
+                                                     RecordingDestination::audioFileName(finished,
+                                                                                         QStringLiteral("m4a"),
+                                                                                         QTimeZone::systemTimeZone()));
             });
         } catch (const CaptureFolderError& error) {
             throw RecordingError::writerFailed(QString::fromUtf8(error.what()));
@@ -136,8 +138,9 @@ AudioRecordingPorts ports(Platform::UserDefaults& defaults, const QString& inPro
     made.keep = [&defaults](const QString& movie, const QDateTime& finished) -> QString {
         if (!QFileInfo::exists(movie))
             return {};
-        const QString name = RecordingDestination::audioFileName(finished.isValid() ? finished : QDateTime::currentDateTime(),
-                                                                 QStringLiteral("mov"), QTimeZone::systemTimeZone());
+        const QString name =
+            RecordingDestination::audioFileName(finished.isValid() ? finished : QDateTime::currentDateTime(),
+                                                QStringLiteral("mov"), QTimeZone::systemTimeZone());
         try {
             const QString moved = CaptureSaveFolder::captures().withFolder(defaults, [&](const QString& save) {
                 return Platform::FileMove::moveWithoutReplacing(movie, save, name, Platform::FileMove::documentMode())
@@ -147,8 +150,7 @@ AudioRecordingPorts ports(Platform::UserDefaults& defaults, const QString& inPro
                 RecordingsInProgress::remove(movie);
                 return moved;
             }
-        } catch (const CaptureFolderError&) {
-        }
+        } catch (const CaptureFolderError&) {}
         // The save folder cannot take it: it stays where it was recorded.
         return movie;
     };
@@ -160,10 +162,10 @@ AudioRecordingPorts ports(Platform::UserDefaults& defaults, const QString& inPro
 
 AudioRecordingController& AudioRecordingController::shared()
 {
-    static AudioRecordingController* const controller = new AudioRecordingController(AudioRecordingWiring::ports(
-        Platform::UserDefaults::standard(),
-        RecordingsInProgress::folder(
-            Platform::StandardFolders::applicationSupport(BuildTarget::current().bundleIdentifier()))));
+    static AudioRecordingController* const controller = new AudioRecordingController(
+        AudioRecordingWiring::ports(Platform::UserDefaults::standard(),
+                                    RecordingsInProgress::folder(Platform::StandardFolders::applicationSupport(
+                                        BuildTarget::current().bundleIdentifier()))));
     return *controller;
 }
 
