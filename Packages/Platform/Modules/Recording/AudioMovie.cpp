@@ -93,22 +93,11 @@ void AudioMovie::fail(const QString& text)
 
 bool AudioMovie::write(Track& track, AVFrame* frame)
 {
-    int code = avcodec_send_frame(track.encoder.context, frame);
-    if (code < 0 && code != AVERROR_EOF) {
-        fail(errorText(code));
-        return false;
-    }
-    Packet packet;
-    while ((code = avcodec_receive_packet(track.encoder.context, packet.packet)) >= 0) {
-        packet.packet->stream_index = track.stream->index;
-        av_packet_rescale_ts(packet.packet, track.encoder.context->time_base, track.stream->time_base);
-        code = av_interleaved_write_frame(m_output.context, packet.packet);
-        if (code < 0 || m_output.context->pb->error < 0) {
-            fail(errorText(code < 0 ? code : m_output.context->pb->error));
-            return false;
-        }
-    }
-    return code == AVERROR(EAGAIN) || code == AVERROR_EOF;
+    QString error;
+    if (encodeInto(track.encoder.context, track.stream, frame, m_output.context, &error))
+        return true;
+    fail(error);
+    return false;
 }
 
 bool AudioMovie::encode(Track& track, bool flush)

@@ -211,28 +211,11 @@ void MovieWriter::fail(const QString& text)
 
 bool MovieWriter::encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame)
 {
-    int code = avcodec_send_frame(encoder, frame);
-    if (code < 0 && code != AVERROR_EOF) {
-        fail(errorText(code));
-        return false;
-    }
-    Packet packet;
-    for (;;) {
-        code = avcodec_receive_packet(encoder, packet.packet);
-        if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
-            return true;
-        if (code < 0) {
-            fail(errorText(code));
-            return false;
-        }
-        packet.packet->stream_index = stream->index;
-        av_packet_rescale_ts(packet.packet, encoder->time_base, stream->time_base);
-        code = av_interleaved_write_frame(m_output.context, packet.packet);
-        if (code < 0 || m_output.context->pb->error < 0) {
-            fail(errorText(code < 0 ? code : m_output.context->pb->error));
-            return false;
-        }
-    }
+    QString error;
+    if (encodeInto(encoder, stream, frame, m_output.context, &error))
+        return true;
+    fail(error);
+    return false;
 }
 
 void MovieWriter::setFastEncoding(bool fast)

@@ -27,4 +27,30 @@ bool openAacEncoder(Codec& codec, int64_t bitRate, QString* error, int channels)
     return true;
 }
 
+bool encodeInto(AVCodecContext* encoder, AVStream* stream, AVFrame* frame, AVFormatContext* output, QString* error)
+{
+    int code = avcodec_send_frame(encoder, frame);
+    if (code < 0 && code != AVERROR_EOF) {
+        *error = errorText(code);
+        return false;
+    }
+    Packet packet;
+    for (;;) {
+        code = avcodec_receive_packet(encoder, packet.packet);
+        if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
+            return true;
+        if (code < 0) {
+            *error = errorText(code);
+            return false;
+        }
+        packet.packet->stream_index = stream->index;
+        av_packet_rescale_ts(packet.packet, encoder->time_base, stream->time_base);
+        code = av_interleaved_write_frame(output, packet.packet);
+        if (code < 0 || output->pb->error < 0) {
+            *error = errorText(code < 0 ? code : output->pb->error);
+            return false;
+        }
+    }
+}
+
 }  // namespace RecordingSupport

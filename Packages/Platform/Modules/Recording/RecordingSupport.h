@@ -72,6 +72,11 @@ inline bool openDecoder(Codec& codec, const AVCodecParameters* parameters)
 // QuickTime want).
 bool openAacEncoder(Codec& codec, int64_t bitRate, QString* error, int channels = 2);
 
+// Sends the frame (nullptr: the end of the stream) to the encoder and writes
+// every packet it hands back into `stream` of `output`; false with the reason
+// when encoding or writing fails.
+bool encodeInto(AVCodecContext* encoder, AVStream* stream, AVFrame* frame, AVFormatContext* output, QString* error);
+
 // Places `frames` interleaved stereo samples that start at sample `at` after
 // what `pending` holds from `pendingStart` on: what it holds already is not
 // written again, and a gap before `at` is filled with silence.

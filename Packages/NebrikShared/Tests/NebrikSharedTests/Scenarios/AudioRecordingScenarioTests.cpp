@@ -205,8 +205,9 @@ TEST_F(AudioRecordingScenario, MicrophonesAreListedByTheirSourceNames)
 
 TEST_F(AudioRecordingScenario, APausedStretchIsLeftOutOfTheFile)
 {
+    ASSERT_TRUE(sound.addMicrophone());
     startHarness();
-    auto tone = play(440, 30);
+    auto tone = play(440, 30, "stikto_mic");
     const QString id = start("audio");
     ASSERT_TRUE(tickAt(id, 1));
     const auto paused = result(start("audioPause"));
@@ -237,8 +238,9 @@ TEST_F(AudioRecordingScenario, APausedStretchIsLeftOutOfTheFile)
 
 TEST_F(AudioRecordingScenario, TheDiscardQuestionResumesOnEscapeAndDiscardsOnReturn)
 {
+    ASSERT_TRUE(sound.addMicrophone());
     startHarness();
-    auto tone = play(440, 30);
+    auto tone = play(440, 30, "stikto_mic");
     const QString id = start("audio");
     ASSERT_TRUE(tickAt(id, 1));
 
@@ -280,8 +282,9 @@ TEST_F(AudioRecordingScenario, TheDiscardQuestionResumesOnEscapeAndDiscardsOnRet
 
 TEST_F(AudioRecordingScenario, TwoRecordingsWithinOneSecondBothStay)
 {
+    ASSERT_TRUE(sound.addMicrophone());
     startHarness();
-    auto tone = play(440, 30);
+    auto tone = play(440, 30, "stikto_mic");
     QStringList paths;
     for (int i = 0; i < 2; ++i) {
         const QString id = start("audio");
@@ -302,8 +305,9 @@ TEST_F(AudioRecordingScenario, TwoRecordingsWithinOneSecondBothStay)
 
 TEST_F(AudioRecordingScenario, AnUnwritableSaveFolderKeepsTheRecordingAndNamesIt)
 {
+    ASSERT_TRUE(sound.addMicrophone());
     startHarness();
-    auto tone = play(440, 30);
+    auto tone = play(440, 30, "stikto_mic");
     const QString id = start("audio");
     ASSERT_TRUE(tickAt(id, 1.5));
     // Root writes through permissions: the folder is made immutable instead.

@@ -22,28 +22,6 @@ namespace NebrikShared {
 
 std::optional<QPoint> AudioRecordingHUD::s_lastOrigin;
 
-namespace {
-
-class AudioDot final : public QWidget {
-public:
-    AudioDot(const AudioHUDModel& model, QWidget* parent) : QWidget(parent), m_model(model) { setFixedSize(8, 8); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_model.isPaused() ? QColor(255, 149, 0) : QColor(255, 59, 48));
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    const AudioHUDModel& m_model;
-};
-
-}  // namespace
-
 class AudioHUDPanel final : public QWidget {
 public:
     explicit AudioHUDPanel(AudioHUDModel& model)
@@ -61,15 +39,9 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(10, 0, 10, 0);
         row->setSpacing(10);
-        m_dot = new AudioDot(model, this);
+        m_dot = new RecordingDot([&model] { return model.isPaused(); }, this);
         row->addWidget(m_dot);
-        m_time = new QLabel(this);
-        QFont timeFont = QGuiApplication::font();
-        timeFont.setPixelSize(13);
-        timeFont.setWeight(QFont::DemiBold);
-        timeFont.setFamilies({QStringLiteral("DejaVu Sans Mono"), timeFont.family()});
-        m_time->setFont(timeFont);
-        m_time->setObjectName(QStringLiteral("time"));
+        m_time = makeRecordingTimeLabel(this);
         row->addWidget(m_time);
         m_meter = new AudioLevelMeter(this);
         row->addWidget(m_meter);
@@ -103,20 +75,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
-        if (!Platform::X11Compositor::isRunning()) {
-            QPainterPath rounded;
-            rounded.addRoundedRect(QRectF(rect()), 10, 10);
-            setMask(QRegion(rounded.toFillPolygon().toPolygon()));
-        }
+        maskRecordingPanel(*this);
     }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(36, 36, 38, Platform::X11Compositor::isRunning() ? 230 : 255));
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
+    void paintEvent(QPaintEvent*) override { paintRecordingPanel(*this); }
     // The background moves the bar; the buttons take their own clicks.
     void mousePressEvent(QMouseEvent* event) override
     {
@@ -148,7 +109,7 @@ private:
 
     AudioHUDModel& m_model;
     std::unique_ptr<AnnotationTooltip> m_tooltip;
-    AudioDot* m_dot = nullptr;
+    RecordingDot* m_dot = nullptr;
     QLabel* m_time = nullptr;
     AudioLevelMeter* m_meter = nullptr;
     BarButton* m_pause = nullptr;
