@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -51,7 +52,7 @@ struct AudioRecordingPorts {
     std::function<void(QWidget* window, std::function<void(bool discard)> answer)> askDiscard;
 };
 
-class AudioRecordingController {
+class AudioRecordingController final : public QObject {
 public:
     enum class State { idle, recording, paused };
     enum class Ending { keep, discard };
@@ -63,8 +64,6 @@ public:
 
     explicit AudioRecordingController(AudioRecordingPorts ports);
     ~AudioRecordingController();
-    AudioRecordingController(const AudioRecordingController&) = delete;
-    AudioRecordingController& operator=(const AudioRecordingController&) = delete;
 
     // The process's controller, over the real engine and the standard defaults.
     static AudioRecordingController& shared();
