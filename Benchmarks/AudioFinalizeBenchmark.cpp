@@ -25,11 +25,19 @@ const QString& tenMinuteMovie(int tracks)
     path = folder.filePath(QStringLiteral("ten-%1.mov").arg(tracks));
     QStringList args{"-v", "error", "-y"};
     for (int i = 0; i < tracks; ++i)
-        args << "-f" << "lavfi" << "-i"
-             << QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=600").arg(330 * (i + 1));
+        args << "-f"
+             << "lavfi"
+             << "-i" << QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=600").arg(330 * (i + 1));
     for (int i = 0; i < tracks; ++i)
         args << "-map" << QString::number(i);
-    args << "-c:a" << "aac" << "-ac" << "1" << "-b:a" << "64k" << "-f" << "mov" << path;
+    args << "-c:a"
+         << "aac"
+         << "-ac"
+         << "1"
+         << "-b:a"
+         << "64k"
+         << "-f"
+         << "mov" << path;
     if (QProcess::execute(QStringLiteral("ffmpeg"), args) != 0)
         path.clear();
     return path;
@@ -75,10 +83,10 @@ void BM_AudioFinalizeDownmixFfmpegAmix(benchmark::State& state)
     const QString& source = tenMinuteMovie(2);
     QTemporaryDir out;
     for (auto _ : state) {
-        const int status = QProcess::execute(
-            QStringLiteral("ffmpeg"),
-            {"-v", "error", "-y", "-i", source, "-filter_complex", "[0:a:0][0:a:1]amix=inputs=2", "-ac", "2", "-c:a",
-             "aac", "-b:a", "192k", out.filePath(QStringLiteral("amix.m4a"))});
+        const int status =
+            QProcess::execute(QStringLiteral("ffmpeg"),
+                              {"-v", "error", "-y", "-i", source, "-filter_complex", "[0:a:0][0:a:1]amix=inputs=2",
+                               "-ac", "2", "-c:a", "aac", "-b:a", "192k", out.filePath(QStringLiteral("amix.m4a"))});
         if (status != 0) {
             state.SkipWithError("ffmpeg failed");
             return;
