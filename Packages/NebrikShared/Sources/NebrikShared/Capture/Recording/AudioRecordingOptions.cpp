@@ -16,7 +16,12 @@ AudioWriterQuality writerQuality(AudioRecordingQuality quality)
 
 QString localizedName(AudioRecordingQuality quality)
 {
-    return L(QStringLiteral("audio.quality.") + toRaw(quality));
+    switch (quality) {
+    case AudioRecordingQuality::voice: return L("audio.quality.voice");
+    case AudioRecordingQuality::standard: return L("audio.quality.standard");
+    case AudioRecordingQuality::high: return L("audio.quality.high");
+    }
+    return {};
 }
 
 }  // namespace NebrikShared
