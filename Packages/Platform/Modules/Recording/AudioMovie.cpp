@@ -46,14 +46,9 @@ AudioMovie::~AudioMovie()
 bool AudioMovie::open(const R::AudioMovieSettings& settings, QString* error)
 {
     m_settings = settings;
-    const QByteArray path = settings.path.toUtf8();
-    m_lock = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (m_lock < 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+    m_lock = createLocked(settings.path, error);
+    if (m_lock < 0)
         return false;
-    }
-    // Held while written: a later start tells a live recording from a leftover.
-    ::flock(m_lock, LOCK_EX | LOCK_NB);
     if (settings.tracks < 1 || settings.channels < 1 || settings.channels > 2) {
         *error = QStringLiteral("Could not configure the video writer");
         return false;

@@ -81,14 +81,9 @@ bool MovieWriter::open(const Settings& settings, QString* error)
     m_settings = settings;
     m_fps = R::clampedFps(settings.fps);
     m_timeline = R::PauseTimeline(m_fps, m_fps);
-    const QByteArray path = settings.path.toUtf8();
-    m_fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (m_fd < 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+    m_fd = createLocked(settings.path, error);
+    if (m_fd < 0)
         return false;
-    }
-    // Held while written: a later start tells a live recording from a leftover.
-    ::flock(m_fd, LOCK_EX | LOCK_NB);
     if (settings.width < 2 || settings.height < 2 || settings.width % 2 || settings.height % 2) {
         *error = QStringLiteral("invalid frame size");
         return false;

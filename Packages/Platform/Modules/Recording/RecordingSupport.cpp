@@ -2,6 +2,11 @@
 
 #include "Platform/Recording/RecordingModule.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+
 namespace RecordingSupport {
 
 bool openAacEncoder(Codec& codec, int64_t bitRate, QString* error, int channels)
@@ -25,6 +30,17 @@ bool openAacEncoder(Codec& codec, int64_t bitRate, QString* error, int channels)
         return false;
     }
     return true;
+}
+
+int createLocked(const QString& path, QString* error)
+{
+    const int fd = ::open(path.toUtf8().constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    return fd;
 }
 
 bool encodeInto(AVCodecContext* encoder, AVStream* stream, AVFrame* frame, AVFormatContext* output, QString* error)

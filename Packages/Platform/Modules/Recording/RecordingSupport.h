@@ -72,6 +72,11 @@ inline bool openDecoder(Codec& codec, const AVCodecParameters* parameters)
 // QuickTime want).
 bool openAacEncoder(Codec& codec, int64_t bitRate, QString* error, int channels = 2);
 
+// Creates a recording's file exclusively (it must not exist), mode 0600, and
+// locks it while it is written, so that a later start tells a live recording
+// from a leftover; the descriptor, or -1 with the reason.
+int createLocked(const QString& path, QString* error);
+
 // Sends the frame (nullptr: the end of the stream) to the encoder and writes
 // every packet it hands back into `stream` of `output`; false with the reason
 // when encoding or writing fails.
