@@ -83,6 +83,15 @@ protected:
     {
         return playTone(sound, dir.path(), frequency, seconds, device);
     }
+    // A recording of the test's microphone while a tone plays into it; its id.
+    QString startWithMicrophone()
+    {
+        if (!sound.addMicrophone())
+            return {};
+        startHarness();
+        tone = play(440, 30, "stikto_mic");
+        return start("audio");
+    }
     // The first tick of the recording whose elapsed time has reached `seconds`.
     std::optional<QJsonObject> tickAt(const QString& id, double seconds)
     {
@@ -112,6 +121,7 @@ protected:
     QString saveFolder;
     // Made once PULSE_SERVER is set, so that the harness is given it.
     std::optional<Harness> m_harness;
+    std::unique_ptr<Program> tone;
     Harness& harness() { return *m_harness; }
 };
 
@@ -200,10 +210,8 @@ TEST_F(AudioRecordingScenario, MicrophonesAreListedByTheirSourceNames)
 
 TEST_F(AudioRecordingScenario, APausedStretchIsLeftOutOfTheFile)
 {
-    ASSERT_TRUE(sound.addMicrophone());
-    startHarness();
-    auto tone = play(440, 30, "stikto_mic");
-    const QString id = start("audio");
+    const QString id = startWithMicrophone();
+    ASSERT_FALSE(id.isEmpty());
     ASSERT_TRUE(tickAt(id, 1));
     const auto paused = result(start("audioPause"));
     ASSERT_TRUE(paused);
@@ -233,10 +241,8 @@ TEST_F(AudioRecordingScenario, APausedStretchIsLeftOutOfTheFile)
 
 TEST_F(AudioRecordingScenario, TheDiscardQuestionResumesOnEscapeAndDiscardsOnReturn)
 {
-    ASSERT_TRUE(sound.addMicrophone());
-    startHarness();
-    auto tone = play(440, 30, "stikto_mic");
-    const QString id = start("audio");
+    const QString id = startWithMicrophone();
+    ASSERT_FALSE(id.isEmpty());
     ASSERT_TRUE(tickAt(id, 1));
 
     const auto ask = [&] {
@@ -300,10 +306,8 @@ TEST_F(AudioRecordingScenario, TwoRecordingsWithinOneSecondBothStay)
 
 TEST_F(AudioRecordingScenario, AnUnwritableSaveFolderKeepsTheRecordingAndNamesIt)
 {
-    ASSERT_TRUE(sound.addMicrophone());
-    startHarness();
-    auto tone = play(440, 30, "stikto_mic");
-    const QString id = start("audio");
+    const QString id = startWithMicrophone();
+    ASSERT_FALSE(id.isEmpty());
     ASSERT_TRUE(tickAt(id, 1.5));
     // Root writes through permissions: the folder is made immutable instead.
     QFile::setPermissions(saveFolder, QFile::ReadOwner | QFile::ExeOwner);
