@@ -1,6 +1,7 @@
 #include "CaptureHarness.h"
 
 #include "ArmedBarMode.h"
+#include "AudioMode.h"
 #include "CameraMode.h"
 #include "CardMode.h"
 #include "EffectsPreviewMode.h"
@@ -102,6 +103,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
                                         result(id, QStringLiteral("effectsPreview"), kind, std::move(fields));
                                 }},
                                this);
+    setUpAudio(recordingsFolder);
     m_armedBar =
         new ArmedBarMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
                           [this](const QString& id, const QString& kind, QJsonObject fields) {
@@ -177,6 +179,7 @@ void Harness::Stop()
     m_armedBar->stop();
     m_recording->stop();
     m_presentation->stop();
+    m_audio->stop();
     if (m_live)
         m_live->stop();
     ScrollCaptureController::shared().finish(true);
@@ -198,6 +201,7 @@ void Harness::Cancel()
     m_armedBar->cancel();
     m_recording->cancel();
     m_presentation->cancel();
+    m_audio->cancel();
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
         m_cancelled.append(it.key());
         result(it.key(), it.value(), QStringLiteral("cancelled"), {});

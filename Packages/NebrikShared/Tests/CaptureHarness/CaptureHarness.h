@@ -39,6 +39,7 @@ class ArmedBarMode;
 class RecordingMode;
 class PresentationMode;
 class CardMode;
+class AudioMode;
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
@@ -108,6 +109,8 @@ private:
     void setUpRecording(const QString& recordingsFolder);
     bool deliver(const QString& id, const QVariantMap& options, QString& error);
     bool deliverFile(const QString& id, const QVariantMap& options, QString& error);
+    // Sound alone: audio, audioPause, audioDiscard, microphones, playAudio (CaptureHarness+Audio.cpp).
+    void setUpAudio(const QString& recordingsFolder);
     // The region overlay in its recording mode (CaptureHarness+Sessions.cpp).
     // The presentation modes, added last (CaptureHarness+Presentation.cpp).
     void setUpPresentation();
@@ -146,6 +149,7 @@ private:
     PresentationMode* m_presentation = nullptr;
     // The output end: deliveries and their capture cards (CardMode.cpp).
     CardMode* m_cards = nullptr;
+    AudioMode* m_audio = nullptr;
 };
 
 }  // namespace CaptureHarness

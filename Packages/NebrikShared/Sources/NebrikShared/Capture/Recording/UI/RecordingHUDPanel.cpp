@@ -169,20 +169,12 @@ void RecordingHUDPanel::reposition(const QRectF& region)
 void RecordingHUDPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!Platform::X11Compositor::isRunning()) {
-        QPainterPath rounded;
-        rounded.addRoundedRect(QRectF(rect()), 10, 10);
-        setMask(QRegion(rounded.toFillPolygon().toPolygon()));
-    }
+    maskRecordingPanel(*this);
 }
 
 void RecordingHUDPanel::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(36, 36, 38, Platform::X11Compositor::isRunning() ? 230 : 255));
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    paintRecordingPanel(*this);
 }
 
 }  // namespace NebrikShared
