@@ -128,8 +128,9 @@ std::optional<CaptureCardEntry> makeEntry(CaptureCoordinator& coordinator, const
         }
     }
     entry.filePath = delivery.filePath;
-    entry.title = delivery.filePath ? QFileInfo(*delivery.filePath).fileName()
-                                    : L(QString::fromLatin1(entry.kind == Kind::video ? "menu.record" : "menu.screenshot"));
+    entry.title = delivery.filePath
+                      ? QFileInfo(*delivery.filePath).fileName()
+                      : L(QString::fromLatin1(entry.kind == Kind::video ? "menu.record" : "menu.screenshot"));
 
     const QPointer<CaptureCoordinator> self(&coordinator);
     const std::optional<QByteArray> png = entry.png;

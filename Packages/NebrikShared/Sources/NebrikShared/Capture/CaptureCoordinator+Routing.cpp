@@ -67,8 +67,8 @@ std::optional<QByteArray> readBounded(const QString& path, qint64 maxBytes)
 
 double CaptureCoordinator::shadowScale(std::optional<QRectF> captureRect) const
 {
-    const QList<Platform::ScreenInfo> screens = m_services.screens ? m_services.screens->screens()
-                                                                   : QList<Platform::ScreenInfo>{};
+    const QList<Platform::ScreenInfo> screens =
+        m_services.screens ? m_services.screens->screens() : QList<Platform::ScreenInfo>{};
     return ScreenshotDropShadow::backingScale(captureRect, screens);
 }
 
@@ -101,28 +101,21 @@ void CaptureCoordinator::deliver(const QByteArray& png, AnnotationAction action,
     if (afterSink)
         afterSink();
     switch (action) {
-    case AnnotationAction::copy:
-        break;
-    case AnnotationAction::save:
-        saveWithPanel(png);
-        break;
-    case AnnotationAction::pin:
-        pinAnnotatedImage(png, pinFrame);
-        break;
+    case AnnotationAction::copy: break;
+    case AnnotationAction::save: saveWithPanel(png); break;
+    case AnnotationAction::pin: pinAnnotatedImage(png, pinFrame); break;
     }
 }
 
-void CaptureCoordinator::startDropShadow(const QByteArray& png, AnnotationAction action,
-                                         std::optional<QRectF> pinFrame, double scale,
-                                         std::function<void()> afterSink)
+void CaptureCoordinator::startDropShadow(const QByteArray& png, AnnotationAction action, std::optional<QRectF> pinFrame,
+                                         double scale, std::function<void()> afterSink)
 {
     const QPointer<CaptureCoordinator> self(this);
     QThreadPool::globalInstance()->start([self, png, action, pinFrame, scale, afterSink = std::move(afterSink)] {
         QElapsedTimer timer;
         timer.start();
-        std::optional<QByteArray> decorated =
-            NebrikAnnotation::DropShadowDecorator::decoratePNG(png, scale,
-                                                               NebrikAnnotation::DropShadowDecorator::Style::screenshot());
+        std::optional<QByteArray> decorated = NebrikAnnotation::DropShadowDecorator::decoratePNG(
+            png, scale, NebrikAnnotation::DropShadowDecorator::Style::screenshot());
         const qint64 milliseconds = timer.elapsed();
         Platform::MainThread::post([self, png, action, pinFrame, scale, afterSink, decorated = std::move(decorated),
                                     milliseconds] {
@@ -227,7 +220,8 @@ void CaptureCoordinator::deliverScrollCapture(const std::optional<QImage>& image
                 return;
             }
             // "Saved" only once the picture has reached the sink.
-            self->route(*png, AnnotationAction::copy, std::nullopt, true, scale, [toast] { toast("scroll.toast.saved"); });
+            self->route(*png, AnnotationAction::copy, std::nullopt, true, scale,
+                        [toast] { toast("scroll.toast.saved"); });
         });
     });
 }
@@ -307,8 +301,7 @@ void CaptureCoordinator::pinRecordedCapture(const QString& path, const QRectF& f
 }
 
 void CaptureCoordinator::pinFromCard(const QImage& image, const std::optional<QByteArray>& png,
-                                     const std::optional<QString>& filePath, bool isVideo,
-                                     std::optional<QRectF> frame)
+                                     const std::optional<QString>& filePath, bool isVideo, std::optional<QRectF> frame)
 {
     PinnedImagePayload payload;
     payload.image = image;

@@ -14,11 +14,11 @@ using CapturePorts::RecordingState;
 CaptureCoordinator::CaptureCoordinator(CapturePorts::OutputSink& sink, CaptureHost* host,
                                        std::function<AppSettings()> settings, CaptureCoordinatorServices services,
                                        const PinnedStickerEnvironment& stickers)
-    : m_sink(sink),
-      m_host(host),
-      m_settings(std::move(settings)),
-      m_services(std::move(services)),
-      m_pinnedImages(std::make_unique<PinnedImageManager>(stickers))
+    : m_sink(sink)
+    , m_host(host)
+    , m_settings(std::move(settings))
+    , m_services(std::move(services))
+    , m_pinnedImages(std::make_unique<PinnedImageManager>(stickers))
 {
     connect(m_pinnedImages.get(), &PinnedImageManager::onStickerPinned, this,
             [this](const PinnedStickerSnapshot& snapshot) { m_announced.insert(snapshot.id); });
@@ -63,11 +63,9 @@ bool CaptureCoordinator::isRecording() const
     case RecordingState::countingDown:
     case RecordingState::starting:
     case RecordingState::recording:
-    case RecordingState::paused:
-        return true;
+    case RecordingState::paused: return true;
     case RecordingState::idle:
-    case RecordingState::stopping:
-        break;
+    case RecordingState::stopping: break;
     }
     return false;
 }

@@ -79,8 +79,7 @@ public:
 class AudioRecordingHUD {
 public:
     virtual ~AudioRecordingHUD() = default;
-    virtual void show(std::function<void()> onPause, std::function<void()> onStop,
-                      std::function<void()> onDiscard) = 0;
+    virtual void show(std::function<void()> onPause, std::function<void()> onStop, std::function<void()> onDiscard) = 0;
     virtual void close() = 0;
     virtual void setPaused(bool paused) = 0;
 };
@@ -88,7 +87,7 @@ public:
 // Recognises the text of a picture, later, on the main thread; `done` gets
 // nothing when recognition failed. The returned function cancels it (a card
 // that leaves takes its recognition with it).
-using TextRecognizer = std::function<std::function<void()>(const QImage& image,
-                                                          std::function<void(std::optional<QString>)> done)>;
+using TextRecognizer =
+    std::function<std::function<void()>(const QImage& image, std::function<void(std::optional<QString>)> done)>;
 
 }  // namespace NebrikShared::CapturePorts

@@ -59,17 +59,18 @@ void currentImage(Platform::Pasteboard& pasteboard, qint64 maxBytes, QObject* co
     limits.otherBytes = maxBytes;
     limits.totalBytes = maxBytes + limits.textBytes;
     const QPointer<QObject> guard(context);
-    pasteboard.readRepresentations(
-        limits, context,
-        [guard, maxBytes, done = std::move(done)](QList<Platform::PasteboardRepresentation> representations) {
-            QThreadPool::globalInstance()->start([guard, maxBytes, done, representations = std::move(representations)] {
-                std::optional<QImage> picture = image(representations, maxBytes);
-                Platform::MainThread::post([guard, done, picture = std::move(picture)] {
-                    if (guard)
-                        done(picture);
-                });
-            });
-        });
+    pasteboard.readRepresentations(limits, context,
+                                   [guard, maxBytes,
+                                    done = std::move(done)](QList<Platform::PasteboardRepresentation> representations) {
+                                       QThreadPool::globalInstance()->start(
+                                           [guard, maxBytes, done, representations = std::move(representations)] {
+                                               std::optional<QImage> picture = image(representations, maxBytes);
+                                               Platform::MainThread::post([guard, done, picture = std::move(picture)] {
+                                                   if (guard)
+                                                       done(picture);
+                                               });
+                                           });
+                                   });
 }
 
 }  // namespace NebrikShared::ClipboardImageReader

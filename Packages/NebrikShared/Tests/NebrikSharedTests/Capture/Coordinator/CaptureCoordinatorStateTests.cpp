@@ -75,9 +75,9 @@ TEST(CaptureCoordinatorDelay, AHostDecidesWhenTheBodyRunsAndAReleasedHostIsSkipp
 
 TEST(CaptureCoordinatorRecording, EveryPairOfStatesGivesTheRulesAnswers)
 {
-    const RecordingState recordingStates[] = {RecordingState::idle,      RecordingState::countingDown,
-                                              RecordingState::starting,  RecordingState::recording,
-                                              RecordingState::paused,    RecordingState::stopping};
+    const RecordingState recordingStates[] = {RecordingState::idle,     RecordingState::countingDown,
+                                              RecordingState::starting, RecordingState::recording,
+                                              RecordingState::paused,   RecordingState::stopping};
     const AudioState audioStates[] = {AudioState::idle, AudioState::recording, AudioState::paused};
     for (RecordingState r : recordingStates)
         for (AudioState a : audioStates) {
@@ -105,7 +105,8 @@ TEST(CaptureCoordinatorRecording, EveryPairOfStatesGivesTheRulesAnswers)
             else if (!screenBusy)
                 expected = {"start"};
             EXPECT_EQ(rig.audio.calls, expected);
-            EXPECT_EQ(rig.hud.calls, audioBusy ? QStringList{"close"} : (screenBusy ? QStringList{} : QStringList{"show"}));
+            EXPECT_EQ(rig.hud.calls,
+                      audioBusy ? QStringList{"close"} : (screenBusy ? QStringList{} : QStringList{"show"}));
         }
 }
 

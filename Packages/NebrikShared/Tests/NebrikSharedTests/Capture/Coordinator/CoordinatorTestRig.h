@@ -83,7 +83,10 @@ struct FakeHUD : AudioRecordingHUD {
         onDiscard = std::move(discard);
     }
     void close() override { calls.append(QStringLiteral("close")); }
-    void setPaused(bool paused) override { calls.append(paused ? QStringLiteral("paused") : QStringLiteral("running")); }
+    void setPaused(bool paused) override
+    {
+        calls.append(paused ? QStringLiteral("paused") : QStringLiteral("running"));
+    }
     std::function<void()> onPause, onStop, onDiscard;
     QStringList calls;
 };
@@ -143,8 +146,8 @@ struct Rig {
         PinnedStickerEnvironment environment = stickers.environment();
         if (makeWindow)
             environment.makeWindow = makeWindow;
-        coordinator = std::make_unique<CaptureCoordinator>(sink, host, [this] { return settings; }, services,
-                                                           environment);
+        coordinator = std::make_unique<CaptureCoordinator>(
+            sink, host, [this] { return settings; }, services, environment);
     }
     ~Rig()
     {
