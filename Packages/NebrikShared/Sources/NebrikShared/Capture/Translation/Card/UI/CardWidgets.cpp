@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
 
 #include "NebrikShared/Shared/UI/SymbolImage.h"
+#include "Platform/Appearance/SystemColorScheme.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
@@ -9,10 +10,20 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <cmath>
 
 namespace NebrikShared {
+
+void themeScrollBars(QAbstractScrollArea& area, const PanelTheme& theme)
+{
+    using Platform::SystemColorScheme::Scheme;
+    const QPalette colors = Platform::SystemColorScheme::palette(theme.isDark ? Scheme::dark : Scheme::light);
+    for (QScrollBar* bar : {area.verticalScrollBar(), area.horizontalScrollBar()})
+        if (bar->palette() != colors)
+            bar->setPalette(colors);
+}
 
 CardSymbolButton::CardSymbolButton(const QString& symbol, QWidget* parent) : QAbstractButton(parent), m_symbol(symbol)
 {
@@ -159,6 +170,29 @@ CardTextEditor::CardTextEditor(QWidget* parent) : QPlainTextEdit(parent)
         if (!m_quiet)
             Q_EMIT edited(toPlainText());
     });
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &CardTextEditor::reportHeight);
+}
+
+void CardTextEditor::reportHeight()
+{
+    // Measuring lays blocks out, which reports a size change of its own.
+    if (m_measuring || width() < 60)
+        return;
+    m_measuring = true;
+    const int height = contentHeight();
+    m_measuring = false;
+    if (height == m_reported)
+        return;
+    m_reported = height;
+    updateGeometry();
+    Q_EMIT neededHeightChanged(height);
+}
+
+void CardTextEditor::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    reportHeight();
 }
 
 void CardTextEditor::setTextQuietly(const QString& text)
@@ -178,6 +212,7 @@ void CardTextEditor::setFontSize(double points)
     f.setPointSizeF(points);
     setFont(f);
     updateGeometry();
+    reportHeight();
 }
 
 void CardTextEditor::show(const QString& text, double fontSize, const QString& placeholder, const PanelTheme& theme)
@@ -189,13 +224,20 @@ void CardTextEditor::show(const QString& text, double fontSize, const QString& p
     colors.setColor(QPalette::Text, theme.fgPrimary());
     colors.setColor(QPalette::PlaceholderText, theme.fgTertiary());
     setPalette(colors);
+    themeScrollBars(*this, theme);
 }
 
 int CardTextEditor::contentHeight() const
 {
-    const double lines = document()->documentLayout()->documentSize().height();
-    const double lineHeight = fontMetrics().lineSpacing();
-    return int(std::ceil(lines * lineHeight + 2 * document()->documentMargin() + 2 * frameWidth() + 6));
+    // Every block laid out at the current width: the editor lays out lazily,
+    // only what it paints, and a capped editor would never see its hidden lines.
+    auto* layout = document()->documentLayout();
+    double text = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        text += layout->blockBoundingRect(block).height();
+    // The bounding rectangles hold the bottom margin; the top one and the
+    // vertical inset come on top.
+    return int(std::ceil(text + document()->documentMargin() + 2 * frameWidth() + 6));
 }
 
 QSize CardTextEditor::sizeHint() const

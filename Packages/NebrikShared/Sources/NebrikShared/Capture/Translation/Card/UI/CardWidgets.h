@@ -13,7 +13,13 @@
 #include <functional>
 #include <optional>
 
+class QAbstractScrollArea;
+
 namespace NebrikShared {
+
+// A scroll area's bars drawn in the card's appearance: the style draws them
+// from their palette, which the card's style sheets keep from inheriting.
+void themeScrollBars(QAbstractScrollArea& area, const PanelTheme& theme);
 
 class CardSymbolButton final : public QAbstractButton {
     Q_OBJECT
@@ -54,18 +60,28 @@ public:
     using QPlainTextEdit::show;
     // The height the text needs, whole points.
     int contentHeight() const;
+    // The last height reported through neededHeightChanged; 0 before the first.
+    int reportedHeight() const { return m_reported; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     // The person changed the text.
     void edited(const QString& text);
+    // The height the text needs changed (text, font or width). An editor
+    // narrower than 60 points reports nothing: its wrapping means nothing yet.
+    void neededHeightChanged(int height);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void reportHeight();
+
     bool m_quiet = false;
+    int m_reported = 0;
+    bool m_measuring = false;
 };
 
 // A column or section of a card: a rounded panel on the theme's second

@@ -82,6 +82,9 @@ TranslationEngineSection::TranslationEngineSection(TranslationResultModel& model
     m_state = new EngineStateDisplay(m_model, m_body);
     m_editor = new CardTextEditor(m_body);
     m_editor->setObjectName(QStringLiteral("engine-editor-") + m_id);
+    // As tall as its text (38 at least), never more: the card's spare height
+    // goes below the sections, not into them.
+    m_editor->setSizePolicy(m_editor->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     connect(m_editor, &CardTextEditor::edited, this, [this](const QString& text) { m_model.editDraft(m_id, text); });
     m_dictionary = new CardDictionaryBlock(model.services().speaker, model.services().scheduler, false, m_body);
     m_actions = new CardActionRow(L("translate.card.pin"), L("translate.card.copy"), m_body);

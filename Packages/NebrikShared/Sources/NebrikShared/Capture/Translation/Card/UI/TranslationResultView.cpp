@@ -8,6 +8,7 @@
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+#include "Platform/Appearance/SystemColorScheme.h"
 #include "Platform/Input/CommandKey.h"
 
 #include <QAction>
@@ -21,8 +22,10 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace NebrikShared {
 
@@ -136,6 +139,10 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     m_source->setObjectName(QStringLiteral("source-editor"));
     m_source->onSubmit = [this] { m_model.retranslate(); };
     connect(m_source, &CardTextEditor::edited, this, [this](const QString& text) { m_model.editSource(text); });
+    connect(m_source, &CardTextEditor::neededHeightChanged, this, [this](int height) {
+        m_sourceHeight = height;
+        applySourceHeight();
+    });
     m_sourceActions = new CardActionRow(L("translate.card.pinSource"), L("translate.card.copySource"), m_sourceSection);
     connect(m_sourceActions->pin(), &QAbstractButton::clicked, this,
             [this] { m_model.pinText(Model::CopiedColumn::source, false); });
@@ -188,7 +195,7 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
           &Model::fontSizeChanged,        &Model::outputsChanged,           &Model::expandedChanged,
           &Model::draftsChanged,          &Model::statusesChanged,          &Model::selectedProviderIDChanged,
           &Model::pairLabelChanged,       &Model::showsLanguageHintChanged, &Model::providersChanged,
-          &Model::sourceWasEditedChanged, &Model::loadingBilingualChanged})
+          &Model::sourceWasEditedChanged, &Model::loadingBilingualChanged,  &Model::contentScrollsChanged})
         connect(&m_model, signal, this, &TranslationResultView::refresh);
     refresh();
 }
@@ -198,6 +205,10 @@ void TranslationResultView::setTheme(const PanelTheme& theme)
     if (theme == m_theme)
         return;
     m_theme = theme;
+    // What the style draws outside the scrolled content (the grip among it)
+    // matches the card, not the desktop.
+    setPalette(Platform::SystemColorScheme::palette(theme.isDark ? Platform::SystemColorScheme::Scheme::dark
+                                                                 : Platform::SystemColorScheme::Scheme::light));
     refresh();
 }
 
@@ -293,8 +304,8 @@ void TranslationResultView::refresh()
     refreshSourceDictionary(vertical);
 
     m_columns->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    // Stacked, everything scrolls together; side by side, the columns fill the card.
-    m_scroll->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    themeScrollBars(*m_scroll, m_theme);
+    applyScrolling(vertical);
     m_columns->setStretchFactor(m_sourceSection, vertical ? 0 : 1);
     m_tail->changeSize(0, 0, QSizePolicy::Minimum, vertical ? QSizePolicy::Expanding : QSizePolicy::Fixed);
     m_engines->setVisible(vertical);
@@ -335,8 +346,44 @@ void TranslationResultView::refreshSourceDictionary(bool vertical)
     CardDictionaryBlock* other = vertical ? m_sourceDictionaryScrolled : m_sourceDictionary;
     other->display({});
     shown->display({entry, m_theme, detected, m_model.isLoadingBilingual(), std::move(request)});
-    // Side by side, an entry leaves the editor a few lines and scrolls below it.
-    m_source->setMaximumHeight(!vertical && shown->isVisibleTo(m_sourceSection) ? 64 : QWIDGETSIZE_MAX);
+    applySourceHeight();
+}
+
+void TranslationResultView::applySourceHeight()
+{
+    if (m_model.layout() == TranslationCardLayout::vertical) {
+        // Nothing measured yet (0) gives the least height.
+        m_source->setFixedHeight(std::clamp(m_sourceHeight, sourceMinimumHeight, sourceMaximumHeight));
+        return;
+    }
+    // Side by side the editor fills its column; an entry leaves it a few lines
+    // and scrolls below it.
+    m_source->setMinimumHeight(0);
+    m_source->setMaximumHeight(m_sourceDictionaryScrolled->isVisibleTo(m_sourceSection) ? 64 : QWIDGETSIZE_MAX);
+}
+
+int TranslationResultView::trailingPadding() const
+{
+    if (m_model.layout() != TranslationCardLayout::vertical || !m_model.contentScrolls())
+        return 0;
+    // A scroll bar that floats over the content needs room kept for it; a
+    // permanent one takes its room beside the viewport itself.
+    const QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (!bar->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar))
+        return 0;
+    return bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+}
+
+void TranslationResultView::applyScrolling(bool vertical)
+{
+    // Stacked, everything scrolls together, and the scroll bar shows only while
+    // the card is shorter than its content; side by side the columns fill the
+    // card. The wheel scrolls whether the bar shows or not.
+    m_scroll->setVerticalScrollBarPolicy(vertical && m_model.contentScrolls() ? Qt::ScrollBarAsNeeded
+                                                                              : Qt::ScrollBarAlwaysOff);
+    const int padding = trailingPadding();
+    if (m_columns->contentsMargins().right() != padding)
+        m_columns->setContentsMargins(0, 0, padding, 0);
 }
 
 void TranslationResultView::refreshSections()

@@ -64,6 +64,13 @@ public:
     // The side-by-side layout's translation column.
     TranslationColumn* translationColumn() const { return m_translation; }
     QColor borderColor() const;
+    // Stacked, the source editor grows with its text within these bounds and
+    // scrolls inside beyond them.
+    static constexpr int sourceMinimumHeight = 54;
+    static constexpr int sourceMaximumHeight = 150;
+    // The stacked content's scroll area and the room kept on its trailing edge.
+    QScrollArea* scrollArea() const { return m_scroll; }
+    int trailingPadding() const;
     // The target-language menu as it would open now; each language's entry
     // carries its code as data.
     QMenu* languageMenu();
@@ -79,6 +86,8 @@ private:
     void refresh();
     void refreshSections();
     void refreshSourceDictionary(bool vertical);
+    void applySourceHeight();
+    void applyScrolling(bool vertical);
     void updateSourceActions();
     void refreshLayout();
     void reportHeight();
@@ -114,6 +123,7 @@ private:
     QVBoxLayout* m_enginesLayout;
     QMap<QString, TranslationEngineSection*> m_sections;
     CardResizeGrip* m_grip;
+    int m_sourceHeight = 0;
     int m_lastHeight = -1;
     bool m_heightPosted = false;
 };
