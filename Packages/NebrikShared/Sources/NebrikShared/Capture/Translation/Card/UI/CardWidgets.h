@@ -3,6 +3,7 @@
 // translation editor (plain text; Return submits, Shift+Return breaks the
 // line) and the resize grip of the card's corner.
 #include "NebrikShared/Shared/UI/PanelTheme.h"
+#include "NebrikShared/Shared/UI/ProgressSpinner.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -44,6 +45,53 @@ private:
     double m_rotation = 0;
     bool m_hovered = false;
     QColor m_normal = Qt::gray, m_hoveredColor = Qt::black, m_hoverFill = Qt::transparent;
+};
+
+// A symbol drawn in a colour, filling the widget; it takes no clicks.
+class CardSymbol final : public QWidget {
+    Q_OBJECT
+public:
+    CardSymbol(const QString& symbol, QSize size, QWidget* parent = nullptr);
+    void setSymbol(const QString& symbol);
+    QString symbol() const { return m_symbol; }
+    void setColor(const QColor& color);
+    QColor color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_symbol;
+    QColor m_color = Qt::gray;
+};
+
+// The state mark at the end of an engine section's header: nothing, a small
+// turning spinner, a dot, or a symbol.
+class CardStatusBadge final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { none, spinner, dot, symbol };
+    CardStatusBadge(Platform::Scheduler* scheduler, QWidget* parent = nullptr);
+    void showNothing();
+    void showSpinner(const QColor& color);
+    void showDot(const QColor& color);
+    void showSymbol(const QString& symbol, const QColor& color);
+    Kind kind() const { return m_kind; }
+    // The symbol's name, for Kind::symbol; else empty.
+    QString symbol() const { return m_kind == Kind::symbol ? m_symbol->symbol() : QString(); }
+    QColor color() const { return m_color; }
+    QSize sizeHint() const override { return {14, 14}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void become(Kind kind, const QColor& color);
+
+    Kind m_kind = Kind::none;
+    QColor m_color;
+    CardSymbol* m_symbol;
+    ProgressSpinner* m_spinner = nullptr;
 };
 
 class CardTextEditor final : public QPlainTextEdit {

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -54,7 +55,7 @@ TranslationEngineSection::TranslationEngineSection(TranslationResultModel& model
         0, [] { return int(TranslationPreferences::providers().size()); }, reorder, std::move(onReorder), [] {},
         m_header);
     m_grip->setToolTip(L("translate.provider.reorder"));
-    m_chevron = plainLabel(m_header);
+    m_chevron = new CardSymbol(QStringLiteral("chevron.right"), QSize(9, 9), m_header);
     m_name = plainLabel(m_header);
     QFont nameFont = m_name->font();
     nameFont.setPointSizeF(10);
@@ -66,7 +67,7 @@ TranslationEngineSection::TranslationEngineSection(TranslationResultModel& model
     badgeFont.setPointSizeF(8);
     badgeFont.setBold(true);
     m_default->setFont(badgeFont);
-    m_badge = plainLabel(m_header);
+    m_badge = new CardStatusBadge(model.services().scheduler, m_header);
     header->addWidget(m_grip);
     header->addWidget(m_chevron);
     header->addWidget(m_name);
@@ -77,8 +78,11 @@ TranslationEngineSection::TranslationEngineSection(TranslationResultModel& model
 
     m_body = new QWidget(this);
     auto* body = new QVBoxLayout(m_body);
-    body->setContentsMargins(8, 4, 8, 4);
+    body->setContentsMargins(8, 0, 8, 4);
     body->setSpacing(6);
+    m_divider = new QWidget(m_body);
+    m_divider->setFixedHeight(1);
+    body->addWidget(m_divider);
     m_state = new EngineStateDisplay(m_model, m_body);
     m_editor = new CardTextEditor(m_body);
     m_editor->setObjectName(QStringLiteral("engine-editor-") + m_id);
@@ -106,35 +110,31 @@ void TranslationEngineSection::refresh(const NebrikCore::TranslationProviderConf
     setPanelColor(theme.backgroundSecondary());
     m_grip->setIndex(index);
     const bool open = m_model.expanded().contains(m_id);
-    m_chevron->setText(open ? QStringLiteral("▾") : QStringLiteral("▸"));
-    m_chevron->setStyleSheet(colored(theme.fgSecondary()));
+    m_chevron->setSymbol(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
+    m_chevron->setColor(theme.fgSecondary());
     m_name->setText(engine.displayName([](const QString& key) { return L(key); }));
     m_name->setStyleSheet(colored(theme.fgPrimary()));
     m_default->setVisible(index == 0);
     m_default->setStyleSheet(QStringLiteral("%1 background: %2; border-radius: 6px; padding: 1px 4px;")
                                  .arg(colored(theme.accent()), theme.accentSoft().name(QColor::HexArgb)));
+    m_headerHover = theme.fgPrimary();
+    m_headerHover.setAlphaF(0.06);
+    m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(theme.line().name(QColor::HexArgb)));
 
+    const QColor orange(0xff, 0x95, 0x00);
     const std::optional<Model::EngineStatus> status = m_model.status(m_id);
-    QString badge;
-    QColor badgeColor = theme.fgSecondary();
-    if (status) {
-        if (std::holds_alternative<Model::Running>(*status)) {
-            badge = QStringLiteral("…");
-        } else if (std::holds_alternative<Model::Ready>(*status)) {
-            badge = QStringLiteral("●");
-            badgeColor = theme.accent();
-        } else if (std::holds_alternative<Model::NeedsPack>(*status)) {
-            badge = QStringLiteral("⬇");
-            badgeColor = QColor(0xff, 0x95, 0x00);
-        } else if (std::holds_alternative<Model::NeedsTarget>(*status)) {
-            badge = QStringLiteral("🌐");
-        } else if (std::holds_alternative<Model::Failed>(*status)) {
-            badge = QStringLiteral("⚠");
-            badgeColor = QColor(0xff, 0x95, 0x00);
-        }
-    }
-    m_badge->setText(badge);
-    m_badge->setStyleSheet(colored(badgeColor));
+    if (!status || std::holds_alternative<Model::Idle>(*status))
+        m_badge->showNothing();
+    else if (std::holds_alternative<Model::Running>(*status))
+        m_badge->showSpinner(theme.fgSecondary());
+    else if (std::holds_alternative<Model::Ready>(*status))
+        m_badge->showDot(theme.accent());
+    else if (std::holds_alternative<Model::NeedsPack>(*status))
+        m_badge->showSymbol(QStringLiteral("arrow.down.circle"), orange);
+    else if (std::holds_alternative<Model::NeedsTarget>(*status))
+        m_badge->showSymbol(QStringLiteral("globe"), theme.fgSecondary());
+    else
+        m_badge->showSymbol(QStringLiteral("exclamationmark.triangle.fill"), orange);
 
     m_body->setVisible(open);
     const QString draft = m_model.drafts().value(m_id);
@@ -180,6 +180,25 @@ void TranslationEngineSection::updateActions()
 
 bool TranslationEngineSection::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_header) {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::Leave:
+            m_headerHovered = event->type() == QEvent::Enter;
+            m_header->update();
+            return false;
+        case QEvent::Paint:
+            if (m_headerHovered) {
+                QPainter painter(m_header);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(m_headerHover);
+                painter.drawRoundedRect(QRectF(m_header->rect()), 8, 8);
+            }
+            return false;
+        default: break;
+        }
+    }
     if (watched == m_header && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && m_header->rect().contains(mouse->position().toPoint()))

@@ -18,6 +18,8 @@ class QHBoxLayout;
 namespace NebrikShared {
 
 class CardActionRow;
+class CardStatusBadge;
+class CardSymbol;
 class CardDictionaryBlock;
 class CardSymbolButton;
 class CardTextEditor;
@@ -36,7 +38,10 @@ public:
                  const PanelTheme& theme);
 
     CardTextEditor* editor() const { return m_editor; }
-    QLabel* statusBadge() const { return m_badge; }
+    CardStatusBadge* statusBadge() const { return m_badge; }
+    CardSymbol* chevron() const { return m_chevron; }
+    QWidget* divider() const { return m_divider; }
+    bool isHeaderHovered() const { return m_headerHovered; }
     QLabel* message() const;
     QLabel* defaultBadge() const { return m_default; }
     QPushButton* downloadButton() const;
@@ -59,11 +64,14 @@ private:
     QString m_id;
     QWidget* m_header;
     VerticalReorderGrip* m_grip;
-    QLabel* m_chevron;
+    CardSymbol* m_chevron;
     QLabel* m_name;
     QLabel* m_default;
-    QLabel* m_badge;
+    CardStatusBadge* m_badge;
     QWidget* m_body;
+    QWidget* m_divider;
+    QColor m_headerHover;
+    bool m_headerHovered = false;
     EngineStateDisplay* m_state;
     CardTextEditor* m_editor;
     CardDictionaryBlock* m_dictionary;

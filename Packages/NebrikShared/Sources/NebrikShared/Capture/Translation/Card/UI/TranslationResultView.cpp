@@ -8,6 +8,7 @@
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+#include "NebrikShared/Shared/UI/SymbolImage.h"
 #include "Platform/Appearance/SystemColorScheme.h"
 #include "Platform/Input/CommandKey.h"
 
@@ -15,11 +16,13 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -34,7 +37,19 @@ using NebrikCore::TranslationCardLayout;
 
 namespace {
 constexpr double cornerRadius = 12;
+
+QIcon symbolIcon(const QString& symbol, const QColor& color, QSize size)
+{
+    const double scale = qApp->devicePixelRatio();
+    QPixmap pixmap(size * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    SymbolImage::paint(painter, symbol, QRectF(QPointF(0, 0), QSizeF(size)), color);
+    return QIcon(pixmap);
 }
+}  // namespace
 
 TranslationResultView::TranslationResultView(TranslationResultModel& model, QWidget* parent)
     : QWidget(parent), m_model(model)
@@ -49,7 +64,7 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(4, 0, 0, 0);
     headerRow->setSpacing(8);
-    m_icon = new QLabel(QStringLiteral("文A"), header);
+    m_icon = new CardSymbol(QStringLiteral("translate"), QSize(14, 14), header);
     m_title = new QLabel(header);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("card-title"));
@@ -57,7 +72,7 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     titleFont.setPointSizeF(12);
     titleFont.setBold(true);
     m_title->setFont(titleFont);
-    for (QWidget* drag : {static_cast<QWidget*>(m_icon), static_cast<QWidget*>(m_title), header}) {
+    for (QWidget* drag : {static_cast<QWidget*>(m_title), header}) {
         drag->setCursor(Qt::OpenHandCursor);
         drag->installEventFilter(this);
     }
@@ -84,6 +99,11 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     m_hint->setObjectName(QStringLiteral("language-hint"));
     m_hint->setAutoRaise(true);
     m_hint->setPopupMode(QToolButton::InstantPopup);
+    m_hint->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_hint->setIconSize(QSize(10, 10));
+    QFont hintFont = m_hint->font();
+    hintFont.setPointSizeF(11);
+    m_hint->setFont(hintFont);
     m_hintMenu = new QMenu(m_hint);
     m_hint->setMenu(m_hintMenu);
     connect(m_hintMenu, &QMenu::aboutToShow, this, [this] { fillLanguageMenu(*m_hintMenu); });
@@ -270,7 +290,7 @@ void TranslationResultView::refresh()
     QPalette text = palette();
     text.setColor(QPalette::WindowText, m_theme.fgPrimary());
     m_title->setPalette(text);
-    m_icon->setStyleSheet(QStringLiteral("color: %1;").arg(m_theme.fgSecondary().name()));
+    m_icon->setColor(m_theme.fgSecondary());
 
     const bool vertical = m_model.layout() == TranslationCardLayout::vertical;
     m_layoutButton->setSymbol(NebrikCore::CardLayout::switchSymbol(m_model.layout()));
@@ -286,15 +306,14 @@ void TranslationResultView::refresh()
 
     m_hint->setVisible(m_model.showsLanguageHint() && m_model.phase() == Model::Phase::ready);
     m_hint->setText(L("translate.card.languageHint", LanguageDisplayName::of(m_model.currentTarget())));
-    m_hint->setStyleSheet(QStringLiteral("QToolButton { color: %1; text-decoration: underline; border: none; }")
+    m_hint->setStyleSheet(QStringLiteral("QToolButton { color: %1; text-decoration: underline; border: none; }"
+                                         "QToolButton::menu-indicator { image: none; width: 0; }")
                               .arg(m_theme.fgSecondary().name()));
+    m_hint->setIcon(symbolIcon(QStringLiteral("globe"), m_theme.fgSecondary(), m_hint->iconSize()));
 
     m_sourceSection->setStyleSheet(QStringLiteral("#sourceSection { background: %1; border-radius: 8px; }")
                                        .arg(m_theme.backgroundSecondary().name(QColor::HexArgb)));
-    m_source->show(m_model.sourceDraft(), m_model.fontSize(),
-                   m_model.phase() == Model::Phase::recognizing ? L("translate.card.recognizing")
-                                                                : L("translate.card.sourcePlaceholder"),
-                   m_theme);
+    m_source->show(m_model.sourceDraft(), m_model.fontSize(), L("translate.card.sourcePlaceholder"), m_theme);
     m_sourceActions->refresh(m_model.copied() == Model::CopiedColumn::source, m_theme);
     updateSourceActions();
 

@@ -27,6 +27,7 @@ namespace NebrikShared {
 class CardActionRow;
 class CardDictionaryBlock;
 class CardResizeGrip;
+class CardSymbol;
 class CardSymbolButton;
 class CardTextEditor;
 class TranslationColumn;
@@ -48,6 +49,7 @@ public:
 
     QString headerTitle() const;
     QLabel* title() const { return m_title; }
+    CardSymbol* titleSymbol() const { return m_icon; }
     CardSymbolButton* layoutButton() const { return m_layoutButton; }
     CardSymbolButton* languageButton() const { return m_languageButton; }
     CardSymbolButton* keepButton() const { return m_keepButton; }
@@ -97,7 +99,7 @@ private:
     TranslationResultModel& m_model;
     PanelTheme m_theme;
     VerticalReorder m_reorder;
-    QLabel* m_icon;
+    CardSymbol* m_icon;
     QLabel* m_title;
     CardSymbolButton* m_layoutButton;
     CardSymbolButton* m_languageButton;

@@ -126,8 +126,7 @@ TEST_F(TranslationCardScrollingTest, EngineEditorsStayAsTallAsTheirTextInATallCa
     settle();
     CardTextEditor* editor = view->section("apple")->editor();
     ASSERT_FALSE(editor->isHidden());
-    EXPECT_TRUE(TestSupport::waitUntil(
-        [&] { return editor->height() == std::max(38, editor->contentHeight()); }, 5000))
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return editor->height() == std::max(38, editor->contentHeight()); }, 5000))
         << editor->height() << " for " << editor->contentHeight();
     EXPECT_LT(editor->height(), 200) << "the card's spare height stays below the sections";
     EXPECT_EQ(view->sourceEditor()->height(), TranslationResultView::sourceMinimumHeight);
@@ -162,8 +161,7 @@ TEST_F(TranslationCardScrollingTest, WhileTheContentScrollsTheTrailingEdgeKeepsR
     const Case cases[] = {
         {"floating bar, scrolling", true, TranslationCardLayout::vertical, true, true, true},
         {"floating bar, fitting", true, TranslationCardLayout::vertical, false, false, false},
-        {"permanent bar, scrolling: it takes its own room", false, TranslationCardLayout::vertical, true, false,
-         true},
+        {"permanent bar, scrolling: it takes its own room", false, TranslationCardLayout::vertical, true, false, true},
         {"permanent bar, fitting", false, TranslationCardLayout::vertical, false, false, false},
         {"side by side nothing scrolls", true, TranslationCardLayout::horizontal, true, false, false},
     };
@@ -186,8 +184,7 @@ TEST_F(TranslationCardScrollingTest, WhileTheContentScrollsTheTrailingEdgeKeepsR
             // The content is wider than nothing and never under the bar.
             const QWidget* content = view->scrollArea()->widget();
             const int contentRight = content->mapTo(view.get(), QPoint(content->width(), 0)).x();
-            const int textRight =
-                contentRight - view->scrollArea()->widget()->layout()->contentsMargins().right();
+            const int textRight = contentRight - view->scrollArea()->widget()->layout()->contentsMargins().right();
             EXPECT_TRUE(TestSupport::waitUntil([&] { return bar->isVisible(); }, 5000));
             const int barLeft = bar->mapTo(view.get(), QPoint(0, 0)).x();
             EXPECT_LE(textRight, barLeft) << "the text ends where the bar begins";
@@ -204,8 +201,8 @@ TEST_F(TranslationCardScrollingTest, TheStylesScrollBarsTakeTheCardsColours)
     for (const Case& c : {Case{"dark", true}, Case{"light", false}, Case{"dark again", true}}) {
         SCOPED_TRACE(c.name);
         view->setTheme(PanelTheme{c.dark, AccentColor::blue});
-        for (const QScrollBar* bar : {view->scrollArea()->verticalScrollBar(),
-                                      view->sourceEditor()->verticalScrollBar()}) {
+        for (const QScrollBar* bar :
+             {view->scrollArea()->verticalScrollBar(), view->sourceEditor()->verticalScrollBar()}) {
             // The floating bar draws a light handle on a dark base and a dark one on a light base.
             EXPECT_EQ(bar->palette().color(QPalette::Base).value() < 128, c.dark);
             EXPECT_EQ(bar->palette().color(QPalette::Window).value() < 128, c.dark);

@@ -3,12 +3,14 @@
 // hint row, the source and engine states, literal text, and the reorder grip.
 #include "Capture/Translation/FakeCardServices.h"
 #include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
+#include "NebrikShared/Capture/Translation/Card/UI/EngineStateDisplay.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationEngineSection.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+#include "NebrikShared/Shared/UI/ProgressSpinner.h"
 #include "NebrikShared/Shared/UI/VerticalReorderGrip.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Translation/TranslationLogFixture.h"
@@ -137,7 +139,11 @@ TEST_F(TranslationCardViewTest, EngineStatesShowInTheirSections)
     ASSERT_NE(apple, nullptr);
     EXPECT_FALSE(apple->message()->isHidden()) << "running without text: the progress line";
     EXPECT_TRUE(apple->editor()->isHidden());
-    EXPECT_EQ(apple->statusBadge()->text(), "…");
+    EXPECT_EQ(apple->statusBadge()->kind(), CardStatusBadge::Kind::spinner);
+    ASSERT_NE(apple->state()->spinner(), nullptr);
+    EXPECT_FALSE(apple->state()->spinner()->isHidden()) << "the progress line turns";
+    EXPECT_EQ(apple->chevron()->symbol(), "chevron.down") << "the first engine opens";
+    EXPECT_EQ(view->section("cloud")->chevron()->symbol(), "chevron.right");
     EXPECT_FALSE(apple->defaultBadge()->isHidden());
     EXPECT_TRUE(view->section("cloud")->defaultBadge()->isHidden());
 
@@ -146,14 +152,23 @@ TEST_F(TranslationCardViewTest, EngineStatesShowInTheirSections)
         TranslationPipeline::Result result;
         bool editor, download;
         QString message;
+        CardStatusBadge::Kind badge;
+        QString symbol;
     };
     const TranslationError boom{TranslationError::Provider{"boom"}};
     const Case cases[] = {
-        {"ready", Fake::translated("apple", "Hello", "Hola"), true, false, {}},
+        {"ready", Fake::translated("apple", "Hello", "Hola"), true, false, {}, CardStatusBadge::Kind::dot, {}},
         {"pack", Fake::failed({TranslationError::LanguagePackMissing{"es", "fr"}}), false, true,
-         L("translate.error.packMissing", "Spanish", "French")},
+         L("translate.error.packMissing", "Spanish", "French"), CardStatusBadge::Kind::symbol, "arrow.down.circle"},
         {"target", Fake::failed({TranslationError::TargetUndecided{"en"}}), false, false,
-         L("translate.error.targetUndecided", "English")},
+         L("translate.error.targetUndecided", "English"), CardStatusBadge::Kind::symbol, "globe"},
+        {"failed",
+         Fake::failed(boom),
+         false,
+         false,
+         {},
+         CardStatusBadge::Kind::symbol,
+         "exclamationmark.triangle.fill"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,10 +180,23 @@ TEST_F(TranslationCardViewTest, EngineStatesShowInTheirSections)
         EXPECT_EQ(!apple->downloadButton()->isHidden(), c.download);
         if (!c.message.isEmpty())
             EXPECT_EQ(apple->message()->text(), c.message);
+        EXPECT_EQ(apple->statusBadge()->kind(), c.badge);
+        EXPECT_EQ(apple->statusBadge()->symbol(), c.symbol);
+        EXPECT_TRUE(apple->state()->spinner()->isHidden());
     }
+    // The header lights up under the pointer; the open body starts with a divider.
+    EXPECT_TRUE(apple->divider()->isVisibleTo(apple));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(apple->header(), &enter);
+    EXPECT_TRUE(apple->isHeaderHovered());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(apple->header(), &leave);
+    EXPECT_FALSE(apple->isHeaderHovered());
     // A closed section keeps its badge and hides its body.
     model->toggleSection("apple");
-    EXPECT_FALSE(apple->statusBadge()->text().isEmpty());
+    EXPECT_NE(apple->statusBadge()->kind(), CardStatusBadge::Kind::none);
+    EXPECT_EQ(apple->chevron()->symbol(), "chevron.right");
+    EXPECT_TRUE(apple->divider()->isHidden() || !apple->divider()->isVisibleTo(apple));
 }
 
 TEST_F(TranslationCardViewTest, ScreenTextStaysLiteral)
