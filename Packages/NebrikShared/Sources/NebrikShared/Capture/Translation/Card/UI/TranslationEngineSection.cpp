@@ -5,6 +5,7 @@
 #include "NebrikShared/Capture/Translation/Card/UI/EngineStateDisplay.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+#include "NebrikShared/Shared/UI/ProgressSpinner.h"
 #include "NebrikShared/Shared/UI/VerticalReorderGrip.h"
 #include "Platform/Input/CommandKey.h"
 
@@ -28,6 +29,9 @@ QLabel* plainLabel(QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     return label;
 }
+
+// 50 less the divider, the spacing below it and the body's bottom margin.
+constexpr int runningBlockHeight = 50 - 1 - 6 - 4;
 
 QString colored(const QColor& color)
 {
@@ -139,6 +143,12 @@ void TranslationEngineSection::refresh(const NebrikCore::TranslationProviderConf
     m_body->setVisible(open);
     const QString draft = m_model.drafts().value(m_id);
     const bool showsEditor = !m_state->refresh(m_id, theme);
+    // The progress line sits in a block of fixed height (50 with the body's
+    // divider and margins), so the section does not jump when the text comes.
+    const bool progress = !showsEditor && m_state->spinner() && !m_state->spinner()->isHidden();
+    m_state->setFixedHeight(progress ? runningBlockHeight : QWIDGETSIZE_MAX);
+    if (!progress)
+        m_state->setMinimumHeight(0);
     m_editor->setVisible(showsEditor);
     m_editor->show(draft, m_model.fontSize(),
                    m_model.phase() == Model::Phase::empty ? L("translate.card.emptyHint")

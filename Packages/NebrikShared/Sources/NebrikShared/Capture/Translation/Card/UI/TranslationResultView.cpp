@@ -477,10 +477,16 @@ void TranslationResultView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), cornerRadius, cornerRadius);
+    path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     painter.fillPath(path, m_theme.background());
-    painter.setPen(QPen(borderColor(), 0.5 * devicePixelRatioF() > 0 ? 1 : 0.5));
-    painter.drawPath(path);
+    // A hairline of half a point, never thinner than one device pixel, drawn
+    // inside the edge.
+    const double line = std::max(0.5, 1.0 / devicePixelRatioF());
+    QPainterPath border;
+    border.addRoundedRect(QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2), cornerRadius - line / 2,
+                          cornerRadius - line / 2);
+    painter.setPen(QPen(borderColor(), line));
+    painter.drawPath(border);
 }
 
 void TranslationResultView::resizeEvent(QResizeEvent* event)
