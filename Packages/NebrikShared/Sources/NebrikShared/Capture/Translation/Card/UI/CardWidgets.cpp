@@ -4,11 +4,13 @@
 #include "Platform/Appearance/SystemColorScheme.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -230,6 +232,17 @@ CardActionRow::CardActionRow(const QString& pinTooltip, const QString& copyToolt
         button->setSizePolicy(policy);
         row->addWidget(button);
     }
+    m_fade = new QGraphicsOpacityEffect(this);
+    m_fade->setOpacity(0);
+    setGraphicsEffect(m_fade);
+    m_fading = new QPropertyAnimation(m_fade, "opacity", this);
+    m_fading->setDuration(fadeMilliseconds);
+    m_fading->setEasingCurve(QEasingCurve::OutCubic);
+}
+
+double CardActionRow::opacity() const
+{
+    return m_fade->opacity();
 }
 
 void CardActionRow::refresh(bool copied, const PanelTheme& theme)
@@ -242,8 +255,16 @@ void CardActionRow::refresh(bool copied, const PanelTheme& theme)
 
 void CardActionRow::setShown(bool hasText, bool hovered)
 {
-    m_pin->setVisible(hasText && hovered);
-    m_copy->setVisible(hasText && hovered);
+    m_pin->setVisible(hasText);
+    m_copy->setVisible(hasText);
+    const double target = hovered ? 1 : 0;
+    if (target == m_target)
+        return;
+    m_target = target;
+    m_fading->stop();
+    m_fading->setStartValue(m_fade->opacity());
+    m_fading->setEndValue(target);
+    m_fading->start();
 }
 
 // MARK: Editor

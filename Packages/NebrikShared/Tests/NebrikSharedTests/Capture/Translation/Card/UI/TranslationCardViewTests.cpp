@@ -14,8 +14,10 @@
 #include "NebrikShared/Shared/UI/VerticalReorderGrip.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Translation/TranslationLogFixture.h"
+#include "TestSupport/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -197,6 +199,32 @@ TEST_F(TranslationCardViewTest, EngineStatesShowInTheirSections)
     EXPECT_NE(apple->statusBadge()->kind(), CardStatusBadge::Kind::none);
     EXPECT_EQ(apple->chevron()->symbol(), "chevron.right");
     EXPECT_TRUE(apple->divider()->isHidden() || !apple->divider()->isVisibleTo(apple));
+}
+
+TEST_F(TranslationCardViewTest, ASourcesButtonsFadeInUnderThePointerAndNeedText)
+{
+    recognise();
+    auto* row = qobject_cast<CardActionRow*>(view->sourcePin()->parentWidget());
+    ASSERT_NE(row, nullptr);
+    QWidget* section = view->sourceEditor()->parentWidget();
+    EXPECT_TRUE(view->sourcePin()->isVisibleTo(row) && view->sourceCopy()->isVisibleTo(row));
+    EXPECT_EQ(row->opacity(), 0) << "faded out until the pointer comes";
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(section, &enter);
+    EXPECT_EQ(row->targetOpacity(), 1);
+    EXPECT_LT(row->opacity(), 1) << "it fades rather than jumps";
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return row->opacity() == 1; }, 5000));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(section, &leave);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return row->opacity() == 0; }, 5000));
+
+    // Only spaces and line breaks: no buttons, even under the pointer, and the row keeps its height.
+    QApplication::sendEvent(section, &enter);
+    model->editSource(QStringLiteral("  \n "));
+    EXPECT_TRUE(view->sourcePin()->isHidden());
+    EXPECT_TRUE(view->sourceCopy()->isHidden());
+    EXPECT_EQ(row->height(), 26);
 }
 
 TEST_F(TranslationCardViewTest, ScreenTextStaysLiteral)
