@@ -9,11 +9,13 @@
 #include "NebrikShared/Shared/UI/VerticalReorderGrip.h"
 #include "Platform/Input/CommandKey.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,7 +43,8 @@ QString colored(const QColor& color)
 }  // namespace
 
 TranslationEngineSection::TranslationEngineSection(TranslationResultModel& model, QString id, VerticalReorder& reorder,
-                                                   std::function<void(int from, int to)> onReorder, QWidget* parent)
+                                                   std::function<void(int from, int to)> onReorder,
+                                                   std::function<void()> onReorderChanged, QWidget* parent)
     : CardPanel(parent), m_model(model), m_id(std::move(id))
 {
     setObjectName(QStringLiteral("engine-") + m_id);
@@ -56,8 +59,8 @@ TranslationEngineSection::TranslationEngineSection(TranslationResultModel& model
     header->setContentsMargins(8, 6, 8, 6);
     header->setSpacing(6);
     m_grip = new VerticalReorderGrip(
-        0, [] { return int(TranslationPreferences::providers().size()); }, reorder, std::move(onReorder), [] {},
-        m_header);
+        0, [] { return int(TranslationPreferences::providers().size()); }, reorder, std::move(onReorder),
+        std::move(onReorderChanged), m_header);
     m_grip->setToolTip(L("translate.provider.reorder"));
     m_chevron = new CardSymbol(QStringLiteral("chevron.right"), QSize(9, 9), m_header);
     m_name = plainLabel(m_header);
@@ -161,6 +164,42 @@ void TranslationEngineSection::refresh(const NebrikCore::TranslationProviderConf
         {entry ? m_model.targetDictionary() : std::nullopt, theme, m_model.currentTarget(), false, {}});
     updateActions();
     update();
+}
+
+void TranslationEngineSection::showReorder(QPoint place, double offset, bool dragged)
+{
+    const QPoint target(place.x(), place.y() + qRound(offset));
+    if (dragged != m_dragged) {
+        m_dragged = dragged;
+        if (dragged) {
+            auto* shadow = new QGraphicsDropShadowEffect(this);
+            shadow->setColor(QColor(0, 0, 0, qRound(0.18 * 255)));
+            shadow->setBlurRadius(12);
+            shadow->setOffset(0, 2);
+            setGraphicsEffect(shadow);
+            raise();
+        } else {
+            setGraphicsEffect(nullptr);
+        }
+    }
+    if (!m_slide) {
+        m_slide = new QPropertyAnimation(this, "pos", this);
+        m_slide->setDuration(200);
+        m_slide->setEasingCurve(QEasingCurve::OutCubic);
+    }
+    // The dragged row follows the pointer at once; the others slide out of its way.
+    const bool slides = !dragged && offset != 0;
+    if (!slides) {
+        m_slide->stop();
+        move(target);
+        return;
+    }
+    if (m_slide->state() == QAbstractAnimation::Running && m_slide->endValue().toPoint() == target)
+        return;
+    m_slide->stop();
+    m_slide->setStartValue(pos());
+    m_slide->setEndValue(target);
+    m_slide->start();
 }
 
 CardSymbolButton* TranslationEngineSection::pinButton() const

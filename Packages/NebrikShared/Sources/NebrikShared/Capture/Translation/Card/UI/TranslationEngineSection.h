@@ -12,6 +12,7 @@
 #include <QList>
 
 class QLabel;
+class QPropertyAnimation;
 class QPushButton;
 class QHBoxLayout;
 
@@ -30,7 +31,12 @@ class TranslationEngineSection final : public CardPanel {
     Q_OBJECT
 public:
     TranslationEngineSection(TranslationResultModel& model, QString id, VerticalReorder& reorder,
-                             std::function<void(int from, int to)> onReorder, QWidget* parent = nullptr);
+                             std::function<void(int from, int to)> onReorder, std::function<void()> onReorderChanged,
+                             QWidget* parent = nullptr);
+    // During a reorder drag: the row at `place` offset by `offset`; the dragged
+    // row follows the pointer above the others with a shadow, the others slide.
+    void showReorder(QPoint place, double offset, bool dragged);
+    bool isDragged() const { return m_dragged; }
     const QString& id() const { return m_id; }
     // Brings every part up to date with the model, the engine's place in the
     // list and the theme.
@@ -72,6 +78,8 @@ private:
     QWidget* m_divider;
     QColor m_headerHover;
     bool m_headerHovered = false;
+    bool m_dragged = false;
+    QPropertyAnimation* m_slide = nullptr;
     EngineStateDisplay* m_state;
     CardTextEditor* m_editor;
     CardDictionaryBlock* m_dictionary;

@@ -425,7 +425,8 @@ void TranslationResultView::refreshSections()
         TranslationEngineSection* section = m_sections.value(id);
         if (!section) {
             section = new TranslationEngineSection(
-                m_model, id, m_reorder, [this](int from, int to) { commitReorder(from, to); }, m_engines);
+                m_model, id, m_reorder, [this](int from, int to) { commitReorder(from, to); },
+                [this] { showReorder(); }, m_engines);
             m_sections.insert(id, section);
         }
         if (m_enginesLayout->indexOf(section) != index) {
@@ -434,6 +435,16 @@ void TranslationResultView::refreshSections()
         }
         section->refresh(engines[index], index, int(engines.size()), m_theme);
         m_reorder.heights.insert(index, section->sizeHint().height());
+    }
+}
+
+void TranslationResultView::showReorder()
+{
+    for (int index = 0; index < m_enginesLayout->count(); ++index) {
+        QLayoutItem* item = m_enginesLayout->itemAt(index);
+        if (auto* section = qobject_cast<TranslationEngineSection*>(item->widget()))
+            section->showReorder(item->geometry().topLeft(), m_reorder.offset(index),
+                                 m_reorder.session && m_reorder.session->startIndex == index);
     }
 }
 

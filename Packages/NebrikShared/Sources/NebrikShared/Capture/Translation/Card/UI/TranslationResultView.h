@@ -95,6 +95,7 @@ private:
     void reportHeight();
     void fillLanguageMenu(QMenu& menu);
     void commitReorder(int from, int to);
+    void showReorder();
 
     TranslationResultModel& m_model;
     PanelTheme m_theme;

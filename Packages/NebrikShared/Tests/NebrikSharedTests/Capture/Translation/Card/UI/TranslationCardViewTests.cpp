@@ -266,14 +266,35 @@ TEST_F(TranslationCardViewTest, DraggingAGripReordersTheStoredEngines)
     VerticalReorderGrip* grip = view->section("cloud")->grip();
     ASSERT_NE(grip, nullptr);
     const QPoint start = grip->rect().center();
-    QTest::mousePress(grip, Qt::LeftButton, {}, start);
-    for (int dy = 4; dy <= 300; dy += 4) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(start.x(), start.y() - dy),
-                         grip->mapToGlobal(QPointF(start.x(), start.y() - dy)), Qt::NoButton, Qt::LeftButton,
+    TranslationEngineSection* apple = view->section("apple");
+    TranslationEngineSection* cloud = view->section("cloud");
+    const QPoint applePlace = apple->pos(), cloudPlace = cloud->pos();
+    // The grip is measured on the screen: it moves with its row meanwhile.
+    const QPointF pressed = grip->mapToGlobal(QPointF(start));
+    const auto dragTo = [&](int dy) {
+        const QPointF global = pressed - QPointF(0, dy);
+        QMouseEvent move(QEvent::MouseMove, grip->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(grip, &move);
-    }
+    };
+    QTest::mousePress(grip, Qt::LeftButton, {}, start);
+    dragTo(10);
+    // The dragged row follows the pointer above the others, with a shadow; the
+    // other has not been passed yet.
+    EXPECT_EQ(cloud->pos(), cloudPlace - QPoint(0, 10));
+    EXPECT_TRUE(cloud->isDragged());
+    EXPECT_NE(cloud->graphicsEffect(), nullptr);
+    EXPECT_EQ(apple->pos(), applePlace);
+    for (int dy = 12; dy <= 300; dy += 4)
+        dragTo(dy);
+    // Passed, the first row slides down by the dragged row's height.
+    EXPECT_TRUE(
+        TestSupport::waitUntil([&] { return apple->pos() == applePlace + QPoint(0, int(cloud->sizeHint().height())); },
+                               5000))
+        << apple->pos().y() << " from " << applePlace.y();
     QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(start.x(), start.y() - 300));
+    EXPECT_FALSE(cloud->isDragged());
+    EXPECT_EQ(cloud->graphicsEffect(), nullptr);
     const QList<NebrikCore::TranslationProviderConfiguration> stored = TranslationPreferences::providers();
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored.first().id, "cloud");
