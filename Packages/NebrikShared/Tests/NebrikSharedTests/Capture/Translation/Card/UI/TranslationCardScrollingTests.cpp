@@ -17,6 +17,7 @@
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,31 @@ TEST_F(TranslationCardScrollingTest, TheStackedSourceEditorGrowsWithItsTextWithi
     settle();
     EXPECT_GE(editor->height(), TranslationResultView::sourceMinimumHeight);
     EXPECT_LE(editor->height(), TranslationResultView::sourceMaximumHeight);
+}
+
+TEST(CardTextEditorHeight, ReportsOnlyChangesAndNothingWhileNarrowerThanSixty)
+{
+    CardTextEditor editor;
+    QSignalSpy reports(&editor, &CardTextEditor::neededHeightChanged);
+    editor.resize(50, 200);
+    editor.show();
+    editor.setTextQuietly(QStringLiteral("uno dos tres cuatro cinco seis siete ocho"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports.count(), 0) << "too narrow for its wrapping to mean anything";
+
+    editor.resize(400, 200);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return reports.count() == 1; }, 5000));
+    const int oneLine = reports.last().at(0).toInt();
+    EXPECT_EQ(oneLine, editor.contentHeight());
+    // The same text again, and a width that keeps it on one line: nothing new.
+    editor.setTextQuietly(QStringLiteral("uno dos tres cuatro cinco seis siete ocho"));
+    editor.resize(420, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports.count(), 1);
+    // Narrower, it wraps and needs more.
+    editor.resize(120, 200);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return reports.count() == 2; }, 5000));
+    EXPECT_GT(reports.last().at(0).toInt(), oneLine);
 }
 
 TEST_F(TranslationCardScrollingTest, EngineEditorsStayAsTallAsTheirTextInATallCard)
