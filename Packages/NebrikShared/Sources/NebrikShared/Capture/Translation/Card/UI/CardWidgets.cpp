@@ -278,7 +278,10 @@ CardTextEditor::CardTextEditor(QWidget* parent) : QPlainTextEdit(parent)
     setTabChangesFocus(true);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    // The text sits 4 points in from the sides and 6 from the top and bottom:
+    // the document's margin, and 2 more above and below the viewport.
     document()->setDocumentMargin(4);
+    setViewportMargins(0, extraVerticalInset, 0, extraVerticalInset);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         updateGeometry();
         if (!m_quiet)
@@ -351,7 +354,7 @@ int CardTextEditor::contentHeight() const
         text += layout->blockBoundingRect(block).height();
     // The bounding rectangles hold the bottom margin; the top one and the
     // vertical inset come on top.
-    return int(std::ceil(text + document()->documentMargin() + 2 * frameWidth() + 6));
+    return int(std::ceil(text + document()->documentMargin() + 2 * extraVerticalInset + 2 * frameWidth() + 6));
 }
 
 QSize CardTextEditor::sizeHint() const

@@ -127,6 +127,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static constexpr int extraVerticalInset = 2;
     void reportHeight();
 
     bool m_quiet = false;
