@@ -11,6 +11,7 @@
 #include "NebrikShared/Capture/Recording/UI/RecordingChrome.h"
 #include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
 #include "NebrikShared/Capture/Screenshot/ScreenRecordingPermission.h"
+#include "NebrikShared/Capture/Screenshot/UI/ScreenRecordingGuidanceAlert.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -150,10 +151,8 @@ RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& 
 {
     RecordingControllerPorts made;
     made.hasPermission = [] { return ScreenRecordingPermission::isGranted(); };
-    made.presentPermissionGuidance = [] {
-        ScreenshotToast::show(L("perm.screenRecording.title"), 3, Platform::ScreenList::system(),
-                              Platform::Scheduler::shared());
-    };
+    // The region session's own alert: the session, not a setting, keeps the screen out of reach.
+    made.presentPermissionGuidance = [] { ScreenRecordingGuidanceAlert::present(); };
     made.pickTarget = std::move(pickTarget);
     made.displayUnderCursor = [] {
         return RecordingTarget::displayUnderCursor(screens(), Platform::ScreenList::system().pointerLocation());
