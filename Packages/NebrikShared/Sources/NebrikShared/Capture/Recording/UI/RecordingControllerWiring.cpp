@@ -35,8 +35,8 @@ namespace NebrikShared::RecordingControllerWiring {
 
 namespace {
 
-// The capture engine, started and stopped on the main thread (it owns a
-// timer there); its movie goes into the in-progress folder.
+// The capture engine, started, stopped and cancelled on worker threads; its
+// movie goes into the in-progress folder.
 class EngineAdapter final : public RecordingEnginePort {
 public:
     EngineAdapter(const AppSettings& settings, QString workFolder)
@@ -57,27 +57,13 @@ public:
     void start(const RecordingTarget& target, std::function<void(std::optional<QString>)> done) override
     {
         m_moviePath = RecordingsInProgress::newMovie(m_workFolder, Platform::Scheduler::shared().now());
-        try {
-            m_engine.start(target, m_moviePath);
-        } catch (const std::exception& error) {
-            done(QString::fromUtf8(error.what()));
-            return;
-        }
-        done(std::nullopt);
+        m_engine.startInBackground(target, m_moviePath, std::move(done));
     }
     void stop(std::function<void(std::optional<CaptureEngine::Result>, QString)> done) override
     {
-        try {
-            done(m_engine.stop(), {});
-        } catch (const std::exception& error) {
-            done(std::nullopt, QString::fromUtf8(error.what()));
-        }
+        m_engine.stopInBackground(std::move(done));
     }
-    void cancel(std::function<void()> done) override
-    {
-        m_engine.cancel();
-        done();
-    }
+    void cancel(std::function<void()> done) override { m_engine.cancelInBackground(std::move(done)); }
     void pause() override { m_engine.pause(); }
     void resume() override { m_engine.resume(); }
     void updateSourceRect(const QRectF& sourceRect) override { m_engine.updateSourceRect(sourceRect); }

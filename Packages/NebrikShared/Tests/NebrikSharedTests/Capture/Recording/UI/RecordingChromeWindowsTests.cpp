@@ -8,7 +8,10 @@
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Geometry/ScreenList.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <limits>
@@ -98,6 +101,34 @@ TEST(RecordingChromeWindowsTest, MeterGlidesToTheLevel)
     meter.setLevel(0.5);
     EXPECT_LT(meter.shownLevel(), 0.5) << "not at once";
     EXPECT_TRUE(QTest::qWaitFor([&] { return meter.shownLevel() == 0.5; }, 5000));
+}
+
+TEST(RecordingChromeWindowsTest, GripDragsByWhereItsEventsHappenedNotWhereThePointerIsNow)
+{
+    RecordingHUDModel model({});
+    int began = 0;
+    QList<QSizeF> offsets;
+    RecordingBarActions actions;
+    actions.moveBegan = [&] { ++began; };
+    actions.move = [&](QSizeF offset) { offsets.append(offset); };
+    RecordingHUDPanel panel(QRectF(400, 300, 400, 200), model, actions, Platform::ScreenList::system());
+    RecordingMoveGrip* grip = panel.grip();
+    ASSERT_TRUE(grip);
+    const QPointF pressed = grip->mapToGlobal(QPointF(8, 12));
+    // The pointer has run ahead, as it does while a busy program catches up.
+    QCursor::setPos(pressed.toPoint() + QPoint(300, 90));
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, grip->mapFromGlobal(at), at, button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(grip, &event);
+    };
+    send(QEvent::MouseButtonPress, pressed, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 3; ++step)
+        send(QEvent::MouseMove, pressed + QPointF(20 * step, -5 * step), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, pressed + QPointF(60, -15), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(began, 1);
+    // y up: a move up the screen is a positive height.
+    EXPECT_EQ(offsets, (QList<QSizeF>{{20, 5}, {40, 10}, {60, 15}}));
+    EXPECT_FALSE(grip->isDragging());
 }
 
 TEST(RecordingChromeWindowsTest, BarFollowsTheModelAndCallsItsActions)
