@@ -275,8 +275,10 @@ void CaptureEngine::startInBackground(const RecordingTarget& target, const QStri
                 m_startPending = false;
                 if (session)
                     adopt(session, moviePath, hasMicrophone);
+                // Taken first: the owner may let the engine go while it is told.
+                const std::function<void()> next = std::exchange(m_afterStart, nullptr);
                 done(session ? std::nullopt : std::optional<QString>(error));
-                if (auto next = std::exchange(m_afterStart, nullptr))
+                if (next && weak.lock())
                     next();
             },
             Qt::QueuedConnection);
