@@ -35,8 +35,10 @@ inline QImage movieFrame(const QString& movie, const QString& folder, bool last)
     QFile::remove(frame);
     QStringList args{"-v", "error", "-y"};
     if (last)
-        args << "-sseof" << "-0.5";
-    args << "-i" << movie << "-frames:v" << "1" << frame;
+        args << "-sseof"
+             << "-0.5";
+    args << "-i" << movie << "-frames:v"
+         << "1" << frame;
     TestSupport::run("ffmpeg", args, 60000);
     return QImage(frame);
 }

@@ -24,8 +24,11 @@ TEST_F(RecordingControllerWithoutCompositorScenario, TheChromeIsCutToItsShapesAn
     Harness harness(home);
     const QString id = start(harness, area);
 
-    ASSERT_TRUE(TestSupport::waitUntil([] { return windowGeometry({"-name", "countdown"}).has_value(); },
-                                       kRecordingTimeoutMs));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [] {
+            return windowGeometry({"-name", "countdown"}).has_value();
+        },
+        kRecordingTimeoutMs));
     const QRect disc = *windowGeometry({"-name", "countdown"});
     QImage screen;
     ASSERT_TRUE(TestSupport::waitUntil(
