@@ -196,6 +196,7 @@ TEST_F(RecordingControllerScenario, AGIFWithPinShowsItsProgressThenIsDeliveredAn
     std::optional<QRect> panel;
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return (panel = windowGeometry(progress)).has_value(); }, kRecordingTimeoutMs));
+    TestSupport::takeScreenshot("recording-gif-progress");
     EXPECT_TRUE(harness.events("result", id).isEmpty()) << "shown before the file comes";
     const QRect screen = *windowGeometry({"-root"});
     EXPECT_NEAR(panel->center().x(), screen.center().x(), 1);
