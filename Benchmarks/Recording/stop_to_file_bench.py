@@ -20,29 +20,15 @@ import tempfile
 import threading
 import time
 
+from bench_desktop import pin_x_server, start_null_sink
+
 build = sys.argv[1]
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
 gif_seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 10.0
 rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 1
 cores = "0,1"
-display = os.environ["DISPLAY"]
 harness_path = f"{build}/Packages/NebrikShared/stikto-capture-harness"
 fixture_path = f"{build}/Packages/NebrikShared/stikto-capture-fixture"
-
-
-def x_server_pids():
-    pids = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/cmdline", "rb") as f:
-                args = f.read().split(b"\0")
-        except OSError:
-            continue
-        if args and args[0].endswith(b"Xvfb") and display.encode() in args:
-            pids.append(int(entry))
-    return pids
 
 
 class Harness:
@@ -139,24 +125,14 @@ def median(values):
     return ordered[n // 2] if n % 2 else (ordered[n // 2 - 1] + ordered[n // 2]) / 2
 
 
-for pid in x_server_pids():
-    subprocess.run(["taskset", "-a", "-pc", cores, str(pid)], stdout=subprocess.DEVNULL, check=False)
-
+pin_x_server(cores)
 work = tempfile.mkdtemp(prefix="recording-stop-bench-")
-socket = f"{work}/pulse.sock"
-pulse_env = dict(os.environ, PULSE_RUNTIME_PATH=f"{work}/pulse-runtime", PULSE_STATE_PATH=f"{work}/pulse-state")
-pulse = subprocess.Popen(["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--disable-shm=yes",
-                          "--use-pid-file=no", "--load=module-null-sink sink_name=bench_null",
-                          f"--load=module-native-protocol-unix auth-anonymous=1 auth-cookie-enabled=0 socket={socket}"],
-                         env=pulse_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-deadline = time.monotonic() + 30
-while subprocess.run(["pactl", "--server", f"unix:{socket}", "info"], capture_output=True).returncode != 0:
-    if time.monotonic() > deadline:
-        sys.exit("no PulseAudio server")
-    time.sleep(0.1)
+pulse, server = start_null_sink(work)
+if not server:
+    sys.exit("no PulseAudio server")
 data_home = f"{work}/data"
 env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=f"{work}/config", XDG_DATA_HOME=data_home,
-           XDG_STATE_HOME=f"{work}/state", XDG_CACHE_HOME=f"{work}/cache", PULSE_SERVER=f"unix:{socket}")
+           XDG_STATE_HOME=f"{work}/state", XDG_CACHE_HOME=f"{work}/cache", PULSE_SERVER=server)
 fixture = subprocess.Popen([fixture_path, "--geometry", "1920x1080+0+0", "frames"], stdout=subprocess.PIPE,
                            text=True)
 fixture.stdout.readline()

@@ -111,6 +111,26 @@ protected:
             return std::nullopt;
         return harness.events("tick", id).last();
     }
+    // The countdown window once its dark disc is drawn, with that grab of the
+    // screen (the folder's countdown.png).
+    std::optional<QRect> waitForCountdownDisc(QImage& screen)
+    {
+        if (!TestSupport::waitUntil(
+                [] {
+                    return windowGeometry({"-name", "countdown"}).has_value();
+                },
+                kRecordingTimeoutMs))
+            return std::nullopt;
+        const std::optional<QRect> disc = windowGeometry({"-name", "countdown"});
+        if (!disc || !TestSupport::waitUntil(
+                         [&] {
+                             screen = QImage(grabRoot(dir.path(), "countdown.png"));
+                             return screen.pixelColor(disc->center() + QPoint(0, 38)).blue() < 45;
+                         },
+                         kRecordingTimeoutMs))
+            return std::nullopt;
+        return disc;
+    }
     // Waits for `count` more ticks: half a second of recording each.
     bool waitForTicks(Harness& harness, const QString& id, int count)
     {

@@ -26,23 +26,14 @@ TEST_F(RecordingControllerScenario, CountdownBracketsBarPauseAndStopDeliverAnMP4
     Harness harness(home);
     const QString id = start(harness, area);
 
-    // The countdown disc, centred on the region.
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [] {
-            return windowGeometry({"-name", "countdown"}).has_value();
-        },
-        kRecordingTimeoutMs));
-    const QRect disc = *windowGeometry({"-name", "countdown"});
+    // The countdown disc, centred on the region, over the fixture's lighter blue.
+    QImage screen;
+    const std::optional<QRect> shown = waitForCountdownDisc(screen);
+    ASSERT_TRUE(shown);
+    const QRect disc = *shown;
     EXPECT_EQ(disc.size(), QSize(152, 152));
     EXPECT_NEAR(disc.center().x(), area.center().x(), 2);
     EXPECT_NEAR(disc.center().y(), area.center().y(), 2);
-    // The dark disc over the fixture's lighter blue, once it is drawn.
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            const QImage screen(grabRoot(dir.path(), "countdown.png"));
-            return screen.pixelColor(disc.center() + QPoint(0, 38)).blue() < 45;
-        },
-        kRecordingTimeoutMs));
     TestSupport::takeScreenshot("recording-countdown");
     // It counts down to 1, the digit with an upright stem down its middle: a
     // long unbroken run of lit rows there, where the 3 it began with crosses
@@ -59,13 +50,13 @@ TEST_F(RecordingControllerScenario, CountdownBracketsBarPauseAndStopDeliverAnMP4
         }
         return longest;
     };
-    QList<std::pair<int, QString>> grabs{{stem(QImage(dir.path() + "/countdown.png")), dir.path() + "/countdown.png"}};
+    QList<std::pair<int, QString>> grabs{{stem(screen), dir.path() + "/countdown.png"}};
     for (int grab = 0; grab < 100; ++grab) {
         const QString path = grabRoot(dir.path(), QStringLiteral("countdown-%1.png").arg(grab));
-        const QImage screen(path);
-        if (screen.isNull() || screen.pixelColor(disc.center() + QPoint(0, 38)).blue() >= 45)
+        const QImage grabbed(path);
+        if (grabbed.isNull() || grabbed.pixelColor(disc.center() + QPoint(0, 38)).blue() >= 45)
             break;
-        grabs.append({stem(screen), path});
+        grabs.append({stem(grabbed), path});
     }
     QStringList seen;
     for (const auto& [longest, path] : grabs)

@@ -24,19 +24,10 @@ TEST_F(RecordingControllerWithoutCompositorScenario, TheChromeIsCutToItsShapesAn
     Harness harness(home);
     const QString id = start(harness, area);
 
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [] {
-            return windowGeometry({"-name", "countdown"}).has_value();
-        },
-        kRecordingTimeoutMs));
-    const QRect disc = *windowGeometry({"-name", "countdown"});
     QImage screen;
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            screen = QImage(grabRoot(dir.path(), "countdown.png"));
-            return screen.pixelColor(disc.center() + QPoint(0, 38)).blue() < 45;
-        },
-        kRecordingTimeoutMs));
+    const std::optional<QRect> shown = waitForCountdownDisc(screen);
+    ASSERT_TRUE(shown);
+    const QRect disc = *shown;
     for (const QPoint corner : {disc.topLeft() + QPoint(6, 6), disc.bottomRight() - QPoint(6, 6)})
         EXPECT_FALSE(black(screen.pixelColor(corner)))
             << "the fixture around the disc, not black: " << screen.pixelColor(corner).name().toStdString();
