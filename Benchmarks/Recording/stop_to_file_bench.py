@@ -35,13 +35,14 @@ class Harness:
     """The harness with its output lines read on a thread of their own, so a
     line is seen when it is written."""
 
-    def __init__(self, env, saved):
+    def __init__(self, env, saved, log):
         self.lines = queue.Queue()
+        self.log = log
         self.process = subprocess.Popen(
             ["taskset", "-c", cores, harness_path, "--save-folder", saved,
              "--default", "recordingCaptureSystemAudio=true", "--default", "recordingCaptureMic=true",
              "--default", "recordingCountdown=0"],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
+            stdout=subprocess.PIPE, stderr=open(log, "w"), text=True, env=env)
         threading.Thread(target=self._read, daemon=True).start()
         self.env = env
         if not self.wait(lambda e: e.get("event") == "ready", 60):
@@ -53,6 +54,7 @@ class Harness:
                 self.lines.put((time.monotonic(), json.loads(line)))
             except ValueError:
                 pass
+        self.lines.put(None)
 
     def wait(self, predicate, timeout):
         """The first line that matches, with the moment it was read."""
@@ -62,17 +64,24 @@ class Harness:
             if left <= 0:
                 return None
             try:
-                seen, event = self.lines.get(timeout=left)
+                line = self.lines.get(timeout=left)
             except queue.Empty:
                 return None
+            if line is None:
+                # The harness ended.
+                self.lines.put(None)
+                return None
+            seen, event = line
             if predicate(event):
                 return seen, event
 
     def start(self, options):
-        out = subprocess.run(["gdbus", "call", "--session", "--dest", "app.nebrik.CaptureHarness", "--object-path",
-                              "/app/nebrik/CaptureHarness", "--method", "app.nebrik.CaptureHarness.Start",
-                              "recording", options], env=self.env, check=True, capture_output=True, text=True).stdout
-        return out.strip().strip("(),'")
+        call = subprocess.run(["gdbus", "call", "--session", "--dest", "app.nebrik.CaptureHarness", "--object-path",
+                               "/app/nebrik/CaptureHarness", "--method", "app.nebrik.CaptureHarness.Start",
+                               "recording", options], env=self.env, capture_output=True, text=True)
+        if call.returncode != 0:
+            sys.exit(f"the harness refused {options}: {call.stderr.strip()}")
+        return call.stdout.strip().strip("(),'")
 
     def quit(self):
         self.process.terminate()
@@ -108,7 +117,9 @@ def record_and_stop(harness, options, length, data_home, work, tag):
     subprocess.run(["xdotool", "click", "1"], check=True)
     result = harness.wait(lambda e: e.get("event") == "result" and e.get("id") == rid, length + 600)
     if not result or result[1].get("result") != "file":
-        sys.exit(f"{tag}: no file: {result}")
+        ended = harness.process.poll()
+        sys.exit(f"{tag}: no file: {result}" + (f"; the harness ended with {ended}, its log in {harness.log}"
+                                                 if ended is not None else ""))
     return result[0] - clicked, result[1]["path"], linked
 
 
@@ -137,7 +148,7 @@ fixture = subprocess.Popen([fixture_path, "--geometry", "1920x1080+0+0", "frames
                            text=True)
 fixture.stdout.readline()
 subprocess.run(["xdotool", "mousemove", "--sync", "960", "540"], check=True)
-harness = Harness(env, f"{work}/saved")
+harness = Harness(env, f"{work}/saved", f"{work}/harness.err")
 
 mp4 = {"ours": [], "ffmpeg": []}
 gif = {"ours": [], "ffmpeg": []}

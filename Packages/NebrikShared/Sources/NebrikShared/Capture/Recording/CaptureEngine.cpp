@@ -93,9 +93,8 @@ const R::ModuleEntryPoints& module()
 }
 
 // Runs on the main thread while the engine lives.
-void onMain(const std::shared_ptr<bool>& alive, std::function<void()> call)
+void onMain(std::weak_ptr<bool> weak, std::function<void()> call)
 {
-    std::weak_ptr<bool> weak = alive;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [weak, call = std::move(call)] {
@@ -191,7 +190,8 @@ void CaptureEngine::plan(const RecordingTarget& target, const QString& moviePath
         settings.onlyWindows = {m_followedFrame};
     }
     settings.showsCursor = m_showsCursor;
-    const std::shared_ptr<bool> alive = m_alive;
+    // Weak: the recording holds these, and must not keep a gone engine "alive".
+    const std::weak_ptr<bool> alive = m_alive;
     settings.onRuntimeError = [alive, this](const QString& error) {
         onMain(alive, [this, error] {
             if (onRuntimeError)
@@ -219,7 +219,7 @@ void CaptureEngine::adopt(void* session, const QString& moviePath, bool hasMicro
     m_refresh.reset(timer);
     QObject::connect(timer, &QTimer::timeout, [this] { refreshLeftOutWindows(); });
     timer->start(250);
-    const std::shared_ptr<bool> alive = m_alive;
+    const std::weak_ptr<bool> alive = m_alive;
     m_updates = std::make_unique<SourceRectUpdates>([this, alive](const QRectF& rect, std::function<void()> done) {
         if (m_session)
             module().captureUpdateSourceRect(m_session, rootRectOf(rect));

@@ -150,7 +150,12 @@ RecordingHUDPanel::RecordingHUDPanel(const QRectF& region, RecordingHUDModel& mo
     show();
 }
 
-RecordingHUDPanel::~RecordingHUDPanel() = default;
+RecordingHUDPanel::~RecordingHUDPanel()
+{
+    // The bar's buttons still reach the tooltip as they go (the stop button is
+    // under the pointer when a stop closes the bar): they go before it does.
+    delete m_bar;
+}
 
 void RecordingHUDPanel::place(const QRectF& region, std::optional<Side> keeping)
 {

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -129,6 +130,27 @@ TEST(RecordingChromeWindowsTest, GripDragsByWhereItsEventsHappenedNotWhereThePoi
     // y up: a move up the screen is a positive height.
     EXPECT_EQ(offsets, (QList<QSizeF>{{20, 5}, {40, 10}, {60, 15}}));
     EXPECT_FALSE(grip->isDragging());
+}
+
+TEST(RecordingChromeWindowsTest, ABarClosedUnderThePointerTakesItsCaptionAlong)
+{
+    // The stop click: the button is hovered, its caption shown, and the bar is
+    // closed from its own action. Before, the button reached the panel's freed
+    // tooltip as it went (valgrind or a sanitizer run shows that).
+    RecordingHUDModel model({});
+    auto* panel = new RecordingHUDPanel(QRectF(400, 300, 400, 200), model, {}, Platform::ScreenList::system());
+    BarButton* stop = panel->bar()->stopButton();
+    QEnterEvent enter(QPointF(5, 5), stop->mapToGlobal(QPointF(5, 5)), stop->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(stop, &enter);
+    const auto captions = [] {
+        int shown = 0;
+        for (const QWidget* window : QApplication::topLevelWidgets())
+            shown += window->isVisible() && window->windowTitle() != QLatin1String("recording bar");
+        return shown;
+    };
+    ASSERT_GT(captions(), 0) << "the stop button's caption";
+    delete panel;
+    EXPECT_EQ(captions(), 0);
 }
 
 TEST(RecordingChromeWindowsTest, BarFollowsTheModelAndCallsItsActions)
