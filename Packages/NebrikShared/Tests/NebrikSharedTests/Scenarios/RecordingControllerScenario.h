@@ -12,7 +12,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace CaptureScenario {
+// A namespace of its own: other scenario headers of CaptureScenario have
+// helpers of the same names.
+namespace RecordingScenarios {
+
+using namespace CaptureScenario;
 
 inline constexpr int kRecordingTimeoutMs = 120000;
 
@@ -145,4 +149,4 @@ protected:
     TestSupport::NullSinkServer sound{dir.path(), 30000};
 };
 
-}  // namespace CaptureScenario
+}  // namespace RecordingScenarios

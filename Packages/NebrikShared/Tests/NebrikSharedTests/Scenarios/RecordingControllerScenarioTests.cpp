@@ -8,7 +8,7 @@
 
 #include <QDBusConnection>
 
-using namespace CaptureScenario;
+using namespace RecordingScenarios;
 using TestSupport::run;
 
 namespace {

@@ -4,7 +4,7 @@
 // still stops the recording into a file. Run by the WithoutCompositor entry.
 #include "RecordingControllerScenario.h"
 
-using namespace CaptureScenario;
+using namespace RecordingScenarios;
 
 namespace {
 
