@@ -5,6 +5,8 @@
 #include "RecordingMode.h"
 
 #include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/X11/X11WindowList.h"
+#include "Platform/X11/X11WorkerConnection.h"
 
 namespace CaptureHarness {
 
@@ -49,10 +51,15 @@ bool Harness::recording(const QString& id, const QVariantMap& options, QString& 
             error = QStringLiteral("window is an unsigned window id");
             return false;
         }
-        // The window's own frame is found by the engine; the rectangle only
-        // places the chrome until then.
-        if (!start.rect)
+        // The window's frame as it is now: the chrome, the layers and the
+        // movie's size start from it.
+        if (!start.rect) {
             start.rect = QRectF(0, 0, 1, 1);
+            for (const Platform::X11WindowInfo& info :
+                 Platform::X11WindowList::read(Platform::X11::WorkerConnection::shared()))
+                if (info.client == *start.window || info.frame == *start.window)
+                    start.rect = Platform::ScreenGeometry::fromQt(QRectF(info.bounds));
+        }
     }
     if (int(start.fullScreen) + int(start.picker) + int(start.rect.has_value()) != 1) {
         error = QStringLiteral("recording mode needs one of rect, window, fullScreen or picker");

@@ -14,6 +14,7 @@
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
+#include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
 #include "Platform/Camera/CameraSource.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -108,8 +109,10 @@ int main(int argc, char** argv)
     RegionInlineStageServices& stage = RegionInlineStageServices::shared();
     stage.tooltip = &tooltip;
     stage.analyzer = &ImageAnalyzer::shared();
-    // The editor translates as the family's products do; the harness keeps no history.
-    AnnotationTranslationAssembly translation({{}, {}, &Platform::Pasteboard::general()},
+    // The editor and the cards translate as the family's products do; the
+    // history goes to the data folder while this process holds its lock.
+    AnnotationTranslationAssembly translation({TranslationHistoryStore::defaultPath(),
+                                               [&lock] { return lock.isLocked(); }, &Platform::Pasteboard::general()},
                                               Platform::Scheduler::shared());
     stage.translation = [&translation] { return translation.services(); };
     CaptureHarness::TranslateCardMode::setAssembly(&translation);

@@ -1,5 +1,7 @@
 #include "LiveMode.h"
 
+#include <QDropEvent>
+
 #include "CaptureHarness.h"
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
 #include "RecordMode.h"
@@ -234,6 +236,16 @@ bool LiveMode::eventFilter(QObject* watched, QEvent* event)
                                   {{QStringLiteral("id"), m_id}, {QStringLiteral("what"), QStringLiteral("live")}});
             });
         }
+    }
+    // A drop lands where the drag source last asked, and it asks again only
+    // once answered: scenarios wait for the point they aim at before letting go.
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        if (const auto* widget = qobject_cast<QWidget*>(watched)) {
+            const QPoint at = widget->mapToGlobal(static_cast<QDropEvent*>(event)->position().toPoint());
+            m_host.report(QStringLiteral("dragAt"),
+                          {{QStringLiteral("id"), m_id}, {QStringLiteral("x"), at.x()}, {QStringLiteral("y"), at.y()}});
+        }
+        return false;
     }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;

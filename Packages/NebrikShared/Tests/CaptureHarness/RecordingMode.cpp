@@ -2,6 +2,7 @@
 
 #include "HarnessSupport.h"
 #include "NebrikShared/Capture/Recording/RecordingController.h"
+#include "NebrikShared/Capture/Recording/RecordingHUDModel.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingControllerWiring.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingStatusItemStyle.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -35,6 +36,17 @@ QJsonObject barControls()
                 controls.insert(QString::fromLatin1(name),
                                 rectJson(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())));
     }
+    // The drawing toolbar while it shows: its tools, colours, undo and backdrop.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowTitle() != QLatin1String("drawing toolbar") || !window->isVisible())
+            continue;
+        QJsonObject toolbar{{QStringLiteral("toolbar"), rectJson(window->geometry())}};
+        for (const QWidget* control : window->findChildren<QWidget*>())
+            if (!control->objectName().isEmpty())
+                toolbar.insert(control->objectName(),
+                               rectJson(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())));
+        controls.insert(QStringLiteral("drawing"), toolbar);
+    }
     return controls;
 }
 
@@ -63,10 +75,16 @@ RecordingMode::RecordingMode(QString inProgressFolder, Host host, QObject* paren
     };
     m_controller->onTick = [this](double elapsed) {
         RecordingStatusItemStyle::setElapsed(*m_tray, elapsed);
+        QJsonObject annotate;
+        if (const RecordingHUDModel* model = m_controller->hudModel())
+            annotate = {{QStringLiteral("available"), model->isAnnotateAvailable()},
+                        {QStringLiteral("on"), model->isAnnotating()},
+                        {QStringLiteral("caption"), model->annotateCaption()}};
         m_host.report(QStringLiteral("tick"), {{QStringLiteral("id"), m_id},
                                                {QStringLiteral("elapsed"), elapsed},
                                                {QStringLiteral("tooltip"), m_tray->toolTip()},
-                                               {QStringLiteral("controls"), barControls()}});
+                                               {QStringLiteral("controls"), barControls()},
+                                               {QStringLiteral("annotate"), annotate}});
     };
     m_controller->onPinCapture = [this](const QString& file, const QRectF& rect) {
         m_host.report(QStringLiteral("pin"), {{QStringLiteral("id"), m_id},

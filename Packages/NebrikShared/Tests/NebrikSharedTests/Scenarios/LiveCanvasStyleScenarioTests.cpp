@@ -137,9 +137,31 @@ TEST_F(LiveCanvasScenario, PicturesFromTheClipboardAndFromADropBecomeImageElemen
     // Over the pasted picture's lower right corner.
     const QPoint target(290, 225);
     // The source sends a new position only once the last one is answered:
-    // pass a point before the target and wait for the copy offer there.
-    for (const QPoint step : {QPoint(300, 500), target - QPoint(10, 10), target - QPoint(1, 1), target})
+    // nudge until the canvas has heard the target itself, where the drop lands.
+    const auto moveTo = [&](QPoint step) {
         xdotool({QStringLiteral("mousemove"), QString::number(step.x()), QString::number(step.y())});
+    };
+    const int dragMark = lineMark();
+    for (const QPoint step : {QPoint(300, 500), target - QPoint(10, 10), target - QPoint(1, 1), target})
+        moveTo(step);
+    const auto heardTarget = [&] {
+        return harness
+            .waitFor(
+                [&](const QJsonObject& o) {
+                    return o.value(QStringLiteral("event")).toString() == QLatin1String("dragAt") &&
+                           o.value(QStringLiteral("x")).toInt() == target.x() &&
+                           o.value(QStringLiteral("y")).toInt() == target.y();
+                },
+                dragMark, 2000)
+            .has_value();
+    };
+    bool heard = heardTarget();
+    for (int nudge = 0; !heard && nudge < 10; ++nudge) {
+        moveTo(target + QPoint(1, 0));
+        moveTo(target);
+        heard = heardTarget();
+    }
+    EXPECT_TRUE(heard);
     EXPECT_TRUE(source.says(QStringLiteral("action copy"))) << source.output().toStdString();
     mark = lineMark();
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});

@@ -204,12 +204,21 @@ void RecordingController::presentRecordingUI(const QRectF& region)
     config.showsAudioMeter =
         m_format == RecordingFormat::mp4 && (m_settings.recordingCaptureSystemAudio || m_settings.recordingCaptureMic);
     config.annotateHoldSymbol = m_ports.annotateHoldSymbol ? m_ports.annotateHoldSymbol(m_settings) : std::nullopt;
+    if (m_ports.makeDrawingLayer && m_ports.compositorRunning && !m_ports.compositorRunning()) {
+        // Translucent layers would record black: this session draws nothing.
+        config.annotateHoldSymbol.reset();
+        config.annotateUnavailableReason = L("record.bar.annotateNoCompositor");
+        qCWarning(lcShared).noquote()
+            << "[Nebrik] no compositor: drawing and effects layers are off for this recording";
+    }
     config.cameraAvailable = m_ports.camera->isAvailable();
     config.cameraOn = m_ports.camera->isOn();
     m_hudModel = std::make_unique<RecordingHUDModel>(config);
     m_ports.camera->onEnabledChange = [self = QPointer(this)](bool on) {
-        if (self && self->m_hudModel)
-            self->m_hudModel->setCameraOn(on);
+        if (!self || !self->m_hudModel)
+            return;
+        self->m_hudModel->setCameraOn(on);
+        self->refreshOverlayWhitelist(WhitelistRefresh::cameraChanged);
     };
 
     const auto guarded = [self = QPointer(this)](void (RecordingController::*method)()) {
@@ -232,9 +241,11 @@ void RecordingController::presentRecordingUI(const QRectF& region)
                 self->moveRegion(offset);
         };
     }
-    // Drawing and the effects menu join with their own controllers; until
-    // then their buttons do nothing.
-    actions.toggleAnnotate = [] {};
+    actions.toggleAnnotate = [self = QPointer(this)] {
+        if (self && self->m_drawing)
+            self->m_drawing->toggleLocked();
+    };
+    // The effects menu joins with the effects overlay; until then it does nothing.
     actions.toggleEffects = [](std::optional<QRectF>) {};
     actions.toggleCamera = [self = QPointer(this)] {
         if (self)
@@ -245,6 +256,8 @@ void RecordingController::presentRecordingUI(const QRectF& region)
             self->m_ports.camera->presentMenu(anchor);
     };
     m_ports.chrome->showBar(region, *m_hudModel, std::move(actions));
+    setUpCapturedOverlays(region);
+    startFollowingCapturedWindow();
     m_tick = scheduler().after(0.5, [self = QPointer(this)] {
         if (self)
             self->tick();
@@ -306,16 +319,13 @@ void RecordingController::moveRegion(QSizeF offset)
     const std::optional<RecordingTarget> next = m_ports.targetFor(moved, std::nullopt);
     if (!next || next->displayID() != m_target->displayID())
         return;
-    m_target = *next;
-    if (m_engine && next->sourceRect())
-        m_engine->updateSourceRect(*next->sourceRect());
-    m_ports.chrome->moveBrackets(next->screenRect());
-    m_ports.chrome->repositionBar(next->screenRect());
+    repointCapture(*next);
 }
 
 void RecordingController::teardownRecordingUI()
 {
     m_tick.cancel();
+    tearDownCapturedOverlays();
     m_ports.chrome->closeBar();
     m_hudModel.reset();
     m_ports.camera->onEnabledChange = nullptr;

@@ -46,6 +46,9 @@ public:
     double currentElapsed() const;
     // A drag of the bar's grip, as an offset from where it began (y up).
     void moveRegion(QSizeF offset);
+    // The session's drawing layer; null outside a recording, without a
+    // compositor, or once the capture refused it.
+    RecordingDrawingLayerPort* drawingLayer() const { return m_drawing.get(); }
 
 private:
     void setState(State state);
@@ -58,6 +61,23 @@ private:
     void finish(const RecordingDeliveryOutcome& outcome, double duration, std::optional<QRectF> pinRect);
     void finalizeDelivery(const QString& file, double duration);
     Platform::Scheduler& scheduler() const;
+
+    // The overlays kept in the picture, presentation mode and window
+    // following (RecordingController+Overlays.cpp).
+    enum class WhitelistRefresh { presentationChanged, sessionStart, cameraChanged };
+    void setUpCapturedOverlays(const QRectF& region);
+    void observePresentationMode();
+    void stopObservingPresentationMode();
+    void presentationChanged();
+    void refreshOverlayWhitelist(WhitelistRefresh origin);
+    void startFollowingCapturedWindow();
+    void followCapturedWindow();
+    void scheduleWindowFollow();
+    // Moves the chrome, the layers and the captured area to the target's rectangle.
+    void repointCapture(const RecordingTarget& next);
+    void tearDownCapturedOverlays();
+    PresentationController& presentation() const;
+    QList<LiveContextMenuEffectRow> effectRows() const;
 
     RecordingControllerPorts m_ports;
     State m_state = State::idle;
@@ -75,6 +95,16 @@ private:
     std::optional<RecordingTarget> m_target;
     AppSettings m_settings;
     QRectF m_dragStartRect;
+    std::unique_ptr<RecordingDrawingLayerPort> m_drawing;
+    QMetaObject::Connection m_presentationObserver;
+    struct FollowedWindow {
+        uint32_t id = 0;
+        QPointF origin;
+        QRectF screenRect;
+    };
+    std::optional<FollowedWindow> m_followedWindowStart;
+    int m_followedWindowMisses = 0;
+    Platform::ScheduledAction m_windowFollowTimer;
 };
 
 }  // namespace NebrikShared

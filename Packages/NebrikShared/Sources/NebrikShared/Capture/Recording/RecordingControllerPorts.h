@@ -2,11 +2,13 @@
 // What the recording controller drives: the engine, the chrome on screen, the
 // camera bubble, the delivery of the finished movie and the desktop around it.
 // The program wires the real ones; tests give fakes and a manual clock.
+#include "NebrikShared/Capture/Annotation/Live/LiveContextMenu.h"
 #include "NebrikShared/Capture/Recording/CaptureEngine.h"
 #include "NebrikShared/Capture/Recording/GIFExporter.h"
 #include "NebrikShared/Capture/Recording/RecordingDestination.h"
 #include "NebrikShared/Capture/Recording/RecordingTarget.h"
 #include "NebrikShared/Shared/Settings/AppSettings.h"
+#include "NebrikShared/Shared/System/BuildTarget.h"
 
 #include <QRectF>
 #include <QString>
@@ -20,6 +22,7 @@ class Scheduler;
 
 namespace NebrikShared {
 
+class PresentationController;
 class RecordingHUDModel;
 
 // The capture engine as the controller sees it. Completions come on the main
@@ -40,6 +43,14 @@ public:
     virtual void resume() = 0;
     // A moved region, in display-local points.
     virtual void updateSourceRect(const QRectF& sourceRect) = 0;
+    // Lets these windows of the program's own into the picture, in place of the
+    // last list; `done` on the main thread with an empty error once they are in,
+    // else with the reason. Never told once the recording ended.
+    virtual void includeOwnWindows(const QList<uint32_t>& windows, std::function<void(const QString& error)> done)
+    {
+        Q_UNUSED(windows)
+        Q_UNUSED(done)
+    }
     virtual QString moviePath() const = 0;
 };
 
@@ -67,6 +78,8 @@ public:
     virtual void showBar(const QRectF& region, RecordingHUDModel& model, RecordingBarActions actions) = 0;
     virtual void repositionBar(const QRectF& region) = 0;
     virtual void closeBar() = 0;
+    // The bar's frame while it shows.
+    virtual std::optional<QRectF> barFrame() const { return std::nullopt; }
     virtual void showProgress(const QString& text) = 0;
     virtual void updateProgress(double fraction) = 0;
     virtual void closeProgress() = 0;
@@ -86,8 +99,53 @@ public:
     virtual void presentMenu(std::optional<QRectF> anchor) = 0;
     // Closes the armed preview of the pre-start bar whatever it holds.
     virtual void endArmedPreview() = 0;
+    // The bubble's window while it shows.
+    virtual std::optional<uint32_t> overlayWindowID() const { return std::nullopt; }
+    // The region moved: the bubble keeps its place inside it.
+    virtual void follow(const QRectF& region) { Q_UNUSED(region) }
+    // Above the layers made after it, at its own level.
+    virtual void bringToFront() {}
     // Told when the bubble is switched on or off.
     std::function<void(bool on)> onEnabledChange;
+};
+
+// The drawing layer of a session: a click-through canvas over the region that
+// draws while the draw key is held or while drawing is switched on, with its
+// toolbar beside the control bar. Rectangles in global points, y up.
+class RecordingDrawingLayerPort {
+public:
+    virtual ~RecordingDrawingLayerPort() = default;
+    // Set by the owner before `prepare`.
+    std::function<std::optional<QRectF>()> hudFrameProvider;
+    // After every change of the mode and of the suspension.
+    std::function<void()> onModeChange;
+    std::function<void()> onCycleBackdrop;
+    std::function<void(LiveAnnotationBackdrop)> onSetBackdrop;
+    std::function<QList<LiveContextMenuEffectRow>()> effectRowsProvider;
+    std::function<void(int id)> onToggleEffect;
+
+    // The flag of the draw key (Platform::ModifierFlag); none: no draw key.
+    virtual void setDrawModifier(std::optional<quint64> flags) = 0;
+    virtual void prepare(const QRectF& region) = 0;
+    // Drawing is on, held or switched on.
+    virtual bool isDrawing() const = 0;
+    virtual bool isSuspended() const = 0;
+    virtual void setSuspended(bool suspended) = 0;
+    virtual void toggleLocked() = 0;
+    virtual void showBackdrop(LiveAnnotationBackdrop backdrop) = 0;
+    virtual std::optional<uint32_t> overlayWindowID() const = 0;
+    virtual void follow(const QRectF& region) = 0;
+    virtual void close() = 0;
+};
+
+// The session's effects overlay as its own controller fills it in; a member
+// left unset means no effects overlay for that part.
+struct RecordingEffectsOverlaySlot {
+    std::function<std::optional<uint32_t>()> windowID;
+    std::function<LiveAnnotationBackdrop()> backdrop;
+    std::function<void()> cycleBackdrop;
+    std::function<void(LiveAnnotationBackdrop)> setBackdrop;
+    std::function<void(const QRectF& region)> follow;
 };
 
 // What a stop hands to delivery.
@@ -140,6 +198,24 @@ struct RecordingControllerPorts {
     // stop shortcut's name.
     std::function<std::optional<QString>(const AppSettings&)> annotateHoldSymbol;
     std::function<std::optional<QString>(const AppSettings&)> stopShortcutHint;
+
+    // Drawing and the overlays kept in the picture. Unset: no drawing layer.
+    std::function<std::unique_ptr<RecordingDrawingLayerPort>()> makeDrawingLayer;
+    RecordingEffectsOverlaySlot effectsOverlay;
+    // Whether the effect is switched on, and switching it (the stored switches
+    // that the effects overlay follows).
+    std::function<bool(int tag)> isEffectOn;
+    std::function<void(int tag)> toggleEffect;
+    // Translucent layers record black without a compositor.
+    std::function<bool()> compositorRunning;
+    // A window's frame in global points, y up; none when it is gone.
+    std::function<std::optional<QRectF>(uint32_t window)> windowScreenRect;
+    // The frame of the display with that number, in global points.
+    std::function<std::optional<QRectF>(uint32_t displayID)> screenFrame;
+    // The presentation mode to keep in step with (the process's when null).
+    PresentationController* presentation = nullptr;
+    // The build's channel decides whether there is a draw key at all.
+    std::function<BuildTarget()> buildTarget;
 };
 
 }  // namespace NebrikShared

@@ -7,7 +7,10 @@
 namespace NebrikShared {
 
 RecordingHUDModel::RecordingHUDModel(Config config, QObject* parent)
-    : QObject(parent), m_config(std::move(config)), m_cameraOn(m_config.cameraOn && m_config.cameraAvailable)
+    : QObject(parent)
+    , m_config(std::move(config))
+    , m_annotateAvailable(!m_config.annotateUnavailableReason)
+    , m_cameraOn(m_config.cameraOn && m_config.cameraAvailable)
 {}
 
 namespace {
@@ -66,7 +69,7 @@ void RecordingHUDModel::reportAudioLevel(float level)
 QString RecordingHUDModel::annotateCaption() const
 {
     if (!m_annotateAvailable)
-        return L("record.bar.annotatePresenting");
+        return m_config.annotateUnavailableReason.value_or(L("record.bar.annotatePresenting"));
     if (!m_config.annotateHoldSymbol)
         return L("record.bar.annotate");
     return L("record.bar.annotate") + QStringLiteral(" \u00B7 ") +

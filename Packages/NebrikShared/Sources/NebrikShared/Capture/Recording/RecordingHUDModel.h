@@ -18,6 +18,8 @@ public:
         std::optional<QString> stopShortcutHint;
         bool showsAudioMeter = false;
         std::optional<QString> annotateHoldSymbol;
+        // Drawing cannot be offered in this session, and why (the caption).
+        std::optional<QString> annotateUnavailableReason;
         bool cameraAvailable = false;
         bool cameraOn = false;
     };

@@ -1,5 +1,7 @@
 #include "NebrikShared/Capture/Recording/UI/RecordingChrome.h"
 
+#include "Platform/Geometry/ScreenGeometry.h"
+
 #include "NebrikShared/Capture/Recording/UI/RecordingChromeWindows.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingHUDPanel.h"
 
@@ -86,6 +88,13 @@ void RecordingChrome::repositionBar(const QRectF& region)
 {
     if (m_bar)
         m_bar->reposition(region);
+}
+
+std::optional<QRectF> RecordingChrome::barFrame() const
+{
+    if (!m_bar || !m_bar->isVisible())
+        return std::nullopt;
+    return Platform::ScreenGeometry::fromQt(QRectF(m_bar->geometry()));
 }
 
 void RecordingChrome::closeBar()

@@ -29,6 +29,7 @@ public:
     void showBar(const QRectF& region, RecordingHUDModel& model, RecordingBarActions actions) override;
     void repositionBar(const QRectF& region) override;
     void closeBar() override;
+    std::optional<QRectF> barFrame() const override;
     void showProgress(const QString& text) override;
     void updateProgress(double fraction) override;
     void closeProgress() override;

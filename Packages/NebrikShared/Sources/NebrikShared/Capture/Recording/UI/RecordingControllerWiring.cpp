@@ -5,8 +5,11 @@
 #include "NebrikShared/Capture/Recording/RecordingCameraOptions.h"
 #include "NebrikShared/Capture/Recording/RecordingController.h"
 #include "NebrikShared/Capture/Recording/RecordingDelivery.h"
+#include "NebrikShared/Capture/Recording/RecordingDrawingKeys.h"
+#include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
 #include "NebrikShared/Capture/Recording/RecordingError.h"
 #include "NebrikShared/Capture/Recording/RecordingsInProgress.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingAnnotationController.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingChrome.h"
 #include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
@@ -22,8 +25,12 @@
 #include "Platform/Concurrency/MainThread.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/X11/X11Compositor.h"
+#include "Platform/X11/X11WindowList.h"
+#include "Platform/X11/X11WorkerConnection.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -67,6 +74,10 @@ public:
     void pause() override { m_engine.pause(); }
     void resume() override { m_engine.resume(); }
     void updateSourceRect(const QRectF& sourceRect) override { m_engine.updateSourceRect(sourceRect); }
+    void includeOwnWindows(const QList<uint32_t>& windows, std::function<void(const QString&)> done) override
+    {
+        m_engine.includeOwnWindows(windows, std::move(done));
+    }
     QString moviePath() const override { return m_moviePath; }
 
 private:
@@ -120,6 +131,20 @@ public:
             m_camera->presentMenu(anchor);
     }
     void endArmedPreview() override { RecordingCameraController::endArmedPreview(true); }
+    std::optional<uint32_t> overlayWindowID() const override
+    {
+        return m_camera ? m_camera->overlayWindowID() : std::nullopt;
+    }
+    void follow(const QRectF& region) override
+    {
+        if (m_camera)
+            m_camera->followRegion(region);
+    }
+    void bringToFront() override
+    {
+        if (m_camera && m_camera->isShowing())
+            m_camera->bringToFront();
+    }
 
 private:
     std::unique_ptr<RecordingCameraController> m_camera;
@@ -182,9 +207,36 @@ RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& 
             return std::nullopt;
         return settings.recordingHotkey->displayName();
     };
-    // Drawing on the recording arrives with its own controller; until then no
-    // draw key is offered.
-    made.annotateHoldSymbol = [](const AppSettings&) -> std::optional<QString> { return std::nullopt; };
+    made.annotateHoldSymbol = [](const AppSettings& settings) -> std::optional<QString> {
+        if (!RecordingDrawingKeys::drawModifier(settings.annotationDrawModifier, BuildTarget::current()))
+            return std::nullopt;
+        return label(settings.annotationDrawModifier);
+    };
+    made.makeDrawingLayer = []() -> std::unique_ptr<RecordingDrawingLayerPort> {
+        return std::make_unique<RecordingAnnotationController>(Platform::Scheduler::shared(),
+                                                               Platform::ScreenList::system());
+    };
+    made.isEffectOn = [&defaults](int tag) {
+        return defaults.object(RecordingEffectsController::prefKey(RecordingEffectsController::Effect(tag))).toBool();
+    };
+    made.toggleEffect = [&defaults](int tag) {
+        const QString key = RecordingEffectsController::prefKey(RecordingEffectsController::Effect(tag));
+        defaults.set(key, !defaults.object(key).toBool());
+    };
+    made.compositorRunning = [] { return Platform::X11Compositor::isRunning(); };
+    made.windowScreenRect = [](uint32_t window) -> std::optional<QRectF> {
+        for (const Platform::X11WindowInfo& info :
+             Platform::X11WindowList::read(Platform::X11::WorkerConnection::shared()))
+            if (info.client == window || info.frame == window)
+                return Platform::ScreenGeometry::fromQt(QRectF(info.bounds));
+        return std::nullopt;
+    };
+    made.screenFrame = [](uint32_t displayID) -> std::optional<QRectF> {
+        for (const RecordingScreen& screen : screens())
+            if (screen.displayID == displayID)
+                return screen.info.frame;
+        return std::nullopt;
+    };
     return made;
 }
 

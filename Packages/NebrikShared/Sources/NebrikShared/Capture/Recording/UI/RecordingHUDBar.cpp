@@ -134,6 +134,8 @@ RecordingHUDBar::RecordingHUDBar(RecordingHUDModel& model, RecordingBarActions a
             m_actions.toggleAnnotate();
     });
     m_annotate->setSymbol(QStringLiteral("pencil.tip"));
+    // Unavailable drawing says why (presenting, no compositor).
+    m_annotate->setExplainsWhenDisabled(true);
     m_effects = button(QStringLiteral("effects"), [this] {
         if (m_actions.toggleEffects)
             m_actions.toggleEffects(BarTooltip::screenRect(*m_effects));

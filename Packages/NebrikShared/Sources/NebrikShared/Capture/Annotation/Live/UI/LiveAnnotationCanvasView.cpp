@@ -117,7 +117,8 @@ void LiveAnnotationCanvasView::mousePressEvent(QMouseEvent* event)
         m_field->pointerPressed(event->position(), 1, event->modifiers());
         return;
     }
-    m_logic.press(LiveCanvasLogic::imagePoint(event->position()), 1, modifiersOf(event->modifiers()));
+    m_logic.press(LiveCanvasLogic::imagePoint(event->position()), 1,
+                  modifiersOf(event->modifiers() & ~m_ignoredModifiers));
     if (m_logic.drawingEnabled)
         applyCursor(m_logic.dragCursor());
 }
@@ -137,7 +138,8 @@ void LiveAnnotationCanvasView::mouseDoubleClickEvent(QMouseEvent* event)
         m_field->pointerPressed(event->position(), 2, event->modifiers());
         return;
     }
-    m_logic.press(LiveCanvasLogic::imagePoint(event->position()), 2, modifiersOf(event->modifiers()));
+    m_logic.press(LiveCanvasLogic::imagePoint(event->position()), 2,
+                  modifiersOf(event->modifiers() & ~m_ignoredModifiers));
 }
 
 void LiveAnnotationCanvasView::mouseMoveEvent(QMouseEvent* event)
@@ -152,7 +154,7 @@ void LiveAnnotationCanvasView::mouseMoveEvent(QMouseEvent* event)
     if (event->buttons().testFlag(Qt::LeftButton)) {
         if (m_logic.drawingEnabled)
             applyCursor(m_logic.dragCursor());
-        m_logic.drag(point, modifiersOf(event->modifiers()));
+        m_logic.drag(point, modifiersOf(event->modifiers() & ~m_ignoredModifiers));
     } else if (m_logic.drawingEnabled) {
         applyCursor(m_logic.cursorAt(point));
     }

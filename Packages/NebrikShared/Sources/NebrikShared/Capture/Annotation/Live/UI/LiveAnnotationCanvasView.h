@@ -33,6 +33,11 @@ public:
     // The modifier keys changed while the pointer is held.
     void updateModifiers(Qt::KeyboardModifiers modifiers);
 
+    // Modifiers the pointer's gestures leave out: a host's draw key held down
+    // draws rather than selects, though it is also the program's Command key.
+    void setIgnoredModifiers(Qt::KeyboardModifiers modifiers) { m_ignoredModifiers = modifiers; }
+    Qt::KeyboardModifiers ignoredModifiers() const { return m_ignoredModifiers; }
+
     // The host of the right-click menu; it clears it before it goes.
     void setContextMenuHost(LiveContextMenuHost* host) { m_menuHost = host; }
     // A field opened or closed: the host gives the panel the keyboard or takes it back.
@@ -83,6 +88,7 @@ private:
     std::unique_ptr<InlineTextField> m_field;
     bool m_fieldDrag = false;
     LiveContextMenuHost* m_menuHost = nullptr;
+    Qt::KeyboardModifiers m_ignoredModifiers;
     std::unique_ptr<LiveContextMenuPresenter> m_presenter;
 };
 

@@ -3,6 +3,7 @@
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,6 +75,73 @@ void CardSymbolButton::leaveEvent(QEvent*)
     update();
 }
 
+// MARK: Panel
+
+void CardPanel::setPanelColor(const QColor& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void CardPanel::enterEvent(QEnterEvent*)
+{
+    m_hovered = true;
+    hoverChanged();
+}
+
+void CardPanel::leaveEvent(QEvent*)
+{
+    m_hovered = false;
+    hoverChanged();
+}
+
+void CardPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_color);
+    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+}
+
+// MARK: Action row
+
+CardActionRow::CardActionRow(const QString& pinTooltip, const QString& copyTooltip, QWidget* parent) : QWidget(parent)
+{
+    setFixedHeight(26);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(2);
+    row->addStretch(1);
+    m_pin = new CardSymbolButton(QStringLiteral("pin"), this);
+    m_pin->setRotation(45);
+    m_pin->setToolTip(pinTooltip);
+    m_copy = new CardSymbolButton(QStringLiteral("doc.on.doc"), this);
+    m_copy->setToolTip(copyTooltip);
+    for (CardSymbolButton* button : {m_pin, m_copy}) {
+        QSizePolicy policy = button->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(policy);
+        row->addWidget(button);
+    }
+}
+
+void CardActionRow::refresh(bool copied, const PanelTheme& theme)
+{
+    m_copy->setSymbol(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"));
+    m_copy->setTint(copied ? std::optional<QColor>(QColor(0x34, 0xc7, 0x59)) : std::nullopt);
+    for (CardSymbolButton* button : {m_pin, m_copy})
+        button->setColors(theme.fgSecondary(), theme.accent(), theme.accentSoft());
+}
+
+void CardActionRow::setShown(bool hasText, bool hovered)
+{
+    m_pin->setVisible(hasText && hovered);
+    m_copy->setVisible(hasText && hovered);
+}
+
 // MARK: Editor
 
 CardTextEditor::CardTextEditor(QWidget* parent) : QPlainTextEdit(parent)
@@ -110,6 +178,17 @@ void CardTextEditor::setFontSize(double points)
     f.setPointSizeF(points);
     setFont(f);
     updateGeometry();
+}
+
+void CardTextEditor::show(const QString& text, double fontSize, const QString& placeholder, const PanelTheme& theme)
+{
+    setTextQuietly(text);
+    setFontSize(fontSize);
+    setPlaceholderText(placeholder);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, theme.fgPrimary());
+    colors.setColor(QPalette::PlaceholderText, theme.fgTertiary());
+    setPalette(colors);
 }
 
 int CardTextEditor::contentHeight() const

@@ -1,7 +1,8 @@
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationEngineSection.h"
 
+#include "NebrikShared/Capture/Translation/Card/UI/CardDictionaryBlock.h"
 #include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
-#include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
+#include "NebrikShared/Capture/Translation/Card/UI/EngineStateDisplay.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
 #include "NebrikShared/Shared/UI/VerticalReorderGrip.h"
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,7 +37,7 @@ QString colored(const QColor& color)
 
 TranslationEngineSection::TranslationEngineSection(TranslationResultModel& model, QString id, VerticalReorder& reorder,
                                                    std::function<void(int from, int to)> onReorder, QWidget* parent)
-    : QFrame(parent), m_model(model), m_id(std::move(id))
+    : CardPanel(parent), m_model(model), m_id(std::move(id))
 {
     setObjectName(QStringLiteral("engine-") + m_id);
     auto* column = new QVBoxLayout(this);
@@ -79,44 +79,19 @@ TranslationEngineSection::TranslationEngineSection(TranslationResultModel& model
     auto* body = new QVBoxLayout(m_body);
     body->setContentsMargins(8, 4, 8, 4);
     body->setSpacing(6);
-    m_message = plainLabel(m_body);
-    m_message->setWordWrap(true);
-    m_download = new QPushButton(L("translate.pack.download"), m_body);
-    connect(m_download, &QPushButton::clicked, this, [this] { m_model.downloadPackAndRetry(m_id); });
-    m_targets = new QWidget(m_body);
-    m_targetsLayout = new QHBoxLayout(m_targets);
-    m_targetsLayout->setContentsMargins(0, 0, 0, 0);
-    m_targetsLayout->setSpacing(6);
+    m_state = new EngineStateDisplay(m_model, m_body);
     m_editor = new CardTextEditor(m_body);
     m_editor->setObjectName(QStringLiteral("engine-editor-") + m_id);
     connect(m_editor, &CardTextEditor::edited, this, [this](const QString& text) { m_model.editDraft(m_id, text); });
-    m_actions = new QWidget(m_body);
-    m_actions->setFixedHeight(26);
-    auto* actions = new QHBoxLayout(m_actions);
-    actions->setContentsMargins(4, 0, 4, 0);
-    actions->setSpacing(2);
-    actions->addStretch(1);
-    m_pin = new CardSymbolButton(QStringLiteral("pin"), m_actions);
-    m_pin->setRotation(45);
-    m_pin->setToolTip(L("translate.card.pin"));
-    m_copy = new CardSymbolButton(QStringLiteral("doc.on.doc"), m_actions);
-    m_copy->setToolTip(L("translate.card.copy"));
-    actions->addWidget(m_pin);
-    actions->addWidget(m_copy);
-    for (QWidget* button : {static_cast<QWidget*>(m_pin), static_cast<QWidget*>(m_copy)}) {
-        // Shown only under the pointer, but always in their place.
-        QSizePolicy policy = button->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        button->setSizePolicy(policy);
-    }
-    connect(m_pin, &QAbstractButton::clicked, this, [this] {
+    m_dictionary = new CardDictionaryBlock(model.services().speaker, model.services().scheduler, false, m_body);
+    m_actions = new CardActionRow(L("translate.card.pin"), L("translate.card.copy"), m_body);
+    connect(m_actions->pin(), &QAbstractButton::clicked, this, [this] {
         m_model.pinTranslation(m_id, Platform::CommandKey::isOptionHeld(QGuiApplication::queryKeyboardModifiers()));
     });
-    connect(m_copy, &QAbstractButton::clicked, this, [this] { m_model.copyTranslation(m_id); });
-    body->addWidget(m_message);
-    body->addWidget(m_download, 0, Qt::AlignLeft);
-    body->addWidget(m_targets);
+    connect(m_actions->copy(), &QAbstractButton::clicked, this, [this] { m_model.copyTranslation(m_id); });
+    body->addWidget(m_state);
     body->addWidget(m_editor);
+    body->addWidget(m_dictionary);
     body->addWidget(m_actions);
     column->addWidget(m_body);
 }
@@ -125,7 +100,7 @@ void TranslationEngineSection::refresh(const NebrikCore::TranslationProviderConf
                                        const PanelTheme& theme)
 {
     Q_UNUSED(count);
-    m_theme = theme;
+    setPanelColor(theme.backgroundSecondary());
     m_grip->setIndex(index);
     const bool open = m_model.expanded().contains(m_id);
     m_chevron->setText(open ? QStringLiteral("▾") : QStringLiteral("▸"));
@@ -160,81 +135,44 @@ void TranslationEngineSection::refresh(const NebrikCore::TranslationProviderConf
 
     m_body->setVisible(open);
     const QString draft = m_model.drafts().value(m_id);
-    QString message;
-    bool showsEditor = true, showsDownload = false, showsTargets = false;
-    QColor messageColor = theme.fgSecondary();
-    if (status) {
-        if (const auto* pack = std::get_if<Model::NeedsPack>(&*status)) {
-            message = L("translate.error.packMissing",
-                        pack->source ? LanguageDisplayName::of(*pack->source) : QStringLiteral("?"),
-                        LanguageDisplayName::of(pack->target));
-            showsEditor = false;
-            showsDownload = true;
-        } else if (const auto* target = std::get_if<Model::NeedsTarget>(&*status)) {
-            message = L("translate.error.targetUndecided", LanguageDisplayName::of(target->detected));
-            showsEditor = false;
-            showsTargets = true;
-            for (QPushButton* button : std::as_const(m_targetButtons))
-                button->deleteLater();
-            m_targetButtons.clear();
-            for (const QString& code : TranslationPreferences::suggestedTargets(target->detected, 4)) {
-                auto* button = new QPushButton(LanguageDisplayName::of(code), m_targets);
-                connect(button, &QPushButton::clicked, this, [this, code] { m_model.chooseTarget(code); });
-                m_targetsLayout->addWidget(button);
-                m_targetButtons.append(button);
-            }
-        } else if (const auto* failed = std::get_if<Model::Failed>(&*status)) {
-            message = failed->message;
-            messageColor = QColor(0xff, 0x3b, 0x30);
-            showsEditor = false;
-        } else if (std::holds_alternative<Model::Running>(*status) && draft.isEmpty()) {
-            message = m_model.elapsedSeconds() >= 2
-                          ? L("annotation.translate.running.elapsed", m_model.elapsedSeconds())
-                          : L("translate.card.translating");
-            showsEditor = false;
-        }
-    }
-    m_message->setText(message);
-    m_message->setStyleSheet(colored(messageColor));
-    m_message->setVisible(!message.isEmpty());
-    m_download->setVisible(showsDownload);
-    m_targets->setVisible(showsTargets);
+    const bool showsEditor = !m_state->refresh(m_id, theme);
     m_editor->setVisible(showsEditor);
-    m_editor->setTextQuietly(draft);
-    m_editor->setFontSize(m_model.fontSize());
-    m_editor->setPlaceholderText(m_model.phase() == Model::Phase::empty ? L("translate.card.emptyHint")
-                                                                        : L("translate.card.translationPlaceholder"));
-    QPalette palette = m_editor->palette();
-    palette.setColor(QPalette::Text, theme.fgPrimary());
-    palette.setColor(QPalette::PlaceholderText, theme.fgTertiary());
-    m_editor->setPalette(palette);
-    const bool copied = m_model.copiedEngineID() == m_id;
-    m_copy->setSymbol(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"));
-    m_copy->setTint(copied ? std::optional<QColor>(QColor(0x34, 0xc7, 0x59)) : std::nullopt);
-    for (CardSymbolButton* button : {m_pin, m_copy})
-        button->setColors(theme.fgSecondary(), theme.accent(), theme.accentSoft());
+    m_editor->show(draft, m_model.fontSize(),
+                   m_model.phase() == Model::Phase::empty ? L("translate.card.emptyHint")
+                                                          : L("translate.card.translationPlaceholder"),
+                   theme);
+    m_actions->refresh(m_model.copiedEngineID() == m_id, theme);
     m_actions->setVisible(showsEditor);
+    const bool entry = showsEditor && index == 0 && m_model.targetDictionary().has_value();
+    m_dictionary->display(
+        {entry ? m_model.targetDictionary() : std::nullopt, theme, m_model.currentTarget(), false, {}});
     updateActions();
     update();
 }
 
+CardSymbolButton* TranslationEngineSection::pinButton() const
+{
+    return m_actions->pin();
+}
+
+CardSymbolButton* TranslationEngineSection::copyButton() const
+{
+    return m_actions->copy();
+}
+
+QLabel* TranslationEngineSection::message() const
+{
+    return m_state->message();
+}
+
+QPushButton* TranslationEngineSection::downloadButton() const
+{
+    return m_state->downloadButton();
+}
+
 void TranslationEngineSection::updateActions()
 {
-    const bool hasText = !m_model.drafts().value(m_id).trimmed().isEmpty();
-    m_pin->setVisible(hasText && m_hovered);
-    m_copy->setVisible(hasText && m_hovered);
-}
-
-void TranslationEngineSection::enterEvent(QEnterEvent*)
-{
-    m_hovered = true;
-    updateActions();
-}
-
-void TranslationEngineSection::leaveEvent(QEvent*)
-{
-    m_hovered = false;
-    updateActions();
+    m_actions->setShown(!m_model.drafts().value(m_id).trimmed().isEmpty(), isHovered());
 }
 
 bool TranslationEngineSection::eventFilter(QObject* watched, QEvent* event)
@@ -245,16 +183,7 @@ bool TranslationEngineSection::eventFilter(QObject* watched, QEvent* event)
             m_model.toggleSection(m_id);
         return true;
     }
-    return QFrame::eventFilter(watched, event);
-}
-
-void TranslationEngineSection::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_theme.backgroundSecondary());
-    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    return CardPanel::eventFilter(watched, event);
 }
 
 }  // namespace NebrikShared

@@ -4,11 +4,11 @@
 // badge) that opens and closes it, and while open the engine's state or its
 // editable translation with pin and copy buttons that show while the pointer
 // is over the section. Kept for the card's life and updated in place.
+#include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
 #include "NebrikShared/Capture/Translation/TranslationResultModel.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 #include "NebrikShared/Shared/UI/VerticalReorder.h"
 
-#include <QFrame>
 #include <QList>
 
 class QLabel;
@@ -17,11 +17,14 @@ class QHBoxLayout;
 
 namespace NebrikShared {
 
+class CardActionRow;
+class CardDictionaryBlock;
 class CardSymbolButton;
 class CardTextEditor;
+class EngineStateDisplay;
 class VerticalReorderGrip;
 
-class TranslationEngineSection final : public QFrame {
+class TranslationEngineSection final : public CardPanel {
     Q_OBJECT
 public:
     TranslationEngineSection(TranslationResultModel& model, QString id, VerticalReorder& reorder,
@@ -34,27 +37,26 @@ public:
 
     CardTextEditor* editor() const { return m_editor; }
     QLabel* statusBadge() const { return m_badge; }
-    QLabel* message() const { return m_message; }
+    QLabel* message() const;
     QLabel* defaultBadge() const { return m_default; }
-    QPushButton* downloadButton() const { return m_download; }
-    CardSymbolButton* pinButton() const { return m_pin; }
-    CardSymbolButton* copyButton() const { return m_copy; }
+    QPushButton* downloadButton() const;
+    EngineStateDisplay* state() const { return m_state; }
+    // The translated word's entry, under the first engine's editor only.
+    CardDictionaryBlock* dictionary() const { return m_dictionary; }
+    CardSymbolButton* pinButton() const;
+    CardSymbolButton* copyButton() const;
     VerticalReorderGrip* grip() const { return m_grip; }
     QWidget* header() const { return m_header; }
 
 protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void hoverChanged() override { updateActions(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void updateActions();
 
     TranslationResultModel& m_model;
     QString m_id;
-    PanelTheme m_theme;
-    bool m_hovered = false;
     QWidget* m_header;
     VerticalReorderGrip* m_grip;
     QLabel* m_chevron;
@@ -62,15 +64,10 @@ private:
     QLabel* m_default;
     QLabel* m_badge;
     QWidget* m_body;
-    QLabel* m_message;
-    QPushButton* m_download;
-    QWidget* m_targets;
-    QHBoxLayout* m_targetsLayout;
-    QList<QPushButton*> m_targetButtons;
+    EngineStateDisplay* m_state;
     CardTextEditor* m_editor;
-    QWidget* m_actions;
-    CardSymbolButton* m_pin;
-    CardSymbolButton* m_copy;
+    CardDictionaryBlock* m_dictionary;
+    CardActionRow* m_actions;
 };
 
 }  // namespace NebrikShared

@@ -1,7 +1,9 @@
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
 
 #include "NebrikCore/Translation/TranslationLanguagePolicy.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardDictionaryBlock.h"
 #include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
+#include "NebrikShared/Capture/Translation/Card/UI/TranslationColumn.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationEngineSection.h"
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -89,9 +91,14 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* container = new QWidget(m_scroll);
     container->setAutoFillBackground(false);
+    // Only the card's own background shows behind its panels, in both themes.
+    m_scroll->setObjectName(QStringLiteral("card-scroll"));
+    m_scroll->viewport()->setObjectName(QStringLiteral("card-viewport"));
+    container->setObjectName(QStringLiteral("card-content"));
+    m_scroll->setStyleSheet(
+        QStringLiteral("#card-scroll, #card-viewport, #card-content { background: transparent; border: none; }"));
     m_columns = new QBoxLayout(QBoxLayout::TopToBottom, container);
     m_columns->setContentsMargins(0, 0, 0, 0);
     m_columns->setSpacing(6);
@@ -102,35 +109,71 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     auto* source = new QVBoxLayout(m_sourceSection);
     source->setContentsMargins(0, 0, 0, 0);
     source->setSpacing(0);
+    // The title row: it names the column, marks an edited text, and moves the card.
+    m_sourceTitleRow = new QWidget(m_sourceSection);
+    m_sourceTitleRow->setFixedHeight(22);
+    m_sourceTitleRow->setCursor(Qt::OpenHandCursor);
+    m_sourceTitleRow->installEventFilter(this);
+    auto* titleRow = new QHBoxLayout(m_sourceTitleRow);
+    titleRow->setContentsMargins(8, 6, 8, 0);
+    titleRow->setSpacing(6);
+    m_sourceTitle = new QLabel(L("translate.card.source"), m_sourceTitleRow);
+    m_edited = new QLabel(L("translate.card.edited"), m_sourceTitleRow);
+    for (QLabel* label : {m_sourceTitle, m_edited}) {
+        label->setTextFormat(Qt::PlainText);
+        QFont font = label->font();
+        font.setPointSizeF(10);
+        label->setFont(font);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        titleRow->addWidget(label);
+    }
+    QFont sourceTitleFont = m_sourceTitle->font();
+    sourceTitleFont.setWeight(QFont::DemiBold);
+    m_sourceTitle->setFont(sourceTitleFont);
+    titleRow->addStretch(1);
+    source->addWidget(m_sourceTitleRow);
     m_source = new CardTextEditor(m_sourceSection);
     m_source->setObjectName(QStringLiteral("source-editor"));
     m_source->onSubmit = [this] { m_model.retranslate(); };
     connect(m_source, &CardTextEditor::edited, this, [this](const QString& text) { m_model.editSource(text); });
-    m_sourceActions = new QWidget(m_sourceSection);
-    m_sourceActions->setFixedHeight(26);
-    auto* actions = new QHBoxLayout(m_sourceActions);
-    actions->setContentsMargins(4, 0, 4, 0);
-    actions->addStretch(1);
-    m_sourcePin = new CardSymbolButton(QStringLiteral("pin"), m_sourceActions);
-    m_sourcePin->setRotation(45);
-    m_sourcePin->setToolTip(L("translate.card.pinSource"));
-    m_sourceCopy = new CardSymbolButton(QStringLiteral("doc.on.doc"), m_sourceActions);
-    m_sourceCopy->setToolTip(L("translate.card.copySource"));
-    actions->addWidget(m_sourcePin);
-    actions->addWidget(m_sourceCopy);
-    connect(m_sourcePin, &QAbstractButton::clicked, this,
+    m_sourceActions = new CardActionRow(L("translate.card.pinSource"), L("translate.card.copySource"), m_sourceSection);
+    connect(m_sourceActions->pin(), &QAbstractButton::clicked, this,
             [this] { m_model.pinText(Model::CopiedColumn::source, false); });
-    connect(m_sourceCopy, &QAbstractButton::clicked, this, [this] { m_model.copySource(); });
-    source->addWidget(m_source);
+    connect(m_sourceActions->copy(), &QAbstractButton::clicked, this, [this] { m_model.copySource(); });
+    // Its buttons show while the pointer is over the source.
+    m_sourceSection->installEventFilter(this);
+    m_sourceDictionary =
+        new CardDictionaryBlock(model.services().speaker, model.services().scheduler, false, m_sourceSection);
+    m_sourceDictionaryScrolled =
+        new CardDictionaryBlock(model.services().speaker, model.services().scheduler, true, m_sourceSection);
+    source->addWidget(m_source, 1);
+    source->addWidget(m_sourceDictionary);
+    source->addWidget(m_sourceDictionaryScrolled, 1);
     source->addWidget(m_sourceActions);
     m_columns->addWidget(m_sourceSection);
+    m_divider = new QWidget(container);
+    m_divider->setFixedWidth(1);
+    m_columns->addWidget(m_divider);
+    m_translation = new TranslationColumn(model, container);
+    // Side by side, the two columns share the width equally, whatever they hold.
+    for (QWidget* column : {m_sourceSection, static_cast<QWidget*>(m_translation)}) {
+        QSizePolicy policy = column->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        column->setSizePolicy(policy);
+    }
+    m_translation->onDragStart = [this](QPointF press) {
+        if (onDragStart)
+            onDragStart(press);
+    };
+    m_columns->addWidget(m_translation, 1);
 
     m_engines = new QWidget(container);
     m_enginesLayout = new QVBoxLayout(m_engines);
     m_enginesLayout->setContentsMargins(0, 0, 0, 0);
     m_enginesLayout->setSpacing(6);
     m_columns->addWidget(m_engines);
-    m_columns->addStretch(1);
+    m_tail = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    m_columns->addSpacerItem(m_tail);
     m_scroll->setWidget(container);
     container->installEventFilter(this);
     root->addWidget(m_scroll, 1);
@@ -139,11 +182,13 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     m_grip->raise();
 
     for (auto signal :
-         {&Model::phaseChanged, &Model::elapsedSecondsChanged, &Model::copiedChanged, &Model::copiedEngineIDChanged,
-          &Model::keptOnScreenChanged, &Model::sourceDraftChanged, &Model::dictionaryChanged,
-          &Model::targetDictionaryChanged, &Model::layoutChanged, &Model::fontSizeChanged, &Model::outputsChanged,
-          &Model::expandedChanged, &Model::draftsChanged, &Model::statusesChanged, &Model::selectedProviderIDChanged,
-          &Model::pairLabelChanged, &Model::showsLanguageHintChanged, &Model::providersChanged})
+         {&Model::phaseChanged,           &Model::elapsedSecondsChanged,    &Model::copiedChanged,
+          &Model::copiedEngineIDChanged,  &Model::keptOnScreenChanged,      &Model::sourceDraftChanged,
+          &Model::dictionaryChanged,      &Model::targetDictionaryChanged,  &Model::layoutChanged,
+          &Model::fontSizeChanged,        &Model::outputsChanged,           &Model::expandedChanged,
+          &Model::draftsChanged,          &Model::statusesChanged,          &Model::selectedProviderIDChanged,
+          &Model::pairLabelChanged,       &Model::showsLanguageHintChanged, &Model::providersChanged,
+          &Model::sourceWasEditedChanged, &Model::loadingBilingualChanged})
         connect(&m_model, signal, this, &TranslationResultView::refresh);
     refresh();
 }
@@ -185,12 +230,18 @@ QMenu* TranslationResultView::languageMenu()
     return m_menu;
 }
 
+QMenu* TranslationResultView::openLanguageMenu() const
+{
+    return m_menu->isVisible() ? m_menu : nullptr;
+}
+
 void TranslationResultView::fillLanguageMenu(QMenu& menu)
 {
     menu.clear();
     const QString current = m_model.currentTarget();
     for (const QString& code : TranslationPreferences::offeredLanguages()) {
         QAction* action = menu.addAction(LanguageDisplayName::of(code));
+        action->setData(code);
         action->setCheckable(true);
         action->setChecked(code == current);
         connect(action, &QAction::triggered, this, [this, code] { m_model.chooseTarget(code); });
@@ -221,8 +272,6 @@ void TranslationResultView::refresh()
     hoverFill.setAlphaF(0.1);
     for (CardSymbolButton* button : {m_layoutButton, m_languageButton, m_keepButton})
         button->setColors(m_theme.fgSecondary(), m_theme.fgPrimary(), hoverFill);
-    for (CardSymbolButton* button : {m_sourcePin, m_sourceCopy})
-        button->setColors(m_theme.fgSecondary(), m_theme.accent(), m_theme.accentSoft());
 
     m_hint->setVisible(m_model.showsLanguageHint() && m_model.phase() == Model::Phase::ready);
     m_hint->setText(L("translate.card.languageHint", LanguageDisplayName::of(m_model.currentTarget())));
@@ -231,26 +280,63 @@ void TranslationResultView::refresh()
 
     m_sourceSection->setStyleSheet(QStringLiteral("#sourceSection { background: %1; border-radius: 8px; }")
                                        .arg(m_theme.backgroundSecondary().name(QColor::HexArgb)));
-    m_source->setTextQuietly(m_model.sourceDraft());
-    m_source->setFontSize(m_model.fontSize());
-    m_source->setPlaceholderText(m_model.phase() == Model::Phase::recognizing ? L("translate.card.recognizing")
-                                                                              : L("translate.card.sourcePlaceholder"));
-    QPalette editor = m_source->palette();
-    editor.setColor(QPalette::Text, m_theme.fgPrimary());
-    editor.setColor(QPalette::PlaceholderText, m_theme.fgTertiary());
-    m_source->setPalette(editor);
-    const bool copied = m_model.copied() == Model::CopiedColumn::source;
-    m_sourceCopy->setSymbol(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"));
-    m_sourceCopy->setTint(copied ? std::optional<QColor>(QColor(0x34, 0xc7, 0x59)) : std::nullopt);
-    const bool hasSource = !m_model.sourceDraft().trimmed().isEmpty();
-    m_sourcePin->setVisible(hasSource);
-    m_sourceCopy->setVisible(hasSource);
+    m_source->show(m_model.sourceDraft(), m_model.fontSize(),
+                   m_model.phase() == Model::Phase::recognizing ? L("translate.card.recognizing")
+                                                                : L("translate.card.sourcePlaceholder"),
+                   m_theme);
+    m_sourceActions->refresh(m_model.copied() == Model::CopiedColumn::source, m_theme);
+    updateSourceActions();
+
+    m_sourceTitle->setStyleSheet(QStringLiteral("color: %1;").arg(m_theme.fgSecondary().name(QColor::HexArgb)));
+    m_edited->setStyleSheet(QStringLiteral("color: %1;").arg(m_theme.accent().name(QColor::HexArgb)));
+    m_edited->setVisible(m_model.sourceWasEdited());
+    refreshSourceDictionary(vertical);
 
     m_columns->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Stacked, everything scrolls together; side by side, the columns fill the card.
+    m_scroll->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_columns->setStretchFactor(m_sourceSection, vertical ? 0 : 1);
+    m_tail->changeSize(0, 0, QSizePolicy::Minimum, vertical ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    m_engines->setVisible(vertical);
+    m_divider->setVisible(!vertical);
+    m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(m_theme.line().name(QColor::HexArgb)));
+    m_translation->setVisible(!vertical);
+    if (!vertical)
+        m_translation->refresh(m_theme);
+    m_columns->invalidate();
     refreshSections();
     update();
     reportHeight();
+}
+
+CardSymbolButton* TranslationResultView::sourcePin() const
+{
+    return m_sourceActions->pin();
+}
+
+CardSymbolButton* TranslationResultView::sourceCopy() const
+{
+    return m_sourceActions->copy();
+}
+
+CardDictionaryBlock* TranslationResultView::sourceDictionary() const
+{
+    return m_model.layout() == TranslationCardLayout::vertical ? m_sourceDictionary : m_sourceDictionaryScrolled;
+}
+
+void TranslationResultView::refreshSourceDictionary(bool vertical)
+{
+    const std::optional<NebrikCore::DictionaryEntry>& entry = m_model.dictionary();
+    std::function<void()> request;
+    if (entry && !entry->isBilingual() && m_model.isAnyEngineReady())
+        request = [this] { m_model.requestBilingualDictionary(); };
+    const std::optional<QString> detected = m_model.lastPair() ? m_model.lastPair()->source : std::optional<QString>();
+    CardDictionaryBlock* shown = vertical ? m_sourceDictionary : m_sourceDictionaryScrolled;
+    CardDictionaryBlock* other = vertical ? m_sourceDictionaryScrolled : m_sourceDictionary;
+    other->display({});
+    shown->display({entry, m_theme, detected, m_model.isLoadingBilingual(), std::move(request)});
+    // Side by side, an entry leaves the editor a few lines and scrolls below it.
+    m_source->setMaximumHeight(!vertical && shown->isVisibleTo(m_sourceSection) ? 64 : QWIDGETSIZE_MAX);
 }
 
 void TranslationResultView::refreshSections()
@@ -338,10 +424,22 @@ void TranslationResultView::resizeEvent(QResizeEvent* event)
     m_grip->raise();
 }
 
+void TranslationResultView::updateSourceActions()
+{
+    m_sourceActions->setShown(!m_model.sourceDraft().trimmed().isEmpty(), m_sourceHovered);
+}
+
 bool TranslationResultView::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_scroll)
         return QWidget::eventFilter(watched, event);
+    if (watched == m_sourceSection) {
+        if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+            m_sourceHovered = event->type() == QEvent::Enter;
+            updateSourceActions();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest)
         reportHeight();
     if (watched != m_scroll->widget() && event->type() == QEvent::MouseButtonPress) {
