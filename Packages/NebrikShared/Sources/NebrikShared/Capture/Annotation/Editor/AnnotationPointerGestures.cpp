@@ -318,19 +318,22 @@ void AnnotationPointerGestures::dragMove(QPointF point)
     // Each step starts from the geometry at the start of the move, so a long
     // drag gathers no error. One pass over the elements and one write of the
     // document per step; only the first element with an id moves.
-    qsizetype remaining = m_gesture.moveOriginalGeometries.size();
+    // Local handles of the starting values: the loop writes elements, which the
+    // compiler cannot tell apart from the gesture state held by reference.
+    const QHash<QUuid, Geometry> originals = m_gesture.moveOriginalGeometries;
+    const QHash<QUuid, QList<QPointF>> originalMidPoints = m_gesture.moveOriginalMidPoints;
+    qsizetype remaining = originals.size();
     QSet<QUuid> done;
     for (AnnotationElement& e : document().elements) {
         if (remaining == 0)
             break;
-        const auto original = m_gesture.moveOriginalGeometries.constFind(e.id);
-        if (original == m_gesture.moveOriginalGeometries.cend() || done.contains(e.id))
+        const auto original = originals.constFind(e.id);
+        if (original == originals.cend() || done.contains(e.id))
             continue;
         done.insert(e.id);
         --remaining;
         e.geometry = NebrikAnnotation::ToolDraft::translate(*original, d);
-        if (const auto midPoints = m_gesture.moveOriginalMidPoints.constFind(e.id);
-            midPoints != m_gesture.moveOriginalMidPoints.cend()) {
+        if (const auto midPoints = originalMidPoints.constFind(e.id); midPoints != originalMidPoints.cend()) {
             QList<QPointF> moved;
             moved.reserve(midPoints->size());
             for (const QPointF& p : *midPoints)
