@@ -122,15 +122,15 @@ bool Harness::text(const QString& id, const QVariantMap&, QString&)
     return true;
 }
 
-bool Harness::translate(const QString& id, const QVariantMap& options, QString&)
+bool Harness::translate(const QString& id, const QVariantMap&, QString&)
 {
     if (id.isEmpty())
         return true;
     beginSession(id, QStringLiteral("translate"));
-    controller().translateRegion([this, id, options](const QImage& image, const QRectF& rect) {
+    controller().translateRegion([this, id](const QImage& image, const QRectF& rect) {
         if (!claimSession(id))
             return;
-        TranslateCardMode::present(*this, id, image, rect, options);
+        TranslateCardMode::present(*this, id, image, rect);
         const QRect root = rootRect(rect);
         savePng(image, QStringLiteral("translate-%1.png").arg(id), [this, id, root](const QString& path) {
             if (path.isEmpty()) {

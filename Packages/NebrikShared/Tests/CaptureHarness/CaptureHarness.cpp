@@ -1,7 +1,10 @@
 #include "CaptureHarness.h"
 
 #include "ArmedBarMode.h"
+#include "AudioMode.h"
 #include "CameraMode.h"
+#include "CardMode.h"
+#include "EffectsPreviewMode.h"
 #include "HarnessOptions.h"
 #include "HarnessSupport.h"
 #include "LiveMode.h"
@@ -83,6 +86,25 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
     add(QStringLiteral("recording"), &Harness::recording);
     add(QStringLiteral("recordingPause"), &Harness::recordingPause);
     setUpRecording(recordingsFolder);
+    m_cards = new CardMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
+                            [this](const QString& id, const QString& mode, const QString& kind, QJsonObject fields) {
+                                m_running.remove(id);
+                                if (!isCancelled(id))
+                                    result(id, mode, kind, std::move(fields));
+                            }},
+                           RegionInlineStageServices::shared().tooltip, this);
+    add(QStringLiteral("deliver"), &Harness::deliver);
+    add(QStringLiteral("deliverFile"), &Harness::deliverFile);
+    add(QStringLiteral("effectsPreview"), &Harness::effectsPreview);
+    m_effectsPreview =
+        new EffectsPreviewMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
+                                [this](const QString& id, const QString& kind, QJsonObject fields) {
+                                    m_running.remove(id);
+                                    if (!isCancelled(id))
+                                        result(id, QStringLiteral("effectsPreview"), kind, std::move(fields));
+                                }},
+                               this);
+    setUpAudio(recordingsFolder);
     m_armedBar =
         new ArmedBarMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
                           [this](const QString& id, const QString& kind, QJsonObject fields) {
@@ -154,9 +176,11 @@ void Harness::Stop()
     // Only a recording and the live mode finish early; the other modes finish on their own.
     m_record->stop();
     m_camera->stop();
+    m_effectsPreview->stop();
     m_armedBar->stop();
     m_recording->stop();
     m_presentation->stop();
+    m_audio->stop();
     m_presenting->stop();
     if (m_live)
         m_live->stop();
@@ -174,10 +198,12 @@ void Harness::Cancel()
         m_live->cancel();
     m_record->cancel();
     m_camera->cancel();
+    m_effectsPreview->cancel();
     ScrollCaptureController::shared().finish(false);
     m_armedBar->cancel();
     m_recording->cancel();
     m_presentation->cancel();
+    m_audio->cancel();
     m_presenting->cancel();
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
         m_cancelled.append(it.key());
@@ -394,6 +420,23 @@ bool Harness::camera(const QString& id, const QVariantMap& options, QString& err
     return true;
 }
 
+bool Harness::effectsPreview(const QString& id, const QVariantMap& options, QString& error)
+{
+    const std::optional<QRect> rect = rectOption(options.value(QStringLiteral("rect")));
+    if (!rect || rect->isEmpty()) {
+        error = QStringLiteral("effectsPreview mode needs the option rect ([x, y, w, h], w and h above 0)");
+        return false;
+    }
+    const QVariant refresh = options.value(QStringLiteral("refresh"), false);
+    if (refresh.typeId() != QMetaType::Bool) {
+        error = QStringLiteral("the option refresh is true or false");
+        return false;
+    }
+    if (!id.isEmpty())
+        m_effectsPreview->start(id, *rect, refresh.toBool());
+    return true;
+}
+
 bool Harness::armedBar(const QString& id, const QVariantMap& options, QString& error)
 {
     const std::optional<QRect> rect = rectOption(options.value(QStringLiteral("rect")));
@@ -404,6 +447,16 @@ bool Harness::armedBar(const QString& id, const QVariantMap& options, QString& e
     if (!id.isEmpty())
         m_armedBar->show(id, *rect);
     return true;
+}
+
+bool Harness::deliver(const QString& id, const QVariantMap& options, QString& error)
+{
+    return m_cards->deliver(id, options, error);
+}
+
+bool Harness::deliverFile(const QString& id, const QVariantMap& options, QString& error)
+{
+    return m_cards->deliverFile(id, options, error);
 }
 
 bool Harness::cameras(const QString& id, const QVariantMap&, QString&)

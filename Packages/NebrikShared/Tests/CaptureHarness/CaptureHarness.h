@@ -34,9 +34,12 @@ namespace CaptureHarness {
 
 class RecordMode;
 class CameraMode;
+class EffectsPreviewMode;
 class ArmedBarMode;
 class RecordingMode;
 class PresentationMode;
+class CardMode;
+class AudioMode;
 class PresentingMode;
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
@@ -99,11 +102,16 @@ private:
     bool recordMovie(const QString& id, const QVariantMap& options, QString& error);
     bool camera(const QString& id, const QVariantMap& options, QString& error);  // CameraMode.cpp
     bool cameras(const QString& id, const QVariantMap& options, QString& error);
+    bool effectsPreview(const QString& id, const QVariantMap& options, QString& error);
     bool gif(const QString& id, const QVariantMap& options, QString& error);  // CaptureHarness+Gif.cpp
     bool armedBar(const QString& id, const QVariantMap& options, QString& error);
     bool recording(const QString& id, const QVariantMap& options, QString& error);  // CaptureHarness+Recording.cpp
     bool recordingPause(const QString& id, const QVariantMap& options, QString& error);
     void setUpRecording(const QString& recordingsFolder);
+    bool deliver(const QString& id, const QVariantMap& options, QString& error);
+    bool deliverFile(const QString& id, const QVariantMap& options, QString& error);
+    // Sound alone: audio, audioPause, audioDiscard, microphones, playAudio (CaptureHarness+Audio.cpp).
+    void setUpAudio(const QString& recordingsFolder);
     // The region overlay in its recording mode (CaptureHarness+Sessions.cpp).
     // The presentation modes, added last (CaptureHarness+Presentation.cpp).
     void setUpPresentation();
@@ -136,9 +144,13 @@ private:
     // The stickers a region pinned.
     std::unique_ptr<NebrikShared::PinnedImageManager> m_stickers;
     CameraMode* m_camera = nullptr;
+    EffectsPreviewMode* m_effectsPreview = nullptr;
     ArmedBarMode* m_armedBar = nullptr;
     RecordingMode* m_recording = nullptr;
     PresentationMode* m_presentation = nullptr;
+    // The output end: deliveries and their capture cards (CardMode.cpp).
+    CardMode* m_cards = nullptr;
+    AudioMode* m_audio = nullptr;
     PresentingMode* m_presenting = nullptr;
 };
 

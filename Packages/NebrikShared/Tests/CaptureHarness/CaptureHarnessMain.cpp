@@ -14,6 +14,8 @@
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
+#include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
+#include "NebrikShared/Shared/UI/ScrollbarStyle.h"
 #include "Platform/Camera/CameraSource.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -100,6 +102,9 @@ int main(int argc, char** argv)
         if (!defaults.set(key, value.toVariant()))
             return failWith(QStringLiteral("cannot store the default ") + key);
     defaults.synchronize();
+    // Scroll bars as the program shows them: floating while scrolling.
+    ScrollbarStyle::applyOverride(defaults);
+    ScrollbarStyle::applyToApplication(defaults);
 
     LiveAppSettings settings(SettingsStore(defaults).load());
     LiveAppSettings::setShared(&settings);
@@ -108,8 +113,10 @@ int main(int argc, char** argv)
     RegionInlineStageServices& stage = RegionInlineStageServices::shared();
     stage.tooltip = &tooltip;
     stage.analyzer = &ImageAnalyzer::shared();
-    // The editor translates as the family's products do; the harness keeps no history.
-    AnnotationTranslationAssembly translation({{}, {}, &Platform::Pasteboard::general()},
+    // The editor and the cards translate as the family's products do; the
+    // history goes to the data folder while this process holds its lock.
+    AnnotationTranslationAssembly translation({TranslationHistoryStore::defaultPath(),
+                                               [&lock] { return lock.isLocked(); }, &Platform::Pasteboard::general()},
                                               Platform::Scheduler::shared());
     stage.translation = [&translation] { return translation.services(); };
     CaptureHarness::TranslateCardMode::setAssembly(&translation);
@@ -128,8 +135,12 @@ int main(int argc, char** argv)
         return failWith(QStringLiteral("cannot make the save folder ") + saveFolder);
     }
 
-    // Recordings go where pictures go.
-    CaptureSaveFolder::captures().setFolder(QDir(saveFolder).absolutePath(), defaults);
+    // Recordings and delivered pictures go where pictures go; without a
+    // folder given, the save folder's own default (Pictures/<Product>).
+    if (!line.saveFolder.isEmpty())
+        CaptureSaveFolder::captures().setFolder(QDir(saveFolder).absolutePath(), defaults);
+    else
+        CaptureSaveFolder::captures().reset(defaults);
     defaults.synchronize();
 
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -3,6 +3,7 @@
 // the PNG on the clipboard, save writes a file, pin makes a sticker at the
 // region; a fresh copy or save gets the drop shadow when it is switched on.
 #include "CaptureHarness.h"
+#include "CardMode.h"
 #include "HarnessSupport.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationToolbar.h"
@@ -171,27 +172,14 @@ void Harness::deliverAnnotation(const QString& id, const QString& mode, const An
     const QSize size = pngSize(png);
     switch (finished->action) {
     case AnnotationAction::copy:
-        OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, png, QStringLiteral("public.png"),
-                             Platform::Pasteboard::general());
-        sessionResult(id, mode, QStringLiteral("clipboard"),
-                      {{QStringLiteral("types"), QJsonArray{QStringLiteral("image/png")}},
-                       {QStringLiteral("width"), size.width()},
-                       {QStringLiteral("height"), size.height()}});
+    case AnnotationAction::save:
+        // Through the output sink, as the family's products deliver an
+        // edited capture: copied, or saved under its dated name, then shown
+        // on a capture card.
+        m_cards->deliverPicture(id, mode, png, finished->action == AnnotationAction::copy,
+                                finished->action == AnnotationAction::save, rect,
+                                {{QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}});
         return;
-    case AnnotationAction::save: {
-        const QString path = m_saveFolder + QStringLiteral("/region-%1.png").arg(id);
-        QSaveFile file(path);
-        if (!(file.open(QIODevice::WriteOnly) && file.write(png) == png.size() && file.commit())) {
-            m_running.remove(id);
-            errorResult(id, mode, QStringLiteral("the picture could not be written"));
-            return;
-        }
-        sessionResult(id, mode, QStringLiteral("file"),
-                      {{QStringLiteral("path"), path},
-                       {QStringLiteral("width"), size.width()},
-                       {QStringLiteral("height"), size.height()}});
-        return;
-    }
     case AnnotationAction::pin: {
         if (!m_stickers)
             m_stickers = std::make_unique<PinnedImageManager>(

@@ -7,23 +7,31 @@
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/Translation/Card/UI/CardDictionaryBlock.h"
 #include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
+#include "NebrikShared/Capture/Translation/Card/UI/EngineStateDisplay.h"
+#include "NebrikShared/Capture/Translation/Card/UI/TranslationColumn.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationEngineSection.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultPanel.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
 #include "NebrikShared/Capture/Translation/RegionTranslationController.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
+#include "NebrikShared/Shared/Translation/UI/DictionaryEntryView.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QWindow>
 #include <memory>
@@ -62,10 +70,11 @@ RegionTranslationController& controller(Harness& harness)
     State& s = state();
     if (s.controller)
         return *s.controller;
-    s.controller = std::make_unique<RegionTranslationController>(
-        TranslationCardServices::standard(s.assembly->service(), &s.assembly->dictionary(),
-                                          [] { return state().assembly->packDownloader(); }),
-        Platform::ScreenList::system());
+    s.controller = std::make_unique<RegionTranslationController>(TranslationCardServices::standard(
+                                                                     s.assembly->service(), &s.assembly->dictionary(),
+                                                                     [] { return state().assembly->packDownloader(); },
+                                                                     &s.assembly->speaker()),
+                                                                 Platform::ScreenList::system());
     s.controller->onCardClosed = [guard = QPointer<Harness>(&harness)](TranslationResultPanel& panel, bool kept) {
         if (!guard)
             return;
@@ -95,7 +104,40 @@ QJsonObject controls(const TranslationResultPanel& panel, const QString& engine)
                       {QStringLiteral("source"), globalRect(view.sourceEditor())},
                       {QStringLiteral("sourcePin"), globalRect(view.sourcePin())},
                       {QStringLiteral("sourceCopy"), globalRect(view.sourceCopy())}};
-    if (const TranslationEngineSection* section = view.section(engine)) {
+    // The headword of the translated word's entry, where the card shows one.
+    const CardDictionaryBlock* dictionary = view.translationColumn()->isVisible()
+                                                ? view.translationColumn()->dictionary()
+                                                : (view.section(engine) ? view.section(engine)->dictionary() : nullptr);
+    if (dictionary && dictionary->isVisible() && dictionary->entryView())
+        found.insert(QStringLiteral("dictionary"), dictionary->entryView()->inputs().entry.headword);
+    if (const CardDictionaryBlock* source = view.sourceDictionary(); source->isVisible() && source->entryView())
+        found.insert(QStringLiteral("sourceDictionary"), source->entryView()->inputs().entry.headword);
+    if (const QMenu* menu = view.openLanguageMenu()) {
+        QJsonObject items;
+        for (QAction* action : menu->actions())
+            if (!action->data().toString().isEmpty())
+                items.insert(action->data().toString(),
+                             rectJson(QRect(menu->mapToGlobal(menu->actionGeometry(action).topLeft()),
+                                            menu->actionGeometry(action).size())));
+        found.insert(QStringLiteral("languageItems"), items);
+    }
+    // Whether the stacked content scrolls inside the card, and its scroll bar while it shows.
+    found.insert(QStringLiteral("scrolls"), panel.model().contentScrolls());
+    if (view.scrollArea()->verticalScrollBar()->isVisible())
+        found.insert(QStringLiteral("scrollBar"), globalRect(view.scrollArea()->verticalScrollBar()));
+    if (view.translationColumn()->isVisible()) {
+        // Side by side: the engines' tabs and the chosen engine's column.
+        const TranslationColumn& column = *view.translationColumn();
+        QJsonObject tabs;
+        for (CardEngineTab* tab : column.tabs())
+            tabs.insert(panel.model().providers().value(int(column.tabs().indexOf(tab))).id, globalRect(tab));
+        found.insert(QStringLiteral("tabs"), tabs);
+        found.insert(QStringLiteral("engine"), globalRect(&column));
+        found.insert(QStringLiteral("engineText"), globalRect(column.editor()));
+        found.insert(QStringLiteral("enginePin"), globalRect(column.pinButton()));
+        found.insert(QStringLiteral("engineCopy"), globalRect(column.copyButton()));
+        found.insert(QStringLiteral("download"), globalRect(column.state()->downloadButton()));
+    } else if (const TranslationEngineSection* section = view.section(engine)) {
         found.insert(QStringLiteral("engine"), globalRect(section));
         found.insert(QStringLiteral("engineText"), globalRect(section->editor()));
         found.insert(QStringLiteral("enginePin"), globalRect(section->pinButton()));
@@ -149,17 +191,11 @@ void setAssembly(AnnotationTranslationAssembly* assembly)
     state().assembly = assembly;
 }
 
-void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect, const QVariantMap& options)
+void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect)
 {
     if (!state().assembly)
         return;
     RegionTranslationController& cards = controller(harness);
-    const QString theme = options.value(QStringLiteral("theme")).toString();
-    const AccentColor accent = LiveAppSettings::shared().settings().accentColor;
-    if (theme == QLatin1String("dark") || theme == QLatin1String("light"))
-        cards.setTheme(PanelTheme{theme == QLatin1String("dark"), accent});
-    else
-        cards.setTheme(PanelTheme{false, accent});
     QElapsedTimer since;
     since.start();
     cards.onCardShown = [&harness, id, since](TranslationResultPanel& panel) {
@@ -247,7 +283,7 @@ bool presentFile(Harness& harness, const QString& id, const QVariantMap& options
         return true;
     const QRect root = rect.value_or(QRect(QPoint(0, 0), image.size()));
     const QRectF global(root.x(), primaryHeight() - root.y() - root.height(), root.width(), root.height());
-    present(harness, id, image, global, options);
+    present(harness, id, image, global);
     return true;
 }
 

@@ -25,7 +25,7 @@ namespace TranslateCardMode {
 // The process's translation services; set once before any card opens.
 void setAssembly(NebrikShared::AnnotationTranslationAssembly* assembly);
 // `rect` in y-up global points; options: "theme" ("light" or "dark").
-void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect, const QVariantMap& options);
+void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect);
 // Refuses a missing or unreadable picture and a malformed rectangle.
 bool presentFile(Harness& harness, const QString& id, const QVariantMap& options, QString& error);
 

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace CaptureScenario;
@@ -28,10 +29,14 @@ protected:
         EXPECT_NE(fixture->window, 0u);
         return windowGeometry({QStringLiteral("-id"), hex(fixture->window)}).value_or(QRect());
     }
-    void launchEnglish()
+    // The harness reading English and translating into it, with more defaults.
+    void launchEnglish(const QStringList& defaults = {})
     {
-        launch({QStringLiteral("--default"), QStringLiteral("ocrRecognitionLanguages=[\"en-US\"]"),
-                QStringLiteral("--default"), QStringLiteral("translation.targetLanguage=\"en\"")});
+        QStringList arguments{QStringLiteral("--default"), QStringLiteral("ocrRecognitionLanguages=[\"en-US\"]"),
+                              QStringLiteral("--default"), QStringLiteral("translation.targetLanguage=\"en\"")};
+        for (const QString& value : defaults)
+            arguments << QStringLiteral("--default") << value;
+        launch(arguments);
     }
     // A translate session dragged over `region`; the card's "shown" line.
     std::optional<QJsonObject> translateRegion(const QRect& region, QString* idOut = nullptr)
@@ -69,15 +74,15 @@ protected:
         return QString::fromUtf8(r.out);
     }
     // A card for the Spanish picture file, without a region session; its id.
-    QString openPicture(const QString& theme = QStringLiteral("light"))
+    QString openPicture()
     {
         const QString picture = dir.filePath(QStringLiteral("spanish.png"));
         if (!QFile::exists(picture))
             showSpanishPicture(picture);
-        const Call call = callHarness(
-            QStringLiteral("Start"),
-            {QStringLiteral("translateImage"),
-             QStringLiteral("{'path': <'%1'>, 'rect': <[100, 300, 560, 150]>, 'theme': <'%2'>}").arg(picture, theme)});
+        const Call call =
+            callHarness(QStringLiteral("Start"),
+                        {QStringLiteral("translateImage"),
+                         QStringLiteral("{'path': <'%1'>, 'rect': <[100, 300, 560, 150]>}").arg(picture)});
         EXPECT_TRUE(call.ok) << call.err.toStdString();
         return startedId(call);
     }
@@ -142,6 +147,17 @@ TEST_F(TranslationCardScenario, ARegionOpensACardTopRightThatTranslatesIt)
     const QString log = QString::fromUtf8(
         TestSupport::readFile(home.stateHome() + QStringLiteral("/app.nebrik.zelvar/Logs/translation.log")));
     EXPECT_TRUE(log.contains(QStringLiteral("TOTAL      ok via "))) << log.toStdString();
+    // The translation is kept in the history of the data folder the harness holds.
+    const QString history = home.dataHome() + QStringLiteral("/app.nebrik.zelvar/translation-history.jsonl");
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const QString lines = QString::fromUtf8(TestSupport::readFile(history));
+            return lines.contains(QStringLiteral("\"translation\"")) &&
+                   lines.contains(QStringLiteral("dog"), Qt::CaseInsensitive) &&
+                   lines.contains(QStringLiteral("perro"), Qt::CaseInsensitive);
+        },
+        timeoutMs))
+        << TestSupport::readFile(history).toStdString();
 
     // What a person reads on the card: tesseract finds the English on its grab.
     ASSERT_TRUE(TestSupport::waitUntil(
@@ -179,7 +195,10 @@ TEST_F(TranslationCardScenario, TransientCardsCloseAtAClickEscapeOrANewCardAndKe
     const QString secondWindow = two->value(QStringLiteral("window")).toString();
     const std::optional<QRect> kept = windowGeometry({QStringLiteral("-id"), secondWindow});
     ASSERT_TRUE(kept);
-    xdotool({QStringLiteral("key"), QStringLiteral("--window"), secondWindow, QStringLiteral("Escape")});
+    // The card may close (and its window go) before xdotool is done with it,
+    // which then reports an error: the card's closing is what counts.
+    CaptureScenario::xdotool(
+        {QStringLiteral("key"), QStringLiteral("--window"), secondWindow, QStringLiteral("Escape")});
     // Escape closed it: open another and keep that one.
     ASSERT_TRUE(cardEvent(QStringLiteral("closed"), second));
     QString third;
@@ -253,8 +272,8 @@ TEST_F(TranslationCardScenario, CopyPinAndAltPinGoToTheClipboardAndStickers)
 
 TEST_F(TranslationCardScenario, AnEditedSourceTranslatesOnReturnAndCtrlEqualsStoresTheTextSize)
 {
-    launchEnglish();
-    const QString id = openPicture(QStringLiteral("dark"));
+    launchEnglish({QStringLiteral("appearanceMode=\"dark\"")});
+    const QString id = openPicture();
     const std::optional<QJsonObject> translated = cardEvent(QStringLiteral("translated"), id);
     ASSERT_TRUE(translated);
     const QJsonObject at = controls();
@@ -273,6 +292,7 @@ TEST_F(TranslationCardScenario, AnEditedSourceTranslatesOnReturnAndCtrlEqualsSto
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->value(QStringLiteral("text")).toString().contains(QStringLiteral("cat"), Qt::CaseInsensitive))
         << QJsonDocument(*again).toJson().toStdString();
+    EXPECT_TRUE(waitForStillScreen(dir.path()));
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-vertical-dark")).isEmpty());
 
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+equal")});
@@ -284,6 +304,93 @@ TEST_F(TranslationCardScenario, AnEditedSourceTranslatesOnReturnAndCtrlEqualsSto
         },
         timeoutMs))
         << TestSupport::readFile(defaults).toStdString();
+
+    // Alt with a notch of the wheel over the card: one more point.
+    const QPoint over = centerOf(at, "source");
+    xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y()),
+             QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("click"), QStringLiteral("4"),
+             QStringLiteral("keyup"), QStringLiteral("alt")});
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return QString::fromUtf8(TestSupport::readFile(defaults))
+                .contains(QRegularExpression(QStringLiteral("\"translation.card.fontSize\"\\s*:\\s*15")));
+        },
+        timeoutMs))
+        << TestSupport::readFile(defaults).toStdString();
+}
+
+TEST_F(TranslationCardScenario, ALongStackedSourceScrollsInItsEditorAndTheShortenedCardScrolls)
+{
+    launchEnglish({QStringLiteral("appearanceMode=\"dark\"")});
+    const QString id = openPicture();
+    ASSERT_TRUE(cardEvent(QStringLiteral("translated"), id));
+    QJsonObject at = controls();
+    const QString window = at.value(QStringLiteral("window")).toString();
+    const int shortEditor = rectOf(at.value(QStringLiteral("source"))).height();
+    EXPECT_GE(shortEditor, 54);
+    EXPECT_LT(shortEditor, 150) << "two lines fit below the cap";
+
+    // Fourteen lines pasted from the clipboard, then Return.
+    QStringList lines;
+    for (int i = 0; i < 7; ++i)
+        lines << QStringLiteral("El perro come pan.") << QStringLiteral("La casa es grande.");
+    const QString longSource = lines.join(u'\n');
+    const QString clip = dir.filePath(QStringLiteral("long.txt"));
+    ASSERT_TRUE(TestSupport::writeFile(clip, longSource.toUtf8()));
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"), clip});
+    ASSERT_TRUE(xclip.waitForFinished(20000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return clipboard() == longSource; }, timeoutMs));
+    const int from = harness->lineCount();
+    click(centerOf(at, "source"));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v"), QStringLiteral("Return")});
+    const std::optional<QJsonObject> again = harness->waitFor(
+        [&](const QJsonObject& o) {
+            return o.value(QStringLiteral("what")).toString() == QLatin1String("translated") &&
+                   o.value(QStringLiteral("source")).toString() == longSource;
+        },
+        from);
+    ASSERT_TRUE(again);
+
+    // The editor stops at its cap; the card grew to hold the rest.
+    at = controls();
+    EXPECT_EQ(rectOf(at.value(QStringLiteral("source"))).height(), 150);
+    const QRect tall = rectOf(at.value(QStringLiteral("card")));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-vertical-dark-long")).isEmpty());
+
+    // Shortened with the grip, the card scrolls its content under a scroll bar.
+    const QPoint grip = centerOf(at, "grip");
+    drag(grip, grip - QPoint(0, tall.height() / 2));
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const std::optional<QRect> now = windowGeometry({QStringLiteral("-id"), window});
+            return now && now->height() < tall.height() - tall.height() / 4;
+        },
+        timeoutMs));
+    at = controls();
+    EXPECT_TRUE(at.value(QStringLiteral("scrolls")).toBool()) << QJsonDocument(at).toJson().toStdString();
+    const QRect engineBefore = rectOf(at.value(QStringLiteral("engine")));
+    const QRect card = rectOf(at.value(QStringLiteral("card")));
+    // The wheel over the card's lower part (below the source editor) scrolls it.
+    const QPoint wheelAt(card.center().x(), card.bottom() - 40);
+    xdotool({QStringLiteral("mousemove"), QString::number(wheelAt.x()), QString::number(wheelAt.y()),
+             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("5"), QStringLiteral("5")});
+    QJsonObject scrolled;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            scrolled = controls();
+            return rectOf(scrolled.value(QStringLiteral("engine"))).top() < engineBefore.top() - 40;
+        },
+        timeoutMs))
+        << QJsonDocument(scrolled).toJson().toStdString();
+    // The bar floats over the room the content keeps for it; the pointer on it keeps it shown.
+    ASSERT_TRUE(scrolled.contains(QStringLiteral("scrollBar"))) << QJsonDocument(scrolled).toJson().toStdString();
+    const QRect bar = rectOf(scrolled.value(QStringLiteral("scrollBar")));
+    EXPECT_LE(rectOf(scrolled.value(QStringLiteral("engine"))).right(), bar.left())
+        << "the sections end where the bar begins";
+    moveTo(bar.center());
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-vertical-dark-scrolling")).isEmpty());
 }
 
 TEST_F(TranslationCardScenario, AMissingPairAsksForItsPackAndAnUnknownOneFails)
@@ -377,6 +484,100 @@ TEST_F(TranslationCardScenario, CtrlDragMovesTheCardBackOnScreenAndTheGripSetsTh
     const std::optional<QJsonObject> shown = cardEvent(QStringLiteral("shown"), next);
     ASSERT_TRUE(shown);
     EXPECT_EQ(rectOf(shown->value(QStringLiteral("frame"))).width(), width);
+}
+
+TEST_F(TranslationCardScenario, FrenchFromTheCardsMenuAsksForItsPackAndDownloadOpensItsInstaller)
+{
+    launchEnglish();
+    const QString id = openPicture();
+    ASSERT_TRUE(cardEvent(QStringLiteral("translated"), id));
+    QJsonObject at = controls();
+    const int from = harness->lineCount();
+    click(centerOf(at, "language"));
+    QJsonObject items;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            items = controls().value(QStringLiteral("languageItems")).toObject();
+            return items.size() == 20;
+        },
+        timeoutMs));
+    click(rectOf(items.value(QStringLiteral("fr"))).center());
+    // apertium-fr-es is a package of the distribution, not installed here.
+    const std::optional<QJsonObject> french = harness->waitFor(
+        [&](const QJsonObject& o) {
+            return o.value(QStringLiteral("what")).toString() == QLatin1String("translated") &&
+                   o.value(QStringLiteral("id")).toString() == id;
+        },
+        from);
+    ASSERT_TRUE(french);
+    EXPECT_EQ(french->value(QStringLiteral("status")).toString(), QLatin1String("needsPack"));
+    at = controls();
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-needs-pack-french")).isEmpty());
+
+    // Download: the installer's window names the package (and nothing installs it here).
+    click(centerOf(at, "download"));
+    QString installer;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const auto found =
+                run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                QStringLiteral("--name"), QStringLiteral("Language Pair Needed")});
+            installer = QString::fromUtf8(found.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
+            return !installer.isEmpty();
+        },
+        timeoutMs));
+    // Read as a person reads it (the window waits with a moving mark: no still screen).
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const QString grab = grabRoot(dir.path(), QStringLiteral("installer.png"));
+            const std::optional<QRect> where = windowGeometry({QStringLiteral("-id"), installer});
+            if (!where)
+                return false;
+            const QString cropped = dir.filePath(QStringLiteral("installer-crop.png"));
+            run(QStringLiteral("convert"),
+                {crop(grab, *where), QStringLiteral("-resize"), QStringLiteral("200%"), cropped});
+            const auto ocr = run(QStringLiteral("tesseract"), {cropped, QStringLiteral("-")});
+            return QString::fromUtf8(ocr.out).contains(QStringLiteral("apertium-fr-es"));
+        },
+        timeoutMs));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-pack-installer")).isEmpty());
+}
+
+TEST_F(TranslationCardScenario, SideBySideShowsTheEnginesTabsAndAWordsDictionaryEntry)
+{
+    for (const char* appearance : {"light", "dark"}) {
+        SCOPED_TRACE(appearance);
+        launchEnglish({QStringLiteral("translation.card.layout=\"horizontal\""),
+                       QStringLiteral("appearanceMode=\"%1\"").arg(QLatin1String(appearance))});
+        const QString id = openPicture();
+        const std::optional<QJsonObject> translated = cardEvent(QStringLiteral("translated"), id);
+        ASSERT_TRUE(translated);
+        const QJsonObject at = controls();
+        // A fixed height, the translation column beside the source, a tab per engine.
+        EXPECT_EQ(rectOf(at.value(QStringLiteral("card"))).height(), 280);
+        EXPECT_GT(rectOf(at.value(QStringLiteral("engineText"))).left(),
+                  rectOf(at.value(QStringLiteral("source"))).right());
+        const QJsonObject tabs = at.value(QStringLiteral("tabs")).toObject();
+        ASSERT_FALSE(tabs.isEmpty());
+        EXPECT_TRUE(tabs.contains(translated->value(QStringLiteral("engine")).toString()));
+        EXPECT_TRUE(waitForStillScreen(dir.path()));
+        EXPECT_FALSE(
+            TestSupport::takeScreenshot(QStringLiteral("translation-card-horizontal-%1").arg(QLatin1String(appearance)))
+                .isEmpty());
+        if (QLatin1String(appearance) == QLatin1String("dark")) {
+            // One English word: its entry from the dictionary shows under it.
+            click(centerOf(at, "source"));
+            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+            xdotool({QStringLiteral("type"), QStringLiteral("house")});
+            EXPECT_TRUE(TestSupport::waitUntil(
+                [&] {
+                    return controls().value(QStringLiteral("sourceDictionary")).toString() == QLatin1String("house");
+                },
+                timeoutMs));
+            EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-dictionary")).isEmpty());
+        }
+        harness.reset();
+    }
 }
 
 }  // namespace

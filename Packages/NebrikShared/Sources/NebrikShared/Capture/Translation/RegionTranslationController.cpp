@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultPanel.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
+#include "NebrikShared/Shared/Settings/SystemAppearance.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Windows/FloatingWindow.h"
 
@@ -35,6 +36,26 @@ RegionTranslationController::RegionTranslationController(TranslationCardServices
     : QObject(parent), m_services(std::move(services)), m_screens(screens)
 {
     qApp->installEventFilter(this);
+    if (LiveAppSettings::hasShared()) {
+        LiveAppSettings& live = LiveAppSettings::shared();
+        m_theme = themeFor(live.settings(), SystemAppearance::isDark());
+        QPointer<RegionTranslationController> self(this);
+        m_settingsObservation = live.observe([self](const AppSettings& settings) {
+            if (self)
+                self->setTheme(themeFor(settings, SystemAppearance::isDark()));
+        });
+    }
+}
+
+PanelTheme RegionTranslationController::themeFor(const AppSettings& settings, bool systemIsDark)
+{
+    bool dark = systemIsDark;
+    switch (settings.appearanceMode) {
+    case AppearanceMode::light: dark = false; break;
+    case AppearanceMode::dark: dark = true; break;
+    case AppearanceMode::system: break;
+    }
+    return PanelTheme{dark, settings.accentColor};
 }
 
 namespace {

@@ -8,6 +8,7 @@
 // anywhere outside our pop-up-level windows. Main thread only.
 #include "NebrikShared/Capture/Translation/TranslationCardServices.h"
 #include "NebrikShared/Capture/Translation/TranslationResultModel.h"
+#include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/UI/PanelTheme.h"
 #include "Platform/Input/GlobalMouseMonitor.h"
 
@@ -65,6 +66,11 @@ public:
     QList<TranslationResultPanel*> panels() const;
     bool isWatchingClicks() const { return m_clickMonitor.has_value(); }
 
+    // The cards' colours for the settings: their appearance (the desktop's
+    // when it follows the system) and accent.
+    static PanelTheme themeFor(const AppSettings& settings, bool systemIsDark);
+    // Every card takes the theme; the process's live settings set it when
+    // they exist, at first and at each change.
     void setTheme(const PanelTheme& theme);
     const PanelTheme& theme() const { return m_theme; }
 
@@ -94,6 +100,7 @@ private:
     std::vector<Card> m_cards;
     std::optional<Platform::GlobalMouseMonitor::Token> m_clickMonitor;
     PanelTheme m_theme;
+    std::optional<LiveAppSettings::ObservationToken> m_settingsObservation;
     // X times of the latest presses Qt delivered to our pop-up-level windows:
     // the pointer may have left them (a drag) before the press is read here.
     QList<quint32> m_ownPressTimes;

@@ -12,7 +12,8 @@
 namespace NebrikShared {
 
 TranslationCardServices TranslationCardServices::standard(TranslationService& service, DictionaryService* dictionary,
-                                                          std::function<TranslationPackDownloader*()> downloader)
+                                                          std::function<TranslationPackDownloader*()> downloader,
+                                                          WordSpeaker* speaker)
 {
     TranslationCardServices services;
     // The card guards its results by generation and stop token, so the
@@ -82,6 +83,7 @@ TranslationCardServices TranslationCardServices::standard(TranslationService& se
     services.sessionTargetOverride = [&service] { return service.sessionTargetOverride(); };
     services.setSessionTargetOverride = [&service](const QString& code) { service.setSessionTargetOverride(code); };
     services.scheduler = &service.scheduler();
+    services.speaker = speaker;
     return services;
 }
 

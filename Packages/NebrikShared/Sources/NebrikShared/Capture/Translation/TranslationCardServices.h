@@ -27,6 +27,7 @@ namespace NebrikShared {
 
 class DictionaryService;
 class TranslationPackDownloader;
+class WordSpeaker;
 
 struct TranslationCardServices {
     using Configuration = NebrikCore::TranslationProviderConfiguration;
@@ -63,13 +64,17 @@ struct TranslationCardServices {
     std::function<void(const QString& code)> setSessionTargetOverride;
     // Times the ticker, the copy marks and the diagnostics runs.
     Platform::Scheduler* scheduler = nullptr;
+    // Pronounces the words of dictionary entries; none: the card shows no entry.
+    WordSpeaker* speaker = nullptr;
 
     // The system's, over the given objects (which must outlive every card):
     // the pipeline and the service, the process's engines and preferences, the
     // dictionary (none: no entries) and the downloader `downloader` makes at
-    // the first missing pair (none: a pair cannot be installed).
+    // the first missing pair (none: a pair cannot be installed), and the
+    // speaker of the dictionary's words.
     static TranslationCardServices standard(TranslationService& service, DictionaryService* dictionary,
-                                            std::function<TranslationPackDownloader*()> downloader);
+                                            std::function<TranslationPackDownloader*()> downloader,
+                                            WordSpeaker* speaker = nullptr);
 };
 
 }  // namespace NebrikShared

@@ -30,6 +30,7 @@
 #include <QRectF>
 #include <QSet>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -131,6 +132,17 @@ public:
     // else the preferred one.
     QString currentTarget() const;
     QList<NebrikCore::TranslationProviderConfiguration> providers() const { return m_services.providers(); }
+    // Whether the engine can translate now (set up, with its key when it needs one).
+    bool isEngineReady(const NebrikCore::TranslationProviderConfiguration& engine) const
+    {
+        return !m_services.isReady || m_services.isReady(engine);
+    }
+    bool isAnyEngineReady() const
+    {
+        const QList<NebrikCore::TranslationProviderConfiguration> engines = providers();
+        return std::any_of(engines.begin(), engines.end(),
+                           [this](const auto& engine) { return isEngineReady(engine); });
+    }
 
     // Closes the card (set by the controller).
     std::function<void()> onDismiss;

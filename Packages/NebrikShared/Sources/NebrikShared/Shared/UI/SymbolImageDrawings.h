@@ -24,5 +24,7 @@ const QHash<QString, Drawing>& scrollCaptureDrawings();
 const QHash<QString, Drawing>& recordingDrawings();
 // The symbols of the presentation toolbar and its effects.
 const QHash<QString, Drawing>& presentationDrawings();
+// The symbols of the capture card.
+const QHash<QString, Drawing>& captureCardDrawings();
 
 }  // namespace NebrikShared::SymbolImage

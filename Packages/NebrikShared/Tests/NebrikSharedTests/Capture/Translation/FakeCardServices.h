@@ -48,6 +48,8 @@ struct FakeCardServices {
     QList<TextCall> textCalls;
     QList<LookUp> lookUps;
     QList<Download> downloads;
+    // Given to the card: without one it shows no dictionary entry.
+    WordSpeaker* speaker = nullptr;
 
     static Configuration engine(const QString& id, const QString& name = {},
                                 Configuration::Kind kind = Configuration::Kind::appleOnDevice)
@@ -92,6 +94,7 @@ struct FakeCardServices {
         s.sessionTargetOverride = [this] { return sessionTarget; };
         s.setSessionTargetOverride = [this](const QString& code) { sessionTarget = code; };
         s.scheduler = &clock;
+        s.speaker = speaker;
         return s;
     }
 

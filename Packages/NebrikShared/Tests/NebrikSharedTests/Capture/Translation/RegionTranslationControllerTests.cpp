@@ -1,5 +1,6 @@
 // The card controller offscreen: placement of new cards, transient and kept
-// closing, isPresenting, and the rule for which clicks close transient cards.
+// closing, isPresenting, the rule for which clicks close transient cards, the
+// theme from the settings, and the text size by pinch and modified wheel.
 #include "Capture/Translation/FakeCardServices.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultPanel.h"
 #include "NebrikShared/Capture/Translation/RegionTranslationController.h"
@@ -7,8 +8,16 @@
 #include "Platform/Geometry/ScreenList.h"
 #include "Shared/Translation/TranslationLogFixture.h"
 
+#include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
+#include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
+#include "NebrikShared/Shared/Settings/LiveAppSettings.h"
+
 #include <QApplication>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace NebrikShared;
@@ -111,6 +120,94 @@ TEST_F(RegionTranslationControllerTest, HistoryCardsNeedHostActionsAndCloseNothi
     controller.panels()[0]->model().onDismiss();
     ASSERT_EQ(controller.panels().size(), 1);
     EXPECT_TRUE(controller.isPresenting() == false);
+}
+
+TEST_F(RegionTranslationControllerTest, APinchOverTheCardScalesItsTextAndOneElsewhereDoesNot)
+{
+    fake.engines = {Fake::engine("apple")};
+    controller.present(image, QRectF(100, 100, 50, 50), {});
+    TranslationResultPanel* card = controller.panels().first();
+    ASSERT_TRUE(card->windowHandle());
+    const auto pinch = [&](QPointF global, double magnification) {
+        QNativeGestureEvent zoom(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, {}, {}, global,
+                                 magnification, {});
+        QCoreApplication::sendEvent(card->windowHandle(), &zoom);
+    };
+    const double before = card->model().fontSize();
+    pinch(QPointF(card->geometry().bottomRight()) + QPointF(40, 40), 0.5);
+    EXPECT_EQ(card->model().fontSize(), before);
+    // Over the card (well below its middle, so a mix-up of y up and y down shows).
+    pinch(QPointF(card->geometry().center().x(), card->geometry().bottom() - 4), 0.5);
+    EXPECT_EQ(card->model().fontSize(), std::round(before * 1.5));
+}
+
+TEST_F(RegionTranslationControllerTest, CtrlOrAltWithTheWheelStepsTheTextSize)
+{
+    fake.engines = {Fake::engine("apple")};
+    controller.present(image, QRectF(100, 100, 50, 50), {});
+    TranslationResultPanel* card = controller.panels().first();
+    QWidget* target = card->view()->sourceEditor()->viewport();
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        QPoint pixels, angle;
+        double change;
+    };
+    // Qt turns Alt+wheel into a horizontal turn; a notch is 6 points, one step.
+    const Case cases[] = {
+        {"ctrl, a notch up", Qt::ControlModifier, {}, {0, 120}, 1},
+        {"alt, a notch up read sideways", Qt::AltModifier, {}, {120, 0}, 1},
+        {"alt, two notches down", Qt::AltModifier, {}, {-240, 0}, -2},
+        {"ctrl, 4 points: less than a step", Qt::ControlModifier, {0, 4}, {0, 0}, 0},
+        {"ctrl, 4 more points: a step", Qt::ControlModifier, {0, 4}, {0, 0}, 1},
+        {"no modifier scrolls the text", Qt::NoModifier, {}, {0, 120}, 0},
+    };
+    for (const Case& c : cases) {
+        const double before = card->model().fontSize();
+        QWheelEvent wheel(QPointF(5, 5), QPointF(card->geometry().topLeft() + QPoint(5, 5)), c.pixels, c.angle,
+                          Qt::NoButton, c.modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        EXPECT_EQ(card->model().fontSize(), before + c.change) << c.name;
+    }
+}
+
+TEST(RegionTranslationControllerTheme, CardsFollowTheAppearanceAndAccentOfTheSettings)
+{
+    struct Case {
+        AppearanceMode mode;
+        bool systemIsDark;
+        bool dark;
+    };
+    for (const Case& c : {Case{AppearanceMode::light, true, false}, Case{AppearanceMode::dark, false, true},
+                          Case{AppearanceMode::system, true, true}, Case{AppearanceMode::system, false, false}}) {
+        AppSettings settings;
+        settings.appearanceMode = c.mode;
+        settings.accentColor = AccentColor::amber;
+        EXPECT_EQ(Controller::themeFor(settings, c.systemIsDark), (PanelTheme{c.dark, AccentColor::amber}))
+            << int(c.mode) << c.systemIsDark;
+    }
+
+    LocalizationManager::shared().apply(AppLanguage::en);
+    TranslationLogFixture log;
+    AppSettings light;
+    light.appearanceMode = AppearanceMode::light;
+    LiveAppSettings live(light);
+    LiveAppSettings::setShared(&live);
+    {
+        Fake fake;
+        fake.engines = {Fake::engine("apple")};
+        Platform::FixedScreenList screens{{{"screen", {0, 0, 1440, 900}, {0, 0, 1440, 875}, 1.0}}, {10, 10}};
+        Controller controller{fake.services(), screens};
+        controller.present(QImage(32, 16, QImage::Format_RGB32), QRectF(100, 100, 50, 50), {});
+        TranslationResultView* view = controller.panels().first()->view();
+        EXPECT_FALSE(view->theme().isDark);
+        AppSettings dark = light;
+        dark.appearanceMode = AppearanceMode::dark;
+        dark.accentColor = AccentColor::indigo;
+        live.update(dark);
+        EXPECT_EQ(view->theme(), (PanelTheme{true, AccentColor::indigo})) << "an open card follows a change";
+    }
+    LiveAppSettings::setShared(nullptr);
 }
 
 }  // namespace

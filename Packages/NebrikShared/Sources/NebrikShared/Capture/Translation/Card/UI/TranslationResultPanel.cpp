@@ -107,7 +107,8 @@ void TranslationResultPanel::startListeningForPinch()
 {
     QPointer<TranslationResultPanel> guard(this);
     PinnedStickerMagnifyEventRouter::shared().registerOwner(this, [guard](double magnification, QPointF pointer) {
-        if (!guard || !guard->isVisible() || !guard->geometry().contains(pointer.toPoint()))
+        // The pointer comes y up, as the frame is.
+        if (!guard || !guard->isVisible() || !guard->frame().contains(pointer))
             return false;
         guard->m_model.setFontSize(TextSize::magnified(guard->m_model.fontSize(), magnification));
         return true;

@@ -1,0 +1,366 @@
+#include "CardMode.h"
+
+#include "HarnessOptions.h"
+#include "HarnessSupport.h"
+#include "NebrikCore/Models/UTI.h"
+#include "NebrikPasteboard/VideoThumbnailMaker.h"
+#include "NebrikShared/Capture/CaptureCard/CaptureCardController.h"
+#include "NebrikShared/Capture/CaptureCard/UI/CaptureCardWindow.h"
+#include "NebrikShared/Capture/CaptureDeletion.h"
+#include "NebrikShared/Capture/CaptureOutputPolicy.h"
+#include "NebrikShared/Capture/CaptureOutputSink.h"
+#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
+#include "NebrikShared/Capture/UI/CaptureDeletionDialogs.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Settings/LiveAppSettings.h"
+#include "NebrikShared/Shared/Settings/SystemAppearance.h"
+#include "NebrikShared/Shared/System/FinderReveal.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "Platform/Pasteboard/Pasteboard.h"
+
+// The recordings' preview player and their last recording of sound come with
+// the recording of sound alone; until that is in, audio cards show no play
+// button and no waveform.
+#if __has_include("NebrikShared/Capture/Recording/AudioPreviewPlayer.h")
+#include "NebrikShared/Capture/Recording/AudioPreviewPlayer.h"
+#include "NebrikShared/Capture/Recording/AudioRecordingController.h"
+#define STIKTO_HARNESS_HAS_AUDIO_PREVIEW 1
+#endif
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QPointer>
+#include <QThreadPool>
+#include <QUrl>
+#include <QWidget>
+
+namespace CaptureHarness {
+
+using namespace NebrikShared;
+
+// The harness's sink: the picture saved (when asked) off the main thread and
+// copied (when asked); the delivery reported on the main thread once the file
+// is complete.
+class HarnessOutputSink final : public CaptureOutputSink {
+public:
+    struct Request {
+        QString id;
+        bool save = true;
+        std::optional<QRectF> rect;
+        // More fields of the file and clipboard results.
+        QJsonObject extra;
+    };
+    // What the next delivery belongs to.
+    Request next;
+    // Per delivery, its request, once carried out.
+    std::function<void(const Request&, const CaptureDelivery&)> onCarriedOut;
+
+    void deliver(const QByteArray& png, bool copyToClipboard) override
+    {
+        const Request request = next;
+        const bool copied = copyToClipboard && writePNGToPasteboard(png, Platform::Pasteboard::general());
+        const auto finish = [this, request, png, copied](std::optional<QString> path) {
+            const CaptureDelivery delivery{CaptureDelivery::Image{png}, path, copied, request.rect};
+            if (onCarriedOut)
+                onCarriedOut(request, delivery);
+            if (onDelivered)
+                onDelivered(delivery);
+        };
+        if (!request.save) {
+            onMainThread([finish] { finish(std::nullopt); });
+            return;
+        }
+        const QDateTime at = QDateTime::currentDateTime();
+        const BuildTarget target = BuildTarget::current();
+        QThreadPool::globalInstance()->start([png, at, target, finish] {
+            std::optional<QString> path =
+                CaptureOutputPolicy::writePNGToDisk(png, at, target, Platform::UserDefaults::standard());
+            onMainThread([finish, path] { finish(path); });
+        });
+    }
+
+    void deliverFile(const QString& path) override
+    {
+        const Request request = next;
+        onMainThread([this, request, path] {
+            const CaptureDelivery delivery{CaptureDelivery::Media{path}, path, false, request.rect};
+            if (onCarriedOut)
+                onCarriedOut(request, delivery);
+            if (onDelivered)
+                onDelivered(delivery);
+        });
+    }
+};
+
+#ifdef STIKTO_HARNESS_HAS_AUDIO_PREVIEW
+// The card's preview port over the recordings' player.
+class PlayerPreview final : public CaptureCardAudioPreview {
+public:
+    bool isPlaying(const QString& path) const override
+    {
+        return AudioPreviewPlayer::shared().isPlaying(QUrl::fromLocalFile(path));
+    }
+    void toggle(const QString& path) override { AudioPreviewPlayer::shared().toggle(QUrl::fromLocalFile(path)); }
+    void watch(QObject* context, std::function<void()> changed) override
+    {
+        QObject::connect(&AudioPreviewPlayer::shared(), &AudioPreviewPlayer::playingURLChanged, context,
+                         std::move(changed));
+    }
+};
+#endif
+
+struct CardMode::State {
+    Reporting reporting;
+    AnnotationTooltip* tooltip;
+    HarnessOutputSink sink;
+    std::unique_ptr<CaptureCardController> cards;
+    // Cards on screen follow the appearance.
+    LiveAppSettings::ObservationToken settingsObservation;
+    QHash<QString, QString> modeOf;
+#ifdef STIKTO_HARNESS_HAS_AUDIO_PREVIEW
+    PlayerPreview preview;
+    CaptureCardAudioPreview* audio = &preview;
+#else
+    CaptureCardAudioPreview* audio = nullptr;
+#endif
+    int nextCard = 1;
+};
+
+namespace {
+
+QJsonValue rectValue(const std::optional<QRectF>& rect)
+{
+    return rect ? QJsonValue(rectJson(rootRect(*rect))) : QJsonValue();
+}
+
+std::optional<QString> screenFor(const std::optional<QRectF>& rect)
+{
+    if (!rect)
+        return std::nullopt;
+    for (const Platform::ScreenInfo& screen : Platform::ScreenList::system().screens())
+        if (screen.frame.intersects(*rect))
+            return screen.name;
+    return std::nullopt;
+}
+
+void toast(const QString& key)
+{
+    ScreenshotToast::show(L(key), 1.6, Platform::ScreenList::system(), Platform::Scheduler::shared());
+}
+
+}  // namespace
+
+CardMode::CardMode(Reporting reporting, AnnotationTooltip* tooltip, QObject* parent)
+    : QObject(parent), m_state(std::make_unique<State>())
+{
+    m_state->reporting = std::move(reporting);
+    m_state->tooltip = tooltip;
+    State* state = m_state.get();
+    state->sink.onCarriedOut = [state](const HarnessOutputSink::Request& request, const CaptureDelivery& delivery) {
+        const QString mode = state->modeOf.take(request.id);
+        if (delivery.filePath) {
+            QJsonObject fields = request.extra;
+            fields.insert(QStringLiteral("path"), *delivery.filePath);
+            state->reporting.result(request.id, mode, QStringLiteral("file"), fields);
+        }
+        if (delivery.copiedToClipboard) {
+            QJsonObject fields = request.extra;
+            fields.insert(QStringLiteral("types"), QJsonArray{QStringLiteral("image/png")});
+            state->reporting.result(request.id, mode, QStringLiteral("clipboard"), fields);
+        }
+        if (request.save && !delivery.filePath && std::holds_alternative<CaptureDelivery::Image>(delivery.content))
+            state->reporting.result(request.id, mode, QStringLiteral("error"),
+                                    QJsonObject{
+                                        {QStringLiteral("message"), QStringLiteral("the picture could not be saved")}});
+        state->reporting.report(QStringLiteral("delivered"),
+                                QJsonObject{{QStringLiteral("id"), request.id},
+                                            {QStringLiteral("path"),
+                                             delivery.filePath ? QJsonValue(*delivery.filePath) : QJsonValue()},
+                                            {QStringLiteral("copied"), delivery.copiedToClipboard},
+                                            {QStringLiteral("rect"), rectValue(delivery.sourceRect)}});
+    };
+    state->sink.onDelivered = [this](const CaptureDelivery& delivery) { presentCard(delivery); };
+}
+
+CardMode::~CardMode() = default;
+
+bool CardMode::deliver(const QString& id, const QVariantMap& options, QString& error)
+{
+    const QString path = options.value(QStringLiteral("path")).toString();
+    std::optional<QRect> rect;
+    if (options.contains(QStringLiteral("rect"))) {
+        rect = rectOption(options.value(QStringLiteral("rect")));
+        if (!rect || rect->isEmpty()) {
+            error = QStringLiteral("the option rect is [x, y, w, h] with w and h above 0");
+            return false;
+        }
+    }
+    if (path.isEmpty()) {
+        error = QStringLiteral("deliver mode needs the option path (s): a PNG file");
+        return false;
+    }
+    if (id.isEmpty())
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_state->reporting.result(id, QStringLiteral("deliver"), QStringLiteral("error"),
+                                  QJsonObject{
+                                      {QStringLiteral("message"), QString(QStringLiteral("cannot read ") + path)}});
+        return true;
+    }
+    m_state->modeOf.insert(id, QStringLiteral("deliver"));
+    m_state->sink.next = {id, options.value(QStringLiteral("save"), true).toBool(),
+                          rect ? std::optional<QRectF>(globalRect(*rect)) : std::nullopt};
+    m_state->sink.deliver(file.readAll(), options.value(QStringLiteral("copy"), false).toBool());
+    return true;
+}
+
+void CardMode::deliverPicture(const QString& id, const QString& mode, const QByteArray& png, bool copy, bool save,
+                              std::optional<QRectF> rect, const QJsonObject& extra)
+{
+    m_state->modeOf.insert(id, mode);
+    m_state->sink.next = {id, save, rect, extra};
+    m_state->sink.deliver(png, copy);
+}
+
+bool CardMode::deliverFile(const QString& id, const QVariantMap& options, QString& error)
+{
+    const QString path = options.value(QStringLiteral("path")).toString();
+    if (path.isEmpty()) {
+        error = QStringLiteral("deliverFile mode needs the option path (s)");
+        return false;
+    }
+    if (id.isEmpty())
+        return true;
+    m_state->modeOf.insert(id, QStringLiteral("deliverFile"));
+    m_state->sink.next = {id, false, std::nullopt};
+    m_state->sink.deliverFile(QFileInfo(path).absoluteFilePath());
+    return true;
+}
+
+std::optional<CaptureCardItem> CardMode::makeItem(const CaptureDelivery& delivery, const QString& card,
+                                                  std::function<void()> dismiss)
+{
+    State* state = m_state.get();
+    const auto say = [state, card](const QString& action) {
+        state->reporting.report(QStringLiteral("card"),
+                                QJsonObject{{QStringLiteral("card"), card}, {QStringLiteral("action"), action}});
+    };
+    CaptureCardItem item;
+    const std::optional<QByteArray> png = delivery.imageData();
+    std::optional<QString> file = delivery.filePath;
+    if (png) {
+        item.image = QImage::fromData(*png, "png");
+        if (item.image.isNull())
+            return std::nullopt;
+    } else {
+        const QString media = std::get<CaptureDelivery::Media>(delivery.content).path;
+        const QString ext = QFileInfo(media).suffix().toLower();
+        if (NebrikCore::UTI::isAudioFileExtension(ext)) {
+            item.kind = CaptureCardItem::Kind::audio;
+#ifdef STIKTO_HARNESS_HAS_AUDIO_PREVIEW
+            // The waveform and length of the recording just made, not of an older file.
+            if (const auto& last = AudioRecordingController::shared().lastFinished(); last && last->url == media) {
+                item.waveform = last->waveform;
+                item.duration = last->duration;
+            }
+#endif
+        } else if (NebrikCore::UTI::isVideoFileExtension(ext)) {
+            item.kind = CaptureCardItem::Kind::video;
+            const std::optional<QByteArray> frame = NebrikPasteboard::VideoThumbnailMaker::firstFramePNG(media, 512);
+            item.image = frame ? QImage::fromData(*frame, "png") : QImage();
+            if (item.image.isNull())
+                return std::nullopt;
+        } else {
+            item.image = QImage(media);
+            if (item.image.isNull())
+                return std::nullopt;
+        }
+    }
+    item.filePath = file;
+    item.title = file ? QFileInfo(*file).fileName()
+                      : L(item.kind == CaptureCardItem::Kind::video ? QStringLiteral("menu.record")
+                                                                    : QStringLiteral("menu.screenshot"));
+    item.onCopy = [png, file, say] {
+        if (png)
+            CaptureOutputSink::writePNGToPasteboard(*png, Platform::Pasteboard::general());
+        else if (file)
+            CaptureOutputSink::writeFileToPasteboard(*file, Platform::Pasteboard::general());
+        toast(QStringLiteral("card.toast.copied"));
+    };
+    if (item.kind == CaptureCardItem::Kind::image)
+        item.onEdit = [] {};
+    if (item.kind != CaptureCardItem::Kind::audio)
+        item.onPin = [dismiss] { dismiss(); };
+    if (file) {
+        const QString path = *file;
+        item.onReveal = [path] { FinderReveal::select(path); };
+        item.onDelete = [path, dismiss, say] {
+            CaptureDeletion::trash({path}, Platform::UserDefaults::standard(),
+                                   CaptureDeletionDialogs::services(nullptr), [dismiss, say](bool deleted) {
+                                       say(deleted ? QStringLiteral("deleted") : QStringLiteral("kept"));
+                                       if (!deleted)
+                                           return;
+                                       dismiss();
+                                       toast(QStringLiteral("card.toast.deleted"));
+                                   });
+        };
+    }
+    item.onOpen = [file] {
+        if (file && canOpenCapturedFile(*file))
+            FinderReveal::open(*file);
+    };
+    return item;
+}
+
+void CardMode::presentCard(const CaptureDelivery& delivery)
+{
+    State* state = m_state.get();
+    const AppSettings settings = LiveAppSettings::shared().settings();
+    if (!settings.captureCardEnabled)
+        return;
+    if (!state->cards) {
+        state->cards = std::make_unique<CaptureCardController>(
+            CaptureCardController::Environment{[] { return std::unique_ptr<CaptureCardPanel>(); },
+                                               Platform::ScreenList::system(), Platform::Scheduler::shared(),
+                                               [] { return SystemAppearance::isDark(); }});
+        CaptureCardController* cards = state->cards.get();
+        state->settingsObservation =
+            LiveAppSettings::shared().observe([cards](const AppSettings& changed) { cards->settingsChanged(changed); });
+    }
+    const QString card = QString::number(state->nextCard++);
+    auto handle = std::make_shared<std::optional<CaptureCardHandle>>();
+    std::optional<CaptureCardItem> item = makeItem(delivery, card, [handle] {
+        if (*handle)
+            (*handle)->dismiss();
+    });
+    if (!item)
+        return;
+    const QString title = item->title;
+    const auto say = [state, card](const QString& action) {
+        state->reporting.report(QStringLiteral("card"),
+                                QJsonObject{{QStringLiteral("card"), card}, {QStringLiteral("action"), action}});
+    };
+    // Each card's window reports its first frame, its actions and its close.
+    CaptureCardView::Services services{Platform::Scheduler::shared(), state->tooltip, state->audio, say};
+    state->cards->setPanelMaker([services, state, card, title, say] {
+        auto window = std::make_unique<CaptureCardWindow>(services);
+        window->onFirstFrame = [state, card, title](CaptureCardWindow& shown) {
+            QWidget* widget = shown.widget();
+            state->reporting.report(QStringLiteral("shown"),
+                                    QJsonObject{{QStringLiteral("what"), QStringLiteral("capture card")},
+                                                {QStringLiteral("card"), card},
+                                                {QStringLiteral("title"), title},
+                                                {QStringLiteral("window"), hexWindow(uint32_t(widget->winId()))},
+                                                {QStringLiteral("rect"), rectJson(rootRect(shown.targetFrame()))}});
+        };
+        window->onOrderedOut = [say] { say(QStringLiteral("closed")); };
+        return window;
+    });
+    *handle = state->cards->show(*item, settings, screenFor(delivery.sourceRect));
+}
+
+}  // namespace CaptureHarness

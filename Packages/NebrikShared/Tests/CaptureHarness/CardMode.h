@@ -1,0 +1,53 @@
+#pragma once
+// The harness's output end: `deliver` and `deliverFile` hand a picture or a
+// recording to a real output sink (saved into the capture save folder on a
+// worker, copied when asked), report the delivery, and announce it on a
+// capture card with copy, reveal, delete, open (and edit and pin, which only
+// report). The clipboard lives as long as the harness runs.
+#include <QJsonObject>
+#include <QObject>
+#include <QRectF>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace NebrikShared {
+class AnnotationTooltip;
+struct CaptureDelivery;
+struct CaptureCardItem;
+}  // namespace NebrikShared
+
+namespace CaptureHarness {
+
+class HarnessOutputSink;
+
+class CardMode final : public QObject {
+public:
+    struct Reporting {
+        std::function<void(const QString& event, QJsonObject fields)> report;
+        // A result of a Start's id (its mode is finished).
+        std::function<void(const QString& id, const QString& mode, const QString& kind, QJsonObject fields)> result;
+    };
+
+    CardMode(Reporting reporting, NebrikShared::AnnotationTooltip* tooltip, QObject* parent = nullptr);
+    ~CardMode() override;
+
+    // With an empty id only the options are checked.
+    bool deliver(const QString& id, const QVariantMap& options, QString& error);
+    bool deliverFile(const QString& id, const QVariantMap& options, QString& error);
+    // A finished picture of another mode (an annotated region): saved and/or
+    // copied, its results carrying `extra` too, then shown on a card.
+    void deliverPicture(const QString& id, const QString& mode, const QByteArray& png, bool copy, bool save,
+                        std::optional<QRectF> rect, const QJsonObject& extra);
+
+private:
+    void presentCard(const NebrikShared::CaptureDelivery& delivery);
+    std::optional<NebrikShared::CaptureCardItem> makeItem(const NebrikShared::CaptureDelivery& delivery,
+                                                          const QString& card, std::function<void()> dismiss);
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+}  // namespace CaptureHarness
