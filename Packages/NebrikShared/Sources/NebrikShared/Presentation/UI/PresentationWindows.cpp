@@ -309,8 +309,15 @@ void captureScreen(const RecordingScreen& screen, const QList<uint32_t>& keep,
             grabber = std::make_unique<Platform::X11RectGrabber>();
             grabberSize = pixels.size();
             QString error;
-            if (!grabber->open(pixels.size(), &error))
+            if (!grabber->open(pixels.size(), &error)) {
                 grabber.reset();
+            } else {
+                // A composed grab lays the windows over the last plain grab of
+                // the rectangle, the desktop behind them: take one first.
+                QImage plate(pixels.size(), QImage::Format_RGB32);
+                if (!grabber->grab(pixels, false, plate.bits()))
+                    grabber.reset();
+            }
         }
         if (grabber) {
             QImage image(pixels.size(), QImage::Format_RGB32);
