@@ -359,3 +359,48 @@ TEST(PresentationModeScenario, TheSettingsPageFadesInkAndAddsScreensWhilePresent
     if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
         desktop.dir.setAutoRemove(false);
 }
+
+TEST(PresentationModeScenario, DigitsSwitchTheCursorHighlightAndTheSpotlight)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready);
+    const QPoint pointer(300, 400), nearPointer(330, 400), far(560, 700);
+    ASSERT_TRUE(moveTo(pointer));
+    ASSERT_TRUE(waitForStillScreen(desktop.dir.path()));
+    const QImage before(grabRoot(desktop.dir.path(), QStringLiteral("before.png")));
+    Presenting presenting(desktop);
+    ASSERT_TRUE(presenting.shown);
+
+    // "1": a disc of the effect colour around the pointer, nothing far from it.
+    ASSERT_TRUE(key(QStringLiteral("1")));
+    const QImage disc = waitForScreen(desktop.dir.path(), [&](const QImage& s) {
+        return s.pixel(nearPointer) != before.pixel(nearPointer);
+    });
+    disc.save(desktop.dir.path() + QStringLiteral("/cursor.png"));
+    EXPECT_NE(disc.pixel(nearPointer), before.pixel(nearPointer));
+    EXPECT_GT(qRed(disc.pixel(nearPointer)) + qGreen(disc.pixel(nearPointer)),
+              qRed(before.pixel(nearPointer)) + qGreen(before.pixel(nearPointer)) - 60)
+        << "yellowish, not dark: " << describe(disc.pixel(nearPointer));
+    EXPECT_EQ(disc.pixel(far), before.pixel(far));
+
+    // "2": the rest of the screen darkens, the circle around the pointer does not.
+    ASSERT_TRUE(key(QStringLiteral("2")));
+    const QImage washed = waitForScreen(desktop.dir.path(), [&](const QImage& s) {
+        return qGray(s.pixel(far)) + 40 < qGray(before.pixel(far));
+    });
+    washed.save(desktop.dir.path() + QStringLiteral("/spotlight.png"));
+    EXPECT_LT(qGray(washed.pixel(far)) + 40, qGray(before.pixel(far))) << describe(washed.pixel(far));
+    const QPoint lit(pointer.x() + 100, pointer.y());
+    EXPECT_GT(qGray(washed.pixel(lit)) + 20, qGray(before.pixel(lit))) << describe(washed.pixel(lit));
+
+    // Both off again: the screen as it was there.
+    ASSERT_TRUE(key(QStringLiteral("1")));
+    ASSERT_TRUE(key(QStringLiteral("2")));
+    const QImage plain = waitForScreen(desktop.dir.path(), [&](const QImage& s) {
+        return s.pixel(far) == before.pixel(far) && s.pixel(nearPointer) == before.pixel(nearPointer);
+    });
+    EXPECT_EQ(plain.pixel(far), before.pixel(far));
+    std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
+    if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
+        desktop.dir.setAutoRemove(false);
+}
