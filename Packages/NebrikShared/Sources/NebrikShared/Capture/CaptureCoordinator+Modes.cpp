@@ -116,10 +116,12 @@ void CaptureCoordinator::start()
             if (self)
                 self->m_sink.deliver(png);
         });
-    m_sink.onDelivered = [self](const CaptureDelivery& delivery) {
-        if (self)
-            self->presentCaptureCard(delivery);
-    };
+    // Without a card stack the sink's announcements stay the host's.
+    if (m_services.cards)
+        m_sink.onDelivered = [self](const CaptureDelivery& delivery) {
+            if (self)
+                self->presentCaptureCard(delivery);
+        };
 }
 
 void CaptureCoordinator::captureRegion(double extraDelay)
