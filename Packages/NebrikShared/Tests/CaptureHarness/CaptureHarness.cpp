@@ -121,6 +121,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
                                }},
                               this);
     setUpPresentation();
+    setUpCoordinator();
     ScreenshotToast::setObserver([this](const QString& text, double duration) {
         report(QStringLiteral("toast"), {{QStringLiteral("text"), text}, {QStringLiteral("duration"), duration}});
     });
@@ -128,6 +129,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
 
 Harness::~Harness()
 {
+    m_coordination.reset();
     ScreenshotToast::setObserver({});
     RegionInlineStage::setOpenedObserver({});
     NebrikShared::RecordingHandOff::shared() = {};

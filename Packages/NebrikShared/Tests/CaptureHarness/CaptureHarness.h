@@ -68,6 +68,7 @@ Q_SIGNALS:
     void Event(const QString& json);
 
 private:
+    friend struct Coordination;
     // A mode's start: false when it refuses its options (InvalidArgs with the message).
     using Mode = std::function<bool(const QString& id, const QVariantMap& options, QString& error)>;
 
@@ -115,6 +116,14 @@ private:
     // The region overlay in its recording mode (CaptureHarness+Sessions.cpp).
     // The presentation modes, added last (CaptureHarness+Presentation.cpp).
     void setUpPresentation();
+    // The capture coordinator with the harness as its host, and the modes that
+    // start through it (CaptureHarness+Coordinator.cpp).
+    void setUpCoordinator();
+    bool regionAfterDelay(const QString& id, const QVariantMap& options, QString& error);
+    bool cancelDelay(const QString& id, const QVariantMap& options, QString& error);
+    bool annotateClipboard(const QString& id, const QVariantMap& options, QString& error);
+    bool pin(const QString& id, const QVariantMap& options, QString& error);
+    bool anchor(const QString& id, const QVariantMap& options, QString& error);
     void pickRecordingTarget(std::function<void(const QRectF&, std::optional<uint32_t>, int format, bool pin)> onStart);
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
@@ -152,6 +161,9 @@ private:
     CardMode* m_cards = nullptr;
     AudioMode* m_audio = nullptr;
     PresentingMode* m_presenting = nullptr;
+    struct Coordination;
+    // Shared so that it may be released where it is incomplete.
+    std::shared_ptr<Coordination> m_coordination;
 };
 
 }  // namespace CaptureHarness

@@ -2,6 +2,7 @@
 
 #include "NebrikCore/Models/UTI.h"
 #include "NebrikShared/Capture/CaptureCoordinator.h"
+#include "NebrikShared/Capture/CaptureOutputSink.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedImagePayloadResolver.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
@@ -16,7 +17,7 @@ namespace NebrikShared::CaptureCardItems {
 
 namespace {
 
-using Kind = CaptureCardEntry::Kind;
+using Kind = CaptureCardItem::Kind;
 
 void toast(const CaptureCoordinatorServices& services, const char* key)
 {
@@ -39,7 +40,7 @@ std::optional<QImage> decodedFile(const QString& path)
 }
 
 // Show, delete and open, which need only the file and the services.
-void addFileActions(CaptureCardEntry& entry, const CaptureCoordinatorServices& services,
+void addFileActions(CaptureCardItem& entry, const CaptureCoordinatorServices& services,
                     const std::function<void()>& dismiss)
 {
     if (!entry.filePath)
@@ -60,15 +61,15 @@ void addFileActions(CaptureCardEntry& entry, const CaptureCoordinatorServices& s
         });
     };
     entry.onOpen = [services, path] {
-        if (services.openFile && mayOpen(path))
+        if (services.openFile && canOpenCapturedFile(path))
             services.openFile(path);
     };
 }
 
-CaptureCardEntry audioEntry(const CaptureCoordinatorServices& services, const QString& path,
-                            const std::function<void()>& dismiss)
+CaptureCardItem audioEntry(const CaptureCoordinatorServices& services, const QString& path,
+                           const std::function<void()>& dismiss)
 {
-    CaptureCardEntry entry;
+    CaptureCardItem entry;
     entry.kind = Kind::audio;
     entry.filePath = path;
     entry.title = QFileInfo(path).fileName();
@@ -89,30 +90,23 @@ CaptureCardEntry audioEntry(const CaptureCoordinatorServices& services, const QS
 
 }  // namespace
 
-bool mayOpen(const QString& path)
-{
-    // What a link names is what would be opened.
-    const QFileInfo target(QFileInfo(path).canonicalFilePath());
-    return target.isFile() && !target.isExecutable() && target.suffix().toLower() != QLatin1String("desktop");
-}
-
 bool isWorthRecognizing(const QImage& image)
 {
     const qint64 pixels = qint64(image.width()) * image.height();
     return pixels >= 1 && pixels <= ocrPixelCeiling;
 }
 
-std::optional<CaptureCardEntry> makeEntry(CaptureCoordinator& coordinator, const CapturePorts::Delivery& delivery,
-                                          std::function<void()> dismiss)
+std::optional<CaptureCardItem> makeItem(CaptureCoordinator& coordinator, const CaptureDelivery& delivery,
+                                        std::function<void()> dismiss)
 {
     const CaptureCoordinatorServices& services = coordinator.services();
-    CaptureCardEntry entry;
-    if (const auto* image = std::get_if<CapturePorts::Delivery::Image>(&delivery.content)) {
-        if (!entry.image.loadFromData(image->png, "PNG"))
+    CaptureCardItem entry;
+    const std::optional<QByteArray> png = delivery.imageData();
+    if (png) {
+        if (!entry.image.loadFromData(*png, "PNG"))
             return std::nullopt;
-        entry.png = image->png;
     } else {
-        const QString path = std::get<CapturePorts::Delivery::Media>(delivery.content).path;
+        const QString path = std::get<CaptureDelivery::Media>(delivery.content).path;
         const QString extension = QFileInfo(path).suffix();
         if (NebrikCore::UTI::isAudioFileExtension(extension))
             return audioEntry(services, path, dismiss);
@@ -133,7 +127,6 @@ std::optional<CaptureCardEntry> makeEntry(CaptureCoordinator& coordinator, const
                       : L(QString::fromLatin1(entry.kind == Kind::video ? "menu.record" : "menu.screenshot"));
 
     const QPointer<CaptureCoordinator> self(&coordinator);
-    const std::optional<QByteArray> png = entry.png;
     const std::optional<QString> filePath = entry.filePath;
     const std::optional<QRectF> sourceRect = delivery.sourceRect;
     const QImage picture = entry.image;
@@ -142,8 +135,8 @@ std::optional<CaptureCardEntry> makeEntry(CaptureCoordinator& coordinator, const
         if (!self)
             return;
         const CaptureCoordinatorServices& services = self->services();
-        if (png)
-            self->sink().writePNGToPasteboard(*png);
+        if (png && services.pasteboard)
+            CaptureOutputSink::writePNGToPasteboard(*png, *services.pasteboard);
         else if (filePath && services.pasteboard)
             OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::alreadyRecorded,
                                  QList<QUrl>{QUrl::fromLocalFile(*filePath)}, *services.pasteboard);
@@ -185,31 +178,31 @@ std::optional<CaptureCardEntry> makeEntry(CaptureCoordinator& coordinator, const
     return entry;
 }
 
-std::optional<CaptureCardEntry> addingRecognizedText(CaptureCoordinator& coordinator, const CaptureCardEntry& entry,
-                                                     const QString& text, std::function<void()> dismiss)
+std::optional<CaptureCardItem> addingRecognizedText(CaptureCoordinator& coordinator, const CaptureCardItem& entry,
+                                                    const QString& text, std::function<void()> dismiss)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
     const CaptureCoordinatorServices services = coordinator.services();
-    CaptureCardEntry updated = entry;
-    updated.onCopyText = [services, trimmed] {
+    const CaptureCardItem::Action copyText = [services, trimmed] {
         if (services.pasteboard)
             OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, trimmed, *services.pasteboard);
         toast(services, "card.toast.textCopied");
     };
+    CaptureCardItem::Action translate;
     const bool available = services.translationAvailable && services.translationAvailable();
     if (available && entry.onEdit) {
         const QPointer<CaptureCoordinator> self(&coordinator);
         const QImage picture = entry.image;
-        updated.onTranslate = [self, picture, dismiss] {
+        translate = [self, picture, dismiss] {
             if (!self || picture.isNull())
                 return;
             dismiss();
             self->annotate(picture, 1.0, true, false);
         };
     }
-    return updated;
+    return entry.addingCopyText(copyText, translate);
 }
 
 }  // namespace NebrikShared::CaptureCardItems

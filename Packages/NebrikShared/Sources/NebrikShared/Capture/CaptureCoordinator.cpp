@@ -11,7 +11,7 @@ namespace NebrikShared {
 using CapturePorts::AudioState;
 using CapturePorts::RecordingState;
 
-CaptureCoordinator::CaptureCoordinator(CapturePorts::OutputSink& sink, CaptureHost* host,
+CaptureCoordinator::CaptureCoordinator(CaptureOutputSink& sink, CaptureHost* host,
                                        std::function<AppSettings()> settings, CaptureCoordinatorServices services,
                                        const PinnedStickerEnvironment& stickers)
     : m_sink(sink)
@@ -29,7 +29,14 @@ CaptureCoordinator::CaptureCoordinator(CapturePorts::OutputSink& sink, CaptureHo
             });
 }
 
-CaptureCoordinator::~CaptureCoordinator() = default;
+CaptureCoordinator::~CaptureCoordinator()
+{
+    // Nothing may stay on screen for a capture that will not come.
+    cancelDelayedCapture();
+    for (ShownCard& card : m_shownCards)
+        if (card.cancelRecognition)
+            card.cancelRecognition();
+}
 
 void CaptureCoordinator::delay(Platform::Scheduler& clock, double seconds, std::function<void()> then)
 {

@@ -15,13 +15,16 @@
 // rules here (CaptureCoordinator.cpp), results and pinning
 // (CaptureCoordinator+Routing.cpp), capture card items (CaptureCardItems).
 #include "NebrikShared/Capture/Annotation/AnnotationResult.h"
+#include "NebrikShared/Capture/CaptureDelivery.h"
 #include "NebrikShared/Capture/CaptureHost.h"
+#include "NebrikShared/Capture/CaptureOutputSink.h"
 #include "NebrikShared/Capture/CapturePorts.h"
 #include "NebrikShared/Capture/PinnedContent/Models/PinnedContentPayload.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
 #include "NebrikShared/Shared/Settings/AppSettings.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -57,8 +60,18 @@ struct CaptureCoordinatorServices {
     CapturePorts::RecordingController* recording = nullptr;
     CapturePorts::AudioRecordingController* audio = nullptr;
     CapturePorts::AudioRecordingHUD* audioHUD = nullptr;
+    CapturePorts::RegionSessions* regions = nullptr;
+    CapturePorts::ScrollSessions* scroll = nullptr;
+    CapturePorts::TranslationCards* translationCards = nullptr;
+    CapturePorts::Presentation* presentation = nullptr;
+    CapturePorts::CardStack* cards = nullptr;
+    std::function<std::unique_ptr<CapturePorts::Countdown>(int seconds)> makeCountdown;
     CapturePorts::TextRecognizer recognizeText;
     std::function<bool()> translationAvailable;
+    // The localisation key of why translation is not available.
+    std::function<QString()> translationUnavailableReason;
+    // The translation diagnostics.
+    std::function<void(const QString&)> translationLog;
     // A localised text for that many seconds.
     std::function<void(const QString& text, double seconds)> toast;
     std::function<void()> beep;
@@ -80,7 +93,7 @@ public:
     // Points between stickers pinned together.
     static constexpr double pinCascade = 28;
 
-    CaptureCoordinator(CapturePorts::OutputSink& sink, CaptureHost* host, std::function<AppSettings()> settings,
+    CaptureCoordinator(CaptureOutputSink& sink, CaptureHost* host, std::function<AppSettings()> settings,
                        CaptureCoordinatorServices services, const PinnedStickerEnvironment& stickers);
     ~CaptureCoordinator() override;
 
@@ -88,7 +101,7 @@ public:
     // 0 or less.
     static void delay(Platform::Scheduler& clock, double seconds, std::function<void()> then);
 
-    CapturePorts::OutputSink& sink() const { return m_sink; }
+    CaptureOutputSink& sink() const { return m_sink; }
     PinnedImageManager& pinnedImages() const { return *m_pinnedImages; }
     const CaptureCoordinatorServices& services() const { return m_services; }
     AppSettings settings() const { return m_settings(); }
@@ -98,8 +111,33 @@ public:
     std::function<void()> onRecordingStateChange;
     std::function<void(double)> onRecordingTick;
 
+    // Installs the callbacks on the controllers, the translation cards and the
+    // sink; a second call replaces them.
+    void start();
+
     // The host's preparation, or the delay alone without a host.
     void prepare(double extraDelay, std::function<void()> body);
+
+    // Capture modes; each returns at once.
+    void captureRegion(double extraDelay);
+    // Without seconds, the settings' delay.
+    void captureRegionAfterDelay(std::optional<int> seconds);
+    // Whether a countdown was running.
+    bool cancelDelayedCapture();
+    bool isCountingDown() const { return bool(m_delayCountdown); }
+    void captureText(double extraDelay);
+    void translateRegion(double extraDelay);
+    void captureFullScreen(double extraDelay);
+    void captureScrolling(double extraDelay);
+    CapturePorts::TranslationCardActions translationCardActions();
+
+    // The card for a delivery (the sink's callback once started).
+    void presentCaptureCard(const CaptureDelivery& delivery);
+    // The screen a card opens on: the first that the capture's rectangle
+    // meets; none (the one under the pointer) without one.
+    std::optional<QString> screenForCard(const CaptureDelivery& delivery) const;
+    // Card recognitions still running.
+    int runningRecognitions() const;
 
     // Recording and audio.
     bool isRecording() const;
@@ -148,6 +186,9 @@ Q_SIGNALS:
     void pinnedStickerWillClose(const NebrikShared::PinnedStickerSnapshot& snapshot);
 
 private:
+    void announceCapturedText(const QString& text);
+    void beginScrollSession(const QRectF& rect, std::optional<uint32_t> window);
+    void toast(const char* key, double seconds = 1.6) const;
     // afterSink runs right after the sink was handed the picture.
     void route(const QByteArray& png, AnnotationAction action, std::optional<QRectF> pinFrame, bool freshCapture,
                std::optional<double> captureScale, std::function<void()> afterSink);
@@ -159,7 +200,16 @@ private:
     void pinPayload(const PinnedContentPayload& payload, std::optional<QRectF> frame);
     double shadowScale(std::optional<QRectF> captureRect) const;
 
-    CapturePorts::OutputSink& m_sink;
+    CaptureOutputSink& m_sink;
+    std::unique_ptr<CapturePorts::Countdown> m_delayCountdown;
+    // The cards on screen, with their recognitions while they run.
+    struct ShownCard {
+        std::shared_ptr<CapturePorts::CardHandle> handle;
+        std::function<void()> cancelRecognition;
+        bool answered = false;
+    };
+    QHash<quint64, ShownCard> m_shownCards;
+    quint64 m_nextCard = 1;
     QPointer<CaptureHost> m_host;
     std::function<AppSettings()> m_settings;
     CaptureCoordinatorServices m_services;

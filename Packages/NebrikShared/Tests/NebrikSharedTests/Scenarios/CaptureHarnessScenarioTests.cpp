@@ -89,7 +89,8 @@ TEST_F(CaptureHarnessScenario, AnswersOnTheBusAndIsAloneOnIt)
                              "'camera', 'cameras', 'gif', 'armedBar', 'recording', 'recordingPause', 'deliver', "
                              "'deliverFile', 'effectsPreview', 'audio', 'audioPause', 'audioDiscard', 'microphones', "
                              "'playAudio', 'presentationToolbar', 'magnifier', 'presentationFrame', 'presentation', "
-                             "'presentationAnnotate', 'settings'],)"));
+                             "'presentationAnnotate', 'settings', 'regionAfterDelay', "
+                             "'cancelDelay', 'annotateClipboard', 'pin', 'anchor'],)"));
 
     // Ids count from 1; a refused call takes none.
     EXPECT_EQ(start(QStringLiteral("windows")), QStringLiteral("1"));

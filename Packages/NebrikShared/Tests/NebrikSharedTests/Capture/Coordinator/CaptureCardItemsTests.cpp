@@ -16,7 +16,7 @@
 
 using namespace NebrikShared;
 using namespace NebrikShared::CoordinatorTests;
-using Kind = CaptureCardEntry::Kind;
+using Kind = CaptureCardItem::Kind;
 
 namespace {
 
@@ -35,18 +35,18 @@ QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteA
     return file.fileName();
 }
 
-Delivery imageDelivery(const QByteArray& bytes, std::optional<QString> file)
+CaptureDelivery imageDelivery(const QByteArray& bytes, std::optional<QString> file)
 {
-    Delivery delivery;
-    delivery.content = Delivery::Image{bytes};
+    CaptureDelivery delivery;
+    delivery.content = CaptureDelivery::Image{bytes};
     delivery.filePath = std::move(file);
     return delivery;
 }
 
-Delivery mediaDelivery(const QString& path)
+CaptureDelivery mediaDelivery(const QString& path)
 {
-    Delivery delivery;
-    delivery.content = Delivery::Media{path};
+    CaptureDelivery delivery;
+    delivery.content = CaptureDelivery::Media{path};
     delivery.filePath = path;
     return delivery;
 }
@@ -73,7 +73,7 @@ TEST(CaptureCardItems, EachKindOfDeliveryGetsItsPictureTitleAndActions)
 
     struct Case {
         const char* name;
-        Delivery delivery;
+        CaptureDelivery delivery;
         std::optional<Kind> kind;
         QString title;
         QSize pictureSize;
@@ -102,7 +102,7 @@ TEST(CaptureCardItems, EachKindOfDeliveryGetsItsPictureTitleAndActions)
         Rig rig;
         rig.audio.last = FinishedAudio{audio, {0.1f, 0.5f, 0.2f}, 4.5};
         int dismissed = 0;
-        const auto entry = CaptureCardItems::makeEntry(*rig.coordinator, c.delivery, [&] { ++dismissed; });
+        const auto entry = CaptureCardItems::makeItem(*rig.coordinator, c.delivery, [&] { ++dismissed; });
         ASSERT_EQ(entry.has_value(), c.kind.has_value());
         if (!entry)
             continue;
@@ -117,8 +117,9 @@ TEST(CaptureCardItems, EachKindOfDeliveryGetsItsPictureTitleAndActions)
         EXPECT_EQ(entry->duration, c.waveformSamples ? 4.5 : 0);
         EXPECT_FALSE(entry->onCopyText || entry->onTranslate);
         entry->onCopy();
-        if (std::holds_alternative<Delivery::Image>(c.delivery.content))
-            EXPECT_EQ(rig.sink.written, QList<QByteArray>{shot});  // the PNG, not the file
+        if (std::holds_alternative<CaptureDelivery::Image>(c.delivery.content))
+            EXPECT_EQ(rig.coordinator->services().pasteboard->data("image/png", 1 << 20),
+                      std::optional<QByteArray>(shot));  // the PNG, not the file
         if (entry->onOpen)
             entry->onOpen();
         const bool opened = rig.log.events.contains("open " + c.delivery.filePath.value_or(QString()));
@@ -138,7 +139,7 @@ TEST(CaptureCardItems, AVideoCardShowsItsFirstFrameAndHasNoEdit)
     if (!made.finished || made.exitCode != 0 || !Platform::VideoFrames::isAvailable())
         GTEST_SKIP() << "no ffmpeg or video module";
     Rig rig;
-    const auto entry = CaptureCardItems::makeEntry(*rig.coordinator, mediaDelivery(video), [] {});
+    const auto entry = CaptureCardItems::makeItem(*rig.coordinator, mediaDelivery(video), [] {});
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->kind, Kind::video);
     EXPECT_EQ(entry->image.size(), QSize(512, 288));
@@ -158,7 +159,7 @@ TEST(CaptureCardItems, DeletingDismissesOnlyWhenTheFileWasMoved)
         rig.trashMoves = moves;
         int dismissed = 0;
         auto entry =
-            CaptureCardItems::makeEntry(*rig.coordinator, imageDelivery(png({4, 4}), saved), [&] { ++dismissed; });
+            CaptureCardItems::makeItem(*rig.coordinator, imageDelivery(png({4, 4}), saved), [&] { ++dismissed; });
         entry->onDelete();
         EXPECT_EQ(dismissed, moves ? 1 : 0);
         EXPECT_EQ(rig.log.events.size(), moves ? 2 : 1);
@@ -202,8 +203,9 @@ TEST(CaptureCardItems, RecognisedTextAddsCopyTextTrimmedAndTranslateOnlyWhenAvai
         SCOPED_TRACE(c.name);
         Rig rig;
         rig.translationAvailable = c.available;
-        const Delivery delivery = c.audioCard ? mediaDelivery(audio) : imageDelivery(png({30, 20}), std::nullopt);
-        const auto entry = CaptureCardItems::makeEntry(*rig.coordinator, delivery, [] {});
+        const CaptureDelivery delivery =
+            c.audioCard ? mediaDelivery(audio) : imageDelivery(png({30, 20}), std::nullopt);
+        const auto entry = CaptureCardItems::makeItem(*rig.coordinator, delivery, [] {});
         ASSERT_TRUE(entry);
         const auto updated = CaptureCardItems::addingRecognizedText(*rig.coordinator, *entry, c.text, [] {});
         ASSERT_EQ(updated.has_value(), c.addsActions);
@@ -225,10 +227,10 @@ TEST(CaptureCardItems, ACardOpensOnlyPlainFiles)
     const QString entry = writeFile(folder, "App.Desktop", "[Desktop Entry]\nExec=true\n");
     const QString link = folder.filePath("link.png");
     QFile::link(script, link);
-    EXPECT_TRUE(CaptureCardItems::mayOpen(plain));
-    EXPECT_FALSE(CaptureCardItems::mayOpen(script));
-    EXPECT_FALSE(CaptureCardItems::mayOpen(entry));
-    EXPECT_FALSE(CaptureCardItems::mayOpen(link));
-    EXPECT_FALSE(CaptureCardItems::mayOpen(folder.path()));
-    EXPECT_FALSE(CaptureCardItems::mayOpen(folder.filePath("missing.png")));
+    EXPECT_TRUE(canOpenCapturedFile(plain));
+    EXPECT_FALSE(canOpenCapturedFile(script));
+    EXPECT_FALSE(canOpenCapturedFile(entry));
+    EXPECT_FALSE(canOpenCapturedFile(link));
+    EXPECT_FALSE(canOpenCapturedFile(folder.path()));
+    EXPECT_FALSE(canOpenCapturedFile(folder.filePath("missing.png")));
 }
