@@ -3,6 +3,7 @@
 #include "CaptureSession.h"
 #include "MovieFiles.h"
 #include "MovieWriter.h"
+#include "SoundSources.h"
 
 #include <QtGlobal>
 
@@ -121,6 +122,7 @@ constexpr R::ModuleEntryPoints kEntryPoints{
     AnimationExport::movieFrameTimes,
     AnimationExport::movieFramesAt,
     AnimationExport::exportAnimation,
+    SoundSources::microphones,
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Capture/CaptureCard/CaptureCardCornerTitles.h"
 #include "NebrikShared/Capture/PinnedContent/Settings/UI/PinnedStickerDefaultControls.h"
+#include "NebrikShared/Capture/Recording/AudioInputDevices.h"
 #include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraController.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraOptions.h"
@@ -41,7 +42,7 @@ CaptureSettingsServices CaptureSettingsServices::system()
     services.defaults = &Platform::UserDefaults::standard();
     services.screenRecordingGranted = [] { return SystemPermission::isGranted(NebrikSystemPermission::screenRecording); };
     services.cameras = [] { return RecordingCameraController::availableCameras(); };
-    services.microphones = [] { return QList<std::pair<QString, QString>>{}; };
+    services.microphones = [] { return AudioInputDevices::availableMicrophones(); };
     services.prepareCamera = [](std::function<void(bool)> done) {
         RecordingCameraController::prepareCamera(std::move(done));
     };
