@@ -79,9 +79,9 @@ TEST(CaptureSettingsPickers, CameraSizeEntriesAddTheStoredCustomSizeOnly)
         qint64 stored;
         QList<qint64> offered;
     };
-    for (const Case& c : {Case{0, {0, 120, 160, 220}}, Case{160, {0, 120, 160, 220}},
-                          Case{200, {0, 120, 160, 220, 200}}, Case{-5, {0, 120, 160, 220}},
-                          Case{72, {0, 120, 160, 220, 72}}}) {
+    for (const Case& c :
+         {Case{0, {0, 120, 160, 220}}, Case{160, {0, 120, 160, 220}}, Case{200, {0, 120, 160, 220, 200}},
+          Case{-5, {0, 120, 160, 220}}, Case{72, {0, 120, 160, 220, 72}}}) {
         SCOPED_TRACE(c.stored);
         const auto entries = CaptureSettingsPickers::cameraSize(c.stored);
         EXPECT_EQ(values(entries), c.offered);
@@ -136,7 +136,8 @@ TEST(DeviceEntries, DefaultDevicesThenTheUnavailableStoredOne)
     const auto d = QStringLiteral("Default");
     const auto u = QStringLiteral("Gone");
     EXPECT_EQ(deviceEntries(d, u, devices, std::nullopt),
-              (QList<DeviceEntry>{{std::nullopt, d}, {QStringLiteral("a"), QStringLiteral("Mic")},
+              (QList<DeviceEntry>{{std::nullopt, d},
+                                  {QStringLiteral("a"), QStringLiteral("Mic")},
                                   {QStringLiteral("b"), QStringLiteral("Mic")}}));
     EXPECT_EQ(deviceEntries(d, u, devices, QStringLiteral("b")).size(), 3);
     const auto missing = deviceEntries(d, u, {}, QStringLiteral("B"));

@@ -62,8 +62,8 @@ TEST(CaptureSettingsSearchEntries, EntriesLeadToTheirGroupsWithNewIdsEachCall)
     }
     const auto* corner = find(first, QStringLiteral("card.corner"));
     ASSERT_TRUE(corner);
-    EXPECT_EQ(corner->target, SettingsTarget(SettingsSection::screenshot, std::nullopt, std::nullopt,
-                                             SettingsAnchor::captureCard));
+    EXPECT_EQ(corner->target,
+              SettingsTarget(SettingsSection::screenshot, std::nullopt, std::nullopt, SettingsAnchor::captureCard));
     const auto* history = find(first, QStringLiteral("translate.sub.history"));
     ASSERT_TRUE(history);
     EXPECT_EQ(history->target, SettingsTarget(SettingsSection::translation, std::nullopt, TranslationSubTab::history));

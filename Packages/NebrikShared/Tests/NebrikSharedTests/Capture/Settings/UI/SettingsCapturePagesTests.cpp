@@ -297,8 +297,8 @@ TEST_F(CapturePages, PinPageShowsTheChipInDirectBuildsAndTheStickerDefaults)
     s.pinFirstItemHotkey.reset();
     settings.setValue(s);
     defaults.set(QStringLiteral("pin.defaultOpacityPercent"), 50);
-    for (const auto& [target, chip] : {std::pair{BuildTarget::stiktoDirect, true},
-                                       std::pair{BuildTarget::stiktoAppStore, false}}) {
+    for (const auto& [target, chip] :
+         {std::pair{BuildTarget::stiktoDirect, true}, std::pair{BuildTarget::stiktoAppStore, false}}) {
         BuildTarget::setCurrentForTesting(target);
         SettingsPinPage page(settings.binding(), &navigator, services);
         auto* jump = page.findChild<ShortcutJumpRow*>();
