@@ -20,6 +20,7 @@
 #include "Platform/X11/X11Session.h"
 #include "Platform/X11/X11WindowList.h"
 #include "PresentationMode.h"
+#include "PresentingMode.h"
 #include "RecordMode.h"
 #include "RecordingMode.h"
 
@@ -166,6 +167,7 @@ void Harness::Stop()
     m_armedBar->stop();
     m_recording->stop();
     m_presentation->stop();
+    m_presenting->stop();
     if (m_live)
         m_live->stop();
     ScrollCaptureController::shared().finish(true);
@@ -186,6 +188,7 @@ void Harness::Cancel()
     m_armedBar->cancel();
     m_recording->cancel();
     m_presentation->cancel();
+    m_presenting->cancel();
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
         m_cancelled.append(it.key());
         result(it.key(), it.value(), QStringLiteral("cancelled"), {});

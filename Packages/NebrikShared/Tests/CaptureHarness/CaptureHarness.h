@@ -38,6 +38,7 @@ class ArmedBarMode;
 class RecordingMode;
 class PresentationMode;
 class CardMode;
+class PresentingMode;
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
@@ -143,6 +144,7 @@ private:
     PresentationMode* m_presentation = nullptr;
     // The output end: deliveries and their capture cards (CardMode.cpp).
     CardMode* m_cards = nullptr;
+    PresentingMode* m_presenting = nullptr;
 };
 
 }  // namespace CaptureHarness
