@@ -64,7 +64,8 @@ QList<QPair<QString, QString>> microphones(QString* error)
             }
             if (state == PA_CONTEXT_READY && !operation)
                 operation = pa_context_get_source_info_list(context, onSource, &listing);
-            if (pa_mainloop_prepare(loop, 100'000) < 0 || pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0) {
+            if (pa_mainloop_prepare(loop, 100'000) < 0 || pa_mainloop_poll(loop) < 0 ||
+                pa_mainloop_dispatch(loop) < 0) {
                 reason = QStringLiteral("the sound server's loop failed");
                 break;
             }

@@ -119,8 +119,8 @@ void CaptureSaveFolderPicker::choose()
     for (QWidget* modal = QApplication::activeModalWidget(); modal; modal = nullptr)
         if (modal->isVisible())
             host = modal;
-    auto* dialog = new QFileDialog(host && host->isVisible() ? host : nullptr,
-                                   L(QStringLiteral("capture.saveFolder")), m_folder);
+    auto* dialog =
+        new QFileDialog(host && host->isVisible() ? host : nullptr, L(QStringLiteral("capture.saveFolder")), m_folder);
     dialog->setObjectName(QStringLiteral("captureSaveFolderDialog"));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);

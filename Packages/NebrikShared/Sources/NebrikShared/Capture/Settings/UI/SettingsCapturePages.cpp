@@ -6,8 +6,8 @@
 #include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraController.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraOptions.h"
-#include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
 #include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDropShadow.h"
 #include "NebrikShared/Capture/Settings/CaptureSettingsPageModels.h"
 #include "NebrikShared/Capture/Settings/UI/CaptureSettingsControls.h"
@@ -40,7 +40,9 @@ CaptureSettingsServices CaptureSettingsServices::system()
     CaptureSettingsServices services;
     services.scheduler = &Platform::Scheduler::shared();
     services.defaults = &Platform::UserDefaults::standard();
-    services.screenRecordingGranted = [] { return SystemPermission::isGranted(NebrikSystemPermission::screenRecording); };
+    services.screenRecordingGranted = [] {
+        return SystemPermission::isGranted(NebrikSystemPermission::screenRecording);
+    };
     services.cameras = [] { return RecordingCameraController::availableCameras(); };
     services.microphones = [] { return AudioInputDevices::availableMicrophones(); };
     services.prepareCamera = [](std::function<void(bool)> done) {
@@ -102,10 +104,11 @@ SettingsPopUpPicker<E>* enumPicker(SettingsBinding<E> binding)
 QWidget* jumpRow(const QString& titleKey, const std::optional<GlobalHotkeyBinding>& key, const QString& id,
                  SettingsNavigator* navigator, std::optional<QString> secondary = std::nullopt)
 {
-    return new ShortcutJumpRow(
-        L(titleKey), std::nullopt, {settingsDisplayName(key), key.has_value(), std::move(secondary)},
-        SettingsTarget(SettingsSection::shortcuts, std::nullopt, std::nullopt, SettingsAnchor::shortcutsGlobal, id),
-        navigator);
+    return new ShortcutJumpRow(L(titleKey), std::nullopt,
+                               {settingsDisplayName(key), key.has_value(), std::move(secondary)},
+                               SettingsTarget(SettingsSection::shortcuts, std::nullopt, std::nullopt,
+                                              SettingsAnchor::shortcutsGlobal, id),
+                               navigator);
 }
 
 SettingsGroup* group(const QString& headerKey, const std::optional<QString>& footerKey,
@@ -173,21 +176,21 @@ SettingsScreenshotPage::SettingsScreenshotPage(SettingsBinding<AppSettings> sett
         &Platform::UserDefaults::valueChanged);
     const QString hintKey = QStringLiteral("screenshot.hintPanelHidden");
     auto hintVisible = std::make_shared<SettingsState<bool>>(!defaults.boolValue(hintKey));
-    auto hint = SettingsBinding<bool>(
-        [hintVisible] { return hintVisible->value(); },
-        [hintVisible, &defaults, hintKey](const bool& visible) {
-            hintVisible->setValue(visible);
-            defaults.set(hintKey, !visible);
-        },
-        [hintVisible](QObject* context, std::function<void()> onChange) {
-            return hintVisible->binding().observe(context, std::move(onChange));
-        });
+    auto hint = SettingsBinding<bool>([hintVisible] { return hintVisible->value(); },
+                                      [hintVisible, &defaults, hintKey](const bool& visible) {
+                                          hintVisible->setValue(visible);
+                                          defaults.set(hintKey, !visible);
+                                      },
+                                      [hintVisible](QObject* context, std::function<void()> onChange) {
+                                          return hintVisible->binding().observe(context, std::move(onChange));
+                                      });
     addBlock(group(
         QStringLiteral("capture.section.screenshot"), std::nullopt, SettingsAnchor::captureScreenshot,
         arrange(CaptureSettingsRows::screenshotGroup(target),
                 {{QStringLiteral("elementSnap"),
                   [&] {
-                      return row(QStringLiteral("screenshot.elementSnap"), QStringLiteral("screenshot.elementSnap.desc"),
+                      return row(QStringLiteral("screenshot.elementSnap"),
+                                 QStringLiteral("screenshot.elementSnap.desc"),
                                  new SettingsSwitch(scheduler, settings.field(&AppSettings::screenshotElementSnap)));
                   }},
                  {QStringLiteral("dropShadow"),
@@ -227,19 +230,19 @@ SettingsScreenshotPage::SettingsScreenshotPage(SettingsBinding<AppSettings> sett
                    navigator));
 
     // Every card row is made; the corner and dismiss rows show while the card is on.
-    const Rows card = arrange(
-        CaptureSettingsRows::captureCardGroup(true),
-        {{QStringLiteral("cardEnabled"), [&] { return cardRow(scheduler, settings); }},
-         {QStringLiteral("corner"),
-          [&] {
-              return row(QStringLiteral("card.corner"), std::nullopt,
-                         enumPicker<CaptureCardCorner>(settings.field(&AppSettings::captureCardCorner)));
-          }},
-         {QStringLiteral("dismiss"), [&] {
-              return row(QStringLiteral("card.dismiss"), QStringLiteral("card.dismiss.desc"),
-                         picker(settings.field(&AppSettings::captureCardDismissSeconds),
-                                CaptureSettingsPickers::dismiss()));
-          }}});
+    const Rows card =
+        arrange(CaptureSettingsRows::captureCardGroup(true),
+                {{QStringLiteral("cardEnabled"), [&] { return cardRow(scheduler, settings); }},
+                 {QStringLiteral("corner"),
+                  [&] {
+                      return row(QStringLiteral("card.corner"), std::nullopt,
+                                 enumPicker<CaptureCardCorner>(settings.field(&AppSettings::captureCardCorner)));
+                  }},
+                 {QStringLiteral("dismiss"), [&] {
+                      return row(QStringLiteral("card.dismiss"), QStringLiteral("card.dismiss.desc"),
+                                 picker(settings.field(&AppSettings::captureCardDismissSeconds),
+                                        CaptureSettingsPickers::dismiss()));
+                  }}});
     addBlock(group(QStringLiteral("card.section"), QStringLiteral("card.section.footer"), SettingsAnchor::captureCard,
                    card, navigator));
     showWhile(this, settings, card.mid(1), [](const AppSettings& s) { return s.captureCardEnabled; });
@@ -275,8 +278,8 @@ private:
             return;
         m_shown = stored;
         delete m_picker;
-        m_picker = picker(m_settings.field(&AppSettings::recordingCameraSize),
-                          CaptureSettingsPickers::cameraSize(stored));
+        m_picker =
+            picker(m_settings.field(&AppSettings::recordingCameraSize), CaptureSettingsPickers::cameraSize(stored));
         layout()->addWidget(m_picker);
     }
     SettingsBinding<AppSettings> m_settings;
@@ -305,17 +308,17 @@ SettingsRecordingPage::SettingsRecordingPage(SettingsBinding<AppSettings> settin
                    navigator));
 
     // Output.
-    auto format = std::make_shared<SettingsState<bool>>(
-        storedFormatIsGIF(defaults.string(QStringLiteral("recording.format"))));
-    auto formatBinding = SettingsBinding<bool>(
-        [format] { return format->value(); },
-        [format, &defaults](const bool& gif) {
-            format->setValue(gif);
-            defaults.set(QStringLiteral("recording.format"), gif ? QStringLiteral("gif") : QStringLiteral("mp4"));
-        },
-        [format](QObject* context, std::function<void()> onChange) {
-            return format->binding().observe(context, std::move(onChange));
-        });
+    auto format =
+        std::make_shared<SettingsState<bool>>(storedFormatIsGIF(defaults.string(QStringLiteral("recording.format"))));
+    auto formatBinding = SettingsBinding<bool>([format] { return format->value(); },
+                                               [format, &defaults](const bool& gif) {
+                                                   format->setValue(gif);
+                                                   defaults.set(QStringLiteral("recording.format"),
+                                                                gif ? QStringLiteral("gif") : QStringLiteral("mp4"));
+                                               },
+                                               [format](QObject* context, std::function<void()> onChange) {
+                                                   return format->binding().observe(context, std::move(onChange));
+                                               });
     Rows rows = withDividers(
         {saveFolderRow(defaults), cardRow(scheduler, settings),
          row(QStringLiteral("capture.rec.format"), QStringLiteral("capture.rec.format.desc"),
@@ -330,9 +333,12 @@ SettingsRecordingPage::SettingsRecordingPage(SettingsBinding<AppSettings> settin
          row(QStringLiteral("capture.rec.scale"), QStringLiteral("capture.rec.scale.desc"),
              [&] {
                  const auto entries = CaptureSettingsPickers::scale();
-                 return new SettingsSegmentedTabs<qint64>(
-                     scheduler, settings.field(&AppSettings::recordingScale), {entries[0].first, entries[1].first},
-                     [entries](const qint64& v) { return v == entries[0].first ? entries[0].second : entries[1].second; });
+                 return new SettingsSegmentedTabs<qint64>(scheduler, settings.field(&AppSettings::recordingScale),
+                                                          {entries[0].first, entries[1].first},
+                                                          [entries](const qint64& v) {
+                                                              return v == entries[0].first ? entries[0].second
+                                                                                           : entries[1].second;
+                                                          });
              }()),
          // Behaviour.
          row(QStringLiteral("capture.rec.cursor"), std::nullopt,
@@ -397,10 +403,11 @@ SettingsRecordingPage::SettingsRecordingPage(SettingsBinding<AppSettings> settin
          {QStringLiteral("spotlight"), makeSpotlight},
          {QStringLiteral("drawModifier"), [&] {
               drawRow = static_cast<SettingsRow*>(
-                  row(QStringLiteral("shortcuts.annotateModifier.title"), QStringLiteral("shortcuts.annotateModifier.desc"),
-                      new SettingsPopUpPicker<DoubleTapModifier>(
-                          settings.field(&AppSettings::annotationDrawModifier), allCases<DoubleTapModifier>(),
-                          [](const DoubleTapModifier& m) { return label(m); })));
+                  row(QStringLiteral("shortcuts.annotateModifier.title"),
+                      QStringLiteral("shortcuts.annotateModifier.desc"),
+                      new SettingsPopUpPicker<DoubleTapModifier>(settings.field(&AppSettings::annotationDrawModifier),
+                                                                 allCases<DoubleTapModifier>(),
+                                                                 [](const DoubleTapModifier& m) { return label(m); })));
               return drawRow;
           }}}));
     if (drawRow && drawRow->label()->descriptionLabel()) {
@@ -418,19 +425,18 @@ SettingsRecordingPage::SettingsRecordingPage(SettingsBinding<AppSettings> settin
     // Camera.
     auto cameraOn = settings.field(&AppSettings::recordingCameraEnabled);
     auto prepare = services.prepareCamera;
-    auto cameraSwitchBinding = SettingsBinding<bool>(
-        [cameraOn] { return cameraOn.value(); },
-        [cameraOn, prepare](const bool& on) {
-            cameraOn.setValue(on);
-            if (on && prepare)
-                prepare([cameraOn](bool usable) {
-                    if (!usable)
-                        cameraOn.setValue(false);
-                });
-        },
-        [cameraOn](QObject* context, std::function<void()> onChange) {
-            return cameraOn.observe(context, std::move(onChange));
-        });
+    auto cameraSwitchBinding = SettingsBinding<bool>([cameraOn] { return cameraOn.value(); },
+                                                     [cameraOn, prepare](const bool& on) {
+                                                         cameraOn.setValue(on);
+                                                         if (on && prepare)
+                                                             prepare([cameraOn](bool usable) {
+                                                                 if (!usable)
+                                                                     cameraOn.setValue(false);
+                                                             });
+                                                     },
+                                                     [cameraOn](QObject* context, std::function<void()> onChange) {
+                                                         return cameraOn.observe(context, std::move(onChange));
+                                                     });
     auto* cameraSwitch = new SettingsSwitch(scheduler, cameraSwitchBinding);
     cameraSwitch->setObjectName(QStringLiteral("cameraSwitch"));
     auto* background = enumPicker<RecordingCameraBackground>(settings.field(&AppSettings::recordingCameraBackground));
@@ -517,14 +523,13 @@ SettingsPinPage::SettingsPinPage(SettingsBinding<AppSettings> settings, Settings
                    {jumpRow(QStringLiteral("shortcuts.pin.title"), now.pinFirstItemHotkey,
                             QStringLiteral("pinFirstItem"), navigator, chip)},
                    navigator));
-    addBlock(group(QStringLiteral("capture.section.pin"), QStringLiteral("capture.pin.footer"),
-                   SettingsAnchor::capturePin,
-                   withDividers({row(QStringLiteral("capture.pin.opacity"), QStringLiteral("capture.pin.opacity.desc"),
-                                     PinnedStickerDefaultControls::opacityPicker(*services.defaults)),
-                                 row(QStringLiteral("capture.pin.shadow"), QStringLiteral("capture.pin.shadow.desc"),
-                                     PinnedStickerDefaultControls::shadowSwitch(*services.scheduler,
-                                                                                *services.defaults))}),
-                   navigator));
+    addBlock(
+        group(QStringLiteral("capture.section.pin"), QStringLiteral("capture.pin.footer"), SettingsAnchor::capturePin,
+              withDividers({row(QStringLiteral("capture.pin.opacity"), QStringLiteral("capture.pin.opacity.desc"),
+                                PinnedStickerDefaultControls::opacityPicker(*services.defaults)),
+                            row(QStringLiteral("capture.pin.shadow"), QStringLiteral("capture.pin.shadow.desc"),
+                                PinnedStickerDefaultControls::shadowSwitch(*services.scheduler, *services.defaults))}),
+              navigator));
 }
 
 }  // namespace NebrikShared
