@@ -154,7 +154,7 @@ TEST_F(CaptureSettingsScenario, TheChosenSaveFolderTakesTheNextDeliveryAndResetB
 
     // Use Default Folder.
     ASSERT_TRUE(choose(dir.path(), folder, {"Down", "Down", "Down", "Return"}));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return stored("capture.saveFolderBookmark").isUndefined(); }, timeoutMs));
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
     delivered = deliver();
     ASSERT_TRUE(delivered);
     EXPECT_TRUE(delivered->value("path").toString().startsWith(pictures + "/"))
