@@ -7,16 +7,11 @@ namespace NebrikShared::RecordingEffectColors {
 QColor color(RecordingEffectColor color)
 {
     switch (color) {
-    case RecordingEffectColor::yellow:
-        return QColor(255, 204, 0);
-    case RecordingEffectColor::red:
-        return QColor(255, 59, 48);
-    case RecordingEffectColor::green:
-        return QColor(52, 199, 89);
-    case RecordingEffectColor::blue:
-        return QColor(0, 122, 255);
-    case RecordingEffectColor::white:
-        return QColor(255, 255, 255);
+    case RecordingEffectColor::yellow: return QColor(255, 204, 0);
+    case RecordingEffectColor::red: return QColor(255, 59, 48);
+    case RecordingEffectColor::green: return QColor(52, 199, 89);
+    case RecordingEffectColor::blue: return QColor(0, 122, 255);
+    case RecordingEffectColor::white: return QColor(255, 255, 255);
     }
     return QColor(255, 204, 0);
 }

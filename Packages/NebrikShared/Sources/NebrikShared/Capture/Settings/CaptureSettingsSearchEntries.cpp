@@ -116,7 +116,8 @@ QList<SettingsSearchEntry> entries(const BuildTarget& target)
     add("capture.rec.camera.background",
         keys({"capture.rec.camera.background.desc", "record.camera.background.none", "record.camera.background.blur",
               "record.camera.background.remove"}),
-        QStringLiteral("background blur remove 背景 虚化 模糊 移除 抠图 虚拟背景 人像"), S::recording, A::captureCamera);
+        QStringLiteral("background blur remove 背景 虚化 模糊 移除 抠图 虚拟背景 人像"), S::recording,
+        A::captureCamera);
     add("capture.rec.camera.quality",
         keys({"capture.rec.camera.quality.desc", "record.camera.quality.hd720", "record.camera.quality.hd1080"}),
         QStringLiteral("quality resolution 画质 分辨率 清晰度 720 1080 摄像头"), S::recording, A::captureCamera);
@@ -137,8 +138,8 @@ QList<SettingsSearchEntry> entries(const BuildTarget& target)
             QStringLiteral("标注 临时 录屏 annotate"), S::recording, A::captureRecording);
     add("capture.pin.opacity", keys({"capture.pin.opacity.desc"}),
         QStringLiteral("sticker 贴图 钉图 不透明度 透明度 opacity"), S::pin, A::capturePin);
-    add("capture.pin.shadow", keys({"capture.pin.shadow.desc"}), QStringLiteral("sticker 贴图 钉图 阴影 shadow"), S::pin,
-        A::capturePin);
+    add("capture.pin.shadow", keys({"capture.pin.shadow.desc"}), QStringLiteral("sticker 贴图 钉图 阴影 shadow"),
+        S::pin, A::capturePin);
     if (direct)
         add("screenshot.elementSnap", keys({"screenshot.elementSnap.desc"}),
             QStringLiteral("snap 吸附 对齐 元素 边缘 截图"), S::screenshot, A::captureScreenshot);
@@ -153,8 +154,9 @@ QList<SettingsSearchEntry> entries(const BuildTarget& target)
             QStringLiteral("limit retention keep count 保留 数量 上限 清理 自动删除"), S::screenshot,
             A::captureSaveFolder);
     add("card.enabled", keys({"card.enabled.desc"}),
-        QStringLiteral("card thumbnail preview overlay disable turn off hide 卡片 缩略图 预览 提示 悬浮 关闭 关掉 不显示 "
-                       "角落 录屏 录音 recording audio screenshot"),
+        QStringLiteral(
+            "card thumbnail preview overlay disable turn off hide 卡片 缩略图 预览 提示 悬浮 关闭 关掉 不显示 "
+            "角落 录屏 录音 recording audio screenshot"),
         S::screenshot, A::captureCard);
     add("card.corner", {}, QStringLiteral("corner position 位置 角落 右下 左下 右上 左上"), S::screenshot,
         A::captureCard);

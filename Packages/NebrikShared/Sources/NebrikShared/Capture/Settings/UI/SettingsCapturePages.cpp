@@ -11,7 +11,8 @@
 #include "NebrikShared/Capture/Screenshot/ScreenshotDropShadow.h"
 #include "NebrikShared/Capture/Settings/CaptureSettingsPageModels.h"
 #include "NebrikShared/Capture/Settings/UI/CaptureSettingsControls.h"
-#include "NebrikShared/Presentation/PresentationPreferences.h"
+#include "NebrikShared/Presentation/PresentationController.h"
+#include "NebrikShared/Presentation/UI/LiveSpotlightRadiusSlider.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
@@ -30,7 +31,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSlider>
 #include <QStandardItemModel>
 
 namespace NebrikShared {
@@ -143,6 +143,22 @@ void showWhile(QObject* context, const SettingsBinding<AppSettings>& settings, c
     apply();
 }
 
+// A value the control owns (taken when the page is made), written to the
+// user defaults by `store` at each change.
+template <typename T>
+SettingsBinding<T> ownedPreference(T initial, std::function<void(const T&)> store)
+{
+    auto state = std::make_shared<SettingsState<T>>(std::move(initial));
+    return SettingsBinding<T>([state] { return state->value(); },
+                              [state, store = std::move(store)](const T& value) {
+                                  state->setValue(value);
+                                  store(value);
+                              },
+                              [state](QObject* context, std::function<void()> onChange) {
+                                  return state->binding().observe(context, std::move(onChange));
+                              });
+}
+
 }  // namespace
 
 // ---- Screenshot ----
@@ -175,15 +191,8 @@ SettingsScreenshotPage::SettingsScreenshotPage(SettingsBinding<AppSettings> sett
         [&defaults](const bool& on) { ScreenshotDropShadow::setEnabled(on, defaults); },
         &Platform::UserDefaults::valueChanged);
     const QString hintKey = QStringLiteral("screenshot.hintPanelHidden");
-    auto hintVisible = std::make_shared<SettingsState<bool>>(!defaults.boolValue(hintKey));
-    auto hint = SettingsBinding<bool>([hintVisible] { return hintVisible->value(); },
-                                      [hintVisible, &defaults, hintKey](const bool& visible) {
-                                          hintVisible->setValue(visible);
-                                          defaults.set(hintKey, !visible);
-                                      },
-                                      [hintVisible](QObject* context, std::function<void()> onChange) {
-                                          return hintVisible->binding().observe(context, std::move(onChange));
-                                      });
+    auto hint = ownedPreference<bool>(!defaults.boolValue(hintKey),
+                                      [&defaults, hintKey](const bool& visible) { defaults.set(hintKey, !visible); });
     addBlock(group(
         QStringLiteral("capture.section.screenshot"), std::nullopt, SettingsAnchor::captureScreenshot,
         arrange(CaptureSettingsRows::screenshotGroup(target),
@@ -308,16 +317,10 @@ SettingsRecordingPage::SettingsRecordingPage(SettingsBinding<AppSettings> settin
                    navigator));
 
     // Output.
-    auto format =
-        std::make_shared<SettingsState<bool>>(storedFormatIsGIF(defaults.string(QStringLiteral("recording.format"))));
-    auto formatBinding = SettingsBinding<bool>([format] { return format->value(); },
-                                               [format, &defaults](const bool& gif) {
-                                                   format->setValue(gif);
+    auto formatBinding = ownedPreference<bool>(storedFormatIsGIF(defaults.string(QStringLiteral("recording.format"))),
+                                               [&defaults](const bool& gif) {
                                                    defaults.set(QStringLiteral("recording.format"),
                                                                 gif ? QStringLiteral("gif") : QStringLiteral("mp4"));
-                                               },
-                                               [format](QObject* context, std::function<void()> onChange) {
-                                                   return format->binding().observe(context, std::move(onChange));
                                                });
     Rows rows = withDividers(
         {saveFolderRow(defaults), cardRow(scheduler, settings),
@@ -370,25 +373,11 @@ SettingsRecordingPage::SettingsRecordingPage(SettingsBinding<AppSettings> settin
                                       L(QStringLiteral("capture.rec.effects.desc")), std::nullopt, box);
     };
     const auto makeSpotlight = [&defaults] {
-        auto* box = new QWidget;
-        auto* line = new QHBoxLayout(box);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(10);
-        auto* slider = new QSlider(Qt::Horizontal);
-        slider->setRange(60, 400);
-        slider->setFixedWidth(140);
-        slider->setValue(int(PresentationPreferences::spotlightRadius(defaults)));
-        auto* value = new QLabel(QString::number(slider->value()));
-        value->setFixedWidth(34);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QObject::connect(slider, &QSlider::valueChanged, value, [value, &defaults](int radius) {
-            value->setText(QString::number(radius));
-            defaults.set(QStringLiteral("presentation.spotlightRadius"), double(radius));
-        });
-        line->addWidget(slider);
-        line->addWidget(value);
+        // The same size as presentation mode's; a running presentation follows.
         return row(QStringLiteral("present.settings.spotlightRadius"),
-                   QStringLiteral("present.settings.spotlightRadius.desc"), box);
+                   QStringLiteral("present.settings.spotlightRadius.desc"), new LiveSpotlightRadiusSlider(defaults, [] {
+                       PresentationController::shared().settingsDidChange();
+                   }));
     };
     SettingsRow* drawRow = nullptr;
     rows.append(arrange(
