@@ -256,7 +256,7 @@ TEST_F(CaptureSettingsScenario, WithoutACameraTheCameraSwitchTurnsBackOff)
     EXPECT_FALSE(controls->value("cameraOn").toBool());
 }
 
-TEST_F(CaptureSettingsScenario, SearchingCornerFlashesTheCardGroupAndAJumpLightsItsShortcut)
+TEST_F(CaptureSettingsScenario, SearchingCornerFlashesTheCardGroupAndAJumpOpensTheShortcuts)
 {
     startHarness();
     auto controls = open("pin");
@@ -273,6 +273,7 @@ TEST_F(CaptureSettingsScenario, SearchingCornerFlashesTheCardGroupAndAJumpLights
     ASSERT_TRUE(flash);
     EXPECT_EQ(flash->value("section").toString(), "screenshot");
     EXPECT_EQ(flash->value("anchor").toString(), "captureCard");
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
     TestSupport::takeScreenshot("capture-settings-card-flash");
 
     // The pin page, never scrolled: its jump row.
