@@ -69,7 +69,19 @@ public:
         addBlock(new SettingsGroup({L(QStringLiteral("shortcuts.section.global")), std::nullopt,
                                     SettingsAnchor::shortcutsGlobal},
                                    rows, navigator));
+        // A jump names a row: it lights up once this page is the one shown.
+        m_navigator = navigator;
+        connect(navigator, &SettingsNavigator::pendingShortcutIDChanged, this, [this] { lightPending(); });
+        connect(navigator, &SettingsNavigator::selectionChanged, this, [this] { lightPending(); });
     }
+
+private:
+    void lightPending()
+    {
+        if (m_navigator && m_navigator->selection() == SettingsSection::shortcuts && m_navigator->pendingShortcutID())
+            m_navigator->flashShortcut(*m_navigator->pendingShortcutID());
+    }
+    QPointer<SettingsNavigator> m_navigator;
 };
 
 QJsonValue rectOf(QWidget* widget)

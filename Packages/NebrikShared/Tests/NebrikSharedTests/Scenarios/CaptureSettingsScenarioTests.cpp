@@ -256,7 +256,7 @@ TEST_F(CaptureSettingsScenario, WithoutACameraTheCameraSwitchTurnsBackOff)
     EXPECT_FALSE(controls->value("cameraOn").toBool());
 }
 
-TEST_F(CaptureSettingsScenario, SearchingCornerFlashesTheCardGroupAndAJumpOpensTheShortcuts)
+TEST_F(CaptureSettingsScenario, SearchingCornerFlashesTheCardGroupAndAJumpLightsItsShortcut)
 {
     startHarness();
     auto controls = open("pin");
@@ -282,10 +282,16 @@ TEST_F(CaptureSettingsScenario, SearchingCornerFlashesTheCardGroupAndAJumpOpensT
     const int jumped = harness->lineCount();
     ASSERT_TRUE(clickAt(centreOf(controls->value("jump"))));
     const auto lit = harness->waitFor(
-        [](const QJsonObject& o) { return o.value("event") == "settingsFlash" && o.value("section") == "shortcuts"; },
-        jumped);
+        [](const QJsonObject& o) { return o.value("event") == "settingsFlash" && o.contains("shortcut"); }, jumped);
     ASSERT_TRUE(lit);
-    EXPECT_EQ(lit->value("anchor").toString(), "shortcutsGlobal");
+    EXPECT_EQ(lit->value("section").toString(), "shortcuts");
+    EXPECT_EQ(lit->value("shortcut").toString(), "pinFirstItem");
+    const auto group = harness->waitFor(
+        [](const QJsonObject& o) {
+            return o.value("event") == "settingsFlash" && o.value("anchor") == "shortcutsGlobal";
+        },
+        jumped);
+    ASSERT_TRUE(group);
     ASSERT_TRUE(waitForStillScreen(dir.path()));
     TestSupport::takeScreenshot("capture-settings-jump-shortcuts");
 }

@@ -159,6 +159,13 @@ SettingsBinding<T> ownedPreference(T initial, std::function<void(const T&)> stor
                               });
 }
 
+// Shown while the screen may not be recorded (never in a native X11 session).
+QWidget* screenRecordingBanner(const CaptureSettingsServices& services)
+{
+    return new SettingsPermissionBanner(NebrikSystemPermission::screenRecording, *services.scheduler,
+                                        services.screenRecordingGranted);
+}
+
 }  // namespace
 
 // ---- Screenshot ----
@@ -173,8 +180,7 @@ SettingsScreenshotPage::SettingsScreenshotPage(SettingsBinding<AppSettings> sett
     const BuildTarget& target = BuildTarget::current();
     const AppSettings now = settings.value();
 
-    addBlock(new SettingsPermissionBanner(NebrikSystemPermission::screenRecording, scheduler,
-                                          services.screenRecordingGranted));
+    addBlock(screenRecordingBanner(services));
     addBlock(group(QStringLiteral("capture.section.screenshot.shortcuts"), QStringLiteral("capture.shortcuts.footer"),
                    std::nullopt,
                    withDividers({jumpRow(QStringLiteral("shortcuts.screenshot.title"), now.screenshotHotkey,
@@ -308,8 +314,7 @@ SettingsRecordingPage::SettingsRecordingPage(SettingsBinding<AppSettings> settin
     const BuildTarget& target = BuildTarget::current();
     const AppSettings now = settings.value();
 
-    addBlock(new SettingsPermissionBanner(NebrikSystemPermission::screenRecording, scheduler,
-                                          services.screenRecordingGranted));
+    addBlock(screenRecordingBanner(services));
     addBlock(group(QStringLiteral("capture.section.recording.shortcuts"), QStringLiteral("capture.shortcuts.footer"),
                    std::nullopt,
                    {jumpRow(QStringLiteral("shortcuts.recording.title"), now.recordingHotkey,
