@@ -59,16 +59,6 @@ SettingsPermissionBanner::SettingsPermissionBanner(NebrikSystemPermission permis
     m_state.start();
 }
 
-void SettingsPermissionBanner::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-}
-
-void SettingsPermissionBanner::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-}
-
 void SettingsPermissionBanner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

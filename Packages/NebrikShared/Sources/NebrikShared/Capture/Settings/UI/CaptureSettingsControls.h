@@ -29,11 +29,10 @@ public:
     bool granted() const { return m_state.granted(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Polls for as long as the page holds it.
     PermissionBannerState m_state;
     QMetaObject::Connection m_active;
 };
