@@ -2,30 +2,57 @@
 
 #include "Platform/Defaults/UserDefaults.h"
 
-namespace NebrikShared::RecordingEffectColors {
+namespace NebrikShared {
 
-QColor color(RecordingEffectColor color)
+using Value = RecordingEffectColor::Value;
+using NebrikAnnotation::RGBAColor;
+
+QList<Value> RecordingEffectColor::allCases()
 {
-    switch (color) {
-    case RecordingEffectColor::yellow: return QColor(255, 204, 0);
-    case RecordingEffectColor::red: return QColor(255, 59, 48);
-    case RecordingEffectColor::green: return QColor(52, 199, 89);
-    case RecordingEffectColor::blue: return QColor(0, 122, 255);
-    case RecordingEffectColor::white: return QColor(255, 255, 255);
+    return {Value::yellow, Value::red, Value::green, Value::blue, Value::white};
+}
+
+QString RecordingEffectColor::rawValue(Value value)
+{
+    switch (value) {
+    case Value::yellow: return QStringLiteral("yellow");
+    case Value::red: return QStringLiteral("red");
+    case Value::green: return QStringLiteral("green");
+    case Value::blue: return QStringLiteral("blue");
+    case Value::white: break;
     }
-    return QColor(255, 204, 0);
+    return QStringLiteral("white");
 }
 
-RecordingEffectColor current(const Platform::UserDefaults& defaults)
+std::optional<Value> RecordingEffectColor::fromRawValue(const QString& raw)
 {
-    const auto stored = defaults.string(storageKey);
-    return stored ? fromRaw<RecordingEffectColor>(*stored).value_or(RecordingEffectColor::yellow)
-                  : RecordingEffectColor::yellow;
+    for (Value value : allCases())
+        if (rawValue(value) == raw)
+            return value;
+    return std::nullopt;
 }
 
-void setCurrent(RecordingEffectColor color, Platform::UserDefaults& defaults)
+RGBAColor RecordingEffectColor::rgba(Value value)
 {
-    defaults.set(storageKey, toRaw(color));
+    switch (value) {
+    case Value::yellow: return RGBAColor::yellowColor();
+    case Value::red: return RGBAColor::redColor();
+    case Value::green: return RGBAColor::greenColor();
+    case Value::blue: return RGBAColor::blueColor();
+    case Value::white: break;
+    }
+    return RGBAColor::whiteColor();
 }
 
-}  // namespace NebrikShared::RecordingEffectColors
+Value RecordingEffectColor::current(const Platform::UserDefaults& defaults)
+{
+    const std::optional<QString> stored = defaults.string(prefKey());
+    return stored ? fromRawValue(*stored).value_or(Value::yellow) : Value::yellow;
+}
+
+void RecordingEffectColor::setCurrent(Value value, Platform::UserDefaults& defaults)
+{
+    defaults.set(prefKey(), rawValue(value));
+}
+
+}  // namespace NebrikShared

@@ -1,11 +1,13 @@
 #pragma once
-// The highlight colour of the recording effects, stored by its raw value under
-// "recording.effects.color"; yellow when absent or unknown.
-#include "NebrikShared/RawEnum.h"
+// The colour of the pointer and click effects (the spotlight disc and the
+// click rings), shared by recordings and presentation mode, and its stored
+// choice. Pure over the user defaults.
+#include "NebrikAnnotation/RGBAColor.h"
 
 #include <QColor>
+#include <QList>
 #include <QString>
-#include <cstdint>
+#include <optional>
 
 namespace Platform {
 class UserDefaults;
@@ -13,16 +15,20 @@ class UserDefaults;
 
 namespace NebrikShared {
 
-enum class RecordingEffectColor : std::uint8_t { yellow, red, green, blue, white };
-RawTexts<u"yellow", u"red", u"green", u"blue", u"white"> rawValues(RecordingEffectColor);
+struct RecordingEffectColor {
+    enum class Value { yellow, red, green, blue, white };
 
-namespace RecordingEffectColors {
+    // In swatch order, yellow first.
+    static QList<Value> allCases();
+    static QString rawValue(Value value);
+    static std::optional<Value> fromRawValue(const QString& raw);
+    static NebrikAnnotation::RGBAColor rgba(Value value);
+    static QColor color(Value value) { return rgba(value).toQColor(); }
 
-inline const QString storageKey = QStringLiteral("recording.effects.color");
-QColor color(RecordingEffectColor color);
-RecordingEffectColor current(const Platform::UserDefaults& defaults);
-void setCurrent(RecordingEffectColor color, Platform::UserDefaults& defaults);
-
-}  // namespace RecordingEffectColors
+    static QString prefKey() { return QStringLiteral("recording.effects.color"); }
+    // Yellow when nothing or an unknown word is stored; nothing is rewritten.
+    static Value current(const Platform::UserDefaults& defaults);
+    static void setCurrent(Value value, Platform::UserDefaults& defaults);
+};
 
 }  // namespace NebrikShared

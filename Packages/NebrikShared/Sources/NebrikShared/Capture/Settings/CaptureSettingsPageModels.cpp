@@ -201,9 +201,9 @@ QList<DeviceEntry> deviceEntries(const QString& defaultTitle, const QString& una
     return entries;
 }
 
-double swatchOutlineOpacity(RecordingEffectColor color)
+double swatchOutlineOpacity(RecordingEffectColor::Value color)
 {
-    return color == RecordingEffectColor::white ? 0.25 : 0.12;
+    return color == RecordingEffectColor::Value::white ? 0.25 : 0.12;
 }
 
 bool storedFormatIsGIF(const std::optional<QString>& stored)

@@ -89,7 +89,7 @@ QList<DeviceEntry> deviceEntries(const QString& defaultTitle, const QString& una
                                  const std::optional<QString>& selection);
 
 // The outline of a colour swatch: stronger on white, which would vanish.
-double swatchOutlineOpacity(RecordingEffectColor color);
+double swatchOutlineOpacity(RecordingEffectColor::Value color);
 // "gif" only for exactly "gif".
 bool storedFormatIsGIF(const std::optional<QString>& stored);
 

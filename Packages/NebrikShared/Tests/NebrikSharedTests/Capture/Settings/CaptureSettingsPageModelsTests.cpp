@@ -146,8 +146,8 @@ TEST(DeviceEntries, DefaultDevicesThenTheUnavailableStoredOne)
 
 TEST(RecordingOptions, SwatchOutlinesAndStoredFormat)
 {
-    for (const auto color : allCases<RecordingEffectColor>())
-        EXPECT_DOUBLE_EQ(swatchOutlineOpacity(color), color == RecordingEffectColor::white ? 0.25 : 0.12);
+    for (const auto color : RecordingEffectColor::allCases())
+        EXPECT_DOUBLE_EQ(swatchOutlineOpacity(color), color == RecordingEffectColor::Value::white ? 0.25 : 0.12);
     EXPECT_TRUE(storedFormatIsGIF(QStringLiteral("gif")));
     for (const auto& other : {std::optional<QString>(), std::optional<QString>(QStringLiteral("GIF")),
                               std::optional<QString>(QStringLiteral("mp4"))})

@@ -239,13 +239,13 @@ constexpr int ringInset = 3;
 }  // namespace
 
 RecordingEffectColorSwatches::RecordingEffectColorSwatches(Platform::UserDefaults& defaults, QWidget* parent)
-    : QWidget(parent), m_defaults(defaults), m_selection(RecordingEffectColors::current(defaults))
+    : QWidget(parent), m_defaults(defaults), m_selection(RecordingEffectColor::current(defaults))
 {
     setObjectName(QStringLiteral("recordingEffectColorSwatches"));
     setMouseTracking(true);
 }
 
-QRect RecordingEffectColorSwatches::swatchRect(RecordingEffectColor color) const
+QRect RecordingEffectColorSwatches::swatchRect(RecordingEffectColor::Value color) const
 {
     const int index = int(color);
     return {ringInset + 1 + index * (swatchSide + swatchGap + 2 * ringInset), 3 + ringInset + 1, swatchSide,
@@ -254,7 +254,7 @@ QRect RecordingEffectColorSwatches::swatchRect(RecordingEffectColor color) const
 
 QSize RecordingEffectColorSwatches::sizeHint() const
 {
-    const QRect last = swatchRect(RecordingEffectColor::white);
+    const QRect last = swatchRect(RecordingEffectColor::Value::white);
     return {last.right() + ringInset + 3, last.bottom() + ringInset + 5};
 }
 
@@ -263,10 +263,10 @@ void RecordingEffectColorSwatches::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor label = palette().color(QPalette::WindowText);
-    for (const auto color : allCases<RecordingEffectColor>()) {
+    for (const auto color : RecordingEffectColor::allCases()) {
         const QRectF swatch = swatchRect(color);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(RecordingEffectColors::color(color));
+        painter.setBrush(RecordingEffectColor::color(color));
         painter.drawEllipse(swatch);
         QColor outline = label;
         outline.setAlphaF(swatchOutlineOpacity(color));
@@ -284,9 +284,9 @@ bool RecordingEffectColorSwatches::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         const QPoint at = static_cast<QHelpEvent*>(event)->pos();
-        for (const auto color : allCases<RecordingEffectColor>())
+        for (const auto color : RecordingEffectColor::allCases())
             if (swatchRect(color).contains(at)) {
-                QString name = toRaw(color);
+                QString name = RecordingEffectColor::rawValue(color);
                 name[0] = name.at(0).toUpper();
                 QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), name, this);
                 return true;
@@ -299,12 +299,12 @@ bool RecordingEffectColorSwatches::event(QEvent* event)
 
 void RecordingEffectColorSwatches::mouseReleaseEvent(QMouseEvent* event)
 {
-    for (const auto color : allCases<RecordingEffectColor>()) {
+    for (const auto color : RecordingEffectColor::allCases()) {
         const QRectF swatch = swatchRect(color);
         const QPointF d = event->position() - swatch.center();
         if (d.x() * d.x() + d.y() * d.y() <= (swatchSide / 2.0) * (swatchSide / 2.0)) {
             m_selection = color;
-            RecordingEffectColors::setCurrent(color, m_defaults);
+            RecordingEffectColor::setCurrent(color, m_defaults);
             update();
             return;
         }

@@ -102,8 +102,8 @@ class RecordingEffectColorSwatches : public QWidget {
     Q_OBJECT
 public:
     RecordingEffectColorSwatches(Platform::UserDefaults& defaults, QWidget* parent = nullptr);
-    RecordingEffectColor selection() const { return m_selection; }
-    QRect swatchRect(RecordingEffectColor color) const;
+    RecordingEffectColor::Value selection() const { return m_selection; }
+    QRect swatchRect(RecordingEffectColor::Value color) const;
     QSize sizeHint() const override;
 
 protected:
@@ -113,7 +113,7 @@ protected:
 
 private:
     Platform::UserDefaults& m_defaults;
-    RecordingEffectColor m_selection;
+    RecordingEffectColor::Value m_selection;
 };
 
 }  // namespace NebrikShared
