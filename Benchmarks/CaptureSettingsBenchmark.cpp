@@ -7,11 +7,11 @@
 //   the same server in the same run (goal: at most 20 ms).
 //
 // Needs a display: scripts/bench runs it on the test desktop.
+#include "NebrikShared/Capture/Recording/AudioCaptureEngine.h"
 #include "NebrikShared/Capture/Settings/UI/SettingsCapturePages.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
-#include "Platform/Recording/RecordingModuleLoader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -113,18 +113,13 @@ private:
 void BM_ListTenSoundSources(benchmark::State& state)
 {
     TenSources sources;
-    const auto* module = Platform::Recording::entryPoints();
-    if (!module) {
-        state.SkipWithError("recording module missing");
-        return;
-    }
-    QString error;
-    if (module->listMicrophones(&error).size() < 10) {
+    const std::shared_ptr<SoundServer> server = SoundServer::pulseAudio();
+    if (AudioCaptureEngine::availableMicrophones(*server).size() < 10) {
         state.SkipWithError("the sound server has fewer than ten sources");
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(module->listMicrophones(&error));
+        benchmark::DoNotOptimize(AudioCaptureEngine::availableMicrophones(*server));
 }
 BENCHMARK(BM_ListTenSoundSources)->Unit(benchmark::kMillisecond);
 

@@ -63,7 +63,8 @@ QString hexId(const QWidget& widget)
 int usage()
 {
     std::fputs("usage: stikto-capture-fixture [--geometry WxH+X+Y] image FILE | argb | menu --after S --for S | "
-               "clicks | grab --for S | frames | pattern | clapper | a11y | scroll FILE [--header N] [--footer N]\n",
+               "clicks | grab --for S | frames | pattern | clapper | a11y | scroll FILE [--header N] [--footer N] | "
+               "keys\n",
                stderr);
     return 2;
 }
@@ -269,6 +270,22 @@ int main(int argc, char** argv)
             return usage();
         window.setWindowFlag(Qt::FramelessWindowHint);
         window.paint = [&window](QPainter& painter) { PatternFixture::paint(painter, window.rect()); };
+    } else if (kind == QLatin1String("keys")) {
+        if (!args.isEmpty())
+            return usage();
+        // A focused text field that prints what it receives.
+        auto* field = new QLineEdit(&window);
+        field->setObjectName(QStringLiteral("keys"));
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(20, 20, 20, 20);
+        layout->addWidget(field);
+        layout->addStretch();
+        QObject::connect(field, &QLineEdit::textEdited, field, [](const QString& text) { say("text " + text); });
+        window.paint = [](QPainter& painter) { painter.fillRect(painter.window(), QColor(236, 236, 236)); };
+        afterReady = [&window, field] {
+            window.activateWindow();
+            field->setFocus();
+        };
     } else if (kind == QLatin1String("clapper")) {
         if (!args.isEmpty())
             return usage();

@@ -1,8 +1,10 @@
 #include "CaptureHarness.h"
 
 #include "ArmedBarMode.h"
+#include "AudioMode.h"
 #include "CameraMode.h"
 #include "CardMode.h"
+#include "EffectsPreviewMode.h"
 #include "HarnessOptions.h"
 #include "HarnessSupport.h"
 #include "LiveMode.h"
@@ -93,6 +95,16 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
                            RegionInlineStageServices::shared().tooltip, this);
     add(QStringLiteral("deliver"), &Harness::deliver);
     add(QStringLiteral("deliverFile"), &Harness::deliverFile);
+    add(QStringLiteral("effectsPreview"), &Harness::effectsPreview);
+    m_effectsPreview =
+        new EffectsPreviewMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
+                                [this](const QString& id, const QString& kind, QJsonObject fields) {
+                                    m_running.remove(id);
+                                    if (!isCancelled(id))
+                                        result(id, QStringLiteral("effectsPreview"), kind, std::move(fields));
+                                }},
+                               this);
+    setUpAudio(recordingsFolder);
     m_armedBar =
         new ArmedBarMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
                           [this](const QString& id, const QString& kind, QJsonObject fields) {
@@ -109,6 +121,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
                                }},
                               this);
     setUpPresentation();
+    setUpCoordinator();
     ScreenshotToast::setObserver([this](const QString& text, double duration) {
         report(QStringLiteral("toast"), {{QStringLiteral("text"), text}, {QStringLiteral("duration"), duration}});
     });
@@ -116,6 +129,7 @@ Harness::Harness(QString saveFolder, QElapsedTimer clock, QString recordingsFold
 
 Harness::~Harness()
 {
+    m_coordination.reset();
     ScreenshotToast::setObserver({});
     RegionInlineStage::setOpenedObserver({});
     NebrikShared::RecordingHandOff::shared() = {};
@@ -164,9 +178,11 @@ void Harness::Stop()
     // Only a recording and the live mode finish early; the other modes finish on their own.
     m_record->stop();
     m_camera->stop();
+    m_effectsPreview->stop();
     m_armedBar->stop();
     m_recording->stop();
     m_presentation->stop();
+    m_audio->stop();
     m_presenting->stop();
     if (m_live)
         m_live->stop();
@@ -184,10 +200,12 @@ void Harness::Cancel()
         m_live->cancel();
     m_record->cancel();
     m_camera->cancel();
+    m_effectsPreview->cancel();
     ScrollCaptureController::shared().finish(false);
     m_armedBar->cancel();
     m_recording->cancel();
     m_presentation->cancel();
+    m_audio->cancel();
     m_presenting->cancel();
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
         m_cancelled.append(it.key());
@@ -401,6 +419,23 @@ bool Harness::camera(const QString& id, const QVariantMap& options, QString& err
     }
     if (!id.isEmpty())
         m_camera->show(id, *rect);
+    return true;
+}
+
+bool Harness::effectsPreview(const QString& id, const QVariantMap& options, QString& error)
+{
+    const std::optional<QRect> rect = rectOption(options.value(QStringLiteral("rect")));
+    if (!rect || rect->isEmpty()) {
+        error = QStringLiteral("effectsPreview mode needs the option rect ([x, y, w, h], w and h above 0)");
+        return false;
+    }
+    const QVariant refresh = options.value(QStringLiteral("refresh"), false);
+    if (refresh.typeId() != QMetaType::Bool) {
+        error = QStringLiteral("the option refresh is true or false");
+        return false;
+    }
+    if (!id.isEmpty())
+        m_effectsPreview->start(id, *rect, refresh.toBool());
     return true;
 }
 

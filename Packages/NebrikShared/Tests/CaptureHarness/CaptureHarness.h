@@ -34,10 +34,12 @@ namespace CaptureHarness {
 
 class RecordMode;
 class CameraMode;
+class EffectsPreviewMode;
 class ArmedBarMode;
 class RecordingMode;
 class PresentationMode;
 class CardMode;
+class AudioMode;
 class PresentingMode;
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
@@ -66,6 +68,7 @@ Q_SIGNALS:
     void Event(const QString& json);
 
 private:
+    friend struct Coordination;
     // A mode's start: false when it refuses its options (InvalidArgs with the message).
     using Mode = std::function<bool(const QString& id, const QVariantMap& options, QString& error)>;
 
@@ -100,6 +103,7 @@ private:
     bool recordMovie(const QString& id, const QVariantMap& options, QString& error);
     bool camera(const QString& id, const QVariantMap& options, QString& error);  // CameraMode.cpp
     bool cameras(const QString& id, const QVariantMap& options, QString& error);
+    bool effectsPreview(const QString& id, const QVariantMap& options, QString& error);
     bool gif(const QString& id, const QVariantMap& options, QString& error);  // CaptureHarness+Gif.cpp
     bool armedBar(const QString& id, const QVariantMap& options, QString& error);
     bool recording(const QString& id, const QVariantMap& options, QString& error);  // CaptureHarness+Recording.cpp
@@ -107,9 +111,19 @@ private:
     void setUpRecording(const QString& recordingsFolder);
     bool deliver(const QString& id, const QVariantMap& options, QString& error);
     bool deliverFile(const QString& id, const QVariantMap& options, QString& error);
+    // Sound alone: audio, audioPause, audioDiscard, microphones, playAudio (CaptureHarness+Audio.cpp).
+    void setUpAudio(const QString& recordingsFolder);
     // The region overlay in its recording mode (CaptureHarness+Sessions.cpp).
     // The presentation modes, added last (CaptureHarness+Presentation.cpp).
     void setUpPresentation();
+    // The capture coordinator with the harness as its host, and the modes that
+    // start through it (CaptureHarness+Coordinator.cpp).
+    void setUpCoordinator();
+    bool regionAfterDelay(const QString& id, const QVariantMap& options, QString& error);
+    bool cancelDelay(const QString& id, const QVariantMap& options, QString& error);
+    bool annotateClipboard(const QString& id, const QVariantMap& options, QString& error);
+    bool pin(const QString& id, const QVariantMap& options, QString& error);
+    bool anchor(const QString& id, const QVariantMap& options, QString& error);
     void pickRecordingTarget(std::function<void(const QRectF&, std::optional<uint32_t>, int format, bool pin)> onStart);
 
     void result(const QString& id, const QString& mode, const QString& kind, QJsonObject fields);
@@ -139,12 +153,17 @@ private:
     // The stickers a region pinned.
     std::unique_ptr<NebrikShared::PinnedImageManager> m_stickers;
     CameraMode* m_camera = nullptr;
+    EffectsPreviewMode* m_effectsPreview = nullptr;
     ArmedBarMode* m_armedBar = nullptr;
     RecordingMode* m_recording = nullptr;
     PresentationMode* m_presentation = nullptr;
     // The output end: deliveries and their capture cards (CardMode.cpp).
     CardMode* m_cards = nullptr;
+    AudioMode* m_audio = nullptr;
     PresentingMode* m_presenting = nullptr;
+    struct Coordination;
+    // Shared so that it may be released where it is incomplete.
+    std::shared_ptr<Coordination> m_coordination;
 };
 
 }  // namespace CaptureHarness

@@ -226,6 +226,17 @@ void CardMode::deliverPicture(const QString& id, const QString& mode, const QByt
     m_state->sink.deliver(png, copy);
 }
 
+CaptureOutputSink& CardMode::sink()
+{
+    return m_state->sink;
+}
+
+void CardMode::expect(const QString& id, const QString& mode, bool save, std::optional<QRectF> rect)
+{
+    m_state->modeOf.insert(id, mode);
+    m_state->sink.next = {id, save, rect, {}};
+}
+
 bool CardMode::deliverFile(const QString& id, const QVariantMap& options, QString& error)
 {
     const QString path = options.value(QStringLiteral("path")).toString();

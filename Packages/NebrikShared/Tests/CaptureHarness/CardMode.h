@@ -17,6 +17,7 @@ namespace NebrikShared {
 class AnnotationTooltip;
 struct CaptureDelivery;
 struct CaptureCardItem;
+class CaptureOutputSink;
 }  // namespace NebrikShared
 
 namespace CaptureHarness {
@@ -41,6 +42,11 @@ public:
     // copied, its results carrying `extra` too, then shown on a card.
     void deliverPicture(const QString& id, const QString& mode, const QByteArray& png, bool copy, bool save,
                         std::optional<QRectF> rect, const QJsonObject& extra);
+
+    // The output end itself, for the capture coordinator.
+    NebrikShared::CaptureOutputSink& sink();
+    // What the sink's next delivery belongs to, when another part hands it the picture.
+    void expect(const QString& id, const QString& mode, bool save, std::optional<QRectF> rect);
 
 private:
     void presentCard(const NebrikShared::CaptureDelivery& delivery);

@@ -62,6 +62,11 @@ void PresentingMode::announced()
     for (NebrikShared::PresentationSurfacePort* surface : controller.orderedSurfaces())
         if (const std::optional<uint32_t> window = surface->windowID())
             watchFirstFrame(*window);
+    // Ended from its toolbar or its menu: the mode ends with it, after the stop's last line.
+    if (!controller.isActive() && controller.overlayWindowIDs().isEmpty() && !m_id.isEmpty() && !m_starting) {
+        const QString ended = std::exchange(m_id, QString());
+        m_host.result(ended, QStringLiteral("presentation"), QStringLiteral("stopped"), {});
+    }
 }
 
 void PresentingMode::watchFirstFrame(uint32_t window)
@@ -121,10 +126,14 @@ bool PresentingMode::presentation(const QString& id, const QVariantMap& options,
     const std::optional<bool> annotating = options.contains(QStringLiteral("annotating"))
                                                ? std::optional(options.value(QStringLiteral("annotating")).toBool())
                                                : std::nullopt;
+    m_starting = true;
     controller.start(annotating);
+    m_starting = false;
     if (!controller.isActive()) {
         // Nothing was presented (no compositor, no display): it says so once.
+        m_starting = true;
         announced();
+        m_starting = false;
         const QString ended = std::exchange(m_id, QString());
         m_host.result(ended, QStringLiteral("presentation"), QStringLiteral("inactive"), {});
     }
@@ -161,9 +170,10 @@ void PresentingMode::stop()
 
 void PresentingMode::cancel()
 {
+    // The harness reports the running mode `cancelled` itself.
+    m_id.clear();
     if (m_wired)
         PresentationController::shared().stop();
-    m_id.clear();
 }
 
 }  // namespace CaptureHarness

@@ -41,6 +41,8 @@ private:
     bool m_wired = false;
     QString m_id;
     int m_snapshots = 0;
+    // Within a start: an inactive line does not end the mode.
+    bool m_starting = false;
     QSet<uint32_t> m_shown;
 };
 

@@ -37,6 +37,12 @@ public:
         connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this, loops](QMediaPlayer::MediaStatus status) {
             if (status == QMediaPlayer::EndOfMedia && !loops && onEnd)
                 onEnd();
+            if (status == QMediaPlayer::InvalidMedia && onFailure)
+                onFailure();
+        });
+        connect(&m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
+            if (error != QMediaPlayer::NoError && onFailure)
+                onFailure();
         });
         connect(&m_player, &QMediaPlayer::durationChanged, this, [this] {
             if (onDurationChanged)
@@ -48,6 +54,7 @@ public:
     ~QtMediaEngine() override
     {
         onEnd = nullptr;
+        onFailure = nullptr;
         onVideoFrame = nullptr;
         onDurationChanged = nullptr;
         m_player.stop();

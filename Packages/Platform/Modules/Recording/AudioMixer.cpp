@@ -394,7 +394,7 @@ public:
     {
         // A failed writer takes the next sample only to refuse it, so every
         // pump ends.
-        if (!error.isEmpty())
+        if (!error.isEmpty() || !video)
             return true;
         const bool otherFinished = isVideo ? audio->isFinished() : video->isFinished();
         const double other = isVideo ? audio->written : video->written;
@@ -403,7 +403,7 @@ public:
     // A track moved on or ended: the other may take more now.
     void moved()
     {
-        if (video->isReadyForMoreMediaData())
+        if (video && video->isReadyForMoreMediaData())
             video->becameReady();
         if (audio->isReadyForMoreMediaData())
             audio->becameReady();
@@ -476,14 +476,20 @@ void AudioInput::finished()
 
 class Mixer {
 public:
-    R::MixOutcome run(const QString& sourcePath, const QString& outputPath, QString* error);
+    // What the mix writes: a movie with its video copied, or sound alone.
+    struct Target {
+        const char* format = "mov";
+        int64_t bitRate = R::kAudioBitRate;
+        bool soundOnly = false;
+    };
+    R::MixOutcome run(const QString& sourcePath, const QString& outputPath, QString* error, const Target& target);
     bool reserved = false;
 
 private:
     Input m_input;
 };
 
-R::MixOutcome Mixer::run(const QString& sourcePath, const QString& outputPath, QString* error)
+R::MixOutcome Mixer::run(const QString& sourcePath, const QString& outputPath, QString* error, const Target& target)
 {
     if (!openInput(m_input, sourcePath, error))
         return R::MixOutcome::failed;
@@ -496,29 +502,34 @@ R::MixOutcome Mixer::run(const QString& sourcePath, const QString& outputPath, Q
         else if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && videoIndex < 0)
             videoIndex = int(i);
     }
-    if (sounds.size() < 2 || videoIndex < 0)
+    if (sounds.size() < 2 || (videoIndex < 0) != target.soundOnly)
         return R::MixOutcome::unchanged;
     if (!MovieFiles::reserve(outputPath, error))
         return R::MixOutcome::failed;
     reserved = true;
 
     MixReader reader(m_input);
-    VideoOutput videoOutput(reader, videoIndex);
+    std::optional<VideoOutput> videoOutput;
+    if (videoIndex >= 0)
+        videoOutput.emplace(reader, videoIndex);
     AudioMixOutput audioOutput(reader);
     for (const AVStream* sound : sounds)
         if (!audioOutput.addTrack(sound))
             return *error = setupFailed, R::MixOutcome::failed;
 
     MixWriter writer;
-    if (!MovieFiles::openOutput(writer.output, "mov", outputPath, error))
+    if (!MovieFiles::openOutput(writer.output, target.format, outputPath, error))
         return R::MixOutcome::failed;
-    const AVStream* video = m_input.context->streams[videoIndex];
-    AVStream* videoOut = avformat_new_stream(writer.output.context, nullptr);
-    if (!videoOut || avcodec_parameters_copy(videoOut->codecpar, video->codecpar) < 0)
-        return *error = setupFailed, R::MixOutcome::failed;
-    videoOut->codecpar->codec_tag = 0;
-    videoOut->time_base = video->time_base;
-    if (!openAacEncoder(writer.encoder, R::kAudioBitRate, error))
+    const AVStream* video = videoIndex >= 0 ? m_input.context->streams[videoIndex] : nullptr;
+    AVStream* videoOut = nullptr;
+    if (video) {
+        videoOut = avformat_new_stream(writer.output.context, nullptr);
+        if (!videoOut || avcodec_parameters_copy(videoOut->codecpar, video->codecpar) < 0)
+            return *error = setupFailed, R::MixOutcome::failed;
+        videoOut->codecpar->codec_tag = 0;
+        videoOut->time_base = video->time_base;
+    }
+    if (!openAacEncoder(writer.encoder, target.bitRate, error))
         return R::MixOutcome::failed;
     AVStream* audioOut = avformat_new_stream(writer.output.context, nullptr);
     if (!audioOut || avcodec_parameters_from_context(audioOut->codecpar, writer.encoder.context) < 0)
@@ -527,13 +538,15 @@ R::MixOutcome Mixer::run(const QString& sourcePath, const QString& outputPath, Q
     const int code = avformat_write_header(writer.output.context, nullptr);
     if (code < 0)
         return *error = errorText(code), R::MixOutcome::failed;
-    writer.video = std::make_unique<VideoInput>(writer, video, videoOut);
+    if (video)
+        writer.video = std::make_unique<VideoInput>(writer, video, videoOut);
     writer.audio = std::make_unique<AudioInput>(writer, writer.encoder, audioOut);
 
     {
         Platform::SerialQueue worker(QStringLiteral("app.nebrik.recording.audiomix"));
         R::PumpGroup group;
-        R::SamplePump::start<OwnedPacket>(*writer.video, videoOutput, reader, worker, group);
+        if (writer.video)
+            R::SamplePump::start<OwnedPacket>(*writer.video, *videoOutput, reader, worker, group);
         R::SamplePump::start<MixedFrame>(*writer.audio, audioOutput, reader, worker, group);
         std::promise<void> done;
         group.notify(worker, [&done] { done.set_value(); });
@@ -555,19 +568,32 @@ R::MixOutcome Mixer::run(const QString& sourcePath, const QString& outputPath, Q
 
 namespace MovieFiles {
 
-R::MixOutcome mixIfNeeded(const QString& source, const QString& output, QString* error)
+namespace {
+R::MixOutcome mixInto(const QString& source, const QString& output, QString* error, const Mixer::Target& target)
 {
     bool reserved = false;
     R::MixOutcome outcome;
     {
         Mixer mixer;
-        outcome = mixer.run(source, output, error);
+        outcome = mixer.run(source, output, error, target);
         reserved = mixer.reserved;
     }
     // A partly written mix is nobody's: removed (never a file that was there before).
     if (outcome == R::MixOutcome::failed && reserved)
         QFile::remove(output);
     return outcome;
+}
+}  // namespace
+
+R::MixOutcome mixIfNeeded(const QString& source, const QString& output, QString* error)
+{
+    return mixInto(source, output, error, Mixer::Target{});
+}
+
+R::MixOutcome mixSoundOnly(const QString& source, const QString& output, const char* format, int64_t bitRate,
+                           QString* error)
+{
+    return mixInto(source, output, error, Mixer::Target{format, bitRate, true});
 }
 
 }  // namespace MovieFiles

@@ -42,6 +42,11 @@ bool openOutput(Output& output, const char* format, const QString& path, QString
 
 bool remuxToMP4(const QString& source, const QString& destination, QString* error)
 {
+    return remux(source, destination, "mp4", error);
+}
+
+bool remux(const QString& source, const QString& destination, const char* format, QString* error)
+{
     if (!reserve(destination, error))
         return false;
     const bool ok = [&] {
@@ -49,7 +54,7 @@ bool remuxToMP4(const QString& source, const QString& destination, QString* erro
         if (!openInput(input, source, error))
             return false;
         Output output;
-        if (!openOutput(output, "mp4", destination, error))
+        if (!openOutput(output, format, destination, error))
             return false;
         std::vector<int> map(input.context->nb_streams, -1);
         int mapped = 0;

@@ -81,14 +81,9 @@ bool MovieWriter::open(const Settings& settings, QString* error)
     m_settings = settings;
     m_fps = R::clampedFps(settings.fps);
     m_timeline = R::PauseTimeline(m_fps, m_fps);
-    const QByteArray path = settings.path.toUtf8();
-    m_fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (m_fd < 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+    m_fd = createLocked(settings.path, error);
+    if (m_fd < 0)
         return false;
-    }
-    // Held while written: a later start tells a live recording from a leftover.
-    ::flock(m_fd, LOCK_EX | LOCK_NB);
     if (settings.width < 2 || settings.height < 2 || settings.width % 2 || settings.height % 2) {
         *error = QStringLiteral("invalid frame size");
         return false;
@@ -211,28 +206,11 @@ void MovieWriter::fail(const QString& text)
 
 bool MovieWriter::encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame)
 {
-    int code = avcodec_send_frame(encoder, frame);
-    if (code < 0 && code != AVERROR_EOF) {
-        fail(errorText(code));
-        return false;
-    }
-    Packet packet;
-    for (;;) {
-        code = avcodec_receive_packet(encoder, packet.packet);
-        if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
-            return true;
-        if (code < 0) {
-            fail(errorText(code));
-            return false;
-        }
-        packet.packet->stream_index = stream->index;
-        av_packet_rescale_ts(packet.packet, encoder->time_base, stream->time_base);
-        code = av_interleaved_write_frame(m_output.context, packet.packet);
-        if (code < 0 || m_output.context->pb->error < 0) {
-            fail(errorText(code < 0 ? code : m_output.context->pb->error));
-            return false;
-        }
-    }
+    QString error;
+    if (encodeInto(encoder, stream, frame, m_output.context, &error))
+        return true;
+    fail(error);
+    return false;
 }
 
 void MovieWriter::setFastEncoding(bool fast)

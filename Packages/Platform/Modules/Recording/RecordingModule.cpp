@@ -3,7 +3,6 @@
 #include "CaptureSession.h"
 #include "MovieFiles.h"
 #include "MovieWriter.h"
-#include "SoundSources.h"
 
 #include <QtGlobal>
 
@@ -122,7 +121,6 @@ constexpr R::ModuleEntryPoints kEntryPoints{
     AnimationExport::movieFrameTimes,
     AnimationExport::movieFramesAt,
     AnimationExport::exportAnimation,
-    SoundSources::microphones,
 };
 
 }  // namespace

@@ -67,9 +67,20 @@ inline bool openDecoder(Codec& codec, const AVCodecParameters* parameters)
            avcodec_open2(codec.context, decoder, nullptr) >= 0;
 }
 
-// Opens the native AAC encoder for 48 kHz stereo planar float at the given bit
-// rate, with its header kept apart (as MP4 and QuickTime want).
-bool openAacEncoder(Codec& codec, int64_t bitRate, QString* error);
+// Opens the native AAC encoder for 48 kHz planar float (stereo unless told
+// otherwise) at the given bit rate, with its header kept apart (as MP4 and
+// QuickTime want).
+bool openAacEncoder(Codec& codec, int64_t bitRate, QString* error, int channels = 2);
+
+// Creates a recording's file exclusively (it must not exist), mode 0600, and
+// locks it while it is written, so that a later start tells a live recording
+// from a leftover; the descriptor, or -1 with the reason.
+int createLocked(const QString& path, QString* error);
+
+// Sends the frame (nullptr: the end of the stream) to the encoder and writes
+// every packet it hands back into `stream` of `output`; false with the reason
+// when encoding or writing fails.
+bool encodeInto(AVCodecContext* encoder, AVStream* stream, AVFrame* frame, AVFormatContext* output, QString* error);
 
 // Places `frames` interleaved stereo samples that start at sample `at` after
 // what `pending` holds from `pendingStart` on: what it holds already is not

@@ -71,6 +71,27 @@ bool SoundCapture::connectStream(int source, const QString& device, QString* err
         return false;
     }
     m_streams[source] = stream;
+    if (!m_waitsUntilRecording)
+        return true;
+    pa_stream_set_state_callback(
+        stream,
+        [](pa_stream*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
+        m_loop);
+    for (;;) {
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        if (state == PA_STREAM_READY)
+            break;
+        if (!PA_STREAM_IS_GOOD(state)) {
+            *error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+            pa_stream_set_state_callback(stream, nullptr, nullptr);
+            pa_stream_set_read_callback(stream, nullptr, nullptr);
+            pa_stream_unref(stream);
+            m_streams[source] = nullptr;
+            return false;
+        }
+        pa_threaded_mainloop_wait(m_loop);
+    }
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
     return true;
 }
 
@@ -132,7 +153,8 @@ bool SoundCapture::start(bool system, bool microphone, int64_t startNs, Sink sin
             return false;
     }
     // The microphone is "authorised" when the server names a default source.
-    if (microphone && !names.source.isEmpty() && !connectStream(1, names.source, error))
+    const QString microphoneSource = m_microphoneDevice.isEmpty() ? names.source : m_microphoneDevice;
+    if (microphone && !microphoneSource.isEmpty() && !connectStream(1, microphoneSource, error))
         return false;
     return true;
 }

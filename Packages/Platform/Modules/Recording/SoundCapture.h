@@ -31,6 +31,11 @@ public:
     // names no default source. The reason on failure.
     bool start(bool system, bool microphone, int64_t startNs, Sink sink, QString* error);
     bool hasMicrophone() const { return m_streams[1] != nullptr; }
+    // Before start: the microphone is this source rather than the default one.
+    void setMicrophoneDevice(const QString& name) { m_microphoneDevice = name; }
+    // Before start: start answers only once each stream records, so that a
+    // source the server refuses (a missing monitor) fails the start.
+    void setWaitsUntilRecording(bool waits) { m_waitsUntilRecording = waits; }
     // Moves the recording's start (before any sample is kept).
     void setStart(int64_t startNs) { m_startNs = startNs; }
     void stop();
@@ -50,4 +55,6 @@ private:
     } m_readers[2] = {{this, 0}, {this, 1}};
     std::atomic<int64_t> m_startNs{0};
     Sink m_sink;
+    QString m_microphoneDevice;
+    bool m_waitsUntilRecording = false;
 };

@@ -12,22 +12,6 @@ namespace NebrikShared {
 namespace Prefs = PresentationPreferences;
 using NebrikAnnotation::RGBAColor;
 
-namespace {
-
-LiveAnnotationBackdrop nextBackdrop(LiveAnnotationBackdrop backdrop)
-{
-    // Dim is chosen from the menu, never reached by the cycle.
-    switch (backdrop) {
-    case LiveAnnotationBackdrop::none:
-    case LiveAnnotationBackdrop::dim: return LiveAnnotationBackdrop::whiteboard;
-    case LiveAnnotationBackdrop::whiteboard: return LiveAnnotationBackdrop::blackboard;
-    case LiveAnnotationBackdrop::blackboard: return LiveAnnotationBackdrop::none;
-    }
-    return LiveAnnotationBackdrop::none;
-}
-
-}  // namespace
-
 QPointF presentationMenuOrigin(std::optional<QRectF> near, double menuHeight, QPointF pointer,
                                const QList<Platform::ScreenInfo>& screens)
 {
@@ -211,7 +195,7 @@ void PresentationController::setBackdrop(LiveAnnotationBackdrop backdrop)
 
 void PresentationController::cycleBackdrop()
 {
-    setBackdrop(nextBackdrop(m_toolbarModel.backdrop()));
+    setBackdrop(LiveAnnotationBackdrops::nextInCycle(m_toolbarModel.backdrop()));
 }
 
 void PresentationController::applyBackdrop(LiveAnnotationBackdrop backdrop)

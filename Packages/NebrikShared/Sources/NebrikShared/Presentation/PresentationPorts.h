@@ -28,6 +28,7 @@ class UserDefaults;
 namespace NebrikShared {
 
 class LiveCanvasLogic;
+class RecordingEffectsScene;
 class PresentationToolbarModel;
 struct PresentationToolbarActions;
 
@@ -60,6 +61,16 @@ public:
     virtual bool pasteClipboard() = 0;
     // Text editing cancelled, drawing off, effects reset, window gone.
     virtual void tearDown() = 0;
+    // The effects drawn between the spotlight and the ink (disc, rings, keys).
+    virtual RecordingEffectsScene& effectsScene() = 0;
+    // The darkening wash with a lit circle around the pointer.
+    virtual void setSpotlight(bool on, double radius) = 0;
+    // Moves the lit circle (a point of the surface) and shows or hides the wash.
+    virtual void updateSpotlight(QPointF at, bool visible) = 0;
+    // A point of the desktop (Qt's global coordinates) in the surface, and
+    // whether it lies on the surface.
+    virtual QPointF fromGlobal(QPointF global) const = 0;
+    virtual bool containsGlobal(QPointF global) const = 0;
     // Called by the surface when its canvas opens or closes a text field, and
     // when its ink changes.
     std::function<void()> onTextEditingChange;

@@ -2,6 +2,7 @@
 // Fake screens, overlays, frames, toolbar, lens and effects for the
 // presentation controller's tests, with the manual clock and a memory store.
 #include "NebrikShared/Capture/Annotation/Live/LiveCanvasLogic.h"
+#include "NebrikShared/Capture/Recording/RecordingEffectsScene.h"
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Presentation/PresentationToolbarActions.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -13,8 +14,14 @@ namespace PresentationFakes {
 using namespace NebrikShared;
 
 struct FakeSurface final : PresentationSurfacePort {
-    FakeSurface(uint32_t id, QRectF frame, Platform::Scheduler& clock) : id(id), rect(frame), logic(frame.size(), clock)
-    {}
+    FakeSurface(uint32_t id, QRectF frame, Platform::Scheduler& clock)
+        : id(id)
+        , rect(frame)
+        , logic(frame.size(), clock)
+        , scene(clock, [](const QString& text) { return 10.0 * double(text.size()); })
+    {
+        scene.setSize(frame.size());
+    }
     uint32_t displayID() const override { return id; }
     QRectF frame() const override { return rect; }
     void setFrame(const QRectF& frame) override
@@ -35,6 +42,22 @@ struct FakeSurface final : PresentationSurfacePort {
     bool copySelection(bool) override { return logic.hasSelection(); }
     bool pasteClipboard() override { return false; }
     void tearDown() override { *tornDown = true; }
+    RecordingEffectsScene& effectsScene() override { return scene; }
+    void setSpotlight(bool on, double radius) override
+    {
+        spotlightOn = on;
+        spotlightRadius = radius;
+        if (!on)
+            washVisible = false;
+    }
+    void updateSpotlight(QPointF at, bool visible) override
+    {
+        washAt = at;
+        washVisible = visible && spotlightOn;
+    }
+    // The frame stands for Qt's global rectangle here.
+    QPointF fromGlobal(QPointF global) const override { return global - rect.topLeft(); }
+    bool containsGlobal(QPointF global) const override { return rect.contains(global); }
 
     // A pen stroke across the middle, committed.
     void drawStroke()
@@ -50,6 +73,10 @@ struct FakeSurface final : PresentationSurfacePort {
     uint32_t id;
     QRectF rect;
     LiveCanvasLogic logic;
+    RecordingEffectsScene scene;
+    bool spotlightOn = false, washVisible = false;
+    double spotlightRadius = 0;
+    QPointF washAt;
     bool takesPointer = false, allowsKey = true, key = false, crosshair = false;
     Qt::KeyboardModifiers ignored;
     LiveAnnotationBackdrop backdrop = LiveAnnotationBackdrop::none;

@@ -84,12 +84,13 @@ TEST_F(CaptureHarnessScenario, AnswersOnTheBusAndIsAloneOnIt)
 
     const Call modes = callHarness(QStringLiteral("Modes"));
     EXPECT_EQ(modes.out,
-              QStringLiteral(
-                  "(['displays', 'window', 'windows', 'toast', 'text', 'translate', 'translateImage', "
-                  "'cardControls', 'scroll', 'fullscreen', 'region', 'record', 'live', 'recordMovie', "
-                  "'camera', 'cameras', 'gif', 'armedBar', 'recording', 'recordingPause', 'deliver', 'deliverFile', "
-                  "'presentationToolbar', 'magnifier', 'presentationFrame', 'presentation', 'presentationAnnotate', "
-                  "'settings'],)"));
+              QStringLiteral("(['displays', 'window', 'windows', 'toast', 'text', 'translate', 'translateImage', "
+                             "'cardControls', 'scroll', 'fullscreen', 'region', 'record', 'live', 'recordMovie', "
+                             "'camera', 'cameras', 'gif', 'armedBar', 'recording', 'recordingPause', 'deliver', "
+                             "'deliverFile', 'effectsPreview', 'audio', 'audioPause', 'audioDiscard', 'microphones', "
+                             "'playAudio', 'presentationToolbar', 'magnifier', 'presentationFrame', 'presentation', "
+                             "'presentationAnnotate', 'settings', 'regionAfterDelay', "
+                             "'cancelDelay', 'annotateClipboard', 'pin', 'anchor'],)"));
 
     // Ids count from 1; a refused call takes none.
     EXPECT_EQ(start(QStringLiteral("windows")), QStringLiteral("1"));

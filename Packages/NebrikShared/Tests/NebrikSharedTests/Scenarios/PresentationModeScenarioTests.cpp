@@ -259,6 +259,19 @@ TEST(PresentationModeScenario, AllScreensFromTheRightClickMenuAddsTheSecondMonit
                             .value_or(QRect());
     EXPECT_EQ(QSet<QRect>({first, rect.value_or(QRect())}),
               QSet<QRect>({QRect(0, 0, 640, 800), QRect(640, 0, 640, 800)}));
+
+    // The menu's last row, Exit, ends presenting and the mode with it.
+    ASSERT_TRUE(moveTo({300, 400}));
+    const QImage again(grabRoot(desktop.dir.path(), QStringLiteral("before-exit.png")));
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+    waitForScreen(desktop.dir.path(), [&](const QImage& s) { return s.pixel(inMenu) != again.pixel(inMenu); });
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("Up"),
+                         QStringLiteral("Return")}));
+    const std::optional<QJsonObject> ended = desktop.harness.waitForResult(presenting.id, timeoutMs);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->value(QStringLiteral("result")).toString(), QStringLiteral("stopped"));
+    EXPECT_TRUE(TestSupport::waitUntil([] { return !isMapped(surfaceName); }, timeoutMs));
+    EXPECT_FALSE(isMapped(QStringLiteral("presentation toolbar")));
     std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
     if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
         desktop.dir.setAutoRemove(false);
@@ -342,6 +355,51 @@ TEST(PresentationModeScenario, TheSettingsPageFadesInkAndAddsScreensWhilePresent
     EXPECT_TRUE(presentationLine(
         desktop.harness,
         [](const QJsonObject& o) { return o.value(QStringLiteral("overlayWindows")).toArray().size() == 2; }, from));
+    std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
+    if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
+        desktop.dir.setAutoRemove(false);
+}
+
+TEST(PresentationModeScenario, DigitsSwitchTheCursorHighlightAndTheSpotlight)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready);
+    const QPoint pointer(300, 400), nearPointer(330, 400), far(560, 700);
+    ASSERT_TRUE(moveTo(pointer));
+    ASSERT_TRUE(waitForStillScreen(desktop.dir.path()));
+    const QImage before(grabRoot(desktop.dir.path(), QStringLiteral("before.png")));
+    Presenting presenting(desktop);
+    ASSERT_TRUE(presenting.shown);
+
+    // "1": a disc of the effect colour around the pointer, nothing far from it.
+    ASSERT_TRUE(key(QStringLiteral("1")));
+    const QImage disc = waitForScreen(desktop.dir.path(), [&](const QImage& s) {
+        return s.pixel(nearPointer) != before.pixel(nearPointer);
+    });
+    disc.save(desktop.dir.path() + QStringLiteral("/cursor.png"));
+    EXPECT_NE(disc.pixel(nearPointer), before.pixel(nearPointer));
+    EXPECT_GT(qRed(disc.pixel(nearPointer)) + qGreen(disc.pixel(nearPointer)),
+              qRed(before.pixel(nearPointer)) + qGreen(before.pixel(nearPointer)) - 60)
+        << "yellowish, not dark: " << describe(disc.pixel(nearPointer));
+    EXPECT_EQ(disc.pixel(far), before.pixel(far));
+
+    // "2": the rest of the screen darkens, the circle around the pointer does not.
+    ASSERT_TRUE(key(QStringLiteral("2")));
+    const QImage washed = waitForScreen(desktop.dir.path(), [&](const QImage& s) {
+        return qGray(s.pixel(far)) + 40 < qGray(before.pixel(far));
+    });
+    washed.save(desktop.dir.path() + QStringLiteral("/spotlight.png"));
+    EXPECT_LT(qGray(washed.pixel(far)) + 40, qGray(before.pixel(far))) << describe(washed.pixel(far));
+    const QPoint lit(pointer.x() + 100, pointer.y());
+    EXPECT_GT(qGray(washed.pixel(lit)) + 20, qGray(before.pixel(lit))) << describe(washed.pixel(lit));
+
+    // Both off again: the screen as it was there.
+    ASSERT_TRUE(key(QStringLiteral("1")));
+    ASSERT_TRUE(key(QStringLiteral("2")));
+    const QImage plain = waitForScreen(desktop.dir.path(), [&](const QImage& s) {
+        return s.pixel(far) == before.pixel(far) && s.pixel(nearPointer) == before.pixel(nearPointer);
+    });
+    EXPECT_EQ(plain.pixel(far), before.pixel(far));
     std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
     if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
         desktop.dir.setAutoRemove(false);

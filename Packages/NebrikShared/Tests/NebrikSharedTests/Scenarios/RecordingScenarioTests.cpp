@@ -3,6 +3,7 @@
 // over D-Bus, and ffprobe, ffmpeg and the file's bytes say what was delivered.
 #include "CaptureHarnessProcess.h"
 #include "TestSupport/NullSinkServer.h"
+#include "TonePlayer.h"
 
 #include <QDir>
 #include <QImage>
@@ -53,13 +54,7 @@ protected:
     // A tone played into a sink for `seconds`.
     std::unique_ptr<Program> play(double frequency, double seconds, const QString& device = "stikto_null")
     {
-        const QString wav = dir.path() + QStringLiteral("/tone-%1.wav").arg(frequency);
-        const auto made = run("sox", {"-n", "-r", "48000", "-c", "2", wav, "synth", QString::number(seconds), "sine",
-                                      QString::number(frequency), "vol", "0.5"});
-        EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
-        auto player = std::make_unique<Program>(QStringList{"PULSE_SERVER=" + sound.server()});
-        player->start("paplay", {"--device=" + device, wav});
-        return player;
+        return playTone(sound, dir.path(), frequency, seconds, device);
     }
     QString inProgressFolder() const { return home.dataHome() + "/app.nebrik.zelvar/Recordings in progress"; }
 

@@ -70,6 +70,8 @@ public:
 
     // The end of a non-looping file.
     std::function<void()> onEnd;
+    // The file cannot be read or decoded.
+    std::function<void()> onFailure;
     // The duration became known or changed.
     std::function<void()> onDurationChanged;
     // Every new video frame, upright, in its own pixel size.

@@ -172,13 +172,9 @@ struct ModuleEntryPoints {
     // Writes the animation: one sequential decoder, the frames mapped in
     // parallel and written in order, at most `tasks` + 1 frames held.
     AnimationOutcome (*exportAnimation)(const AnimationSettings& settings, int* frames, QString* error);
-
-    // The sound server's microphones (monitors left out) as (name,
-    // description), in its order; empty with the reason when it cannot be reached.
-    QList<QPair<QString, QString>> (*listMicrophones)(QString* error);
 };
 
-inline constexpr int kModuleVersion = 4;
+inline constexpr int kModuleVersion = 3;
 inline constexpr char kModuleBaseName[] = "stikto-recording";
 inline constexpr char kEntryPointsSymbol[] = "stiktoRecordingEntryPoints";
 inline constexpr int kSampleRate = 48000;

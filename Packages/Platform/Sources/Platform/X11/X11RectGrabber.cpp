@@ -117,8 +117,11 @@ bool X11RectGrabber::grab(const QRect& rect, bool withCursor, uint8_t* out,
                           const std::vector<std::pair<uint32_t, QRect>>& leftOut)
 {
     const QRect area(rect.topLeft(), m_size);
+    // A composed grab starts from the last plain one (the desktop behind the
+    // windows): until there is one, grab plainly, or the desktop shows black.
+    const bool hasPlate = m_plateRect == area && !m_plate.empty();
     for (const auto& [window, bounds] : leftOut) {
-        if (bounds.intersects(area)) {
+        if (hasPlate && bounds.intersects(area)) {
             if (!compose(area, leftOut, out))
                 return false;
             if (withCursor)

@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
 
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/X11/X11Compositor.h"
 
 #include <QPointer>
 
@@ -160,6 +161,11 @@ void RecordingArmedModel::setEffects(const Effects& effects)
     }
     if (onEffectsChanged)
         onEffectsChanged();
+}
+
+bool RecordingArmedModel::effectsAvailable() const
+{
+    return m_services.compositorRunning ? m_services.compositorRunning() : Platform::X11Compositor::isRunning();
 }
 
 bool RecordingArmedModel::effect(Effect effect) const

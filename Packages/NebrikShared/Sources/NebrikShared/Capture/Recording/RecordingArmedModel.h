@@ -38,6 +38,9 @@ public:
         std::function<void()> beep;
         // The effects offered; the running build's unless given.
         std::optional<QList<RecordingEffectsController::Effect>> offeredEffects;
+        // Whether a compositor runs (the effects' overlay records black
+        // without one); the desktop's unless a test gives another.
+        std::function<bool()> compositorRunning;
     };
 
     static std::shared_ptr<RecordingArmedModel> create(Platform::UserDefaults& defaults, Services services = {});
@@ -65,6 +68,8 @@ public:
     bool camera() const { return m_camera; }
     // Also an assignment of the value already there asks again.
     void setCamera(bool on);
+    // False without a compositor: the effects show unavailable.
+    bool effectsAvailable() const;
     // One entry per offered effect.
     const Effects& effects() const { return m_effects; }
     // Writes the entries that differ from the current ones, then calls onEffectsChanged.

@@ -14,9 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 #include <QVariantAnimation>
 #include <cmath>
 
@@ -259,13 +257,8 @@ void RecordingCameraController::presentMenu(const std::optional<QRectF>& near)
     appendNodes(menuNodes(), menu, m_menuActions);
 
     QPointF location = pointerLocation();
-    if (near) {
-        QList<std::pair<QRectF, QRectF>> screens;
-        for (QScreen* screen : QGuiApplication::screens())
-            screens.append({Platform::ScreenGeometry::fromQt(QRectF(screen->geometry())),
-                            Platform::ScreenGeometry::fromQt(QRectF(screen->availableGeometry()))});
-        location = RecordingCameraMenu::location(*near, menu.sizeHint().height(), screens);
-    }
+    if (near)
+        location = RecordingCameraMenu::location(*near, menu.sizeHint().height());
     // The menu's top-left corner, in Qt's coordinates.
     const QPoint topLeft = Platform::ScreenGeometry::toQt(location).toPoint();
 

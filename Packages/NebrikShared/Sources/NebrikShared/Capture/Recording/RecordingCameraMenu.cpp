@@ -1,5 +1,9 @@
 #include "NebrikShared/Capture/Recording/RecordingCameraMenu.h"
 
+#include "Platform/Geometry/ScreenGeometry.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -188,6 +192,15 @@ QPointF location(const QRectF& near, double menuHeight, const QList<std::pair<QR
     if (corner.y() - menuHeight < floor)
         corner.setY(near.bottom() + 4 + menuHeight);
     return corner;
+}
+
+QPointF location(const QRectF& near, double menuHeight)
+{
+    QList<std::pair<QRectF, QRectF>> screens;
+    for (QScreen* screen : QGuiApplication::screens())
+        screens.append({Platform::ScreenGeometry::fromQt(QRectF(screen->geometry())),
+                        Platform::ScreenGeometry::fromQt(QRectF(screen->availableGeometry()))});
+    return location(near, menuHeight, screens);
 }
 
 }  // namespace RecordingCameraMenu

@@ -135,6 +135,8 @@ RecordingCameraOptions apply(const RecordingCameraAction& action, const Recordin
 // would reach below the visible part of the first screen that meets it.
 // `screens` holds each screen's frame and visible frame, in screen order.
 QPointF location(const QRectF& near, double menuHeight, const QList<std::pair<QRectF, QRectF>>& screens);
+// The same against the running desktop's screens.
+QPointF location(const QRectF& near, double menuHeight);
 
 }  // namespace RecordingCameraMenu
 

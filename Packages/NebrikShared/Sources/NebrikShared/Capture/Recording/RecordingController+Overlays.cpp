@@ -24,13 +24,13 @@ PresentationController& RecordingController::presentation() const
 QList<LiveContextMenuEffectRow> RecordingController::effectRows() const
 {
     QList<LiveContextMenuEffectRow> rows;
-    if (!m_ports.isEffectOn)
+    if (!m_effectsSetUp)
         return rows;
     const BuildTarget target = m_ports.buildTarget ? m_ports.buildTarget() : BuildTarget::current();
     const QList<RecordingEffectsController::Effect> offered = RecordingEffectsController::offered(target);
     for (qsizetype i = 0; i < offered.size(); ++i) {
         const int tag = RecordingEffectsController::tag(offered[i]);
-        rows.append({tag, RecordingEffectsController::title(offered[i]), m_ports.isEffectOn(tag),
+        rows.append({tag, RecordingEffectsController::title(offered[i]), m_ports.effects->isEffectOn(tag),
                      LiveContextMenuEffectRow::digitKey(int(i))});
     }
     return rows;
@@ -53,28 +53,28 @@ void RecordingController::setUpCapturedOverlays(const QRectF& region)
             self->m_hudModel->setAnnotating(self->m_drawing->isDrawing());
             self->m_hudModel->setAnnotateAvailable(!self->m_drawing->isSuspended());
         };
-        const RecordingEffectsOverlaySlot& effects = m_ports.effectsOverlay;
-        layer->onCycleBackdrop = [self = QPointer(this), effects] {
-            if (!self || !self->m_drawing || !effects.cycleBackdrop || !effects.backdrop)
+        // The backdrop lies in the effects overlay, under the ink.
+        layer->onCycleBackdrop = [self = QPointer(this)] {
+            if (!self || !self->m_drawing || !self->m_effectsSetUp)
                 return;
-            effects.cycleBackdrop();
-            self->m_drawing->showBackdrop(effects.backdrop());
+            self->m_ports.effects->cycleBackdrop();
+            self->m_drawing->showBackdrop(self->m_ports.effects->backdrop());
         };
-        layer->onSetBackdrop = [self = QPointer(this), effects](LiveAnnotationBackdrop backdrop) {
-            if (!self || !self->m_drawing || !effects.setBackdrop)
+        layer->onSetBackdrop = [self = QPointer(this)](LiveAnnotationBackdrop backdrop) {
+            if (!self || !self->m_drawing || !self->m_effectsSetUp)
                 return;
-            effects.setBackdrop(backdrop);
+            self->m_ports.effects->setBackdrop(backdrop);
             self->m_drawing->showBackdrop(backdrop);
         };
         layer->effectRowsProvider = [self = QPointer(this)] {
             return self ? self->effectRows() : QList<LiveContextMenuEffectRow>();
         };
         layer->onToggleEffect = [self = QPointer(this)](int id) {
-            if (!self || !self->m_ports.toggleEffect)
+            if (!self || !self->m_effectsSetUp)
                 return;
             for (const LiveContextMenuEffectRow& row : self->effectRows())
                 if (row.id == id) {
-                    self->m_ports.toggleEffect(id);
+                    self->m_ports.effects->toggleEffect(id);
                     return;
                 }
         };
@@ -121,8 +121,8 @@ void RecordingController::refreshOverlayWhitelist(WhitelistRefresh origin)
     if (m_drawing)
         if (const std::optional<uint32_t> id = m_drawing->overlayWindowID())
             ids.append(*id);
-    if (m_ports.effectsOverlay.windowID)
-        if (const std::optional<uint32_t> id = m_ports.effectsOverlay.windowID())
+    if (m_effectsSetUp)
+        if (const std::optional<uint32_t> id = m_ports.effects->overlayWindowID())
             ids.append(*id);
     if (const std::optional<uint32_t> id = m_ports.camera->overlayWindowID())
         ids.append(*id);
@@ -140,6 +140,11 @@ void RecordingController::refreshOverlayWhitelist(WhitelistRefresh origin)
             if (self->m_drawing)
                 self->m_drawing->close();
             self->m_drawing.reset();
+            if (self->m_effectsSetUp) {
+                self->m_ports.effects->onOptionsChange = nullptr;
+                self->m_ports.effects->close();
+                self->m_effectsSetUp = false;
+            }
             self->m_ports.camera->hide();
             if (self->m_hudModel)
                 self->m_hudModel->setCameraOn(false);
@@ -209,8 +214,8 @@ void RecordingController::repointCapture(const RecordingTarget& next)
     m_ports.chrome->repositionBar(region);
     if (m_drawing)
         m_drawing->follow(region);
-    if (m_ports.effectsOverlay.follow)
-        m_ports.effectsOverlay.follow(region);
+    if (m_effectsSetUp)
+        m_ports.effects->follow(region);
     m_ports.camera->follow(region);
     if (m_engine && next.sourceRect())
         m_engine->updateSourceRect(*next.sourceRect());

@@ -116,6 +116,9 @@ void RecordingController::arm(RecordingTarget target, RecordingFormat format, bo
                         QStringLiteral(" pin=") + flag(pinAfterGIF));
     m_format = format;
     m_sessionPinGIF = pinAfterGIF;
+    // The recording shows effects of its own; the pre-start bar's preview goes.
+    if (m_ports.effects)
+        m_ports.effects->endArmedPreview();
     m_settings = m_ports.loadSettings();
     if (m_settings.recordingScale == 1)
         target = target.overridingScale(1.0);
@@ -213,7 +216,9 @@ void RecordingController::presentRecordingUI(const QRectF& region)
     }
     config.cameraAvailable = m_ports.camera->isAvailable();
     config.cameraOn = m_ports.camera->isOn();
+    config.effectsAvailable = m_ports.effects && m_ports.effects->isAvailable();
     m_hudModel = std::make_unique<RecordingHUDModel>(config);
+    setUpEffects(region);
     m_ports.camera->onEnabledChange = [self = QPointer(this)](bool on) {
         if (!self || !self->m_hudModel)
             return;
@@ -245,8 +250,10 @@ void RecordingController::presentRecordingUI(const QRectF& region)
         if (self && self->m_drawing)
             self->m_drawing->toggleLocked();
     };
-    // The effects menu joins with the effects overlay; until then it does nothing.
-    actions.toggleEffects = [](std::optional<QRectF>) {};
+    actions.toggleEffects = [self = QPointer(this)](std::optional<QRectF> anchor) {
+        if (self && self->m_effectsSetUp)
+            self->m_ports.effects->presentMenu(anchor);
+    };
     actions.toggleCamera = [self = QPointer(this)] {
         if (self)
             self->m_ports.camera->setEnabled(!self->m_ports.camera->isOn());
@@ -262,6 +269,23 @@ void RecordingController::presentRecordingUI(const QRectF& region)
         if (self)
             self->tick();
     });
+}
+
+void RecordingController::setUpEffects(const QRectF& region)
+{
+    if (!m_ports.effects)
+        return;
+    if (!m_ports.effects->isAvailable()) {
+        qCInfo(lcShared).noquote() << "[Nebrik] no compositor: the recording shows no cursor, click or key effects";
+        return;
+    }
+    m_ports.effects->onOptionsChange = [self = QPointer(this)](bool anyOn) {
+        if (self && self->m_hudModel)
+            self->m_hudModel->setEffectsOn(anyOn);
+    };
+    m_ports.effects->setUp(region);
+    m_effectsSetUp = true;
+    // The overlay joins the picture with the session's other overlays.
 }
 
 void RecordingController::tick()
@@ -309,6 +333,8 @@ void RecordingController::togglePause()
     if (m_bracketsShown)
         m_ports.chrome->setBracketsPaused(paused);
     m_ports.camera->setPaused(paused);
+    if (m_effectsSetUp)
+        m_ports.effects->setPaused(paused);
 }
 
 void RecordingController::moveRegion(QSizeF offset)
@@ -331,6 +357,11 @@ void RecordingController::teardownRecordingUI()
     m_ports.camera->onEnabledChange = nullptr;
     m_ports.camera->hide();
     m_cameraSetUp = false;
+    if (m_effectsSetUp) {
+        m_ports.effects->onOptionsChange = nullptr;
+        m_ports.effects->close();
+    }
+    m_effectsSetUp = false;
     if (m_bracketsShown)
         m_ports.chrome->hideBrackets();
     m_bracketsShown = false;

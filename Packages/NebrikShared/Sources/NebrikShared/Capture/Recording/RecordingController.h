@@ -43,6 +43,12 @@ public:
     // What the session shows; null outside a recording.
     RecordingHUDModel* hudModel() const { return m_hudModel.get(); }
     std::optional<RecordingTarget> sessionTarget() const { return m_target; }
+    // The effects overlay's window while a session shows it, for the engine
+    // to keep in the picture.
+    std::optional<uint32_t> effectsOverlayWindowID() const
+    {
+        return m_effectsSetUp ? m_ports.effects->overlayWindowID() : std::nullopt;
+    }
     double currentElapsed() const;
     // A drag of the bar's grip, as an offset from where it began (y up).
     void moveRegion(QSizeF offset);
@@ -56,6 +62,7 @@ private:
     void abortCountdown();
     void startEngine(const RecordingTarget& target);
     void presentRecordingUI(const QRectF& region);
+    void setUpEffects(const QRectF& region);
     void tick();
     void teardownRecordingUI();
     void finish(const RecordingDeliveryOutcome& outcome, double duration, std::optional<QRectF> pinRect);
@@ -85,6 +92,7 @@ private:
     std::unique_ptr<RecordingHUDModel> m_hudModel;
     bool m_bracketsShown = false;
     bool m_cameraSetUp = false;
+    bool m_effectsSetUp = false;
     Platform::ScheduledAction m_tick;
     std::optional<double> m_startedAt;
     double m_pausedAccumulated = 0;

@@ -2,6 +2,7 @@
 // What the recording controller drives: the engine, the chrome on screen, the
 // camera bubble, the delivery of the finished movie and the desktop around it.
 // The program wires the real ones; tests give fakes and a manual clock.
+#include "NebrikShared/Capture/Annotation/Live/LiveAnnotationTool.h"
 #include "NebrikShared/Capture/Annotation/Live/LiveContextMenu.h"
 #include "NebrikShared/Capture/Recording/CaptureEngine.h"
 #include "NebrikShared/Capture/Recording/GIFExporter.h"
@@ -138,14 +139,31 @@ public:
     virtual void close() = 0;
 };
 
-// The session's effects overlay as its own controller fills it in; a member
-// left unset means no effects overlay for that part.
-struct RecordingEffectsOverlaySlot {
-    std::function<std::optional<uint32_t>()> windowID;
-    std::function<LiveAnnotationBackdrop()> backdrop;
-    std::function<void()> cycleBackdrop;
-    std::function<void(LiveAnnotationBackdrop)> setBackdrop;
-    std::function<void(const QRectF& region)> follow;
+// The effects overlay of a session (pointer spotlight, click rings, keys).
+class RecordingEffectsPort {
+public:
+    virtual ~RecordingEffectsPort() = default;
+    // False without a compositor: the translucent overlay would record black.
+    virtual bool isAvailable() const = 0;
+    // Shows the overlay over the region with the stored switches.
+    virtual void setUp(const QRectF& region) = 0;
+    virtual void close() = 0;
+    virtual void setPaused(bool paused) = 0;
+    virtual void follow(const QRectF& region) = 0;
+    virtual void presentMenu(std::optional<QRectF> anchor) = 0;
+    // The overlay's window, for the engine to keep in the picture.
+    virtual std::optional<uint32_t> overlayWindowID() const = 0;
+    // Closes the armed preview of the pre-start bar.
+    virtual void endArmedPreview() = 0;
+    // For the drawing layer: the backdrop behind the ink and the effect rows
+    // of its menu (an effect's tag; unknown tags do nothing).
+    virtual LiveAnnotationBackdrop backdrop() const = 0;
+    virtual void cycleBackdrop() = 0;
+    virtual void setBackdrop(LiveAnnotationBackdrop backdrop) = 0;
+    virtual bool isEffectOn(int tag) const = 0;
+    virtual void toggleEffect(int tag) = 0;
+    // Told whether any effect is on, after the set-up and every change.
+    std::function<void(bool anyOn)> onOptionsChange;
 };
 
 // What a stop hands to delivery.
@@ -184,6 +202,8 @@ struct RecordingControllerPorts {
     std::function<std::unique_ptr<RecordingEnginePort>(const AppSettings&)> makeEngine;
     std::shared_ptr<RecordingChromePort> chrome;
     std::shared_ptr<RecordingCameraPort> camera;
+    // None: a session shows no effects.
+    std::shared_ptr<RecordingEffectsPort> effects;
     // Turns the movie into the delivered file off the main thread; progress
     // and `done` come on the main thread.
     std::function<void(const RecordingDeliveryRequest&, std::function<void(double)> progress,
@@ -201,11 +221,6 @@ struct RecordingControllerPorts {
 
     // Drawing and the overlays kept in the picture. Unset: no drawing layer.
     std::function<std::unique_ptr<RecordingDrawingLayerPort>()> makeDrawingLayer;
-    RecordingEffectsOverlaySlot effectsOverlay;
-    // Whether the effect is switched on, and switching it (the stored switches
-    // that the effects overlay follows).
-    std::function<bool(int tag)> isEffectOn;
-    std::function<void(int tag)> toggleEffect;
     // Translucent layers record black without a compositor.
     std::function<bool()> compositorRunning;
     // A window's frame in global points, y up; none when it is gone.

@@ -51,6 +51,12 @@ void RecordingHUDModel::setEffectsOn(bool on)
     assign(this, m_effectsOn, on, &RecordingHUDModel::effectsOnChanged);
 }
 
+QString RecordingHUDModel::effectsCaption() const
+{
+    return L(m_config.effectsAvailable ? QStringLiteral("record.bar.effects")
+                                       : QStringLiteral("record.bar.effectsUnavailable"));
+}
+
 void RecordingHUDModel::setCameraOn(bool on)
 {
     assign(this, m_cameraOn, on, &RecordingHUDModel::cameraOnChanged);

@@ -22,6 +22,8 @@ public:
         std::optional<QString> annotateUnavailableReason;
         bool cameraAvailable = false;
         bool cameraOn = false;
+        // False without a compositor: the effects overlay would record black.
+        bool effectsAvailable = true;
     };
     explicit RecordingHUDModel(Config config, QObject* parent = nullptr);
 
@@ -46,12 +48,15 @@ public:
     RecordingFormat format() const { return m_config.format; }
     bool showsAudioMeter() const { return m_config.showsAudioMeter; }
     bool cameraAvailable() const { return m_config.cameraAvailable; }
+    bool effectsAvailable() const { return m_config.effectsAvailable; }
     const std::optional<QString>& stopShortcutHint() const { return m_config.stopShortcutHint; }
 
     QString elapsedText() const { return RecordingDestination::durationString(m_elapsed); }
     QString formatBadge() const { return RecordingFormats::rawValue(m_config.format).toUpper(); }
     QString annotateCaption() const;
     QString cameraCaption() const;
+    // With the reason when the effects are unavailable.
+    QString effectsCaption() const;
     QString pauseCaption() const;
     QString pauseSymbol() const;
     QString cameraSymbol() const;

@@ -28,7 +28,8 @@ QString sidecarOf(const QString& moviePath)
     return moviePath.chopped(4) + QStringLiteral(".json");
 }
 
-// Whether a running recording holds the movie (its writer keeps it locked).
+}  // namespace
+
 bool isHeld(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -52,8 +53,6 @@ QDateTime startOf(const QString& moviePath)
     // No sidecar: the movie's own time is the best guess.
     return QFileInfo(moviePath).lastModified();
 }
-
-}  // namespace
 
 QString folder(const QString& applicationSupport)
 {

@@ -20,6 +20,10 @@ QString folder(const QString& applicationSupport);
 QString newMovie(const QString& folder, const QDateTime& start);
 // Removes a movie and its sidecar.
 void remove(const QString& moviePath);
+// Whether a running recording holds the movie (its writer keeps it locked).
+bool isHeld(const QString& moviePath);
+// The start its sidecar records, else the movie's own time.
+QDateTime startOf(const QString& moviePath);
 
 struct Recovered {
     QString leftover;

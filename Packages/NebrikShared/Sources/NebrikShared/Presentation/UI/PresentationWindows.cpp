@@ -8,8 +8,12 @@
 #include "NebrikShared/Capture/Annotation/Live/UI/LiveContextMenuPresenter.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
 #include "NebrikShared/Capture/Recording/RecordingDrawingKeys.h"
+#include "NebrikShared/Capture/Recording/RecordingEffectsController.h"
+#include "NebrikShared/Capture/Recording/RecordingEffectsScene.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingEffectsOverlay.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Presentation/PresentationController.h"
+#include "NebrikShared/Presentation/PresentationEffectsCoordinator.h"
 #include "NebrikShared/Presentation/PresentationToolbarActions.h"
 #include "NebrikShared/Presentation/UI/PresentationFrameIndicator.h"
 #include "NebrikShared/Presentation/UI/PresentationMagnifier.h"
@@ -40,38 +44,24 @@ QRect qtRect(const QRectF& global)
     return Platform::ScreenGeometry::toQt(global).toAlignedRect();
 }
 
-// A press into a drawing surface gives it the keyboard, as a click into a
-// panel does, so that the keys that follow reach the local monitor.
-class PressWatch final : public QObject {
-public:
-    PressWatch(QObject* parent, std::function<void(quint32 time)> onPress)
-        : QObject(parent), m_onPress(std::move(onPress))
-    {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress)
-            m_onPress(quint32(static_cast<QMouseEvent*>(event)->timestamp()));
-        return false;
-    }
-
-private:
-    std::function<void(quint32)> m_onPress;
-};
-
 class SurfaceWindow final : public PresentationSurfacePort {
 public:
     SurfaceWindow(const RecordingScreen& screen, Platform::Scheduler& clock, LiveContextMenuHost* host)
-        : m_displayID(*screen.displayID), m_frame(screen.info.frame)
+        : m_displayID(*screen.displayID), m_frame(screen.info.frame), m_scene(clock)
     {
         m_panel = new KeyableOverlayPanel(Platform::WindowLevel::presentation);
         m_panel->setWindowTitle(QStringLiteral("presentation surface"));
         m_panel->setObjectName(QStringLiteral("presentation surface"));
         m_panel->setGeometry(qtRect(m_frame));
-        // Bottom to top: backdrop, spotlight, ink.
+        // Bottom to top: backdrop, spotlight, effects, ink.
         m_backdrop = new LiveBackdropView(m_panel);
         m_spotlight = new LiveSpotlightView(m_panel);
+        m_effectsView = new RecordingEffectsView(m_scene, m_panel);
+        m_scene.setSize(m_frame.size());
+        m_scene.onDirty = [view = QPointer<QWidget>(m_effectsView)](const QRectF& rect) {
+            if (view)
+                view->update(rect.toAlignedRect().adjusted(-1, -1, 1, 1));
+        };
         m_canvas = new LiveAnnotationCanvasView(m_panel, clock);
         m_canvas->setContextMenuHost(host);
         m_canvas->onTextEditingChange = [this] {
@@ -87,11 +77,8 @@ public:
             if (onDocumentChange)
                 onDocumentChange();
         };
-        QPointer<KeyableOverlayPanel> panel = m_panel;
-        m_canvas->installEventFilter(new PressWatch(m_canvas, [panel, this](quint32 time) {
-            if (panel && m_canvas->logic().drawingEnabled)
-                panel->becomeKey(time);
-        }));
+        // A press while drawing gives the surface the keyboard, for the keys that follow.
+        m_panel->becomeKeyOnPress(*m_canvas, [this] { return m_canvas->logic().drawingEnabled; });
         m_panel->floating().show();
         const WId id = m_panel->winId();
         if (id <= 0xFFFFFFFFu)
@@ -99,6 +86,7 @@ public:
     }
     ~SurfaceWindow() override
     {
+        m_scene.onDirty = nullptr;
         if (m_panel)
             m_panel->deleteLater();
     }
@@ -113,6 +101,7 @@ public:
             m_panel->repaint();
         }
         m_canvas->logic().resizeCanvas(frame.size());
+        m_scene.setSize(frame.size());
     }
     LiveCanvasLogic& canvas() override { return m_canvas->logic(); }
     std::optional<uint32_t> windowID() const override { return m_windowID; }
@@ -142,8 +131,18 @@ public:
         return cut ? logic.cutSelection(count) : logic.copySelection(count);
     }
     bool pasteClipboard() override { return m_canvas->pasteClipboard(); }
+    RecordingEffectsScene& effectsScene() override { return m_scene; }
+    void setSpotlight(bool on, double radius) override
+    {
+        m_spotlight->setRadius(radius);
+        m_spotlight->setOn(on);
+    }
+    void updateSpotlight(QPointF at, bool visible) override { m_spotlight->update(at, visible && m_spotlight->isOn()); }
+    QPointF fromGlobal(QPointF global) const override { return global - qtRect(m_frame).topLeft(); }
+    bool containsGlobal(QPointF global) const override { return QRectF(qtRect(m_frame)).contains(global); }
     void tearDown() override
     {
+        m_scene.reset();
         m_canvas->logic().cancelTextEditing();
         m_canvas->logic().drawingEnabled = false;
         m_canvas->setContextMenuHost(nullptr);
@@ -159,6 +158,8 @@ private:
     QPointer<KeyableOverlayPanel> m_panel;
     LiveBackdropView* m_backdrop = nullptr;
     LiveSpotlightView* m_spotlight = nullptr;
+    RecordingEffectsScene m_scene;
+    RecordingEffectsView* m_effectsView = nullptr;
     LiveAnnotationCanvasView* m_canvas = nullptr;
     std::optional<uint32_t> m_windowID;
 };
@@ -270,26 +271,6 @@ private:
     PresentationMagnifier m_magnifier;
 };
 
-// The switches as stored; the drawing of cursor, spotlight, ripples and keys
-// over the surfaces comes with the recording's effects.
-class StoredEffects final : public PresentationEffectsPort {
-public:
-    explicit StoredEffects(Platform::UserDefaults& defaults) : m_defaults(defaults) {}
-    void refresh() override
-    {
-        m_options.clear();
-        for (PresentationEffect effect : PresentationEffects::offered())
-            m_options[effect] = PresentationPreferences::effect(effect, m_defaults);
-    }
-    void stop() override {}
-    void adopt(PresentationSurfacePort&) override {}
-    QHash<PresentationEffect, bool> options() const override { return m_options; }
-
-private:
-    Platform::UserDefaults& m_defaults;
-    QHash<PresentationEffect, bool> m_options;
-};
-
 Platform::SerialQueue& snapshotQueue()
 {
     static Platform::SerialQueue queue(QStringLiteral("presentation snapshot"));
@@ -324,11 +305,27 @@ void captureScreen(const RecordingScreen& screen, const QList<uint32_t>& keep,
         leftOut.emplace_back(id, frames.value(id));
     snapshotQueue().async([pixels, leftOut, done = std::move(done)] {
         std::optional<QImage> picture;
-        Platform::X11RectGrabber grabber;
-        QString error;
-        if (grabber.open(pixels.size(), &error)) {
+        // Kept between snapshots on the queue's thread: connecting and making
+        // the shared segment cost more than a grab.
+        static std::unique_ptr<Platform::X11RectGrabber> grabber;
+        static QSize grabberSize;
+        if (!grabber || grabberSize != pixels.size()) {
+            grabber = std::make_unique<Platform::X11RectGrabber>();
+            grabberSize = pixels.size();
+            QString error;
+            if (!grabber->open(pixels.size(), &error)) {
+                grabber.reset();
+            } else {
+                // A composed grab lays the windows over the last plain grab of
+                // the rectangle, the desktop behind them: take one first.
+                QImage plate(pixels.size(), QImage::Format_RGB32);
+                if (!grabber->grab(pixels, false, plate.bits()))
+                    grabber.reset();
+            }
+        }
+        if (grabber) {
             QImage image(pixels.size(), QImage::Format_RGB32);
-            if (grabber.grab(pixels, false, image.bits(), leftOut)) {
+            if (grabber->grab(pixels, false, image.bits(), leftOut)) {
                 // The server leaves the fourth byte as it likes; the picture is opaque.
                 for (int y = 0; y < image.height(); ++y) {
                     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -404,7 +401,9 @@ PresentationHost makePresentationHost(PresentationController& controller, Platfo
     host.makeMagnifier = [&clock, &defaults]() -> std::unique_ptr<PresentationMagnifierPort> {
         return std::make_unique<MagnifierWindow>(clock, defaults);
     };
-    host.effects = std::make_shared<StoredEffects>(defaults);
+    host.effects = std::make_shared<PresentationEffectsCoordinator>(
+        [weak] { return weak ? weak->orderedSurfaces() : QList<PresentationSurfacePort*>(); },
+        std::shared_ptr<RecordingEffectsSources>(RecordingEffectsSources::makeDesktop()), clock, defaults);
     host.toast = [&clock](const QString& text, double seconds) {
         ScreenshotToast::show(text, seconds, Platform::ScreenList::system(), clock);
     };

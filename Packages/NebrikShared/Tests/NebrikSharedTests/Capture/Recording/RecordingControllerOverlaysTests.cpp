@@ -118,7 +118,38 @@ private:
     Log& m_log;
 };
 
-struct Fixture {
+// The effects overlay over the fixture's switches and backdrop.
+struct OverlayEffectsState {
+    bool compositor = true;
+    QHash<int, bool> effects;
+    LiveAnnotationBackdrop backdrop = LiveAnnotationBackdrop::none;
+};
+
+class OverlayEffects final : public RecordingEffectsPort {
+public:
+    OverlayEffects(Log& log, OverlayEffectsState& state) : m_log(log), m_state(state) {}
+    bool isAvailable() const override { return m_state.compositor; }
+    void setUp(const QRectF&) override { m_shown = true; }
+    void close() override { m_shown = false; }
+    void setPaused(bool) override {}
+    void follow(const QRectF& r) override { m_log.add(QStringLiteral("effects.follow %1,%2").arg(r.x()).arg(r.y())); }
+    void presentMenu(std::optional<QRectF>) override {}
+    std::optional<uint32_t> overlayWindowID() const override { return m_shown ? std::optional(22u) : std::nullopt; }
+    void endArmedPreview() override {}
+    LiveAnnotationBackdrop backdrop() const override { return m_state.backdrop; }
+    // The effects overlay's own cycle steps through dim as well.
+    void cycleBackdrop() override { m_state.backdrop = LiveAnnotationBackdrop((int(m_state.backdrop) + 1) % 4); }
+    void setBackdrop(LiveAnnotationBackdrop b) override { m_state.backdrop = b; }
+    bool isEffectOn(int tag) const override { return m_state.effects.value(tag); }
+    void toggleEffect(int tag) override { m_state.effects[tag] = !m_state.effects.value(tag); }
+
+private:
+    Log& m_log;
+    OverlayEffectsState& m_state;
+    bool m_shown = false;
+};
+
+struct Fixture : OverlayEffectsState {
     Log log;
     Platform::ManualScheduler clock;
     std::shared_ptr<FakeChrome> chrome = std::make_shared<FakeChrome>(log);
@@ -128,9 +159,6 @@ struct Fixture {
     PresentationController presentation;
     AppSettings settings;
     BuildTarget build = BuildTarget::zelvarDirect;
-    bool compositor = true;
-    QHash<int, bool> effects;
-    LiveAnnotationBackdrop backdrop = LiveAnnotationBackdrop::none;
     // Where the recorded window is; none once it is closed.
     std::optional<QRectF> window;
     std::unique_ptr<RecordingController> controller;
@@ -164,16 +192,7 @@ struct Fixture {
             drawing = made.get();
             return made;
         };
-        ports.effectsOverlay.windowID = [] { return std::optional(22u); };
-        ports.effectsOverlay.backdrop = [this] { return backdrop; };
-        // The effects overlay's own cycle steps through dim as well.
-        ports.effectsOverlay.cycleBackdrop = [this] { backdrop = LiveAnnotationBackdrop((int(backdrop) + 1) % 4); };
-        ports.effectsOverlay.setBackdrop = [this](LiveAnnotationBackdrop b) { backdrop = b; };
-        ports.effectsOverlay.follow = [this](const QRectF& r) {
-            log.add(QStringLiteral("effects.follow %1,%2").arg(r.x()).arg(r.y()));
-        };
-        ports.isEffectOn = [this](int tag) { return effects.value(tag); };
-        ports.toggleEffect = [this](int tag) { effects[tag] = !effects.value(tag); };
+        ports.effects = std::make_shared<OverlayEffects>(log, *this);
         ports.compositorRunning = [this] { return compositor; };
         ports.windowScreenRect = [this](uint32_t) { return window; };
         ports.screenFrame = [](uint32_t id) { return id == 1 ? std::optional(kScreen) : std::nullopt; };
@@ -322,7 +341,7 @@ TEST(RecordingControllerOverlaysTest, WithoutACompositorThereIsNoDrawingAndTheBu
     EXPECT_FALSE(f.controller->hudModel()->isAnnotateAvailable());
     EXPECT_EQ(f.controller->hudModel()->annotateCaption(), L("record.bar.annotateNoCompositor"));
     ASSERT_EQ(f.engine->included.size(), 1) << "the bubble is still kept";
-    EXPECT_EQ(f.engine->included.first(), (QList<uint32_t>{22, 33}));
+    EXPECT_EQ(f.engine->included.first(), (QList<uint32_t>{33})) << "no effects overlay either";
 }
 
 TEST(RecordingControllerOverlaysTest, ARecordedWindowIsFollowedUntilTheSecondMiss)

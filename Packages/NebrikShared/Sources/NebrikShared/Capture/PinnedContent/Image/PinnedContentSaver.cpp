@@ -87,10 +87,15 @@ void savePNG(const PinnedImagePayload& payload, Platform::SavePanel& panel, cons
         panel.showError(L(QStringLiteral("sticker.save.failedTitle")), L(QStringLiteral("sticker.save.noImage")));
         return;
     }
+    savePNG(*png, panel, now);
+}
+
+void savePNG(const QByteArray& png, Platform::SavePanel& panel, const QDateTime& now)
+{
     const auto path = panel.run(request(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
                                         AnnotationFileSaver::defaultFileName(now), QStringLiteral("png"),
                                         L(QStringLiteral("sticker.save.pngType"))));
-    if (path && !AnnotationFileSaver::write(*png, *path))
+    if (path && !AnnotationFileSaver::write(png, *path))
         tellFailure(panel, *path);
 }
 

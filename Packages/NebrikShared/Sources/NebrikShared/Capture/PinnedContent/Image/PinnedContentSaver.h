@@ -21,6 +21,8 @@ std::optional<QByteArray> pngData(const PinnedImagePayload& payload);
 // Asks the panel for a PNG file, proposed under the name `now` gives, and
 // writes the image there atomically (AnnotationFileSaver).
 void savePNG(const PinnedImagePayload& payload, Platform::SavePanel& panel, const QDateTime& now);
+// The same for PNG bytes already made (an annotated capture).
+void savePNG(const QByteArray& png, Platform::SavePanel& panel, const QDateTime& now);
 
 enum class VideoCopyResult { copied, sameFile, failed };
 // Copies the video without ever touching the source: onto itself nothing

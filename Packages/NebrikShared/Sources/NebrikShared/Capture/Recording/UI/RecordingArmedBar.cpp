@@ -6,6 +6,7 @@
 #include "NebrikShared/Capture/Recording/RecordingArmedModel.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingArmedControls.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/System/LogCategory.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -133,11 +134,18 @@ RecordingArmedBar::RecordingArmedBar(std::shared_ptr<RecordingArmedModel> model,
     m_cursor->setObjectName(QStringLiteral("cursor"));
     m_cursor->onToggle = [this](bool on) { m_model->setShowsCursor(on); };
     m_secondRow << m_rate << m_scale << m_countdown << divider(this) << m_cursor;
-    // The model holds the offered effects.
+    // The model holds the offered effects. Without a compositor their
+    // translucent overlay would record black: they say so and stay as stored.
+    const bool composited = m_model->effectsAvailable();
+    if (!composited && !m_model->effects().empty())
+        qCInfo(lcShared).noquote() << "[Nebrik] no compositor: recording effects are unavailable";
     for (const auto& [effect, on] : m_model->effects()) {
-        auto* toggle = new CompactToggle(tooltip, RecordingEffectsController::symbol(effect), QString(),
-                                         RecordingEffectsController::title(effect), this);
+        const QString title = RecordingEffectsController::title(effect);
+        auto* toggle =
+            new CompactToggle(tooltip, RecordingEffectsController::symbol(effect), QString(),
+                              composited ? title : L(QStringLiteral("record.effects.unavailable"), title), this);
         toggle->setObjectName(QStringLiteral("effect.") + RecordingEffectsController::prefKey(effect).section(u'.', 2));
+        toggle->setEnabled(composited);
         toggle->onToggle = [this, effect = effect](bool value) { m_model->setEffect(effect, value); };
         m_effects.append(toggle);
         m_secondRow.append(toggle);

@@ -136,7 +136,9 @@ void CompactToggle::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    hoverFill(p, *this, m_hovering);
+    if (!isEnabled())
+        p.setOpacity(0.35);
+    hoverFill(p, *this, m_hovering && isEnabled());
     const QColor color = m_on ? palette().color(QPalette::Highlight) : secondary(*this);
     SymbolImage::paint(p, shownSymbol(), QRectF(6.5, 6.5, 11, 11), color);
 }

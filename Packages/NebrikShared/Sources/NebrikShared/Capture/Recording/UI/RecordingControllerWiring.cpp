@@ -12,8 +12,10 @@
 #include "NebrikShared/Capture/Recording/UI/RecordingAnnotationController.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingCameraBubbleView.h"
 #include "NebrikShared/Capture/Recording/UI/RecordingChrome.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingEffectsOverlay.h"
 #include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
 #include "NebrikShared/Capture/Screenshot/ScreenRecordingPermission.h"
+#include "NebrikShared/Capture/Screenshot/UI/ScreenRecordingGuidanceAlert.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -41,8 +43,8 @@ namespace NebrikShared::RecordingControllerWiring {
 
 namespace {
 
-// The capture engine, started and stopped on the main thread (it owns a
-// timer there); its movie goes into the in-progress folder.
+// The capture engine, started, stopped and cancelled on worker threads; its
+// movie goes into the in-progress folder.
 class EngineAdapter final : public RecordingEnginePort {
 public:
     EngineAdapter(const AppSettings& settings, QString workFolder)
@@ -63,27 +65,13 @@ public:
     void start(const RecordingTarget& target, std::function<void(std::optional<QString>)> done) override
     {
         m_moviePath = RecordingsInProgress::newMovie(m_workFolder, Platform::Scheduler::shared().now());
-        try {
-            m_engine.start(target, m_moviePath);
-        } catch (const std::exception& error) {
-            done(QString::fromUtf8(error.what()));
-            return;
-        }
-        done(std::nullopt);
+        m_engine.startInBackground(target, m_moviePath, std::move(done));
     }
     void stop(std::function<void(std::optional<CaptureEngine::Result>, QString)> done) override
     {
-        try {
-            done(m_engine.stop(), {});
-        } catch (const std::exception& error) {
-            done(std::nullopt, QString::fromUtf8(error.what()));
-        }
+        m_engine.stopInBackground(std::move(done));
     }
-    void cancel(std::function<void()> done) override
-    {
-        m_engine.cancel();
-        done();
-    }
+    void cancel(std::function<void()> done) override { m_engine.cancelInBackground(std::move(done)); }
     void pause() override { m_engine.pause(); }
     void resume() override { m_engine.resume(); }
     void updateSourceRect(const QRectF& sourceRect) override { m_engine.updateSourceRect(sourceRect); }
@@ -175,10 +163,8 @@ RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& 
 {
     RecordingControllerPorts made;
     made.hasPermission = [] { return ScreenRecordingPermission::isGranted(); };
-    made.presentPermissionGuidance = [] {
-        ScreenshotToast::show(L("perm.screenRecording.title"), 3, Platform::ScreenList::system(),
-                              Platform::Scheduler::shared());
-    };
+    // The region session's own alert: the session, not a setting, keeps the screen out of reach.
+    made.presentPermissionGuidance = [] { ScreenRecordingGuidanceAlert::present(); };
     made.pickTarget = std::move(pickTarget);
     made.displayUnderCursor = [] {
         return RecordingTarget::displayUnderCursor(screens(), Platform::ScreenList::system().pointerLocation());
@@ -194,6 +180,7 @@ RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& 
     };
     made.chrome = std::make_shared<RecordingChrome>(Platform::Scheduler::shared(), Platform::ScreenList::system());
     made.camera = std::make_shared<CameraAdapter>();
+    made.effects = makeRecordingEffectsPort(defaults);
     made.deliver = [&defaults, workFolder](const RecordingDeliveryRequest& request,
                                            std::function<void(double)> progress,
                                            std::function<void(RecordingDeliveryOutcome)> done) {
@@ -231,13 +218,6 @@ RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& 
         return std::make_unique<RecordingAnnotationController>(Platform::Scheduler::shared(),
                                                                Platform::ScreenList::system());
     };
-    made.isEffectOn = [&defaults](int tag) {
-        return defaults.object(RecordingEffectsController::prefKey(RecordingEffectsController::Effect(tag))).toBool();
-    };
-    made.toggleEffect = [&defaults](int tag) {
-        const QString key = RecordingEffectsController::prefKey(RecordingEffectsController::Effect(tag));
-        defaults.set(key, !defaults.object(key).toBool());
-    };
     made.compositorRunning = [] { return Platform::X11Compositor::isRunning(); };
     made.windowScreenRect = [](uint32_t window) -> std::optional<QRectF> {
         for (const Platform::X11WindowInfo& info :
@@ -265,6 +245,7 @@ void installHandOff(RecordingController& controller)
     };
     handOff.handOffArmedPreview = [] { RecordingCameraController::handOffArmedPreview(); };
     handOff.endArmedCameraPreview = [](bool force) { RecordingCameraController::endArmedPreview(force); };
+    handOff.endArmedEffectsPreview = [] { RecordingEffectsController::endArmedPreview(); };
 }
 
 }  // namespace NebrikShared::RecordingControllerWiring

@@ -6,12 +6,14 @@
 #include "NebrikShared/Capture/Recording/RecordingHUDModel.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Geometry/ScreenGeometry.h"
+#include "Platform/X11/X11Compositor.h"
 
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVariantAnimation>
 
 namespace NebrikShared {
@@ -60,27 +62,50 @@ void AudioLevelMeter::paintEvent(QPaintEvent*)
     }
 }
 
-namespace {
+RecordingDot::RecordingDot(std::function<bool()> isPaused, QWidget* parent)
+    : QWidget(parent), m_isPaused(std::move(isPaused))
+{
+    setFixedSize(8, 8);
+}
 
-class StatusDot final : public QWidget {
-public:
-    StatusDot(RecordingHUDModel& model, QWidget* parent) : QWidget(parent), m_model(model) { setFixedSize(8, 8); }
+void RecordingDot::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_isPaused() ? QColor(255, 149, 0) : QColor(255, 59, 48));
+    painter.drawEllipse(QRectF(rect()));
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_model.isPaused() ? QColor(255, 149, 0) : QColor(255, 59, 48));
-        painter.drawEllipse(QRectF(rect()));
-    }
+QLabel* makeRecordingTimeLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(13);
+    font.setWeight(QFont::DemiBold);
+    font.setFamilies({QStringLiteral("DejaVu Sans Mono"), font.family()});
+    label->setFont(font);
+    label->setObjectName(QStringLiteral("time"));
+    return label;
+}
 
-private:
-    RecordingHUDModel& m_model;
-};
+void paintRecordingPanel(QWidget& panel)
+{
+    QPainter painter(&panel);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(36, 36, 38, Platform::X11Compositor::isRunning() ? 230 : 255));
+    painter.drawRoundedRect(QRectF(panel.rect()), 10, 10);
+}
 
-}  // namespace
+void maskRecordingPanel(QWidget& panel)
+{
+    if (Platform::X11Compositor::isRunning())
+        return;
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(panel.rect()), 10, 10);
+    panel.setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+}
 
 RecordingHUDBar::RecordingHUDBar(RecordingHUDModel& model, RecordingBarActions actions, AnnotationTooltip& tooltip,
                                  QWidget* parent)
@@ -90,16 +115,10 @@ RecordingHUDBar::RecordingHUDBar(RecordingHUDModel& model, RecordingBarActions a
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    auto* dot = new StatusDot(model, this);
+    auto* dot = new RecordingDot([&model] { return model.isPaused(); }, this);
     row->addWidget(dot);
 
-    m_time = new QLabel(this);
-    QFont timeFont = QGuiApplication::font();
-    timeFont.setPixelSize(13);
-    timeFont.setWeight(QFont::DemiBold);
-    timeFont.setFamilies({QStringLiteral("DejaVu Sans Mono"), timeFont.family()});
-    m_time->setFont(timeFont);
-    m_time->setObjectName(QStringLiteral("time"));
+    m_time = makeRecordingTimeLabel(this);
     row->addWidget(m_time);
 
     auto* badge = new QLabel(model.formatBadge(), this);
@@ -141,7 +160,9 @@ RecordingHUDBar::RecordingHUDBar(RecordingHUDModel& model, RecordingBarActions a
             m_actions.toggleEffects(BarTooltip::screenRect(*m_effects));
     });
     m_effects->setSymbol(QStringLiteral("sparkles"));
-    m_effects->setCaption(L("record.bar.effects"));
+    m_effects->setCaption(model.effectsCaption());
+    m_effects->setExplainsWhenDisabled(true);
+    m_effects->setEnabled(model.effectsAvailable());
 
     m_camera = new BarSplitButton(tooltip, 34, 20, this);
     m_camera->setObjectName(QStringLiteral("camera"));

@@ -6,6 +6,7 @@
 #include "NebrikShared/Capture/Recording/RecordingControllerPorts.h"
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QVariantAnimation;
@@ -32,6 +33,26 @@ private:
     QVariantAnimation* m_animation;
     double m_shown = 0;
 };
+
+// The bars' recording dot, 8 × 8: red, orange while paused.
+class RecordingDot final : public QWidget {
+public:
+    RecordingDot(std::function<bool()> isPaused, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::function<bool()> m_isPaused;
+};
+
+// The bars' elapsed time: 13 px, semibold, digits of one width.
+QLabel* makeRecordingTimeLabel(QWidget* parent);
+
+// The bars' dark rounded panel (radius 10), and without a compositor the
+// mask that rounds its corners.
+void paintRecordingPanel(QWidget& panel);
+void maskRecordingPanel(QWidget& panel);
 
 class RecordingHUDBar final : public QWidget {
 public:

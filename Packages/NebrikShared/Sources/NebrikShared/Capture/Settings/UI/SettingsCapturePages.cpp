@@ -2,7 +2,7 @@
 
 #include "NebrikShared/Capture/CaptureCard/CaptureCardCornerTitles.h"
 #include "NebrikShared/Capture/PinnedContent/Settings/UI/PinnedStickerDefaultControls.h"
-#include "NebrikShared/Capture/Recording/AudioInputDevices.h"
+#include "NebrikShared/Capture/Recording/AudioCaptureEngine.h"
 #include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraController.h"
 #include "NebrikShared/Capture/Recording/RecordingCameraOptions.h"
@@ -44,7 +44,12 @@ CaptureSettingsServices CaptureSettingsServices::system()
         return SystemPermission::isGranted(NebrikSystemPermission::screenRecording);
     };
     services.cameras = [] { return RecordingCameraController::availableCameras(); };
-    services.microphones = [] { return AudioInputDevices::availableMicrophones(); };
+    services.microphones = [] {
+        QList<std::pair<QString, QString>> list;
+        for (const auto& microphone : AudioCaptureEngine::availableMicrophones(*SoundServer::pulseAudio()))
+            list.append({microphone.id, microphone.name});
+        return list;
+    };
     services.prepareCamera = [](std::function<void(bool)> done) {
         RecordingCameraController::prepareCamera(std::move(done));
     };

@@ -32,12 +32,13 @@ void enter(QWidget* widget)
 
 class RecordingArmedBarTest : public ::testing::Test {
 protected:
-    std::unique_ptr<RecordingArmedBar> bar(RecordingArmedBar::Callbacks callbacks = {})
+    std::unique_ptr<RecordingArmedBar> bar(RecordingArmedBar::Callbacks callbacks = {}, bool composited = true)
     {
         model =
             RecordingArmedModel::create(defaults,
                                         {[this](std::function<void(bool)> done) { pending.append(std::move(done)); },
-                                         [] {}, RecordingEffectsController::allCases()});
+                                         [] {}, RecordingEffectsController::allCases(),
+                                         [composited] { return composited; }});
         auto made = std::make_unique<RecordingArmedBar>(model, tooltip, std::move(callbacks));
         made->show();
         return made;
@@ -174,6 +175,25 @@ TEST_F(RecordingArmedBarTest, EffectsNotOfferedGetNoToggle)
     RecordingArmedBar shown(model, tooltip, {});
     EXPECT_FALSE(shown.findChild<CompactToggle*>("effect.keyDisplay"));
     EXPECT_TRUE(shown.findChild<CompactToggle*>("effect.dimSpotlight"));
+}
+
+TEST_F(RecordingArmedBarTest, WithoutACompositorTheEffectsSayWhyAndStayAsStored)
+{
+    defaults.set(QStringLiteral("recording.effects.spotlight"), true);
+    auto shown = bar({}, false);
+    for (const Effect effect : RecordingEffectsController::allCases()) {
+        const QString name = RecordingEffectsController::prefKey(effect).section(u'.', 2);
+        auto* toggle = shown->findChild<CompactToggle*>("effect." + name);
+        ASSERT_TRUE(toggle) << name.toStdString();
+        EXPECT_FALSE(toggle->isEnabled());
+        EXPECT_EQ(toggle->caption(),
+                  L(QStringLiteral("record.effects.unavailable"), RecordingEffectsController::title(effect)));
+        EXPECT_TRUE(toggle->caption().startsWith(RecordingEffectsController::title(effect)));
+        QTest::mouseClick(toggle, Qt::LeftButton);
+    }
+    EXPECT_TRUE(defaults.boolValue("recording.effects.spotlight"));
+    EXPECT_FALSE(defaults.boolValue("recording.effects.ripple"));
+    EXPECT_EQ(shown->findChild<CompactToggle*>("cursor")->isEnabled(), true) << "the rest stays usable";
 }
 
 }  // namespace

@@ -60,11 +60,27 @@ void LiveSpotlightView::setOn(bool on)
 void LiveSpotlightView::update(QPointF at, bool visible)
 {
     const bool wasVisible = m_washVisible;
+    const std::optional<QPointF> before = m_centre;
+    const double radiusBefore = m_paintedRadius;
     m_washVisible = visible && m_on;
-    if (m_washVisible)
+    if (m_washVisible) {
         m_centre = at;
-    if (wasVisible || m_washVisible)
+        m_paintedRadius = m_radius;
+    }
+    if (wasVisible && m_washVisible && before) {
+        // Only the old and the new circle change: a whole wash 60 times a
+        // second costs a compositor a good part of a core.
+        if (*before == at && radiusBefore == m_radius)
+            return;
+        const auto circle = [](QPointF centre, double radius) {
+            return QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius)
+                .toAlignedRect()
+                .adjusted(-2, -2, 2, 2);
+        };
+        QWidget::update(QRegion(circle(*before, radiusBefore)) + circle(at, m_radius));
+    } else if (wasVisible || m_washVisible) {
         QWidget::update();
+    }
 }
 
 QPainterPath LiveSpotlightView::washPath() const
@@ -73,7 +89,7 @@ QPainterPath LiveSpotlightView::washPath() const
     path.setFillRule(Qt::OddEvenFill);
     path.addRect(QRectF(rect()));
     if (m_centre)
-        path.addEllipse(*m_centre, m_radius, m_radius);
+        path.addEllipse(*m_centre, m_paintedRadius, m_paintedRadius);
     return path;
 }
 

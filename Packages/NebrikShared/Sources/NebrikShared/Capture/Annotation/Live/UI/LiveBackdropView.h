@@ -43,6 +43,8 @@ protected:
 
 private:
     double m_radius = 150;
+    // The radius of the circle on screen.
+    double m_paintedRadius = 150;
     bool m_on = false;
     bool m_washVisible = false;
     std::optional<QPointF> m_centre;

@@ -2,6 +2,8 @@
 #include "NebrikShared/Capture/Annotation/Live/UI/LiveBackdropView.h"
 
 #include <QImage>
+#include <QPaintEvent>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -69,4 +71,58 @@ TEST(LiveSpotlightView, DarkensAllButTheCircleOnlyWhileOnAndVisible)
     spotlight.update(QPointF(100, 100), true);
     spotlight.setOn(false);  // hidden at once
     EXPECT_FALSE(spotlight.isWashVisible());
+}
+
+namespace {
+
+// The regions a widget is asked to paint.
+class PaintSpy final : public QObject {
+public:
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(LiveSpotlightView, AMovedCircleRepaintsOnlyWhereItWasAndIsNow)
+{
+    QWidget host;
+    host.resize(1920, 1080);
+    LiveSpotlightView spotlight(&host);
+    spotlight.resize(host.size());
+    spotlight.setOn(true);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    PaintSpy spy;
+    spotlight.installEventFilter(&spy);
+    spotlight.update(QPointF(400, 300), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.regions.isEmpty(); }));
+    EXPECT_EQ(spy.regions.last().boundingRect(), spotlight.rect()) << "the wash appears whole";
+
+    // Moved by 10: the old and the new circle, 150 around each, nothing else.
+    spy.regions.clear();
+    spotlight.update(QPointF(410, 300), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.regions.isEmpty(); }));
+    const QRect painted = spy.regions.last().boundingRect();
+    EXPECT_TRUE(painted.contains(QRect(250, 150, 310, 300)));
+    EXPECT_LE(painted.width(), 310 + 6);
+    EXPECT_LE(painted.height(), 300 + 6);
+
+    // A new radius repaints the old circle too; hiding repaints all.
+    spy.regions.clear();
+    spotlight.setRadius(60);
+    spotlight.update(QPointF(410, 300), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.regions.isEmpty(); }));
+    EXPECT_TRUE(spy.regions.last().boundingRect().contains(QRect(260, 150, 300, 300)));
+    spy.regions.clear();
+    spotlight.update(QPointF(410, 300), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.regions.isEmpty(); }));
+    EXPECT_EQ(spy.regions.last().boundingRect(), spotlight.rect());
 }

@@ -1,0 +1,316 @@
+#include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
+
+#include "NebrikShared/Capture/CaptureCard/CaptureCardController.h"
+#include "NebrikShared/Capture/Recording/AudioRecordingController.h"
+#include "NebrikShared/Capture/Recording/RecordingController.h"
+#include "NebrikShared/Capture/Recording/UI/AudioRecordingHUD.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingChromeWindows.h"
+#include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
+#include "NebrikShared/Capture/ScrollCapture/ScrollCaptureController.h"
+#include "NebrikShared/Capture/Translation/RegionTranslationController.h"
+#include "NebrikShared/Shared/TextRecognition/VisionTextRecognizer.h"
+
+#include <QPointer>
+
+namespace NebrikShared::CaptureBindings {
+
+namespace {
+
+RegionScreenshotController& regions()
+{
+    return RegionScreenshotController::shared();
+}
+
+TranslationResultModel::Actions cardActions(const CapturePorts::TranslationCardActions& actions)
+{
+    return {actions.copyText, actions.pin};
+}
+
+CapturePorts::TranslationCardActions portActions(const TranslationResultModel::Actions& actions)
+{
+    return {actions.copyText, actions.pin};
+}
+
+}  // namespace
+
+void RegionSessions::capture(ResultCallback onResult)
+{
+    regions().capture(std::move(onResult));
+}
+
+void RegionSessions::captureText(std::function<void(const QString&)> onText)
+{
+    regions().captureText(std::move(onText));
+}
+
+void RegionSessions::translateRegion(ImageCallback onImage)
+{
+    regions().translateRegion(std::move(onImage));
+}
+
+void RegionSessions::pickScrollRegion(PickCallback onPicked)
+{
+    regions().pickScrollRegion(std::move(onPicked));
+}
+
+void RegionSessions::captureFullScreen(ResultCallback onResult)
+{
+    regions().captureFullScreen(std::move(onResult));
+}
+
+void RegionSessions::setRequests(Requests requests)
+{
+    RegionScreenshotController& c = regions();
+    c.onAnnotationResult = std::move(requests.onAnnotationResult);
+    c.onScrollCaptureRequested = std::move(requests.onScrollCaptureRequested);
+    c.onTranslationCardRequested = std::move(requests.onTranslationCardRequested);
+    c.onAudioRecordRequested = std::move(requests.onAudioRecordRequested);
+    c.onPresentationRequested = std::move(requests.onPresentationRequested);
+    c.onTextCaptureRequested = std::move(requests.onTextCaptureRequested);
+}
+
+void ScrollSessions::start(const QRectF& rect, std::optional<uint32_t> window, ResultCallback onResult)
+{
+    ScrollCaptureController::shared().start(rect, window, std::move(onResult));
+}
+
+void TranslationCards::dismissTransient()
+{
+    m_cards.dismissTransient();
+}
+
+void TranslationCards::present(const QImage& image, const QRectF& screenRect,
+                               CapturePorts::TranslationCardActions actions)
+{
+    m_cards.present(image, screenRect, cardActions(actions));
+}
+
+void TranslationCards::setHostActions(std::function<std::optional<CapturePorts::TranslationCardActions>()> provider)
+{
+    m_cards.hostActions = [provider = std::move(provider)]() -> std::optional<TranslationResultModel::Actions> {
+        if (const auto actions = provider())
+            return cardActions(*actions);
+        return std::nullopt;
+    };
+}
+
+CapturePorts::RecordingState Recording::state() const
+{
+    return CapturePorts::RecordingState(int(m_controller.state()));
+}
+
+void Recording::toggle()
+{
+    m_controller.toggle();
+}
+
+void Recording::togglePause()
+{
+    m_controller.togglePause();
+}
+
+void Recording::beginFullScreen()
+{
+    m_controller.beginFullScreen();
+}
+
+void Recording::setCallbacks(Callbacks callbacks)
+{
+    m_controller.onStateChange = std::move(callbacks.onStateChange);
+    m_controller.onTick = std::move(callbacks.onTick);
+    m_controller.onPinCapture = std::move(callbacks.onPinCapture);
+    m_controller.onDeliverFile = std::move(callbacks.onDeliverFile);
+}
+
+CapturePorts::AudioState AudioRecording::state() const
+{
+    return CapturePorts::AudioState(int(NebrikShared::AudioRecordingController::shared().state()));
+}
+
+void AudioRecording::start(const AppSettings& settings)
+{
+    NebrikShared::AudioRecordingController::shared().start(settings);
+}
+
+void AudioRecording::stop(CapturePorts::AudioEnding ending)
+{
+    NebrikShared::AudioRecordingController::shared().stop(
+        ending == CapturePorts::AudioEnding::keep ? NebrikShared::AudioRecordingController::Ending::keep
+                                                  : NebrikShared::AudioRecordingController::Ending::discard);
+}
+
+void AudioRecording::togglePause()
+{
+    NebrikShared::AudioRecordingController::shared().togglePause();
+}
+
+void AudioRecording::confirmDiscard(std::function<void()> then)
+{
+    NebrikShared::AudioRecordingController::shared().confirmDiscard(nullptr, std::move(then));
+}
+
+std::optional<CapturePorts::FinishedAudio> AudioRecording::lastFinished() const
+{
+    const auto& last = NebrikShared::AudioRecordingController::shared().lastFinished();
+    if (!last)
+        return std::nullopt;
+    return CapturePorts::FinishedAudio{last->url, last->waveform, last->duration};
+}
+
+void AudioRecording::setCallbacks(Callbacks callbacks)
+{
+    NebrikShared::AudioRecordingController& c = NebrikShared::AudioRecordingController::shared();
+    c.onStateChange = [changed =
+                           std::move(callbacks.onStateChange)](NebrikShared::AudioRecordingController::State state) {
+        if (changed)
+            changed(CapturePorts::AudioState(int(state)));
+    };
+    c.onTick = std::move(callbacks.onTick);
+    c.onAudioLevel = std::move(callbacks.onAudioLevel);
+    c.onFinished = std::move(callbacks.onFinished);
+    c.onFailure = [failed = std::move(callbacks.onFailure)](const RecordingError& error) {
+        if (!failed)
+            return;
+        const QString kept = NebrikShared::AudioRecordingController::shared().keptPartialFile();
+        failed(error.description(), kept.isEmpty() ? std::nullopt : std::optional<QString>(kept));
+    };
+}
+
+void AudioHUD::show(std::function<void()> onPause, std::function<void()> onStop, std::function<void()> onDiscard)
+{
+    NebrikShared::AudioRecordingHUD::shared().show(std::move(onPause), std::move(onStop), std::move(onDiscard));
+}
+
+void AudioHUD::close()
+{
+    NebrikShared::AudioRecordingHUD::shared().close();
+}
+
+void AudioHUD::setPaused(bool paused)
+{
+    NebrikShared::AudioRecordingHUD::shared().setPaused(paused);
+}
+
+void AudioHUD::setElapsed(double seconds)
+{
+    NebrikShared::AudioRecordingHUD::shared().update(seconds);
+}
+
+void AudioHUD::reportLevel(float level)
+{
+    NebrikShared::AudioRecordingHUD::shared().report(level);
+}
+
+namespace {
+
+class CountdownDisc final : public CapturePorts::Countdown {
+public:
+    CountdownDisc(int seconds, Platform::Scheduler& scheduler)
+        : m_window(new RecordingCountdownWindow(seconds, scheduler))
+    {}
+    ~CountdownDisc() override
+    {
+        if (m_window)
+            m_window->deleteLater();
+    }
+    void run(const QRectF& over, std::function<void()> done) override { m_window->run(over, std::move(done)); }
+    void cancel() override
+    {
+        if (m_window)
+            m_window->cancel();
+    }
+
+private:
+    QPointer<RecordingCountdownWindow> m_window;
+};
+
+// A card's panel that tells when the card has left the stack for good.
+class WatchedPanel final : public CaptureCardPanel {
+public:
+    WatchedPanel(std::unique_ptr<CaptureCardPanel> panel, std::function<void()> onGone)
+        : m_panel(std::move(panel)), m_onGone(std::move(onGone))
+    {}
+    ~WatchedPanel() override
+    {
+        if (m_onGone)
+            m_onGone();
+    }
+    QRectF frame() const override { return m_panel->frame(); }
+    void setFrame(const QRectF& frame) override { m_panel->setFrame(frame); }
+    double alpha() const override { return m_panel->alpha(); }
+    void setAlpha(double alpha) override { m_panel->setAlpha(alpha); }
+    void orderFront() override { m_panel->orderFront(); }
+    void orderOut() override { m_panel->orderOut(); }
+    void animate(std::optional<QRectF> frame, std::optional<double> alpha, double seconds, Timing timing,
+                 std::function<void()> done) override
+    {
+        m_panel->animate(frame, alpha, seconds, timing, std::move(done));
+    }
+    void render(const CaptureCardItem& item, CaptureCardCorner corner, const PanelTheme& theme,
+                CaptureCardViewActions actions) override
+    {
+        m_panel->render(item, corner, theme, std::move(actions));
+    }
+    void clearContent() override { m_panel->clearContent(); }
+    std::optional<QRectF> screenVisibleFrame() const override { return m_panel->screenVisibleFrame(); }
+
+private:
+    std::unique_ptr<CaptureCardPanel> m_panel;
+    std::function<void()> m_onGone;
+};
+
+class Handle final : public CapturePorts::CardHandle {
+public:
+    explicit Handle(CaptureCardHandle handle) : m_handle(std::move(handle)) {}
+    void update(const CaptureCardItem& item, const AppSettings& settings) override { m_handle.update(item, settings); }
+    void dismiss() override { m_handle.dismiss(); }
+
+private:
+    CaptureCardHandle m_handle;
+};
+
+}  // namespace
+
+std::unique_ptr<CapturePorts::Countdown> makeCountdown(int seconds, Platform::Scheduler& scheduler)
+{
+    return std::make_unique<CountdownDisc>(seconds, scheduler);
+}
+
+std::shared_ptr<CapturePorts::CardHandle> CardStack::show(const CaptureCardItem& item, const AppSettings& settings,
+                                                          const std::optional<QString>& screen,
+                                                          std::function<void()> onGone)
+{
+    if (!makePanel)
+        return nullptr;
+    m_cards.setPanelMaker([make = makePanel, onGone = std::move(onGone)]() -> std::unique_ptr<CaptureCardPanel> {
+        return std::make_unique<WatchedPanel>(make(), onGone);
+    });
+    std::optional<CaptureCardHandle> handle = m_cards.show(item, settings, screen);
+    if (!handle)
+        return nullptr;
+    return std::make_shared<Handle>(*handle);
+}
+
+CapturePorts::TextRecognizer textRecognizer()
+{
+    return [](const QImage& image, std::function<void(std::optional<QString>)> done) -> std::function<void()> {
+        // The recognition is bound to its context: deleting it drops the answer.
+        QPointer<QObject> context = new QObject;
+        VisionTextRecognizer().recognizeLines(image, context,
+                                              [context,
+                                               done = std::move(done)](QList<NebrikCore::RecognizedLine> lines) {
+                                                  QStringList texts;
+                                                  for (const NebrikCore::RecognizedLine& line : lines)
+                                                      texts.append(line.text);
+                                                  if (context)
+                                                      context->deleteLater();
+                                                  done(texts.join(u'\n'));
+                                              });
+        return [context] {
+            if (context)
+                context->deleteLater();
+        };
+    };
+}
+
+}  // namespace NebrikShared::CaptureBindings

@@ -1,0 +1,233 @@
+#include "NebrikShared/Capture/Recording/AudioRecordingController.h"
+
+#include "NebrikShared/Capture/Recording/CaptureSaveFolder.h"
+#include "NebrikShared/Shared/Settings/AppSettings.h"
+
+#include <algorithm>
+
+namespace NebrikShared {
+
+AudioRecordingController::AudioRecordingController(AudioRecordingPorts ports) : m_ports(std::move(ports))
+{
+    if (!m_ports.scheduler)
+        m_ports.scheduler = &Platform::Scheduler::shared();
+    if (!m_ports.background)
+        m_ports.background = [](std::function<void()> work) { work(); };
+}
+
+AudioRecordingController::~AudioRecordingController()
+{
+    *m_alive = false;
+    m_ticker.cancel();
+}
+
+std::function<void(std::function<void()>)> AudioRecordingController::poster() const
+{
+    // Safe to call from the background: holds no reference to the controller.
+    return [scheduler = m_ports.scheduler, alive = m_alive](std::function<void()> work) {
+        scheduler->after(0, [alive, work = std::move(work)] {
+            if (*alive)
+                work();
+        });
+    };
+}
+
+void AudioRecordingController::setState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    if (onStateChange)
+        onStateChange(state);
+}
+
+void AudioRecordingController::start(const AppSettings& settings)
+{
+    if (m_state != State::idle)
+        return;
+    m_maxSeconds = double(std::max<qint64>(settings.audioRecordingMaxMinutes, 0)) * 60;
+    m_waveform = WaveformAccumulator(WaveformAccumulator::defaultCapacity);
+    m_lastFinished.reset();
+    m_keptPartialFile.clear();
+    const QString movie = m_ports.newMovie(m_ports.scheduler->now());
+
+    std::shared_ptr<AudioRecordingEngine> engine = m_ports.makeEngine();
+    engine->onAudioLevel = [this, alive = m_alive, scheduler = m_ports.scheduler](float level) {
+        scheduler->after(0, [this, alive, level] {
+            if (!*alive)
+                return;
+            m_waveform.add(level);
+            if (onAudioLevel)
+                onAudioLevel(level);
+        });
+    };
+    m_engine = engine;
+    m_movie = movie;
+    setState(State::recording);
+    startTicking();
+
+    const AudioWriterQuality quality = writerQuality(settings.audioRecordingQuality);
+    const bool systemAudio = settings.audioRecordingCapturesSystemAudio;
+    const std::optional<QString> device = settings.audioRecordingInputDeviceID;
+    m_ports.background(
+        [this, post = poster(), recover = m_ports.recoverLeftovers, engine, movie, quality, systemAudio, device] {
+            if (recover)
+                recover();
+            try {
+                engine->start(movie, quality, true, systemAudio, device);
+            } catch (const RecordingError& error) {
+                post([this, engine, error] {
+                    if (m_engine == engine) {
+                        m_ticker.cancel();
+                        m_engine.reset();
+                        setState(State::idle);
+                    }
+                    if (onFailure)
+                        onFailure(error);
+                });
+            }
+        });
+}
+
+void AudioRecordingController::startTicking()
+{
+    m_ticker.cancel();
+    m_ticker = m_ports.scheduler->after(1.0, [this, alive = m_alive] {
+        if (*alive)
+            tick();
+    });
+    if (onTick)
+        onTick(elapsed());
+}
+
+void AudioRecordingController::tick()
+{
+    if (m_state != State::recording)
+        return;
+    const double now = elapsed();
+    if (onTick)
+        onTick(now);
+    if (m_maxSeconds > 0 && now >= m_maxSeconds) {
+        stop(Ending::keep);
+        return;
+    }
+    m_ticker = m_ports.scheduler->after(1.0, [this, alive = m_alive] {
+        if (*alive)
+            tick();
+    });
+}
+
+void AudioRecordingController::togglePause()
+{
+    switch (m_state) {
+    case State::idle: return;
+    case State::recording:
+        m_engine->pause();
+        m_ticker.cancel();
+        setState(State::paused);
+        return;
+    case State::paused:
+        m_engine->resume();
+        startTicking();
+        setState(State::recording);
+        return;
+    }
+}
+
+void AudioRecordingController::toggle(const AppSettings& settings)
+{
+    if (m_state != State::idle)
+        stop(Ending::keep);
+    else
+        start(settings);
+}
+
+void AudioRecordingController::stop(Ending ending)
+{
+    if (m_state == State::idle || !m_engine)
+        return;
+    m_ticker.cancel();
+    const double duration = m_engine->capturedDuration();
+    const QList<float> samples = liveWaveform();
+    std::shared_ptr<AudioRecordingEngine> engine = std::move(m_engine);
+    setState(State::idle);
+    if (ending == Ending::discard) {
+        m_ports.background([engine] { engine->cancel(); });
+        return;
+    }
+    m_ports.background([this, post = poster(), engine, movie = m_movie, duration, samples, ports = m_ports] {
+        QDateTime finished;
+        try {
+            engine->stop();
+            finished = ports.scheduler->now();
+            const QString file = ports.deliver(movie, finished);
+            post([this, file, samples, duration] {
+                m_lastFinished = Finished{file, samples, duration};
+                if (onFinished)
+                    onFinished(file);
+            });
+        } catch (const std::exception& thrown) {
+            const auto* recording = dynamic_cast<const RecordingError*>(&thrown);
+            const RecordingError error =
+                recording ? *recording : RecordingError::writerFailed(QString::fromUtf8(thrown.what()));
+            // What the engine or the delivery left of the movie is kept, when anything is.
+            const QString kept = ports.keep ? ports.keep(movie, finished) : QString();
+            post([this, error, kept] {
+                m_keptPartialFile = kept;
+                if (onFailure)
+                    onFailure(error);
+            });
+        }
+    });
+}
+
+void AudioRecordingController::confirmDiscard(QWidget* window, std::function<void()> then)
+{
+    if (m_state == State::idle)
+        return;
+    if (m_state == State::recording)
+        togglePause();
+    m_ports.askDiscard(window, [this, alive = m_alive, then = std::move(then)](bool discard) {
+        if (!*alive)
+            return;
+        if (discard) {
+            stop(Ending::discard);
+            if (then)
+                then();
+        } else if (m_state == State::paused) {
+            togglePause();
+        }
+    });
+}
+
+std::optional<QList<float>> AudioRecordingController::waveform(const QString& file) const
+{
+    if (m_lastFinished && m_lastFinished->url == file)
+        return m_lastFinished->waveform;
+    return std::nullopt;
+}
+
+std::optional<double> AudioRecordingController::duration(const QString& file) const
+{
+    if (m_lastFinished && m_lastFinished->url == file)
+        return m_lastFinished->duration;
+    return std::nullopt;
+}
+
+QString AudioRecordingController::menuTitleKey(std::optional<State> state)
+{
+    return !state || *state == State::idle ? QStringLiteral("menu.recordAudio")
+                                           : QStringLiteral("menu.recordAudioStop");
+}
+
+QString AudioRecordingController::stateName(State state)
+{
+    switch (state) {
+    case State::idle: return QStringLiteral("idle");
+    case State::recording: return QStringLiteral("recording");
+    case State::paused: return QStringLiteral("paused");
+    }
+    return {};
+}
+
+}  // namespace NebrikShared

@@ -1,0 +1,118 @@
+#pragma once
+// Runs recordings of sound alone, one at a time: the microphone, and the
+// system sound when the settings ask, through an AudioRecordingEngine into a
+// movie in the recordings-in-progress folder. Ticks the elapsed time once a
+// second (the engine's recorded length, pauses left out), stops by itself at
+// the settings' length limit, keeps a live waveform of the levels, and at the
+// end delivers the M4A into the save folder or throws the recording away.
+//
+// Owns no window: the capture coordinator shows the bar and forwards these
+// callbacks to it; the capture card asks for the waveform and length of the
+// file it shows. A delivery that fails keeps the movie where keptPartialFile()
+// says, so that the failure can name it. Main thread; the engine's start,
+// stop and cancel run in order on the background the ports give.
+#include "NebrikShared/Capture/Recording/AudioCaptureEngine.h"
+#include "NebrikShared/Capture/Recording/RecordingError.h"
+#include "NebrikShared/Capture/Recording/WaveformAccumulator.h"
+#include "Platform/Concurrency/Scheduler.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace NebrikShared {
+
+struct AppSettings;
+
+struct AudioRecordingPorts {
+    std::function<std::shared_ptr<AudioRecordingEngine>()> makeEngine;
+    // The ticker, and the way back to the main thread.
+    Platform::Scheduler* scheduler = nullptr;
+    // Runs work off the main thread, in the order given.
+    std::function<void(std::function<void()>)> background;
+    // A fresh movie for a recording that starts at `start`.
+    std::function<QString(const QDateTime& start)> newMovie;
+    // Delivers the movies earlier recordings left behind (a crash). Off the
+    // main thread, before the engine starts.
+    std::function<void()> recoverLeftovers;
+    // Writes the M4A of a recorded movie, named by `finished`; its path.
+    // Throws RecordingError. Off the main thread.
+    std::function<QString(const QString& movie, const QDateTime& finished)> deliver;
+    // Keeps the movie of a recording whose stop or delivery failed; where it
+    // is now, empty when there is nothing left to keep. Off the main thread.
+    std::function<QString(const QString& movie, const QDateTime& finished)> keep;
+    // Asks whether to throw the running recording away; answers once, on the
+    // main thread.
+    std::function<void(QWidget* window, std::function<void(bool discard)> answer)> askDiscard;
+};
+
+class AudioRecordingController final : public QObject {
+public:
+    enum class State { idle, recording, paused };
+    enum class Ending { keep, discard };
+    struct Finished {
+        QString url;
+        QList<float> waveform;
+        double duration = 0;
+    };
+
+    explicit AudioRecordingController(AudioRecordingPorts ports);
+    ~AudioRecordingController();
+
+    // The process's controller, over the real engine and the standard defaults.
+    static AudioRecordingController& shared();
+
+    std::function<void(State)> onStateChange;
+    std::function<void(double elapsed)> onTick;
+    std::function<void(float level)> onAudioLevel;
+    std::function<void(const QString& file)> onFinished;
+    std::function<void(const RecordingError& error)> onFailure;
+
+    void start(const AppSettings& settings);
+    void stop(Ending ending);
+    void togglePause();
+    void toggle(const AppSettings& settings);
+    // Pauses while the question is open; a confirmed discard stops with
+    // `discard` and runs `then`, any other answer resumes.
+    void confirmDiscard(QWidget* window, std::function<void()> then = {});
+
+    State state() const { return m_state; }
+    bool isRecording() const { return m_state != State::idle; }
+    double elapsed() const { return m_engine ? m_engine->capturedDuration() : 0; }
+    QList<float> liveWaveform() const { return m_waveform.samples(); }
+    const std::optional<Finished>& lastFinished() const { return m_lastFinished; }
+    std::optional<QList<float>> waveform(const QString& file) const;
+    std::optional<double> duration(const QString& file) const;
+    // The movie a failed delivery kept, empty when none was.
+    const QString& keptPartialFile() const { return m_keptPartialFile; }
+
+    static QString menuTitleKey(std::optional<State> state);
+    static QString stateName(State state);
+
+private:
+    void setState(State state);
+    void startTicking();
+    void tick();
+    // Runs work on the main thread while the controller lives.
+    std::function<void(std::function<void()>)> poster() const;
+
+    AudioRecordingPorts m_ports;
+    State m_state = State::idle;
+    std::shared_ptr<AudioRecordingEngine> m_engine;
+    // The running recording's movie.
+    QString m_movie;
+    Platform::ScheduledAction m_ticker;
+    WaveformAccumulator m_waveform{WaveformAccumulator::defaultCapacity};
+    std::optional<Finished> m_lastFinished;
+    QString m_keptPartialFile;
+    double m_maxSeconds = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace NebrikShared

@@ -1,0 +1,35 @@
+// The harness's modes of sound alone (AudioMode.h), after all others.
+#include "AudioMode.h"
+#include "CaptureHarness.h"
+
+namespace CaptureHarness {
+
+void Harness::setUpAudio(const QString& recordingsFolder)
+{
+    m_audio = new AudioMode(recordingsFolder,
+                            {[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
+                             [this](const QString& id, const QString& mode, const QString& kind, QJsonObject fields) {
+                                 m_running.remove(id);
+                                 if (!isCancelled(id))
+                                     result(id, mode, kind, std::move(fields));
+                             }},
+                            this);
+    const auto add = [this](const QString& name, Mode mode) {
+        m_modeOrder.append(name);
+        m_modes.insert(name, std::move(mode));
+    };
+    add(QStringLiteral("audio"), [this](const QString& id, const QVariantMap& options, QString& error) {
+        return m_audio->audio(id, options, error);
+    });
+    add(QStringLiteral("audioPause"),
+        [this](const QString& id, const QVariantMap&, QString& error) { return m_audio->pause(id, error); });
+    add(QStringLiteral("audioDiscard"),
+        [this](const QString& id, const QVariantMap&, QString& error) { return m_audio->discard(id, error); });
+    add(QStringLiteral("microphones"),
+        [this](const QString& id, const QVariantMap&, QString&) { return m_audio->microphones(id); });
+    add(QStringLiteral("playAudio"), [this](const QString& id, const QVariantMap& options, QString& error) {
+        return m_audio->play(id, options, error);
+    });
+}
+
+}  // namespace CaptureHarness

@@ -1,0 +1,284 @@
+// The harness as the capture coordinator's host: the coordinator delivers to
+// the harness's output end, pins into its own stickers, and tells the harness
+// of pins next to its anchor window. The modes added here start through it.
+#include "CaptureHarness.h"
+#include "CardMode.h"
+#include "HarnessSupport.h"
+#include "NebrikShared/Capture/CaptureCoordinator.h"
+#include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Settings/LiveAppSettings.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/Windows/SavePanel.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QWidget>
+#include <QWindow>
+
+namespace CaptureHarness {
+
+using namespace NebrikShared;
+
+namespace {
+
+// The region sessions of the coordinator's modes, reported as the harness's
+// sessions; what a session hands on by itself stays with the harness's own
+// reporting (CaptureHarness+Sessions.cpp).
+class HarnessSessions final : public CapturePorts::RegionSessions {
+public:
+    // The session's id and mode when it starts; its annotation result before
+    // the coordinator routes it.
+    std::function<void()> onStart;
+    std::function<void(const AnnotationResult&, std::optional<QRectF>)> onResult;
+
+    void capture(ResultCallback done) override
+    {
+        if (onStart)
+            onStart();
+        m_real.capture([this, done = std::move(done)](const AnnotationResult& result, std::optional<QRectF> rect) {
+            if (onResult)
+                onResult(result, rect);
+            done(result, rect);
+        });
+    }
+    void captureText(std::function<void(const QString&)> done) override { m_real.captureText(std::move(done)); }
+    void translateRegion(ImageCallback done) override { m_real.translateRegion(std::move(done)); }
+    void pickScrollRegion(PickCallback done) override { m_real.pickScrollRegion(std::move(done)); }
+    void captureFullScreen(ResultCallback done) override { m_real.captureFullScreen(std::move(done)); }
+    void setRequests(Requests) override {}
+
+private:
+    CaptureBindings::RegionSessions m_real;
+};
+
+}  // namespace
+
+// The harness's anchor window and its answers to the coordinator.
+class AnchorHost final : public CaptureHost {
+public:
+    AnchorHost(Platform::Scheduler& clock, std::function<void(bool)> didPin)
+        : CaptureHost(clock), m_didPin(std::move(didPin))
+    {
+        m_anchor.setWindowTitle(QStringLiteral("Capture harness anchor"));
+        m_anchor.resize(160, 90);
+        m_anchor.winId();
+    }
+    const QWindow* pinAnchorWindow() const override { return m_anchor.windowHandle(); }
+    void captureDidPin(bool wasHostWindowVisible) override { m_didPin(wasHostWindowVisible); }
+    QWidget& anchor() { return m_anchor; }
+
+private:
+    QWidget m_anchor;
+    std::function<void(bool)> m_didPin;
+};
+
+struct Harness::Coordination {
+    HarnessSessions sessions;
+    CaptureBindings::ScrollSessions scroll;
+    std::unique_ptr<AnchorHost> host;
+    std::unique_ptr<CaptureCoordinator> coordinator;
+    // The region session the coordinator runs, and the pin it asked for.
+    QString sessionId;
+    QString sessionMode;
+    bool pinning = false;
+};
+
+void Harness::setUpCoordinator()
+{
+    m_coordination = std::make_shared<Coordination>();
+    Coordination* c = m_coordination.get();
+    Platform::Scheduler& clock = Platform::Scheduler::shared();
+    c->host = std::make_unique<AnchorHost>(clock, [this](bool visible) {
+        report(QStringLiteral("captureDidPin"), {{QStringLiteral("visible"), visible}});
+    });
+
+    CaptureCoordinatorServices services;
+    services.clock = &clock;
+    services.screens = &Platform::ScreenList::system();
+    services.defaults = &Platform::UserDefaults::standard();
+    services.savePanel = &Platform::SavePanel::shared();
+    services.pasteboard = &Platform::Pasteboard::general();
+    services.regions = &c->sessions;
+    services.scroll = &c->scroll;
+    services.makeCountdown = [this, &clock](int seconds) {
+        report(QStringLiteral("delay"), {{QStringLiteral("seconds"), seconds}});
+        return CaptureBindings::makeCountdown(seconds, clock);
+    };
+    services.toast = [](const QString& text, double seconds) {
+        ScreenshotToast::show(text, seconds, Platform::ScreenList::system(), Platform::Scheduler::shared());
+    };
+    // A mode that finds nothing to work on ends cancelled, with the beep.
+    services.beep = [this, c] {
+        QApplication::beep();
+        if (c->sessionMode == QLatin1String("annotateClipboard") && m_running.remove(c->sessionId))
+            result(c->sessionId, c->sessionMode, QStringLiteral("cancelled"), {});
+    };
+    services.log = [](const QString& line) { qInfo("%s", qPrintable(line)); };
+    services.systemLog = services.log;
+    c->coordinator = std::make_unique<CaptureCoordinator>(
+        m_cards->sink(), c->host.get(), [] { return LiveAppSettings::shared().settings(); }, services,
+        PinnedStickerEnvironment::standard(Platform::UserDefaults::standard(), clock));
+    c->coordinator->start();
+
+    c->sessions.onStart = [this, c] {
+        beginSession(c->sessionId, c->sessionMode);
+        m_running.insert(c->sessionId, c->sessionMode);
+    };
+    c->sessions.onResult = [this, c](const AnnotationResult& result, std::optional<QRectF> rect) {
+        const QString id = c->sessionId;
+        const auto* finished = std::get_if<AnnotationFinished>(&result);
+        if (!finished) {
+            sessionResult(id, c->sessionMode, QStringLiteral("cancelled"), {});
+            return;
+        }
+        claimSession(id);
+        c->pinning = finished->action == AnnotationAction::pin;
+        m_cards->expect(id, c->sessionMode, true, rect);
+    };
+    connect(&c->coordinator->pinnedImages(), &PinnedImageManager::onStickerPinned, this,
+            [this, c](const PinnedStickerSnapshot& snapshot) {
+                PinnedImageWindowController* controller = c->coordinator->pinnedImages().controller(snapshot.id);
+                const QWindow* window =
+                    controller && controller->window() ? controller->window()->nativeWindow() : nullptr;
+                const QString hex = window ? hexWindow(uint32_t(window->winId())) : QString();
+                report(QStringLiteral("sticker"), {{QStringLiteral("window"), hex}});
+                if (c->pinning) {
+                    c->pinning = false;
+                    report(QStringLiteral("result"), {{QStringLiteral("id"), c->sessionId},
+                                                      {QStringLiteral("mode"), c->sessionMode},
+                                                      {QStringLiteral("kind"), QStringLiteral("pinned")},
+                                                      {QStringLiteral("window"), hex}});
+                }
+            });
+
+    const auto add = [this](const QString& name, bool (Harness::*mode)(const QString&, const QVariantMap&, QString&)) {
+        m_modeOrder.append(name);
+        m_modes.insert(name, [this, mode](const QString& id, const QVariantMap& options, QString& error) {
+            return (this->*mode)(id, options, error);
+        });
+    };
+    add(QStringLiteral("regionAfterDelay"), &Harness::regionAfterDelay);
+    add(QStringLiteral("cancelDelay"), &Harness::cancelDelay);
+    add(QStringLiteral("annotateClipboard"), &Harness::annotateClipboard);
+    add(QStringLiteral("pin"), &Harness::pin);
+    add(QStringLiteral("anchor"), &Harness::anchor);
+}
+
+bool Harness::regionAfterDelay(const QString& id, const QVariantMap& options, QString& error)
+{
+    std::optional<int> seconds;
+    if (options.contains(QStringLiteral("seconds"))) {
+        bool ok = false;
+        seconds = options.value(QStringLiteral("seconds")).toInt(&ok);
+        if (!ok) {
+            error = QStringLiteral("the option seconds is a whole number");
+            return false;
+        }
+    }
+    if (id.isEmpty())
+        return true;
+    m_coordination->sessionId = id;
+    m_coordination->sessionMode = QStringLiteral("regionAfterDelay");
+    m_coordination->coordinator->captureRegionAfterDelay(seconds);
+    return true;
+}
+
+bool Harness::cancelDelay(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    const bool cancelled = m_coordination->coordinator->cancelDelayedCapture();
+    report(QStringLiteral("delay"), {{QStringLiteral("cancelled"), cancelled}});
+    const QString counting = m_coordination->sessionId;
+    if (cancelled && m_running.remove(counting))
+        result(counting, m_coordination->sessionMode, QStringLiteral("cancelled"), {});
+    m_running.remove(id);
+    result(id, QStringLiteral("cancelDelay"), QStringLiteral("cancelled"), {});
+    return true;
+}
+
+bool Harness::annotateClipboard(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    m_coordination->sessionId = id;
+    m_coordination->sessionMode = QStringLiteral("annotateClipboard");
+    m_cards->expect(id, QStringLiteral("annotateClipboard"), true, std::nullopt);
+    m_coordination->coordinator->annotateClipboardImage();
+    return true;
+}
+
+bool Harness::pin(const QString& id, const QVariantMap& options, QString& error)
+{
+    const QStringList paths = options.value(QStringLiteral("paths")).toStringList();
+    if (paths.isEmpty()) {
+        error = QStringLiteral("pin mode needs the option paths (as): files to pin");
+        return false;
+    }
+    if (id.isEmpty())
+        return true;
+    QList<PinnedContentPayload> payloads;
+    for (const QString& path : paths) {
+        QFile file(path);
+        QImage image;
+        if (!file.open(QIODevice::ReadOnly) || !image.loadFromData(file.read(64 << 20))) {
+            m_running.remove(id);
+            errorResult(id, QStringLiteral("pin"), QStringLiteral("not a picture: ") + path);
+            return true;
+        }
+        file.seek(0);
+        PinnedImagePayload payload;
+        payload.image = image;
+        payload.data = file.readAll();
+        payload.pasteboardType = QStringLiteral("public.png");
+        payload.title = QFileInfo(path).fileName();
+        payload.source = PinnedImagePayload::ImageFile{QFileInfo(path).absoluteFilePath()};
+        payloads.append(PinnedContentPayload(payload));
+    }
+    QString last;
+    const QMetaObject::Connection watch =
+        connect(&m_coordination->coordinator->pinnedImages(), &PinnedImageManager::onStickerPinned, this,
+                [this, &last](const PinnedStickerSnapshot& snapshot) {
+                    PinnedImageWindowController* controller =
+                        m_coordination->coordinator->pinnedImages().controller(snapshot.id);
+                    const QWindow* window =
+                        controller && controller->window() ? controller->window()->nativeWindow() : nullptr;
+                    last = window ? hexWindow(uint32_t(window->winId())) : QString();
+                });
+    m_coordination->coordinator->pin(payloads, options.value(QStringLiteral("notifyHost"), true).toBool());
+    disconnect(watch);
+    m_running.remove(id);
+    result(id, QStringLiteral("pin"), QStringLiteral("pinned"), {{QStringLiteral("window"), last}});
+    return true;
+}
+
+bool Harness::anchor(const QString& id, const QVariantMap& options, QString& error)
+{
+    if (!options.contains(QStringLiteral("visible"))) {
+        error = QStringLiteral("anchor mode needs the option visible (b)");
+        return false;
+    }
+    if (id.isEmpty())
+        return true;
+    QWidget& window = m_coordination->host->anchor();
+    const bool visible = options.value(QStringLiteral("visible")).toBool();
+    window.setVisible(visible);
+    m_running.remove(id);
+    // Where the anchor stands, shown or not.
+    result(id, QStringLiteral("anchor"), QStringLiteral("region"),
+           {{QStringLiteral("rect"), rectJson(window.geometry())},
+            {QStringLiteral("window"), hexWindow(uint32_t(window.winId()))}});
+    return true;
+}
+
+}  // namespace CaptureHarness
