@@ -6,14 +6,6 @@ namespace NebrikShared::CaptureSettingsSearchEntries {
 
 namespace {
 
-struct Row {
-    const char* title;
-    QStringList extra;
-    QString keywords;
-    SettingsSection section;
-    std::optional<SettingsAnchor> anchor;
-};
-
 QStringList keys(std::initializer_list<const char*> names)
 {
     QStringList list;
