@@ -6,8 +6,10 @@
 #include "HarnessSupport.h"
 #include "NebrikAnnotation/PngEncoder.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
+#include "NebrikShared/Capture/Screenshot/ScreenshotDropShadow.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
 #include "NebrikShared/Shared/System/OwnPasteboard.h"
+#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "TranslateCardMode.h"
@@ -157,10 +159,18 @@ bool Harness::fullscreen(const QString& id, const QVariantMap&, QString&)
                 this->result(id, QStringLiteral("fullscreen"), QStringLiteral("cancelled"), {});
             return;
         }
+        QByteArray png = finished->png;
+        // A fresh capture that is copied takes the drop shadow while it is on.
+        Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
+        if (ScreenshotDropShadow::applies(AnnotationAction::copy, ScreenshotDropShadow::isEnabled(defaults), true)) {
+            const double scale = ScreenshotDropShadow::backingScale(rect, Platform::ScreenList::system().screens());
+            if (const std::optional<QByteArray> shadowed = ScreenshotDropShadow::decorate(png, scale))
+                png = *shadowed;
+        }
         QBuffer buffer;
-        buffer.setData(finished->png);
+        buffer.setData(png);
         const QSize size = QImageReader(&buffer, "png").size();
-        OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, finished->png, QStringLiteral("public.png"),
+        OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, png, QStringLiteral("public.png"),
                              Platform::Pasteboard::general());
         m_running.remove(id);
         if (isCancelled(id))

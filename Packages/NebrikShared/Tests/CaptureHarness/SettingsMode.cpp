@@ -1,15 +1,18 @@
 #include "SettingsMode.h"
 
+#include "CaptureSettingsSections.h"
 #include "HarnessSupport.h"
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Presentation/UI/PresentationWindows.h"
 #include "NebrikShared/Presentation/UI/SettingsPresentationPage.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/SettingsStore.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsAboutPage.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGeneralPage.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPopUpPicker.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsWindowPanel.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsWindowShell.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -30,8 +33,12 @@ struct SettingsMode::Window {
                 Platform::UserDefaults::standard())
     {
         // The record is saved whole at every change, as the program's window does.
-        QObject::connect(record.notifier(), &SettingsStateNotifier::changed, record.notifier(),
-                         [this] { SettingsStore(Platform::UserDefaults::standard()).save(record.value()); });
+        QObject::connect(record.notifier(), &SettingsStateNotifier::changed, record.notifier(), [this] {
+            SettingsStore(Platform::UserDefaults::standard()).save(record.value());
+            // The harness's running modes read the published record.
+            if (LiveAppSettings::hasShared())
+                LiveAppSettings::shared().update(record.value());
+        });
     }
 
     QWidget* build()
@@ -45,16 +52,17 @@ struct SettingsMode::Window {
         root->setObjectName(QStringLiteral("settings root"));
         auto* layout = new QVBoxLayout(root);
         layout->setContentsMargins(0, 0, 0, 0);
-        stack = new QStackedWidget(root);
-        layout->addWidget(stack);
+        stack = new QStackedWidget;
         pages[SettingsSection::general] =
             new SettingsGeneralPage(record.binding(), nullptr, {}, &navigator, clock, LocalizationManager::shared());
         pages[SettingsSection::about] = new SettingsAboutPage(std::nullopt, std::nullopt, nullptr, &navigator, clock);
         pages[SettingsSection::presentation] =
             new SettingsPresentationPage(record.binding(), controller, Platform::UserDefaults::standard(), &navigator,
                                          clock);
+        addCaptureSections(pages, record.binding(), &navigator, clock, report);
         for (const auto& [section, page] : pages)
             stack->addWidget(page);
+        layout->addWidget(withSearch(stack, &navigator, clock));
         QObject::connect(&navigator, &SettingsNavigator::selectionChanged, stack, [this] { follow(); });
         follow();
         return root;
@@ -67,6 +75,7 @@ struct SettingsMode::Window {
             stack->setCurrentWidget(found->second);
     }
 
+    std::function<void(const QString&, QJsonObject)> report;
     SettingsState<AppSettings> record;
     SettingsNavigator navigator{Platform::Scheduler::shared()};
     SettingsWindowShell shell;
@@ -84,8 +93,9 @@ bool SettingsMode::settings(const QString& id, const QVariantMap& options, QStri
         fromRaw<SettingsSection>(options.value(QStringLiteral("section")).toString());
     // The harness's window has these pages; the others come with their own settings.
     if (!section || (*section != SettingsSection::general && *section != SettingsSection::about &&
-                     *section != SettingsSection::presentation)) {
-        error = QStringLiteral("section is general, about or presentation");
+                     *section != SettingsSection::presentation && !isCaptureSection(*section))) {
+        error = QStringLiteral("section is general, about, presentation, screenshot, recording, audio, pin or "
+                               "shortcuts");
         return false;
     }
     std::optional<SettingsAnchor> anchor;
@@ -97,15 +107,17 @@ bool SettingsMode::settings(const QString& id, const QVariantMap& options, QStri
         }
     }
     for (auto it = options.cbegin(); it != options.cend(); ++it) {
-        if (it.key() != u"section" && it.key() != u"anchor" && it.key() != u"subTab") {
-            error = QStringLiteral("settings takes section, subTab and anchor");
+        if (it.key() != u"section" && it.key() != u"anchor" && it.key() != u"subTab" && it.key() != u"dark") {
+            error = QStringLiteral("settings takes section, subTab, anchor and dark");
             return false;
         }
     }
     if (id.isEmpty())
         return true;
-    if (!m_window)
+    if (!m_window) {
         m_window = std::make_unique<Window>();
+        m_window->report = m_host.report;
+    }
     Window& w = *m_window;
     w.navigator.open(SettingsTarget(*section, std::nullopt, std::nullopt, anchor));
     w.shell.show(std::nullopt, [&w] { return w.build(); });
@@ -115,6 +127,8 @@ bool SettingsMode::settings(const QString& id, const QVariantMap& options, QStri
                       {{QStringLiteral("message"), QStringLiteral("the settings window did not open")}});
         return true;
     }
+    if (options.contains(QStringLiteral("dark")))
+        applySettingsTheme(panel, {options.value(QStringLiteral("dark")).toBool(), AccentColor::blue});
     // Answered once drawn, with the presentation page's pickers where a person finds them.
     new FirstFrame(panel, [this, id, section, panel] {
         QJsonObject controls;
@@ -127,6 +141,9 @@ bool SettingsMode::settings(const QString& id, const QVariantMap& options, QStri
             controls.insert(QStringLiteral("lifetime"), rectOf(page->lifetimePicker()));
             controls.insert(QStringLiteral("backdrop"), rectOf(page->backdropPicker()));
         }
+        const QJsonObject capture = captureControls(*section, m_window->pages, panel);
+        for (auto it = capture.begin(); it != capture.end(); ++it)
+            controls.insert(it.key(), it.value());
         m_host.result(id, QStringLiteral("settings"), QStringLiteral("settings"),
                       {{QStringLiteral("section"), toRaw(*section)},
                        {QStringLiteral("window"), hexWindow(uint32_t(panel->winId()))},

@@ -1,7 +1,5 @@
 #include "StiktoApp/Settings/StiktoSettingsPageModels.h"
 
-#include "NebrikShared/Capture/PinnedContent/Models/PinnedStickerPreferences.h"
-
 namespace StiktoApp {
 
 namespace StiktoPresenceGroupModel {
@@ -13,43 +11,6 @@ QString footerKey(StiktoPresence presence)
 }
 
 }  // namespace StiktoPresenceGroupModel
-
-namespace StiktoStickersPageModel {
-
-namespace Sticker = NebrikShared::PinnedStickerPreferences;
-
-const QList<int>& opacityOptions()
-{
-    static const QList<int> options{100, 90, 80, 60};
-    return options;
-}
-
-QString opacityOptionTitle(int percent)
-{
-    return QString::number(percent) + QLatin1Char('%');
-}
-
-int storedOpacityPercent(const Platform::UserDefaults& defaults)
-{
-    return Sticker::defaultOpacityPercent(defaults);
-}
-
-void storeOpacityPercent(int percent, Platform::UserDefaults& defaults)
-{
-    Sticker::setDefaultOpacityPercent(percent, defaults);
-}
-
-bool storedShowsShadow(const Platform::UserDefaults& defaults)
-{
-    return Sticker::showsShadow(defaults);
-}
-
-void storeShowsShadow(bool shows, Platform::UserDefaults& defaults)
-{
-    Sticker::setShowsShadow(shows, defaults);
-}
-
-}  // namespace StiktoStickersPageModel
 
 namespace StiktoShortcutsPageModel {
 

@@ -21,18 +21,6 @@ namespace StiktoPresenceGroupModel {
 QString footerKey(StiktoPresence presence);
 }  // namespace StiktoPresenceGroupModel
 
-namespace StiktoStickersPageModel {
-// The default opacity picker's items, in order; each shows as "<n>%".
-const QList<int>& opacityOptions();
-QString opacityOptionTitle(int percent);
-// The stored default opacity (clamped as new stickers read it), and the write
-// of a chosen item, clamped to 20...100.
-int storedOpacityPercent(const Platform::UserDefaults& defaults);
-void storeOpacityPercent(int percent, Platform::UserDefaults& defaults);
-bool storedShowsShadow(const Platform::UserDefaults& defaults);
-void storeShowsShadow(bool shows, Platform::UserDefaults& defaults);
-}  // namespace StiktoStickersPageModel
-
 namespace StiktoShortcutsPageModel {
 // The action's entry of the bound preferences; writing none removes it.
 NebrikShared::SettingsBinding<std::optional<NebrikShared::GlobalHotkeyBinding>>

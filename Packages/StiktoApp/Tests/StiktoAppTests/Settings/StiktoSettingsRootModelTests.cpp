@@ -180,30 +180,6 @@ TEST(StiktoShortcutsPageModel, OnlyConflictedActionsHaveADescription)
                   StiktoShortcutsPageModel::titleKey(action));
 }
 
-TEST(StiktoStickersPageModel, OpacityDefaultsOutsideTheItemsStayUntilOneIsChosen)
-{
-    namespace Page = StiktoStickersPageModel;
-    EXPECT_EQ(Page::opacityOptions(), (QList<int>{100, 90, 80, 60}));
-    EXPECT_EQ(Page::opacityOptionTitle(80), QStringLiteral("80%"));
-    struct Case {
-        QVariant stored;
-        int read;
-    };
-    for (const Case& c : {Case{QVariant(), 100}, Case{50, 50}, Case{5, 20}, Case{QStringLiteral("90"), 100}}) {
-        Platform::UserDefaults defaults;
-        if (c.stored.isValid())
-            defaults.set(QStringLiteral("pin.defaultOpacityPercent"), c.stored);
-        EXPECT_EQ(Page::storedOpacityPercent(defaults), c.read);
-        EXPECT_EQ(Page::opacityOptions().contains(Page::storedOpacityPercent(defaults)), c.read == 100);
-        Page::storeOpacityPercent(90, defaults);
-        EXPECT_EQ(Page::storedOpacityPercent(defaults), 90);
-    }
-    Platform::UserDefaults defaults;
-    EXPECT_TRUE(Page::storedShowsShadow(defaults));
-    Page::storeShowsShadow(false, defaults);
-    EXPECT_FALSE(Page::storedShowsShadow(defaults));
-}
-
 TEST(StiktoPresenceGroupModel, FooterFollowsThePresence)
 {
     EXPECT_EQ(StiktoPresenceGroupModel::footerKey(StiktoPresence::menuBar),

@@ -1,5 +1,7 @@
 #include "NebrikShared/Presentation/UI/SettingsPresentationPage.h"
 
+#include "NebrikShared/Presentation/UI/LiveSpotlightRadiusSlider.h"
+
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Presentation/PresentationPreferences.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
@@ -210,30 +212,9 @@ SettingsPresentationPage::SettingsPresentationPage(SettingsBinding<AppSettings> 
         m_effects.append(box);
     }
     togglesLayout->addStretch();
-    auto* radius = new QWidget;
-    auto* radiusLayout = new QHBoxLayout(radius);
-    radiusLayout->setContentsMargins(0, 0, 0, 0);
-    radiusLayout->setSpacing(10);
-    m_radius = new QSlider(Qt::Horizontal, radius);
-    m_radius->setRange(int(Prefs::minimumSpotlightRadius), int(Prefs::maximumSpotlightRadius));
-    m_radius->setFixedWidth(140);
-    const double storedRadius = Prefs::spotlightRadius(defaults);
-    m_radius->setValue(int(storedRadius));
-    m_radiusLabel = new QLabel(QString::number(int(storedRadius)), radius);
-    m_radiusLabel->setFixedWidth(34);
-    m_radiusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont mono = m_radiusLabel->font();
-    mono.setStyleHint(QFont::Monospace);
-    mono.setFamily(QStringLiteral("monospace"));
-    m_radiusLabel->setFont(mono);
-    radiusLayout->addWidget(m_radius);
-    radiusLayout->addWidget(m_radiusLabel);
-    // Every step of a drag is written, so a running spotlight follows it.
-    connect(m_radius, &QSlider::valueChanged, this, [this, &defaults, followed](int value) {
-        Prefs::setSpotlightRadius(value, defaults);
-        m_radiusLabel->setText(QString::number(value));
-        followed();
-    });
+    auto* radius = new LiveSpotlightRadiusSlider(defaults, followed);
+    m_radius = radius->slider();
+    m_radiusLabel = radius->label();
     auto* effects = new SettingsGroup(
         {L(QStringLiteral("present.settings.effects")), L(QStringLiteral("present.settings.effects.footer")),
          SettingsAnchor::presentationEffects},

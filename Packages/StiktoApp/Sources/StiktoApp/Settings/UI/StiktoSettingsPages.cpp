@@ -1,5 +1,6 @@
 #include "StiktoApp/Settings/UI/StiktoSettingsPages.h"
 
+#include "NebrikShared/Capture/PinnedContent/Settings/UI/PinnedStickerDefaultControls.h"
 #include "NebrikShared/Shared/Hotkeys/UI/HotkeyPillRecorder.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGeneralPage.h"
@@ -57,27 +58,6 @@ StiktoPresenceGroup::StiktoPresenceGroup(SettingsBinding<StiktoPresence> presenc
 
 // ---- Stickers ----
 
-namespace {
-
-// Reads the user defaults when the page is made and writes them itself.
-SettingsBinding<int> opacityDefault(Platform::UserDefaults& defaults)
-{
-    return SettingsBinding<int>::over(
-        &defaults, [&defaults] { return StiktoStickersPageModel::storedOpacityPercent(defaults); },
-        [&defaults](const int& percent) { StiktoStickersPageModel::storeOpacityPercent(percent, defaults); },
-        &Platform::UserDefaults::valueChanged);
-}
-
-SettingsBinding<bool> shadowDefault(Platform::UserDefaults& defaults)
-{
-    return SettingsBinding<bool>::over(
-        &defaults, [&defaults] { return StiktoStickersPageModel::storedShowsShadow(defaults); },
-        [&defaults](const bool& shows) { StiktoStickersPageModel::storeShowsShadow(shows, defaults); },
-        &Platform::UserDefaults::valueChanged);
-}
-
-}  // namespace
-
 StiktoStickersPage::StiktoStickersPage(SettingsBinding<StiktoPreferences> preferences,
                                        std::function<void()> onClearHistory, NebrikShared::SettingsNavigator* navigator,
                                        Platform::Scheduler& scheduler, Platform::UserDefaults& defaults,
@@ -85,9 +65,7 @@ StiktoStickersPage::StiktoStickersPage(SettingsBinding<StiktoPreferences> prefer
     : SettingsPageScroll(SettingsSection::pin, navigator, {}, scheduler, parent)
     , m_onClearHistory(std::move(onClearHistory))
 {
-    auto* opacity =
-        new NebrikShared::SettingsPopUpPicker<int>(opacityDefault(defaults), StiktoStickersPageModel::opacityOptions(),
-                                                   StiktoStickersPageModel::opacityOptionTitle);
+    auto* opacity = NebrikShared::PinnedStickerDefaultControls::opacityPicker(defaults);
     addBlock(new SettingsGroup(
         {L(QStringLiteral("capture.section.pin")), L(QStringLiteral("capture.pin.footer")), SettingsAnchor::capturePin},
         withDividers(
@@ -95,7 +73,7 @@ StiktoStickersPage::StiktoStickersPage(SettingsBinding<StiktoPreferences> prefer
                      new SettingsSwitch(scheduler, preferences.field(&StiktoPreferences::restoresBoardAtLaunch))),
              makeRow(QStringLiteral("capture.pin.opacity"), QStringLiteral("capture.pin.opacity.desc"), opacity),
              makeRow(QStringLiteral("capture.pin.shadow"), QStringLiteral("capture.pin.shadow.desc"),
-                     new SettingsSwitch(scheduler, shadowDefault(defaults)))}),
+                     NebrikShared::PinnedStickerDefaultControls::shadowSwitch(scheduler, defaults))}),
         navigator));
 
     m_clear = new NebrikShared::SettingsPushButton(L(QStringLiteral("stikto.settings.history.clear.button")));
