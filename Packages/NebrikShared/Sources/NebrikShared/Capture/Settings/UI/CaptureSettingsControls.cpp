@@ -30,7 +30,11 @@ SettingsPermissionBanner::SettingsPermissionBanner(NebrikSystemPermission permis
                                                    std::function<bool()> isGranted, QWidget* parent)
     : QWidget(parent), m_state(scheduler, std::move(isGranted))
 {
-    auto* row = new QHBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget(this);
+    outer->addWidget(m_content);
+    auto* row = new QHBoxLayout(m_content);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
     auto* mark = new QLabel(QStringLiteral("⚠"));
@@ -49,18 +53,35 @@ SettingsPermissionBanner::SettingsPermissionBanner(NebrikSystemPermission permis
     texts->addWidget(usage);
     row->addLayout(texts, 1);
     row->addSpacing(12);
-    setVisible(!m_state.granted());
-    m_state.onChange = [this] { setVisible(!m_state.granted()); };
+    m_content->setVisible(!m_state.granted());
+    m_state.onChange = [this] {
+        m_content->setVisible(!m_state.granted());
+        update();
+    };
     // Nothing on Linux can grant a missing permission: no button to press.
     m_active = connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             m_state.refresh();
     });
+}
+
+void SettingsPermissionBanner::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_state.stop();
     m_state.start();
+}
+
+void SettingsPermissionBanner::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_state.stop();
 }
 
 void SettingsPermissionBanner::paintEvent(QPaintEvent*)
 {
+    if (!showsWarning())
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor fill(255, 149, 0);

@@ -150,13 +150,21 @@ TEST_F(CapturePages, TheBannerFollowsTheFakePermissionOnTheManualClock)
     SettingsScreenshotPage page(settings.binding(), &navigator, services);
     auto* banner = page.findChild<SettingsPermissionBanner*>();
     ASSERT_TRUE(banner);
-    EXPECT_FALSE(banner->isHidden());
+    EXPECT_TRUE(banner->showsWarning());
+    page.show();
     granted = true;
     clock.advance(2.1);
-    EXPECT_TRUE(banner->isHidden());
+    EXPECT_FALSE(banner->showsWarning());
     granted = false;
     clock.advance(2.1);
-    EXPECT_FALSE(banner->isHidden());
+    EXPECT_TRUE(banner->showsWarning());
+    // Off screen it stops asking; back on screen it asks at once.
+    page.hide();
+    granted = true;
+    clock.advance(10);
+    EXPECT_TRUE(banner->showsWarning());
+    page.show();
+    EXPECT_FALSE(banner->showsWarning());
 }
 
 TEST_F(CapturePages, JumpRowsOpenTheShortcutsPageAtTheirIds)
