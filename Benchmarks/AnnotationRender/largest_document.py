@@ -12,10 +12,13 @@ stikto-annotation-canvas of another build (say one of main); ROUNDS turns of
 both (default 9), on CORE (default: the last core). Prints each program's
 median, fastest and slowest wall time and peak memory, the ratio of the
 medians, the load average before and after, and whether the two PNGs hold the
-same pixels (ImageMagick's `compare`).
+same pixels (ImageMagick's `compare`). Each program is asked
+(STIKTO_RENDER_TIMING) for the time of the drawing alone, apart from reading
+its input and encoding the PNG; those medians and their ratio are printed too,
+for a program that tells them (an older build does not).
 """
 import os
-import resource
+import re
 import statistics
 import subprocess
 import sys
@@ -24,17 +27,20 @@ import time
 
 
 def run(program, base, document, out, core):
-    """Wall seconds and peak MiB of one flattening."""
+    """Wall seconds, peak MiB and the drawing's own seconds (None when the
+    program does not tell them) of one flattening."""
     start = time.monotonic()
-    child = subprocess.Popen(["taskset", "-c", str(core), program, "--render", base, document, out],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(child.pid, 0)
-    seconds = time.monotonic() - start
-    errors = child.stderr.read().decode(errors="replace")
-    child.stderr.close()
-    if status != 0:
-        sys.exit(f"bench: {program} failed ({status}): {errors.strip()}")
-    return seconds, usage.ru_maxrss / 1024
+    with tempfile.TemporaryFile() as said, tempfile.TemporaryFile() as errors:
+        child = subprocess.Popen(["taskset", "-c", str(core), program, "--render", base, document, out],
+                                 stdout=said, stderr=errors, env=dict(os.environ, STIKTO_RENDER_TIMING="1"))
+        _, status, usage = os.wait4(child.pid, 0)
+        seconds = time.monotonic() - start
+        said.seek(0)
+        errors.seek(0)
+        if status != 0:
+            sys.exit(f"bench: {program} failed ({status}): {errors.read().decode(errors='replace').strip()}")
+        timing = re.search(rb"drawing ([0-9.]+) s", said.read())
+    return seconds, usage.ru_maxrss / 1024, float(timing.group(1)) if timing else None
 
 
 def main():
@@ -56,6 +62,7 @@ def main():
         outputs = {name: os.path.join(folder, f"{i}.png") for i, name in enumerate(programs)}
         times = {name: [] for name in programs}
         peaks = {name: [] for name in programs}
+        drawings = {name: [] for name in programs}
         load_before = os.getloadavg()
         # One run of each first, not counted: the page cache and the fonts.
         for name, program in programs.items():
@@ -63,9 +70,11 @@ def main():
         for turn in range(rounds):
             order = list(programs) if turn % 2 == 0 else list(reversed(programs))
             for name in order:
-                seconds, peak = run(programs[name], base, document, outputs[name], core)
+                seconds, peak, drawing = run(programs[name], base, document, outputs[name], core)
                 times[name].append(seconds)
                 peaks[name].append(peak)
+                if drawing is not None:
+                    drawings[name].append(drawing)
         load_after = os.getloadavg()
         same = subprocess.run(["compare", "-metric", "AE", outputs["this build"], outputs["reference"], "null:"],
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -78,6 +87,17 @@ def main():
                   f"slowest {max(t) * 1000:7.0f} ms  peak {statistics.median(peaks[name]):5.0f} MiB")
         ratio = statistics.median(times["this build"]) / statistics.median(times["reference"])
         print(f"ratio this build / reference: {ratio:.2f}")
+        print("the drawing alone (no reading, no PNG encoding):")
+        for name in programs:
+            d = drawings[name]
+            if d:
+                print(f"{name:10}  median {statistics.median(d) * 1000:7.0f} ms  fastest {min(d) * 1000:7.0f} ms  "
+                      f"slowest {max(d) * 1000:7.0f} ms")
+            else:
+                print(f"{name:10}  not told (a build without STIKTO_RENDER_TIMING)")
+        if drawings["this build"] and drawings["reference"]:
+            ratio = statistics.median(drawings["this build"]) / statistics.median(drawings["reference"])
+            print(f"ratio of the drawing alone, this build / reference: {ratio:.2f}")
         print(f"pixels that differ: {same.stderr.strip()}")
 
 

@@ -11,26 +11,13 @@ import sys
 import tempfile
 import time
 
+from bench_desktop import pin_x_server, start_null_sink
+
 build = sys.argv[1]
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
 cores = "0,1"
 display = os.environ["DISPLAY"]
 tick = os.sysconf("SC_CLK_TCK")
-
-
-def x_server_pids():
-    pids = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/cmdline", "rb") as f:
-                args = f.read().split(b"\0")
-        except OSError:
-            continue
-        if args and args[0].endswith(b"Xvfb") and display.encode() in args:
-            pids.append(int(entry))
-    return pids
 
 
 def cpu_seconds(pid):
@@ -54,8 +41,7 @@ def read_json_lines(process, predicate, timeout):
     return None
 
 
-for pid in x_server_pids():
-    subprocess.run(["taskset", "-a", "-pc", cores, str(pid)], stdout=subprocess.DEVNULL, check=False)
+pin_x_server(cores)
 
 work = tempfile.mkdtemp(prefix="recording-bench-")
 env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=f"{work}/config", XDG_DATA_HOME=f"{work}/data",
@@ -114,17 +100,8 @@ print(f"ffmpeg x11grab + libx264 ultrafast: {frames} frames, duplicated {dup}, d
 
 # Sound and picture: the clapper fixture's flash and burst, recorded with the
 # system sound of a PulseAudio server of the run's own.
-socket = f"{work}/pulse.sock"
-pulse_env = dict(os.environ, PULSE_RUNTIME_PATH=f"{work}/pulse-runtime", PULSE_STATE_PATH=f"{work}/pulse-state")
-pulse = subprocess.Popen(["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--disable-shm=yes",
-                          "--use-pid-file=no", "--load=module-null-sink sink_name=bench_null",
-                          f"--load=module-native-protocol-unix auth-anonymous=1 auth-cookie-enabled=0 socket={socket}"],
-                         env=pulse_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-sound_env = dict(env, PULSE_SERVER=f"unix:{socket}")
-deadline = time.monotonic() + 30
-while time.monotonic() < deadline and subprocess.run(["pactl", "--server", f"unix:{socket}", "info"],
-                                                     capture_output=True).returncode != 0:
-    time.sleep(0.1)
+pulse, server = start_null_sink(work)
+sound_env = dict(env, PULSE_SERVER=server or "")
 clapper = subprocess.Popen([f"{build}/Packages/NebrikShared/stikto-capture-fixture", "--geometry", "320x240+100+100",
                             "clapper"], stdout=subprocess.PIPE, text=True, env=sound_env)
 clapper.stdout.readline()

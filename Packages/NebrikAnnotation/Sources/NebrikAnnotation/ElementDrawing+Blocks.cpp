@@ -106,12 +106,13 @@ qsizetype paintTile(QPainter& painter, const Tile& tile, double fontSize, double
 
 }  // namespace
 
-void drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF canvas, bool hideCenterTile)
+bool drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF canvas, bool hideCenterTile,
+                   bool onlyThroughSprites)
 {
     const QString* text = element.kind.string();
     const AnnotationStyle& style = element.style;
     if (!text || text->isEmpty() || !AnnotationText::isUsableSize(style.fontSize))
-        return;
+        return !onlyThroughSprites;
     const double angle = style.watermarkAngle;
     const QPointF anchor = WatermarkLayout::anchor(canvas, style.watermarkOffset);
     const QRectF clip = visibleImageRect(painter, canvas, 1) & QRectF(QPointF(0, 0), canvas);
@@ -119,7 +120,7 @@ void drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF c
     WatermarkLayout::forEachTileCenter(*text, style.fontSize, angle, style.watermarkSpacing, style.watermarkOffset,
                                        canvas, clip, [&](QPointF center) { centers.append(center); });
     if (centers.isEmpty())
-        return;
+        return true;
     // The tile's own x that the clip can show: per centre, and over all of them.
     const QTransform unturn = QTransform().rotate(-angle);
     const auto shownX = [&](QPointF center) {
@@ -176,7 +177,7 @@ void drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF c
         centers.removeIf(
             [&](QPointF center) { return std::hypot(center.x() - anchor.x(), center.y() - anchor.y()) < 0.5; });
     if (centers.isEmpty())
-        return;
+        return true;
     if (useSprites) {
         const QRect area = deviceBox.toAlignedRect().adjusted(-1, -1, 1, 1);
         std::map<int, QImage> sprites;
@@ -196,6 +197,16 @@ void drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF c
             paintTile(inner, tile, style.fontSize, outline, outlineColorValue, color);
             return sprite;
         };
+        // All made before any is drawn, so that a sprite that cannot be made
+        // leaves nothing half drawn.
+        if (onlyThroughSprites)
+            for (const QPointF& center : centers) {
+                const QPointF device = transform.map(center);
+                if (spriteFor(int((device.x() - std::floor(device.x())) * phases),
+                              int((device.y() - std::floor(device.y())) * phases))
+                        .isNull())
+                    return false;
+            }
         painter.save();
         painter.resetTransform();
         bool complete = true;
@@ -212,8 +223,10 @@ void drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF c
         }
         painter.restore();
         if (complete)
-            return;
+            return true;
     }
+    if (onlyThroughSprites)
+        return false;
     // Each tile drawn directly shows only its glyphs that reach into the clip,
     // and one watermark draws at most `maximumWatermarkGlyphs` of them: a long
     // text at a small font would cover the image with glyphs.
@@ -228,6 +241,7 @@ void drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF c
         glyphsLeft -= paintTile(painter, tile, style.fontSize, outline, outlineColorValue, color, from, to);
         painter.restore();
     }
+    return true;
 }
 
 }  // namespace NebrikAnnotation::ElementDrawing::Detail

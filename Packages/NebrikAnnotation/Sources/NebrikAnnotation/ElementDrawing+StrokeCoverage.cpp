@@ -148,6 +148,9 @@ bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineW
     const QRgb premultiplied = qPremultiply(color.rgba());
     // Squared distances past this are beyond the reach whatever the rounding.
     const double reachSquaredBeyond = reach * reach * (1 + 1e-9);
+    // Past half a pixel's diagonal (with room for rounding) a pixel lies
+    // whole on one side of an edge.
+    constexpr double halfDiagonal = 0.7072;
     std::vector<float> coverage;
     // One band image serves every band (each writes all of its pixels).
     QImage band;
@@ -203,13 +206,21 @@ bool fillRoundStroke(QPainter& painter, const QList<QPointF>& line, double lineW
                         const QPointF end = along <= 0 ? v : c - to;
                         // Most pixels of a short piece's box lie beyond its
                         // caps: those surely out of reach skip the exact measure.
-                        if (end.x() * end.x() + end.y() * end.y() > reachSquaredBeyond)
+                        const double squared = end.x() * end.x() + end.y() * end.y();
+                        if (squared > reachSquaredBeyond)
                             continue;
-                        distance = std::hypot(end.x(), end.y());
+                        distance = std::sqrt(squared);
                         across = distance > 1e-9 ? end / distance : (piece.length > 0 ? piece.normal : QPointF(1, 0));
                     }
                     if (distance >= reach)
                         continue;
+                    // A pixel lying whole inside the stroke is covered whole:
+                    // the measure below would give exactly 1.
+                    if (distance <= radius - halfDiagonal) {
+                        row[x - left] = 1.0f;
+                        any = true;
+                        continue;
+                    }
                     const double a = std::max(std::abs(across.x()), std::abs(across.y()));
                     const double b = std::min(std::abs(across.x()), std::abs(across.y()));
                     const double covered = coveredUpTo(radius - distance, a, b) - coveredUpTo(-radius - distance, a, b);

@@ -210,8 +210,14 @@ std::optional<Sprite> makeSprite(const QTransform& transform, QPainter::RenderHi
     QImage sprite = PixelBufferPool::shared().image(area.size());
     if (shadow.isNull() || sprite.isNull())
         return Sprite{layer, area.topLeft()};
-    clearToTransparent(sprite);
-    {
+    if (offset == QPointF(std::round(offset.x()), std::round(offset.y()))) {
+        // Drawn over clear pixels the shadow keeps its own values, so a whole
+        // pixel's offset copies its rows in place.
+        Detail::copyShifted(shadow, QPoint(int(offset.x()), int(offset.y())), sprite);
+        QPainter composite(&sprite);
+        composite.drawImage(0, 0, layer);
+    } else {
+        clearToTransparent(sprite);
         QPainter composite(&sprite);
         composite.drawImage(offset, shadow);
         composite.drawImage(0, 0, layer);
@@ -234,6 +240,21 @@ bool drawsStraight(const AnnotationElement& element, const Context& context)
 {
     return context.engine && context.engine->isSingleDraw() && element.kind.is(Case::freehand) &&
            !element.style.shadow && !element.style.dashed;
+}
+
+// A translucent outlined watermark is drawn as a group, through a layer of the
+// whole picture. A flattening blits its tiles' sprites straight onto the
+// picture instead, to the same pixels: the tiles never overlap, so each pixel
+// of the layer holds one tile's pixel or none, and blending that pixel at the
+// watermark's opacity is what blending the layer does. The tiles come out the
+// same only where the picture is the layer would be: the whole canvas, at 1:1,
+// unclipped.
+bool drawsWatermarkStraight(const AnnotationElement& element, const QPainter& painter, const Context& context)
+{
+    const QPaintDevice* device = painter.device();
+    return context.engine && context.engine->isSingleDraw() && element.kind.is(Case::watermark) && device &&
+           device->devicePixelRatio() == 1 && painter.transform().isIdentity() && !painter.hasClipping() &&
+           QSizeF(device->width(), device->height()) == context.canvasSize;
 }
 
 SpriteUse spriteUse(const AnnotationElement& element)
@@ -369,6 +390,16 @@ void draw(const AnnotationElement& element, QPainter& painter, const Context& co
             return;
         }
     }
+    if (drawsWatermarkStraight(element, painter, context)) {
+        painter.save();
+        painter.setOpacity(alpha);
+        const bool drawn = drawWatermark(painter, element, context.canvasSize, context.hideWatermarkCenterTile, true);
+        painter.restore();
+        if (drawn) {
+            painter.restore();
+            return;
+        }
+    }
     const SpriteUse use = spriteUse(element);
     if (use.sprited) {
         const QTransform transform = painter.transform();
@@ -480,6 +511,24 @@ void drawImageInBands(QPainter& painter, QPoint at, const QImage& image, QRect s
     for (int top = source.top(); top <= source.bottom(); top += bandRows) {
         const QRect band(source.left(), top, source.width(), std::min(bandRows, source.bottom() + 1 - top));
         painter.drawImage(at + band.topLeft() - source.topLeft(), image, band);
+    }
+}
+
+void copyShifted(const QImage& source, QPoint shift, QImage& target)
+{
+    const int w = source.width(), h = source.height();
+    const int from = std::clamp(shift.x(), 0, w), to = std::clamp(w + shift.x(), 0, w);
+    for (int y = 0; y < h; ++y) {
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+        const int sourceRow = y - shift.y();
+        if (sourceRow < 0 || sourceRow >= h || from >= to) {
+            std::memset(out, 0, 4 * size_t(w));
+            continue;
+        }
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(sourceRow));
+        std::memset(out, 0, 4 * size_t(from));
+        std::memcpy(out + from, in + from - shift.x(), 4 * size_t(to - from));
+        std::memset(out + to, 0, 4 * size_t(w - to));
     }
 }
 

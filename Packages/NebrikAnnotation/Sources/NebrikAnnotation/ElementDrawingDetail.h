@@ -47,6 +47,10 @@ inline void clearToTransparent(QImage& image)
         std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
 }
 
+// `target` (of the source's size, 32-bit pixels) holding the source moved by
+// `shift`, clear where the source does not reach: the source drawn over a
+// clear image at that offset.
+void copyShifted(const QImage& source, QPoint shift, QImage& target);
 // A pen whose dash lengths are given in pixels.
 void setDash(QPen& pen, double dash, double gap);
 // The element's dash pattern (when dashed) on the pen.
@@ -74,7 +78,11 @@ void drawArrow(QPainter& painter, const AnnotationElement& element);
 void drawText(QPainter& painter, const AnnotationElement& element, bool hideGlyphs);
 void drawStepBadge(QPainter& painter, const AnnotationElement& element, bool hideNumber);
 
-void drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF canvas, bool hideCenterTile);
+// With `onlyThroughSprites` it draws nothing and gives false unless every tile
+// is blitted from one sprite per phase (tiles never overlap, so each target
+// pixel then takes at most one tile's pixel).
+bool drawWatermark(QPainter& painter, const AnnotationElement& element, QSizeF canvas, bool hideCenterTile,
+                   bool onlyThroughSprites = false);
 void drawPicture(QPainter& painter, const AnnotationElement& element);
 void drawTranslatedBlock(QPainter& painter, const AnnotationElement& element, bool hideGlyphs);
 

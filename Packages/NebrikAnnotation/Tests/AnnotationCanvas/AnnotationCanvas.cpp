@@ -4,7 +4,10 @@
 //
 // flattens the elements (a JSON array of elements in their stored form) over
 // the base image and writes the PNG. Exit status 0 after writing; otherwise a
-// message on standard error and status 1 (2 for wrong arguments).
+// message on standard error and status 1 (2 for wrong arguments). With
+// STIKTO_RENDER_TIMING set it also prints, on standard output, how long the
+// drawing took apart from reading the input and encoding the PNG:
+//   drawing 0.812345 s, encoding 0.301234 s
 //
 // Without --render it shows the image in an annotation canvas (the window
 // mode, built with the canvas; see the README). With --glyph-button it shows
@@ -18,6 +21,7 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -101,9 +105,19 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("%1 is refused: %2").arg(elementsPath, *refused));
     document.elements = std::move(std::get<QList<AnnotationElement>>(read));
 
-    const std::optional<QByteArray> png = AnnotationRenderer::renderPNG(document);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point drawingStart = Clock::now();
+    const std::optional<QImage> flattened = AnnotationRenderer::render(document);
+    const Clock::time_point encodingStart = Clock::now();
+    const std::optional<QByteArray> png =
+        flattened ? AnnotationRenderer::encodePNG(*flattened) : std::optional<QByteArray>();
     if (!png)
         return fail(QStringLiteral("the document cannot be flattened"));
+    if (!qEnvironmentVariableIsEmpty("STIKTO_RENDER_TIMING")) {
+        const std::chrono::duration<double> drawing = encodingStart - drawingStart,
+                                            encoding = Clock::now() - encodingStart;
+        std::printf("drawing %.6f s, encoding %.6f s\n", drawing.count(), encoding.count());
+    }
     QSaveFile out(outPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(*png) != png->size() || !out.commit())
         return fail(QStringLiteral("cannot write %1: %2").arg(outPath, out.errorString()));

@@ -1,6 +1,8 @@
 // The harness's presentation modes (PresentationMode.h), after every other mode.
 #include "CaptureHarness.h"
 #include "PresentationMode.h"
+#include "PresentingMode.h"
+#include "SettingsMode.h"
 
 namespace CaptureHarness {
 
@@ -24,6 +26,39 @@ void Harness::setUpPresentation()
     add(QStringLiteral("presentationToolbar"), &PresentationMode::toolbar);
     add(QStringLiteral("magnifier"), &PresentationMode::magnifier);
     add(QStringLiteral("presentationFrame"), &PresentationMode::frame);
+
+    m_presenting =
+        new PresentingMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
+                            [this](const QString& id, const QString& mode, const QString& kind, QJsonObject fields) {
+                                m_running.remove(id);
+                                if (!isCancelled(id))
+                                    result(id, mode, kind, std::move(fields));
+                            },
+                            m_saveFolder},
+                           this);
+    const auto addPresenting = [this](const QString& name,
+                                      bool (PresentingMode::*mode)(const QString&, const QVariantMap&, QString&)) {
+        m_modeOrder.append(name);
+        m_modes.insert(name, [this, mode](const QString& id, const QVariantMap& options, QString& error) {
+            return (m_presenting->*mode)(id, options, error);
+        });
+    };
+    addPresenting(QStringLiteral("presentation"), &PresentingMode::presentation);
+    addPresenting(QStringLiteral("presentationAnnotate"), &PresentingMode::annotate);
+
+    auto* settings =
+        new SettingsMode({[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
+                          [this](const QString& id, const QString& mode, const QString& kind, QJsonObject fields) {
+                              m_running.remove(id);
+                              if (!isCancelled(id))
+                                  result(id, mode, kind, std::move(fields));
+                          }},
+                         this);
+    m_modeOrder.append(QStringLiteral("settings"));
+    m_modes.insert(QStringLiteral("settings"),
+                   [settings](const QString& id, const QVariantMap& options, QString& error) {
+                       return settings->settings(id, options, error);
+                   });
 }
 
 }  // namespace CaptureHarness

@@ -22,6 +22,7 @@
 #include "Platform/X11/X11Session.h"
 #include "Platform/X11/X11WindowList.h"
 #include "PresentationMode.h"
+#include "PresentingMode.h"
 #include "RecordMode.h"
 #include "RecordingMode.h"
 
@@ -180,6 +181,7 @@ void Harness::Stop()
     m_recording->stop();
     m_presentation->stop();
     m_audio->stop();
+    m_presenting->stop();
     if (m_live)
         m_live->stop();
     ScrollCaptureController::shared().finish(true);
@@ -202,6 +204,7 @@ void Harness::Cancel()
     m_recording->cancel();
     m_presentation->cancel();
     m_audio->cancel();
+    m_presenting->cancel();
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
         m_cancelled.append(it.key());
         result(it.key(), it.value(), QStringLiteral("cancelled"), {});

@@ -40,6 +40,7 @@ class RecordingMode;
 class PresentationMode;
 class CardMode;
 class AudioMode;
+class PresentingMode;
 
 inline const QString serviceName = QStringLiteral("app.nebrik.CaptureHarness");
 inline const QString objectPath = QStringLiteral("/app/nebrik/CaptureHarness");
@@ -150,6 +151,7 @@ private:
     // The output end: deliveries and their capture cards (CardMode.cpp).
     CardMode* m_cards = nullptr;
     AudioMode* m_audio = nullptr;
+    PresentingMode* m_presenting = nullptr;
 };
 
 }  // namespace CaptureHarness

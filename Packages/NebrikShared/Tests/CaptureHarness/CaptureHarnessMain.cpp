@@ -15,6 +15,7 @@
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "NebrikShared/Shared/Translation/TranslationHistoryStore.h"
+#include "NebrikShared/Shared/UI/ScrollbarStyle.h"
 #include "Platform/Camera/CameraSource.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -101,6 +102,9 @@ int main(int argc, char** argv)
         if (!defaults.set(key, value.toVariant()))
             return failWith(QStringLiteral("cannot store the default ") + key);
     defaults.synchronize();
+    // Scroll bars as the program shows them: floating while scrolling.
+    ScrollbarStyle::applyOverride(defaults);
+    ScrollbarStyle::applyToApplication(defaults);
 
     LiveAppSettings settings(SettingsStore(defaults).load());
     LiveAppSettings::setShared(&settings);

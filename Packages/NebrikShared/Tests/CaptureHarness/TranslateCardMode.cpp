@@ -30,6 +30,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QWindow>
 #include <memory>
@@ -119,6 +121,10 @@ QJsonObject controls(const TranslationResultPanel& panel, const QString& engine)
                                             menu->actionGeometry(action).size())));
         found.insert(QStringLiteral("languageItems"), items);
     }
+    // Whether the stacked content scrolls inside the card, and its scroll bar while it shows.
+    found.insert(QStringLiteral("scrolls"), panel.model().contentScrolls());
+    if (view.scrollArea()->verticalScrollBar()->isVisible())
+        found.insert(QStringLiteral("scrollBar"), globalRect(view.scrollArea()->verticalScrollBar()));
     if (view.translationColumn()->isVisible()) {
         // Side by side: the engines' tabs and the chosen engine's column.
         const TranslationColumn& column = *view.translationColumn();

@@ -1,17 +1,41 @@
 #pragma once
-// Presentation mode as the screen recorder sees it: whether it runs, the
-// windows of its overlays, and the announcement of every start and stop. The
-// overlays, toolbar and input of presentation mode build on this class. Main
-// thread only.
+// Presentation mode: drawing on the live screen. While active it keeps one
+// click-through overlay per presented screen (the pointer's, or all of them),
+// a frame around each while drawing, the toolbar, the optional lens and the
+// effects, and watches the keyboard: letters pick tools, Escape stops drawing,
+// the draw modifier draws while held and a quick tap of it switches drawing.
+//
+// Every start, stop, mode, scope and screen change and every switch of the
+// lens ends with the change announcement (the didChange signal), which a
+// running recording listens to, reading isActive and overlayWindowIDs.
+//
+// The windows come through the host's ports (PresentationPorts.h); without a
+// host, or without a compositing window manager, a start presents nothing.
+// Main thread only.
+#include "NebrikShared/Capture/Annotation/Live/LiveContextMenu.h"
+#include "NebrikShared/Presentation/PresentationPorts.h"
+#include "NebrikShared/Presentation/PresentationToolbarModel.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Input/KeyboardEvent.h"
+
 #include <QList>
 #include <QObject>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
 
 namespace NebrikShared {
 
-class PresentationController final : public QObject {
+class PresentationController final : public QObject, public LiveContextMenuHost {
     Q_OBJECT
 public:
+    using Mode = PresentationInputMode;
+    static constexpr double tapThreshold = 0.3;
+    static constexpr double toolMemoryDelay = 0.3;
+    static constexpr double toastSeconds = 1.6;
+    static constexpr double textSize = 28;
+
     // The process's one controller, made on first use.
     static PresentationController& shared();
     // The name of the change announcement (the didChange signal) where it is
@@ -19,22 +43,158 @@ public:
     static const char* didChangeName() { return "app.nebrik.presentation.didChange"; }
 
     // Others use shared(); tests make their own.
-    explicit PresentationController(QObject* parent = nullptr) : QObject(parent) {}
+    explicit PresentationController(QObject* parent = nullptr);
+    ~PresentationController() override;
+
+    // The windows, clock and store it works with; before the first start.
+    void setHost(PresentationHost host);
+    const PresentationHost& host() const { return m_host; }
 
     bool isActive() const { return m_active; }
-    // The presentation overlays' windows in surface order, then the magnifier's.
+    Mode mode() const { return m_mode; }
+    // The presentation overlays' windows in display order, then the lens's.
     QList<uint32_t> overlayWindowIDs() const { return m_overlayWindowIDs; }
 
-    // Sets the state that presentation mode has now and announces it.
+    // The physical flag of the key that draws while held; none: hold-to-draw off.
+    std::optional<quint64> drawModifier;
+    std::function<void()> onStateChange;
+    // The PNG of each snapshot; unset, a snapshot goes nowhere and says so.
+    std::function<void(const QByteArray& png)> onSnapshot;
+    std::optional<QString> exitHotkeyName() const { return m_exitHotkeyName; }
+    void setExitHotkeyName(const std::optional<QString>& name);
+
+    // With no argument the stored start mode; an active one only switches to drawing.
+    void start(std::optional<bool> annotating = std::nullopt);
+    void stop();
+    void toggle();
+    void toggleAnnotate();
+    // "menu.presentStop" while active, else "menu.present".
+    QString menuTitleKey() const;
+
+    // Scope and modes.
+    void setScope(PresentationScope scope);
+    void toggleScope();
+    void setMode(Mode mode);
+
+    // Toolbar actions.
+    void selectTool(LiveAnnotationTool tool);
+    void selectColor(const NebrikAnnotation::RGBAColor& color);
+    void cycleColor(bool backward);
+    void undo();
+    void redo();
+    void clearAll();
+    void setBackdrop(LiveAnnotationBackdrop backdrop);
+    void cycleBackdrop();
+    void toggleMagnifier();
+    void setMagnifier(bool on, bool persist);
+    void presentEffectsMenu(std::optional<QRectF> near);
+    void presentSnapshotMenu(std::optional<QRectF> near);
+    void presentToolbarMenu(QPointF point);
+    void toggleEffect(PresentationEffect effect);
+    void saveSnapshot(bool withBackground);
+    // A presentation preference changed: ink lifetime, effects and zoom apply now.
+    void settingsDidChange();
+
+    // The monitors' handlers; true when the key was presentation's.
+    void flagsChanged(const Platform::KeyboardEvent& event);
+    bool keyDown(const Platform::KeyboardEvent& event, const QString& characters);
+    // A click, right click or scroll anywhere while the draw modifier is down.
+    void noteTapSpoilingEvent() { m_tapSpoiled = true; }
+    // The local monitor swallows only keys meant for a surface (or no window).
+    bool ownsKeyEvent() const;
+
+    // The live context menu of a surface's canvas.
+    std::optional<LiveContextMenuEnvironment> contextMenuEnvironment(LiveAnnotationCanvasView& canvas) override;
+    void perform(const LiveContextMenuAction& action, LiveAnnotationCanvasView& canvas) override;
+    void contextMenuDidClose(LiveAnnotationCanvasView& canvas) override;
+    // The same without a view (the toolbar's menu and tests).
+    std::optional<LiveContextMenuEnvironment> canvasMenuEnvironment() const;
+    LiveContextMenuEnvironment menuEnvironment() const;
+    void performMenuAction(const LiveContextMenuAction& action);
+    void toolbarMenuAction(const LiveContextMenuAction& action);
+    void menuDidClose();
+
+    // What runs, for tests and the harness.
+    PresentationToolbarModel& toolbarModel() { return m_toolbarModel; }
+    QList<PresentationSurfacePort*> orderedSurfaces() const;
+    PresentationSurfacePort* surface(uint32_t displayID) const;
+    PresentationFramePort* frame(uint32_t displayID) const;
+    PresentationToolbarPort* toolbar() const { return m_toolbar.get(); }
+    PresentationMagnifierPort* magnifier() const { return m_magnifier.get(); }
+    std::optional<uint32_t> presentedDisplayID() const { return m_presentedDisplayID; }
+    LiveAnnotationTool savedTool() const { return m_savedTool; }
+    LiveAnnotationTool previousSavedTool() const { return m_previousSavedTool; }
+    bool drawKeyHeld() const { return m_drawKeyHeld; }
+    bool isTapWatching() const { return m_modifierDownAt.has_value(); }
+    // The screens changed (Qt's screen signals call it; tests too).
+    void screensDidChange();
+
+    // Sets the state that presentation mode has now and announces it, for
+    // tests of those who listen.
     void setState(bool active, const QList<uint32_t>& overlayWindowIDs);
 
 Q_SIGNALS:
-    // Presentation mode started or stopped.
+    // Presentation mode started or stopped, or its overlays changed.
     void didChange();
 
 private:
+    void announce();
+    void refreshInkFlag();
+    QList<RecordingScreen> allScreens() const;
+    std::optional<RecordingScreen> pointerScreen() const;
+    QList<RecordingScreen> presentedScreens() const;
+    QList<Platform::ScreenInfo> presentedScreenInfos() const;
+    void rebuildSurfaces();
+    void retire(uint32_t displayID);
+    void applyInteractivity();
+    void applyCanvasInteractivity();
+    void showToolbar();
+    Platform::ScreenInfo toolbarScreen() const;
+    void keepToolbarOnPresentedScreen();
+    void applyTool(LiveAnnotationTool tool);
+    void applyBackdrop(LiveAnnotationBackdrop backdrop);
+    LiveCanvasLogic* canvasWithPointer() const;
+    std::optional<PresentationSurfacePort*> surfaceWithPointer() const;
+    void refreshEffects();
+    bool anyEffectOn() const;
+    void popUp(const QList<PresentationMenuItem>& items, std::optional<QRectF> near);
+    void deliverSnapshot(const std::optional<QByteArray>& png);
+    void encodeAndDeliver(const std::optional<QImage>& image);
+    void startMonitors();
+    void stopMonitors();
+    void beginTapWatch(double time);
+    void endTapWatch();
+    void applyHeld(bool held);
+    bool isHeld(quint64 flags) const;
+    void finishGestures();
+    bool menuIsOpen() const { return m_host.menuTracking && m_host.menuTracking(); }
+
+    PresentationHost m_host;
     bool m_active = false;
+    Mode m_mode = Mode::passthrough;
     QList<uint32_t> m_overlayWindowIDs;
+    std::optional<QString> m_exitHotkeyName;
+    PresentationToolbarModel m_toolbarModel;
+    std::map<uint32_t, std::unique_ptr<PresentationSurfacePort>> m_surfaces;
+    std::map<uint32_t, std::unique_ptr<PresentationFramePort>> m_frames;
+    std::optional<uint32_t> m_presentedDisplayID;
+    std::unique_ptr<PresentationToolbarPort> m_toolbar;
+    std::unique_ptr<PresentationMagnifierPort> m_magnifier;
+    struct Monitors;
+    std::shared_ptr<Monitors> m_monitors;
+    double m_lastFlagsTimestamp = -1;
+    struct LastKey {
+        double timestamp = -1;
+        quint32 keyCode = 0;
+        bool handled = false;
+    } m_lastKey;
+    bool m_drawKeyHeld = false;
+    std::optional<double> m_modifierDownAt;
+    bool m_tapSpoiled = false;
+    LiveAnnotationTool m_savedTool = LiveAnnotationTool::pen;
+    LiveAnnotationTool m_previousSavedTool = LiveAnnotationTool::pen;
+    Platform::ScheduledAction m_saveToolTimer;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace NebrikShared

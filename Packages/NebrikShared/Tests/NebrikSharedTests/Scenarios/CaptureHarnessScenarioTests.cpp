@@ -88,7 +88,8 @@ TEST_F(CaptureHarnessScenario, AnswersOnTheBusAndIsAloneOnIt)
                              "'cardControls', 'scroll', 'fullscreen', 'region', 'record', 'live', 'recordMovie', "
                              "'camera', 'cameras', 'gif', 'armedBar', 'recording', 'recordingPause', 'deliver', "
                              "'deliverFile', 'effectsPreview', 'audio', 'audioPause', 'audioDiscard', 'microphones', "
-                             "'playAudio', 'presentationToolbar', 'magnifier', 'presentationFrame'],)"));
+                             "'playAudio', 'presentationToolbar', 'magnifier', 'presentationFrame', 'presentation', "
+                             "'presentationAnnotate', 'settings'],)"));
 
     // Ids count from 1; a refused call takes none.
     EXPECT_EQ(start(QStringLiteral("windows")), QStringLiteral("1"));

@@ -4,6 +4,7 @@
 // controls from the tick lines, and counts of ink on the screen and in frames.
 #include "CaptureHarnessProcess.h"
 #include "CaptureScreenTools.h"
+#include "RecordingControllerScenario.h"
 #include "TestSupport/NullSinkServer.h"
 
 #include <QImage>
@@ -15,19 +16,9 @@ namespace DrawingScenario {
 
 using namespace CaptureScenario;
 
-inline constexpr int kTimeoutMs = 120000;
-
-inline QRect rectOf(const QJsonValue& value)
-{
-    const QJsonArray r = value.toArray();
-    return QRect(r.at(0).toInt(), r.at(1).toInt(), r.at(2).toInt(), r.at(3).toInt());
-}
-
-inline bool click(const QPoint& at)
-{
-    return xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}) &&
-           xdotool({"click", "1"});
-}
+inline constexpr int kTimeoutMs = RecordingScenarios::kRecordingTimeoutMs;
+using RecordingScenarios::click;
+using RecordingScenarios::rectOf;
 
 // A stroke along a row, paced as a hand moves (the button held throughout).
 inline bool stroke(int y, int fromX, int toX)

@@ -1,91 +1,17 @@
 // A recording as a person makes it from its control bar: the capture harness
 // records the frames fixture through the recording controller, xwininfo finds
 // the countdown, the brackets and the bar, xdotool clicks pause and stop, and
-// the harness's lines, the clipboard and the save folder say what came of it.
-#include "CaptureHarnessProcess.h"
+// the harness's lines, the clipboard, the save folder and the movie's frames
+// say what came of it.
+#include "RecordingControllerScenario.h"
 #include "TestSupport/FakeFileManager.h"
-#include "TestSupport/NullSinkServer.h"
 
 #include <QDBusConnection>
-#include <QDir>
-#include <QImage>
-#include <QJsonArray>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-using namespace CaptureScenario;
+using namespace RecordingScenarios;
 using TestSupport::run;
 
 namespace {
-
-constexpr int kTimeoutMs = 120000;
-
-QRect rectOf(const QJsonValue& value)
-{
-    const QJsonArray r = value.toArray();
-    return QRect(r.at(0).toInt(), r.at(1).toInt(), r.at(2).toInt(), r.at(3).toInt());
-}
-
-bool click(const QPoint& at)
-{
-    return xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}) &&
-           xdotool({"click", "1"});
-}
-
-class RecordingControllerScenario : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sound.isReady());
-        qputenv("PULSE_SERVER", sound.server().toUtf8());
-        saveFolder = dir.path() + "/Saved";
-    }
-    void TearDown() override { qunsetenv("PULSE_SERVER"); }
-
-    QRect framesArea(Fixture& fixture)
-    {
-        const auto rect = windowGeometry({"-id", QString::number(fixture.window)});
-        EXPECT_TRUE(rect);
-        return rect.value_or(QRect());
-    }
-    // Records the area, with further options (", 'name': <value>" each).
-    QString start(Harness& harness, const QRect& area, const QString& more = {})
-    {
-        harness.start({"--save-folder", saveFolder});
-        EXPECT_TRUE(harness.waitForEvent("ready"));
-        const QString options = QStringLiteral("{'rect': <[%1, %2, %3, %4]>%5}")
-                                    .arg(area.x())
-                                    .arg(area.y())
-                                    .arg(area.width())
-                                    .arg(area.height())
-                                    .arg(more);
-        const Call call = callHarness("Start", {"recording", options});
-        EXPECT_TRUE(call.ok) << call.err.toStdString();
-        return startedId(call);
-    }
-    // The first tick after the state became `state`, with the bar's controls.
-    std::optional<QJsonObject> waitForState(Harness& harness, const QString& id, const QString& state)
-    {
-        if (!TestSupport::waitUntil(
-                [&] {
-                    for (const QJsonObject& line : harness.events("recording", id))
-                        if (line.value("state") == state)
-                            return true;
-                    return false;
-                },
-                kTimeoutMs))
-            return std::nullopt;
-        const int ticks = harness.events("tick", id).size();
-        if (!TestSupport::waitUntil([&] { return harness.events("tick", id).size() > ticks; }, kTimeoutMs))
-            return std::nullopt;
-        return harness.events("tick", id).last();
-    }
-
-    TestSupport::ScopedHome home;
-    QTemporaryDir dir;
-    QString saveFolder;
-    TestSupport::NullSinkServer sound{dir.path(), 30000};
-};
 
 TEST_F(RecordingControllerScenario, CountdownBracketsBarPauseAndStopDeliverAnMP4)
 {
@@ -100,20 +26,47 @@ TEST_F(RecordingControllerScenario, CountdownBracketsBarPauseAndStopDeliverAnMP4
     Harness harness(home);
     const QString id = start(harness, area);
 
-    // The countdown disc, centred on the region.
-    ASSERT_TRUE(TestSupport::waitUntil([] { return windowGeometry({"-name", "countdown"}).has_value(); }, kTimeoutMs));
-    const QRect disc = *windowGeometry({"-name", "countdown"});
+    // The countdown disc, centred on the region, over the fixture's lighter blue.
+    QImage screen;
+    const std::optional<QRect> shown = waitForCountdownDisc(screen);
+    ASSERT_TRUE(shown);
+    const QRect disc = *shown;
     EXPECT_EQ(disc.size(), QSize(152, 152));
     EXPECT_NEAR(disc.center().x(), area.center().x(), 2);
     EXPECT_NEAR(disc.center().y(), area.center().y(), 2);
-    // The dark disc over the fixture's lighter blue, once it is drawn.
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            const QImage screen(grabRoot(dir.path(), "countdown.png"));
-            return screen.pixelColor(disc.center() + QPoint(0, 38)).blue() < 45;
-        },
-        kTimeoutMs));
     TestSupport::takeScreenshot("recording-countdown");
+    // It counts down to 1, the digit with an upright stem down its middle: a
+    // long unbroken run of lit rows there, where the 3 it began with crosses
+    // the middle in short bars. Grabs while the disc shows, until it goes.
+    const QRect digit(disc.center() - QPoint(3, 30), QSize(7, 60));
+    const auto stem = [&](const QImage& screen) {
+        int run = 0, longest = 0;
+        for (int y = digit.top(); y <= digit.bottom(); ++y) {
+            bool lit = false;
+            for (int x = digit.left(); x <= digit.right(); ++x)
+                lit = lit || screen.pixelColor(x, y).lightness() > 200;
+            run = lit ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    };
+    QList<std::pair<int, QString>> grabs{{stem(screen), dir.path() + "/countdown.png"}};
+    for (int grab = 0; grab < 100; ++grab) {
+        const QString path = grabRoot(dir.path(), QStringLiteral("countdown-%1.png").arg(grab));
+        const QImage grabbed(path);
+        if (grabbed.isNull() || grabbed.pixelColor(disc.center() + QPoint(0, 38)).blue() >= 45)
+            break;
+        grabs.append({stem(grabbed), path});
+    }
+    QStringList seen;
+    for (const auto& [longest, path] : grabs)
+        seen << QString::number(longest);
+    const int three = grabs.first().first;
+    const auto one = std::find_if(grabs.crbegin(), grabs.crend(), [&](const auto& g) { return g.first > 2 * three; });
+    ASSERT_NE(one, grabs.crend()) << "the longest stem of each grab: " << seen.join(", ").toStdString();
+    const QString oneShot = TestSupport::screenshotDir() + "/recording-countdown-1.png";
+    QFile::remove(oneShot);
+    QFile::copy(one->second, oneShot);
 
     const auto running = waitForState(harness, id, "recording");
     ASSERT_TRUE(running);
@@ -140,14 +93,16 @@ TEST_F(RecordingControllerScenario, CountdownBracketsBarPauseAndStopDeliverAnMP4
     TestSupport::takeScreenshot("recording-paused");
     const double heldAt = paused->value("elapsed").toDouble();
     const int ticks = harness.events("tick", id).size();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return harness.events("tick", id).size() >= ticks + 3; }, kTimeoutMs));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return harness.events("tick", id).size() >= ticks + 3; }, kRecordingTimeoutMs));
     EXPECT_EQ(harness.events("tick", id).last().value("elapsed").toDouble(), heldAt) << "the time stands still";
     ASSERT_TRUE(click(rectOf(controls.value("pause")).center()));
     ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return harness.events("tick", id).last().value("elapsed").toDouble() > heldAt + 1; }, kTimeoutMs));
+        [&] { return harness.events("tick", id).last().value("elapsed").toDouble() > heldAt + 1; },
+        kRecordingTimeoutMs));
 
     ASSERT_TRUE(click(rectOf(controls.value("stop")).center()));
-    const auto result = harness.waitForResult(id, kTimeoutMs);
+    const auto result = harness.waitForResult(id, kRecordingTimeoutMs);
     ASSERT_TRUE(result);
     ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
     const QString path = result->value("path").toString();
@@ -161,7 +116,7 @@ TEST_F(RecordingControllerScenario, CountdownBracketsBarPauseAndStopDeliverAnMP4
     EXPECT_TRUE(QRegularExpression(" · \\d+:\\d\\d$").match(toast->value("text").toString()).hasMatch())
         << toast->value("text").toString().toStdString();
     EXPECT_FALSE(windowGeometry({"-name", "recording bar"})) << "the bar is gone";
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !fileManager.calls.isEmpty(); }, kTimeoutMs));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !fileManager.calls.isEmpty(); }, kRecordingTimeoutMs));
     EXPECT_EQ(fileManager.calls.first().value(0).toStringList(),
               QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
     bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
@@ -177,7 +132,7 @@ TEST_F(RecordingControllerScenario, WithoutAReceiverTheFileGoesToTheClipboard)
     const QString id = start(harness, area, ", 'clipboard': <true>");
     ASSERT_TRUE(waitForState(harness, id, "recording"));
     ASSERT_TRUE(callHarness("Stop").ok);
-    const auto result = harness.waitForResult(id, kTimeoutMs);
+    const auto result = harness.waitForResult(id, kRecordingTimeoutMs);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->value("result"), "idle");
     QString uris;
@@ -186,7 +141,7 @@ TEST_F(RecordingControllerScenario, WithoutAReceiverTheFileGoesToTheClipboard)
             uris = run("xclip", {"-selection", "clipboard", "-o", "-t", "text/uri-list"}).out;
             return uris.startsWith("file://");
         },
-        kTimeoutMs))
+        kRecordingTimeoutMs))
         << uris.toStdString();
     const QString file = QUrl(uris.trimmed()).toLocalFile();
     EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(saveFolder).absolutePath());
@@ -208,23 +163,41 @@ TEST_F(RecordingControllerScenario, CancelLeavesNoFileAndNoToast)
             return !harness.events("recording", id).isEmpty() &&
                    harness.events("recording", id).last().value("state") == "idle";
         },
-        kTimeoutMs));
+        kRecordingTimeoutMs));
     EXPECT_TRUE(harness.events("toast").isEmpty());
     EXPECT_TRUE(QDir(saveFolder).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(RecordingControllerScenario, AGIFWithPinIsDeliveredAndPinnedOverTheRegion)
+TEST_F(RecordingControllerScenario, AGIFWithPinShowsItsProgressThenIsDeliveredAndPinnedOverTheRegion)
 {
-    Fixture frames({"--geometry", "320x180+100+100", "frames"});
+    Fixture frames({"--geometry", "640x360+100+100", "frames"});
     ASSERT_NE(frames.window, 0u);
     const QRect area = framesArea(frames);
     Harness harness(home);
     const QString id = start(harness, area, ", 'format': <'gif'>, 'pinAfterGIF': <true>");
     ASSERT_TRUE(waitForState(harness, id, "recording"));
-    const int ticks = harness.events("tick", id).size();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return harness.events("tick", id).size() >= ticks + 4; }, kTimeoutMs));
+    // Seconds of frames, so that making the GIF takes a while.
+    ASSERT_TRUE(waitForTicks(harness, id, 12));
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "900", "300"}));
     ASSERT_TRUE(callHarness("Stop").ok);
-    const auto result = harness.waitForResult(id, kTimeoutMs);
+
+    // The progress panel, centred on the pointer's monitor 120 px above the
+    // bottom of its work area, while the GIF is made.
+    const QStringList progress{"-name", "Making GIF…"};
+    std::optional<QRect> panel;
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return (panel = windowGeometry(progress)).has_value(); }, kRecordingTimeoutMs));
+    TestSupport::takeScreenshot("recording-gif-progress");
+    EXPECT_TRUE(harness.events("result", id).isEmpty()) << "shown before the file comes";
+    const QRect screen = *windowGeometry({"-root"});
+    EXPECT_NEAR(panel->center().x(), screen.center().x(), 1);
+    EXPECT_EQ(panel->bottom() + 1, screen.bottom() + 1 - 120);
+    // Passive chrome: never managed, never focused.
+    EXPECT_TRUE(run("xwininfo", progress).out.contains("Override Redirect State: yes"));
+    const QString input = run("xprop", {"-name", "Making GIF…", "WM_HINTS"}).out;
+    EXPECT_FALSE(input.contains("Client accepts input or input focus: True")) << input.toStdString();
+
+    const auto result = harness.waitForResult(id, kRecordingTimeoutMs);
     ASSERT_TRUE(result);
     ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
     EXPECT_TRUE(result->value("path").toString().endsWith(".gif"));
@@ -232,6 +205,8 @@ TEST_F(RecordingControllerScenario, AGIFWithPinIsDeliveredAndPinnedOverTheRegion
     ASSERT_TRUE(pin);
     EXPECT_EQ(pin->value("file"), result->value("path"));
     EXPECT_EQ(rectOf(pin->value("rect")), area);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !windowGeometry(progress); }, kRecordingTimeoutMs))
+        << "the panel goes with the export";
 }
 
 }  // namespace
@@ -243,6 +218,14 @@ TEST_F(RecordingControllerScenario, DraggingTheGripMovesTheRecordedArea)
     Fixture frames({"--geometry", "320x180+100+100", "frames"});
     ASSERT_NE(frames.window, 0u);
     const QRect area = framesArea(frames);
+    // A flat pale window where the area goes: the movie shows it after the drag.
+    Fixture pale({"--geometry", "400x400+" + QString::number(area.right() + 20) + "+40", "clicks"});
+    ASSERT_NE(pale.window, 0u);
+    const QRect paleArea = *windowGeometry({"-id", QString::number(pale.window)});
+    const QRect moved = area.translated(200, 0);
+    const QRect paleInMoved = paleArea.intersected(moved).adjusted(6, 6, -6, -6);
+    ASSERT_GT(paleInMoved.width(), 60) << "the pale window lies where the area goes";
+    ASSERT_GT(paleInMoved.height(), 60);
     Harness harness(home);
     const QString id = start(harness, area);
     const auto running = waitForState(harness, id, "recording");
@@ -257,22 +240,38 @@ TEST_F(RecordingControllerScenario, DraggingTheGripMovesTheRecordedArea)
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
-            return windowGeometry({"-name", "recording brackets"}) ==
-                   area.adjusted(-12, -12, 12, 12).translated(200, 0);
+            return windowGeometry({"-name", "recording brackets"}) == moved.adjusted(-12, -12, 12, 12);
         },
-        kTimeoutMs))
+        kRecordingTimeoutMs))
         << "the brackets follow";
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
             return windowGeometry({"-name", "recording bar"}) == bar.translated(200, 0);
         },
-        kTimeoutMs))
+        kRecordingTimeoutMs))
         << "the bar follows";
     TestSupport::takeScreenshot("recording-dragged");
+    ASSERT_TRUE(waitForTicks(harness, id, 4)) << "two seconds of the new area";
     ASSERT_TRUE(callHarness("Stop").ok);
-    const auto result = harness.waitForResult(id, kTimeoutMs);
+    const auto result = harness.waitForResult(id, kRecordingTimeoutMs);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->value("result"), "file");
+    ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
+
+    // The movie's frames: the fixture's dark area first, the pale window's
+    // colour where the moved area shows it at the end.
+    const QString path = result->value("path").toString();
+    const QImage first = movieFrame(path, dir.path(), false);
+    const QImage last = movieFrame(path, dir.path(), true);
+    ASSERT_EQ(first.size(), area.size());
+    ASSERT_EQ(last.size(), area.size());
+    const QRect inFrame = paleInMoved.translated(-moved.topLeft());
+    const QColor before = meanColor(first, inFrame);
+    const QColor after = meanColor(last, inFrame);
+    EXPECT_LT(before.blue(), 160) << "the fixture first: " << before.name().toStdString();
+    EXPECT_NEAR(after.red(), 200, 14) << after.name().toStdString();
+    EXPECT_NEAR(after.green(), 210, 14) << after.name().toStdString();
+    EXPECT_NEAR(after.blue(), 230, 14) << after.name().toStdString();
+    last.save(TestSupport::screenshotDir() + "/recording-dragged-frame.png");
 }
 
 }  // namespace
@@ -298,9 +297,10 @@ TEST_F(RecordingControllerScenario, AFullScreenRecordingTakesThePointersMonitorW
     EXPECT_FALSE(controls.contains("grip")) << "a whole monitor has no grip";
     TestSupport::takeScreenshot("recording-fullscreen");
     const int ticks = harness.events("tick", id).size();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return harness.events("tick", id).size() >= ticks + 3; }, kTimeoutMs));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return harness.events("tick", id).size() >= ticks + 3; }, kRecordingTimeoutMs));
     ASSERT_TRUE(callHarness("Stop").ok);
-    const auto result = harness.waitForResult(id, kTimeoutMs);
+    const auto result = harness.waitForResult(id, kRecordingTimeoutMs);
     ASSERT_TRUE(result);
     ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
     const QString path = result->value("path").toString();
@@ -321,6 +321,47 @@ TEST_F(RecordingControllerScenario, AFullScreenRecordingTakesThePointersMonitorW
     const QColor atBar = image.pixelColor(bar.center() - QPoint(640, 0));
     EXPECT_GT(atBar.lightness(), 90) << "the desktop, not the dark bar: " << atBar.name().toStdString();
     image.save(TestSupport::screenshotDir() + "/recording-fullscreen-frame.png");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RecordingControllerScenario, ThePickerRecordsTheRegionDraggedInTheOverlay)
+{
+    Fixture frames({"--geometry", "640x360+100+100", "frames"});
+    ASSERT_NE(frames.window, 0u);
+    const QRect area = framesArea(frames);
+    Harness harness(home);
+    const QString id = startWith(harness, "{'picker': <true>}");
+    // The region overlay in its recording mode, drawn.
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [] {
+            return !run("xdotool", {"search", "--onlyvisible", "--name", "region overlay"}).out.isEmpty();
+        },
+        kRecordingTimeoutMs));
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    const QRect picked(area.topLeft() + QPoint(40, 30), QSize(300, 200));
+    const QPoint end = picked.topLeft() + QPoint(picked.width(), picked.height());
+    ASSERT_TRUE(
+        xdotool({"mousemove", "--sync", QString::number(picked.x()), QString::number(picked.y()), "mousedown", "1",
+                 "mousemove", "--sync", QString::number(picked.center().x()), QString::number(picked.center().y()),
+                 "mousemove", "--sync", QString::number(end.x()), QString::number(end.y()), "mouseup", "1"}));
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    TestSupport::takeScreenshot("recording-picker-armed");
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+
+    const auto running = waitForState(harness, id, "recording");
+    ASSERT_TRUE(running);
+    EXPECT_EQ(windowGeometry({"-name", "recording brackets"}), picked.adjusted(-12, -12, 12, 12));
+    EXPECT_TRUE(run("xdotool", {"search", "--onlyvisible", "--name", "region overlay"}).out.isEmpty())
+        << "the overlay is gone";
+    ASSERT_TRUE(click(rectOf(running->value("controls").toObject().value("stop")).center()));
+    const auto result = harness.waitForResult(id, kRecordingTimeoutMs);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value("result"), "file") << QJsonDocument(*result).toJson().toStdString();
+    const QImage frame = movieFrame(result->value("path").toString(), dir.path(), true);
+    EXPECT_EQ(frame.size(), picked.size()) << "the dragged region is recorded";
 }
 
 }  // namespace

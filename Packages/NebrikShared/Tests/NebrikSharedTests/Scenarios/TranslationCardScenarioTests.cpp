@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace CaptureScenario;
@@ -316,6 +317,80 @@ TEST_F(TranslationCardScenario, AnEditedSourceTranslatesOnReturnAndCtrlEqualsSto
         },
         timeoutMs))
         << TestSupport::readFile(defaults).toStdString();
+}
+
+TEST_F(TranslationCardScenario, ALongStackedSourceScrollsInItsEditorAndTheShortenedCardScrolls)
+{
+    launchEnglish({QStringLiteral("appearanceMode=\"dark\"")});
+    const QString id = openPicture();
+    ASSERT_TRUE(cardEvent(QStringLiteral("translated"), id));
+    QJsonObject at = controls();
+    const QString window = at.value(QStringLiteral("window")).toString();
+    const int shortEditor = rectOf(at.value(QStringLiteral("source"))).height();
+    EXPECT_GE(shortEditor, 54);
+    EXPECT_LT(shortEditor, 150) << "two lines fit below the cap";
+
+    // Fourteen lines pasted from the clipboard, then Return.
+    QStringList lines;
+    for (int i = 0; i < 7; ++i)
+        lines << QStringLiteral("El perro come pan.") << QStringLiteral("La casa es grande.");
+    const QString longSource = lines.join(u'\n');
+    const QString clip = dir.filePath(QStringLiteral("long.txt"));
+    ASSERT_TRUE(TestSupport::writeFile(clip, longSource.toUtf8()));
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"), clip});
+    ASSERT_TRUE(xclip.waitForFinished(20000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return clipboard() == longSource; }, timeoutMs));
+    const int from = harness->lineCount();
+    click(centerOf(at, "source"));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v"), QStringLiteral("Return")});
+    const std::optional<QJsonObject> again = harness->waitFor(
+        [&](const QJsonObject& o) {
+            return o.value(QStringLiteral("what")).toString() == QLatin1String("translated") &&
+                   o.value(QStringLiteral("source")).toString() == longSource;
+        },
+        from);
+    ASSERT_TRUE(again);
+
+    // The editor stops at its cap; the card grew to hold the rest.
+    at = controls();
+    EXPECT_EQ(rectOf(at.value(QStringLiteral("source"))).height(), 150);
+    const QRect tall = rectOf(at.value(QStringLiteral("card")));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-vertical-dark-long")).isEmpty());
+
+    // Shortened with the grip, the card scrolls its content under a scroll bar.
+    const QPoint grip = centerOf(at, "grip");
+    drag(grip, grip - QPoint(0, tall.height() / 2));
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const std::optional<QRect> now = windowGeometry({QStringLiteral("-id"), window});
+            return now && now->height() < tall.height() - tall.height() / 4;
+        },
+        timeoutMs));
+    at = controls();
+    EXPECT_TRUE(at.value(QStringLiteral("scrolls")).toBool()) << QJsonDocument(at).toJson().toStdString();
+    const QRect engineBefore = rectOf(at.value(QStringLiteral("engine")));
+    const QRect card = rectOf(at.value(QStringLiteral("card")));
+    // The wheel over the card's lower part (below the source editor) scrolls it.
+    const QPoint wheelAt(card.center().x(), card.bottom() - 40);
+    xdotool({QStringLiteral("mousemove"), QString::number(wheelAt.x()), QString::number(wheelAt.y()),
+             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("5"), QStringLiteral("5")});
+    QJsonObject scrolled;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            scrolled = controls();
+            return rectOf(scrolled.value(QStringLiteral("engine"))).top() < engineBefore.top() - 40;
+        },
+        timeoutMs))
+        << QJsonDocument(scrolled).toJson().toStdString();
+    // The bar floats over the room the content keeps for it; the pointer on it keeps it shown.
+    ASSERT_TRUE(scrolled.contains(QStringLiteral("scrollBar"))) << QJsonDocument(scrolled).toJson().toStdString();
+    const QRect bar = rectOf(scrolled.value(QStringLiteral("scrollBar")));
+    EXPECT_LE(rectOf(scrolled.value(QStringLiteral("engine"))).right(), bar.left())
+        << "the sections end where the bar begins";
+    moveTo(bar.center());
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("translation-card-vertical-dark-scrolling")).isEmpty());
 }
 
 TEST_F(TranslationCardScenario, AMissingPairAsksForItsPackAndAnUnknownOneFails)

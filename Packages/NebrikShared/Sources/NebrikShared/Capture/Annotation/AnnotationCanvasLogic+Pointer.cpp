@@ -95,19 +95,6 @@ std::optional<Handle> AnnotationCanvasLogic::nearestMidPointHandle(QPointF image
     return best;
 }
 
-int AnnotationCanvasLogic::ClickCounter::press(QPointF view, double now, double intervalSeconds, double distance)
-{
-    const QPointF moved = view - lastPoint;
-    const bool near = std::abs(moved.x()) <= distance && std::abs(moved.y()) <= distance;
-    if (lastTime && now - *lastTime <= intervalSeconds && now >= *lastTime && near)
-        ++count;
-    else
-        count = 1;
-    lastTime = now;
-    lastPoint = view;
-    return count;
-}
-
 // --- Press ---
 
 std::optional<AnnotationCanvasLogic::PointerResult> AnnotationCanvasLogic::pressDoubleClick(QPointF view, QPointF image)

@@ -1,5 +1,6 @@
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasLogic.h"
 
+#include "NebrikShared/Capture/Annotation/InlineTextField.h"
 #include "NebrikShared/Capture/Annotation/RegionSelectionChrome.h"
 
 #include "Platform/Input/CommandKey.h"
@@ -84,6 +85,45 @@ double halfSize(Handle::Type type)
 }
 
 }  // namespace
+
+AnnotationCanvasLogic::AnnotationCanvasLogic(AnnotationCanvasEditor& editor)
+    : m_editor(editor)
+    , m_wheel(editor, {
+                          .hovered = [this] { return m_hoveredID; },
+                          .overLeader =
+                              [this](const QUuid& id, QPointF view) {
+                                  const std::optional<AnnotationElement> found = element(id);
+                                  return found && HitTesting::isOverLeader(*found, imagePoint(view), hitTolerance);
+                              },
+                          .fieldOpen = [this] { return m_inlineOpen; },
+                          .fieldResized =
+                              [this](double fontSize) {
+                                  if (m_inlineKind == InlineKind::stepBadge)
+                                      m_inlineBadgeRadius = fontSize;
+                              },
+                          .penCursor = [this] { return penCursor(); },
+                          .viewSize = [this] { return m_viewSize; },
+                          .zoomScale = [this] { return m_zoomScale; },
+                          .setZoomScale = [this](double scale) { setZoomScale(scale); },
+                      })
+    , m_keys(editor, m_wheel, keyServices,
+             {
+                 .fieldKeyPress = [this](const KeyInput& key) -> std::optional<bool> {
+                     if (!fieldOpen())
+                         return std::nullopt;
+                     return m_field->keyPress(key.qtKey, key.modifiers, key.text) !=
+                            InlineTextField::KeyResult::ignored;
+                 },
+                 .cursorAt = [this](QPointF view,
+                                    Qt::KeyboardModifiers modifiers) { return modifiersChanged(view, modifiers); },
+                 .toolCursor = [this] { return toolCursor(); },
+                 .endSpacePan =
+                     [this] {
+                         if (isIn<SpacePan>())
+                             m_gesture = NoGesture{};
+                     },
+             })
+{}
 
 void AnnotationCanvasLogic::fieldOpened(InlineKind kind, std::optional<double> badgeRadius)
 {
@@ -453,133 +493,6 @@ AnnotationCanvasCursor AnnotationCanvasLogic::toolCursor() const
     }
     default: return AnnotationCanvasCursor::of(Kind::crosshair);
     }
-}
-
-// --- Wheel and pinch ---
-
-QString AnnotationCanvasLogic::opacityText(double opacity)
-{
-    const double percent = std::isfinite(opacity) ? std::round(std::clamp(opacity, 0.0, 1.0) * 100) : 0;
-    return QStringLiteral("%1%").arg(int(percent));
-}
-
-QRectF AnnotationCanvasLogic::opacityReadoutBox(QPointF anchor, QSizeF textSize) const
-{
-    const double w = textSize.width() + 12, h = textSize.height() + 6;
-    double y = anchor.y() + 16;
-    if (y + h > m_viewSize.height() - 2)
-        y = anchor.y() - 16 - h;
-    double x = anchor.x() - w / 2;
-    x = std::max(x, 2.0);
-    x = std::min(x, m_viewSize.width() - w - 2);
-    return {x, y, w, h};
-}
-
-AnnotationCanvasLogic::Adjustment AnnotationCanvasLogic::adjustOpacityAt(QPointF view, double amount)
-{
-    Adjustment result;
-    const std::optional<QUuid> target = m_hoveredID ? m_hoveredID : m_editor.selectedID();
-    if (!target)
-        return result;
-    if (const std::optional<double> opacity = m_editor.adjustOpacity(*target, amount)) {
-        result.kind = Adjustment::Kind::opacity;
-        result.opacity = *opacity;
-        result.readout = opacityText(*opacity);
-        result.readoutAt = view;
-        result.needsRedraw = true;
-    }
-    return result;
-}
-
-bool AnnotationCanvasLogic::adjustLeaderIfHovering(QPointF view, double amount)
-{
-    if (m_inlineOpen)
-        return false;
-    const std::optional<QUuid> target = m_hoveredID ? m_hoveredID : m_editor.selectedID();
-    if (!target)
-        return false;
-    const std::optional<AnnotationElement> found = element(*target);
-    if (!found || !HitTesting::isOverLeader(*found, imagePoint(view), hitTolerance))
-        return false;
-    m_editor.adjustLeaderWidth(*target, amount);
-    return true;
-}
-
-std::optional<AnnotationCanvasLogic::Adjustment> AnnotationCanvasLogic::adjustSize(double amount)
-{
-    Adjustment result;
-    if (m_inlineOpen) {
-        result.kind = Adjustment::Kind::editingFont;
-        result.fontSize = m_editor.adjustEditingFontSize(amount);
-        if (m_inlineKind == InlineKind::stepBadge)
-            m_inlineBadgeRadius = result.fontSize;
-        result.needsRedraw = true;
-        return result;
-    }
-    if (m_editor.selectedID()) {
-        m_editor.adjustPrimaryProperty(amount);
-        result.kind = Adjustment::Kind::selectionSize;
-    } else if (m_editor.tool() == AnnotationTool::select) {
-        return std::nullopt;
-    } else {
-        m_editor.adjustToolProperty(amount);
-        result.kind = Adjustment::Kind::toolSize;
-    }
-    if (m_editor.tool() == AnnotationTool::freehand || m_editor.tool() == AnnotationTool::highlighter)
-        result.penCursor = penCursor();
-    return result;
-}
-
-AnnotationCanvasLogic::Adjustment AnnotationCanvasLogic::wheel(const WheelStep& step, bool regionZoomInstalled)
-{
-    Adjustment none;
-    double delta = step.delta.y();
-    if (delta == 0)
-        delta = step.delta.x();
-    if (delta == 0 || !std::isfinite(delta) || !isFinitePoint(step.view))
-        return none;
-    const double amount1 = step.precise ? delta * 0.1 : delta;
-    const double amount = amount1 * (CK::isShiftHeld(step.modifiers) ? 10 : 1);
-    if (CK::isCommandHeld(step.modifiers) && !m_inlineOpen)
-        return adjustOpacityAt(step.view, amount);
-    if (adjustLeaderIfHovering(step.view, amount)) {
-        Adjustment result;
-        result.kind = Adjustment::Kind::leader;
-        return result;
-    }
-    if (const std::optional<Adjustment> sized = adjustSize(amount))
-        return *sized;
-    if (m_editor.tool() != AnnotationTool::select)
-        return none;
-    Adjustment result;
-    if (regionZoomInstalled) {
-        result.kind = Adjustment::Kind::regionZoom;
-        result.regionZoomStep = amount1;
-        return result;
-    }
-    const double before = m_zoomScale;
-    setZoomScale(m_zoomScale * (1 + amount1 * 0.04));
-    result.kind = Adjustment::Kind::zoom;
-    result.needsRedraw = m_zoomScale != before;
-    return result;
-}
-
-std::optional<AnnotationCanvasLogic::Adjustment>
-AnnotationCanvasLogic::pinch(double magnification, QPointF view, Qt::KeyboardModifiers modifiers, bool frontmost)
-{
-    if (magnification == 0 || !std::isfinite(magnification) || !isFinitePoint(view))
-        return std::nullopt;
-    if (!QRectF(QPointF(0, 0), m_viewSize).contains(view) || !frontmost)
-        return std::nullopt;
-    const double amount = magnification * 20 * (CK::isShiftHeld(modifiers) ? 10 : 1);
-    if (CK::isCommandHeld(modifiers) && !m_inlineOpen)
-        return adjustOpacityAt(view, amount);
-    if (adjustLeaderIfHovering(view, amount)) {
-        Adjustment result;
-        result.kind = Adjustment::Kind::leader;
-        return result;
-    }
-    return adjustSize(amount);
 }
 
 // --- Drawing support ---

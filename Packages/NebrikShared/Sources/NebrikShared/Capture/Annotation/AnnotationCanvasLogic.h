@@ -15,6 +15,9 @@
 // turned into an integer; zoomScale stays finite within 1…6.
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasCursor.h"
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasEditor.h"
+#include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasGesture.h"
+#include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasKeys.h"
+#include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasWheel.h"
 
 #include "NebrikAnnotation/AnnotationElement.h"
 #include "NebrikAnnotation/Handle.h"
@@ -29,7 +32,6 @@
 #include <cmath>
 #include <functional>
 #include <optional>
-#include <variant>
 
 namespace NebrikShared {
 
@@ -39,7 +41,10 @@ class AnnotationCanvasLogic {
 public:
     enum class InlineKind : std::uint8_t { text, watermark, stepBadge };
 
-    explicit AnnotationCanvasLogic(AnnotationCanvasEditor& editor) : m_editor(editor) {}
+    explicit AnnotationCanvasLogic(AnnotationCanvasEditor& editor);
+    // Its parts hold this logic: it stays where it was made.
+    AnnotationCanvasLogic(const AnnotationCanvasLogic&) = delete;
+    AnnotationCanvasLogic& operator=(const AnnotationCanvasLogic&) = delete;
     AnnotationCanvasEditor& editor() const { return m_editor; }
     // The in-place editor the presses open, commit and hand clicks to; it must
     // outlive the logic or be set back to null first.
@@ -66,28 +71,14 @@ public:
     void setDragImagePoint(QPointF image) { m_dragImagePoint = image; }
 
     // --- The gesture a press armed: one at a time, until the release ---
-    struct NoGesture {};
-    // The space bar held: the selection moves with the pointer.
-    struct SpacePan {};
-    // A magnifier's view dragged.
-    struct LensPan {};
-    // A magnifier's zoom dialled sideways from where the press was.
-    struct LensDialDrag {
-        double startZoom = 4.0;
-        double startImageX = 0;
-    };
-    // A resize, bend or path-point handle dragged.
-    struct HandleDrag {};
-    struct RotationDrag {
-        NebrikAnnotation::RectHandle corner = NebrikAnnotation::RectHandle::topLeft;
-        QPointF center;
-        double startAngle = 0;
-        double startRotation = 0;
-    };
-    // A new text drafted: its field opens at the release.
-    struct PendingTextDraft {};
-    using Gesture =
-        std::variant<NoGesture, SpacePan, LensPan, LensDialDrag, HandleDrag, RotationDrag, PendingTextDraft>;
+    using NoGesture = AnnotationCanvasGesture::NoGesture;
+    using SpacePan = AnnotationCanvasGesture::SpacePan;
+    using LensPan = AnnotationCanvasGesture::LensPan;
+    using LensDialDrag = AnnotationCanvasGesture::LensDialDrag;
+    using HandleDrag = AnnotationCanvasGesture::HandleDrag;
+    using RotationDrag = AnnotationCanvasGesture::RotationDrag;
+    using PendingTextDraft = AnnotationCanvasGesture::PendingTextDraft;
+    using Gesture = AnnotationCanvasGesture::Gesture;
     const Gesture& gesture() const { return m_gesture; }
     template <typename G>
     bool isIn() const
@@ -158,46 +149,26 @@ public:
     // The pen cursor for the current width, the one a wheel step refreshes.
     AnnotationCanvasCursor penCursor() const;
 
-    // --- Wheel and pinch ---
-    struct WheelStep {
-        QPointF delta;  // pixelDelta when precise, else angleDelta / 120
-        bool precise = false;
-        QPointF view;
-        Qt::KeyboardModifiers modifiers;
-    };
-    struct Adjustment {
-        enum class Kind : std::uint8_t {
-            none,
-            opacity,
-            leader,
-            editingFont,
-            selectionSize,
-            toolSize,
-            regionZoom,
-            zoom
-        };
-        Kind kind = Kind::none;
-        // The new opacity, its readout ("70%") and where it goes.
-        std::optional<double> opacity;
-        std::optional<QString> readout;
-        QPointF readoutAt;
-        // The editing font or badge label's new font size, in image pixels.
-        double fontSize = 0;
-        // What the host's region zoom got.
-        double regionZoomStep = 0;
-        // The pen cursor to show now, for the freehand and highlighter tools.
-        std::optional<AnnotationCanvasCursor> penCursor;
-        bool needsRedraw = false;
-    };
+    // --- Wheel and pinch (AnnotationCanvasWheel) ---
+    using WheelStep = AnnotationCanvasWheel::WheelStep;
+    using Adjustment = AnnotationCanvasWheel::Adjustment;
     // `regionZoomInstalled`: the host zooms its own region instead of the view.
-    Adjustment wheel(const WheelStep& step, bool regionZoomInstalled);
+    Adjustment wheel(const WheelStep& step, bool regionZoomInstalled)
+    {
+        return m_wheel.wheel(step, regionZoomInstalled);
+    }
     // One pinch step at a view point; nothing when it is not consumed (no
     // magnification, outside the view, another window in front).
-    std::optional<Adjustment> pinch(double magnification, QPointF view, Qt::KeyboardModifiers modifiers,
-                                    bool frontmost);
+    std::optional<Adjustment> pinch(double magnification, QPointF view, Qt::KeyboardModifiers modifiers, bool frontmost)
+    {
+        return m_wheel.pinch(magnification, view, modifiers, frontmost);
+    }
     // The readout's box for a text of the given size, inside the view.
-    QRectF opacityReadoutBox(QPointF anchor, QSizeF textSize) const;
-    static QString opacityText(double opacity);
+    QRectF opacityReadoutBox(QPointF anchor, QSizeF textSize) const
+    {
+        return m_wheel.opacityReadoutBox(anchor, textSize);
+    }
+    static QString opacityText(double opacity) { return AnnotationCanvasWheel::opacityText(opacity); }
 
     // --- Drawing support ---
     // The view rectangle a change to the selected, drafted or marquee content
@@ -239,53 +210,15 @@ public:
     // View points a release may lie from its press and still be a click.
     static constexpr double clickSlop = 3;
 
-    // Counts quick presses near each other: 1, 2, 3 … (a new count after the
-    // interval or beyond the distance).
-    struct ClickCounter {
-        int press(QPointF view, double now, double intervalSeconds, double distance);
-        std::optional<double> lastTime;
-        QPointF lastPoint;
-        int count = 0;
-    };
+    using ClickCounter = AnnotationCanvasGesture::ClickCounter;
 
-    // --- Keys ---
-    struct KeyInput {
-        // The physical key as a virtual (ANSI) key code, or nothing.
-        std::optional<quint32> keyCode;
-        int qtKey = 0;
-        Qt::KeyboardModifiers modifiers;
-        // The characters the key types (empty with Ctrl: read `qtKey`).
-        QString text;
-        bool autoRepeat = false;
-        // Where the pointer is, in view space, for the cursor a key changes.
-        std::optional<QPointF> pointer;
-    };
-    struct KeyResult {
-        bool handled = false;
-        std::optional<AnnotationCanvasCursor> cursor;
-        bool needsRedraw = false;
-        // The host's escape callback is to run.
-        bool escape = false;
-        // A size change to show (the pen cursor, a refit).
-        std::optional<Adjustment> adjustment;
-    };
-    // What the keys reach outside the editor: the clipboard, the Live Text
-    // selection, a picture's paste. Unset members do nothing.
-    struct KeyServices {
-        std::function<qint64()> pasteboardChangeCount;
-        // Held elements and the change count at their copy.
-        std::function<bool()> elementsHeld;
-        std::function<std::optional<qint64>()> elementsCopiedAt;
-        std::function<bool()> canImportPicture;
-        // Inserts the clipboard's picture; true when it did.
-        std::function<bool()> pasteSystemImage;
-        // Copies the Live Text selection; true when there was text to copy.
-        std::function<bool()> copyLiveText;
-        bool hasEscape = false;
-    };
+    // --- Keys (AnnotationCanvasKeys) ---
+    using KeyInput = AnnotationCanvasKeys::KeyInput;
+    using KeyResult = AnnotationCanvasKeys::KeyResult;
+    using KeyServices = AnnotationCanvasKeys::KeyServices;
     KeyServices keyServices;
-    KeyResult keyPressed(const KeyInput& key);
-    KeyResult keyReleased(const KeyInput& key);
+    KeyResult keyPressed(const KeyInput& key) { return m_keys.keyPressed(key); }
+    KeyResult keyReleased(const KeyInput& key) { return m_keys.keyReleased(key); }
 
     // --- Drop ---
     bool acceptsDrop(bool canImport) const { return !m_inlineOpen && !m_editor.ocrMode() && canImport; }
@@ -298,9 +231,6 @@ private:
     bool updateSelectedRectHover(QPointF image);
     bool insertionSpot(const NebrikAnnotation::AnnotationElement& element, QPointF image) const;
     AnnotationCanvasCursor watermarkDialCursor() const;
-    Adjustment adjustOpacityAt(QPointF view, double amount);
-    bool adjustLeaderIfHovering(QPointF view, double amount);
-    std::optional<Adjustment> adjustSize(double amount);
 
     PointerResult applyRotationDrag(QPointF image, bool shift, const RotationDrag& rotation);
     PointerResult applyHandleDrag(QPointF image, bool shift, bool option);
@@ -316,8 +246,6 @@ private:
     std::optional<PointerResult> pressDoubleClick(QPointF view, QPointF image);
     std::optional<PointerResult> pressOptionClick(QPointF view, QPointF image);
     std::optional<PointerResult> pressHandles(QPointF view, QPointF image);
-    KeyResult commandKey(const KeyInput& key);
-    KeyResult characterKey(const KeyInput& key);
 
     AnnotationCanvasEditor& m_editor;
     InlineTextField* m_field = nullptr;
@@ -339,6 +267,8 @@ private:
     bool m_inlineOpen = false;
     InlineKind m_inlineKind = InlineKind::text;
     double m_inlineBadgeRadius = 0;
+    AnnotationCanvasWheel m_wheel;
+    AnnotationCanvasKeys m_keys;
 };
 
 }  // namespace NebrikShared

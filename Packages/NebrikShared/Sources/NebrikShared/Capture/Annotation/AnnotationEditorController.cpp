@@ -32,8 +32,6 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
                                                        Platform::UserDefaults& defaults, Platform::Scheduler& scheduler,
                                                        RecentAnnotationColors* recentColors, QObject* parent)
     : QObject(parent)
-    , m_defaults(defaults)
-    , m_scheduler(scheduler)
     , m_options(std::move(options))
     , m_document(std::move(document))
     , m_mosaic(std::make_unique<NebrikAnnotation::MosaicEngine>(m_document.base))
@@ -110,9 +108,28 @@ AnnotationEditorController::AnnotationEditorController(AnnotationDocument docume
                         .notify = [this] { notify(); },
                     },
                     m_selection, m_history, m_style, m_styleCommands, m_inlineEdits)
+    , m_pointer({
+                    .document = [this]() -> AnnotationDocument& { return m_document; },
+                    .setDocument = [this](AnnotationDocument document) { setDocument(std::move(document)); },
+                    .tool = [this] { return m_tool; },
+                    .setTool = [this](AnnotationTool tool) { setTool(tool); },
+                    .currentStyle = [this] { return currentStyle(); },
+                    .nextStepLabel = [this] { return nextStepLabel(); },
+                    .mutate = [this](const QUuid& id, const auto& change) { mutate(id, change); },
+                    .mutateSelection = [this](const auto& change) { mutateSelection(change); },
+                    .insert =
+                        [this](AnnotationElement element) {
+                            m_elementCommands.insertRespectingZOrder(std::move(element));
+                        },
+                    .showStyle = [this](const AnnotationElement& element) { m_style.show(element); },
+                    .persistDefaults = [this] { persistDefaults(); },
+                    .announceDocument = [this] { announceDocument(); },
+                    .notify = [this] { notify(); },
+                },
+                m_gesture, m_selection, m_history, m_style, m_inlineEdits, scheduler)
     , m_translation(std::make_unique<AnnotationTranslationUnavailable>())
 {
-    m_style.load(m_options.styleStore ? *m_options.styleStore : AnnotationStyleStore::load(m_defaults), m_tool);
+    m_style.load(m_options.styleStore ? *m_options.styleStore : AnnotationStyleStore::load(defaults), m_tool);
     // The last choices of a drag reach the file even when the program quits
     // before the editor goes.
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -138,7 +155,42 @@ void AnnotationEditorController::setTranslationServices(AnnotationTranslationSer
     setTranslationCapability(m_translateMode.capability());
 }
 
+std::optional<NebrikAnnotation::AnnotationTool> AnnotationEditorController::tool(const AnnotationKind& kind)
+{
+    return AnnotationStyleCommands::tool(kind);
+}
+
+QString AnnotationEditorController::sanitizedBadgeLabel(const QString& label)
+{
+    return AnnotationInlineEdits::sanitizedBadgeLabel(label);
+}
+
+NebrikAnnotation::AnnotationElement AnnotationEditorController::withCommittedText(const AnnotationElement& element,
+                                                                                  const QString& text)
+{
+    return AnnotationInlineEdits::withCommittedText(element, text);
+}
+
+double AnnotationEditorController::activeToolDefaultFontSize() const
+{
+    return AnnotationStyleState::defaultFontSize(m_styleCommands.styleStateTool());
+}
+
 // --- Published values -----------------------------------------------------
+
+template <typename T>
+void AnnotationEditorController::publish(T& field, T value, Field name)
+{
+    field = std::move(value);
+    Q_EMIT changed(name);
+}
+
+void AnnotationEditorController::notify()
+{
+    Q_EMIT changed(Field::canvas);
+    if (m_recognition.holdsResult())
+        m_translateMode.scheduleHeldTranslation();
+}
 
 void AnnotationEditorController::setDocument(AnnotationDocument document)
 {
@@ -214,13 +266,25 @@ void AnnotationEditorController::clearSelection()
         notify();
 }
 
-// --- Undo -----------------------------------------------------------------
+// --- Pointer gestures -----------------------------------------------------
 
-void AnnotationEditorController::recordUndo(const AnnotationSnapshot& before)
+void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bool fromCenter, bool additive)
 {
-    m_history.record(before);
-    notify();
+    m_pointer.pointerDown(point, constrained, fromCenter, additive);
 }
+
+void AnnotationEditorController::pointerDragged(QPointF point, bool constrained, bool fromCenter)
+{
+    m_pointer.pointerDragged(point, constrained, fromCenter);
+}
+
+std::optional<NebrikAnnotation::Handle> AnnotationEditorController::updateResize(QPointF point, bool constrained,
+                                                                                 bool fromCenter)
+{
+    return m_pointer.updateResize(point, constrained, fromCenter);
+}
+
+// --- Undo -----------------------------------------------------------------
 
 void AnnotationEditorController::beginStyleGesture()
 {

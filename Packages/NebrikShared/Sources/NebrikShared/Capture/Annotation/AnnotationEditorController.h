@@ -1,9 +1,9 @@
 #pragma once
 // The model of the editing of one annotation document, and the one front the
-// canvas and the toolbar talk to: it owns the document, the current tool and
-// the pointer gestures, and forwards to its parts (Editor/), each reached
-// through an accessor: the selection, the undo history, the style state and
-// its saving, the style commands, the element commands, the adjustments, the
+// canvas and the toolbar talk to: it owns the document and the current tool,
+// and forwards to its parts (Editor/), most reached through an accessor: the
+// selection, the undo history, the style state and its saving, the style
+// commands, the pointer gestures, the element commands, the adjustments, the
 // texts typed in place, the recognition run and translate mode. The canvas
 // forwards pointer input to it; everyone redraws on `changed`. Main thread
 // only; QtCore only.
@@ -19,7 +19,6 @@
 // tick after the controller is gone does nothing.
 #include "NebrikAnnotation/AnnotationDocument.h"
 #include "NebrikAnnotation/AnnotationElement.h"
-#include "NebrikAnnotation/AnnotationImage.h"
 #include "NebrikAnnotation/AnnotationStyle.h"
 #include "NebrikAnnotation/AnnotationTool.h"
 #include "NebrikAnnotation/MosaicEngine.h"
@@ -32,6 +31,7 @@
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationElementCommands.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationGestureState.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationInlineEdits.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationPointerGestures.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationRecognitionRun.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationSelection.h"
 #include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleCommands.h"
@@ -45,7 +45,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 
 namespace NebrikShared {
 
@@ -69,30 +68,17 @@ public:
     using WatermarkMove = AnnotationGestureState::WatermarkMove;
     using MarqueeBaseline = AnnotationGestureState::MarqueeBaseline;
     // What the canvas needs to open its inline field over a new text.
-    struct TextDraftEdit {
-        QString text;
-        QPointF anchor;
-        double fontSize = 0;
-    };
+    using TextDraftEdit = AnnotationPointerGestures::TextDraftEdit;
 
-    static constexpr double hitTolerance = 6.0;
+    static constexpr double hitTolerance = AnnotationPointerGestures::hitTolerance;
 
     // The tool whose style defaults an element kind follows: a highlighter
     // follows the freehand tool; pictures and translated text follow none.
-    static std::optional<AnnotationTool> tool(const AnnotationKind& kind)
-    {
-        return AnnotationStyleCommands::tool(kind);
-    }
+    static std::optional<AnnotationTool> tool(const AnnotationKind& kind);
     // Mosaic, blur and magnifier stay in one block at the bottom of the z-order.
     static bool isBackdrop(const AnnotationKind& kind) { return AnnotationElementCommands::isBackdrop(kind); }
-    static QString sanitizedBadgeLabel(const QString& label)
-    {
-        return AnnotationInlineEdits::sanitizedBadgeLabel(label);
-    }
-    static AnnotationElement withCommittedText(const AnnotationElement& element, const QString& text)
-    {
-        return AnnotationInlineEdits::withCommittedText(element, text);
-    }
+    static QString sanitizedBadgeLabel(const QString& label);
+    static AnnotationElement withCommittedText(const AnnotationElement& element, const QString& text);
 
     // The saved style defaults come from `options.styleStore`, else from
     // `defaults`. `recentColors`, when given, adds the recent custom colours
@@ -115,6 +101,8 @@ public:
     const AnnotationEditHistory& history() const { return m_history; }
     // The pointer gesture under way: the draft, the marquee, the bend easing.
     const AnnotationGestureState& gesture() const { return m_gesture; }
+    // What a press, a drag and the release do.
+    AnnotationPointerGestures& pointerGestures() { return m_pointer; }
     // The text recognition and translation states and the latest run.
     AnnotationRecognitionRun& recognition() { return m_recognition; }
     const AnnotationRecognitionRun& recognition() const { return m_recognition; }
@@ -146,43 +134,40 @@ public:
     void syncStyleControls(const AnnotationElement& element) { m_style.show(element); }
     // The colour the saved defaults keep: always the shared slot's.
     RGBAColor persistableSharedColor() const { return m_style.persistableSharedColor(m_tool); }
-    double activeToolDefaultFontSize() const
-    {
-        return AnnotationStyleState::defaultFontSize(m_styleCommands.styleStateTool());
-    }
+    double activeToolDefaultFontSize() const;
     // The style a new element of the current tool gets.
-    AnnotationStyle currentStyle() const;
+    AnnotationStyle currentStyle() const { return m_styleCommands.currentStyle(); }
     // The label of the next step badge.
-    QString nextStepLabel() const;
+    QString nextStepLabel() const { return m_styleCommands.nextStepLabel(); }
     // The lowest watermark element.
     std::optional<AnnotationElement> existingWatermark() const;
     // Remembered per-tool values, for the toolbar and tests.
-    std::optional<RGBAColor> rememberedColor(AnnotationTool slot) const;
-    std::optional<double> rememberedWidth(AnnotationTool tool) const;
-    std::optional<double> rememberedFontSize(AnnotationTool tool) const;
+    std::optional<RGBAColor> rememberedColor(AnnotationTool slot) const { return m_style.rememberedColor(slot); }
+    std::optional<double> rememberedWidth(AnnotationTool tool) const { return m_style.rememberedWidth(tool); }
+    std::optional<double> rememberedFontSize(AnnotationTool tool) const { return m_style.rememberedFontSize(tool); }
 
     // --- Selection --------------------------------------------------------
     void clearSelection();
 
-    // --- Pointer gestures -------------------------------------------------
+    // --- Pointer gestures (AnnotationPointerGestures) ----------------------
     // `constrained` is Shift, `fromCenter` Option, `additive` Command.
     void pointerDown(QPointF point, bool constrained, bool fromCenter, bool additive);
     void pointerDragged(QPointF point, bool constrained, bool fromCenter);
     // The handle the drag now moves, nothing when no resize is active.
     std::optional<Handle> updateResize(QPointF point, bool constrained, bool fromCenter);
-    void updateRotation(double degrees);
-    void setLensZoom(double zoom);
-    void pointerUp();
-    std::optional<TextDraftEdit> promoteTextDraftToEdit();
+    void updateRotation(double degrees) { m_pointer.updateRotation(degrees); }
+    void setLensZoom(double zoom) { m_pointer.setLensZoom(zoom); }
+    void pointerUp() { m_pointer.pointerUp(); }
+    std::optional<TextDraftEdit> promoteTextDraftToEdit() { return m_pointer.promoteTextDraftToEdit(); }
 
-    bool beginSelectionMove(QPointF point);
-    void beginResize(const Handle& handle);
-    void beginRotation();
-    void beginLensPan(QPointF point);
+    bool beginSelectionMove(QPointF point) { return m_pointer.beginSelectionMove(point); }
+    void beginResize(const Handle& handle) { m_pointer.beginResize(handle); }
+    void beginRotation() { m_pointer.beginRotation(); }
+    void beginLensPan(QPointF point) { m_pointer.beginLensPan(point); }
     void beginStyleGesture();
     // Records the style gesture as one undo step when the document changed.
     void endStyleGesture();
-    void beginTextDraft(QPointF point);
+    void beginTextDraft(QPointF point) { m_pointer.beginTextDraft(point); }
 
     // --- Wheel and key adjustments (one undo step per run) -----------------
     AnnotationAdjustments& adjustments() { return m_adjustments; }
@@ -220,51 +205,27 @@ public:
     // in every undo snapshot; the watermark spans the new image. No undo step.
     void adjustRegion(const QImage& newBase, QSizeF elementOffsetPixels);
     // The pattern offset held so that the pattern's centre stays on the image.
-    QSizeF clampWatermarkOffset(QSizeF offset) const;
+    QSizeF clampWatermarkOffset(QSizeF offset) const { return m_pointer.clampWatermarkOffset(offset); }
     // The axis lock of a constrained move.
-    QSizeF lockedMoveOffset(QSizeF offset, bool constrained);
+    QSizeF lockedMoveOffset(QSizeF offset, bool constrained) { return m_pointer.lockedMoveOffset(offset, constrained); }
 
 Q_SIGNALS:
     void changed(NebrikShared::AnnotationEditorController::Field field);
 
 private:
     template <typename T>
-    void publish(T& field, T value, Field name)
-    {
-        field = std::move(value);
-        Q_EMIT changed(name);
-    }
+    void publish(T& field, T value, Field name);
     // The canvas redraws; a held translation result checks whether it may land.
-    void notify()
-    {
-        Q_EMIT changed(Field::canvas);
-        if (m_recognition.holdsResult())
-            m_translateMode.scheduleHeldTranslation();
-    }
+    void notify();
     // After a change made to the document in place.
     void announceDocument() { Q_EMIT changed(Field::document); }
     void runToolChange(AnnotationTool oldTool);
     void persistDefaults() { m_style.persist(m_tool); }
-    // Records `before` as one undo step, then the canvas redraws.
-    void recordUndo(const AnnotationSnapshot& before);
     qsizetype indexOf(const QUuid& id) const;
     // Changes the first element with the id in place: one write of the document.
     void mutate(const QUuid& id, const std::function<void(AnnotationElement&)>& change);
     void mutateSelection(const std::function<void(AnnotationElement&)>& change);
-    void prepareMove(QPointF point);
-    void applyMarqueeSelection(const QRectF& rect);
-    void panLens(const QUuid& id, QPointF from, QPointF to);
-    void updateDraft(const QUuid& id, QPointF start, QPointF current);
-    void resetDraftCurveGesture(QPointF at);
-    void ensureDraftCurveAnimation();
-    void stepDraftCurveAnimation();
-    void stopDraftCurveAnimation();
-    void finishDraftCurveAnimation();
-    void releaseDraft(const QUuid& id);
-    void dragMove(QPointF point);
 
-    Platform::UserDefaults& m_defaults;
-    Platform::Scheduler& m_scheduler;
     AnnotationEditorOptions m_options;
 
     AnnotationDocument m_document;
@@ -284,6 +245,7 @@ private:
     AnnotationInlineEdits m_inlineEdits;
     AnnotationElementCommands m_elementCommands;
     AnnotationAdjustments m_adjustments;
+    AnnotationPointerGestures m_pointer;
 
     std::unique_ptr<AnnotationTranslationCapability> m_translation;
 };

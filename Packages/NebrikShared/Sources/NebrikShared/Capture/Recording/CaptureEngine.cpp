@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QLocale>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <cmath>
 #include <unistd.h>
@@ -92,9 +93,8 @@ const R::ModuleEntryPoints& module()
 }
 
 // Runs on the main thread while the engine lives.
-void onMain(const std::shared_ptr<bool>& alive, std::function<void()> call)
+void onMain(std::weak_ptr<bool> weak, std::function<void()> call)
 {
-    std::weak_ptr<bool> weak = alive;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [weak, call = std::move(call)] {
@@ -153,9 +153,8 @@ QRect CaptureEngine::rootRectOf(const QRectF& sourceRect) const
                  m_pixelSize.height());
 }
 
-void CaptureEngine::start(const RecordingTarget& target, const QString& moviePath)
+void CaptureEngine::plan(const RecordingTarget& target, const QString& moviePath, R::CaptureSettings& settings)
 {
-    const auto& m = module();
     const QRectF screenRect = target.screenRect();
     const std::optional<QRectF> source = target.sourceRect();
     const QRectF qtRect = Platform::ScreenGeometry::toQt(screenRect);
@@ -172,7 +171,6 @@ void CaptureEngine::start(const RecordingTarget& target, const QString& moviePat
                                       .arg(QLocale::c().toString(m_scale))
                                       .arg(source ? rectText(*source) : QStringLiteral("full display"));
 
-    R::CaptureSettings settings;
     settings.writer.path = moviePath;
     settings.writer.width = m_pixelSize.width();
     settings.writer.height = m_pixelSize.height();
@@ -192,7 +190,8 @@ void CaptureEngine::start(const RecordingTarget& target, const QString& moviePat
         settings.onlyWindows = {m_followedFrame};
     }
     settings.showsCursor = m_showsCursor;
-    const std::shared_ptr<bool> alive = m_alive;
+    // Weak: the recording holds these, and must not keep a gone engine "alive".
+    const std::weak_ptr<bool> alive = m_alive;
     settings.onRuntimeError = [alive, this](const QString& error) {
         onMain(alive, [this, error] {
             if (onRuntimeError)
@@ -205,10 +204,12 @@ void CaptureEngine::start(const RecordingTarget& target, const QString& moviePat
                 onAudioLevel(level);
         });
     };
-    QString error;
-    m_session = m.captureStart(settings, &error, &m_hasMicrophone);
-    if (!m_session)
-        throw RecordingError::writerFailed(error);
+}
+
+void CaptureEngine::adopt(void* session, const QString& moviePath, bool hasMicrophone)
+{
+    m_session = session;
+    m_hasMicrophone = hasMicrophone;
     m_moviePath = moviePath;
     m_admissions =
         std::make_unique<OwnWindowAdmissions>(Platform::Scheduler::shared(), [] { return listedOwnWindows(); });
@@ -218,11 +219,69 @@ void CaptureEngine::start(const RecordingTarget& target, const QString& moviePat
     m_refresh.reset(timer);
     QObject::connect(timer, &QTimer::timeout, [this] { refreshLeftOutWindows(); });
     timer->start(250);
+    const std::weak_ptr<bool> alive = m_alive;
     m_updates = std::make_unique<SourceRectUpdates>([this, alive](const QRectF& rect, std::function<void()> done) {
         if (m_session)
             module().captureUpdateSourceRect(m_session, rootRectOf(rect));
         // The grab takes it at its next slot; the next update may follow then.
         onMain(alive, std::move(done));
+    });
+}
+
+void CaptureEngine::start(const RecordingTarget& target, const QString& moviePath)
+{
+    const auto& m = module();
+    R::CaptureSettings settings;
+    plan(target, moviePath, settings);
+    QString error;
+    bool hasMicrophone = false;
+    void* session = m.captureStart(settings, &error, &hasMicrophone);
+    if (!session)
+        throw RecordingError::writerFailed(error);
+    adopt(session, moviePath, hasMicrophone);
+}
+
+void CaptureEngine::startInBackground(const RecordingTarget& target, const QString& moviePath,
+                                      std::function<void(std::optional<QString> error)> done)
+{
+    auto settings = std::make_shared<R::CaptureSettings>();
+    try {
+        plan(target, moviePath, *settings);
+    } catch (const std::exception& error) {
+        onMain(m_alive, [done, message = QString::fromUtf8(error.what())] { done(message); });
+        return;
+    }
+    m_startPending = true;
+    std::weak_ptr<bool> weak = m_alive;
+    QThreadPool::globalInstance()->start([this, weak, settings, moviePath, done = std::move(done)]() mutable {
+        QString error;
+        bool hasMicrophone = false;
+        void* session = nullptr;
+        try {
+            session = module().captureStart(*settings, &error, &hasMicrophone);
+            if (!session)
+                error = QString::fromUtf8(RecordingError::writerFailed(error).what());
+        } catch (const std::exception& failure) {
+            error = QString::fromUtf8(failure.what());
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, weak, session, error, hasMicrophone, moviePath, done = std::move(done)] {
+                if (!weak.lock()) {
+                    if (session)
+                        module().captureCancel(session);
+                    return;
+                }
+                m_startPending = false;
+                if (session)
+                    adopt(session, moviePath, hasMicrophone);
+                // Taken first: the owner may let the engine go while it is told.
+                const std::function<void()> next = std::exchange(m_afterStart, nullptr);
+                done(session ? std::nullopt : std::optional<QString>(error));
+                if (next && weak.lock())
+                    next();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -289,15 +348,18 @@ void CaptureEngine::resume()
         module().captureResume(m_session);
 }
 
-CaptureEngine::Result CaptureEngine::stop()
+void* CaptureEngine::release()
 {
-    if (!m_session)
-        throw RecordingError(RecordingError::Kind::noFramesCaptured);
-    void* session = m_session;
-    m_session = nullptr;
     m_updates.reset();
     m_refresh.reset();
     m_admissions.reset();
+    return std::exchange(m_session, nullptr);
+}
+
+namespace {
+
+CaptureEngine::Result finished(void* session, const QString& moviePath)
+{
     R::WriterCounts counts;
     QString error;
     const R::WriterOutcome outcome = module().captureStop(session, &counts, &error);
@@ -310,19 +372,79 @@ CaptureEngine::Result CaptureEngine::stop()
     case R::WriterOutcome::failed: throw RecordingError::writerFailed(error);
     case R::WriterOutcome::completed: break;
     }
-    return Result{m_moviePath, counts.duration, counts.appendedFrames, counts.droppedFrames};
+    return {moviePath, counts.duration, counts.appendedFrames, counts.droppedFrames};
+}
+
+}  // namespace
+
+CaptureEngine::Result CaptureEngine::stop()
+{
+    if (!m_session)
+        throw RecordingError(RecordingError::Kind::noFramesCaptured);
+    return finished(release(), m_moviePath);
 }
 
 void CaptureEngine::cancel()
 {
-    if (!m_session)
+    if (void* session = release())
+        module().captureCancel(session);
+}
+
+void CaptureEngine::stopInBackground(std::function<void(std::optional<Result>, QString)> done)
+{
+    if (m_startPending) {
+        m_afterStart = [this, done = std::move(done)]() mutable { stopInBackground(std::move(done)); };
         return;
-    void* session = m_session;
-    m_session = nullptr;
-    m_updates.reset();
-    m_refresh.reset();
-    m_admissions.reset();
-    module().captureCancel(session);
+    }
+    if (!m_session) {
+        onMain(m_alive, [done] {
+            done(std::nullopt, QString::fromUtf8(RecordingError(RecordingError::Kind::noFramesCaptured).what()));
+        });
+        return;
+    }
+    std::weak_ptr<bool> weak = m_alive;
+    QThreadPool::globalInstance()->start(
+        [weak, session = release(), moviePath = m_moviePath, done = std::move(done)]() mutable {
+            std::optional<Result> result;
+            QString error;
+            try {
+                result = finished(session, moviePath);
+            } catch (const std::exception& failure) {
+                error = QString::fromUtf8(failure.what());
+            }
+            // Moved on, so the last hold on the engine never ends on this thread.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [weak, result, error, done = std::move(done)] {
+                    if (weak.lock())
+                        done(result, error);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void CaptureEngine::cancelInBackground(std::function<void()> done)
+{
+    if (m_startPending) {
+        m_afterStart = [this, done = std::move(done)]() mutable { cancelInBackground(std::move(done)); };
+        return;
+    }
+    void* session = release();
+    if (!session) {
+        onMain(m_alive, std::move(done));
+        return;
+    }
+    std::weak_ptr<bool> weak = m_alive;
+    QThreadPool::globalInstance()->start([weak, session, done = std::move(done)]() mutable {
+        module().captureCancel(session);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, done = std::move(done)] {
+                if (weak.lock())
+                    done();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 }  // namespace NebrikShared

@@ -15,6 +15,9 @@
 namespace Platform {
 class Scheduler;
 }
+namespace Platform::Recording {
+struct CaptureSettings;
+}
 
 namespace NebrikShared {
 
@@ -92,6 +95,13 @@ public:
 
     // Starts writing `moviePath` (which must not exist). Throws RecordingError.
     void start(const RecordingTarget& target, const QString& moviePath);
+    // As start(), with the slow part (the recording module, the sound server,
+    // the encoders) on a worker thread: `done` is told on the main thread with
+    // no error once the engine records, or with the error's description. Not
+    // told once the engine is gone; a recording that starts for an engine that
+    // went is cancelled at once.
+    void startInBackground(const RecordingTarget& target, const QString& moviePath,
+                           std::function<void(std::optional<QString> error)> done);
     // A new region, in display-local points; ignored before start.
     void updateSourceRect(const QRectF& sourceRect);
     // Lets the listed windows of the program's own into the picture; every
@@ -106,6 +116,11 @@ public:
     // Throws RecordingError (noFramesCaptured leaves no file).
     Result stop();
     void cancel();
+    // As stop() and cancel(), the movie finished or abandoned on a worker
+    // thread; `done` on the main thread, unless the engine is gone by then. A
+    // start still in the background is waited for first.
+    void stopInBackground(std::function<void(std::optional<Result> result, QString error)> done);
+    void cancelInBackground(std::function<void()> done);
 
     QSize pixelSize() const { return m_pixelSize; }
     bool hasMicrophone() const { return m_hasMicrophone; }
@@ -114,6 +129,12 @@ public:
     QRect rootRect() const { return m_rootRect; }
 
 private:
+    // What the module is asked to record (main thread; throws RecordingError).
+    void plan(const RecordingTarget& target, const QString& moviePath, Platform::Recording::CaptureSettings& settings);
+    // Takes over a recording the module started.
+    void adopt(void* session, const QString& moviePath, bool hasMicrophone);
+    // Ends the parts that live on the main thread; answers the session.
+    void* release();
     QRect rootRectOf(const QRectF& sourceRect) const;
     // Tells the module which of the program's windows are now left out.
     void refreshLeftOutWindows();
@@ -134,6 +155,9 @@ private:
     // The top-level frame of a recorded window.
     uint32_t m_followedFrame = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // A start on a worker thread that has not come back yet, and what waits for it.
+    bool m_startPending = false;
+    std::function<void()> m_afterStart;
     std::unique_ptr<SourceRectUpdates> m_updates;
     std::unique_ptr<QObject> m_refresh;
     std::unique_ptr<OwnWindowAdmissions> m_admissions;

@@ -3,6 +3,12 @@
 #include "NebrikShared/Capture/Recording/CaptureEngine.h"
 #include "Platform/Concurrency/Scheduler.h"
 
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -121,3 +127,71 @@ TEST(OwnWindows, ANewerListOrAnEndedRecordingDropsTheWaitingOne)
 }
 
 }  // namespace
+
+namespace {
+
+NebrikShared::RecordingTarget somewhere()
+{
+    Platform::ScreenInfo info;
+    info.name = QStringLiteral("screen");
+    info.frame = info.visibleFrame = QRectF(0, 0, 1280, 800);
+    return *NebrikShared::RecordingTarget::region(QRectF(0, 0, 320, 200), {{info, 1u, std::nullopt}});
+}
+
+}  // namespace
+
+// A movie that cannot be written fails the start on its worker; these are the
+// promises the controller relies on around that: told later on the main
+// thread, never after the engine went, a stop waits for the start, and an
+// owner may let the engine go while it is told.
+TEST(CaptureEngineInBackground, StartAndStopAnswerOnTheMainThreadAndOnlyWhileTheEngineLives)
+{
+    QTemporaryDir work;
+    const QString movie = work.filePath(QStringLiteral("no such folder/movie.mov"));
+    {
+        auto engine = std::make_unique<NebrikShared::CaptureEngine>(30, false, false, false);
+        std::optional<QString> failure;
+        bool told = false;
+        bool stopped = false;
+        QString stopError;
+        engine->startInBackground(somewhere(), movie, [&](std::optional<QString> error) {
+            EXPECT_EQ(QThread::currentThread(), qApp->thread());
+            EXPECT_FALSE(stopped) << "the stop waits for the start";
+            told = true;
+            failure = error;
+        });
+        EXPECT_FALSE(told) << "never before start returns";
+        engine->stopInBackground([&](std::optional<NebrikShared::CaptureEngine::Result> result, QString error) {
+            EXPECT_EQ(QThread::currentThread(), qApp->thread());
+            EXPECT_FALSE(result);
+            stopped = true;
+            stopError = error;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stopped; }, 30000));
+        EXPECT_TRUE(told);
+        EXPECT_TRUE(failure && !failure->isEmpty());
+        EXPECT_FALSE(stopError.isEmpty());
+    }
+    {
+        // Gone before its start came back: nobody is told.
+        bool told = false;
+        auto engine = std::make_unique<NebrikShared::CaptureEngine>(30, false, false, false);
+        engine->startInBackground(somewhere(), movie, [&](std::optional<QString>) { told = true; });
+        engine.reset();
+        // Its worker done, its answer posted and handled.
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(told);
+    }
+    {
+        // The owner lets the engine go while it is told of the failed start.
+        auto engine = std::make_unique<NebrikShared::CaptureEngine>(30, false, false, false);
+        bool told = false;
+        engine->startInBackground(somewhere(), movie, [&](std::optional<QString>) {
+            told = true;
+            engine.reset();
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, 30000));
+        EXPECT_FALSE(engine);
+    }
+}

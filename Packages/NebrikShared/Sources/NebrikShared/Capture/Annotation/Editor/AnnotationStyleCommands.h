@@ -154,6 +154,11 @@ public:
     void resetToolToDefault(Tool tool);
 
     // --- For the editor -------------------------------------------------------
+    // The style a new element of the current tool gets (+NewElements).
+    NebrikAnnotation::AnnotationStyle currentStyle() const;
+    // The label of the next step badge: the largest number after the last
+    // numbered badge, or the successor of the last label.
+    QString nextStepLabel() const;
     // Records a pending colour drag as its undo step now.
     void commitColorGesture();
     bool isColorGestureOpen() const { return m_colorGestureBaseline.has_value(); }

@@ -275,4 +275,25 @@ void AnnotationStyleState::show(const NebrikAnnotation::AnnotationElement& eleme
     }
 }
 
+std::optional<NebrikAnnotation::RGBAColor> AnnotationStyleState::rememberedColor(Tool slot) const
+{
+    if (const auto it = toolColors.constFind(slot); it != toolColors.cend())
+        return *it;
+    return std::nullopt;
+}
+
+std::optional<double> AnnotationStyleState::rememberedWidth(Tool tool) const
+{
+    if (const auto it = toolWidths.constFind(tool); it != toolWidths.cend())
+        return *it;
+    return std::nullopt;
+}
+
+std::optional<double> AnnotationStyleState::rememberedFontSize(Tool tool) const
+{
+    if (const auto it = rememberedFontSizes.constFind(tool); it != rememberedFontSizes.cend())
+        return *it;
+    return std::nullopt;
+}
+
 }  // namespace NebrikShared

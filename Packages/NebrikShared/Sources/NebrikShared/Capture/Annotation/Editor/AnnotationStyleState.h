@@ -114,6 +114,11 @@ public:
     QHash<Tool, double> toolOpacity;
     QHash<Tool, double> toolFillOpacity;
 
+    // What one tool remembers, nothing when it keeps none.
+    std::optional<RGBAColor> rememberedColor(Tool slot) const;
+    std::optional<double> rememberedWidth(Tool tool) const;
+    std::optional<double> rememberedFontSize(Tool tool) const;
+
     // The element's style into the published values.
     void show(const NebrikAnnotation::AnnotationElement& element);
     // The dash, shadow, outline, fill and opacity of `tool` from its memory

@@ -11,37 +11,12 @@
 #include "Platform/Windows/FloatingWindow.h"
 
 #include <QGuiApplication>
-#include <QMouseEvent>
 
 namespace NebrikShared {
 
 using NebrikAnnotation::RGBAColor;
 using Kind = RecordingDrawingKeys::Command::Kind;
 namespace Mask = Platform::KeyboardEventMask;
-
-namespace {
-
-// A click into the drawing while it draws gives the layer the keyboard, as a
-// click into a panel does, so the keys that follow reach the local monitor.
-class PressWatch final : public QObject {
-public:
-    PressWatch(QObject* parent, std::function<void(quint32 time)> onPress)
-        : QObject(parent), m_onPress(std::move(onPress))
-    {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress)
-            m_onPress(quint32(static_cast<QMouseEvent*>(event)->timestamp()));
-        return false;
-    }
-
-private:
-    std::function<void(quint32)> m_onPress;
-};
-
-}  // namespace
 
 RecordingAnnotationController::RecordingAnnotationController(Platform::Scheduler& clock, Platform::ScreenList& screens)
     : m_clock(clock), m_screens(screens), m_tooltip(std::make_unique<AnnotationTooltip>(screens))
@@ -83,10 +58,8 @@ void RecordingAnnotationController::prepare(const QRectF& region)
             m_overlay->resignKeyWithoutHiding();
         }
     };
-    canvas->installEventFilter(new PressWatch(canvas, [this, alive](quint32 time) {
-        if (!alive.expired() && m_overlay && isDrawing())
-            m_overlay->becomeKey(time);
-    }));
+    // A click into the drawing while it draws gives the layer the keyboard.
+    panel->becomeKeyOnPress(*canvas, [this, alive] { return !alive.expired() && m_overlay && isDrawing(); });
     m_overlay = panel;
     m_canvas = canvas;
     panel->floating().show();

@@ -15,6 +15,7 @@
 #include "NebrikShared/Capture/Recording/UI/RecordingEffectsOverlay.h"
 #include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
 #include "NebrikShared/Capture/Screenshot/ScreenRecordingPermission.h"
+#include "NebrikShared/Capture/Screenshot/UI/ScreenRecordingGuidanceAlert.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -42,8 +43,8 @@ namespace NebrikShared::RecordingControllerWiring {
 
 namespace {
 
-// The capture engine, started and stopped on the main thread (it owns a
-// timer there); its movie goes into the in-progress folder.
+// The capture engine, started, stopped and cancelled on worker threads; its
+// movie goes into the in-progress folder.
 class EngineAdapter final : public RecordingEnginePort {
 public:
     EngineAdapter(const AppSettings& settings, QString workFolder)
@@ -64,27 +65,13 @@ public:
     void start(const RecordingTarget& target, std::function<void(std::optional<QString>)> done) override
     {
         m_moviePath = RecordingsInProgress::newMovie(m_workFolder, Platform::Scheduler::shared().now());
-        try {
-            m_engine.start(target, m_moviePath);
-        } catch (const std::exception& error) {
-            done(QString::fromUtf8(error.what()));
-            return;
-        }
-        done(std::nullopt);
+        m_engine.startInBackground(target, m_moviePath, std::move(done));
     }
     void stop(std::function<void(std::optional<CaptureEngine::Result>, QString)> done) override
     {
-        try {
-            done(m_engine.stop(), {});
-        } catch (const std::exception& error) {
-            done(std::nullopt, QString::fromUtf8(error.what()));
-        }
+        m_engine.stopInBackground(std::move(done));
     }
-    void cancel(std::function<void()> done) override
-    {
-        m_engine.cancel();
-        done();
-    }
+    void cancel(std::function<void()> done) override { m_engine.cancelInBackground(std::move(done)); }
     void pause() override { m_engine.pause(); }
     void resume() override { m_engine.resume(); }
     void updateSourceRect(const QRectF& sourceRect) override { m_engine.updateSourceRect(sourceRect); }
@@ -176,10 +163,8 @@ RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& 
 {
     RecordingControllerPorts made;
     made.hasPermission = [] { return ScreenRecordingPermission::isGranted(); };
-    made.presentPermissionGuidance = [] {
-        ScreenshotToast::show(L("perm.screenRecording.title"), 3, Platform::ScreenList::system(),
-                              Platform::Scheduler::shared());
-    };
+    // The region session's own alert: the session, not a setting, keeps the screen out of reach.
+    made.presentPermissionGuidance = [] { ScreenRecordingGuidanceAlert::present(); };
     made.pickTarget = std::move(pickTarget);
     made.displayUnderCursor = [] {
         return RecordingTarget::displayUnderCursor(screens(), Platform::ScreenList::system().pointerLocation());

@@ -21,9 +21,11 @@ namespace NebrikShared {
 using RecordingHUDPlacement::Side;
 
 namespace {
-QPointF pointerYUp()
+// Where the event happened, not where the pointer is now: on a busy desktop
+// the pointer has often moved on before the event is handled.
+QPointF pointerYUp(const QMouseEvent& event)
 {
-    return Platform::ScreenGeometry::fromQt(QPointF(QCursor::pos()));
+    return Platform::ScreenGeometry::fromQt(event.globalPosition());
 }
 }  // namespace
 
@@ -57,18 +59,20 @@ void RecordingMoveGrip::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_drag = RecordingHUDPlacement::GripDrag::begin(pointerYUp(), originOnScreen());
+    m_pointer = pointerYUp(*event);
+    m_drag = RecordingHUDPlacement::GripDrag::begin(m_pointer, originOnScreen());
     setCursor(Qt::ClosedHandCursor);
     update();
     if (onDragBegan)
         onDragBegan();
 }
 
-void RecordingMoveGrip::mouseMoveEvent(QMouseEvent*)
+void RecordingMoveGrip::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_drag)
         return;
-    const QPointF offset = m_drag->offset(pointerYUp());
+    m_pointer = pointerYUp(*event);
+    const QPointF offset = m_drag->offset(m_pointer);
     if (onDrag)
         onDrag(QSizeF(offset.x(), offset.y()));
 }
@@ -87,8 +91,10 @@ void RecordingMoveGrip::followBarJump()
 {
     if (!m_drag)
         return;
-    if (const auto target = m_drag->followJump(pointerYUp(), originOnScreen()))
+    if (const auto target = m_drag->followJump(m_pointer, originOnScreen())) {
+        m_pointer = *target;
         QCursor::setPos(Platform::ScreenGeometry::toQt(*target).toPoint());
+    }
 }
 
 void RecordingMoveGrip::paintEvent(QPaintEvent*)
@@ -144,7 +150,12 @@ RecordingHUDPanel::RecordingHUDPanel(const QRectF& region, RecordingHUDModel& mo
     show();
 }
 
-RecordingHUDPanel::~RecordingHUDPanel() = default;
+RecordingHUDPanel::~RecordingHUDPanel()
+{
+    // The bar's buttons still reach the tooltip as they go (the stop button is
+    // under the pointer when a stop closes the bar): they go before it does.
+    delete m_bar;
+}
 
 void RecordingHUDPanel::place(const QRectF& region, std::optional<Side> keeping)
 {

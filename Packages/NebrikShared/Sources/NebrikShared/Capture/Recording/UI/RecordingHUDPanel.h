@@ -40,6 +40,8 @@ private:
     QPointF originOnScreen() const;
 
     std::optional<RecordingHUDPlacement::GripDrag> m_drag;
+    // The drag's pointer as its last event saw it, y up.
+    QPointF m_pointer;
     bool m_hovering = false;
 };
 

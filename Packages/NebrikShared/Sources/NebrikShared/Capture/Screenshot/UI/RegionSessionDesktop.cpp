@@ -9,9 +9,8 @@
 #include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionInlineStage.h"
 #include "NebrikShared/Capture/Screenshot/UI/RegionOverlayWindow.h"
+#include "NebrikShared/Capture/Screenshot/UI/ScreenRecordingGuidanceAlert.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
-#include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/System/SystemPermissions.h"
 #include "NebrikShared/Shared/TextRecognition/ImageAnalyzer.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -22,8 +21,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QThreadPool>
 #include <map>
@@ -99,18 +96,6 @@ RegionOverlay* overlayFor(const Platform::ScreenInfo& screen)
     return slot.get();
 }
 
-void presentPermissionGuidance()
-{
-    // There is no settings pane to open here: the alert keeps only its cancel button.
-    QMessageBox box;
-    box.setIcon(QMessageBox::Warning);
-    box.setWindowTitle(SystemPermission::title(NebrikSystemPermission::screenRecording));
-    box.setText(SystemPermission::title(NebrikSystemPermission::screenRecording));
-    box.setInformativeText(SystemPermission::usageDescription(NebrikSystemPermission::screenRecording));
-    box.addButton(L("annotation.cancel"), QMessageBox::RejectRole);
-    box.exec();
-}
-
 }  // namespace
 
 RegionScreenshotController& RegionScreenshotController::shared()
@@ -119,7 +104,7 @@ RegionScreenshotController& RegionScreenshotController::shared()
     static RegionScreenshotController* controller = [] {
         RegionSessionEnvironment env;
         env.screenRecordingGranted = [] { return ScreenRecordingPermission::isGranted(); };
-        env.presentPermissionGuidance = presentPermissionGuidance;
+        env.presentPermissionGuidance = ScreenRecordingGuidanceAlert::present;
         env.screens = [] { return Platform::ScreenList::system().screens(); };
         env.pointer = [] { return Platform::ScreenList::system().pointerLocation(); };
         env.commandHeld = [] { return Platform::CommandKey::isCommandHeld(QGuiApplication::queryKeyboardModifiers()); };

@@ -4,6 +4,7 @@
 #include "NebrikShared/Shared/Translation/DictionaryEntryContent.h"
 #include "NebrikShared/Shared/Translation/WordSpeaker.h"
 #include "NebrikShared/Shared/UI/AccentColor.h"
+#include "NebrikShared/Shared/UI/ProgressSpinner.h"
 #include "NebrikShared/Shared/UI/SemanticColors.h"
 #include "NebrikShared/Shared/UI/SymbolImage.h"
 #include "Platform/Concurrency/Scheduler.h"
@@ -160,44 +161,6 @@ private:
     QColor m_fill;
 };
 
-// A small circular progress indicator: an arc that turns while it is shown.
-class Spinner final : public QWidget {
-public:
-    Spinner(Platform::Scheduler& scheduler, QColor color) : m_scheduler(scheduler), m_color(std::move(color))
-    {
-        setFixedSize(14, 14);
-        setAccessibleName(QStringLiteral("progress"));
-        turn();
-    }
-    ~Spinner() override { m_next.cancel(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_color, 1.6, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    void turn()
-    {
-        m_next = m_scheduler.after(1.0 / 12, [guard = QPointer<Spinner>(this)] {
-            if (!guard)
-                return;
-            guard->m_angle = (guard->m_angle + 30) % 360;
-            guard->update();
-            guard->turn();
-        });
-    }
-
-    Platform::Scheduler& m_scheduler;
-    QColor m_color;
-    int m_angle = 0;
-    Platform::ScheduledAction m_next;
-};
-
 QHBoxLayout* row(QWidget* owner, int spacing)
 {
     auto* layout = new QHBoxLayout(owner);
@@ -315,7 +278,7 @@ QWidget* DictionaryEntryView::headerRow()
     layout->addStretch(1);
     layout->addSpacing(4);
     if (m_inputs.isTranslating) {
-        layout->addWidget(new Spinner(m_scheduler, color(Role::secondary)), 0, Qt::AlignVCenter);
+        layout->addWidget(new ProgressSpinner(m_scheduler, color(Role::secondary)), 0, Qt::AlignVCenter);
     } else if (m_inputs.onRequestBilingual) {
         auto* request = new PillButton(L(QStringLiteral("dict.bilingual")), textFont(*this, 10, QFont::Medium),
                                        color(Role::accent), color(Role::softAccent));

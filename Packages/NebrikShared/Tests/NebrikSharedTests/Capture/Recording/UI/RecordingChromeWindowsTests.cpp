@@ -8,7 +8,11 @@
 #include "Platform/Geometry/ScreenGeometry.h"
 #include "Platform/Geometry/ScreenList.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <limits>
@@ -98,6 +102,55 @@ TEST(RecordingChromeWindowsTest, MeterGlidesToTheLevel)
     meter.setLevel(0.5);
     EXPECT_LT(meter.shownLevel(), 0.5) << "not at once";
     EXPECT_TRUE(QTest::qWaitFor([&] { return meter.shownLevel() == 0.5; }, 5000));
+}
+
+TEST(RecordingChromeWindowsTest, GripDragsByWhereItsEventsHappenedNotWhereThePointerIsNow)
+{
+    RecordingHUDModel model({});
+    int began = 0;
+    QList<QSizeF> offsets;
+    RecordingBarActions actions;
+    actions.moveBegan = [&] { ++began; };
+    actions.move = [&](QSizeF offset) { offsets.append(offset); };
+    RecordingHUDPanel panel(QRectF(400, 300, 400, 200), model, actions, Platform::ScreenList::system());
+    RecordingMoveGrip* grip = panel.grip();
+    ASSERT_TRUE(grip);
+    const QPointF pressed = grip->mapToGlobal(QPointF(8, 12));
+    // The pointer has run ahead, as it does while a busy program catches up.
+    QCursor::setPos(pressed.toPoint() + QPoint(300, 90));
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, grip->mapFromGlobal(at), at, button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(grip, &event);
+    };
+    send(QEvent::MouseButtonPress, pressed, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 3; ++step)
+        send(QEvent::MouseMove, pressed + QPointF(20 * step, -5 * step), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, pressed + QPointF(60, -15), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(began, 1);
+    // y up: a move up the screen is a positive height.
+    EXPECT_EQ(offsets, (QList<QSizeF>{{20, 5}, {40, 10}, {60, 15}}));
+    EXPECT_FALSE(grip->isDragging());
+}
+
+TEST(RecordingChromeWindowsTest, ABarClosedUnderThePointerTakesItsCaptionAlong)
+{
+    // The stop click: the button is hovered, its caption shown, and the bar is
+    // closed from its own action. Before, the button reached the panel's freed
+    // tooltip as it went (valgrind or a sanitizer run shows that).
+    RecordingHUDModel model({});
+    auto* panel = new RecordingHUDPanel(QRectF(400, 300, 400, 200), model, {}, Platform::ScreenList::system());
+    BarButton* stop = panel->bar()->stopButton();
+    QEnterEvent enter(QPointF(5, 5), stop->mapToGlobal(QPointF(5, 5)), stop->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(stop, &enter);
+    const auto captions = [] {
+        int shown = 0;
+        for (const QWidget* window : QApplication::topLevelWidgets())
+            shown += window->isVisible() && window->windowTitle() != QLatin1String("recording bar");
+        return shown;
+    };
+    ASSERT_GT(captions(), 0) << "the stop button's caption";
+    delete panel;
+    EXPECT_EQ(captions(), 0);
 }
 
 TEST(RecordingChromeWindowsTest, BarFollowsTheModelAndCallsItsActions)

@@ -6,7 +6,9 @@
 #include "Platform/X11/X11Session.h"
 
 #include <QChildEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <xcb/xcb.h>
 
 namespace NebrikShared {
@@ -128,6 +130,37 @@ void KeyableOverlayPanel::childEvent(QChildEvent* event)
         if (auto* widget = qobject_cast<QWidget*>(event->child()); widget && !widget->isWindow())
             widget->setGeometry(rect());
     QWidget::childEvent(event);
+}
+
+namespace {
+
+class PressWatch final : public QObject {
+public:
+    PressWatch(QObject* parent, std::function<void(quint32 time)> onPress)
+        : QObject(parent), m_onPress(std::move(onPress))
+    {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_onPress(quint32(static_cast<QMouseEvent*>(event)->timestamp()));
+        return false;
+    }
+
+private:
+    std::function<void(quint32)> m_onPress;
+};
+
+}  // namespace
+
+void KeyableOverlayPanel::becomeKeyOnPress(QWidget& child, std::function<bool()> drawing)
+{
+    QPointer<KeyableOverlayPanel> self(this);
+    child.installEventFilter(new PressWatch(&child, [self, drawing = std::move(drawing)](quint32 time) {
+        if (self && drawing && drawing())
+            self->becomeKey(time);
+    }));
 }
 
 }  // namespace NebrikShared

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 namespace Platform {
 class FloatingWindow;
@@ -36,6 +37,10 @@ public:
     bool isKey() const;
     // Gives the keyboard back to the window that had it; the panel stays.
     void resignKeyWithoutHiding();
+    // A press into `child` while `drawing` says so makes the panel key with the
+    // press's time, as a click into a panel does, so that the keys that follow
+    // reach the local monitors.
+    void becomeKeyOnPress(QWidget& child, std::function<bool()> drawing);
     // The same for any of our windows: a panel gives the keyboard back, another
     // window hands it to the pointer's window. Nothing when it is not key.
     static void handOffKey(QWidget& from);

@@ -1,5 +1,6 @@
 #include "NebrikShared/Capture/Translation/Card/UI/CardDictionaryBlock.h"
 
+#include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
 #include "NebrikShared/Shared/Translation/UI/DictionaryEntryView.h"
 
 #include <QFrame>
@@ -75,6 +76,8 @@ void CardDictionaryBlock::display(Shown shown)
         } else {
             m_view->setInputs(std::move(inputs));
         }
+        if (m_scroll)
+            themeScrollBars(*m_scroll, shown.theme);
     }
     setVisible(true);
 }

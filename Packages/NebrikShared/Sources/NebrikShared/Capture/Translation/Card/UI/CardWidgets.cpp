@@ -1,18 +1,31 @@
 #include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
 
 #include "NebrikShared/Shared/UI/SymbolImage.h"
+#include "Platform/Appearance/SystemColorScheme.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <cmath>
 
 namespace NebrikShared {
+
+void themeScrollBars(QAbstractScrollArea& area, const PanelTheme& theme)
+{
+    using Platform::SystemColorScheme::Scheme;
+    const QPalette colors = Platform::SystemColorScheme::palette(theme.isDark ? Scheme::dark : Scheme::light);
+    for (QScrollBar* bar : {area.verticalScrollBar(), area.horizontalScrollBar()})
+        if (bar->palette() != colors)
+            bar->setPalette(colors);
+}
 
 CardSymbolButton::CardSymbolButton(const QString& symbol, QWidget* parent) : QAbstractButton(parent), m_symbol(symbol)
 {
@@ -75,6 +88,99 @@ void CardSymbolButton::leaveEvent(QEvent*)
     update();
 }
 
+// MARK: Symbol and status badge
+
+CardSymbol::CardSymbol(const QString& symbol, QSize size, QWidget* parent) : QWidget(parent), m_symbol(symbol)
+{
+    setFixedSize(size);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CardSymbol::setSymbol(const QString& symbol)
+{
+    if (symbol == m_symbol)
+        return;
+    m_symbol = symbol;
+    update();
+}
+
+void CardSymbol::setColor(const QColor& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void CardSymbol::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double side = std::min(width(), height());
+    SymbolImage::paint(painter, m_symbol, QRectF((width() - side) / 2, (height() - side) / 2, side, side), m_color);
+}
+
+CardStatusBadge::CardStatusBadge(Platform::Scheduler* scheduler, QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(sizeHint());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_symbol = new CardSymbol(QString(), QSize(11, 11), this);
+    m_symbol->move(1, 1);
+    m_symbol->hide();
+    if (scheduler) {
+        // A small spinner, about six tenths of the badge.
+        m_spinner = new ProgressSpinner(*scheduler, Qt::gray, this);
+        m_spinner->setFixedSize(9, 9);
+        m_spinner->move(2, 2);
+        m_spinner->hide();
+    }
+}
+
+void CardStatusBadge::become(Kind kind, const QColor& color)
+{
+    m_kind = kind;
+    m_color = color;
+    m_symbol->setVisible(kind == Kind::symbol);
+    m_symbol->setColor(color);
+    if (m_spinner) {
+        m_spinner->setVisible(kind == Kind::spinner);
+        m_spinner->setColor(color);
+    }
+    update();
+}
+
+void CardStatusBadge::showNothing()
+{
+    become(Kind::none, QColor());
+}
+
+void CardStatusBadge::showSpinner(const QColor& color)
+{
+    become(Kind::spinner, color);
+}
+
+void CardStatusBadge::showDot(const QColor& color)
+{
+    become(Kind::dot, color);
+}
+
+void CardStatusBadge::showSymbol(const QString& symbol, const QColor& color)
+{
+    m_symbol->setSymbol(symbol);
+    become(Kind::symbol, color);
+}
+
+void CardStatusBadge::paintEvent(QPaintEvent*)
+{
+    if (m_kind != Kind::dot)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_color);
+    painter.drawEllipse(QRectF(width() / 2.0 - 2, height() / 2.0 - 2, 4, 4));
+}
+
 // MARK: Panel
 
 void CardPanel::setPanelColor(const QColor& color)
@@ -126,6 +232,17 @@ CardActionRow::CardActionRow(const QString& pinTooltip, const QString& copyToolt
         button->setSizePolicy(policy);
         row->addWidget(button);
     }
+    m_fade = new QGraphicsOpacityEffect(this);
+    m_fade->setOpacity(0);
+    setGraphicsEffect(m_fade);
+    m_fading = new QPropertyAnimation(m_fade, "opacity", this);
+    m_fading->setDuration(fadeMilliseconds);
+    m_fading->setEasingCurve(QEasingCurve::OutCubic);
+}
+
+double CardActionRow::opacity() const
+{
+    return m_fade->opacity();
 }
 
 void CardActionRow::refresh(bool copied, const PanelTheme& theme)
@@ -138,8 +255,16 @@ void CardActionRow::refresh(bool copied, const PanelTheme& theme)
 
 void CardActionRow::setShown(bool hasText, bool hovered)
 {
-    m_pin->setVisible(hasText && hovered);
-    m_copy->setVisible(hasText && hovered);
+    m_pin->setVisible(hasText);
+    m_copy->setVisible(hasText);
+    const double target = hovered ? 1 : 0;
+    if (target == m_target)
+        return;
+    m_target = target;
+    m_fading->stop();
+    m_fading->setStartValue(m_fade->opacity());
+    m_fading->setEndValue(target);
+    m_fading->start();
 }
 
 // MARK: Editor
@@ -153,12 +278,38 @@ CardTextEditor::CardTextEditor(QWidget* parent) : QPlainTextEdit(parent)
     setTabChangesFocus(true);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    // The text sits 4 points in from the sides and 6 from the top and bottom:
+    // the document's margin, and 2 more above and below the viewport.
     document()->setDocumentMargin(4);
+    setViewportMargins(0, extraVerticalInset, 0, extraVerticalInset);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         updateGeometry();
         if (!m_quiet)
             Q_EMIT edited(toPlainText());
     });
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &CardTextEditor::reportHeight);
+}
+
+void CardTextEditor::reportHeight()
+{
+    // Measuring lays blocks out, which reports a size change of its own.
+    if (m_measuring || width() < 60)
+        return;
+    m_measuring = true;
+    const int height = contentHeight();
+    m_measuring = false;
+    if (height == m_reported)
+        return;
+    m_reported = height;
+    updateGeometry();
+    Q_EMIT neededHeightChanged(height);
+}
+
+void CardTextEditor::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    reportHeight();
 }
 
 void CardTextEditor::setTextQuietly(const QString& text)
@@ -178,6 +329,7 @@ void CardTextEditor::setFontSize(double points)
     f.setPointSizeF(points);
     setFont(f);
     updateGeometry();
+    reportHeight();
 }
 
 void CardTextEditor::show(const QString& text, double fontSize, const QString& placeholder, const PanelTheme& theme)
@@ -189,13 +341,20 @@ void CardTextEditor::show(const QString& text, double fontSize, const QString& p
     colors.setColor(QPalette::Text, theme.fgPrimary());
     colors.setColor(QPalette::PlaceholderText, theme.fgTertiary());
     setPalette(colors);
+    themeScrollBars(*this, theme);
 }
 
 int CardTextEditor::contentHeight() const
 {
-    const double lines = document()->documentLayout()->documentSize().height();
-    const double lineHeight = fontMetrics().lineSpacing();
-    return int(std::ceil(lines * lineHeight + 2 * document()->documentMargin() + 2 * frameWidth() + 6));
+    // Every block laid out at the current width: the editor lays out lazily,
+    // only what it paints, and a capped editor would never see its hidden lines.
+    auto* layout = document()->documentLayout();
+    double text = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        text += layout->blockBoundingRect(block).height();
+    // The bounding rectangles hold the bottom margin; the top one and the
+    // vertical inset come on top.
+    return int(std::ceil(text + document()->documentMargin() + 2 * extraVerticalInset + 2 * frameWidth() + 6));
 }
 
 QSize CardTextEditor::sizeHint() const

@@ -3,6 +3,7 @@
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+#include "NebrikShared/Shared/UI/ProgressSpinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,13 +23,22 @@ EngineStateDisplay::EngineStateDisplay(TranslationResultModel& model, QWidget* p
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     m_message->setObjectName(QStringLiteral("engine-state"));
+    // The status line: a spinner beside the text while the engine translates.
+    auto* line = new QHBoxLayout;
+    line->setSpacing(6);
+    if (model.services().scheduler) {
+        m_spinner = new ProgressSpinner(*model.services().scheduler, Qt::gray, this);
+        m_spinner->hide();
+        line->addWidget(m_spinner, 0, Qt::AlignTop);
+    }
+    line->addWidget(m_message, 1);
     m_download = new QPushButton(L("translate.pack.download"), this);
     connect(m_download, &QPushButton::clicked, this, [this] { m_model.downloadPackAndRetry(m_id); });
     m_targets = new QWidget(this);
     m_targetsLayout = new QHBoxLayout(m_targets);
     m_targetsLayout->setContentsMargins(0, 0, 0, 0);
     m_targetsLayout->setSpacing(6);
-    column->addWidget(m_message);
+    column->addLayout(line);
     column->addWidget(m_download, 0, Qt::AlignLeft);
     column->addWidget(m_targets, 0, Qt::AlignLeft);
 }
@@ -39,7 +49,7 @@ bool EngineStateDisplay::refresh(const QString& id, const PanelTheme& theme)
     const std::optional<Model::EngineStatus> status = m_model.status(id);
     QString message;
     QColor color = theme.fgSecondary();
-    bool download = false, targets = false;
+    bool download = false, targets = false, running = false;
     if (status) {
         if (const auto* pack = std::get_if<Model::NeedsPack>(&*status)) {
             message = L("translate.error.packMissing",
@@ -66,6 +76,7 @@ bool EngineStateDisplay::refresh(const QString& id, const PanelTheme& theme)
             message = failed->message;
             color = QColor(0xff, 0x3b, 0x30);
         } else if (std::holds_alternative<Model::Running>(*status) && m_model.drafts().value(id).isEmpty()) {
+            running = true;
             message = m_model.elapsedSeconds() >= 2
                           ? L("annotation.translate.running.elapsed", m_model.elapsedSeconds())
                           : L("annotation.translate.running");
@@ -73,6 +84,10 @@ bool EngineStateDisplay::refresh(const QString& id, const PanelTheme& theme)
     }
     m_message->setText(message);
     m_message->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+    if (m_spinner) {
+        m_spinner->setVisible(running);
+        m_spinner->setColor(theme.fgSecondary());
+    }
     m_download->setVisible(download);
     m_targets->setVisible(targets);
     const bool shows = !message.isEmpty();

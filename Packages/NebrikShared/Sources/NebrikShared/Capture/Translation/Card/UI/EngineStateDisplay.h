@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace NebrikShared {
 
+class ProgressSpinner;
+
 class EngineStateDisplay final : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +27,8 @@ public:
     bool refresh(const QString& id, const PanelTheme& theme);
 
     QLabel* message() const { return m_message; }
+    // Turns beside the message while the engine translates; none without a scheduler.
+    ProgressSpinner* spinner() const { return m_spinner; }
     QPushButton* downloadButton() const { return m_download; }
     const QList<QPushButton*>& targetButtons() const { return m_targetButtons; }
 
@@ -32,6 +36,7 @@ private:
     TranslationResultModel& m_model;
     QString m_id;
     QLabel* m_message;
+    ProgressSpinner* m_spinner = nullptr;
     QPushButton* m_download;
     QWidget* m_targets;
     QHBoxLayout* m_targetsLayout;

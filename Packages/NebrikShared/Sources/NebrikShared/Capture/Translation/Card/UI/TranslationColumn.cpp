@@ -4,6 +4,7 @@
 #include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
 #include "NebrikShared/Capture/Translation/Card/UI/EngineStateDisplay.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/UI/ProgressSpinner.h"
 #include "Platform/Input/CommandKey.h"
 
 #include <QGuiApplication>
@@ -134,9 +135,18 @@ TranslationColumn::TranslationColumn(TranslationResultModel& model, QWidget* par
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(0);
-    m_recognizing = new QLabel(L("annotation.ocr.running"), body);
+    // While the text is recognised: a spinner and its status line.
+    m_recognizingRow = new QWidget(body);
+    auto* recognizingLine = new QHBoxLayout(m_recognizingRow);
+    recognizingLine->setContentsMargins(8, 8, 8, 8);
+    recognizingLine->setSpacing(6);
+    if (model.services().scheduler) {
+        m_recognizingSpinner = new ProgressSpinner(*model.services().scheduler, Qt::gray, m_recognizingRow);
+        recognizingLine->addWidget(m_recognizingSpinner);
+    }
+    m_recognizing = new QLabel(L("annotation.ocr.running"), m_recognizingRow);
     m_recognizing->setTextFormat(Qt::PlainText);
-    m_recognizing->setContentsMargins(8, 8, 8, 8);
+    recognizingLine->addWidget(m_recognizing, 1);
     m_state = new EngineStateDisplay(model, body);
     m_state->setContentsMargins(8, 8, 8, 8);
     m_editor = new CardTextEditor(body);
@@ -146,7 +156,7 @@ TranslationColumn::TranslationColumn(TranslationResultModel& model, QWidget* par
         m_model.lookUpTranslatedWord();
     });
     m_dictionary = new CardDictionaryBlock(model.services().speaker, model.services().scheduler, true, body);
-    bodyColumn->addWidget(m_recognizing, 0, Qt::AlignTop);
+    bodyColumn->addWidget(m_recognizingRow, 0, Qt::AlignTop);
     bodyColumn->addWidget(m_state, 0, Qt::AlignTop);
     bodyColumn->addWidget(m_editor, 1);
     bodyColumn->addWidget(m_dictionary, 1);
@@ -215,7 +225,10 @@ void TranslationColumn::refresh(const PanelTheme& theme)
     refreshTabs();
     const QString id = m_model.selectedProviderID();
     const bool recognizing = m_model.phase() == Model::Phase::recognizing;
+    m_recognizingRow->setVisible(recognizing);
     m_recognizing->setVisible(recognizing);
+    if (m_recognizingSpinner)
+        m_recognizingSpinner->setColor(theme.fgSecondary());
     m_recognizing->setStyleSheet(QStringLiteral("color: %1;").arg(theme.fgSecondary().name(QColor::HexArgb)));
     const bool state = !recognizing && m_state->refresh(id, theme);
     if (recognizing)

@@ -18,6 +18,8 @@ class QLabel;
 
 namespace NebrikShared {
 
+class ProgressSpinner;
+
 class CardDictionaryBlock;
 class EngineStateDisplay;
 
@@ -57,6 +59,7 @@ public:
     QList<CardEngineTab*> tabs() const;
     QWidget* dragStrip() const { return m_drag; }
     QLabel* recognizing() const { return m_recognizing; }
+    ProgressSpinner* recognizingSpinner() const { return m_recognizingSpinner; }
     EngineStateDisplay* state() const { return m_state; }
     CardTextEditor* editor() const { return m_editor; }
     CardDictionaryBlock* dictionary() const { return m_dictionary; }
@@ -76,7 +79,9 @@ private:
     QHBoxLayout* m_strip;
     QMap<QString, CardEngineTab*> m_tabs;
     QWidget* m_drag;
+    QWidget* m_recognizingRow;
     QLabel* m_recognizing;
+    ProgressSpinner* m_recognizingSpinner = nullptr;
     EngineStateDisplay* m_state;
     CardTextEditor* m_editor;
     CardDictionaryBlock* m_dictionary;

@@ -12,12 +12,15 @@
 #include <QList>
 
 class QLabel;
+class QPropertyAnimation;
 class QPushButton;
 class QHBoxLayout;
 
 namespace NebrikShared {
 
 class CardActionRow;
+class CardStatusBadge;
+class CardSymbol;
 class CardDictionaryBlock;
 class CardSymbolButton;
 class CardTextEditor;
@@ -28,7 +31,12 @@ class TranslationEngineSection final : public CardPanel {
     Q_OBJECT
 public:
     TranslationEngineSection(TranslationResultModel& model, QString id, VerticalReorder& reorder,
-                             std::function<void(int from, int to)> onReorder, QWidget* parent = nullptr);
+                             std::function<void(int from, int to)> onReorder, std::function<void()> onReorderChanged,
+                             QWidget* parent = nullptr);
+    // During a reorder drag: the row at `place` offset by `offset`; the dragged
+    // row follows the pointer above the others with a shadow, the others slide.
+    void showReorder(QPoint place, double offset, bool dragged);
+    bool isDragged() const { return m_dragged; }
     const QString& id() const { return m_id; }
     // Brings every part up to date with the model, the engine's place in the
     // list and the theme.
@@ -36,7 +44,10 @@ public:
                  const PanelTheme& theme);
 
     CardTextEditor* editor() const { return m_editor; }
-    QLabel* statusBadge() const { return m_badge; }
+    CardStatusBadge* statusBadge() const { return m_badge; }
+    CardSymbol* chevron() const { return m_chevron; }
+    QWidget* divider() const { return m_divider; }
+    bool isHeaderHovered() const { return m_headerHovered; }
     QLabel* message() const;
     QLabel* defaultBadge() const { return m_default; }
     QPushButton* downloadButton() const;
@@ -59,11 +70,16 @@ private:
     QString m_id;
     QWidget* m_header;
     VerticalReorderGrip* m_grip;
-    QLabel* m_chevron;
+    CardSymbol* m_chevron;
     QLabel* m_name;
     QLabel* m_default;
-    QLabel* m_badge;
+    CardStatusBadge* m_badge;
     QWidget* m_body;
+    QWidget* m_divider;
+    QColor m_headerHover;
+    bool m_headerHovered = false;
+    bool m_dragged = false;
+    QPropertyAnimation* m_slide = nullptr;
     EngineStateDisplay* m_state;
     CardTextEditor* m_editor;
     CardDictionaryBlock* m_dictionary;

@@ -8,21 +8,27 @@
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+#include "NebrikShared/Shared/UI/SymbolImage.h"
+#include "Platform/Appearance/SystemColorScheme.h"
 #include "Platform/Input/CommandKey.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace NebrikShared {
 
@@ -31,7 +37,19 @@ using NebrikCore::TranslationCardLayout;
 
 namespace {
 constexpr double cornerRadius = 12;
+
+QIcon symbolIcon(const QString& symbol, const QColor& color, QSize size)
+{
+    const double scale = qApp->devicePixelRatio();
+    QPixmap pixmap(size * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    SymbolImage::paint(painter, symbol, QRectF(QPointF(0, 0), QSizeF(size)), color);
+    return QIcon(pixmap);
 }
+}  // namespace
 
 TranslationResultView::TranslationResultView(TranslationResultModel& model, QWidget* parent)
     : QWidget(parent), m_model(model)
@@ -46,7 +64,7 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(4, 0, 0, 0);
     headerRow->setSpacing(8);
-    m_icon = new QLabel(QStringLiteral("文A"), header);
+    m_icon = new CardSymbol(QStringLiteral("translate"), QSize(14, 14), header);
     m_title = new QLabel(header);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("card-title"));
@@ -54,7 +72,7 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     titleFont.setPointSizeF(12);
     titleFont.setBold(true);
     m_title->setFont(titleFont);
-    for (QWidget* drag : {static_cast<QWidget*>(m_icon), static_cast<QWidget*>(m_title), header}) {
+    for (QWidget* drag : {static_cast<QWidget*>(m_title), header}) {
         drag->setCursor(Qt::OpenHandCursor);
         drag->installEventFilter(this);
     }
@@ -81,6 +99,11 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     m_hint->setObjectName(QStringLiteral("language-hint"));
     m_hint->setAutoRaise(true);
     m_hint->setPopupMode(QToolButton::InstantPopup);
+    m_hint->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_hint->setIconSize(QSize(10, 10));
+    QFont hintFont = m_hint->font();
+    hintFont.setPointSizeF(11);
+    m_hint->setFont(hintFont);
     m_hintMenu = new QMenu(m_hint);
     m_hint->setMenu(m_hintMenu);
     connect(m_hintMenu, &QMenu::aboutToShow, this, [this] { fillLanguageMenu(*m_hintMenu); });
@@ -136,6 +159,10 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
     m_source->setObjectName(QStringLiteral("source-editor"));
     m_source->onSubmit = [this] { m_model.retranslate(); };
     connect(m_source, &CardTextEditor::edited, this, [this](const QString& text) { m_model.editSource(text); });
+    connect(m_source, &CardTextEditor::neededHeightChanged, this, [this](int height) {
+        m_sourceHeight = height;
+        applySourceHeight();
+    });
     m_sourceActions = new CardActionRow(L("translate.card.pinSource"), L("translate.card.copySource"), m_sourceSection);
     connect(m_sourceActions->pin(), &QAbstractButton::clicked, this,
             [this] { m_model.pinText(Model::CopiedColumn::source, false); });
@@ -188,7 +215,7 @@ TranslationResultView::TranslationResultView(TranslationResultModel& model, QWid
           &Model::fontSizeChanged,        &Model::outputsChanged,           &Model::expandedChanged,
           &Model::draftsChanged,          &Model::statusesChanged,          &Model::selectedProviderIDChanged,
           &Model::pairLabelChanged,       &Model::showsLanguageHintChanged, &Model::providersChanged,
-          &Model::sourceWasEditedChanged, &Model::loadingBilingualChanged})
+          &Model::sourceWasEditedChanged, &Model::loadingBilingualChanged,  &Model::contentScrollsChanged})
         connect(&m_model, signal, this, &TranslationResultView::refresh);
     refresh();
 }
@@ -198,6 +225,10 @@ void TranslationResultView::setTheme(const PanelTheme& theme)
     if (theme == m_theme)
         return;
     m_theme = theme;
+    // What the style draws outside the scrolled content (the grip among it)
+    // matches the card, not the desktop.
+    setPalette(Platform::SystemColorScheme::palette(theme.isDark ? Platform::SystemColorScheme::Scheme::dark
+                                                                 : Platform::SystemColorScheme::Scheme::light));
     refresh();
 }
 
@@ -259,7 +290,7 @@ void TranslationResultView::refresh()
     QPalette text = palette();
     text.setColor(QPalette::WindowText, m_theme.fgPrimary());
     m_title->setPalette(text);
-    m_icon->setStyleSheet(QStringLiteral("color: %1;").arg(m_theme.fgSecondary().name()));
+    m_icon->setColor(m_theme.fgSecondary());
 
     const bool vertical = m_model.layout() == TranslationCardLayout::vertical;
     m_layoutButton->setSymbol(NebrikCore::CardLayout::switchSymbol(m_model.layout()));
@@ -275,15 +306,14 @@ void TranslationResultView::refresh()
 
     m_hint->setVisible(m_model.showsLanguageHint() && m_model.phase() == Model::Phase::ready);
     m_hint->setText(L("translate.card.languageHint", LanguageDisplayName::of(m_model.currentTarget())));
-    m_hint->setStyleSheet(QStringLiteral("QToolButton { color: %1; text-decoration: underline; border: none; }")
+    m_hint->setStyleSheet(QStringLiteral("QToolButton { color: %1; text-decoration: underline; border: none; }"
+                                         "QToolButton::menu-indicator { image: none; width: 0; }")
                               .arg(m_theme.fgSecondary().name()));
+    m_hint->setIcon(symbolIcon(QStringLiteral("globe"), m_theme.fgSecondary(), m_hint->iconSize()));
 
     m_sourceSection->setStyleSheet(QStringLiteral("#sourceSection { background: %1; border-radius: 8px; }")
                                        .arg(m_theme.backgroundSecondary().name(QColor::HexArgb)));
-    m_source->show(m_model.sourceDraft(), m_model.fontSize(),
-                   m_model.phase() == Model::Phase::recognizing ? L("translate.card.recognizing")
-                                                                : L("translate.card.sourcePlaceholder"),
-                   m_theme);
+    m_source->show(m_model.sourceDraft(), m_model.fontSize(), L("translate.card.sourcePlaceholder"), m_theme);
     m_sourceActions->refresh(m_model.copied() == Model::CopiedColumn::source, m_theme);
     updateSourceActions();
 
@@ -293,8 +323,8 @@ void TranslationResultView::refresh()
     refreshSourceDictionary(vertical);
 
     m_columns->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    // Stacked, everything scrolls together; side by side, the columns fill the card.
-    m_scroll->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    themeScrollBars(*m_scroll, m_theme);
+    applyScrolling(vertical);
     m_columns->setStretchFactor(m_sourceSection, vertical ? 0 : 1);
     m_tail->changeSize(0, 0, QSizePolicy::Minimum, vertical ? QSizePolicy::Expanding : QSizePolicy::Fixed);
     m_engines->setVisible(vertical);
@@ -335,8 +365,44 @@ void TranslationResultView::refreshSourceDictionary(bool vertical)
     CardDictionaryBlock* other = vertical ? m_sourceDictionaryScrolled : m_sourceDictionary;
     other->display({});
     shown->display({entry, m_theme, detected, m_model.isLoadingBilingual(), std::move(request)});
-    // Side by side, an entry leaves the editor a few lines and scrolls below it.
-    m_source->setMaximumHeight(!vertical && shown->isVisibleTo(m_sourceSection) ? 64 : QWIDGETSIZE_MAX);
+    applySourceHeight();
+}
+
+void TranslationResultView::applySourceHeight()
+{
+    if (m_model.layout() == TranslationCardLayout::vertical) {
+        // Nothing measured yet (0) gives the least height.
+        m_source->setFixedHeight(std::clamp(m_sourceHeight, sourceMinimumHeight, sourceMaximumHeight));
+        return;
+    }
+    // Side by side the editor fills its column; an entry leaves it a few lines
+    // and scrolls below it.
+    m_source->setMinimumHeight(0);
+    m_source->setMaximumHeight(m_sourceDictionaryScrolled->isVisibleTo(m_sourceSection) ? 64 : QWIDGETSIZE_MAX);
+}
+
+int TranslationResultView::trailingPadding() const
+{
+    if (m_model.layout() != TranslationCardLayout::vertical || !m_model.contentScrolls())
+        return 0;
+    // A scroll bar that floats over the content needs room kept for it; a
+    // permanent one takes its room beside the viewport itself.
+    const QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (!bar->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar))
+        return 0;
+    return bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+}
+
+void TranslationResultView::applyScrolling(bool vertical)
+{
+    // Stacked, everything scrolls together, and the scroll bar shows only while
+    // the card is shorter than its content; side by side the columns fill the
+    // card. The wheel scrolls whether the bar shows or not.
+    m_scroll->setVerticalScrollBarPolicy(vertical && m_model.contentScrolls() ? Qt::ScrollBarAsNeeded
+                                                                              : Qt::ScrollBarAlwaysOff);
+    const int padding = trailingPadding();
+    if (m_columns->contentsMargins().right() != padding)
+        m_columns->setContentsMargins(0, 0, padding, 0);
 }
 
 void TranslationResultView::refreshSections()
@@ -359,7 +425,8 @@ void TranslationResultView::refreshSections()
         TranslationEngineSection* section = m_sections.value(id);
         if (!section) {
             section = new TranslationEngineSection(
-                m_model, id, m_reorder, [this](int from, int to) { commitReorder(from, to); }, m_engines);
+                m_model, id, m_reorder, [this](int from, int to) { commitReorder(from, to); },
+                [this] { showReorder(); }, m_engines);
             m_sections.insert(id, section);
         }
         if (m_enginesLayout->indexOf(section) != index) {
@@ -368,6 +435,16 @@ void TranslationResultView::refreshSections()
         }
         section->refresh(engines[index], index, int(engines.size()), m_theme);
         m_reorder.heights.insert(index, section->sizeHint().height());
+    }
+}
+
+void TranslationResultView::showReorder()
+{
+    for (int index = 0; index < m_enginesLayout->count(); ++index) {
+        QLayoutItem* item = m_enginesLayout->itemAt(index);
+        if (auto* section = qobject_cast<TranslationEngineSection*>(item->widget()))
+            section->showReorder(item->geometry().topLeft(), m_reorder.offset(index),
+                                 m_reorder.session && m_reorder.session->startIndex == index);
     }
 }
 
@@ -411,10 +488,16 @@ void TranslationResultView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), cornerRadius, cornerRadius);
+    path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     painter.fillPath(path, m_theme.background());
-    painter.setPen(QPen(borderColor(), 0.5 * devicePixelRatioF() > 0 ? 1 : 0.5));
-    painter.drawPath(path);
+    // A hairline of half a point, never thinner than one device pixel, drawn
+    // inside the edge.
+    const double line = std::max(0.5, 1.0 / devicePixelRatioF());
+    QPainterPath border;
+    border.addRoundedRect(QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2), cornerRadius - line / 2,
+                          cornerRadius - line / 2);
+    painter.setPen(QPen(borderColor(), line));
+    painter.drawPath(border);
 }
 
 void TranslationResultView::resizeEvent(QResizeEvent* event)

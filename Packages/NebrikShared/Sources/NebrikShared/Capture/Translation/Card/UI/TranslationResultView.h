@@ -27,6 +27,7 @@ namespace NebrikShared {
 class CardActionRow;
 class CardDictionaryBlock;
 class CardResizeGrip;
+class CardSymbol;
 class CardSymbolButton;
 class CardTextEditor;
 class TranslationColumn;
@@ -48,6 +49,7 @@ public:
 
     QString headerTitle() const;
     QLabel* title() const { return m_title; }
+    CardSymbol* titleSymbol() const { return m_icon; }
     CardSymbolButton* layoutButton() const { return m_layoutButton; }
     CardSymbolButton* languageButton() const { return m_languageButton; }
     CardSymbolButton* keepButton() const { return m_keepButton; }
@@ -64,6 +66,13 @@ public:
     // The side-by-side layout's translation column.
     TranslationColumn* translationColumn() const { return m_translation; }
     QColor borderColor() const;
+    // Stacked, the source editor grows with its text within these bounds and
+    // scrolls inside beyond them.
+    static constexpr int sourceMinimumHeight = 54;
+    static constexpr int sourceMaximumHeight = 150;
+    // The stacked content's scroll area and the room kept on its trailing edge.
+    QScrollArea* scrollArea() const { return m_scroll; }
+    int trailingPadding() const;
     // The target-language menu as it would open now; each language's entry
     // carries its code as data.
     QMenu* languageMenu();
@@ -79,16 +88,19 @@ private:
     void refresh();
     void refreshSections();
     void refreshSourceDictionary(bool vertical);
+    void applySourceHeight();
+    void applyScrolling(bool vertical);
     void updateSourceActions();
     void refreshLayout();
     void reportHeight();
     void fillLanguageMenu(QMenu& menu);
     void commitReorder(int from, int to);
+    void showReorder();
 
     TranslationResultModel& m_model;
     PanelTheme m_theme;
     VerticalReorder m_reorder;
-    QLabel* m_icon;
+    CardSymbol* m_icon;
     QLabel* m_title;
     CardSymbolButton* m_layoutButton;
     CardSymbolButton* m_languageButton;
@@ -114,6 +126,7 @@ private:
     QVBoxLayout* m_enginesLayout;
     QMap<QString, TranslationEngineSection*> m_sections;
     CardResizeGrip* m_grip;
+    int m_sourceHeight = 0;
     int m_lastHeight = -1;
     bool m_heightPosted = false;
 };

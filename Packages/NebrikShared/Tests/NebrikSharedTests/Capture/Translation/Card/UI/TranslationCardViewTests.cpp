@@ -3,17 +3,21 @@
 // hint row, the source and engine states, literal text, and the reorder grip.
 #include "Capture/Translation/FakeCardServices.h"
 #include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
+#include "NebrikShared/Capture/Translation/Card/UI/EngineStateDisplay.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationEngineSection.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultView.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+#include "NebrikShared/Shared/UI/ProgressSpinner.h"
 #include "NebrikShared/Shared/UI/VerticalReorderGrip.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Translation/TranslationLogFixture.h"
+#include "TestSupport/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -137,7 +141,11 @@ TEST_F(TranslationCardViewTest, EngineStatesShowInTheirSections)
     ASSERT_NE(apple, nullptr);
     EXPECT_FALSE(apple->message()->isHidden()) << "running without text: the progress line";
     EXPECT_TRUE(apple->editor()->isHidden());
-    EXPECT_EQ(apple->statusBadge()->text(), "…");
+    EXPECT_EQ(apple->statusBadge()->kind(), CardStatusBadge::Kind::spinner);
+    ASSERT_NE(apple->state()->spinner(), nullptr);
+    EXPECT_FALSE(apple->state()->spinner()->isHidden()) << "the progress line turns";
+    EXPECT_EQ(apple->chevron()->symbol(), "chevron.down") << "the first engine opens";
+    EXPECT_EQ(view->section("cloud")->chevron()->symbol(), "chevron.right");
     EXPECT_FALSE(apple->defaultBadge()->isHidden());
     EXPECT_TRUE(view->section("cloud")->defaultBadge()->isHidden());
 
@@ -146,14 +154,23 @@ TEST_F(TranslationCardViewTest, EngineStatesShowInTheirSections)
         TranslationPipeline::Result result;
         bool editor, download;
         QString message;
+        CardStatusBadge::Kind badge;
+        QString symbol;
     };
     const TranslationError boom{TranslationError::Provider{"boom"}};
     const Case cases[] = {
-        {"ready", Fake::translated("apple", "Hello", "Hola"), true, false, {}},
+        {"ready", Fake::translated("apple", "Hello", "Hola"), true, false, {}, CardStatusBadge::Kind::dot, {}},
         {"pack", Fake::failed({TranslationError::LanguagePackMissing{"es", "fr"}}), false, true,
-         L("translate.error.packMissing", "Spanish", "French")},
+         L("translate.error.packMissing", "Spanish", "French"), CardStatusBadge::Kind::symbol, "arrow.down.circle"},
         {"target", Fake::failed({TranslationError::TargetUndecided{"en"}}), false, false,
-         L("translate.error.targetUndecided", "English")},
+         L("translate.error.targetUndecided", "English"), CardStatusBadge::Kind::symbol, "globe"},
+        {"failed",
+         Fake::failed(boom),
+         false,
+         false,
+         {},
+         CardStatusBadge::Kind::symbol,
+         "exclamationmark.triangle.fill"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,10 +182,49 @@ TEST_F(TranslationCardViewTest, EngineStatesShowInTheirSections)
         EXPECT_EQ(!apple->downloadButton()->isHidden(), c.download);
         if (!c.message.isEmpty())
             EXPECT_EQ(apple->message()->text(), c.message);
+        EXPECT_EQ(apple->statusBadge()->kind(), c.badge);
+        EXPECT_EQ(apple->statusBadge()->symbol(), c.symbol);
+        EXPECT_TRUE(apple->state()->spinner()->isHidden());
     }
+    // The header lights up under the pointer; the open body starts with a divider.
+    EXPECT_TRUE(apple->divider()->isVisibleTo(apple));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(apple->header(), &enter);
+    EXPECT_TRUE(apple->isHeaderHovered());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(apple->header(), &leave);
+    EXPECT_FALSE(apple->isHeaderHovered());
     // A closed section keeps its badge and hides its body.
     model->toggleSection("apple");
-    EXPECT_FALSE(apple->statusBadge()->text().isEmpty());
+    EXPECT_NE(apple->statusBadge()->kind(), CardStatusBadge::Kind::none);
+    EXPECT_EQ(apple->chevron()->symbol(), "chevron.right");
+    EXPECT_TRUE(apple->divider()->isHidden() || !apple->divider()->isVisibleTo(apple));
+}
+
+TEST_F(TranslationCardViewTest, ASourcesButtonsFadeInUnderThePointerAndNeedText)
+{
+    recognise();
+    auto* row = qobject_cast<CardActionRow*>(view->sourcePin()->parentWidget());
+    ASSERT_NE(row, nullptr);
+    QWidget* section = view->sourceEditor()->parentWidget();
+    EXPECT_TRUE(view->sourcePin()->isVisibleTo(row) && view->sourceCopy()->isVisibleTo(row));
+    EXPECT_EQ(row->opacity(), 0) << "faded out until the pointer comes";
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(section, &enter);
+    EXPECT_EQ(row->targetOpacity(), 1);
+    EXPECT_LT(row->opacity(), 1) << "it fades rather than jumps";
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return row->opacity() == 1; }, 5000));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(section, &leave);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return row->opacity() == 0; }, 5000));
+
+    // Only spaces and line breaks: no buttons, even under the pointer, and the row keeps its height.
+    QApplication::sendEvent(section, &enter);
+    model->editSource(QStringLiteral("  \n "));
+    EXPECT_TRUE(view->sourcePin()->isHidden());
+    EXPECT_TRUE(view->sourceCopy()->isHidden());
+    EXPECT_EQ(row->height(), 26);
 }
 
 TEST_F(TranslationCardViewTest, ScreenTextStaysLiteral)
@@ -210,14 +266,35 @@ TEST_F(TranslationCardViewTest, DraggingAGripReordersTheStoredEngines)
     VerticalReorderGrip* grip = view->section("cloud")->grip();
     ASSERT_NE(grip, nullptr);
     const QPoint start = grip->rect().center();
-    QTest::mousePress(grip, Qt::LeftButton, {}, start);
-    for (int dy = 4; dy <= 300; dy += 4) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(start.x(), start.y() - dy),
-                         grip->mapToGlobal(QPointF(start.x(), start.y() - dy)), Qt::NoButton, Qt::LeftButton,
+    TranslationEngineSection* apple = view->section("apple");
+    TranslationEngineSection* cloud = view->section("cloud");
+    const QPoint applePlace = apple->pos(), cloudPlace = cloud->pos();
+    // The grip is measured on the screen: it moves with its row meanwhile.
+    const QPointF pressed = grip->mapToGlobal(QPointF(start));
+    const auto dragTo = [&](int dy) {
+        const QPointF global = pressed - QPointF(0, dy);
+        QMouseEvent move(QEvent::MouseMove, grip->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(grip, &move);
-    }
+    };
+    QTest::mousePress(grip, Qt::LeftButton, {}, start);
+    dragTo(10);
+    // The dragged row follows the pointer above the others, with a shadow; the
+    // other has not been passed yet.
+    EXPECT_EQ(cloud->pos(), cloudPlace - QPoint(0, 10));
+    EXPECT_TRUE(cloud->isDragged());
+    EXPECT_NE(cloud->graphicsEffect(), nullptr);
+    EXPECT_EQ(apple->pos(), applePlace);
+    for (int dy = 12; dy <= 300; dy += 4)
+        dragTo(dy);
+    // Passed, the first row slides down by the dragged row's height.
+    EXPECT_TRUE(
+        TestSupport::waitUntil([&] { return apple->pos() == applePlace + QPoint(0, int(cloud->sizeHint().height())); },
+                               5000))
+        << apple->pos().y() << " from " << applePlace.y();
     QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(start.x(), start.y() - 300));
+    EXPECT_FALSE(cloud->isDragged());
+    EXPECT_EQ(cloud->graphicsEffect(), nullptr);
     const QList<NebrikCore::TranslationProviderConfiguration> stored = TranslationPreferences::providers();
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored.first().id, "cloud");

@@ -229,7 +229,8 @@ TEST_F(TranslationColumnTest, OneWordsEntriesShowUnderTheSourceAndTheFirstEngine
     // Stacked: the source's entry, and the translation's under the first engine only.
     model->setLayout(TranslationCardLayout::vertical);
     EXPECT_TRUE(view->sourceDictionary()->isVisibleTo(view.get()));
-    EXPECT_EQ(view->sourceEditor()->maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_EQ(view->sourceEditor()->maximumHeight(), TranslationResultView::sourceMinimumHeight)
+        << "one word: the stacked editor's least height";
     EXPECT_TRUE(view->section("apple")->dictionary()->isVisibleTo(view->section("apple")));
     model->toggleSection("cloud");
     EXPECT_FALSE(view->section("cloud")->dictionary()->isVisibleTo(view->section("cloud")));

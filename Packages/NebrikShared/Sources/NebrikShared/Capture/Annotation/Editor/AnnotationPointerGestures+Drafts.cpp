@@ -1,17 +1,20 @@
 // The element being drawn: its shape follows the pointer, and the bend of an
 // arrow or a callout leader eases towards what the bend gesture asks for.
-#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationPointerGestures.h"
+
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleCommands.h"
 
 #include "NebrikAnnotation/HandleLayout.h"
 #include "NebrikAnnotation/LeaderSupport.h"
 #include "NebrikAnnotation/ToolDraft.h"
 
-#include <QPointer>
 #include <cmath>
 
 namespace NebrikShared {
 
+using NebrikAnnotation::AnnotationElement;
 using NebrikAnnotation::AnnotationKindCase;
+using NebrikAnnotation::AnnotationTool;
 using NebrikAnnotation::Geometry;
 
 namespace {
@@ -24,11 +27,11 @@ bool bends(const NebrikAnnotation::AnnotationKind& kind)
 
 }  // namespace
 
-void AnnotationEditorController::updateDraft(const QUuid& id, QPointF start, QPointF current)
+void AnnotationPointerGestures::updateDraft(const QUuid& id, QPointF start, QPointF current)
 {
     const qsizetype index = indexOf(id);
     if (index >= 0) {
-        AnnotationElement& e = m_document.elements[index];
+        AnnotationElement& e = document().elements[index];
         switch (e.kind.kindCase()) {
         case AnnotationKindCase::freehand:
         case AnnotationKindCase::highlighter:
@@ -74,10 +77,11 @@ void AnnotationEditorController::updateDraft(const QUuid& id, QPointF start, QPo
             }
             break;
         default: {
-            const AnnotationTool drawing = tool(e.kind).value_or(m_tool);
+            const AnnotationTool drawing = AnnotationStyleCommands::tool(e.kind).value_or(m_editing.tool());
             const std::optional<AnnotationElement> shaped =
-                NebrikAnnotation::ToolDraft::element(drawing, start, current, currentStyle(), QStringLiteral("1"),
-                                                     m_gesture.constrained, m_gesture.fromCenter, e.id);
+                NebrikAnnotation::ToolDraft::element(drawing, start, current, m_editing.currentStyle(),
+                                                     QStringLiteral("1"), m_gesture.constrained, m_gesture.fromCenter,
+                                                     e.id);
             if (!shaped)
                 break;
             e.geometry = shaped->geometry;
@@ -95,56 +99,44 @@ void AnnotationEditorController::updateDraft(const QUuid& id, QPointF start, QPo
             break;
         }
         }
-        announceDocument();
+        m_editing.announceDocument();
     }
     ensureDraftCurveAnimation();
 }
 
-void AnnotationEditorController::resetDraftCurveGesture(QPointF at)
-{
-    m_gesture.resetBend(at);
-}
-
-void AnnotationEditorController::stopDraftCurveAnimation()
-{
-    m_gesture.stopBendEasing();
-}
-
-void AnnotationEditorController::ensureDraftCurveAnimation()
+void AnnotationPointerGestures::ensureDraftCurveAnimation()
 {
     if (m_gesture.curveTick.isValid() || m_gesture.bendSettled())
         return;
-    const QPointer<AnnotationEditorController> self(this);
-    m_gesture.curveTick = m_scheduler.after(AnnotationGestureState::bendEasingInterval, [self] {
-        if (self)
-            self->stepDraftCurveAnimation();
-    });
+    // Cancelled when this part goes.
+    m_gesture.curveTick =
+        m_scheduler.after(AnnotationGestureState::bendEasingInterval, [this] { stepDraftCurveAnimation(); });
 }
 
-void AnnotationEditorController::stepDraftCurveAnimation()
+void AnnotationPointerGestures::stepDraftCurveAnimation()
 {
     // This tick has run; the next one is scheduled below when the easing goes on.
     m_gesture.curveTick = Platform::ScheduledAction();
     const qsizetype index = m_gesture.draftID ? indexOf(*m_gesture.draftID) : -1;
-    if (index < 0 || !bends(m_document.elements.at(index).kind))
+    if (index < 0 || !bends(document().elements.at(index).kind))
         return;
     const bool settled = m_gesture.stepBend();
-    m_document.elements[index].style.curvature = m_gesture.curveDisplayed;
-    announceDocument();
+    document().elements[index].style.curvature = m_gesture.curveDisplayed;
+    m_editing.announceDocument();
     if (!settled)
         ensureDraftCurveAnimation();
-    notify();
+    m_editing.notify();
 }
 
-void AnnotationEditorController::finishDraftCurveAnimation()
+void AnnotationPointerGestures::finishDraftCurveAnimation()
 {
-    stopDraftCurveAnimation();
+    m_gesture.stopBendEasing();
     const qsizetype index = m_gesture.draftID ? indexOf(*m_gesture.draftID) : -1;
-    if (index < 0 || !bends(m_document.elements.at(index).kind) || m_gesture.curveDisplayed == m_gesture.curveTarget)
+    if (index < 0 || !bends(document().elements.at(index).kind) || m_gesture.curveDisplayed == m_gesture.curveTarget)
         return;
     m_gesture.curveDisplayed = m_gesture.curveTarget;
-    m_document.elements[index].style.curvature = m_gesture.curveTarget;
-    announceDocument();
+    document().elements[index].style.curvature = m_gesture.curveTarget;
+    m_editing.announceDocument();
 }
 
 }  // namespace NebrikShared

@@ -1,17 +1,14 @@
-// The canvas's keys: plain keys by their physical position first, then the
-// tool letters by the characters they type; Ctrl combinations by Qt's key
-// (Ctrl+[ types the escape character). While a field is open the field takes
-// the keys. A key the canvas does not use is left unhandled, so that the host
-// window sees it.
-#include "NebrikShared/Capture/Annotation/AnnotationCanvasLogic.h"
+// Ctrl+[ types the escape character: Ctrl combinations go by Qt's key.
+#include "NebrikShared/Capture/Annotation/Canvas/AnnotationCanvasKeys.h"
 
 #include "NebrikShared/Capture/Annotation/AnnotationElementClipboardChoice.h"
-#include "NebrikShared/Capture/Annotation/InlineTextField.h"
 
 #include "Platform/Input/CommandKey.h"
 #include "Platform/Input/KeyCodes.h"
 
 #include "NebrikAnnotation/AnnotationToolShortcuts.h"
+
+#include <utility>
 
 namespace NebrikShared {
 
@@ -58,11 +55,16 @@ QChar commandCharacter(int qtKey)
 
 }  // namespace
 
-AnnotationCanvasLogic::KeyResult AnnotationCanvasLogic::keyPressed(const KeyInput& key)
+AnnotationCanvasKeys::AnnotationCanvasKeys(AnnotationCanvasEditor& editor, AnnotationCanvasWheel& wheel,
+                                           const KeyServices& services, Canvas canvas)
+    : m_editor(editor), m_wheel(wheel), m_services(services), m_canvas(std::move(canvas))
+{}
+
+AnnotationCanvasKeys::KeyResult AnnotationCanvasKeys::keyPressed(const KeyInput& key)
 {
     KeyResult result;
-    if (fieldOpen()) {
-        result.handled = m_field->keyPress(key.qtKey, key.modifiers, key.text) != InlineTextField::KeyResult::ignored;
+    if (const std::optional<bool> used = m_canvas.fieldKeyPress(key)) {
+        result.handled = *used;
         result.needsRedraw = result.handled;
         return result;
     }
@@ -75,7 +77,8 @@ AnnotationCanvasLogic::KeyResult AnnotationCanvasLogic::keyPressed(const KeyInpu
     case Code::minus:
         if (anyOf(key.modifiers))
             break;
-        if (const std::optional<Adjustment> sized = adjustSize((code == Code::equal ? 1 : -1) * (shift ? 10 : 1))) {
+        if (const std::optional<AnnotationCanvasWheel::Adjustment> sized =
+                m_wheel.adjustSize((code == Code::equal ? 1 : -1) * (shift ? 10 : 1))) {
             result.handled = true;
             result.adjustment = sized;
             result.needsRedraw = true;
@@ -116,7 +119,7 @@ AnnotationCanvasLogic::KeyResult AnnotationCanvasLogic::keyPressed(const KeyInpu
         return result;
     }
     case Code::escape:
-        if (keyServices.hasEscape) {
+        if (m_services.hasEscape) {
             result.handled = true;
             result.escape = true;
         } else if (m_editor.selectedID() || !m_editor.coSelectedIDs().isEmpty()) {
@@ -130,7 +133,7 @@ AnnotationCanvasLogic::KeyResult AnnotationCanvasLogic::keyPressed(const KeyInpu
     return characterKey(key);
 }
 
-AnnotationCanvasLogic::KeyResult AnnotationCanvasLogic::characterKey(const KeyInput& key)
+AnnotationCanvasKeys::KeyResult AnnotationCanvasKeys::characterKey(const KeyInput& key)
 {
     KeyResult result;
     if (anyOf(key.modifiers))
@@ -158,15 +161,15 @@ AnnotationCanvasLogic::KeyResult AnnotationCanvasLogic::characterKey(const KeyIn
     result.handled = true;
     result.needsRedraw = true;
     if (key.pointer)
-        result.cursor = modifiersChanged(*key.pointer, key.modifiers);
+        result.cursor = m_canvas.cursorAt(*key.pointer, key.modifiers);
     return result;
 }
 
-AnnotationCanvasLogic::KeyResult AnnotationCanvasLogic::commandKey(const KeyInput& key)
+AnnotationCanvasKeys::KeyResult AnnotationCanvasKeys::commandKey(const KeyInput& key)
 {
     KeyResult result;
     const bool shift = CK::isShiftHeld(key.modifiers);
-    const qint64 changeCount = keyServices.pasteboardChangeCount ? keyServices.pasteboardChangeCount() : 0;
+    const qint64 changeCount = m_services.pasteboardChangeCount ? m_services.pasteboardChangeCount() : 0;
     if ((key.qtKey == Qt::Key_Up || key.qtKey == Qt::Key_Down) && m_editor.selectedID()) {
         const bool up = key.qtKey == Qt::Key_Up;
         if (shift)
@@ -189,21 +192,21 @@ AnnotationCanvasLogic::KeyResult AnnotationCanvasLogic::commandKey(const KeyInpu
         break;
     case u'd': m_editor.duplicateSelected(); break;
     case u'c':
-        if (m_editor.ocrMode() && keyServices.copyLiveText && keyServices.copyLiveText())
+        if (m_editor.ocrMode() && m_services.copyLiveText && m_services.copyLiveText())
             break;
         result.handled = m_editor.copySelected(changeCount);
         return result;
     case u'x': result.handled = m_editor.cutSelected(changeCount); return result;
     case u'v': {
         using AnnotationElementClipboard::Choice;
-        const bool held = keyServices.elementsHeld && keyServices.elementsHeld();
+        const bool held = m_services.elementsHeld && m_services.elementsHeld();
         const Choice choice = AnnotationElementClipboard::choice(
-            held, keyServices.elementsCopiedAt ? keyServices.elementsCopiedAt() : std::nullopt, changeCount,
-            keyServices.canImportPicture && keyServices.canImportPicture());
+            held, m_services.elementsCopiedAt ? m_services.elementsCopiedAt() : std::nullopt, changeCount,
+            m_services.canImportPicture && m_services.canImportPicture());
         if (choice == Choice::elements) {
             result.handled = m_editor.pasteElement();
         } else if (choice == Choice::systemImage) {
-            result.handled = keyServices.pasteSystemImage && keyServices.pasteSystemImage();
+            result.handled = m_services.pasteSystemImage && m_services.pasteSystemImage();
             // The clipboard offered a picture it could not give: the held elements.
             if (!result.handled && held)
                 result.handled = m_editor.pasteElement();
@@ -230,7 +233,7 @@ AnnotationCanvasLogic::KeyResult AnnotationCanvasLogic::commandKey(const KeyInpu
     return result;
 }
 
-AnnotationCanvasLogic::KeyResult AnnotationCanvasLogic::keyReleased(const KeyInput& key)
+AnnotationCanvasKeys::KeyResult AnnotationCanvasKeys::keyReleased(const KeyInput& key)
 {
     KeyResult result;
     if (key.keyCode != Code::space || !m_editor.spacePanActive())
@@ -241,10 +244,9 @@ AnnotationCanvasLogic::KeyResult AnnotationCanvasLogic::keyReleased(const KeyInp
     if (key.autoRepeat)
         return result;
     m_editor.setSpacePanActive(false);
-    if (isIn<SpacePan>())
-        m_gesture = NoGesture{};
+    m_canvas.endSpacePan();
     if (key.pointer)
-        result.cursor = modifiersChanged(*key.pointer, key.modifiers).value_or(toolCursor());
+        result.cursor = m_canvas.cursorAt(*key.pointer, key.modifiers).value_or(m_canvas.toolCursor());
     return result;
 }
 

@@ -1,20 +1,26 @@
 // Pointer gestures: what a press starts, each drag step, and the release that
 // ends the gesture with at most one undo step.
-#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationPointerGestures.h"
 
 #include "NebrikAnnotation/ElementRotation.h"
 #include "NebrikAnnotation/HandleLayout.h"
 #include "NebrikAnnotation/HitTesting.h"
 #include "NebrikAnnotation/PathSimplify.h"
 #include "NebrikAnnotation/ToolDraft.h"
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleCommands.h"
 
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace NebrikShared {
 
+using NebrikAnnotation::AnnotationDocument;
+using NebrikAnnotation::AnnotationElement;
+using NebrikAnnotation::AnnotationKind;
 using NebrikAnnotation::AnnotationKindCase;
+using NebrikAnnotation::AnnotationTool;
 using NebrikAnnotation::Geometry;
 
 namespace {
@@ -45,23 +51,59 @@ bool isDegenerate(const Geometry& geometry)
 
 }  // namespace
 
+AnnotationPointerGestures::AnnotationPointerGestures(Editing editing, AnnotationGestureState& gesture,
+                                                     AnnotationSelection& selection, AnnotationEditHistory& history,
+                                                     AnnotationStyleState& style, AnnotationInlineEdits& inlineEdits,
+                                                     Platform::Scheduler& scheduler)
+    : m_editing(std::move(editing))
+    , m_gesture(gesture)
+    , m_selection(selection)
+    , m_history(history)
+    , m_style(style)
+    , m_inlineEdits(inlineEdits)
+    , m_scheduler(scheduler)
+{}
+
+AnnotationPointerGestures::~AnnotationPointerGestures()
+{
+    m_gesture.curveTick.cancel();
+}
+
+qsizetype AnnotationPointerGestures::indexOf(const QUuid& id) const
+{
+    const QList<AnnotationElement>& elements = document().elements;
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        if (elements.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<AnnotationElement> AnnotationPointerGestures::element(const QUuid& id) const
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return std::nullopt;
+    return document().elements.at(index);
+}
+
 // --- Press ----------------------------------------------------------------
 
-void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bool fromCenter, bool additive)
+void AnnotationPointerGestures::pointerDown(QPointF point, bool constrained, bool fromCenter, bool additive)
 {
     m_gesture.constrained = constrained;
     m_gesture.fromCenter = fromCenter;
-    m_gesture.baseline = m_document.snapshot();
+    m_gesture.baseline = document().snapshot();
     m_gesture.moveAxisHorizontal.reset();
 
     std::optional<QUuid> hit;
-    if (m_tool != AnnotationTool::crop)
-        hit = NebrikAnnotation::HitTesting::topmost(m_document.elements, point, hitTolerance);
+    if (m_editing.tool() != AnnotationTool::crop)
+        hit = NebrikAnnotation::HitTesting::topmost(document().elements, point, hitTolerance);
 
     if (hit) {
         const std::optional<AnnotationElement> picked = element(*hit);
         if (!picked) {
-            notify();
+            m_editing.notify();
             return;
         }
         if (additive) {
@@ -70,8 +112,8 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
                 m_selection.setPrimary(*hit);
                 m_gesture.lensPanID = *hit;
                 m_gesture.lensPanLast = point;
-                syncStyleControls(*picked);
-                notify();
+                m_editing.showStyle(*picked);
+                m_editing.notify();
                 return;
             }
             if (m_selection.all().contains(*hit)) {
@@ -86,7 +128,7 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
                     co.removeAll(*hit);
                     m_selection.setCoSelected(co);
                 }
-                notify();
+                m_editing.notify();
                 return;
             }
             if (m_selection.primary() && *m_selection.primary() != *hit) {
@@ -102,60 +144,62 @@ void AnnotationEditorController::pointerDown(QPointF point, bool constrained, bo
             m_selection.setCoSelected(co);
         } else {
             m_selection.setCoSelected({});
-            if (const std::optional<AnnotationTool> t = tool(picked->kind); t && *t != m_tool)
-                setTool(*t);
+            if (const std::optional<AnnotationTool> t = AnnotationStyleCommands::tool(picked->kind);
+                t && *t != m_editing.tool())
+                m_editing.setTool(*t);
         }
         m_selection.setPrimary(*hit);
         prepareMove(point);
-        syncStyleControls(*picked);
-        notify();
+        m_editing.showStyle(*picked);
+        m_editing.notify();
         return;
     }
 
     if (additive) {
         m_gesture.marqueeStart = point;
-        m_gesture.marqueeBaseline = MarqueeBaseline{m_selection.primary(), m_selection.coSelected()};
-        notify();
+        m_gesture.marqueeBaseline =
+            AnnotationGestureState::MarqueeBaseline{m_selection.primary(), m_selection.coSelected()};
+        m_editing.notify();
         return;
     }
 
     m_selection.setPrimary(std::nullopt);
     m_selection.setCoSelected({});
-    switch (m_tool) {
+    switch (m_editing.tool()) {
     case AnnotationTool::select:
     case AnnotationTool::text:
     case AnnotationTool::watermark: break;
     case AnnotationTool::crop: m_gesture.cropStart = point; break;
     case AnnotationTool::stepBadge:
         if (std::optional<AnnotationElement> badge =
-                NebrikAnnotation::ToolDraft::element(m_tool, point, point, currentStyle(), nextStepLabel(), false,
-                                                     false, QUuid::createUuid())) {
+                NebrikAnnotation::ToolDraft::element(m_editing.tool(), point, point, m_editing.currentStyle(),
+                                                     m_editing.nextStepLabel(), false, false, QUuid::createUuid())) {
             const QUuid id = badge->id;
-            AnnotationDocument document = m_document;
-            document.elements.append(std::move(*badge));
-            setDocument(std::move(document));
+            AnnotationDocument changed = document();
+            changed.elements.append(std::move(*badge));
+            m_editing.setDocument(std::move(changed));
             m_gesture.draftID = id;
             m_gesture.draftStart = point;
             m_selection.setPrimary(id);
-            resetDraftCurveGesture(point);
+            m_gesture.resetBend(point);
         }
         break;
     default:
         if (std::optional<AnnotationElement> draft =
-                NebrikAnnotation::ToolDraft::element(m_tool, point, point, currentStyle(), QStringLiteral("1"), false,
-                                                     false, QUuid::createUuid())) {
+                NebrikAnnotation::ToolDraft::element(m_editing.tool(), point, point, m_editing.currentStyle(),
+                                                     QStringLiteral("1"), false, false, QUuid::createUuid())) {
             const QUuid id = draft->id;
-            m_elementCommands.insertRespectingZOrder(std::move(*draft));
+            m_editing.insert(std::move(*draft));
             m_gesture.draftID = id;
             m_gesture.draftStart = point;
-            resetDraftCurveGesture(point);
+            m_gesture.resetBend(point);
         }
         break;
     }
-    notify();
+    m_editing.notify();
 }
 
-void AnnotationEditorController::prepareMove(QPointF point)
+void AnnotationPointerGestures::prepareMove(QPointF point)
 {
     m_gesture.moveStart = point;
     m_gesture.moveOriginalGeometries.clear();
@@ -164,7 +208,7 @@ void AnnotationEditorController::prepareMove(QPointF point)
         const qsizetype index = indexOf(id);
         if (index < 0)
             continue;
-        const AnnotationElement& e = m_document.elements.at(index);
+        const AnnotationElement& e = document().elements.at(index);
         if (!e.kind.is(AnnotationKindCase::watermark))
             m_gesture.moveOriginalGeometries.insert(id, e.geometry);
         if (e.style.midPoints && !e.style.midPoints->isEmpty() && !e.geometry.asPoint())
@@ -172,71 +216,72 @@ void AnnotationEditorController::prepareMove(QPointF point)
     }
     if (m_selection.primary() && m_selection.coSelected().isEmpty()) {
         const qsizetype index = indexOf(*m_selection.primary());
-        if (index >= 0 && m_document.elements.at(index).kind.is(AnnotationKindCase::watermark))
+        if (index >= 0 && document().elements.at(index).kind.is(AnnotationKindCase::watermark))
             m_gesture.watermarkMove =
-                WatermarkMove{*m_selection.primary(), point, m_document.elements.at(index).style.watermarkOffset};
+                AnnotationGestureState::WatermarkMove{*m_selection.primary(), point,
+                                                      document().elements.at(index).style.watermarkOffset};
     }
 }
 
-bool AnnotationEditorController::beginSelectionMove(QPointF point)
+bool AnnotationPointerGestures::beginSelectionMove(QPointF point)
 {
     if (m_selection.all().isEmpty())
         return false;
-    m_gesture.baseline = m_document.snapshot();
+    m_gesture.baseline = document().snapshot();
     m_gesture.moveAxisHorizontal.reset();
     prepareMove(point);
     return true;
 }
 
-void AnnotationEditorController::beginResize(const Handle& handle)
+void AnnotationPointerGestures::beginResize(const Handle& handle)
 {
     if (!m_selection.primary())
         return;
     const std::optional<AnnotationElement> selected = element(*m_selection.primary());
     if (!selected)
         return;
-    m_gesture.baseline = m_document.snapshot();
+    m_gesture.baseline = document().snapshot();
     m_gesture.activeHandle = handle;
     m_gesture.resizeOriginalElement = selected;
 }
 
-void AnnotationEditorController::beginRotation()
+void AnnotationPointerGestures::beginRotation()
 {
     if (m_selection.primary())
-        m_gesture.baseline = m_document.snapshot();
+        m_gesture.baseline = document().snapshot();
 }
 
-void AnnotationEditorController::beginLensPan(QPointF point)
+void AnnotationPointerGestures::beginLensPan(QPointF point)
 {
     if (!m_selection.primary())
         return;
     const std::optional<AnnotationElement> selected = element(*m_selection.primary());
     if (!selected || !selected->kind.is(AnnotationKindCase::magnifier))
         return;
-    m_gesture.baseline = m_document.snapshot();
+    m_gesture.baseline = document().snapshot();
     m_gesture.lensPanID = m_selection.primary();
     m_gesture.lensPanLast = point;
 }
 
-void AnnotationEditorController::beginTextDraft(QPointF point)
+void AnnotationPointerGestures::beginTextDraft(QPointF point)
 {
-    m_gesture.baseline = m_document.snapshot();
+    m_gesture.baseline = document().snapshot();
     AnnotationElement text{QUuid::createUuid(), AnnotationKind::text(QString()), Geometry::point(point),
-                           currentStyle()};
+                           m_editing.currentStyle()};
     const QUuid id = text.id;
-    AnnotationDocument document = m_document;
-    document.elements.append(std::move(text));
-    setDocument(std::move(document));
+    AnnotationDocument changed = document();
+    changed.elements.append(std::move(text));
+    m_editing.setDocument(std::move(changed));
     m_gesture.draftID = id;
     m_gesture.draftStart = point;
     m_selection.setPrimary(id);
-    resetDraftCurveGesture(point);
-    notify();
+    m_gesture.resetBend(point);
+    m_editing.notify();
 }
 
 // --- Drag -----------------------------------------------------------------
 
-void AnnotationEditorController::pointerDragged(QPointF point, bool constrained, bool fromCenter)
+void AnnotationPointerGestures::pointerDragged(QPointF point, bool constrained, bool fromCenter)
 {
     m_gesture.constrained = constrained;
     m_gesture.fromCenter = fromCenter;
@@ -248,24 +293,24 @@ void AnnotationEditorController::pointerDragged(QPointF point, bool constrained,
                                                      point.y() - m_gesture.watermarkMove->grab.y()),
                                               m_gesture.constrained);
         const QSizeF offset = clampWatermarkOffset(m_gesture.watermarkMove->offset + moved);
-        mutate(m_gesture.watermarkMove->id, [&](AnnotationElement& e) { e.style.watermarkOffset = offset; });
+        m_editing.mutate(m_gesture.watermarkMove->id, [&](AnnotationElement& e) { e.style.watermarkOffset = offset; });
     } else if (m_gesture.marqueeStart) {
         const QRectF rect = NebrikAnnotation::ToolDraft::rect(*m_gesture.marqueeStart, point);
         m_gesture.marqueeRect = rect;
         applyMarqueeSelection(rect);
     } else if (m_gesture.cropStart) {
-        AnnotationDocument document = m_document;
-        document.cropRect = NebrikAnnotation::ToolDraft::rect(*m_gesture.cropStart, point);
-        setDocument(std::move(document));
+        AnnotationDocument changed = document();
+        changed.cropRect = NebrikAnnotation::ToolDraft::rect(*m_gesture.cropStart, point);
+        m_editing.setDocument(std::move(changed));
     } else if (m_gesture.draftID && m_gesture.draftStart) {
         updateDraft(*m_gesture.draftID, *m_gesture.draftStart, point);
     } else if (m_gesture.moveStart && !m_gesture.moveOriginalGeometries.isEmpty()) {
         dragMove(point);
     }
-    notify();
+    m_editing.notify();
 }
 
-void AnnotationEditorController::dragMove(QPointF point)
+void AnnotationPointerGestures::dragMove(QPointF point)
 {
     const QSizeF d =
         lockedMoveOffset(QSizeF(point.x() - m_gesture.moveStart->x(), point.y() - m_gesture.moveStart->y()),
@@ -273,19 +318,22 @@ void AnnotationEditorController::dragMove(QPointF point)
     // Each step starts from the geometry at the start of the move, so a long
     // drag gathers no error. One pass over the elements and one write of the
     // document per step; only the first element with an id moves.
-    qsizetype remaining = m_gesture.moveOriginalGeometries.size();
+    // Local handles of the starting values: the loop writes elements, which the
+    // compiler cannot tell apart from the gesture state held by reference.
+    const QHash<QUuid, Geometry> originals = m_gesture.moveOriginalGeometries;
+    const QHash<QUuid, QList<QPointF>> originalMidPoints = m_gesture.moveOriginalMidPoints;
+    qsizetype remaining = originals.size();
     QSet<QUuid> done;
-    for (AnnotationElement& e : m_document.elements) {
+    for (AnnotationElement& e : document().elements) {
         if (remaining == 0)
             break;
-        const auto original = m_gesture.moveOriginalGeometries.constFind(e.id);
-        if (original == m_gesture.moveOriginalGeometries.cend() || done.contains(e.id))
+        const auto original = originals.constFind(e.id);
+        if (original == originals.cend() || done.contains(e.id))
             continue;
         done.insert(e.id);
         --remaining;
         e.geometry = NebrikAnnotation::ToolDraft::translate(*original, d);
-        if (const auto midPoints = m_gesture.moveOriginalMidPoints.constFind(e.id);
-            midPoints != m_gesture.moveOriginalMidPoints.cend()) {
+        if (const auto midPoints = originalMidPoints.constFind(e.id); midPoints != originalMidPoints.cend()) {
             QList<QPointF> moved;
             moved.reserve(midPoints->size());
             for (const QPointF& p : *midPoints)
@@ -293,10 +341,10 @@ void AnnotationEditorController::dragMove(QPointF point)
             e.style.midPoints = std::move(moved);
         }
     }
-    announceDocument();
+    m_editing.announceDocument();
 }
 
-QSizeF AnnotationEditorController::lockedMoveOffset(QSizeF offset, bool constrained)
+QSizeF AnnotationPointerGestures::lockedMoveOffset(QSizeF offset, bool constrained)
 {
     if (!constrained) {
         m_gesture.moveAxisHorizontal.reset();
@@ -311,8 +359,8 @@ QSizeF AnnotationEditorController::lockedMoveOffset(QSizeF offset, bool constrai
     return *m_gesture.moveAxisHorizontal ? QSizeF(dx, 0) : QSizeF(0, dy);
 }
 
-std::optional<NebrikAnnotation::Handle> AnnotationEditorController::updateResize(QPointF point, bool constrained,
-                                                                                 bool fromCenter)
+std::optional<NebrikAnnotation::Handle> AnnotationPointerGestures::updateResize(QPointF point, bool constrained,
+                                                                                bool fromCenter)
 {
     if (!m_gesture.activeHandle || !m_selection.primary() || !m_gesture.resizeOriginalElement)
         return std::nullopt;
@@ -326,9 +374,9 @@ std::optional<NebrikAnnotation::Handle> AnnotationEditorController::updateResize
                                                                                     point, constrained, fromCenter);
     const qsizetype index = indexOf(*m_selection.primary());
     if (index >= 0) {
-        AnnotationDocument document = m_document;
-        document.elements[index] = resized;
-        setDocument(std::move(document));
+        AnnotationDocument changed = document();
+        changed.elements[index] = resized;
+        m_editing.setDocument(std::move(changed));
     }
     if (resized.kind.is(AnnotationKindCase::text) || resized.kind.is(AnnotationKindCase::stepBadge)) {
         m_style.setTextFontSize(resized.style.fontSize);
@@ -337,7 +385,7 @@ std::optional<NebrikAnnotation::Handle> AnnotationEditorController::updateResize
         m_style.setWatermarkAngle(resized.style.watermarkAngle);
         m_style.setWatermarkSpacing(resized.style.watermarkSpacing);
     }
-    notify();
+    m_editing.notify();
     if (m_gesture.activeHandle->type == Handle::Type::rect) {
         if (const auto* r = original.geometry.asRect()) {
             const QPointF local = NebrikAnnotation::ElementRotation::toLocal(point, original);
@@ -348,16 +396,16 @@ std::optional<NebrikAnnotation::Handle> AnnotationEditorController::updateResize
     return m_gesture.activeHandle;
 }
 
-void AnnotationEditorController::updateRotation(double degrees)
+void AnnotationPointerGestures::updateRotation(double degrees)
 {
     if (!m_selection.primary())
         return;
     const std::optional<double> rotation = degrees == 0 ? std::nullopt : std::optional<double>(degrees);
-    mutate(*m_selection.primary(), [&](AnnotationElement& e) { e.style.rotation = rotation; });
-    notify();
+    m_editing.mutate(*m_selection.primary(), [&](AnnotationElement& e) { e.style.rotation = rotation; });
+    m_editing.notify();
 }
 
-void AnnotationEditorController::setLensZoom(double zoom)
+void AnnotationPointerGestures::setLensZoom(double zoom)
 {
     if (!std::isfinite(zoom))
         return;
@@ -365,17 +413,17 @@ void AnnotationEditorController::setLensZoom(double zoom)
     if (z == m_style.magnifierZoom())
         return;
     m_style.setMagnifierZoom(z);
-    mutateSelection([z](AnnotationElement& e) {
+    m_editing.mutateSelection([z](AnnotationElement& e) {
         if (e.kind.is(AnnotationKindCase::magnifier))
             e.style.magnifierZoom = z;
     });
-    notify();
-    persistDefaults();
+    m_editing.notify();
+    m_editing.persistDefaults();
 }
 
 // --- Release --------------------------------------------------------------
 
-void AnnotationEditorController::pointerUp()
+void AnnotationPointerGestures::pointerUp()
 {
     const std::optional<QUuid> draft = m_gesture.draftID;
     if (m_gesture.marqueeStart) {
@@ -391,11 +439,11 @@ void AnnotationEditorController::pointerUp()
         m_gesture.activeHandle.reset();
         m_gesture.resizeOriginalElement.reset();
     } else if (m_gesture.cropStart) {
-        const std::optional<QRectF>& crop = m_document.cropRect;
+        const std::optional<QRectF>& crop = document().cropRect;
         if (crop && (std::abs(crop->width()) < 4 || std::abs(crop->height()) < 4)) {
-            AnnotationDocument document = m_document;
-            document.cropRect = m_gesture.baseline ? m_gesture.baseline->cropRect : std::nullopt;
-            setDocument(std::move(document));
+            AnnotationDocument changed = document();
+            changed.cropRect = m_gesture.baseline ? m_gesture.baseline->cropRect : std::nullopt;
+            m_editing.setDocument(std::move(changed));
         }
         m_gesture.cropStart.reset();
     } else if (draft && indexOf(*draft) >= 0) {
@@ -412,17 +460,17 @@ void AnnotationEditorController::pointerUp()
     m_gesture.moveOriginalMidPoints.clear();
     m_gesture.watermarkMove.reset();
     m_gesture.moveAxisHorizontal.reset();
-    notify();
+    m_editing.notify();
 }
 
 // Drops a degenerate draft; thins a freehand stroke (a highlighter keeps its points).
-void AnnotationEditorController::releaseDraft(const QUuid& id)
+void AnnotationPointerGestures::releaseDraft(const QUuid& id)
 {
-    const AnnotationElement& drafted = m_document.elements.at(indexOf(id));
+    const AnnotationElement& drafted = document().elements.at(indexOf(id));
     if (isDegenerate(drafted.geometry)) {
-        AnnotationDocument document = m_document;
-        document.elements.removeIf([&](const AnnotationElement& e) { return e.id == id; });
-        setDocument(std::move(document));
+        AnnotationDocument changed = document();
+        changed.elements.removeIf([&](const AnnotationElement& e) { return e.id == id; });
+        m_editing.setDocument(std::move(changed));
         return;
     }
     if (!drafted.kind.is(AnnotationKindCase::freehand))
@@ -433,10 +481,10 @@ void AnnotationEditorController::releaseDraft(const QUuid& id)
     QList<QPointF> simplified =
         NebrikAnnotation::PathSimplify::simplify(path->points, NebrikAnnotation::PathSimplify::freehandTolerance);
     if (simplified.size() != path->points.size())
-        mutate(id, [&](AnnotationElement& e) { e.geometry = Geometry::path(std::move(simplified)); });
+        m_editing.mutate(id, [&](AnnotationElement& e) { e.geometry = Geometry::path(std::move(simplified)); });
 }
 
-std::optional<AnnotationEditorController::TextDraftEdit> AnnotationEditorController::promoteTextDraftToEdit()
+std::optional<AnnotationPointerGestures::TextDraftEdit> AnnotationPointerGestures::promoteTextDraftToEdit()
 {
     if (!m_gesture.draftID)
         return std::nullopt;
@@ -448,7 +496,7 @@ std::optional<AnnotationEditorController::TextDraftEdit> AnnotationEditorControl
     m_gesture.draftStart.reset();
     m_inlineEdits.beginDraftedText(id);
     m_selection.setPrimary(id);
-    notify();
+    m_editing.notify();
     return TextDraftEdit{QString(), drafted->geometry.asPoint()->point, drafted->style.fontSize};
 }
 

@@ -1,11 +1,10 @@
-// The style state of the editor: what the current tool and the selection show,
-// and the style a new element gets.
-#include "NebrikShared/Capture/Annotation/AnnotationEditorController.h"
+// What a new element gets from the style row: the style of the current tool's
+// next element, and the label of the next step badge.
+#include "NebrikShared/Capture/Annotation/Editor/AnnotationStyleCommands.h"
 
 #include "NebrikAnnotation/StepBadgeLabel.h"
 
 #include <QChar>
-#include <QStringView>
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -40,36 +39,15 @@ bool isAllNumeric(const QString& text)
 
 }  // namespace
 
-std::optional<NebrikAnnotation::RGBAColor> AnnotationEditorController::rememberedColor(AnnotationTool slot) const
+NebrikAnnotation::AnnotationStyle AnnotationStyleCommands::currentStyle() const
 {
-    if (const auto it = m_style.toolColors.constFind(slot); it != m_style.toolColors.cend())
-        return *it;
-    return std::nullopt;
-}
-
-std::optional<double> AnnotationEditorController::rememberedWidth(AnnotationTool tool) const
-{
-    if (const auto it = m_style.toolWidths.constFind(tool); it != m_style.toolWidths.cend())
-        return *it;
-    return std::nullopt;
-}
-
-std::optional<double> AnnotationEditorController::rememberedFontSize(AnnotationTool tool) const
-{
-    if (const auto it = m_style.rememberedFontSizes.constFind(tool); it != m_style.rememberedFontSizes.cend())
-        return *it;
-    return std::nullopt;
-}
-
-NebrikAnnotation::AnnotationStyle AnnotationEditorController::currentStyle() const
-{
-    const AnnotationTool t = m_styleCommands.styleStateTool();
+    const Tool t = styleStateTool();
     const auto entry = [t](const auto& map) -> std::optional<std::decay_t<decltype(*map.cbegin())>> {
         if (const auto it = map.constFind(t); it != map.cend())
             return *it;
         return std::nullopt;
     };
-    AnnotationStyle style = AnnotationStyle::defaults();
+    NebrikAnnotation::AnnotationStyle style = NebrikAnnotation::AnnotationStyle::defaults();
     style.strokeColor = m_style.strokeColor();
     style.lineWidth = m_style.lineWidth();
     style.mosaicBlockSize = m_style.mosaicBlockSize();
@@ -81,45 +59,45 @@ NebrikAnnotation::AnnotationStyle AnnotationEditorController::currentStyle() con
     style.shadowOffset = entry(m_style.toolShadowOffset);
     style.dashLength = entry(m_style.toolDashLength);
     switch (t) {
-    case AnnotationTool::arrow:
-    case AnnotationTool::line: style.outline = m_style.outlineEnabled(); break;
-    case AnnotationTool::text:
-    case AnnotationTool::stepBadge: style.textOutline = m_style.outlineEnabled(); break;
-    case AnnotationTool::watermark:
+    case Tool::arrow:
+    case Tool::line: style.outline = m_style.outlineEnabled(); break;
+    case Tool::text:
+    case Tool::stepBadge: style.textOutline = m_style.outlineEnabled(); break;
+    case Tool::watermark:
         style.watermarkAngle = m_style.watermarkAngle();
         style.watermarkSpacing = m_style.watermarkSpacing();
         style.opacity = m_style.watermarkOpacity();
         style.textOutline = m_style.outlineEnabled();
         break;
-    case AnnotationTool::mosaic:
-    case AnnotationTool::blur:
+    case Tool::mosaic:
+    case Tool::blur:
         style.textOutline = m_style.outlineEnabled();
         style.cornerRadius = 0;
         break;
-    case AnnotationTool::magnifier:
+    case Tool::magnifier:
         style.textOutline = m_style.outlineEnabled();
         style.magnifierZoom = m_style.magnifierZoom();
         style.strokeColor = RGBAColor::whiteColor();
-        style.cornerRadius = AnnotationStyleCommands::maxCornerRadius;
+        style.cornerRadius = maxCornerRadius;
         break;
-    case AnnotationTool::spotlight:
+    case Tool::spotlight:
         style.textOutline = m_style.outlineEnabled();
         style.fillColor = RGBAColor::blackColor().withAlpha(m_style.spotlightVeilOpacity());
         break;
     default: break;
     }
-    if (m_style.fillEnabled() && (m_tool == AnnotationTool::rectangle || m_tool == AnnotationTool::ellipse))
+    if (m_style.fillEnabled() && (m_editing.tool() == Tool::rectangle || m_editing.tool() == Tool::ellipse))
         style.fillColor = m_style.strokeColor().withAlpha(m_style.toolFillOpacity.value(t, 1.0));
     style.fontSize = m_style.textFontSize();
-    if (AnnotationStyleCommands::supportsOpacity(t))
+    if (supportsOpacity(t))
         style.opacity = m_style.elementOpacity();
     return style;
 }
 
-QString AnnotationEditorController::nextStepLabel() const
+QString AnnotationStyleCommands::nextStepLabel() const
 {
     QList<QString> labels;
-    for (const AnnotationElement& element : m_document.elements) {
+    for (const Element& element : m_editing.document().elements) {
         if (element.kind.is(AnnotationKindCase::stepBadge))
             labels.append(*element.kind.string());
     }
@@ -142,15 +120,6 @@ QString AnnotationEditorController::nextStepLabel() const
     if (largest == std::numeric_limits<qint64>::max())
         return QString::number(largest);
     return QString::number(largest + 1);
-}
-
-std::optional<NebrikAnnotation::AnnotationElement> AnnotationEditorController::existingWatermark() const
-{
-    for (const AnnotationElement& element : m_document.elements) {
-        if (element.kind.is(AnnotationKindCase::watermark))
-            return element;
-    }
-    return std::nullopt;
 }
 
 }  // namespace NebrikShared

@@ -1,0 +1,191 @@
+#!/usr/bin/env python3
+"""From a click on the control bar's stop button to the harness's `file`
+result, for a 1920x1080 MP4 of SECONDS (default 60) with two sound tracks
+(system sound and microphone, from a PulseAudio null sink of the run's own) and
+for a GIF of GIF_SECONDS (default 10), each recorded through the recording
+controller (the harness's `recording` mode) from the `frames` fixture. Beside
+each, in the same run, ffmpeg doing the same work on the same movie (hard-linked
+from the in-progress folder before the click): the sound tracks mixed into one
+AAC track with the video copied into an MP4, and a GIF at the same frame rate
+and width through palettegen + paletteuse. The harness, ffmpeg and the X
+server run on two cores.
+Usage (inside scripts/test-desktop): stop_to_file_bench.py BUILD [SECONDS] [GIF_SECONDS] [ROUNDS]"""
+import glob
+import json
+import os
+import queue
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from bench_desktop import pin_x_server, start_null_sink
+
+build = sys.argv[1]
+seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
+gif_seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 10.0
+rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 1
+cores = "0,1"
+harness_path = f"{build}/Packages/NebrikShared/stikto-capture-harness"
+fixture_path = f"{build}/Packages/NebrikShared/stikto-capture-fixture"
+
+
+class Harness:
+    """The harness with its output lines read on a thread of their own, so a
+    line is seen when it is written."""
+
+    def __init__(self, env, saved, log):
+        self.lines = queue.Queue()
+        self.log = log
+        self.process = subprocess.Popen(
+            ["taskset", "-c", cores, harness_path, "--save-folder", saved,
+             "--default", "recordingCaptureSystemAudio=true", "--default", "recordingCaptureMic=true",
+             "--default", "recordingCountdown=0"],
+            stdout=subprocess.PIPE, stderr=open(log, "w"), text=True, env=env)
+        threading.Thread(target=self._read, daemon=True).start()
+        self.env = env
+        if not self.wait(lambda e: e.get("event") == "ready", 60):
+            sys.exit("the harness did not start")
+
+    def _read(self):
+        for line in self.process.stdout:
+            try:
+                self.lines.put((time.monotonic(), json.loads(line)))
+            except ValueError:
+                pass
+        self.lines.put(None)
+
+    def wait(self, predicate, timeout):
+        """The first line that matches, with the moment it was read."""
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            try:
+                line = self.lines.get(timeout=left)
+            except queue.Empty:
+                return None
+            if line is None:
+                # The harness ended.
+                self.lines.put(None)
+                return None
+            seen, event = line
+            if predicate(event):
+                return seen, event
+
+    def start(self, options):
+        call = subprocess.run(["gdbus", "call", "--session", "--dest", "app.nebrik.CaptureHarness", "--object-path",
+                               "/app/nebrik/CaptureHarness", "--method", "app.nebrik.CaptureHarness.Start",
+                               "recording", options], env=self.env, capture_output=True, text=True)
+        if call.returncode != 0:
+            sys.exit(f"the harness refused {options}: {call.stderr.strip()}")
+        return call.stdout.strip().strip("(),'")
+
+    def quit(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+def probe_audio_tracks(path):
+    out = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "a", "-show_entries", "stream=index",
+                          "-of", "csv=p=0", path], capture_output=True, text=True).stdout
+    return len(out.split())
+
+
+def record_and_stop(harness, options, length, data_home, work, tag):
+    """Records for `length` seconds, clicks stop; answers the seconds from the
+    click to the `file` result, the delivered file and the hard-linked movie."""
+    rid = harness.start(options)
+    if not harness.wait(lambda e: e.get("event") == "recording" and e.get("id") == rid
+                        and e.get("state") == "recording", 120):
+        sys.exit(f"{tag}: the recording did not start")
+    # Recording time is what is measured here, not a wait for a condition.
+    time.sleep(length)
+    tick = harness.wait(lambda e: e.get("event") == "tick" and e.get("id") == rid, 30)
+    if not tick or "stop" not in tick[1].get("controls", {}):
+        sys.exit(f"{tag}: no stop button on the bar")
+    x, y, w, h = tick[1]["controls"]["stop"]
+    movies = glob.glob(f"{data_home}/*/Recordings in progress/*.mov")
+    if len(movies) != 1:
+        sys.exit(f"{tag}: {len(movies)} movies in progress")
+    linked = f"{work}/{tag}.mov"
+    os.link(movies[0], linked)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2)], check=True)
+    clicked = time.monotonic()
+    subprocess.run(["xdotool", "click", "1"], check=True)
+    result = harness.wait(lambda e: e.get("event") == "result" and e.get("id") == rid, length + 600)
+    if not result or result[1].get("result") != "file":
+        ended = harness.process.poll()
+        sys.exit(f"{tag}: no file: {result}" + (f"; the harness ended with {ended}, its log in {harness.log}"
+                                                 if ended is not None else ""))
+    return result[0] - clicked, result[1]["path"], linked
+
+
+def timed(args):
+    start = time.monotonic()
+    subprocess.run(["taskset", "-c", cores] + args, check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    return time.monotonic() - start
+
+
+def median(values):
+    ordered = sorted(values)
+    n = len(ordered)
+    return ordered[n // 2] if n % 2 else (ordered[n // 2 - 1] + ordered[n // 2]) / 2
+
+
+pin_x_server(cores)
+work = tempfile.mkdtemp(prefix="recording-stop-bench-")
+pulse, server = start_null_sink(work)
+if not server:
+    sys.exit("no PulseAudio server")
+data_home = f"{work}/data"
+env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=f"{work}/config", XDG_DATA_HOME=data_home,
+           XDG_STATE_HOME=f"{work}/state", XDG_CACHE_HOME=f"{work}/cache", PULSE_SERVER=server)
+fixture = subprocess.Popen([fixture_path, "--geometry", "1920x1080+0+0", "frames"], stdout=subprocess.PIPE,
+                           text=True)
+fixture.stdout.readline()
+subprocess.run(["xdotool", "mousemove", "--sync", "960", "540"], check=True)
+harness = Harness(env, f"{work}/saved", f"{work}/harness.err")
+
+mp4 = {"ours": [], "ffmpeg": []}
+gif = {"ours": [], "ffmpeg": []}
+notes = []
+for round_ in range(rounds):
+    took, path, linked = record_and_stop(harness, "{'fullScreen': <true>}", seconds, data_home, work,
+                                         f"mp4-{round_}")
+    mp4["ours"].append(took)
+    reference = f"{work}/reference-{round_}.mp4"
+    mp4["ffmpeg"].append(timed(["ffmpeg", "-nostdin", "-y", "-i", linked, "-filter_complex",
+                                "[0:a:0][0:a:1]amix=inputs=2:duration=longest[a]", "-map", "0:v", "-map", "[a]",
+                                "-c:v", "copy", "-c:a", "aac", "-movflags", "+faststart", reference]))
+    notes.append(f"MP4 round {round_ + 1}: movie with {probe_audio_tracks(linked)} sound tracks "
+                 f"({os.path.getsize(linked) / 1e6:.1f} MB) delivered with {probe_audio_tracks(path)}")
+    os.remove(linked)
+
+    took, path, linked = record_and_stop(harness, "{'rect': <[0, 0, 1920, 1080]>, 'format': <'gif'>}",
+                                         gif_seconds, data_home, work, f"gif-{round_}")
+    gif["ours"].append(took)
+    reference = f"{work}/reference-{round_}.gif"
+    gif["ffmpeg"].append(timed(["ffmpeg", "-nostdin", "-y", "-i", linked, "-vf",
+                                "fps=10,split[a][b];[a]palettegen[p];[b][p]paletteuse=dither=floyd_steinberg",
+                                reference]))
+    notes.append(f"GIF round {round_ + 1}: {os.path.getsize(path) / 1e6:.1f} MB, ffmpeg's "
+                 f"{os.path.getsize(reference) / 1e6:.1f} MB")
+    os.remove(linked)
+
+harness.quit()
+fixture.terminate()
+pulse.terminate()
+
+print(f"stop click to `file` result; 1920x1080 at 30 fps, the frames fixture; harness, ffmpeg and Xvfb on "
+      f"cores {cores}; {rounds} round(s), medians")
+print(f"MP4 {seconds:g} s, system sound + microphone: stikto {median(mp4['ours']):.2f} s; ffmpeg amix + copy "
+      f"into MP4 of the same movie {median(mp4['ffmpeg']):.2f} s; ratio {median(mp4['ours']) / median(mp4['ffmpeg']):.2f}")
+print(f"GIF {gif_seconds:g} s at 10 fps, 1920 px: stikto {median(gif['ours']):.2f} s; ffmpeg palettegen + "
+      f"paletteuse of the same movie {median(gif['ffmpeg']):.2f} s; ratio "
+      f"{median(gif['ours']) / median(gif['ffmpeg']):.2f}")
+for note in notes:
+    print(note)

@@ -1,0 +1,24 @@
+#pragma once
+// The presentation's real windows on X11 behind the controller's ports: a
+// "presentation surface" per presented screen (an override-redirect ARGB
+// window at the presentation level holding backdrop, spotlight and live
+// canvas, click-through unless drawing), the frame indicators, the toolbar,
+// the lens, menus, toasts, and the snapshot's grab of a screen without our
+// chrome. Main thread only (the grab and the PNG run on worker threads).
+#include "NebrikShared/Presentation/PresentationPorts.h"
+
+namespace Platform {
+class Scheduler;
+class UserDefaults;
+}  // namespace Platform
+
+namespace NebrikShared {
+
+class PresentationController;
+
+// The host of the real windows for the controller; screens that come, go or
+// change their geometry reach the controller too.
+PresentationHost makePresentationHost(PresentationController& controller, Platform::Scheduler& clock,
+                                      Platform::UserDefaults& defaults);
+
+}  // namespace NebrikShared

@@ -1,0 +1,139 @@
+#include "SettingsMode.h"
+
+#include "HarnessSupport.h"
+#include "NebrikShared/Presentation/PresentationController.h"
+#include "NebrikShared/Presentation/UI/PresentationWindows.h"
+#include "NebrikShared/Presentation/UI/SettingsPresentationPage.h"
+#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/Settings/SettingsNavigator.h"
+#include "NebrikShared/Shared/Settings/SettingsStore.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsAboutPage.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsGeneralPage.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsPopUpPicker.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsWindowPanel.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsWindowShell.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Pasteboard/Pasteboard.h"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace CaptureHarness {
+
+using namespace NebrikShared;
+
+struct SettingsMode::Window {
+    Window()
+        : record(SettingsStore(Platform::UserDefaults::standard()).load())
+        , shell([this] { shell.hide(); }, Platform::ScreenList::system(), Platform::Pasteboard::general(),
+                Platform::UserDefaults::standard())
+    {
+        // The record is saved whole at every change, as the program's window does.
+        QObject::connect(record.notifier(), &SettingsStateNotifier::changed, record.notifier(),
+                         [this] { SettingsStore(Platform::UserDefaults::standard()).save(record.value()); });
+    }
+
+    QWidget* build()
+    {
+        Platform::Scheduler& clock = Platform::Scheduler::shared();
+        PresentationController& controller = PresentationController::shared();
+        // A presentation started later uses the real windows.
+        if (!controller.host().defaults)
+            controller.setHost(makePresentationHost(controller, clock, Platform::UserDefaults::standard()));
+        auto* root = new QWidget;
+        root->setObjectName(QStringLiteral("settings root"));
+        auto* layout = new QVBoxLayout(root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        stack = new QStackedWidget(root);
+        layout->addWidget(stack);
+        pages[SettingsSection::general] =
+            new SettingsGeneralPage(record.binding(), nullptr, {}, &navigator, clock, LocalizationManager::shared());
+        pages[SettingsSection::about] = new SettingsAboutPage(std::nullopt, std::nullopt, nullptr, &navigator, clock);
+        pages[SettingsSection::presentation] =
+            new SettingsPresentationPage(record.binding(), controller, Platform::UserDefaults::standard(), &navigator,
+                                         clock);
+        for (const auto& [section, page] : pages)
+            stack->addWidget(page);
+        QObject::connect(&navigator, &SettingsNavigator::selectionChanged, stack, [this] { follow(); });
+        follow();
+        return root;
+    }
+
+    void follow()
+    {
+        const auto found = pages.find(navigator.selection());
+        if (found != pages.end())
+            stack->setCurrentWidget(found->second);
+    }
+
+    SettingsState<AppSettings> record;
+    SettingsNavigator navigator{Platform::Scheduler::shared()};
+    SettingsWindowShell shell;
+    QStackedWidget* stack = nullptr;
+    std::map<SettingsSection, QWidget*> pages;
+};
+
+SettingsMode::SettingsMode(Host host, QObject* parent) : QObject(parent), m_host(std::move(host)) {}
+
+SettingsMode::~SettingsMode() = default;
+
+bool SettingsMode::settings(const QString& id, const QVariantMap& options, QString& error)
+{
+    const std::optional<SettingsSection> section =
+        fromRaw<SettingsSection>(options.value(QStringLiteral("section")).toString());
+    // The harness's window has these pages; the others come with their own settings.
+    if (!section || (*section != SettingsSection::general && *section != SettingsSection::about &&
+                     *section != SettingsSection::presentation)) {
+        error = QStringLiteral("section is general, about or presentation");
+        return false;
+    }
+    std::optional<SettingsAnchor> anchor;
+    if (options.contains(QStringLiteral("anchor"))) {
+        anchor = fromRaw<SettingsAnchor>(options.value(QStringLiteral("anchor")).toString());
+        if (!anchor) {
+            error = QStringLiteral("anchor is the raw value of a settings anchor");
+            return false;
+        }
+    }
+    for (auto it = options.cbegin(); it != options.cend(); ++it) {
+        if (it.key() != u"section" && it.key() != u"anchor" && it.key() != u"subTab") {
+            error = QStringLiteral("settings takes section, subTab and anchor");
+            return false;
+        }
+    }
+    if (id.isEmpty())
+        return true;
+    if (!m_window)
+        m_window = std::make_unique<Window>();
+    Window& w = *m_window;
+    w.navigator.open(SettingsTarget(*section, std::nullopt, std::nullopt, anchor));
+    w.shell.show(std::nullopt, [&w] { return w.build(); });
+    SettingsWindowPanel* panel = w.shell.window();
+    if (!panel) {
+        m_host.result(id, QStringLiteral("settings"), QStringLiteral("error"),
+                      {{QStringLiteral("message"), QStringLiteral("the settings window did not open")}});
+        return true;
+    }
+    // Answered once drawn, with the presentation page's pickers where a person finds them.
+    new FirstFrame(panel, [this, id, section, panel] {
+        QJsonObject controls;
+        if (auto* page = dynamic_cast<SettingsPresentationPage*>(m_window->pages[SettingsSection::presentation]);
+            page && *section == SettingsSection::presentation) {
+            const auto rectOf = [](QWidget* widget) {
+                return rectJson(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+            };
+            controls.insert(QStringLiteral("scope"), rectOf(page->scopePicker()));
+            controls.insert(QStringLiteral("lifetime"), rectOf(page->lifetimePicker()));
+            controls.insert(QStringLiteral("backdrop"), rectOf(page->backdropPicker()));
+        }
+        m_host.result(id, QStringLiteral("settings"), QStringLiteral("settings"),
+                      {{QStringLiteral("section"), toRaw(*section)},
+                       {QStringLiteral("window"), hexWindow(uint32_t(panel->winId()))},
+                       {QStringLiteral("controls"), controls}});
+    });
+    panel->update();
+    return true;
+}
+
+}  // namespace CaptureHarness

@@ -1,0 +1,45 @@
+// The recording controller as the program wires it, where the session keeps
+// the screen out of reach (as XWayland does; offscreen reaches nothing).
+#include "NebrikShared/Capture/Recording/RecordingController.h"
+#include "NebrikShared/Capture/Recording/UI/RecordingControllerWiring.h"
+#include "NebrikShared/Capture/Screenshot/ScreenRecordingPermission.h"
+#include "NebrikShared/Capture/Screenshot/UI/ScreenRecordingGuidanceAlert.h"
+#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "Platform/Defaults/UserDefaults.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace NebrikShared;
+
+TEST(RecordingControllerWiringTest, WithoutScreenAccessEveryStartShowsTheRegionSessionsAlertInsteadOfAToast)
+{
+    ASSERT_FALSE(ScreenRecordingPermission::isGranted());
+    QList<ScreenRecordingGuidanceAlert::Content> alerts;
+    QStringList toasts;
+    ScreenRecordingGuidanceAlert::setObserver([&](const auto& content) { alerts.append(content); });
+    ScreenshotToast::setObserver([&](const QString& text, double) { toasts.append(text); });
+    Platform::UserDefaults defaults;
+    QTemporaryDir work;
+    int picked = 0;
+    RecordingController controller(RecordingControllerWiring::ports(defaults, work.path(), [&](auto) { ++picked; }));
+
+    const std::pair<const char*, std::function<void()>> starts[] = {
+        {"the recording action", [&] { controller.toggle(); }},
+        {"the full-screen action", [&] { controller.beginFullScreen(); }},
+    };
+    for (const auto& [name, start] : starts) {
+        alerts.clear();
+        start();
+        ASSERT_EQ(alerts.size(), 1) << name;
+        EXPECT_EQ(alerts.first().title, L("perm.screenRecording.title")) << name;
+        EXPECT_EQ(alerts.first().informativeText, L("perm.screenRecording.usage")) << name;
+        EXPECT_NE(alerts.first().informativeText, "perm.screenRecording.usage") << "a real text";
+        EXPECT_EQ(controller.state(), RecordingController::State::idle) << name;
+    }
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.join(", ").toStdString();
+    EXPECT_EQ(picked, 0) << "no region overlay";
+    ScreenRecordingGuidanceAlert::setObserver({});
+    ScreenshotToast::setObserver({});
+}

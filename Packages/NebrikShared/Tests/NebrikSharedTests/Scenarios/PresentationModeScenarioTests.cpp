@@ -1,0 +1,361 @@
+// Presentation mode as the presenter sees it, on two monitors with picom: an
+// overlay over the pointer's monitor that draws, lets clicks through after
+// Escape while keeping the ink, answers its keys and the held or tapped Ctrl,
+// saves snapshots, adds the second monitor from its menu, and leaves nothing
+// behind when it stops.
+#include "PresentationScenario.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+using namespace PresentationScenario;
+
+namespace {
+
+const QString surfaceName = QStringLiteral("presentation surface");
+
+bool key(const QString& keys)
+{
+    return xdotool({QStringLiteral("key"), keys});
+}
+
+bool drag(QPoint from, QPoint to)
+{
+    return moveTo(from) && xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) && moveTo((from + to) / 2) &&
+           moveTo(to) && xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+// The latest `presentation` line once it satisfies `accept`.
+std::optional<QJsonObject> presentationLine(Harness& harness, const std::function<bool(const QJsonObject&)>& accept,
+                                            int from = 0)
+{
+    return harness.waitFor(
+        [&](const QJsonObject& o) {
+            return o.value(QStringLiteral("event")) == QStringLiteral("presentation") && accept(o);
+        },
+        from);
+}
+
+bool modeIs(const QJsonObject& o, const char* mode)
+{
+    return o.value(QStringLiteral("isActive")).toBool() && o.value(QStringLiteral("mode")).toString() == mode;
+}
+
+struct Presenting {
+    explicit Presenting(Desktop& desktop, const QString& options = QStringLiteral("{'annotating': <true>}"))
+    {
+        const Call call = callHarness(QStringLiteral("Start"), {QStringLiteral("presentation"), options});
+        id = startedId(call);
+        shown = desktop.harness.waitForEvent(QStringLiteral("shown"), id);
+    }
+    QString id;
+    std::optional<QJsonObject> shown;
+};
+
+}  // namespace
+
+TEST(PresentationModeScenario, ItDrawsOverThePointersMonitorAndLetsClicksThroughAfterEscape)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready);
+    // The clicks fixture alone on the desktop: the pattern would lie over it.
+    desktop.pattern.reset();
+    Fixture clicks{{QStringLiteral("--geometry"), QStringLiteral("400x300+100+200"), QStringLiteral("clicks")}};
+    ASSERT_TRUE(clicks.window);
+    ASSERT_TRUE(moveTo({300, 100}));
+    Presenting presenting(desktop);
+    ASSERT_TRUE(presenting.shown);
+    EXPECT_EQ(presenting.shown->value(QStringLiteral("rect")).toArray(), QJsonArray({0, 0, 640, 800}));
+    const std::optional<QJsonObject> line =
+        presentationLine(desktop.harness, [](const QJsonObject& o) { return modeIs(o, "annotate"); });
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->value(QStringLiteral("overlayWindows")).toArray().size(), 1);
+    EXPECT_EQ(windowGeometry({QStringLiteral("-name"), surfaceName}), QRect(0, 0, 640, 800));
+    // The toolbar and the frame show with it.
+    EXPECT_TRUE(TestSupport::waitUntil([] { return isMapped(QStringLiteral("presentation toolbar")); }, timeoutMs));
+    EXPECT_TRUE(TestSupport::waitUntil([] { return isMapped(QStringLiteral("presentation frame")); }, timeoutMs));
+
+    // A drag draws red ink over the fixture: the surface lies above it.
+    ASSERT_TRUE(waitForStillScreen(desktop.dir.path()));
+    const QImage before(grabRoot(desktop.dir.path(), QStringLiteral("before.png")));
+    ASSERT_TRUE(drag({150, 400}, {450, 420}));
+    const QPoint onInk(300, 410);
+    const QImage drawn = waitForScreen(desktop.dir.path(),
+                                       [&](const QImage& s) { return near(s.pixel(onInk), QColor(255, 59, 48), 60); });
+    drawn.save(desktop.dir.path() + QStringLiteral("/drawn.png"));
+    EXPECT_TRUE(near(drawn.pixel(onInk), QColor(255, 59, 48), 60)) << describe(drawn.pixel(onInk));
+    EXPECT_TRUE(near(drawn.pixel(600, 700), QColor(before.pixel(600, 700)), 10));
+
+    // Escape: clicks pass, the frame goes, the ink stays.
+    const int from = desktop.harness.lineCount();
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(presentationLine(
+        desktop.harness, [](const QJsonObject& o) { return modeIs(o, "passthrough"); }, from));
+    EXPECT_TRUE(TestSupport::waitUntil([] { return !isMapped(QStringLiteral("presentation frame")); }, timeoutMs));
+    const QPoint through(250, 300);
+    ASSERT_TRUE(moveTo(through));
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(clicks.process().waitForLine(
+        [&](const QString& text) { return text == QStringLiteral("click %1 %2").arg(through.x()).arg(through.y()); }));
+    const QImage after = waitForScreen(desktop.dir.path(),
+                                       [&](const QImage& s) { return near(s.pixel(onInk), QColor(255, 59, 48), 60); });
+    after.save(desktop.dir.path() + QStringLiteral("/passthrough.png"));
+    EXPECT_TRUE(near(after.pixel(onInk), QColor(255, 59, 48), 60));
+
+    // Stopped: no window of the harness stays mapped.
+    ASSERT_TRUE(callHarness(QStringLiteral("Stop")).ok);
+    ASSERT_TRUE(desktop.harness.waitForResult(presenting.id, timeoutMs));
+    EXPECT_TRUE(TestSupport::waitUntil([] { return !isMapped(surfaceName); }, timeoutMs));
+    EXPECT_FALSE(isMapped(QStringLiteral("presentation toolbar")));
+    EXPECT_FALSE(isMapped(QStringLiteral("presentation frame")));
+    std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
+    if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
+        desktop.dir.setAutoRemove(false);
+}
+
+TEST(PresentationModeScenario, KeysSwitchTheBoardUndoAndSaveSnapshots)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready);
+    ASSERT_TRUE(moveTo({300, 100}));
+    // The desktop before anything of the presentation shows.
+    ASSERT_TRUE(waitForStillScreen(desktop.dir.path()));
+    const QImage before(grabRoot(desktop.dir.path(), QStringLiteral("before.png")));
+    Presenting presenting(desktop);
+    ASSERT_TRUE(presenting.shown);
+    ASSERT_TRUE(waitForStillScreen(desktop.dir.path()));
+    ASSERT_TRUE(drag({150, 400}, {450, 420}));
+    ASSERT_TRUE(drag({150, 600}, {450, 620}));
+    const QPoint first(300, 410), second(300, 610), empty(500, 700);
+    const QColor red(255, 59, 48);
+    ASSERT_TRUE(near(waitForScreen(desktop.dir.path(), [&](const QImage& s) { return near(s.pixel(second), red, 60); })
+                         .pixel(second),
+                     red, 60));
+
+    // Ctrl+Z takes the last stroke away.
+    ASSERT_TRUE(moveTo({300, 300}));
+    ASSERT_TRUE(key(QStringLiteral("ctrl+z")));
+    const QImage undone = waitForScreen(desktop.dir.path(), [&](const QImage& s) {
+        return near(s.pixel(second), QColor(before.pixel(second)), 10);
+    });
+    EXPECT_TRUE(near(undone.pixel(first), red, 60));
+    EXPECT_TRUE(near(undone.pixel(second), QColor(before.pixel(second)), 10)) << describe(undone.pixel(second));
+
+    // Ctrl+S: the monitor with the desktop and the ink, without the toolbar.
+    const int from = desktop.harness.lineCount();
+    ASSERT_TRUE(key(QStringLiteral("ctrl+s")));
+    const std::optional<QJsonObject> file =
+        desktop.harness.waitFor([](const QJsonObject& o) { return o.value(QStringLiteral("snapshot")).toBool(); },
+                                from);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->value(QStringLiteral("result")).toString(), QStringLiteral("file"));
+    const QImage withBackground(file->value(QStringLiteral("path")).toString());
+    ASSERT_EQ(withBackground.size(), QSize(640, 800));
+    EXPECT_TRUE(near(withBackground.pixel(first), red, 60)) << describe(withBackground.pixel(first));
+    EXPECT_TRUE(near(withBackground.pixel(empty), QColor(before.pixel(empty)), 10));
+    // Where the toolbar lies on screen, the snapshot shows the desktop.
+    EXPECT_TRUE(near(withBackground.pixel(300, 34), QColor(before.pixel(300, 34)), 10))
+        << describe(withBackground.pixel(300, 34));
+
+    // Ctrl+Shift+S: transparent but for the stroke.
+    const int next = desktop.harness.lineCount();
+    ASSERT_TRUE(key(QStringLiteral("ctrl+shift+s")));
+    const std::optional<QJsonObject> ink =
+        desktop.harness.waitFor([](const QJsonObject& o) { return o.value(QStringLiteral("snapshot")).toBool(); },
+                                next);
+    ASSERT_TRUE(ink);
+    const QImage inkOnly(ink->value(QStringLiteral("path")).toString());
+    ASSERT_EQ(inkOnly.size(), QSize(640, 800));
+    EXPECT_GT(qAlpha(inkOnly.pixel(first)), 200);
+    EXPECT_EQ(qAlpha(inkOnly.pixel(empty)), 0);
+    EXPECT_EQ(qAlpha(inkOnly.pixel(second)), 0);
+
+    // "b": the whiteboard hides the desktop; "z": the lens comes.
+    ASSERT_TRUE(key(QStringLiteral("b")));
+    const QImage board = waitForScreen(desktop.dir.path(),
+                                       [&](const QImage& s) { return near(s.pixel(empty), QColor(247, 247, 247), 6); });
+    board.save(desktop.dir.path() + QStringLiteral("/whiteboard.png"));
+    EXPECT_TRUE(near(board.pixel(empty), QColor(247, 247, 247), 6)) << describe(board.pixel(empty));
+    EXPECT_TRUE(near(board.pixel(first), red, 60));
+    ASSERT_TRUE(key(QStringLiteral("z")));
+    EXPECT_TRUE(TestSupport::waitUntil([] { return isMapped(QStringLiteral("magnifier")); }, timeoutMs));
+    ASSERT_TRUE(key(QStringLiteral("z")));
+    EXPECT_TRUE(TestSupport::waitUntil([] { return !isMapped(QStringLiteral("magnifier")); }, timeoutMs));
+    std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
+    if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
+        desktop.dir.setAutoRemove(false);
+}
+
+TEST(PresentationModeScenario, HeldCtrlDrawsUntilItsReleaseAndATapSwitchesDrawingOn)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready);
+    ASSERT_TRUE(moveTo({300, 100}));
+    Presenting presenting(desktop, QStringLiteral("{'annotating': <false>}"));
+    ASSERT_TRUE(presenting.shown);
+    ASSERT_TRUE(presentationLine(desktop.harness, [](const QJsonObject& o) { return modeIs(o, "passthrough"); }));
+
+    int from = desktop.harness.lineCount();
+    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+    ASSERT_TRUE(presentationLine(
+        desktop.harness, [](const QJsonObject& o) { return modeIs(o, "transient"); }, from));
+    ASSERT_TRUE(drag({150, 400}, {450, 420}));
+    from = desktop.harness.lineCount();
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+    // Held for longer than a tap: the release ends drawing, the stroke stays.
+    ASSERT_TRUE(presentationLine(
+        desktop.harness, [](const QJsonObject& o) { return modeIs(o, "passthrough"); }, from));
+    const QImage drawn = waitForScreen(desktop.dir.path(), [&](const QImage& s) {
+        return near(s.pixel(300, 410), QColor(255, 59, 48), 60);
+    });
+    EXPECT_TRUE(near(drawn.pixel(300, 410), QColor(255, 59, 48), 60));
+
+    // A quick tap turns drawing on.
+    from = desktop.harness.lineCount();
+    ASSERT_TRUE(key(QStringLiteral("ctrl")));
+    EXPECT_TRUE(presentationLine(
+        desktop.harness, [](const QJsonObject& o) { return modeIs(o, "annotate"); }, from));
+}
+
+TEST(PresentationModeScenario, AllScreensFromTheRightClickMenuAddsTheSecondMonitor)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready);
+    ASSERT_TRUE(moveTo({300, 400}));
+    Presenting presenting(desktop);
+    ASSERT_TRUE(presenting.shown);
+    ASSERT_TRUE(waitForStillScreen(desktop.dir.path()));
+    const QImage before(grabRoot(desktop.dir.path(), QStringLiteral("before-menu.png")));
+    const int from = desktop.harness.lineCount();
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+    // The menu opens beside the pointer.
+    const QPoint inMenu(360, 430);
+    const QImage menu = waitForScreen(desktop.dir.path(), [&](const QImage& s) {
+        return s.pixel(inMenu) != before.pixel(inMenu) &&
+               s.pixel(inMenu + QPoint(0, 40)) != before.pixel(inMenu + QPoint(0, 40));
+    });
+    menu.save(desktop.dir.path() + QStringLiteral("/menu.png"));
+    // Ten tools, the size, the backdrop, the effects, the lens, then the scope.
+    QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")};
+    for (int i = 0; i < 15; ++i)
+        keys << QStringLiteral("Down");
+    keys << QStringLiteral("Return");
+    ASSERT_TRUE(xdotool(keys));
+    const std::optional<QJsonObject> both = presentationLine(
+        desktop.harness,
+        [](const QJsonObject& o) { return o.value(QStringLiteral("overlayWindows")).toArray().size() == 2; }, from);
+    ASSERT_TRUE(both);
+    const QString second = both->value(QStringLiteral("overlayWindows")).toArray().at(1).toString();
+    std::optional<QRect> rect;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            rect = windowGeometry({QStringLiteral("-id"), second});
+            return rect && isMapped(surfaceName);
+        },
+        timeoutMs));
+    const QRect first = windowGeometry({QStringLiteral("-id"),
+                                        both->value(QStringLiteral("overlayWindows")).toArray().at(0).toString()})
+                            .value_or(QRect());
+    EXPECT_EQ(QSet<QRect>({first, rect.value_or(QRect())}),
+              QSet<QRect>({QRect(0, 0, 640, 800), QRect(640, 0, 640, 800)}));
+
+    // The menu's last row, Exit, ends presenting and the mode with it.
+    ASSERT_TRUE(moveTo({300, 400}));
+    const QImage again(grabRoot(desktop.dir.path(), QStringLiteral("before-exit.png")));
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+    waitForScreen(desktop.dir.path(), [&](const QImage& s) { return s.pixel(inMenu) != again.pixel(inMenu); });
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("Up"),
+                         QStringLiteral("Return")}));
+    const std::optional<QJsonObject> ended = desktop.harness.waitForResult(presenting.id, timeoutMs);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->value(QStringLiteral("result")).toString(), QStringLiteral("stopped"));
+    EXPECT_TRUE(TestSupport::waitUntil([] { return !isMapped(surfaceName); }, timeoutMs));
+    EXPECT_FALSE(isMapped(QStringLiteral("presentation toolbar")));
+    std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
+    if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
+        desktop.dir.setAutoRemove(false);
+}
+
+namespace {
+
+// Opens the settings window on the presentation page; its pickers' rectangles.
+std::optional<QJsonObject> openSettings(Desktop& desktop)
+{
+    const Call call = callHarness(QStringLiteral("Start"),
+                                  {QStringLiteral("settings"), QStringLiteral("{'section': <'presentation'>}")});
+    if (!call.ok)
+        return std::nullopt;
+    const std::optional<QJsonObject> result = desktop.harness.waitForResult(startedId(call), timeoutMs);
+    if (!result || result->value(QStringLiteral("result")).toString() != QStringLiteral("settings"))
+        return std::nullopt;
+    return result->value(QStringLiteral("controls")).toObject();
+}
+
+QPoint centreOf(const QJsonValue& rect)
+{
+    const QJsonArray r = rect.toArray();
+    return QRect(r.at(0).toInt(), r.at(1).toInt(), r.at(2).toInt(), r.at(3).toInt()).center();
+}
+
+// Opens a pop-up picker and picks the item `steps` below the current one.
+bool pickBelow(const QPoint& picker, int steps)
+{
+    if (!moveTo(picker) || !xdotool({QStringLiteral("click"), QStringLiteral("1")}))
+        return false;
+    QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("120")};
+    for (int i = 0; i < steps; ++i)
+        keys << QStringLiteral("Down");
+    keys << QStringLiteral("Return");
+    return xdotool(keys);
+}
+
+}  // namespace
+
+TEST(PresentationModeScenario, TheSettingsPageFadesInkAndAddsScreensWhilePresenting)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready);
+    // The settings window on the plain desktop: the pattern would lie over it.
+    desktop.pattern.reset();
+    ASSERT_TRUE(moveTo({300, 400}));
+    // Letting clicks through, so that they reach the settings window below.
+    Presenting presenting(desktop, QStringLiteral("{'annotating': <false>}"));
+    ASSERT_TRUE(presenting.shown);
+    const std::optional<QJsonObject> controls = openSettings(desktop);
+    ASSERT_TRUE(controls);
+    ASSERT_TRUE(controls->contains(QStringLiteral("lifetime")));
+    const QImage page = waitForScreen(desktop.dir.path(), [](const QImage&) { return true; });
+    page.save(desktop.dir.path() + QStringLiteral("/settings.png"));
+
+    // Ink lifetime 5 s (never, then 5): a stroke drawn now is gone within 5.5 s.
+    ASSERT_TRUE(pickBelow(centreOf(controls->value(QStringLiteral("lifetime"))), 1));
+    const int drawing = desktop.harness.lineCount();
+    ASSERT_TRUE(
+        callHarness(QStringLiteral("Start"), {QStringLiteral("presentationAnnotate"), QStringLiteral("{}")}).ok);
+    ASSERT_TRUE(presentationLine(
+        desktop.harness, [](const QJsonObject& o) { return modeIs(o, "annotate"); }, drawing));
+    ASSERT_TRUE(drag({40, 760}, {300, 770}));
+    const QPoint onInk(170, 765);
+    QElapsedTimer since;
+    since.start();
+    const QImage drawn = waitForScreen(desktop.dir.path(),
+                                       [&](const QImage& s) { return near(s.pixel(onInk), QColor(255, 59, 48), 60); });
+    ASSERT_TRUE(near(drawn.pixel(onInk), QColor(255, 59, 48), 60)) << describe(drawn.pixel(onInk));
+    const QImage faded = waitForScreen(desktop.dir.path(),
+                                       [&](const QImage& s) { return !near(s.pixel(onInk), QColor(255, 59, 48), 90); });
+    EXPECT_FALSE(near(faded.pixel(onInk), QColor(255, 59, 48), 90));
+    EXPECT_LT(since.elapsed(), 5500 + 2000);  // the fade's own 0.6 s and a loaded machine's grabs
+
+    // All screens: a surface on the second monitor too.
+    ASSERT_TRUE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(TestSupport::waitUntil([] { return !isMapped(QStringLiteral("presentation frame")); }, timeoutMs));
+    const int from = desktop.harness.lineCount();
+    ASSERT_TRUE(pickBelow(centreOf(controls->value(QStringLiteral("scope"))), 1));
+    EXPECT_TRUE(presentationLine(
+        desktop.harness,
+        [](const QJsonObject& o) { return o.value(QStringLiteral("overlayWindows")).toArray().size() == 2; }, from));
+    std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
+    if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
+        desktop.dir.setAutoRemove(false);
+}
