@@ -15,6 +15,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "TranslationSettingsControls.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -24,8 +25,9 @@ namespace CaptureHarness {
 using namespace NebrikShared;
 
 struct SettingsMode::Window {
-    Window()
-        : record(SettingsStore(Platform::UserDefaults::standard()).load())
+    explicit Window(std::function<void(const NebrikCore::TranslationHistoryEntry&)> openCard)
+        : openCard(std::move(openCard))
+        , record(SettingsStore(Platform::UserDefaults::standard()).load())
         , shell([this] { shell.hide(); }, Platform::ScreenList::system(), Platform::Pasteboard::general(),
                 Platform::UserDefaults::standard())
     {
@@ -53,6 +55,8 @@ struct SettingsMode::Window {
         pages[SettingsSection::presentation] =
             new SettingsPresentationPage(record.binding(), controller, Platform::UserDefaults::standard(), &navigator,
                                          clock);
+        pages[SettingsSection::translation] =
+            TranslationSettingsControls::makePage(record.binding(), &navigator, openCard);
         for (const auto& [section, page] : pages)
             stack->addWidget(page);
         QObject::connect(&navigator, &SettingsNavigator::selectionChanged, stack, [this] { follow(); });
@@ -67,6 +71,7 @@ struct SettingsMode::Window {
             stack->setCurrentWidget(found->second);
     }
 
+    std::function<void(const NebrikCore::TranslationHistoryEntry&)> openCard;
     SettingsState<AppSettings> record;
     SettingsNavigator navigator{Platform::Scheduler::shared()};
     SettingsWindowShell shell;
@@ -84,9 +89,17 @@ bool SettingsMode::settings(const QString& id, const QVariantMap& options, QStri
         fromRaw<SettingsSection>(options.value(QStringLiteral("section")).toString());
     // The harness's window has these pages; the others come with their own settings.
     if (!section || (*section != SettingsSection::general && *section != SettingsSection::about &&
-                     *section != SettingsSection::presentation)) {
-        error = QStringLiteral("section is general, about or presentation");
+                     *section != SettingsSection::presentation && *section != SettingsSection::translation)) {
+        error = QStringLiteral("section is general, about, presentation or translation");
         return false;
+    }
+    std::optional<TranslationSubTab> subTab;
+    if (options.contains(QStringLiteral("subTab"))) {
+        subTab = fromRaw<TranslationSubTab>(options.value(QStringLiteral("subTab")).toString());
+        if (!subTab || *section != SettingsSection::translation) {
+            error = QStringLiteral("subTab is settings or history, for the translation section");
+            return false;
+        }
     }
     std::optional<SettingsAnchor> anchor;
     if (options.contains(QStringLiteral("anchor"))) {
@@ -105,9 +118,9 @@ bool SettingsMode::settings(const QString& id, const QVariantMap& options, QStri
     if (id.isEmpty())
         return true;
     if (!m_window)
-        m_window = std::make_unique<Window>();
+        m_window = std::make_unique<Window>(m_host.openCard);
     Window& w = *m_window;
-    w.navigator.open(SettingsTarget(*section, std::nullopt, std::nullopt, anchor));
+    w.navigator.open(SettingsTarget(*section, std::nullopt, subTab, anchor));
     w.shell.show(std::nullopt, [&w] { return w.build(); });
     SettingsWindowPanel* panel = w.shell.window();
     if (!panel) {
@@ -127,6 +140,8 @@ bool SettingsMode::settings(const QString& id, const QVariantMap& options, QStri
             controls.insert(QStringLiteral("lifetime"), rectOf(page->lifetimePicker()));
             controls.insert(QStringLiteral("backdrop"), rectOf(page->backdropPicker()));
         }
+        if (*section == SettingsSection::translation)
+            controls = TranslationSettingsControls::controls(m_window->pages[SettingsSection::translation]);
         m_host.result(id, QStringLiteral("settings"), QStringLiteral("settings"),
                       {{QStringLiteral("section"), toRaw(*section)},
                        {QStringLiteral("window"), hexWindow(uint32_t(panel->winId()))},

@@ -19,6 +19,7 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMetaObject>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -230,7 +231,14 @@ void SettingsTranslationSubPage::rebuildEngineRows()
     const QList<NebrikCore::TranslationProviderConfiguration>& engines = m_model->providers();
     for (int index = 0; index < engines.size(); ++index) {
         auto* engineRow = new TranslationProviderRow(
-            engines.at(index), index, *m_model, m_reorder, [this] { layoutEngineRows(); }, m_scheduler, m_engineList);
+            engines.at(index), index, *m_model, m_reorder,
+            [this] {
+                layoutEngineRows();
+                // A drop moved the engine: the rows follow the new order.
+                if (!m_reorder.session)
+                    follow();
+            },
+            m_scheduler, m_engineList);
         engineRow->show();
         m_rows.append(engineRow);
         m_rowIDs.append(engines.at(index).id);
@@ -271,11 +279,22 @@ void SettingsTranslationSubPage::follow()
     QStringList ids;
     for (const auto& each : m_model->providers())
         ids.append(each.id);
-    if (ids != m_rowIDs && !m_reorder.session)
-        rebuildEngineRows();
-    else
-        for (TranslationProviderRow* each : std::as_const(m_rows))
-            each->refresh();
+    if (ids != m_rowIDs && !m_reorder.session) {
+        // Rebuilt on the next turn: the change may come from a button of a row
+        // that is still handling its click.
+        if (!m_rebuildPending) {
+            m_rebuildPending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_rebuildPending = false;
+                    rebuildEngineRows();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    for (TranslationProviderRow* each : std::as_const(m_rows))
+        each->refresh();
     if (m_engines->footer())
         m_engines->footer()->setText(enginesFooter());
 

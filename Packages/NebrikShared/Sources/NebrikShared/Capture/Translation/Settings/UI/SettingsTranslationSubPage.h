@@ -7,6 +7,7 @@
 // is shown, and opens the engine editor while the model holds a draft.
 // Main thread only.
 #include "NebrikShared/Capture/Translation/Settings/TranslationSettingsServices.h"
+#include "NebrikShared/Capture/Translation/Settings/UI/TranslationProviderEditor.h"
 #include "NebrikShared/Shared/Settings/AppSettings.h"
 #include "NebrikShared/Shared/Settings/SettingsBinding.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPageScroll.h"
@@ -24,7 +25,6 @@ class LanguagePackRow;
 class SettingsGroup;
 class SettingsPopUpPickerBase;
 class SettingsSwitch;
-class TranslationProviderEditor;
 class TranslationProviderListModel;
 class TranslationProviderRow;
 
@@ -70,6 +70,7 @@ private:
     QList<TranslationProviderRow*> m_rows;
     QList<QWidget*> m_rowDividers;
     QStringList m_rowIDs;
+    bool m_rebuildPending = false;
     QToolButton* m_add = nullptr;
     SettingsPopUpPickerBase* m_target = nullptr;
     SettingsPopUpPickerBase* m_secondary = nullptr;
