@@ -16,8 +16,10 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPushButton.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsSwitch.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+#include "NebrikShared/Shared/UI/PanelTheme.h"
 #include "NebrikShared/Shared/UI/VerticalReorderGrip.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "TestSupport/TestSupport.h"
@@ -209,4 +211,42 @@ TEST_F(SettingsTranslationPageTest, TheTabsBuildTheirContentAfreshAndTheHistoryT
     navigator.setTranslationSubTab(TranslationSubTab::settings);
     EXPECT_NE(page.settingsTab(), nullptr);
     EXPECT_EQ(page.historyTab(), nullptr);
+}
+
+TEST_F(SettingsTranslationPageTest, BothTabsDrawInTheDarkTheme)
+{
+    Preferences::setTargetLanguage("fr");
+    Preferences::setSecondaryLanguage(QStringLiteral("es"));
+    auto page = subPage(BuildTarget::nebrikDirect);
+    PanelTheme theme;
+    theme.isDark = true;
+    setPanelTheme(page.get(), theme);
+    page->setPalette(settingsPalette(theme));
+    page->model().test(page->model().providers().first());
+    fake->tests.last().done(TranslationConnectionTest::Success{"Hello", "Bonjour", "English → French", "x", 0.31});
+    const QImage image = page->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(page->packRows().at(0)->isVisible());
+    // The page's background is the dark theme's, not the light default.
+    EXPECT_LT(qGray(image.pixel(image.width() - 30, 5)), 100);
+    if (const QString folder = TestSupport::screenshotDir(); !folder.isEmpty())
+        image.save(folder + QStringLiteral("/translation-settings-dark.png"));
+
+    QList<NebrikCore::TranslationHistoryEntry> stored{{"2", "el gato", "the cat", QStringLiteral("es"), "en",
+                                                       "Apertium", clock.now(), true},
+                                                      {"1", "buenos días", "good morning", std::nullopt, "en",
+                                                       "Apertium", clock.now().addDays(-1), false}};
+    TranslationHistoryServices history;
+    history.entries = [&](qint64) { return stored; };
+    TranslationHistoryView view(history, clock);
+    setPanelTheme(&view, theme);
+    view.setPalette(settingsPalette(theme));
+    view.setAutoFillBackground(true);
+    view.resize(640, 400);
+    view.show();
+    QCoreApplication::processEvents();
+    const QImage list = view.grab().toImage();
+    EXPECT_LT(qGray(list.pixel(5, 5)), 100);
+    if (const QString folder = TestSupport::screenshotDir(); !folder.isEmpty())
+        list.save(folder + QStringLiteral("/translation-history-dark.png"));
 }
