@@ -32,6 +32,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -148,7 +149,15 @@ QJsonObject historyTab(TranslationHistoryView& view)
             {QStringLiteral("delete"), global(TranslationHistoryDelegate::actionRect(visual, Action::remove))},
         });
     }
+    QJsonObject confirmation;
+    if (QMessageBox* box = view.clearConfirmation(); box && box->isVisible()) {
+        for (QAbstractButton* button : box->buttons()) {
+            const bool clears = box->buttonRole(button) == QMessageBox::DestructiveRole;
+            confirmation.insert(clears ? QStringLiteral("clear") : QStringLiteral("cancel"), rectOf(button));
+        }
+    }
     return {{QStringLiteral("rows"), rows},
+            {QStringLiteral("confirmation"), confirmation},
             {QStringLiteral("count"), int(view.model().rowCount())},
             {QStringLiteral("subtitle"), view.subtitleLabel()->text()},
             {QStringLiteral("message"), view.messageLabel()->isVisible() ? view.messageLabel()->text() : QString()},

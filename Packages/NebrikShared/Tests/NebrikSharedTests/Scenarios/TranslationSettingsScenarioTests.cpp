@@ -6,12 +6,15 @@
 // re-opened, everything cleared. Screenshots of both tabs in both appearances.
 #include "RegionSessionScenario.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace CaptureScenario;
@@ -319,5 +322,109 @@ TEST_F(TranslationSettingsScenario, TheHistoryTabListsSearchesDeletesReopensAndC
         from);
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->value(QStringLiteral("opened")).toBool());
+    const auto cardShown = [] {
+        const auto r = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                       QStringLiteral("--name"), QStringLiteral("translation card")});
+        return r.exitCode == 0 && !r.out.trimmed().isEmpty();
+    };
+    ASSERT_TRUE(TestSupport::waitUntil(cardShown, timeoutMs));
     screenshot(QStringLiteral("translation-history-card-light.png"));
+    // The card stays: a click on the bare desktop leaves it (one more round
+    // trip to the harness lets it see the click).
+    ASSERT_TRUE(press(QPoint(1200, 760)));
+    ASSERT_TRUE(settings(QStringLiteral("history")).has_value());
+    EXPECT_TRUE(cardShown());
+
+    // Clear All asks; confirming empties the file.
+    ASSERT_TRUE(press(centreOf(history.value(QStringLiteral("clear")))));
+    controls = waitForControls(
+        [](const QJsonObject& c) {
+            return tab(c, "history").value(QStringLiteral("confirmation")).toObject().contains(QStringLiteral("clear"));
+        },
+        QStringLiteral("history"));
+    ASSERT_TRUE(press(centreOf(
+        tab(controls, "history").value(QStringLiteral("confirmation")).toObject().value(QStringLiteral("clear")))));
+    EXPECT_TRUE(
+        TestSupport::waitUntil([&] { return historyIDs().isEmpty() && QFile::exists(historyFile()); }, timeoutMs));
+    controls = waitForControls(
+        [](const QJsonObject& c) { return tab(c, "history").value(QStringLiteral("count")).toInt() == 0; },
+        QStringLiteral("history"));
+    EXPECT_FALSE(tab(controls, "history").value(QStringLiteral("placeholder")).toString().isEmpty());
+}
+
+TEST_F(TranslationSettingsScenario, ChoosingSevenDaysDropsTheOlderLinesFromTheFile)
+{
+    writeHistory();
+    launch();
+    // The history group is scrolled into view by its anchor.
+    ASSERT_TRUE(settings(QStringLiteral("settings"), QStringLiteral(", 'anchor': <'translationHistory'>")));
+    const QRect window = windowGeometry({QStringLiteral("-name"), QStringLiteral("Settings")}).value_or(QRect());
+    QJsonObject controls = waitForControls([&](const QJsonObject& c) {
+        const QJsonValue picker = tab(c).value(QStringLiteral("retention"));
+        return !picker.isNull() && window.contains(centreOf(picker));
+    });
+    const QJsonValue retention = tab(controls).value(QStringLiteral("retention"));
+    ASSERT_TRUE(window.contains(centreOf(retention))) << "the picker is out of sight";
+    ASSERT_EQ(historyIDs().size(), 30);
+    // The picker's choices are 7, 30, 90, 365 days and forever; 30 is chosen.
+    ASSERT_TRUE(press(centreOf(retention)));
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("Up"),
+             QStringLiteral("Return")});
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return historyIDs().size() == 20; }, timeoutMs)) << historyIDs().size();
+    EXPECT_FALSE(historyIDs().contains(QStringLiteral("E10")));
+    EXPECT_TRUE(historyIDs().contains(QStringLiteral("E11")));
+}
+
+// On a session bus with no Secret Service, in a process of its own: Save keeps
+// the editor open with its message, and the list stays as it was.
+TEST_F(TranslationSettingsScenario, WithoutASecretServiceSaveSaysSoAndChangesNothing)
+{
+    if (!qEnvironmentVariableIsSet("STIKTO_TRANSLATION_SETTINGS_CHILD")) {
+        QTemporaryDir busDir;
+        const QString config = busDir.filePath(QStringLiteral("session.conf"));
+        ASSERT_TRUE(TestSupport::writeFile(
+            config, "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                    "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>\n"
+                    "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
+                    "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n"));
+        const TestSupport::ProcessResult child = TestSupport::run(
+            QStringLiteral("dbus-run-session"),
+            {QStringLiteral("--config-file=") + config, QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+             QStringLiteral(
+                 "--gtest_filter=TranslationSettingsScenario.WithoutASecretServiceSaveSaysSoAndChangesNothing")},
+            240000, {}, QProcess::systemEnvironment() << QStringLiteral("STIKTO_TRANSLATION_SETTINGS_CHILD=1"));
+        ASSERT_TRUE(child.finished);
+        EXPECT_EQ(child.exitCode, 0) << child.out.toStdString() << child.err.toStdString();
+        EXPECT_TRUE(child.out.contains("child ran")) << child.out.toStdString();
+        return;
+    }
+    // The outer run holds the test monitors: the harness alone, on the whole screen.
+    harness = std::make_unique<Harness>(home);
+    harness->start({QStringLiteral("--product"), QStringLiteral("nebrik")});
+    ASSERT_TRUE(harness->waitForEvent(QStringLiteral("ready")));
+    QJsonObject controls = settings().value_or(QJsonObject());
+    ASSERT_FALSE(tab(controls).value(QStringLiteral("add")).isNull());
+    ASSERT_TRUE(press(centreOf(tab(controls).value(QStringLiteral("add")))));
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("Down"),
+             QStringLiteral("Return")});
+    controls = waitForControls([](const QJsonObject& c) { return tab(c).contains(QStringLiteral("editor")); });
+    ASSERT_TRUE(tab(controls).contains(QStringLiteral("editor")));
+    ASSERT_TRUE(press(centreOf(tab(controls).value(QStringLiteral("editor")).toObject().value(QStringLiteral("key")))));
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("sk-nowhere")});
+    controls = waitForControls([](const QJsonObject& c) {
+        return tab(c).value(QStringLiteral("editor")).toObject().value(QStringLiteral("saveEnabled")).toBool();
+    });
+    ASSERT_TRUE(
+        press(centreOf(tab(controls).value(QStringLiteral("editor")).toObject().value(QStringLiteral("save")))));
+    controls = waitForControls([](const QJsonObject& c) {
+        return !tab(c).value(QStringLiteral("editor")).toObject().value(QStringLiteral("message")).toString().isEmpty();
+    });
+    EXPECT_FALSE(
+        tab(controls).value(QStringLiteral("editor")).toObject().value(QStringLiteral("message")).toString().isEmpty());
+    EXPECT_EQ(engineIDs(controls), QStringList{"apple"});
+    EXPECT_TRUE(storedProviders().isEmpty() || !storedProviders().contains(QStringLiteral("openAI")));
+    screenshot(QStringLiteral("translation-engine-editor-no-keyring-light.png"));
+    std::printf("child ran\n");
+    std::fflush(stdout);
 }
