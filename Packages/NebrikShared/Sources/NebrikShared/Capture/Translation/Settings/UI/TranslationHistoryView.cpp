@@ -122,12 +122,19 @@ QSize TranslationHistoryDelegate::sizeHint(const QStyleOptionViewItem& option, c
 {
     const int width = std::max(option.rect.width(), 200);
     const auto& entry = m_model.entryAt(index.row());
+    if (width != m_heightsWidth) {
+        m_heights.clear();
+        m_heightsWidth = width;
+    }
+    if (const auto found = m_heights.constFind(entry.id); found != m_heights.constEnd())
+        return {width, *found};
     const int sourceWidth = width - 2 * paddingX - actionsWidth - 8;
     const int textWidth = width - 2 * paddingX;
     const int height = paddingY +
                        std::max(layOut(entry.source, textFont(), sourceWidth, nullptr), actionSize.height()) + spacing +
                        layOut(entry.translation, textFont(), textWidth, nullptr) + spacing +
                        int(std::ceil(QFontMetricsF(metaFont()).lineSpacing())) + paddingY + 1;
+    m_heights.insert(entry.id, height);
     return {width, height};
 }
 

@@ -10,6 +10,7 @@
 #include "NebrikShared/Capture/Translation/Settings/TranslationHistoryModel.h"
 #include "Platform/Concurrency/Scheduler.h"
 
+#include <QHash>
 #include <QStyledItemDelegate>
 #include <QWidget>
 #include <optional>
@@ -47,6 +48,10 @@ public:
 private:
     const TranslationHistoryModel& m_model;
     std::optional<int> m_hovered;
+    // Row heights by entry id for one width: a keystroke re-filters the rows
+    // without laying out their texts again.
+    mutable QHash<QString, int> m_heights;
+    mutable int m_heightsWidth = -1;
 };
 
 class TranslationHistoryView final : public QWidget {
