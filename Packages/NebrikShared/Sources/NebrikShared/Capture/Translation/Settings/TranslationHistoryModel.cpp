@@ -29,7 +29,11 @@ void TranslationHistoryModel::load()
 {
     beginResetModel();
     m_all = m_services.entries ? m_services.entries(Preferences::historyDays()) : QList<Entry>();
-    m_visible = Pruning::filter(m_all, m_query);
+    m_searchTexts.clear();
+    m_searchTexts.reserve(m_all.size());
+    for (const Entry& entry : std::as_const(m_all))
+        m_searchTexts.append(Pruning::searchText(entry));
+    m_visible = Pruning::filter(m_all, m_searchTexts, m_query);
     endResetModel();
     Q_EMIT changed();
 }
@@ -45,7 +49,7 @@ void TranslationHistoryModel::setQuery(const QString& query)
 void TranslationHistoryModel::refilter()
 {
     beginResetModel();
-    m_visible = Pruning::filter(m_all, m_query);
+    m_visible = Pruning::filter(m_all, m_searchTexts, m_query);
     endResetModel();
     Q_EMIT changed();
 }
@@ -114,7 +118,13 @@ QString TranslationHistoryModel::timestamp(const QDateTime& date)
 void TranslationHistoryModel::remove(const QString& id)
 {
     beginResetModel();
-    m_all.removeIf([&](const Entry& e) { return e.id == id; });
+    for (qsizetype i = m_all.size() - 1; i >= 0; --i) {
+        if (m_all.at(i).id == id) {
+            m_all.removeAt(i);
+            if (i < m_searchTexts.size())
+                m_searchTexts.removeAt(i);
+        }
+    }
     m_visible.removeIf([&](const Entry& e) { return e.id == id; });
     endResetModel();
     m_message.clear();
@@ -127,6 +137,7 @@ void TranslationHistoryModel::clearAll()
 {
     beginResetModel();
     m_all.clear();
+    m_searchTexts.clear();
     m_visible.clear();
     endResetModel();
     m_message.clear();

@@ -86,6 +86,8 @@ private:
     TranslationHistoryServices m_services;
     Platform::Scheduler& m_clock;
     QList<Entry> m_all;
+    // The folded texts the search compares, one per entry of m_all.
+    QList<NebrikCore::TranslationHistoryPruning::SearchText> m_searchTexts;
     QList<Entry> m_visible;
     QString m_query;
     std::optional<QString> m_copiedID;
