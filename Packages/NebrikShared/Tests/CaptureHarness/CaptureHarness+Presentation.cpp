@@ -3,6 +3,9 @@
 #include "PresentationMode.h"
 #include "PresentingMode.h"
 #include "SettingsMode.h"
+#include "TranslateCardMode.h"
+
+#include "NebrikCore/Translation/TranslationHistoryEntry.h"
 
 namespace CaptureHarness {
 
@@ -52,6 +55,13 @@ void Harness::setUpPresentation()
                               m_running.remove(id);
                               if (!isCancelled(id))
                                   result(id, mode, kind, std::move(fields));
+                          },
+                          [this](const NebrikCore::TranslationHistoryEntry& entry) {
+                              const bool opened = TranslateCardMode::reopen(*this, entry);
+                              report(QStringLiteral("translationHistory"),
+                                     {{QStringLiteral("what"), QStringLiteral("openCard")},
+                                      {QStringLiteral("id"), entry.id},
+                                      {QStringLiteral("opened"), opened}});
                           }},
                          this);
     m_modeOrder.append(QStringLiteral("settings"));

@@ -18,6 +18,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "TranslationSettingsControls.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -27,8 +28,9 @@ namespace CaptureHarness {
 using namespace NebrikShared;
 
 struct SettingsMode::Window {
-    Window()
-        : record(SettingsStore(Platform::UserDefaults::standard()).load())
+    explicit Window(std::function<void(const NebrikCore::TranslationHistoryEntry&)> openCard)
+        : openCard(std::move(openCard))
+        , record(SettingsStore(Platform::UserDefaults::standard()).load())
         , shell([this] { shell.hide(); }, Platform::ScreenList::system(), Platform::Pasteboard::general(),
                 Platform::UserDefaults::standard())
     {
@@ -60,6 +62,8 @@ struct SettingsMode::Window {
             new SettingsPresentationPage(record.binding(), controller, Platform::UserDefaults::standard(), &navigator,
                                          clock);
         addCaptureSections(pages, record.binding(), &navigator, clock, report);
+        pages[SettingsSection::translation] =
+            TranslationSettingsControls::makePage(record.binding(), &navigator, openCard);
         for (const auto& [section, page] : pages)
             stack->addWidget(page);
         layout->addWidget(withSearch(stack, &navigator, clock));
@@ -76,6 +80,7 @@ struct SettingsMode::Window {
     }
 
     std::function<void(const QString&, QJsonObject)> report;
+    std::function<void(const NebrikCore::TranslationHistoryEntry&)> openCard;
     SettingsState<AppSettings> record;
     SettingsNavigator navigator{Platform::Scheduler::shared()};
     SettingsWindowShell shell;
@@ -93,10 +98,19 @@ bool SettingsMode::settings(const QString& id, const QVariantMap& options, QStri
         fromRaw<SettingsSection>(options.value(QStringLiteral("section")).toString());
     // The harness's window has these pages; the others come with their own settings.
     if (!section || (*section != SettingsSection::general && *section != SettingsSection::about &&
-                     *section != SettingsSection::presentation && !isCaptureSection(*section))) {
-        error = QStringLiteral("section is general, about, presentation, screenshot, recording, audio, pin or "
-                               "shortcuts");
+                     *section != SettingsSection::presentation && *section != SettingsSection::translation &&
+                     !isCaptureSection(*section))) {
+        error = QStringLiteral("section is general, about, presentation, screenshot, recording, audio, pin, "
+                               "shortcuts or translation");
         return false;
+    }
+    std::optional<TranslationSubTab> subTab;
+    if (options.contains(QStringLiteral("subTab"))) {
+        subTab = fromRaw<TranslationSubTab>(options.value(QStringLiteral("subTab")).toString());
+        if (!subTab || *section != SettingsSection::translation) {
+            error = QStringLiteral("subTab is settings or history, for the translation section");
+            return false;
+        }
     }
     std::optional<SettingsAnchor> anchor;
     if (options.contains(QStringLiteral("anchor"))) {
@@ -115,11 +129,11 @@ bool SettingsMode::settings(const QString& id, const QVariantMap& options, QStri
     if (id.isEmpty())
         return true;
     if (!m_window) {
-        m_window = std::make_unique<Window>();
+        m_window = std::make_unique<Window>(m_host.openCard);
         m_window->report = m_host.report;
     }
     Window& w = *m_window;
-    w.navigator.open(SettingsTarget(*section, std::nullopt, std::nullopt, anchor));
+    w.navigator.open(SettingsTarget(*section, std::nullopt, subTab, anchor));
     w.shell.show(std::nullopt, [&w] { return w.build(); });
     SettingsWindowPanel* panel = w.shell.window();
     if (!panel) {
@@ -144,6 +158,8 @@ bool SettingsMode::settings(const QString& id, const QVariantMap& options, QStri
         const QJsonObject capture = captureControls(*section, m_window->pages, panel);
         for (auto it = capture.begin(); it != capture.end(); ++it)
             controls.insert(it.key(), it.value());
+        if (*section == SettingsSection::translation)
+            controls = TranslationSettingsControls::controls(m_window->pages[SettingsSection::translation]);
         m_host.result(id, QStringLiteral("settings"), QStringLiteral("settings"),
                       {{QStringLiteral("section"), toRaw(*section)},
                        {QStringLiteral("window"), hexWindow(uint32_t(panel->winId()))},

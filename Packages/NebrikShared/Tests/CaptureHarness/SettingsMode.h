@@ -1,6 +1,6 @@
 #pragma once
 // The harness's settings window: the framework's shell holding the General
-// and About pages and the presentation page, opened on a section (and its
+// and About pages, the presentation page and the translation section, opened on a section (and its
 // anchor) by the `settings` mode. Changes write the settings record and the
 // presentation's preferences as the program's window does.
 #include <QJsonObject>
@@ -10,6 +10,10 @@
 #include <functional>
 #include <memory>
 
+namespace NebrikCore {
+struct TranslationHistoryEntry;
+}
+
 namespace CaptureHarness {
 
 class SettingsMode final : public QObject {
@@ -17,6 +21,8 @@ public:
     struct Host {
         std::function<void(const QString& event, QJsonObject fields)> report;
         std::function<void(const QString& id, const QString& mode, const QString& kind, QJsonObject fields)> result;
+        // Shows a past translation as a kept card.
+        std::function<void(const NebrikCore::TranslationHistoryEntry& entry)> openCard;
     };
     explicit SettingsMode(Host host, QObject* parent = nullptr);
     ~SettingsMode() override;

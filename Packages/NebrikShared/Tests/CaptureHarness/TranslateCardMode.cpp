@@ -3,6 +3,7 @@
 #include "CaptureHarness.h"
 #include "HarnessOptions.h"
 #include "HarnessSupport.h"
+#include "NebrikCore/Translation/TranslationHistoryEntry.h"
 #include "NebrikPasteboard/OwnPasteboardLedger.h"
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
@@ -189,6 +190,26 @@ QString statusName(const TranslationResultModel::EngineStatus& status)
 void setAssembly(AnnotationTranslationAssembly* assembly)
 {
     state().assembly = assembly;
+}
+
+AnnotationTranslationAssembly* assembly()
+{
+    return state().assembly;
+}
+
+bool reopen(Harness& harness, const NebrikCore::TranslationHistoryEntry& entry)
+{
+    if (!state().assembly)
+        return false;
+    RegionTranslationController& cards = controller(harness);
+    if (!cards.hostActions) {
+        cards.hostActions = [guard = QPointer<Harness>(&harness)]() -> std::optional<TranslationResultModel::Actions> {
+            if (!guard)
+                return std::nullopt;
+            return actions(*guard, QStringLiteral("history"));
+        };
+    }
+    return cards.present(entry.source, entry.translation, {entry.sourceLanguage, entry.targetLanguage}, entry.engine);
 }
 
 void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect)

@@ -12,6 +12,10 @@
 #include <QVariantMap>
 #include <optional>
 
+namespace NebrikCore {
+struct TranslationHistoryEntry;
+}
+
 namespace NebrikShared {
 class AnnotationTranslationAssembly;
 }
@@ -24,6 +28,10 @@ namespace TranslateCardMode {
 
 // The process's translation services; set once before any card opens.
 void setAssembly(NebrikShared::AnnotationTranslationAssembly* assembly);
+NebrikShared::AnnotationTranslationAssembly* assembly();
+// A history entry re-opened as a kept card at the pointer, with the harness's
+// hooks; false without translation services.
+bool reopen(Harness& harness, const NebrikCore::TranslationHistoryEntry& entry);
 // `rect` in y-up global points; options: "theme" ("light" or "dark").
 void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect);
 // Refuses a missing or unreadable picture and a malformed rectangle.

@@ -38,20 +38,37 @@ TranslationHistoryEntry TranslationHistoryEntry::fromJson(const QJsonValue& valu
 
 namespace TranslationHistoryPruning {
 
-QList<TranslationHistoryEntry> filter(const QList<TranslationHistoryEntry>& entries, const QString& query)
+SearchText searchText(const TranslationHistoryEntry& entry)
+{
+    return {Unicode::foldedForSearch(entry.source), Unicode::foldedForSearch(entry.translation),
+            Unicode::foldedForSearch(entry.engine)};
+}
+
+QList<TranslationHistoryEntry> filter(const QList<TranslationHistoryEntry>& entries, const QList<SearchText>& texts,
+                                      const QString& query)
 {
     const QString trimmed = Unicode::trimmed(query);
     if (trimmed.isEmpty())
         return entries;
     const QString needle = Unicode::foldedForSearch(trimmed);
     QList<TranslationHistoryEntry> result;
-    for (const TranslationHistoryEntry& entry : entries) {
-        if (Unicode::foldedForSearch(entry.source).contains(needle) ||
-            Unicode::foldedForSearch(entry.translation).contains(needle) ||
-            Unicode::foldedForSearch(entry.engine).contains(needle))
-            result.append(entry);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const SearchText text = i < texts.size() ? texts.at(i) : searchText(entries.at(i));
+        if (text.source.contains(needle) || text.translation.contains(needle) || text.engine.contains(needle))
+            result.append(entries.at(i));
     }
     return result;
+}
+
+QList<TranslationHistoryEntry> filter(const QList<TranslationHistoryEntry>& entries, const QString& query)
+{
+    if (Unicode::trimmed(query).isEmpty())
+        return entries;
+    QList<SearchText> texts;
+    texts.reserve(entries.size());
+    for (const TranslationHistoryEntry& entry : entries)
+        texts.append(searchText(entry));
+    return filter(entries, texts, query);
 }
 
 QList<TranslationHistoryEntry> prune(QList<TranslationHistoryEntry> entries, const QDateTime& now, qint64 days,

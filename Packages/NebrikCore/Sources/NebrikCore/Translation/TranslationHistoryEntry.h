@@ -51,6 +51,18 @@ inline constexpr qsizetype maximumEntries = 2000;
 // query (trimmed) occurs, ignoring case and diacritics; all of them for a blank
 // query.
 QList<TranslationHistoryEntry> filter(const QList<TranslationHistoryEntry>& entries, const QString& query);
+// What the filter compares of one entry, folded once: a list searched at every
+// keystroke keeps these beside its entries instead of folding them again.
+struct SearchText {
+    QString source;
+    QString translation;
+    QString engine;
+};
+SearchText searchText(const TranslationHistoryEntry& entry);
+// The same filter over entries whose search texts were made before (one per
+// entry, in the same order).
+QList<TranslationHistoryEntry> filter(const QList<TranslationHistoryEntry>& entries, const QList<SearchText>& texts,
+                                      const QString& query);
 // The entries made at or after `now` minus `days` days (no limit for days of 0
 // or less), newest first with equal dates in their given order, at most `cap`
 // of them (a negative cap counts as 0).

@@ -50,6 +50,8 @@ public:
 
     TranslationHistoryStore& history() const { return *m_history; }
     TranslationService& service() const { return *m_service; }
+    // The engines the service makes, for a settings page's connection test.
+    TranslationEngineSupport& engines() const { return *m_engines; }
     DictionaryService& dictionary() const { return *m_dictionary; }
     WordSpeaker& speaker() const { return *m_speaker; }
     // Made at the first language pair a picture's translation misses.

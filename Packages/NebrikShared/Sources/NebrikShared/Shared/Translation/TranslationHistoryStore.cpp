@@ -135,21 +135,30 @@ QList<Entry> TranslationHistoryStore::entries(qint64 days)
     return result;
 }
 
-void TranslationHistoryStore::remove(const QString& id)
+bool TranslationHistoryStore::remove(const QString& id)
 {
+    bool done = false;
     m_queue.sync([&] {
         QList<Entry>& list = loaded();
-        list.removeIf([&](const Entry& entry) { return entry.id == id; });
-        rewrite(list);
+        QList<Entry> kept = list;
+        kept.removeIf([&](const Entry& entry) { return entry.id == id; });
+        done = m_options.path.isEmpty() || rewrite(kept);
+        if (done)
+            list = std::move(kept);
     });
+    return done;
 }
 
-void TranslationHistoryStore::removeAll()
+bool TranslationHistoryStore::removeAll()
 {
+    bool done = false;
     m_queue.sync([&] {
-        m_cache = QList<Entry>();
-        rewrite(*m_cache);
+        loaded();
+        done = m_options.path.isEmpty() || rewrite({});
+        if (done)
+            m_cache = QList<Entry>();
     });
+    return done;
 }
 
 void TranslationHistoryStore::prune(qint64 days)
@@ -279,18 +288,21 @@ void TranslationHistoryStore::append(const Entry& entry)
         TranslationDiagnostics::warn(QStringLiteral("history append failed: ") + failure);
 }
 
-void TranslationHistoryStore::rewrite(const QList<Entry>& list)
+bool TranslationHistoryStore::rewrite(const QList<Entry>& list)
 {
     if (!writable() || !keepUnreadableLines())
-        return;
+        return false;
     QByteArray data;
     for (auto entry = list.crbegin(); entry != list.crend(); ++entry) {
         if (const std::optional<QByteArray> line = encodedLine(*entry))
             data += *line;
     }
     QString failure;
-    if (!Platform::AtomicFile::write(m_options.path, data, &failure))
+    if (!Platform::AtomicFile::write(m_options.path, data, &failure)) {
         TranslationDiagnostics::warn(QStringLiteral("history rewrite failed: ") + failure);
+        return false;
+    }
+    return true;
 }
 
 // The rewrite would drop lines this build cannot read (a newer version's, a

@@ -18,8 +18,10 @@
 // drop them, the file as it was is kept under "<name>.corrupt-<stamp>". An
 // append after a torn last line starts a new line first. A store that may not
 // write (another copy of the program owns the data folder) reads but never
-// touches the file. No failure reaches the caller: a failed write is noted in
-// the translation log and memory keeps the entries.
+// touches the file. A failed write is noted in the translation log. Recording
+// and pruning keep their entries in memory when the file could not be written;
+// remove() and removeAll() answer false then and leave memory as the file is,
+// so what a caller shows after a failure is what stays on disk.
 #include "NebrikCore/Translation/TranslationHistoryEntry.h"
 #include "Platform/Concurrency/SerialQueue.h"
 
@@ -74,8 +76,10 @@ public:
     // The entries of the last `days` days (0 or less: all), newest first, at
     // most the cap. Does not change the file.
     QList<Entry> entries(qint64 days);
-    void remove(const QString& id);
-    void removeAll();
+    // True when the file holds the change (or the history lives in memory
+    // only); false, with nothing changed, when it could not be rewritten.
+    bool remove(const QString& id);
+    bool removeAll();
     // Drops entries older than `days` and beyond the cap; rewrites only when
     // something was dropped.
     void prune(qint64 days);
@@ -87,7 +91,8 @@ private:
     QList<Entry> loadFromDisk();
     bool writable() const;
     void append(const Entry& entry);
-    void rewrite(const QList<Entry>& list);
+    // False when the file could not be written or may not be.
+    bool rewrite(const QList<Entry>& list);
     // False when the file could not be kept and must not be replaced.
     bool keepUnreadableLines();
 

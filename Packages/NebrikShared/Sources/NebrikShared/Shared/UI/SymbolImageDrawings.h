@@ -26,5 +26,7 @@ const QHash<QString, Drawing>& recordingDrawings();
 const QHash<QString, Drawing>& presentationDrawings();
 // The symbols of the capture card.
 const QHash<QString, Drawing>& captureCardDrawings();
+// The symbols of the translation settings: engine rows, pair rows, history.
+const QHash<QString, Drawing>& translationSettingsDrawings();
 
 }  // namespace NebrikShared::SymbolImage

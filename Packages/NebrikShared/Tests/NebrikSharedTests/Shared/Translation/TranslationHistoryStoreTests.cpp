@@ -297,3 +297,32 @@ TEST_F(TranslationHistoryStoreTest, AgeShapesTheListPruneRewritesOnlyWhatItDrops
     EXPECT_TRUE(QFileInfo::exists(m_path));
     EXPECT_EQ(file(), QByteArray());
 }
+
+TEST_F(TranslationHistoryStoreTest, ADeleteOrClearThatCannotRewriteSaysSoAndKeepsWhatTheFileHolds)
+{
+    writeEntries(1, 3);
+    auto store = makeStore();
+    ASSERT_EQ(store->entries(0).size(), 3);
+    // A file where the folder was: no rewrite can succeed, not even as root.
+    const QString folder = QFileInfo(m_path).absolutePath();
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".away")));
+    ASSERT_TRUE(TestSupport::writeFile(folder, "not a folder"));
+    EXPECT_FALSE(store->remove(QStringLiteral("ID-2")));
+    EXPECT_FALSE(store->removeAll());
+    EXPECT_EQ(store->entries(0).size(), 3);
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".away"), folder));
+    EXPECT_TRUE(store->remove(QStringLiteral("ID-2")));
+    EXPECT_EQ(lines(), (QList<QByteArray>{line(entry(1)).chopped(1), line(entry(3)).chopped(1)}));
+    EXPECT_TRUE(store->removeAll());
+    EXPECT_TRUE(store->entries(0).isEmpty());
+    // A store that may not write changes nothing and says so; one in memory only always can.
+    writeEntries(1, 2);
+    auto reader = makeStore(false);
+    EXPECT_FALSE(reader->remove(QStringLiteral("ID-1")));
+    EXPECT_EQ(reader->entries(0).size(), 2);
+    TranslationHistoryStore memory({QString(), {}}, m_clock);
+    memory.record(entry(1));
+    EXPECT_TRUE(memory.remove(QStringLiteral("ID-1")));
+    EXPECT_TRUE(memory.entries(0).isEmpty());
+}

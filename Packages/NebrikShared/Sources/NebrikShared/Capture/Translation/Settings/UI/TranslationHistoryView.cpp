@@ -1,0 +1,413 @@
+#include "NebrikShared/Capture/Translation/Settings/UI/TranslationHistoryView.h"
+
+#include "NebrikShared/Capture/Translation/Settings/UI/TranslationSettingsMarks.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
+#include "NebrikShared/Shared/Settings/SettingsBinding.h"
+#include "NebrikShared/Shared/Settings/SettingsPrimitives.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsLabel.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsPushButton.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsSearchField.h"
+#include "NebrikShared/Shared/Translation/TranslationPreferences.h"
+#include "NebrikShared/Shared/UI/PanelTheme.h"
+#include "NebrikShared/Shared/UI/SymbolImage.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+namespace NebrikShared {
+
+using Action = TranslationHistoryDelegate::Action;
+
+namespace {
+
+constexpr int paddingX = 12;
+constexpr int paddingY = 9;
+constexpr int spacing = 5;
+constexpr int maxLines = 4;
+constexpr QSize actionSize{20, 18};
+constexpr int actionsWidth = 3 * 20 + 2 * 2;
+
+QFont textFont()
+{
+    return settingsFont(12);
+}
+
+QFont metaFont()
+{
+    return settingsFont(10);
+}
+
+// Lays the text out in at most four lines of the width; the last line ends in
+// an ellipsis when there is more. Answers the height taken.
+int layOut(const QString& text, const QFont& font, int width, QList<QString>* lines)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QFontMetricsF metrics(font);
+    int height = 0;
+    int count = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        ++count;
+        const QString piece = text.mid(line.textStart(), line.textLength());
+        if (count == maxLines) {
+            if (lines)
+                lines->append(metrics.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+            height += int(std::ceil(metrics.lineSpacing()));
+            break;
+        }
+        if (lines)
+            lines->append(piece.trimmed());
+        height += int(std::ceil(metrics.lineSpacing()));
+    }
+    layout.endLayout();
+    return std::max(height, int(std::ceil(metrics.lineSpacing())));
+}
+
+QString symbolOf(Action action, bool copied)
+{
+    switch (action) {
+    case Action::openCard: return QStringLiteral("macwindow");
+    case Action::copy: return copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc");
+    case Action::remove: return QStringLiteral("trash");
+    }
+    return {};
+}
+
+QString tooltipOf(Action action)
+{
+    switch (action) {
+    case Action::openCard: return L(QStringLiteral("translate.history.openCard"));
+    case Action::copy: return L(QStringLiteral("translate.card.copy"));
+    case Action::remove: return L(QStringLiteral("common.delete"));
+    }
+    return {};
+}
+
+}  // namespace
+
+TranslationHistoryDelegate::TranslationHistoryDelegate(const TranslationHistoryModel& model, QObject* parent)
+    : QStyledItemDelegate(parent), m_model(model)
+{}
+
+QRect TranslationHistoryDelegate::actionRect(const QRect& row, Action action)
+{
+    const int right = row.right() - paddingX + 1;
+    const int left = right - actionsWidth + int(action) * (actionSize.width() + 2);
+    return QRect(QPoint(left, row.top() + paddingY), actionSize);
+}
+
+std::optional<Action> TranslationHistoryDelegate::actionAt(const QRect& row, const QPoint& point)
+{
+    for (const Action action : {Action::openCard, Action::copy, Action::remove}) {
+        if (actionRect(row, action).contains(point))
+            return action;
+    }
+    return std::nullopt;
+}
+
+QSize TranslationHistoryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int width = std::max(option.rect.width(), 200);
+    const auto& entry = m_model.entryAt(index.row());
+    if (width != m_heightsWidth) {
+        m_heights.clear();
+        m_heightsWidth = width;
+    }
+    if (const auto found = m_heights.constFind(entry.id); found != m_heights.constEnd())
+        return {width, *found};
+    const int sourceWidth = width - 2 * paddingX - actionsWidth - 8;
+    const int textWidth = width - 2 * paddingX;
+    const int height = paddingY +
+                       std::max(layOut(entry.source, textFont(), sourceWidth, nullptr), actionSize.height()) + spacing +
+                       layOut(entry.translation, textFont(), textWidth, nullptr) + spacing +
+                       int(std::ceil(QFontMetricsF(metaFont()).lineSpacing())) + paddingY + 1;
+    m_heights.insert(entry.id, height);
+    return {width, height};
+}
+
+void TranslationHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index) const
+{
+    const PanelTheme theme = panelTheme(option.widget);
+    const auto& entry = m_model.entryAt(index.row());
+    const QRect row = option.rect;
+    const bool hovered = m_hovered == index.row();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (hovered) {
+        QColor fill = theme.fgPrimary();
+        fill.setAlphaF(0.04);
+        painter->fillRect(row, fill);
+    }
+    const int sourceWidth = row.width() - 2 * paddingX - actionsWidth - 8;
+    const int textWidth = row.width() - 2 * paddingX;
+    const QFontMetricsF text(textFont());
+    int y = row.top() + paddingY;
+    QList<QString> lines;
+    const int sourceHeight = layOut(entry.source, textFont(), sourceWidth, &lines);
+    painter->setFont(textFont());
+    painter->setPen(theme.fgPrimary());
+    for (int i = 0; i < lines.size(); ++i)
+        painter->drawText(QPointF(row.left() + paddingX, y + i * text.lineSpacing() + text.ascent()), lines.at(i));
+    y += std::max(sourceHeight, actionSize.height()) + spacing;
+    lines.clear();
+    const int translationHeight = layOut(entry.translation, textFont(), textWidth, &lines);
+    painter->setPen(theme.fgSecondary());
+    for (int i = 0; i < lines.size(); ++i)
+        painter->drawText(QPointF(row.left() + paddingX, y + i * text.lineSpacing() + text.ascent()), lines.at(i));
+    y += translationHeight + spacing;
+    const QFontMetricsF meta(metaFont());
+    int x = row.left() + paddingX;
+    if (entry.isWord) {
+        SymbolImage::paint(*painter, QStringLiteral("character.book.closed"),
+                           QRectF(x, y + (meta.height() - 9) / 2, 9, 9), theme.fgTertiary());
+        x += 9 + 6;
+    }
+    painter->setFont(metaFont());
+    painter->setPen(theme.fgTertiary());
+    painter->drawText(QPointF(x, y + meta.ascent()), meta.elidedText(TranslationHistoryModel::meta(entry),
+                                                                     Qt::ElideRight, row.right() - x - paddingX));
+    // The actions keep their place; they show under the pointer and while a copy is marked.
+    const bool copied = m_model.copiedID() == entry.id;
+    if (hovered || copied) {
+        for (const Action action : {Action::openCard, Action::copy, Action::remove}) {
+            const QRect box = actionRect(row, action);
+            SymbolImage::paint(*painter, symbolOf(action, copied), QRectF(box).adjusted(4, 3, -4, -3),
+                               theme.fgSecondary());
+        }
+    }
+    // The divider under every row but the last.
+    if (index.row() + 1 < index.model()->rowCount()) {
+        painter->setPen(QPen(theme.line(), 1));
+        painter->drawLine(QPointF(row.left() + paddingX, row.bottom() + 0.5),
+                          QPointF(row.right() - paddingX, row.bottom() + 0.5));
+    }
+    painter->restore();
+}
+
+TranslationHistoryView::TranslationHistoryView(TranslationHistoryServices services, Platform::Scheduler& scheduler,
+                                               QWidget* parent)
+    : QWidget(parent), m_model(new TranslationHistoryModel(std::move(services), scheduler, this))
+{
+    setObjectName(QStringLiteral("translationHistoryTab"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(10);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(new SettingsLabel(L(QStringLiteral("translate.history.title")), SettingsTextStyle::body,
+                                        SettingsLabel::Role::primary, false));
+    m_subtitle = new SettingsLabel(QString(), SettingsTextStyle::caption, SettingsLabel::Role::secondary, false);
+    titles->addWidget(m_subtitle);
+    header->addLayout(titles);
+    header->addStretch(1);
+    TranslationHistoryModel* model = m_model;
+    m_search = new SettingsSearchField(scheduler, SettingsBinding<QString>::over(
+                                                      model, [model] { return model->query(); },
+                                                      [model](const QString& query) { model->setQuery(query); },
+                                                      &TranslationHistoryModel::changed));
+    m_search->setFixedWidth(180);
+    header->addWidget(m_search);
+    m_clear = new SettingsPushButton(L(QStringLiteral("translate.history.clear")));
+    m_clear->setObjectName(QStringLiteral("translationHistoryClear"));
+    connect(m_clear, &QAbstractButton::clicked, this, &TranslationHistoryView::askToClear);
+    header->addWidget(m_clear);
+    column->addLayout(header);
+
+    m_message = new ToneLabel(TranslationSettingsColors::red);
+    m_message->setFont(settingsFont(11));
+    m_message->hide();
+    column->addWidget(m_message);
+
+    m_placeholder = new QWidget;
+    auto* placeholder = new QVBoxLayout(m_placeholder);
+    placeholder->setContentsMargins(0, 40, 0, 40);
+    placeholder->setSpacing(8);
+    placeholder->addStretch(1);
+    m_placeholderSymbol = new SymbolMark(QString(), TranslationSettingsColors::tertiary, 26);
+    placeholder->addWidget(m_placeholderSymbol, 0, Qt::AlignHCenter);
+    m_placeholderText = new ToneLabel(TranslationSettingsColors::secondary);
+    m_placeholderText->setAlignment(Qt::AlignCenter);
+    m_placeholderText->setFont(settingsFont(SettingsTextStyle::callout));
+    placeholder->addWidget(m_placeholderText);
+    placeholder->addStretch(1);
+    column->addWidget(m_placeholder, 1);
+
+    m_list = new QListView;
+    m_list->setObjectName(QStringLiteral("translationHistoryList"));
+    m_list->setModel(m_model);
+    m_delegate = new TranslationHistoryDelegate(*m_model, m_list);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setUniformItemSizes(false);
+    // Rows are measured in batches as they come into view, not all at once.
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setBatchSize(60);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setMouseTracking(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->viewport()->installEventFilter(this);
+    column->addWidget(m_list, 1);
+
+    connect(m_model, &TranslationHistoryModel::changed, this, &TranslationHistoryView::follow);
+    connect(&TranslationPreferences::notifier(), &TranslationPreferencesNotifier::didChange, m_model,
+            &TranslationHistoryModel::load);
+    follow();
+}
+
+void TranslationHistoryView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_model->load();
+}
+
+void TranslationHistoryView::follow()
+{
+    m_subtitle->setText(m_model->subtitle());
+    const bool any = !m_model->all().isEmpty();
+    m_search->setVisible(any);
+    m_clear->setVisible(any);
+    m_message->setText(m_model->message());
+    m_message->setVisible(!m_model->message().isEmpty());
+    const TranslationHistoryModel::Placeholder placeholder = m_model->placeholder();
+    const bool rows = placeholder == TranslationHistoryModel::Placeholder::none;
+    m_list->setVisible(rows);
+    m_placeholder->setVisible(!rows);
+    if (!rows) {
+        using P = TranslationHistoryModel::Placeholder;
+        m_placeholderSymbol->setSymbol(placeholder == P::empty ? QStringLiteral("clock.arrow.circlepath")
+                                       : placeholder == P::off ? QStringLiteral("eye.slash")
+                                                               : QStringLiteral("magnifyingglass"),
+                                       TranslationSettingsColors::tertiary);
+        m_placeholderText->setText(L(TranslationHistoryModel::placeholderKey(placeholder)));
+    }
+    m_list->viewport()->update();
+}
+
+void TranslationHistoryView::perform(Action action, int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const TranslationHistoryModel::Entry entry = m_model->entryAt(row);
+    switch (action) {
+    case Action::openCard: m_model->openCard(entry); break;
+    case Action::copy: m_model->copy(entry, entry.translation); break;
+    case Action::remove:
+        m_delegate->setHoveredRow(std::nullopt);
+        m_model->remove(entry.id);
+        break;
+    }
+}
+
+void TranslationHistoryView::askToClear()
+{
+    if (m_confirm)
+        return;
+    QMessageBox box(QMessageBox::Warning, L(QStringLiteral("translate.history.clear.confirm")),
+                    L(QStringLiteral("translate.history.clear.confirm")), QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("translationHistoryClearConfirmation"));
+    QPushButton* clear = box.addButton(L(QStringLiteral("translate.history.clear")), QMessageBox::DestructiveRole);
+    box.addButton(L(QStringLiteral("common.cancel")), QMessageBox::RejectRole);
+    box.setWindowModality(Qt::WindowModal);
+    m_confirm = &box;
+    box.exec();
+    m_confirm = nullptr;
+    if (box.clickedButton() == static_cast<QAbstractButton*>(clear))
+        m_model->clearAll();
+}
+
+void TranslationHistoryView::showMenu(int row, const QPoint& global)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const TranslationHistoryModel::Entry entry = m_model->entryAt(row);
+    QMenu menu(this);
+    menu.addAction(L(QStringLiteral("translate.history.openCard")), this, [this, entry] { m_model->openCard(entry); });
+    menu.addSeparator();
+    menu.addAction(L(QStringLiteral("translate.card.copySource")), this,
+                   [this, entry] { m_model->copy(entry, entry.source); });
+    menu.addAction(L(QStringLiteral("translate.card.copy")), this,
+                   [this, entry] { m_model->copy(entry, entry.translation); });
+    menu.addSeparator();
+    menu.addAction(L(QStringLiteral("common.delete")), this, [this, entry] { m_model->remove(entry.id); });
+    menu.exec(global);
+}
+
+bool TranslationHistoryView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_list->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QModelIndex index = m_list->indexAt(point);
+        const std::optional<int> row = index.isValid() ? std::optional<int>(index.row()) : std::nullopt;
+        if (row != m_delegate->hoveredRow()) {
+            m_delegate->setHoveredRow(row);
+            m_list->viewport()->update();
+        }
+        const std::optional<Action> action =
+            index.isValid() ? TranslationHistoryDelegate::actionAt(m_list->visualRect(index), point) : std::nullopt;
+        m_list->viewport()->setToolTip(action ? tooltipOf(*action) : QString());
+        m_list->viewport()->setCursor(action ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        break;
+    }
+    case QEvent::Leave:
+        m_delegate->setHoveredRow(std::nullopt);
+        m_list->viewport()->update();
+        break;
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        const QModelIndex index = m_list->indexAt(mouse->position().toPoint());
+        if (!index.isValid())
+            break;
+        if (const std::optional<Action> action =
+                TranslationHistoryDelegate::actionAt(m_list->visualRect(index), mouse->position().toPoint())) {
+            perform(*action, index.row());
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonDblClick: {
+        const QModelIndex index = m_list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (index.isValid()) {
+            perform(Action::openCard, index.row());
+            return true;
+        }
+        break;
+    }
+    case QEvent::ContextMenu: {
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        const QModelIndex index = m_list->indexAt(menu->pos());
+        if (index.isValid()) {
+            showMenu(index.row(), menu->globalPos());
+            return true;
+        }
+        break;
+    }
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace NebrikShared
