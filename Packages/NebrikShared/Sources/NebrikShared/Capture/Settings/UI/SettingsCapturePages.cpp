@@ -1,5 +1,7 @@
 #include "NebrikShared/Capture/Settings/UI/SettingsCapturePages.h"
 
+#include "NebrikShared/Capture/Recording/AudioRecordingOptions.h"
+
 #include "NebrikShared/Capture/CaptureCard/CaptureCardCornerTitles.h"
 #include "NebrikShared/Capture/PinnedContent/Settings/UI/PinnedStickerDefaultControls.h"
 #include "NebrikShared/Capture/Recording/AudioCaptureEngine.h"
@@ -488,21 +490,22 @@ SettingsAudioPage::SettingsAudioPage(SettingsBinding<AppSettings> settings, Sett
                                          services.microphones, L(QStringLiteral("capture.audio.input.default")),
                                          L(QStringLiteral("capture.audio.input.unavailable")));
     microphones->setObjectName(QStringLiteral("microphonePicker"));
-    addBlock(group(
-        QStringLiteral("capture.section.audio"), QStringLiteral("capture.audio.footer"), SettingsAnchor::captureAudio,
-        withDividers(
-            {saveFolderRow(defaults), cardRow(scheduler, settings),
-             row(QStringLiteral("capture.audio.input"), QStringLiteral("capture.audio.input.desc"), microphones),
-             row(QStringLiteral("capture.audio.quality"), std::nullopt,
-                 new SettingsPopUpPicker<AudioRecordingQuality>(
-                     settings.field(&AppSettings::audioRecordingQuality), allCases<AudioRecordingQuality>(),
-                     [](const AudioRecordingQuality& q) { return L(QStringLiteral("audio.quality.") + toRaw(q)); })),
-             row(QStringLiteral("capture.audio.systemAudio"), QStringLiteral("capture.audio.systemAudio.desc"),
-                 new SettingsSwitch(scheduler, settings.field(&AppSettings::audioRecordingCapturesSystemAudio))),
-             row(QStringLiteral("capture.audio.maxLength"), QStringLiteral("capture.audio.maxLength.desc"),
-                 picker(settings.field(&AppSettings::audioRecordingMaxMinutes),
-                        CaptureSettingsPickers::audioMaxLength()))}),
-        navigator));
+    addBlock(
+        group(QStringLiteral("capture.section.audio"), QStringLiteral("capture.audio.footer"),
+              SettingsAnchor::captureAudio,
+              withDividers(
+                  {saveFolderRow(defaults), cardRow(scheduler, settings),
+                   row(QStringLiteral("capture.audio.input"), QStringLiteral("capture.audio.input.desc"), microphones),
+                   row(QStringLiteral("capture.audio.quality"), std::nullopt,
+                       new SettingsPopUpPicker<AudioRecordingQuality>(
+                           settings.field(&AppSettings::audioRecordingQuality), allCases<AudioRecordingQuality>(),
+                           [](const AudioRecordingQuality& q) { return localizedName(q); })),
+                   row(QStringLiteral("capture.audio.systemAudio"), QStringLiteral("capture.audio.systemAudio.desc"),
+                       new SettingsSwitch(scheduler, settings.field(&AppSettings::audioRecordingCapturesSystemAudio))),
+                   row(QStringLiteral("capture.audio.maxLength"), QStringLiteral("capture.audio.maxLength.desc"),
+                       picker(settings.field(&AppSettings::audioRecordingMaxMinutes),
+                              CaptureSettingsPickers::audioMaxLength()))}),
+              navigator));
 }
 
 // ---- Pin ----
