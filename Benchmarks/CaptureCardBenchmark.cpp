@@ -3,7 +3,8 @@
 //   to the card's window exposed with its picture drawn (goal: at most 50 ms).
 // - Saving a 20 MiB PNG into the save folder (under its dated name, never over
 //   a file, flushed to the disk) beside `cp` of the same file into the same
-//   folder, in the same run (goal: at most 1.3 times `cp`).
+//   folder, in the same run (goal: at most 1.3 times `cp`); and beside `cp`
+//   followed by `sync` of the copy, which shows what the flush itself costs.
 //
 // Needs a display: scripts/bench runs it on the test desktop.
 #include "NebrikAnnotation/PngEncoder.h"
@@ -130,7 +131,8 @@ void BM_WritePNGToDisk20MiB(benchmark::State& state)
     state.counters["MiB"] = double(png.size()) / (1024 * 1024);
 }
 
-void BM_CpSameFile20MiB(benchmark::State& state)
+// `cp` of the PNG into the save folder; with `flush`, `sync` of the copy after it.
+void copyIntoFolder(benchmark::State& state, bool flush)
 {
     const QByteArray& png = bigPng();
     SaveFolder folder;
@@ -141,14 +143,30 @@ void BM_CpSameFile20MiB(benchmark::State& state)
     file.write(png);
     file.close();
     const QString copy = folder.path() + QStringLiteral("/copy.png");
+    const auto run = [](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    };
     for (auto _ : state) {
-        QProcess cp;
-        cp.start(QStringLiteral("cp"), {source, copy});
-        cp.waitForFinished(-1);
+        if (!run(QStringLiteral("cp"), {source, copy}) || (flush && !run(QStringLiteral("sync"), {copy}))) {
+            state.SkipWithError("cp or sync failed");
+            break;
+        }
         state.PauseTiming();
         QFile::remove(copy);
         state.ResumeTiming();
     }
+}
+
+void BM_CpSameFile20MiB(benchmark::State& state)
+{
+    copyIntoFolder(state, false);
+}
+
+void BM_CpThenSyncSameFile20MiB(benchmark::State& state)
+{
+    copyIntoFolder(state, true);
 }
 
 }  // namespace
@@ -156,3 +174,4 @@ void BM_CpSameFile20MiB(benchmark::State& state)
 BENCHMARK(BM_DeliveryToMappedCard)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_WritePNGToDisk20MiB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CpSameFile20MiB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CpThenSyncSameFile20MiB)->Unit(benchmark::kMillisecond)->MinTime(2.0);

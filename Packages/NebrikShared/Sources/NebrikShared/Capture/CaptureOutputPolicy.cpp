@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -40,9 +41,13 @@ std::optional<QString> writeStaged(const QByteArray& png, const QString& folder,
         *reason = systemError(errno);
         return std::nullopt;
     }
+    // Written in parts, each handed to the disk at once, so that the disk
+    // works while the next part is copied and the flush before the move has
+    // little left to wait for.
+    constexpr qsizetype part = qsizetype(4) << 20;
     qsizetype done = 0;
     while (done < png.size()) {
-        const ssize_t put = ::write(fd, png.constData() + done, size_t(png.size() - done));
+        const ssize_t put = ::write(fd, png.constData() + done, size_t(std::min(part, png.size() - done)));
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0) {
@@ -51,6 +56,7 @@ std::optional<QString> writeStaged(const QByteArray& png, const QString& folder,
             ::unlink(staged.constData());
             return std::nullopt;
         }
+        ::sync_file_range(fd, done, put, SYNC_FILE_RANGE_WRITE);
         done += put;
     }
     ::close(fd);
