@@ -9,6 +9,8 @@
 #include "NebrikShared/Capture/CaptureDeletion.h"
 #include "NebrikShared/Capture/CaptureOutputPolicy.h"
 #include "NebrikShared/Capture/CaptureOutputSink.h"
+#include "NebrikShared/Capture/Recording/AudioPreviewPlayer.h"
+#include "NebrikShared/Capture/Recording/AudioRecordingController.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/UI/CaptureDeletionDialogs.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
@@ -19,15 +21,6 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
-
-// The recordings' preview player and their last recording of sound come with
-// the recording of sound alone; until that is in, audio cards show no play
-// button and no waveform.
-#if __has_include("NebrikShared/Capture/Recording/AudioPreviewPlayer.h")
-#include "NebrikShared/Capture/Recording/AudioPreviewPlayer.h"
-#include "NebrikShared/Capture/Recording/AudioRecordingController.h"
-#define STIKTO_HARNESS_HAS_AUDIO_PREVIEW 1
-#endif
 
 #include <QFile>
 #include <QFileInfo>
@@ -95,7 +88,6 @@ public:
     }
 };
 
-#ifdef STIKTO_HARNESS_HAS_AUDIO_PREVIEW
 // The card's preview port over the recordings' player.
 class PlayerPreview final : public CaptureCardAudioPreview {
 public:
@@ -110,7 +102,6 @@ public:
                          std::move(changed));
     }
 };
-#endif
 
 struct CardMode::State {
     Reporting reporting;
@@ -120,12 +111,7 @@ struct CardMode::State {
     // Cards on screen follow the appearance.
     LiveAppSettings::ObservationToken settingsObservation;
     QHash<QString, QString> modeOf;
-#ifdef STIKTO_HARNESS_HAS_AUDIO_PREVIEW
     PlayerPreview preview;
-    CaptureCardAudioPreview* audio = &preview;
-#else
-    CaptureCardAudioPreview* audio = nullptr;
-#endif
     int nextCard = 1;
 };
 
@@ -272,13 +258,11 @@ std::optional<CaptureCardItem> CardMode::makeItem(const CaptureDelivery& deliver
         const QString ext = QFileInfo(media).suffix().toLower();
         if (NebrikCore::UTI::isAudioFileExtension(ext)) {
             item.kind = CaptureCardItem::Kind::audio;
-#ifdef STIKTO_HARNESS_HAS_AUDIO_PREVIEW
             // The waveform and length of the recording just made, not of an older file.
             if (const auto& last = AudioRecordingController::shared().lastFinished(); last && last->url == media) {
                 item.waveform = last->waveform;
                 item.duration = last->duration;
             }
-#endif
         } else if (NebrikCore::UTI::isVideoFileExtension(ext)) {
             item.kind = CaptureCardItem::Kind::video;
             const std::optional<QByteArray> frame = NebrikPasteboard::VideoThumbnailMaker::firstFramePNG(media, 512);
@@ -356,7 +340,7 @@ void CardMode::presentCard(const CaptureDelivery& delivery)
                                 QJsonObject{{QStringLiteral("card"), card}, {QStringLiteral("action"), action}});
     };
     // Each card's window reports its first frame, its actions and its close.
-    CaptureCardView::Services services{Platform::Scheduler::shared(), state->tooltip, state->audio, say};
+    CaptureCardView::Services services{Platform::Scheduler::shared(), state->tooltip, &state->preview, say};
     state->cards->setPanelMaker([services, state, card, title, say] {
         auto window = std::make_unique<CaptureCardWindow>(services);
         window->onFirstFrame = [state, card, title](CaptureCardWindow& shown) {

@@ -18,6 +18,7 @@ const QString backdropKey = QStringLiteral("presentation.backdrop");
 const QString magnifierKey = QStringLiteral("presentation.magnifier");
 const QString magnifierZoomKey = QStringLiteral("presentation.magnifierZoom");
 const QString spotlightRadiusKey = QStringLiteral("presentation.spotlightRadius");
+const QString effectColorKey = QStringLiteral("presentation.effects.color");
 const QString lastToolKey = QStringLiteral("presentation.lastTool");
 const QString lastColorKey = QStringLiteral("presentation.lastColor");
 const QString dockKey = QStringLiteral("presentation.toolbar.dock");
@@ -224,6 +225,17 @@ bool effect(PresentationEffect effect, const Platform::UserDefaults& defaults, c
 void setEffect(PresentationEffect effect, bool on, Platform::UserDefaults& defaults)
 {
     defaults.set(PresentationEffects::prefKey(effect), on);
+}
+
+RecordingEffectColor::Value effectColor(const Platform::UserDefaults& defaults)
+{
+    return RecordingEffectColor::fromRawValue(defaults.string(effectColorKey).value_or(QString()))
+        .value_or(RecordingEffectColor::Value::yellow);
+}
+
+void setEffectColor(RecordingEffectColor::Value color, Platform::UserDefaults& defaults)
+{
+    defaults.set(effectColorKey, RecordingEffectColor::rawValue(color));
 }
 
 LiveAnnotationTool lastTool(const Platform::UserDefaults& defaults)

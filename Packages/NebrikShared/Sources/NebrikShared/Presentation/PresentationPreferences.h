@@ -10,6 +10,7 @@
 // Main thread (the store guards itself).
 #include "NebrikShared/Capture/Annotation/Live/LiveAnnotationTool.h"
 #include "NebrikShared/Capture/Annotation/Live/LiveContextMenu.h"
+#include "NebrikShared/Capture/Recording/RecordingEffectColor.h"
 #include "NebrikShared/Presentation/PresentationToolbarDock.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 
@@ -89,6 +90,10 @@ void setSpotlightRadius(double radius, Platform::UserDefaults& defaults);
 bool effect(PresentationEffect effect, const Platform::UserDefaults& defaults,
             const BuildTarget& target = BuildTarget::current());
 void setEffect(PresentationEffect effect, bool on, Platform::UserDefaults& defaults);
+// The pointer and click effects' colour; yellow when nothing or an unknown
+// word is stored.
+RecordingEffectColor::Value effectColor(const Platform::UserDefaults& defaults);
+void setEffectColor(RecordingEffectColor::Value color, Platform::UserDefaults& defaults);
 // Never the eraser: a presentation does not start erasing.
 LiveAnnotationTool lastTool(const Platform::UserDefaults& defaults);
 void setLastTool(LiveAnnotationTool tool, Platform::UserDefaults& defaults);

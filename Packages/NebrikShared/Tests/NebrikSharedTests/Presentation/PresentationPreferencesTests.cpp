@@ -27,6 +27,7 @@ TEST(PresentationPreferences, AnEmptyStoreReadsTheFallbacks)
     EXPECT_EQ(Prefs::spotlightRadius(d), 150);
     for (PresentationEffect effect : allCases<PresentationEffect>())
         EXPECT_FALSE(Prefs::effect(effect, d, direct));
+    EXPECT_EQ(Prefs::effectColor(d), RecordingEffectColor::Value::yellow);
     EXPECT_EQ(Prefs::lastTool(d), LiveAnnotationTool::pen);
     EXPECT_EQ(Prefs::lastColor(d), RGBAColor::redColor());
     EXPECT_FALSE(Prefs::toolbarDock(d));
@@ -51,6 +52,9 @@ TEST(PresentationPreferences, StoredValuesReadClampedOrFallBack)
     const auto scope = [](const Platform::UserDefaults& d) { return QVariant(toRaw(Prefs::scope(d))); };
     const auto backdrop = [](const Platform::UserDefaults& d) { return QVariant(toRaw(Prefs::backdrop(d))); };
     const auto starts = [](const Platform::UserDefaults& d) { return QVariant(Prefs::startsAnnotating(d)); };
+    const auto effectColor = [](const Platform::UserDefaults& d) {
+        return QVariant(RecordingEffectColor::rawValue(Prefs::effectColor(d)));
+    };
     const QList<Case> cases{
         {"presentation.spotlightRadius", 20.0, radius, 60.0},
         {"presentation.spotlightRadius", 1000.0, radius, 400.0},
@@ -74,6 +78,12 @@ TEST(PresentationPreferences, StoredValuesReadClampedOrFallBack)
         {"presentation.backdrop", QStringLiteral("blackboard"), backdrop, QStringLiteral("blackboard")},
         {"presentation.backdrop", QStringLiteral("chalk"), backdrop, QStringLiteral("none")},
         {"presentation.startsAnnotating", false, starts, false},
+        {"presentation.effects.color", QStringLiteral("blue"), effectColor, QStringLiteral("blue")},
+        {"presentation.effects.color", QStringLiteral("white"), effectColor, QStringLiteral("white")},
+        {"presentation.effects.color", QStringLiteral("purple"), effectColor, QStringLiteral("yellow")},
+        {"presentation.effects.color", QStringLiteral("Red"), effectColor, QStringLiteral("yellow")},
+        {"presentation.effects.color", QString(), effectColor, QStringLiteral("yellow")},
+        {"presentation.effects.color", qint64(1), effectColor, QStringLiteral("yellow")},
     };
     for (const Case& c : cases) {
         Platform::UserDefaults d;
@@ -99,6 +109,23 @@ TEST(PresentationPreferences, WritersNormaliseBeforeStoring)
     EXPECT_EQ(d.string(QStringLiteral("presentation.lastTool")), QStringLiteral("highlighter"));
     Prefs::setToolbarRelativeOrigin(QPointF(-0.5, 1.5), d);
     EXPECT_EQ(Prefs::toolbarRelativeOrigin(d), QPointF(0, 1));
+}
+
+TEST(PresentationPreferences, TheEffectColourIsStoredByNameApartFromTheRecordings)
+{
+    using C = RecordingEffectColor::Value;
+    for (C color : RecordingEffectColor::allCases()) {
+        Platform::UserDefaults d;
+        Prefs::setEffectColor(color, d);
+        EXPECT_EQ(d.string(QStringLiteral("presentation.effects.color")), RecordingEffectColor::rawValue(color));
+        EXPECT_EQ(Prefs::effectColor(d), color) << RecordingEffectColor::rawValue(color).toStdString();
+    }
+    // Presentations and recordings each keep their own choice.
+    Platform::UserDefaults d;
+    RecordingEffectColor::setCurrent(C::blue, d);
+    EXPECT_EQ(Prefs::effectColor(d), C::yellow);
+    Prefs::setEffectColor(C::green, d);
+    EXPECT_EQ(RecordingEffectColor::current(d), C::blue);
 }
 
 TEST(PresentationPreferences, OnlyPaletteColoursAreRemembered)

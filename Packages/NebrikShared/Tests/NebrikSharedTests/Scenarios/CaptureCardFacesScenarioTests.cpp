@@ -1,7 +1,9 @@
 // The capture card's other faces and places: a recording's card (a video's
 // first frame with its play badge, an audio recording's waveform mark and
-// length), light and dark, and the card on the monitor its capture came from.
+// length), light and dark, an audio card's play button heard on the test's
+// own sound server (pactl), and the card on the monitor its capture came from.
 #include "CaptureCardScenario.h"
+#include "TestSupport/NullSinkServer.h"
 
 #include <QFileInfo>
 
@@ -50,6 +52,46 @@ TEST_F(CaptureCardFaces, RecordingsGetVideoAndAudioCardsInBothAppearances)
         xdotool({"mousemove", "10", "10"});
         harness.reset();
     }
+}
+
+class CaptureCardAudio : public CardScenarioBase {
+protected:
+    TestSupport::NullSinkServer sound{dir.path(), 30000};
+    bool playing() const { return !sound.pactl({"list", "short", "sink-inputs"}).trimmed().isEmpty(); }
+};
+
+TEST_F(CaptureCardAudio, ThePlayButtonPlaysTheFileIntoTheSoundServerAndPressedAgainStops)
+{
+    ASSERT_TRUE(sound.isReady());
+    // Long enough to be still playing when it is stopped.
+    const QString voice = dir.path() + "/voice.m4a";
+    ASSERT_EQ(TestSupport::run("ffmpeg",
+                               {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=60",
+                                "-c:a", "aac", voice},
+                               TestSupport::helperTimeoutMs)
+                  .exitCode,
+              0);
+    startHarness({"PULSE_SERVER=" + sound.server()});
+    start("deliverFile", "{'path': <'" + voice + "'>}");
+    const auto shown = cardShown(1);
+    ASSERT_TRUE(shown);
+    const QRect place = cardPlace(workArea());
+    ASSERT_TRUE(restsAt(shown->value("window").toString(), place));
+    ASSERT_FALSE(playing());
+
+    // play, copy, reveal, delete.
+    xdotool({"mousemove", QString::number(place.center().x()), QString::number(place.center().y())});
+    ASSERT_TRUE(click(actionButton(place, 0, 4)));
+    ASSERT_TRUE(cardEvent("play"));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return playing(); }, 120000)) << "a stream plays on the null sink";
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    TestSupport::takeScreenshot("capture-card-audio-playing");
+
+    const int from = harness->lineCount();
+    ASSERT_TRUE(click(actionButton(place, 0, 4)));
+    ASSERT_TRUE(cardEvent("play", from));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !playing(); }, 120000)) << "the second press stops it";
+    EXPECT_TRUE(isViewable(shown->value("window").toString())) << "the card stays while the pointer rests on it";
 }
 
 class CaptureCardMonitors : public CardScenarioBase {

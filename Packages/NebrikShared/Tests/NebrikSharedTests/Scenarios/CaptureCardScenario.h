@@ -72,6 +72,22 @@ protected:
                    o.value("card").toString() == QString::number(card);
         });
     }
+    // The centre of the i-th of `count` action buttons of a card at `place`.
+    static QPoint actionButton(const QRect& place, int i, int count)
+    {
+        const int row = count * 24 + (count - 1) * 5;
+        return QPoint(place.x() + (place.width() - row) / 2 + 12 + i * 29, place.bottom() + 1 - 9 - 12);
+    }
+    static QPoint closeButton(const QRect& place) { return QPoint(place.right() + 1 - 6 - 11, place.y() + 6 + 11); }
+    static bool click(const QPoint& at)
+    {
+        return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}) && xdotool({"click", "1"});
+    }
+    std::optional<QJsonObject> cardEvent(const QString& action, int from = 0)
+    {
+        return harness->waitFor(
+            [&](const QJsonObject& o) { return o.value("event") == "card" && o.value("action") == action; }, from);
+    }
     // Waits until the window rests at the place.
     bool restsAt(const QString& window, const QRect& place)
     {

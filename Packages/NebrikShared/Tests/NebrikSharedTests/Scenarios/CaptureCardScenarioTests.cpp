@@ -23,9 +23,6 @@ using TestSupport::run;
 
 namespace {
 
-constexpr int kCardWidth = 196;
-constexpr int kCardHeight = 138;
-
 QStringList clipboardTargets()
 {
     const auto r = run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}, 10000);
@@ -36,20 +33,6 @@ class CaptureCardScenario : public CardScenarioBase {
 protected:
     QString deliver(const QString& extra = {}) { return start("deliver", "{'path': <'" + png + "'>" + extra + "}"); }
     static QRect cornerPlace(int step = 0) { return cardPlace(workArea(), step); }
-    // The centre of the i-th of `count` action buttons of a card at `place`.
-    static QPoint actionButton(const QRect& place, int i, int count)
-    {
-        const int row = count * 24 + (count - 1) * 5;
-        return QPoint(place.x() + (kCardWidth - row) / 2 + 12 + i * 29, place.y() + kCardHeight - 9 - 12);
-    }
-    static QPoint closeButton(const QRect& place)
-    {
-        return QPoint(place.x() + kCardWidth - 6 - 11, place.y() + 6 + 11);
-    }
-    bool click(const QPoint& at)
-    {
-        return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}) && xdotool({"click", "1"});
-    }
     // A saved delivery's card, resting in the corner with the pointer on it.
     struct HoveredCard {
         QString path;
@@ -68,11 +51,6 @@ protected:
         xdotool(
             {"mousemove", QString::number(hovered.place.center().x()), QString::number(hovered.place.center().y())});
         return hovered;
-    }
-    std::optional<QJsonObject> cardEvent(const QString& action, int from = 0)
-    {
-        return harness->waitFor(
-            [&](const QJsonObject& o) { return o.value("event") == "card" && o.value("action") == action; }, from);
     }
 };
 

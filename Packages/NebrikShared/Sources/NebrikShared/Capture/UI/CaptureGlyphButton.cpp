@@ -40,6 +40,9 @@ void CaptureGlyphButton::setSymbol(const QString& symbol, const QString& help)
     m_symbol = symbol;
     m_help = help;
     setAccessibleName(help);
+    // A press that turns play into pause is made under a showing tooltip.
+    if (m_tooltipShown && m_tooltip)
+        m_tooltip->show(m_help, BarTooltip::screenRect(*this), AnnotationTooltip::Placement::above);
     update();
 }
 
@@ -122,12 +125,12 @@ void CaptureGlyphButton::scheduleTooltip()
     if (!m_tooltip || m_help.isEmpty() || m_tooltipJob.isValid())
         return;
     const QPointer<CaptureGlyphButton> self(this);
-    const QString text = m_help;
-    m_tooltipJob = m_scheduler.after(tooltipDelay, [self, text] {
-        if (!self || !self->isVisible() || !self->m_tooltip)
+    // The help of the moment it shows: a click before the delay may change it.
+    m_tooltipJob = m_scheduler.after(tooltipDelay, [self] {
+        if (!self || !self->isVisible() || !self->m_tooltip || self->m_help.isEmpty())
             return;
         self->m_tooltipShown = true;
-        self->m_tooltip->show(text, BarTooltip::screenRect(*self), AnnotationTooltip::Placement::above);
+        self->m_tooltip->show(self->m_help, BarTooltip::screenRect(*self), AnnotationTooltip::Placement::above);
     });
 }
 

@@ -330,8 +330,9 @@ Drawing drawingFor(const QString& name)
     if (const Drawing drawing = recordingDrawings().value(name))
         return drawing;
     if (const Drawing drawing = presentationDrawings().value(name))
-        if (const Drawing drawing = captureCardDrawings().value(name))
-            return drawing;
+        return drawing;
+    if (const Drawing drawing = captureCardDrawings().value(name))
+        return drawing;
     return scrollCaptureDrawings().value(name);
 }
 

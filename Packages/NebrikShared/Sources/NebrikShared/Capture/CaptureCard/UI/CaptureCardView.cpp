@@ -1,6 +1,7 @@
 #include "NebrikShared/Capture/CaptureCard/UI/CaptureCardView.h"
 
 #include "NebrikShared/Capture/CaptureDragSupport.h"
+#include "NebrikShared/Capture/Recording/AudioHUDModel.h"
 #include "NebrikShared/Capture/Recording/UI/WaveformView.h"
 #include "NebrikShared/Capture/UI/CaptureFileDragCoordinator.h"
 #include "NebrikShared/Capture/UI/CaptureGlyphButton.h"
@@ -16,13 +17,9 @@
 
 namespace NebrikShared {
 
-QString CaptureCardView::durationText(double seconds)
+QString CaptureCardView::lengthText() const
 {
-    const qint64 total = std::isfinite(seconds) && seconds > 0 ? qint64(seconds) : 0;
-    const qint64 h = total / 3600, m = (total % 3600) / 60, s = total % 60;
-    if (h > 0)
-        return QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
+    return m_item.kind == CaptureCardItem::Kind::audio ? AudioHUDModel::timeText(m_item.duration) : QString();
 }
 
 CaptureCardView::CaptureCardView(CaptureCardItem item, CaptureCardCorner corner, const PanelTheme& theme,
@@ -228,7 +225,7 @@ void CaptureCardView::paintEvent(QPaintEvent*)
         font.setFamily(QStringLiteral("monospace"));
         painter.setFont(font);
         painter.setPen(secondary);
-        painter.drawText(QRectF(0, centre + 12, bounds.width(), 20), Qt::AlignCenter, durationText(m_item.duration));
+        painter.drawText(QRectF(0, centre + 12, bounds.width(), 20), Qt::AlignCenter, lengthText());
     } else if (!m_item.image.isNull()) {
         const QSizeF source = m_item.image.deviceIndependentSize();
         const double scale = std::max(bounds.width() / source.width(), bounds.height() / source.height());

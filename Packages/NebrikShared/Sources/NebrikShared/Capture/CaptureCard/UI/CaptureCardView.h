@@ -53,9 +53,9 @@ public:
     QList<CaptureGlyphButton*> buttons() const;
     // An audio card's waveform, when it has one.
     WaveformView* waveform() const { return m_waveform; }
-    // A recording's length: minutes and two-digit seconds, the hours in front
-    // from one hour on.
-    static QString durationText(double seconds);
+    // The length an audio card shows under its waveform (the recording bar's
+    // time text); empty on other cards.
+    QString lengthText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

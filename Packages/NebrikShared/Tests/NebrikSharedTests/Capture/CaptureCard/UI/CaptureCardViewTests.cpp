@@ -4,6 +4,7 @@
 #include "NebrikShared/Capture/CaptureCard/UI/CaptureCardView.h"
 #include "NebrikShared/Capture/Recording/UI/WaveformView.h"
 #include "NebrikShared/Capture/UI/CaptureGlyphButton.h"
+#include "NebrikShared/Shared/UI/SymbolImage.h"
 #include "Platform/Geometry/ScreenList.h"
 
 #include <QCoreApplication>
@@ -52,16 +53,24 @@ protected:
     }
 };
 
-TEST(CaptureCardViewDuration, ReadsMinutesSecondsAndHours)
+TEST_F(CaptureCardViewTest, AnAudioCardReadsItsLengthInMinutesSecondsAndHours)
 {
+    CaptureCardItem item;
+    item.kind = CaptureCardItem::Kind::audio;
+    item.filePath = QStringLiteral("/tmp/a.m4a");
     for (const auto& [seconds, text] : std::initializer_list<std::pair<double, const char*>>{{0, "0:00"},
                                                                                              {9.9, "0:09"},
                                                                                              {75, "1:15"},
                                                                                              {600, "10:00"},
                                                                                              {3725, "1:02:05"},
                                                                                              {-3, "0:00"},
-                                                                                             {std::nan(""), "0:00"}})
-        EXPECT_EQ(CaptureCardView::durationText(seconds), QString::fromLatin1(text)) << seconds;
+                                                                                             {std::nan(""), "0:00"}}) {
+        item.duration = seconds;
+        EXPECT_EQ(make(item)->lengthText(), QString::fromLatin1(text)) << seconds;
+    }
+    item.kind = CaptureCardItem::Kind::image;
+    item.image = QImage(40, 30, QImage::Format_RGB32);
+    EXPECT_EQ(make(item)->lengthText(), QString()) << "only audio cards show a length";
 }
 
 TEST_F(CaptureCardViewTest, OnlyPresentActionsGetButtonsInTheirOrder)
@@ -83,6 +92,23 @@ TEST_F(CaptureCardViewTest, OnlyPresentActionsGetButtonsInTheirOrder)
     const auto withPin = make(item);
     for (CaptureGlyphButton* button : withPin->buttons())
         EXPECT_EQ(button->rotation(), button->objectName() == "pin" ? 45 : 0) << button->objectName().toStdString();
+}
+
+// A symbol missing from the icon map draws nothing: an empty circle on the card.
+TEST_F(CaptureCardViewTest, EveryButtonAndMarkHasADrawing)
+{
+    CaptureCardItem item;
+    item.image = QImage(400, 300, QImage::Format_RGB32);
+    for (CaptureCardItem::Action* action :
+         {&item.onCopy, &item.onCopyText, &item.onTranslate, &item.onEdit, &item.onPin, &item.onReveal, &item.onDelete})
+        *action = [] {};
+    const auto view = make(item);
+    ASSERT_EQ(view->buttons().size(), 8);
+    QStringList symbols{"play.fill", "pause.fill", "play.circle.fill", "waveform.slash"};
+    for (const CaptureGlyphButton* button : view->buttons())
+        symbols.append(button->symbol());
+    for (const QString& symbol : symbols)
+        EXPECT_TRUE(SymbolImage::isKnown(symbol)) << symbol.toStdString();
 }
 
 TEST_F(CaptureCardViewTest, HoverShowsTheButtonsAndIsReported)
@@ -219,6 +245,32 @@ TEST(CaptureGlyphButton, ShowsItsTooltipAfterTheDelayOncePerVisit)
     QEnterEvent corner(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QCoreApplication::sendEvent(&button, &corner);
     EXPECT_FALSE(button.isHovered());
+    clock.advance(1);
+    EXPECT_FALSE(tooltip.isShown());
+}
+
+TEST(CaptureGlyphButton, ItsTooltipReadsTheHelpOfTheMoment)
+{
+    Platform::FixedScreenList screens({Platform::ScreenInfo{"main", {0, 0, 1440, 900}, {0, 0, 1440, 900}, 1}});
+    AnnotationTooltip tooltip(screens);
+    Platform::ManualScheduler clock;
+    CaptureGlyphButton button(QStringLiteral("play.fill"), QStringLiteral("Play"), 24, 0, &tooltip, clock);
+    button.show();
+    QEnterEvent enter(QPointF(12, 12), QPointF(12, 12), QPointF(12, 12));
+    QEvent leave(QEvent::Leave);
+
+    // Pressed at once: the tooltip that follows names what a press does now.
+    QCoreApplication::sendEvent(&button, &enter);
+    button.setSymbol(QStringLiteral("pause.fill"), QStringLiteral("Pause"));
+    clock.advance(0.1);
+    EXPECT_EQ(tooltip.text(), "Pause");
+    // Pressed under the showing tooltip: it follows.
+    button.setSymbol(QStringLiteral("play.fill"), QStringLiteral("Play"));
+    EXPECT_TRUE(tooltip.isShown());
+    EXPECT_EQ(tooltip.text(), "Play");
+    // Changed while the pointer is elsewhere: nothing shows.
+    QCoreApplication::sendEvent(&button, &leave);
+    button.setSymbol(QStringLiteral("pause.fill"), QStringLiteral("Pause"));
     clock.advance(1);
     EXPECT_FALSE(tooltip.isShown());
 }
