@@ -2,6 +2,7 @@
 
 #include "HarnessSupport.h"
 #include "NebrikShared/Presentation/PresentationController.h"
+#include "NebrikShared/Presentation/UI/PresentationEffectColorSwatches.h"
 #include "NebrikShared/Presentation/UI/PresentationWindows.h"
 #include "NebrikShared/Presentation/UI/SettingsPresentationPage.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
@@ -126,6 +127,9 @@ bool SettingsMode::settings(const QString& id, const QVariantMap& options, QStri
             controls.insert(QStringLiteral("scope"), rectOf(page->scopePicker()));
             controls.insert(QStringLiteral("lifetime"), rectOf(page->lifetimePicker()));
             controls.insert(QStringLiteral("backdrop"), rectOf(page->backdropPicker()));
+            for (PresentationEffectColorSwatch* swatch : page->colorSwatches()->swatches())
+                controls.insert(QStringLiteral("color.") + RecordingEffectColor::rawValue(swatch->value()),
+                                rectOf(swatch));
         }
         m_host.result(id, QStringLiteral("settings"), QStringLiteral("settings"),
                       {{QStringLiteral("section"), toRaw(*section)},

@@ -302,10 +302,12 @@ TEST(PresentationModeScenario, AllScreensFromTheRightClickMenuAddsTheSecondMonit
 namespace {
 
 // Opens the settings window on the presentation page; its pickers' rectangles.
-std::optional<QJsonObject> openSettings(Desktop& desktop)
+std::optional<QJsonObject> openSettings(Desktop& desktop, const QString& anchor = {})
 {
-    const Call call = callHarness(QStringLiteral("Start"),
-                                  {QStringLiteral("settings"), QStringLiteral("{'section': <'presentation'>}")});
+    const QString options = anchor.isEmpty()
+                                ? QStringLiteral("{'section': <'presentation'>}")
+                                : QStringLiteral("{'section': <'presentation'>, 'anchor': <'%1'>}").arg(anchor);
+    const Call call = callHarness(QStringLiteral("Start"), {QStringLiteral("settings"), options});
     if (!call.ok)
         return std::nullopt;
     const std::optional<QJsonObject> result = desktop.harness.waitForResult(startedId(call), timeoutMs);
@@ -377,6 +379,46 @@ TEST(PresentationModeScenario, TheSettingsPageFadesInkAndAddsScreensWhilePresent
     EXPECT_TRUE(presentationLine(
         desktop.harness,
         [](const QJsonObject& o) { return o.value(QStringLiteral("overlayWindows")).toArray().size() == 2; }, from));
+    std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
+    if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
+        desktop.dir.setAutoRemove(false);
+}
+
+TEST(PresentationModeScenario, TheSettingsPagesSwatchColoursTheCursorHighlight)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready);
+    desktop.pattern.reset();
+    ASSERT_TRUE(moveTo({300, 700}));
+    Presenting presenting(desktop, QStringLiteral("{'annotating': <false>}"));
+    ASSERT_TRUE(presenting.shown);
+    // Opened at the effects, then asked again once the page has scrolled there.
+    ASSERT_TRUE(openSettings(desktop, QStringLiteral("presentationEffects")));
+    ASSERT_TRUE(waitForStillScreen(desktop.dir.path()));
+    const std::optional<QJsonObject> controls = openSettings(desktop, QStringLiteral("presentationEffects"));
+    ASSERT_TRUE(controls && controls->contains(QStringLiteral("color.blue")));
+    const QPoint blue = centreOf(controls->value(QStringLiteral("color.blue")));
+    ASSERT_TRUE(moveTo(blue) && xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    const QImage page = waitForScreen(desktop.dir.path(), [](const QImage&) { return true; });
+    page.save(desktop.dir.path() + QStringLiteral("/swatches.png"));
+
+    // Drawing, the pointer beside the page, "1": the disc comes in blue.
+    const QPoint pointer(560, 760), nearPointer(575, 760);
+    ASSERT_TRUE(moveTo(pointer));
+    ASSERT_TRUE(waitForStillScreen(desktop.dir.path()));
+    const QImage before(grabRoot(desktop.dir.path(), QStringLiteral("before.png")));
+    const int drawing = desktop.harness.lineCount();
+    ASSERT_TRUE(
+        callHarness(QStringLiteral("Start"), {QStringLiteral("presentationAnnotate"), QStringLiteral("{}")}).ok);
+    ASSERT_TRUE(presentationLine(
+        desktop.harness, [](const QJsonObject& o) { return modeIs(o, "annotate"); }, drawing));
+    ASSERT_TRUE(key(QStringLiteral("1")));
+    const QImage disc = waitForScreen(desktop.dir.path(), [&](const QImage& s) {
+        return s.pixel(nearPointer) != before.pixel(nearPointer);
+    });
+    disc.save(desktop.dir.path() + QStringLiteral("/blue-disc.png"));
+    const QRgb tinted = disc.pixel(nearPointer);
+    EXPECT_GT(qBlue(tinted), qRed(tinted) + 40) << "blue, not yellow: " << describe(tinted);
     std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
     if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
         desktop.dir.setAutoRemove(false);
