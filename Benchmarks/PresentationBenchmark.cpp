@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace NebrikShared;
@@ -140,6 +141,14 @@ double ownCpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The CPU time of the calling thread alone.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // picom's CPU seconds from /proc; -1 when it does not run.
 double picomCpuSeconds()
 {
@@ -190,21 +199,26 @@ void Tick(benchmark::State& state)
     while (settle.elapsed() < 1000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    double mainSeconds = 0;
+    double mainSeconds = 0, tickSeconds = 0, cpuSeconds = 0;
     int step = 0;
     for (auto _ : state) {
         QCursor::setPos(desktop.left() + 100 + (step * 97) % (desktop.width() - 200),
                         desktop.top() + 100 + (step * 53) % (desktop.height() - 200));
         ++step;
         QElapsedTimer tick;
+        const double cpuBefore = threadCpuSeconds();
         tick.start();
         coordinator->tickPointer();
+        tickSeconds += tick.nsecsElapsed() / 1e9;
         QApplication::processEvents(QEventLoop::AllEvents);
         mainSeconds += tick.nsecsElapsed() / 1e9;
+        cpuSeconds += threadCpuSeconds() - cpuBefore;
         state.SetIterationTime(double(tick.nsecsElapsed()) / 1e9);
     }
     state.counters["surfaces"] = double(controller.orderedSurfaces().size());
     state.counters["mainMs"] = mainSeconds * 1000 / double(std::max(step, 1));
+    state.counters["tickMs"] = tickSeconds * 1000 / double(std::max(step, 1));
+    state.counters["mainCpuMs"] = cpuSeconds * 1000 / double(std::max(step, 1));
 
     // Three seconds at 60 Hz on the wall clock.
     const double ownBefore = ownCpuSeconds();

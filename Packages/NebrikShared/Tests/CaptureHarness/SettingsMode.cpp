@@ -3,6 +3,7 @@
 #include "CaptureSettingsSections.h"
 #include "HarnessSupport.h"
 #include "NebrikShared/Presentation/PresentationController.h"
+#include "NebrikShared/Presentation/UI/PresentationEffectColorSwatches.h"
 #include "NebrikShared/Presentation/UI/PresentationWindows.h"
 #include "NebrikShared/Presentation/UI/SettingsPresentationPage.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
@@ -154,6 +155,9 @@ bool SettingsMode::settings(const QString& id, const QVariantMap& options, QStri
             controls.insert(QStringLiteral("scope"), rectOf(page->scopePicker()));
             controls.insert(QStringLiteral("lifetime"), rectOf(page->lifetimePicker()));
             controls.insert(QStringLiteral("backdrop"), rectOf(page->backdropPicker()));
+            for (PresentationEffectColorSwatch* swatch : page->colorSwatches()->swatches())
+                controls.insert(QStringLiteral("color.") + RecordingEffectColor::rawValue(swatch->value()),
+                                rectOf(swatch));
         }
         const QJsonObject capture = captureControls(*section, m_window->pages, panel);
         for (auto it = capture.begin(); it != capture.end(); ++it)

@@ -64,6 +64,9 @@ TEST(PresentationModeScenario, ItDrawsOverThePointersMonitorAndLetsClicksThrough
     Fixture clicks{{QStringLiteral("--geometry"), QStringLiteral("400x300+100+200"), QStringLiteral("clicks")}};
     ASSERT_TRUE(clicks.window);
     ASSERT_TRUE(moveTo({300, 100}));
+    // What the harness shows of its own before presenting.
+    const qint64 harness = desktop.harness.process().pid();
+    const QList<quint32> ownBefore = mappedTopLevelsOf(harness);
     Presenting presenting(desktop);
     ASSERT_TRUE(presenting.shown);
     EXPECT_EQ(presenting.shown->value(QStringLiteral("rect")).toArray(), QJsonArray({0, 0, 640, 800}));
@@ -75,6 +78,20 @@ TEST(PresentationModeScenario, ItDrawsOverThePointersMonitorAndLetsClicksThrough
     // The toolbar and the frame show with it.
     EXPECT_TRUE(TestSupport::waitUntil([] { return isMapped(QStringLiteral("presentation toolbar")); }, timeoutMs));
     EXPECT_TRUE(TestSupport::waitUntil([] { return isMapped(QStringLiteral("presentation frame")); }, timeoutMs));
+    // On top as the server stacks windows: above the fixture, with nothing
+    // over it but the harness's own chrome.
+    const quint32 surface = windowNamed(surfaceName);
+    ASSERT_NE(surface, 0u);
+    const QList<TopLevel> stack = rootChildren();
+    const int surfaceAt = stackingIndex(stack, surface);
+    ASSERT_GE(surfaceAt, 0);
+    EXPECT_GT(surfaceAt, stackingIndex(stack, clicks.window));
+    // The harness's windows are seen, so what is left after the stop is too.
+    EXPECT_TRUE(mappedTopLevelsOf(harness).contains(stack[surfaceAt].id));
+    const QSet<quint32> harnessWindows = windowsOf(harness);
+    for (int i = surfaceAt + 1; i < stack.size(); ++i)
+        if (isViewable(stack[i].id))
+            EXPECT_TRUE(stack[i].holdsAnyOf(harnessWindows)) << "a window of another program above the surface";
 
     // A drag draws red ink over the fixture: the surface lies above it.
     ASSERT_TRUE(waitForStillScreen(desktop.dir.path()));
@@ -103,12 +120,17 @@ TEST(PresentationModeScenario, ItDrawsOverThePointersMonitorAndLetsClicksThrough
     after.save(desktop.dir.path() + QStringLiteral("/passthrough.png"));
     EXPECT_TRUE(near(after.pixel(onInk), QColor(255, 59, 48), 60));
 
-    // Stopped: no window of the harness stays mapped.
+    // Stopped: no window of the harness stays mapped but what it showed before.
     ASSERT_TRUE(callHarness(QStringLiteral("Stop")).ok);
     ASSERT_TRUE(desktop.harness.waitForResult(presenting.id, timeoutMs));
-    EXPECT_TRUE(TestSupport::waitUntil([] { return !isMapped(surfaceName); }, timeoutMs));
-    EXPECT_FALSE(isMapped(QStringLiteral("presentation toolbar")));
-    EXPECT_FALSE(isMapped(QStringLiteral("presentation frame")));
+    QList<quint32> ownAfter;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            ownAfter = mappedTopLevelsOf(harness);
+            return ownAfter == ownBefore;
+        },
+        timeoutMs))
+        << ownAfter.size() << " mapped against " << ownBefore.size() << " before presenting";
     std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
     if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
         desktop.dir.setAutoRemove(false);
@@ -280,10 +302,12 @@ TEST(PresentationModeScenario, AllScreensFromTheRightClickMenuAddsTheSecondMonit
 namespace {
 
 // Opens the settings window on the presentation page; its pickers' rectangles.
-std::optional<QJsonObject> openSettings(Desktop& desktop)
+std::optional<QJsonObject> openSettings(Desktop& desktop, const QString& anchor = {})
 {
-    const Call call = callHarness(QStringLiteral("Start"),
-                                  {QStringLiteral("settings"), QStringLiteral("{'section': <'presentation'>}")});
+    const QString options = anchor.isEmpty()
+                                ? QStringLiteral("{'section': <'presentation'>}")
+                                : QStringLiteral("{'section': <'presentation'>, 'anchor': <'%1'>}").arg(anchor);
+    const Call call = callHarness(QStringLiteral("Start"), {QStringLiteral("settings"), options});
     if (!call.ok)
         return std::nullopt;
     const std::optional<QJsonObject> result = desktop.harness.waitForResult(startedId(call), timeoutMs);
@@ -355,6 +379,46 @@ TEST(PresentationModeScenario, TheSettingsPageFadesInkAndAddsScreensWhilePresent
     EXPECT_TRUE(presentationLine(
         desktop.harness,
         [](const QJsonObject& o) { return o.value(QStringLiteral("overlayWindows")).toArray().size() == 2; }, from));
+    std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
+    if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
+        desktop.dir.setAutoRemove(false);
+}
+
+TEST(PresentationModeScenario, TheSettingsPagesSwatchColoursTheCursorHighlight)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready);
+    desktop.pattern.reset();
+    ASSERT_TRUE(moveTo({300, 700}));
+    Presenting presenting(desktop, QStringLiteral("{'annotating': <false>}"));
+    ASSERT_TRUE(presenting.shown);
+    // Opened at the effects, then asked again once the page has scrolled there.
+    ASSERT_TRUE(openSettings(desktop, QStringLiteral("presentationEffects")));
+    ASSERT_TRUE(waitForStillScreen(desktop.dir.path()));
+    const std::optional<QJsonObject> controls = openSettings(desktop, QStringLiteral("presentationEffects"));
+    ASSERT_TRUE(controls && controls->contains(QStringLiteral("color.blue")));
+    const QPoint blue = centreOf(controls->value(QStringLiteral("color.blue")));
+    ASSERT_TRUE(moveTo(blue) && xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    const QImage page = waitForScreen(desktop.dir.path(), [](const QImage&) { return true; });
+    page.save(desktop.dir.path() + QStringLiteral("/swatches.png"));
+
+    // Drawing, the pointer beside the page, "1": the disc comes in blue.
+    const QPoint pointer(560, 760), nearPointer(575, 760);
+    ASSERT_TRUE(moveTo(pointer));
+    ASSERT_TRUE(waitForStillScreen(desktop.dir.path()));
+    const QImage before(grabRoot(desktop.dir.path(), QStringLiteral("before.png")));
+    const int drawing = desktop.harness.lineCount();
+    ASSERT_TRUE(
+        callHarness(QStringLiteral("Start"), {QStringLiteral("presentationAnnotate"), QStringLiteral("{}")}).ok);
+    ASSERT_TRUE(presentationLine(
+        desktop.harness, [](const QJsonObject& o) { return modeIs(o, "annotate"); }, drawing));
+    ASSERT_TRUE(key(QStringLiteral("1")));
+    const QImage disc = waitForScreen(desktop.dir.path(), [&](const QImage& s) {
+        return s.pixel(nearPointer) != before.pixel(nearPointer);
+    });
+    disc.save(desktop.dir.path() + QStringLiteral("/blue-disc.png"));
+    const QRgb tinted = disc.pixel(nearPointer);
+    EXPECT_GT(qBlue(tinted), qRed(tinted) + 40) << "blue, not yellow: " << describe(tinted);
     std::printf("screenshots: %s\n", qPrintable(desktop.dir.path()));
     if (qEnvironmentVariableIsSet("STIKTO_KEEP_SCREENSHOTS"))
         desktop.dir.setAutoRemove(false);

@@ -5,7 +5,10 @@
 #include "PatternFixture.h"
 
 #include <QImage>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 
 namespace PresentationScenario {
@@ -43,6 +46,93 @@ inline bool isMapped(const QString& name)
     const TestSupport::ProcessResult r =
         TestSupport::run(QStringLiteral("xwininfo"), {QStringLiteral("-name"), name}, 20000);
     return r.finished && r.exitCode == 0 && QString::fromUtf8(r.out).contains(QStringLiteral("IsViewable"));
+}
+
+// One child of the root with the windows inside it (a window manager's frame
+// holds its client).
+struct TopLevel {
+    quint32 id = 0;
+    QList<quint32> inside;
+    bool holdsAnyOf(const QSet<quint32>& windows) const
+    {
+        if (windows.contains(id))
+            return true;
+        for (quint32 each : inside)
+            if (windows.contains(each))
+                return true;
+        return false;
+    }
+};
+
+// The root's children as the server stacks them, bottom to top (xwininfo
+// lists them from the top).
+inline QList<TopLevel> rootChildren()
+{
+    const TestSupport::ProcessResult r =
+        TestSupport::run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}, 20000);
+    QList<TopLevel> out;
+    static const QRegularExpression line(QStringLiteral("^( +)0x([0-9a-fA-F]+) "));
+    for (const QString& text : QString::fromUtf8(r.out).split(u'\n')) {
+        const QRegularExpressionMatch m = line.match(text);
+        if (!m.hasMatch())
+            continue;
+        const quint32 id = m.captured(2).toUInt(nullptr, 16);
+        // The root's own children stand five spaces in, theirs further.
+        if (m.captured(1).size() == 5)
+            out.append(TopLevel{id, {}});
+        else if (!out.isEmpty() && m.captured(1).size() > 5)
+            out.last().inside.append(id);
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+inline bool isViewable(quint32 window)
+{
+    const TestSupport::ProcessResult r =
+        TestSupport::run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}, 20000);
+    return r.finished && r.exitCode == 0 && QString::fromUtf8(r.out).contains(QStringLiteral("IsViewable"));
+}
+
+// Every window that says it belongs to the process (_NET_WM_PID).
+inline QSet<quint32> windowsOf(qint64 pid)
+{
+    const TestSupport::ProcessResult r =
+        TestSupport::run(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid)}, 20000);
+    QSet<quint32> out;
+    for (const QString& each : QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts))
+        out.insert(each.trimmed().toUInt());
+    return out;
+}
+
+// The root's viewable children that hold a window of the process, bottom to top.
+inline QList<quint32> mappedTopLevelsOf(qint64 pid)
+{
+    const QSet<quint32> windows = windowsOf(pid);
+    QList<quint32> out;
+    for (const TopLevel& top : rootChildren())
+        if (top.holdsAnyOf(windows) && isViewable(top.id))
+            out.append(top.id);
+    return out;
+}
+
+// The id of the window named so, 0 when there is none.
+inline quint32 windowNamed(const QString& name)
+{
+    const TestSupport::ProcessResult r =
+        TestSupport::run(QStringLiteral("xwininfo"), {QStringLiteral("-name"), name}, 20000);
+    static const QRegularExpression id(QStringLiteral("Window id: 0x([0-9a-fA-F]+)"));
+    return r.exitCode == 0 ? id.match(QString::fromUtf8(r.out)).captured(1).toUInt(nullptr, 16) : 0;
+}
+
+// Where the root's child holding `window` stands, bottom to top; -1 when nowhere.
+inline int stackingIndex(const QList<TopLevel>& stack, quint32 window)
+{
+    for (int i = 0; i < stack.size(); ++i)
+        if (stack[i].holdsAnyOf({window}))
+            return i;
+    return -1;
 }
 
 inline bool moveTo(const QPoint& p)

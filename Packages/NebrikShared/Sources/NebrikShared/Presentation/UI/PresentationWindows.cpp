@@ -137,7 +137,22 @@ public:
         m_spotlight->setRadius(radius);
         m_spotlight->setOn(on);
     }
-    void updateSpotlight(QPointF at, bool visible) override { m_spotlight->update(at, visible && m_spotlight->isOn()); }
+    void updateSpotlight(QPointF at, bool visible) override
+    {
+        const bool shows = visible && m_spotlight->isOn();
+        const QRect lit = circleRect(at, m_spotlight->radius());
+        // The old and the new circle as one rectangle where they lie close:
+        // a repaint clipped to a single rectangle fills and blends only that,
+        // where two overlapping ones make every layer rasterise the whole
+        // screen through a banded clip.
+        if (shows && m_lit && m_spotlight->isWashVisible() && m_panel) {
+            const QRect both = *m_lit | lit;
+            if (area(both) <= 2 * (area(*m_lit) + area(lit)))
+                m_panel->update(both);
+        }
+        m_spotlight->update(at, shows);
+        m_lit = shows ? std::optional<QRect>(lit) : std::nullopt;
+    }
     QPointF fromGlobal(QPointF global) const override { return global - qtRect(m_frame).topLeft(); }
     bool containsGlobal(QPointF global) const override { return QRectF(qtRect(m_frame)).contains(global); }
     void tearDown() override
@@ -162,6 +177,16 @@ private:
     RecordingEffectsView* m_effectsView = nullptr;
     LiveAnnotationCanvasView* m_canvas = nullptr;
     std::optional<uint32_t> m_windowID;
+    // The lit circle's bounds as last painted.
+    std::optional<QRect> m_lit;
+
+    static QRect circleRect(QPointF centre, double radius)
+    {
+        return QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius)
+            .toAlignedRect()
+            .adjusted(-2, -2, 2, 2);
+    }
+    static qint64 area(const QRect& rect) { return qint64(rect.width()) * rect.height(); }
 };
 
 class FrameWindow final : public PresentationFramePort {
@@ -325,15 +350,10 @@ void captureScreen(const RecordingScreen& screen, const QList<uint32_t>& keep,
         }
         if (grabber) {
             QImage image(pixels.size(), QImage::Format_RGB32);
-            if (grabber->grab(pixels, false, image.bits(), leftOut)) {
-                // The server leaves the fourth byte as it likes; the picture is opaque.
-                for (int y = 0; y < image.height(); ++y) {
-                    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-                    for (int x = 0; x < image.width(); ++x)
-                        row[x] |= 0xFF000000u;
-                }
+            // The server leaves the fourth byte as it likes: RGB32 says it is
+            // no alpha, and the PNG is written from the other three.
+            if (grabber->grab(pixels, false, image.bits(), leftOut))
                 picture = std::move(image);
-            }
         }
         onMain([picture = std::move(picture), done] { done(picture); });
     });

@@ -4,6 +4,7 @@
 
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Presentation/PresentationPreferences.h"
+#include "NebrikShared/Presentation/UI/PresentationEffectColorSwatches.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalHotkeyBinding.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
@@ -212,6 +213,19 @@ SettingsPresentationPage::SettingsPresentationPage(SettingsBinding<AppSettings> 
         m_effects.append(box);
     }
     togglesLayout->addStretch();
+    auto* colors = new QWidget;
+    auto* colorsLayout = new QHBoxLayout(colors);
+    colorsLayout->setContentsMargins(0, 0, 0, 0);
+    colorsLayout->setSpacing(10);
+    m_colors = new PresentationEffectColorSwatches(
+        Prefs::effectColor(defaults),
+        [&defaults, followed](RecordingEffectColor::Value value) {
+            Prefs::setEffectColor(value, defaults);
+            followed();
+        },
+        colors);
+    colorsLayout->addWidget(m_colors);
+    colorsLayout->addStretch();
     auto* radius = new LiveSpotlightRadiusSlider(defaults, followed);
     m_radius = radius->slider();
     m_radiusLabel = radius->label();
@@ -220,6 +234,8 @@ SettingsPresentationPage::SettingsPresentationPage(SettingsBinding<AppSettings> 
          SettingsAnchor::presentationEffects},
         divided({new SettingsStackedRow(L(QStringLiteral("present.bar.effects")),
                                         L(QStringLiteral("present.settings.effects.desc")), std::nullopt, toggles),
+                 new SettingsStackedRow(L(QStringLiteral("capture.rec.effects.color")),
+                                        L(QStringLiteral("present.settings.color.desc")), std::nullopt, colors),
                  row("present.settings.spotlightRadius", "present.settings.spotlightRadius.desc", radius)}),
         navigator);
 

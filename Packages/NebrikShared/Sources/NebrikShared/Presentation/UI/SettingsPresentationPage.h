@@ -1,8 +1,8 @@
 #pragma once
 // The settings page of presentation mode: its two hot keys (changed on the
 // shortcuts page), how it starts and which screens it covers, the key held to
-// draw (direct builds), the ink, backdrop and lens, and the effects with the
-// spotlight's size. Each control keeps its own copy of its preference, writes
+// draw (direct builds), the ink, backdrop and lens, and the effects with their
+// colour and the spotlight's size. Each control keeps its own copy of its preference, writes
 // it at every change and tells a running presentation what it must follow.
 // Main thread only.
 #include "NebrikShared/Shared/Settings/AppSettings.h"
@@ -24,6 +24,7 @@ class UserDefaults;
 namespace NebrikShared {
 
 class PresentationController;
+class PresentationEffectColorSwatches;
 class SettingsGroup;
 class SettingsPopUpPickerBase;
 class SettingsRowLabel;
@@ -47,6 +48,7 @@ public:
     SettingsPopUpPickerBase* zoomPicker() const { return m_zoom; }
     SettingsPopUpPickerBase* holdModifierPicker() const { return m_holdModifier; }
     QList<QCheckBox*> effectToggles() const { return m_effects; }
+    PresentationEffectColorSwatches* colorSwatches() const { return m_colors; }
     QSlider* radiusSlider() const { return m_radius; }
     QLabel* radiusLabel() const { return m_radiusLabel; }
     // The hold-to-draw row's description as drawn now.
@@ -66,6 +68,7 @@ private:
     SettingsPopUpPickerBase* m_holdModifier = nullptr;
     SettingsRowLabel* m_holdLabel = nullptr;
     QList<QCheckBox*> m_effects;
+    PresentationEffectColorSwatches* m_colors = nullptr;
     QSlider* m_radius = nullptr;
     QLabel* m_radiusLabel = nullptr;
     SettingsBinding<AppSettings> m_settings;

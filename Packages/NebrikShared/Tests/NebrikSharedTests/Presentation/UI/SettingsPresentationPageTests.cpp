@@ -3,6 +3,7 @@
 // presentation follows at once.
 #include "../PresentationControllerFakes.h"
 
+#include "NebrikShared/Presentation/UI/PresentationEffectColorSwatches.h"
 #include "NebrikShared/Presentation/UI/SettingsPresentationPage.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
@@ -114,4 +115,42 @@ TEST(SettingsPresentationPage, TheHoldToDrawDescriptionFollowsTheRecord)
     pick(p.page.holdModifierPicker(), int(allCases<DoubleTapModifier>().indexOf(DoubleTapModifier::command)));
     EXPECT_EQ(p.record.value().presentationDrawModifier, DoubleTapModifier::command);
     EXPECT_TRUE(p.page.holdModifierDescription().endsWith(L(QStringLiteral("shortcuts.doubleTapOpen.permission"))));
+}
+
+TEST(SettingsPresentationPage, TheColourSwatchesStoreTheChoiceAndARunningPresentationTakesIt)
+{
+    PageRig p;
+    PresentationEffectColorSwatches* row = p.page.colorSwatches();
+    ASSERT_TRUE(row);
+    QStringList tips;
+    for (PresentationEffectColorSwatch* swatch : row->swatches())
+        tips.append(swatch->toolTip());
+    EXPECT_EQ(tips, (QStringList{"Yellow", "Red", "Green", "Blue", "White"}));
+    const auto ringed = [&] {
+        QList<RecordingEffectColor::Value> out;
+        for (PresentationEffectColorSwatch* swatch : row->swatches())
+            if (swatch->isSelected())
+                out.append(swatch->value());
+        return out;
+    };
+    EXPECT_EQ(ringed(), QList<RecordingEffectColor::Value>{RecordingEffectColor::Value::yellow});
+
+    p.rig.controller.start(true);
+    const int refreshes = p.rig.effects->refreshes;
+    PresentationEffectColorSwatch* white = row->swatches().last();
+    EXPECT_DOUBLE_EQ(white->outlineOpacity(), 0.25);
+    EXPECT_DOUBLE_EQ(row->swatches().first()->outlineOpacity(), 0.12);
+    white->click();
+    EXPECT_EQ(ringed(), QList<RecordingEffectColor::Value>{RecordingEffectColor::Value::white});
+    EXPECT_EQ(Prefs::effectColor(p.rig.defaults), RecordingEffectColor::Value::white);
+    EXPECT_EQ(p.rig.defaults.string(QStringLiteral("presentation.effects.color")), QStringLiteral("white"));
+    EXPECT_GT(p.rig.effects->refreshes, refreshes) << "a running presentation takes the colour at once";
+
+    // A page built anew shows what was stored.
+    PageRig again;
+    Prefs::setEffectColor(RecordingEffectColor::Value::blue, again.rig.defaults);
+    SettingsPresentationPage page(again.record.binding(), again.rig.controller, again.rig.defaults, &again.navigator,
+                                  again.rig.clock, direct);
+    EXPECT_TRUE(page.colorSwatches()->swatches().at(3)->isSelected());
+    EXPECT_FALSE(page.colorSwatches()->swatches().at(0)->isSelected());
 }

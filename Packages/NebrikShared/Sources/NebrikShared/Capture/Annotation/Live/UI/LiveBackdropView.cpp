@@ -1,5 +1,6 @@
 #include "LiveBackdropView.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -93,13 +94,55 @@ QPainterPath LiveSpotlightView::washPath() const
     return path;
 }
 
-void LiveSpotlightView::paintEvent(QPaintEvent*)
+QColor LiveSpotlightView::washColor()
+{
+    return QColor::fromRgbF(0, 0, 0, 0.55f);
+}
+
+QRect LiveSpotlightView::holeRect() const
+{
+    if (!m_centre)
+        return {};
+    const double r = m_paintedRadius;
+    return QRectF(m_centre->x() - r, m_centre->y() - r, 2 * r, 2 * r).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+const QImage& LiveSpotlightView::holeImage(const QRect& hole)
+{
+    // The wash over the hole's square with the circle taken out, drawn once
+    // for each radius and sub-pixel offset of the centre.
+    const QPointF offset = *m_centre - QPointF(hole.topLeft());
+    if (m_hole.size() != hole.size() || m_holeOffset != offset || m_holeRadius != m_paintedRadius) {
+        m_hole = QImage(hole.size(), QImage::Format_ARGB32_Premultiplied);
+        m_hole.fill(washColor());
+        QPainter painter(&m_hole);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(offset, m_paintedRadius, m_paintedRadius);
+        m_holeOffset = offset;
+        m_holeRadius = m_paintedRadius;
+    }
+    return m_hole;
+}
+
+void LiveSpotlightView::paintEvent(QPaintEvent* event)
 {
     if (!m_washVisible)
         return;
+    // Plain rectangles around the circle and a ready square with the hole:
+    // rasterising the whole wash as one path, however clipped, spreads each
+    // band of a small repaint over the painting threads, which costs more
+    // than the pixels.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(washPath(), QColor::fromRgbF(0, 0, 0, 0.55f));
+    const QRect hole = holeRect();
+    for (const QRect& part : event->region() - QRegion(hole))
+        painter.fillRect(part, washColor());
+    if (!hole.isEmpty() && event->region().intersects(hole)) {
+        painter.setClipRegion(event->region() & hole);
+        painter.drawImage(hole.topLeft(), holeImage(hole));
+    }
 }
 
 }  // namespace NebrikShared

@@ -4,6 +4,7 @@
 #include "NebrikShared/Capture/Annotation/Live/LiveAnnotationTool.h"
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 namespace NebrikShared {
@@ -42,12 +43,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static QColor washColor();
+    // The lit circle's bounds, a pixel wider for its soft edge.
+    QRect holeRect() const;
+    const QImage& holeImage(const QRect& hole);
+
     double m_radius = 150;
     // The radius of the circle on screen.
     double m_paintedRadius = 150;
     bool m_on = false;
     bool m_washVisible = false;
     std::optional<QPointF> m_centre;
+    QImage m_hole;
+    QPointF m_holeOffset;
+    double m_holeRadius = 0;
 };
 
 }  // namespace NebrikShared

@@ -3,6 +3,8 @@
 
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -71,6 +73,41 @@ TEST(LiveSpotlightView, DarkensAllButTheCircleOnlyWhileOnAndVisible)
     spotlight.update(QPointF(100, 100), true);
     spotlight.setOn(false);  // hidden at once
     EXPECT_FALSE(spotlight.isWashVisible());
+}
+
+// The wash is drawn in pieces; whatever the centre's fraction, the radius, or
+// where the circle meets the edges, it must match the wash as one path.
+TEST(LiveSpotlightView, TheWashInPiecesMatchesTheWholePath)
+{
+    QWidget host;
+    host.resize(320, 240);
+    LiveSpotlightView spotlight(&host);
+    spotlight.resize(host.size());
+    spotlight.setOn(true);
+    const struct {
+        QPointF centre;
+        double radius;
+    } cases[] = {
+        {{160, 120}, 60}, {{160.5, 120.25}, 60}, {{160.5, 120.25}, 100},
+        {{5, 5}, 80},     {{318, 239.5}, 150},   {{160, 120}, 400},
+    };
+    for (const auto& c : cases) {
+        spotlight.setRadius(c.radius);
+        spotlight.update(c.centre, true);
+        const QImage pieces = rendered(spotlight);
+        QImage whole(spotlight.size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        {
+            QPainter painter(&whole);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(spotlight.washPath(), QColor::fromRgbF(0, 0, 0, 0.55f));
+        }
+        int worst = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                worst = std::max(worst, std::abs(qAlpha(pieces.pixel(x, y)) - qAlpha(whole.pixel(x, y))));
+        EXPECT_LE(worst, 3) << c.centre.x() << "," << c.centre.y() << " r " << c.radius;
+    }
 }
 
 namespace {
