@@ -15,7 +15,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
-#include "Platform/Windows/SavePanel.h"
+#include "StandInArmedBar.h"
 
 #include <QApplication>
 #include <QFile>
@@ -36,28 +36,53 @@ namespace {
 // reporting (CaptureHarness+Sessions.cpp).
 class HarnessSessions final : public CapturePorts::RegionSessions {
 public:
-    // The session's id and mode when it starts; its annotation result before
-    // the coordinator routes it.
+    // A session starts; a picture session's result or a text session's text
+    // arrives, before the coordinator routes it.
     std::function<void()> onStart;
     std::function<void(const AnnotationResult&, std::optional<QRectF>)> onResult;
+    std::function<void(const QString&)> onText;
+    // A full screen's picture: no session of its own, so a session running
+    // meanwhile stays the harness's.
+    std::function<void(const AnnotationResult&, std::optional<QRectF>)> onFullScreen;
 
     void capture(ResultCallback done) override
     {
         if (onStart)
             onStart();
-        m_real.capture([this, done = std::move(done)](const AnnotationResult& result, std::optional<QRectF> rect) {
-            if (onResult)
-                onResult(result, rect);
+        m_real.capture(observed(std::move(done)));
+    }
+    void captureText(std::function<void(const QString&)> done) override
+    {
+        if (onStart)
+            onStart();
+        m_real.captureText([this, done = std::move(done)](const QString& text) {
+            if (onText)
+                onText(text);
+            done(text);
+        });
+    }
+    void translateRegion(ImageCallback done) override { m_real.translateRegion(std::move(done)); }
+    void pickScrollRegion(PickCallback done) override { m_real.pickScrollRegion(std::move(done)); }
+    void captureFullScreen(ResultCallback done) override
+    {
+        m_real.captureFullScreen([this, done = std::move(done)](const AnnotationResult& result,
+                                                               std::optional<QRectF> rect) {
+            if (onFullScreen)
+                onFullScreen(result, rect);
             done(result, rect);
         });
     }
-    void captureText(std::function<void(const QString&)> done) override { m_real.captureText(std::move(done)); }
-    void translateRegion(ImageCallback done) override { m_real.translateRegion(std::move(done)); }
-    void pickScrollRegion(PickCallback done) override { m_real.pickScrollRegion(std::move(done)); }
-    void captureFullScreen(ResultCallback done) override { m_real.captureFullScreen(std::move(done)); }
     void setRequests(Requests) override {}
 
 private:
+    ResultCallback observed(ResultCallback done)
+    {
+        return [this, done = std::move(done)](const AnnotationResult& result, std::optional<QRectF> rect) {
+            if (onResult)
+                onResult(result, rect);
+            done(result, rect);
+        };
+    }
     CaptureBindings::RegionSessions m_real;
 };
 
@@ -87,10 +112,19 @@ struct Harness::Coordination {
     CaptureBindings::ScrollSessions scroll;
     std::unique_ptr<AnchorHost> host;
     std::unique_ptr<CaptureCoordinator> coordinator;
-    // The region session the coordinator runs, and the pin it asked for.
+    // The mode the coordinator runs for the harness, and the pin it asked for
+    // with the region pinned.
     QString sessionId;
     QString sessionMode;
     bool pinning = false;
+    std::optional<QRectF> pinRect;
+    QString fullScreenId;
+    // Hands the coordinator's next mode to the harness's id.
+    void begin(const QString& id, const QString& mode)
+    {
+        sessionId = id;
+        sessionMode = mode;
+    }
 };
 
 void Harness::setUpCoordinator()
@@ -106,7 +140,8 @@ void Harness::setUpCoordinator()
     services.clock = &clock;
     services.screens = &Platform::ScreenList::system();
     services.defaults = &Platform::UserDefaults::standard();
-    services.savePanel = &Platform::SavePanel::shared();
+    // A save lands in the save folder; no modal panel stops the harness.
+    services.savePanel = nullptr;
     services.pasteboard = &Platform::Pasteboard::general();
     services.regions = &c->sessions;
     services.scroll = &c->scroll;
@@ -134,6 +169,9 @@ void Harness::setUpCoordinator()
         beginSession(c->sessionId, c->sessionMode);
         m_running.insert(c->sessionId, c->sessionMode);
     };
+    c->sessions.onText = [this, c](const QString& text) {
+        sessionResult(c->sessionId, c->sessionMode, QStringLiteral("text"), {{QStringLiteral("text"), text}});
+    };
     c->sessions.onResult = [this, c](const AnnotationResult& result, std::optional<QRectF> rect) {
         const QString id = c->sessionId;
         const auto* finished = std::get_if<AnnotationFinished>(&result);
@@ -143,7 +181,22 @@ void Harness::setUpCoordinator()
         }
         claimSession(id);
         c->pinning = finished->action == AnnotationAction::pin;
-        m_cards->expect(id, c->sessionMode, true, rect);
+        c->pinRect = rect;
+        // A copy stays on the clipboard; only a save writes into the save folder.
+        m_cards->expect(id, c->sessionMode, finished->action == AnnotationAction::save, rect);
+    };
+    c->sessions.onFullScreen = [this, c](const AnnotationResult& result, std::optional<QRectF> rect) {
+        const QString id = c->fullScreenId;
+        const QString mode = QStringLiteral("fullscreen");
+        if (!std::holds_alternative<AnnotationFinished>(result)) {
+            if (m_running.remove(id) && !isCancelled(id))
+                this->result(id, mode, QStringLiteral("cancelled"), {});
+            return;
+        }
+        QJsonObject extra;
+        if (rect)
+            extra.insert(QStringLiteral("rect"), rectJson(rootRect(*rect)));
+        m_cards->expect(id, mode, false, rect, extra);
     };
     connect(&c->coordinator->pinnedImages(), &PinnedImageManager::onStickerPinned, this,
             [this, c](const PinnedStickerSnapshot& snapshot) {
@@ -154,10 +207,10 @@ void Harness::setUpCoordinator()
                 report(QStringLiteral("sticker"), {{QStringLiteral("window"), hex}});
                 if (c->pinning) {
                     c->pinning = false;
-                    report(QStringLiteral("result"), {{QStringLiteral("id"), c->sessionId},
-                                                      {QStringLiteral("mode"), c->sessionMode},
-                                                      {QStringLiteral("kind"), QStringLiteral("pinned")},
-                                                      {QStringLiteral("window"), hex}});
+                    QJsonObject fields{{QStringLiteral("window"), hex}};
+                    if (c->pinRect)
+                        fields.insert(QStringLiteral("frame"), rectJson(rootRect(*c->pinRect)));
+                    sessionResult(c->sessionId, c->sessionMode, QStringLiteral("pinned"), fields);
                 }
             });
 
@@ -168,10 +221,47 @@ void Harness::setUpCoordinator()
         });
     };
     add(QStringLiteral("regionAfterDelay"), &Harness::regionAfterDelay);
+    // The modes of the earlier sessions keep their places in the list.
+    m_modes.insert(QStringLiteral("region"), [this](const QString& id, const QVariantMap& options, QString& error) {
+        return region(id, options, error);
+    });
+    m_modes.insert(QStringLiteral("text"), [this](const QString& id, const QVariantMap& options, QString& error) {
+        return text(id, options, error);
+    });
+    m_modes.insert(QStringLiteral("fullscreen"), [this](const QString& id, const QVariantMap& options,
+                                                        QString& error) { return fullscreen(id, options, error); });
     add(QStringLiteral("cancelDelay"), &Harness::cancelDelay);
     add(QStringLiteral("annotateClipboard"), &Harness::annotateClipboard);
     add(QStringLiteral("pin"), &Harness::pin);
     add(QStringLiteral("anchor"), &Harness::anchor);
+}
+
+bool Harness::region(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    StandInArmedBar::install(RecordingHandOff::shared(), RecordingFormat::mp4, false);
+    m_coordination->begin(id, QStringLiteral("region"));
+    m_coordination->coordinator->captureRegion(0);
+    return true;
+}
+
+bool Harness::text(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    m_coordination->begin(id, QStringLiteral("text"));
+    m_coordination->coordinator->captureText(0);
+    return true;
+}
+
+bool Harness::fullscreen(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    m_coordination->fullScreenId = id;
+    m_coordination->coordinator->captureFullScreen(0);
+    return true;
 }
 
 bool Harness::regionAfterDelay(const QString& id, const QVariantMap& options, QString& error)
@@ -187,8 +277,7 @@ bool Harness::regionAfterDelay(const QString& id, const QVariantMap& options, QS
     }
     if (id.isEmpty())
         return true;
-    m_coordination->sessionId = id;
-    m_coordination->sessionMode = QStringLiteral("regionAfterDelay");
+    m_coordination->begin(id, QStringLiteral("regionAfterDelay"));
     m_coordination->coordinator->captureRegionAfterDelay(seconds);
     return true;
 }
@@ -211,8 +300,7 @@ bool Harness::annotateClipboard(const QString& id, const QVariantMap&, QString&)
 {
     if (id.isEmpty())
         return true;
-    m_coordination->sessionId = id;
-    m_coordination->sessionMode = QStringLiteral("annotateClipboard");
+    m_coordination->begin(id, QStringLiteral("annotateClipboard"));
     m_cards->expect(id, QStringLiteral("annotateClipboard"), true, std::nullopt);
     m_coordination->coordinator->annotateClipboardImage();
     return true;

@@ -111,17 +111,6 @@ void Harness::sessionResult(const QString& id, const QString& mode, const QStrin
     result(id, mode, kind, std::move(fields));
 }
 
-bool Harness::text(const QString& id, const QVariantMap&, QString&)
-{
-    if (id.isEmpty())
-        return true;
-    beginSession(id, QStringLiteral("text"));
-    controller().captureText([this, id](const QString& text) {
-        sessionResult(id, QStringLiteral("text"), QStringLiteral("text"), {{QStringLiteral("text"), text}});
-    });
-    return true;
-}
-
 bool Harness::translate(const QString& id, const QVariantMap&, QString&)
 {
     if (id.isEmpty())
@@ -141,36 +130,6 @@ bool Harness::translate(const QString& id, const QVariantMap&, QString&)
             sessionResult(id, QStringLiteral("translate"), QStringLiteral("image"),
                           {{QStringLiteral("path"), path}, {QStringLiteral("rect"), rectJson(root)}});
         });
-    });
-    return true;
-}
-
-bool Harness::fullscreen(const QString& id, const QVariantMap&, QString&)
-{
-    if (id.isEmpty())
-        return true;
-    controller().captureFullScreen([this, id](const AnnotationResult& result, std::optional<QRectF> rect) {
-        const auto* finished = std::get_if<AnnotationFinished>(&result);
-        if (!finished) {
-            m_running.remove(id);
-            if (!isCancelled(id))
-                this->result(id, QStringLiteral("fullscreen"), QStringLiteral("cancelled"), {});
-            return;
-        }
-        QBuffer buffer;
-        buffer.setData(finished->png);
-        const QSize size = QImageReader(&buffer, "png").size();
-        OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, finished->png, QStringLiteral("public.png"),
-                             Platform::Pasteboard::general());
-        m_running.remove(id);
-        if (isCancelled(id))
-            return;
-        QJsonObject fields{{QStringLiteral("types"), QJsonArray{QStringLiteral("image/png")}},
-                           {QStringLiteral("width"), size.width()},
-                           {QStringLiteral("height"), size.height()}};
-        if (rect)
-            fields.insert(QStringLiteral("rect"), rectJson(rootRect(*rect)));
-        this->result(id, QStringLiteral("fullscreen"), QStringLiteral("clipboard"), fields);
     });
     return true;
 }

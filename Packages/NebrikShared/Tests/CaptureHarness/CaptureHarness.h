@@ -91,8 +91,6 @@ private:
     bool record(const QString& id, const QVariantMap& options, QString& error);
     QJsonObject recordingRegion(const QRectF& rect, std::optional<uint32_t> window,
                                 NebrikShared::RecordingFormat format, bool pinAfterGIF) const;
-    void deliverAnnotation(const QString& id, const QString& mode, const NebrikShared::AnnotationResult& result,
-                           std::optional<QRectF> rect);
     void setUpSessions();
     void beginSession(const QString& id, const QString& mode);
     // The session's result is on its way: no `cancelled` for it.
@@ -149,8 +147,6 @@ private:
     bool m_sessionClaimed = false;
     std::unique_ptr<LiveMode> m_live;
     RecordMode* m_record = nullptr;
-    // The stickers a region pinned.
-    std::unique_ptr<NebrikShared::PinnedImageManager> m_stickers;
     CameraMode* m_camera = nullptr;
     EffectsPreviewMode* m_effectsPreview = nullptr;
     ArmedBarMode* m_armedBar = nullptr;

@@ -29,7 +29,9 @@
 #define STIKTO_HARNESS_HAS_AUDIO_PREVIEW 1
 #endif
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QPointer>
@@ -52,6 +54,8 @@ public:
         std::optional<QRectF> rect;
         // More fields of the file and clipboard results.
         QJsonObject extra;
+        // Whether they carry the picture's width and height.
+        bool sized = false;
     };
     // What the next delivery belongs to.
     Request next;
@@ -60,7 +64,15 @@ public:
 
     void deliver(const QByteArray& png, bool copyToClipboard) override
     {
-        const Request request = next;
+        Request request = next;
+        // A picture finished elsewhere (a drop shadow grows it) is reported at its delivered size.
+        if (request.sized && !request.extra.contains(QStringLiteral("width"))) {
+            QBuffer buffer;
+            buffer.setData(png);
+            const QSize size = QImageReader(&buffer, "png").size();
+            request.extra.insert(QStringLiteral("width"), size.width());
+            request.extra.insert(QStringLiteral("height"), size.height());
+        }
         const bool copied = copyToClipboard && writePNGToPasteboard(png, Platform::Pasteboard::general());
         const auto finish = [this, request, png, copied](std::optional<QString> path) {
             const CaptureDelivery delivery{CaptureDelivery::Image{png}, path, copied, request.rect};
@@ -231,10 +243,11 @@ CaptureOutputSink& CardMode::sink()
     return m_state->sink;
 }
 
-void CardMode::expect(const QString& id, const QString& mode, bool save, std::optional<QRectF> rect)
+void CardMode::expect(const QString& id, const QString& mode, bool save, std::optional<QRectF> rect,
+                      const QJsonObject& extra)
 {
     m_state->modeOf.insert(id, mode);
-    m_state->sink.next = {id, save, rect, {}};
+    m_state->sink.next = {id, save, rect, extra, true};
 }
 
 bool CardMode::deliverFile(const QString& id, const QVariantMap& options, QString& error)

@@ -45,8 +45,10 @@ public:
 
     // The output end itself, for the capture coordinator.
     NebrikShared::CaptureOutputSink& sink();
-    // What the sink's next delivery belongs to, when another part hands it the picture.
-    void expect(const QString& id, const QString& mode, bool save, std::optional<QRectF> rect);
+    // What the sink's next delivery belongs to, when another part hands it the
+    // picture; its results carry `extra` and the delivered picture's size.
+    void expect(const QString& id, const QString& mode, bool save, std::optional<QRectF> rect,
+                const QJsonObject& extra = {});
 
 private:
     void presentCard(const NebrikShared::CaptureDelivery& delivery);

@@ -248,7 +248,8 @@ TEST_F(RegionSessionScenario, FullScreenCopiesThePointersMonitorWithoutDimmingEv
 {
     Fixture fixture({QStringLiteral("--geometry"), QStringLiteral("400x300+760+120"), QStringLiteral("clicks")});
     ASSERT_NE(fixture.window, 0u);
-    launch();
+    // The first copy's capture card would stand in the second one's picture.
+    launch({QStringLiteral("--default"), QStringLiteral("captureCardEnabled=false")});
     ASSERT_TRUE(waitForStillScreen(dir.path()));
     const QString before = root("before.png");
     const QRect second(640, 0, 640, 800);
