@@ -65,12 +65,12 @@ public:
     void pickScrollRegion(PickCallback done) override { m_real.pickScrollRegion(std::move(done)); }
     void captureFullScreen(ResultCallback done) override
     {
-        m_real.captureFullScreen([this, done = std::move(done)](const AnnotationResult& result,
-                                                               std::optional<QRectF> rect) {
-            if (onFullScreen)
-                onFullScreen(result, rect);
-            done(result, rect);
-        });
+        m_real.captureFullScreen(
+            [this, done = std::move(done)](const AnnotationResult& result, std::optional<QRectF> rect) {
+                if (onFullScreen)
+                    onFullScreen(result, rect);
+                done(result, rect);
+            });
     }
     void setRequests(Requests) override {}
 
@@ -228,8 +228,9 @@ void Harness::setUpCoordinator()
     m_modes.insert(QStringLiteral("text"), [this](const QString& id, const QVariantMap& options, QString& error) {
         return text(id, options, error);
     });
-    m_modes.insert(QStringLiteral("fullscreen"), [this](const QString& id, const QVariantMap& options,
-                                                        QString& error) { return fullscreen(id, options, error); });
+    m_modes.insert(QStringLiteral("fullscreen"), [this](const QString& id, const QVariantMap& options, QString& error) {
+        return fullscreen(id, options, error);
+    });
     add(QStringLiteral("cancelDelay"), &Harness::cancelDelay);
     add(QStringLiteral("annotateClipboard"), &Harness::annotateClipboard);
     add(QStringLiteral("pin"), &Harness::pin);

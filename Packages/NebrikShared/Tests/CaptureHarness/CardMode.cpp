@@ -31,8 +31,8 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QPointer>
 #include <QThreadPool>
