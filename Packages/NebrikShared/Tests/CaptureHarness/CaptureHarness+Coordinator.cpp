@@ -4,6 +4,7 @@
 #include "CaptureHarness.h"
 #include "CardMode.h"
 #include "HarnessSupport.h"
+#include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
 #include "NebrikShared/Capture/CaptureCoordinator.h"
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
@@ -16,6 +17,7 @@
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "StandInArmedBar.h"
+#include "TranslateCardMode.h"
 
 #include <QApplication>
 #include <QFile>
@@ -164,6 +166,10 @@ void Harness::setUpCoordinator()
         m_cards->sink(), c->host.get(), [] { return LiveAppSettings::shared().settings(); }, services,
         PinnedStickerEnvironment::standard(Platform::UserDefaults::standard(), clock));
     c->coordinator->start();
+    // Pinned captures translate (`t`) with the harness's one translation assembly.
+    if (AnnotationTranslationAssembly* assembly = TranslateCardMode::assembly())
+        c->coordinator->pinnedImages().translation() = {[assembly] { return assembly->services(); },
+                                                        &assembly->speaker()};
 
     c->sessions.onStart = [this, c] {
         beginSession(c->sessionId, c->sessionMode);

@@ -191,6 +191,11 @@ void setAssembly(AnnotationTranslationAssembly* assembly)
     state().assembly = assembly;
 }
 
+AnnotationTranslationAssembly* assembly()
+{
+    return state().assembly;
+}
+
 void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect)
 {
     if (!state().assembly)
