@@ -12,6 +12,7 @@
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
+#include "NebrikShared/Shared/System/FinderReveal.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -109,8 +110,25 @@ private:
     std::function<void(bool)> m_didPin;
 };
 
+// The audio controller as the cards see it: its last recording's waveform.
+// The audio modes keep the controller's callbacks (CaptureHarness+Audio.cpp).
+class LastAudio final : public CapturePorts::AudioRecordingController {
+public:
+    CapturePorts::AudioState state() const override { return m_real.state(); }
+    void start(const AppSettings& settings) override { m_real.start(settings); }
+    void stop(CapturePorts::AudioEnding ending) override { m_real.stop(ending); }
+    void togglePause() override { m_real.togglePause(); }
+    void confirmDiscard(std::function<void()> then) override { m_real.confirmDiscard(std::move(then)); }
+    std::optional<CapturePorts::FinishedAudio> lastFinished() const override { return m_real.lastFinished(); }
+    void setCallbacks(Callbacks) override {}
+
+private:
+    CaptureBindings::AudioRecording m_real;
+};
+
 struct Harness::Coordination {
     HarnessSessions sessions;
+    LastAudio audio;
     CaptureBindings::ScrollSessions scroll;
     std::unique_ptr<AnchorHost> host;
     std::unique_ptr<CaptureCoordinator> coordinator;
@@ -160,6 +178,20 @@ void Harness::setUpCoordinator()
         if (c->sessionMode == QLatin1String("annotateClipboard") && m_running.remove(c->sessionId))
             result(c->sessionId, c->sessionMode, QStringLiteral("cancelled"), {});
     };
+    // Its cards: the harness's stack, the screenshot recogniser and the
+    // desktop's file manager and trash.
+    services.cards = &m_cards->cardStack();
+    services.recognizeText = CaptureBindings::textRecognizer();
+    // As its stickers translate.
+    services.translationAvailable = [c] {
+        return c->coordinator && c->coordinator->pinnedImages().translation().isAvailable();
+    };
+    services.openFile = [](const QString& path) { FinderReveal::open(path); };
+    services.revealFile = [](const QString& path) { FinderReveal::select(path); };
+    services.trash = [this](const QString& path, std::function<void(bool)> done) {
+        m_cards->trash(path, std::move(done));
+    };
+    services.audio = &c->audio;
     services.log = [](const QString& line) { qInfo("%s", qPrintable(line)); };
     services.systemLog = services.log;
     c->coordinator = std::make_unique<CaptureCoordinator>(

@@ -6,6 +6,7 @@
 #include "NebrikPasteboard/VideoThumbnailMaker.h"
 #include "NebrikShared/Capture/CaptureCard/CaptureCardController.h"
 #include "NebrikShared/Capture/CaptureCard/UI/CaptureCardWindow.h"
+#include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/CaptureDeletion.h"
 #include "NebrikShared/Capture/CaptureOutputPolicy.h"
 #include "NebrikShared/Capture/CaptureOutputSink.h"
@@ -132,6 +133,9 @@ struct CardMode::State {
     // Cards on screen follow the appearance.
     LiveAppSettings::ObservationToken settingsObservation;
     QHash<QString, QString> modeOf;
+    std::unique_ptr<CaptureBindings::CardStack> stack;
+    // The card each delivered file is shown on.
+    QHash<QString, QString> cardOfFile;
 #ifdef STIKTO_HARNESS_HAS_AUDIO_PREVIEW
     PlayerPreview preview;
     CaptureCardAudioPreview* audio = &preview;
@@ -194,7 +198,6 @@ CardMode::CardMode(Reporting reporting, AnnotationTooltip* tooltip, QObject* par
                                             {QStringLiteral("copied"), delivery.copiedToClipboard},
                                             {QStringLiteral("rect"), rectValue(delivery.sourceRect)}});
     };
-    state->sink.onDelivered = [this](const CaptureDelivery& delivery) { presentCard(delivery); };
 }
 
 CardMode::~CardMode() = default;
@@ -265,126 +268,58 @@ bool CardMode::deliverFile(const QString& id, const QVariantMap& options, QStrin
     return true;
 }
 
-std::optional<CaptureCardItem> CardMode::makeItem(const CaptureDelivery& delivery, const QString& card,
-                                                  std::function<void()> dismiss)
+CapturePorts::CardStack& CardMode::cardStack()
 {
     State* state = m_state.get();
-    const auto say = [state, card](const QString& action) {
-        state->reporting.report(QStringLiteral("card"),
-                                QJsonObject{{QStringLiteral("card"), card}, {QStringLiteral("action"), action}});
-    };
-    CaptureCardItem item;
-    const std::optional<QByteArray> png = delivery.imageData();
-    std::optional<QString> file = delivery.filePath;
-    if (png) {
-        item.image = QImage::fromData(*png, "png");
-        if (item.image.isNull())
-            return std::nullopt;
-    } else {
-        const QString media = std::get<CaptureDelivery::Media>(delivery.content).path;
-        const QString ext = QFileInfo(media).suffix().toLower();
-        if (NebrikCore::UTI::isAudioFileExtension(ext)) {
-            item.kind = CaptureCardItem::Kind::audio;
-#ifdef STIKTO_HARNESS_HAS_AUDIO_PREVIEW
-            // The waveform and length of the recording just made, not of an older file.
-            if (const auto& last = AudioRecordingController::shared().lastFinished(); last && last->url == media) {
-                item.waveform = last->waveform;
-                item.duration = last->duration;
-            }
-#endif
-        } else if (NebrikCore::UTI::isVideoFileExtension(ext)) {
-            item.kind = CaptureCardItem::Kind::video;
-            const std::optional<QByteArray> frame = NebrikPasteboard::VideoThumbnailMaker::firstFramePNG(media, 512);
-            item.image = frame ? QImage::fromData(*frame, "png") : QImage();
-            if (item.image.isNull())
-                return std::nullopt;
-        } else {
-            item.image = QImage(media);
-            if (item.image.isNull())
-                return std::nullopt;
-        }
-    }
-    item.filePath = file;
-    item.title = file ? QFileInfo(*file).fileName()
-                      : L(item.kind == CaptureCardItem::Kind::video ? QStringLiteral("menu.record")
-                                                                    : QStringLiteral("menu.screenshot"));
-    item.onCopy = [png, file, say] {
-        if (png)
-            CaptureOutputSink::writePNGToPasteboard(*png, Platform::Pasteboard::general());
-        else if (file)
-            CaptureOutputSink::writeFileToPasteboard(*file, Platform::Pasteboard::general());
-        toast(QStringLiteral("card.toast.copied"));
-    };
-    if (item.kind == CaptureCardItem::Kind::image)
-        item.onEdit = [] {};
-    if (item.kind != CaptureCardItem::Kind::audio)
-        item.onPin = [dismiss] { dismiss(); };
-    if (file) {
-        const QString path = *file;
-        item.onReveal = [path] { FinderReveal::select(path); };
-        item.onDelete = [path, dismiss, say] {
-            CaptureDeletion::trash({path}, Platform::UserDefaults::standard(),
-                                   CaptureDeletionDialogs::services(nullptr), [dismiss, say](bool deleted) {
-                                       say(deleted ? QStringLiteral("deleted") : QStringLiteral("kept"));
-                                       if (!deleted)
-                                           return;
-                                       dismiss();
-                                       toast(QStringLiteral("card.toast.deleted"));
-                                   });
+    if (state->stack)
+        return *state->stack;
+    state->cards = std::make_unique<CaptureCardController>(
+        CaptureCardController::Environment{[] { return std::unique_ptr<CaptureCardPanel>(); },
+                                           Platform::ScreenList::system(), Platform::Scheduler::shared(),
+                                           [] { return SystemAppearance::isDark(); }});
+    CaptureCardController* cards = state->cards.get();
+    state->settingsObservation =
+        LiveAppSettings::shared().observe([cards](const AppSettings& changed) { cards->settingsChanged(changed); });
+    state->stack = std::make_unique<CaptureBindings::CardStack>(*cards);
+    // Each card's window is numbered, and reports its first frame, its actions and its close.
+    state->stack->makePanel = [state]() -> std::unique_ptr<CaptureCardPanel> {
+        const QString card = QString::number(state->nextCard++);
+        const auto say = [state, card](const QString& action) {
+            state->reporting.report(QStringLiteral("card"),
+                                    QJsonObject{{QStringLiteral("card"), card}, {QStringLiteral("action"), action}});
         };
-    }
-    item.onOpen = [file] {
-        if (file && canOpenCapturedFile(*file))
-            FinderReveal::open(*file);
-    };
-    return item;
-}
-
-void CardMode::presentCard(const CaptureDelivery& delivery)
-{
-    State* state = m_state.get();
-    const AppSettings settings = LiveAppSettings::shared().settings();
-    if (!settings.captureCardEnabled)
-        return;
-    if (!state->cards) {
-        state->cards = std::make_unique<CaptureCardController>(
-            CaptureCardController::Environment{[] { return std::unique_ptr<CaptureCardPanel>(); },
-                                               Platform::ScreenList::system(), Platform::Scheduler::shared(),
-                                               [] { return SystemAppearance::isDark(); }});
-        CaptureCardController* cards = state->cards.get();
-        state->settingsObservation =
-            LiveAppSettings::shared().observe([cards](const AppSettings& changed) { cards->settingsChanged(changed); });
-    }
-    const QString card = QString::number(state->nextCard++);
-    auto handle = std::make_shared<std::optional<CaptureCardHandle>>();
-    std::optional<CaptureCardItem> item = makeItem(delivery, card, [handle] {
-        if (*handle)
-            (*handle)->dismiss();
-    });
-    if (!item)
-        return;
-    const QString title = item->title;
-    const auto say = [state, card](const QString& action) {
-        state->reporting.report(QStringLiteral("card"),
-                                QJsonObject{{QStringLiteral("card"), card}, {QStringLiteral("action"), action}});
-    };
-    // Each card's window reports its first frame, its actions and its close.
-    CaptureCardView::Services services{Platform::Scheduler::shared(), state->tooltip, state->audio, say};
-    state->cards->setPanelMaker([services, state, card, title, say] {
+        CaptureCardView::Services services{Platform::Scheduler::shared(), state->tooltip, state->audio, say};
         auto window = std::make_unique<CaptureCardWindow>(services);
-        window->onFirstFrame = [state, card, title](CaptureCardWindow& shown) {
+        window->onFirstFrame = [state, card](CaptureCardWindow& shown) {
             QWidget* widget = shown.widget();
+            const CaptureCardItem* item = shown.view() ? &shown.view()->item() : nullptr;
+            if (item && item->filePath)
+                state->cardOfFile.insert(*item->filePath, card);
             state->reporting.report(QStringLiteral("shown"),
                                     QJsonObject{{QStringLiteral("what"), QStringLiteral("capture card")},
                                                 {QStringLiteral("card"), card},
-                                                {QStringLiteral("title"), title},
+                                                {QStringLiteral("title"), item ? item->title : QString()},
                                                 {QStringLiteral("window"), hexWindow(uint32_t(widget->winId()))},
                                                 {QStringLiteral("rect"), rectJson(rootRect(shown.targetFrame()))}});
         };
         window->onOrderedOut = [say] { say(QStringLiteral("closed")); };
         return window;
-    });
-    *handle = state->cards->show(*item, settings, screenFor(delivery.sourceRect));
+    };
+    return *state->stack;
+}
+
+void CardMode::trash(const QString& path, std::function<void(bool)> done)
+{
+    State* state = m_state.get();
+    CaptureDeletion::trash({path}, Platform::UserDefaults::standard(), CaptureDeletionDialogs::services(nullptr),
+                           [state, path, done = std::move(done)](bool deleted) {
+                               state->reporting.report(
+                                   QStringLiteral("card"),
+                                   QJsonObject{{QStringLiteral("card"), state->cardOfFile.value(path)},
+                                               {QStringLiteral("action"),
+                                                deleted ? QStringLiteral("deleted") : QStringLiteral("kept")}});
+                               done(deleted);
+                           });
 }
 
 }  // namespace CaptureHarness
