@@ -1,11 +1,16 @@
 // The capture harness as the capture coordinator's host, driven over D-Bus
-// with gdbus and looked at with xwininfo: files pinned next to its anchor
-// window, and a delayed capture counted down and cancelled.
+// with gdbus and looked at with xwininfo and xclip: files pinned next to its
+// anchor window, a delayed capture counted down and cancelled, a full screen
+// copied with its drop shadow and announced on a card, and a region's text
+// read, copied and toasted.
 #include "CaptureHarnessProcess.h"
 #include "CaptureScreenTools.h"
+#include "RegionSessionScenario.h"
 
+#include <QFont>
 #include <QImage>
 #include <QJsonArray>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -110,6 +115,87 @@ TEST_F(CaptureCoordinatorScenario, ADelayedCaptureCountsDownAndACancelLeavesNoOv
         },
         0, 7000);
     EXPECT_FALSE(overlay);
+}
+
+// Sessions on the region scenarios' two monitors.
+class CaptureCoordinatorSessionScenario : public RegionSessionScenario {
+protected:
+    // Waits for a window whose WM_NAME is exactly `name`.
+    bool windowNamed(const QString& name)
+    {
+        return TestSupport::waitUntil(
+            [&] {
+                const auto found = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                                   QStringLiteral("^%1$").arg(name)});
+                return found.finished && found.exitCode == 0 && !found.out.trimmed().isEmpty();
+            },
+            timeoutMs);
+    }
+};
+
+TEST_F(CaptureCoordinatorSessionScenario, AFullScreenCopyWithTheShadowGrowsByATransparentMarginAndGetsACard)
+{
+    launch({QStringLiteral("--default"), QStringLiteral("screenshotDropShadow=true")});
+    moveTo({900, 500});
+    const QString id = start(QStringLiteral("fullscreen"));
+    const std::optional<QJsonObject> result = resultOf(id);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("clipboard"));
+    // The monitor under the pointer is 640×800; the shadow's margin is added all round.
+    const int width = result->value(QStringLiteral("width")).toInt();
+    const int height = result->value(QStringLiteral("height")).toInt();
+    EXPECT_GT(width, 640);
+    EXPECT_GT(height, 800);
+    const QImage copy(clipboardPng(dir.path(), QStringLiteral("shadowed.png")));
+    ASSERT_EQ(copy.size(), QSize(width, height));
+    EXPECT_EQ(copy.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(copy.pixelColor(width - 1, height / 2).alpha(), 0);
+    EXPECT_EQ(copy.pixelColor(width / 2, height / 2).alpha(), 255);
+
+    const std::optional<QJsonObject> card = harness->waitFor([](const QJsonObject& o) {
+        return o.value(QStringLiteral("event")).toString() == QStringLiteral("shown") &&
+               o.value(QStringLiteral("what")).toString() == QStringLiteral("capture card");
+    });
+    ASSERT_TRUE(card);
+    // On the monitor the picture came from.
+    EXPECT_GE(rectOf(card->value(QStringLiteral("rect"))).left(), 640);
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-fullscreen-shadow-card")).isEmpty());
+}
+
+TEST_F(CaptureCoordinatorSessionScenario, ARegionsTextIsCopiedAndToastedOrTheEmptyToastShows)
+{
+    const QString picture = dir.filePath(QStringLiteral("words.png"));
+    QImage image(520, 160, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(64);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("PINE 17"));
+    painter.end();
+    ASSERT_TRUE(image.save(picture));
+    Fixture fixture({QStringLiteral("--geometry"), QStringLiteral("520x160+60+200"), QStringLiteral("image"), picture});
+    ASSERT_NE(fixture.window, 0u);
+    const std::optional<QRect> body = windowGeometry({QStringLiteral("-id"), hex(fixture.window)});
+    ASSERT_TRUE(body);
+    launch({QStringLiteral("--default"), QStringLiteral("ocrRecognitionLanguages=[\"en-US\"]")});
+    moveTo(body->center());
+
+    const QString id = startShown(QStringLiteral("text"));
+    drag(body->topLeft() + QPoint(6, 6), body->bottomRight() - QPoint(6, 6));
+    ASSERT_TRUE(resultOf(id));
+    EXPECT_TRUE(windowNamed(QStringLiteral("Text copied")));
+    const auto clip =
+        run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    EXPECT_EQ(QString::fromUtf8(clip.out).trimmed(), QStringLiteral("PINE 17"));
+
+    // A blank stretch of the page has no text.
+    const QString blank = startShown(QStringLiteral("text"));
+    drag(body->topLeft() + QPoint(4, 4), body->topLeft() + QPoint(60, 30));
+    ASSERT_TRUE(resultOf(blank));
+    EXPECT_TRUE(windowNamed(QStringLiteral("No text found")));
 }
 
 }  // namespace
