@@ -125,6 +125,52 @@ public:
 };
 #endif
 
+// A card's window that tells what each content it is given offers, so that a
+// content changed in place (recognised text) can be seen from outside.
+class ReportingPanel final : public CaptureCardPanel {
+public:
+    ReportingPanel(std::unique_ptr<CaptureCardWindow> window, std::function<void(const CaptureCardItem&)> rendered)
+        : m_window(std::move(window)), m_rendered(std::move(rendered))
+    {}
+    QRectF frame() const override { return m_window->frame(); }
+    void setFrame(const QRectF& frame) override { m_window->setFrame(frame); }
+    double alpha() const override { return m_window->alpha(); }
+    void setAlpha(double alpha) override { m_window->setAlpha(alpha); }
+    void orderFront() override { m_window->orderFront(); }
+    void orderOut() override { m_window->orderOut(); }
+    void animate(std::optional<QRectF> frame, std::optional<double> alpha, double seconds, Timing timing,
+                 std::function<void()> done) override
+    {
+        m_window->animate(frame, alpha, seconds, timing, std::move(done));
+    }
+    void render(const CaptureCardItem& item, CaptureCardCorner corner, const PanelTheme& theme,
+                CaptureCardViewActions actions) override
+    {
+        m_window->render(item, corner, theme, std::move(actions));
+        m_rendered(item);
+    }
+    void clearContent() override { m_window->clearContent(); }
+    std::optional<QRectF> screenVisibleFrame() const override { return m_window->screenVisibleFrame(); }
+
+private:
+    std::unique_ptr<CaptureCardWindow> m_window;
+    std::function<void(const CaptureCardItem&)> m_rendered;
+};
+
+// The row's buttons of a card's content, in their order.
+QJsonArray buttonNames(const CaptureCardItem& item)
+{
+    QJsonArray names;
+    const std::pair<const CaptureCardItem::Action*, const char*> row[] = {
+        {&item.onCopy, "copy"},    {&item.onCopyText, "copyText"}, {&item.onTranslate, "translate"},
+        {&item.onEdit, "edit"},    {&item.onPin, "pin"},           {&item.onReveal, "reveal"},
+        {&item.onDelete, "delete"}};
+    for (const auto& [action, name] : row)
+        if (*action)
+            names.append(QString::fromLatin1(name));
+    return names;
+}
+
 struct CardMode::State {
     Reporting reporting;
     AnnotationTooltip* tooltip;
@@ -303,7 +349,12 @@ CapturePorts::CardStack& CardMode::cardStack()
                                                 {QStringLiteral("rect"), rectJson(rootRect(shown.targetFrame()))}});
         };
         window->onOrderedOut = [say] { say(QStringLiteral("closed")); };
-        return window;
+        return std::make_unique<ReportingPanel>(std::move(window), [state, card](const CaptureCardItem& item) {
+            state->reporting.report(QStringLiteral("card"),
+                                    QJsonObject{{QStringLiteral("card"), card},
+                                                {QStringLiteral("action"), QStringLiteral("content")},
+                                                {QStringLiteral("buttons"), buttonNames(item)}});
+        });
     };
     return *state->stack;
 }
