@@ -44,6 +44,7 @@ public:
     std::function<void()> onStart;
     std::function<void(const AnnotationResult&, std::optional<QRectF>)> onResult;
     std::function<void(const QString&)> onText;
+    std::function<void(const QImage&, const QRectF&)> onImage;
     // A full screen's picture: no session of its own, so a session running
     // meanwhile stays the harness's.
     std::function<void(const AnnotationResult&, std::optional<QRectF>)> onFullScreen;
@@ -64,7 +65,16 @@ public:
             done(text);
         });
     }
-    void translateRegion(ImageCallback done) override { m_real.translateRegion(std::move(done)); }
+    void translateRegion(ImageCallback done) override
+    {
+        if (onStart)
+            onStart();
+        m_real.translateRegion([this, done = std::move(done)](const QImage& image, const QRectF& rect) {
+            if (onImage)
+                onImage(image, rect);
+            done(image, rect);
+        });
+    }
     void pickScrollRegion(PickCallback done) override { m_real.pickScrollRegion(std::move(done)); }
     void captureFullScreen(ResultCallback done) override
     {
@@ -110,6 +120,20 @@ private:
     std::function<void(bool)> m_didPin;
 };
 
+// The harness's translation cards, each reported with the session it came
+// from; they keep the harness's own copy and pin (TranslateCardMode.cpp).
+class HarnessTranslationCards final : public CapturePorts::TranslationCards {
+public:
+    std::function<void(const QImage&, const QRectF&)> onPresent;
+    void dismissTransient() override { TranslateCardMode::dismissTransient(); }
+    void present(const QImage& image, const QRectF& rect, CapturePorts::TranslationCardActions) override
+    {
+        if (onPresent)
+            onPresent(image, rect);
+    }
+    void setHostActions(std::function<std::optional<CapturePorts::TranslationCardActions>()>) override {}
+};
+
 // The audio controller as the cards see it: its last recording's waveform.
 // The audio modes keep the controller's callbacks (CaptureHarness+Audio.cpp).
 class LastAudio final : public CapturePorts::AudioRecordingController {
@@ -128,6 +152,7 @@ private:
 
 struct Harness::Coordination {
     HarnessSessions sessions;
+    HarnessTranslationCards translationCards;
     LastAudio audio;
     CaptureBindings::ScrollSessions scroll;
     std::unique_ptr<AnchorHost> host;
@@ -139,6 +164,8 @@ struct Harness::Coordination {
     bool pinning = false;
     std::optional<QRectF> pinRect;
     QString fullScreenId;
+    // Whether the mode just asked for opened its session.
+    bool sessionOpened = false;
     // Hands the coordinator's next mode to the harness's id.
     void begin(const QString& id, const QString& mode)
     {
@@ -186,6 +213,13 @@ void Harness::setUpCoordinator()
     services.translationAvailable = [c] {
         return c->coordinator && c->coordinator->pinnedImages().translation().isAvailable();
     };
+    services.translationCards = &c->translationCards;
+    services.translationUnavailableReason = [] {
+        AnnotationTranslationAssembly* assembly = TranslateCardMode::assembly();
+        const AnnotationTranslationServices made = assembly ? assembly->services() : AnnotationTranslationServices{};
+        return made.unavailableReasonKey ? made.unavailableReasonKey()
+                                         : QStringLiteral("translate.unavailable.needsOS15orCloud");
+    };
     services.openFile = [](const QString& path) { FinderReveal::open(path); };
     services.revealFile = [](const QString& path) { FinderReveal::select(path); };
     services.trash = [this](const QString& path, std::function<void(bool)> done) {
@@ -204,6 +238,7 @@ void Harness::setUpCoordinator()
                                                         &assembly->speaker()};
 
     c->sessions.onStart = [this, c] {
+        c->sessionOpened = true;
         beginSession(c->sessionId, c->sessionMode);
         m_running.insert(c->sessionId, c->sessionMode);
     };
@@ -222,6 +257,25 @@ void Harness::setUpCoordinator()
         c->pinRect = rect;
         // A copy stays on the clipboard; only a save writes into the save folder.
         m_cards->expect(id, c->sessionMode, finished->action == AnnotationAction::save, rect);
+    };
+    // A translated region: its card, and its picture written for the result.
+    c->sessions.onImage = [this, c](const QImage& image, const QRectF& rect) {
+        const QString id = c->sessionId;
+        if (!claimSession(id))
+            return;
+        const QRect root = rootRect(rect);
+        savePng(image, QStringLiteral("translate-%1.png").arg(id), [this, id, root](const QString& path) {
+            if (path.isEmpty()) {
+                m_running.remove(id);
+                errorResult(id, QStringLiteral("translate"), QStringLiteral("the picture could not be written"));
+                return;
+            }
+            sessionResult(id, QStringLiteral("translate"), QStringLiteral("image"),
+                          {{QStringLiteral("path"), path}, {QStringLiteral("rect"), rectJson(root)}});
+        });
+    };
+    c->translationCards.onPresent = [this, c](const QImage& image, const QRectF& rect) {
+        TranslateCardMode::present(*this, c->sessionId, image, rect);
     };
     c->sessions.onFullScreen = [this, c](const AnnotationResult& result, std::optional<QRectF> rect) {
         const QString id = c->fullScreenId;
@@ -263,6 +317,9 @@ void Harness::setUpCoordinator()
     m_modes.insert(QStringLiteral("region"), [this](const QString& id, const QVariantMap& options, QString& error) {
         return region(id, options, error);
     });
+    m_modes.insert(QStringLiteral("translate"), [this](const QString& id, const QVariantMap& options, QString& error) {
+        return translate(id, options, error);
+    });
     m_modes.insert(QStringLiteral("text"), [this](const QString& id, const QVariantMap& options, QString& error) {
         return text(id, options, error);
     });
@@ -291,6 +348,20 @@ bool Harness::text(const QString& id, const QVariantMap&, QString&)
         return true;
     m_coordination->begin(id, QStringLiteral("text"));
     m_coordination->coordinator->captureText(0);
+    return true;
+}
+
+bool Harness::translate(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    Coordination* c = m_coordination.get();
+    c->begin(id, QStringLiteral("translate"));
+    c->sessionOpened = false;
+    c->coordinator->translateRegion(0);
+    // No engine can translate: the coordinator said so in a toast instead.
+    if (!c->sessionOpened && m_running.remove(id))
+        result(id, QStringLiteral("translate"), QStringLiteral("cancelled"), {});
     return true;
 }
 

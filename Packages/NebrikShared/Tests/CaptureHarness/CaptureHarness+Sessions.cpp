@@ -111,27 +111,4 @@ void Harness::sessionResult(const QString& id, const QString& mode, const QStrin
     result(id, mode, kind, std::move(fields));
 }
 
-bool Harness::translate(const QString& id, const QVariantMap&, QString&)
-{
-    if (id.isEmpty())
-        return true;
-    beginSession(id, QStringLiteral("translate"));
-    controller().translateRegion([this, id](const QImage& image, const QRectF& rect) {
-        if (!claimSession(id))
-            return;
-        TranslateCardMode::present(*this, id, image, rect);
-        const QRect root = rootRect(rect);
-        savePng(image, QStringLiteral("translate-%1.png").arg(id), [this, id, root](const QString& path) {
-            if (path.isEmpty()) {
-                m_running.remove(id);
-                errorResult(id, QStringLiteral("translate"), QStringLiteral("the picture could not be written"));
-                return;
-            }
-            sessionResult(id, QStringLiteral("translate"), QStringLiteral("image"),
-                          {{QStringLiteral("path"), path}, {QStringLiteral("rect"), rectJson(root)}});
-        });
-    });
-    return true;
-}
-
 }  // namespace CaptureHarness

@@ -196,6 +196,12 @@ AnnotationTranslationAssembly* assembly()
     return state().assembly;
 }
 
+void dismissTransient()
+{
+    if (state().controller)
+        state().controller->dismissTransient();
+}
+
 void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect)
 {
     if (!state().assembly)

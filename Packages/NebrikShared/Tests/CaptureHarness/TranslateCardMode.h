@@ -26,6 +26,8 @@ namespace TranslateCardMode {
 void setAssembly(NebrikShared::AnnotationTranslationAssembly* assembly);
 // The one set, shared with the coordinator's stickers; none before it is set.
 NebrikShared::AnnotationTranslationAssembly* assembly();
+// Closes the cards that are not kept on screen.
+void dismissTransient();
 // `rect` in y-up global points; options: "theme" ("light" or "dark").
 void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect);
 // Refuses a missing or unreadable picture and a malformed rectangle.
