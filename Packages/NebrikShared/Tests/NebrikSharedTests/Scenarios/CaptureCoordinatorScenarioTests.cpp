@@ -7,6 +7,7 @@
 #include "CaptureScreenTools.h"
 #include "RegionSessionScenario.h"
 
+#include <QDir>
 #include <QFont>
 #include <QImage>
 #include <QJsonArray>
@@ -123,10 +124,17 @@ protected:
     // Waits for a window whose WM_NAME is exactly `name`.
     bool windowNamed(const QString& name)
     {
+        // xdotool matches a POSIX extended expression.
+        QString pattern;
+        for (const QChar c : name) {
+            if (QStringLiteral(".[]()*+?{}|^$\\").contains(c))
+                pattern += u'\\';
+            pattern += c;
+        }
         return TestSupport::waitUntil(
             [&] {
                 const auto found = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                                                   QStringLiteral("^%1$").arg(name)});
+                                                                   QStringLiteral("^%1$").arg(pattern)});
                 return found.finished && found.exitCode == 0 && !found.out.trimmed().isEmpty();
             },
             timeoutMs);
@@ -196,6 +204,27 @@ TEST_F(CaptureCoordinatorSessionScenario, ARegionsTextIsCopiedAndToastedOrTheEmp
     drag(body->topLeft() + QPoint(4, 4), body->topLeft() + QPoint(60, 30));
     ASSERT_TRUE(resultOf(blank));
     EXPECT_TRUE(windowNamed(QStringLiteral("No text found")));
+}
+
+TEST_F(CaptureCoordinatorSessionScenario, WithoutATranslationEngineTranslateOnlyToastsWhy)
+{
+    // No apertium on the PATH, and no cloud engine has a key.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+    launch({}, {QStringLiteral("PATH=") + dir.filePath(QStringLiteral("bin"))});
+    moveTo({300, 400});
+    const QString id = start(QStringLiteral("translate"));
+    const std::optional<QJsonObject> result = resultOf(id);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("cancelled"));
+    const std::optional<QJsonObject> toast = harness->waitForEvent(QStringLiteral("toast"));
+    ASSERT_TRUE(toast);
+    EXPECT_DOUBLE_EQ(toast->value(QStringLiteral("duration")).toDouble(), 2.4);
+    EXPECT_TRUE(toast->value(QStringLiteral("text")).toString().contains(QStringLiteral("Apertium")))
+        << toast->value(QStringLiteral("text")).toString().toStdString();
+    EXPECT_TRUE(windowNamed(toast->value(QStringLiteral("text")).toString()));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-translate-unavailable")).isEmpty());
+    // No session followed the toast.
+    EXPECT_TRUE(harness->events(QStringLiteral("shown"), id).isEmpty());
 }
 
 }  // namespace
