@@ -45,6 +45,7 @@ public:
     std::function<void(const AnnotationResult&, std::optional<QRectF>)> onResult;
     std::function<void(const QString&)> onText;
     std::function<void(const QImage&, const QRectF&)> onImage;
+    std::function<void()> onPicked;
     // A full screen's picture: no session of its own, so a session running
     // meanwhile stays the harness's.
     std::function<void(const AnnotationResult&, std::optional<QRectF>)> onFullScreen;
@@ -75,7 +76,16 @@ public:
             done(image, rect);
         });
     }
-    void pickScrollRegion(PickCallback done) override { m_real.pickScrollRegion(std::move(done)); }
+    void pickScrollRegion(PickCallback done) override
+    {
+        if (onStart)
+            onStart();
+        m_real.pickScrollRegion([this, done = std::move(done)](const QRectF& rect, std::optional<uint32_t> window) {
+            if (onPicked)
+                onPicked();
+            done(rect, window);
+        });
+    }
     void captureFullScreen(ResultCallback done) override
     {
         m_real.captureFullScreen(
@@ -134,6 +144,16 @@ public:
     void setHostActions(std::function<std::optional<CapturePorts::TranslationCardActions>()>) override {}
 };
 
+// Scroll captures, reported as the harness's own (ScrollMode.cpp).
+class HarnessScrollSessions final : public CapturePorts::ScrollSessions {
+public:
+    std::function<void(const QRectF&, std::optional<uint32_t>, ResultCallback)> onStart;
+    void start(const QRectF& rect, std::optional<uint32_t> window, ResultCallback done) override
+    {
+        onStart(rect, window, std::move(done));
+    }
+};
+
 // The audio controller as the cards see it: its last recording's waveform.
 // The audio modes keep the controller's callbacks (CaptureHarness+Audio.cpp).
 class LastAudio final : public CapturePorts::AudioRecordingController {
@@ -154,7 +174,7 @@ struct Harness::Coordination {
     HarnessSessions sessions;
     HarnessTranslationCards translationCards;
     LastAudio audio;
-    CaptureBindings::ScrollSessions scroll;
+    HarnessScrollSessions scroll;
     std::unique_ptr<AnchorHost> host;
     std::unique_ptr<CaptureCoordinator> coordinator;
     // The mode the coordinator runs for the harness, and the pin it asked for
@@ -274,6 +294,21 @@ void Harness::setUpCoordinator()
                           {{QStringLiteral("path"), path}, {QStringLiteral("rect"), rectJson(root)}});
         });
     };
+    c->sessions.onPicked = [this, c] { claimSession(c->sessionId); };
+    // The picture goes to the coordinator, which copies and saves it: a `file`
+    // result with its size and scale, then `clipboard`.
+    c->scroll.onStart = [this, c](const QRectF& rect, std::optional<uint32_t> window,
+                                  CapturePorts::ScrollSessions::ResultCallback done) {
+        const QString id = c->sessionId;
+        startScrollCapture(id, rect, window,
+                           [this, id, done = std::move(done)](std::optional<QImage> image, double scale,
+                                                              bool cancelled) {
+                               if (!cancelled && image)
+                                   m_cards->expect(id, QStringLiteral("scroll"), true, std::nullopt,
+                                                   {{QStringLiteral("scale"), scale}});
+                               done(std::move(image), scale, cancelled);
+                           });
+    };
     c->translationCards.onPresent = [this, c](const QImage& image, const QRectF& rect) {
         TranslateCardMode::present(*this, c->sessionId, image, rect);
     };
@@ -363,6 +398,12 @@ bool Harness::translate(const QString& id, const QVariantMap&, QString&)
     if (!c->sessionOpened && m_running.remove(id))
         result(id, QStringLiteral("translate"), QStringLiteral("cancelled"), {});
     return true;
+}
+
+void Harness::scrollThroughCoordinator(const QString& id)
+{
+    m_coordination->begin(id, QStringLiteral("scroll"));
+    m_coordination->coordinator->captureScrolling(0);
 }
 
 bool Harness::fullscreen(const QString& id, const QVariantMap&, QString&)

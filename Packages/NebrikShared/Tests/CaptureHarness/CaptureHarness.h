@@ -82,7 +82,11 @@ private:
     bool translateImage(const QString& id, const QVariantMap& options, QString& error);  // TranslateCardMode.cpp
     bool cardControls(const QString& id, const QVariantMap& options, QString& error);    // TranslateCardMode.cpp
     bool scroll(const QString& id, const QVariantMap& options, QString& error);
-    void startScrollCapture(const QString& id, const QRectF& global, std::optional<uint32_t> window);
+    // The capture's end: a picture, or (reported already) none or cancelled.
+    using ScrollFinish = std::function<void(std::optional<QImage> image, double scale, bool cancelled)>;
+    void startScrollCapture(const QString& id, const QRectF& global, std::optional<uint32_t> window,
+                            ScrollFinish finish);
+    void scrollThroughCoordinator(const QString& id);
     bool fullscreen(const QString& id, const QVariantMap& options, QString& error);
     // The annotate session and the finish of its annotation (RegionMode.cpp).
     bool region(const QString& id, const QVariantMap& options, QString& error);
