@@ -213,4 +213,53 @@ TEST_F(CaptureCoordinatorSessionScenario, WithoutATranslationEngineTranslateOnly
     EXPECT_TRUE(harness->events(QStringLiteral("shown"), id).isEmpty());
 }
 
+TEST_F(CaptureCoordinatorSessionScenario, TheClipboardsPictureOpensTheEditorAndTextOnlyBeeps)
+{
+    launch();
+    ASSERT_TRUE(visibleHarnessWindows().isEmpty());
+    // Text on the clipboard: nothing to annotate, so no window and a cancelled end.
+    TestSupport::run(QStringLiteral("xclip"),
+                     {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")}, 10000,
+                     "only words");
+    const QString words = start(QStringLiteral("annotateClipboard"));
+    const std::optional<QJsonObject> refused = resultOf(words);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->value(QStringLiteral("result")).toString(), QStringLiteral("cancelled"));
+    EXPECT_TRUE(visibleHarnessWindows().isEmpty());
+
+    QImage picture(320, 200, QImage::Format_RGB32);
+    picture.fill(QColor(0x30, 0x90, 0x60));
+    const QString path = dir.filePath(QStringLiteral("clip.png"));
+    ASSERT_TRUE(picture.save(path));
+    const auto copied =
+        TestSupport::run(QStringLiteral("bash"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("xclip -selection clipboard -t image/png -i '%1' >/dev/null 2>&1").arg(path)});
+    ASSERT_TRUE(copied.finished && copied.exitCode == 0);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [] {
+            const auto r = TestSupport::run(QStringLiteral("xclip"),
+                                            {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                             QStringLiteral("-t"), QStringLiteral("TARGETS"), QStringLiteral("-o")});
+            return r.out.contains("image/png");
+        },
+        timeoutMs));
+    start(QStringLiteral("annotateClipboard"));
+    // The editor's sticker holds the picture at its size.
+    QStringList shown;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            shown = visibleHarnessWindows();
+            for (const QString& window : shown) {
+                const std::optional<QRect> frame = windowGeometry({QStringLiteral("-id"), window});
+                if (frame && frame->width() >= 320 && frame->height() >= 200)
+                    return true;
+            }
+            return false;
+        },
+        timeoutMs))
+        << shown.join(u' ').toStdString();
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-annotate-clipboard")).isEmpty());
+}
+
 }  // namespace
