@@ -168,6 +168,48 @@ TEST_F(CaptureCoordinatorSessionScenario, AFullScreenCopyWithTheShadowGrowsByATr
     // On the monitor the picture came from.
     EXPECT_GE(rectOf(card->value(QStringLiteral("rect"))).left(), 640);
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-fullscreen-shadow-card")).isEmpty());
+
+    // Edit opens the editor on the capture as it was before its shadow.
+    const std::optional<QJsonObject> content = harness->waitFor([](const QJsonObject& o) {
+        return o.value(QStringLiteral("event")).toString() == QStringLiteral("card") &&
+               o.value(QStringLiteral("action")).toString() == QStringLiteral("content");
+    });
+    ASSERT_TRUE(content);
+    QStringList buttons;
+    for (const QJsonValue& name : content->value(QStringLiteral("buttons")).toArray())
+        buttons.append(name.toString());
+    ASSERT_TRUE(buttons.contains(QStringLiteral("edit"))) << buttons.join(u' ').toStdString();
+    const QString cardWindow = card->value(QStringLiteral("window")).toString();
+    const QRect place = rectOf(card->value(QStringLiteral("rect")));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return windowGeometry({QStringLiteral("-id"), cardWindow}) == place;
+        },
+        timeoutMs));
+    moveTo(place.center());
+    // The card's row of 24-point buttons 5 apart, centred, 9 above its bottom.
+    const int count = int(buttons.size());
+    const int row = count * 24 + (count - 1) * 5;
+    click(QPoint(place.x() + (place.width() - row) / 2 + 12 + int(buttons.indexOf(QStringLiteral("edit"))) * 29,
+                 place.bottom() + 1 - 9 - 12));
+    ASSERT_TRUE(harness->waitFor([](const QJsonObject& o) {
+        return o.value(QStringLiteral("event")).toString() == QStringLiteral("card") &&
+               o.value(QStringLiteral("action")).toString() == QStringLiteral("edit");
+    }));
+    QStringList shown;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            shown = visibleHarnessWindows();
+            for (const QString& window : shown) {
+                const std::optional<QRect> frame = windowGeometry({QStringLiteral("-id"), window});
+                if (frame && frame->width() >= 300 && frame->height() >= 300)
+                    return true;
+            }
+            return false;
+        },
+        timeoutMs))
+        << shown.join(u' ').toStdString();
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-fullscreen-shadow-edit")).isEmpty());
 }
 
 TEST_F(CaptureCoordinatorSessionScenario, ARegionsTextIsCopiedAndToastedOrTheEmptyToastShows)
