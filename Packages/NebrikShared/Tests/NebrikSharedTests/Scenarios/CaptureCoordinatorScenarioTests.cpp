@@ -121,6 +121,20 @@ TEST_F(CaptureCoordinatorScenario, ADelayedCaptureCountsDownAndACancelLeavesNoOv
 // Sessions on the region scenarios' two monitors.
 class CaptureCoordinatorSessionScenario : public RegionSessionScenario {
 protected:
+    // Waits for a mapped window of the harness at least that large.
+    bool windowAtLeast(QSize size)
+    {
+        return TestSupport::waitUntil(
+            [&] {
+                for (const QString& window : visibleHarnessWindows()) {
+                    const std::optional<QRect> frame = windowGeometry({QStringLiteral("-id"), window});
+                    if (frame && frame->width() >= size.width() && frame->height() >= size.height())
+                        return true;
+                }
+                return false;
+            },
+            timeoutMs);
+    }
     // Waits for a window whose WM_NAME is exactly `name`.
     bool windowNamed(const QString& name)
     {
@@ -196,19 +210,7 @@ TEST_F(CaptureCoordinatorSessionScenario, AFullScreenCopyWithTheShadowGrowsByATr
         return o.value(QStringLiteral("event")).toString() == QStringLiteral("card") &&
                o.value(QStringLiteral("action")).toString() == QStringLiteral("edit");
     }));
-    QStringList shown;
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            shown = visibleHarnessWindows();
-            for (const QString& window : shown) {
-                const std::optional<QRect> frame = windowGeometry({QStringLiteral("-id"), window});
-                if (frame && frame->width() >= 300 && frame->height() >= 300)
-                    return true;
-            }
-            return false;
-        },
-        timeoutMs))
-        << shown.join(u' ').toStdString();
+    EXPECT_TRUE(windowAtLeast({300, 300}));
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-fullscreen-shadow-edit")).isEmpty());
 }
 
@@ -288,19 +290,7 @@ TEST_F(CaptureCoordinatorSessionScenario, TheClipboardsPictureOpensTheEditorAndT
         timeoutMs));
     start(QStringLiteral("annotateClipboard"));
     // The editor's sticker holds the picture at its size.
-    QStringList shown;
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            shown = visibleHarnessWindows();
-            for (const QString& window : shown) {
-                const std::optional<QRect> frame = windowGeometry({QStringLiteral("-id"), window});
-                if (frame && frame->width() >= 320 && frame->height() >= 200)
-                    return true;
-            }
-            return false;
-        },
-        timeoutMs))
-        << shown.join(u' ').toStdString();
+    EXPECT_TRUE(windowAtLeast({320, 200}));
     EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-annotate-clipboard")).isEmpty());
 }
 
