@@ -13,7 +13,6 @@
 #include <QJsonArray>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace CaptureScenario;
@@ -64,21 +63,26 @@ TEST_F(CaptureCoordinatorScenario, ThreeFilesCascadeAndTheHostHearsWhetherItsAnc
 
     const QList<QJsonObject> stickers = harness.events(QStringLiteral("sticker"));
     ASSERT_EQ(stickers.size(), 3);
+    // 28 points apart, right and down, once each window has come to rest
+    // (a window may be mapped before it is moved to its place).
     QList<QRect> frames;
-    for (const QJsonObject& sticker : stickers) {
-        const QString window = sticker.value(QStringLiteral("window")).toString();
-        std::optional<QRect> frame;
-        for (int attempt = 0; attempt < 200 && !(frame && frame->width() > 1); ++attempt) {
-            frame = windowGeometry({QStringLiteral("-id"), window});
-            if (!(frame && frame->width() > 1))
-                QThread::msleep(50);  // polling xwininfo until the window is mapped
-        }
-        ASSERT_TRUE(frame) << window.toStdString();
-        frames.append(*frame);
-    }
-    // 28 points apart, right and down.
-    EXPECT_EQ(frames[1].topLeft() - frames[0].topLeft(), QPoint(28, 28));
-    EXPECT_EQ(frames[2].topLeft() - frames[1].topLeft(), QPoint(28, 28));
+    const bool cascaded = TestSupport::waitUntil(
+        [&] {
+            frames.clear();
+            for (const QJsonObject& sticker : stickers)
+                frames.append(
+                    windowGeometry({QStringLiteral("-id"), sticker.value(QStringLiteral("window")).toString()})
+                        .value_or(QRect()));
+            return frames[0].width() > 1 && frames[1].topLeft() - frames[0].topLeft() == QPoint(28, 28) &&
+                   frames[2].topLeft() - frames[1].topLeft() == QPoint(28, 28);
+        },
+        timeoutMs);
+    EXPECT_TRUE(cascaded) << [&] {
+        std::string text;
+        for (const QRect& frame : frames)
+            text += QStringLiteral("%1,%2 ").arg(frame.x()).arg(frame.y()).toStdString();
+        return text;
+    }();
 
     ASSERT_TRUE(
         harness.waitForResult(start(QStringLiteral("anchor"), QStringLiteral("{'visible': <true>}")), timeoutMs));
