@@ -2,20 +2,15 @@
 
 #include "HarnessOptions.h"
 #include "HarnessSupport.h"
-#include "NebrikCore/Models/UTI.h"
-#include "NebrikPasteboard/VideoThumbnailMaker.h"
 #include "NebrikShared/Capture/CaptureCard/CaptureCardController.h"
 #include "NebrikShared/Capture/CaptureCard/UI/CaptureCardWindow.h"
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/CaptureDeletion.h"
 #include "NebrikShared/Capture/CaptureOutputPolicy.h"
 #include "NebrikShared/Capture/CaptureOutputSink.h"
-#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/UI/CaptureDeletionDialogs.h"
-#include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/Settings/SystemAppearance.h"
-#include "NebrikShared/Shared/System/FinderReveal.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
@@ -198,21 +193,6 @@ QJsonValue rectValue(const std::optional<QRectF>& rect)
     return rect ? QJsonValue(rectJson(rootRect(*rect))) : QJsonValue();
 }
 
-std::optional<QString> screenFor(const std::optional<QRectF>& rect)
-{
-    if (!rect)
-        return std::nullopt;
-    for (const Platform::ScreenInfo& screen : Platform::ScreenList::system().screens())
-        if (screen.frame.intersects(*rect))
-            return screen.name;
-    return std::nullopt;
-}
-
-void toast(const QString& key)
-{
-    ScreenshotToast::show(L(key), 1.6, Platform::ScreenList::system(), Platform::Scheduler::shared());
-}
-
 }  // namespace
 
 CardMode::CardMode(Reporting reporting, AnnotationTooltip* tooltip, QObject* parent)
@@ -273,8 +253,10 @@ bool CardMode::deliver(const QString& id, const QVariantMap& options, QString& e
         return true;
     }
     m_state->modeOf.insert(id, QStringLiteral("deliver"));
-    m_state->sink.next = {id, options.value(QStringLiteral("save"), true).toBool(),
-                          rect ? std::optional<QRectF>(globalRect(*rect)) : std::nullopt};
+    m_state->sink.next = {id,
+                          options.value(QStringLiteral("save"), true).toBool(),
+                          rect ? std::optional<QRectF>(globalRect(*rect)) : std::nullopt,
+                          {}};
     m_state->sink.deliver(file.readAll(), options.value(QStringLiteral("copy"), false).toBool());
     return true;
 }
@@ -309,7 +291,7 @@ bool CardMode::deliverFile(const QString& id, const QVariantMap& options, QStrin
     if (id.isEmpty())
         return true;
     m_state->modeOf.insert(id, QStringLiteral("deliverFile"));
-    m_state->sink.next = {id, false, std::nullopt};
+    m_state->sink.next = {id, false, std::nullopt, {}};
     m_state->sink.deliverFile(QFileInfo(path).absoluteFilePath());
     return true;
 }
