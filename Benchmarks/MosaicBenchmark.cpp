@@ -5,7 +5,9 @@
 // tiles) and cached (the region again), each beside filtering the whole image.
 // The first touch of a fresh 32 MiB buffer beside a pooled one. The drop shadow
 // of a 3840 x 2160 PNG screenshot at scale 2 beside decoding and re-encoding the
-// same PNG (goal: at most 1.5 times).
+// same PNG (goal: at most 1.5 times), and at 5K (5120 x 2880, the desktop
+// scaled up) beside one plain encode of the same picture by the same writer
+// (goal: at most 2 times).
 #include "DesktopScreenshot.h"
 #include "NebrikAnnotation/DropShadowDecorator.h"
 #include "NebrikAnnotation/FilteredCopy.h"
@@ -178,5 +180,38 @@ void BM_ReencodePNGFastWriter(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReencodePNGFastWriter)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// A 5K screen's capture: the desktop picture drawn at 4/3 its size.
+const QImage& screenshot5K()
+{
+    static const QImage image = screenshot()
+                                    .scaled(5120, 2880, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
+const QByteArray& screenshot5KPNG()
+{
+    static const QByteArray png = PngEncoder::encode(screenshot5K()).value_or(QByteArray());
+    return png;
+}
+
+void BM_DecoratePNG5K(benchmark::State& state)
+{
+    DropShadowDecorator::decoratePNG(screenshot5KPNG(), 2, DropShadowDecorator::Style::screenshot());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            DropShadowDecorator::decoratePNG(screenshot5KPNG(), 2, DropShadowDecorator::Style::screenshot()));
+}
+BENCHMARK(BM_DecoratePNG5K)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The reference: the capture encoded once, as it is delivered without a shadow.
+void BM_EncodePNG5K(benchmark::State& state)
+{
+    screenshot5K();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PngEncoder::encode(screenshot5K()));
+}
+BENCHMARK(BM_EncodePNG5K)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

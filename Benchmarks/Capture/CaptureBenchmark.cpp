@@ -13,12 +13,25 @@
 // and closed), import, xwd, their ratios ours/import and ours/xwd, and the
 // file sizes png_bytes, import_bytes, xwd_bytes.
 //
+// BM_FullScreenThroughCoordinator: the same, with our capture started through
+// the capture coordinator (its full-screen mode: the display under the pointer,
+// encoded on the pool, handed to an output sink that writes the file on the
+// pool), paired with import in turns. Counters: ours, import, ours/import
+// (goal ≤ 0.6).
+//
 // BM_WindowList: one pass over 30 windows of the desktop (goal ≤ 5 ms).
 // BM_GrabCold / BM_GrabWarm: the whole screen through shared memory, with a
 // segment made for each grab beside the kept one.
 #include "DesktopScreenshot.h"
 #include "NebrikAnnotation/PngEncoder.h"
+#include "NebrikShared/Capture/CaptureCoordinator.h"
+#include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
+#include "NebrikShared/Capture/CaptureOutputSink.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerEnvironment.h"
 #include "NebrikShared/Capture/Screenshot/ScreenCapturer.h"
+#include "Platform/Concurrency/MainThread.h"
+#include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/X11/X11ScreenGrabber.h"
 #include "Platform/X11/X11WindowList.h"
@@ -178,6 +191,79 @@ void BM_FullScreenToPng(benchmark::State& state)
     state.counters["xwd_bytes"] = double(QFileInfo(dumped).size());
 }
 BENCHMARK(BM_FullScreenToPng)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// Writes each delivered PNG into a folder on the pool, then says so on the main thread.
+class FileSink final : public NebrikShared::CaptureOutputSink {
+public:
+    explicit FileSink(QString path) : m_path(std::move(path)) {}
+    void deliver(const QByteArray& png, bool) override
+    {
+        QThreadPool::globalInstance()->start([this, png] {
+            QSaveFile file(m_path);
+            const bool ok = file.open(QIODevice::WriteOnly) && file.write(png) == png.size() && file.commit();
+            Platform::MainThread::post([this, ok, size = png.size()] {
+                bytes = ok ? size : 0;
+                written = true;
+            });
+        });
+    }
+    void deliverFile(const QString&) override {}
+    bool written = false;
+    qint64 bytes = 0;
+
+private:
+    QString m_path;
+};
+
+void BM_FullScreenThroughCoordinator(benchmark::State& state)
+{
+    showDesktop();
+    QTemporaryDir dir;
+    FileSink sink(dir.filePath(QStringLiteral("ours.png")));
+    NebrikShared::CaptureBindings::RegionSessions regions;
+    NebrikShared::CaptureCoordinatorServices services;
+    services.clock = &Platform::Scheduler::shared();
+    services.screens = &Platform::ScreenList::system();
+    services.regions = &regions;
+    NebrikShared::CaptureCoordinator coordinator(
+        sink, nullptr, [] { return NebrikShared::AppSettings(); }, services,
+        NebrikShared::PinnedStickerEnvironment::standard(Platform::UserDefaults::standard(),
+                                                         Platform::Scheduler::shared()));
+    const QString imported = dir.filePath(QStringLiteral("import.png"));
+    double ours = 0, importMs = 0;
+    int n = 0;
+    for (auto _ : state) {
+        double run = -1, importRun = -1;
+        for (int k = 0; k < 2; ++k) {
+            if ((n + k) % 2 == 0) {
+                sink.written = false;
+                QElapsedTimer timer;
+                timer.start();
+                coordinator.captureFullScreen(0);
+                while (!sink.written && timer.elapsed() < 30000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                run = sink.written && sink.bytes > 0 ? timer.nsecsElapsed() / 1e6 : -1;
+            } else {
+                importRun =
+                    runProgram(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), imported});
+            }
+        }
+        if (run < 0 || importRun < 0) {
+            state.SkipWithError("a capture failed");
+            return;
+        }
+        state.SetIterationTime(run / 1000);
+        ours += run;
+        importMs += importRun;
+        ++n;
+    }
+    if (n == 0)
+        return;
+    state.counters["ours"] = ours / n;
+    state.counters["import"] = importMs / n;
+    state.counters["ours/import"] = ours / importMs;
+}
+BENCHMARK(BM_FullScreenThroughCoordinator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_WindowList(benchmark::State& state)
 {

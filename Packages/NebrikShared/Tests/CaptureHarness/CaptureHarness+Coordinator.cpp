@@ -4,6 +4,7 @@
 #include "CaptureHarness.h"
 #include "CardMode.h"
 #include "HarnessSupport.h"
+#include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
 #include "NebrikShared/Capture/CaptureCoordinator.h"
 #include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
@@ -11,11 +12,13 @@
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
+#include "NebrikShared/Shared/System/FinderReveal.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
-#include "Platform/Windows/SavePanel.h"
+#include "StandInArmedBar.h"
+#include "TranslateCardMode.h"
 
 #include <QApplication>
 #include <QFile>
@@ -36,28 +39,73 @@ namespace {
 // reporting (CaptureHarness+Sessions.cpp).
 class HarnessSessions final : public CapturePorts::RegionSessions {
 public:
-    // The session's id and mode when it starts; its annotation result before
-    // the coordinator routes it.
+    // A session starts; a picture session's result or a text session's text
+    // arrives, before the coordinator routes it.
     std::function<void()> onStart;
     std::function<void(const AnnotationResult&, std::optional<QRectF>)> onResult;
+    std::function<void(const QString&)> onText;
+    std::function<void(const QImage&, const QRectF&)> onImage;
+    std::function<void()> onPicked;
+    // A full screen's picture: no session of its own, so a session running
+    // meanwhile stays the harness's.
+    std::function<void(const AnnotationResult&, std::optional<QRectF>)> onFullScreen;
 
     void capture(ResultCallback done) override
     {
         if (onStart)
             onStart();
-        m_real.capture([this, done = std::move(done)](const AnnotationResult& result, std::optional<QRectF> rect) {
-            if (onResult)
-                onResult(result, rect);
-            done(result, rect);
+        m_real.capture(observed(std::move(done)));
+    }
+    void captureText(std::function<void(const QString&)> done) override
+    {
+        if (onStart)
+            onStart();
+        m_real.captureText([this, done = std::move(done)](const QString& text) {
+            if (onText)
+                onText(text);
+            done(text);
         });
     }
-    void captureText(std::function<void(const QString&)> done) override { m_real.captureText(std::move(done)); }
-    void translateRegion(ImageCallback done) override { m_real.translateRegion(std::move(done)); }
-    void pickScrollRegion(PickCallback done) override { m_real.pickScrollRegion(std::move(done)); }
-    void captureFullScreen(ResultCallback done) override { m_real.captureFullScreen(std::move(done)); }
+    void translateRegion(ImageCallback done) override
+    {
+        if (onStart)
+            onStart();
+        m_real.translateRegion([this, done = std::move(done)](const QImage& image, const QRectF& rect) {
+            if (onImage)
+                onImage(image, rect);
+            done(image, rect);
+        });
+    }
+    void pickScrollRegion(PickCallback done) override
+    {
+        if (onStart)
+            onStart();
+        m_real.pickScrollRegion([this, done = std::move(done)](const QRectF& rect, std::optional<uint32_t> window) {
+            if (onPicked)
+                onPicked();
+            done(rect, window);
+        });
+    }
+    void captureFullScreen(ResultCallback done) override
+    {
+        m_real.captureFullScreen(
+            [this, done = std::move(done)](const AnnotationResult& result, std::optional<QRectF> rect) {
+                if (onFullScreen)
+                    onFullScreen(result, rect);
+                done(result, rect);
+            });
+    }
     void setRequests(Requests) override {}
 
 private:
+    ResultCallback observed(ResultCallback done)
+    {
+        return [this, done = std::move(done)](const AnnotationResult& result, std::optional<QRectF> rect) {
+            if (onResult)
+                onResult(result, rect);
+            done(result, rect);
+        };
+    }
     CaptureBindings::RegionSessions m_real;
 };
 
@@ -82,15 +130,68 @@ private:
     std::function<void(bool)> m_didPin;
 };
 
+// The harness's translation cards, each reported with the session it came
+// from; they keep the harness's own copy and pin (TranslateCardMode.cpp).
+class HarnessTranslationCards final : public CapturePorts::TranslationCards {
+public:
+    std::function<void(const QImage&, const QRectF&)> onPresent;
+    void dismissTransient() override { TranslateCardMode::dismissTransient(); }
+    void present(const QImage& image, const QRectF& rect, CapturePorts::TranslationCardActions) override
+    {
+        if (onPresent)
+            onPresent(image, rect);
+    }
+    void setHostActions(std::function<std::optional<CapturePorts::TranslationCardActions>()>) override {}
+};
+
+// Scroll captures, reported as the harness's own (ScrollMode.cpp).
+class HarnessScrollSessions final : public CapturePorts::ScrollSessions {
+public:
+    std::function<void(const QRectF&, std::optional<uint32_t>, ResultCallback)> onStart;
+    void start(const QRectF& rect, std::optional<uint32_t> window, ResultCallback done) override
+    {
+        onStart(rect, window, std::move(done));
+    }
+};
+
+// The audio controller as the cards see it: its last recording's waveform.
+// The audio modes keep the controller's callbacks (CaptureHarness+Audio.cpp).
+class LastAudio final : public CapturePorts::AudioRecordingController {
+public:
+    CapturePorts::AudioState state() const override { return m_real.state(); }
+    void start(const AppSettings& settings) override { m_real.start(settings); }
+    void stop(CapturePorts::AudioEnding ending) override { m_real.stop(ending); }
+    void togglePause() override { m_real.togglePause(); }
+    void confirmDiscard(std::function<void()> then) override { m_real.confirmDiscard(std::move(then)); }
+    std::optional<CapturePorts::FinishedAudio> lastFinished() const override { return m_real.lastFinished(); }
+    void setCallbacks(Callbacks) override {}
+
+private:
+    CaptureBindings::AudioRecording m_real;
+};
+
 struct Harness::Coordination {
     HarnessSessions sessions;
-    CaptureBindings::ScrollSessions scroll;
+    HarnessTranslationCards translationCards;
+    LastAudio audio;
+    HarnessScrollSessions scroll;
     std::unique_ptr<AnchorHost> host;
     std::unique_ptr<CaptureCoordinator> coordinator;
-    // The region session the coordinator runs, and the pin it asked for.
+    // The mode the coordinator runs for the harness, and the pin it asked for
+    // with the region pinned.
     QString sessionId;
     QString sessionMode;
     bool pinning = false;
+    std::optional<QRectF> pinRect;
+    QString fullScreenId;
+    // Whether the mode just asked for opened its session.
+    bool sessionOpened = false;
+    // Hands the coordinator's next mode to the harness's id.
+    void begin(const QString& id, const QString& mode)
+    {
+        sessionId = id;
+        sessionMode = mode;
+    }
 };
 
 void Harness::setUpCoordinator()
@@ -106,7 +207,8 @@ void Harness::setUpCoordinator()
     services.clock = &clock;
     services.screens = &Platform::ScreenList::system();
     services.defaults = &Platform::UserDefaults::standard();
-    services.savePanel = &Platform::SavePanel::shared();
+    // A save lands in the save folder; no modal panel stops the harness.
+    services.savePanel = nullptr;
     services.pasteboard = &Platform::Pasteboard::general();
     services.regions = &c->sessions;
     services.scroll = &c->scroll;
@@ -123,16 +225,45 @@ void Harness::setUpCoordinator()
         if (c->sessionMode == QLatin1String("annotateClipboard") && m_running.remove(c->sessionId))
             result(c->sessionId, c->sessionMode, QStringLiteral("cancelled"), {});
     };
+    // Its cards: the harness's stack, the screenshot recogniser and the
+    // desktop's file manager and trash.
+    services.cards = &m_cards->cardStack();
+    services.recognizeText = CaptureBindings::textRecognizer();
+    // As its stickers translate.
+    services.translationAvailable = [c] {
+        return c->coordinator && c->coordinator->pinnedImages().translation().isAvailable();
+    };
+    services.translationCards = &c->translationCards;
+    services.translationUnavailableReason = [] {
+        AnnotationTranslationAssembly* assembly = TranslateCardMode::assembly();
+        const AnnotationTranslationServices made = assembly ? assembly->services() : AnnotationTranslationServices{};
+        return made.unavailableReasonKey ? made.unavailableReasonKey()
+                                         : QStringLiteral("translate.unavailable.needsOS15orCloud");
+    };
+    services.openFile = [](const QString& path) { FinderReveal::open(path); };
+    services.revealFile = [](const QString& path) { FinderReveal::select(path); };
+    services.trash = [this](const QString& path, std::function<void(bool)> done) {
+        m_cards->trash(path, std::move(done));
+    };
+    services.audio = &c->audio;
     services.log = [](const QString& line) { qInfo("%s", qPrintable(line)); };
     services.systemLog = services.log;
     c->coordinator = std::make_unique<CaptureCoordinator>(
         m_cards->sink(), c->host.get(), [] { return LiveAppSettings::shared().settings(); }, services,
         PinnedStickerEnvironment::standard(Platform::UserDefaults::standard(), clock));
     c->coordinator->start();
+    // Pinned captures translate (`t`) with the harness's one translation assembly.
+    if (AnnotationTranslationAssembly* assembly = TranslateCardMode::assembly())
+        c->coordinator->pinnedImages().translation() = {[assembly] { return assembly->services(); },
+                                                        &assembly->speaker()};
 
     c->sessions.onStart = [this, c] {
+        c->sessionOpened = true;
         beginSession(c->sessionId, c->sessionMode);
         m_running.insert(c->sessionId, c->sessionMode);
+    };
+    c->sessions.onText = [this, c](const QString& text) {
+        sessionResult(c->sessionId, c->sessionMode, QStringLiteral("text"), {{QStringLiteral("text"), text}});
     };
     c->sessions.onResult = [this, c](const AnnotationResult& result, std::optional<QRectF> rect) {
         const QString id = c->sessionId;
@@ -143,7 +274,56 @@ void Harness::setUpCoordinator()
         }
         claimSession(id);
         c->pinning = finished->action == AnnotationAction::pin;
-        m_cards->expect(id, c->sessionMode, true, rect);
+        c->pinRect = rect;
+        // A copy stays on the clipboard; only a save writes into the save folder.
+        m_cards->expect(id, c->sessionMode, finished->action == AnnotationAction::save, rect);
+    };
+    // A translated region: its card, and its picture written for the result.
+    c->sessions.onImage = [this, c](const QImage& image, const QRectF& rect) {
+        const QString id = c->sessionId;
+        if (!claimSession(id))
+            return;
+        const QRect root = rootRect(rect);
+        savePng(image, QStringLiteral("translate-%1.png").arg(id), [this, id, root](const QString& path) {
+            if (path.isEmpty()) {
+                m_running.remove(id);
+                errorResult(id, QStringLiteral("translate"), QStringLiteral("the picture could not be written"));
+                return;
+            }
+            sessionResult(id, QStringLiteral("translate"), QStringLiteral("image"),
+                          {{QStringLiteral("path"), path}, {QStringLiteral("rect"), rectJson(root)}});
+        });
+    };
+    c->sessions.onPicked = [this, c] { claimSession(c->sessionId); };
+    // The picture goes to the coordinator, which copies and saves it: a `file`
+    // result with its size and scale, then `clipboard`.
+    c->scroll.onStart = [this, c](const QRectF& rect, std::optional<uint32_t> window,
+                                  CapturePorts::ScrollSessions::ResultCallback done) {
+        const QString id = c->sessionId;
+        startScrollCapture(id, rect, window,
+                           [this, id, done = std::move(done)](std::optional<QImage> image, double scale,
+                                                              bool cancelled) {
+                               if (!cancelled && image)
+                                   m_cards->expect(id, QStringLiteral("scroll"), true, std::nullopt,
+                                                   {{QStringLiteral("scale"), scale}});
+                               done(std::move(image), scale, cancelled);
+                           });
+    };
+    c->translationCards.onPresent = [this, c](const QImage& image, const QRectF& rect) {
+        TranslateCardMode::present(*this, c->sessionId, image, rect);
+    };
+    c->sessions.onFullScreen = [this, c](const AnnotationResult& result, std::optional<QRectF> rect) {
+        const QString id = c->fullScreenId;
+        const QString mode = QStringLiteral("fullscreen");
+        if (!std::holds_alternative<AnnotationFinished>(result)) {
+            if (m_running.remove(id) && !isCancelled(id))
+                this->result(id, mode, QStringLiteral("cancelled"), {});
+            return;
+        }
+        QJsonObject extra;
+        if (rect)
+            extra.insert(QStringLiteral("rect"), rectJson(rootRect(*rect)));
+        m_cards->expect(id, mode, false, rect, extra);
     };
     connect(&c->coordinator->pinnedImages(), &PinnedImageManager::onStickerPinned, this,
             [this, c](const PinnedStickerSnapshot& snapshot) {
@@ -154,10 +334,10 @@ void Harness::setUpCoordinator()
                 report(QStringLiteral("sticker"), {{QStringLiteral("window"), hex}});
                 if (c->pinning) {
                     c->pinning = false;
-                    report(QStringLiteral("result"), {{QStringLiteral("id"), c->sessionId},
-                                                      {QStringLiteral("mode"), c->sessionMode},
-                                                      {QStringLiteral("kind"), QStringLiteral("pinned")},
-                                                      {QStringLiteral("window"), hex}});
+                    QJsonObject fields{{QStringLiteral("window"), hex}};
+                    if (c->pinRect)
+                        fields.insert(QStringLiteral("frame"), rectJson(rootRect(*c->pinRect)));
+                    sessionResult(c->sessionId, c->sessionMode, QStringLiteral("pinned"), fields);
                 }
             });
 
@@ -168,10 +348,71 @@ void Harness::setUpCoordinator()
         });
     };
     add(QStringLiteral("regionAfterDelay"), &Harness::regionAfterDelay);
+    // The modes of the earlier sessions keep their places in the list.
+    m_modes.insert(QStringLiteral("region"), [this](const QString& id, const QVariantMap& options, QString& error) {
+        return region(id, options, error);
+    });
+    m_modes.insert(QStringLiteral("translate"), [this](const QString& id, const QVariantMap& options, QString& error) {
+        return translate(id, options, error);
+    });
+    m_modes.insert(QStringLiteral("text"), [this](const QString& id, const QVariantMap& options, QString& error) {
+        return text(id, options, error);
+    });
+    m_modes.insert(QStringLiteral("fullscreen"), [this](const QString& id, const QVariantMap& options, QString& error) {
+        return fullscreen(id, options, error);
+    });
     add(QStringLiteral("cancelDelay"), &Harness::cancelDelay);
     add(QStringLiteral("annotateClipboard"), &Harness::annotateClipboard);
     add(QStringLiteral("pin"), &Harness::pin);
     add(QStringLiteral("anchor"), &Harness::anchor);
+}
+
+bool Harness::region(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    StandInArmedBar::install(RecordingHandOff::shared(), RecordingFormat::mp4, false);
+    m_coordination->begin(id, QStringLiteral("region"));
+    m_coordination->coordinator->captureRegion(0);
+    return true;
+}
+
+bool Harness::text(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    m_coordination->begin(id, QStringLiteral("text"));
+    m_coordination->coordinator->captureText(0);
+    return true;
+}
+
+bool Harness::translate(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    Coordination* c = m_coordination.get();
+    c->begin(id, QStringLiteral("translate"));
+    c->sessionOpened = false;
+    c->coordinator->translateRegion(0);
+    // No engine can translate: the coordinator said so in a toast instead.
+    if (!c->sessionOpened && m_running.remove(id))
+        result(id, QStringLiteral("translate"), QStringLiteral("cancelled"), {});
+    return true;
+}
+
+void Harness::scrollThroughCoordinator(const QString& id)
+{
+    m_coordination->begin(id, QStringLiteral("scroll"));
+    m_coordination->coordinator->captureScrolling(0);
+}
+
+bool Harness::fullscreen(const QString& id, const QVariantMap&, QString&)
+{
+    if (id.isEmpty())
+        return true;
+    m_coordination->fullScreenId = id;
+    m_coordination->coordinator->captureFullScreen(0);
+    return true;
 }
 
 bool Harness::regionAfterDelay(const QString& id, const QVariantMap& options, QString& error)
@@ -187,8 +428,7 @@ bool Harness::regionAfterDelay(const QString& id, const QVariantMap& options, QS
     }
     if (id.isEmpty())
         return true;
-    m_coordination->sessionId = id;
-    m_coordination->sessionMode = QStringLiteral("regionAfterDelay");
+    m_coordination->begin(id, QStringLiteral("regionAfterDelay"));
     m_coordination->coordinator->captureRegionAfterDelay(seconds);
     return true;
 }
@@ -211,8 +451,7 @@ bool Harness::annotateClipboard(const QString& id, const QVariantMap&, QString&)
 {
     if (id.isEmpty())
         return true;
-    m_coordination->sessionId = id;
-    m_coordination->sessionMode = QStringLiteral("annotateClipboard");
+    m_coordination->begin(id, QStringLiteral("annotateClipboard"));
     m_cards->expect(id, QStringLiteral("annotateClipboard"), true, std::nullopt);
     m_coordination->coordinator->annotateClipboardImage();
     return true;

@@ -83,7 +83,11 @@ private:
     bool translateImage(const QString& id, const QVariantMap& options, QString& error);  // TranslateCardMode.cpp
     bool cardControls(const QString& id, const QVariantMap& options, QString& error);    // TranslateCardMode.cpp
     bool scroll(const QString& id, const QVariantMap& options, QString& error);
-    void startScrollCapture(const QString& id, const QRectF& global, std::optional<uint32_t> window);
+    // The capture's end: a picture, or (reported already) none or cancelled.
+    using ScrollFinish = std::function<void(std::optional<QImage> image, double scale, bool cancelled)>;
+    void startScrollCapture(const QString& id, const QRectF& global, std::optional<uint32_t> window,
+                            ScrollFinish finish);
+    void scrollThroughCoordinator(const QString& id);
     bool fullscreen(const QString& id, const QVariantMap& options, QString& error);
     // The annotate session and the finish of its annotation (RegionMode.cpp).
     bool region(const QString& id, const QVariantMap& options, QString& error);
@@ -92,8 +96,6 @@ private:
     bool record(const QString& id, const QVariantMap& options, QString& error);
     QJsonObject recordingRegion(const QRectF& rect, std::optional<uint32_t> window,
                                 NebrikShared::RecordingFormat format, bool pinAfterGIF) const;
-    void deliverAnnotation(const QString& id, const QString& mode, const NebrikShared::AnnotationResult& result,
-                           std::optional<QRectF> rect);
     void setUpSessions();
     void beginSession(const QString& id, const QString& mode);
     // The session's result is on its way: no `cancelled` for it.
@@ -150,8 +152,6 @@ private:
     bool m_sessionClaimed = false;
     std::unique_ptr<LiveMode> m_live;
     RecordMode* m_record = nullptr;
-    // The stickers a region pinned.
-    std::unique_ptr<NebrikShared::PinnedImageManager> m_stickers;
     CameraMode* m_camera = nullptr;
     EffectsPreviewMode* m_effectsPreview = nullptr;
     ArmedBarMode* m_armedBar = nullptr;

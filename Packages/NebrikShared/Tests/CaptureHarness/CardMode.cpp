@@ -2,28 +2,26 @@
 
 #include "HarnessOptions.h"
 #include "HarnessSupport.h"
-#include "NebrikCore/Models/UTI.h"
-#include "NebrikPasteboard/VideoThumbnailMaker.h"
 #include "NebrikShared/Capture/CaptureCard/CaptureCardController.h"
 #include "NebrikShared/Capture/CaptureCard/UI/CaptureCardWindow.h"
+#include "NebrikShared/Capture/CaptureCoordinatorBindings.h"
 #include "NebrikShared/Capture/CaptureDeletion.h"
 #include "NebrikShared/Capture/CaptureOutputPolicy.h"
 #include "NebrikShared/Capture/CaptureOutputSink.h"
 #include "NebrikShared/Capture/Recording/AudioPreviewPlayer.h"
 #include "NebrikShared/Capture/Recording/AudioRecordingController.h"
-#include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/UI/CaptureDeletionDialogs.h"
-#include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/LiveAppSettings.h"
 #include "NebrikShared/Shared/Settings/SystemAppearance.h"
-#include "NebrikShared/Shared/System/FinderReveal.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QPointer>
 #include <QThreadPool>
@@ -45,6 +43,8 @@ public:
         std::optional<QRectF> rect;
         // More fields of the file and clipboard results.
         QJsonObject extra;
+        // Whether they carry the picture's width and height.
+        bool sized = false;
     };
     // What the next delivery belongs to.
     Request next;
@@ -53,7 +53,15 @@ public:
 
     void deliver(const QByteArray& png, bool copyToClipboard) override
     {
-        const Request request = next;
+        Request request = next;
+        // A picture finished elsewhere (a drop shadow grows it) is reported at its delivered size.
+        if (request.sized && !request.extra.contains(QStringLiteral("width"))) {
+            QBuffer buffer;
+            buffer.setData(png);
+            const QSize size = QImageReader(&buffer, "png").size();
+            request.extra.insert(QStringLiteral("width"), size.width());
+            request.extra.insert(QStringLiteral("height"), size.height());
+        }
         const bool copied = copyToClipboard && writePNGToPasteboard(png, Platform::Pasteboard::general());
         const auto finish = [this, request, png, copied](std::optional<QString> path) {
             const CaptureDelivery delivery{CaptureDelivery::Image{png}, path, copied, request.rect};
@@ -103,6 +111,52 @@ public:
     }
 };
 
+// A card's window that tells what each content it is given offers, so that a
+// content changed in place (recognised text) can be seen from outside.
+class ReportingPanel final : public CaptureCardPanel {
+public:
+    ReportingPanel(std::unique_ptr<CaptureCardWindow> window, std::function<void(const CaptureCardItem&)> rendered)
+        : m_window(std::move(window)), m_rendered(std::move(rendered))
+    {}
+    QRectF frame() const override { return m_window->frame(); }
+    void setFrame(const QRectF& frame) override { m_window->setFrame(frame); }
+    double alpha() const override { return m_window->alpha(); }
+    void setAlpha(double alpha) override { m_window->setAlpha(alpha); }
+    void orderFront() override { m_window->orderFront(); }
+    void orderOut() override { m_window->orderOut(); }
+    void animate(std::optional<QRectF> frame, std::optional<double> alpha, double seconds, Timing timing,
+                 std::function<void()> done) override
+    {
+        m_window->animate(frame, alpha, seconds, timing, std::move(done));
+    }
+    void render(const CaptureCardItem& item, CaptureCardCorner corner, const PanelTheme& theme,
+                CaptureCardViewActions actions) override
+    {
+        m_window->render(item, corner, theme, std::move(actions));
+        m_rendered(item);
+    }
+    void clearContent() override { m_window->clearContent(); }
+    std::optional<QRectF> screenVisibleFrame() const override { return m_window->screenVisibleFrame(); }
+
+private:
+    std::unique_ptr<CaptureCardWindow> m_window;
+    std::function<void(const CaptureCardItem&)> m_rendered;
+};
+
+// The row's buttons of a card's content, in their order.
+QJsonArray buttonNames(const CaptureCardItem& item)
+{
+    QJsonArray names;
+    const std::pair<const CaptureCardItem::Action*, const char*> row[] = {
+        {&item.onCopy, "copy"},    {&item.onCopyText, "copyText"}, {&item.onTranslate, "translate"},
+        {&item.onEdit, "edit"},    {&item.onPin, "pin"},           {&item.onReveal, "reveal"},
+        {&item.onDelete, "delete"}};
+    for (const auto& [action, name] : row)
+        if (*action)
+            names.append(QString::fromLatin1(name));
+    return names;
+}
+
 struct CardMode::State {
     Reporting reporting;
     AnnotationTooltip* tooltip;
@@ -111,6 +165,9 @@ struct CardMode::State {
     // Cards on screen follow the appearance.
     LiveAppSettings::ObservationToken settingsObservation;
     QHash<QString, QString> modeOf;
+    std::unique_ptr<CaptureBindings::CardStack> stack;
+    // The card each delivered file is shown on.
+    QHash<QString, QString> cardOfFile;
     PlayerPreview preview;
     int nextCard = 1;
 };
@@ -120,21 +177,6 @@ namespace {
 QJsonValue rectValue(const std::optional<QRectF>& rect)
 {
     return rect ? QJsonValue(rectJson(rootRect(*rect))) : QJsonValue();
-}
-
-std::optional<QString> screenFor(const std::optional<QRectF>& rect)
-{
-    if (!rect)
-        return std::nullopt;
-    for (const Platform::ScreenInfo& screen : Platform::ScreenList::system().screens())
-        if (screen.frame.intersects(*rect))
-            return screen.name;
-    return std::nullopt;
-}
-
-void toast(const QString& key)
-{
-    ScreenshotToast::show(L(key), 1.6, Platform::ScreenList::system(), Platform::Scheduler::shared());
 }
 
 }  // namespace
@@ -168,7 +210,6 @@ CardMode::CardMode(Reporting reporting, AnnotationTooltip* tooltip, QObject* par
                                             {QStringLiteral("copied"), delivery.copiedToClipboard},
                                             {QStringLiteral("rect"), rectValue(delivery.sourceRect)}});
     };
-    state->sink.onDelivered = [this](const CaptureDelivery& delivery) { presentCard(delivery); };
 }
 
 CardMode::~CardMode() = default;
@@ -198,8 +239,10 @@ bool CardMode::deliver(const QString& id, const QVariantMap& options, QString& e
         return true;
     }
     m_state->modeOf.insert(id, QStringLiteral("deliver"));
-    m_state->sink.next = {id, options.value(QStringLiteral("save"), true).toBool(),
-                          rect ? std::optional<QRectF>(globalRect(*rect)) : std::nullopt};
+    m_state->sink.next = {id,
+                          options.value(QStringLiteral("save"), true).toBool(),
+                          rect ? std::optional<QRectF>(globalRect(*rect)) : std::nullopt,
+                          {}};
     m_state->sink.deliver(file.readAll(), options.value(QStringLiteral("copy"), false).toBool());
     return true;
 }
@@ -217,10 +260,11 @@ CaptureOutputSink& CardMode::sink()
     return m_state->sink;
 }
 
-void CardMode::expect(const QString& id, const QString& mode, bool save, std::optional<QRectF> rect)
+void CardMode::expect(const QString& id, const QString& mode, bool save, std::optional<QRectF> rect,
+                      const QJsonObject& extra)
 {
     m_state->modeOf.insert(id, mode);
-    m_state->sink.next = {id, save, rect, {}};
+    m_state->sink.next = {id, save, rect, extra, true};
 }
 
 bool CardMode::deliverFile(const QString& id, const QVariantMap& options, QString& error)
@@ -233,129 +277,68 @@ bool CardMode::deliverFile(const QString& id, const QVariantMap& options, QStrin
     if (id.isEmpty())
         return true;
     m_state->modeOf.insert(id, QStringLiteral("deliverFile"));
-    m_state->sink.next = {id, false, std::nullopt};
+    m_state->sink.next = {id, false, std::nullopt, {}};
     m_state->sink.deliverFile(QFileInfo(path).absoluteFilePath());
     return true;
 }
 
-std::optional<CaptureCardItem> CardMode::makeItem(const CaptureDelivery& delivery, const QString& card,
-                                                  std::function<void()> dismiss)
+CapturePorts::CardStack& CardMode::cardStack()
 {
     State* state = m_state.get();
-    const auto say = [state, card](const QString& action) {
-        state->reporting.report(QStringLiteral("card"),
-                                QJsonObject{{QStringLiteral("card"), card}, {QStringLiteral("action"), action}});
-    };
-    CaptureCardItem item;
-    const std::optional<QByteArray> png = delivery.imageData();
-    std::optional<QString> file = delivery.filePath;
-    if (png) {
-        item.image = QImage::fromData(*png, "png");
-        if (item.image.isNull())
-            return std::nullopt;
-    } else {
-        const QString media = std::get<CaptureDelivery::Media>(delivery.content).path;
-        const QString ext = QFileInfo(media).suffix().toLower();
-        if (NebrikCore::UTI::isAudioFileExtension(ext)) {
-            item.kind = CaptureCardItem::Kind::audio;
-            // The waveform and length of the recording just made, not of an older file.
-            if (const auto& last = AudioRecordingController::shared().lastFinished(); last && last->url == media) {
-                item.waveform = last->waveform;
-                item.duration = last->duration;
-            }
-        } else if (NebrikCore::UTI::isVideoFileExtension(ext)) {
-            item.kind = CaptureCardItem::Kind::video;
-            const std::optional<QByteArray> frame = NebrikPasteboard::VideoThumbnailMaker::firstFramePNG(media, 512);
-            item.image = frame ? QImage::fromData(*frame, "png") : QImage();
-            if (item.image.isNull())
-                return std::nullopt;
-        } else {
-            item.image = QImage(media);
-            if (item.image.isNull())
-                return std::nullopt;
-        }
-    }
-    item.filePath = file;
-    item.title = file ? QFileInfo(*file).fileName()
-                      : L(item.kind == CaptureCardItem::Kind::video ? QStringLiteral("menu.record")
-                                                                    : QStringLiteral("menu.screenshot"));
-    item.onCopy = [png, file, say] {
-        if (png)
-            CaptureOutputSink::writePNGToPasteboard(*png, Platform::Pasteboard::general());
-        else if (file)
-            CaptureOutputSink::writeFileToPasteboard(*file, Platform::Pasteboard::general());
-        toast(QStringLiteral("card.toast.copied"));
-    };
-    if (item.kind == CaptureCardItem::Kind::image)
-        item.onEdit = [] {};
-    if (item.kind != CaptureCardItem::Kind::audio)
-        item.onPin = [dismiss] { dismiss(); };
-    if (file) {
-        const QString path = *file;
-        item.onReveal = [path] { FinderReveal::select(path); };
-        item.onDelete = [path, dismiss, say] {
-            CaptureDeletion::trash({path}, Platform::UserDefaults::standard(),
-                                   CaptureDeletionDialogs::services(nullptr), [dismiss, say](bool deleted) {
-                                       say(deleted ? QStringLiteral("deleted") : QStringLiteral("kept"));
-                                       if (!deleted)
-                                           return;
-                                       dismiss();
-                                       toast(QStringLiteral("card.toast.deleted"));
-                                   });
+    if (state->stack)
+        return *state->stack;
+    state->cards = std::make_unique<CaptureCardController>(
+        CaptureCardController::Environment{[] { return std::unique_ptr<CaptureCardPanel>(); },
+                                           Platform::ScreenList::system(), Platform::Scheduler::shared(),
+                                           [] { return SystemAppearance::isDark(); }});
+    CaptureCardController* cards = state->cards.get();
+    state->settingsObservation =
+        LiveAppSettings::shared().observe([cards](const AppSettings& changed) { cards->settingsChanged(changed); });
+    state->stack = std::make_unique<CaptureBindings::CardStack>(*cards);
+    // Each card's window is numbered, and reports its first frame, its actions and its close.
+    state->stack->makePanel = [state]() -> std::unique_ptr<CaptureCardPanel> {
+        const QString card = QString::number(state->nextCard++);
+        const auto say = [state, card](const QString& action) {
+            state->reporting.report(QStringLiteral("card"),
+                                    QJsonObject{{QStringLiteral("card"), card}, {QStringLiteral("action"), action}});
         };
-    }
-    item.onOpen = [file] {
-        if (file && canOpenCapturedFile(*file))
-            FinderReveal::open(*file);
-    };
-    return item;
-}
-
-void CardMode::presentCard(const CaptureDelivery& delivery)
-{
-    State* state = m_state.get();
-    const AppSettings settings = LiveAppSettings::shared().settings();
-    if (!settings.captureCardEnabled)
-        return;
-    if (!state->cards) {
-        state->cards = std::make_unique<CaptureCardController>(
-            CaptureCardController::Environment{[] { return std::unique_ptr<CaptureCardPanel>(); },
-                                               Platform::ScreenList::system(), Platform::Scheduler::shared(),
-                                               [] { return SystemAppearance::isDark(); }});
-        CaptureCardController* cards = state->cards.get();
-        state->settingsObservation =
-            LiveAppSettings::shared().observe([cards](const AppSettings& changed) { cards->settingsChanged(changed); });
-    }
-    const QString card = QString::number(state->nextCard++);
-    auto handle = std::make_shared<std::optional<CaptureCardHandle>>();
-    std::optional<CaptureCardItem> item = makeItem(delivery, card, [handle] {
-        if (*handle)
-            (*handle)->dismiss();
-    });
-    if (!item)
-        return;
-    const QString title = item->title;
-    const auto say = [state, card](const QString& action) {
-        state->reporting.report(QStringLiteral("card"),
-                                QJsonObject{{QStringLiteral("card"), card}, {QStringLiteral("action"), action}});
-    };
-    // Each card's window reports its first frame, its actions and its close.
-    CaptureCardView::Services services{Platform::Scheduler::shared(), state->tooltip, &state->preview, say};
-    state->cards->setPanelMaker([services, state, card, title, say] {
+        CaptureCardView::Services services{Platform::Scheduler::shared(), state->tooltip, &state->preview, say};
         auto window = std::make_unique<CaptureCardWindow>(services);
-        window->onFirstFrame = [state, card, title](CaptureCardWindow& shown) {
+        window->onFirstFrame = [state, card](CaptureCardWindow& shown) {
             QWidget* widget = shown.widget();
+            const CaptureCardItem* item = shown.view() ? &shown.view()->item() : nullptr;
+            if (item && item->filePath)
+                state->cardOfFile.insert(*item->filePath, card);
             state->reporting.report(QStringLiteral("shown"),
                                     QJsonObject{{QStringLiteral("what"), QStringLiteral("capture card")},
                                                 {QStringLiteral("card"), card},
-                                                {QStringLiteral("title"), title},
+                                                {QStringLiteral("title"), item ? item->title : QString()},
                                                 {QStringLiteral("window"), hexWindow(uint32_t(widget->winId()))},
                                                 {QStringLiteral("rect"), rectJson(rootRect(shown.targetFrame()))}});
         };
         window->onOrderedOut = [say] { say(QStringLiteral("closed")); };
-        return window;
-    });
-    *handle = state->cards->show(*item, settings, screenFor(delivery.sourceRect));
+        return std::make_unique<ReportingPanel>(std::move(window), [state, card](const CaptureCardItem& item) {
+            state->reporting.report(QStringLiteral("card"),
+                                    QJsonObject{{QStringLiteral("card"), card},
+                                                {QStringLiteral("action"), QStringLiteral("content")},
+                                                {QStringLiteral("buttons"), buttonNames(item)}});
+        });
+    };
+    return *state->stack;
+}
+
+void CardMode::trash(const QString& path, std::function<void(bool)> done)
+{
+    State* state = m_state.get();
+    CaptureDeletion::trash({path}, Platform::UserDefaults::standard(), CaptureDeletionDialogs::services(nullptr),
+                           [state, path, done = std::move(done)](bool deleted) {
+                               state->reporting.report(
+                                   QStringLiteral("card"),
+                                   QJsonObject{{QStringLiteral("card"), state->cardOfFile.value(path)},
+                                               {QStringLiteral("action"),
+                                                deleted ? QStringLiteral("deleted") : QStringLiteral("kept")}});
+                               done(deleted);
+                           });
 }
 
 }  // namespace CaptureHarness

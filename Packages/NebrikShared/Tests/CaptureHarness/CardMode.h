@@ -1,9 +1,9 @@
 #pragma once
 // The harness's output end: `deliver` and `deliverFile` hand a picture or a
 // recording to a real output sink (saved into the capture save folder on a
-// worker, copied when asked), report the delivery, and announce it on a
-// capture card with copy, reveal, delete, open (and edit and pin, which only
-// report). The clipboard lives as long as the harness runs.
+// worker, copied when asked) and report the delivery; the capture coordinator
+// announces it on a card of this stack. The clipboard lives as long as the
+// harness runs.
 #include <QJsonObject>
 #include <QObject>
 #include <QRectF>
@@ -14,6 +14,9 @@
 #include <optional>
 
 namespace NebrikShared {
+namespace CapturePorts {
+class CardStack;
+}
 class AnnotationTooltip;
 struct CaptureDelivery;
 struct CaptureCardItem;
@@ -45,13 +48,19 @@ public:
 
     // The output end itself, for the capture coordinator.
     NebrikShared::CaptureOutputSink& sink();
-    // What the sink's next delivery belongs to, when another part hands it the picture.
-    void expect(const QString& id, const QString& mode, bool save, std::optional<QRectF> rect);
+    // What the sink's next delivery belongs to, when another part hands it the
+    // picture; its results carry `extra` and the delivered picture's size.
+    void expect(const QString& id, const QString& mode, bool save, std::optional<QRectF> rect,
+                const QJsonObject& extra = {});
+
+    // The stack the coordinator shows its cards on: each card numbered, its
+    // first frame, actions and close reported as `shown` and `card` lines.
+    NebrikShared::CapturePorts::CardStack& cardStack();
+    // A card's delete: asks, then moves the file to the trash, reported as the
+    // card's `deleted` or `kept`.
+    void trash(const QString& path, std::function<void(bool)> done);
 
 private:
-    void presentCard(const NebrikShared::CaptureDelivery& delivery);
-    std::optional<NebrikShared::CaptureCardItem> makeItem(const NebrikShared::CaptureDelivery& delivery,
-                                                          const QString& card, std::function<void()> dismiss);
     struct State;
     std::unique_ptr<State> m_state;
 };

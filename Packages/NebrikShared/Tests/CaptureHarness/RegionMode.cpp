@@ -1,7 +1,6 @@
-// The harness's annotate session: a region is annotated in place, and its
-// finish is carried out as the family's capture coordinator does it: copy puts
-// the PNG on the clipboard, save writes a file, pin makes a sticker at the
-// region; a fresh copy or save gets the drop shadow when it is switched on.
+// The harness's recording target picker, and what the annotate session's
+// inline editor reports once it is drawn; the annotate session itself starts
+// through the capture coordinator (CaptureHarness+Coordinator.cpp).
 #include "CaptureHarness.h"
 #include "CardMode.h"
 #include "HarnessSupport.h"
@@ -34,13 +33,6 @@ namespace CaptureHarness {
 using namespace NebrikShared;
 
 namespace {
-
-QSize pngSize(const QByteArray& png)
-{
-    QBuffer buffer;
-    buffer.setData(png);
-    return QImageReader(&buffer, "png").size();
-}
 
 // Global points (y up) as root pixels.
 QRect rootPixels(const QRectF& global)
@@ -138,72 +130,6 @@ void Harness::setUpRegionStage()
                                              {QStringLiteral("buttons"), buttons}});
         });
     });
-}
-
-bool Harness::region(const QString& id, const QVariantMap&, QString&)
-{
-    if (id.isEmpty())
-        return true;
-    StandInArmedBar::install(RecordingHandOff::shared(), RecordingFormat::mp4, false);
-    beginSession(id, QStringLiteral("region"));
-    RegionScreenshotController::shared().capture(
-        [this, id](const AnnotationResult& result, std::optional<QRectF> rect) {
-            deliverAnnotation(id, QStringLiteral("region"), result, rect);
-        });
-    return true;
-}
-
-void Harness::deliverAnnotation(const QString& id, const QString& mode, const AnnotationResult& result,
-                                std::optional<QRectF> rect)
-{
-    const auto* finished = std::get_if<AnnotationFinished>(&result);
-    if (!finished) {
-        sessionResult(id, mode, QStringLiteral("cancelled"), {});
-        return;
-    }
-    claimSession(id);
-    QByteArray png = finished->png;
-    Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
-    if (ScreenshotDropShadow::applies(finished->action, ScreenshotDropShadow::isEnabled(defaults), true)) {
-        const double scale = ScreenshotDropShadow::backingScale(rect, Platform::ScreenList::system().screens());
-        if (const std::optional<QByteArray> shadowed = ScreenshotDropShadow::decorate(png, scale))
-            png = *shadowed;
-    }
-    const QSize size = pngSize(png);
-    switch (finished->action) {
-    case AnnotationAction::copy:
-    case AnnotationAction::save:
-        // Through the output sink, as the family's products deliver an
-        // edited capture: copied, or saved under its dated name, then shown
-        // on a capture card.
-        m_cards->deliverPicture(id, mode, png, finished->action == AnnotationAction::copy,
-                                finished->action == AnnotationAction::save, rect,
-                                {{QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}});
-        return;
-    case AnnotationAction::pin: {
-        if (!m_stickers)
-            m_stickers = std::make_unique<PinnedImageManager>(
-                PinnedStickerEnvironment::standard(defaults, Platform::Scheduler::shared()));
-        PinnedImagePayload payload;
-        payload.image = QImage::fromData(png, "png");
-        payload.data = png;
-        payload.pasteboardType = QStringLiteral("public.png");
-        PinnedImageManager::PinOptions options;
-        options.allowsInitialKey = true;
-        if (rect) {
-            payload.displayPointSize = rect->size();
-            options.topLeft = QPointF(rect->left(), rect->bottom());
-        }
-        const QUuid sticker = m_stickers->pin(PinnedContentPayload(payload), options);
-        PinnedImageWindowController* controller = m_stickers->controller(sticker);
-        const QWindow* window = controller && controller->window() ? controller->window()->nativeWindow() : nullptr;
-        QJsonObject fields{{QStringLiteral("window"), window ? hexWindow(uint32_t(window->winId())) : QString()}};
-        if (rect)
-            fields.insert(QStringLiteral("frame"), rectJson(rootPixels(*rect)));
-        sessionResult(id, mode, QStringLiteral("pinned"), fields);
-        return;
-    }
-    }
 }
 
 }  // namespace CaptureHarness

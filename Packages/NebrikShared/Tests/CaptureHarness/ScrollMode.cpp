@@ -41,11 +41,28 @@ bool Harness::scroll(const QString& id, const QVariantMap& options, QString& err
         return error.isEmpty();
     }
     if (rectValue.isValid()) {
-        startScrollCapture(id, globalRect(rect), window);
+        startScrollCapture(
+            id, globalRect(rect), window, [this, id](std::optional<QImage> image, double scale, bool cancelled) {
+                if (cancelled || !image)
+                    return;
+                const QSize size = image->size();
+                savePng(*image, QStringLiteral("scroll-%1.png").arg(id), [this, id, size, scale](const QString& path) {
+                    m_running.remove(id);
+                    if (path.isEmpty()) {
+                        errorResult(id, QStringLiteral("scroll"), QStringLiteral("the picture could not be written"));
+                        return;
+                    }
+                    result(id, QStringLiteral("scroll"), QStringLiteral("file"),
+                           {{QStringLiteral("path"), path},
+                            {QStringLiteral("width"), size.width()},
+                            {QStringLiteral("height"), size.height()},
+                            {QStringLiteral("scale"), scale}});
+                });
+            });
         return true;
     }
-    beginSession(id, QStringLiteral("scroll"));
     if (pickOnly) {
+        beginSession(id, QStringLiteral("scroll"));
         RegionScreenshotController::shared().pickScrollRegion(
             [this, id](const QRectF& picked, std::optional<uint32_t> pickedWindow) {
                 sessionResult(id, QStringLiteral("scroll"), QStringLiteral("region"),
@@ -54,16 +71,14 @@ bool Harness::scroll(const QString& id, const QVariantMap& options, QString& err
             });
         return true;
     }
-    RegionScreenshotController::shared().pickScrollRegion(
-        [this, id](const QRectF& picked, std::optional<uint32_t> pickedWindow) {
-            if (!claimSession(id))
-                return;
-            startScrollCapture(id, picked, pickedWindow);
-        });
+    // Picked in a session: through the capture coordinator, which copies and
+    // saves the picture (CaptureHarness+Coordinator.cpp).
+    scrollThroughCoordinator(id);
     return true;
 }
 
-void Harness::startScrollCapture(const QString& id, const QRectF& global, std::optional<uint32_t> window)
+void Harness::startScrollCapture(const QString& id, const QRectF& global, std::optional<uint32_t> window,
+                                 ScrollFinish finish)
 {
     ScrollCaptureController& capture = ScrollCaptureController::shared();
     // A start during a capture is ignored: it gets no result.
@@ -76,33 +91,20 @@ void Harness::startScrollCapture(const QString& id, const QRectF& global, std::o
                                                    {QStringLiteral("rows"), r.rows},
                                                    {QStringLiteral("total"), r.totalHeight}});
         });
-    capture.start(global, window, [this, id](std::optional<QImage> image, double scale, bool cancelled) {
-        const QString mode = QStringLiteral("scroll");
-        if (cancelled || isCancelled(id)) {
-            m_running.remove(id);
-            if (!isCancelled(id))
-                result(id, mode, QStringLiteral("cancelled"), {});
-            return;
-        }
-        if (!image) {
-            m_running.remove(id);
-            errorResult(id, mode, QStringLiteral("nothing was captured"));
-            return;
-        }
-        const QSize size = image->size();
-        savePng(*image, QStringLiteral("scroll-%1.png").arg(id), [this, id, mode, size, scale](const QString& path) {
-            m_running.remove(id);
-            if (path.isEmpty()) {
-                errorResult(id, mode, QStringLiteral("the picture could not be written"));
-                return;
-            }
-            result(id, mode, QStringLiteral("file"),
-                   {{QStringLiteral("path"), path},
-                    {QStringLiteral("width"), size.width()},
-                    {QStringLiteral("height"), size.height()},
-                    {QStringLiteral("scale"), scale}});
-        });
-    });
+    // A cancelled capture and an empty one end here; a picture goes to `finish`.
+    capture.start(global, window,
+                  [this, id, finish = std::move(finish)](std::optional<QImage> image, double scale, bool cancelled) {
+                      const QString mode = QStringLiteral("scroll");
+                      if (cancelled || isCancelled(id)) {
+                          m_running.remove(id);
+                          if (!isCancelled(id))
+                              result(id, mode, QStringLiteral("cancelled"), {});
+                      } else if (!image) {
+                          m_running.remove(id);
+                          errorResult(id, mode, QStringLiteral("nothing was captured"));
+                      }
+                      finish(std::move(image), scale, cancelled || isCancelled(id));
+                  });
     if (!running && capture.isActive())
         report(QStringLiteral("shown"),
                {{QStringLiteral("id"), id},

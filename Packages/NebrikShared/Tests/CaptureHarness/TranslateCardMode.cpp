@@ -212,6 +212,12 @@ bool reopen(Harness& harness, const NebrikCore::TranslationHistoryEntry& entry)
     return cards.present(entry.source, entry.translation, {entry.sourceLanguage, entry.targetLanguage}, entry.engine);
 }
 
+void dismissTransient()
+{
+    if (state().controller)
+        state().controller->dismissTransient();
+}
+
 void present(Harness& harness, const QString& id, const QImage& image, const QRectF& rect)
 {
     if (!state().assembly)

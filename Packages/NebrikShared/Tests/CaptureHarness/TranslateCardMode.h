@@ -28,7 +28,10 @@ namespace TranslateCardMode {
 
 // The process's translation services; set once before any card opens.
 void setAssembly(NebrikShared::AnnotationTranslationAssembly* assembly);
+// The one set, shared with the coordinator's stickers; none before it is set.
 NebrikShared::AnnotationTranslationAssembly* assembly();
+// Closes the cards that are not kept on screen.
+void dismissTransient();
 // A history entry re-opened as a kept card at the pointer, with the harness's
 // hooks; false without translation services.
 bool reopen(Harness& harness, const NebrikCore::TranslationHistoryEntry& entry);

@@ -11,8 +11,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QImage>
 #include <QJsonArray>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -110,6 +112,59 @@ TEST_F(CaptureCardScenario, ADeliveryIsSavedCopiedAndAnnouncedOnAStackOfCards)
     ASSERT_TRUE(cardShown(4));
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !isViewable(firstWindow); }, timeoutMs));
     EXPECT_TRUE(restsAt(shown3->value("window").toString(), cornerPlace(1)));
+}
+
+TEST_F(CaptureCardScenario, AScreenshotsRecognisedTextAddsCopyTextToItsCard)
+{
+    QImage picture(640, 400, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(72);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(picture.rect(), Qt::AlignCenter, "CEDAR 58");
+    painter.end();
+    ASSERT_TRUE(picture.save(png));
+    startHarness({}, {"--default", "ocrRecognitionLanguages=[\"en-US\"]"});
+    deliver(", 'save': <true>");
+    const auto shown = cardShown(1);
+    ASSERT_TRUE(shown);
+    const QRect place = cornerPlace();
+    ASSERT_TRUE(restsAt(shown->value("window").toString(), place));
+
+    // Shown at first without the text's buttons, which come once it is read.
+    const auto first = harness->waitFor([](const QJsonObject& o) {
+        return o.value("event") == "card" && o.value("card") == "1" && o.value("action") == "content";
+    });
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->value("buttons").toArray().contains("copyText"));
+    const auto read = harness->waitFor([](const QJsonObject& o) {
+        return o.value("event") == "card" && o.value("card") == "1" && o.value("action") == "content" &&
+               o.value("buttons").toArray().contains("copyText");
+    });
+    ASSERT_TRUE(read);
+    QStringList buttons;
+    for (const QJsonValue& name : read->value("buttons").toArray())
+        buttons.append(name.toString());
+    // Translate, when an engine is there, follows copy-text; the rest keep their order.
+    QStringList expected{"copy", "copyText", "edit", "pin", "reveal", "delete"};
+    if (buttons.contains("translate"))
+        expected.insert(2, "translate");
+    EXPECT_EQ(buttons, expected);
+
+    xdotool({"mousemove", QString::number(place.center().x()), QString::number(place.center().y())});
+    ASSERT_TRUE(waitForStillScreen(dir.path()));
+    EXPECT_FALSE(TestSupport::takeScreenshot("capture-card-recognised-hovered").isEmpty());
+    ASSERT_TRUE(click(actionButton(place, int(buttons.indexOf("copyText")), int(buttons.size()))));
+    ASSERT_TRUE(cardEvent("copyText"));
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [] {
+            const auto r = run("xclip", {"-o", "-selection", "clipboard"}, 10000);
+            return QString::fromUtf8(r.out).trimmed() == "CEDAR 58";
+        },
+        timeoutMs));
 }
 
 TEST_F(CaptureCardScenario, HoverShowsTheButtonsThatCopyAndCloseAndAnUntouchedCardHides)

@@ -1,13 +1,18 @@
 // The capture harness as the capture coordinator's host, driven over D-Bus
-// with gdbus and looked at with xwininfo: files pinned next to its anchor
-// window, and a delayed capture counted down and cancelled.
+// with gdbus and looked at with xwininfo and xclip: files pinned next to its
+// anchor window, a delayed capture counted down and cancelled, a full screen
+// copied with its drop shadow and announced on a card, and a region's text
+// read, copied and toasted.
 #include "CaptureHarnessProcess.h"
 #include "CaptureScreenTools.h"
+#include "RegionSessionScenario.h"
 
+#include <QDir>
+#include <QFont>
 #include <QImage>
 #include <QJsonArray>
+#include <QPainter>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace CaptureScenario;
@@ -58,21 +63,26 @@ TEST_F(CaptureCoordinatorScenario, ThreeFilesCascadeAndTheHostHearsWhetherItsAnc
 
     const QList<QJsonObject> stickers = harness.events(QStringLiteral("sticker"));
     ASSERT_EQ(stickers.size(), 3);
+    // 28 points apart, right and down, once each window has come to rest
+    // (a window may be mapped before it is moved to its place).
     QList<QRect> frames;
-    for (const QJsonObject& sticker : stickers) {
-        const QString window = sticker.value(QStringLiteral("window")).toString();
-        std::optional<QRect> frame;
-        for (int attempt = 0; attempt < 200 && !(frame && frame->width() > 1); ++attempt) {
-            frame = windowGeometry({QStringLiteral("-id"), window});
-            if (!(frame && frame->width() > 1))
-                QThread::msleep(50);  // polling xwininfo until the window is mapped
-        }
-        ASSERT_TRUE(frame) << window.toStdString();
-        frames.append(*frame);
-    }
-    // 28 points apart, right and down.
-    EXPECT_EQ(frames[1].topLeft() - frames[0].topLeft(), QPoint(28, 28));
-    EXPECT_EQ(frames[2].topLeft() - frames[1].topLeft(), QPoint(28, 28));
+    const bool cascaded = TestSupport::waitUntil(
+        [&] {
+            frames.clear();
+            for (const QJsonObject& sticker : stickers)
+                frames.append(
+                    windowGeometry({QStringLiteral("-id"), sticker.value(QStringLiteral("window")).toString()})
+                        .value_or(QRect()));
+            return frames[0].width() > 1 && frames[1].topLeft() - frames[0].topLeft() == QPoint(28, 28) &&
+                   frames[2].topLeft() - frames[1].topLeft() == QPoint(28, 28);
+        },
+        timeoutMs);
+    EXPECT_TRUE(cascaded) << [&] {
+        std::string text;
+        for (const QRect& frame : frames)
+            text += QStringLiteral("%1,%2 ").arg(frame.x()).arg(frame.y()).toStdString();
+        return text;
+    }();
 
     ASSERT_TRUE(
         harness.waitForResult(start(QStringLiteral("anchor"), QStringLiteral("{'visible': <true>}")), timeoutMs));
@@ -110,6 +120,182 @@ TEST_F(CaptureCoordinatorScenario, ADelayedCaptureCountsDownAndACancelLeavesNoOv
         },
         0, 7000);
     EXPECT_FALSE(overlay);
+}
+
+// Sessions on the region scenarios' two monitors.
+class CaptureCoordinatorSessionScenario : public RegionSessionScenario {
+protected:
+    // Waits for a mapped window of the harness at least that large.
+    bool windowAtLeast(QSize size)
+    {
+        return TestSupport::waitUntil(
+            [&] {
+                for (const QString& window : visibleHarnessWindows()) {
+                    const std::optional<QRect> frame = windowGeometry({QStringLiteral("-id"), window});
+                    if (frame && frame->width() >= size.width() && frame->height() >= size.height())
+                        return true;
+                }
+                return false;
+            },
+            timeoutMs);
+    }
+    // Waits for a window whose WM_NAME is exactly `name`.
+    bool windowNamed(const QString& name)
+    {
+        // xdotool matches a POSIX extended expression.
+        QString pattern;
+        for (const QChar c : name) {
+            if (QStringLiteral(".[]()*+?{}|^$\\").contains(c))
+                pattern += u'\\';
+            pattern += c;
+        }
+        return TestSupport::waitUntil(
+            [&] {
+                const auto found = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                                   QStringLiteral("^%1$").arg(pattern)});
+                return found.finished && found.exitCode == 0 && !found.out.trimmed().isEmpty();
+            },
+            timeoutMs);
+    }
+};
+
+TEST_F(CaptureCoordinatorSessionScenario, AFullScreenCopyWithTheShadowGrowsByATransparentMarginAndGetsACard)
+{
+    launch({QStringLiteral("--default"), QStringLiteral("screenshotDropShadow=true")});
+    moveTo({900, 500});
+    const QString id = start(QStringLiteral("fullscreen"));
+    const std::optional<QJsonObject> result = resultOf(id);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("clipboard"));
+    // The monitor under the pointer is 640×800; the shadow's margin is added all round.
+    const int width = result->value(QStringLiteral("width")).toInt();
+    const int height = result->value(QStringLiteral("height")).toInt();
+    EXPECT_GT(width, 640);
+    EXPECT_GT(height, 800);
+    const QImage copy(clipboardPng(dir.path(), QStringLiteral("shadowed.png")));
+    ASSERT_EQ(copy.size(), QSize(width, height));
+    EXPECT_EQ(copy.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(copy.pixelColor(width - 1, height / 2).alpha(), 0);
+    EXPECT_EQ(copy.pixelColor(width / 2, height / 2).alpha(), 255);
+
+    const std::optional<QJsonObject> card = harness->waitFor([](const QJsonObject& o) {
+        return o.value(QStringLiteral("event")).toString() == QStringLiteral("shown") &&
+               o.value(QStringLiteral("what")).toString() == QStringLiteral("capture card");
+    });
+    ASSERT_TRUE(card);
+    // On the monitor the picture came from.
+    EXPECT_GE(rectOf(card->value(QStringLiteral("rect"))).left(), 640);
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-fullscreen-shadow-card")).isEmpty());
+
+    // Edit opens the editor on the capture as it was before its shadow.
+    const std::optional<QJsonObject> content = harness->waitFor([](const QJsonObject& o) {
+        return o.value(QStringLiteral("event")).toString() == QStringLiteral("card") &&
+               o.value(QStringLiteral("action")).toString() == QStringLiteral("content");
+    });
+    ASSERT_TRUE(content);
+    QStringList buttons;
+    for (const QJsonValue& name : content->value(QStringLiteral("buttons")).toArray())
+        buttons.append(name.toString());
+    ASSERT_TRUE(buttons.contains(QStringLiteral("edit"))) << buttons.join(u' ').toStdString();
+    const QString cardWindow = card->value(QStringLiteral("window")).toString();
+    const QRect place = rectOf(card->value(QStringLiteral("rect")));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return windowGeometry({QStringLiteral("-id"), cardWindow}) == place;
+        },
+        timeoutMs));
+    moveTo(place.center());
+    // The card's row of 24-point buttons 5 apart, centred, 9 above its bottom.
+    const int count = int(buttons.size());
+    const int row = count * 24 + (count - 1) * 5;
+    click(QPoint(place.x() + (place.width() - row) / 2 + 12 + int(buttons.indexOf(QStringLiteral("edit"))) * 29,
+                 place.bottom() + 1 - 9 - 12));
+    ASSERT_TRUE(harness->waitFor([](const QJsonObject& o) {
+        return o.value(QStringLiteral("event")).toString() == QStringLiteral("card") &&
+               o.value(QStringLiteral("action")).toString() == QStringLiteral("edit");
+    }));
+    EXPECT_TRUE(windowAtLeast({300, 300}));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-fullscreen-shadow-edit")).isEmpty());
+}
+
+TEST_F(CaptureCoordinatorSessionScenario, ARegionsTextIsCopiedAndToastedOrTheEmptyToastShows)
+{
+    const std::optional<QRect> body = showWords(QStringLiteral("PINE 17"));
+    ASSERT_FALSE(body->isEmpty());
+    launch({QStringLiteral("--default"), QStringLiteral("ocrRecognitionLanguages=[\"en-US\"]")});
+    moveTo(body->center());
+
+    const QString id = startShown(QStringLiteral("text"));
+    drag(body->topLeft() + QPoint(6, 6), body->bottomRight() - QPoint(6, 6));
+    ASSERT_TRUE(resultOf(id));
+    EXPECT_TRUE(windowNamed(QStringLiteral("Text copied")));
+    const auto clip =
+        run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    EXPECT_EQ(QString::fromUtf8(clip.out).trimmed(), QStringLiteral("PINE 17"));
+
+    // A blank stretch of the page has no text.
+    const QString blank = startShown(QStringLiteral("text"));
+    drag(body->topLeft() + QPoint(4, 4), body->topLeft() + QPoint(60, 30));
+    ASSERT_TRUE(resultOf(blank));
+    EXPECT_TRUE(windowNamed(QStringLiteral("No text found")));
+}
+
+TEST_F(CaptureCoordinatorSessionScenario, WithoutATranslationEngineTranslateOnlyToastsWhy)
+{
+    // No apertium on the PATH, and no cloud engine has a key.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+    launch({}, {QStringLiteral("PATH=") + dir.filePath(QStringLiteral("bin"))});
+    moveTo({300, 400});
+    const QString id = start(QStringLiteral("translate"));
+    const std::optional<QJsonObject> result = resultOf(id);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->value(QStringLiteral("result")).toString(), QStringLiteral("cancelled"));
+    const std::optional<QJsonObject> toast = harness->waitForEvent(QStringLiteral("toast"));
+    ASSERT_TRUE(toast);
+    EXPECT_DOUBLE_EQ(toast->value(QStringLiteral("duration")).toDouble(), 2.4);
+    EXPECT_TRUE(toast->value(QStringLiteral("text")).toString().contains(QStringLiteral("Apertium")))
+        << toast->value(QStringLiteral("text")).toString().toStdString();
+    EXPECT_TRUE(windowNamed(toast->value(QStringLiteral("text")).toString()));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-translate-unavailable")).isEmpty());
+    // No session followed the toast.
+    EXPECT_TRUE(harness->events(QStringLiteral("shown"), id).isEmpty());
+}
+
+TEST_F(CaptureCoordinatorSessionScenario, TheClipboardsPictureOpensTheEditorAndTextOnlyBeeps)
+{
+    launch();
+    ASSERT_TRUE(visibleHarnessWindows().isEmpty());
+    // Text on the clipboard: nothing to annotate, so no window and a cancelled end.
+    TestSupport::run(QStringLiteral("xclip"),
+                     {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")}, 10000,
+                     "only words");
+    const QString words = start(QStringLiteral("annotateClipboard"));
+    const std::optional<QJsonObject> refused = resultOf(words);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->value(QStringLiteral("result")).toString(), QStringLiteral("cancelled"));
+    EXPECT_TRUE(visibleHarnessWindows().isEmpty());
+
+    QImage picture(320, 200, QImage::Format_RGB32);
+    picture.fill(QColor(0x30, 0x90, 0x60));
+    const QString path = dir.filePath(QStringLiteral("clip.png"));
+    ASSERT_TRUE(picture.save(path));
+    const auto copied =
+        TestSupport::run(QStringLiteral("bash"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("xclip -selection clipboard -t image/png -i '%1' >/dev/null 2>&1").arg(path)});
+    ASSERT_TRUE(copied.finished && copied.exitCode == 0);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [] {
+            const auto r = TestSupport::run(QStringLiteral("xclip"),
+                                            {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                             QStringLiteral("-t"), QStringLiteral("TARGETS"), QStringLiteral("-o")});
+            return r.out.contains("image/png");
+        },
+        timeoutMs));
+    start(QStringLiteral("annotateClipboard"));
+    // The editor's sticker holds the picture at its size.
+    EXPECT_TRUE(windowAtLeast({320, 200}));
+    EXPECT_FALSE(TestSupport::takeScreenshot(QStringLiteral("coordinator-annotate-clipboard")).isEmpty());
 }
 
 }  // namespace

@@ -4,13 +4,21 @@
 // screen grabbed with ImageMagick.
 #include "CaptureHarnessProcess.h"
 
+#include <QFont>
+#include <QImage>
 #include <QJsonArray>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace CaptureScenario {
 
 using TestSupport::run;
+
+inline QString hex(uint32_t window)
+{
+    return QStringLiteral("0x") + QString::number(window, 16);
+}
 
 class RegionSessionScenario : public ::testing::Test {
 protected:
@@ -97,7 +105,31 @@ protected:
         return visibleHarnessWindows().join(u' ').toStdString();
     }
 
+    // A fixture window at (60, 200) showing `words` in bold black on white,
+    // 520 × 160; its body on screen.
+    QRect showWords(const QString& words)
+    {
+        const QString picture = dir.filePath(QStringLiteral("words.png"));
+        QImage image(520, 160, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(64);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignCenter, words);
+        painter.end();
+        EXPECT_TRUE(image.save(picture));
+        wordsFixture =
+            std::make_unique<Fixture>(QStringList{QStringLiteral("--geometry"), QStringLiteral("520x160+60+200"),
+                                                  QStringLiteral("image"), picture});
+        EXPECT_NE(wordsFixture->window, 0u);
+        return windowGeometry({QStringLiteral("-id"), hex(wordsFixture->window)}).value_or(QRect());
+    }
+
     Monitors monitors{{QStringLiteral("640x800+0+0"), QStringLiteral("640x800+640+0")}};
+    std::unique_ptr<Fixture> wordsFixture;
     TestSupport::ScopedHome home;
     QTemporaryDir dir;
     std::unique_ptr<Harness> harness;
@@ -107,11 +139,6 @@ inline QRect rectOf(const QJsonValue& value)
 {
     const QJsonArray a = value.toArray();
     return QRect(a.at(0).toInt(), a.at(1).toInt(), a.at(2).toInt(), a.at(3).toInt());
-}
-
-inline QString hex(uint32_t window)
-{
-    return QStringLiteral("0x") + QString::number(window, 16);
 }
 
 // The clipboard's PNG written to a file of the folder; its path (empty when none could be read).

@@ -15,22 +15,8 @@ using TestSupport::run;
 
 TEST_F(RegionSessionScenario, ADraggedRegionIsReadAsTextAndCopied)
 {
-    const QString picture = dir.filePath(QStringLiteral("hello.png"));
-    QImage image(520, 160, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(64);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("HELLO 42"));
-    painter.end();
-    ASSERT_TRUE(image.save(picture));
-    Fixture fixture({QStringLiteral("--geometry"), QStringLiteral("520x160+60+200"), QStringLiteral("image"), picture});
-    ASSERT_NE(fixture.window, 0u);
-    const std::optional<QRect> body = windowGeometry({QStringLiteral("-id"), hex(fixture.window)});
-    ASSERT_TRUE(body);
+    const std::optional<QRect> body = showWords(QStringLiteral("HELLO 42"));
+    ASSERT_FALSE(body->isEmpty());
     // Fresh settings would also read Chinese, three times slower.
     launch({QStringLiteral("--default"), QStringLiteral("ocrRecognitionLanguages=[\"en-US\"]")});
     moveTo(body->center());
@@ -248,7 +234,8 @@ TEST_F(RegionSessionScenario, FullScreenCopiesThePointersMonitorWithoutDimmingEv
 {
     Fixture fixture({QStringLiteral("--geometry"), QStringLiteral("400x300+760+120"), QStringLiteral("clicks")});
     ASSERT_NE(fixture.window, 0u);
-    launch();
+    // The first copy's capture card would stand in the second one's picture.
+    launch({QStringLiteral("--default"), QStringLiteral("captureCardEnabled=false")});
     ASSERT_TRUE(waitForStillScreen(dir.path()));
     const QString before = root("before.png");
     const QRect second(640, 0, 640, 800);

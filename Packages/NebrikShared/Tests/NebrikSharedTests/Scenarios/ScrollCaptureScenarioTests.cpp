@@ -384,4 +384,23 @@ TEST_F(ScrollCaptureScenario, ARegionDraggedInASessionIsCapturedWithoutTheSessio
     const std::optional<QJsonObject> result = resultOf(id);
     ASSERT_TRUE(result);
     expectPicture(*result, viewport.height() + 5 * 60);
+
+    // Copied as well as saved, and the toast says so.
+    const std::optional<QJsonObject> copied = harness->waitFor([&](const QJsonObject& o) {
+        return o.value(QStringLiteral("event")).toString() == QStringLiteral("result") &&
+               o.value(QStringLiteral("id")).toString() == id &&
+               o.value(QStringLiteral("result")).toString() == QStringLiteral("clipboard");
+    });
+    ASSERT_TRUE(copied);
+    const QString clip = dir.filePath(QStringLiteral("clip.png"));
+    const auto r =
+        run(QStringLiteral("bash"),
+            {QStringLiteral("-c"), QStringLiteral("xclip -o -selection clipboard -t image/png > '%1'").arg(clip)});
+    ASSERT_TRUE(r.finished && r.exitCode == 0);
+    EXPECT_EQ(QImage(clip).size(), QImage(result->value(QStringLiteral("path")).toString()).size());
+    const std::optional<QJsonObject> toast = harness->waitFor([](const QJsonObject& o) {
+        return o.value(QStringLiteral("event")).toString() == QStringLiteral("toast") &&
+               o.value(QStringLiteral("text")).toString() == QStringLiteral("Scrolling capture copied and saved");
+    });
+    EXPECT_TRUE(toast);
 }
