@@ -29,13 +29,6 @@ namespace NebrikShared {
 
 namespace Placement = RegionToolbarPlacement;
 
-RegionInlineStageServices& RegionInlineStageServices::shared()
-{
-    static RegionInlineStageServices services{&Platform::UserDefaults::standard(), &Platform::ScreenList::system(),
-                                              &Platform::Pasteboard::general()};
-    return services;
-}
-
 namespace {
 
 std::function<void(RegionInlineStage&)>& openedObserver()
