@@ -35,8 +35,7 @@ std::optional<double> fraction(double current, double minimum, double maximum);
 // The probe for the scroll area under the point (root pixels) in the program
 // `pid`, read through `client`; nothing when there is none. The client must
 // outlive the probe.
-std::unique_ptr<ScrollProgressProbe> create(Platform::AtSpiClient& client, QPointF topLeft,
-                                            std::optional<int32_t> pid);
+std::unique_ptr<ScrollProgressProbe> create(Platform::AtSpiClient& client, QPointF topLeft, std::optional<int32_t> pid);
 
 }  // namespace ScrollAXProbe
 

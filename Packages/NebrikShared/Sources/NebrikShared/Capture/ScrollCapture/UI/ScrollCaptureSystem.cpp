@@ -125,9 +125,7 @@ ScrollCaptureServices ScrollCaptureServices::system()
         return value.typeId() == QMetaType::Bool && value.toBool();
     };
     s.buildAllowsAuto = [] { return BuildTarget::current().autoScrollCaptureEnabled(); };
-    s.forceWarp = [&defaults] {
-        return defaults.boolValue(QStringLiteral("scrollCaptureForcePointerWarp"));
-    };
+    s.forceWarp = [&defaults] { return defaults.boolValue(QStringLiteral("scrollCaptureForcePointerWarp")); };
     return s;
 }
 
