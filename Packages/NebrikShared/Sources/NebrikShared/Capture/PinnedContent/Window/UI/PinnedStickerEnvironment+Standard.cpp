@@ -47,8 +47,9 @@ std::unique_ptr<PinnedStickerWindow> PinnedStickerEnvironment::makePanel(PinnedI
 {
     // Upper-case, as the program writes UUIDs everywhere.
     const QString id = controller.id().toString(QUuid::WithoutBraces).toUpper();
-    auto panel = std::make_unique<PinnedImagePanel>(controller.sessionController(), controller.payload().title(), id,
-                                                    Platform::X11CompositorWatch::shared(), controller.showsPassively());
+    auto panel =
+        std::make_unique<PinnedImagePanel>(controller.sessionController(), controller.payload().title(), id,
+                                           Platform::X11CompositorWatch::shared(), controller.showsPassively());
     panel->setContentView(controller.contentView(controller.payload(), *panel));
     return panel;
 }

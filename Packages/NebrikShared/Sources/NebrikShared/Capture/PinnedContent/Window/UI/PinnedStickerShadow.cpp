@@ -86,8 +86,7 @@ PinnedStickerShadow::PinnedStickerShadow(QWidget& window, Platform::X11Composito
         return;
     if (const QWindow* handle = window.windowHandle())
         m_followed = Platform::X11ShadowWindow::follow(*handle);
-    connect(&m_compositor, &Platform::X11CompositorWatch::runningChanged, this,
-            &PinnedStickerShadow::update);
+    connect(&m_compositor, &Platform::X11CompositorWatch::runningChanged, this, &PinnedStickerShadow::update);
 }
 
 PinnedStickerShadow::~PinnedStickerShadow()
@@ -127,8 +126,7 @@ void PinnedStickerShadow::close()
 bool PinnedStickerShadow::shouldShow() const
 {
     const QWindow* handle = m_window ? m_window->windowHandle() : nullptr;
-    return m_wanted && !m_closed && handle && handle->isVisible() &&
-           m_compositor.isRunning().value_or(false);
+    return m_wanted && !m_closed && handle && handle->isVisible() && m_compositor.isRunning().value_or(false);
 }
 
 void PinnedStickerShadow::update()
