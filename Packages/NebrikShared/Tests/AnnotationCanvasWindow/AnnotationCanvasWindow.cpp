@@ -23,6 +23,7 @@
 #include "NebrikAnnotation/AnnotationRenderer.h"
 
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QApplication>
 #include <QFile>
@@ -61,8 +62,8 @@ public:
             PinnedStickerMagnifyEventRouter::shared().registerOwner(owner, std::move(handler));
         };
         services.detachPinch = [](QObject* owner) { PinnedStickerMagnifyEventRouter::shared().unregisterOwner(owner); };
-        m_view = new AnnotationCanvasView(editor, Platform::Scheduler::shared(),
-                                          AnnotationCanvasView::withSystemClipboard(services), this);
+        services.pasteboard = &Platform::Pasteboard::general();
+        m_view = new AnnotationCanvasView(editor, Platform::Scheduler::shared(), services, this);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);

@@ -29,6 +29,7 @@
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -143,7 +144,8 @@ int main(int argc, char** argv)
     AnnotationTooltip tooltip(screens);
     AnnotationColorPanel colorPanel;
     RecentAnnotationColors recentColors(defaults, scheduler);
-    AnnotationWindowController windows({{tooltip, colorPanel, &recentColors, scheduler, screens}, defaults});
+    AnnotationWindowController windows(
+        {{tooltip, colorPanel, &recentColors, scheduler, screens}, defaults, Platform::Pasteboard::general()});
     QWidget* window = windows.present(image, scale, [&](const AnnotationResult& result) {
         if (const auto* finished = std::get_if<AnnotationFinished>(&result)) {
             if (!AnnotationFileSaver::write(finished->png, output)) {

@@ -15,6 +15,7 @@
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Translation/TranslationPackDownloader.h"
 #include "NebrikShared/Shared/Translation/UI/TranslationPackDownloadWindow.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/System/PackageKitInstaller.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ int main(int argc, char** argv)
     int count = 0;
     TranslationPackDownloader downloader(
         [&count](const TranslationPackDownloader::Content& content) {
-            auto window = TranslationPackDownloadWindow::make(content);
+            auto window = TranslationPackDownloadWindow::factory(&Platform::Pasteboard::general())(content);
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 auto* shown = qobject_cast<TranslationPackDownloadWindow*>(widget);
                 if (!shown || !shown->isVisible())

@@ -164,6 +164,18 @@ std::optional<QByteArray> Pasteboard::data(const QString& type, qint64 maxBytes)
     return bytes;
 }
 
+QString Pasteboard::text() const
+{
+    const QMimeData* data = currentData();
+    return data ? data->text() : QString();
+}
+
+bool Pasteboard::setText(const QString& text)
+{
+    clearContents();
+    return write({{QStringLiteral("text/plain"), text.toUtf8()}});
+}
+
 QList<PasteboardRepresentation> Pasteboard::representationsOf(const QMimeData& data)
 {
     return read(&data);

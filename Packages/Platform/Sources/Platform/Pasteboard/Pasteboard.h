@@ -83,6 +83,9 @@ public:
     // The bytes of one type only, when the owner offers it and they are at
     // most maxBytes long; nothing otherwise.
     std::optional<QByteArray> data(const QString& type, qint64 maxBytes) const;
+    // The plain text on offer, as Qt reads it (text/plain, UTF-8); empty when
+    // there is none.
+    QString text() const;
 
     // Starts a new, empty generation and answers its change count.
     qint64 clearContents();
@@ -94,6 +97,9 @@ public:
     // wrote it. The count advances only when the content was another
     // program's.
     bool addRepresentations(const QList<PasteboardRepresentation>& representations);
+    // A new generation of plain text alone (text/plain, UTF-8), over whatever
+    // was there; false when the window system refuses the clipboard.
+    bool setText(const QString& text);
 
     // Makes every later write fail as a window system that refuses the clipboard
     // would, until called with false. Tests only.

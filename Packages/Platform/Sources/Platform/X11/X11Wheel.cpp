@@ -18,18 +18,16 @@ bool hasXTest(xcb_connection_t* connection)
 
 }  // namespace
 
-bool available()
+bool available(X11::WorkerConnection& worker)
 {
-    X11::WorkerConnection& worker = X11::WorkerConnection::shared();
     if (!worker.connection())
         return false;
     const std::lock_guard lock(worker.mutex());
     return hasXTest(worker.connection());
 }
 
-bool click(int button, int count)
+bool click(X11::WorkerConnection& worker, int button, int count)
 {
-    X11::WorkerConnection& worker = X11::WorkerConnection::shared();
     xcb_connection_t* connection = worker.connection();
     if (!connection || button < 1 || button > 255 || count < 1)
         return false;
@@ -46,9 +44,8 @@ bool click(int button, int count)
     return true;
 }
 
-bool warp(QPoint root)
+bool warp(X11::WorkerConnection& worker, QPoint root)
 {
-    X11::WorkerConnection& worker = X11::WorkerConnection::shared();
     xcb_connection_t* connection = worker.connection();
     if (!connection)
         return false;
@@ -63,9 +60,8 @@ bool warp(QPoint root)
     return true;
 }
 
-std::optional<QPoint> pointer()
+std::optional<QPoint> pointer(X11::WorkerConnection& worker)
 {
-    X11::WorkerConnection& worker = X11::WorkerConnection::shared();
     xcb_connection_t* connection = worker.connection();
     if (!connection)
         return std::nullopt;

@@ -126,6 +126,40 @@ TEST(PasteboardScenario, OurWritesCountOnceAndAreServedToOthers)
     EXPECT_FALSE(xclipOut("TARGETS").contains("UTF8_STRING"));
 }
 
+// Plain text goes both ways as other programs see it: what they offer is read
+// as text, and ours replaces all that was there, in one change, on the
+// clipboard and on a board of our own alike.
+TEST(PasteboardScenario, PlainTextIsReadAndWrittenWholeInOneChange)
+{
+    Pasteboard& board = Pasteboard::general();
+    const qint64 before = board.changeCount();
+    xclipIn("UTF8_STRING", "théirs");
+    ASSERT_TRUE(waitUntil([&] { return board.changeCount() > before; }));
+    EXPECT_EQ(board.text(), QStringLiteral("théirs"));
+
+    ASSERT_TRUE(board.write({{"image/png", pngBytes()}}));
+    const qint64 written = board.changeCount();
+    ASSERT_TRUE(board.setText(QStringLiteral("öurs")));
+    EXPECT_EQ(board.changeCount(), written + 1);
+    EXPECT_EQ(board.text(), QStringLiteral("öurs"));
+    EXPECT_EQ(xclipOut("UTF8_STRING"), QStringLiteral("öurs").toUtf8());
+    EXPECT_FALSE(xclipOut("TARGETS").contains("image/png"));
+    // Served to another program and still ours: no further change.
+    EXPECT_EQ(board.changeCount(), written + 1);
+
+    const qint64 emptied = board.clearContents();
+    EXPECT_EQ(board.text(), QString());
+    EXPECT_EQ(board.changeCount(), emptied);
+
+    Pasteboard& own = Pasteboard::withName(QStringLiteral("plain-text-test"));
+    ASSERT_TRUE(own.write({{"image/png", pngBytes()}}));
+    const qint64 ownBefore = own.changeCount();
+    ASSERT_TRUE(own.setText(QStringLiteral("mine")));
+    EXPECT_EQ(own.changeCount(), ownBefore + 1);
+    EXPECT_EQ(own.text(), QStringLiteral("mine"));
+    EXPECT_EQ(own.representations(), (QList<PasteboardRepresentation>{{"text/plain", "mine"}}));
+}
+
 namespace {
 
 // The content as readRepresentations() hands it over, and whether the event

@@ -33,8 +33,10 @@
 // - Platform::ScreenList::system(), Pasteboard::general(): the one X display
 //   the process runs on and its clipboard; they are named by the running
 //   desktop's environments only (StiktoAppDelegate::Environment::standard(),
-//   PinnedStickerEnvironment::standard(), TranslationPackDownloadWindow::
-//   make()) and handed to everything else; tests give fakes in their place.
+//   PinnedStickerEnvironment::standard()), which this root takes whole, and
+//   handed to everything else; tests give fakes in their place.
+//   scripts/check-singletons lists every root and definition allowed to name
+//   a process-wide instance.
 // - WindowStack::shared(): the stacking order of the process's floating
 //   windows, which every floating window joins unless it is given another.
 //   It mirrors the one stack the X server keeps for this client's windows:
@@ -45,11 +47,13 @@
 //   recogniser, one file dialog and one router of the desktop's pinches,
 //   named only by PinnedStickerEnvironment::standard() (and the recogniser by
 //   the capture toolkit's desktop, below); stickers and tests are handed them.
-// - The capture toolkit's root is its desktop (RegionSessionDesktop.cpp,
-//   RegionScreenshotController::shared()): it names the screens, clipboard,
-//   recogniser, scheduler and X's grabbers for the region sessions; the
-//   process's grabbing (ScreenGrabbing::system(), CaptureWarmer) is defined
-//   over X's own connection and grabber.
+// - The capture toolkit's roots are its desktops (RegionSessionDesktop.cpp,
+//   RegionScreenshotController::shared(), and ScrollCaptureSystem.cpp,
+//   ScrollCaptureController::shared()): they name the screens, clipboard,
+//   recogniser, scheduler, accessibility bus, X's connection and grabbers for
+//   the region sessions and the scroll capture; the process's grabbing
+//   (ScreenGrabbing::system(), CaptureWarmer) is defined over X's own
+//   connection and grabber.
 // - NebrikAnnotation's PixelBufferPool::shared(): the renderer's reusable
 //   scratch pictures, shared by every drawing function of the process like an
 //   allocator; a pool handed to every drawing call would change no result.
@@ -62,9 +66,6 @@
 //   function), the translation log and the capture log: they write from the
 //   launch's first instant and from crash handlers, before any root exists.
 //   Translation runs and the translation history get the root's scheduler.
-// - Platform::Scheduler::shared() as the clock of the text recogniser's
-//   timings: the recognition pipeline is reached through free functions, as
-//   its preferences are.
 // - Platform::UserDefaults::standard() behind the recognition and translation
 //   preferences (OCR languages, engine, key presence), which the capture
 //   toolkit's pipeline reads as free functions.

@@ -1,7 +1,6 @@
 #include "StiktoApp/MainWindow/MainMenu.h"
 
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "Platform/Text/Mnemonics.h"
 
 namespace StiktoApp::MainMenu {
@@ -56,13 +55,12 @@ QList<MainMenuSection> build()
         {"stikto.mainMenu.window", {item(W::minimize, "stikto.mainMenu.minimize", ctrl(Qt::Key_M))}},
         {"stikto.mainMenu.help", {item(C::openAbout, "stikto.mainMenu.about")}},
     };
-    const NebrikShared::LocalizationManager::Table english = NebrikShared::LocalizationManager::shared().fallback();
     const auto localize = [&](QList<QString*> titles) {
         QList<QString> local;
         QList<QString> inEnglish;
         for (const QString* key : titles) {
             local.append(L(*key));
-            inEnglish.append(english.value(*key));
+            inEnglish.append(NebrikShared::englishText(*key));
         }
         const QList<QString> marked = Platform::Mnemonics::assign(local, inEnglish);
         for (qsizetype i = 0; i < titles.size(); ++i)

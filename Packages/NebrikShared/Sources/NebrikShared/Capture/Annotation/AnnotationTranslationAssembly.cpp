@@ -57,9 +57,10 @@ TranslationPackDownloader* AnnotationTranslationAssembly::packDownloader()
     // at the first need.
     if (!m_packDownloader) {
         m_packageInstaller = std::make_unique<Platform::PackageKitInstaller>();
-        m_packDownloader = std::make_unique<TranslationPackDownloader>(&TranslationPackDownloadWindow::make,
-                                                                       TranslationPackDownloader::installedEngine(),
-                                                                       m_packageInstaller.get());
+        m_packDownloader =
+            std::make_unique<TranslationPackDownloader>(TranslationPackDownloadWindow::factory(m_options.pasteboard),
+                                                        TranslationPackDownloader::installedEngine(),
+                                                        m_packageInstaller.get());
     }
     return m_packDownloader.get();
 }

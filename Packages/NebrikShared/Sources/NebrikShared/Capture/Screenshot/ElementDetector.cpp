@@ -10,56 +10,6 @@ namespace NebrikShared {
 
 namespace {
 
-// AT-SPI: the deepest element is reached by asking each element for its child
-// at the point, from the application's window that holds it.
-class AtSpiTree final : public AccessibilityTree {
-public:
-    bool isTrusted() override { return client().isConnected(); }
-    void setDeadline(QDeadlineTimer deadline) override
-    {
-        client().setDeadline(deadline);
-        client().clearTimedOut();
-    }
-    bool overran() override { return client().timedOut(); }
-    std::optional<AccessibleRef> elementAt(qint64 pid, QPointF point) override
-    {
-        const std::optional<AccessibleRef> app = client().application(pid);
-        if (!app)
-            return std::nullopt;
-        const QPoint p = point.toPoint();
-        std::optional<AccessibleRef> at;
-        for (const AccessibleRef& window : client().children(*app)) {
-            const std::optional<QRect> box = client().extents(window);
-            if (box && box->contains(p)) {
-                at = window;
-                break;
-            }
-        }
-        // A depth beyond any real interface stops a program that answers in circles.
-        for (int depth = 0; at && depth < 64; ++depth) {
-            const std::optional<AccessibleRef> child = client().accessibleAtPoint(*at, p);
-            if (!child || *child == *at)
-                break;
-            at = child;
-        }
-        return at;
-    }
-    std::optional<QRectF> frame(const AccessibleRef& ref) override
-    {
-        const std::optional<QRect> box = client().extents(ref);
-        return box ? std::optional<QRectF>(QRectF(*box)) : std::nullopt;
-    }
-    std::optional<AccessibleRef> parent(const AccessibleRef& ref) override { return client().parent(ref); }
-    std::optional<QString> role(const AccessibleRef& ref) override { return client().roleName(ref); }
-    QList<std::optional<QString>> texts(const AccessibleRef& ref) override
-    {
-        return {client().text(ref), client().name(ref), client().description(ref), client().selectedText(ref)};
-    }
-
-private:
-    static Platform::AtSpiClient& client() { return Platform::AtSpiClient::shared(); }
-};
-
 QString pointText(QPointF p)
 {
     return QStringLiteral("(%1, %2)").arg(p.x(), 0, 'f', 2).arg(p.y(), 0, 'f', 2);
@@ -83,10 +33,65 @@ bool sameSize(const QRectF& a, const QRectF& b)
 
 }  // namespace
 
-AccessibilityTree& AccessibilityTree::system()
+bool AtSpiAccessibilityTree::isTrusted()
 {
-    static AtSpiTree tree;
-    return tree;
+    return m_client.isConnected();
+}
+
+void AtSpiAccessibilityTree::setDeadline(QDeadlineTimer deadline)
+{
+    m_client.setDeadline(deadline);
+    m_client.clearTimedOut();
+}
+
+bool AtSpiAccessibilityTree::overran()
+{
+    return m_client.timedOut();
+}
+
+std::optional<AccessibleRef> AtSpiAccessibilityTree::elementAt(qint64 pid, QPointF point)
+{
+    const std::optional<AccessibleRef> app = m_client.application(pid);
+    if (!app)
+        return std::nullopt;
+    const QPoint p = point.toPoint();
+    std::optional<AccessibleRef> at;
+    for (const AccessibleRef& window : m_client.children(*app)) {
+        const std::optional<QRect> box = m_client.extents(window);
+        if (box && box->contains(p)) {
+            at = window;
+            break;
+        }
+    }
+    // A depth beyond any real interface stops a program that answers in circles.
+    for (int depth = 0; at && depth < 64; ++depth) {
+        const std::optional<AccessibleRef> child = m_client.accessibleAtPoint(*at, p);
+        if (!child || *child == *at)
+            break;
+        at = child;
+    }
+    return at;
+}
+
+std::optional<QRectF> AtSpiAccessibilityTree::frame(const AccessibleRef& ref)
+{
+    const std::optional<QRect> box = m_client.extents(ref);
+    return box ? std::optional<QRectF>(QRectF(*box)) : std::nullopt;
+}
+
+std::optional<AccessibleRef> AtSpiAccessibilityTree::parent(const AccessibleRef& ref)
+{
+    return m_client.parent(ref);
+}
+
+std::optional<QString> AtSpiAccessibilityTree::role(const AccessibleRef& ref)
+{
+    return m_client.roleName(ref);
+}
+
+QList<std::optional<QString>> AtSpiAccessibilityTree::texts(const AccessibleRef& ref)
+{
+    return {m_client.text(ref), m_client.name(ref), m_client.description(ref), m_client.selectedText(ref)};
 }
 
 namespace ElementDetector {

@@ -32,9 +32,25 @@ public:
     virtual std::optional<QString> role(const AccessibleRef& ref) = 0;
     // The texts an element offers, in the order they are tried.
     virtual QList<std::optional<QString>> texts(const AccessibleRef& ref) = 0;
+};
 
-    // AT-SPI over the process's client.
-    static AccessibilityTree& system();
+// The tree over AT-SPI: the deepest element is reached by asking each element
+// for its child at the point, from the application's window that holds it.
+// The client must outlive the tree.
+class AtSpiAccessibilityTree final : public AccessibilityTree {
+public:
+    explicit AtSpiAccessibilityTree(Platform::AtSpiClient& client) : m_client(client) {}
+    bool isTrusted() override;
+    void setDeadline(QDeadlineTimer deadline) override;
+    bool overran() override;
+    std::optional<AccessibleRef> elementAt(qint64 pid, QPointF point) override;
+    std::optional<QRectF> frame(const AccessibleRef& ref) override;
+    std::optional<AccessibleRef> parent(const AccessibleRef& ref) override;
+    std::optional<QString> role(const AccessibleRef& ref) override;
+    QList<std::optional<QString>> texts(const AccessibleRef& ref) override;
+
+private:
+    Platform::AtSpiClient& m_client;
 };
 
 namespace ElementDetector {

@@ -50,8 +50,11 @@ QString rectText(const QRectF& rect)
 
 class SystemGrabbing final : public ScreenGrabbing {
 public:
-    QImage grabShared() override { return Platform::X11ScreenGrabber::shared().grabShared(); }
-    QImage grabPlain() override { return Platform::X11ScreenGrabber::shared().grabPlain(); }
+    SystemGrabbing(Platform::X11ScreenGrabber& grabber, Platform::X11::WorkerConnection& worker)
+        : m_grabber(grabber), m_worker(worker)
+    {}
+    QImage grabShared() override { return m_grabber.grabShared(); }
+    QImage grabPlain() override { return m_grabber.grabPlain(); }
     QImage grabThroughQt() override
     {
         // Each screen's part of the root, laid where it lies.
@@ -79,15 +82,19 @@ public:
     bool compositorRunning() override { return Platform::X11Compositor::isRunning(); }
     QList<Platform::X11WindowImage::Result> windowImages(const QList<uint32_t>& windows) override
     {
-        return Platform::X11WindowImage::captureAll(Platform::X11::WorkerConnection::shared(), windows);
+        return Platform::X11WindowImage::captureAll(m_worker, windows);
     }
+
+private:
+    Platform::X11ScreenGrabber& m_grabber;
+    Platform::X11::WorkerConnection& m_worker;
 };
 
 }  // namespace
 
 ScreenGrabbing& ScreenGrabbing::system()
 {
-    static SystemGrabbing grabbing;
+    static SystemGrabbing grabbing(Platform::X11ScreenGrabber::shared(), Platform::X11::WorkerConnection::shared());
     return grabbing;
 }
 

@@ -24,10 +24,10 @@ constexpr int maxLevels = 24;
 
 class AtSpiProbe final : public ScrollProgressProbe {
 public:
-    explicit AtSpiProbe(Platform::AtSpiRef bar) : m_bar(std::move(bar)) {}
+    AtSpiProbe(Platform::AtSpiClient& client, Platform::AtSpiRef bar) : m_client(client), m_bar(std::move(bar)) {}
     std::optional<double> value() override
     {
-        Platform::AtSpiClient& client = Platform::AtSpiClient::shared();
+        Platform::AtSpiClient& client = m_client;
         client.setDeadline(QDeadlineTimer(150));
         const std::optional<Platform::AtSpiClient::Value> v = client.value(m_bar);
         client.setDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
@@ -37,16 +37,16 @@ public:
     }
 
 private:
+    Platform::AtSpiClient& m_client;
     Platform::AtSpiRef m_bar;
 };
 
 }  // namespace
 
-std::unique_ptr<ScrollProgressProbe> create(QPointF topLeft, std::optional<int32_t> pid)
+std::unique_ptr<ScrollProgressProbe> create(Platform::AtSpiClient& client, QPointF topLeft, std::optional<int32_t> pid)
 {
     if (!pid)
         return nullptr;
-    Platform::AtSpiClient& client = Platform::AtSpiClient::shared();
     if (!client.isConnected())
         return nullptr;
     // Creation may take a while in a busy program, but not forever.
@@ -104,7 +104,7 @@ std::unique_ptr<ScrollProgressProbe> create(QPointF topLeft, std::optional<int32
             if (const std::optional<Platform::AtSpiRef> bar = verticalBar(*element)) {
                 if (debug)
                     std::fprintf(stderr, "[AX] scroll probe: vertical bar %s\n", qPrintable(bar->path));
-                return done(std::make_unique<AtSpiProbe>(*bar));
+                return done(std::make_unique<AtSpiProbe>(client, *bar));
             }
             if (pane)
                 return done(nullptr);

@@ -13,6 +13,10 @@
 #include <memory>
 #include <optional>
 
+namespace Platform {
+class AtSpiClient;
+}
+
 namespace NebrikShared {
 
 class ScrollProgressProbe {
@@ -29,8 +33,9 @@ namespace ScrollAXProbe {
 std::optional<double> fraction(double current, double minimum, double maximum);
 
 // The probe for the scroll area under the point (root pixels) in the program
-// `pid`; nothing when there is none.
-std::unique_ptr<ScrollProgressProbe> create(QPointF topLeft, std::optional<int32_t> pid);
+// `pid`, read through `client`; nothing when there is none. The client must
+// outlive the probe.
+std::unique_ptr<ScrollProgressProbe> create(Platform::AtSpiClient& client, QPointF topLeft, std::optional<int32_t> pid);
 
 }  // namespace ScrollAXProbe
 

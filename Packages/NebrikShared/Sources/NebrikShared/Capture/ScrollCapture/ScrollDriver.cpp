@@ -33,10 +33,12 @@ namespace {
 // so the pointer visits it and comes back.
 class XTestInjector final : public ScrollWheelInjecting {
 public:
+    explicit XTestInjector(Platform::X11::WorkerConnection& worker) : m_worker(worker) {}
+
     bool canPost() const override
     {
         return Platform::SessionAccess::current() == Platform::SessionAccess::Session::x11 &&
-               Platform::X11Wheel::available();
+               Platform::X11Wheel::available(m_worker);
     }
 
     void postLines(int lines, QPointF at, const ScrollDelivery& delivery) override
@@ -45,31 +47,33 @@ public:
         if (clicks.count == 0)
             return;
         if (delivery.isHid()) {
-            Platform::X11Wheel::click(clicks.button, clicks.count);
+            Platform::X11Wheel::click(m_worker, clicks.button, clicks.count);
             return;
         }
-        const std::optional<QPoint> before = Platform::X11Wheel::pointer();
+        const std::optional<QPoint> before = Platform::X11Wheel::pointer(m_worker);
         const QPoint target = at.toPoint();
         if (!before || *before != target) {
             // Toolkits drop wheels that arrive before they saw the pointer
             // enter: a move inside the window first.
-            Platform::X11Wheel::warp(target + QPoint(1, 1));
-            Platform::X11Wheel::warp(target);
+            Platform::X11Wheel::warp(m_worker, target + QPoint(1, 1));
+            Platform::X11Wheel::warp(m_worker, target);
         }
-        Platform::X11Wheel::click(clicks.button, clicks.count);
+        Platform::X11Wheel::click(m_worker, clicks.button, clicks.count);
         if (before && *before != target)
-            Platform::X11Wheel::warp(*before);
+            Platform::X11Wheel::warp(m_worker, *before);
     }
 
-    void warpPointer(QPointF to) override { Platform::X11Wheel::warp(to.toPoint()); }
+    void warpPointer(QPointF to) override { Platform::X11Wheel::warp(m_worker, to.toPoint()); }
+
+private:
+    Platform::X11::WorkerConnection& m_worker;
 };
 
 }  // namespace
 
-ScrollWheelInjecting& system()
+std::unique_ptr<ScrollWheelInjecting> xTest(Platform::X11::WorkerConnection& worker)
 {
-    static XTestInjector injector;
-    return injector;
+    return std::make_unique<XTestInjector>(worker);
 }
 
 }  // namespace ScrollWheelInjector
@@ -97,10 +101,9 @@ std::optional<int32_t> ownerPIDAtPoint(QPointF topLeft, const QList<Platform::X1
     return std::nullopt;
 }
 
-std::optional<int32_t> resolve(std::optional<uint32_t> window, QPointF topLeft)
+std::optional<int32_t> resolve(Platform::X11::WorkerConnection& worker, std::optional<uint32_t> window, QPointF topLeft)
 {
-    const QList<Platform::X11WindowInfo> windows =
-        Platform::X11WindowList::read(Platform::X11::WorkerConnection::shared());
+    const QList<Platform::X11WindowInfo> windows = Platform::X11WindowList::read(worker);
     if (window) {
         if (const std::optional<int32_t> owner = ownerPID(*window, windows))
             return owner;

@@ -11,11 +11,15 @@
 #include <QPointF>
 #include <QRectF>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace Platform {
 struct ScreenInfo;
 struct X11WindowInfo;
+namespace X11 {
+class WorkerConnection;
+}
 }  // namespace Platform
 
 namespace NebrikShared {
@@ -84,8 +88,9 @@ Clicks clicksFor(int lines);
 // `fallbackHeight` stands for that top.
 QPointF globalTopLeft(QPointF cocoa, const QList<Platform::ScreenInfo>& screens, double fallbackHeight = 0);
 
-// XTest on a native X11 session; nothing posts elsewhere.
-ScrollWheelInjecting& system();
+// XTest over `worker` on a native X11 session; nothing posts elsewhere. The
+// connection must outlive the injector.
+std::unique_ptr<ScrollWheelInjecting> xTest(Platform::X11::WorkerConnection& worker);
 
 }  // namespace ScrollWheelInjector
 
@@ -96,8 +101,10 @@ std::optional<int32_t> ownerPID(uint32_t window, const QList<Platform::X11Window
 // The owner of the frontmost normal-layer window of another process whose
 // frame holds the top-left point (root pixels).
 std::optional<int32_t> ownerPIDAtPoint(QPointF topLeft, const QList<Platform::X11WindowInfo>& windows, int64_t ownPid);
-// Both over the live window list: the window's owner, else the owner under the point.
-std::optional<int32_t> resolve(std::optional<uint32_t> window, QPointF topLeft);
+// Both over the live window list read through `worker`: the window's owner,
+// else the owner under the point.
+std::optional<int32_t> resolve(Platform::X11::WorkerConnection& worker, std::optional<uint32_t> window,
+                               QPointF topLeft);
 
 }  // namespace ScrollTargetResolver
 

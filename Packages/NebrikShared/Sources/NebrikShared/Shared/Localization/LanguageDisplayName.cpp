@@ -1,6 +1,6 @@
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 
-#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Locale/LocaleNames.h"
 #include "Platform/Text/UnicodeText.h"
 
@@ -38,7 +38,7 @@ QString sentenceCased(const QString& text, const QString& locale)
 
 QString uiLocale()
 {
-    return NebrikShared::code(resolved(LocalizationManager::shared().language()));
+    return NebrikShared::code(resolved(interfaceLanguage()));
 }
 
 QString of(const QString& code)

@@ -14,4 +14,14 @@ QString L(const QString& key, const QList<LocalizedArgument>& arguments)
     return LocalizationManager::shared().string(key, arguments);
 }
 
+QString englishText(const QString& key)
+{
+    return LocalizationManager::shared().fallback().value(key);
+}
+
+AppLanguage interfaceLanguage()
+{
+    return LocalizationManager::shared().language();
+}
+
 }  // namespace NebrikShared

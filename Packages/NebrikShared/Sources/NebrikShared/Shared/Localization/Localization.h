@@ -2,6 +2,8 @@
 // Localised text lookup by dotted key: the current language's table, then the
 // English table, then the key itself; "{appName}" becomes the product's name.
 // The tables and the current language live in LocalizationManager.
+#include "NebrikShared/Shared/Localization/AppLanguage.h"
+
 #include <QList>
 #include <QString>
 #include <limits>
@@ -45,6 +47,13 @@ QString L(const QString& key, const First& first, const Rest&... rest)
 {
     return L(key, QList<LocalizedArgument>{LocalizedArgument(first), LocalizedArgument(rest)...});
 }
+
+// The key's text in the English table, whatever the interface language (a
+// title in a script that Alt cannot type takes its letter from it); empty for
+// a key the table lacks.
+QString englishText(const QString& key);
+// The interface language in force: what the texts of L() are in.
+AppLanguage interfaceLanguage();
 
 // The label of an enumeration case that names its key through labelKey(value).
 template <typename E>

@@ -72,7 +72,8 @@ OwnPasteboardLedger* chooseLedger(Platform::Pasteboard& pasteboard, OwnPasteboar
 {
     if (given)
         return given;
-    if (pasteboard.name() == Platform::Pasteboard::general().name())
+    // The system clipboard ("CLIPBOARD") keeps the process's one ledger.
+    if (pasteboard.name() == QLatin1String("CLIPBOARD"))
         return &OwnPasteboardLedger::shared();
     return nullptr;
 }

@@ -3,11 +3,11 @@
 #include "NebrikShared/Shared/TextRecognition/OCRLanguagePreference.h"
 #include "NebrikShared/Shared/Translation/TranslationDiagnostics.h"
 #include "Platform/Concurrency/MainThread.h"
-#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Recognition/ImageBox.h"
 #include "Platform/Recognition/TextRecognition.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImageReader>
 #include <QPointer>
 
@@ -86,17 +86,18 @@ void VisionTextRecognizer::recognizeText(const QByteArray& imageData, QObject* c
 void VisionTextRecognizer::recognizeLines(const QImage& image, QObject* context, LinesCompletion completion) const
 {
     const QStringList languages = resolvedLanguages();
-    Platform::Scheduler& clock = Platform::Scheduler::shared();
-    const double callTime = clock.uptime();
+    // Timings for the log line only: how long the request queued and ran.
+    QElapsedTimer sinceCall;
+    sinceCall.start();
     auto deliver = deliverer<LinesCompletion, QList<RecognizedLine>>(context, std::move(completion));
     TR::start(
-        [image, languages, deliver, callTime, &clock] {
-            const double startTime = clock.uptime();
+        [image, languages, deliver, sinceCall] {
+            const double startTime = sinceCall.nsecsElapsed() / 1e9;
             QList<RecognizedLine> lines = recognizeLinesNow(image, languages);
-            const double endTime = clock.uptime();
+            const double endTime = sinceCall.nsecsElapsed() / 1e9;
             const QString message = QString::asprintf(
                 "tesseract recognition: queued %.0fms + perform %.0fms (%dx%d, %d language(s), %d line(s))",
-                (startTime - callTime) * 1000.0, (endTime - startTime) * 1000.0, image.width(), image.height(),
+                startTime * 1000.0, (endTime - startTime) * 1000.0, image.width(), image.height(),
                 int(languages.size()), int(lines.size()));
             TranslationDiagnostics::write(QStringLiteral("note  ") + message);
             deliver(std::move(lines));

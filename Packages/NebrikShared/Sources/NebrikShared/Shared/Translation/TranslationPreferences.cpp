@@ -4,7 +4,7 @@
 #include "NebrikCore/Translation/TranslationProviderTemplate.h"
 #include "NebrikShared/Shared/Localization/AppLanguage.h"
 #include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
-#include "NebrikShared/Shared/Localization/LocalizationManager.h"
+#include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Json/JsonCodec.h"
@@ -218,7 +218,7 @@ QString targetLanguage()
     const std::optional<QString> stored = store().string(targetLanguageKey);
     if (stored && !stored->isEmpty())
         return *stored;
-    const QString appLanguage = NebrikShared::code(resolved(LocalizationManager::shared().language()));
+    const QString appLanguage = NebrikShared::code(resolved(interfaceLanguage()));
     return Policy::defaultTarget(Platform::PreferredLanguages::current(), offeredLanguages(), appLanguage);
 }
 

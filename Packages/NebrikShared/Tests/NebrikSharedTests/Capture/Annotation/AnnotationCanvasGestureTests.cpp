@@ -9,6 +9,7 @@
 #include "NebrikAnnotation/ElementBounds.h"
 
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -42,11 +43,11 @@ struct Canvas {
         editor.style.fontSize = 40;
         AnnotationCanvasView::Services services;
         services.largestCursor = [] { return std::optional<QSize>(QSize(64, 64)); };
+        services.pasteboard = &Platform::Pasteboard::general();
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        view =
-            new AnnotationCanvasView(editor, scheduler, AnnotationCanvasView::withSystemClipboard(services), &window);
+        view = new AnnotationCanvasView(editor, scheduler, services, &window);
         view->setFixedSize(400, 300);
         other = new QLineEdit(&window);
         layout->addWidget(view);

@@ -5,6 +5,7 @@
 
 #include "NebrikShared/Capture/Annotation/AnnotationEditorCanvasAdapter.h"
 #include "NebrikShared/Capture/Annotation/UI/AnnotationCanvasView.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QTest>
 
@@ -25,8 +26,8 @@ protected:
         adapter = std::make_unique<AnnotationEditorCanvasAdapter>(*editor);
         AnnotationCanvasView::Services services;
         services.largestCursor = [] { return std::optional<QSize>(QSize(64, 64)); };
-        view = std::make_unique<AnnotationCanvasView>(*adapter, scheduler,
-                                                      AnnotationCanvasView::withSystemClipboard(services));
+        services.pasteboard = &Platform::Pasteboard::general();
+        view = std::make_unique<AnnotationCanvasView>(*adapter, scheduler, services);
         adapter->onChange = [this] { view->controllerDidChange(); };
         // 1000 × 800 pixels shown at one point each.
         view->resize(1000, 800);

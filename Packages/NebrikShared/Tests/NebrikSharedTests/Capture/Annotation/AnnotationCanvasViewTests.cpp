@@ -6,6 +6,7 @@
 
 #include "Platform/Concurrency/Scheduler.h"
 
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QImage>
@@ -28,8 +29,8 @@ struct Canvas {
         editor.doc.base = std::move(base);
         AnnotationCanvasView::Services services;
         services.largestCursor = [] { return std::optional<QSize>(QSize(64, 64)); };
-        view = std::make_unique<AnnotationCanvasView>(editor, scheduler,
-                                                      AnnotationCanvasView::withSystemClipboard(services));
+        services.pasteboard = &Platform::Pasteboard::general();
+        view = std::make_unique<AnnotationCanvasView>(editor, scheduler, services);
         view->resize(viewSize);
         view->logic().setViewSize(viewSize);
         QPalette palette = view->palette();

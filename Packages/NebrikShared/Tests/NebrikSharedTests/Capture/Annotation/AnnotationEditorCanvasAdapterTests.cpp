@@ -10,6 +10,7 @@
 
 #include "NebrikAnnotation/ElementRotation.h"
 
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "TestSupport/TestSupport.h"
 
 #include <QApplication>
@@ -121,7 +122,8 @@ TEST_F(CanvasOverController, AMoveTheControllerMakesRepaintsWithoutStalePixels)
     a.setTool(AnnotationTool::select);
     AnnotationCanvasView::Services services;
     services.largestCursor = [] { return std::optional<QSize>(QSize(64, 64)); };
-    AnnotationCanvasView view(a, scheduler, AnnotationCanvasView::withSystemClipboard(services));
+    services.pasteboard = &Platform::Pasteboard::general();
+    AnnotationCanvasView view(a, scheduler, services);
     view.resize(500, 400);
     view.logic().setViewSize(QSizeF(500, 400));
     a.onChange = [&view] { view.controllerDidChange(); };
@@ -161,8 +163,8 @@ protected:
         AnnotationEditorCanvasAdapter& a = adapt(std::move(elements));
         AnnotationCanvasView::Services services;
         services.largestCursor = [] { return std::optional<QSize>(QSize(64, 64)); };
-        view =
-            std::make_unique<AnnotationCanvasView>(a, scheduler, AnnotationCanvasView::withSystemClipboard(services));
+        services.pasteboard = &Platform::Pasteboard::general();
+        view = std::make_unique<AnnotationCanvasView>(a, scheduler, services);
         // 1000 × 800 image at half size.
         view->resize(500, 400);
         view->logic().setViewSize(QSizeF(500, 400));

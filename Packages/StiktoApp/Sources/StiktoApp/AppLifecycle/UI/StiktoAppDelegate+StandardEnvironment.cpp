@@ -1,5 +1,8 @@
 // The delegate's desktop: the widgets and services it reaches only through its
 // Environment.
+//
+// Part of the composition root: AppServices takes it whole, and it names the
+// desktop's screens and clipboard for the delegate's windows.
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/AppearanceMode.h"

@@ -78,10 +78,12 @@ void AnnotationCanvasView::wireField()
         if (self && self->hasFocus())
             QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
     };
-    m_field->readClipboard = [read = m_services.readText] { return read ? read() : QString(); };
-    m_field->writeClipboard = [write = m_services.writeText](const QString& text) {
-        if (write)
-            write(text);
+    m_field->readClipboard = [pasteboard = m_services.pasteboard] {
+        return pasteboard ? pasteboard->text() : QString();
+    };
+    m_field->writeClipboard = [pasteboard = m_services.pasteboard](const QString& text) {
+        if (pasteboard)
+            pasteboard->setText(text);
     };
 }
 

@@ -52,12 +52,7 @@ public:
         // pictures, and the plain text the in-place field copies and pastes.
         // Unset, the keys that use it do nothing.
         Platform::Pasteboard* pasteboard = nullptr;
-        std::function<QString()> readText;
-        std::function<void(const QString&)> writeText;
     };
-    // `services` with the system clipboard where it names none; for the hosts
-    // that make a view on the desktop.
-    static Services withSystemClipboard(Services services);
 
     // The scheduler times the readout and the cursor refresh; it must outlive the view.
     AnnotationCanvasView(AnnotationCanvasEditor& editor, Platform::Scheduler& scheduler, Services services,

@@ -14,7 +14,7 @@
 namespace NebrikShared {
 
 AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controller, AnnotationToolbar::Services services,
-                                           QWidget* parent)
+                                           Platform::Pasteboard& pasteboard, QWidget* parent)
     : QWidget(parent)
     , m_controller(&controller)
     , m_canvasEditor(std::make_unique<AnnotationEditorCanvasAdapter>(controller))
@@ -41,8 +41,7 @@ AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controlle
     divider->setFrameShadow(QFrame::Sunken);
     stack->addWidget(divider);
 
-    m_canvas = new AnnotationCanvasView(*m_canvasEditor, services.scheduler,
-                                        AnnotationCanvasView::withSystemClipboard({}), this);
+    m_canvas = new AnnotationCanvasView(*m_canvasEditor, services.scheduler, {.pasteboard = &pasteboard}, this);
     m_canvas->setObjectName(QStringLiteral("canvas"));
     m_canvas->setMinimumSize(480, 360);
     stack->addWidget(m_canvas, 1);

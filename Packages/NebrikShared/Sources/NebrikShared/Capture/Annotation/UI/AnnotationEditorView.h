@@ -21,6 +21,10 @@
 
 class QLabel;
 
+namespace Platform {
+class Pasteboard;
+}
+
 namespace NebrikShared {
 
 class AnnotationEditorCanvasAdapter;
@@ -30,9 +34,9 @@ class AnnotationEditorController;
 class AnnotationEditorView final : public QWidget {
     Q_OBJECT
 public:
-    // The controller must outlive the view.
+    // The canvas copies to and pastes from `pasteboard`. Both must outlive the view.
     AnnotationEditorView(AnnotationEditorController& controller, AnnotationToolbar::Services services,
-                         QWidget* parent = nullptr);
+                         Platform::Pasteboard& pasteboard, QWidget* parent = nullptr);
     ~AnnotationEditorView() override;
 
     std::function<void(const AnnotationResult&)> onResult;

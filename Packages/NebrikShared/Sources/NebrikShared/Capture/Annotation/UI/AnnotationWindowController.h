@@ -20,8 +20,9 @@
 #include <memory>
 
 namespace Platform {
+class Pasteboard;
 class UserDefaults;
-}
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -34,6 +35,8 @@ public:
     struct Services {
         AnnotationToolbar::Services toolbar;
         Platform::UserDefaults& defaults;
+        // What the windows' canvases copy to and paste from.
+        Platform::Pasteboard& pasteboard;
     };
 
     explicit AnnotationWindowController(Services services, QObject* parent = nullptr);

@@ -2,7 +2,6 @@
 
 #include "NebrikShared/Shared/Hotkeys/ShortcutText.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
-#include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "Platform/Text/Mnemonics.h"
 
 namespace NebrikShared {
@@ -180,12 +179,11 @@ QList<QString> titleKeys(Action action)
 // cannot type takes.
 QString englishTitle(const Item& item)
 {
-    const LocalizationManager::Table english = LocalizationManager::shared().fallback();
     const QList<QString> keys = titleKeys(item.action);
     for (const QString& key : keys)
         if (L(key) == item.title)
-            return english.value(key);
-    return keys.isEmpty() ? QString() : english.value(keys.last());
+            return englishText(key);
+    return keys.isEmpty() ? QString() : englishText(keys.last());
 }
 
 }  // namespace

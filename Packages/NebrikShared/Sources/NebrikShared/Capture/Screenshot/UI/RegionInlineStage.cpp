@@ -29,13 +29,6 @@ namespace NebrikShared {
 
 namespace Placement = RegionToolbarPlacement;
 
-RegionInlineStageServices& RegionInlineStageServices::shared()
-{
-    static RegionInlineStageServices services{&Platform::UserDefaults::standard(), &Platform::ScreenList::system(),
-                                              &Platform::Pasteboard::general()};
-    return services;
-}
-
 namespace {
 
 std::function<void(RegionInlineStage&)>& openedObserver()
@@ -92,8 +85,7 @@ RegionInlineStage::RegionInlineStage(QWidget& overlay, QSizeF bounds, double sca
         m_editor->setTranslationServices(m_services.translation());
     m_adapter = std::make_unique<AnnotationEditorCanvasAdapter>(*m_editor);
 
-    auto* canvas =
-        new AnnotationCanvasView(*m_adapter, scheduler, AnnotationCanvasView::withSystemClipboard({}), &overlay);
+    auto* canvas = new AnnotationCanvasView(*m_adapter, scheduler, {.pasteboard = m_services.pasteboard}, &overlay);
     canvas->setObjectName(QStringLiteral("regionCanvas"));
     m_canvas = canvas;
     const QPointer<AnnotationCanvasView> weakCanvas = canvas;

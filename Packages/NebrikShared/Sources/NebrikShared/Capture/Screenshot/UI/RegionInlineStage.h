@@ -62,8 +62,9 @@ struct RegionInlineStageServices {
     std::function<AnnotationTranslationServices()> translation;
     WordSpeaker* speaker = nullptr;
 
-    // The process's, filled in by its composition root (the standard
-    // desktop's defaults, screens and clipboard until then).
+    // The process's, defined with the region sessions' desktop (the capture
+    // toolkit's composition root): the standard defaults, screens and
+    // clipboard; a program's root fills in the rest.
     static RegionInlineStageServices& shared();
 };
 

@@ -42,7 +42,7 @@ QPointF RegionOverlayWindow::pointerInView() const
 void RegionOverlayWindow::setUpKeys()
 {
     RegionElementMode::Environment env;
-    env.tree = &AccessibilityTree::system();
+    env.tree = m_services.accessibility;
     env.clock = &m_clock;
     env.displayFrame = m_screen.frame;
     env.mainDisplayHeight = m_primaryHeight;
@@ -90,9 +90,9 @@ void RegionOverlayWindow::setUpKeys()
         if (events.onSwitchToPresentation)
             events.onSwitchToPresentation();
     };
-    Platform::Pasteboard* pasteboard = m_services.pasteboard ? m_services.pasteboard : &Platform::Pasteboard::general();
-    k.copyText = [pasteboard](const QString& text) {
-        OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, text, *pasteboard);
+    k.copyText = [pasteboard = m_services.pasteboard](const QString& text) {
+        if (pasteboard)
+            OwnPasteboard::write(NebrikPasteboard::OwnPasteboardWrite::derived, text, *pasteboard);
     };
     k.colorAt = [this](QPointF p) {
         return RegionLoupe::pixelColor(m_frozen.image, p, m_handler->scale(), m_screen.frame.height());

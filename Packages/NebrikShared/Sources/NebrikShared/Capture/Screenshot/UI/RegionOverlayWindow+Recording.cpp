@@ -30,8 +30,9 @@ void RegionOverlayWindow::beginRecordArming(const QRectF& rect, std::optional<ui
     hooks.onStart = [this] { startRecordingFromArmed(); };
     hooks.onCancel = [this] { cancel(); };
     hooks.onSwitchToScreenshot = [this] { switchToScreenshot(); };
-    m_arming = RegionRecordArming::arm(*this, m_screen.frame.size(), rect, window, RecordingHandOff::shared(),
-                                       std::move(hooks));
+    static RecordingHandOff withoutBar;
+    RecordingHandOff& handOff = m_services.recording ? *m_services.recording : withoutBar;
+    m_arming = RegionRecordArming::arm(*this, m_screen.frame.size(), rect, window, handOff, std::move(hooks));
     setFocus(Qt::OtherFocusReason);
     if (m_setup.events.onBeganAnnotation)
         m_setup.events.onBeganAnnotation();

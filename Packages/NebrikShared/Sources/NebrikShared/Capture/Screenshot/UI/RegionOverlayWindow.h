@@ -29,11 +29,13 @@ class Scheduler;
 
 namespace NebrikShared {
 
+class AccessibilityTree;
 class AnnotationCanvasCursors;
 class ImageAnalyzing;
 class RegionInlineStage;
 class RegionRecordArming;
 class ScreenshotHintPresenter;
+struct RecordingHandOff;
 
 // What an overlay's text capture uses: the analyzer reads the region's text and
 // the pasteboard receives it; without either no text is captured.
@@ -41,9 +43,15 @@ struct RegionInlineStageServices;
 
 struct RegionOverlayServices {
     ImageAnalyzing* analyzer = nullptr;
+    // Receives the captured text and a copied colour; none: nothing is copied.
     Platform::Pasteboard* pasteboard = nullptr;
     // What a region's inline editor is made with, read when it opens; none: no editor opens.
     const RegionInlineStageServices* stage = nullptr;
+    // Other programs' elements for picking one; none: no element is picked.
+    AccessibilityTree* accessibility = nullptr;
+    // The recording work's bar for an armed region, read when it arms; none:
+    // armed with Return and a double click only.
+    RecordingHandOff* recording = nullptr;
 };
 
 class RegionOverlayWindow final : public QWidget, public RegionOverlay {

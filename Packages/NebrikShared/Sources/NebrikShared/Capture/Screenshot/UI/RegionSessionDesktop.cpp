@@ -2,7 +2,9 @@
 // grabs, one overlay window per display kept for the process, pointer routing
 // through an application event filter, the toast and the permission alert.
 // It is the capture toolkit's composition root: the process's screens,
-// clipboard and text recogniser are named here and handed on.
+// clipboard, text recogniser, accessibility bus, scheduler, X connection and
+// recording hand-off are named here and handed on.
+#include "NebrikShared/Capture/Screenshot/ElementDetector.h"
 #include "NebrikShared/Capture/Screenshot/RegionLastRegion.h"
 #include "NebrikShared/Capture/Screenshot/RegionScreenshotController.h"
 #include "NebrikShared/Capture/Screenshot/ScreenRecordingPermission.h"
@@ -78,6 +80,7 @@ RegionOverlay* overlayFor(const Platform::ScreenInfo& screen)
     // Kept per display name; a display that moved or changed size gets a new one.
     // On the heap and emptied when the application quits: a static map would destroy its windows after the
     // application and the overlays' own registry are gone.
+    static AtSpiAccessibilityTree accessibility(Platform::AtSpiClient::shared());
     static auto& overlays = []() -> std::map<QString, std::unique_ptr<RegionOverlayWindow>>& {
         auto* map = new std::map<QString, std::unique_ptr<RegionOverlayWindow>>;
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [map] { map->clear(); });
@@ -92,11 +95,20 @@ RegionOverlay* overlayFor(const Platform::ScreenInfo& screen)
                                                   Platform::Scheduler::shared(),
                                                   RegionOverlayServices{.analyzer = &ImageAnalyzer::shared(),
                                                                         .pasteboard = &Platform::Pasteboard::general(),
-                                                                        .stage = &RegionInlineStageServices::shared()});
+                                                                        .stage = &RegionInlineStageServices::shared(),
+                                                                        .accessibility = &accessibility,
+                                                                        .recording = &RecordingHandOff::shared()});
     return slot.get();
 }
 
 }  // namespace
+
+RegionInlineStageServices& RegionInlineStageServices::shared()
+{
+    static RegionInlineStageServices services{&Platform::UserDefaults::standard(), &Platform::ScreenList::system(),
+                                              &Platform::Pasteboard::general()};
+    return services;
+}
 
 RegionScreenshotController& RegionScreenshotController::shared()
 {

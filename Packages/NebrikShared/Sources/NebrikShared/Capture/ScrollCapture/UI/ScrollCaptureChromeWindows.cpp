@@ -60,11 +60,11 @@ QRect qtRect(const QRectF& global)
     return Platform::ScreenGeometry::toQt(global).toAlignedRect();
 }
 
-QRectF visibleAreaFor(const QRectF& region)
+QRectF visibleAreaFor(const QRectF& region, const Platform::ScreenList& screens)
 {
     QList<QRectF> frames;
     QList<QRectF> visible;
-    for (const Platform::ScreenInfo& screen : Platform::ScreenList::system().screens()) {
+    for (const Platform::ScreenInfo& screen : screens.screens()) {
         frames.append(screen.frame);
         visible.append(screen.visibleFrame);
     }
@@ -89,12 +89,6 @@ protected:
 private:
     ScrollCaptureHUDModel& m_model;
 };
-
-AnnotationTooltip& sharedTooltip()
-{
-    static AnnotationTooltip tooltip(Platform::ScreenList::system());
-    return tooltip;
-}
 
 }  // namespace
 
@@ -258,13 +252,15 @@ void ScrollCapturePreviewPanel::paintEvent(QPaintEvent*)
 // --- the three together ---------------------------------------------------------
 
 ScrollCaptureChromeWindows::ScrollCaptureChromeWindows(const QRectF& region, ScrollCaptureHUDModel& model,
-                                                       ScrollCaptureChromeActions actions)
+                                                       ScrollCaptureChromeActions actions,
+                                                       Platform::ScreenList& screens, AnnotationTooltip& tooltip)
+    : m_tooltip(tooltip)
 {
     m_border = std::make_unique<ScrollBorderWindow>(region);
-    const QRectF visible = visibleAreaFor(region);
+    const QRectF visible = visibleAreaFor(region, screens);
     const QRectF keepOut = ScrollCaptureChromeGeometry::borderFrame(region);
 
-    m_hud = std::make_unique<ScrollCaptureHUDPanel>(model, std::move(actions), sharedTooltip());
+    m_hud = std::make_unique<ScrollCaptureHUDPanel>(model, std::move(actions), m_tooltip);
     const QSizeF hudSize(m_hud->size());
     const QRectF hudFrame(ScrollCaptureChromeGeometry::hudOrigin(hudSize, region, visible), hudSize);
     if (hudFrame.intersects(keepOut)) {
@@ -303,7 +299,7 @@ ScrollCaptureChromeWindows::ScrollCaptureChromeWindows(const QRectF& region, Scr
 
 ScrollCaptureChromeWindows::~ScrollCaptureChromeWindows()
 {
-    sharedTooltip().cancel();
+    m_tooltip.cancel();
 }
 
 void ScrollCaptureChromeWindows::setBorderPaused(bool paused)

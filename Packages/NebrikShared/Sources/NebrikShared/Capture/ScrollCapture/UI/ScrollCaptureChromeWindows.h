@@ -68,10 +68,13 @@ private:
     ScrollCaptureHUDModel& m_model;
 };
 
-// The three windows of one session, placed and shown; closed when destroyed.
+// The three windows of one session, placed and shown on `screens`; closed when
+// destroyed. The panel's buttons explain themselves through `tooltip`; both
+// must outlive the windows.
 class ScrollCaptureChromeWindows final : public ScrollCaptureChrome {
 public:
-    ScrollCaptureChromeWindows(const QRectF& region, ScrollCaptureHUDModel& model, ScrollCaptureChromeActions actions);
+    ScrollCaptureChromeWindows(const QRectF& region, ScrollCaptureHUDModel& model, ScrollCaptureChromeActions actions,
+                               Platform::ScreenList& screens, AnnotationTooltip& tooltip);
     ~ScrollCaptureChromeWindows() override;
     void setBorderPaused(bool paused) override;
 
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<ScrollBorderWindow> m_border;
     std::unique_ptr<ScrollCaptureHUDPanel> m_hud;
     std::unique_ptr<ScrollCapturePreviewPanel> m_preview;
+    AnnotationTooltip& m_tooltip;
 };
 
 }  // namespace NebrikShared

@@ -1,6 +1,12 @@
 // The desktop's services of a scroll capture: the X server's frames and
 // wheel, the stitcher on the thread pool, the chrome windows, the
 // accessibility probe, the session's keys and the toast.
+//
+// A composition root: the process's scroll capture is assembled here, and
+// this is the one place of the scroll capture that names the process's
+// scheduler, screens, X worker connection, accessibility bus and defaults;
+// every part is handed what it uses.
+#include "NebrikShared/Capture/Annotation/UI/AnnotationTooltip.h"
 #include "NebrikShared/Capture/Screenshot/ScreenshotDiagnostics.h"
 #include "NebrikShared/Capture/Screenshot/UI/ScreenshotToast.h"
 #include "NebrikShared/Capture/ScrollCapture/ScrollAXProbe.h"
@@ -9,9 +15,12 @@
 #include "NebrikShared/Capture/ScrollCapture/UI/ScrollCaptureChromeWindows.h"
 #include "NebrikShared/Shared/Hotkeys/GlobalKeyboardMonitor.h"
 #include "NebrikShared/Shared/System/BuildTarget.h"
+#include "Platform/Accessibility/AtSpiClient.h"
+#include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Input/KeyboardMonitors.h"
+#include "Platform/X11/X11WorkerConnection.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -80,34 +89,43 @@ std::function<void()> installSessionKeys(std::function<bool(int)> handler)
 
 ScrollCaptureServices ScrollCaptureServices::system()
 {
+    Platform::Scheduler& clock = Platform::Scheduler::shared();
+    Platform::ScreenList& screens = Platform::ScreenList::system();
+    Platform::X11::WorkerConnection& worker = Platform::X11::WorkerConnection::shared();
+    Platform::AtSpiClient& accessibility = Platform::AtSpiClient::shared();
+    Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
+    static const std::unique_ptr<ScrollWheelInjecting> injector = ScrollWheelInjector::xTest(worker);
+
     ScrollCaptureServices s;
-    s.clock = &Platform::Scheduler::shared();
-    s.screens = &Platform::ScreenList::system();
-    s.injector = &ScrollWheelInjector::system();
-    s.makeGrabber = [](const QRectF& region, std::optional<uint32_t> window) -> std::unique_ptr<ScrollFrameSource> {
-        return ScrollFrameGrabber::create(region, window, Platform::ScreenList::system().screens());
+    s.clock = &clock;
+    s.screens = &screens;
+    s.injector = injector.get();
+    s.makeGrabber = [&screens](const QRectF& region,
+                               std::optional<uint32_t> window) -> std::unique_ptr<ScrollFrameSource> {
+        return ScrollFrameGrabber::create(region, window, screens.screens());
     };
     s.makeDocument = [] { return std::make_unique<StitcherDocument>(); };
     s.runInBackground = runOffMainThread;
-    s.makeChrome = [](const QRectF& region, ScrollCaptureHUDModel& model, ScrollCaptureChromeActions actions) {
-        return std::make_unique<ScrollCaptureChromeWindows>(region, model, std::move(actions));
+    s.makeChrome = [&screens](const QRectF& region, ScrollCaptureHUDModel& model, ScrollCaptureChromeActions actions) {
+        static AnnotationTooltip tooltip(screens);
+        return std::make_unique<ScrollCaptureChromeWindows>(region, model, std::move(actions), screens, tooltip);
     };
-    s.makeProbe = ScrollAXProbe::create;
-    s.resolveTarget = ScrollTargetResolver::resolve;
+    s.makeProbe = [&accessibility](QPointF topLeft, std::optional<int32_t> pid) {
+        return ScrollAXProbe::create(accessibility, topLeft, pid);
+    };
+    s.resolveTarget = [&worker](std::optional<uint32_t> window, QPointF topLeft) {
+        return ScrollTargetResolver::resolve(worker, window, topLeft);
+    };
     s.makeRecorder = [] { return ScrollSessionRecorder::ifEnabled(); };
     s.installKeys = installSessionKeys;
-    s.toast = [](const QString& text) {
-        ScreenshotToast::show(text, 2.0, Platform::ScreenList::system(), Platform::Scheduler::shared());
-    };
+    s.toast = [&screens, &clock](const QString& text) { ScreenshotToast::show(text, 2.0, screens, clock); };
     s.log = [](const QString& line) { ScreenshotDiagnostics::log(line); };
-    s.autoPreference = [] {
-        const QVariant value = Platform::UserDefaults::standard().object(QStringLiteral("scrollCaptureAutoScroll"));
+    s.autoPreference = [&defaults] {
+        const QVariant value = defaults.object(QStringLiteral("scrollCaptureAutoScroll"));
         return value.typeId() == QMetaType::Bool && value.toBool();
     };
     s.buildAllowsAuto = [] { return BuildTarget::current().autoScrollCaptureEnabled(); };
-    s.forceWarp = [] {
-        return Platform::UserDefaults::standard().boolValue(QStringLiteral("scrollCaptureForcePointerWarp"));
-    };
+    s.forceWarp = [&defaults] { return defaults.boolValue(QStringLiteral("scrollCaptureForcePointerWarp")); };
     return s;
 }
 

@@ -74,7 +74,7 @@ private:
 }  // namespace
 
 TranslationPackDownloadWindow::TranslationPackDownloadWindow(const TranslationPackDownloader::Content& content,
-                                                             Platform::Pasteboard& pasteboard, QWidget* parent)
+                                                             Platform::Pasteboard* pasteboard, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)
 {
     setObjectName(QStringLiteral("translationPackDownloadWindow"));
@@ -119,10 +119,13 @@ TranslationPackDownloadWindow::TranslationPackDownloadWindow(const TranslationPa
     commandRow->addWidget(m_command, 1);
     m_copy = new QPushButton(L(QStringLiteral("translate.pack.window.copy")), this);
     m_copy->setObjectName(QStringLiteral("packCopy"));
-    connect(m_copy, &QPushButton::clicked, this, [this, &pasteboard] {
-        pasteboard.clearContents();
-        pasteboard.write({{QStringLiteral("text/plain"), m_command->text().toUtf8()}});
+    connect(m_copy, &QPushButton::clicked, this, [this, pasteboard] {
+        if (!pasteboard)
+            return;
+        pasteboard->clearContents();
+        pasteboard->write({{QStringLiteral("text/plain"), m_command->text().toUtf8()}});
     });
+    m_copy->setVisible(pasteboard != nullptr);
     commandRow->addWidget(m_copy);
     layout->addLayout(commandRow);
 
@@ -171,14 +174,17 @@ void TranslationPackDownloadWindow::closeEvent(QCloseEvent* event)
         closed();
 }
 
-std::unique_ptr<TranslationPackDownloader::Window>
-TranslationPackDownloadWindow::make(const TranslationPackDownloader::Content& content)
+TranslationPackDownloader::WindowFactory TranslationPackDownloadWindow::factory(Platform::Pasteboard* pasteboard)
 {
-    auto* window = new TranslationPackDownloadWindow(content, Platform::Pasteboard::general());
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    auto handle = std::make_unique<WindowHandle>(window);
-    window->present();
-    return handle;
+    return
+        [pasteboard](
+            const TranslationPackDownloader::Content& content) -> std::unique_ptr<TranslationPackDownloader::Window> {
+            auto* window = new TranslationPackDownloadWindow(content, pasteboard);
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            auto handle = std::make_unique<WindowHandle>(window);
+            window->present();
+            return handle;
+        };
 }
 
 }  // namespace NebrikShared

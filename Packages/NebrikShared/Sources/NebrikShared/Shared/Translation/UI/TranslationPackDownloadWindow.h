@@ -22,8 +22,9 @@ namespace NebrikShared {
 class TranslationPackDownloadWindow : public QWidget {
     Q_OBJECT
 public:
-    // Copy puts the command on `pasteboard`.
-    TranslationPackDownloadWindow(const TranslationPackDownloader::Content& content, Platform::Pasteboard& pasteboard,
+    // Copy puts the command on `pasteboard`; without one there is no Copy
+    // button. The pasteboard must outlive the window.
+    TranslationPackDownloadWindow(const TranslationPackDownloader::Content& content, Platform::Pasteboard* pasteboard,
                                   QWidget* parent = nullptr);
 
     // Shows it centred on the primary screen, in front, with the key focus.
@@ -33,9 +34,8 @@ public:
     std::function<void()> onClosed;
     std::function<void()> onInstall;
 
-    // The downloader's window factory over this widget, copying to the
-    // desktop's clipboard.
-    static std::unique_ptr<TranslationPackDownloader::Window> make(const TranslationPackDownloader::Content& content);
+    // The downloader's window factory over this widget, copying to `pasteboard`.
+    static TranslationPackDownloader::WindowFactory factory(Platform::Pasteboard* pasteboard);
 
     QLineEdit* commandField() const { return m_command; }
     QPushButton* copyButton() const { return m_copy; }

@@ -11,6 +11,7 @@
 #include "NebrikShared/Capture/Annotation/UI/BarButton.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "Platform/Geometry/ScreenList.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QApplication>
 #include <QImage>
@@ -53,8 +54,8 @@ class WindowControllerTest : public EditorTest {
 protected:
     WindowControllerTest()
     {
-        windows = std::make_unique<AnnotationWindowController>(
-            AnnotationWindowController::Services{{tooltip, panel, &recent, scheduler, screens}, defaults});
+        windows = std::make_unique<AnnotationWindowController>(AnnotationWindowController::Services{
+            {tooltip, panel, &recent, scheduler, screens}, defaults, Platform::Pasteboard::general()});
     }
     ~WindowControllerTest() override { windows.reset(); }
 

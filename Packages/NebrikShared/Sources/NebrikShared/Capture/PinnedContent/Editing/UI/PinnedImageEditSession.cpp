@@ -54,8 +54,8 @@ PinnedImageEditSession::PinnedImageEditSession(PinnedImagePanel& panel, const QI
         m_editor->setTranslationServices(services.translation->services());
     m_adapter = std::make_unique<AnnotationEditorCanvasAdapter>(*m_editor);
 
-    auto* canvas = new AnnotationCanvasView(*m_adapter, services.scheduler,
-                                            AnnotationCanvasView::withSystemClipboard({}), nullptr);
+    auto* canvas =
+        new AnnotationCanvasView(*m_adapter, services.scheduler, {.pasteboard = &services.pasteboard}, nullptr);
     canvas->setObjectName(QStringLiteral("stickerEditCanvas"));
     canvas->setCropRegionMode(true);
     m_canvas = canvas;

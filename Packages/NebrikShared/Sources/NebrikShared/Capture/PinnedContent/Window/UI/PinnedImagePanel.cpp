@@ -50,7 +50,8 @@ protected:
 };
 
 PinnedImagePanel::PinnedImagePanel(PinnedImageSessionController& session, const QString& title,
-                                   const QString& stickerId, bool refusesKeyFocus)
+                                   const QString& stickerId, Platform::X11CompositorWatch& compositor,
+                                   bool refusesKeyFocus)
     : m_session(&session)
 {
     setWindowTitle(title);
@@ -62,7 +63,7 @@ PinnedImagePanel::PinnedImagePanel(PinnedImageSessionController& session, const 
     m_floating = Platform::makeFloating(*this, Platform::FloatingWindow::Kind::panel, Platform::WindowLevel::sticker);
     m_floating->setStickerId(stickerId);
     // Before the window is first shown, so the shadow sees it reparented.
-    m_shadow = new PinnedStickerShadow(*this);
+    m_shadow = new PinnedStickerShadow(*this, compositor);
     if (refusesKeyFocus)
         suppressPassiveKeyRestoration();
     else

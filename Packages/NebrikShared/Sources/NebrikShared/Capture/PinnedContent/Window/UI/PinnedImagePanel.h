@@ -18,7 +18,8 @@
 
 namespace Platform {
 class FloatingWindow;
-}
+class X11CompositorWatch;
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -32,8 +33,9 @@ public:
     // tell the stickers apart.
     // `refusesKeyFocus`: made for a passive show, it refuses key focus from the
     // start, as such a show would make it (see PinnedContentKeyFocusGate).
+    // Its shadow follows `compositor`, which must outlive the panel.
     PinnedImagePanel(PinnedImageSessionController& session, const QString& title, const QString& stickerId,
-                     bool refusesKeyFocus = false);
+                     Platform::X11CompositorWatch& compositor, bool refusesKeyFocus = false);
     ~PinnedImagePanel() override;
 
     // Takes the content view, which replaces any earlier one.

@@ -1,5 +1,9 @@
 // The running desktop's sticker environment: its screens and real sticker
 // panels with their content views, over the application's defaults and scheduler.
+//
+// Part of the composition roots: the application's root and the test programs'
+// take it whole, and it names the desktop's screens, clipboard, compositor,
+// text recogniser, file dialog and pinch router for every sticker.
 #include "NebrikShared/Capture/PinnedContent/Chrome/PinnedImageControlsConfiguration.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageContextMenuWidget.h"
 #include "NebrikShared/Capture/PinnedContent/Chrome/UI/PinnedImageControlsWindow.h"
@@ -14,6 +18,7 @@
 #include "Platform/Media/PdfPages.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/Windows/SavePanel.h"
+#include "Platform/X11/X11CompositorWatch.h"
 
 #include <QPointer>
 
@@ -42,8 +47,9 @@ std::unique_ptr<PinnedStickerWindow> PinnedStickerEnvironment::makePanel(PinnedI
 {
     // Upper-case, as the program writes UUIDs everywhere.
     const QString id = controller.id().toString(QUuid::WithoutBraces).toUpper();
-    auto panel = std::make_unique<PinnedImagePanel>(controller.sessionController(), controller.payload().title(), id,
-                                                    controller.showsPassively());
+    auto panel =
+        std::make_unique<PinnedImagePanel>(controller.sessionController(), controller.payload().title(), id,
+                                           Platform::X11CompositorWatch::shared(), controller.showsPassively());
     panel->setContentView(controller.contentView(controller.payload(), *panel));
     return panel;
 }

@@ -79,14 +79,14 @@ void PinnedStickerShadow::holdNewShadows(bool held)
     Queue::shared().hold(held);
 }
 
-PinnedStickerShadow::PinnedStickerShadow(QWidget& window) : QObject(&window), m_window(&window)
+PinnedStickerShadow::PinnedStickerShadow(QWidget& window, Platform::X11CompositorWatch& compositor)
+    : QObject(&window), m_compositor(compositor), m_window(&window)
 {
     if (!Platform::X11Session::connection())
         return;
     if (const QWindow* handle = window.windowHandle())
         m_followed = Platform::X11ShadowWindow::follow(*handle);
-    connect(&Platform::X11CompositorWatch::shared(), &Platform::X11CompositorWatch::runningChanged, this,
-            &PinnedStickerShadow::update);
+    connect(&m_compositor, &Platform::X11CompositorWatch::runningChanged, this, &PinnedStickerShadow::update);
 }
 
 PinnedStickerShadow::~PinnedStickerShadow()
@@ -126,8 +126,7 @@ void PinnedStickerShadow::close()
 bool PinnedStickerShadow::shouldShow() const
 {
     const QWindow* handle = m_window ? m_window->windowHandle() : nullptr;
-    return m_wanted && !m_closed && handle && handle->isVisible() &&
-           Platform::X11CompositorWatch::shared().isRunning().value_or(false);
+    return m_wanted && !m_closed && handle && handle->isVisible() && m_compositor.isRunning().value_or(false);
 }
 
 void PinnedStickerShadow::update()
@@ -137,7 +136,7 @@ void PinnedStickerShadow::update()
     if (!shouldShow()) {
         // Without a compositor the window would show its picture unblended:
         // it goes at once.
-        if (m_closed || !Platform::X11CompositorWatch::shared().isRunning().value_or(false))
+        if (m_closed || !m_compositor.isRunning().value_or(false))
             m_shadow.reset();
         else if (m_shadow)
             m_shadow->hide();

@@ -16,8 +16,9 @@
 class QWidget;
 
 namespace Platform {
+class X11CompositorWatch;
 class X11ShadowWindow;
-}
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -25,7 +26,8 @@ class PinnedStickerShadow final : public QObject {
     Q_OBJECT
 public:
     // `window`: the sticker's top-level widget, which has its native window.
-    explicit PinnedStickerShadow(QWidget& window);
+    // `compositor` says whether a compositor runs; it must outlive the shadow.
+    PinnedStickerShadow(QWidget& window, Platform::X11CompositorWatch& compositor);
     ~PinnedStickerShadow() override;
 
     // Whether the sticker shows its shadow (S, the menu, the preference).
@@ -44,6 +46,7 @@ public:
 
 private:
     class Queue;
+    Platform::X11CompositorWatch& m_compositor;
     bool shouldShow() const;
     void update();
     void make();
