@@ -184,6 +184,18 @@ TEST_F(TranslationSettingsScenario, PairsWithoutAnInstalledModeOfferTheirPackage
     });
     ASSERT_EQ(packStates(controls), (QStringList{"es→fr downloadable", "fr→es downloadable"}));
     screenshot(QStringLiteral("translation-packs-downloadable-dark.png"));
+    // The second pair's row may lie below the window's edge: scroll the page until it shows.
+    const QRect window = windowGeometry({QStringLiteral("-name"), QStringLiteral("Settings")}).value_or(QRect());
+    for (int step = 0; step < 12 && window.isValid(); ++step) {
+        const QPoint button = centreOf(packs(controls).at(1).toObject().value(QStringLiteral("download")));
+        if (button.y() < window.bottom() - 12)
+            break;
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(window.center().x()),
+                 QString::number(window.center().y()), QStringLiteral("click"), QStringLiteral("5")});
+        controls = waitForControls([&button](const QJsonObject& c) {
+            return centreOf(packs(c).at(1).toObject().value(QStringLiteral("download"))) != button;
+        });
+    }
     ASSERT_TRUE(press(centreOf(packs(controls).at(1).toObject().value(QStringLiteral("download")))));
     // The install window names the pair's package.
     EXPECT_TRUE(TestSupport::waitUntil(
@@ -359,18 +371,32 @@ TEST_F(TranslationSettingsScenario, ChoosingSevenDaysDropsTheOlderLinesFromTheFi
     // The history group is scrolled into view by its anchor.
     ASSERT_TRUE(settings(QStringLiteral("settings"), QStringLiteral(", 'anchor': <'translationHistory'>")));
     const QRect window = windowGeometry({QStringLiteral("-name"), QStringLiteral("Settings")}).value_or(QRect());
+    // The anchor's scroll may still be moving: wait until the picker stays put.
+    QPoint last(-1, -1);
     QJsonObject controls = waitForControls([&](const QJsonObject& c) {
         const QJsonValue picker = tab(c).value(QStringLiteral("retention"));
-        return !picker.isNull() && window.contains(centreOf(picker));
+        if (picker.isNull())
+            return false;
+        const QPoint now = centreOf(picker);
+        const bool still = now == last;
+        last = now;
+        return still && window.contains(now);
     });
     const QJsonValue retention = tab(controls).value(QStringLiteral("retention"));
     ASSERT_TRUE(window.contains(centreOf(retention))) << "the picker is out of sight";
     ASSERT_EQ(historyIDs().size(), 30);
     // The picker's choices are 7, 30, 90, 365 days and forever; 30 is chosen.
-    ASSERT_TRUE(press(centreOf(retention)));
-    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("Up"),
-             QStringLiteral("Return")});
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return historyIDs().size() == 20; }, timeoutMs)) << historyIDs().size();
+    // A pop-up that opens late misses its keys: then it is closed and asked again.
+    bool dropped = false;
+    for (int attempt = 0; attempt < 4 && !dropped; ++attempt) {
+        ASSERT_TRUE(press(centreOf(retention)));
+        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("250"), QStringLiteral("Up"),
+                 QStringLiteral("Return")});
+        dropped = TestSupport::waitUntil([&] { return historyIDs().size() == 20; }, timeoutMs / 4);
+        if (!dropped)
+            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    }
+    EXPECT_TRUE(dropped) << historyIDs().size();
     EXPECT_FALSE(historyIDs().contains(QStringLiteral("E10")));
     EXPECT_TRUE(historyIDs().contains(QStringLiteral("E11")));
 }
