@@ -2,6 +2,7 @@
 
 #include "NebrikShared/Presentation/UI/LiveSpotlightRadiusSlider.h"
 
+#include "NebrikShared/Capture/Settings/UI/CaptureSettingsControls.h"
 #include "NebrikShared/Presentation/PresentationController.h"
 #include "NebrikShared/Presentation/PresentationPreferences.h"
 #include "NebrikShared/Presentation/UI/PresentationEffectColorSwatches.h"
@@ -16,6 +17,7 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsStackedRow.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsSwitch.h"
 #include "NebrikShared/Shared/Settings/UI/ShortcutJumpRow.h"
+#include "NebrikShared/Shared/System/SystemPermissions.h"
 #include "Platform/Defaults/UserDefaults.h"
 
 #include <QCheckBox>
@@ -95,9 +97,17 @@ QString SettingsPresentationPage::zoomText(double zoom)
 SettingsPresentationPage::SettingsPresentationPage(SettingsBinding<AppSettings> settings,
                                                    PresentationController& controller, Platform::UserDefaults& defaults,
                                                    SettingsNavigator* navigator, Platform::Scheduler& scheduler,
-                                                   const BuildTarget& target, QWidget* parent)
+                                                   const BuildTarget& target, QWidget* parent,
+                                                   std::function<bool()> screenRecordingGranted)
     : SettingsPageScroll(SettingsSection::presentation, navigator, {}, scheduler, parent), m_settings(settings)
 {
+    // Shown while the screen may not be recorded (never in a native X11 session).
+    if (!screenRecordingGranted)
+        screenRecordingGranted = [] { return SystemPermission::isGranted(NebrikSystemPermission::screenRecording); };
+    m_banner = new SettingsPermissionBanner(NebrikSystemPermission::screenRecording, scheduler,
+                                            std::move(screenRecordingGranted));
+    addBlock(m_banner);
+
     QPointer<PresentationController> presenting(&controller);
     const auto followed = [presenting] {
         if (presenting)

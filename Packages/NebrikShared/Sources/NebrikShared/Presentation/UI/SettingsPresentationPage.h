@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The settings page of presentation mode: its two hot keys (changed on the
 // shortcuts page), how it starts and which screens it covers, the key held to
 // draw (direct builds), the ink, backdrop and lens, and the effects with their
@@ -23,6 +24,8 @@ class UserDefaults;
 
 namespace NebrikShared {
 
+class SettingsPermissionBanner;
+
 class PresentationController;
 class PresentationEffectColorSwatches;
 class SettingsGroup;
@@ -35,10 +38,11 @@ public:
     SettingsPresentationPage(SettingsBinding<AppSettings> settings, PresentationController& controller,
                              Platform::UserDefaults& defaults, SettingsNavigator* navigator,
                              Platform::Scheduler& scheduler, const BuildTarget& target = BuildTarget::current(),
-                             QWidget* parent = nullptr);
+                             QWidget* parent = nullptr, std::function<bool()> screenRecordingGranted = {});
 
     // The groups and the controls, for tests and the harness.
     QList<SettingsGroup*> groups() const { return m_groups; }
+    SettingsPermissionBanner* permissionBanner() const { return m_banner; }
     // The rows of the mode group (start mode, scope, and in direct builds the key held to draw).
     int modeRowCount() const { return m_modeRows; }
     SettingsSwitch* startModeSwitch() const { return m_startMode; }
@@ -59,6 +63,7 @@ public:
 
 private:
     QList<SettingsGroup*> m_groups;
+    SettingsPermissionBanner* m_banner = nullptr;
     int m_modeRows = 0;
     SettingsSwitch* m_startMode = nullptr;
     SettingsPopUpPickerBase* m_scope = nullptr;

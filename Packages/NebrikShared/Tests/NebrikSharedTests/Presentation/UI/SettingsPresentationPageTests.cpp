@@ -5,6 +5,8 @@
 
 #include "NebrikShared/Presentation/UI/PresentationEffectColorSwatches.h"
 #include "NebrikShared/Presentation/UI/SettingsPresentationPage.h"
+
+#include "NebrikShared/Capture/Settings/UI/CaptureSettingsControls.h"
 #include "NebrikShared/Shared/Localization/Localization.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPopUpPicker.h"
@@ -25,8 +27,10 @@ const BuildTarget direct{BuildProduct::stikto, BuildChannel::direct};
 const BuildTarget appStore{BuildProduct::stikto, BuildChannel::appStore};
 
 struct PageRig {
-    explicit PageRig(const BuildTarget& target = direct)
-        : page(record.binding(), rig.controller, rig.defaults, &navigator, rig.clock, target)
+    explicit PageRig(
+        const BuildTarget& target = direct, std::function<bool()> granted = [] { return true; })
+        : page(record.binding(), rig.controller, rig.defaults, &navigator, rig.clock, target, nullptr,
+               std::move(granted))
     {}
     Rig rig;
     SettingsNavigator navigator{rig.clock};
@@ -153,4 +157,19 @@ TEST(SettingsPresentationPage, TheColourSwatchesStoreTheChoiceAndARunningPresent
                                   again.rig.clock, direct);
     EXPECT_TRUE(page.colorSwatches()->swatches().at(3)->isSelected());
     EXPECT_FALSE(page.colorSwatches()->swatches().at(0)->isSelected());
+}
+
+TEST(SettingsPresentationPage, ThePermissionBannerWarnsOnlyWhileScreenRecordingIsRefused)
+{
+    bool granted = false;
+    PageRig refused(direct, [&granted] { return granted; });
+    ASSERT_TRUE(refused.page.permissionBanner());
+    EXPECT_TRUE(refused.page.permissionBanner()->showsWarning());
+    refused.page.show();
+    granted = true;
+    refused.rig.clock.advance(2.1);
+    EXPECT_FALSE(refused.page.permissionBanner()->showsWarning());
+
+    PageRig allowed;
+    EXPECT_FALSE(allowed.page.permissionBanner()->showsWarning());
 }
