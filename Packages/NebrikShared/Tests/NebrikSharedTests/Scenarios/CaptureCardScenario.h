@@ -72,19 +72,7 @@ protected:
                    o.value("card").toString() == QString::number(card);
         });
     }
-    // The centre of the i-th of `count` action buttons of a card at `place`:
-    // up to six in a row; more wrap into two rows, the first holding the extra one.
-    static QPoint actionButton(const QRect& place, int i, int count)
-    {
-        const bool two = count > 6;
-        const int first = two ? (count + 1) / 2 : count;
-        const bool upper = two && i < first;
-        const int inRow = upper || !two ? first : count - first;
-        const int at = upper || !two ? i : i - first;
-        const int width = inRow * 24 + (inRow - 1) * 5;
-        const int y = place.bottom() + 1 - 9 - 12 - (upper ? 29 : 0);
-        return QPoint(place.x() + (place.width() - width) / 2 + 12 + at * 29, y);
-    }
+    static QPoint actionButton(const QRect& place, int i, int count) { return cardActionButton(place, i, count); }
     static QPoint closeButton(const QRect& place) { return QPoint(place.right() + 1 - 6 - 11, place.y() + 6 + 11); }
     static bool click(const QPoint& at)
     {
