@@ -72,12 +72,7 @@ protected:
                    o.value("card").toString() == QString::number(card);
         });
     }
-    // The centre of the i-th of `count` action buttons of a card at `place`.
-    static QPoint actionButton(const QRect& place, int i, int count)
-    {
-        const int row = count * 24 + (count - 1) * 5;
-        return QPoint(place.x() + (place.width() - row) / 2 + 12 + i * 29, place.bottom() + 1 - 9 - 12);
-    }
+    static QPoint actionButton(const QRect& place, int i, int count) { return cardActionButton(place, i, count); }
     static QPoint closeButton(const QRect& place) { return QPoint(place.right() + 1 - 6 - 11, place.y() + 6 + 11); }
     static bool click(const QPoint& at)
     {

@@ -157,6 +157,9 @@ TEST_F(CaptureCardScenario, AScreenshotsRecognisedTextAddsCopyTextToItsCard)
     xdotool({"mousemove", QString::number(place.center().x()), QString::number(place.center().y())});
     ASSERT_TRUE(waitForStillScreen(dir.path()));
     EXPECT_FALSE(TestSupport::takeScreenshot("capture-card-recognised-hovered").isEmpty());
+    // Seven buttons are wider than the card: the first must still take a click.
+    ASSERT_TRUE(click(actionButton(place, 0, int(buttons.size()))));
+    ASSERT_TRUE(cardEvent("copy"));
     ASSERT_TRUE(click(actionButton(place, int(buttons.indexOf("copyText")), int(buttons.size()))));
     ASSERT_TRUE(cardEvent("copyText"));
     EXPECT_TRUE(TestSupport::waitUntil(

@@ -205,11 +205,7 @@ TEST_F(CaptureCoordinatorSessionScenario, AFullScreenCopyWithTheShadowGrowsByATr
         },
         timeoutMs));
     moveTo(place.center());
-    // The card's row of 24-point buttons 5 apart, centred, 9 above its bottom.
-    const int count = int(buttons.size());
-    const int row = count * 24 + (count - 1) * 5;
-    click(QPoint(place.x() + (place.width() - row) / 2 + 12 + int(buttons.indexOf(QStringLiteral("edit"))) * 29,
-                 place.bottom() + 1 - 9 - 12));
+    click(cardActionButton(place, int(buttons.indexOf(QStringLiteral("edit"))), int(buttons.size())));
     ASSERT_TRUE(harness->waitFor([](const QJsonObject& o) {
         return o.value(QStringLiteral("event")).toString() == QStringLiteral("card") &&
                o.value(QStringLiteral("action")).toString() == QStringLiteral("edit");

@@ -4,6 +4,7 @@
 #include "TestSupport/TestSupport.h"
 
 #include <QFile>
+#include <QPoint>
 #include <QRect>
 #include <QRegularExpression>
 #include <QString>
@@ -14,6 +15,21 @@ namespace CaptureScenario {
 
 // A program start, a wait, a screen grab: seconds on a loaded two-core machine.
 inline constexpr int timeoutMs = 60000;
+
+// The centre of the i-th of `count` action buttons of a capture card at `place`:
+// 24-pixel buttons 5 apart, centred, the lowest row 9 above the bottom; up to
+// six in a row, more wrap into two rows, the upper one holding the extra one.
+inline QPoint cardActionButton(const QRect& place, int i, int count)
+{
+    const bool two = count > 6;
+    const int first = two ? (count + 1) / 2 : count;
+    const bool upper = !two || i < first;
+    const int inRow = upper ? first : count - first;
+    const int at = upper ? i : i - first;
+    const int width = inRow * 24 + (inRow - 1) * 5;
+    const int y = place.bottom() + 1 - 9 - 12 - (two && upper ? 29 : 0);
+    return QPoint(place.x() + (place.width() - width) / 2 + 12 + at * 29, y);
+}
 
 // xwininfo's absolute upper-left corner and size of a window (no frame).
 inline std::optional<QRect> windowGeometry(const QStringList& selector)

@@ -30,6 +30,24 @@ double CaptureCardMetrics::actionRowWidth(int count)
     return count * actionButtonSide + (count - 1) * actionRowSpacing;
 }
 
+QList<QRectF> CaptureCardMetrics::actionButtonFrames(int count, QSizeF card)
+{
+    QList<QRectF> frames;
+    if (count < 1)
+        return frames;
+    const int rows = (count + maximumActionCount - 1) / maximumActionCount;
+    const double step = actionButtonSide + actionRowSpacing;
+    const double firstTop = card.height() - actionRowBottomInset - actionButtonSide - (rows - 1) * step;
+    for (int row = 0; row < rows; ++row) {
+        // The earlier rows take the one extra button each that an even split leaves.
+        const int inRow = count / rows + (row < count % rows ? 1 : 0);
+        const double left = (card.width() - actionRowWidth(inRow)) / 2;
+        for (int i = 0; i < inRow; ++i)
+            frames.append(QRectF(left + i * step, firstTop + row * step, actionButtonSide, actionButtonSide));
+    }
+    return frames;
+}
+
 double outwardX(CaptureCardCorner corner)
 {
     return corner == CaptureCardCorner::bottomRight || corner == CaptureCardCorner::topRight ? 1 : -1;

@@ -60,6 +60,12 @@ inline constexpr double grabAreaHeight = 105;
 inline constexpr double closeButtonSide = 22;
 
 double actionRowWidth(int count);
+// The places of `count` action buttons on a card of `card` size, in reading
+// order and in the card's own coordinates (origin top left, y down). A row
+// holds at most maximumActionCount; more buttons (an image whose text was
+// read offers seven) wrap into rows of balanced length, the earlier rows
+// above, each centred, the last one actionRowBottomInset above the bottom.
+QList<QRectF> actionButtonFrames(int count, QSizeF card = size);
 }  // namespace CaptureCardMetrics
 
 // Whether a card may open its file with the default program: a regular file,

@@ -118,6 +118,42 @@ TEST(CaptureCardDrag, RailReleaseAndRevert)
     EXPECT_EQ(CaptureCardMetrics::actionRowWidth(6), 169);
 }
 
+TEST(CaptureCardMetrics, ButtonsBeyondOneRowWrapIntoBalancedCentredRows)
+{
+    // count, the buttons per row from the top, the top row's y.
+    struct Case {
+        int count;
+        QList<int> rows;
+        double top;
+    };
+    for (const Case& c : {Case{0, {}, 0}, Case{1, {1}, 105}, Case{6, {6}, 105}, Case{7, {4, 3}, 76},
+                          Case{8, {4, 4}, 76}, Case{13, {5, 4, 4}, 47}}) {
+        SCOPED_TRACE(c.count);
+        const QList<QRectF> frames = CaptureCardMetrics::actionButtonFrames(c.count);
+        ASSERT_EQ(frames.size(), c.count);
+        QList<int> rows;
+        for (qsizetype i = 0; i < frames.size(); ++i) {
+            if (i == 0 || frames[i].y() != frames[i - 1].y())
+                rows.append(0);
+            ++rows.last();
+            EXPECT_TRUE(QRectF(QPointF(0, 0), CaptureCardMetrics::size).contains(frames[i])) << i;
+        }
+        EXPECT_EQ(rows, c.rows);
+        if (frames.isEmpty())
+            continue;
+        EXPECT_EQ(frames.first().y(), c.top);
+        EXPECT_EQ(frames.last().bottom(), 138 - 9);
+        // Each row centred: its margins match.
+        int start = 0;
+        for (int n : rows) {
+            EXPECT_DOUBLE_EQ(frames[start].left(), 196 - frames[start + n - 1].right());
+            start += n;
+        }
+    }
+    EXPECT_EQ(CaptureCardMetrics::actionButtonFrames(3).first(), QRectF(57, 105, 24, 24));
+    EXPECT_TRUE(CaptureCardMetrics::actionButtonFrames(-2).isEmpty());
+}
+
 TEST(CaptureCardItem, AddingCopyTextKeepsEverythingElse)
 {
     QStringList ran;

@@ -129,15 +129,12 @@ void CaptureCardView::buildButtons()
             m_rowButtons.append(make(QString::fromLatin1(e.symbol), QString::fromLatin1(e.key), e.rotation,
                                      CaptureCardMetrics::actionButtonSide, e.action, QString::fromLatin1(e.name)));
 
-    // The row: centred, its bottom 9 points above the card's bottom edge.
-    const int count = int(m_rowButtons.size()) + (m_playButton ? 1 : 0);
-    const double rowWidth = CaptureCardMetrics::actionRowWidth(count);
-    double x = (width() - rowWidth) / 2;
-    const double y = height() - CaptureCardMetrics::actionRowBottomInset - CaptureCardMetrics::actionButtonSide;
-    for (CaptureGlyphButton* button : buttons()) {
-        button->move(int(std::round(x)), int(std::round(y)));
-        x += CaptureCardMetrics::actionButtonSide + CaptureCardMetrics::actionRowSpacing;
-    }
+    // Centred rows, the last one 9 points above the card's bottom edge; seven
+    // buttons would be wider than the card, so they wrap.
+    const QList<CaptureGlyphButton*> row = buttons();
+    const QList<QRectF> frames = CaptureCardMetrics::actionButtonFrames(int(row.size()), QSizeF(size()));
+    for (qsizetype i = 0; i < row.size(); ++i)
+        row[i]->move(int(std::round(frames[i].x())), int(std::round(frames[i].y())));
     m_closeButton = make(QStringLiteral("xmark"), QStringLiteral("card.action.dismiss"), 0,
                          CaptureCardMetrics::closeButtonSide, m_actions.onDismiss, QStringLiteral("close"));
     m_closeButton->move(int(width() - 6 - CaptureCardMetrics::closeButtonSide), 6);

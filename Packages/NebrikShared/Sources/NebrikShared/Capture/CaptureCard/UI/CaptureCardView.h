@@ -38,7 +38,7 @@ public:
         Platform::Scheduler& scheduler;
         AnnotationTooltip* tooltip = nullptr;
         CaptureCardAudioPreview* audio = nullptr;
-        // The buttons' and the card's places are reported once shown (harness).
+        // Told the name of each button clicked, before its action (harness).
         std::function<void(const QString& action)> onAction;
     };
 

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -92,6 +93,65 @@ TEST_F(CaptureCardViewTest, OnlyPresentActionsGetButtonsInTheirOrder)
     const auto withPin = make(item);
     for (CaptureGlyphButton* button : withPin->buttons())
         EXPECT_EQ(button->rotation(), button->objectName() == "pin" ? 45 : 0) << button->objectName().toStdString();
+}
+
+// A screenshot whose text was read offers seven buttons, wider than one row of
+// the card: every button must stay whole inside the rounded card, clear of the
+// others and of the close button, and be what a click at its centre reaches.
+TEST_F(CaptureCardViewTest, EveryButtonLiesWhollyInsideTheCardHoweverManyThereAre)
+{
+    struct Case {
+        const char* what;
+        QList<CaptureCardItem::Action CaptureCardItem::*> actions;
+        QStringList order;
+    };
+    using I = CaptureCardItem;
+    const QList<Case> cases{
+        {"a saved screenshot",
+         {&I::onCopy, &I::onEdit, &I::onPin, &I::onReveal, &I::onDelete},
+         {"copy", "edit", "pin", "reveal", "delete"}},
+        {"its text read, no translation",
+         {&I::onCopy, &I::onCopyText, &I::onEdit, &I::onPin, &I::onReveal, &I::onDelete},
+         {"copy", "copyText", "edit", "pin", "reveal", "delete"}},
+        {"its text read and translatable",
+         {&I::onCopy, &I::onCopyText, &I::onTranslate, &I::onEdit, &I::onPin, &I::onReveal, &I::onDelete},
+         {"copy", "copyText", "translate", "edit", "pin", "reveal", "delete"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CaptureCardItem item;
+        item.image = QImage(400, 300, QImage::Format_RGB32);
+        for (auto member : c.actions)
+            item.*member = [] {};
+        const auto view = make(item);
+        view->show();
+        QEnterEvent enter(QPointF(50, 50), QPointF(50, 50), QPointF(50, 50));
+        QCoreApplication::sendEvent(view.get(), &enter);
+
+        QList<CaptureGlyphButton*> row = view->buttons();
+        CaptureGlyphButton* close = row.takeLast();
+        EXPECT_EQ(names(row), c.order);
+        QPainterPath card;
+        card.addRoundedRect(QRectF(view->rect()), CaptureCardMetrics::cornerRadius, CaptureCardMetrics::cornerRadius);
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            const QRect frame = row[i]->geometry();
+            const std::string name = row[i]->objectName().toStdString();
+            EXPECT_TRUE(row[i]->isVisible()) << name;
+            EXPECT_EQ(frame.size(), QSize(24, 24)) << name;
+            EXPECT_TRUE(card.contains(QRectF(frame))) << name << " at " << frame.x() << "," << frame.y();
+            EXPECT_FALSE(frame.intersects(close->geometry())) << name;
+            EXPECT_EQ(view->childAt(frame.center()), row[i]) << name;
+            for (qsizetype j = i + 1; j < row.size(); ++j)
+                EXPECT_FALSE(frame.intersects(row[j]->geometry()))
+                    << name << " and " << names({row[j]}).first().toStdString();
+            // Reading order: along a row, then down to the next.
+            if (i > 0) {
+                const QRect before = row[i - 1]->geometry();
+                EXPECT_TRUE(before.y() < frame.y() || (before.y() == frame.y() && before.x() < frame.x())) << name;
+            }
+        }
+        EXPECT_EQ(row.last()->geometry().bottom() + 1, 138 - 9) << "the last row keeps its bottom inset";
+    }
 }
 
 // A symbol missing from the icon map draws nothing: an empty circle on the card.
