@@ -62,6 +62,18 @@ protected:
         const QString id = start("audio");
         return state("audio", id, "recording") ? id : QString();
     }
+    // Stops the recording once it has run that long; the line count before.
+    int stopAfter(const QString& id, double seconds)
+    {
+        EXPECT_TRUE(harness().waitFor(
+            [&](const QJsonObject& o) {
+                return o.value("event") == "tick" && o.value("id") == id && o.value("elapsed").toDouble() >= seconds;
+            },
+            0, kTimeoutMs));
+        const int before = harness().lineCount();
+        EXPECT_TRUE(callHarness("Stop").ok);
+        return before;
+    }
     // The card that shows a delivered file: its `shown` and `content` lines.
     struct Card {
         QJsonObject shown;
@@ -114,13 +126,7 @@ TEST_F(CaptureCoordinatorRecordingScenario, AScreenRecordingIsAnnouncedOnAnMP4Ca
         kTimeoutMs));
     startHarness();
     const QString id = start("recording", "{'fullScreen': <true>}");
-    ASSERT_TRUE(harness().waitFor(
-        [&](const QJsonObject& o) {
-            return o.value("event") == "tick" && o.value("id") == id && o.value("elapsed").toDouble() >= 1;
-        },
-        0, kTimeoutMs));
-    const int before = harness().lineCount();
-    ASSERT_TRUE(callHarness("Stop").ok);
+    const int before = stopAfter(id, 1);
     const auto done = result(id);
     ASSERT_TRUE(done);
     ASSERT_EQ(done->value("result"), "file") << QJsonDocument(*done).toJson().toStdString();
@@ -150,13 +156,7 @@ TEST_F(CaptureCoordinatorRecordingScenario, AnAudioRecordingIsAnnouncedOnAnM4ACa
     startHarness();
     const QString id = startAudio();
     ASSERT_FALSE(id.isEmpty());
-    ASSERT_TRUE(harness().waitFor(
-        [&](const QJsonObject& o) {
-            return o.value("event") == "tick" && o.value("id") == id && o.value("elapsed").toDouble() >= 2;
-        },
-        0, kTimeoutMs));
-    const int before = harness().lineCount();
-    ASSERT_TRUE(callHarness("Stop").ok);
+    const int before = stopAfter(id, 2);
     const auto done = result(id);
     ASSERT_TRUE(done);
     ASSERT_EQ(done->value("result"), "file") << QJsonDocument(*done).toJson().toStdString();
