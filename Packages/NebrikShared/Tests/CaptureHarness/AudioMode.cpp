@@ -22,52 +22,108 @@ namespace {
 const QString audioMode = QStringLiteral("audio");
 }
 
+// The controller as the coordinator's audio controller: its callbacks are
+// kept for the mode to pass on after reporting, and a start records with
+// the settings the `audio` start asked for.
+class AudioMode::Port final : public CapturePorts::AudioRecordingController {
+public:
+    explicit Port(AudioMode& mode) : m_mode(mode) {}
+    CapturePorts::AudioState state() const override { return CapturePorts::AudioState(int(controller().state())); }
+    void start(const AppSettings&) override { controller().start(m_mode.m_settings); }
+    void stop(CapturePorts::AudioEnding ending) override
+    {
+        controller().stop(ending == CapturePorts::AudioEnding::keep
+                              ? NebrikShared::AudioRecordingController::Ending::keep
+                              : NebrikShared::AudioRecordingController::Ending::discard);
+    }
+    void togglePause() override { controller().togglePause(); }
+    void confirmDiscard(std::function<void()> then) override
+    {
+        AudioMode& mode = m_mode;
+        controller().confirmDiscard(AudioRecordingHUD::shared().window(), [&mode, then = std::move(then)] {
+            if (then)
+                then();
+            if (!mode.m_discardId.isEmpty())
+                mode.m_host.result(std::exchange(mode.m_discardId, QString()), QStringLiteral("audioDiscard"),
+                                   QStringLiteral("discarded"), {});
+            mode.finish(QStringLiteral("cancelled"), {});
+        });
+    }
+    std::optional<CapturePorts::FinishedAudio> lastFinished() const override
+    {
+        const auto& last = controller().lastFinished();
+        if (!last)
+            return std::nullopt;
+        return CapturePorts::FinishedAudio{last->url, last->waveform, last->duration};
+    }
+    void setCallbacks(Callbacks callbacks) override { this->callbacks = std::move(callbacks); }
+
+    Callbacks callbacks;
+
+private:
+    NebrikShared::AudioRecordingController& controller() const { return *m_mode.m_controller; }
+    AudioMode& m_mode;
+};
+
 AudioMode::AudioMode(const QString& inProgressFolder, Host host, QObject* parent)
-    : QObject(parent), m_host(std::move(host))
+    : QObject(parent), m_host(std::move(host)), m_port(std::make_unique<Port>(*this))
 {
     m_controller = std::make_unique<AudioRecordingController>(
         AudioRecordingWiring::ports(Platform::UserDefaults::standard(), inProgressFolder));
-    AudioRecordingHUD& hud = AudioRecordingHUD::shared();
-    m_controller->onStateChange = [this, &hud](State state) {
+    // Each is reported, then handed to the coordinator, which keeps the bar.
+    m_controller->onStateChange = [this](State state) {
         m_host.report(QStringLiteral("audio"), {{QStringLiteral("id"), m_id},
                                                 {QStringLiteral("state"), AudioRecordingController::stateName(state)}});
-        hud.setPaused(state == State::paused);
         // A question answered without discarding resumes the recording.
         if (state == State::recording && !m_discardId.isEmpty())
             m_host.result(std::exchange(m_discardId, QString()), QStringLiteral("audioDiscard"),
                           QStringLiteral("state"), {{QStringLiteral("state"), QStringLiteral("recording")}});
-        if (state == State::idle)
-            hud.close();
+        if (m_port->callbacks.onStateChange)
+            m_port->callbacks.onStateChange(CapturePorts::AudioState(int(state)));
     };
-    m_controller->onTick = [this, &hud](double elapsed) {
-        hud.update(elapsed);
+    m_controller->onTick = [this](double elapsed) {
+        if (m_port->callbacks.onTick)
+            m_port->callbacks.onTick(elapsed);
         QJsonObject fields = barFields();
         fields.insert(QStringLiteral("id"), m_id);
         fields.insert(QStringLiteral("elapsed"), elapsed);
         fields.insert(QStringLiteral("time"), AudioHUDModel::timeText(elapsed));
-        fields.insert(QStringLiteral("level"), hud.model().audioLevel());
+        fields.insert(QStringLiteral("level"), AudioRecordingHUD::shared().model().audioLevel());
         m_host.report(QStringLiteral("tick"), fields);
     };
-    m_controller->onAudioLevel = [this, &hud](float level) {
-        hud.report(level);
+    m_controller->onAudioLevel = [this](float level) {
+        if (m_port->callbacks.onAudioLevel)
+            m_port->callbacks.onAudioLevel(level);
         // A line a quarter second at most: enough to know that sound arrives.
         if (!m_levelClock.isValid() || m_levelClock.elapsed() >= 250) {
             m_levelClock.start();
             m_host.report(QStringLiteral("level"), {{QStringLiteral("id"), m_id}, {QStringLiteral("level"), level}});
         }
     };
+    // The file's result comes from the output end the coordinator hands it to.
     m_controller->onFinished = [this](const QString& file) {
-        finish(QStringLiteral("file"), {{QStringLiteral("path"), file},
-                                        {QStringLiteral("duration"), m_controller->duration(file).value_or(0)},
-                                        {QStringLiteral("waveform"), int(m_controller->waveform(file)->size())}});
+        const QString id = std::exchange(m_id, QString());
+        if (!id.isEmpty())
+            m_host.expectFile(id, {{QStringLiteral("duration"), m_controller->duration(file).value_or(0)},
+                                   {QStringLiteral("waveform"), int(m_controller->waveform(file)->size())}});
+        if (m_port->callbacks.onFinished)
+            m_port->callbacks.onFinished(file);
     };
-    m_controller->onFailure = [this, &hud](const RecordingError& error) {
-        hud.close();
+    m_controller->onFailure = [this](const RecordingError& error) {
+        const QString kept = m_controller->keptPartialFile();
+        if (m_port->callbacks.onFailure)
+            m_port->callbacks.onFailure(error.description(),
+                                        kept.isEmpty() ? std::nullopt : std::optional<QString>(kept));
         QJsonObject fields{{QStringLiteral("message"), error.description()}};
-        if (!m_controller->keptPartialFile().isEmpty())
-            fields.insert(QStringLiteral("kept"), m_controller->keptPartialFile());
+        if (!kept.isEmpty())
+            fields.insert(QStringLiteral("kept"), kept);
         finish(QStringLiteral("error"), fields);
     };
+}
+
+CapturePorts::AudioRecordingController& AudioMode::port()
+{
+    return *m_port;
 }
 
 AudioMode::~AudioMode()
@@ -120,14 +176,11 @@ bool AudioMode::audio(const QString& id, const QVariantMap& options, QString& er
     if (id.isEmpty())
         return true;
     m_id = id;
-    AudioRecordingHUD::shared().show([this] { m_controller->togglePause(); },
-                                     [this] { m_controller->stop(AudioRecordingController::Ending::keep); },
-                                     [this] {
-                                         m_controller->confirmDiscard(AudioRecordingHUD::shared().window(), [this] {
-                                             finish(QStringLiteral("cancelled"), {});
-                                         });
-                                     });
-    m_controller->start(settings);
+    m_settings = settings;
+    m_host.toggle();
+    // The coordinator starts none while a screen recording runs.
+    if (m_controller->state() == State::idle)
+        finish(QStringLiteral("cancelled"), {});
     return true;
 }
 
@@ -138,7 +191,7 @@ bool AudioMode::pause(const QString& id, QString& error)
         return false;
     }
     if (!id.isEmpty()) {
-        m_controller->togglePause();
+        m_host.togglePause();
         m_host.result(id, QStringLiteral("audioPause"), QStringLiteral("state"),
                       {{QStringLiteral("state"), AudioRecordingController::stateName(m_controller->state())}});
     }
@@ -154,11 +207,7 @@ bool AudioMode::discard(const QString& id, QString& error)
     if (id.isEmpty())
         return true;
     m_discardId = id;
-    m_controller->confirmDiscard(nullptr, [this] {
-        m_host.result(std::exchange(m_discardId, QString()), QStringLiteral("audioDiscard"),
-                      QStringLiteral("discarded"), {});
-        finish(QStringLiteral("cancelled"), {});
-    });
+    m_host.discard();
     m_host.report(QStringLiteral("question"), {{QStringLiteral("id"), id}});
     return true;
 }
@@ -222,7 +271,7 @@ bool AudioMode::play(const QString& id, const QVariantMap& options, QString& err
 void AudioMode::stop()
 {
     if (m_controller->isRecording())
-        m_controller->stop(AudioRecordingController::Ending::keep);
+        m_host.toggle();
     if (!m_playId.isEmpty())
         AudioPreviewPlayer::shared().stop();
 }

@@ -1,9 +1,14 @@
 #pragma once
-// The harness's recordings of sound alone, wired as the capture coordinator
-// wires them: the bar, its ticks and levels, the finished file and failures.
-// Modes: `audio` (Stop() keeps, Cancel() discards without asking),
+// The harness's recordings of sound alone, started, paused and discarded
+// through the capture coordinator: its controller is the coordinator's audio
+// controller (port()), whose callbacks are reported here before the
+// coordinator gets them; the finished file reaches the coordinator's output
+// end and card. Modes: `audio` (Stop() keeps, Cancel() discards without asking),
 // `audioPause`, `audioDiscard` (asks first), `microphones` and `playAudio`
 // (Stop() stops the playing). Described in the README.
+#include "NebrikShared/Capture/CapturePorts.h"
+#include "NebrikShared/Shared/Settings/AppSettings.h"
+
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
@@ -24,6 +29,13 @@ public:
         std::function<void(const QString& event, QJsonObject fields)> report;
         // Ends the id with a result of `mode`.
         std::function<void(const QString& id, const QString& mode, const QString& kind, QJsonObject fields)> result;
+        // The coordinator's audio toggles.
+        std::function<void()> toggle;
+        std::function<void()> togglePause;
+        std::function<void()> discard;
+        // The recording's file is about to reach the output end: its `file`
+        // result there carries `fields` too.
+        std::function<void(const QString& id, const QJsonObject& fields)> expectFile;
     };
     AudioMode(const QString& inProgressFolder, Host host, QObject* parent = nullptr);
     ~AudioMode() override;
@@ -36,13 +48,19 @@ public:
     bool play(const QString& id, const QVariantMap& options, QString& error);
     void stop();
     void cancel();
+    // The controller as the coordinator drives it.
+    NebrikShared::CapturePorts::AudioRecordingController& port();
 
 private:
+    class Port;
     void finish(const QString& kind, QJsonObject fields);
     QJsonObject barFields() const;
 
     Host m_host;
     std::unique_ptr<NebrikShared::AudioRecordingController> m_controller;
+    std::unique_ptr<Port> m_port;
+    // The settings the running `audio` start asked for.
+    NebrikShared::AppSettings m_settings;
     QString m_id;
     QString m_playId;
     // The audioDiscard request whose question is open.

@@ -1,6 +1,9 @@
-// The harness's modes of sound alone (AudioMode.h), after all others.
+// The harness's modes of sound alone (AudioMode.h), after all others; they
+// start, pause and discard through the capture coordinator.
 #include "AudioMode.h"
 #include "CaptureHarness.h"
+#include "CardMode.h"
+#include "NebrikShared/Capture/CaptureCoordinator.h"
 
 namespace CaptureHarness {
 
@@ -12,6 +15,12 @@ void Harness::setUpAudio(const QString& recordingsFolder)
                                  m_running.remove(id);
                                  if (!isCancelled(id))
                                      result(id, mode, kind, std::move(fields));
+                             },
+                             [this] { coordinator().toggleAudioRecording(); },
+                             [this] { coordinator().toggleAudioRecordingPause(); },
+                             [this] { coordinator().discardAudioRecording(); },
+                             [this](const QString& id, const QJsonObject& fields) {
+                                 m_cards->expect(id, QStringLiteral("audio"), false, std::nullopt, fields);
                              }},
                             this);
     const auto add = [this](const QString& name, Mode mode) {

@@ -1,6 +1,8 @@
 // The harness as the capture coordinator's host: the coordinator delivers to
 // the harness's output end, pins into its own stickers, and tells the harness
-// of pins next to its anchor window. The modes added here start through it.
+// of pins next to its anchor window. The modes added here start through it,
+// and so do the recording and audio modes (their files reach its cards).
+#include "AudioMode.h"
 #include "CaptureHarness.h"
 #include "CardMode.h"
 #include "HarnessSupport.h"
@@ -17,6 +19,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "RecordingMode.h"
 #include "StandInArmedBar.h"
 #include "TranslateCardMode.h"
 
@@ -154,27 +157,11 @@ public:
     }
 };
 
-// The audio controller as the cards see it: its last recording's waveform.
-// The audio modes keep the controller's callbacks (CaptureHarness+Audio.cpp).
-class LastAudio final : public CapturePorts::AudioRecordingController {
-public:
-    CapturePorts::AudioState state() const override { return m_real.state(); }
-    void start(const AppSettings& settings) override { m_real.start(settings); }
-    void stop(CapturePorts::AudioEnding ending) override { m_real.stop(ending); }
-    void togglePause() override { m_real.togglePause(); }
-    void confirmDiscard(std::function<void()> then) override { m_real.confirmDiscard(std::move(then)); }
-    std::optional<CapturePorts::FinishedAudio> lastFinished() const override { return m_real.lastFinished(); }
-    void setCallbacks(Callbacks) override {}
-
-private:
-    CaptureBindings::AudioRecording m_real;
-};
-
 struct Harness::Coordination {
     HarnessSessions sessions;
     HarnessTranslationCards translationCards;
-    LastAudio audio;
     HarnessScrollSessions scroll;
+    CaptureBindings::AudioHUD audioHUD;
     std::unique_ptr<AnchorHost> host;
     std::unique_ptr<CaptureCoordinator> coordinator;
     // The mode the coordinator runs for the harness, and the pin it asked for
@@ -245,7 +232,10 @@ void Harness::setUpCoordinator()
     services.trash = [this](const QString& path, std::function<void(bool)> done) {
         m_cards->trash(path, std::move(done));
     };
-    services.audio = &c->audio;
+    // The recording and audio modes' controllers, reported by their modes.
+    services.recording = &m_recording->port();
+    services.audio = &m_audio->port();
+    services.audioHUD = &c->audioHUD;
     services.log = [](const QString& line) { qInfo("%s", qPrintable(line)); };
     services.systemLog = services.log;
     c->coordinator = std::make_unique<CaptureCoordinator>(
@@ -365,6 +355,11 @@ void Harness::setUpCoordinator()
     add(QStringLiteral("annotateClipboard"), &Harness::annotateClipboard);
     add(QStringLiteral("pin"), &Harness::pin);
     add(QStringLiteral("anchor"), &Harness::anchor);
+}
+
+CaptureCoordinator& Harness::coordinator() const
+{
+    return *m_coordination->coordinator;
 }
 
 bool Harness::region(const QString& id, const QVariantMap&, QString&)

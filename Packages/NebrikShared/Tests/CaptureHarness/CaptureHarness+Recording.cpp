@@ -1,7 +1,10 @@
 // The harness's modes `recording` and `recordingPause`: a recording through
-// the recording controller (RecordingMode.h).
+// the recording controller, which the capture coordinator drives
+// (RecordingMode.h).
 #include "CaptureHarness.h"
+#include "CardMode.h"
 #include "HarnessOptions.h"
+#include "NebrikShared/Capture/CaptureCoordinator.h"
 #include "RecordingMode.h"
 
 #include "Platform/Geometry/ScreenGeometry.h"
@@ -12,16 +15,18 @@ namespace CaptureHarness {
 
 void Harness::setUpRecording(const QString& recordingsFolder)
 {
-    m_recording =
-        new RecordingMode(recordingsFolder,
-                          {[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
-                           [this](const QString& id, const QString& kind, QJsonObject fields) {
-                               m_running.remove(id);
-                               if (!isCancelled(id))
-                                   result(id, QStringLiteral("recording"), kind, std::move(fields));
-                           },
-                           [this](auto onStart) { pickRecordingTarget(std::move(onStart)); }},
-                          this);
+    m_recording = new RecordingMode(
+        recordingsFolder,
+        {[this](const QString& event, QJsonObject fields) { report(event, std::move(fields)); },
+         [this](const QString& id, const QString& kind, QJsonObject fields) {
+             m_running.remove(id);
+             if (!isCancelled(id))
+                 result(id, QStringLiteral("recording"), kind, std::move(fields));
+         },
+         [this](auto onStart) { pickRecordingTarget(std::move(onStart)); }, [this] { coordinator().toggleRecording(); },
+         [this] { coordinator().recordFullScreen(); }, [this] { coordinator().toggleRecordingPause(); },
+         [this](const QString& id) { m_cards->expect(id, QStringLiteral("recording"), false, std::nullopt); }},
+        this);
 }
 
 bool Harness::recording(const QString& id, const QVariantMap& options, QString& error)

@@ -22,6 +22,7 @@
 #include <optional>
 
 namespace NebrikShared {
+class CaptureCoordinator;
 class PinnedImageManager;
 class SystemDisplayCapturer;
 }  // namespace NebrikShared
@@ -121,6 +122,7 @@ private:
     // The capture coordinator with the harness as its host, and the modes that
     // start through it (CaptureHarness+Coordinator.cpp).
     void setUpCoordinator();
+    NebrikShared::CaptureCoordinator& coordinator() const;
     bool regionAfterDelay(const QString& id, const QVariantMap& options, QString& error);
     bool cancelDelay(const QString& id, const QVariantMap& options, QString& error);
     bool annotateClipboard(const QString& id, const QVariantMap& options, QString& error);

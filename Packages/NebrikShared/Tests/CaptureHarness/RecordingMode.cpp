@@ -52,6 +52,32 @@ QJsonObject barControls()
 
 }  // namespace
 
+// The controller as the coordinator's recording controller: its callbacks are
+// kept for the mode to pass on after reporting.
+class RecordingMode::Port final : public CapturePorts::RecordingController {
+public:
+    explicit Port(NebrikShared::RecordingController& controller) : m_controller(controller) {}
+    CapturePorts::RecordingState state() const override
+    {
+        return CapturePorts::RecordingState(int(m_controller.state()));
+    }
+    void toggle() override
+    {
+        toggled = true;
+        m_controller.toggle();
+    }
+    void togglePause() override { m_controller.togglePause(); }
+    void beginFullScreen() override { m_controller.beginFullScreen(); }
+    void setCallbacks(Callbacks callbacks) override { this->callbacks = std::move(callbacks); }
+
+    Callbacks callbacks;
+    // Whether the coordinator let the last toggle through.
+    bool toggled = false;
+
+private:
+    NebrikShared::RecordingController& m_controller;
+};
+
 RecordingMode::RecordingMode(QString inProgressFolder, Host host, QObject* parent)
     : QObject(parent), m_folder(std::move(inProgressFolder)), m_host(std::move(host))
 {
@@ -62,6 +88,7 @@ RecordingMode::RecordingMode(QString inProgressFolder, Host host, QObject* paren
     };
     m_controller = std::make_unique<RecordingController>(
         RecordingControllerWiring::ports(Platform::UserDefaults::standard(), m_folder, std::move(pick)));
+    m_port = std::make_unique<Port>(*m_controller);
     m_tray = new QSystemTrayIcon(this);
     m_controller->onStateChange = [this] {
         const State state = m_controller->state();
@@ -70,6 +97,8 @@ RecordingMode::RecordingMode(QString inProgressFolder, Host host, QObject* paren
         const bool live = state == State::recording || state == State::paused;
         RecordingStatusItemStyle::apply(*m_tray, live, state == State::paused, QIcon());
         m_tray->setVisible(live);
+        if (m_port->callbacks.onStateChange)
+            m_port->callbacks.onStateChange();
         if (state == State::idle && !m_id.isEmpty())
             finish(m_delivered ? QString() : QStringLiteral("idle"), {});
     };
@@ -85,15 +114,24 @@ RecordingMode::RecordingMode(QString inProgressFolder, Host host, QObject* paren
                                                {QStringLiteral("tooltip"), m_tray->toolTip()},
                                                {QStringLiteral("controls"), barControls()},
                                                {QStringLiteral("annotate"), annotate}});
+        if (m_port->callbacks.onTick)
+            m_port->callbacks.onTick(elapsed);
     };
     m_controller->onPinCapture = [this](const QString& file, const QRectF& rect) {
         m_host.report(QStringLiteral("pin"), {{QStringLiteral("id"), m_id},
                                               {QStringLiteral("file"), file},
                                               {QStringLiteral("rect"), pointsJson(rect)}});
+        if (m_port->callbacks.onPinCapture)
+            m_port->callbacks.onPinCapture(file, rect);
     };
 }
 
 RecordingMode::~RecordingMode() = default;
+
+CapturePorts::RecordingController& RecordingMode::port()
+{
+    return *m_port;
+}
 
 bool RecordingMode::start(const QString& id, const Start& options, QString& error)
 {
@@ -113,22 +151,30 @@ bool RecordingMode::start(const QString& id, const Start& options, QString& erro
         m_controller->onDeliverFile = nullptr;
     else
         m_controller->onDeliverFile = [this](const QString& file) {
+            // The output end gives the `file` result, then the card.
             m_delivered = true;
-            m_host.result(m_id, QStringLiteral("file"), {{QStringLiteral("path"), file}});
+            m_host.expectFile(m_id);
+            if (m_port->callbacks.onDeliverFile)
+                m_port->callbacks.onDeliverFile(file);
         };
-    if (options.fullScreen)
-        m_controller->beginFullScreen();
-    else if (options.picker)
-        m_controller->toggle();
-    else if (options.rect || options.window)
+    if (options.fullScreen) {
+        m_host.fullScreen();
+    } else if (options.picker) {
+        m_port->toggled = false;
+        m_host.toggle();
+        // The coordinator starts none while audio records.
+        if (!m_port->toggled)
+            finish(QStringLiteral("idle"), {});
+    } else if (options.rect || options.window) {
         m_controller->startFromPicker(options.rect.value_or(QRectF()), options.window,
                                       options.gif ? RecordingFormat::gif : RecordingFormat::mp4, options.pinAfterGIF);
+    }
     return true;
 }
 
 void RecordingMode::togglePause(const QString& id)
 {
-    m_controller->togglePause();
+    m_host.togglePause();
     m_host.result(id, QStringLiteral("state"),
                   {{QStringLiteral("state"), RecordingController::stateName(m_controller->state())}});
 }
@@ -136,7 +182,7 @@ void RecordingMode::togglePause(const QString& id)
 void RecordingMode::stop()
 {
     if (m_controller->isRecording())
-        m_controller->toggle();
+        m_host.toggle();
 }
 
 void RecordingMode::cancel()

@@ -1,11 +1,15 @@
 #pragma once
-// The harness's recording through the recording controller, as the capture
-// coordinator will drive it: a rectangle or window (`rect`/`window` with
-// `format` and `pinAfterGIF`), the display under the pointer (`fullScreen`),
-// or the region overlay (`picker`). Stop() stops, Cancel() cancels, the mode
-// `recordingPause` pauses or resumes. The controller's callbacks become lines:
-// `recording` with `state`, `pin` with file and rectangle, and the `file`
-// result. A tray icon shows the recording look while it runs.
+// The harness's recording through the recording controller, which is the
+// capture coordinator's (port()): the display under the pointer
+// (`fullScreen`) and the region overlay (`picker`) start through the
+// coordinator's toggles, a rectangle or window (`rect`/`window` with `format`
+// and `pinAfterGIF`) as the overlay's hand-off starts it. Stop() stops,
+// Cancel() cancels, the mode `recordingPause` pauses or resumes. The
+// controller's callbacks become lines (`recording` with `state`, `pin` with
+// file and rectangle) and then go to the coordinator, whose output end gives
+// the `file` result and the card. A tray icon shows the recording look while
+// it runs.
+#include "NebrikShared/Capture/CapturePorts.h"
 #include "NebrikShared/Capture/Screenshot/RecordingHandOff.h"
 
 #include <QJsonObject>
@@ -32,6 +36,12 @@ public:
         // Opens the region overlay in its recording mode.
         std::function<void(std::function<void(const QRectF&, std::optional<uint32_t>, int format, bool pin)>)>
             pickTarget;
+        // The coordinator's recording toggles.
+        std::function<void()> toggle;
+        std::function<void()> fullScreen;
+        std::function<void()> togglePause;
+        // The recording's file is about to reach the output end.
+        std::function<void(const QString& id)> expectFile;
     };
     struct Start {
         std::optional<QRectF> rect;  // global points, y up
@@ -52,13 +62,17 @@ public:
     void stop();
     void cancel();
     bool isRunning() const { return !m_id.isEmpty(); }
+    // The controller as the coordinator drives it.
+    NebrikShared::CapturePorts::RecordingController& port();
 
 private:
+    class Port;
     void finish(const QString& kind, QJsonObject fields);
 
     QString m_folder;
     Host m_host;
     std::unique_ptr<NebrikShared::RecordingController> m_controller;
+    std::unique_ptr<Port> m_port;
     QSystemTrayIcon* m_tray = nullptr;
     QString m_id;
     bool m_delivered = false;
