@@ -293,7 +293,8 @@ bool drawShadows(QImage& canvas, const Layout& layout, QSize imageSize, const St
 }
 
 // An opaque picture copied into its rectangle of the canvas, alpha forced to
-// full (an RGB32 image's spare byte), in bands of rows in parallel.
+// full (an RGB32 image's spare byte), in bands of rows in parallel. The picture
+// may already lie there (decoded in place): then only the alpha is set.
 void copyOpaque(const QImage& image, const Rows& canvas, QPoint at)
 {
     constexpr int band = 64;
@@ -364,15 +365,12 @@ std::optional<QImage> decorateOpaque(QImageReader& reader, double scale, const S
         if (!reader.read(&view) || view.isNull() || view.size() != imageSize)
             return;
         // The reader may have put the pixels elsewhere (another format, or a
-        // buffer of its own): then they are copied in.
+        // buffer of its own): then they are copied in. In place or not, the
+        // spare byte of RGB32 becomes full alpha.
         if (view.constBits() != first || view.format() != QImage::Format_RGB32)
             copyOpaque(view.convertToFormat(QImage::Format_RGB32), canvasRows, at);
         else
-            for (int y = 0; y < imageSize.height(); ++y) {
-                QRgb* row = canvasRows.row(at.y() + y) + at.x();
-                for (int x = 0; x < imageSize.width(); ++x)
-                    row[x] |= 0xff000000u;
-            }
+            copyOpaque(view, canvasRows, at);
         decoded = true;
     };
     const auto alpha = [&](int, QRgb* out) { std::fill_n(out, imageSize.width(), 0xff000000u); };
