@@ -3,10 +3,12 @@
 #include "NebrikAnnotation/ImageKernels.h"
 #include "NebrikAnnotation/PixelBufferPool.h"
 #include "NebrikAnnotation/PngEncoder.h"
+#include "NebrikAnnotation/PngScaledDecoder.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -203,15 +205,20 @@ std::optional<Layout> layoutFor(QSize image, double scale, const Style& style)
 // untouched for the picture to be written there, by another thread if need be;
 // otherwise `paint` lays the picture over a tile after each layer, so each
 // layer's shadow also falls on the picture drawn before it.
-bool drawShadows(QImage& canvas, const Layout& layout, QSize imageSize, const Style& style, bool leaveImage,
+//
+// The canvas is given by its rows, so that a copy of it held elsewhere (an
+// encoder reading finished rows) costs no detach. `drawn`, when given, is set
+// once the shadows are complete.
+bool drawShadows(const Rows& canvasRows, const Layout& layout, QSize imageSize, const Style& style, bool leaveImage,
                  const std::function<void(int y, QRgb* row)>& alpha,
-                 const std::function<void(const Rows&, const QRect&)>& paint, const std::function<void()>& alongside)
+                 const std::function<void(const Rows&, const QRect&)>& paint, const std::function<void()>& alongside,
+                 std::atomic<bool>* drawn = nullptr)
 {
     const QSize size = layout.canvas;
     const QPoint at = layout.at;
     const double s = layout.scale;
     const QRect placed(at, imageSize);
-    const Rows canvasRows{canvas.bits(), canvas.bytesPerLine()};
+    const QRect canvasRect({0, 0}, size);
     PixelBufferPool& pool = PixelBufferPool::shared();
 
     // The picture's alpha on the canvas, as black: what every layer's shadow blurs.
@@ -247,7 +254,7 @@ bool drawShadows(QImage& canvas, const Layout& layout, QSize imageSize, const St
         return ImageKernels::forEachInParallel(columns * rows, [&](int index) {
             const QRect tile = QRect((index % columns) * shadowTileSide, (index / columns) * shadowTileSide,
                                      shadowTileSide, shadowTileSide)
-                                   .intersected(canvas.rect());
+                                   .intersected(canvasRect);
             // Kept per thread: a fresh buffer per tile would fault its pages in again.
             thread_local std::vector<QRgb> scratch;
             // Under an opaque picture nothing of the shadows shows.
@@ -277,15 +284,21 @@ bool drawShadows(QImage& canvas, const Layout& layout, QSize imageSize, const St
             return true;
         });
     };
+    const auto shadows = [&] {
+        const bool ok = sourceAndTiles();
+        if (ok && drawn)
+            drawn->store(true, std::memory_order_release);
+        return ok;
+    };
     if (!alongside)
-        return sourceAndTiles();
+        return shadows();
     // The shadows on a pool thread while the caller writes the picture; on the
     // calling thread afterwards when the pool has no idle thread.
     bool done = false;
     ImageKernels::forEachInParallel(
         1,
         [&](int) {
-            done = sourceAndTiles();
+            done = shadows();
             return true;
         },
         alongside);
@@ -337,7 +350,7 @@ std::optional<QImage> decorate(const QImage& input, double scale, const Style& s
     const auto paint = [&](const Rows& rows, const QRect& tile) { paintImageTile(image, at, rows, tile, false); };
     // An opaque picture is copied beside the shadows, which leave its rectangle alone.
     const auto copy = opaque ? std::function<void()>([&] { copyOpaque(image, canvasRows, at); }) : nullptr;
-    if (!drawShadows(canvas, *layout, image.size(), style, opaque, alpha, paint, copy))
+    if (!drawShadows(canvasRows, *layout, image.size(), style, opaque, alpha, paint, copy))
         return std::nullopt;
     return canvas;
 }
@@ -345,9 +358,12 @@ std::optional<QImage> decorate(const QImage& input, double scale, const Style& s
 namespace {
 
 // An opaque PNG decoded straight into its rectangle of the canvas while the
-// shadows, which need only its size, are drawn around it: no decoded copy of a
-// large screenshot, and the decode no longer waits for the blur.
-std::optional<QImage> decorateOpaque(QImageReader& reader, double scale, const Style& style)
+// shadows, which need only its size, are drawn around it, and the finished rows
+// deflated while the rows below are still decoded: no decoded copy of a large
+// screenshot, and neither the decode nor the encode waits for the whole of the
+// step before it.
+std::optional<QByteArray> decorateOpaquePNG(const QByteArray& data, QImageReader& reader, double scale,
+                                            const Style& style)
 {
     const QSize imageSize = reader.size();
     const std::optional<Layout> layout = layoutFor(imageSize, scale, style);
@@ -358,9 +374,29 @@ std::optional<QImage> decorateOpaque(QImageReader& reader, double scale, const S
         return std::nullopt;
     const QPoint at = layout->at;
     const Rows canvasRows{canvas.bits(), canvas.bytesPerLine()};
+    // Without layers the canvas may be wholly opaque, which only encode() writes
+    // without alpha.
+    std::optional<PngEncoder::RowStream> stream;
+    if (!style.layers.isEmpty())
+        stream.emplace(canvas);
+    std::atomic<bool> drawn{false};
+    int reported = 0;
+    const auto rowsDone = [&](int rows) {
+        // A row of the picture is final once the shadows beside it are drawn.
+        if (stream && drawn.load(std::memory_order_acquire))
+            stream->rowsFinal(at.y() + rows);
+        reported = rows;
+    };
     bool decoded = false;
     const auto decode = [&] {
         uchar* first = reinterpret_cast<uchar*>(canvasRows.row(at.y()) + at.x());
+        if (PngScaledDecoder::decodeOpaqueInto(data, imageSize, first, canvasRows.stride, rowsDone)) {
+            decoded = true;
+            return;
+        }
+        // Broken data after some rows were handed on.
+        if (reported > 0)
+            return;
         QImage view(first, imageSize.width(), imageSize.height(), canvasRows.stride, QImage::Format_RGB32);
         if (!reader.read(&view) || view.isNull() || view.size() != imageSize)
             return;
@@ -374,9 +410,12 @@ std::optional<QImage> decorateOpaque(QImageReader& reader, double scale, const S
         decoded = true;
     };
     const auto alpha = [&](int, QRgb* out) { std::fill_n(out, imageSize.width(), 0xff000000u); };
-    if (!drawShadows(canvas, *layout, imageSize, style, true, alpha, {}, decode) || !decoded)
+    if (!drawShadows(canvasRows, *layout, imageSize, style, true, alpha, {}, decode, &drawn) || !decoded)
         return std::nullopt;
-    return canvas;
+    // The fast writer the flattened annotations use: the decorated image is
+    // larger than the screenshot and carries alpha, and the default zlib level
+    // would spend most of the call on it.
+    return stream ? stream->finish() : PngEncoder::encode(canvas);
 }
 
 }  // namespace
@@ -386,20 +425,14 @@ std::optional<QByteArray> decoratePNG(const QByteArray& data, double scale, cons
     QBuffer input;
     input.setData(data);
     QImageReader reader(&input);
-    std::optional<QImage> decorated;
-    if (reader.imageFormat() == QImage::Format_RGB32) {
-        decorated = decorateOpaque(reader, scale, style);
-    } else {
-        const QImage image = reader.read();
-        if (image.isNull())
-            return std::nullopt;
-        decorated = decorate(image, scale, style);
-    }
+    if (reader.imageFormat() == QImage::Format_RGB32)
+        return decorateOpaquePNG(data, reader, scale, style);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    const std::optional<QImage> decorated = decorate(image, scale, style);
     if (!decorated)
         return std::nullopt;
-    // The fast writer the flattened annotations use: the decorated image is
-    // larger than the screenshot and carries alpha, and the default zlib level
-    // would spend most of the call on it.
     return PngEncoder::encode(*decorated);
 }
 
