@@ -2,7 +2,10 @@
 // through the capture coordinator: its PNG is encoded on the pool and only the
 // hand-over to the sink runs on the main thread. Counter `stall_ms`: the longest
 // single turn of the event loop from the delivery's start until the sink has
-// the PNG (goal: at most 16 ms). The reference in the same run encodes the same
+// the PNG (goal: at most 16 ms). Counter `stall_cpu_ms`: the most CPU time the
+// main thread itself spent in one such turn; on a loaded machine a long turn
+// with next to no CPU time is the thread waiting for a core, not work left on
+// it. The reference in the same run encodes the same
 // picture on the main thread, the turn a person would feel without the pool.
 #include "DesktopScreenshot.h"
 #include "NebrikAnnotation/PngEncoder.h"
@@ -16,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 using namespace NebrikShared;
 
@@ -37,6 +41,14 @@ const QImage& tallCapture()
     return image;
 }
 
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 class ReceivingSink final : public CaptureOutputSink {
 public:
     void deliver(const QByteArray& png, bool) override { bytes = png.size(); }
@@ -53,24 +65,29 @@ void BM_ScrollCaptureDeliveryStall(benchmark::State& state)
     CaptureCoordinator coordinator(
         sink, nullptr, [] { return AppSettings(); }, services,
         PinnedStickerEnvironment::standard(Platform::UserDefaults::standard(), Platform::Scheduler::shared()));
-    double longest = 0, total = 0, call = 0;
+    double longest = 0, longestCpu = 0, total = 0, call = 0;
     for (auto _ : state) {
         sink.bytes = 0;
         QElapsedTimer whole, turn;
         whole.start();
         turn.start();
+        double cpu = threadCpuMs();
         coordinator.deliverScrollCapture(image, 1.0, false);
         double stall = double(turn.nsecsElapsed()) / 1e6;
+        longestCpu = std::max(longestCpu, threadCpuMs() - cpu);
         call = std::max(call, stall);
         while (sink.bytes == 0) {
             turn.restart();
+            cpu = threadCpuMs();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             stall = std::max(stall, double(turn.nsecsElapsed()) / 1e6);
+            longestCpu = std::max(longestCpu, threadCpuMs() - cpu);
         }
         longest = std::max(longest, stall);
         total += double(whole.nsecsElapsed()) / 1e6;
     }
     state.counters["stall_ms"] = longest;
+    state.counters["stall_cpu_ms"] = longestCpu;
     state.counters["call_ms"] = call;
     state.counters["delivered_ms"] = total / double(state.iterations());
 }

@@ -238,10 +238,11 @@ struct RowStream::State {
 RowStream::RowStream(const QImage& image) : m_state(std::make_shared<State>())
 {
     State& state = *m_state;
-    if (image.format() != QImage::Format_RGB32)
+    const bool opaque = image.format() == QImage::Format_RGB32;
+    if (!opaque && image.format() != QImage::Format_ARGB32_Premultiplied)
         return;
     state.image = image;
-    state.pixels = Pixels{image.constBits(), image.bytesPerLine(), image.width(), image.height(), true};
+    state.pixels = Pixels{image.constBits(), image.bytesPerLine(), image.width(), image.height(), opaque};
     state.bands = bandsOf(state.pixels);
 }
 

@@ -17,7 +17,8 @@ namespace NebrikAnnotation::PngEncoder {
 std::optional<QByteArray> encode(const QImage& image);
 
 // The same bytes as encode() for an RGB32 picture whose rows are still being
-// written from the top down: each band is deflated on an idle pool thread as
+// written from the top down (a premultiplied ARGB32 one is always written with
+// its alpha channel, which encode() drops when every pixel is opaque): each band is deflated on an idle pool thread as
 // soon as its rows are final, so encoding overlaps the making of the picture.
 // The stream keeps the image's buffer alive and reads only rows reported
 // final; the writer must write through a pointer it took before (a QImage
@@ -25,7 +26,7 @@ std::optional<QByteArray> encode(const QImage& image);
 // stream waits for bands in flight. One writer thread.
 class RowStream {
 public:
-    // Any other format gives a stream whose finish() gives nothing.
+    // Any format but those two gives a stream whose finish() gives nothing.
     explicit RowStream(const QImage& image);
     ~RowStream();
     RowStream(const RowStream&) = delete;

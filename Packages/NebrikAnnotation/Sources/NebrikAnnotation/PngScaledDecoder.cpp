@@ -231,6 +231,42 @@ bool run(png_structp png, png_infop info, Decode& decode)
     return true;
 }
 
+struct OpaqueDecode {
+    Reader reader;
+    QSize size;
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    const std::function<void(int)>* rowsDone = nullptr;
+};
+
+// As run(): no object with a destructor lives in this frame.
+bool runOpaque(png_structp png, png_infop info, OpaqueDecode& decode)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_read_fn(png, &decode.reader, readBytes);
+    png_read_info(png, info);
+    if (png_get_image_width(png, info) != png_uint_32(decode.size.width()) ||
+        png_get_image_height(png, info) != png_uint_32(decode.size.height()) ||
+        png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB || png_get_bit_depth(png, info) != 8 ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || png_get_valid(png, info, PNG_INFO_tRNS))
+        return false;
+    // Blue, green, red, 0xff in memory: an RGB32 pixel on a little-endian machine.
+    png_set_bgr(png);
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(decode.size.width()) * 4)
+        return false;
+    const bool report = decode.rowsDone && *decode.rowsDone;
+    for (int y = 0; y < decode.size.height(); ++y) {
+        png_read_row(png, decode.bits + decode.bytesPerLine * y, nullptr);
+        if (report && (y % 16 == 15))
+            (*decode.rowsDone)(y + 1);
+    }
+    png_read_end(png, nullptr);
+    return true;
+}
+
 }  // namespace
 
 std::optional<QSize> rowByRowSize(const QByteArray& png)
@@ -270,6 +306,36 @@ std::optional<QImage> decodeScaled(const QByteArray& bytes, QSize target, const 
     if (!done)
         return std::nullopt;
     return std::move(decode.out);
+}
+
+}  // namespace NebrikAnnotation::PngScaledDecoder
+
+namespace NebrikAnnotation::PngScaledDecoder {
+
+bool decodeOpaqueInto(const QByteArray& bytes, QSize size, uchar* bits, qsizetype bytesPerLine,
+                      const std::function<void(int rows)>& rowsDone)
+{
+    if (Q_BYTE_ORDER != Q_LITTLE_ENDIAN || !bits || rowByRowSize(bytes) != size)
+        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failed, ignored);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    OpaqueDecode decode;
+    decode.reader.bytes = &bytes;
+    decode.size = size;
+    decode.bits = bits;
+    decode.bytesPerLine = bytesPerLine;
+    decode.rowsDone = &rowsDone;
+    const bool done = runOpaque(png, info, decode);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (done && rowsDone)
+        rowsDone(size.height());
+    return done;
 }
 
 }  // namespace NebrikAnnotation::PngScaledDecoder

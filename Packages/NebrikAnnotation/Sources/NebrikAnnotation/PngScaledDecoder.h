@@ -43,4 +43,13 @@ inline bool canScaleRowByRow(const QByteArray& png)
 using Progress = std::function<void(const QImage& image, int finalRows)>;
 std::optional<QImage> decodeScaled(const QByteArray& png, QSize target, const Progress& progress = {});
 
+// An 8-bit RGB PNG without transparency key, not interlaced, of exactly
+// `size`, decoded at full size into `bits` (RGB32 rows `bytesPerLine` apart,
+// the spare byte 0xff), the pixels QImageReader gives for it. `rowsDone(n)`,
+// when given, is called on the decoding thread every few rows once rows
+// 0 … n − 1 are written. False for any other PNG and for broken data (rows may
+// then be partly written).
+bool decodeOpaqueInto(const QByteArray& png, QSize size, uchar* bits, qsizetype bytesPerLine,
+                      const std::function<void(int rows)>& rowsDone = {});
+
 }  // namespace NebrikAnnotation::PngScaledDecoder

@@ -5,6 +5,7 @@
 #include "TestSupport/TestSupport.h"
 
 #include <QColor>
+#include <QCryptographicHash>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -156,4 +157,58 @@ TEST(DropShadowDecorator, TheShadowFadesSmoothlyBelowAnOpaqueScreenshot)
     EXPECT_EQ(qAlpha(decorated->pixel(x, decorated->height() - 1)), 0);
     EXPECT_EQ(qAlpha(decorated->pixel(0, 0)), 0);
     EXPECT_TRUE(DropShadowDecorator::looksDecorated(*decorated));
+}
+
+namespace {
+
+// An opaque picture with detail everywhere, so a pixel out of place changes the hash.
+QImage patterned(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 5) % 256, (x ^ y) % 256));
+    return image;
+}
+
+QByteArray pixelDigest(const QImage& image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArray(QByteArray::number(pixels.width()) + 'x' + QByteArray::number(pixels.height())));
+    for (int y = 0; y < pixels.height(); ++y)
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(pixels.constScanLine(y)), pixels.width() * 4));
+    return hash.result().toHex();
+}
+
+}  // namespace
+
+// Digests of what the shadow drew before it was made faster: opaque pictures
+// across tile edges, an odd size, a single pixel at a fractional scale, and a
+// translucent card. Both the PNG road (which decodes an opaque picture straight
+// into the canvas while the shadow is drawn) and the image road must keep them.
+TEST(DropShadowDecorator, TheDrawnPixelsStayThoseOfTheReferenceDrawing)
+{
+    struct Case {
+        const char* name;
+        QImage image;
+        double scale;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {"opaque 300x200 @2", patterned(300, 200), 2, "dce966d817444b763e2e2dc2629458d0e91d3338"},
+        {"opaque 37x23 @1", patterned(37, 23), 1, "c76dac62dcb8d42a3be787cc3da19f8593260e2b"},
+        {"opaque 1x1 @1.5", patterned(1, 1), 1.5, "8ed5f1a0fb1c6e42e09ac0b50631e5bc25d26af4"},
+        {"translucent card @2", framedCard(120, 90, 10, 6), 2, "602b43c9532175186eb5cff6866fc34e3a5bd9be"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto decorated =
+            DropShadowDecorator::decoratePNG(TestSupport::pngBytes(c.image), c.scale, Style::screenshot());
+        ASSERT_TRUE(decorated);
+        EXPECT_EQ(pixelDigest(QImage::fromData(*decorated)), QByteArray(c.digest));
+        const auto drawn = DropShadowDecorator::decorate(c.image, c.scale, Style::screenshot());
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(pixelDigest(*drawn), QByteArray(c.digest));
+    }
 }

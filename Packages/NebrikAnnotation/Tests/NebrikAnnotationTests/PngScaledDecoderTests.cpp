@@ -163,6 +163,45 @@ TEST(PngScaledDecoder, RefusesWhatItCannotScaleRowByRow)
     EXPECT_TRUE(PngScaledDecoder::decodeScaled(png, QSize(20, 15)));
 }
 
+TEST(PngScaledDecoder, DecodesAnOpaqueRGBPictureInPlaceAsQtDoesAndRefusesTheRest)
+{
+    // Rows written into a wider buffer, as into a canvas with margins.
+    const QImage source = photograph(QSize(45, 37), QImage::Format_RGB32, false);
+    const QByteArray png = encoded(source);
+    QImage canvas(60, 40, QImage::Format_RGB32);
+    // The raw pixels: pixel() of an RGB32 image hides the spare byte.
+    const auto at = [&](int x, int y) { return reinterpret_cast<const QRgb*>(canvas.constScanLine(y))[x]; };
+    std::fill_n(reinterpret_cast<QRgb*>(canvas.bits()), canvas.bytesPerLine() / 4 * canvas.height(), qRgba(1, 2, 3, 4));
+    int lastReported = 0;
+    ASSERT_TRUE(PngScaledDecoder::decodeOpaqueInto(png, source.size(), canvas.bits() + 4 * 5, canvas.bytesPerLine(),
+                                                   [&](int rows) { lastReported = rows; }));
+    EXPECT_EQ(lastReported, source.height());
+    const QImage qt = QImage::fromData(png, "png");
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            ASSERT_EQ(at(5 + x, y), qt.pixel(x, y) | 0xff000000u) << x << "," << y;
+    EXPECT_EQ(at(4, 0), qRgba(1, 2, 3, 4));  // left of the picture: untouched
+
+    struct Case {
+        const char* name;
+        QByteArray png;
+        QSize size;
+    };
+    const Case refused[] = {
+        {"translucent", encoded(photograph(QSize(45, 37), QImage::Format_ARGB32, true)), QSize(45, 37)},
+        {"grey", encoded(source.convertToFormat(QImage::Format_Grayscale8)), QSize(45, 37)},
+        {"interlaced", interlacedPNG(20, 12, qRgb(10, 200, 30)), QSize(20, 12)},
+        {"another size", png, QSize(44, 37)},
+        {"cut short", png.left(png.size() / 2), QSize(45, 37)},
+        {"no picture", "not a picture at all, only words", QSize(1, 1)},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        QImage target(c.size, QImage::Format_RGB32);
+        EXPECT_FALSE(PngScaledDecoder::decodeOpaqueInto(c.png, c.size, target.bits(), target.bytesPerLine()));
+    }
+}
+
 TEST(PngEncoderRowStream, EncodesRowsAsTheyBecomeFinalToTheBytesOfAWholeEncode)
 {
     // Several bands of about 2 MiB, written from the top down in uneven steps.
@@ -188,12 +227,25 @@ TEST(PngEncoderRowStream, EncodesRowsAsTheyBecomeFinalToTheBytesOfAWholeEncode)
     ASSERT_TRUE(streamed);
     EXPECT_EQ(*streamed, *whole);
 
+    // A picture with transparent parts streams to the bytes of a whole encode too.
+    QImage translucent = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 40; ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(translucent.scanLine(y)), translucent.width(),
+                    qPremultiply(qRgba(9, 8, 7, y)));
+    const std::optional<QByteArray> translucentWhole = PngEncoder::encode(translucent);
+    ASSERT_TRUE(translucentWhole);
+    {
+        PngEncoder::RowStream stream(translucent);
+        stream.rowsFinal(700);
+        EXPECT_EQ(stream.finish(), translucentWhole);
+    }
+
     // Given up halfway, the bands in flight end with it; other formats give nothing.
     {
         PngEncoder::RowStream abandoned(source);
         abandoned.rowsFinal(900);
     }
-    PngEncoder::RowStream translucent(source.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    translucent.rowsFinal(source.height());
-    EXPECT_FALSE(translucent.finish());
+    PngEncoder::RowStream packed(source.convertToFormat(QImage::Format_RGB888));
+    packed.rowsFinal(source.height());
+    EXPECT_FALSE(packed.finish());
 }
