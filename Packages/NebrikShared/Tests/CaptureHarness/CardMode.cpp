@@ -303,7 +303,7 @@ CapturePorts::CardStack& CardMode::cardStack()
                                     QJsonObject{{QStringLiteral("card"), card}, {QStringLiteral("action"), action}});
         };
         CaptureCardView::Services services{Platform::Scheduler::shared(), state->tooltip, &state->preview, say};
-        auto window = std::make_unique<CaptureCardWindow>(services);
+        auto window = std::make_unique<CaptureCardWindow>(services, Platform::ScreenList::system());
         window->onFirstFrame = [state, card](CaptureCardWindow& shown) {
             QWidget* widget = shown.widget();
             const CaptureCardItem* item = shown.view() ? &shown.view()->item() : nullptr;

@@ -16,6 +16,7 @@
 #include "Platform/Input/CommandKey.h"
 #include "Platform/Input/KeyCodes.h"
 #include "Platform/Input/KeyboardMonitors.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/Windows/FloatingWindow.h"
 #include "Platform/X11/X11Compositor.h"
 
@@ -179,7 +180,8 @@ void LiveMode::build(QScreen* screen)
     surface.backdrop->apply(m_options.backdrop);
     surface.spotlight = new LiveSpotlightView(panel);
     surface.spotlight->setOn(m_options.spotlight);
-    surface.canvas = new LiveAnnotationCanvasView(panel, Platform::Scheduler::shared());
+    surface.canvas =
+        new LiveAnnotationCanvasView(panel, Platform::Scheduler::shared(), Platform::Pasteboard::general());
     LiveCanvasLogic& logic = surface.canvas->logic();
     logic.selectionRequiresCommand = true;
     logic.drawingEnabled = m_options.drawing;
@@ -315,8 +317,8 @@ bool LiveMode::editingKey(const QKeyEvent& key, LiveAnnotationCanvasView& canvas
         else
             logic.undo();
         return true;
-    case Qt::Key_C: logic.copySelection(LiveAnnotationCanvasView::clipboardChangeCount()); return true;
-    case Qt::Key_X: logic.cutSelection(LiveAnnotationCanvasView::clipboardChangeCount()); return true;
+    case Qt::Key_C: logic.copySelection(canvas.clipboardChangeCount()); return true;
+    case Qt::Key_X: logic.cutSelection(canvas.clipboardChangeCount()); return true;
     case Qt::Key_V: canvas.pasteClipboard(); return true;
     case Qt::Key_D: logic.duplicateSelection(); return true;
     case Qt::Key_A: logic.selectAllElements(); return true;

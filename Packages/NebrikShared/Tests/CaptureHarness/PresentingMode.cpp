@@ -5,6 +5,8 @@
 #include "NebrikShared/Presentation/UI/PresentationWindows.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Geometry/ScreenList.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QApplication>
 #include <QSaveFile>
@@ -44,7 +46,9 @@ void PresentingMode::wire()
     m_wired = true;
     PresentationController& controller = PresentationController::shared();
     controller.setHost(NebrikShared::makePresentationHost(controller, Platform::Scheduler::shared(),
-                                                          Platform::UserDefaults::standard()));
+                                                          Platform::UserDefaults::standard(),
+                                                          Platform::ScreenList::system(),
+                                                          Platform::Pasteboard::general()));
     connect(&controller, &PresentationController::didChange, this, &PresentingMode::announced);
     controller.onSnapshot = [this](const QByteArray& png) { saveSnapshot(png); };
 }

@@ -18,6 +18,7 @@
 #include "NebrikShared/Shared/Settings/UI/SettingsWindowShell.h"
 #include "Platform/Concurrency/Scheduler.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Geometry/ScreenList.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "TranslationSettingsControls.h"
 
@@ -50,7 +51,8 @@ struct SettingsMode::Window {
         PresentationController& controller = PresentationController::shared();
         // A presentation started later uses the real windows.
         if (!controller.host().defaults)
-            controller.setHost(makePresentationHost(controller, clock, Platform::UserDefaults::standard()));
+            controller.setHost(makePresentationHost(controller, clock, Platform::UserDefaults::standard(),
+                                                    Platform::ScreenList::system(), Platform::Pasteboard::general()));
         auto* root = new QWidget;
         root->setObjectName(QStringLiteral("settings root"));
         auto* layout = new QVBoxLayout(root);

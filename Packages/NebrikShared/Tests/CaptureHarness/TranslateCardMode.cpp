@@ -8,6 +8,7 @@
 #include "NebrikShared/Capture/Annotation/AnnotationTranslationAssembly.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageManager.h"
 #include "NebrikShared/Capture/PinnedContent/Window/PinnedImageWindowController.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Capture/Translation/Card/UI/CardDictionaryBlock.h"
 #include "NebrikShared/Capture/Translation/Card/UI/CardWidgets.h"
 #include "NebrikShared/Capture/Translation/Card/UI/EngineStateDisplay.h"
@@ -71,11 +72,12 @@ RegionTranslationController& controller(Harness& harness)
     State& s = state();
     if (s.controller)
         return *s.controller;
-    s.controller = std::make_unique<RegionTranslationController>(TranslationCardServices::standard(
-                                                                     s.assembly->service(), &s.assembly->dictionary(),
-                                                                     [] { return state().assembly->packDownloader(); },
-                                                                     &s.assembly->speaker()),
-                                                                 Platform::ScreenList::system());
+    TranslationCardServices services = TranslationCardServices::standard(
+        s.assembly->service(), &s.assembly->dictionary(), [] { return state().assembly->packDownloader(); },
+        &s.assembly->speaker());
+    services.pinches = &PinnedStickerMagnifyEventRouter::shared();
+    services.settings = LiveAppSettings::hasShared() ? &LiveAppSettings::shared() : nullptr;
+    s.controller = std::make_unique<RegionTranslationController>(std::move(services), Platform::ScreenList::system());
     s.controller->onCardClosed = [guard = QPointer<Harness>(&harness)](TranslationResultPanel& panel, bool kept) {
         if (!guard)
             return;

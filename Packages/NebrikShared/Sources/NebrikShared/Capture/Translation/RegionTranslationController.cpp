@@ -36,8 +36,8 @@ RegionTranslationController::RegionTranslationController(TranslationCardServices
     : QObject(parent), m_services(std::move(services)), m_screens(screens)
 {
     qApp->installEventFilter(this);
-    if (LiveAppSettings::hasShared()) {
-        LiveAppSettings& live = LiveAppSettings::shared();
+    if (m_services.settings) {
+        LiveAppSettings& live = *m_services.settings;
         m_theme = themeFor(live.settings(), SystemAppearance::isDark());
         QPointer<RegionTranslationController> self(this);
         m_settingsObservation = live.observe([self](const AppSettings& settings) {

@@ -1,7 +1,8 @@
 #pragma once
 // What a translation card asks of the rest of the system: recognition, the
 // picture and text paths of translation, whether an engine can run, the
-// dictionary, the language-pack installer, the session's target and the clock.
+// dictionary, the language-pack installer, the session's target, the clock,
+// the pinch router and the live settings.
 // The card's model gets one of these; tests give scripted fakes. Main thread:
 // every function is called there and every completion comes back there (a
 // partial text may come from any thread).
@@ -26,6 +27,8 @@ class Scheduler;
 namespace NebrikShared {
 
 class DictionaryService;
+class LiveAppSettings;
+class PinnedStickerMagnifyEventRouter;
 class TranslationPackDownloader;
 class WordSpeaker;
 
@@ -66,6 +69,10 @@ struct TranslationCardServices {
     Platform::Scheduler* scheduler = nullptr;
     // Pronounces the words of dictionary entries; none: the card shows no entry.
     WordSpeaker* speaker = nullptr;
+    // Offers touchpad pinches to a shown card; none: a pinch does not size its text.
+    PinnedStickerMagnifyEventRouter* pinches = nullptr;
+    // The settings the cards' theme follows; none: the default theme.
+    LiveAppSettings* settings = nullptr;
 
     // The system's, over the given objects (which must outlive every card):
     // the pipeline and the service, the process's engines and preferences, the

@@ -46,7 +46,8 @@ QRect qtRect(const QRectF& global)
 
 class SurfaceWindow final : public PresentationSurfacePort {
 public:
-    SurfaceWindow(const RecordingScreen& screen, Platform::Scheduler& clock, LiveContextMenuHost* host)
+    SurfaceWindow(const RecordingScreen& screen, Platform::Scheduler& clock, Platform::Pasteboard& pasteboard,
+                  LiveContextMenuHost* host)
         : m_displayID(*screen.displayID), m_frame(screen.info.frame), m_scene(clock)
     {
         m_panel = new KeyableOverlayPanel(Platform::WindowLevel::presentation);
@@ -62,7 +63,7 @@ public:
             if (view)
                 view->update(rect.toAlignedRect().adjusted(-1, -1, 1, 1));
         };
-        m_canvas = new LiveAnnotationCanvasView(m_panel, clock);
+        m_canvas = new LiveAnnotationCanvasView(m_panel, clock, pasteboard);
         m_canvas->setContextMenuHost(host);
         m_canvas->onTextEditingChange = [this] {
             if (m_canvas->logic().isEditingText() && m_panel) {
@@ -127,7 +128,7 @@ public:
     bool copySelection(bool cut) override
     {
         LiveCanvasLogic& logic = m_canvas->logic();
-        const qint64 count = LiveAnnotationCanvasView::clipboardChangeCount();
+        const qint64 count = m_canvas->clipboardChangeCount();
         return cut ? logic.cutSelection(count) : logic.copySelection(count);
     }
     bool pasteClipboard() override { return m_canvas->pasteClipboard(); }
@@ -227,10 +228,9 @@ uint32_t displayIDOf(const Platform::ScreenInfo& info)
 
 class ToolbarWindow final : public PresentationToolbarPort {
 public:
-    explicit ToolbarWindow(Platform::UserDefaults& defaults)
-        : m_tooltip(std::make_unique<AnnotationTooltip>(Platform::ScreenList::system()))
-        , m_toolbar(
-              std::make_unique<PresentationToolbar>(Platform::ScreenList::system(), defaults, *m_tooltip, displayIDOf))
+    ToolbarWindow(Platform::ScreenList& screens, Platform::UserDefaults& defaults)
+        : m_tooltip(std::make_unique<AnnotationTooltip>(screens))
+        , m_toolbar(std::make_unique<PresentationToolbar>(screens, defaults, *m_tooltip, displayIDOf))
     {
         m_toolbar->allowedScreens = [this] {
             return allowedScreens ? allowedScreens() : QList<Platform::ScreenInfo>();
@@ -276,8 +276,8 @@ private:
 
 class MagnifierWindow final : public PresentationMagnifierPort {
 public:
-    MagnifierWindow(Platform::Scheduler& clock, Platform::UserDefaults& defaults)
-        : m_magnifier(Platform::ScreenList::system(), clock, defaults)
+    MagnifierWindow(Platform::ScreenList& screens, Platform::Scheduler& clock, Platform::UserDefaults& defaults)
+        : m_magnifier(screens, clock, defaults)
     {}
     void start() override { m_magnifier.start(); }
     void stop() override { m_magnifier.stop(); }
@@ -400,32 +400,34 @@ void popUpLiveMenu(const LiveContextMenuContext& context, QPointF topLeft,
 }  // namespace
 
 PresentationHost makePresentationHost(PresentationController& controller, Platform::Scheduler& clock,
-                                      Platform::UserDefaults& defaults)
+                                      Platform::UserDefaults& defaults, Platform::ScreenList& screens,
+                                      Platform::Pasteboard& pasteboard)
 {
     PresentationHost host;
     host.clock = &clock;
     host.defaults = &defaults;
     host.screens = [] { return RecordingTarget::currentScreens(); };
-    host.pointer = [] { return Platform::ScreenList::system().pointerLocation(); };
+    host.pointer = [&screens] { return screens.pointerLocation(); };
     host.compositorRunning = [] { return Platform::X11Compositor::isRunning(); };
     QPointer<PresentationController> weak(&controller);
-    host.makeSurface = [weak, &clock](const RecordingScreen& screen) -> std::unique_ptr<PresentationSurfacePort> {
-        return std::make_unique<SurfaceWindow>(screen, clock, weak.data());
+    host.makeSurface = [weak, &clock,
+                        &pasteboard](const RecordingScreen& screen) -> std::unique_ptr<PresentationSurfacePort> {
+        return std::make_unique<SurfaceWindow>(screen, clock, pasteboard, weak.data());
     };
     host.makeFrame = [](const RecordingScreen& screen) -> std::unique_ptr<PresentationFramePort> {
         return std::make_unique<FrameWindow>(screen.info.frame);
     };
-    host.makeToolbar = [&defaults]() -> std::unique_ptr<PresentationToolbarPort> {
-        return std::make_unique<ToolbarWindow>(defaults);
+    host.makeToolbar = [&screens, &defaults]() -> std::unique_ptr<PresentationToolbarPort> {
+        return std::make_unique<ToolbarWindow>(screens, defaults);
     };
-    host.makeMagnifier = [&clock, &defaults]() -> std::unique_ptr<PresentationMagnifierPort> {
-        return std::make_unique<MagnifierWindow>(clock, defaults);
+    host.makeMagnifier = [&screens, &clock, &defaults]() -> std::unique_ptr<PresentationMagnifierPort> {
+        return std::make_unique<MagnifierWindow>(screens, clock, defaults);
     };
     host.effects = std::make_shared<PresentationEffectsCoordinator>(
         [weak] { return weak ? weak->orderedSurfaces() : QList<PresentationSurfacePort*>(); },
         std::shared_ptr<RecordingEffectsSources>(RecordingEffectsSources::makeDesktop()), clock, defaults);
-    host.toast = [&clock](const QString& text, double seconds) {
-        ScreenshotToast::show(text, seconds, Platform::ScreenList::system(), clock);
+    host.toast = [&screens, &clock](const QString& text, double seconds) {
+        ScreenshotToast::show(text, seconds, screens, clock);
     };
     host.log = [](const QString& line) { qCWarning(lcShared).noquote() << line; };
     host.popUpMenu = popUpMenu;

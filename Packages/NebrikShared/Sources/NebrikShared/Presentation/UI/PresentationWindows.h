@@ -8,7 +8,9 @@
 #include "NebrikShared/Presentation/PresentationPorts.h"
 
 namespace Platform {
+class Pasteboard;
 class Scheduler;
+class ScreenList;
 class UserDefaults;
 }  // namespace Platform
 
@@ -17,8 +19,10 @@ namespace NebrikShared {
 class PresentationController;
 
 // The host of the real windows for the controller; screens that come, go or
-// change their geometry reach the controller too.
+// change their geometry reach the controller too. The surfaces copy to and
+// paste from `pasteboard`.
 PresentationHost makePresentationHost(PresentationController& controller, Platform::Scheduler& clock,
-                                      Platform::UserDefaults& defaults);
+                                      Platform::UserDefaults& defaults, Platform::ScreenList& screens,
+                                      Platform::Pasteboard& pasteboard);
 
 }  // namespace NebrikShared

@@ -2,6 +2,7 @@
 // closing, isPresenting, the rule for which clicks close transient cards, the
 // theme from the settings, and the text size by pinch and modified wheel.
 #include "Capture/Translation/FakeCardServices.h"
+#include "NebrikShared/Capture/PinnedContent/Window/PinnedStickerMagnifyEventRouter.h"
 #include "NebrikShared/Capture/Translation/Card/UI/TranslationResultPanel.h"
 #include "NebrikShared/Capture/Translation/RegionTranslationController.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
@@ -49,11 +50,18 @@ TEST(RegionTranslationControllerClicks, OnlyClicksOnOurPopUpWindowsAreIgnored)
 
 class RegionTranslationControllerTest : public ::testing::Test {
 protected:
+    TranslationCardServices withPinches(TranslationCardServices services)
+    {
+        services.pinches = &pinches;
+        return services;
+    }
     RegionTranslationControllerTest() { LocalizationManager::shared().apply(AppLanguage::en); }
     TranslationLogFixture log;
     Fake fake;
     Platform::FixedScreenList screens{{{"screen", {0, 0, 1440, 900}, {0, 0, 1440, 875}, 1.0}}, {10, 10}};
-    Controller controller{fake.services(), screens};
+    // The cards' own, so a pinch reaches only this test's cards.
+    PinnedStickerMagnifyEventRouter pinches;
+    Controller controller{withPinches(fake.services()), screens};
     QImage image = QImage(32, 16, QImage::Format_RGB32);
 };
 
@@ -192,12 +200,13 @@ TEST(RegionTranslationControllerTheme, CardsFollowTheAppearanceAndAccentOfTheSet
     AppSettings light;
     light.appearanceMode = AppearanceMode::light;
     LiveAppSettings live(light);
-    LiveAppSettings::setShared(&live);
     {
         Fake fake;
         fake.engines = {Fake::engine("apple")};
         Platform::FixedScreenList screens{{{"screen", {0, 0, 1440, 900}, {0, 0, 1440, 875}, 1.0}}, {10, 10}};
-        Controller controller{fake.services(), screens};
+        TranslationCardServices services = fake.services();
+        services.settings = &live;
+        Controller controller{services, screens};
         controller.present(QImage(32, 16, QImage::Format_RGB32), QRectF(100, 100, 50, 50), {});
         TranslationResultView* view = controller.panels().first()->view();
         EXPECT_FALSE(view->theme().isDark);
@@ -207,7 +216,6 @@ TEST(RegionTranslationControllerTheme, CardsFollowTheAppearanceAndAccentOfTheSet
         live.update(dark);
         EXPECT_EQ(view->theme(), (PanelTheme{true, AccentColor::indigo})) << "an open card follows a change";
     }
-    LiveAppSettings::setShared(nullptr);
 }
 
 }  // namespace

@@ -31,8 +31,11 @@ QRectF lerp(const QRectF& a, const QRectF& b, double t)
 
 }  // namespace
 
-CaptureCardWindow::CaptureCardWindow(CaptureCardView::Services services)
-    : m_services(std::move(services)), m_window(new QWidget), m_compositor(Platform::X11Compositor::isRunning())
+CaptureCardWindow::CaptureCardWindow(CaptureCardView::Services services, const Platform::ScreenList& screens)
+    : m_services(std::move(services))
+    , m_screens(screens)
+    , m_window(new QWidget)
+    , m_compositor(Platform::X11Compositor::isRunning())
 {
     m_window->setAttribute(Qt::WA_TranslucentBackground);
     m_window->setWindowTitle(QStringLiteral("capture card: "));
@@ -195,11 +198,10 @@ void CaptureCardWindow::clearContent()
 
 std::optional<QRectF> CaptureCardWindow::screenVisibleFrame() const
 {
-    const Platform::ScreenList& screens = Platform::ScreenList::system();
     if (!m_window || !m_window->windowHandle())
         return std::nullopt;
-    if (const std::optional<int> index = screens.screenIndexOf(m_window->windowHandle())) {
-        const QList<Platform::ScreenInfo> all = screens.screens();
+    if (const std::optional<int> index = m_screens.screenIndexOf(m_window->windowHandle())) {
+        const QList<Platform::ScreenInfo> all = m_screens.screens();
         if (*index >= 0 && *index < all.size())
             return all.at(*index).visibleFrame;
     }

@@ -16,13 +16,15 @@ class QWidget;
 
 namespace Platform {
 class FloatingWindow;
-}
+class ScreenList;
+}  // namespace Platform
 
 namespace NebrikShared {
 
 class CaptureCardWindow final : public CaptureCardPanel {
 public:
-    explicit CaptureCardWindow(CaptureCardView::Services services);
+    // `screens` says which screen the card is on.
+    CaptureCardWindow(CaptureCardView::Services services, const Platform::ScreenList& screens);
     ~CaptureCardWindow() override;
 
     QRectF frame() const override;
@@ -49,6 +51,7 @@ public:
 
 private:
     CaptureCardView::Services m_services;
+    const Platform::ScreenList& m_screens;
     QPointer<QWidget> m_window;
     Platform::FloatingWindow* m_floating = nullptr;
     QPointer<CaptureCardView> m_view;

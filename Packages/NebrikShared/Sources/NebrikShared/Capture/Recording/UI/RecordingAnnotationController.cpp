@@ -18,8 +18,12 @@ using NebrikAnnotation::RGBAColor;
 using Kind = RecordingDrawingKeys::Command::Kind;
 namespace Mask = Platform::KeyboardEventMask;
 
-RecordingAnnotationController::RecordingAnnotationController(Platform::Scheduler& clock, Platform::ScreenList& screens)
-    : m_clock(clock), m_screens(screens), m_tooltip(std::make_unique<AnnotationTooltip>(screens))
+RecordingAnnotationController::RecordingAnnotationController(Platform::Scheduler& clock, Platform::ScreenList& screens,
+                                                             Platform::Pasteboard& pasteboard)
+    : m_clock(clock)
+    , m_screens(screens)
+    , m_pasteboard(pasteboard)
+    , m_tooltip(std::make_unique<AnnotationTooltip>(screens))
 {
     currentFlags = [] { return RecordingDrawingKeys::flagsOf(QGuiApplication::queryKeyboardModifiers()); };
 }
@@ -38,7 +42,7 @@ void RecordingAnnotationController::prepare(const QRectF& region)
     panel->setWindowTitle(QStringLiteral("drawing layer"));
     panel->setObjectName(QStringLiteral("drawing layer"));
     panel->setGeometry(Platform::ScreenGeometry::toQt(region).toAlignedRect());
-    auto* canvas = new LiveAnnotationCanvasView(panel, m_clock);
+    auto* canvas = new LiveAnnotationCanvasView(panel, m_clock, m_pasteboard);
     LiveCanvasLogic& logic = canvas->logic();
     logic.selectionRequiresCommand = true;
     logic.tool = m_toolbarModel.tool();
@@ -368,8 +372,8 @@ bool RecordingAnnotationController::keyDown(const Platform::KeyboardEvent& event
         case Kind::clear: logic.clear(); break;
         case Kind::selectAll: logic.selectAllElements(); break;
         case Kind::duplicate: logic.duplicateSelection(); break;
-        case Kind::copy: handled = logic.copySelection(LiveAnnotationCanvasView::clipboardChangeCount()); break;
-        case Kind::cut: handled = logic.cutSelection(LiveAnnotationCanvasView::clipboardChangeCount()); break;
+        case Kind::copy: handled = logic.copySelection(m_canvas->clipboardChangeCount()); break;
+        case Kind::cut: handled = logic.cutSelection(m_canvas->clipboardChangeCount()); break;
         case Kind::paste: handled = m_canvas->pasteClipboard(); break;
         case Kind::layer: logic.changeSelectionLayer(command.forward, command.toEdge); break;
         case Kind::deleteSelection: logic.deleteSelection(); break;

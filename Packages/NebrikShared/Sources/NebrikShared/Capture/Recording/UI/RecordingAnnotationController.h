@@ -21,8 +21,9 @@
 #include <memory>
 
 namespace Platform {
+class Pasteboard;
 class ScreenList;
-}
+}  // namespace Platform
 
 namespace NebrikShared {
 
@@ -36,7 +37,8 @@ public:
     using Mode = RecordingDrawingMode;
     static constexpr double toolMemoryDelay = 0.3;
 
-    RecordingAnnotationController(Platform::Scheduler& clock, Platform::ScreenList& screens);
+    RecordingAnnotationController(Platform::Scheduler& clock, Platform::ScreenList& screens,
+                                  Platform::Pasteboard& pasteboard);
     ~RecordingAnnotationController() override;
 
     // The drawing layer's part of a recording.
@@ -94,6 +96,7 @@ private:
 
     Platform::Scheduler& m_clock;
     Platform::ScreenList& m_screens;
+    Platform::Pasteboard& m_pasteboard;
     std::unique_ptr<AnnotationTooltip> m_tooltip;
     QPointer<KeyableOverlayPanel> m_overlay;
     LiveAnnotationCanvasView* m_canvas = nullptr;

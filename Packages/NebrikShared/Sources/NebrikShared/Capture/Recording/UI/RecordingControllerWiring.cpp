@@ -216,7 +216,8 @@ RecordingControllerPorts ports(Platform::UserDefaults& defaults, const QString& 
     };
     made.makeDrawingLayer = []() -> std::unique_ptr<RecordingDrawingLayerPort> {
         return std::make_unique<RecordingAnnotationController>(Platform::Scheduler::shared(),
-                                                               Platform::ScreenList::system());
+                                                               Platform::ScreenList::system(),
+                                                               Platform::Pasteboard::general());
     };
     made.compositorRunning = [] { return Platform::X11Compositor::isRunning(); };
     made.windowScreenRect = [](uint32_t window) -> std::optional<QRectF> {

@@ -173,16 +173,16 @@ void LiveAnnotationCanvasView::showContextMenu(QPointF point)
     menu->popup(mapToGlobal(point.toPoint()));
 }
 
-qint64 LiveAnnotationCanvasView::clipboardChangeCount()
+qint64 LiveAnnotationCanvasView::clipboardChangeCount() const
 {
-    return Platform::Pasteboard::general().changeCount();
+    return m_pasteboard.changeCount();
 }
 
 bool LiveAnnotationCanvasView::pasteClipboard()
 {
     if (!m_logic.drawingEnabled || m_logic.isEditingText())
         return false;
-    const Platform::Pasteboard& pasteboard = Platform::Pasteboard::general();
+    const Platform::Pasteboard& pasteboard = m_pasteboard;
     namespace Clipboard = AnnotationElementClipboard;
     switch (Clipboard::choice(!Clipboard::elements().isEmpty(), Clipboard::copiedAtChangeCount(),
                               pasteboard.changeCount(), AnnotationImageImport::canImport(pasteboard))) {
@@ -198,8 +198,7 @@ bool LiveAnnotationCanvasView::pasteImage()
     if (!m_logic.drawingEnabled || m_logic.isEditingText())
         return false;
     const std::optional<AnnotationImage> image =
-        AnnotationImageImport::payload(Platform::Pasteboard::general(),
-                                       AnnotationImageImport::maxPixel(QSizeF(size())));
+        AnnotationImageImport::payload(m_pasteboard, AnnotationImageImport::maxPixel(QSizeF(size())));
     if (!image)
         return false;
     std::optional<QPointF> anchor;

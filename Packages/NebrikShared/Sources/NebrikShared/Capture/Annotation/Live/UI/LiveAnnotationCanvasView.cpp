@@ -23,8 +23,9 @@ LiveCanvasModifiers modifiersOf(Qt::KeyboardModifiers modifiers)
 
 }  // namespace
 
-LiveAnnotationCanvasView::LiveAnnotationCanvasView(QWidget* parent, Platform::Scheduler& clock)
-    : QWidget(parent), m_logic(QSizeF(parent ? parent->size() : QSize()), clock)
+LiveAnnotationCanvasView::LiveAnnotationCanvasView(QWidget* parent, Platform::Scheduler& clock,
+                                                   Platform::Pasteboard& pasteboard)
+    : QWidget(parent), m_pasteboard(pasteboard), m_logic(QSizeF(parent ? parent->size() : QSize()), clock)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);

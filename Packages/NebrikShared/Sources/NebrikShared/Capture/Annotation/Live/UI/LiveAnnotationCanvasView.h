@@ -3,7 +3,7 @@
 // image points, runs the timers the logic asks for (Qt timers, which go on
 // firing while a menu is open or a drag runs) and paints a frame of it. It
 // shows the field text is typed into, the right-click menu its host fills,
-// and takes pictures from the clipboard and from drops.
+// and takes pictures from the clipboard it is given and from drops.
 #include "NebrikShared/Capture/Annotation/AnnotationCanvasCursor.h"
 #include "NebrikShared/Capture/Annotation/Live/LiveCanvasLogic.h"
 
@@ -15,6 +15,10 @@
 #include <memory>
 #include <optional>
 
+namespace Platform {
+class Pasteboard;
+}
+
 namespace NebrikShared {
 
 class AnnotationCanvasCursors;
@@ -25,7 +29,7 @@ class LiveTextFieldEditor;
 
 class LiveAnnotationCanvasView final : public QWidget {
 public:
-    explicit LiveAnnotationCanvasView(QWidget* parent, Platform::Scheduler& clock);
+    LiveAnnotationCanvasView(QWidget* parent, Platform::Scheduler& clock, Platform::Pasteboard& pasteboard);
     ~LiveAnnotationCanvasView() override;
 
     LiveCanvasLogic& logic() { return m_logic; }
@@ -48,7 +52,7 @@ public:
     // A picture from the clipboard at the pointer (the centre when it is elsewhere).
     bool pasteImage();
     // The clipboard's change count, which ties a copy.
-    static qint64 clipboardChangeCount();
+    qint64 clipboardChangeCount() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,6 +80,7 @@ private:
     // text box would; presses elsewhere end the typing.
     bool pressIsOnField(QPointF point) const;
 
+    Platform::Pasteboard& m_pasteboard;
     LiveCanvasLogic m_logic;
     std::array<QTimer, 3> m_timers;
     std::unique_ptr<AnnotationCanvasCursors> m_cursors;

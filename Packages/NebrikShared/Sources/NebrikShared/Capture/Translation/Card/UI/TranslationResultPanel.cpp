@@ -24,7 +24,7 @@ namespace TextSize = TranslationCardTextSize;
 
 TranslationResultPanel::TranslationResultPanel(TranslationResultModel& model, Platform::ScreenList& screens,
                                                QWidget* parent)
-    : QWidget(parent), m_model(model), m_sizing(*this, screens)
+    : QWidget(parent), m_model(model), m_pinches(model.services().pinches), m_sizing(*this, screens)
 {
     setWindowTitle(windowTitle);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -105,8 +105,10 @@ void TranslationResultPanel::present(quint32 userTime)
 
 void TranslationResultPanel::startListeningForPinch()
 {
+    if (!m_pinches)
+        return;
     QPointer<TranslationResultPanel> guard(this);
-    PinnedStickerMagnifyEventRouter::shared().registerOwner(this, [guard](double magnification, QPointF pointer) {
+    m_pinches->registerOwner(this, [guard](double magnification, QPointF pointer) {
         // The pointer comes y up, as the frame is.
         if (!guard || !guard->isVisible() || !guard->frame().contains(pointer))
             return false;
@@ -117,7 +119,8 @@ void TranslationResultPanel::startListeningForPinch()
 
 void TranslationResultPanel::stopListeningForPinch()
 {
-    PinnedStickerMagnifyEventRouter::shared().unregisterOwner(this);
+    if (m_pinches)
+        m_pinches->unregisterOwner(this);
 }
 
 TranslationCardSizing::CardState TranslationResultPanel::state() const

@@ -25,6 +25,7 @@ class ScreenList;
 
 namespace NebrikShared {
 
+class PinnedStickerMagnifyEventRouter;
 class TranslationResultView;
 
 class TranslationResultPanel final : public QWidget, public TranslationCardFrame {
@@ -67,6 +68,8 @@ private:
     bool handleWheel(QWheelEvent* event);
 
     TranslationResultModel& m_model;
+    // The model's, kept for the destructor, which may run after the model's.
+    PinnedStickerMagnifyEventRouter* m_pinches;
     TranslationCardSizing m_sizing;
     TranslationResultView* m_view;
     Platform::FloatingWindow* m_floating;

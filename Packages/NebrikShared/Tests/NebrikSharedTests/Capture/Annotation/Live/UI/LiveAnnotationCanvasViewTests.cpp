@@ -3,6 +3,7 @@
 #include "NebrikShared/Capture/Annotation/Live/UI/LiveAnnotationCanvasView.h"
 
 #include "Platform/Concurrency/Scheduler.h"
+#include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -20,7 +21,7 @@ protected:
     LiveCanvasViewTest()
     {
         host.resize(400, 300);
-        canvas = new LiveAnnotationCanvasView(&host, clock);
+        canvas = new LiveAnnotationCanvasView(&host, clock, Platform::Pasteboard::general());
         canvas->resize(host.size());
         canvas->logic().drawingEnabled = true;
         canvas->logic().selectionRequiresCommand = true;
