@@ -15,6 +15,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Recording"))
+from bench_desktop import read_json_lines  # noqa: E402
+
 build = sys.argv[1]
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
 rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
@@ -64,21 +67,6 @@ def cpu_seconds(path):
     with open(path) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / tick
-
-
-def read_json_lines(process, predicate, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        line = process.stdout.readline()
-        if not line:
-            return None
-        try:
-            event = json.loads(line)
-        except ValueError:
-            continue
-        if predicate(event):
-            return event
-    return None
 
 
 def sweep_command():

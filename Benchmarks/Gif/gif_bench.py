@@ -13,26 +13,14 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Recording"))
+from bench_desktop import read_json_lines  # noqa: E402
+
 build = sys.argv[1]
 cores = "0,1"
 work = tempfile.mkdtemp(prefix="gif-bench-")
 env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=f"{work}/config", XDG_DATA_HOME=f"{work}/data",
            XDG_STATE_HOME=f"{work}/state", XDG_CACHE_HOME=f"{work}/cache", XDG_PICTURES_DIR=f"{work}/pictures")
-
-
-def read_json_lines(process, predicate, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        line = process.stdout.readline()
-        if not line:
-            return None
-        try:
-            event = json.loads(line)
-        except ValueError:
-            continue
-        if predicate(event):
-            return event
-    return None
 
 
 def peak_kib(pid):

@@ -1,6 +1,8 @@
 """What the recording benchmarks share on the test desktop: the X server's
-processes (to pin them to the benchmark's cores) and a PulseAudio server of the
-run's own with a null sink, for recordings with sound."""
+processes (to pin them to the benchmark's cores), a PulseAudio server of the
+run's own with a null sink, for recordings with sound, and the harness's JSON
+lines."""
+import json
 import os
 import subprocess
 import time
@@ -43,3 +45,18 @@ def start_null_sink(work, sink="bench_null"):
             return pulse, None
         time.sleep(0.1)
     return pulse, f"unix:{socket}"
+
+
+def read_json_lines(process, predicate, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        line = process.stdout.readline()
+        if not line:
+            return None
+        try:
+            event = json.loads(line)
+        except ValueError:
+            continue
+        if predicate(event):
+            return event
+    return None

@@ -11,7 +11,7 @@ import sys
 import tempfile
 import time
 
-from bench_desktop import pin_x_server, start_null_sink
+from bench_desktop import pin_x_server, read_json_lines, start_null_sink
 
 build = sys.argv[1]
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
@@ -24,21 +24,6 @@ def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / tick
-
-
-def read_json_lines(process, predicate, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        line = process.stdout.readline()
-        if not line:
-            return None
-        try:
-            event = json.loads(line)
-        except ValueError:
-            continue
-        if predicate(event):
-            return event
-    return None
 
 
 pin_x_server(cores)
