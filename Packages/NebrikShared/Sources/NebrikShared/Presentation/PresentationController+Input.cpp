@@ -158,6 +158,10 @@ void PresentationController::flagsChanged(const Platform::KeyboardEvent& event)
         return;
     const quint64 flags = event.modifierFlags & RecordingDrawingKeys::deviceIndependentMask;
     const bool held = isHeld(event.modifierFlags);
+    if (m_modifierDownAt && flags != *drawModifier && (flags & *drawModifier) == *drawModifier) {
+        // Another modifier joined: a combination is on its way, not a tap.
+        m_tapSpoiled = true;
+    }
     if (!m_modifierDownAt && held && flags == *drawModifier) {
         beginTapWatch(event.timestamp);
     } else if (m_modifierDownAt && (flags & *drawModifier) != *drawModifier) {

@@ -215,6 +215,10 @@ TEST(PresentationInput, AQuickTapSwitchesDrawingUnlessSomethingHappenedMeanwhile
         {"a click spoils it", Mode::passthrough, 0.1, [](Rig& r) { r.controller.noteTapSpoilingEvent(); },
          Mode::passthrough},
         {"a key spoils it", Mode::passthrough, 0.1, [](Rig& r) { press(r, "x"); }, Mode::passthrough},
+        // Ctrl+Shift+S: the Shift joining is seen in order, even when the S
+        // press reaches us only after the release.
+        {"another modifier spoils it", Mode::annotate, 0.1,
+         [](Rig& r) { r.controller.flagsChanged(flagsAt(Flag::control | Flag::shift, 10.05)); }, Mode::annotate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
