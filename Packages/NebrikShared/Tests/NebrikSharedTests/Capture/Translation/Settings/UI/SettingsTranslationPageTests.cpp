@@ -11,9 +11,11 @@
 #include "NebrikShared/Capture/Translation/Settings/UI/TranslationProviderEditor.h"
 #include "NebrikShared/Capture/Translation/Settings/UI/TranslationProviderRow.h"
 #include "NebrikShared/Capture/Translation/Settings/UI/TranslationSettingsMarks.h"
+#include "NebrikShared/Shared/Localization/LanguageDisplayName.h"
 #include "NebrikShared/Shared/Localization/LocalizationManager.h"
 #include "NebrikShared/Shared/Settings/SettingsNavigator.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsGroup.h"
+#include "NebrikShared/Shared/Settings/UI/SettingsPopUpPicker.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsPushButton.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsSwitch.h"
 #include "NebrikShared/Shared/Settings/UI/SettingsTheme.h"
@@ -113,6 +115,35 @@ TEST_F(SettingsTranslationPageTest, EachProductShowsItsGroupsAndTheConditionalRo
     QTest::mouseClick(clipboard->autoTranslateSwitch(), Qt::LeftButton);
     EXPECT_TRUE(record.value().autoTranslateClipboard);
     EXPECT_TRUE(clipboard->allowCloudRow()->isVisible());
+}
+
+TEST_F(SettingsTranslationPageTest, TheSecondaryPickerSetsAskApartAndCountsItsLanguagesPastTheDivider)
+{
+    Preferences::setSecondaryLanguage(std::nullopt);
+    auto page = subPage(BuildTarget::zelvarDirect);
+    auto* picker = page->secondaryPicker();
+    const QStringList offered = Preferences::offeredLanguages();
+    ASSERT_EQ(picker->count(), offered.size() + 2);
+    EXPECT_EQ(picker->itemText(0), L("translate.secondary.ask"));
+    EXPECT_TRUE(picker->itemData(1, Qt::AccessibleDescriptionRole).toString() == "separator");
+    EXPECT_EQ(picker->itemText(2), LanguageDisplayName::of(offered.first()));
+    EXPECT_EQ(picker->chosenIndex(), 0);
+
+    // The arrow key steps over the divider to the first language and stores it.
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Down);
+    EXPECT_EQ(page->model().secondaryLanguage(), offered.first());
+    EXPECT_EQ(picker->chosenIndex(), 1);
+
+    // A change from elsewhere shows the right language, not its neighbour.
+    page->model().setSecondaryLanguage(offered.last());
+    EXPECT_EQ(picker->currentText(), LanguageDisplayName::of(offered.last()));
+    EXPECT_EQ(picker->chosenIndex(), offered.size());
+    QTest::keyClick(picker, Qt::Key_Up);
+    EXPECT_EQ(page->model().secondaryLanguage(), offered.at(offered.size() - 2));
+
+    // The target picker has no divider.
+    EXPECT_EQ(page->targetPicker()->count(), offered.size());
 }
 
 TEST_F(SettingsTranslationPageTest, AGripDraggedToTheTopMakesItsEngineTheDefault)
